@@ -26,7 +26,6 @@
 
 #include <sys/resource.h>
 
-#include <wx/colour.h>
 
 #include "batch/engine/export/ExportEngine.h"
 #include "common/raster/ExportGate.h"
@@ -136,7 +135,7 @@ int main(int argc, char** argv)
     sw::IconExplorerBatchExport engine([](const fs::path&, const std::string& bytes, sw::IconExplorerExportFormat format,
                                           const std::vector<std::int32_t>& sizes, std::uint32_t colour,
                                           std::string& output, std::string& message) {
-        const wxColour current((colour >> 24) & 0xFF, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF);
+        const sw::Colour current((colour >> 24) & 0xFF, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF);
         return sw::EncodeBatchRaster(bytes, current, sw::ExportFormatName(format), sizes, output, message);
     }, hooks);
     engine.SetRenderWorkers(jobs);

@@ -7,7 +7,7 @@
 //
 // Without --out the files go to a temporary folder that is removed after.
 // Prints one line: N icons, F files, T s, code C ms.
-#include "common/raster/BitmapSetExport.h"
+#include "common/raster/ui/BitmapSetExport.h"
 #include "svg/export/CodeTemplates.h"
 #include "svg/model/wxlunasvg.h"
 

@@ -66,6 +66,25 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// `runs` runs of each of two commands, alternating; both medians.
+bool TimeAlternateRuns(const std::vector<std::string>& first, const std::vector<std::string>& second, int runs,
+                       double& firstMedian, double& secondMedian)
+{
+    std::vector<double> firstTimes;
+    std::vector<double> secondTimes;
+    for (int i = 0; i < runs; ++i) {
+        const double a = TimeOneRun(first.front(), {first.begin() + 1, first.end()});
+        const double b = TimeOneRun(second.front(), {second.begin() + 1, second.end()});
+        if (a < 0 || b < 0)
+            return false;
+        firstTimes.push_back(a);
+        secondTimes.push_back(b);
+    }
+    firstMedian = Median(firstTimes);
+    secondMedian = Median(secondTimes);
+    return true;
+}
+
 bool TimeRuns(const std::string& program, const std::vector<std::string>& arguments, int runs, double& median)
 {
     std::vector<double> times;
@@ -279,12 +298,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cli_bench: program not found: %s\n", program.c_str());
         return 2;
     }
-    double version = 0, list = 0;
-    if (!TimeRuns(program, {"--version"}, runs, version) ||
-        !TimeRuns(program, {"command", "list", "--format", "json"}, runs, list)) {
+    double version = 0, list = 0, peerVersion = 0;
+    const std::string peer = swtest::FindProgram("rsvg-convert");
+    const bool versionsTimed = peer.empty() ? TimeRuns(program, {"--version"}, runs, version)
+                                            : TimeAlternateRuns({program, "--version"}, {peer, "--version"}, runs,
+                                                                version, peerVersion);
+    if (!versionsTimed || !TimeRuns(program, {"command", "list", "--format", "json"}, runs, list)) {
         std::fprintf(stderr, "cli_bench: a run of %s failed\n", program.c_str());
         return 1;
     }
+    char peerText[128];
+    if (peer.empty())
+        std::snprintf(peerText, sizeof peerText, ", no rsvg-convert");
+    else
+        std::snprintf(peerText, sizeof peerText, ", rsvg-convert --version %.1f ms, version ratio %.2f", peerVersion,
+                      peerVersion > 0 ? version / peerVersion : 0.0);
     std::printf("%d runs each of %s\n", runs, program.c_str());
     std::string exported;
     if (!exportFolder.empty()) {
@@ -300,7 +328,7 @@ int main(int argc, char** argv)
         exported += ", " + measured;
     }
     if (checkFolder.empty()) {
-        std::printf("version %.1f ms, list %.1f ms%s\n", version, list, exported.c_str());
+        std::printf("version %.1f ms, list %.1f ms%s%s\n", version, list, exported.c_str(), peerText);
         return 0;
     }
     // A check of a folder exits 1 when some file fails; the time counts all the same.
@@ -318,7 +346,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cli_bench: a check run failed\n");
         return 1;
     }
-    std::printf("version %.1f ms, list %.1f ms, check %ld files, %.0f files/s%s\n", version, list, files,
-                files * 1000.0 / ms, exported.c_str());
+    std::printf("version %.1f ms, list %.1f ms, check %ld files, %.0f files/s%s%s\n", version, list, files,
+                files * 1000.0 / ms, exported.c_str(), peerText);
     return 0;
 }

@@ -7,9 +7,10 @@
 // Prints each failure, then one line: N files, F failed, S s, R icons/s.
 #include "common/raster/BitmapFileWrite.h"
 #include "common/raster/ExportGate.h"
-#include "common/raster/IcnsFile.h"
-#include "common/raster/IcoFile.h"
-#include "common/raster/RasterEncoders.h"
+#include "common/raster/ui/ImageRender.h"
+#include "common/raster/ui/IcnsFile.h"
+#include "common/raster/ui/ImageEncoding.h"
+#include "common/raster/ui/RasterEncoders.h"
 
 #include <algorithm>
 #include <chrono>

@@ -21,13 +21,15 @@ set(SW_UNITY_ALONE)
 # Files that a unity build keeps as objects of their own so that a program
 # linking only them does not pull in the rest of the unit and its shared
 # libraries: ShapewrightCli starts once per scripted command and needs only
-# the interrupt flag and the file calls of the platform library, not its HTTP
-# client; only the safety gate of the raster library, not the renderer and
-# the GUI toolkit it loads; and only the numeric error of the writer, not the
-# SVG model and its fonts.
+# the interrupt flag and the file calls of the platform library, never its
+# HTTP client (the one file that loads libcurl and the TLS and Kerberos
+# libraries behind it, whatever else of the platform a program uses); only
+# the safety gate of the raster library where it renders nothing; and only
+# the numeric error of the writer, not the SVG model and its fonts.
 set(SW_OWN_OBJECTS
   src/platform/InterruptSignals.cpp
   src/platform/FileIo.cpp
+  src/platform/HttpTransfer.cpp
   src/common/raster/ExportGate.cpp
   src/svg/writer/SvgNumericError.cpp
 )
@@ -304,6 +306,10 @@ function(sw_add_test_programs)
     add_test(NAME cli/schemas COMMAND "${SW_SYSTEM_PYTHON}" "${PROJECT_SOURCE_DIR}/tests/cli/check_cli_schemas.py"
       $<TARGET_FILE:ShapewrightCli>)
     set_tests_properties(cli/schemas PROPERTIES TIMEOUT 600)
+    # Scripts start the program once per command: it loads no GTK and no GUI
+    # library of the toolkit.
+    add_test(NAME cli/no-gui-libraries COMMAND bash "${PROJECT_SOURCE_DIR}/tests/cli/check_no_gui_libraries.sh"
+      $<TARGET_FILE:ShapewrightCli>)
     # check and inspect from outside: real results against the described
     # result schema, byte-identical reruns, SHA-256 against hashlib, and a
     # real SIGINT during a large run.

@@ -1,9 +1,9 @@
 #include "ui/DocumentExport.h"
 
-#include "common/raster/BitmapFile.h"
+#include "common/raster/ui/BitmapFile.h"
 #include "common/raster/BitmapFileWrite.h"
-#include "common/raster/IcoFile.h"
-#include "common/raster/RasterEncoders.h"
+#include "common/raster/ui/ImageEncoding.h"
+#include "common/raster/ui/RasterEncoders.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/FileChecks.h"
 #include "svg/document/qvSvgDocument.h"

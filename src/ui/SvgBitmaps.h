@@ -13,7 +13,7 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
-#include "common/raster/RasterEncoders.h"
+#include "common/raster/ui/RasterEncoders.h"
 
 namespace wxlunasvg {
 class Bitmap;

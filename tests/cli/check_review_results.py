@@ -9,8 +9,10 @@ what they print against what the program itself publishes:
   depth-first order that sorts each folder's names by bytes, each with the
   SHA-256 that hashlib computes over the file;
 - an interrupt (SIGINT) during a run over a large folder, and during the
-  check of a 16 MiB file, ends it with exit code 8, status "cancelled" and
-  one cancellation diagnostic, in one complete result, leaving no file behind.
+  check and the inspection of a 16 MiB file at several points of the run
+  (inside the source check and the safety gate), ends it within half a second with exit code 8, status
+  "cancelled" and one cancellation diagnostic, in one complete result,
+  leaving no file behind and the input byte for byte as it was.
 
 Usage: check_review_results.py path/to/ShapewrightCli [icon folder ...]
 Without folders, the lucide set that scripts/fetch-icons.sh fetches is used
@@ -165,12 +167,17 @@ def bytes_read(pid):
     return 0
 
 
+# How long an interrupted run may go on after the signal.
+STOP_WITHIN = 0.5
+
+
 def interrupted_run(label, arguments, validators, cwd, after_cpu=0.0, after_read=0):
     """Starts a run, interrupts it once its handler is in place (and, when
     asked, once it has read `after_read` bytes and then spent `after_cpu`
     more seconds working), and gives its result. Counting the work from the
     end of the read keeps a slow read on a busy machine from moving the
-    interrupt into an earlier stage."""
+    interrupt into an earlier stage. The run must end within STOP_WITHIN
+    seconds of the signal."""
     before = sorted(os.walk(cwd))
     process = subprocess.Popen([PROGRAM] + arguments, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                env=ENVIRONMENT, cwd=cwd)
@@ -187,8 +194,13 @@ def interrupted_run(label, arguments, validators, cwd, after_cpu=0.0, after_read
             time.sleep(0.005)
     except FileNotFoundError:
         pass
+    ended_early = process.poll() is not None
+    check(not ended_early, f"{label}: the run ended before the interrupt (exit {process.returncode})")
+    signalled = time.monotonic()
     process.send_signal(signal.SIGINT)
     out, err = process.communicate(timeout=600)
+    stopped = time.monotonic() - signalled
+    check(ended_early or stopped <= STOP_WITHIN, f"{label}: the run went on {stopped:.2f} s after the interrupt")
     completed = subprocess.CompletedProcess(process.args, process.returncode, out, err)
     check(process.returncode == 8, f"{label}: exit code {process.returncode}, expected 8 ({out[:400]!r})")
     envelope = one_result(label, completed, validators[arguments[0]])
@@ -199,6 +211,29 @@ def interrupted_run(label, arguments, validators, cwd, after_cpu=0.0, after_read
     check(envelope["status"] == "cancelled", f"{label}: status {envelope['status']}")
     check(len(codes) == 1 and codes[0] in CANCELLATION_CODES, f"{label}: diagnostics {codes}")
     return envelope
+
+
+def review_cpu_seconds(arguments, size, cwd):
+    """The CPU time one uninterrupted run spends after it has read `size`
+    bytes, measured as the interrupted runs measure it; 0 when it fails."""
+    process = subprocess.Popen([PROGRAM] + arguments, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               env=ENVIRONMENT, cwd=cwd)
+    start = None
+    last = 0.0
+    try:
+        while process.poll() is None:
+            try:
+                if start is None and bytes_read(process.pid) >= size:
+                    start = cpu_seconds(process.pid)
+                last = cpu_seconds(process.pid)
+            except (FileNotFoundError, ProcessLookupError, IndexError):
+                break
+            time.sleep(0.002)
+    finally:
+        process.wait()
+    if process.returncode != 0 or start is None:
+        return 0.0
+    return max(last - start, 0.0)
 
 
 def main():
@@ -246,18 +281,32 @@ def main():
         check(sum(len(files) for _, _, files in os.walk(large)) == 4000,
               "SIGINT over a large folder: the folder changed")
 
-        # One 16 MiB file: interrupted inside its source check.
+        # One 16 MiB file, interrupted at points spread over the review: at
+        # shares of the CPU time an uninterrupted run spends after reading
+        # the file, from inside the source check to the gate. The last share
+        # leaves room for a busy machine, on which one run's time varies;
+        # every later point of a review is covered in-process by the review
+        # tests.
         big = os.path.join(work, "big", "big.svg")
         element = '<path d="M1 1' + " l0.5 0.25" * 17 + '"/>'
         count = (16 * 1024 * 1024 - len(OPEN) - 6) // len(element)
         write(big, OPEN + element * count + "</svg>")
-        envelope = interrupted_run("SIGINT during a 16 MiB check",
-                                   ["check", "--input", big, "--format", "json"], validators, quiet, after_cpu=0.4,
-                                   after_read=os.path.getsize(big))
-        if envelope:
-            check([d["code"] for d in envelope["diagnostics"]] == ["svg.source.cancelled"],
-                  f"SIGINT during a 16 MiB check: {envelope['diagnostics']}")
-            check(envelope["diagnostics"][0].get("path") == big, "SIGINT during a 16 MiB check: no input path")
+        with open(big, "rb") as f:
+            big_digest = hashlib.sha256(f.read()).hexdigest()
+        for command in ("check", "inspect"):
+            arguments = [command, "--input", big, "--format", "json"]
+            whole = review_cpu_seconds(arguments, os.path.getsize(big), quiet)
+            if not check(whole > 0, f"{command} of 16 MiB: the uninterrupted run failed"):
+                continue
+            for share in (0.2, 0.4, 0.55, 0.7):
+                label = f"SIGINT during a 16 MiB {command} at {share:.0%} of its {whole:.2f} s"
+                envelope = interrupted_run(label, arguments, validators, quiet, after_cpu=whole * share,
+                                           after_read=os.path.getsize(big))
+                if envelope and check([d["code"] for d in envelope["diagnostics"]] == ["svg.source.cancelled"],
+                                      f"{label}: {envelope['diagnostics']}"):
+                    check(envelope["diagnostics"][0].get("path") == big, f"{label}: no input path")
+                with open(big, "rb") as f:
+                    check(hashlib.sha256(f.read()).hexdigest() == big_digest, f"{label}: the input changed")
 
     for failure in failures:
         print("FAIL:", failure)

@@ -1,7 +1,7 @@
 #include "bitmaps_wx_app.h"
 #include "common/raster/support/bitmaps_test_support.h"
 
-#include "common/raster/IcoFile.h"
+#include "common/raster/ui/ImageEncoding.h"
 #include "ui/DocumentExport.h"
 #include "svg/model/wxlunasvg.h"
 

@@ -1,6 +1,5 @@
 #include "cli/commit/CopyHooks.h"
 
-#include <wx/colour.h>
 
 #include "batch/transform/ColorOperations.h"
 #include "batch/transform/IconColorTransform.h"
@@ -8,6 +7,7 @@
 #include "cli/output/OutputDestinations.h"
 #include "cli/output/SpriteEdit.h"
 #include "cli/review/InputReview.h"
+#include "common/paint/ColorText.h"
 #include "common/raster/ExportGate.h"
 #include "geometry/operations/GeometryOperations.h"
 #include "geometry/operations/ResizeCanvas.h"
@@ -269,8 +269,8 @@ bool RenderCopies(const CopyHookContext& context, const std::filesystem::path& /
     }
     if (!RenderBudget(accepted, message))
         return false;
-    const wxColour colour(static_cast<unsigned char>(currentColor >> 24), static_cast<unsigned char>(currentColor >> 16),
-                          static_cast<unsigned char>(currentColor >> 8), static_cast<unsigned char>(currentColor));
+    const sw::Colour colour(static_cast<unsigned char>(currentColor >> 24), static_cast<unsigned char>(currentColor >> 16),
+                            static_cast<unsigned char>(currentColor >> 8), static_cast<unsigned char>(currentColor));
     return sw::EncodeBatchRaster(checked.utf8, colour, format == Format::Png ? "png" : "ico", sizes, output, message);
 }
 

@@ -59,8 +59,12 @@ int Execute(std::vector<std::string> arguments)
         ReportStartFailure(arguments);
         return 10;
     }
-    wxTheApp->SetAppName("Shapewright");
-    wxTheApp->SetVendorName("Quorvel");
+    // The toolkit made a console application: its instance is reached as
+    // that type (the GUI application type that wxTheApp names would be a
+    // cast to a class it is not).
+    wxAppConsole* application = wxAppConsole::GetInstance();
+    application->SetAppName("Shapewright");
+    application->SetVendorName("Quorvel");
     wxStandardPaths::Get().UseAppInfo(wxStandardPaths::AppInfo_AppName | wxStandardPaths::AppInfo_VendorName);
     delete wxLog::SetActiveTarget(new wxLogStderr());
     // No image handler is registered: PNG output is encoded with libpng by

@@ -44,6 +44,10 @@ struct SourceCheckResult {
 
 inline constexpr std::size_t kMaxSourceFindings = 100;
 
+// The note of an input whose check an interrupt ended: the source checks'
+// own "svg.source.cancelled" finding, exit code 8.
+ReviewNote CancelledSourceNote(const std::filesystem::path& path);
+
 // Decodes the bytes and runs the shared source checks (semantic ones on
 // request); every finding becomes a note against `path`. True when the
 // source passed; a source with warnings only passes.

@@ -26,6 +26,35 @@ constexpr std::uint64_t kStyleElementWork = 2000000;
 constexpr std::size_t kMaxPaints = 256;
 constexpr std::size_t kMaxPaintBytes = 256;
 
+// Elements a walk visits between two looks at the interrupt flag: a few
+// microseconds of work, so that an interrupted review of a drawing of
+// megabytes stops at once, while the flag is not read per node.
+constexpr std::uint64_t kNodesPerCancelPoll = 4096;
+
+// The interrupt query of one walk; an empty query never stops it.
+class WalkCancel {
+public:
+    explicit WalkCancel(const std::function<bool()>* cancel = nullptr) : m_cancel(cancel) {}
+
+    // True once the query answered true; asked every kNodesPerCancelPoll
+    // calls.
+    bool Stop()
+    {
+        if (m_stopped)
+            return true;
+        if (!m_cancel || !*m_cancel || ++m_visits % kNodesPerCancelPoll != 0)
+            return false;
+        m_stopped = (*m_cancel)();
+        return m_stopped;
+    }
+    bool Stopped() const { return m_stopped; }
+
+private:
+    const std::function<bool()>* m_cancel;
+    std::uint64_t m_visits = 0;
+    bool m_stopped = false;
+};
+
 // The toolkit's tree in one linear pass: its own loader is quadratic in a
 // long text or attribute.
 bool LoadXml(const std::string& text, wxXmlDocument& document, bool keepWhitespace)
@@ -99,6 +128,8 @@ struct Cost {
 
 class BudgetWalk {
 public:
+    explicit BudgetWalk(WalkCancel& cancel) : m_cancel(cancel) {}
+
     std::uint64_t elements = 0;
     bool stylesheetSupported = true;
     std::uint64_t stylesheetBytes = 0;
@@ -108,6 +139,8 @@ public:
 
     void Index(const wxXmlNode* element)
     {
+        if (m_cancel.Stop())
+            return;
         ++elements;
         const std::string local = LocalName(element->GetName());
         if (local == "style") {
@@ -145,6 +178,10 @@ public:
             return {};
         if (const auto found = m_memo.find(element); found != m_memo.end())
             return found->second;
+        if (m_cancel.Stop()) {
+            withinBudget = false;
+            return {};
+        }
         if (depth > kMaxExpandedDepth || m_active.count(element)) {
             withinBudget = false;
             return {kMaxExpandedNodes + 1, kMaxReferenceLevels + 1, kMaxExpandedDepth + 1};
@@ -193,6 +230,7 @@ private:
             withinBudget = false;
     }
 
+    WalkCancel& m_cancel;
     std::map<std::string, std::vector<const wxXmlNode*>> m_ids;
     std::map<const wxXmlNode*, Cost> m_memo;
     std::set<const wxXmlNode*> m_active;
@@ -200,13 +238,15 @@ private:
 
 void InspectNode(const wxXmlNode* node, std::uint64_t& total, std::map<std::string, std::uint64_t>& byType,
                  std::uint64_t& withId, std::uint64_t& gradients, std::set<std::string>& paints,
-                 bool& usesCurrentColor)
+                 bool& usesCurrentColor, WalkCancel& cancel)
 {
     // Siblings in a loop and children by recursion: the source checks bound
     // the nesting, not the number of siblings.
     for (; node; node = node->GetNext()) {
         if (node->GetType() != wxXML_ELEMENT_NODE)
             continue;
+        if (cancel.Stop())
+            return;
         const wxString& name = node->GetName();
         ++total;
         ++byType[name.utf8_string()];
@@ -223,7 +263,7 @@ void InspectNode(const wxXmlNode* node, std::uint64_t& total, std::map<std::stri
             if (value.find("currentColor") != std::string::npos)
                 usesCurrentColor = true;
         }
-        InspectNode(node->GetChildren(), total, byType, withId, gradients, paints, usesCurrentColor);
+        InspectNode(node->GetChildren(), total, byType, withId, gradients, paints, usesCurrentColor, cancel);
     }
 }
 
@@ -247,6 +287,60 @@ bool WithinGeometryBudget(const wxXmlNode* element, std::uint64_t& total)
         if (child->GetType() == wxXML_ELEMENT_NODE && !WithinGeometryBudget(child, total))
             return false;
     return true;
+}
+
+// The budget walk; false without a message when `cancel` stopped it.
+bool BudgetOfTree(const wxXmlNode* root, std::string& message, WalkCancel& cancel)
+{
+    BudgetWalk walk(cancel);
+    walk.Index(root);
+    if (cancel.Stopped())
+        return false;
+    if (!walk.stylesheetSupported ||
+        (walk.stylesheetBytes != 0 && walk.elements > kStyleElementWork / walk.stylesheetBytes)) {
+        message = "SVG stylesheet layout exceeds the safe CLI work budget; simplify or inline the stylesheet.";
+        return false;
+    }
+    if (!walk.boundedSurfaces) {
+        message = "CLI v1 raster rendering does not yet support SVG patterns, masks or clip paths because their "
+                  "intermediate surfaces cannot be safely bounded. The source was not changed.";
+        return false;
+    }
+    walk.CostOf(root, 0);
+    if (cancel.Stopped())
+        return false;
+    if (!walk.withinBudget) {
+        message = "SVG local references exceed the safe rendering budget (100000 expanded nodes, depth 512, 64 "
+                  "reference levels, no cycles).";
+        return false;
+    }
+    return true;
+}
+
+// The inspection walk; adds nothing when `cancel` stopped it.
+void InspectTree(const wxXmlNode* root, nlohmann::json& item, WalkCancel& cancel)
+{
+    std::uint64_t total = 0;
+    std::uint64_t withId = 0;
+    std::uint64_t gradients = 0;
+    std::map<std::string, std::uint64_t> byType;
+    std::set<std::string> paints;
+    bool usesCurrentColor = false;
+    InspectNode(root, total, byType, withId, gradients, paints, usesCurrentColor, cancel);
+    if (cancel.Stopped())
+        return;
+    item["dimensions"] = {{"width", root->GetAttribute("width", "").utf8_string()},
+                          {"height", root->GetAttribute("height", "").utf8_string()},
+                          {"viewBox", root->GetAttribute("viewBox", "").utf8_string()}};
+    nlohmann::json types = nlohmann::json::object();
+    for (const auto& [name, count] : byType)
+        types[name] = count;
+    item["elements"] = {{"total", total}, {"byType", types}, {"withId", withId}, {"gradients", gradients}};
+    item["paints"] = nlohmann::json::array();
+    for (const std::string& paint : paints)
+        item["paints"].push_back(paint);
+    item["usesCurrentColor"] = usesCurrentColor;
+    item["inspectionScope"] = "Authored attributes; not computed CSS or complete SVG conformance.";
 }
 
 }  // namespace
@@ -302,25 +396,8 @@ bool RenderBudget(const std::string& renderCopy, std::string& message)
 
 bool RenderBudget(const wxXmlNode* root, std::string& message)
 {
-    BudgetWalk walk;
-    walk.Index(root);
-    if (!walk.stylesheetSupported ||
-        (walk.stylesheetBytes != 0 && walk.elements > kStyleElementWork / walk.stylesheetBytes)) {
-        message = "SVG stylesheet layout exceeds the safe CLI work budget; simplify or inline the stylesheet.";
-        return false;
-    }
-    if (!walk.boundedSurfaces) {
-        message = "CLI v1 raster rendering does not yet support SVG patterns, masks or clip paths because their "
-                  "intermediate surfaces cannot be safely bounded. The source was not changed.";
-        return false;
-    }
-    walk.CostOf(root, 0);
-    if (!walk.withinBudget) {
-        message = "SVG local references exceed the safe rendering budget (100000 expanded nodes, depth 512, 64 "
-                  "reference levels, no cycles).";
-        return false;
-    }
-    return true;
+    WalkCancel never;
+    return BudgetOfTree(root, message, never);
 }
 
 void Inspect(const std::string& text, nlohmann::json& item)
@@ -332,25 +409,8 @@ void Inspect(const std::string& text, nlohmann::json& item)
 
 void Inspect(const wxXmlNode* root, nlohmann::json& item)
 {
-    item["dimensions"] = {{"width", root->GetAttribute("width", "").utf8_string()},
-                          {"height", root->GetAttribute("height", "").utf8_string()},
-                          {"viewBox", root->GetAttribute("viewBox", "").utf8_string()}};
-    std::uint64_t total = 0;
-    std::uint64_t withId = 0;
-    std::uint64_t gradients = 0;
-    std::map<std::string, std::uint64_t> byType;
-    std::set<std::string> paints;
-    bool usesCurrentColor = false;
-    InspectNode(root, total, byType, withId, gradients, paints, usesCurrentColor);
-    nlohmann::json types = nlohmann::json::object();
-    for (const auto& [name, count] : byType)
-        types[name] = count;
-    item["elements"] = {{"total", total}, {"byType", types}, {"withId", withId}, {"gradients", gradients}};
-    item["paints"] = nlohmann::json::array();
-    for (const std::string& paint : paints)
-        item["paints"].push_back(paint);
-    item["usesCurrentColor"] = usesCurrentColor;
-    item["inspectionScope"] = "Authored attributes; not computed CSS or complete SVG conformance.";
+    WalkCancel never;
+    InspectTree(root, item, never);
 }
 
 InputReview ReviewInput(const InputFile& input, bool check, const std::function<bool()>& cancelRequested)
@@ -390,6 +450,26 @@ InputReview ReviewInput(const InputFile& input, const ReviewRequest& request,
         added.failsOnWarning = failsOnWarning;
         review.notes.push_back(std::move(added));
     };
+    // The source check watches the interrupt flag itself. The stages after it
+    // (sprite probe, preflight, gate, budget, inspection) each parse or walk
+    // the whole drawing: the flag is looked at between them and inside the
+    // walks, and an interrupt ends the input as a cancelled check instead of
+    // letting it pass.
+    WalkCancel walkCancel(&cancelRequested);
+    auto interrupted = [&] {
+        if (!valid || !(walkCancel.Stopped() || (cancelRequested && cancelRequested())))
+            return false;
+        review.notes.push_back(CancelledSourceNote(input.path));
+        valid = false;
+        // What the stages found so far is not reported for an input whose
+        // review did not finish: it keeps only what names it.
+        nlohmann::json named;
+        for (const char* key : {"path", "relativePath", "byteSize", "sha256"})
+            named[key] = review.item[key];
+        review.item = std::move(named);
+        return true;
+    };
+    interrupted();
 
     swsprite::Source::LoadResult kind = swsprite::Source::LoadResult::NotSprite;
     if (valid) {
@@ -454,6 +534,7 @@ InputReview ReviewInput(const InputFile& input, const ReviewRequest& request,
             }
         }
     }
+    interrupted();
     if (valid && kind == swsprite::Source::LoadResult::NotSprite && spriteCommand &&
         commandWords != "sprite create") {
         note("cli.sprite.required", "This command requires an SVG sprite document.", false);
@@ -469,6 +550,7 @@ InputReview ReviewInput(const InputFile& input, const ReviewRequest& request,
             valid = false;
         }
     }
+    interrupted();
     const bool gated = check || inspect || commandWords == "export";
     if (valid && kind == swsprite::Source::LoadResult::NotSprite && gated) {
         // One parse, the gate's, serves the gate, the budget and the
@@ -476,23 +558,28 @@ InputReview ReviewInput(const InputFile& input, const ReviewRequest& request,
         std::string accepted;
         std::string message;
         wxXmlDocument tree;
-        if (!sw::CheckBatchExportSvgSafety(source.utf8, accepted, message, nullptr, &tree)) {
+        const bool safe =
+            sw::CheckBatchExportSvgSafety(source.utf8, accepted, message, nullptr, &tree, &cancelRequested);
+        if (!safe && !interrupted()) {
             note("cli.svg.unsupported_resource", message, inspect);
             valid = inspect;
-        } else {
-            if (!RenderBudget(tree.GetRoot(), message)) {
+        } else if (safe && !interrupted()) {
+            if (!BudgetOfTree(tree.GetRoot(), message, walkCancel) && !interrupted()) {
                 note("cli.svg.render_budget", message, inspect);
                 valid = inspect;
             }
-            if (valid && commandWords == "export" && UsesSvgFilter(tree.GetRoot()))
+            if (valid && !interrupted() && commandWords == "export" && UsesSvgFilter(tree.GetRoot()))
                 note("cli.export.filter_ignored",
                      "This icon uses SVG filters, which PNG and ICO exports do not draw; its outputs are rendered "
                      "without them.",
                      true, true);
-            if (inspect)
-                Inspect(tree.GetRoot(), review.item);
+        }
+        if (valid && safe && inspect) {
+            InspectTree(tree.GetRoot(), review.item, walkCancel);
+            interrupted();
         }
     }
+    interrupted();
     review.item["valid"] = valid;
     review.valid = valid;
     return review;

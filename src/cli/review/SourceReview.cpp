@@ -29,6 +29,11 @@ ReviewNote NoteOf(const swsvg::SvgSourceDiagnostic& finding, const std::filesyst
 
 }  // namespace
 
+ReviewNote CancelledSourceNote(const std::filesystem::path& path)
+{
+    return NoteOf(swsvg::MakeCancelledResult().diagnostic, path);
+}
+
 bool CheckSource(const std::string& content, const std::filesystem::path& path, bool semanticChecks,
                  const std::function<bool()>& cancelRequested, SourceCheckResult& result)
 {
@@ -62,6 +67,13 @@ bool CheckSource(const std::string& content, const std::filesystem::path& path, 
     if (!checked.valid)
         return false;
     result.validated = swsvg::DecodeSourceAsUtf8(result.text);
+    // Each conversion of a large text takes a noticeable moment: an
+    // interrupt between them ends the check as the source checks end it.
+    if (cancelRequested && cancelRequested()) {
+        result.notes.push_back(CancelledSourceNote(path));
+        result.validated.clear();
+        return false;
+    }
     result.utf8 = Utf8(result.validated);
     return true;
 }

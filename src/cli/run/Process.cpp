@@ -1,5 +1,6 @@
 #include "cli/run/Process.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -252,6 +253,13 @@ void RunOperation(const CommandLine& line, const ExecutionHooks& hooks, nlohmann
             AddCount(envelope, "failed");
             anyFailed = true;
         }
+    }
+    // An interrupt that came while the last review was finishing (its trees
+    // are freed after its last look at the flag) still ends a reading run as
+    // interrupted; a writing one is looked at again by the commit phase.
+    if (!writes && !cancelled && hooks.Cancelled() && envelope["exitCode"].get<std::int64_t>() < 8) {
+        AddDiagnosticCode(envelope, "cli.cancelled", "Source review was cancelled.", 8, {}, "error");
+        cancelled = true;
     }
     if (writes && !anyFailed && !cancelled) {
         services.auxiliary = named.auxiliary ? &named.auxiliary->content : nullptr;

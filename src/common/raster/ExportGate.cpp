@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,9 @@ std::string LocalNameLower(std::string_view name)
 std::string LocalNameLower(const wxString& name) { return LocalNameLower(std::string_view(name.utf8_string())); }
 
 bool ScanCssImportsIn(std::string_view text);
+
+// Elements the refusal walk checks between two looks at the cancel query.
+constexpr std::size_t kElementsPerCancelPoll = 4096;
 
 // The refusal for an element of that (local, lower-case) name, or null.
 const char* CheckElementName(std::string_view localName)
@@ -197,7 +201,7 @@ class StreamingGate {
 public:
     // False when the text is not well-formed XML or its root is not "svg";
     // otherwise `refusal` is the deciding refusal or null.
-    bool Run(std::string_view text, const char*& refusal)
+    bool Run(std::string_view text, const char*& refusal, const std::function<bool()>* cancel)
     {
         XML_Parser parser = sw::CreateToolkitLikeXmlParser();
         if (!parser)
@@ -208,7 +212,7 @@ public:
         XML_SetCdataSectionHandler(parser, &StreamingGate::OnMarkup, &StreamingGate::OnMarkup);
         XML_SetCommentHandler(parser, &StreamingGate::OnComment);
         XML_SetProcessingInstructionHandler(parser, &StreamingGate::OnInstruction);
-        const bool parsed = sw::ParseXmlInPieces(parser, text);
+        const bool parsed = sw::ParseXmlInPieces(parser, text, cancel);
         XML_ParserFree(parser);
         refusal = m_decided;
         return parsed && m_rootIsSvg;
@@ -343,10 +347,16 @@ void ScanXmlPrologForExport(std::string& text)
 }
 
 bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted, std::string& message,
-                               bool* parseFailed, wxXmlDocument* tree)
+                               bool* parseFailed, wxXmlDocument* tree, const std::function<bool()>* cancel)
 {
     if (parseFailed)
         *parseFailed = false;
+    auto cancelled = [&] {
+        if (!cancel || !*cancel || !(*cancel)())
+            return false;
+        message = kBatchExportCheckCancelled;
+        return true;
+    };
     auto parseFailure = [&] {
         if (parseFailed)
             *parseFailed = true;
@@ -359,12 +369,16 @@ bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted
     if (accepted.compare(0, 3, "\xEF\xBB\xBF") == 0)
         accepted.erase(0, 3);
     ScanXmlPrologForExport(accepted);
+    if (cancelled())
+        return false;
 
     if (svgText.empty() || svgText.find('\0') != std::string::npos)
         return parseFailure();
     std::string notUtf8;
-    if (!sw::ValidateUtf8(accepted, notUtf8))
+    if (accepted.empty() || !sw::ValidateUtf8(accepted, notUtf8))
         return parseFailure();
+    if (cancelled())
+        return false;
 
     const std::string lower = AsciiLower(accepted);
     if (lower.find("<!doctype") != std::string::npos || lower.find("<!entity") != std::string::npos ||
@@ -373,13 +387,17 @@ bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted
         return false;
     }
 
+    if (cancelled())
+        return false;
     if (ElementDepth(accepted, kMaxBatchExportSvgDepth) > kMaxBatchExportSvgDepth)
         return parseFailure();
+    if (cancelled())
+        return false;
 
     if (!tree) {
         const char* refusal = nullptr;
-        if (!StreamingGate().Run(accepted, refusal))
-            return parseFailure();
+        if (!StreamingGate().Run(accepted, refusal, cancel))
+            return cancelled() ? false : parseFailure();
         if (refusal) {
             message = refusal;
             return false;
@@ -390,8 +408,8 @@ bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted
     // The toolkit's tree, built in one linear pass: its own loader is
     // quadratic in the longest text or attribute.
     wxXmlDocument xml;
-    if (!sw::LoadXmlDocument(accepted, xml))
-        return parseFailure();
+    if (!sw::LoadXmlDocument(accepted, xml, wxXMLDOC_NONE, cancel))
+        return cancelled() ? false : parseFailure();
     wxXmlNode* root = xml.DetachRoot();
     if (!root || root->GetName() != "svg") {
         DeleteXmlTree(root);
@@ -400,7 +418,12 @@ bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted
 
     const char* refusal = nullptr;
     std::vector<const wxXmlNode*> stack{root};
+    std::size_t walked = 0;
     while (!stack.empty() && !refusal) {
+        if (++walked % kElementsPerCancelPoll == 0 && cancelled()) {
+            DeleteXmlTree(root);
+            return false;
+        }
         const wxXmlNode* element = stack.back();
         stack.pop_back();
         refusal = CheckElement(element);

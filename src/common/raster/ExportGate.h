@@ -1,18 +1,21 @@
 // The batch raster pipeline: a strict gate over SVG text that refuses
 // external references and declarations, rendering at pixel sizes with the
-// icon's currentColor painted in a chosen colour, and the two entry points
-// that turn SVG text into PNG, ICO, ICNS and the other sprite bitmap formats.
+// icon's currentColor painted in a chosen colour, and the entry point that
+// turns SVG text into PNG and ICO files. None of it needs the GUI toolkit;
+// the other sprite bitmap formats, which go through the toolkit's image
+// handlers, are in common/raster/ui/ImageRender.h.
 //
 // Every text is UTF-8; messages are English sentences for the caller to show.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <wx/colour.h>
-#include <wx/image.h>
+#include "common/paint/ColorText.h"
+#include "common/raster/RenderedPixels.h"
 
 class wxXmlDocument;
 
@@ -30,14 +33,8 @@ constexpr int kMaxBatchExportSvgDepth = 256;
 // Renders the text at one square size ("png", 1 to 2048) or at 1 to 32
 // distinct square sizes of 1 to 256 as one ICO ("ico"). `colour` is what
 // currentColor becomes and must be opaque. Clears `bytes` and `message`.
-bool EncodeBatchRaster(const std::string& svgText, const wxColour& colour, const std::string& format,
+bool EncodeBatchRaster(const std::string& svgText, const Colour& colour, const std::string& format,
                        const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message);
-
-// Any sprite bitmap format: "ico" and single-size "png" as EncodeBatchRaster;
-// "icns" at square sizes of 16 ... 1024; every other format at exactly two
-// entries, width then height, each 1 to 2048. Clears `bytes` and `message`.
-bool ExportSpriteEntryBitmap(const std::string& svgText, const wxColour& colour, const std::string& format,
-                             const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message);
 
 // The gate. `accepted` receives the text to render: the input without a
 // leading byte order mark and without the standard SVG 1.1 document type
@@ -45,8 +42,14 @@ bool ExportSpriteEntryBitmap(const std::string& svgText, const wxColour& colour,
 // from one that was refused. `tree`, when given, receives the gate's parse
 // of an accepted text (no whitespace nodes, at most kMaxBatchExportSvgDepth
 // deep), so that a caller that walks the tree again need not parse again.
+// `cancel`, when given, is asked between the gate's passes and while it
+// parses and walks: once it answers true the gate stops and returns false
+// with kBatchExportCheckCancelled (the caller asks it again to tell a
+// cancelled check from a refusal).
 bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted, std::string& message,
-                               bool* parseFailed = nullptr, wxXmlDocument* tree = nullptr);
+                               bool* parseFailed = nullptr, wxXmlDocument* tree = nullptr,
+                               const std::function<bool()>* cancel = nullptr);
+inline constexpr const char* kBatchExportCheckCancelled = "The batch export check was cancelled.";
 
 // Removes the standard SVG 1.1 document type declaration from the prolog;
 // any other text is left as it is.
@@ -65,9 +68,14 @@ void SubstituteCurrentColor(wxlunasvg::SVGElement* element, const std::string& i
 std::string SubstituteCurrentColorOnElement(wxlunasvg::SVGElement* element, const std::string& property,
                                             const std::string& inherited);
 
-// One straight-alpha image per (width, height) pair, in order. After a
-// failure `images` may hold the earlier sizes; callers discard it.
-bool RenderSvgAtSizes(const std::string& svgText, const wxColour& colour, const std::vector<std::pair<int, int>>& sizes,
-                      std::vector<wxImage>& images, std::string& message);
+// Passes the gate, then renders the text once per (width, height) pair, in
+// order, with currentColor painted in `colour`, and hands each rendering to
+// `take` while it lives. False with `message` set when the gate refuses, the
+// text has no viewport, a size cannot be rendered, or `take` answers false
+// (it sets the message then).
+using TakeRenderedPixels = std::function<bool(const RenderedPixels& pixels, std::string& message)>;
+bool RenderSvgPixelsAtSizes(const std::string& svgText, const Colour& colour,
+                            const std::vector<std::pair<int, int>>& sizes, const TakeRenderedPixels& take,
+                            std::string& message);
 
 }  // namespace sw

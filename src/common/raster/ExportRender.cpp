@@ -1,8 +1,7 @@
 #include "common/raster/ExportGate.h"
 
-#include "common/raster/IcnsFile.h"
 #include "common/raster/IcoFile.h"
-#include "common/raster/RasterEncoders.h"
+#include "common/raster/RenderedPixels.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
@@ -23,8 +22,6 @@ namespace {
 constexpr int kMaxBatchSizes = 32;
 constexpr int kMaxBatchPngSide = 2048;
 constexpr int kMaxBatchIcoSide = 256;
-constexpr int kMaxSpriteSide = 2048;
-constexpr int kMaxIcnsSide = 1024;
 
 constexpr const char* kNoViewport = "SVG has no valid renderable viewport.";
 
@@ -33,7 +30,7 @@ bool SizesAreDistinct(const std::vector<std::int32_t>& sorted)
     return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
 }
 
-bool IsOpaqueColour(const wxColour& colour) { return colour.IsOk() && colour.Alpha() == wxALPHA_OPAQUE; }
+bool IsOpaqueColour(const Colour& colour) { return colour.IsOk() && colour.Alpha() == 255; }
 
 std::string TrimSpace(std::string_view s)
 {
@@ -53,7 +50,7 @@ std::string AsciiLower(std::string s)
     return s;
 }
 
-std::string HexColour(const wxColour& colour)
+std::string HexColour(const Colour& colour)
 {
     static const char digits[] = "0123456789ABCDEF";
     std::string out = "#";
@@ -117,8 +114,9 @@ void SubstituteCurrentColor(wxlunasvg::SVGElement* element, const std::string& i
     }
 }
 
-bool RenderSvgAtSizes(const std::string& svgText, const wxColour& colour, const std::vector<std::pair<int, int>>& sizes,
-                      std::vector<wxImage>& images, std::string& message)
+bool RenderSvgPixelsAtSizes(const std::string& svgText, const Colour& colour,
+                            const std::vector<std::pair<int, int>>& sizes, const TakeRenderedPixels& take,
+                            std::string& message)
 {
     std::string accepted;
     if (!CheckBatchExportSvgSafety(svgText, accepted, message))
@@ -158,17 +156,13 @@ bool RenderSvgAtSizes(const std::string& svgText, const wxColour& colour, const 
         document->render(bitmap, wxlunasvg::Matrix(float(w) / scaleX, 0, 0, float(h) / scaleY, 0, 0));
         bitmap.surface().flush();
         const RenderedPixels pixels{bitmap.width(), bitmap.height(), bitmap.stride(), bitmap.data()};
-        wxImage image;
-        if (!ImageFromRenderedBitmap(pixels, image)) {
-            message = "Unable to allocate batch image pixels.";
+        if (!take(pixels, message))
             return false;
-        }
-        images.push_back(std::move(image));
     }
     return true;
 }
 
-bool EncodeBatchRaster(const std::string& svgText, const wxColour& colour, const std::string& format,
+bool EncodeBatchRaster(const std::string& svgText, const Colour& colour, const std::string& format,
                        const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message)
 {
     bytes.clear();
@@ -187,70 +181,35 @@ bool EncodeBatchRaster(const std::string& svgText, const wxColour& colour, const
         std::vector<std::pair<int, int>> pairs;
         for (std::int32_t s : sorted)
             pairs.emplace_back(s, s);
-        std::vector<wxImage> images;
-        if (!RenderSvgAtSizes(svgText, colour, pairs, images, message))
+        std::vector<StraightPixels> images;
+        images.reserve(pairs.size());
+        const auto keep = [&images](const RenderedPixels& rendered, std::string& failure) {
+            StraightPixels straight;
+            if (!StraightFromRenderedPixels(rendered, straight)) {
+                failure = "Unable to allocate batch image pixels.";
+                return false;
+            }
+            images.push_back(std::move(straight));
+            return true;
+        };
+        if (!RenderSvgPixelsAtSizes(svgText, colour, pairs, keep, message))
             return false;
         if (png) {
-            if (!EncodeImageBytes(images.front(), wxBITMAP_TYPE_PNG, bytes)) {
+            if (!EncodePngPixels(images.front().View(), bytes)) {
                 bytes.clear();
                 message = "Unable to encode batch PNG image.";
                 return false;
             }
             return true;
         }
-        return WriteIcoFile(images, bytes, message);
+        std::vector<PngPixels> views;
+        views.reserve(images.size());
+        for (const StraightPixels& image : images)
+            views.push_back(image.View());
+        return WriteIcoPixels(views, bytes, message);
     } catch (const std::exception&) {
         bytes.clear();
         message = "Unable to allocate, parse or encode batch raster images.";
-        return false;
-    }
-}
-
-bool ExportSpriteEntryBitmap(const std::string& svgText, const wxColour& colour, const std::string& format,
-                             const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message)
-{
-    bytes.clear();
-    message.clear();
-    if (format == "ico" || (format == "png" && sizes.size() == 1))
-        return EncodeBatchRaster(svgText, colour, format, sizes, bytes, message);
-    try {
-        std::vector<std::pair<int, int>> pairs;
-        if (format == "icns") {
-            std::vector<std::int32_t> sorted = sizes;
-            std::sort(sorted.begin(), sorted.end());
-            bool valid = !sorted.empty() && sorted.size() <= std::size_t(kMaxBatchSizes) && sorted.front() >= 1 &&
-                         sorted.back() <= kMaxIcnsSide && SizesAreDistinct(sorted);
-            for (std::int32_t s : sorted)
-                valid = valid && IcnsTypeForSize(s).has_value();
-            if (!valid) {
-                message = "ICNS supports square sizes of 16, 32, 64, 128, 256, 512 or 1024 pixels.";
-                return false;
-            }
-            for (std::int32_t s : sorted)
-                pairs.emplace_back(s, s);
-        } else {
-            if (sizes.size() != 2 || sizes[0] < 1 || sizes[0] > kMaxSpriteSide || sizes[1] < 1 ||
-                sizes[1] > kMaxSpriteSide) {
-                message = "Enter a bitmap width and height from 1 to 2048 pixels.";
-                return false;
-            }
-            pairs.emplace_back(sizes[0], sizes[1]);
-        }
-        if (!IsOpaqueColour(colour)) {
-            message = "The currentColor fallback must be an opaque color.";
-            return false;
-        }
-        std::vector<wxImage> images;
-        if (!RenderSvgAtSizes(svgText, colour, pairs, images, message))
-            return false;
-        if (!EncodeRasterFormat(images, format, bytes, message)) {
-            bytes.clear();
-            return false;
-        }
-        return true;
-    } catch (const std::exception&) {
-        bytes.clear();
-        message = "Unable to allocate, parse or encode the sprite raster images.";
         return false;
     }
 }

@@ -160,13 +160,15 @@ XML_Parser CreateToolkitLikeXmlParser()
     return parser;
 }
 
-bool ParseXmlInPieces(XML_Parser parser, std::string_view text)
+bool ParseXmlInPieces(XML_Parser parser, std::string_view text, const std::function<bool()>* cancel)
 {
     if (text.size() > static_cast<std::size_t>(INT_MAX))
         return false;
     constexpr std::size_t kPiece = (std::size_t(4) << 20) - (std::size_t(64) << 10);
     std::size_t offset = 0;
     do {
+        if (cancel && *cancel && (*cancel)())
+            return false;
         const std::size_t piece = std::min(kPiece, text.size() - offset);
         const bool last = offset + piece == text.size();
         if (XML_Parse(parser, text.data() + offset, static_cast<int>(piece), last ? XML_TRUE : XML_FALSE) !=
@@ -177,7 +179,8 @@ bool ParseXmlInPieces(XML_Parser parser, std::string_view text)
     return true;
 }
 
-bool LoadXmlDocument(std::string_view text, wxXmlDocument& document, int flags)
+bool LoadXmlDocument(std::string_view text, wxXmlDocument& document, int flags,
+                     const std::function<bool()>* cancel)
 {
     document.SetDocumentNode(nullptr);
     if (text.size() > static_cast<std::size_t>(INT_MAX))
@@ -196,7 +199,7 @@ bool LoadXmlDocument(std::string_view text, wxXmlDocument& document, int flags)
     XML_SetCdataSectionHandler(parser, OnDocumentCdataStart, OnDocumentCdataEnd);
     XML_SetCommentHandler(parser, OnDocumentComment);
     XML_SetProcessingInstructionHandler(parser, OnDocumentInstruction);
-    const bool parsed = ParseXmlInPieces(parser, text);
+    const bool parsed = ParseXmlInPieces(parser, text, cancel);
     XML_ParserFree(parser);
     if (!parsed) {
         delete builder.document;

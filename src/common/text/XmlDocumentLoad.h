@@ -6,6 +6,7 @@
 // path made any reader built on it quadratic in that length.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include <expat.h>
@@ -21,7 +22,11 @@ namespace sw {
 // comments and processing instructions; references to internal entities are
 // not expanded. False, with `document` left empty, when the text is not
 // well-formed XML. Line numbers are not recorded.
-bool LoadXmlDocument(std::string_view text, wxXmlDocument& document, int flags = wxXMLDOC_NONE);
+//
+// `cancel`, when given, is asked before each piece the parser reads; once it
+// answers true the load stops and fails as above.
+bool LoadXmlDocument(std::string_view text, wxXmlDocument& document, int flags = wxXMLDOC_NONE,
+                     const std::function<bool()>* cancel = nullptr);
 
 // For a reader that runs the parser itself and must accept and refuse what
 // the toolkit's loader does: a parser that reads the declared encoding as
@@ -30,7 +35,8 @@ bool LoadXmlDocument(std::string_view text, wxXmlDocument& document, int flags =
 XML_Parser CreateToolkitLikeXmlParser();
 // Feeds the whole text in pieces of a few megabytes, so that the parser's own
 // copy stays small and a token spanning pieces is scanned again only once
-// per piece; false when the parser fails or is stopped.
-bool ParseXmlInPieces(XML_Parser parser, std::string_view text);
+// per piece; false when the parser fails or is stopped, or when `cancel`,
+// asked before each piece, answers true.
+bool ParseXmlInPieces(XML_Parser parser, std::string_view text, const std::function<bool()>* cancel = nullptr);
 
 }  // namespace sw

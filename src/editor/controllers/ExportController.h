@@ -11,7 +11,7 @@
 
 #include <wx/string.h>
 
-#include "common/raster/BitmapSetExport.h"
+#include "common/raster/ui/BitmapSetExport.h"
 
 class qvSvgDocument;
 class wxCommandEvent;

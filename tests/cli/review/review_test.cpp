@@ -1,5 +1,7 @@
 // The per-input review pieces on their own: cancellation inside the source
-// check, the order of the render budgets and the inspection of a small tree.
+// check and at every later point of a review, the order of the render
+// budgets and the inspection of a small tree.
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <string>
@@ -27,6 +29,51 @@ TEST(CheckSource, CancellationEndsTheInputWithExitCodeEight)
     EXPECT_EQ(result.notes[0].diagnostic.code, "svg.source.cancelled");
     EXPECT_EQ(result.notes[0].diagnostic.exitCode, 8);
     EXPECT_TRUE(result.utf8.empty());
+}
+
+// Wherever in a review the interrupt is first seen (the source check, the
+// sprite probe, the gate's parse and walk, the budget, the inspection), the
+// input ends as one cancelled source check and is not valid; a query that
+// never answers true changes nothing.
+TEST(ReviewInput, InterruptAtAnyPointEndsTheInputAsCancelled)
+{
+    swcli::InputFile input;
+    input.path = "/in/many.svg";
+    input.relativePath = "many.svg";
+    input.content = kOpen;
+    // More elements than one walk handles between two looks at the query.
+    for (int i = 0; i < 12000; ++i)
+        input.content += "<path fill=\"#123456\" d=\"M1 1h2v3\"/>";
+    input.content += "</svg>";
+    for (const char* words : {"check", "inspect"}) {
+        const swcli::InputReview plain = swcli::ReviewInput(input, std::string(words), {});
+        ASSERT_TRUE(plain.valid) << words;
+        int asked = 0;
+        const swcli::InputReview watched =
+            swcli::ReviewInput(input, std::string(words), [&asked] { return ++asked < 0; });
+        EXPECT_EQ(watched.item, plain.item) << words;
+        EXPECT_EQ(watched.notes.size(), plain.notes.size()) << words;
+        ASSERT_GT(asked, 12) << words;
+        // The source check asks most often; the later stages ask a few
+        // times each near the end, so every one of the last calls is tried.
+        std::set<int> points;
+        for (int stopAt = 1; stopAt <= asked; stopAt += std::max(1, asked / 24))
+            points.insert(stopAt);
+        for (int stopAt = std::max(1, asked - 12); stopAt <= asked; ++stopAt)
+            points.insert(stopAt);
+        for (const int stopAt : points) {
+            int calls = 0;
+            const swcli::InputReview stopped =
+                swcli::ReviewInput(input, std::string(words), [&calls, stopAt] { return ++calls >= stopAt; });
+            EXPECT_FALSE(stopped.valid) << words << " " << stopAt;
+            EXPECT_EQ(stopped.item.value("valid", true), false) << words << " " << stopAt;
+            EXPECT_EQ(stopped.item.size(), 5u) << words << " " << stopAt << " " << stopped.item.dump();
+            ASSERT_EQ(stopped.notes.size(), 1u) << words << " " << stopAt;
+            EXPECT_EQ(stopped.notes[0].diagnostic.code, "svg.source.cancelled") << words << " " << stopAt;
+            EXPECT_EQ(stopped.notes[0].diagnostic.exitCode, 8) << words << " " << stopAt;
+            EXPECT_EQ(stopped.notes[0].diagnostic.path, input.path) << words << " " << stopAt;
+        }
+    }
 }
 
 TEST(CheckSource, DecodingFailuresCarryTheDecoderCode)

@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/raster/BitmapSetExport.h"
-#include "common/raster/IcnsFile.h"
-#include "common/raster/IcoFile.h"
+#include "common/raster/ui/BitmapSetExport.h"
+#include "common/raster/ui/IcnsFile.h"
+#include "common/raster/ui/ImageEncoding.h"
 #include "svg/model/wxlunasvg.h"
 
 using namespace sw;

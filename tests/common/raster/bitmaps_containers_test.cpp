@@ -1,7 +1,7 @@
 #include "common/raster/support/bitmaps_test_support.h"
 
-#include "common/raster/IcnsFile.h"
-#include "common/raster/IcoFile.h"
+#include "common/raster/ui/IcnsFile.h"
+#include "common/raster/ui/ImageEncoding.h"
 
 #include <random>
 

@@ -1,7 +1,7 @@
 #include "common/raster/support/bitmaps_test_support.h"
 
-#include "common/raster/BitmapFile.h"
-#include "common/raster/ImageLimits.h"
+#include "common/raster/ui/BitmapFile.h"
+#include "common/raster/ui/ImageLimits.h"
 #include "common/settings/Settings.h"
 
 using namespace sw;

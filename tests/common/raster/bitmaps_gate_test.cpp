@@ -2,6 +2,10 @@
 
 #include "common/raster/ExportGate.h"
 
+#include <algorithm>
+#include <functional>
+#include <string>
+
 #include <wx/xml/xml.h>
 
 using namespace sw;
@@ -124,6 +128,13 @@ TEST(ExportGate, Verdicts)
         {"<svg>\xED\xA0\x80</svg>", kParse},
         {"<svg>\xF4\x90\x80\x80</svg>", kParse},
         {"<svg>\xE2\x82", kParse},
+        // UTF-8 that is not well-formed, whatever the parser would make of it.
+        {Svg("<text>\xC0\xAF</text>"), kParse},
+        {Svg("<text>\xED\xA0\x80</text>"), kParse},
+        {Svg("<text>\xF4\x90\x80\x80</text>"), kParse},
+        {Svg("<text>\xE2\x82</text>"), kParse},
+        {"\xEF\xBB\xBF", kParse},
+        {Svg("<text>\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80</text>"), nullptr},
     };
     // The gate reads the text as it parses it, or from the tree it hands
     // back when asked for one: both reach the same verdict.
@@ -207,4 +218,40 @@ TEST(ExportGate, NestingAndSizeLimits)
     bool parseFailed = false;
     EXPECT_FALSE(CheckBatchExportSvgSafety(huge, accepted, message, &parseFailed));
     EXPECT_TRUE(parseFailed);
+}
+
+// A cancel query is asked throughout the gate: whenever it first answers
+// true, the gate stops with the cancellation and hands out no tree; one that
+// never does leaves the verdict and the tree as they are without it.
+TEST(ExportGate, CancelQueryStopsAtEveryPoint)
+{
+    std::string paths;
+    for (int i = 0; i < 20000; ++i)
+        paths += "<path d=\"M" + std::to_string(i % 24) + " 1h2v2z\"/>";
+    const std::string svg = Svg(paths);
+
+    std::string accepted, message;
+    wxXmlDocument plain;
+    ASSERT_TRUE(CheckBatchExportSvgSafety(svg, accepted, message, nullptr, &plain)) << message;
+    int asked = 0;
+    const std::function<bool()> never = [&asked] {
+        ++asked;
+        return false;
+    };
+    wxXmlDocument watched;
+    ASSERT_TRUE(CheckBatchExportSvgSafety(svg, accepted, message, nullptr, &watched, &never)) << message;
+    ASSERT_TRUE(watched.GetRoot());
+    EXPECT_EQ(watched.GetRoot()->GetName(), plain.GetRoot()->GetName());
+    ASSERT_GT(asked, 8);
+
+    for (int stopAt = 1; stopAt <= asked; stopAt += std::max(1, asked / 16)) {
+        int calls = 0;
+        const std::function<bool()> cancel = [&calls, stopAt] { return ++calls >= stopAt; };
+        wxXmlDocument tree;
+        bool parseFailed = true;
+        EXPECT_FALSE(CheckBatchExportSvgSafety(svg, accepted, message, &parseFailed, &tree, &cancel)) << stopAt;
+        EXPECT_EQ(message, kBatchExportCheckCancelled) << stopAt;
+        EXPECT_FALSE(parseFailed) << stopAt;
+        EXPECT_FALSE(tree.GetRoot()) << stopAt;
+    }
 }

@@ -1,7 +1,7 @@
 #include "common/raster/support/bitmaps_test_support.h"
 
-#include "common/raster/IcoFile.h"
-#include "common/raster/RasterEncoders.h"
+#include "common/raster/ui/ImageEncoding.h"
+#include "common/raster/ui/RasterEncoders.h"
 
 #include <cstring>
 

@@ -1,7 +1,8 @@
 #include "common/raster/support/bitmaps_test_support.h"
 
 #include "common/raster/ExportGate.h"
-#include "common/raster/IcoFile.h"
+#include "common/raster/ui/ImageRender.h"
+#include "common/raster/ui/ImageEncoding.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
@@ -184,6 +185,7 @@ TEST(EncodeBatchRaster, IcoExtractsToRenderedPixels)
 {
     if (!HasTool("icotool"))
         GTEST_SKIP() << "icotool not installed";
+    EnsureRasterImageHandlers();  // to read the extracted members back
     const std::string svg = RenderSvg("<circle cx=\"12\" cy=\"12\" r=\"9\" fill=\"none\" stroke=\"currentColor\" "
                                       "stroke-width=\"2\" opacity=\"0.7\"/>");
     const wxColour colour(30, 120, 200);

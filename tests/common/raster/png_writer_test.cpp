@@ -3,7 +3,7 @@
 // for large ones), with and without alpha, decodes to the same pixels.
 #include "common/raster/support/bitmaps_test_support.h"
 
-#include "common/raster/IcoFile.h"
+#include "common/raster/ui/ImageEncoding.h"
 
 #include <cstring>
 #include <string>

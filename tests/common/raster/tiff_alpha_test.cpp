@@ -2,8 +2,8 @@
 // sample as premultiplied would lighten every translucent pixel.
 #include "common/raster/support/bitmaps_test_support.h"
 
-#include "common/raster/IcoFile.h"
-#include "common/raster/RasterEncoders.h"
+#include "common/raster/ui/ImageEncoding.h"
+#include "common/raster/ui/RasterEncoders.h"
 
 using namespace sw;
 using namespace bitmaps_test;

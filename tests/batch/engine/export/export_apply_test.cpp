@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <wx/colour.h>
 
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/engine/export/ExportFingerprint.h"
@@ -30,7 +29,7 @@ namespace fs = std::filesystem;
 bool EncodeRaster(const fs::path&, const std::string& bytes, Format format, const std::vector<std::int32_t>& sizes,
                   std::uint32_t, std::string& output, std::string& message)
 {
-    return EncodeBatchRaster(bytes, wxColour(0, 0, 0), ExportFormatName(format), sizes, output, message);
+    return EncodeBatchRaster(bytes, sw::Colour(0, 0, 0), ExportFormatName(format), sizes, output, message);
 }
 
 bool ComposeBadge(const fs::path&, const std::string& base, const fs::path&, const std::string& badge,

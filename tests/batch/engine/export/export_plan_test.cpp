@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include <wx/colour.h>
 
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/engine/export/ExportFingerprint.h"
@@ -28,7 +27,7 @@ bool EncodeForTest(const fs::path&, const std::string& bytes, Format format, con
         output = bytes + "<!-- " + ExportFormatName(format) + " -->";
         return true;
     }
-    return EncodeBatchRaster(bytes, wxColour(0, 0, 0), ExportFormatName(format), sizes, output, message);
+    return EncodeBatchRaster(bytes, sw::Colour(0, 0, 0), ExportFormatName(format), sizes, output, message);
 }
 
 class ExportPlanTest : public testing::ExportScratch {

@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include <wx/colour.h>
 
 #include "batch/engine/export/ExportEngine.h"
 #include "common/raster/ExportGate.h"
@@ -47,7 +46,7 @@ TEST(ExportServicesTest, RendersThroughTheRasterEncoder)
     const IconExplorerBatchExport engine(
         [](const std::filesystem::path&, const std::string& bytes, Format format, const std::vector<std::int32_t>& sizes,
            std::uint32_t, std::string& output, std::string& message) {
-            return EncodeBatchRaster(bytes, wxColour(0, 0, 0), ExportFormatName(format), sizes, output, message);
+            return EncodeBatchRaster(bytes, sw::Colour(0, 0, 0), ExportFormatName(format), sizes, output, message);
         });
     std::string output;
     std::string message;

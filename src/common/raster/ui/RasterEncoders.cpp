@@ -1,7 +1,7 @@
-#include "common/raster/RasterEncoders.h"
+#include "common/raster/ui/RasterEncoders.h"
 
-#include "common/raster/IcnsFile.h"
-#include "common/raster/IcoFile.h"
+#include "common/raster/ui/IcnsFile.h"
+#include "common/raster/ui/ImageEncoding.h"
 #include "common/text/ByteOrder.h"
 
 #include <algorithm>
@@ -28,30 +28,14 @@ bool EncodeWithHandler(wxImage image, wxBitmapType type, std::string& bytes)
     return EncodeImageBytes(image, type, bytes);
 }
 
-// c * 255 / a with the remainder dropped, for every premultiplied channel c
-// and alpha a (row a); exact, and one look-up instead of a division.
-const std::uint8_t* UnpremultiplyTable()
-{
-    static const std::vector<std::uint8_t> table = [] {
-        std::vector<std::uint8_t> t(256 * 256, 0);
-        for (unsigned a = 1; a < 256; ++a)
-            for (unsigned c = 0; c < 256; ++c)
-                t[a * 256 + c] = static_cast<std::uint8_t>(std::min(c * 255 / a, 255u));
-        return t;
-    }();
-    return table.data();
-}
-
 }  // namespace
 
 bool ImageFromRenderedBitmap(const RenderedPixels& bitmap, wxImage& image)
 {
     image = wxImage();
-    if (!bitmap.data || bitmap.width < 1 || bitmap.height < 1 || bitmap.stride < bitmap.width * 4)
+    if (!UsableRenderedPixels(bitmap))
         return false;
     const std::size_t pixels = std::size_t(bitmap.width) * std::size_t(bitmap.height);
-    if (pixels > std::size_t(std::numeric_limits<int>::max()) / 4)
-        return false;
     wxImage out(bitmap.width, bitmap.height, false);
     if (!out.IsOk())
         return false;
@@ -64,36 +48,7 @@ bool ImageFromRenderedBitmap(const RenderedPixels& bitmap, wxImage& image)
     unsigned char* alpha = out.GetAlpha();
     if (!rgb || !alpha)
         return false;
-    const std::uint8_t* table = UnpremultiplyTable();
-    const std::size_t width = std::size_t(bitmap.width);
-    for (int y = 0; y < bitmap.height; ++y) {
-        const std::uint8_t* row = bitmap.data + std::size_t(y) * std::size_t(bitmap.stride);
-        unsigned char* rowAlpha = alpha + std::size_t(y) * width;
-        unsigned char* rowRgb = rgb + std::size_t(y) * width * 3;
-        for (std::size_t x = 0; x < width; ++x) {
-            std::uint32_t p;
-            std::memcpy(&p, row + x * 4, 4);
-            const unsigned a = p >> 24;
-            rowAlpha[x] = static_cast<unsigned char>(a);
-            unsigned char* out = rowRgb + x * 3;
-            // Icons are mostly fully transparent or fully opaque pixels:
-            // those need no look-up.
-            if (a == 0) {
-                out[0] = out[1] = out[2] = 0;
-            } else if (a == 255) {
-                out[0] = static_cast<unsigned char>(p >> 16);
-                out[1] = static_cast<unsigned char>(p >> 8);
-                out[2] = static_cast<unsigned char>(p);
-            } else {
-                // A premultiplied channel above its alpha is malformed input;
-                // the table keeps such bytes in range rather than wrap.
-                const std::uint8_t* scale = table + a * 256;
-                out[0] = scale[(p >> 16) & 0xFF];
-                out[1] = scale[(p >> 8) & 0xFF];
-                out[2] = scale[p & 0xFF];
-            }
-        }
-    }
+    UnpremultiplyRenderedPixels(bitmap, rgb, alpha);
     image = out;
     return true;
 }

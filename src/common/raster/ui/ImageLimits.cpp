@@ -1,4 +1,4 @@
-#include "common/raster/ImageLimits.h"
+#include "common/raster/ui/ImageLimits.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "common/raster/IcnsFile.h"
+#include "common/raster/ui/IcnsFile.h"
 
 #include "common/raster/BitmapFileWrite.h"
-#include "common/raster/IcoFile.h"
+#include "common/raster/ui/ImageEncoding.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "common/raster/BitmapSetExport.h"
+#include "common/raster/ui/BitmapSetExport.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/raster/BitmapFile.h"
+#include "common/raster/ui/BitmapFile.h"
 #include "common/raster/BitmapFileWrite.h"
-#include "common/raster/IcnsFile.h"
-#include "common/raster/IcoFile.h"
-#include "common/raster/RasterEncoders.h"
+#include "common/raster/ui/IcnsFile.h"
+#include "common/raster/ui/ImageEncoding.h"
+#include "common/raster/ui/RasterEncoders.h"
 #include "svg/model/wxlunasvg.h"
 
 namespace sw {

@@ -9,17 +9,9 @@
 
 #include <wx/image.h>
 
-namespace sw {
+#include "common/raster/RenderedPixels.h"
 
-// A view of rendered pixels: rows from the top, `stride` bytes apart, each
-// pixel one native 32-bit word 0xAARRGGBB with premultiplied colour (the
-// element model's bitmap format). The view does not own the bytes.
-struct RenderedPixels {
-    int width = 0;
-    int height = 0;
-    int stride = 0;
-    const std::uint8_t* data = nullptr;
-};
+namespace sw {
 
 // An image of the same size with straight RGB and an alpha plane; fully
 // transparent pixels get RGB 0, 0, 0. False when the view is unusable or the

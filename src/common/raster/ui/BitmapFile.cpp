@@ -1,4 +1,4 @@
-#include "common/raster/BitmapFile.h"
+#include "common/raster/ui/BitmapFile.h"
 
 #include "common/raster/BitmapFileWrite.h"
 #include "common/text/ByteOrder.h"

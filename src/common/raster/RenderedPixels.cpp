@@ -1,0 +1,92 @@
+#include "common/raster/RenderedPixels.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <utility>
+
+namespace sw {
+
+namespace {
+
+// c * 255 / a with the remainder dropped, for every premultiplied channel c
+// and alpha a (row a); exact, and one look-up instead of a division. Built
+// on first use, so that a start that renders nothing does not pay for it.
+const std::uint8_t* UnpremultiplyTable()
+{
+    static const std::vector<std::uint8_t> table = [] {
+        std::vector<std::uint8_t> t(256 * 256, 0);
+        for (unsigned a = 1; a < 256; ++a)
+            for (unsigned c = 0; c < 256; ++c)
+                t[a * 256 + c] = static_cast<std::uint8_t>(std::min(c * 255 / a, 255u));
+        return t;
+    }();
+    return table.data();
+}
+
+}  // namespace
+
+bool UsableRenderedPixels(const RenderedPixels& bitmap)
+{
+    if (!bitmap.data || bitmap.width < 1 || bitmap.height < 1 || bitmap.stride < bitmap.width * 4)
+        return false;
+    const std::size_t pixels = std::size_t(bitmap.width) * std::size_t(bitmap.height);
+    return pixels <= std::size_t(std::numeric_limits<int>::max()) / 4;
+}
+
+void UnpremultiplyRenderedPixels(const RenderedPixels& bitmap, unsigned char* rgb, unsigned char* alpha)
+{
+    const std::uint8_t* table = UnpremultiplyTable();
+    const std::size_t width = std::size_t(bitmap.width);
+    for (int y = 0; y < bitmap.height; ++y) {
+        const std::uint8_t* row = bitmap.data + std::size_t(y) * std::size_t(bitmap.stride);
+        unsigned char* rowAlpha = alpha + std::size_t(y) * width;
+        unsigned char* rowRgb = rgb + std::size_t(y) * width * 3;
+        for (std::size_t x = 0; x < width; ++x) {
+            std::uint32_t p;
+            std::memcpy(&p, row + x * 4, 4);
+            const unsigned a = p >> 24;
+            rowAlpha[x] = static_cast<unsigned char>(a);
+            unsigned char* out = rowRgb + x * 3;
+            // Icons are mostly fully transparent or fully opaque pixels:
+            // those need no look-up.
+            if (a == 0) {
+                out[0] = out[1] = out[2] = 0;
+            } else if (a == 255) {
+                out[0] = static_cast<unsigned char>(p >> 16);
+                out[1] = static_cast<unsigned char>(p >> 8);
+                out[2] = static_cast<unsigned char>(p);
+            } else {
+                // A premultiplied channel above its alpha is malformed input;
+                // the table keeps such bytes in range rather than wrap.
+                const std::uint8_t* scale = table + a * 256;
+                out[0] = scale[(p >> 16) & 0xFF];
+                out[1] = scale[(p >> 8) & 0xFF];
+                out[2] = scale[p & 0xFF];
+            }
+        }
+    }
+}
+
+bool StraightFromRenderedPixels(const RenderedPixels& bitmap, StraightPixels& pixels)
+{
+    pixels = StraightPixels{};
+    if (!UsableRenderedPixels(bitmap))
+        return false;
+    const std::size_t count = std::size_t(bitmap.width) * std::size_t(bitmap.height);
+    StraightPixels out;
+    try {
+        out.rgb.resize(count * 3);
+        out.alpha.resize(count);
+    } catch (const std::exception&) {
+        return false;
+    }
+    out.width = bitmap.width;
+    out.height = bitmap.height;
+    UnpremultiplyRenderedPixels(bitmap, out.rgb.data(), out.alpha.data());
+    pixels = std::move(out);
+    return true;
+}
+
+}  // namespace sw
