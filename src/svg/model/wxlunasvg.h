@@ -135,6 +135,13 @@ constexpr int kMaxSvgElements = 20000;
 // rendering and every other recursive pass stay within it).
 constexpr int kMaxSvgDepth = 256;
 
+// The number of elements a parse of `text` would build, counted the way the
+// parser counts (elements it knows, none inside an element it skips), and
+// without building any: one pass, no allocation, so a source far over
+// kMaxSvgElements is told apart before any costlier reading of it. Text that
+// does not parse gives the count up to where it stops making sense.
+std::size_t countSvgElements(std::string_view text);
+
 class Document {
 public:
     // Parses SVG text into a new, laid-out document; null on failure (also
