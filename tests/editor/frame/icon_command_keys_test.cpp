@@ -23,6 +23,7 @@
 #include <wx/utils.h>
 
 #include "commands/history/CommandHistory.h"
+#include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/CanvasToolsController.h"
 #include "editor/dialogs/ResizeDialogs.h"
@@ -376,7 +377,7 @@ TEST_F(IconCommandKeysTest, CommandsThatChangeNothingLeaveNoStep)
     ASSERT_NO_FATAL_FAILURE(OpenWindow(file));
     const std::string before = ReadText(file);
     Key("ctrl+a");
-    Settle(20);
+    ASSERT_TRUE(WaitFor([] { return sw::CanvasSelectedElements().size() == 2; })) << "Select All selected nothing";
     Key("ctrl+j");
     Settle(40);
     EXPECT_FALSE(History().CanUndo()) << "Outline Stroke without a stroke made a step";
