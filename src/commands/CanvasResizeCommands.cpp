@@ -39,11 +39,16 @@ void SetCanvasSize(wxlunasvg::Document* document, qvSvgDocument* owner, bool has
         return;
     }
     document->setCanvasSize(width, height, true);
-    if (!hasWidth)
-        return;
     qvSvgDocument::RootTexts texts = owner->GetRootTexts();
-    texts.width = texts.lastWidth = WholePixels(width);
-    texts.height = texts.lastHeight = WholePixels(height);
+    if (hasWidth) {
+        texts.width = texts.lastWidth = WholePixels(width);
+        texts.height = texts.lastHeight = WholePixels(height);
+    } else if (!texts.lastWidth.empty() || !texts.lastHeight.empty()) {
+        // A responsive icon stays so; the size it gets back when made
+        // explicit again is the new one, not the one it had before.
+        texts.lastWidth = WholePixels(width);
+        texts.lastHeight = WholePixels(height);
+    }
     owner->SetRootTexts(texts);
 }
 

@@ -201,6 +201,34 @@ TEST(HistoryCanvasSize, AResponsiveIconStaysResponsive)
     EXPECT_EQ(document.GetSvgTextUtf8(nullptr, true), saved);
 }
 
+// Made responsive, resized, made explicit again: the sizes written back are
+// the new canvas's, not the ones remembered from before the resize.
+TEST(HistoryCanvasSize, AResizedResponsiveIconComesBackAtItsNewSize)
+{
+    historytest::HostedDocument hosted("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
+                                       "viewBox=\"0 0 24 24\"><path d=\"M2 2h20v20H2z\"/></svg>",
+                                       true);
+    qvSvgDocument& document = hosted.document;
+    sw::CommandHistory history;
+    auto toggle = [&](bool responsive) {
+        std::unique_ptr<sw::Command> command;
+        ASSERT_TRUE(document.PrepareExplicitDimensionsCommand(responsive, command, nullptr, [] {}));
+        ASSERT_TRUE(command);
+        history.Submit(std::move(command));
+    };
+    toggle(true);
+    history.Submit(sw::MakeResizeIconCommand(document.GetElementModel(), ListedShapes(document), 48, 48, &document));
+    EXPECT_EQ(RootAttribute(document.GetSvgTextUtf8(nullptr, true), "width"), "-");
+    toggle(false);
+    const std::string explicitAgain = document.GetSvgTextUtf8(nullptr, true);
+    EXPECT_EQ(RootAttribute(explicitAgain, "width"), "48px");
+    EXPECT_EQ(RootAttribute(explicitAgain, "height"), "48px");
+    history.Undo();
+    history.Undo();
+    toggle(false);
+    EXPECT_EQ(RootAttribute(document.GetSvgTextUtf8(nullptr, true), "width"), "24");
+}
+
 // Responsive Icon takes the root's sizes away; its undo (the history plays
 // the step's record) gives them back with the document's change count, and
 // redo takes them again.
