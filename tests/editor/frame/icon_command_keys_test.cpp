@@ -176,11 +176,14 @@ protected:
                 return;
             answered = true;
             wx_gui_test::KeepWindowShot(dialog, wxString::FromUTF8(shot));
-            // The width field has the focus with its text selected; Tab
-            // leaves it, so Keep Aspect Ratio gives the height the same.
-            real_input::Run({"xdotool", "key", "--clearmodifiers", "ctrl+a"});
-            real_input::Run({"xdotool", "type", "--delay", "30", width});
-            real_input::Run({"xdotool", "key", "--delay", "60", "Tab", "Return"});
+            // The width field has the focus; then the height field, each
+            // typed over in full.
+            for (int field = 0; field < 2; ++field) {
+                real_input::Run({"xdotool", "key", "--clearmodifiers", "ctrl+a"});
+                real_input::Run({"xdotool", "type", "--delay", "30", width});
+                real_input::Run({"xdotool", "key", "Tab"});
+            }
+            real_input::Run({"xdotool", "key", "Return"});
         });
         driver.Start(150);
         Key(keys);
