@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include <wx/filename.h>
+
 namespace sw {
 
 namespace {
@@ -52,6 +54,17 @@ CommandLineRequest ParseCommandLine(const std::vector<wxString>& words)
         }
     }
     return request;
+}
+
+wxString AbsoluteArgumentPath(const wxString& path, const wxString& workingFolder)
+{
+    if (path.empty())
+        return path;
+    wxFileName name(path);
+    if (name.IsAbsolute())
+        return path;
+    name.MakeAbsolute(workingFolder);
+    return name.GetFullPath();
 }
 
 bool IsRejectedRequest(const CommandLineRequest& request)

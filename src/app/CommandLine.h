@@ -28,6 +28,11 @@ inline constexpr unsigned kDefaultMcpPort = 61337;
 // `words` are the arguments after the program name. Never fails as a whole:
 // misuse of --sprite-entry sets `invalid`.
 CommandLineRequest ParseCommandLine(const std::vector<wxString>& words);
+// The file named on the command line as an absolute path, read against
+// `workingFolder` (the folder the editor was started in): the path is kept
+// (recent files, the document, other editors) where that folder means
+// nothing. Dots are resolved lexically; an absolute path stays as it is.
+wxString AbsoluteArgumentPath(const wxString& path, const wxString& workingFolder);
 // Whether start-up must refuse the request (with the sprite-entry message).
 bool IsRejectedRequest(const CommandLineRequest& request);
 // `words` includes the program name, which is never taken as the switch.

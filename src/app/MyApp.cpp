@@ -2,6 +2,7 @@
 
 #include <clocale>
 
+#include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
@@ -117,6 +118,7 @@ bool MyApp::OnInit()
         words.push_back(argv[i]);
     if (!words.empty()) {
         state.request = ParseCommandLine(words);
+        state.request.filePath = AbsoluteArgumentPath(state.request.filePath, wxGetCwd());
         if (IsRejectedRequest(state.request)) {
             wxMessageBox(wxGetTranslation(kSpriteEntryUsage), _("SVG Sprite"), wxOK | wxICON_ERROR, nullptr);
             return false;

@@ -1,5 +1,9 @@
 #include "commands/CanvasResizeCommands.h"
 
+#include <cmath>
+
+#include <wx/string.h>
+
 #include "commands/GeometryEdits.h"
 #include "commands/GeometryRefresh.h"
 #include "commands/ResizeCommands.h"
@@ -12,10 +16,40 @@ namespace sw {
 
 namespace {
 
-bool RootHasWidthText(const wxlunasvg::Document* document)
+bool RootHasWidthText(const wxlunasvg::Document* document, const qvSvgDocument* owner)
 {
+    // The open icon's outer size lives in its document; responsive means
+    // neither text, as the Icon menu's check mark says.
+    if (owner)
+        return !owner->GetWidthText().empty() || !owner->GetHeightText().empty();
     return document && document->rootElement() &&
            !document->rootElement()->getAttribute(wxlunasvg::PropertyID::Width).empty();
+}
+
+wxString WholePixels(float value) { return wxString::Format(wxS("%ldpx"), std::lround(double(value))); }
+
+// Writes the new outer size where the written text takes it from: the
+// document's texts (and the explicit size it remembers for Responsive Icon)
+// of an icon that has one. The element model's root keeps no size of its
+// own then, as after the open.
+void SetCanvasSize(wxlunasvg::Document* document, qvSvgDocument* owner, bool hasWidth, float width, float height)
+{
+    if (!owner) {
+        document->setCanvasSize(width, height, !hasWidth);
+        return;
+    }
+    document->setCanvasSize(width, height, true);
+    qvSvgDocument::RootTexts texts = owner->GetRootTexts();
+    if (hasWidth) {
+        texts.width = texts.lastWidth = WholePixels(width);
+        texts.height = texts.lastHeight = WholePixels(height);
+    } else if (!texts.lastWidth.empty() || !texts.lastHeight.empty()) {
+        // A responsive icon stays so; the size it gets back when made
+        // explicit again is the new one, not the one it had before.
+        texts.lastWidth = WholePixels(width);
+        texts.lastHeight = WholePixels(height);
+    }
+    owner->SetRootTexts(texts);
 }
 
 CapturedAttributeText CaptureRootText(const wxlunasvg::SVGElement* root, wxlunasvg::PropertyID id)
@@ -57,8 +91,9 @@ void RestoreCanvasSizeTexts(wxlunasvg::Document* document, const CanvasSizeTexts
 
 }  // namespace
 
-ResizeCanvasCommand::ResizeCanvasCommand(wxlunasvg::Document* document, float width, float height)
-    : m_document(document), m_newWidth(width), m_newHeight(height), m_rootHasWidth(RootHasWidthText(document))
+ResizeCanvasCommand::ResizeCanvasCommand(wxlunasvg::Document* document, float width, float height, qvSvgDocument* owner)
+    : m_document(document), m_newWidth(width), m_newHeight(height), m_rootHasWidth(RootHasWidthText(document, owner)),
+      m_owner(owner)
 {
 }
 
@@ -68,9 +103,11 @@ void ResizeCanvasCommand::execute()
         return;
     if (!m_captured) {
         CaptureCanvasSizeTexts(m_document, m_oldWidth, m_oldHeight, m_before);
+        if (m_owner)
+            m_ownerBefore = m_owner->GetRootTexts();
         m_captured = true;
     }
-    m_document->setCanvasSize(m_newWidth, m_newHeight, !m_rootHasWidth);
+    SetCanvasSize(m_document, m_owner, m_rootHasWidth, m_newWidth, m_newHeight);
     m_document->updateLayout();
 }
 
@@ -79,15 +116,17 @@ void ResizeCanvasCommand::undo()
     if (!m_document || !m_captured)
         return;
     RestoreCanvasSizeTexts(m_document, m_before);
+    if (m_owner)
+        m_owner->SetRootTexts(m_ownerBefore);
     m_document->updateLayout();
 }
 
 void ResizeCanvasCommand::refresh() { RefreshAfterCanvasResize(); }
 
 ResizeIconCommand::ResizeIconCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> elements,
-                                     float width, float height)
-    : m_document(document), m_newWidth(width), m_newHeight(height), m_rootHasWidth(RootHasWidthText(document)),
-      m_elements(std::move(elements))
+                                     float width, float height, qvSvgDocument* owner)
+    : m_document(document), m_newWidth(width), m_newHeight(height), m_rootHasWidth(RootHasWidthText(document, owner)),
+      m_owner(owner), m_elements(std::move(elements))
 {
     GuardStructuralEditStyles(m_document, "resize", m_elements);
 }
@@ -100,6 +139,8 @@ void ResizeIconCommand::execute()
         return;
     if (!m_captured) {
         CaptureCanvasSizeTexts(m_document, m_oldWidth, m_oldHeight, m_before);
+        if (m_owner)
+            m_ownerBefore = m_owner->GetRootTexts();
         m_captured = true;
     }
     if (!m_elements.empty() && !m_resize) {
@@ -111,7 +152,7 @@ void ResizeIconCommand::execute()
     // The artwork first: a scale it cannot write leaves the canvas as well.
     if (m_resize)
         m_resize->execute();
-    m_document->setCanvasSize(m_newWidth, m_newHeight, !m_rootHasWidth);
+    SetCanvasSize(m_document, m_owner, m_rootHasWidth, m_newWidth, m_newHeight);
     m_document->updateLayout();
 }
 
@@ -120,6 +161,8 @@ void ResizeIconCommand::undo()
     if (!m_document || !m_captured)
         return;
     RestoreCanvasSizeTexts(m_document, m_before);
+    if (m_owner)
+        m_owner->SetRootTexts(m_ownerBefore);
     if (m_resize)
         m_resize->undo();
     m_document->updateLayout();
@@ -127,16 +170,17 @@ void ResizeIconCommand::undo()
 
 void ResizeIconCommand::refresh() { RefreshAfterCanvasResize(); }
 
-std::unique_ptr<ResizeCanvasCommand> MakeResizeCanvasCommand(wxlunasvg::Document* document, float width, float height)
+std::unique_ptr<ResizeCanvasCommand> MakeResizeCanvasCommand(wxlunasvg::Document* document, float width, float height,
+                                                             qvSvgDocument* owner)
 {
-    return std::make_unique<ResizeCanvasCommand>(document, width, height);
+    return std::make_unique<ResizeCanvasCommand>(document, width, height, owner);
 }
 
 std::unique_ptr<ResizeIconCommand> MakeResizeIconCommand(wxlunasvg::Document* document,
                                                          std::vector<wxlunasvg::SVGElement*> elements, float width,
-                                                         float height)
+                                                         float height, qvSvgDocument* owner)
 {
-    return std::make_unique<ResizeIconCommand>(document, std::move(elements), width, height);
+    return std::make_unique<ResizeIconCommand>(document, std::move(elements), width, height, owner);
 }
 
 }  // namespace sw

@@ -7,6 +7,7 @@
 
 #include "commands/core/Command.h"
 #include "commands/core/ElementAttributeSnapshot.h"
+#include "svg/document/qvSvgDocument.h"
 
 namespace wxlunasvg {
 class Document;
@@ -26,9 +27,14 @@ struct CanvasSizeTexts {
     CapturedAttributeText viewBox;
 };
 
+// An open icon keeps its root's width and height texts in its
+// qvSvgDocument (the element model's root has none after the open): with
+// `owner` given, those texts decide whether the icon has an outer size and
+// take the new one, written as whole pixels. Without it (a document read
+// for a batch), the model's own root attributes do.
 class ResizeCanvasCommand : public sw::Command {
 public:
-    ResizeCanvasCommand(wxlunasvg::Document* document, float width, float height);
+    ResizeCanvasCommand(wxlunasvg::Document* document, float width, float height, qvSvgDocument* owner = nullptr);
 
     void execute() override;
     void undo() override;
@@ -43,6 +49,8 @@ private:
     bool m_rootHasWidth;
     bool m_captured = false;
     CanvasSizeTexts m_before;
+    qvSvgDocument* m_owner;
+    qvSvgDocument::RootTexts m_ownerBefore;
 };
 
 class ResizeIconCommand : public sw::Command {
@@ -50,7 +58,7 @@ public:
     // `elements` are scaled from the old canvas onto the new one, strokes
     // with them.
     ResizeIconCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> elements, float width,
-                      float height);
+                      float height, qvSvgDocument* owner = nullptr);
     ~ResizeIconCommand() override;
 
     void execute() override;
@@ -66,13 +74,16 @@ private:
     bool m_rootHasWidth;
     bool m_captured = false;
     CanvasSizeTexts m_before;
+    qvSvgDocument* m_owner;
+    qvSvgDocument::RootTexts m_ownerBefore;
     std::vector<wxlunasvg::SVGElement*> m_elements;
     std::unique_ptr<ResizeCommand> m_resize;
 };
 
-std::unique_ptr<ResizeCanvasCommand> MakeResizeCanvasCommand(wxlunasvg::Document* document, float width, float height);
+std::unique_ptr<ResizeCanvasCommand> MakeResizeCanvasCommand(wxlunasvg::Document* document, float width, float height,
+                                                             qvSvgDocument* owner = nullptr);
 std::unique_ptr<ResizeIconCommand> MakeResizeIconCommand(wxlunasvg::Document* document,
                                                          std::vector<wxlunasvg::SVGElement*> elements, float width,
-                                                         float height);
+                                                         float height, qvSvgDocument* owner = nullptr);
 
 }  // namespace sw

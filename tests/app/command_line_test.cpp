@@ -80,3 +80,27 @@ TEST(CommandLine, McpPortFromEnvironmentOrStore)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, TheFileArgumentIsReadAgainstTheStartFolder)
+{
+    struct Case {
+        const char* path;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"icon.svg", "/home/u/work/icon.svg"},
+        {"sub/icon.svg", "/home/u/work/sub/icon.svg"},
+        {"./icon.svg", "/home/u/work/icon.svg"},
+        {"../other/icon.svg", "/home/u/other/icon.svg"},
+        {"/abs/icon.svg", "/abs/icon.svg"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sw::AbsoluteArgumentPath(wxString::FromUTF8(c.path), wxS("/home/u/work")).utf8_string(),
+                  c.expected)
+            << c.path;
+}
+
+}  // namespace

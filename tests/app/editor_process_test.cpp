@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -45,8 +46,9 @@ constexpr const char* kPortChildVariable = "SW_PORT_CHILD";
 // A started program; killed when the test leaves it running.
 class EditorProcess {
 public:
+    // `workingFolder`, when given, is the folder the program starts in.
     EditorProcess(const std::vector<std::string>& words, const std::vector<std::string>& extraEnvironment,
-                  const fs::path& output = fs::path())
+                  const fs::path& output = fs::path(), const fs::path& workingFolder = fs::path())
     {
         std::vector<std::string> environment;
         // A name given here replaces the inherited one: the C library reads
@@ -75,6 +77,8 @@ public:
         if (!output.empty())
             posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                              0600);
+        if (!workingFolder.empty())
+            posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
         if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -408,3 +412,100 @@ TEST(EditorProcess, DocumentQuestionsAnsweredByTheWindow)
 }
 
 }  // namespace
+
+namespace {
+
+// The value of `key` in a group of the editor's settings file.
+std::string StoredSetting(const std::string& group, const std::string& key)
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::ifstream in(fs::path(config ? config : "") / "Shapewright" / "Shapewright.conf");
+    std::string line, current;
+    while (std::getline(in, line)) {
+        if (line.size() > 2 && line.front() == '[' && line.back() == ']')
+            current = line.substr(1, line.size() - 2);
+        else if (current == group && line.rfind(key + "=", 0) == 0)
+            return line.substr(key.size() + 1);
+    }
+    return std::string();
+}
+
+std::string ReadWhole(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// An editor started in a folder with a file named relative to it: the file
+// opens, edits and saves there, and the recent-file list keeps its absolute
+// path, so that an editor started from another folder opens it from the
+// File menu.
+TEST(EditorProcess, ARelativePathFromTheCommandLineIsRememberedAbsolute)
+{
+    const std::string program = EditorProgram();
+    const std::string openbox = Which("openbox");
+    const std::string xdotool = Which("xdotool");
+    const std::string xprop = Which("xprop");
+    if (program.empty() || !wxGetenv(wxS("DISPLAY")) || openbox.empty() || xdotool.empty() || xprop.empty())
+        GTEST_SKIP() << "needs the editor program, the virtual display, openbox, xprop and xdotool";
+    ProcessScratch scratch;
+    const fs::path icon = scratch.Icon("relative.svg");
+    const fs::path elsewhere = scratch.folder / "elsewhere";
+    fs::create_directories(elsewhere);
+    EditorProcess manager({openbox, "--sm-disable"}, {});
+    ASSERT_TRUE(manager.Started());
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return CommandOutput({xprop, "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+        },
+        std::chrono::seconds(20)));
+
+    auto windowOf = [&](const EditorProcess& editor) {
+        std::string window;
+        WaitUntil(
+            [&] {
+                window = CommandOutput({xdotool, "search", "--onlyvisible", "--pid", std::to_string(editor.Pid())});
+                return !window.empty();
+            },
+            std::chrono::seconds(30));
+        return window;
+    };
+    {
+        EditorProcess editor({program, "relative.svg"}, {}, fs::path(), scratch.folder);
+        ASSERT_TRUE(editor.Started());
+        ASSERT_TRUE(WaitUntil([&] { return sw::QueryInstancesForDocument(icon.string()) == sw::kDocumentShownSaved; },
+                              std::chrono::seconds(30)))
+            << "the editor does not show " << icon;
+        const std::string window = windowOf(editor);
+        ASSERT_FALSE(window.empty());
+        // Invert (the square paints in the default black) and save.
+        CommandOutput({xdotool, "windowactivate", "--sync", window});
+        CommandOutput({xdotool, "key", "--clearmodifiers", "shift+ctrl+v"});
+        ASSERT_TRUE(
+            WaitUntil([&] { return sw::QueryInstancesForDocument(icon.string()) == sw::kDocumentShownModified; },
+                      std::chrono::seconds(10)));
+        CommandOutput({xdotool, "key", "--clearmodifiers", "ctrl+s"});
+        ASSERT_TRUE(WaitUntil([&] { return ReadWhole(icon).find("fill=\"#FFFFFF\"") != std::string::npos; },
+                              std::chrono::seconds(10)))
+            << ReadWhole(icon);
+        CommandOutput({xdotool, "key", "--clearmodifiers", "alt+F4"});
+        ASSERT_TRUE(editor.EndsWithin(std::chrono::seconds(20)));
+    }
+    EXPECT_EQ(StoredSetting("RecentFiles", "file1"), icon.string());
+
+    // From another folder, File > Open Recent Files > 1 opens it.
+    EditorProcess again({program}, {}, fs::path(), elsewhere);
+    ASSERT_TRUE(again.Started());
+    const std::string window = windowOf(again);
+    ASSERT_FALSE(window.empty());
+    CommandOutput({xdotool, "windowactivate", "--sync", window});
+    // Each menu takes the next key as it comes: the key before opened it.
+    CommandOutput({xdotool, "key", "--clearmodifiers", "--delay", "150", "alt+f", "r", "1"});
+    EXPECT_TRUE(WaitUntil([&] { return sw::QueryInstancesForDocument(icon.string()) == sw::kDocumentShownSaved; },
+                          std::chrono::seconds(20)))
+        << "File > Open Recent Files > 1 did not open " << icon;
+    CommandOutput({xdotool, "key", "--clearmodifiers", "alt+F4"});
+    EXPECT_TRUE(again.EndsWithin(std::chrono::seconds(20)));
+}

@@ -79,3 +79,48 @@ TEST(Colorize, RestoreGoesBackwardsOverRepeatedWrites)
 }
 
 }  // namespace
+
+namespace {
+
+// Shapes that state no fill anywhere paint the initial black, which the
+// colour operations count as the colour it is: the adjusted colour is
+// written on the shape (or the use, or the text) that paints it; what
+// paints through a stated fill, and what stands in definitions, is left.
+TEST(Colorize, DefaultBlackIsAdjustedWhereItPaints)
+{
+    struct Case {
+        int mode;
+        const char* id;
+        const char* fill;  // expected; "-" for none written
+        const char* opacity;
+    };
+    const char* icon = "<defs><symbol id=\"sym\"><path id=\"inSymbol\" d=\"M0 0H4V4Z\"/></symbol></defs>"
+                       "<path id=\"bare\" d=\"M0 0H4V4Z\"/>"
+                       "<g id=\"filled\" fill=\"#FF0000\"><path id=\"inherits\" d=\"M0 0H4V4Z\"/></g>"
+                       "<g id=\"plain\"><rect id=\"nested\" width=\"2\" height=\"2\"/></g>"
+                       "<line id=\"line\" x2=\"4\" y2=\"4\" stroke=\"#00FF00\"/>"
+                       "<use id=\"use\" href=\"#sym\"/>"
+                       "<text id=\"text\">A<tspan id=\"span\">B</tspan></text>";
+    const Case cases[] = {
+        {4, "bare", "#FFFFFF", "-"}, {4, "nested", "#FFFFFF", "-"}, {4, "use", "#FFFFFF", "-"},
+        {4, "text", "#FFFFFF", "-"}, {4, "span", "-", "-"},         {4, "inSymbol", "-", "-"},
+        {4, "inherits", "-", "-"},   {4, "filled", "#00FFFF", "-"}, {4, "line", "-", "-"},
+        {4, "plain", "-", "-"},      {1, "bare", "-", "0.5"},       {2, "bare", "#FFFFFF", "-"},
+        {3, "bare", "-", "-"},
+    };
+    for (const Case& c : cases) {
+        auto document = LoadIcon(icon);
+        const std::string before = ColorizeSvgText(*document);
+        sw::ColorizeIconCommand command(document.get(), c.mode);
+        command.execute();
+        const wxlunasvg::SVGElement* element = ById(*document, c.id);
+        ASSERT_NE(element, nullptr) << c.id;
+        const std::string where = std::string(c.id) + " mode " + std::to_string(c.mode);
+        EXPECT_EQ(element->hasAttribute("fill") ? element->getAttribute("fill") : "-", c.fill) << where;
+        EXPECT_EQ(element->hasAttribute("opacity") ? element->getAttribute("opacity") : "-", c.opacity) << where;
+        command.undo();
+        EXPECT_EQ(ColorizeSvgText(*document), before) << where;
+    }
+}
+
+}  // namespace

@@ -83,8 +83,27 @@ bool IsOpaqueOpacity(const std::string& text)
     return ParseCssNumber(text, value) && value == 1;
 }
 
-void AdjustElementColours(ColourWalk& walk, SVGElement* element)
+// Whether the element paints a fill of its own where it stands: shapes with
+// an area, text, and a use (whose content inherits from it). A line has no
+// area to fill.
+bool PaintsOwnFill(wxlunasvg::ElementID kind)
 {
+    using wxlunasvg::ElementID;
+    return (wxlunasvg::isBasicShapeKind(kind) && kind != ElementID::Line) || kind == ElementID::Text ||
+           kind == ElementID::Use;
+}
+
+// `fillStated`: the element or one of its ancestors states a fill. Where none
+// does, the element paints the initial fill, black: that black is a colour of
+// the icon like any written one (most single-colour icon sets write no fill
+// at all), so its adjusted value is written on the element, and what the
+// element holds inherits it. Inside definitions (symbols, patterns, clip
+// paths...) the fill comes from where they are used, so nothing is written.
+void AdjustElementColours(ColourWalk& walk, SVGElement* element, bool fillStated, bool inDefinitions)
+{
+    const wxlunasvg::ElementID kind = element->id();
+    inDefinitions = inDefinitions || wxlunasvg::isHiddenKind(kind);
+    fillStated = fillStated || element->hasAttribute(PropertyID::Fill);
     bool hasColour = false;
     for (const ColourProperty& property : ColourProperties()) {
         if (!element->hasAttribute(property.id))
@@ -97,11 +116,22 @@ void AdjustElementColours(ColourWalk& walk, SVGElement* element)
         if (walk.mode == kIconColorDisabled && IsOpaqueOpacity(element->getAttribute(PropertyID::Opacity)))
             SetAdjustedAttribute(walk, element, "opacity", PropertyID::Opacity, "0.5");
     }
+    if (!fillStated && !inDefinitions && PaintsOwnFill(kind)) {
+        static const std::string kInitialFill = "#000000";
+        const std::string& adjusted = AdjustedText(walk, kInitialFill);
+        if (adjusted != kInitialFill) {
+            SetAdjustedAttribute(walk, element, "fill", PropertyID::Fill, adjusted);
+            fillStated = true;
+        }
+        hasColour = true;
+        if (walk.mode == kIconColorDisabled && IsOpaqueOpacity(element->getAttribute(PropertyID::Opacity)))
+            SetAdjustedAttribute(walk, element, "opacity", PropertyID::Opacity, "0.5");
+    }
     if (hasColour)
         ++walk.result->colorElements;
     for (wxlunasvg::SVGNode* child : element->children())
         if (child->isElement())
-            iconadjust::AdjustElementColours(walk, static_cast<SVGElement*>(child));
+            iconadjust::AdjustElementColours(walk, static_cast<SVGElement*>(child), fillStated, inDefinitions);
 }
 
 }  // namespace
@@ -118,7 +148,7 @@ IconColorAdjustmentResult ApplyIconColorAdjustment(wxlunasvg::Document* document
     if (!check.valid || (check.neutral && skipNeutral) || !document || !document->rootElement())
         return result;
     iconadjust::ColourWalk walk{mode, first, second, &palette, &beforeWrite, &result, {}};
-    iconadjust::AdjustElementColours(walk, document->rootElement());
+    iconadjust::AdjustElementColours(walk, document->rootElement(), false, false);
     document->updateLayout();
     result.changed = result.changes != 0;
     return result;

@@ -62,6 +62,7 @@ void CommandHistory::Clear()
     m_transaction.reset();
     m_redo.clear();
     m_undo.clear();
+    m_unrecorded.reset();
 }
 
 std::size_t CommandHistory::ChangeSetBytes() const
@@ -88,6 +89,7 @@ void CommandHistory::Submit(std::unique_ptr<Command> command)
 {
     if (!command)
         return;
+    m_unrecorded.reset();
     EditorHost& host = CurrentEditorHost();
     qvSvgDocument* document = host.ActiveDocument();
     const std::shared_ptr<SpriteEditingSession> session = SessionOf(document);
@@ -121,6 +123,14 @@ void CommandHistory::Submit(std::unique_ptr<Command> command)
     // Room first, so that recording after the run cannot fail.
     ReserveOneMore(m_transaction ? m_transaction->commands : m_undo);
     wrapped->Run(hadSession || m_singleStepDepth > 0);
+    // A command that found nothing to change (Invert of an icon without
+    // colours, Outline Stroke of a path without a stroke) is no step: an
+    // undo of it would do nothing, and the document is not changed.
+    if (const auto* recorded = dynamic_cast<const RecordedCommand*>(wrapped.get());
+        recorded && recorded->ChangedNothing()) {
+        m_unrecorded = std::move(wrapped);
+        return;
+    }
 
     if (m_transaction)
         m_transaction->commands.push_back(std::move(wrapped));

@@ -26,7 +26,9 @@ public:
     CommandHistory& operator=(const CommandHistory&) = delete;
 
     // Takes ownership in every case; a failed command is destroyed and the
-    // history is unchanged. Throws what the command threw.
+    // history is unchanged. A command that changed nothing in the document
+    // is not recorded (no undo step, no change counted) and lives until the
+    // next submission. Throws what the command threw.
     void Submit(std::unique_ptr<Command> command);
     void Undo();
     void Redo();
@@ -67,6 +69,10 @@ private:
 
     std::vector<std::unique_ptr<Command>> m_undo;
     std::vector<std::unique_ptr<Command>> m_redo;
+    // The last submitted command that changed nothing and so was not
+    // recorded: kept until the next submission, as callers read a
+    // submitted command's results (the elements it made) right after.
+    std::unique_ptr<Command> m_unrecorded;
     std::unique_ptr<Transaction> m_transaction;
     int m_singleStepDepth = 0;
 };

@@ -33,6 +33,17 @@ void RecordedCommand::PutCircles(bool after)
         m_document->GetCircleOrigins() = after ? m_circles->after : m_circles->before;
 }
 
+struct RecordedCommand::RootTextMemory {
+    qvSvgDocument::RootTexts before;
+    qvSvgDocument::RootTexts after;
+};
+
+void RecordedCommand::PutRootTexts(bool after)
+{
+    if (m_rootTexts && m_document)
+        m_document->SetRootTexts(after ? m_rootTexts->after : m_rootTexts->before);
+}
+
 // Tells the index and the source check what a playback or a run changed,
 // so that neither walks the whole tree for it. `changed` are the elements
 // whose attributes or text it wrote (a run's list also holds what it
@@ -117,6 +128,7 @@ void RecordedCommand::execute()
             m_changes.Redo();
             NoteChanges(before, m_changes.PlayedElements(), false);
             PutCircles(true);
+            PutRootTexts(true);
             LayOut();
             m_command->AfterRecordedRedo();
             m_ownRefresh = false;
@@ -134,8 +146,13 @@ void RecordedCommand::execute()
     m_model = model;
     m_generation = generation;
     auto circles = std::make_shared<CircleMemory>();
-    if (m_document)
+    auto rootTexts = std::make_shared<RootTextMemory>();
+    const std::string colorBefore = m_document ? m_document->GetRootColorText() : std::string();
+    const void* stylesBefore = m_document ? m_document->GetEmbeddedStyles().get() : nullptr;
+    if (m_document) {
         circles->before = m_document->GetCircleOrigins();
+        rootTexts->before = m_document->GetRootTexts();
+    }
     const std::uint64_t countBefore = wxlunasvg::modelChangeCount();
     std::vector<wxlunasvg::SVGElement*> edited;
     std::vector<std::pair<wxlunasvg::SVGElement*, wxlunasvg::PropertyID>> attributeWrites;
@@ -159,8 +176,10 @@ void RecordedCommand::execute()
         // the failed step then has nothing left to do.
         if (m_changes.IsPlayable()) {
             m_changes.Undo();
-            if (m_document)
+            if (m_document) {
                 m_document->GetCircleOrigins() = circles->before;
+                m_document->SetRootTexts(rootTexts->before);
+            }
             if (m_changes.ChangesIds() && model && model->rootElement())
                 model->rootElement()->rebuildIdMap();
             LayOut();
@@ -184,10 +203,18 @@ void RecordedCommand::execute()
         NoteChanges(countBefore, std::move(edited), std::nullopt, std::move(attributeWrites));
     if (!m_changes.IsPlayable())
         return;
-    if (!(m_document->GetCircleOrigins() == circles->before)) {
+    const bool circlesStay = m_document->GetCircleOrigins() == circles->before;
+    if (!circlesStay) {
         circles->after = m_document->GetCircleOrigins();
         m_circles = std::move(circles);
     }
+    rootTexts->after = m_document->GetRootTexts();
+    const bool textsStay = rootTexts->after == rootTexts->before;
+    if (!textsStay)
+        m_rootTexts = std::move(rootTexts);
+    m_changedNothing = m_changes.IsEmpty() && circlesStay && textsStay &&
+                       m_document->GetRootColorText() == colorBefore &&
+                       m_document->GetEmbeddedStyles().get() == stylesBefore;
 }
 
 void RecordedCommand::undo()
@@ -207,6 +234,7 @@ void RecordedCommand::undo()
         m_changes.Undo();
         NoteChanges(before, m_changes.PlayedElements(), true);
         PutCircles(false);
+        PutRootTexts(false);
         LayOut();
         m_command->AfterRecordedUndo();
         m_ownRefresh = false;

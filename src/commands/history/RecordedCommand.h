@@ -33,6 +33,10 @@ public:
     void refresh() override;
 
     const ChangeSet& Changes() const { return m_changes; }
+    // Whether the first run left the document as it found it: nothing in
+    // the tree and nothing the document keeps beside it. Such a step is not
+    // worth an undo step, nor a changed document.
+    bool ChangedNothing() const { return m_ran && !m_rolledBack && m_changedNothing; }
     Command& Recorded() { return *m_command; }
 
 private:
@@ -41,11 +45,17 @@ private:
                      std::vector<std::pair<wxlunasvg::SVGElement*, wxlunasvg::PropertyID>> attributeWrites = {});
     bool RecordedDocumentStands() const;
     void PutCircles(bool after);
+    void PutRootTexts(bool after);
 
     // The document's memory of which ellipses were circles, before and after
     // the run, when the run changed it (it lives beside the tree).
     struct CircleMemory;
     std::shared_ptr<CircleMemory> m_circles;
+    // The document's root texts before and after the run, when the run
+    // changed them (Responsive Icon, SVG Properties, the canvas sizes).
+    struct RootTextMemory;
+    std::shared_ptr<RootTextMemory> m_rootTexts;
+    bool m_changedNothing = false;
 
     std::unique_ptr<Command> m_command;
     qvSvgDocument* m_document;

@@ -599,6 +599,15 @@ std::optional<InteractiveDocumentOpenResult> DocumentController::LoadDocumentFor
     const bool decodedOk = context.input.decodedOk;
     const std::string& decoded = *context.input.decoded;
     const bool sprite = decodedOk && m_roadSeams->IsSymbolSprite(decoded);
+    // An icon over the model's element limit is refused before the checks
+    // and the sanitiser spend their time on it (seconds for megabytes).
+    if (decodedOk && !sprite) {
+        swsvg::SvgSourceDiagnostic tooMany;
+        if (ExceedsElementLimit(decoded, tooMany)) {
+            m_host.reportError(tooMany.message + wxS("\n\n") + path, _("Error Opening File"));
+            return Result::Failed;
+        }
+    }
 
     // 5. A legacy grid sprite sheet becomes a new symbol sprite, attached
     // without a path.

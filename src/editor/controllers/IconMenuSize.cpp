@@ -113,9 +113,9 @@ void IconMenuController::ResizeIcon(bool artwork)
     const float newWidth = static_cast<float>(std::trunc(dialog->GetWidthField()->GetValue()));
     const float newHeight = static_cast<float>(std::trunc(dialog->GetHeightField()->GetValue()));
     if (artwork)
-        m_host.submit(MakeResizeIconCommand(model, ListedShapes(), newWidth, newHeight));
+        m_host.submit(MakeResizeIconCommand(model, ListedShapes(), newWidth, newHeight, document));
     else
-        m_host.submit(MakeResizeCanvasCommand(model, newWidth, newHeight));
+        m_host.submit(MakeResizeCanvasCommand(model, newWidth, newHeight, document));
 }
 
 void IconMenuController::OnIconResize(wxCommandEvent&) { ResizeIcon(true); }

@@ -5,6 +5,7 @@
 
 #include <wx/confbase.h>
 #include <wx/config.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/translation.h>
@@ -163,7 +164,12 @@ void WorkspaceMenus::NoteRecentFile(const wxString& path)
 {
     if (!m_fileHistory || path.empty())
         return;
-    m_fileHistory->AddFileToHistory(path);
+    // The list is read from any folder later: a path relative to the folder
+    // the editor started in would name another file, or none.
+    wxFileName name(path);
+    if (!name.IsAbsolute())
+        name.MakeAbsolute();
+    m_fileHistory->AddFileToHistory(name.GetFullPath());
     if (m_store) {
         wxConfigPathChanger group(m_store, wxS("/RecentFiles/"));
         m_fileHistory->Save(*m_store);

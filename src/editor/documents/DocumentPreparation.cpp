@@ -13,6 +13,7 @@
 #include "common/text/TextConversion.h"
 #include "editor/documents/DocumentRoad.h"
 #include "platform/FileIo.h"
+#include "svg/model/wxlunasvg.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/sanitize/SvgSanitizer.h"
 #include "svg/validation/SourceDecoding.h"
@@ -83,6 +84,18 @@ swsvg::SvgSourceDiagnostic MakeOpenFailure(const wxString& code, const wxString&
     return diagnostic;
 }
 
+bool ExceedsElementLimit(std::string_view decoded, swsvg::SvgSourceDiagnostic& diagnostic)
+{
+    const std::size_t count = wxlunasvg::countSvgElements(decoded);
+    if (count <= static_cast<std::size_t>(wxlunasvg::kMaxSvgElements))
+        return false;
+    diagnostic =
+        MakeOpenFailure(wxS("svg.import.elements"),
+                        wxString::Format(_("The SVG has %llu elements; the Editor opens icons of at most %d elements."),
+                                         static_cast<unsigned long long>(count), wxlunasvg::kMaxSvgElements));
+    return true;
+}
+
 bool ReadFileForOpen(const wxString& path, std::string& bytes, DiskBaseline& snapshot, bool& hasSnapshot,
                      wxString& message)
 {
@@ -145,6 +158,9 @@ std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::strin
             return sprite;
         }
     }
+
+    if (ExceedsElementLimit(decoded, diagnostic))
+        return nullptr;
 
     // The text stays UTF-8 from the sanitiser to the document: widening a
     // drawing of megabytes into the toolkit's text and narrowing it again

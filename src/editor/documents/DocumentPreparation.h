@@ -5,6 +5,8 @@
 // services' boxes, so the whole preparation runs without a window.
 #pragma once
 
+#include <string_view>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +27,11 @@ inline constexpr std::uint64_t kMaxOpenFileBytes = 32ull * 1024 * 1024;
 
 // An error diagnostic without a position.
 swsvg::SvgSourceDiagnostic MakeOpenFailure(const wxString& code, const wxString& message);
+
+// True, with the error that names the limit and the count, when the source
+// holds more elements than the element model takes: told from one pass over
+// the text, before any check or conversion reads it.
+bool ExceedsElementLimit(std::string_view decoded, swsvg::SvgSourceDiagnostic& diagnostic);
 
 // Reads the whole file with its disk snapshot, whose bytes are then the
 // file's (`bytes` stays empty: a large file is held once); when that is

@@ -88,6 +88,21 @@ IconProperties qvSvgDocument::CaptureIconProperties(bool withContent) const
     return state;
 }
 
+qvSvgDocument::RootTexts qvSvgDocument::GetRootTexts() const
+{
+    return {widthText, heightText, lastWidthText, lastHeightText, title, description};
+}
+
+void qvSvgDocument::SetRootTexts(const RootTexts& texts)
+{
+    widthText = texts.width;
+    heightText = texts.height;
+    lastWidthText = texts.lastWidth;
+    lastHeightText = texts.lastHeight;
+    title = texts.title;
+    description = texts.description;
+}
+
 bool qvSvgDocument::GetExplicitDimensions(wxString& width, wxString& height, wxString* error) const
 {
     width.clear();

@@ -263,6 +263,22 @@ public:
     bool SaveForAutoSave(const wxString& fallbackPath, wxString* error = nullptr);
 
     // --- icon properties --------------------------------------------------
+    // What the written text takes from the document rather than from the
+    // element tree: the root's width and height texts, the explicit size
+    // remembered while the icon is responsive, the title and the
+    // description. A history step keeps them beside its record of the tree,
+    // so that undo and redo give them back with it.
+    struct RootTexts {
+        wxString width;
+        wxString height;
+        wxString lastWidth;
+        wxString lastHeight;
+        wxString title;
+        wxString description;
+        bool operator==(const RootTexts&) const = default;
+    };
+    RootTexts GetRootTexts() const;
+    void SetRootTexts(const RootTexts& texts);
     swsvg::IconProperties CaptureIconProperties(bool withContent) const;
     bool GetExplicitDimensions(wxString& width, wxString& height, wxString* error = nullptr) const;
     bool PrepareExplicitDimensionsCommand(bool remove, std::unique_ptr<sw::Command>& slot, wxString* error,

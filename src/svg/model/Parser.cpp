@@ -341,4 +341,61 @@ bool parseSvgText(Document* document, const char* data, std::size_t length)
     return SvgParser(document, std::string_view(data, length)).run();
 }
 
+std::size_t countSvgElements(std::string_view in)
+{
+    std::size_t count = 0;
+    // Open elements the parser skips (unknown ones and what they hold).
+    std::size_t skipDepth = 0;
+    auto skipPast = [&in](std::string_view end) {
+        const std::size_t at = in.find(end);
+        in.remove_prefix(at == std::string_view::npos ? in.size() : at + end.size());
+    };
+    while (true) {
+        const std::size_t lt = in.find('<');
+        if (lt == std::string_view::npos)
+            return count;
+        in.remove_prefix(lt + 1);
+        if (skipString(in, "!--")) {
+            skipPast("-->");
+        } else if (skipString(in, "![CDATA[")) {
+            skipPast("]]>");
+        } else if (!in.empty() && (in.front() == '?' || in.front() == '!')) {
+            skipPast(">");
+        } else if (!in.empty() && in.front() == '/') {
+            if (skipDepth > 0)
+                --skipDepth;
+            skipPast(">");
+        } else {
+            std::string_view name;
+            if (!readName(in, name))
+                continue;
+            // To the end of the tag; '>' may stand inside a quoted value.
+            char quote = 0;
+            bool selfClosing = false;
+            while (!in.empty()) {
+                const char c = in.front();
+                in.remove_prefix(1);
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                } else {
+                    selfClosing = c == '/';
+                    continue;
+                }
+                selfClosing = false;
+            }
+            if (skipDepth > 0 || elementIdFromName(name) == ElementID::Unknown) {
+                if (!selfClosing)
+                    ++skipDepth;
+            } else {
+                ++count;
+            }
+        }
+    }
+}
+
 }  // namespace wxlunasvg

@@ -140,6 +140,13 @@ constexpr int kMaxSvgDepth = 256;
 // Long path data copied many times would otherwise cost every later pass.
 constexpr std::size_t kMaxUseCopyBytes = kMaxSvgSourceBytes;
 
+// The number of elements a parse of `text` would build, counted the way the
+// parser counts (elements it knows, none inside an element it skips), and
+// without building any: one pass, no allocation, so a source far over
+// kMaxSvgElements is told apart before any costlier reading of it. Text that
+// does not parse gives the count up to where it stops making sense.
+std::size_t countSvgElements(std::string_view text);
+
 class Document {
 public:
     // Parses SVG text into a new, laid-out document; null on failure (also

@@ -60,8 +60,9 @@ TEST(IconColorTransform, RewritesOnlyTheChangedColours)
         {"<title>t</title><desc>d</desc><metadata><x:y xmlns:x=\"urn:a\"/></metadata>" + Path(R"x( fill="#F00")x"),
          sw::kIconColorInvert,
          "<title>t</title><desc>d</desc><metadata><x:y xmlns:x=\"urn:a\"/></metadata>" + Path(R"x( fill="#00FFFF")x")},
+        // The fill nobody states paints the initial black: inverted as well.
         {"<g><circle cx=\"1\" cy=\"1\" r=\"1\" stroke=\"#000\"/></g>", sw::kIconColorInvert,
-         "<g><circle cx=\"1\" cy=\"1\" r=\"1\" stroke=\"#FFFFFF\"/></g>"},
+         "<g><circle cx=\"1\" cy=\"1\" r=\"1\" stroke=\"#FFFFFF\" fill=\"#FFFFFF\"/></g>"},
         // Written as 1, the opacity reaches the walk as 1.000000; still opaque.
         {Path(R"x( fill="#F00" opacity="1")x"), sw::kIconColorDisabled, Path(R"x( fill="#363636" opacity="0.5")x")},
         {Path(R"x( fill="#F00" opacity="0.8")x"), sw::kIconColorDisabled, Path(R"x( fill="#363636" opacity="0.8")x")},
@@ -186,7 +187,10 @@ TEST(IconColorTransform, Versions)
 
     const std::string painted = Icon(Path(R"x( fill="currentColor")x") + "<g>" + Path("") + "</g>");
     ASSERT_TRUE(sw::MakeSvgIconVersion(painted, 1, output, message));
-    EXPECT_EQ(output, Icon(Path(R"x( fill="currentColor" opacity="0.5")x") + "<g>" + Path("") + "</g>"));
+    // The second path paints the initial black, which stays black (grey of
+    // black) and is dimmed like every other colour.
+    EXPECT_EQ(output, Icon(Path(R"x( fill="currentColor" opacity="0.5")x") + "<g>" + Path(R"x( opacity="0.5")x") +
+                           "</g>"));
 }
 
 // The model reads a copy written with an XML declaration and tags of the

@@ -98,11 +98,12 @@ TEST_F(ActionKeysTest, KeysReachTheirCommandsInEachWorkspace)
         {WXK_NUMPAD_ADD, wxMOD_NONE, sw::kCommandZoomIn, 0},
     };
     // Undo and Redo are enabled only with a step to move over, and GTK drops
-    // the key of a disabled item: one step on each stack.
+    // the key of a disabled item: one step on each stack (edits that change
+    // the icon; one that changes nothing is no step).
     wxlunasvg::Document* tree = frame->ActiveDocument()->GetElementModel();
-    for (const char* value : {"1", "2"})
+    for (const char* value : {"0.5", "0.6"})
         frame->Tools().History().Submit(std::make_unique<sw::PatchAttributesCommand>(
-            tree, tree->rootElement(), std::vector<sw::AttributePatch>{{"data-step", value, false}}));
+            tree, tree->rootElement(), std::vector<sw::AttributePatch>{{"opacity", value, false}}));
     frame->Tools().History().Undo();
     for (const bool explorer : {false, true}) {
         if (explorer)

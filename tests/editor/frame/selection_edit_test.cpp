@@ -150,12 +150,12 @@ TEST_F(SelectionEditTest, SwatchRecordsAStepOnlyWhenSomethingChanges)
     EXPECT_EQ(Steps(), 1u);
     EXPECT_NE(Attr("r3", "fill"), "red");
 
-    // "none" records a step even when the shapes already have none.
+    // "none" on shapes that have none already changes nothing: no step.
     bar->ApplyPaintColour(0, wxColour(0, 0, 0, 0));
     EXPECT_EQ(Steps(), 2u);
     EXPECT_EQ(Attr("r3", "fill"), "none");
     bar->ApplyPaintColour(0, wxColour(0, 0, 0, 0));
-    EXPECT_EQ(Steps(), 3u);
+    EXPECT_EQ(Steps(), 2u);
 
     // A group's shapes change; the group keeps its own attributes.
     const std::string groupFill = Attr("g1", "fill");
@@ -163,7 +163,7 @@ TEST_F(SelectionEditTest, SwatchRecordsAStepOnlyWhenSomethingChanges)
     ASSERT_FALSE(groupOpacity.empty());
     Select({"g1"});
     bar->ApplyPaintColour(0, wxColour(0, 0, 255));
-    EXPECT_EQ(Steps(), 4u);
+    EXPECT_EQ(Steps(), 3u);
     EXPECT_EQ(Attr("g1", "fill"), groupFill);
     EXPECT_EQ(Attr("g1", "opacity"), groupOpacity);
     EXPECT_TRUE(wxString::FromUTF8(Attr("r1", "fill")).IsSameAs(wxS("#0000ff"), false)) << Attr("r1", "fill");

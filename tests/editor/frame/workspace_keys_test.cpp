@@ -186,10 +186,11 @@ TEST_F(WorkspaceKeysTest, SpriteRulesRefuseCommandsWithAStatusMessage)
     rules->readOnly = true;
     frame->SetStatusText(wxString(), 0);
     EXPECT_FALSE(Enabled(sw::kCommandAnalyzeCleanUp));
-    // Undo stays with the history, read-only entry or not: one step to undo.
+    // Undo stays with the history, read-only entry or not: one step to undo
+    // (an edit that changes the icon; one that changes nothing is no step).
     wxlunasvg::Document* tree = frame->ActiveDocument()->GetElementModel();
     frame->Tools().History().Submit(std::make_unique<sw::PatchAttributesCommand>(
-        tree, tree->rootElement(), std::vector<sw::AttributePatch>{{"data-step", "1", false}}));
+        tree, tree->rootElement(), std::vector<sw::AttributePatch>{{"opacity", "0.5", false}}));
     EXPECT_TRUE(Enabled(sw::kCommandUndo));
     Press(WXK_F5, wxMOD_CONTROL);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),

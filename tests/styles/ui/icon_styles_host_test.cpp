@@ -16,8 +16,12 @@
 #include "styles/embedded/ImportMapping.h"
 #include "styles/embedded/PanelQueries.h"
 #include "styles/embedded/StyleReaders.h"
-#include "svg/document/DocumentServices.h"
 #include "styles/ui/CreateIconStylesDialog.h"
+#include "svg/document/DocumentServices.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
 #include "ui/support/ModalDriver.h"
 
 namespace icon_styles_host_test {
@@ -39,13 +43,20 @@ const std::string kStyled =
 const std::string kBlank =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\" viewBox=\"0 0 40 40\"></svg>";
 
-// A step of the history that changes nothing, standing for what the fake
-// engine prepares.
+// A step of the history standing for what the fake engine prepares: it
+// marks the root (a command that changed nothing would be no step).
 class MarkerCommand : public sw::Command {
 public:
-    void execute() override {}
-    void undo() override {}
+    explicit MarkerCommand(wxlunasvg::Document* document) : m_document(document) {}
+    void execute() override
+    {
+        m_document->rootElement()->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Opacity, "0.5");
+    }
+    void undo() override { m_document->rootElement()->removeAttribute(wxlunasvg::PropertyID::Opacity); }
     void refresh() override {}
+
+private:
+    wxlunasvg::Document* m_document;
 };
 
 // The editor's own document services (the style engine among them), with
@@ -312,13 +323,13 @@ protected:
                                                      swsvgstyles::Diagnostic& diagnostic, std::size_t* failing) {
             return CheckNames(names, diagnostic, failing);
         };
-        panel->IconStyleGenerator.prepare = [this](qvSvgDocument&, const swsvgstyles::GenerateStylesPlan&,
+        panel->IconStyleGenerator.prepare = [this](qvSvgDocument& document, const swsvgstyles::GenerateStylesPlan&,
                                                    const std::vector<std::string>& names,
                                                    std::unique_ptr<sw::Command>& command, swsvgstyles::Diagnostic&,
                                                    std::function<void()>, const swsvgstyles::ElementLockTest&) {
             ++prepared;
             preparedNames = names;
-            command = std::make_unique<MarkerCommand>();
+            command = std::make_unique<MarkerCommand>(document.GetElementModel());
             return true;
         };
     }

@@ -82,6 +82,40 @@ TEST(ModelParser, BuildsOnlyKnownElements)
     EXPECT_EQ(chunks, (std::vector<std::string>{"a", "b", "c", "&lt;", "<"}));
 }
 
+// The pre-count agrees with what a parse builds: known elements only, none
+// inside a skipped one, nothing from comments, CDATA, instructions or
+// quoted values; and it tells a source over the limit from one at it.
+TEST(ModelParser, CountsTheElementsAParseWouldBuild)
+{
+    struct Case {
+        const char* text;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"<svg/>", 1},
+        {"<?xml version='1.0'?><!DOCTYPE svg><svg><rect/><circle></circle></svg>", 3},
+        {"<svg><title>x</title><rect/></svg>", 2},
+        {"<svg><foo><rect/><g><path/></g></foo><svg:rect/><path/></svg>", 2},
+        {"<svg><foo/><rect/></svg>", 2},
+        {"<svg><!-- <rect/> --><![CDATA[<rect/>]]><rect/></svg>", 2},
+        {"<svg><rect data-x='a>b' title=\"<g/>\"/><g/></svg>", 3},
+        {"<svg><a><path/></a></svg>", 3},
+        {"<svg><rect", 2},
+        {"", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(countSvgElements(c.text), c.count) << c.text;
+
+    for (const int extra : {0, 1}) {
+        std::string svg = "<svg>";
+        for (int i = 0; i < kMaxSvgElements - 1 + extra; ++i)
+            svg += "<path d='M0 0h1'/>";
+        svg += "</svg>";
+        EXPECT_EQ(countSvgElements(svg), static_cast<std::size_t>(kMaxSvgElements + extra));
+        EXPECT_EQ(bool(load(svg)), extra == 0);
+    }
+}
+
 TEST(ModelParser, AttributeDecoding)
 {
     EXPECT_EQ(fillOf("<svg><rect id='t' fill='red&foo;x'/></svg>"), "red");

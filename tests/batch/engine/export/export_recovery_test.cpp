@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <wx/colour.h>
+#include "common/paint/ColorText.h"
 
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/engine/export/ExportRecovery.h"
@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 bool EncodeForRecovery(const fs::path&, const std::string& bytes, Format format, const std::vector<std::int32_t>& sizes,
                        std::uint32_t, std::string& output, std::string& message)
 {
-    return EncodeBatchRaster(bytes, wxColour(0, 0, 0), ExportFormatName(format), sizes, output, message);
+    return EncodeBatchRaster(bytes, sw::Colour(0, 0, 0), ExportFormatName(format), sizes, output, message);
 }
 
 class ExportRecoveryTest : public testing::ExportScratch {

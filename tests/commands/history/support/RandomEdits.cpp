@@ -298,7 +298,18 @@ SequenceResult RunSequence(qvSvgDocument& document, sw::CommandHistory& history,
                 ++result.refused;
                 continue;
             }
+            const std::size_t stepsBefore = history.UndoCount();
             history.Submit(std::move(command));
+            if (history.UndoCount() == stepsBefore) {
+                // Not recorded: the edit found nothing to change, and must
+                // have changed nothing.
+                steps += "(nothing)";
+                if (SavedText(document) != texts.back() && result.undoExact) {
+                    result.undoExact = false;
+                    result.problem = "an edit left unrecorded changed the document: " + steps;
+                }
+                continue;
+            }
         } catch (const std::exception&) {
             ++result.refused;
             steps += "(refused)";
