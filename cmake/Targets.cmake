@@ -238,7 +238,7 @@ function(sw_add_test_programs)
         set(shards 3)
       endif()
       set(variants "plain")
-      if(folder MATCHES "^editor/(frame|canvas|tools|controlbar|panels)$")
+      if(folder MATCHES "^editor/(frame|canvas|tools|controlbar|panels)$" OR folder STREQUAL "styles/ui")
         # Once more under a window manager, which decides focus and
         # activation as a desktop does.
         list(APPEND variants "openbox")

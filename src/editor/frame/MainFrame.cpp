@@ -289,6 +289,9 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
                         return nullptr;
                     const StylesPanelParts parts = factory(parent, *this);
                     m_stylesPanel = parts.panel;
+                    // A click in its gallery hands the keyboard back to the
+                    // canvas, as one in the layers list does.
+                    m_focus->SetStylesPane(parts.window);
                     return parts.window;
                 });
             },
