@@ -618,6 +618,10 @@ void MainFrame::MakeDocumentController()
     };
     host.explorerPageActive = [this] { return m_workspaces->IsExplorerShown(); };
     host.updateWindowUi = [this] { UpdateWindowUI(wxUPDATE_UI_RECURSE); };
+    host.documentLeft = [this] {
+        if (m_iconMenu)
+            m_iconMenu->OnDocumentLeft();
+    };
     m_documents = std::make_unique<DocumentController>(m_workspaces->State(), std::move(host));
 }
 

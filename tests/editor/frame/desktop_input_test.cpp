@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <wx/aui/auibar.h>
+#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/fileconf.h>
@@ -20,10 +21,13 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 
+#include "commands/ui/AnalyzeCleanupSvgDialog.h"
+#include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/CanvasToolsController.h"
 #include "editor/controllers/DocumentController.h"
+#include "editor/controllers/IconMenuController.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/ZoomBoxController.h"
 #include "editor/frame/MainFrame.h"
@@ -286,6 +290,102 @@ TEST_F(DesktopInputTest, ArrowsNudgeAfterAClickAMenuItemADialogAndAPaneCommand)
         << "Enter applies the stroke width: " << strokeWidth() << " bar "
         << frame->ControlBarControls().Bar()->GetStrokeWidth();
     ExpectNudges("after a pane command");
+}
+
+// The box is its parent's first child, so nothing is selected in its place:
+// the frame, the handles and the bar's X/Y/W/H go at once, whichever way it
+// went, and an arrow moves nothing that is left.
+TEST_F(DesktopInputTest, DeleteClearAndCutEmptyTheSelectionViewAtOnce)
+{
+    const struct {
+        const char* name;
+        const char* keys;
+        bool viaMenu;
+        const wchar_t* shot;
+    } ways[] = {{"Delete", "Delete", false, L"deleted_by_delete"},
+                {"Edit > Clear", "l", true, L"deleted_by_clear"},
+                {"Cut", "ctrl+x", false, L"deleted_by_cut"}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const fs::path icon = Write("delete.svg");
+        ASSERT_NO_FATAL_FAILURE(Start(icon));
+        ASSERT_NO_FATAL_FAILURE(SelectBox());
+        sw::ControlBar* bar = frame->ControlBarControls().Bar();
+        ASSERT_TRUE(PumpUntil([&] { return bar->AreBoundsShown(); }));
+        if (way.viaMenu)
+            KeyOpeningMenu("alt+e");
+        Key(way.keys, 300);
+        ASSERT_TRUE(PumpUntil([&] { return !Element("box").element(); })) << "the box is still there";
+        EXPECT_TRUE(PumpUntil([&] { return frame->Layers().Selection().empty(); }, 500))
+            << "the deleted box is still selected";
+        EXPECT_TRUE(sw::CanvasSelectedElements().empty());
+        EXPECT_FALSE(bar->AreBoundsShown()) << "X/Y/W/H still show the deleted box";
+        wx_gui_test::KeepWindowShot(frame, way.shot);
+        const std::string d = Element("shape").getAttribute("d");
+        Key("Right");
+        Pump(100);
+        EXPECT_EQ(Element("shape").getAttribute("d"), d) << "the arrow moved what was not selected";
+        // Undo brings the box back selected; its frame and values return.
+        Key("ctrl+z", 300);
+        EXPECT_TRUE(PumpUntil([&] { return frame->Layers().Selection().size() == 1 && bar->AreBoundsShown(); }))
+            << "undo did not select the restored box";
+        const std::string unsaved = ReadAll(icon);
+        Key("ctrl+s");
+        EXPECT_TRUE(PumpUntil([&] { return ReadAll(icon) != unsaved || !frame->ActiveDocument()->IsModified(); }));
+        EXPECT_NE(ReadAll(icon).find("id=\"box\""), std::string::npos) << ReadAll(icon);
+        frame->Destroy();
+        frame = nullptr;
+        Pump(200);
+    }
+}
+
+// The Analyze/Clean Up window speaks of one document: it goes when that
+// document is closed or another takes its place, so that none of its
+// buttons acts on issues that no longer exist (or on the next icon's
+// elements of the same serials).
+TEST_F(DesktopInputTest, TheCleanUpWindowGoesWithItsDocument)
+{
+    const std::string untidy =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+        "<rect id=\"box\" x=\"2\" y=\"2\" width=\"6\" height=\"6\" fill=\"#336699\"/>"
+        "<rect id=\"hidden\" x=\"12\" y=\"12\" width=\"6\" height=\"6\" visibility=\"hidden\"/>"
+        "<g id=\"empty\"/></svg>";
+    ASSERT_NO_FATAL_FAILURE(Start(Write("untidy.svg", untidy)));
+    const auto openCleanUp = [&] {
+        real_input::Activate(frame);
+        Key("shift+alt+a", 300);
+        sw::AnalyzeCleanupSvgDialog* dialog = frame->IconMenu().GetAnalyzeCleanupDialog();
+        EXPECT_TRUE(dialog && PumpUntil([&] { return dialog->IsShown(); })) << "Shift+Alt+A showed no window";
+        return dialog;
+    };
+    sw::AnalyzeCleanupSvgDialog* dialog = openCleanUp();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(dialog->Issues().empty());
+    wx_gui_test::KeepWindowShot(dialog, wxS("cleanup_window"));
+
+    // File > Close (Ctrl+W) takes the window with the document.
+    ASSERT_TRUE(real_input::Activate(frame));
+    Key("ctrl+w", 300);
+    ASSERT_TRUE(PumpUntil([&] { return frame->ActiveDocument() == nullptr; })) << "Ctrl+W closed nothing";
+    EXPECT_TRUE(PumpUntil([&] { return !dialog->IsShown(); })) << "the window outlived its document";
+    EXPECT_TRUE(dialog->Issues().empty());
+    EXPECT_FALSE(dialog->FixButton()->IsEnabled());
+    EXPECT_FALSE(dialog->SelectButton()->IsEnabled());
+
+    // Another document in its place takes it too; the new one is untouched.
+    ASSERT_TRUE(frame->Documents().OpenDocument(wxString::FromUTF8(Write("first.svg", untidy).string())));
+    ASSERT_TRUE(PumpUntil([&] { return frame->ActiveDocument() != nullptr; }));
+    dialog = openCleanUp();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(dialog->Issues().empty()) << "a fresh analysis of the open icon";
+    const fs::path second = Write("second.svg", untidy);
+    ASSERT_TRUE(frame->Documents().OpenDocument(wxString::FromUTF8(second.string())));
+    EXPECT_TRUE(PumpUntil([&] { return !dialog->IsShown(); })) << "the window stayed with the replaced document";
+    EXPECT_TRUE(dialog->Issues().empty());
+    ASSERT_NE(frame->ActiveDocument(), nullptr);
+    EXPECT_TRUE(Element("hidden").element() && Element("empty").element());
+    EXPECT_FALSE(frame->ActiveDocument()->IsModified());
+    EXPECT_EQ(ReadAll(second), untidy);
 }
 
 TEST_F(DesktopInputTest, TheBarFollowsADragAndARotateAndAnotherFile)
