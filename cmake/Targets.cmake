@@ -339,6 +339,13 @@ function(sw_add_programs)
     target_link_libraries(sw_app PRIVATE PkgConfig::GOBJECT PkgConfig::LIBSECRET ${CMAKE_DL_LIBS})
     add_executable(Shapewright "${PROJECT_SOURCE_DIR}/src/app/main/ShapewrightMain.cpp")
     target_link_libraries(Shapewright PRIVATE sw_app sw_warnings)
+    # The release notes (What's New) ship beside the program; the test
+    # programs, built into the same folder, find them there too.
+    file(GLOB release_notes CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/ReleaseNotes/whatsnew_*.html")
+    foreach(page IN LISTS release_notes)
+      get_filename_component(page_name "${page}" NAME)
+      configure_file("${page}" "${CMAKE_BINARY_DIR}/${page_name}" COPYONLY)
+    endforeach()
     # The starter style libraries ship beside the program.
     add_custom_command(TARGET Shapewright POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/StyleLibraries"

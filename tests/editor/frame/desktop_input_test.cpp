@@ -3,6 +3,7 @@
 // harness runs this program both ways), never as calls into handlers.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <wx/sstream.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/webview.h>
 
 #include "commands/ui/AnalyzeCleanupSvgDialog.h"
 #include "editor/canvas/CanvasSelection.h"
@@ -27,10 +29,12 @@
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/CanvasToolsController.h"
 #include "editor/controllers/DocumentController.h"
+#include "editor/controllers/WorkspaceController.h"
 #include "editor/controllers/IconMenuController.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/ZoomBoxController.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/dialogs/AboutDialogs.h"
 #include "editor/frame/MainFrameCommands.h"
 #include "editor/source/SourceCodeDialog.h"
 #include "frame_wx_app.h"
@@ -38,6 +42,7 @@
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
 #include "ui/InterfaceState.h"
+#include "ui/ProgramPath.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/support/ModalDriver.h"
@@ -386,6 +391,91 @@ TEST_F(DesktopInputTest, TheCleanUpWindowGoesWithItsDocument)
     EXPECT_TRUE(Element("hidden").element() && Element("empty").element());
     EXPECT_FALSE(frame->ActiveDocument()->IsModified());
     EXPECT_EQ(ReadAll(second), untidy);
+}
+
+// Help > Open Element Library Folder shows the folder in the Explorer
+// workspace, and View's radio items follow; F4 brings the editor back and
+// the radio with it.
+TEST_F(DesktopInputTest, TheViewRadioFollowsTheWorkspaceTheElementLibraryShows)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Write("library.svg")));
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_TRUE(bar->FindItem(sw::kCommandShowEditor)->IsChecked());
+    // The folder's item is the last but one of the Help menu.
+    KeyOpeningMenu("alt+h");
+    Key("End");
+    Key("Up");
+    Key("Return", 300);
+    ASSERT_TRUE(PumpUntil([&] { return frame->Workspaces().IsExplorerShown(); }))
+        << "the Element Library folder is not shown";
+    EXPECT_TRUE(frame->Workspaces().Folder().EndsWith(wxS("Element Library"))) << frame->Workspaces().Folder();
+    EXPECT_TRUE(bar->FindItem(sw::kCommandShowExplorer)->IsChecked()) << "View still says Icon Editor";
+    EXPECT_FALSE(bar->FindItem(sw::kCommandShowEditor)->IsChecked());
+    KeyOpeningMenu("alt+v");
+    wx_gui_test::KeepWindowShot(frame, wxS("view_menu_after_element_library"));
+    Key("Escape", 200);
+    Key("F4", 300);
+    ASSERT_TRUE(PumpUntil([&] { return !frame->Workspaces().IsExplorerShown(); }));
+    EXPECT_TRUE(bar->FindItem(sw::kCommandShowEditor)->IsChecked());
+    EXPECT_FALSE(bar->FindItem(sw::kCommandShowExplorer)->IsChecked());
+}
+
+// Once a web view has been made in a process, keys no longer reach the
+// dialogs shown after it; the What's New window is therefore tested in a
+// process of its own.
+constexpr const char* kFrameWebViewChild = "SW_FRAME_WEBVIEW_CHILD";
+
+TEST(WhatsNewWindowParent, RunsTheWhatsNewTestInAChild)
+{
+    if (std::getenv(kFrameWebViewChild))
+        GTEST_SKIP();
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and a display";
+    int status = -1;
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    // The child runs its one test whatever shard this process is.
+    const std::string out = real_input::Run({"env", "-u", "GTEST_TOTAL_SHARDS", "-u", "GTEST_SHARD_INDEX",
+                                             std::string(kFrameWebViewChild) + "=1", self,
+                                             "--gtest_filter=DesktopInputTest.HelpWhatsNewShowsTheReleaseNotes"},
+                                            &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
+// Help > What's New shows the release notes installed beside the program,
+// not a blank page.
+TEST_F(DesktopInputTest, HelpWhatsNewShowsTheReleaseNotes)
+{
+    if (!std::getenv(kFrameWebViewChild))
+        GTEST_SKIP() << "runs in the child started by WhatsNewWindowParent";
+    // As the start-up does: the program's folder is where it lies, and the
+    // pages installed beside it are there.
+    wxString name;
+    sw::SplitProgramPath(wxString::FromUTF8(fs::read_symlink("/proc/self/exe").string()), name);
+    ASSERT_NO_FATAL_FAILURE(Start(Write("notes.svg")));
+    wxString page, title;
+    // What's New is the second item of the Help menu.
+    KeyOpeningMenu("alt+h");
+    Key("Home");
+    Key("Down");
+    WhileModal([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* notes = dynamic_cast<qvWhatsNewDialog*>(window)) {
+                page = notes->GetPagePath();
+                wxWebView* view = notes->GetWebView();
+                if (view) {
+                    PumpUntil([&] { return !view->IsBusy() && !view->GetCurrentTitle().empty(); }, 8000);
+                    Pump(300);
+                    title = view->GetCurrentTitle();
+                }
+                wx_gui_test::KeepWindowShot(notes, wxS("whats_new_from_the_help_menu"));
+                wxWindow* ok = notes->FindWindow(wxID_OK);
+                real_input::Click(ok, wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2));
+            }
+    });
+    Key("Return", 600);
+    EXPECT_TRUE(page.EndsWith(wxS("/whatsnew_en.html"))) << "no page was found: " << page;
+    EXPECT_EQ(title, wxS("What's New in Quorvel Shapewright 2.30")) << "the view shows no page";
 }
 
 TEST_F(DesktopInputTest, TheBarFollowsADragAndARotateAndAnotherFile)
