@@ -262,6 +262,9 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     art->SetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE, 0);
     art->SetMetric(wxAUI_DOCKART_SASH_SIZE, 3);
     ApplyInterfaceTheme();
+    // Before any pane or bar is built: the control bar and the themed
+    // switches take their strip colours from here when they are made.
+    SetThemedPaneColoursSource([] { return ThemedPaneColours{LightPaneColour(), MutedTextColour()}; });
     m_menus = std::make_unique<WorkspaceMenus>(*this, m_options.settingsStore);
     m_menus->Build();
     m_menus->ApplyAccelerators(false);
@@ -331,7 +334,6 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     // Dialogs, message boxes, themed controls and helpers of the lower
     // layers find the window, its palette and its canvas's pop-up here.
     SetInterfaceMainWindow(this);
-    SetThemedPaneColoursSource([] { return ThemedPaneColours{LightPaneColour(), MutedTextColour()}; });
     SetCanvasInfoMessageSink([this](const wxString& text) {
         if (!m_canvas)
             return;

@@ -41,6 +41,7 @@
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
+#include "svg/validation/ui/SvgSourceRepairDialog.h"
 #include "ui/InterfaceState.h"
 #include "ui/ProgramPath.h"
 #include "ui/ThemedEntries.h"
@@ -476,6 +477,97 @@ TEST_F(DesktopInputTest, HelpWhatsNewShowsTheReleaseNotes)
     Key("Return", 600);
     EXPECT_TRUE(page.EndsWith(wxS("/whatsnew_en.html"))) << "no page was found: " << page;
     EXPECT_EQ(title, wxS("What's New in Quorvel Shapewright 2.30")) << "the view shows no page";
+}
+
+namespace {
+// Perceived brightness of a colour, 0 to 255.
+int BrightnessOf(const wxColour& colour)
+{
+    return (colour.Red() * 299 + colour.Green() * 587 + colour.Blue() * 114) / 1000;
+}
+
+// Answers the open road's boxes with their first button ("Edit SVG
+// Source..." for a file that does not open).
+struct AnswerFirstButton : swsvg::DocumentServices {
+    int MessageBox(const wxString&, long, const wxString&, const std::vector<wxString>&) override { return wxYES; }
+};
+}  // namespace
+
+// Number fields of a dialog are light in the light appearance; in the dark
+// one the control bar's strip and the Repair SVG Source window are dark, its
+// error line light on dark.
+TEST_F(DesktopInputTest, ThemedSurfacesFollowTheSettledAppearance)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Write("light.svg")));
+    ASSERT_NO_FATAL_FAILURE(SelectBox());
+    int fields = 0;
+    WhileModal([&] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<wxDialog*>(window);
+            if (!dialog || !dialog->IsModal())
+                continue;
+            std::function<void(wxWindow*)> walk = [&](wxWindow* parent) {
+                for (wxWindow* child : parent->GetChildren()) {
+                    if (auto* field = dynamic_cast<wxQvSpinCtrlDouble*>(child)) {
+                        ++fields;
+                        EXPECT_GT(BrightnessOf(field->GetSpinCtrl()->GetBackgroundColour()), 200)
+                            << "a dark number field in the light appearance";
+                        EXPECT_LT(BrightnessOf(field->GetSpinCtrl()->GetForegroundColour()), 80);
+                    }
+                    walk(child);
+                }
+            };
+            walk(dialog);
+            wx_gui_test::KeepWindowShot(dialog, wxS("number_fields_light"));
+        }
+        Key("Escape");
+    });
+    Key("ctrl+m", 600);
+    EXPECT_EQ(fields, 2) << "Ctrl+M showed no Move dialog with its two fields";
+    frame->Destroy();
+    frame = nullptr;
+    Pump(200);
+
+    ASSERT_NO_FATAL_FAILURE(Start(Write("dark.svg"), true));
+    sw::ControlBar* bar = frame->ControlBarControls().Bar();
+    EXPECT_LT(BrightnessOf(bar->GetBackgroundColour()), 80) << "the control bar's strip is light";
+    for (wxWindow* child : bar->GetChildren()) {
+        if (dynamic_cast<wxPanel*>(child) && child->IsShown()) {
+            EXPECT_LT(BrightnessOf(child->GetBackgroundColour()), 80) << child->GetName() << " is light";
+        }
+    }
+    wx_gui_test::KeepWindowShot(bar, wxS("control_bar_dark"));
+
+    // A file that does not open offers its source in the repair window.
+    const fs::path broken = Write("broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" "
+                                                "height=\"24\">\n<rect width=\"10\" height=\"10\" fil=\"red\">\n</svg>\n");
+    bool seen = false;
+    WhileModal([&] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* repair = dynamic_cast<swsvg::SvgSourceRepairDialog*>(window);
+            if (!repair || !repair->IsShown())
+                continue;
+            seen = true;
+            EXPECT_LT(BrightnessOf(repair->GetBackgroundColour()), 80) << "the repair window is light";
+            for (const char* name : {"svgRepair.find", "svgRepair.diagnostics"}) {
+                wxWindow* part = wxWindow::FindWindowByName(wxString::FromUTF8(name), repair);
+                ASSERT_NE(part, nullptr) << name;
+                EXPECT_LT(BrightnessOf(part->GetBackgroundColour()), 80) << name << " is light";
+            }
+            wxWindow* line = wxWindow::FindWindowByName(wxS("svgRepair.diagnostic"), repair);
+            ASSERT_NE(line, nullptr);
+            EXPECT_GT(BrightnessOf(line->GetForegroundColour()), BrightnessOf(repair->GetBackgroundColour()) + 80)
+                << "the error line does not stand out";
+            Pump(300);
+            wx_gui_test::KeepWindowShot(repair, wxS("repair_window_dark"));
+            real_input::Activate(repair);
+            Key("Escape", 300);
+        }
+    });
+    swsvg::InstallDocumentServices(std::make_unique<AnswerFirstButton>());
+    frame->Documents().OpenDocument(wxString::FromUTF8(broken.string()));
+    swsvg::InstallDocumentServices(nullptr);
+    EXPECT_TRUE(seen) << "the repair window was not shown";
 }
 
 TEST_F(DesktopInputTest, TheBarFollowsADragAndARotateAndAnotherFile)
