@@ -2,7 +2,8 @@
 // file (the new document of the default settings) and with an icon open,
 // beside the same figure for a bare toolkit window (a frame with one plain
 // child window) started from this same program, so with the editor's
-// libraries loaded. The three kinds alternate; each figure is the median of
+// libraries loaded, and in a program of its own that loads the toolkit's
+// core only (startup_bare_window, beside it). The kinds alternate; each figure is the median of
 // several fresh processes, measured from just before the spawn, and split
 // into phases: the libraries loaded and relocated until the program's own
 // code runs, the toolkit's start, the application's start-up (settings,
@@ -135,11 +136,15 @@ bool TimeChild(const std::string& self, const std::string& kind, const std::stri
     std::vector<char*> argv{const_cast<char*>(self.c_str()), const_cast<char*>("--child"),
                             const_cast<char*>(kind.c_str()), const_cast<char*>(start.c_str()),
                             const_cast<char*>(icon.c_str()), nullptr};
+    // The bare program takes the spawn time only.
+    if (kind == "program")
+        argv = {const_cast<char*>(icon.c_str()), const_cast<char*>(start.c_str()), nullptr};
+    const std::string& program = kind == "program" ? icon : self;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return false;
@@ -205,15 +210,19 @@ int main(int argc, char** argv)
                            "viewBox=\"0 0 24 24\"><circle cx=\"12\" cy=\"12\" r=\"9\" fill=\"#3a7\"/></svg>\n";
     const std::string self = fs::read_symlink("/proc/self/exe").string();
 
-    // The three kinds alternate, so that the load of a shared machine falls
-    // on each alike: the editor without a file (its new document), the
-    // editor opening the icon, and the bare window.
-    std::vector<Phases> empty, editor, bare;
+    // The kinds alternate, so that the load of a shared machine falls on
+    // each alike: the editor without a file (its new document), the editor
+    // opening the icon, the bare window in this program and, when it is
+    // built beside it, the bare window in a program of its own.
+    const fs::path bareProgram = fs::path(self).parent_path() / "startup_bare_window";
+    const bool haveProgram = fs::exists(bareProgram);
+    std::vector<Phases> empty, editor, bare, program;
     for (int i = 0; i < runs; ++i) {
-        Phases e, o, b;
+        Phases e, o, b, p;
         if (!TimeChild(self, "empty", icon.string(), scratch / "out", e) ||
             !TimeChild(self, "editor", icon.string(), scratch / "out", o) ||
-            !TimeChild(self, "bare", icon.string(), scratch / "out", b)) {
+            !TimeChild(self, "bare", icon.string(), scratch / "out", b) ||
+            (haveProgram && !TimeChild(self, "program", bareProgram.string(), scratch / "out", p))) {
             std::fprintf(stderr, "a start-up child failed\n");
             fs::remove_all(scratch);
             return 1;
@@ -221,14 +230,22 @@ int main(int argc, char** argv)
         empty.push_back(e);
         editor.push_back(o);
         bare.push_back(b);
+        program.push_back(p);
     }
     fs::remove_all(scratch);
     const Phases e = MedianPhases(empty), o = MedianPhases(editor), b = MedianPhases(bare);
     std::printf("medians of %d alternated runs, ms from the spawn:\n", runs);
     PrintPhases("editor, no file", e);
     PrintPhases("editor, opening icon", o);
-    PrintPhases("bare window", b);
-    std::printf("no file over bare: mapped %.2fx, painted %.2fx\n", e.mapped / b.mapped, e.painted / b.painted);
+    PrintPhases("bare window, here", b);
+    if (haveProgram) {
+        const Phases p = MedianPhases(program);
+        PrintPhases("bare window program", p);
+        std::printf("no file over the bare program: mapped %.2fx, painted %.2fx\n", e.mapped / p.mapped,
+                    e.painted / p.painted);
+    }
+    std::printf("no file over the bare window here: mapped %.2fx, painted %.2fx\n", e.mapped / b.mapped,
+                e.painted / b.painted);
     std::printf("editor first paint %.0f ms, bare window %.0f ms, over bare %.0f ms\n", o.painted, b.painted,
                 o.painted - b.painted);
     return 0;

@@ -382,6 +382,13 @@ function(sw_add_benches)
     target_compile_options(${name} PRIVATE ${SW_LIBRARY_COMPILE_OPTIONS})
     sw_use_pch(${name} sw_pch_engine)
   endforeach()
+  if(TARGET startup_bench)
+    # The bare window it compares the editor with, in a program of its own
+    # that loads the toolkit's core libraries only.
+    add_executable(startup_bare_window "${PROJECT_SOURCE_DIR}/bench/support/startup_bare_window.cpp")
+    target_link_libraries(startup_bare_window PRIVATE sw_wx_base sw_warnings)
+    add_dependencies(startup_bench startup_bare_window)
+  endif()
   if(TARGET cli_bench AND TARGET ShapewrightCli)
     # Times the built program beside it.
     add_dependencies(cli_bench ShapewrightCli)
