@@ -250,7 +250,7 @@ function(sw_add_test_programs)
         endif()
       endforeach()
       set(variants "plain")
-      if(folder MATCHES "^editor/(frame|canvas|tools|controlbar|panels)$")
+      if(folder MATCHES "^editor/(frame|canvas|tools|controlbar|panels)$" OR folder STREQUAL "styles/ui")
         # Once more under a window manager, which decides focus and
         # activation as a desktop does.
         list(APPEND variants "openbox")
@@ -372,6 +372,13 @@ function(sw_add_programs)
     target_link_libraries(sw_app PRIVATE PkgConfig::GOBJECT PkgConfig::LIBSECRET ${CMAKE_DL_LIBS})
     add_executable(Shapewright "${PROJECT_SOURCE_DIR}/src/app/main/ShapewrightMain.cpp")
     target_link_libraries(Shapewright PRIVATE sw_app sw_warnings)
+    # The release notes (What's New) ship beside the program; the test
+    # programs, built into the same folder, find them there too.
+    file(GLOB release_notes CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/ReleaseNotes/whatsnew_*.html")
+    foreach(page IN LISTS release_notes)
+      get_filename_component(page_name "${page}" NAME)
+      configure_file("${page}" "${CMAKE_BINARY_DIR}/${page_name}" COPYONLY)
+    endforeach()
     # The starter style libraries ship beside the program.
     add_custom_command(TARGET Shapewright POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/StyleLibraries"
@@ -408,6 +415,13 @@ function(sw_add_benches)
     target_compile_options(${name} PRIVATE ${SW_LIBRARY_COMPILE_OPTIONS})
     sw_use_pch(${name} sw_pch_engine)
   endforeach()
+  if(TARGET startup_bench)
+    # The bare window it compares the editor with, in a program of its own
+    # that loads the toolkit's core libraries only.
+    add_executable(startup_bare_window "${PROJECT_SOURCE_DIR}/bench/support/startup_bare_window.cpp")
+    target_link_libraries(startup_bare_window PRIVATE sw_wx_base sw_warnings)
+    add_dependencies(startup_bench startup_bare_window)
+  endif()
   if(TARGET cli_bench AND TARGET ShapewrightCli)
     # Times the built program beside it.
     add_dependencies(cli_bench ShapewrightCli)

@@ -343,7 +343,15 @@ void DeleteCommand::undo()
     m_document->updateLayout();
 }
 
-void DeleteCommand::refresh() { RefreshAndSelect(m_selectionSerials); }
+void DeleteCommand::refresh()
+{
+    // Elements that were first in their parents leave no sibling to select:
+    // the refresh's selection step is then skipped, and the removed elements
+    // must not stay selected (their frame, handles and values would remain).
+    if (m_selectionSerials.empty() && !m_removedTargets.empty())
+        CurrentEditorHost().ClearSelection();
+    RefreshAndSelect(m_selectionSerials);
+}
 
 // --- attribute patch ---------------------------------------------------
 

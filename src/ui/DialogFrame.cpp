@@ -12,6 +12,7 @@
 #include "ui/InterfaceState.h"
 #include "ui/InterfaceWindows.h"
 #include "ui/SvgBitmaps.h"
+#include "ui/ThemedEntries.h"
 #include "ui/InterfaceFonts.h"
 
 namespace sw {
@@ -45,6 +46,21 @@ void MakeDialogHeadingFont(const wxWindow* mainWindow)
 wxColour DialogFieldBackground() { return wxColour(45, 45, 48); }
 
 wxColour DialogFieldForeground() { return wxColour(255, 255, 255); }
+
+void ApplyDialogFieldColours(wxWindow* field)
+{
+    if (!field)
+        return;
+    if (auto* framed = dynamic_cast<FramedEntryBase*>(field)) {
+        // Past the number field's own override, which colours its text area.
+        framed->wxWindow::SetBackgroundColour(DialogFieldBackground());
+        framed->wxWindow::SetForegroundColour(DialogFieldForeground());
+        return;
+    }
+    const FramedEntryColours colours = FramedTextEntryColours(EffectiveAppearance() == kAppearanceDark);
+    field->SetBackgroundColour(colours.innerBackground);
+    field->SetForegroundColour(colours.innerText);
+}
 
 void AddDialogButtonRow(wxDialog* dialog, wxSizer* mainSizer)
 {

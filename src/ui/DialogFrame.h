@@ -27,9 +27,16 @@ constexpr long kProgressDialogStyle = wxCAPTION | wxSYSTEM_MENU;
 // Labels of the older parameter dialogs: light grey on dark, near-black on
 // light, chosen from the appearance in force when the dialog is built.
 wxColour DialogLabelColour();
-// Themed number fields: the same dark field in both appearances.
+// The colours the older dialogs give their fields, the same in both
+// appearances; ApplyDialogFieldColours gives them so that a themed field
+// still paints in the appearance settled at start-up.
 wxColour DialogFieldBackground();
 wxColour DialogFieldForeground();
+// A framed field (number or text) takes the dialog colours on its outer
+// window only: it paints its frame and text area in its own appearance
+// colours, so a light dialog shows no dark field. A plain text field takes
+// the framed text fields' colours of the settled appearance.
+void ApplyDialogFieldColours(wxWindow* field);
 
 // Adds the OK (5100) and Cancel (5101) row, translated and unpadded, to the
 // bottom of `mainSizer`, aligned right.

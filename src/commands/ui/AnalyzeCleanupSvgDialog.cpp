@@ -279,6 +279,15 @@ void AnalyzeCleanupSvgDialog::RefreshAnalysis()
     UpdateDetails();
 }
 
+void AnalyzeCleanupSvgDialog::Forget()
+{
+    m_issues.clear();
+    m_list->DeleteAllItems();
+    for (wxButton* button : {m_select, m_fix, m_lowRisk, m_fixAll})
+        button->Disable();
+    Hide();
+}
+
 void AnalyzeCleanupSvgDialog::RefreshEditorViews()
 {
     EditorHost& host = CurrentEditorHost();

@@ -46,6 +46,10 @@ public:
     void UpdateDetails();
     void SetDetails(const wxString& title, const wxString& text);
     void RefreshAnalysis();
+    // Drops the issues (they name elements of a document that is gone),
+    // disables the buttons that act on them and hides the window; the next
+    // Analyze/Clean Up command analyses the document then open.
+    void Forget();
     void RefreshEditorViews();
     int GetSelectedIssueIndex() const;
     const std::vector<CleanupIssue>& Issues() const { return m_issues; }

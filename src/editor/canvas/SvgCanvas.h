@@ -73,6 +73,12 @@ public:
     explicit SvgCanvas(wxWindow* parent);
     ~SvgCanvas() override;
 
+    // The canvas always takes the keyboard itself. Its only children are its
+    // message pop-ups, which the toolkit's container logic counts as
+    // focusable children: on GTK it would mark the canvas unfocusable, and
+    // once another pane had the keyboard no click could give it back.
+    void SetCanFocus(bool) override { wxScrolledWindow::SetCanFocus(true); }
+
     // Installs a loaded document; refuses (and deletes) one without an
     // element model or without a finite, positive size.
     bool SetDocument(std::unique_ptr<qvSvgDocument>& document);

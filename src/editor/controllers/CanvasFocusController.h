@@ -38,6 +38,8 @@ public:
     // The panes whose focus a canvas command hands back to the canvas; they
     // join as the control bar, layers list and styles panel are built.
     void SetPanes(wxWindow* controlBar, wxWindow* layersList, wxWindow* stylesPanel);
+    // The styles panel joins when its pane builds it, before the others.
+    void SetStylesPane(wxWindow* stylesPanel) { m_stylesPane = stylesPanel; }
     wxWindow* StylesPane() const { return m_stylesPane.get(); }
     CanvasCommandFocusTargets Targets() const;
 

@@ -302,6 +302,8 @@ void DocumentController::RetryPendingViewport()
 
 void DocumentController::ResetViewsForNewDocument(const qvSvgDocument& document)
 {
+    if (m_host.documentLeft)
+        m_host.documentLeft();
     m_host.history().Clear();
     IncrementTransitionCounter(m_workspaceState->transitionCounter);
     m_workspaceState->generation = 0;
@@ -1052,6 +1054,8 @@ void DocumentController::OnFileClose()
         tool->Cancel();
     m_host.history().Clear();
     canvas->CloseDocument();
+    if (m_host.documentLeft)
+        m_host.documentLeft();
     m_host.history().Clear();
     ClearSelection();
     m_host.clearLayers();

@@ -85,6 +85,8 @@ public:
         std::function<bool()> explorerPageActive;
         // Runs the window's update handlers, recursively.
         std::function<void()> updateWindowUi;
+        // The canvas's document was closed or another took its place.
+        std::function<void()> documentLeft;
     };
 
     DocumentController(std::shared_ptr<detail::CentralWorkspaceTransitionState> workspaceState, Host host);

@@ -157,6 +157,9 @@ public:
     // The window's one clean-up dialog, made on first use; null while a
     // sprite is on the canvas.
     AnalyzeCleanupSvgDialog* GetAnalyzeCleanupDialog();
+    // The document on the canvas was closed or replaced: the clean-up
+    // window's issues named its elements, so the window goes with it.
+    void OnDocumentLeft();
 
     // --- badge overlays (IconMenuBadges.cpp) ---
     void OnIconPlaceBadgeOverlay(wxCommandEvent& event);

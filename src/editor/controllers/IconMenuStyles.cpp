@@ -174,6 +174,12 @@ AnalyzeCleanupSvgDialog* IconMenuController::GetAnalyzeCleanupDialog()
     return m_cleanupDialog;
 }
 
+void IconMenuController::OnDocumentLeft()
+{
+    if (m_cleanupDialog)
+        m_cleanupDialog->Forget();
+}
+
 void IconMenuController::OnIconAnalyzeCleanUp(wxCommandEvent&)
 {
     if (!DocumentWithModel())

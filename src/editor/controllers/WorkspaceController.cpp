@@ -66,6 +66,19 @@ void WorkspaceController::SyncPage()
     m_host.layOutPanes(explorer);
     ApplyWorkspaceUi();
     m_host.suspendEditorPanes(explorer);
+    CheckWorkspaceRadio();
+}
+
+void WorkspaceController::CheckWorkspaceRadio()
+{
+    // Every switch passes here (the View items, the Element Library folder,
+    // a document brought forward), so the radio items show the workspace in
+    // front whichever way it came.
+    if (wxMenuBar* bar = m_host.window->GetMenuBar()) {
+        const bool explorer = m_state->current != kWorkspaceEditor;
+        if (wxMenuItem* item = bar->FindItem(explorer ? kCommandShowExplorer : kCommandShowEditor))
+            item->Check(true);
+    }
 }
 
 void WorkspaceController::ApplyWorkspaceUi()
@@ -208,11 +221,7 @@ void WorkspaceController::OnCommand(wxCommandEvent& event)
     }
     // The radio items show the workspace in front, also when a switch was
     // refused.
-    if (wxMenuBar* bar = m_host.window->GetMenuBar()) {
-        const bool explorer = m_state->current != kWorkspaceEditor;
-        if (wxMenuItem* item = bar->FindItem(explorer ? kCommandShowExplorer : kCommandShowEditor))
-            item->Check(true);
-    }
+    CheckWorkspaceRadio();
 }
 
 void WorkspaceController::UpdateExplorerStatusText(const wxString& statusText)

@@ -95,6 +95,7 @@ private:
     // Leaving the Explorer: true when its text was shown and must go.
     bool TakeExplorerStatus();
     void ApplyWorkspaceUi();
+    void CheckWorkspaceRadio();
 
     std::shared_ptr<detail::CentralWorkspaceTransitionState> m_state;
     Host m_host;

@@ -323,14 +323,19 @@ qvWhatsNewDialog::qvWhatsNewDialog(wxWindow* parent, const wxString& localeName,
         m_view->Bind(wxEVT_WEBVIEW_NAVIGATING, &qvWhatsNewDialog::OnNavigating, this);
         m_view->Bind(wxEVT_WEBVIEW_NEWWINDOW, &qvWhatsNewDialog::OnNewWindow, this);
     }
-    if (loaded) {
-        if (sw::IsDarkAbout())
-            text = sw::RecolourWhatsNewPageForDark(text);
-        m_loadedText = sw::RestrictWhatsNewPage(text);
-        m_baseUrl = sw::FileUrlOf(folder);
-        if (m_view)
-            m_view->SetPage(m_loadedText, m_baseUrl);
+    if (!loaded) {
+        // A blank view would look broken; say what is missing instead.
+        text = wxS("<html><head><style>body { background: #fafafb; font-family: sans-serif; } "
+                   "p { color: #444; }</style></head><body><p>") +
+               _("The release notes of this version are not installed.") + wxS("</p></body></html>");
     }
+    if (sw::IsDarkAbout())
+        text = sw::RecolourWhatsNewPageForDark(text);
+    m_loadedText = sw::RestrictWhatsNewPage(text);
+    if (loaded)
+        m_baseUrl = sw::FileUrlOf(folder);
+    if (m_view)
+        m_view->SetPage(m_loadedText, m_baseUrl);
     auto* viewRow = new wxBoxSizer(wxHORIZONTAL);
     if (m_view)
         viewRow->Add(m_view, 1, wxEXPAND | wxRIGHT, sw::ScaleForDpi(20));

@@ -29,8 +29,7 @@ wxQvSpinCtrlDouble* MakeDialogValueField(wxWindow* parent, const ValueFieldSpec&
         new wxQvSpinCtrlDouble(parent, wxID_ANY, spec.text, wxDefaultPosition, spec.size, wxSP_ARROW_KEYS, spec.minimum,
                                spec.maximum, spec.initial, spec.increment, wxS("wxQvSpinCtrlDouble"));
     field->SetDigits(spec.digits);
-    field->SetBackgroundColour(DialogFieldBackground());
-    field->SetForegroundColour(DialogFieldForeground());
+    ApplyDialogFieldColours(field);
     return field;
 }
 

@@ -114,8 +114,7 @@ SvgDocumentPropertiesDialog::SvgDocumentPropertiesDialog(wxWindow* parent, int c
         field->SetDigits(0);
         field->SetIncrement(1);
         field->SetValue(ParsePixelLength(text, fallback));
-        field->SetBackgroundColour(DialogFieldBackground());
-        field->SetForegroundColour(DialogFieldForeground());
+        ApplyDialogFieldColours(field);
         labelWindow = AddLabelledRow(this, output, label, field, wxEXPAND);
         labelWindow->SetName(name + wxS(".label"));
         initial = field->GetValue();
@@ -168,10 +167,8 @@ SvgDocumentPropertiesDialog::SvgDocumentPropertiesDialog(wxWindow* parent, int c
                                         wxTE_MULTILINE, wxDefaultValidator, wxS("text"));
     m_descriptionField->SetName(wxS("svg.properties.description"));
     for (wxWindow* field : {static_cast<wxWindow*>(m_idField), static_cast<wxWindow*>(m_titleField),
-                            static_cast<wxWindow*>(m_descriptionField)}) {
-        field->SetBackgroundColour(DialogFieldBackground());
-        field->SetForegroundColour(DialogFieldForeground());
-    }
+                            static_cast<wxWindow*>(m_descriptionField)})
+        ApplyDialogFieldColours(field);
     AddLabelledRow(this, metadata, _("SVG ID:"), m_idField);
     AddLabelledRow(this, metadata, _("Title:"), m_titleField);
     AddLabelledRow(this, metadata, _("Description:"), m_descriptionField);

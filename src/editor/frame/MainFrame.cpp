@@ -268,6 +268,9 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     art->SetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE, 0);
     art->SetMetric(wxAUI_DOCKART_SASH_SIZE, 3);
     ApplyInterfaceTheme();
+    // Before any pane or bar is built: the control bar and the themed
+    // switches take their strip colours from here when they are made.
+    SetThemedPaneColoursSource([] { return ThemedPaneColours{LightPaneColour(), MutedTextColour()}; });
     m_menus = std::make_unique<WorkspaceMenus>(*this, m_options.settingsStore);
     m_menus->Build();
     m_menus->ApplyAccelerators(false);
@@ -295,6 +298,9 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
                         return nullptr;
                     const StylesPanelParts parts = factory(parent, *this);
                     m_stylesPanel = parts.panel;
+                    // A click in its gallery hands the keyboard back to the
+                    // canvas, as one in the layers list does.
+                    m_focus->SetStylesPane(parts.window);
                     return parts.window;
                 });
             },
@@ -334,7 +340,6 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     // Dialogs, message boxes, themed controls and helpers of the lower
     // layers find the window, its palette and its canvas's pop-up here.
     SetInterfaceMainWindow(this);
-    SetThemedPaneColoursSource([] { return ThemedPaneColours{LightPaneColour(), MutedTextColour()}; });
     SetCanvasInfoMessageSink([this](const wxString& text) {
         if (!m_canvas)
             return;
@@ -653,6 +658,10 @@ void MainFrame::MakeDocumentController()
     };
     host.explorerPageActive = [this] { return m_workspaces->IsExplorerShown(); };
     host.updateWindowUi = [this] { UpdateWindowUI(wxUPDATE_UI_RECURSE); };
+    host.documentLeft = [this] {
+        if (m_iconMenu)
+            m_iconMenu->OnDocumentLeft();
+    };
     m_documents = std::make_unique<DocumentController>(m_workspaces->State(), std::move(host));
     // The Icon menu's controller comes later; the pane is asked for only
     // once the window runs.

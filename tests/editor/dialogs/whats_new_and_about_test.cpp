@@ -175,7 +175,7 @@ TEST(WhatsNewDialogParent, RunsTheWebViewTestsInAChild)
     EXPECT_NE(out.find("[  PASSED  ] 3 tests"), std::string::npos) << out;
 }
 
-TEST(WhatsNewDialog, NoPageLeavesTheViewBlankAndEndsAsAsked)
+TEST(WhatsNewDialog, NoPageSaysSoAndEndsAsAsked)
 {
     if (!InWebViewChild())
         GTEST_SKIP() << "runs in the child started by WhatsNewDialogParent";
@@ -184,7 +184,8 @@ TEST(WhatsNewDialog, NoPageLeavesTheViewBlankAndEndsAsAsked)
         qvWhatsNewDialog dialog(nullptr, wxS("de_DE"), {empty.Path()});
         EXPECT_EQ(dialog.GetTitle(), "Quorvel Shapewright - What's New?");
         EXPECT_TRUE(dialog.GetPagePath().empty());
-        EXPECT_TRUE(dialog.GetLoadedText().empty());
+        EXPECT_TRUE(dialog.GetLoadedText().Contains("The release notes of this version are not installed."))
+            << "the view is blank";
         ASSERT_NE(dialog.GetWebView(), nullptr);
         EXPECT_EQ(dialog.GetWebView()->GetName(), "wxWebView");
         const int result = RunModal(dialog, [&](wxDialog&) {

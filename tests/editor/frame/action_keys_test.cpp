@@ -88,7 +88,10 @@ TEST_F(ActionKeysTest, KeysReachTheirCommandsInEachWorkspace)
         {'Z', wxMOD_CONTROL, sw::kCommandUndo, 0},
         {'Z', wxMOD_CONTROL | wxMOD_SHIFT, sw::kCommandRedo, 0},
         {WXK_F2, wxMOD_NONE, sw::kCommandPreferences, sw::kCommandPreferences},
-        {WXK_F4, wxMOD_NONE, sw::kCommandShowEditor, sw::kCommandShowEditor},
+        // In the Editor its View radio item is checked, and the toolkit
+        // sends nothing for a checked radio item chosen again (the Explorer's
+        // keys are the window's own accelerators).
+        {WXK_F4, wxMOD_NONE, 0, sw::kCommandShowEditor},
         {WXK_F5, wxMOD_NONE, sw::kCommandShowExplorer, sw::kCommandShowExplorer},
         {'R', wxMOD_CONTROL, sw::kCommandShowRecents, sw::kCommandRefreshFolder},
         {'C', wxMOD_ALT, sw::kCommandCenterCanvas, sw::kCommandCenterCanvas},

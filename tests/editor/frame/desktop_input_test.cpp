@@ -3,6 +3,7 @@
 // harness runs this program both ways), never as calls into handlers.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <wx/aui/auibar.h>
+#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/fileconf.h>
@@ -19,21 +21,29 @@
 #include <wx/sstream.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/webview.h>
 
+#include "commands/ui/AnalyzeCleanupSvgDialog.h"
+#include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/CanvasToolsController.h"
 #include "editor/controllers/DocumentController.h"
+#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/IconMenuController.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/ZoomBoxController.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/dialogs/AboutDialogs.h"
 #include "editor/frame/MainFrameCommands.h"
 #include "editor/source/SourceCodeDialog.h"
 #include "frame_wx_app.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
+#include "svg/validation/ui/SvgSourceRepairDialog.h"
 #include "ui/InterfaceState.h"
+#include "ui/ProgramPath.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/support/ModalDriver.h"
@@ -286,6 +296,278 @@ TEST_F(DesktopInputTest, ArrowsNudgeAfterAClickAMenuItemADialogAndAPaneCommand)
         << "Enter applies the stroke width: " << strokeWidth() << " bar "
         << frame->ControlBarControls().Bar()->GetStrokeWidth();
     ExpectNudges("after a pane command");
+}
+
+// The box is its parent's first child, so nothing is selected in its place:
+// the frame, the handles and the bar's X/Y/W/H go at once, whichever way it
+// went, and an arrow moves nothing that is left.
+TEST_F(DesktopInputTest, DeleteClearAndCutEmptyTheSelectionViewAtOnce)
+{
+    const struct {
+        const char* name;
+        const char* keys;
+        bool viaMenu;
+        const wchar_t* shot;
+    } ways[] = {{"Delete", "Delete", false, L"deleted_by_delete"},
+                {"Edit > Clear", "l", true, L"deleted_by_clear"},
+                {"Cut", "ctrl+x", false, L"deleted_by_cut"}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const fs::path icon = Write("delete.svg");
+        ASSERT_NO_FATAL_FAILURE(Start(icon));
+        ASSERT_NO_FATAL_FAILURE(SelectBox());
+        sw::ControlBar* bar = frame->ControlBarControls().Bar();
+        ASSERT_TRUE(PumpUntil([&] { return bar->AreBoundsShown(); }));
+        if (way.viaMenu)
+            KeyOpeningMenu("alt+e");
+        Key(way.keys, 300);
+        ASSERT_TRUE(PumpUntil([&] { return !Element("box").element(); })) << "the box is still there";
+        EXPECT_TRUE(PumpUntil([&] { return frame->Layers().Selection().empty(); }, 500))
+            << "the deleted box is still selected";
+        EXPECT_TRUE(sw::CanvasSelectedElements().empty());
+        EXPECT_FALSE(bar->AreBoundsShown()) << "X/Y/W/H still show the deleted box";
+        wx_gui_test::KeepWindowShot(frame, way.shot);
+        const std::string d = Element("shape").getAttribute("d");
+        Key("Right");
+        Pump(100);
+        EXPECT_EQ(Element("shape").getAttribute("d"), d) << "the arrow moved what was not selected";
+        // Undo brings the box back selected; its frame and values return.
+        Key("ctrl+z", 300);
+        EXPECT_TRUE(PumpUntil([&] { return frame->Layers().Selection().size() == 1 && bar->AreBoundsShown(); }))
+            << "undo did not select the restored box";
+        const std::string unsaved = ReadAll(icon);
+        Key("ctrl+s");
+        EXPECT_TRUE(PumpUntil([&] { return ReadAll(icon) != unsaved || !frame->ActiveDocument()->IsModified(); }));
+        EXPECT_NE(ReadAll(icon).find("id=\"box\""), std::string::npos) << ReadAll(icon);
+        frame->Destroy();
+        frame = nullptr;
+        Pump(200);
+    }
+}
+
+// The Analyze/Clean Up window speaks of one document: it goes when that
+// document is closed or another takes its place, so that none of its
+// buttons acts on issues that no longer exist (or on the next icon's
+// elements of the same serials).
+TEST_F(DesktopInputTest, TheCleanUpWindowGoesWithItsDocument)
+{
+    const std::string untidy =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+        "<rect id=\"box\" x=\"2\" y=\"2\" width=\"6\" height=\"6\" fill=\"#336699\"/>"
+        "<rect id=\"hidden\" x=\"12\" y=\"12\" width=\"6\" height=\"6\" visibility=\"hidden\"/>"
+        "<g id=\"empty\"/></svg>";
+    ASSERT_NO_FATAL_FAILURE(Start(Write("untidy.svg", untidy)));
+    const auto openCleanUp = [&] {
+        real_input::Activate(frame);
+        Key("shift+alt+a", 300);
+        sw::AnalyzeCleanupSvgDialog* dialog = frame->IconMenu().GetAnalyzeCleanupDialog();
+        EXPECT_TRUE(dialog && PumpUntil([&] { return dialog->IsShown(); })) << "Shift+Alt+A showed no window";
+        return dialog;
+    };
+    sw::AnalyzeCleanupSvgDialog* dialog = openCleanUp();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(dialog->Issues().empty());
+    wx_gui_test::KeepWindowShot(dialog, wxS("cleanup_window"));
+
+    // File > Close (Ctrl+W) takes the window with the document.
+    ASSERT_TRUE(real_input::Activate(frame));
+    Key("ctrl+w", 300);
+    ASSERT_TRUE(PumpUntil([&] { return frame->ActiveDocument() == nullptr; })) << "Ctrl+W closed nothing";
+    EXPECT_TRUE(PumpUntil([&] { return !dialog->IsShown(); })) << "the window outlived its document";
+    EXPECT_TRUE(dialog->Issues().empty());
+    EXPECT_FALSE(dialog->FixButton()->IsEnabled());
+    EXPECT_FALSE(dialog->SelectButton()->IsEnabled());
+
+    // Another document in its place takes it too; the new one is untouched.
+    ASSERT_TRUE(frame->Documents().OpenDocument(wxString::FromUTF8(Write("first.svg", untidy).string())));
+    ASSERT_TRUE(PumpUntil([&] { return frame->ActiveDocument() != nullptr; }));
+    dialog = openCleanUp();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(dialog->Issues().empty()) << "a fresh analysis of the open icon";
+    const fs::path second = Write("second.svg", untidy);
+    ASSERT_TRUE(frame->Documents().OpenDocument(wxString::FromUTF8(second.string())));
+    EXPECT_TRUE(PumpUntil([&] { return !dialog->IsShown(); })) << "the window stayed with the replaced document";
+    EXPECT_TRUE(dialog->Issues().empty());
+    ASSERT_NE(frame->ActiveDocument(), nullptr);
+    EXPECT_TRUE(Element("hidden").element() && Element("empty").element());
+    EXPECT_FALSE(frame->ActiveDocument()->IsModified());
+    EXPECT_EQ(ReadAll(second), untidy);
+}
+
+// Help > Open Element Library Folder shows the folder in the Explorer
+// workspace, and View's radio items follow; F4 brings the editor back and
+// the radio with it.
+TEST_F(DesktopInputTest, TheViewRadioFollowsTheWorkspaceTheElementLibraryShows)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Write("library.svg")));
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_TRUE(bar->FindItem(sw::kCommandShowEditor)->IsChecked());
+    // The folder's item is the last but one of the Help menu.
+    KeyOpeningMenu("alt+h");
+    Key("End");
+    Key("Up");
+    Key("Return", 300);
+    ASSERT_TRUE(PumpUntil([&] { return frame->Workspaces().IsExplorerShown(); }))
+        << "the Element Library folder is not shown";
+    EXPECT_TRUE(frame->Workspaces().Folder().EndsWith(wxS("Element Library"))) << frame->Workspaces().Folder();
+    EXPECT_TRUE(bar->FindItem(sw::kCommandShowExplorer)->IsChecked()) << "View still says Icon Editor";
+    EXPECT_FALSE(bar->FindItem(sw::kCommandShowEditor)->IsChecked());
+    KeyOpeningMenu("alt+v");
+    wx_gui_test::KeepWindowShot(frame, wxS("view_menu_after_element_library"));
+    Key("Escape", 200);
+    Key("F4", 300);
+    ASSERT_TRUE(PumpUntil([&] { return !frame->Workspaces().IsExplorerShown(); }));
+    EXPECT_TRUE(bar->FindItem(sw::kCommandShowEditor)->IsChecked());
+    EXPECT_FALSE(bar->FindItem(sw::kCommandShowExplorer)->IsChecked());
+}
+
+// Once a web view has been made in a process, keys no longer reach the
+// dialogs shown after it; the What's New window is therefore tested in a
+// process of its own.
+constexpr const char* kFrameWebViewChild = "SW_FRAME_WEBVIEW_CHILD";
+
+TEST(WhatsNewWindowParent, RunsTheWhatsNewTestInAChild)
+{
+    if (std::getenv(kFrameWebViewChild))
+        GTEST_SKIP();
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and a display";
+    int status = -1;
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    // The child runs its one test whatever shard this process is.
+    const std::string out = real_input::Run({"env", "-u", "GTEST_TOTAL_SHARDS", "-u", "GTEST_SHARD_INDEX",
+                                             std::string(kFrameWebViewChild) + "=1", self,
+                                             "--gtest_filter=DesktopInputTest.HelpWhatsNewShowsTheReleaseNotes"},
+                                            &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
+// Help > What's New shows the release notes installed beside the program,
+// not a blank page.
+TEST_F(DesktopInputTest, HelpWhatsNewShowsTheReleaseNotes)
+{
+    if (!std::getenv(kFrameWebViewChild))
+        GTEST_SKIP() << "runs in the child started by WhatsNewWindowParent";
+    // As the start-up does: the program's folder is where it lies, and the
+    // pages installed beside it are there.
+    wxString name;
+    sw::SplitProgramPath(wxString::FromUTF8(fs::read_symlink("/proc/self/exe").string()), name);
+    ASSERT_NO_FATAL_FAILURE(Start(Write("notes.svg")));
+    wxString page, title;
+    // What's New is the second item of the Help menu.
+    KeyOpeningMenu("alt+h");
+    Key("Home");
+    Key("Down");
+    WhileModal([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* notes = dynamic_cast<qvWhatsNewDialog*>(window)) {
+                page = notes->GetPagePath();
+                wxWebView* view = notes->GetWebView();
+                if (view) {
+                    PumpUntil([&] { return !view->IsBusy() && !view->GetCurrentTitle().empty(); }, 8000);
+                    Pump(300);
+                    title = view->GetCurrentTitle();
+                }
+                wx_gui_test::KeepWindowShot(notes, wxS("whats_new_from_the_help_menu"));
+                wxWindow* ok = notes->FindWindow(wxID_OK);
+                real_input::Click(ok, wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2));
+            }
+    });
+    Key("Return", 600);
+    EXPECT_TRUE(page.EndsWith(wxS("/whatsnew_en.html"))) << "no page was found: " << page;
+    EXPECT_EQ(title, wxS("What's New in Quorvel Shapewright 2.30")) << "the view shows no page";
+}
+
+namespace {
+// Perceived brightness of a colour, 0 to 255.
+int BrightnessOf(const wxColour& colour)
+{
+    return (colour.Red() * 299 + colour.Green() * 587 + colour.Blue() * 114) / 1000;
+}
+
+// Answers the open road's boxes with their first button ("Edit SVG
+// Source..." for a file that does not open).
+struct AnswerFirstButton : swsvg::DocumentServices {
+    int MessageBox(const wxString&, long, const wxString&, const std::vector<wxString>&) override { return wxYES; }
+};
+}  // namespace
+
+// Number fields of a dialog are light in the light appearance; in the dark
+// one the control bar's strip and the Repair SVG Source window are dark, its
+// error line light on dark.
+TEST_F(DesktopInputTest, ThemedSurfacesFollowTheSettledAppearance)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Write("light.svg")));
+    ASSERT_NO_FATAL_FAILURE(SelectBox());
+    int fields = 0;
+    WhileModal([&] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<wxDialog*>(window);
+            if (!dialog || !dialog->IsModal())
+                continue;
+            std::function<void(wxWindow*)> walk = [&](wxWindow* parent) {
+                for (wxWindow* child : parent->GetChildren()) {
+                    if (auto* field = dynamic_cast<wxQvSpinCtrlDouble*>(child)) {
+                        ++fields;
+                        EXPECT_GT(BrightnessOf(field->GetSpinCtrl()->GetBackgroundColour()), 200)
+                            << "a dark number field in the light appearance";
+                        EXPECT_LT(BrightnessOf(field->GetSpinCtrl()->GetForegroundColour()), 80);
+                    }
+                    walk(child);
+                }
+            };
+            walk(dialog);
+            wx_gui_test::KeepWindowShot(dialog, wxS("number_fields_light"));
+        }
+        Key("Escape");
+    });
+    Key("ctrl+m", 600);
+    EXPECT_EQ(fields, 2) << "Ctrl+M showed no Move dialog with its two fields";
+    frame->Destroy();
+    frame = nullptr;
+    Pump(200);
+
+    ASSERT_NO_FATAL_FAILURE(Start(Write("dark.svg"), true));
+    sw::ControlBar* bar = frame->ControlBarControls().Bar();
+    EXPECT_LT(BrightnessOf(bar->GetBackgroundColour()), 80) << "the control bar's strip is light";
+    for (wxWindow* child : bar->GetChildren()) {
+        if (dynamic_cast<wxPanel*>(child) && child->IsShown()) {
+            EXPECT_LT(BrightnessOf(child->GetBackgroundColour()), 80) << child->GetName() << " is light";
+        }
+    }
+    wx_gui_test::KeepWindowShot(bar, wxS("control_bar_dark"));
+
+    // A file that does not open offers its source in the repair window.
+    const fs::path broken = Write("broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" "
+                                                "height=\"24\">\n<rect width=\"10\" height=\"10\" fil=\"red\">\n</svg>\n");
+    bool seen = false;
+    WhileModal([&] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* repair = dynamic_cast<swsvg::SvgSourceRepairDialog*>(window);
+            if (!repair || !repair->IsShown())
+                continue;
+            seen = true;
+            EXPECT_LT(BrightnessOf(repair->GetBackgroundColour()), 80) << "the repair window is light";
+            for (const char* name : {"svgRepair.find", "svgRepair.diagnostics"}) {
+                wxWindow* part = wxWindow::FindWindowByName(wxString::FromUTF8(name), repair);
+                ASSERT_NE(part, nullptr) << name;
+                EXPECT_LT(BrightnessOf(part->GetBackgroundColour()), 80) << name << " is light";
+            }
+            wxWindow* line = wxWindow::FindWindowByName(wxS("svgRepair.diagnostic"), repair);
+            ASSERT_NE(line, nullptr);
+            EXPECT_GT(BrightnessOf(line->GetForegroundColour()), BrightnessOf(repair->GetBackgroundColour()) + 80)
+                << "the error line does not stand out";
+            Pump(300);
+            wx_gui_test::KeepWindowShot(repair, wxS("repair_window_dark"));
+            real_input::Activate(repair);
+            Key("Escape", 300);
+        }
+    });
+    swsvg::InstallDocumentServices(std::make_unique<AnswerFirstButton>());
+    frame->Documents().OpenDocument(wxString::FromUTF8(broken.string()));
+    swsvg::InstallDocumentServices(nullptr);
+    EXPECT_TRUE(seen) << "the repair window was not shown";
 }
 
 TEST_F(DesktopInputTest, TheBarFollowsADragAndARotateAndAnotherFile)

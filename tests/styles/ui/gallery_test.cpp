@@ -1,5 +1,9 @@
 // The gallery driven with real keys and mouse: selection by keys, a click
-// that applies, the drag threshold and reordering by drag and drop.
+// that applies, the drag threshold, reordering by drag and drop, and the
+// keyboard going back to the canvas after a click there.
+#include <cmath>
+#include <string>
+
 #include <wx/dcclient.h>
 #include <wx/scrolwin.h>
 
@@ -114,6 +118,72 @@ TEST_F(Gallery, DragAndDropReorders)
     swstyles::Diagnostic diagnostic;
     ASSERT_TRUE(swstyles::LoadLibrary(panel->Store(), "lib-a", stored, diagnostic));
     EXPECT_EQ(stored.library.styles.front().name, "One");
+}
+
+// After a click in the gallery a click on the canvas takes the keyboard
+// back, whether it picks a shape or lands on empty canvas: tool letters
+// change the tool and arrows nudge the picked shape, none of which reaches
+// the gallery.
+TEST_F(Gallery, ACanvasClickTakesTheKeyboardBackFromTheGallery)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWithFive());
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    sw::SvgCanvas* canvas = frame->GetCanvas();
+    const auto clientOf = [&](float x, float y) {
+        const sw::floatPoint origin = canvas->ClientToDocument(wxPoint(0, 0));
+        const sw::floatPoint far = canvas->ClientToDocument(wxPoint(1000, 1000));
+        return wxPoint(static_cast<int>(std::lround((x - origin.x) * 1000.0 / (far.x - origin.x))),
+                       static_cast<int>(std::lround((y - origin.y) * 1000.0 / (far.y - origin.y))));
+    };
+    const auto focusName = [] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus ? focus->GetName() + wxS(" ") + focus->GetClassInfo()->GetClassName() : wxString("nothing");
+    };
+    const auto x = [&] { return std::stod(wxlunasvg::Element(Element("r1")).getAttribute("x")); };
+    const struct {
+        const char* where;
+        float x, y;
+        bool picks;
+        bool selectedBefore;
+    } clicks[] = {{"empty canvas", 24.f, 6.f, false, false},
+                  {"empty canvas with a selection", 24.f, 6.f, false, true},
+                  {"beside the artboard", -6.f, 20.f, false, false},
+                  {"a shape", 10.f, 10.f, true, false}};
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.where);
+        Select(click.selectedBefore ? std::vector<const char*>{"c1"} : std::vector<const char*>{});
+        real_input::Click(panel->Gallery(), CellCentre(0));
+        ASSERT_TRUE(real_input::PumpUntil([&] { return panel->SelectedIndex() == 0; }));
+        EXPECT_TRUE(real_input::PumpUntil([&] { return wxWindow::FindFocus() == canvas; }))
+            << "the click in the gallery kept the keyboard in " << focusName();
+        // The gallery holding the keyboard, as Tab leaves it there: its
+        // arrows move its own selection, until the canvas is clicked.
+        panel->Gallery()->SetFocus();
+        real_input::Key("Right");
+        ASSERT_EQ(panel->SelectedIndex(), 1) << "the gallery did not have the keyboard";
+        real_input::Key("Left");
+        // Beside the artboard: the canvas's own margin, near its right edge.
+        const wxPoint at = click.x < 0 ? wxPoint(canvas->GetClientSize().x - 12, canvas->GetClientSize().y / 2)
+                                       : clientOf(click.x, click.y);
+        real_input::Click(canvas, at);
+        EXPECT_TRUE(real_input::PumpUntil([&] { return wxWindow::FindFocus() == canvas; }))
+            << "the keyboard stayed in " << focusName();
+        real_input::Key("m");
+        EXPECT_TRUE(real_input::PumpUntil([&] { return frame->Tools().ActiveToolId() == sw::kToolRectangle; }))
+            << "the tool letter gave tool " << frame->Tools().ActiveToolId();
+        real_input::Key("v");
+        EXPECT_TRUE(real_input::PumpUntil([&] { return frame->Tools().ActiveToolId() == sw::kToolSelection; }));
+        if (!click.picks)
+            continue;
+        ASSERT_TRUE(real_input::PumpUntil([&] { return frame->Layers().Selection().size() == 1; }))
+            << "the click on the shape picked nothing";
+        const double before = x();
+        real_input::Key("Right");
+        EXPECT_TRUE(real_input::PumpUntil([&] { return std::abs(x() - (before + 0.1)) < 1e-6; }))
+            << "Right moved the shape to " << x() << " from " << before;
+        EXPECT_EQ(panel->SelectedIndex(), 0) << "the arrow reached the gallery";
+    }
 }
 
 TEST_F(Gallery, PreviewCacheKeepsAtMostOneHundredTwentyEightAndDropsTheSmallestKey)

@@ -44,8 +44,6 @@ constexpr int kErrorIndicator = 8;
 constexpr int kWarningIndicator = 9;
 constexpr int kSymbolMargin = 1;
 
-const wxColour kRepairPanelColour(244, 244, 245);
-const wxColour kRepairTextColour(90, 90, 90);
 
 RepairDiscardPrompt& InstalledDiscardPrompt()
 {
@@ -60,6 +58,12 @@ int AskDiscardWithMessageBox(wxWindow* parent, const wxString& message, const wx
 }
 
 bool IsDarkAppearance() { return sw::EffectiveAppearance() == sw::kAppearanceDark; }
+
+// The interface's panel and text colours of the appearance settled at
+// start-up: the light pair on a light desktop, the dark palette's window and
+// text colours in a dark one, so the error line's pale red stands on dark.
+wxColour RepairPanelColour() { return IsDarkAppearance() ? wxColour(32, 32, 32) : wxColour(244, 244, 245); }
+wxColour RepairTextColour() { return IsDarkAppearance() ? wxColour(230, 230, 234) : wxColour(90, 90, 90); }
 
 wxColour DiagnosticSeverityColour(SvgSourceSeverity severity)
 {
@@ -188,8 +192,8 @@ SvgSourceRepairDialog::Impl::Impl(SvgSourceRepairDialog& owner, const wxString& 
       worker(std::make_shared<ValidationWorker>()), checkTimer(&owner), pollTimer(&owner)
 {
     dialog.SetName(wxS("svgRepair.dialog"));
-    dialog.SetBackgroundColour(kRepairPanelColour);
-    dialog.SetForegroundColour(kRepairTextColour);
+    dialog.SetBackgroundColour(RepairPanelColour());
+    dialog.SetForegroundColour(RepairTextColour());
     dialog.SetAffirmativeId(wxID_NONE);
     dialog.SetEscapeId(wxID_CANCEL);
 
@@ -462,14 +466,14 @@ void SvgSourceRepairDialog::Impl::StyleEditor(bool dark)
 void SvgSourceRepairDialog::Impl::ApplyTheme()
 {
     const bool dark = IsDarkAppearance();
-    dialog.SetBackgroundColour(kRepairPanelColour);
-    dialog.SetForegroundColour(kRepairTextColour);
-    findPanel->SetBackgroundColour(kRepairPanelColour);
+    dialog.SetBackgroundColour(RepairPanelColour());
+    dialog.SetForegroundColour(RepairTextColour());
+    findPanel->SetBackgroundColour(RepairPanelColour());
     for (wxWindow* label : std::initializer_list<wxWindow*>{titleText, descriptionText, pathText, statusText,
                                                             findStatusText, summaryText})
-        label->SetForegroundColour(kRepairTextColour);
-    diagnosticList->SetBackgroundColour(kRepairPanelColour);
-    diagnosticList->SetForegroundColour(kRepairTextColour);
+        label->SetForegroundColour(RepairTextColour());
+    diagnosticList->SetBackgroundColour(RepairPanelColour());
+    diagnosticList->SetForegroundColour(RepairTextColour());
     for (std::size_t i = 0; i < diagnostics.size() && i < static_cast<std::size_t>(diagnosticList->GetItemCount()); ++i)
         diagnosticList->SetItemTextColour(static_cast<long>(i), DiagnosticSeverityColour(diagnostics[i].severity));
 
@@ -500,6 +504,12 @@ void SvgSourceRepairDialog::Impl::ApplyTheme()
         editor->IndicatorSetForeground(indicator.number, dark ? indicator.dark : indicator.light);
     }
     editor->SetMarginWidth(kSymbolMargin, dialog.FromDIP(16));
+    if (dark) {
+        // The markers' numbers lie in the folding range, so the symbol margin
+        // is painted in the fold margin's colours, light unless set.
+        editor->SetFoldMarginColour(true, wxColour(38, 38, 38));
+        editor->SetFoldMarginHiColour(true, wxColour(38, 38, 38));
+    }
     UpdateLineNumberMargin();
 
     // The long colour form is replaced before the short one, which is its
@@ -507,7 +517,7 @@ void SvgSourceRepairDialog::Impl::ApplyTheme()
     wxString header = SourceCodeIconSvg();
     header.Replace(wxS("#000000"), wxS("currentColor"));
     header.Replace(wxS("#000"), wxS("currentColor"));
-    header.Replace(wxS("currentColor"), HtmlColour(kRepairTextColour));
+    header.Replace(wxS("currentColor"), HtmlColour(RepairTextColour()));
     headerIcon->SetBitmap(sw::MakeSvgBitmapBundle(header, 48, 48));
     readyIcon->SetBitmap(sw::MakeSvgBitmapBundle(SuccessIconSvg(), 20, 20));
 
@@ -771,7 +781,7 @@ void SvgSourceRepairDialog::Impl::UpdateHeadline()
         label = label.Left(kMaxHeadlineChars - 3) + wxS("...");
     diagnosticText->SetLabel(label);
     if (clean)
-        diagnosticText->SetForegroundColour(IsDarkAppearance() ? *wxWHITE : kRepairTextColour);
+        diagnosticText->SetForegroundColour(IsDarkAppearance() ? *wxWHITE : RepairTextColour());
     else
         diagnosticText->SetForegroundColour(DiagnosticSeverityColour(selected.severity));
     diagnosticText->SetToolTip(text);
