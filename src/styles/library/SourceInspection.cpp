@@ -420,7 +420,7 @@ std::string FindUnsupportedCssProperty(std::string_view css)
     return {};
 }
 
-void InspectSourceAppearance(const wxlunasvg::Document& document, const std::string& source,
+void InspectSourceAppearance(const wxlunasvg::Document& document, std::string_view source,
                              UnsupportedSourceMap& unsupported, std::string& rootColor)
 {
     unsupported.clear();
