@@ -902,36 +902,86 @@ swgfx::Point ReadPathPoints(std::basic_string_view<Char> text, swgfx::Point star
     return current;
 }
 
-// The path data the editor writes for its points.
+// The largest magnitude whose compact text, read back as the path reader
+// does (to a double, then a float), writes the same digits again. Below 2^k
+// the float read back lies within 2^(k-25) of the written decimal, plus the
+// double's much smaller error; kept under a quarter of the last decimal's
+// unit, the writer's rounding (whose error is far smaller again) cannot
+// reach the next digit. Half of 2^k, so that the written decimal and the
+// float read from it stay below 2^k.
+double RereadSafeMagnitude(int decimals)
+{
+    const double unit = std::pow(10.0, -std::clamp(decimals, 0, 17));
+    const int k = static_cast<int>(std::floor(std::log2(0.25 * unit))) + 25;
+    return std::ldexp(1.0, k - 1);
+}
+
+// The path data the editor writes for its points. With `settled`, also
+// whether reading the text back and writing it again would give the same
+// text: it is read back as what it says (an M, then lines and cubics, and a
+// close), and it writes the same again when every number reads back as a
+// float that writes the same digits (see RereadSafeMagnitude) and no cubic
+// of it is straight once read (its handles written on its ends: the
+// normalisation would turn it into a line or a close). Numbers read back
+// compare equal exactly when their texts do, but for "0" and "-0".
 template <class Point>
-std::string WritePathPoints(const std::vector<Point>& points, bool closed, std::size_t expectedSize = 0)
+std::string WritePathPoints(const std::vector<Point>& points, bool closed, std::size_t expectedSize = 0,
+                            bool* settled = nullptr)
 {
     const int decimals = sw::CurrentSettings().decimalPrecision;
-    auto put = [decimals](std::string& out, float v) {
+    const double safe = settled ? RereadSafeMagnitude(decimals) : 0.0;
+    bool stays = true;
+    struct Span {
+        std::size_t at = 0;
+        std::size_t size = 0;
+    };
+    auto put = [decimals, safe, &stays](std::string& out, float v) {
+        const Span span{out.size(), 0};
         swsvg::AppendCompactNumber(out, static_cast<double>(v), decimals);
+        if (!(std::fabs(v) <= safe))
+            stays = false;
+        return Span{span.at, out.size() - span.at};
     };
     std::string out;
+    auto sameNumber = [&out](Span a, Span b) {
+        const std::string_view x(out.data() + a.at, a.size);
+        const std::string_view y(out.data() + b.at, b.size);
+        const auto zero = [](std::string_view t) { return t == "0" || t == "-0"; };
+        return x == y || (zero(x) && zero(y));
+    };
     // The caller's guess saves regrowing a text of many megabytes.
     out.reserve(expectedSize);
     bool wroteAnchor = false;
+    Span anchorX, anchorY;
     const std::size_t count = points.size();
     std::size_t i = 0;
     while (i < count) {
         const Point& p = points[i];
         if (p.IsAnchor()) {
             out += wroteAnchor ? 'L' : 'M';
-            put(out, p.x);
+            anchorX = put(out, p.x);
             out += ',';
-            put(out, p.y);
+            anchorY = put(out, p.y);
             wroteAnchor = true;
             ++i;
         } else if (i + 2 < count && points[i + 1].IsControl() && points[i + 2].IsAnchor()) {
+            // Read back, a text that starts with a curve gains an anchor at
+            // the origin.
+            if (!wroteAnchor)
+                stays = false;
             out += 'C';
-            put(out, p.x);
+            Span numbers[6];
+            numbers[0] = put(out, p.x);
+            int n = 1;
             for (const float v : {p.y, points[i + 1].x, points[i + 1].y, points[i + 2].x, points[i + 2].y}) {
                 out += ',';
-                put(out, v);
+                numbers[n++] = put(out, v);
             }
+            if (stays && sameNumber(numbers[0], anchorX) && sameNumber(numbers[1], anchorY) &&
+                sameNumber(numbers[2], numbers[4]) && sameNumber(numbers[3], numbers[5]))
+                stays = false;
+            anchorX = numbers[4];
+            anchorY = numbers[5];
             wroteAnchor = true;
             i += 3;
         } else {
@@ -940,6 +990,8 @@ std::string WritePathPoints(const std::vector<Point>& points, bool closed, std::
     }
     if (closed && !out.empty())
         out += 'z';
+    if (settled)
+        *settled = stays && !out.empty();
     return out;
 }
 
@@ -985,8 +1037,10 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
     return current;
 }
 
-std::string EditorPathDataUtf8(std::string_view pathData)
+std::string EditorPathDataUtf8(std::string_view pathData, bool* settled)
 {
+    if (settled)
+        *settled = false;
     // Several pieces load as subpaths, and the whole path then writes
     // nothing of its own.
     if (CountPathPieces(pathData) >= 2)
@@ -1003,7 +1057,7 @@ std::string EditorPathDataUtf8(std::string_view pathData)
         closed = false;
     // The rewrite is about as long as the source: commas for spaces, the
     // same numbers.
-    return WritePathPoints(points, closed, pathData.size() + pathData.size() / 8);
+    return WritePathPoints(points, closed, pathData.size() + pathData.size() / 8, settled);
 }
 
 wxString EditablePath::ToPathData() const { return wxString::FromUTF8(ToPathDataUtf8().c_str()); }

@@ -154,8 +154,10 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
 // The path data that LoadFromElement followed by ToPathDataUtf8 gives for an
 // element with this `d`, made without the editor's linked points: loading
 // rewrites every path this way, and a long path would otherwise hold its
-// text twice in wide characters and each point at full size.
-std::string EditorPathDataUtf8(std::string_view pathData);
+// text twice in wide characters and each point at full size. With
+// `settled`, true only where the same rewrite of the result would give the
+// result again (false tells nothing).
+std::string EditorPathDataUtf8(std::string_view pathData, bool* settled = nullptr);
 
 // The subpath texts of a path data text, cut before every M or m.
 std::vector<wxString> SplitPathDataAtMoves(const wxString& text);

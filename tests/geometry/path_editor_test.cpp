@@ -1,4 +1,5 @@
 #include "geometry/PathEditor.h"
+#include "common/settings/Settings.h"
 #include "geometry/support/PathTestSupport.h"
 #include "graphics/support/XorShift.h"
 #include "svg/model/wxlunasvg.h"
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -281,6 +283,97 @@ TEST(PathEditorTest, ReadsNumbersAsTheLibraryDoes)
         ASSERT_EQ(got, want) << d;
         ASSERT_EQ(EditorPathDataUtf8(d), path.ToPathDataUtf8()) << d;
     }
+}
+
+// Loading stops rewriting a path once the rewrite says it would give the
+// same text again: wherever it says so, it must. Near-straight curves that
+// round onto their ends, closes that appear once rounded, signed zeros,
+// coordinates too large for a float to keep the digits, and every precision
+// the settings allow; and the usual small icon is told it is settled.
+TEST(PathEditorTest, SettledRewriteGivesItsOwnTextAgain)
+{
+    const sw::Settings saved = sw::CurrentSettings();
+    struct Case {
+        const char* d;
+        int decimals;
+        bool settled;  // as reported for the first rewrite
+    };
+    const Case cases[] = {
+        {"M10.123 20.456 L30 40", 2, true},
+        {"M0,0 C0,5 5,10 10,10 S20,5 20,0 z", 2, true},
+        {"M0,0 Q10,0 10,10 T20,0", 2, true},
+        {"M0,0 A10,10 0 0 1 20,0", 3, true},
+        {"M0,0 C0.001,0 10,10.004 10,10", 2, false},
+        {"M0,0 L10,0 C10,0 0.001,0 0,0", 2, false},
+        {"M0,0 L10,0 C10,0.002 0.003,0 0,0 L5,5", 2, false},
+        {"M0,0 C-0.001,0 5,5 5,5", 2, false},
+        {"M-0.001,0 C0,0 5,5 5,5", 2, false},
+        {"M0,0 C0.001,-0.001 5,5 5,5", 1, false},
+        {"M1000000.123,0 L1,1", 2, false},
+        {"M16777216,0 L1,1", 0, false},
+        {"M40000,1 L1,1", 2, false},
+        {"M30000.126,1 L1,1", 2, true},
+        {"M1.123456789,1 L2,2", 9, false},
+        {"M0,0 L1e39,1", 2, true},
+        {"M0,0 L1,1 M5,5 l1,1", 2, false},
+        {"", 2, false},
+    };
+    for (const Case& c : cases) {
+        sw::Settings s = saved;
+        s.decimalPrecision = c.decimals;
+        sw::SetCurrentSettings(s);
+        bool settled = !c.settled;
+        const std::string once = EditorPathDataUtf8(c.d, &settled);
+        EXPECT_EQ(settled, c.settled) << c.d << " at " << c.decimals << " gives " << once;
+        if (settled) {
+            EXPECT_EQ(EditorPathDataUtf8(once), once) << c.d;
+        }
+    }
+    // Random paths of every command, sizes from tiny to past a float's
+    // digits, at every precision.
+    random_test::XorShift32 next(2463534242u);
+    const char* const commands[] = {"L", "l", "C", "c", "Q", "S", "T", "A", "H", "V", "z"};
+    int settledCount = 0;
+    for (int round = 0; round < 6000; ++round) {
+        const int decimals = int(next() % 7);
+        const double scales[] = {0.001, 0.01, 1, 100, 1000, 30000, 70000, 1e6};
+        const double scale = scales[next() % 8];
+        auto number = [&] {
+            const double v = (double(next() % 200001) - 100000.0) / 100000.0 * scale;
+            // Some numbers land on others once rounded: handles onto anchors.
+            const double snapped = next() % 4 == 0 ? std::round(v) : v;
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "%.*f", int(next() % 8), snapped);
+            return std::string(buffer);
+        };
+        std::string d = "M" + number() + "," + number();
+        const int segments = 1 + int(next() % 6);
+        for (int k = 0; k < segments; ++k) {
+            const std::string command = commands[next() % 11];
+            d += " " + command;
+            const int count = command == "z"                       ? 0
+                              : command == "H" || command == "V"   ? 1
+                              : command == "C" || command == "c"   ? 6
+                              : command == "Q" || command == "S"   ? 4
+                              : command == "A"                     ? 7
+                                                                   : 2;
+            for (int n = 0; n < count; ++n)
+                d += (command == "A" && (n == 3 || n == 4)) ? std::string(next() % 2 ? " 1" : " 0") : " " + number();
+            if (command == "z")
+                break;
+        }
+        sw::Settings s = saved;
+        s.decimalPrecision = decimals;
+        sw::SetCurrentSettings(s);
+        bool settled = false;
+        const std::string once = EditorPathDataUtf8(d, &settled);
+        if (settled) {
+            ++settledCount;
+            ASSERT_EQ(EditorPathDataUtf8(once), once) << d << " at " << decimals;
+        }
+    }
+    sw::SetCurrentSettings(saved);
+    EXPECT_GT(settledCount, 1000);
 }
 
 TEST(PathEditorTest, PacksPointKeys)

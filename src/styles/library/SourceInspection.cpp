@@ -109,10 +109,12 @@ public:
         XML_SetProcessingInstructionHandler(m_parser, &SourceWalk::OnInstruction);
         // Internal entities stay unexpanded, as the element model leaves them.
         XML_SetDefaultHandler(m_parser, &SourceWalk::OnDefault);
-        // The parser copies its input into a buffer of its own; pieces of a
-        // few megabytes keep that buffer small, and a token spanning pieces is
-        // scanned again only once per piece.
-        constexpr std::size_t kPiece = (std::size_t(4) << 20) - (std::size_t(64) << 10);
+        // The parser copies its input into a buffer of its own and scans a
+        // token that spans pieces again at every piece: in pieces of a few
+        // megabytes, one path of 16 MiB was scanned about twice over, which
+        // cost more than its copy. Pieces stay for texts past 32 MiB, to
+        // bound that copy.
+        constexpr std::size_t kPiece = std::size_t(32) << 20;
         bool parsed = true;
         std::size_t offset = 0;
         do {
@@ -420,7 +422,7 @@ std::string FindUnsupportedCssProperty(std::string_view css)
     return {};
 }
 
-void InspectSourceAppearance(const wxlunasvg::Document& document, const std::string& source,
+void InspectSourceAppearance(const wxlunasvg::Document& document, std::string_view source,
                              UnsupportedSourceMap& unsupported, std::string& rootColor)
 {
     unsupported.clear();

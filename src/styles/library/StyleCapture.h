@@ -47,7 +47,7 @@ enum class StyleTargetMode { Full, Resource };
 // Parses `source` again and walks it beside `document`'s tree, recording
 // what the model could not keep. Never fails: an unreadable source is one
 // finding on the root.
-void InspectSourceAppearance(const wxlunasvg::Document& document, const std::string& source,
+void InspectSourceAppearance(const wxlunasvg::Document& document, std::string_view source,
                              UnsupportedSourceMap& unsupported, std::string& rootColor);
 // The lower-cased name of the first appearance property the model drops,
 // declared with a value that changes the drawing; empty when none.

@@ -109,10 +109,12 @@ int SubpathCount(const Path& path, bool parsed)
 std::string StableEditorPathData(std::string_view source)
 {
     constexpr int kMaxRewrites = 4;
-    std::string data = sw::EditorPathDataUtf8(source);
-    // Already in the editor's form: rewriting it again would only give the
-    // same text (on a large icon, a second pass over every path's data).
-    if (data == source)
+    bool settled = false;
+    std::string data = sw::EditorPathDataUtf8(source, &settled);
+    // Already in the editor's form, or proven by the rewrite to stay as it
+    // is: rewriting it again would only give the same text (on a large
+    // icon, a second pass over every path's data).
+    if (data == source || settled)
         return data;
     for (int i = 1; i < kMaxRewrites && !data.empty(); ++i) {
         std::string again = sw::EditorPathDataUtf8(data);
@@ -487,7 +489,7 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         renderer = std::string();
         if (!staging.document || !staging.document->rootElement())
             return false;
-        swstyles::InspectSourceAppearance(*staging.document, std::string(stripped), staging.unsupportedSources,
+        swstyles::InspectSourceAppearance(*staging.document, stripped, staging.unsupportedSources,
                                           staging.sourceRootColor);
         staging.rootColorText = staging.sourceRootColor;
 
