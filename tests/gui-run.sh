@@ -62,19 +62,53 @@ if ((window_manager)); then
     exit "$status"' gui-run-with-openbox "$@")
 fi
 
-# xvfb-run looks for a free display upwards from its start number; runs
-# started at the same moment from one number can pick the same display, so
-# each starts from a number of its own.
-xvfb=(xvfb-run -n $((100 + RANDOM % 5000)) -a -s "-screen 0 1280x1024x24")
+# The server picks a free display itself (-displayfd) and writes its number
+# once it accepts clients: runs started at the same moment cannot take one
+# display, as they could when a free number was looked for first (the
+# loser's clients then met the winner's server and its cookie). It never
+# resets: a server resets when its last client leaves, and refuses the
+# clients that connect meanwhile, so the window manager, starting while
+# the wait below asked the server once and left, was turned away.
+with_display() {
+  local cookie number pid status
+  cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  : >"$scratch/server-auth"
+  xauth -q -f "$scratch/server-auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
+  : >"$scratch/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -auth "$scratch/server-auth" -nolisten tcp -noreset \
+    3>"$scratch/display" >/dev/null 2>"$scratch/xvfb.log" &
+  pid=$!
+  number=
+  for _ in $(seq 600); do
+    number=$(tr -dc '0-9' <"$scratch/display")
+    [[ -n $number ]] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [[ -z $number ]]; then
+    echo "gui-run: Xvfb did not start; its output:" >&2
+    cat "$scratch/xvfb.log" >&2
+    kill "$pid" 2>/dev/null
+    return 1
+  fi
+  : >"$scratch/Xauthority"
+  xauth -q -f "$scratch/Xauthority" add ":$number" MIT-MAGIC-COOKIE-1 "$cookie"
+  set +e
+  DISPLAY=":$number" XAUTHORITY="$scratch/Xauthority" "$@"
+  status=$?
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  return "$status"
+}
 if ((!strict_gtk)); then
-  "${xvfb[@]}" "${run[@]}"
+  with_display "${run[@]}"
   exit
 fi
 # The program's error output still reaches the caller as it comes; a copy
 # is searched afterwards.
 log="$scratch/stderr"
 set +e
-{ "${xvfb[@]}" "${run[@]}" 2>&1 1>&3 3>&- | tee "$log" >&2; } 3>&1
+{ with_display "${run[@]}" 2>&1 1>&3 3>&- | tee "$log" >&2; } 3>&1
 status=${PIPESTATUS[0]}
 set -e
 if grep -E 'Gtk-(CRITICAL|WARNING)' "$log" >/dev/null; then
