@@ -100,6 +100,13 @@ struct InputReview {
     std::vector<ReviewNote> notes;
     bool truncated = false;
     bool valid = false;
+    // Set for an input of export or make-versions that passed every check
+    // the render hook would make again on the same bytes (the source check,
+    // and the raster gate with the render budget, or the geometry
+    // preflight): `provenText` is its validated text, which the hook can
+    // take instead of checking bytes equal to the input's once more.
+    bool proven = false;
+    std::string provenText;
 };
 
 // The review of `inspect` (`check` false) or `check` (`check` true).

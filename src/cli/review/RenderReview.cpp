@@ -439,6 +439,11 @@ InputReview ReviewInput(const InputFile& input, const ReviewRequest& request,
     }
     review.item["valid"] = valid;
     review.valid = valid;
+    if (valid && kind == swsprite::Source::LoadResult::NotSprite &&
+        (commandWords == "export" || (commandWords == "make-versions" && request.geometryPreflight))) {
+        review.proven = true;
+        review.provenText = std::move(source.utf8);
+    }
     return review;
 }
 
