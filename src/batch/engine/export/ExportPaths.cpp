@@ -1,9 +1,6 @@
 #include "batch/engine/export/ExportPaths.h"
 
 #include <algorithm>
-#include <deque>
-#include <mutex>
-#include <optional>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -195,75 +192,6 @@ IconExplorerExportFileSnapshot SnapshotOf(const DiskBaseline& baseline)
     return snapshot;
 }
 
-namespace {
-
-// Digests of files read whole while their change stamp stood still and was
-// settled. A job reads each source to plan it, to stage it and to check it
-// before the commit; hashing 16 MiB each time costs more than the rest of a
-// small export. Any write to a file moves its change time past a settled
-// stamp, so an equal stamp vouches for the bytes the digest was made from.
-class StampedDigests {
-public:
-    bool Find(const swplatform::FileChangeStamp& stamp, std::string& sha256) const
-    {
-        const std::lock_guard<std::mutex> hold(m_lock);
-        for (const auto& [known, digest] : m_digests)
-            if (known.SameAs(stamp)) {
-                sha256 = digest;
-                return true;
-            }
-        return false;
-    }
-    void Keep(const swplatform::FileChangeStamp& stamp, const std::string& sha256)
-    {
-        const std::lock_guard<std::mutex> hold(m_lock);
-        // A handful of files is read again within one job; older entries
-        // are not worth a search.
-        if (m_digests.size() >= kKept)
-            m_digests.pop_front();
-        m_digests.emplace_back(stamp, sha256);
-    }
-
-private:
-    static constexpr std::size_t kKept = 16;
-    mutable std::mutex m_lock;
-    std::deque<std::pair<swplatform::FileChangeStamp, std::string>> m_digests;
-};
-
-StampedDigests& KnownDigests()
-{
-    static StampedDigests digests;
-    return digests;
-}
-
-// The snapshot of bytes read while `stamp` held before and after the read.
-IconExplorerExportFileSnapshot StampedSnapshotOf(const DiskBaseline& baseline,
-                                                 const swplatform::FileChangeStamp& stamp)
-{
-    IconExplorerExportFileSnapshot snapshot;
-    snapshot.exists = true;
-    snapshot.volumeSerial = baseline.volumeSerial;
-    snapshot.fileIndex = baseline.fileIndex;
-    snapshot.lastWriteTime = baseline.lastWriteTime;
-    snapshot.size = baseline.bytes.size();
-    if (!KnownDigests().Find(stamp, snapshot.sha256)) {
-        snapshot.sha256 = Sha256Hex(baseline.bytes);
-        KnownDigests().Keep(stamp, snapshot.sha256);
-    }
-    return snapshot;
-}
-
-// A settled stamp of a regular file, or none.
-std::optional<swplatform::FileChangeStamp> SettledStamp(const std::filesystem::path& path)
-{
-    swplatform::FileChangeStamp stamp;
-    if (swplatform::QueryChangeStamp(path, stamp) || !stamp.settled || !stamp.identity.regular)
-        return std::nullopt;
-    return stamp;
-}
-
-}  // namespace
-
 bool CaptureFileSnapshot(const std::filesystem::path& path, IconExplorerExportFileSnapshot& snapshot,
                          std::string* bytes, std::string& message, bool allowMissing, std::uint64_t byteLimit)
 {
@@ -273,20 +201,17 @@ bool CaptureFileSnapshot(const std::filesystem::path& path, IconExplorerExportFi
     const swplatform::PathStatus status = swplatform::QueryPathStatus(path, false);
     if (IsMissing(status) && allowMissing)
         return true;
-    const std::optional<swplatform::FileChangeStamp> before = SettledStamp(path);
     DiskBaseline baseline;
     std::string error;
-    if (!ReadSourceFileSnapshot(path, baseline, &error, byteLimit))
+    std::string sha256;
+    if (!ReadSourceFileSnapshot(path, baseline, &error, byteLimit, &sha256))
         return Fail(message, error);
-    // The stamp vouches for these bytes only when it held through the read
-    // and describes the file that was read.
-    const std::optional<swplatform::FileChangeStamp> after = before ? SettledStamp(path) : std::nullopt;
-    if (before && after && after->SameAs(*before) && before->identity.device == baseline.volumeSerial &&
-        before->identity.inode == baseline.fileIndex && before->identity.size == baseline.bytes.size() &&
-        before->identity.ModifiedTimeNs() == baseline.lastWriteTime)
-        snapshot = StampedSnapshotOf(baseline, *before);
-    else
-        snapshot = SnapshotOf(baseline);
+    snapshot.exists = true;
+    snapshot.volumeSerial = baseline.volumeSerial;
+    snapshot.fileIndex = baseline.fileIndex;
+    snapshot.lastWriteTime = baseline.lastWriteTime;
+    snapshot.size = baseline.bytes.size();
+    snapshot.sha256 = std::move(sha256);
     if (bytes)
         *bytes = std::move(baseline.bytes);
     return true;
