@@ -35,7 +35,6 @@ struct ReviewNote {
 };
 
 struct SourceCheckResult {
-    wxString text;       // as decoded
     wxString validated;  // the checked text with a UTF-8 declaration; set only on success
     std::string utf8;    // the same as UTF-8 bytes
     std::vector<ReviewNote> notes;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/text/TextConversion.h"
 #include "svg/validation/SourceDecoding.h"
 #include "svg/validation/SourceDiagnostics.h"
 #include "svg/validation/SourceValidation.h"
@@ -33,8 +34,12 @@ bool CheckSource(const std::string& content, const std::filesystem::path& path, 
                  const std::function<bool()>& cancelRequested, SourceCheckResult& result)
 {
     result = SourceCheckResult{};
+    // Decoded to UTF-8 and checked as UTF-8: the checks, the gate and the
+    // renderer all read UTF-8, and a 16 MiB text converted to the toolkit's
+    // wide strings and back costs more than checking it.
+    std::string decoded;
     swsvg::SvgSourceDiagnostic decodeFailure;
-    if (!swsvg::DecodeSourceBytes(content, result.text, decodeFailure)) {
+    if (!swsvg::DecodeSourceBytesToUtf8(content, decoded, decodeFailure)) {
         ReviewNote note = NoteOf(decodeFailure, path);
         note.diagnostic.severity = "error";
         note.diagnostic.exitCode = 1;
@@ -49,7 +54,7 @@ bool CheckSource(const std::string& content, const std::filesystem::path& path, 
     swsvg::CancelCallback cancel;
     if (cancelRequested)
         cancel = [&cancelRequested]() { return cancelRequested(); };
-    const swsvg::SvgSourceValidationResult checked = swsvg::ValidateSvgSource(result.text, cancel, options);
+    const swsvg::SvgSourceValidationResult checked = swsvg::ValidateSvgSourceUtf8(decoded, cancel, options);
     for (const swsvg::SvgSourceDiagnostic& finding : checked.diagnostics)
         result.notes.push_back(NoteOf(finding, path));
     result.truncated = checked.truncated;
@@ -61,8 +66,10 @@ bool CheckSource(const std::string& content, const std::filesystem::path& path, 
     }
     if (!checked.valid)
         return false;
-    result.validated = swsvg::DecodeSourceAsUtf8(result.text);
-    result.utf8 = Utf8(result.validated);
+    // The text now is UTF-8, whatever its declaration said.
+    swsvg::RenameDeclaredEncodingToUtf8(decoded);
+    result.utf8 = std::move(decoded);
+    result.validated = sw::FromUtf8(result.utf8);
     return true;
 }
 
