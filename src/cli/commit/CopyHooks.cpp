@@ -305,8 +305,8 @@ bool RenderProvenCopy(const CopyHookContext& context, const ProvenSource& proven
         message = std::move(made.message);
         return made.ok;
     }
-    made.ok = sw::EncodeBatchRaster(proven.validated, RgbaColour(currentColor), format == Format::Png ? "png" : "ico",
-                                    sizes, made.output, made.message);
+    made.ok = sw::EncodeAcceptedBatchRaster(proven.accepted, RgbaColour(currentColor),
+                                            format == Format::Png ? "png" : "ico", sizes, made.output, made.message);
     if (context.memo)
         context.memo->Keep(key, made);
     output = std::move(made.output);

@@ -28,12 +28,12 @@ namespace swcli {
 
 // An input whose review passed every check the render hook repeats on a
 // frozen copy (see InputReview::proven): for a copy byte-equal to `content`
-// the hook takes the review's validated text and verdicts instead of
-// checking those bytes again.
+// the hook takes the review's verdicts and the gate's accepted text instead
+// of checking those bytes again.
 struct ProvenSource {
     std::filesystem::path path;
     const std::string* content = nullptr;
-    std::string validated;
+    std::string accepted;  // export: what the raster gate let through
 };
 
 // The proven inputs of one job, found by the path the engine names.
@@ -50,7 +50,7 @@ private:
 
 // What the render hook made from a proven source, for the engine's later
 // call on the same bytes (it renders each output once to plan it and again
-// to stage it). Rendering is a function of the validated text, the format,
+// to stage it). Rendering is a function of the accepted text, the format,
 // the sizes and the colour, so the second call gets the first one's bytes.
 class RenderMemo {
 public:

@@ -102,8 +102,9 @@ struct InputReview {
     // Set for an input of export or make-versions that passed every check
     // the render hook would make again on the same bytes (the source check,
     // and the raster gate with the render budget, or the geometry
-    // preflight): `provenText` is its validated text, which the hook can
-    // take instead of checking bytes equal to the input's once more.
+    // preflight), so that the hook need not check bytes equal to the
+    // input's once more. For export, `provenText` is the text the gate
+    // accepted, which the renderer takes without gating it again.
     bool proven = false;
     std::string provenText;
 };

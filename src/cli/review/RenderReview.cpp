@@ -419,10 +419,10 @@ InputReview ReviewInput(const InputFile& input, const ReviewRequest& request,
         }
     }
     const bool gated = check || inspect || commandWords == "export";
+    std::string accepted;  // what the gate let through, for the renderer
     if (valid && kind == swsprite::Source::LoadResult::NotSprite && gated) {
         // One parse, the gate's, serves the gate, the budget and the
         // inspection.
-        std::string accepted;
         std::string message;
         wxXmlDocument tree;
         if (!sw::CheckBatchExportSvgSafety(source.utf8, accepted, message, nullptr, &tree)) {
@@ -442,7 +442,7 @@ InputReview ReviewInput(const InputFile& input, const ReviewRequest& request,
     if (valid && kind == swsprite::Source::LoadResult::NotSprite &&
         (commandWords == "export" || (commandWords == "make-versions" && request.geometryPreflight))) {
         review.proven = true;
-        review.provenText = std::move(source.utf8);
+        review.provenText = std::move(accepted);
     }
     return review;
 }

@@ -32,6 +32,11 @@ constexpr int kMaxBatchExportSvgDepth = 256;
 // currentColor becomes and must be opaque. Clears `bytes` and `message`.
 bool EncodeBatchRaster(const std::string& svgText, const wxColour& colour, const std::string& format,
                        const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message);
+// The same for the text the gate below accepted (its `accepted` result): the
+// gate is not run again, and the bytes are those EncodeBatchRaster gives for
+// the text the gate was given.
+bool EncodeAcceptedBatchRaster(const std::string& accepted, const wxColour& colour, const std::string& format,
+                               const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message);
 
 // Any sprite bitmap format: "ico" and single-size "png" as EncodeBatchRaster;
 // "icns" at square sizes of 16 ... 1024; every other format at exactly two

@@ -117,12 +117,13 @@ void SubstituteCurrentColor(wxlunasvg::SVGElement* element, const std::string& i
     }
 }
 
-bool RenderSvgAtSizes(const std::string& svgText, const wxColour& colour, const std::vector<std::pair<int, int>>& sizes,
-                      std::vector<wxImage>& images, std::string& message)
+namespace {
+
+// RenderSvgAtSizes on a text the gate accepted.
+bool RenderAcceptedAtSizes(const std::string& accepted, const wxColour& colour,
+                           const std::vector<std::pair<int, int>>& sizes, std::vector<wxImage>& images,
+                           std::string& message)
 {
-    std::string accepted;
-    if (!CheckBatchExportSvgSafety(svgText, accepted, message))
-        return false;
     std::unique_ptr<wxlunasvg::Document> document = wxlunasvg::Document::loadFromData(accepted);
     wxlunasvg::SVGRootElement* root = document ? document->rootElement() : nullptr;
     if (!root) {
@@ -168,8 +169,36 @@ bool RenderSvgAtSizes(const std::string& svgText, const wxColour& colour, const 
     return true;
 }
 
+bool EncodeRaster(const std::string& svgText, bool gated, const wxColour& colour, const std::string& format,
+                  const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message);
+
+}  // namespace
+
+bool RenderSvgAtSizes(const std::string& svgText, const wxColour& colour, const std::vector<std::pair<int, int>>& sizes,
+                      std::vector<wxImage>& images, std::string& message)
+{
+    std::string accepted;
+    if (!CheckBatchExportSvgSafety(svgText, accepted, message))
+        return false;
+    return RenderAcceptedAtSizes(accepted, colour, sizes, images, message);
+}
+
 bool EncodeBatchRaster(const std::string& svgText, const wxColour& colour, const std::string& format,
                        const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message)
+{
+    return EncodeRaster(svgText, false, colour, format, sizes, bytes, message);
+}
+
+bool EncodeAcceptedBatchRaster(const std::string& accepted, const wxColour& colour, const std::string& format,
+                               const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message)
+{
+    return EncodeRaster(accepted, true, colour, format, sizes, bytes, message);
+}
+
+namespace {
+
+bool EncodeRaster(const std::string& svgText, bool gated, const wxColour& colour, const std::string& format,
+                  const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message)
 {
     bytes.clear();
     message.clear();
@@ -188,7 +217,8 @@ bool EncodeBatchRaster(const std::string& svgText, const wxColour& colour, const
         for (std::int32_t s : sorted)
             pairs.emplace_back(s, s);
         std::vector<wxImage> images;
-        if (!RenderSvgAtSizes(svgText, colour, pairs, images, message))
+        if (!(gated ? RenderAcceptedAtSizes(svgText, colour, pairs, images, message)
+                    : RenderSvgAtSizes(svgText, colour, pairs, images, message)))
             return false;
         if (png) {
             if (!EncodeImageBytes(images.front(), wxBITMAP_TYPE_PNG, bytes)) {
@@ -205,6 +235,8 @@ bool EncodeBatchRaster(const std::string& svgText, const wxColour& colour, const
         return false;
     }
 }
+
+}  // namespace
 
 bool ExportSpriteEntryBitmap(const std::string& svgText, const wxColour& colour, const std::string& format,
                              const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message)

@@ -13,6 +13,7 @@
 #include "cli/commit/CommitPhase.h"
 #include "cli/commit/CopyHooks.h"
 #include "cli/review/InputReview.h"
+#include "common/raster/ExportGate.h"
 
 namespace {
 
@@ -176,8 +177,11 @@ TEST_F(CopyHooksTest, RenderHookTakesTheReviewOnlyForTheReviewedBytes)
 
     swcli::SourceCheckResult reviewed;
     ASSERT_TRUE(swcli::CheckSource(kCurrentColor, "/in/a.svg", false, cancel, reviewed));
+    std::string accepted;
+    std::string refusal;
+    ASSERT_TRUE(sw::CheckBatchExportSvgSafety(reviewed.utf8, accepted, refusal)) << refusal;
     swcli::ProvenSources proven;
-    proven.Add(swcli::ProvenSource{"/in/a.svg", &kCurrentColor, reviewed.utf8});
+    proven.Add(swcli::ProvenSource{"/in/a.svg", &kCurrentColor, accepted});
     swcli::RenderMemo memo;
     const swcli::CopyHookContext context{line, cancel, cancelled, nullptr, nullptr, nullptr, &proven, &memo};
     for (int call = 0; call < 2; ++call) {
