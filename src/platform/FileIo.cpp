@@ -325,13 +325,8 @@ namespace {
 // More than the coarsest clock tick file systems stamp changes with.
 constexpr std::int64_t kSettledNanoseconds = 50'000'000;
 
-std::error_code StampAt(int folder, const char* name, FileChangeStamp& stamp)
+void FillStamp(const struct stat& st, const struct timespec& now, FileChangeStamp& stamp)
 {
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    struct stat st {};
-    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return LastError();
     FillIdentity(st, stamp.identity);
     stamp.changedSeconds = static_cast<std::int64_t>(st.st_ctim.tv_sec);
     stamp.changedNanoseconds = static_cast<std::int64_t>(st.st_ctim.tv_nsec);
@@ -340,6 +335,16 @@ std::error_code StampAt(int folder, const char* name, FileChangeStamp& stamp)
     };
     stamp.settled = nanoseconds(stamp.changedSeconds, stamp.changedNanoseconds) + kSettledNanoseconds <=
                     nanoseconds(now.tv_sec, now.tv_nsec);
+}
+
+std::error_code StampAt(int folder, const char* name, FileChangeStamp& stamp)
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    struct stat st {};
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return LastError();
+    FillStamp(st, now, stamp);
     return {};
 }
 
@@ -353,6 +358,17 @@ std::error_code QueryChangeStampIn(const ScopedFileHandle& folder, const std::st
 std::error_code QueryChangeStamp(const std::filesystem::path& path, FileChangeStamp& stamp)
 {
     return StampAt(AT_FDCWD, path.c_str(), stamp);
+}
+
+std::error_code QueryChangeStampOf(int descriptor, FileChangeStamp& stamp)
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    struct stat st {};
+    if (::fstat(descriptor, &st) != 0)
+        return LastError();
+    FillStamp(st, now, stamp);
+    return {};
 }
 
 bool FileChangeStamp::SameAs(const FileChangeStamp& other) const

@@ -168,6 +168,8 @@ struct FileChangeStamp {
 std::error_code QueryChangeStampIn(const ScopedFileHandle& folder, const std::string& name, FileChangeStamp& stamp);
 // The same for a path; a final link is not followed.
 std::error_code QueryChangeStamp(const std::filesystem::path& path, FileChangeStamp& stamp);
+// The same for a file the caller holds open.
+std::error_code QueryChangeStampOf(int descriptor, FileChangeStamp& stamp);
 std::error_code CreateExclusiveIn(const ScopedFileHandle& folder, const std::string& name, std::uint32_t permissions,
                                   ScopedFileHandle& handle);
 std::error_code RenameReplacingIn(const ScopedFileHandle& folder, const std::string& from, const std::string& to);

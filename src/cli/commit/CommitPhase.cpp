@@ -181,8 +181,9 @@ void CommitOutputs(const CommandLine& line, const CommitServices& services, cons
                    const sw::IconExplorerExportRequest& request, nlohmann::json& envelope)
 {
     std::atomic<bool> cancelled{false};
-    const CopyHookContext context{line, services.cancelRequested, cancelled, services.auxiliary, services.style,
-                                  services.palette};
+    RenderMemo memo;
+    const CopyHookContext context{line,           services.cancelRequested, cancelled,       services.auxiliary,
+                                  services.style, services.palette,         services.proven, &memo};
     sw::IconExplorerBatchExport engine(
         [&context](const std::filesystem::path& source, const std::string& bytes, Format format,
                    const std::vector<std::int32_t>& sizes, std::uint32_t colour, std::string& output,

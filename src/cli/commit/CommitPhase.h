@@ -46,6 +46,8 @@ struct CommitServices {
     const std::string* auxiliary = nullptr;
     const swstyles::ElementStyle* style = nullptr;
     const std::vector<sw::Colour>* palette = nullptr;
+    // The inputs the review proved renderable (see ProvenSource), or null.
+    const ProvenSources* proven = nullptr;
 };
 
 void CommitOutputs(const CommandLine& line, const CommitServices& services, const InputSet& inputs,

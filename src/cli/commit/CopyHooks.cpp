@@ -1,5 +1,7 @@
 #include "cli/commit/CopyHooks.h"
 
+#include <utility>
+
 
 #include "batch/transform/ColorOperations.h"
 #include "batch/transform/IconColorTransform.h"
@@ -236,10 +238,92 @@ bool TransformFile(const CopyHookContext& context, const std::filesystem::path& 
 
 }  // namespace
 
-bool RenderCopies(const CopyHookContext& context, const std::filesystem::path& /*source*/, const std::string& frozen,
+void ProvenSources::Add(ProvenSource source)
+{
+    m_byPath.emplace(source.path.generic_string(), m_sources.size());
+    m_sources.push_back(std::move(source));
+}
+
+const ProvenSource* ProvenSources::Find(const std::filesystem::path& path, const std::string& frozen) const
+{
+    const auto found = m_byPath.find(path.generic_string());
+    if (found == m_byPath.end())
+        return nullptr;
+    const ProvenSource& source = m_sources[found->second];
+    return source.content && *source.content == frozen ? &source : nullptr;
+}
+
+bool RenderMemo::Find(const Key& key, Made& made) const
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    const auto found = m_made.find(key);
+    if (found == m_made.end())
+        return false;
+    made = found->second;
+    return true;
+}
+
+void RenderMemo::Keep(const Key& key, const Made& made)
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_made.emplace(key, made);
+}
+
+namespace {
+
+sw::Colour RgbaColour(std::uint32_t rgba)
+{
+    return sw::Colour(static_cast<unsigned char>(rgba >> 24), static_cast<unsigned char>(rgba >> 16),
+                      static_cast<unsigned char>(rgba >> 8), static_cast<unsigned char>(rgba));
+}
+
+bool IsIconVersion(Format format)
+{
+    return format == Format::SvgHot || format == Format::SvgDisabled || format == Format::SvgDark;
+}
+
+int IconVersionOf(Format format) { return format == Format::SvgHot ? 0 : format == Format::SvgDisabled ? 1 : 2; }
+
+// A copy equal to a reviewed input: the review's source check, gate, budget
+// or preflight stand for these bytes, so only the output is made.
+bool RenderProvenCopy(const CopyHookContext& context, const ProvenSource& proven, const std::string& frozen, Format format,
+                  const std::vector<std::int32_t>& sizes, std::uint32_t currentColor, std::string& output,
+                  std::string& message)
+{
+    if (IsIconVersion(format)) {
+        bool changed = false;
+        return sw::TransformSvgIconColors(frozen, IconVersionOf(format), 0, 0, output, changed, message, nullptr, {});
+    }
+    if (format != Format::Png && format != Format::Ico) {
+        message = "Unsupported CLI raster format.";
+        return false;
+    }
+    const RenderMemo::Key key{&proven, static_cast<int>(format), sizes, currentColor};
+    RenderMemo::Made made;
+    if (context.memo && context.memo->Find(key, made)) {
+        output = std::move(made.output);
+        message = std::move(made.message);
+        return made.ok;
+    }
+    made.ok = sw::EncodeAcceptedBatchRaster(proven.accepted, RgbaColour(currentColor),
+                                            format == Format::Png ? "png" : "ico", sizes, made.output, made.message);
+    if (context.memo)
+        context.memo->Keep(key, made);
+    output = std::move(made.output);
+    message = std::move(made.message);
+    return made.ok;
+}
+
+}  // namespace
+
+bool RenderCopies(const CopyHookContext& context, const std::filesystem::path& source, const std::string& frozen,
                   sw::IconExplorerExportFormat format, const std::vector<std::int32_t>& sizes,
                   std::uint32_t currentColor, std::string& output, std::string& message)
 {
+    // The path only finds the review of these bytes; the output never
+    // depends on it.
+    if (const ProvenSource* proven = context.proven ? context.proven->Find(source, frozen) : nullptr)
+        return RenderProvenCopy(context, *proven, frozen, format, sizes, currentColor, output, message);
     SourceCheckResult checked;
     if (!CheckSource(frozen, {}, false, context.cancelRequested, checked)) {
         if (context.cancelRequested && context.cancelRequested())
@@ -247,15 +331,14 @@ bool RenderCopies(const CopyHookContext& context, const std::filesystem::path& /
         message = "The frozen source failed bounded SVG validation.";
         return false;
     }
-    if (format == Format::SvgHot || format == Format::SvgDisabled || format == Format::SvgDark) {
+    if (IsIconVersion(format)) {
         Diagnostic preflight;
         if (!GeometrySourcePreflight(checked.utf8, preflight, context.line.command)) {
             message = preflight.message;
             return false;
         }
-        const int version = format == Format::SvgHot ? 0 : format == Format::SvgDisabled ? 1 : 2;
         bool changed = false;
-        return sw::TransformSvgIconColors(frozen, version, 0, 0, output, changed, message, nullptr, {});
+        return sw::TransformSvgIconColors(frozen, IconVersionOf(format), 0, 0, output, changed, message, nullptr, {});
     }
     if (format != Format::Png && format != Format::Ico) {
         message = "Unsupported CLI raster format.";
@@ -269,9 +352,8 @@ bool RenderCopies(const CopyHookContext& context, const std::filesystem::path& /
     }
     if (!RenderBudget(accepted, message))
         return false;
-    const sw::Colour colour(static_cast<unsigned char>(currentColor >> 24), static_cast<unsigned char>(currentColor >> 16),
-                            static_cast<unsigned char>(currentColor >> 8), static_cast<unsigned char>(currentColor));
-    return sw::EncodeBatchRaster(checked.utf8, colour, format == Format::Png ? "png" : "ico", sizes, output, message);
+    return sw::EncodeBatchRaster(checked.utf8, RgbaColour(currentColor), format == Format::Png ? "png" : "ico", sizes,
+                                 output, message);
 }
 
 bool TransformCopies(const CopyHookContext& context, const std::filesystem::path& source, const std::string& frozen,

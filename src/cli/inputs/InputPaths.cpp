@@ -238,7 +238,8 @@ bool ReadOpenedInput(const InputDescriptor& descriptor, std::uint64_t byteLimit,
 {
     snapshot = SourceSnapshot{};
     sw::DiskBaseline read;
-    const bool complete = sw::ReadOpenedSourceFile(descriptor.Get(), read, &message, byteLimit);
+    std::string sha256;
+    const bool complete = sw::ReadOpenedSourceFile(descriptor.Get(), read, &message, byteLimit, &sha256);
     bytes = std::move(read.bytes);
     if (!complete)
         return false;
@@ -247,7 +248,7 @@ bool ReadOpenedInput(const InputDescriptor& descriptor, std::uint64_t byteLimit,
     snapshot.fileIndex = read.fileIndex;
     snapshot.lastWriteTime = read.lastWriteTime;
     snapshot.byteSize = bytes.size();
-    snapshot.sha256 = sw::Sha256Hex(bytes);
+    snapshot.sha256 = std::move(sha256);
     message.clear();
     return true;
 }

@@ -35,7 +35,6 @@ struct ReviewNote {
 };
 
 struct SourceCheckResult {
-    wxString text;       // as decoded
     wxString validated;  // the checked text with a UTF-8 declaration; set only on success
     std::string utf8;    // the same as UTF-8 bytes
     std::vector<ReviewNote> notes;
@@ -104,6 +103,14 @@ struct InputReview {
     std::vector<ReviewNote> notes;
     bool truncated = false;
     bool valid = false;
+    // Set for an input of export or make-versions that passed every check
+    // the render hook would make again on the same bytes (the source check,
+    // and the raster gate with the render budget, or the geometry
+    // preflight), so that the hook need not check bytes equal to the
+    // input's once more. For export, `provenText` is the text the gate
+    // accepted, which the renderer takes without gating it again.
+    bool proven = false;
+    std::string provenText;
 };
 
 // The review of `inspect` (`check` false) or `check` (`check` true).

@@ -552,10 +552,10 @@ InputReview ReviewInput(const InputFile& input, const ReviewRequest& request,
     }
     interrupted();
     const bool gated = check || inspect || commandWords == "export";
+    std::string accepted;  // what the gate let through, for the renderer
     if (valid && kind == swsprite::Source::LoadResult::NotSprite && gated) {
         // One parse, the gate's, serves the gate, the budget and the
         // inspection.
-        std::string accepted;
         std::string message;
         wxXmlDocument tree;
         const bool safe =
@@ -582,6 +582,11 @@ InputReview ReviewInput(const InputFile& input, const ReviewRequest& request,
     interrupted();
     review.item["valid"] = valid;
     review.valid = valid;
+    if (valid && kind == swsprite::Source::LoadResult::NotSprite &&
+        (commandWords == "export" || (commandWords == "make-versions" && request.geometryPreflight))) {
+        review.proven = true;
+        review.provenText = std::move(accepted);
+    }
     return review;
 }
 

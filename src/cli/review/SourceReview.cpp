@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/text/TextConversion.h"
 #include "svg/validation/SourceDecoding.h"
 #include "svg/validation/SourceDiagnostics.h"
 #include "svg/validation/SourceValidation.h"
@@ -38,8 +39,12 @@ bool CheckSource(const std::string& content, const std::filesystem::path& path, 
                  const std::function<bool()>& cancelRequested, SourceCheckResult& result)
 {
     result = SourceCheckResult{};
+    // Decoded to UTF-8 and checked as UTF-8: the checks, the gate and the
+    // renderer all read UTF-8, and a 16 MiB text converted to the toolkit's
+    // wide strings and back costs more than checking it.
+    std::string decoded;
     swsvg::SvgSourceDiagnostic decodeFailure;
-    if (!swsvg::DecodeSourceBytes(content, result.text, decodeFailure)) {
+    if (!swsvg::DecodeSourceBytesToUtf8(content, decoded, decodeFailure)) {
         ReviewNote note = NoteOf(decodeFailure, path);
         note.diagnostic.severity = "error";
         note.diagnostic.exitCode = 1;
@@ -54,7 +59,7 @@ bool CheckSource(const std::string& content, const std::filesystem::path& path, 
     swsvg::CancelCallback cancel;
     if (cancelRequested)
         cancel = [&cancelRequested]() { return cancelRequested(); };
-    const swsvg::SvgSourceValidationResult checked = swsvg::ValidateSvgSource(result.text, cancel, options);
+    const swsvg::SvgSourceValidationResult checked = swsvg::ValidateSvgSourceUtf8(decoded, cancel, options);
     for (const swsvg::SvgSourceDiagnostic& finding : checked.diagnostics)
         result.notes.push_back(NoteOf(finding, path));
     result.truncated = checked.truncated;
@@ -66,15 +71,17 @@ bool CheckSource(const std::string& content, const std::filesystem::path& path, 
     }
     if (!checked.valid)
         return false;
-    result.validated = swsvg::DecodeSourceAsUtf8(result.text);
-    // Each conversion of a large text takes a noticeable moment: an
-    // interrupt between them ends the check as the source checks end it.
+    // The text now is UTF-8, whatever its declaration said.
+    swsvg::RenameDeclaredEncodingToUtf8(decoded);
+    result.utf8 = std::move(decoded);
+    // The wide copy of a large text takes a noticeable moment: an interrupt
+    // before it ends the check as the source checks end it.
     if (cancelRequested && cancelRequested()) {
         result.notes.push_back(CancelledSourceNote(path));
-        result.validated.clear();
+        result.utf8.clear();
         return false;
     }
-    result.utf8 = Utf8(result.validated);
+    result.validated = sw::FromUtf8(result.utf8);
     return true;
 }
 

@@ -262,6 +262,14 @@ void RunOperation(const CommandLine& line, const ExecutionHooks& hooks, nlohmann
         cancelled = true;
     }
     if (writes && !anyFailed && !cancelled) {
+        // What the review proved of each input stands for the render hook's
+        // copies of the same bytes.
+        ProvenSources proven;
+        for (std::size_t index = 0; index < reviews.size(); ++index)
+            if (reviews[index].proven)
+                proven.Add(ProvenSource{inputSet.files[index].path, &inputSet.files[index].content,
+                                        std::move(reviews[index].provenText)});
+        services.proven = &proven;
         services.auxiliary = named.auxiliary ? &named.auxiliary->content : nullptr;
         services.style = named.style;
         services.palette = named.palette ? &named.colours.colors : nullptr;

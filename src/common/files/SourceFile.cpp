@@ -2,7 +2,12 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <utility>
 
+#include "common/text/Sha256.h"
 #include "common/text/TextConversion.h"
 #include "platform/FileIo.h"
 
@@ -17,6 +22,61 @@ namespace {
 
 constexpr std::size_t kChunkSize = 65536;
 constexpr int kTemporaryNameAttempts = 100;
+
+// Digests of files read whole while their change stamp stood still and was
+// settled. A job may read one source several times (an export reads it to
+// review, to plan, to stage and to check before the commit); hashing 16 MiB
+// each time costs more than the rest of a small export. Any write to a file
+// moves its change time past a settled stamp, so an equal stamp vouches for
+// the bytes the digest was made from.
+class StampedDigests {
+public:
+    bool Find(const swplatform::FileChangeStamp& stamp, std::string& sha256) const
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        for (const auto& [known, digest] : m_digests) {
+            if (known.SameAs(stamp)) {
+                sha256 = digest;
+                return true;
+            }
+        }
+        return false;
+    }
+    void Keep(const swplatform::FileChangeStamp& stamp, const std::string& sha256)
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        // Files are read again soon after, within one job: older entries are
+        // not worth a search.
+        if (m_digests.size() >= kKept)
+            m_digests.pop_front();
+        m_digests.emplace_back(stamp, sha256);
+    }
+
+private:
+    static constexpr std::size_t kKept = 16;
+    mutable std::mutex m_lock;
+    std::deque<std::pair<swplatform::FileChangeStamp, std::string>> m_digests;
+};
+
+std::string StampedSha256(const std::string& bytes, const swplatform::FileChangeStamp& stamp)
+{
+    static StampedDigests digests;
+    std::string sha256;
+    if (!digests.Find(stamp, sha256)) {
+        sha256 = Sha256Hex(bytes);
+        digests.Keep(stamp, sha256);
+    }
+    return sha256;
+}
+
+// A settled stamp of the open regular file, or none.
+std::optional<swplatform::FileChangeStamp> SettledStampOf(int descriptor)
+{
+    swplatform::FileChangeStamp stamp;
+    if (swplatform::QueryChangeStampOf(descriptor, stamp) || !stamp.settled || !stamp.identity.regular)
+        return std::nullopt;
+    return stamp;
+}
 
 std::atomic<std::uint64_t> g_temporaryCounter{0};
 std::atomic<AtomicSaveStepHook> g_stepHook{nullptr};
@@ -93,7 +153,8 @@ std::string StripExtendedPathPrefix(const std::string& path) { return path; }
 
 void SetAtomicSaveStepHookForTesting(AtomicSaveStepHook hook) { g_stepHook.store(hook); }
 
-bool ReadSourceFileSnapshot(const fs::path& path, DiskBaseline& snapshot, std::string* error, std::uint64_t byteLimit)
+bool ReadSourceFileSnapshot(const fs::path& path, DiskBaseline& snapshot, std::string* error, std::uint64_t byteLimit,
+                            std::string* sha256)
 {
     snapshot = DiskBaseline{};
 
@@ -108,7 +169,7 @@ bool ReadSourceFileSnapshot(const fs::path& path, DiskBaseline& snapshot, std::s
         return Fail(error, "The source file cannot be read safely.");
     }
 
-    if (!ReadOpenedSourceFile(handle.Descriptor(), snapshot, error, byteLimit))
+    if (!ReadOpenedSourceFile(handle.Descriptor(), snapshot, error, byteLimit, sha256))
         return false;
     if (handle.Close()) {
         snapshot.trusted = false;
@@ -117,9 +178,13 @@ bool ReadSourceFileSnapshot(const fs::path& path, DiskBaseline& snapshot, std::s
     return true;
 }
 
-bool ReadOpenedSourceFile(int descriptor, DiskBaseline& snapshot, std::string* error, std::uint64_t byteLimit)
+bool ReadOpenedSourceFile(int descriptor, DiskBaseline& snapshot, std::string* error, std::uint64_t byteLimit,
+                          std::string* sha256)
 {
     snapshot = DiskBaseline{};
+    std::optional<swplatform::FileChangeStamp> stampBefore;
+    if (sha256)
+        stampBefore = SettledStampOf(descriptor);
     swplatform::FileIdentity before;
     if (swplatform::QueryIdentity(descriptor, before) || !before.regular)
         return Fail(error, "The source is not a regular file.");
@@ -150,6 +215,16 @@ bool ReadOpenedSourceFile(int descriptor, DiskBaseline& snapshot, std::string* e
         snapshot.bytes.size() != after.size)
         return Fail(error, "The source file changed while being read.");
 
+    if (sha256) {
+        // The stamp vouches for these bytes only when it held through the
+        // whole read.
+        const std::optional<swplatform::FileChangeStamp> stampAfter =
+            stampBefore ? SettledStampOf(descriptor) : std::nullopt;
+        if (stampBefore && stampAfter && stampAfter->SameAs(*stampBefore) && stampBefore->identity.size == after.size)
+            *sha256 = StampedSha256(snapshot.bytes, *stampBefore);
+        else
+            *sha256 = Sha256Hex(snapshot.bytes);
+    }
     snapshot.trusted = true;
     if (error)
         error->clear();

@@ -57,14 +57,17 @@ constexpr std::uint64_t kDiskCheckByteLimit = 32ull * 1024 * 1024;
 // Symbolic links, folders, FIFOs and devices are refused without blocking; a
 // file larger than `byteLimit` (0: no limit) is refused before it is read, and
 // a file whose size or write time changed during the read is refused.
+// With `sha256`, it also gives the SHA-256 of the bytes as 64 lower-case hex
+// digits: a file read again while its settled change stamp stood still
+// gets the digest made the last time, without hashing it again.
 bool ReadSourceFileSnapshot(const std::filesystem::path& path, DiskBaseline& snapshot, std::string* error = nullptr,
-                            std::uint64_t byteLimit = 0);
+                            std::uint64_t byteLimit = 0, std::string* sha256 = nullptr);
 
 // The same read from a file the caller already opened (with a descriptor that
 // did not follow a link and does not block); the descriptor stays open and
 // the caller's.
 bool ReadOpenedSourceFile(int descriptor, DiskBaseline& snapshot, std::string* error = nullptr,
-                          std::uint64_t byteLimit = 0);
+                          std::uint64_t byteLimit = 0, std::string* sha256 = nullptr);
 
 // Writes `bytes` to a new file "<destination>.sw-save-<pid>-<n>.tmp" beside the
 // destination, flushes it and moves it over the destination in one step.

@@ -35,6 +35,11 @@ constexpr int kMaxBatchExportSvgDepth = 256;
 // currentColor becomes and must be opaque. Clears `bytes` and `message`.
 bool EncodeBatchRaster(const std::string& svgText, const Colour& colour, const std::string& format,
                        const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message);
+// The same for the text the gate below accepted (its `accepted` result): the
+// gate is not run again, and the bytes are those EncodeBatchRaster gives for
+// the text the gate was given.
+bool EncodeAcceptedBatchRaster(const std::string& accepted, const Colour& colour, const std::string& format,
+                               const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message);
 
 // The gate. `accepted` receives the text to render: the input without a
 // leading byte order mark and without the standard SVG 1.1 document type

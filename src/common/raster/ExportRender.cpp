@@ -114,13 +114,13 @@ void SubstituteCurrentColor(wxlunasvg::SVGElement* element, const std::string& i
     }
 }
 
-bool RenderSvgPixelsAtSizes(const std::string& svgText, const Colour& colour,
-                            const std::vector<std::pair<int, int>>& sizes, const TakeRenderedPixels& take,
-                            std::string& message)
+namespace {
+
+// RenderSvgPixelsAtSizes on a text the gate accepted.
+bool RenderAcceptedPixelsAtSizes(const std::string& accepted, const Colour& colour,
+                                 const std::vector<std::pair<int, int>>& sizes, const TakeRenderedPixels& take,
+                                 std::string& message)
 {
-    std::string accepted;
-    if (!CheckBatchExportSvgSafety(svgText, accepted, message))
-        return false;
     std::unique_ptr<wxlunasvg::Document> document = wxlunasvg::Document::loadFromData(accepted);
     wxlunasvg::SVGRootElement* root = document ? document->rootElement() : nullptr;
     if (!root) {
@@ -162,8 +162,10 @@ bool RenderSvgPixelsAtSizes(const std::string& svgText, const Colour& colour,
     return true;
 }
 
-bool EncodeBatchRaster(const std::string& svgText, const Colour& colour, const std::string& format,
-                       const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message)
+// `gated`: the text is the gate's accepted text, and the gate is not run
+// again.
+bool EncodeRaster(const std::string& svgText, bool gated, const Colour& colour, const std::string& format,
+                  const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message)
 {
     bytes.clear();
     message.clear();
@@ -192,7 +194,8 @@ bool EncodeBatchRaster(const std::string& svgText, const Colour& colour, const s
             images.push_back(std::move(straight));
             return true;
         };
-        if (!RenderSvgPixelsAtSizes(svgText, colour, pairs, keep, message))
+        if (gated ? !RenderAcceptedPixelsAtSizes(svgText, colour, pairs, keep, message)
+                  : !RenderSvgPixelsAtSizes(svgText, colour, pairs, keep, message))
             return false;
         if (png) {
             if (!EncodePngPixels(images.front().View(), bytes)) {
@@ -212,6 +215,30 @@ bool EncodeBatchRaster(const std::string& svgText, const Colour& colour, const s
         message = "Unable to allocate, parse or encode batch raster images.";
         return false;
     }
+}
+
+}  // namespace
+
+bool RenderSvgPixelsAtSizes(const std::string& svgText, const Colour& colour,
+                            const std::vector<std::pair<int, int>>& sizes, const TakeRenderedPixels& take,
+                            std::string& message)
+{
+    std::string accepted;
+    if (!CheckBatchExportSvgSafety(svgText, accepted, message))
+        return false;
+    return RenderAcceptedPixelsAtSizes(accepted, colour, sizes, take, message);
+}
+
+bool EncodeBatchRaster(const std::string& svgText, const Colour& colour, const std::string& format,
+                       const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message)
+{
+    return EncodeRaster(svgText, false, colour, format, sizes, bytes, message);
+}
+
+bool EncodeAcceptedBatchRaster(const std::string& accepted, const Colour& colour, const std::string& format,
+                               const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message)
+{
+    return EncodeRaster(accepted, true, colour, format, sizes, bytes, message);
 }
 
 }  // namespace sw

@@ -12,6 +12,8 @@
 
 #include "cli/commit/CommitPhase.h"
 #include "cli/commit/CopyHooks.h"
+#include "cli/review/InputReview.h"
+#include "common/raster/ExportGate.h"
 
 namespace {
 
@@ -155,6 +157,49 @@ TEST_F(CopyHooksTest, RenderHookGivesTheSameBytesFromManyThreads)
     EXPECT_EQ(failures.load(), 0);
     for (std::size_t t = 0; t < parallel.size(); ++t)
         EXPECT_EQ(parallel[t], serial[t % icons.size()]) << t;
+}
+
+// The review's verdicts stand only for the very bytes it reviewed: a copy
+// that differs at the reviewed path is checked again, and a copy that equals
+// it gets the output a full check would give, on every call.
+TEST_F(CopyHooksTest, RenderHookTakesTheReviewOnlyForTheReviewedBytes)
+{
+    line.command = "export";
+    const std::string masked = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><mask id=\"m\">"
+                               "<rect width=\"24\" height=\"24\" fill=\"#fff\"/></mask><path d=\"M1 1h9v9z\" "
+                               "mask=\"url(#m)\"/></svg>";
+    std::string checkedOutput;
+    std::string checkedMessage;
+    ASSERT_TRUE(Render(kCurrentColor, Format::Png, {32}, checkedOutput, checkedMessage)) << checkedMessage;
+    std::string maskedMessage;
+    std::string ignored;
+    ASSERT_FALSE(Render(masked, Format::Png, {32}, ignored, maskedMessage));
+
+    swcli::SourceCheckResult reviewed;
+    ASSERT_TRUE(swcli::CheckSource(kCurrentColor, "/in/a.svg", false, cancel, reviewed));
+    std::string accepted;
+    std::string refusal;
+    ASSERT_TRUE(sw::CheckBatchExportSvgSafety(reviewed.utf8, accepted, refusal)) << refusal;
+    swcli::ProvenSources proven;
+    proven.Add(swcli::ProvenSource{"/in/a.svg", &kCurrentColor, accepted});
+    swcli::RenderMemo memo;
+    const swcli::CopyHookContext context{line, cancel, cancelled, nullptr, nullptr, nullptr, &proven, &memo};
+    for (int call = 0; call < 2; ++call) {
+        std::string output;
+        std::string message;
+        ASSERT_TRUE(swcli::RenderCopies(context, "/in/a.svg", kCurrentColor, Format::Png, {32}, 0x000000FFu, output,
+                                        message))
+            << message;
+        EXPECT_EQ(output, checkedOutput) << call;
+        EXPECT_EQ(message, checkedMessage) << call;
+    }
+    std::string output;
+    std::string message;
+    EXPECT_FALSE(
+        swcli::RenderCopies(context, "/in/a.svg", masked, Format::Png, {32}, 0x000000FFu, output, message));
+    EXPECT_EQ(message, maskedMessage);
+    EXPECT_FALSE(swcli::RenderCopies(context, "/in/a.svg", "<svg", Format::Png, {32}, 0x000000FFu, output, message));
+    EXPECT_EQ(message, "The frozen source failed bounded SVG validation.");
 }
 
 TEST(CommitPhase, EngineFindingsMapToExitCodes)

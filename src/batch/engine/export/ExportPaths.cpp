@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <system_error>
+#include <utility>
 
 #include "batch/engine/export/ExportWorkAhead.h"
 #include "common/files/SourceFile.h"
@@ -202,9 +203,15 @@ bool CaptureFileSnapshot(const std::filesystem::path& path, IconExplorerExportFi
         return true;
     DiskBaseline baseline;
     std::string error;
-    if (!ReadSourceFileSnapshot(path, baseline, &error, byteLimit))
+    std::string sha256;
+    if (!ReadSourceFileSnapshot(path, baseline, &error, byteLimit, &sha256))
         return Fail(message, error);
-    snapshot = SnapshotOf(baseline);
+    snapshot.exists = true;
+    snapshot.volumeSerial = baseline.volumeSerial;
+    snapshot.fileIndex = baseline.fileIndex;
+    snapshot.lastWriteTime = baseline.lastWriteTime;
+    snapshot.size = baseline.bytes.size();
+    snapshot.sha256 = std::move(sha256);
     if (bytes)
         *bytes = std::move(baseline.bytes);
     return true;

@@ -2,12 +2,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "batch/engine/export/ExportChecks.h"
+#include "common/text/Sha256.h"
+#include "platform/FileIo.h"
 #include "support/export_scratch.h"
 
 namespace sw {
@@ -79,6 +82,34 @@ TEST_F(ExportChecksTest, PlannedFilesAreComparedWithTheirSnapshots)
                                               "again. ")
                                       .size());
     EXPECT_EQ(Check(big, bigPlanned, "output_changed"), "pass");
+}
+
+// A file read again while its change stamp stands still keeps its digest;
+// a rewrite that restores size, inode and modification time still moves
+// the change time, and the new bytes get their own digest.
+TEST_F(ExportChecksTest, DigestsOfFilesReadAgainFollowTheirContent)
+{
+    const auto path = Write("in/s.svg", "<svg>aaaa</svg>");
+    const auto settle = [&] {
+        swplatform::FileChangeStamp stamp;
+        while (!swplatform::QueryChangeStamp(path, stamp) && !stamp.settled)
+            std::this_thread::yield();
+    };
+    settle();
+    const auto first = Snap(path);
+    EXPECT_EQ(first.sha256, Sha256Hex("<svg>aaaa</svg>"));
+    EXPECT_EQ(Snap(path), first);
+    EXPECT_EQ(Check(path, first, "source_changed"), "pass");
+
+    const auto written = std::filesystem::last_write_time(path);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "<svg>bbbb</svg>";
+    std::filesystem::last_write_time(path, written);
+    settle();
+    const auto second = Snap(path);
+    EXPECT_EQ(second.fileIndex, first.fileIndex);
+    EXPECT_EQ(second.lastWriteTime, first.lastWriteTime);
+    EXPECT_EQ(second.sha256, Sha256Hex("<svg>bbbb</svg>"));
+    EXPECT_EQ(Check(path, first, "source_changed"), "content_changed");
 }
 
 TEST_F(ExportChecksTest, MemorySourcesAreComparedByTheirBytesOnly)
