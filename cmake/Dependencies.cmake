@@ -32,7 +32,9 @@ pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
 
 # wx as two interface targets: the part the engine and the command-line
 # program use (base, xml, net, and core for wxImage's encoders, which need no
-# display), and the whole GUI for ui/ folders.
+# display), and the whole GUI for ui/ folders. The web view is a target of its
+# own: only the What's New module (and the tests that drive its view) link it,
+# so the editor does not load the browser engine at every start.
 add_library(sw_wx_base INTERFACE)
 target_include_directories(sw_wx_base SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
 target_compile_definitions(sw_wx_base INTERFACE ${wxWidgets_DEFINITIONS})
@@ -41,7 +43,7 @@ target_link_libraries(sw_wx_base INTERFACE ${wxWidgets_LIBRARIES})
 
 function(sw_find_wx_gui)
   set(wxWidgets_FOUND FALSE)
-  find_package(wxWidgets 3.2 REQUIRED COMPONENTS webview aui stc propgrid html core base xml net)
+  find_package(wxWidgets 3.2 REQUIRED COMPONENTS aui stc propgrid html core base xml net)
   add_library(sw_wx_gui INTERFACE)
   target_include_directories(sw_wx_gui SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
   target_compile_definitions(sw_wx_gui INTERFACE ${wxWidgets_DEFINITIONS})
@@ -49,6 +51,13 @@ function(sw_find_wx_gui)
   target_link_libraries(sw_wx_gui INTERFACE ${wxWidgets_LIBRARIES})
 endfunction()
 sw_find_wx_gui()
+function(sw_find_wx_webview)
+  set(wxWidgets_FOUND FALSE)
+  find_package(wxWidgets 3.2 REQUIRED COMPONENTS webview core base)
+  add_library(sw_wx_webview INTERFACE)
+  target_link_libraries(sw_wx_webview INTERFACE ${wxWidgets_LIBRARIES})
+endfunction()
+sw_find_wx_webview()
 
 add_library(sw_thirdparty INTERFACE)
 target_include_directories(sw_thirdparty SYSTEM INTERFACE ${STB_INCLUDE_DIR} ${POTRACE_INCLUDE_DIR})

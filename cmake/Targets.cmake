@@ -160,6 +160,19 @@ function(sw_add_libraries)
     sw_folder_libraries(public ${SW_LAYER_${key}_PUBLIC})
     sw_folder_libraries(private ${SW_LAYER_${key}_PRIVATE})
     get_filename_component(leaf "${folder}" NAME)
+    if(folder STREQUAL "editor/webview")
+      # The What's New web view: a module loaded at run time from beside the
+      # program. Its library is the header both sides build from.
+      add_library(${name} INTERFACE)
+      target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+      add_library(ShapewrightWebView MODULE ${sources})
+      set_target_properties(ShapewrightWebView PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"
+        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+      target_include_directories(ShapewrightWebView PRIVATE "${PROJECT_SOURCE_DIR}/src")
+      target_link_libraries(ShapewrightWebView PRIVATE sw_wx_gui sw_wx_webview sw_warnings)
+      add_dependencies(sw_libraries ShapewrightWebView)
+      continue()
+    endif()
     if(sources)
       add_library(${name} STATIC ${sources})
       add_dependencies(sw_libraries ${name})
@@ -210,6 +223,10 @@ function(sw_add_test_programs)
       # These tests also run the built program from outside.
       target_compile_definitions(${target} PRIVATE SW_CLI_PROGRAM="$<TARGET_FILE:ShapewrightCli>")
       add_dependencies(${target} ShapewrightCli)
+    endif()
+    if(folder MATCHES "^editor/(dialogs|frame)$")
+      # Their tests look into the What's New window's web view.
+      target_link_libraries(${target} PRIVATE sw_wx_webview)
     endif()
     if(folder STREQUAL "editor/sampler")
       # Its tests stand up a stand-in portal on a private bus.
@@ -295,6 +312,12 @@ function(sw_add_test_programs)
         PROPERTIES TIMEOUT 900 ENVIRONMENT "${environment}")
     endif()
   endforeach()
+  if(TARGET Shapewright AND TARGET ShapewrightWebView)
+    # The editor's start loads no web view; What's New's module does.
+    add_test(NAME app/no-web-view-libraries COMMAND bash
+      "${PROJECT_SOURCE_DIR}/tests/app/check_no_web_view_libraries.sh" $<TARGET_FILE:Shapewright>
+      $<TARGET_FILE:ShapewrightWebView>)
+  endif()
   if(TARGET ShapewrightCli)
     # The published argument schemas checked with an independent JSON Schema
     # validator against the program's own parser. The system interpreter is
@@ -364,6 +387,10 @@ endfunction()
 function(sw_add_programs)
   if(TARGET sw_platform)
     target_link_libraries(sw_platform PRIVATE PkgConfig::LIBCURL)
+  endif()
+  if(TARGET sw_editor_dialogs AND TARGET ShapewrightWebView)
+    # What's New loads the module from beside whichever program shows it.
+    add_dependencies(sw_editor_dialogs ShapewrightWebView)
   endif()
   if(TARGET sw_editor_sampler)
     target_link_libraries(sw_editor_sampler PRIVATE PkgConfig::GTK3)

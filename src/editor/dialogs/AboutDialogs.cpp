@@ -2,17 +2,20 @@
 
 #include <wx/button.h>
 #include <wx/datetime.h>
+#include <wx/dynlib.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/hyperlink.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/stdpaths.h>
 #include <wx/utils.h>
-#include <wx/webview.h>
 
+#include "editor/webview/WhatsNewView.h"
 #include "platform/UserFolders.h"
 #include "svg/document/DocumentServices.h"
 #include "ui/DialogFrame.h"
@@ -33,6 +36,34 @@ constexpr const char* kSiteHost = "www.quorvel.com";
 constexpr const char* kLicenceAddress = "https://www.quorvel.com/shapewright/license";
 // Pages larger than this are not release notes.
 constexpr wxFileOffset kMaxPageBytes = 16 * 1024 * 1024;
+
+// The entry of the web view module beside the running program, loaded on the
+// first call and never unloaded (the browser engine under it keeps threads
+// and registered classes to the end of the process); null when the module is
+// missing or has no entry, with `problem` saying which.
+WhatsNewViewFactory WhatsNewViewEntry(wxString& problem)
+{
+    static WhatsNewViewFactory entry = nullptr;
+    static wxString loadProblem;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        const wxString path = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath(wxPATH_GET_SEPARATOR) +
+                              wxString::FromUTF8(kWhatsNewViewModule);
+        const wxString entryName = wxString::FromUTF8(kWhatsNewViewEntry);
+        wxLogNull quiet;  // the window says what is missing instead of a log box
+        wxDynamicLibrary module;
+        if (!module.Load(path, wxDL_NOW | wxDL_QUIET))
+            loadProblem = wxString::Format(_("The release notes viewer %s cannot be loaded."), path);
+        else
+            entry = reinterpret_cast<WhatsNewViewFactory>(module.GetSymbol(entryName));
+        if (module.IsLoaded() && !entry)
+            loadProblem = wxString::Format(_("The release notes viewer %s has no entry %s."), path, entryName);
+        module.Detach();
+    }
+    problem = loadProblem;
+    return entry;
+}
 
 bool IsDarkAbout() { return EffectiveAppearance() == kAppearanceDark; }
 
@@ -315,14 +346,6 @@ qvWhatsNewDialog::qvWhatsNewDialog(wxWindow* parent, const wxString& localeName,
     const bool loaded = !m_pagePath.empty() && sw::ReadPage(m_pagePath, text);
     if (!loaded)
         m_pagePath.clear();
-    m_view = wxWebView::New(this, wxID_ANY, wxS("about:blank"), wxDefaultPosition,
-                            wxSize(sw::ScaleForDpi(700), sw::ScaleForDpi(500)), wxASCII_STR(wxWebViewBackendDefault), 0,
-                            wxS("wxWebView"));
-    if (m_view) {
-        m_view->EnableContextMenu(false);
-        m_view->Bind(wxEVT_WEBVIEW_NAVIGATING, &qvWhatsNewDialog::OnNavigating, this);
-        m_view->Bind(wxEVT_WEBVIEW_NEWWINDOW, &qvWhatsNewDialog::OnNewWindow, this);
-    }
     if (!loaded) {
         // A blank view would look broken; say what is missing instead.
         text = wxS("<html><head><style>body { background: #fafafb; font-family: sans-serif; } "
@@ -334,11 +357,21 @@ qvWhatsNewDialog::qvWhatsNewDialog(wxWindow* parent, const wxString& localeName,
     m_loadedText = sw::RestrictWhatsNewPage(text);
     if (loaded)
         m_baseUrl = sw::FileUrlOf(folder);
-    if (m_view)
-        m_view->SetPage(m_loadedText, m_baseUrl);
+    wxString problem;
+    if (const sw::WhatsNewViewFactory makeView = sw::WhatsNewViewEntry(problem))
+        m_view = makeView(this, sw::ScaleForDpi(700), sw::ScaleForDpi(500), m_loadedText, m_baseUrl,
+                          &qvWhatsNewDialog::CheckNavigation, this);
+    else
+        wxLogDebug(wxS("%s"), problem);
     auto* viewRow = new wxBoxSizer(wxHORIZONTAL);
-    if (m_view)
+    if (m_view) {
         viewRow->Add(m_view, 1, wxEXPAND | wxRIGHT, sw::ScaleForDpi(20));
+    } else {
+        // Without the viewer the window still says why it shows no notes.
+        if (problem.empty())
+            problem = _("This system has no web view to show the release notes.");
+        viewRow->Add(new wxStaticText(this, wxID_ANY, problem), 1, wxEXPAND | wxRIGHT, sw::ScaleForDpi(20));
+    }
     right->Add(viewRow, 1, wxEXPAND | wxLEFT | wxRIGHT, sw::ScaleForDpi(5));
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
@@ -380,22 +413,15 @@ bool qvWhatsNewDialog::IsOwnPage(const wxString& url) const
 
 // The view stays on the page; a followed link opens in the desktop's
 // browser, and only when it leads to the web or to mail.
-void qvWhatsNewDialog::OnNavigating(wxWebViewEvent& event)
+bool qvWhatsNewDialog::CheckNavigation(void* context, const wxString& url, bool newWindow)
 {
-    const wxString url = event.GetURL();
-    if (IsOwnPage(url))
-        return;
-    event.Veto();
+    auto* dialog = static_cast<qvWhatsNewDialog*>(context);
+    if (!newWindow && dialog->IsOwnPage(url))
+        return true;
     const wxString lower = url.Lower();
-    if ((lower.StartsWith(wxS("https://")) || lower.StartsWith(wxS("http://")) || lower.StartsWith(wxS("mailto:"))) &&
-        openExternally)
-        openExternally(url);
-}
-
-void qvWhatsNewDialog::OnNewWindow(wxWebViewEvent& event)
-{
-    event.Veto();
-    const wxString lower = event.GetURL().Lower();
-    if ((lower.StartsWith(wxS("https://")) || lower.StartsWith(wxS("http://"))) && openExternally)
-        openExternally(event.GetURL());
+    const bool leavesForBrowser = lower.StartsWith(wxS("https://")) || lower.StartsWith(wxS("http://")) ||
+                                  (!newWindow && lower.StartsWith(wxS("mailto:")));
+    if (leavesForBrowser && dialog->openExternally)
+        dialog->openExternally(url);
+    return false;
 }

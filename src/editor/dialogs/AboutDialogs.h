@@ -1,6 +1,7 @@
 // The Help menu's two information windows: About (logo, name, version,
 // copyright, links) and What's New (the release notes, an HTML page in the
-// program's data folder in the interface language, shown in a web view).
+// program's data folder in the interface language, shown in a web view that
+// a module beside the program makes, loaded when the window first opens).
 #pragma once
 
 #include <functional>
@@ -10,8 +11,6 @@
 #include <wx/string.h>
 
 class wxCloseEvent;
-class wxWebView;
-class wxWebViewEvent;
 
 namespace sw {
 
@@ -54,7 +53,9 @@ public:
                      const std::vector<wxString>& folders = sw::WhatsNewFolders());
     ~qvWhatsNewDialog() override;
 
-    wxWebView* GetWebView() const { return m_view; }
+    // The web view (a wxWebView; null when the view module or the toolkit's
+    // backend is missing).
+    wxWindow* GetWebView() const { return m_view; }
     // The page shown (empty: none) and the text given to the view.
     const wxString& GetPagePath() const { return m_pagePath; }
     const wxString& GetLoadedText() const { return m_loadedText; }
@@ -63,11 +64,12 @@ public:
 
 private:
     void OnClose(wxCloseEvent& event);
-    void OnNavigating(wxWebViewEvent& event);
-    void OnNewWindow(wxWebViewEvent& event);
+    // Whether the view may follow `url`; links to the web (and, in the page
+    // itself, to mail) go to the desktop's browser instead.
+    static bool CheckNavigation(void* dialog, const wxString& url, bool newWindow);
     bool IsOwnPage(const wxString& url) const;
 
-    wxWebView* m_view = nullptr;
+    wxWindow* m_view = nullptr;
     wxString m_pagePath;
     wxString m_baseUrl;
     wxString m_loadedText;

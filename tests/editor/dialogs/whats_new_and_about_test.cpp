@@ -225,7 +225,7 @@ TEST(WhatsNewDialog, ThePageRunsNoScriptAndLinksLeaveForTheBrowser)
         const bool dark = appearance == sw::kAppearanceDark;
         EXPECT_EQ(dialog.GetLoadedText().Contains("color: #E0E0E0;"), dark);
         EXPECT_EQ(dialog.GetLoadedText().Contains("color: #444;"), !dark);
-        wxWebView* view = dialog.GetWebView();
+        auto* view = static_cast<wxWebView*>(dialog.GetWebView());
         ASSERT_NE(view, nullptr);
         dialog.Show();
         real_input::PumpUntil([&] { return !view->IsBusy() && view->GetCurrentTitle() != wxString(); }, 8000);

@@ -463,7 +463,7 @@ TEST_F(DesktopInputTest, HelpWhatsNewShowsTheReleaseNotes)
         for (wxWindow* window : wxTopLevelWindows)
             if (auto* notes = dynamic_cast<qvWhatsNewDialog*>(window)) {
                 page = notes->GetPagePath();
-                wxWebView* view = notes->GetWebView();
+                auto* view = static_cast<wxWebView*>(notes->GetWebView());
                 if (view) {
                     PumpUntil([&] { return !view->IsBusy() && !view->GetCurrentTitle().empty(); }, 8000);
                     Pump(300);
