@@ -59,21 +59,7 @@ void XMLCALL OnDocumentStart(void* data, const XML_Char* name, const XML_Char** 
     auto& b = *static_cast<DocumentBuilder*>(data);
     b.EndText();
     auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, FromUtf8(name));
-    wxXmlAttribute* first = nullptr;
-    wxXmlAttribute* last = nullptr;
-    for (const XML_Char** a = attributes; a[0] && a[1]; a += 2) {
-        auto* attribute = new wxXmlAttribute(FromUtf8(a[0]), wxString());
-        // The toolkit's strings do not move: a value of megabytes is swapped
-        // in rather than copied.
-        wxString value = FromUtf8(a[1]);
-        const_cast<wxString&>(attribute->GetValue()).swap(value);
-        if (last)
-            last->SetNext(attribute);
-        else
-            first = attribute;
-        last = attribute;
-    }
-    node->SetAttributes(first);
+    node->SetAttributes(MakeXmlAttributes(attributes));
     b.Append(node);
     b.open.push_back(node);
     b.lastChild.push_back(nullptr);
@@ -158,6 +144,25 @@ XML_Parser CreateToolkitLikeXmlParser()
     XML_SetDefaultHandler(parser, OnDocumentDefault);
     XML_SetUnknownEncodingHandler(parser, OnUnknownEncoding, nullptr);
     return parser;
+}
+
+wxXmlAttribute* MakeXmlAttributes(const XML_Char** attributes)
+{
+    wxXmlAttribute* first = nullptr;
+    wxXmlAttribute* last = nullptr;
+    for (const XML_Char** a = attributes; a[0] && a[1]; a += 2) {
+        auto* attribute = new wxXmlAttribute(FromUtf8(a[0]), wxString());
+        // The toolkit's strings do not move: a value of megabytes is swapped
+        // in rather than copied.
+        wxString value = FromUtf8(a[1]);
+        const_cast<wxString&>(attribute->GetValue()).swap(value);
+        if (last)
+            last->SetNext(attribute);
+        else
+            first = attribute;
+        last = attribute;
+    }
+    return first;
 }
 
 bool ParseXmlInPieces(XML_Parser parser, std::string_view text, const std::function<bool()>* cancel)

@@ -28,6 +28,10 @@ namespace sw {
 bool LoadXmlDocument(std::string_view text, wxXmlDocument& document, int flags = wxXMLDOC_NONE,
                      const std::function<bool()>* cancel = nullptr);
 
+// The attribute list of one element as the toolkit's tree holds it, from
+// the parser's name and value array, in order (the caller owns it).
+wxXmlAttribute* MakeXmlAttributes(const XML_Char** attributes);
+
 // For a reader that runs the parser itself and must accept and refuse what
 // the toolkit's loader does: a parser that reads the declared encoding as
 // that loader reads it and leaves internal entities unexpanded (null when

@@ -8,6 +8,7 @@
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
+#include "common/text/XmlDocumentLoad.h"
 #include "svg/validation/OutputValidation.h"
 
 namespace swsvg {
@@ -87,22 +88,7 @@ void XMLCALL OnTreeStart(void* data, const XML_Char* name, const XML_Char** attr
     }
     b.FlushText();
     auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, sw::FromUtf8(name));
-    wxXmlAttribute* first = nullptr;
-    wxXmlAttribute* last = nullptr;
-    for (const XML_Char** a = attributes; a[0] && a[1]; a += 2) {
-        auto* attribute = new wxXmlAttribute(sw::FromUtf8(a[0]), wxString());
-        // The attribute would copy a value handed to it (the toolkit's
-        // strings do not move), and a path's data can be megabytes: the
-        // decoded value is swapped into the attribute's own string instead.
-        wxString value = sw::FromUtf8(a[1]);
-        const_cast<wxString&>(attribute->GetValue()).swap(value);
-        if (last)
-            last->SetNext(attribute);
-        else
-            first = attribute;
-        last = attribute;
-    }
-    node->SetAttributes(first);
+    node->SetAttributes(sw::MakeXmlAttributes(attributes));
     b.Append(node);
     b.open.push_back(node);
     b.lastChild.push_back(nullptr);
