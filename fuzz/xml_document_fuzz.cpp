@@ -8,6 +8,7 @@
 #include <string>
 
 #include <wx/log.h>
+#include <wx/strconv.h>
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
@@ -32,6 +33,37 @@ std::string Describe(const wxXmlNode* node)
     return out;
 }
 
+// True when the text's XML declaration names an encoding that leaves a byte
+// of the text undefined: the toolkit's loader reads such a byte as the
+// character of the byte before it, the linear loader refuses the text.
+bool HasByteUndefinedInDeclaredEncoding(const std::string& input)
+{
+    if (input.compare(0, 5, "<?xml") != 0)
+        return false;
+    const std::size_t end = input.find("?>");
+    const std::size_t at = input.find("encoding");
+    if (end == std::string::npos || at == std::string::npos || at > end)
+        return false;
+    const std::size_t open = input.find_first_of("\"'", at);
+    if (open == std::string::npos || open > end)
+        return false;
+    const std::size_t close = input.find(input[open], open + 1);
+    if (close == std::string::npos || close > end)
+        return false;
+    wxCSConv conv(wxString::FromUTF8(input.substr(open + 1, close - open - 1)));
+    if (!conv.IsOk())
+        return false;
+    for (const char c : input) {
+        if (static_cast<unsigned char>(c) < 0x80)
+            continue;
+        const char bytes[2] = {c, 0};
+        wchar_t wide[4] = {0, 0, 0, 0};
+        if (conv.MB2WC(wide, bytes, 2) == wxCONV_FAILED)
+            return true;
+    }
+    return false;
+}
+
 void RunOne(std::uint8_t choice, std::string_view text)
 {
     const std::string input(text);
@@ -44,7 +76,9 @@ void RunOne(std::uint8_t choice, std::string_view text)
         wxXmlDocument toolkit;
         wxMemoryInputStream stream(input.data(), input.size());
         const bool toolkitLoaded = toolkit.Load(stream, "UTF-8", flags);
-        swfuzz::Require(linearLoaded == toolkitLoaded, "both loaders accept the same texts", input);
+        swfuzz::Require(linearLoaded == toolkitLoaded ||
+                            (toolkitLoaded && HasByteUndefinedInDeclaredEncoding(input)),
+                        "both loaders accept the same texts", input);
         if (linearLoaded)
             swfuzz::Require(Describe(linear.GetDocumentNode()) == Describe(toolkit.GetDocumentNode()),
                             "both loaders give the same tree", input);

@@ -79,6 +79,21 @@ TEST(XmlDocumentLoad, SameTreeAsTheToolkit)
             EXPECT_EQ(LinearTree(text, flags), ToolkitTree(text, flags)) << text << " flags " << flags;
 }
 
+// A byte the declared encoding leaves undefined (0x81, 0x8D, 0x8F, 0x90
+// and 0x9D in windows-1252) makes the text unreadable; the toolkit's loader
+// reads it as the character of the byte before it, a text the file never
+// held.
+TEST(XmlDocumentLoad, ByteUndefinedInTheDeclaredEncodingIsRefused)
+{
+    for (const char* undefined : {"\x81", "\x8D", "\x8F", "\x90", "\x9D"}) {
+        const std::string text =
+            std::string("<?xml version=\"1.0\" encoding=\"windows-1252\"?><svg t=\"") + undefined + "\"/>";
+        wxXmlDocument document;
+        EXPECT_FALSE(LoadXmlDocument(text, document)) << int(static_cast<unsigned char>(undefined[0]));
+        EXPECT_FALSE(document.GetRoot());
+    }
+}
+
 // Text and attributes of many megabytes, delivered by the parser in many
 // pieces, load whole; the same sizes take the toolkit's loader minutes.
 TEST(XmlDocumentLoad, LongTextAndAttributeLoadWhole)
