@@ -166,6 +166,7 @@ TEST(WhatsNewDialogParent, RunsTheWebViewTestsInAChild)
         GTEST_SKIP();
     if (!real_input::Available())
         GTEST_SKIP() << "needs xdotool and the virtual display";
+    real_input::ReleaseSelections();
     int status = -1;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string out = real_input::Run({"env", std::string(kWebViewChildVariable) + "=1", self,

@@ -432,6 +432,7 @@ TEST(WhatsNewWindowParent, RunsTheWhatsNewTestInAChild)
         GTEST_SKIP();
     if (!real_input::Available())
         GTEST_SKIP() << "needs xdotool and a display";
+    real_input::ReleaseSelections();
     int status = -1;
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     // The child runs its one test whatever shard this process is.

@@ -30,6 +30,7 @@
 #include <wx/evtloop.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/event.h>
 #include <wx/progdlg.h>
 #include <wx/log.h>
 #include <wx/timer.h>
@@ -151,6 +152,21 @@ struct Seen {
 // Watches A's top-level windows while the command runs: keeps a screenshot
 // of the waiting dialog and, when asked, presses its Cancel button; reads,
 // shoots and closes every message box.
+// Notes that the window's Save All command was dispatched, however soon it
+// ended: that Save All is no longer running says nothing until it began.
+class SaveAllDispatched : public wxEventFilter {
+public:
+    SaveAllDispatched() { wxEvtHandler::AddFilter(this); }
+    ~SaveAllDispatched() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_MENU && event.GetId() == sw::kCommandSaveAll)
+            dispatched = true;
+        return Event_Skip;
+    }
+    bool dispatched = false;
+};
+
 class Watcher : public wxTimer {
 public:
     Watcher(Seen& seen, std::string shotPrefix, bool cancelProgress)
@@ -281,7 +297,11 @@ protected:
             20000));
         m_frame->GetCanvas()->SetFocus();
         real_input::Pump(100);
+        SaveAllDispatched command;
         real_input::Key("ctrl+alt+s");
+        // The key can reach the window after the first look; a Save All not
+        // yet begun is not one that ended.
+        ASSERT_TRUE(real_input::PumpUntil([&] { return command.dispatched; }, 20000)) << "Save All never ran";
         ASSERT_TRUE(real_input::PumpUntil([&] { return !m_frame->Documents().IsSaveAllInProgress(); }, 60000));
         real_input::Pump(200);
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -65,6 +66,22 @@ inline std::string Run(const std::vector<std::string>& words, int* status = null
     while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
         out.pop_back();
     return out;
+}
+
+// Gives up the clipboard and the primary selection before this process
+// blocks on a child of the same display: a selection an earlier test left
+// it owning would hold each of the child toolkit's requests for it to the
+// request's timeout (minutes in all).
+inline void ReleaseSelections()
+{
+    for (const bool primary : {false, true}) {
+        wxTheClipboard->UsePrimarySelection(primary);
+        if (wxTheClipboard->Open()) {
+            wxTheClipboard->Clear();
+            wxTheClipboard->Close();
+        }
+    }
+    wxTheClipboard->UsePrimarySelection(false);
 }
 
 inline bool Available()
