@@ -286,17 +286,22 @@ protected:
     void PressSaveAll()
     {
         ASSERT_TRUE(real_input::Activate(m_frame));
-        // A window manager gives B's window the keyboard when it maps it,
-        // which can come after A took it: the keys go to A only once A still
-        // has it when the display server has delivered all that happened.
+        m_frame->GetCanvas()->SetFocus();
+        real_input::Pump(100);
+        // B's window can take the keyboard after A took it (a window manager
+        // gives it to B when it maps B; without one, B may take it itself):
+        // the keys go out only once the display server, after delivering
+        // all that happened, names A's window as the one with the keyboard.
+        const std::string own = real_input::XWindowOf(m_frame);
         ASSERT_TRUE(real_input::PumpUntil(
             [&] {
                 real_input::Drain();
-                return m_frame->IsActive() || (real_input::Activate(m_frame), false);
+                if (m_frame->IsActive() && real_input::Run({"xdotool", "getwindowfocus"}) == own)
+                    return true;
+                real_input::Activate(m_frame);
+                return false;
             },
             20000));
-        m_frame->GetCanvas()->SetFocus();
-        real_input::Pump(100);
         SaveAllDispatched command;
         real_input::Key("ctrl+alt+s");
         // The key can reach the window after the first look; a Save All not
