@@ -429,7 +429,7 @@ constexpr const char* kFrameWebViewChild = "SW_FRAME_WEBVIEW_CHILD";
 TEST(WhatsNewWindowParent, RunsTheWhatsNewTestInAChild)
 {
     if (std::getenv(kFrameWebViewChild))
-        GTEST_SKIP();
+        GTEST_SKIP() << "this is the child; the parent runs here only in its own process";
     if (!real_input::Available())
         GTEST_SKIP() << "needs xdotool and a display";
     real_input::ReleaseSelections();
