@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -32,6 +33,7 @@
 #include "editor/documents/DocumentPreparation.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/documents/OpenSource.h"
+#include "explorer/model/ExplorerPaths.h"
 #include "platform/ProcessSpawn.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/validation/OpenFindings.h"
@@ -461,7 +463,9 @@ void DocumentController::FillOpenSteps(OpenContext& context)
             return false;
         // The icon about to be saved for this open must not be saved for a
         // file that went meanwhile.
-        if (IsExplorerAutoSaveDue() && !QueryExplorerFileIdentity(context.path)) {
+        IconExplorerFileIdentity identity;
+        std::error_code error;
+        if (IsExplorerAutoSaveDue() && !QueryExplorerFileIdentity(context.path.utf8_string(), identity, error)) {
             Services().MessageBox(_("The selected icon is no longer available. Refresh Explorer and try again."),
                                   wxOK | wxICON_ERROR, _("Auto Save Icons"), {});
             return false;

@@ -1,12 +1,10 @@
 #include "editor/documents/DocumentRoad.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include <wx/intl.h>
 
 #include "common/settings/Settings.h"
-#include "platform/SamePath.h"
 #include "svg/validation/OpenFindings.h"
 
 namespace sw {
@@ -185,21 +183,6 @@ bool ExplorerAutoSaveIconsEnabled()
     std::string value;
     const SettingsStore* store = CurrentSettingsStore();
     return store && store->ReadText("UI/IconExplorerAutoSaveIcons", value) && (value == "1" || value == "true");
-}
-
-std::optional<ExplorerFileIdentity> QueryExplorerFileIdentity(const wxString& path)
-{
-    if (path.empty())
-        return std::nullopt;
-    // Opening proves more than a directory entry: a file that vanished or
-    // cannot be read is no longer an icon to open.
-    std::ifstream probe(std::filesystem::path(path.utf8_string()), std::ios::binary);
-    if (!probe)
-        return std::nullopt;
-    const std::optional<swplatform::FileIdentity> identity = swplatform::IdentifyFile(path.utf8_string());
-    if (!identity)
-        return std::nullopt;
-    return ExplorerFileIdentity{identity->device, identity->inode};
 }
 
 bool IsLaunchedForDeepLink() { return g_launchedForDeepLink; }

@@ -114,14 +114,6 @@ void SetFileDimensionsMessageNotAgain(bool notAgain);
 // Explorer opens. Read from the settings store; off when it has none.
 bool ExplorerAutoSaveIconsEnabled();
 
-// The identity of the file an Explorer entry names, when it still exists and
-// can be opened.
-struct ExplorerFileIdentity {
-    std::uint64_t volumeSerial = 0;
-    std::uint64_t fileIndex = 0;
-};
-std::optional<ExplorerFileIdentity> QueryExplorerFileIdentity(const wxString& path);
-
 // The MCP saves' check of a path: empty when it may be written, otherwise
 // the message. Absolute paths pass; a relative or "~" path is refused.
 wxString CheckMcpSavePath(const wxString& path);

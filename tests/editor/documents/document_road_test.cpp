@@ -3,8 +3,6 @@
 // texts of the File menu and the identity of an Explorer's file.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -134,27 +132,6 @@ TEST(FileMenuTexts, CommandLineAndSaveAsFolder)
     EXPECT_EQ(sw::ChooseSaveAsFolder("/a/icon.svg", "/a", "/last"), "/last") << "a saved file";
     EXPECT_EQ(sw::ChooseSaveAsFolder("", "/src", "/last"), "/src") << "a flattened copy";
     EXPECT_EQ(sw::ChooseSaveAsFolder("", "", "/last"), "/last");
-}
-
-TEST(ExplorerFileIdentity, NamesTheFileWhileItExists)
-{
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / "sw-explorer-identity";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    const fs::path file = folder / "icon.svg";
-    std::ofstream(file) << "<svg/>";
-    fs::create_symlink(file, folder / "link.svg");
-    const auto direct = sw::QueryExplorerFileIdentity(wxString::FromUTF8(file.string()));
-    const auto linked = sw::QueryExplorerFileIdentity(wxString::FromUTF8((folder / "link.svg").string()));
-    ASSERT_TRUE(direct && linked);
-    EXPECT_EQ(direct->volumeSerial, linked->volumeSerial);
-    EXPECT_EQ(direct->fileIndex, linked->fileIndex);
-    fs::remove(file);
-    EXPECT_FALSE(sw::QueryExplorerFileIdentity(wxString::FromUTF8(file.string())));
-    EXPECT_FALSE(sw::QueryExplorerFileIdentity(wxString::FromUTF8((folder / "link.svg").string()))) << "dangling";
-    EXPECT_FALSE(sw::QueryExplorerFileIdentity(wxString()));
-    fs::remove_all(folder);
 }
 
 }  // namespace
