@@ -88,8 +88,9 @@ std::error_code FolderListing::Open(const ScopedFileHandle& folder)
     return {};
 }
 
-bool FolderListing::Next(std::string& name, std::error_code& error)
+bool FolderListing::Next(std::string& name, PathType& type, std::error_code& error)
 {
+    type = PathType::NotFound;
     error.clear();
     if (!m_stream) {
         error = ListingErrorOf(EBADF);
@@ -107,6 +108,23 @@ bool FolderListing::Next(std::string& name, std::error_code& error)
         if (text == "." || text == "..")
             continue;
         name.assign(text);
+        switch (entry->d_type) {
+        case DT_REG:
+            type = PathType::Regular;
+            break;
+        case DT_DIR:
+            type = PathType::Directory;
+            break;
+        case DT_LNK:
+            type = PathType::Symlink;
+            break;
+        case DT_UNKNOWN:
+            type = PathType::NotFound;
+            break;
+        default:
+            type = PathType::Other;
+            break;
+        }
         return true;
     }
 }

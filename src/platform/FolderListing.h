@@ -32,7 +32,10 @@ public:
     std::error_code Open(const ScopedFileHandle& folder);
     // The next name; false at the end or on a failure, which `error` then
     // holds. A failure to advance is told apart from a failure to open.
-    bool Next(std::string& name, std::error_code& error);
+    // `type` is what the folder records for the name, a final link not
+    // followed; NotFound where the file system records nothing, and the
+    // caller asks QueryStatusIn.
+    bool Next(std::string& name, PathType& type, std::error_code& error);
 
 private:
     void* m_stream = nullptr;

@@ -59,7 +59,11 @@ public:
     const IconExplorerSource& Source() const { return m_source; }
     const swplatform::ScopedFileHandle& Folder() const { return m_folder; }
 
-    bool Revalidate(IconExplorerScanDiagnostic& failure) const;
+    // The pinned path still names the pinned directory, and with
+    // `checkPath` the directory's own path is still the pinned one. Around
+    // each file the second is left to the file's own path check, which
+    // reads the same.
+    bool Revalidate(IconExplorerScanDiagnostic& failure, bool checkPath = true) const;
     IconExplorerEntryResult ReadSvgFileEntry(const std::string& path, const std::string& name) const;
 
 private:
@@ -115,7 +119,7 @@ std::optional<PinnedScanRoot> PinnedScanRoot::Acquire(const IconExplorerSource& 
     return root;
 }
 
-bool PinnedScanRoot::Revalidate(IconExplorerScanDiagnostic& failure) const
+bool PinnedScanRoot::Revalidate(IconExplorerScanDiagnostic& failure, bool checkPath) const
 {
     const std::string& pinned = m_source.resolvedPath;
     swplatform::FileIdentity identity;
@@ -135,6 +139,8 @@ bool PinnedScanRoot::Revalidate(IconExplorerScanDiagnostic& failure) const
         failure = ScanDiagnostic(Code::PinnedRootChanged, pinned, {}, "pinned source root identity changed");
         return false;
     }
+    if (!checkPath)
+        return true;
     // The held directory is still where it was pinned (not moved with a new
     // path leading to it through a link).
     std::string finalPath;
@@ -155,7 +161,7 @@ IconExplorerEntryResult PinnedScanRoot::ReadSvgFileEntry(const std::string& path
         result.diagnostic = ScanDiagnostic(code, path, error, literal);
         return result;
     };
-    if (!Revalidate(result.diagnostic))
+    if (!Revalidate(result.diagnostic, false))
         return result;
     // The type first, without opening: a FIFO or device that took the name
     // is never opened for reading, a link is never followed.
@@ -194,7 +200,7 @@ IconExplorerEntryResult PinnedScanRoot::ReadSvgFileEntry(const std::string& path
     stamps.size = identity.size;
     stamps.lastWriteTime = identity.modifiedSeconds * 10'000'000 + identity.modifiedNanoseconds / 100;
     stamps.fileId = IconExplorerFileIdPair{identity.device, identity.inode};
-    if (!Revalidate(result.diagnostic)) {
+    if (!Revalidate(result.diagnostic, false)) {
         result.state = IconExplorerEntryState::Failed;
         return result;
     }
@@ -256,12 +262,18 @@ std::optional<IconExplorerScanOutcome> FolderScan::ListChildren()
     if (const std::error_code failed = listing.Open(m_root->Folder()))
         return Fail(ScanDiagnostic(Code::EnumerationFailed, source.resolvedPath, failed, "directory enumeration failed"));
     std::string name;
+    swplatform::PathType recorded = swplatform::PathType::NotFound;
     std::error_code advance;
-    while (listing.Next(name, advance)) {
+    while (listing.Next(name, recorded, advance)) {
         if (Cancelled())
             return Finish(OutcomeState::Cancelled, {});
         const std::string path = ChildPathOf(source.resolvedPath, name);
-        const swplatform::PathStatus status = swplatform::QueryStatusIn(m_root->Folder(), name);
+        // The type the folder records is the status without following a
+        // link, as find reads it; only where none is recorded is it asked.
+        swplatform::PathStatus status;
+        status.type = recorded;
+        if (recorded == swplatform::PathType::NotFound)
+            status = swplatform::QueryStatusIn(m_root->Folder(), name);
         const bool svgName = IsSvgFileName(path);
         std::error_code keyError;
         const std::string key = MakeExplorerPathKey(path, &keyError);

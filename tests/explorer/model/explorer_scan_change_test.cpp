@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <ostream>
 #include <map>
 #include <set>
 #include <string>
@@ -45,6 +46,8 @@ const ChangeCase kChangeCases[] = {
     {"replaced-by-a-folder", "for i in $(seq 0 9); do rm \"$D/f$i.svg\"; mkdir \"$D/f$i.svg\"; rmdir \"$D/f$i.svg\"; "
                              "echo '<svg/>' > \"$D/f$i.svg\"; done", false},
 };
+
+void PrintTo(const ChangeCase& change, std::ostream* out) { *out << change.name; }
 
 class ExplorerScanUnderChange : public ::testing::TestWithParam<ChangeCase> {};
 
