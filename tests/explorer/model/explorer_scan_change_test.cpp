@@ -62,11 +62,13 @@ TEST_P(ExplorerScanUnderChange, NeverListsTwiceOrWhatIsNotThere)
     const std::string script = std::string("D=\"$1\"; O=\"$2\"; r=0; : > \"$3\"; while [ ! -e \"$4\" ]; do r=$((r+1)); ") +
                                change.body + "; done";
     swplatform::ProgramEnd loopEnd;
+    std::atomic<bool> loopOver{false};
     std::thread loop([&] {
         loopEnd = swplatform::RunProgramAndWait({"/bin/bash", "-c", script, "loop", folder.Text(), beside.Text(),
                                                  started.string(), stop.string()});
+        loopOver = true;
     });
-    while (!fs::exists(started) && !loopEnd.started)
+    while (!fs::exists(started) && !loopOver)
         std::this_thread::yield();
 
     std::map<std::string, int> outcomes;
