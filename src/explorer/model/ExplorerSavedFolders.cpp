@@ -337,7 +337,9 @@ std::vector<IconExplorerDriveShortcut> BuildExplorerDriveShortcuts(const std::ve
 {
     std::map<std::string, IconExplorerDriveShortcut> shortcuts;
     for (const IconExplorerMount& mount : mounts) {
-        if (mount.path != "/" && !mount.source.starts_with("/dev/"))
+        // Disks, cards and discs; the images of loop devices (packaged
+        // software, mostly) are no place the user keeps icons.
+        if (mount.path != "/" && (!mount.source.starts_with("/dev/") || mount.source.starts_with("/dev/loop")))
             continue;
         const std::optional<IconExplorerDriveShortcut> shortcut = MakeExplorerDriveShortcut(mount.path);
         if (!shortcut || shortcut->key != MakeExplorerPathKey(mount.path))

@@ -122,7 +122,8 @@ struct IconExplorerMount {
     std::string type;
     std::string source;
 };
-// The root and every mounted block device (disks, cards, discs) whose mount
+// The root and every mounted block device (disks, cards, discs; not loop
+// images) whose mount
 // point is a drive root, in root order; `labelOf` fills the labels.
 std::vector<IconExplorerDriveShortcut> BuildExplorerDriveShortcuts(
     const std::vector<IconExplorerMount>& mounts, const std::function<std::string(const std::string&)>& labelOf = {});

@@ -184,7 +184,7 @@ TEST(ExplorerDriveShortcuts, ListTheRootAndMountedDevices)
 {
     const std::vector<sw::IconExplorerDriveShortcut> shortcuts = sw::BuildExplorerDriveShortcuts(
         {{"/", "ext4", "/dev/sda1"}, {"/proc", "proc", "proc"}, {"/media/u/CARD", "vfat", "/dev/sdb1"},
-         {"/srv/share", "nfs4", "server:/export"}},
+         {"/srv/share", "nfs4", "server:/export"}, {"/snap/core/1", "squashfs", "/dev/loop3"}},
         [](const std::string& root) { return root == "/" ? std::string("System") : std::string(); });
     ASSERT_EQ(shortcuts.size(), 2u);
     EXPECT_EQ(shortcuts[0].root, "/");
