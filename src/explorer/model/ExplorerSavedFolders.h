@@ -123,8 +123,8 @@ struct IconExplorerMount {
     std::string source;
 };
 // The root and every mounted block device (disks, cards, discs; not loop
-// images) whose mount
-// point is a drive root, in root order; `labelOf` fills the labels.
+// images) whose mount point is a drive root, in root order; `labelOf` fills
+// the labels.
 std::vector<IconExplorerDriveShortcut> BuildExplorerDriveShortcuts(
     const std::vector<IconExplorerMount>& mounts, const std::function<std::string(const std::string&)>& labelOf = {});
 std::vector<IconExplorerDriveShortcut> IconExplorerEnumerateAvailableDriveShortcuts();
