@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "geometry/PathOperations.h"
 #include "support/TestImages.h"
 #include "trace/TraceSteps.h"
 #include "trace/TraceTypes.h"
@@ -205,6 +207,7 @@ TEST(MonochromeTrace, KeepsItsOwnDataWhenTheSimplifierRefusesIt)
     // tracer keeps what it has instead of letting the error out.
     for (const std::string refused : {"M 1.000 2.000 L", "M 1.000 x 2.000Z", "C 1.000 2.000"}) {
         SCOPED_TRACE(refused);
+        EXPECT_THROW(sw::SimplifyPathDataUtf8(refused, 1.0f), std::runtime_error) << "the simplifier refuses it";
         std::string kept;
         ASSERT_NO_THROW(kept = sw::SimplifyTracedPathData(refused));
         EXPECT_EQ(kept, refused);

@@ -47,7 +47,7 @@ run() {
   done
   wait || true
   cat "$work"/out-"$width"-"$extra"-*.txt | grep -E 'FAILED|not rendered' || true
-  cat "$work"/out-"$width"-"$extra"-*.txt | grep '^images ' | sed "s/^/$width px${extra:+ $extra}: /"
+  cat "$work"/out-"$width"-"$extra"-*.txt | grep -E '^images [0-9]' | sed "s/^/$width px${extra:+ $extra}: /"
 }
 status=0
 run 48 "" "${small[@]}"

@@ -13,6 +13,7 @@
 //   images N traced T, mono worst diff D % , iou min/p5/median ..., layers L worst diff ..., failed F
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -59,7 +60,8 @@ bool WriteText(const fs::path& path, const std::string& text)
     return static_cast<bool>(out);
 }
 
-// The covered pixels of an SVG rendered at width x height (alpha >= 128).
+// The coverage of each pixel of an SVG rendered at width x height (its
+// alpha; 128 and above counts as ink).
 bool RenderCoverage(const fs::path& svg, const fs::path& png, int width, int height, std::vector<unsigned char>& out)
 {
     if (!Run({"rsvg-convert", "-w", std::to_string(width), "-h", std::to_string(height), "-o", png.string(),
@@ -71,7 +73,7 @@ bool RenderCoverage(const fs::path& svg, const fs::path& png, int width, int hei
     out.assign(static_cast<std::size_t>(width) * height, 0);
     const unsigned char* alpha = image.GetAlpha();
     for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = alpha ? alpha[i] >= 128 : 1;
+        out[i] = alpha ? alpha[i] : 255;
     return true;
 }
 
@@ -80,14 +82,22 @@ struct Agreement {
     double iou = 0;
 };
 
+// The renderer's scan converter samples 15 rows per pixel, so outlines a
+// few thousandths of a pixel apart (our 3 decimals against the program's
+// 1/1000 units) can change an edge pixel's alpha by one row, 17 levels: a
+// pixel differs when it is ink on one side only and the alphas are more
+// than that apart.
+constexpr int kOneSampleRow = 17;
+
 Agreement Compare(const std::vector<unsigned char>& ours, const std::vector<unsigned char>& theirs)
 {
     long long differ = 0, ink = 0, both = 0, either = 0;
     for (std::size_t i = 0; i < ours.size(); ++i) {
-        differ += ours[i] != theirs[i];
-        ink += theirs[i];
-        both += ours[i] && theirs[i];
-        either += ours[i] || theirs[i];
+        const bool a = ours[i] >= 128, b = theirs[i] >= 128;
+        differ += a != b && std::abs(ours[i] - theirs[i]) > kOneSampleRow;
+        ink += b;
+        both += a && b;
+        either += a || b;
     }
     return {ink ? static_cast<double>(differ) / ink : (differ ? 1.0 : 0.0),
             either ? static_cast<double>(both) / either : 1.0};
