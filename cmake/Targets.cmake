@@ -380,6 +380,18 @@ function(sw_add_test_programs)
       set_tests_properties(styles/embed-fidelity/${part_name} PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77)
     endforeach()
   endif()
+  # Our traces against the potrace program on rendered icons (a sample; the
+  # script's "full" runs every icon); skipped (77) without potrace,
+  # rsvg-convert or a fetched set.
+  if(TARGET sw_trace AND TARGET sw_platform)
+    add_executable(potrace_compare "${PROJECT_SOURCE_DIR}/tests/trace/tools/potrace_compare.cpp")
+    sw_folder_libraries(potrace_compare_libraries trace platform)
+    target_link_libraries(potrace_compare PRIVATE ${potrace_compare_libraries} sw_wx_gui sw_warnings)
+    target_include_directories(potrace_compare PRIVATE "${PROJECT_SOURCE_DIR}/src")
+    add_test(NAME trace/potrace-agreement COMMAND bash "${PROJECT_SOURCE_DIR}/tests/trace/tools/compare_with_potrace.sh"
+      $<TARGET_FILE:potrace_compare> sample)
+    set_tests_properties(trace/potrace-agreement PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+  endif()
 endfunction()
 
 # The programs: the editor (its entry point and the application library)

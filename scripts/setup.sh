@@ -16,6 +16,7 @@ PACKAGES=(
   wx3.2-i18n libgtk-3-dev xdg-utils desktop-file-utils openssl
   libxml2-utils icoutils icnsutils imagemagick pngcheck libtiff-tools librsvg2-bin
   python3-jsonschema
+  potrace
   clang-14 libclang-rt-14-dev llvm-14
   locales
 )

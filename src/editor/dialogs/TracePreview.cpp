@@ -12,33 +12,41 @@
 #include <wx/window.h>
 
 #include "ui/InterfacePalette.h"
+#include "ui/TraceBitmap.h"
 
 namespace sw {
 
-void TraceBitmapForPreview(BitmapTraceResult& result, const wxImage& image, const BitmapTraceOptions& options,
-                           bool preview, const BitmapTracer& trace)
+void TraceBitmapForPreview(TraceResult& result, const wxImage& image, const TraceOptions& options, bool preview,
+                           const PreviewTracer& trace)
 {
     if (!image.IsOk() || !trace)
         return;
+    int width = 0;
+    int height = 0;
     const int larger = std::max(image.GetWidth(), image.GetHeight());
     if (!preview || larger >= kTracePreviewSide) {
-        trace(image, result.svg, options, result);
+        trace(image, result.svg, width, height, options, &result);
         return;
     }
-    if (options.colorMode != kTraceMonochrome) {
+    if (options.mode != TraceMode::Monochrome) {
         // A colour result at the image's own size is the preview; only one
         // that came out monochrome gains from the larger trace.
-        const bool traced = trace(image, result.svg, options, result);
-        if (!traced || result.colorMode != kTraceMonochrome)
+        const bool traced = trace(image, result.svg, width, height, options, &result);
+        if (!traced || result.mode != TraceMode::Monochrome)
             return;
     }
     const double scale = static_cast<double>(kTracePreviewSide) / larger;
-    const int width = std::max(1, static_cast<int>(std::lround(image.GetWidth() * scale)));
-    const int height = std::max(1, static_cast<int>(std::lround(image.GetHeight() * scale)));
-    const wxImage scaled = image.Scale(width, height, wxIMAGE_QUALITY_HIGH);
-    BitmapTraceOptions monochrome = options;
-    monochrome.colorMode = kTraceMonochrome;
-    trace(scaled, result.svg, monochrome, result);
+    const int scaledWidth = std::max(1, static_cast<int>(std::lround(image.GetWidth() * scale)));
+    const int scaledHeight = std::max(1, static_cast<int>(std::lround(image.GetHeight() * scale)));
+    const wxImage scaled = image.Scale(scaledWidth, scaledHeight, wxIMAGE_QUALITY_HIGH);
+    TraceOptions monochrome = options;
+    monochrome.mode = TraceMode::Monochrome;
+    trace(scaled, result.svg, width, height, monochrome, &result);
+}
+
+void TraceBitmapForPreview(TraceResult& result, const wxImage& image, const TraceOptions& options, bool preview)
+{
+    TraceBitmapForPreview(result, image, options, preview, PreviewTracer(TraceBitmapToSvg));
 }
 
 wxColour TraceCheckerColour(bool dark, bool odd)

@@ -10,6 +10,8 @@
 #include <wx/colour.h>
 #include <wx/gdicmn.h>
 
+#include "trace/TraceTypes.h"
+
 class wxBitmap;
 class wxDC;
 class wxImage;
@@ -18,31 +20,21 @@ class wxWindow;
 
 namespace sw {
 
-// Colour modes of a trace.
-enum TraceColourMode : int { kTraceMonochrome = 0, kTraceColour = 1, kTraceAutomatic = 2 };
-
-struct BitmapTraceOptions {
-    int colorMode = kTraceAutomatic;
-};
-
-struct BitmapTraceResult {
-    // The mode the trace used; automatic until a trace ran.
-    int colorMode = kTraceAutomatic;
-    std::string svg;
-};
-
-// The tracer: (image, SVG text out, options, result) → success; it writes
-// the mode it used into the result.
-using BitmapTracer =
-    std::function<bool(const wxImage&, std::string&, const BitmapTraceOptions&, BitmapTraceResult&)>;
+// The tracer the preview runs, with TraceBitmapToSvg's signature: (image,
+// SVG text out, width out, height out, options, result) -> success.
+using PreviewTracer =
+    std::function<bool(const wxImage&, std::string&, int&, int&, const TraceOptions&, TraceResult*)>;
 
 // Below this larger side a preview that came out monochrome is traced again
 // scaled up to it, where the outlines follow the shapes more closely.
 inline constexpr int kTracePreviewSide = 1200;
 
-// Fills `result` by the tracer; nothing for an invalid image.
-void TraceBitmapForPreview(BitmapTraceResult& result, const wxImage& image, const BitmapTraceOptions& options,
-                           bool preview, const BitmapTracer& trace);
+// Fills `result` by the tracer; nothing for an invalid image. `result`
+// starts with the mode automatic and empty text.
+void TraceBitmapForPreview(TraceResult& result, const wxImage& image, const TraceOptions& options, bool preview,
+                           const PreviewTracer& trace);
+// The same with the real tracer, TraceBitmapToSvg.
+void TraceBitmapForPreview(TraceResult& result, const wxImage& image, const TraceOptions& options, bool preview);
 
 // The two checkerboard greys: 232 and 250 in the light appearance, 54 and
 // 70 in the dark; `odd` is the square whose column and row add up odd.

@@ -14,20 +14,25 @@
 
 namespace trace_preview_test {
 
+using sw::TraceMode;
+
 struct TraceCall {
     wxSize size;
-    int mode;
+    TraceMode mode;
 };
 
 // Traces nothing; records each call and reports `used` as the mode it used
 // (the asked mode when that is not automatic).
-sw::BitmapTracer Recorder(std::vector<TraceCall>& calls, int used, bool succeed = true)
+sw::PreviewTracer Recorder(std::vector<TraceCall>& calls, TraceMode used, bool succeed = true)
 {
-    return [&calls, used, succeed](const wxImage& image, std::string& svg, const sw::BitmapTraceOptions& options,
-                                   sw::BitmapTraceResult& result) {
-        calls.push_back({image.GetSize(), options.colorMode});
-        result.colorMode = options.colorMode == sw::kTraceAutomatic ? used : options.colorMode;
-        svg = "<svg/>";
+    return [&calls, used, succeed](const wxImage& image, std::string& svg, int& width, int& height,
+                                   const sw::TraceOptions& options, sw::TraceResult* result) {
+        calls.push_back({image.GetSize(), options.mode});
+        if (succeed)
+            result->mode = options.mode == TraceMode::Auto ? used : options.mode;
+        svg = succeed ? "<svg/>" : "";
+        width = succeed ? image.GetWidth() : 0;
+        height = succeed ? image.GetHeight() : 0;
         return succeed;
     };
 }
@@ -37,34 +42,34 @@ TEST(TraceBitmapForPreview, RetracesSmallMonochromeResultsAtThePreviewSize)
     struct Case {
         const char* name;
         wxSize image;
-        int mode;
-        int used;
+        TraceMode mode;
+        TraceMode used;
         bool preview;
         bool succeed;
         std::vector<TraceCall> expected;
     };
     const Case cases[] = {
-        {"large enough", {1200, 600}, sw::kTraceAutomatic, sw::kTraceMonochrome, true, true,
-         {{{1200, 600}, sw::kTraceAutomatic}}},
-        {"automatic came out monochrome", {300, 100}, sw::kTraceAutomatic, sw::kTraceMonochrome, true, true,
-         {{{300, 100}, sw::kTraceAutomatic}, {{1200, 400}, sw::kTraceMonochrome}}},
-        {"automatic came out in colour", {300, 100}, sw::kTraceAutomatic, sw::kTraceColour, true, true,
-         {{{300, 100}, sw::kTraceAutomatic}}},
-        {"a failed first trace is the result", {300, 100}, sw::kTraceAutomatic, sw::kTraceMonochrome, true, false,
-         {{{300, 100}, sw::kTraceAutomatic}}},
-        {"monochrome goes straight to the large trace", {100, 300}, sw::kTraceMonochrome, sw::kTraceMonochrome,
-         true, true, {{{400, 1200}, sw::kTraceMonochrome}}},
-        {"tiny sides stay at least one pixel", {1000, 1}, sw::kTraceMonochrome, sw::kTraceMonochrome, true, true,
-         {{{1200, 1}, sw::kTraceMonochrome}}},
-        {"not a preview", {300, 100}, sw::kTraceAutomatic, sw::kTraceMonochrome, false, true,
-         {{{300, 100}, sw::kTraceAutomatic}}},
+        {"large enough", {1200, 600}, TraceMode::Auto, TraceMode::Monochrome, true, true,
+         {{{1200, 600}, TraceMode::Auto}}},
+        {"automatic came out monochrome", {300, 100}, TraceMode::Auto, TraceMode::Monochrome, true, true,
+         {{{300, 100}, TraceMode::Auto}, {{1200, 400}, TraceMode::Monochrome}}},
+        {"automatic came out in colour", {300, 100}, TraceMode::Auto, TraceMode::Color, true, true,
+         {{{300, 100}, TraceMode::Auto}}},
+        {"a failed first trace is the result", {300, 100}, TraceMode::Auto, TraceMode::Monochrome, true, false,
+         {{{300, 100}, TraceMode::Auto}}},
+        {"monochrome goes straight to the large trace", {100, 300}, TraceMode::Monochrome, TraceMode::Monochrome,
+         true, true, {{{400, 1200}, TraceMode::Monochrome}}},
+        {"tiny sides stay at least one pixel", {1000, 1}, TraceMode::Monochrome, TraceMode::Monochrome, true, true,
+         {{{1200, 1}, TraceMode::Monochrome}}},
+        {"not a preview", {300, 100}, TraceMode::Auto, TraceMode::Monochrome, false, true,
+         {{{300, 100}, TraceMode::Auto}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<TraceCall> calls;
-        sw::BitmapTraceOptions options;
-        options.colorMode = c.mode;
-        sw::BitmapTraceResult result;
+        sw::TraceOptions options;
+        options.mode = c.mode;
+        sw::TraceResult result;
         wxImage image(c.image.x, c.image.y);
         sw::TraceBitmapForPreview(result, image, options, c.preview, Recorder(calls, c.used, c.succeed));
         ASSERT_EQ(calls.size(), c.expected.size());
@@ -74,10 +79,39 @@ TEST(TraceBitmapForPreview, RetracesSmallMonochromeResultsAtThePreviewSize)
         }
     }
     std::vector<TraceCall> calls;
-    sw::BitmapTraceResult result;
-    sw::TraceBitmapForPreview(result, wxImage(), sw::BitmapTraceOptions{}, true, Recorder(calls, 0));
+    sw::TraceResult result;
+    sw::TraceBitmapForPreview(result, wxImage(), sw::TraceOptions{}, true, Recorder(calls, TraceMode::Monochrome));
     EXPECT_TRUE(calls.empty()) << "an invalid image is not traced";
-    EXPECT_EQ(result.colorMode, sw::kTraceAutomatic);
+    EXPECT_EQ(result.mode, TraceMode::Auto);
+}
+
+TEST(TraceBitmapForPreview, RunsTheRealTracer)
+{
+    // A small black disc on white comes out monochrome and is traced again
+    // at 1200 pixels: the SVG is a quarter of that.
+    wxImage image(300, 150);
+    image.SetRGB(wxRect(0, 0, 300, 150), 255, 255, 255);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 300; ++x)
+            if ((x - 150) * (x - 150) + (y - 75) * (y - 75) < 50 * 50)
+                image.SetRGB(x, y, 0, 0, 0);
+    sw::TraceOptions options;
+    options.mode = TraceMode::Auto;
+    sw::TraceResult result;
+    sw::TraceBitmapForPreview(result, image, options, true);
+    EXPECT_EQ(result.mode, TraceMode::Monochrome);
+    EXPECT_NE(result.svg.find("width=\"300\" height=\"150\""), std::string::npos) << result.svg.substr(0, 120);
+    EXPECT_NE(result.svg.find("fill=\"currentColor\""), std::string::npos);
+
+    // A colour image keeps its own size.
+    wxImage colour(60, 40);
+    colour.SetRGB(wxRect(0, 0, 60, 40), 255, 255, 255);
+    colour.SetRGB(wxRect(10, 10, 30, 20), 200, 20, 20);
+    sw::TraceResult colourResult;
+    sw::TraceBitmapForPreview(colourResult, colour, options, true);
+    EXPECT_EQ(colourResult.mode, TraceMode::Color);
+    EXPECT_NE(colourResult.svg.find("width=\"60\" height=\"40\""), std::string::npos);
+    EXPECT_NE(colourResult.svg.find("#C81414"), std::string::npos);
 }
 
 wxColour PixelAt(const wxBitmap& bitmap, int x, int y)
