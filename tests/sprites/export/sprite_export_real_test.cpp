@@ -1,0 +1,397 @@
+// The sprites that real icon sets ship (scripts/fetch-icons.sh, kept under
+// .cache/icons): every exportable icon's standalone SVG and the sprite
+// drawing the same icon through <use>, both rendered by rsvg-convert at 24
+// and 256 pixels, agree within a small per-channel difference; and a few
+// icons of each sprite go through the engine in every format, each written
+// file holding its planned bytes and accepted by pngcheck, icotool or
+// icns2png. Counts are printed for review. One entry per sprite and size, so
+// that each stays short; a missing sprite or tool skips.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/log.h>
+#include <wx/sstream.h>
+#include <wx/xml/xml.h>
+
+#include "common/raster/ui/ImageRender.h"
+#include "common/text/Sha256.h"
+#include "common/text/StringOutputStream.h"
+#include "common/text/TextConversion.h"
+#include "graphics/ImageDecoder.h"
+#include "graphics/Surface.h"
+#include "sprites/engine/SpriteSource.h"
+#include "sprites/engine/SpriteStandalone.h"
+#include "sprites/export/SpriteExport.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace swsprite;
+
+namespace {
+
+const fs::path kCache = fs::path(SW_SOURCE_DIR) / ".cache" / "icons";
+
+struct ShippedSprite {
+    const char* name;
+    fs::path path;
+};
+
+const std::vector<ShippedSprite>& ShippedSprites()
+{
+    static const std::vector<ShippedSprite> sprites = {
+        {"lucide", kCache / "lucide-static/node_modules/lucide-static/sprite.svg"},
+        {"bootstrap", kCache / "bootstrap-icons/node_modules/bootstrap-icons/bootstrap-icons.svg"},
+        {"remixicon", kCache / "remixicon/node_modules/remixicon/fonts/remixicon.symbol.svg"}};
+    return sprites;
+}
+
+std::string ReadWhole(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteWhole(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// Runs a program found on PATH with an argument vector; its exit status.
+int RunProgram(const std::vector<std::string>& arguments, const fs::path& output = {})
+{
+    std::vector<char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string sink = output.empty() ? std::string("/dev/null") : output.string();
+    posix_spawn_file_actions_addopen(&actions, 1, sink.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool HaveProgram(const char* name) { return RunProgram({"sh", "-c", std::string("command -v ") + name}) == 0; }
+
+std::string WriteXml(wxXmlDocument& document)
+{
+    sw::StringOutputStream stream;
+    wxLogNull quiet;
+    return document.Save(stream, wxXML_NO_INDENTATION) ? stream.TakeText() : std::string();
+}
+
+// The sprite drawing one symbol through <use>: the root's presentation and
+// namespaces, its top-level sheets and definitions, the symbol and every
+// symbol it uses.
+std::string UseDocument(const wxXmlNode* spriteRoot, const std::map<std::string, const wxXmlNode*>& symbols,
+                        const std::string& id)
+{
+    const wxXmlNode* symbol = symbols.at(id);
+    wxXmlDocument document;
+    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "svg");
+    document.SetRoot(root);
+    static const std::set<std::string> kept{"fill", "stroke", "stroke-width", "stroke-linecap", "stroke-linejoin",
+                                            "stroke-miterlimit", "stroke-dasharray", "stroke-dashoffset", "fill-rule",
+                                            "fill-opacity", "stroke-opacity", "color", "clip-rule", "visibility"};
+    root->AddAttribute("xmlns", "http://www.w3.org/2000/svg");
+    root->AddAttribute("xmlns:xlink", "http://www.w3.org/1999/xlink");
+    for (const wxXmlAttribute* a = spriteRoot->GetAttributes(); a; a = a->GetNext())
+        if (kept.count(sw::ToUtf8(a->GetName())))
+            root->AddAttribute(a->GetName(), a->GetValue());
+    const wxString viewBox = symbol->GetAttribute("viewBox", "0 0 24 24");
+    root->AddAttribute("viewBox", viewBox);
+    auto* defs = new wxXmlNode(wxXML_ELEMENT_NODE, "defs");
+    root->AddChild(defs);
+    for (const wxXmlNode* child = spriteRoot->GetChildren(); child; child = child->GetNext())
+        if (child->GetType() == wxXML_ELEMENT_NODE && (child->GetName() == "style" || child->GetName() == "defs"))
+            defs->AddChild(new wxXmlNode(*child));
+    std::vector<std::string> included{id};
+    for (std::size_t k = 0; k < included.size(); ++k) {
+        const wxXmlNode* part = symbols.at(included[k]);
+        defs->AddChild(new wxXmlNode(*part));
+        std::vector<const wxXmlNode*> stack{part};
+        while (!stack.empty()) {
+            const wxXmlNode* node = stack.back();
+            stack.pop_back();
+            if (node->GetName() == "use") {
+                wxString href = node->GetAttribute("href", node->GetAttribute("xlink:href"));
+                const std::string target = sw::ToUtf8(href.Mid(1));
+                if (symbols.count(target) && std::find(included.begin(), included.end(), target) == included.end())
+                    included.push_back(target);
+            }
+            for (const wxXmlNode* c = node->GetChildren(); c; c = c->GetNext())
+                if (c->GetType() == wxXML_ELEMENT_NODE)
+                    stack.push_back(c);
+        }
+    }
+    std::vector<double> box;
+    std::string numbers = sw::ToUtf8(viewBox);
+    std::replace(numbers.begin(), numbers.end(), ',', ' ');
+    double x = 0, y = 0, w = 24, h = 24;
+    std::sscanf(numbers.c_str(), "%lf %lf %lf %lf", &x, &y, &w, &h);
+    auto* use = new wxXmlNode(wxXML_ELEMENT_NODE, "use");
+    use->AddAttribute("href", wxString::FromUTF8("#" + id));
+    use->AddAttribute("x", wxString::FromCDouble(x));
+    use->AddAttribute("y", wxString::FromCDouble(y));
+    use->AddAttribute("width", wxString::FromCDouble(w));
+    use->AddAttribute("height", wxString::FromCDouble(h));
+    root->AddChild(use);
+    return WriteXml(document);
+}
+
+// Pages of <image> cells, each drawing one file as a document of its own,
+// rendered by rsvg-convert on four workers.
+struct Page {
+    fs::path svg;
+    fs::path png;
+    std::vector<std::size_t> cells;
+};
+
+std::vector<Page> LayPages(const fs::path& folder, const std::string& prefix, const std::vector<std::string>& files,
+                           int cell, int columns, int perPage)
+{
+    std::vector<Page> pages;
+    for (std::size_t start = 0; start < files.size(); start += static_cast<std::size_t>(perPage)) {
+        Page page;
+        page.svg = folder / (prefix + std::to_string(pages.size()) + ".svg");
+        page.png = folder / (prefix + std::to_string(pages.size()) + ".png");
+        const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(perPage), files.size() - start);
+        const int rows = static_cast<int>((count + columns - 1) / columns);
+        std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(columns * cell) +
+                           "\" height=\"" + std::to_string(rows * cell) + "\">";
+        for (std::size_t k = 0; k < count; ++k) {
+            const int col = static_cast<int>(k) % columns, row = static_cast<int>(k) / columns;
+            text += "<image x=\"" + std::to_string(col * cell) + "\" y=\"" + std::to_string(row * cell) + "\" width=\"" +
+                    std::to_string(cell) + "\" height=\"" + std::to_string(cell) + "\" href=\"" + files[start + k] + "\"/>";
+            page.cells.push_back(start + k);
+        }
+        WriteWhole(page.svg, text + "</svg>");
+        pages.push_back(std::move(page));
+    }
+    return pages;
+}
+
+void RenderPages(std::vector<Page>& pages)
+{
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w)
+        workers.emplace_back([&] {
+            for (std::size_t i = next++; i < pages.size(); i = next++)
+                RunProgram({"rsvg-convert", pages[i].svg.string(), "-o", pages[i].png.string()});
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+swgfx::Surface Decode(const fs::path& path)
+{
+    const std::string bytes = ReadWhole(path);
+    return swgfx::decodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+// Share of a cell's pixels whose premultiplied channels differ by more than
+// 32 in any channel.
+double CellDifference(const swgfx::Surface& a, const swgfx::Surface& b, int x0, int y0, int cell)
+{
+    int off = 0;
+    for (int y = y0; y < y0 + cell; ++y)
+        for (int x = x0; x < x0 + cell; ++x) {
+            const std::uint32_t p = a.row(y)[x], q = b.row(y)[x];
+            int worst = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(int((p >> shift) & 255) - int((q >> shift) & 255)));
+            off += worst > 32;
+        }
+    return static_cast<double>(off) / (cell * cell);
+}
+
+void CompareSprite(const ShippedSprite& sprite, int cell)
+{
+    if (!fs::is_regular_file(sprite.path) || !HaveProgram("rsvg-convert"))
+        GTEST_SKIP() << "no " << sprite.path << " or rsvg-convert";
+    const std::string bytes = ReadWhole(sprite.path);
+    Source source;
+    wxString error;
+    ASSERT_EQ(source.Load(wxString::FromUTF8(bytes), &error), Source::LoadResult::Loaded) << error;
+    wxXmlDocument parsed;
+    {
+        wxLogNull quiet;
+        wxStringInputStream in(wxString::FromUTF8(bytes));
+        ASSERT_TRUE(parsed.Load(in));
+    }
+    std::map<std::string, const wxXmlNode*> symbols;
+    std::vector<const wxXmlNode*> stack{parsed.GetRoot()};
+    while (!stack.empty()) {
+        const wxXmlNode* node = stack.back();
+        stack.pop_back();
+        if (node->GetName() == "symbol" && node->HasAttribute("id"))
+            symbols[sw::ToUtf8(node->GetAttribute("id"))] = node;
+        for (const wxXmlNode* c = node->GetChildren(); c; c = c->GetNext())
+            if (c->GetType() == wxXML_ELEMENT_NODE)
+                stack.push_back(c);
+    }
+
+    const fs::path folder = fs::temp_directory_path() / ("sw-sprite-real-" + std::string(sprite.name) + "-" +
+                                                         std::to_string(cell) + "-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::vector<std::string> standalone, used, ids;
+    std::map<std::string, int> refusals;
+    const SvgCodeFormatOptions options;
+    for (std::size_t i = 0; i < source.Entries().size(); ++i) {
+        const Entry& entry = source.Entries()[i];
+        const std::string id = sw::ToUtf8(entry.id);
+        if (!entry.previewable || entry.kind != EntryKind::Symbol || !symbols.count(id)) {
+            ++refusals[entry.previewable ? "not a symbol" : sw::ToUtf8(entry.reason)];
+            continue;
+        }
+        wxString text;
+        if (!source.FormatStandaloneEntrySvg(i, text, &error, options)) {
+            ++refusals[sw::ToUtf8(error)];
+            continue;
+        }
+        const std::string n = std::to_string(ids.size());
+        WriteWhole(folder / ("s" + n + ".svg"), sw::ToUtf8(text));
+        WriteWhole(folder / ("u" + n + ".svg"), UseDocument(parsed.GetRoot(), symbols, id));
+        standalone.push_back("s" + n + ".svg");
+        used.push_back("u" + n + ".svg");
+        ids.push_back(id);
+    }
+    const int columns = cell > 100 ? 8 : 16;
+    const int perPage = columns * columns;
+    std::vector<Page> a = LayPages(folder, "pa", standalone, cell, columns, perPage);
+    std::vector<Page> b = LayPages(folder, "pb", used, cell, columns, perPage);
+    std::vector<Page> all = a;
+    all.insert(all.end(), b.begin(), b.end());
+    RenderPages(all);
+
+    int agree = 0, near = 0;
+    std::vector<std::string> differing;
+    for (std::size_t p = 0; p < a.size(); ++p) {
+        const swgfx::Surface left = Decode(a[p].png), right = Decode(b[p].png);
+        ASSERT_TRUE(left && right && left.width() == right.width() && left.height() == right.height()) << a[p].png;
+        left.flush();
+        right.flush();
+        for (std::size_t k = 0; k < a[p].cells.size(); ++k) {
+            const int x0 = static_cast<int>(k) % columns * cell, y0 = static_cast<int>(k) / columns * cell;
+            const double share = CellDifference(left, right, x0, y0, cell);
+            if (share == 0)
+                ++agree;
+            else if (share <= 0.02)
+                ++near;
+            else
+                differing.push_back(ids[a[p].cells[k]] + " (" + std::to_string(int(share * 1000) / 10.0) + "%)");
+        }
+    }
+    std::printf("%s at %d px: %zu icons, %zu standalone; %d identical, %d within 2%% of pixels by over 32, %zu differ\n",
+                sprite.name, cell, source.Entries().size(), ids.size(), agree, near, differing.size());
+    for (const auto& [reason, count] : refusals)
+        std::printf("  not converted (%d): %s\n", count, reason.c_str());
+    for (std::size_t k = 0; k < differing.size() && k < 20; ++k)
+        std::printf("  differs: %s\n", differing[k].c_str());
+    EXPECT_TRUE(differing.empty()) << sprite.name << ": " << differing.size() << " icons differ";
+    EXPECT_TRUE(refusals.empty()) << sprite.name << ": " << refusals.size() << " kinds of refusal";
+    fs::remove_all(folder);
+}
+
+}  // namespace
+
+TEST(SpriteExportReal, LucideAt24) { CompareSprite(ShippedSprites()[0], 24); }
+TEST(SpriteExportReal, LucideAt256) { CompareSprite(ShippedSprites()[0], 256); }
+TEST(SpriteExportReal, BootstrapAt24) { CompareSprite(ShippedSprites()[1], 24); }
+TEST(SpriteExportReal, BootstrapAt256) { CompareSprite(ShippedSprites()[1], 256); }
+TEST(SpriteExportReal, RemixiconAt24) { CompareSprite(ShippedSprites()[2], 24); }
+TEST(SpriteExportReal, RemixiconAt256) { CompareSprite(ShippedSprites()[2], 256); }
+
+// A few icons of each sprite in every format through the engine, with the
+// toolkit's encoders installed as the editor installs them.
+TEST(SpriteExportReal, EveryFormatWritesItsPlannedBytes)
+{
+    InstallSpriteBitmapEncoder([](const std::string& svg, std::uint32_t colour, const std::string& format,
+                                  const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message) {
+        const wxColour fallback(static_cast<unsigned char>(colour >> 24), static_cast<unsigned char>(colour >> 16),
+                                static_cast<unsigned char>(colour >> 8));
+        return sw::ExportSpriteEntryBitmap(svg, fallback, format, sizes, bytes, message);
+    });
+    int tested = 0;
+    for (const ShippedSprite& sprite : ShippedSprites()) {
+        if (!fs::is_regular_file(sprite.path))
+            continue;
+        const std::string bytes = ReadWhole(sprite.path);
+        Source source;
+        ASSERT_EQ(source.Load(wxString::FromUTF8(bytes)), Source::LoadResult::Loaded);
+        ++tested;
+        const fs::path folder = fs::temp_directory_path() / ("sw-sprite-formats-" + std::string(sprite.name));
+        fs::remove_all(folder);
+        for (int code = 0; code <= 14; ++code) {
+            const auto format = static_cast<SpriteExportFormat>(code);
+            // Three icons spread over the sprite.
+            for (std::size_t pick : {std::size_t(0), source.Entries().size() / 2, source.Entries().size() - 1}) {
+                SpriteExportRequest request;
+                request.source = bytes;
+                request.context = "real-formats";
+                request.entryId = sw::ToUtf8(source.Entries()[pick].id);
+                request.format = format;
+                request.outputDirectory = folder / SpriteExportFormatName(format);
+                request.createOutputDirectory = true;
+                request.replaceExisting = true;
+                if (IsMultiSizeSpriteExportFormat(format))
+                    request.sizes = {16, 32};
+                else if (!IsVectorSpriteExportFormat(format))
+                    request.sizes = {16, 48};
+                const SpriteExportPlan plan = ExportSpriteEntries({}, request, {});
+                ASSERT_EQ(plan.plan.outcome, sw::IconExplorerExportOutcome::planned)
+                    << sprite.name << " " << SpriteExportFormatName(format) << " "
+                    << (plan.plan.diagnostics.empty() ? std::string() : plan.plan.diagnostics[0].message);
+                const auto applied = ExportSpriteEntriesWithEngine({}, plan.plan, plan.plan.id, request, {});
+                ASSERT_EQ(applied.outcome, sw::IconExplorerExportOutcome::completed)
+                    << (applied.diagnostics.empty() ? std::string() : applied.diagnostics[0].message);
+                for (const auto& output : plan.plan.outputs) {
+                    EXPECT_EQ(sw::Sha256Hex(ReadWhole(output.path)), output.sha256) << output.path;
+                    const std::string file = output.path.string();
+                    std::vector<std::string> tool;
+                    if (format == SpriteExportFormat::Png)
+                        tool = {"pngcheck", "-q", file};
+                    else if (format == SpriteExportFormat::Ico)
+                        tool = {"icotool", "-l", file};
+                    else if (format == SpriteExportFormat::Icns)
+                        tool = {"icns2png", "-l", file};
+                    else if (IsVectorSpriteExportFormat(format))
+                        tool = {"xmllint", "--noout", file};
+                    if (!tool.empty()) {
+                        EXPECT_EQ(RunProgram(tool), 0) << file;
+                    }
+                }
+            }
+        }
+        fs::remove_all(folder);
+    }
+    InstallSpriteBitmapEncoder({});
+    if (tested == 0)
+        GTEST_SKIP() << "no shipped sprite under " << kCache;
+    std::printf("every format: %d sprites, 3 icons each, 15 formats\n", tested);
+}
