@@ -57,8 +57,20 @@ def in_batches(tool, paths):
 def export(program, sprite, work):
     name = os.path.basename(sprite)
     dry_folder = os.path.join(work, "dry")
-    planned = run(program, ["sprite", "export", "--all", "--input", sprite, "--output-dir", dry_folder, "--dry-run"],
-                  0, f"{name} dry run")
+    arguments = ["sprite", "export", "--all", "--input", sprite, "--output-dir", dry_folder, "--dry-run"]
+    done = subprocess.run([program] + arguments + ["--format", "json"], capture_output=True)
+    first = json.loads(done.stdout.decode("utf-8").splitlines()[0])
+    found = codes = [d["code"] for d in first.get("diagnostics", [])]
+    if done.returncode == 1 and found and all(code == "sprite.export.protected_entry" for code in codes):
+        # A sprite whose icons the engine protects exports none of them: the
+        # refusal names each icon, and nothing is written.
+        check(not os.path.exists(dry_folder), f"{name}: a refused export wrote something")
+        folder = os.path.join(work, "svg")
+        run(program, ["sprite", "export", "--all", "--input", sprite, "--output-dir", folder], 1, f"{name} refused")
+        check(not os.path.exists(folder), f"{name}: a refused export wrote something")
+        print(f"{name}: refused, {len(codes)} protected icons, nothing written")
+        return
+    planned = run(program, arguments, 0, f"{name} dry run")
     outputs = planned.get("outputs", [])
     check(planned.get("status") == "planned" and outputs and all(o["status"] == "planned" for o in outputs),
           f"{name} dry run: status {planned.get('status')}")

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -125,9 +126,18 @@ std::string UseDocument(const wxXmlNode* spriteRoot, const std::map<std::string,
     root->AddAttribute("viewBox", viewBox);
     auto* defs = new wxXmlNode(wxXML_ELEMENT_NODE, "defs");
     root->AddChild(defs);
-    for (const wxXmlNode* child = spriteRoot->GetChildren(); child; child = child->GetNext())
-        if (child->GetType() == wxXML_ELEMENT_NODE && (child->GetName() == "style" || child->GetName() == "defs"))
+    // Top-level sheets and the shared definitions beside the symbols (a
+    // sprite may keep all its symbols in one defs).
+    for (const wxXmlNode* child = spriteRoot->GetChildren(); child; child = child->GetNext()) {
+        if (child->GetType() != wxXML_ELEMENT_NODE)
+            continue;
+        if (child->GetName() == "style")
             defs->AddChild(new wxXmlNode(*child));
+        if (child->GetName() == "defs")
+            for (const wxXmlNode* inner = child->GetChildren(); inner; inner = inner->GetNext())
+                if (inner->GetType() == wxXML_ELEMENT_NODE && inner->GetName() != "symbol")
+                    defs->AddChild(new wxXmlNode(*inner));
+    }
     std::vector<std::string> included{id};
     for (std::size_t k = 0; k < included.size(); ++k) {
         const wxXmlNode* part = symbols.at(included[k]);
@@ -162,46 +172,17 @@ std::string UseDocument(const wxXmlNode* spriteRoot, const std::map<std::string,
     return WriteXml(document);
 }
 
-// Pages of <image> cells, each drawing one file as a document of its own,
-// rendered by rsvg-convert on four workers.
-struct Page {
-    fs::path svg;
-    fs::path png;
-    std::vector<std::size_t> cells;
-};
-
-std::vector<Page> LayPages(const fs::path& folder, const std::string& prefix, const std::vector<std::string>& files,
-                           int cell, int columns, int perPage)
-{
-    std::vector<Page> pages;
-    for (std::size_t start = 0; start < files.size(); start += static_cast<std::size_t>(perPage)) {
-        Page page;
-        page.svg = folder / (prefix + std::to_string(pages.size()) + ".svg");
-        page.png = folder / (prefix + std::to_string(pages.size()) + ".png");
-        const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(perPage), files.size() - start);
-        const int rows = static_cast<int>((count + columns - 1) / columns);
-        std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(columns * cell) +
-                           "\" height=\"" + std::to_string(rows * cell) + "\">";
-        for (std::size_t k = 0; k < count; ++k) {
-            const int col = static_cast<int>(k) % columns, row = static_cast<int>(k) / columns;
-            text += "<image x=\"" + std::to_string(col * cell) + "\" y=\"" + std::to_string(row * cell) + "\" width=\"" +
-                    std::to_string(cell) + "\" height=\"" + std::to_string(cell) + "\" href=\"" + files[start + k] + "\"/>";
-            page.cells.push_back(start + k);
-        }
-        WriteWhole(page.svg, text + "</svg>");
-        pages.push_back(std::move(page));
-    }
-    return pages;
-}
-
-void RenderPages(std::vector<Page>& pages)
+// Renders every job (svg, png) with rsvg-convert at `size` pixels on four
+// workers.
+void RenderAll(const std::vector<std::pair<fs::path, fs::path>>& jobs, int size)
 {
     std::atomic<std::size_t> next{0};
     std::vector<std::thread> workers;
+    const std::string side = std::to_string(size);
     for (int w = 0; w < 4; ++w)
         workers.emplace_back([&] {
-            for (std::size_t i = next++; i < pages.size(); i = next++)
-                RunProgram({"rsvg-convert", pages[i].svg.string(), "-o", pages[i].png.string()});
+            for (std::size_t i = next++; i < jobs.size(); i = next++)
+                RunProgram({"rsvg-convert", "-w", side, "-h", side, jobs[i].first.string(), "-o", jobs[i].second.string()});
         });
     for (std::thread& worker : workers)
         worker.join();
@@ -215,11 +196,11 @@ swgfx::Surface Decode(const fs::path& path)
 
 // Share of a cell's pixels whose premultiplied channels differ by more than
 // 32 in any channel.
-double CellDifference(const swgfx::Surface& a, const swgfx::Surface& b, int x0, int y0, int cell)
+double Difference(const swgfx::Surface& a, const swgfx::Surface& b, int cell)
 {
     int off = 0;
-    for (int y = y0; y < y0 + cell; ++y)
-        for (int x = x0; x < x0 + cell; ++x) {
+    for (int y = 0; y < cell; ++y)
+        for (int x = 0; x < cell; ++x) {
             const std::uint32_t p = a.row(y)[x], q = b.row(y)[x];
             int worst = 0;
             for (int shift = 0; shift < 32; shift += 8)
@@ -229,7 +210,9 @@ double CellDifference(const swgfx::Surface& a, const swgfx::Surface& b, int x0, 
     return static_cast<double>(off) / (cell * cell);
 }
 
-void CompareSprite(const ShippedSprite& sprite, int cell)
+// Shard `shard` of `shards` takes every shards-th icon, so that each entry
+// stays short.
+void CompareSprite(const ShippedSprite& sprite, int cell, std::size_t shard = 0, std::size_t shards = 1)
 {
     if (!fs::is_regular_file(sprite.path) || !HaveProgram("rsvg-convert"))
         GTEST_SKIP() << "no " << sprite.path << " or rsvg-convert";
@@ -256,17 +239,20 @@ void CompareSprite(const ShippedSprite& sprite, int cell)
     }
 
     const fs::path folder = fs::temp_directory_path() / ("sw-sprite-real-" + std::string(sprite.name) + "-" +
-                                                         std::to_string(cell) + "-" + std::to_string(::getpid()));
+                                                         std::to_string(cell) + "-" + std::to_string(shard) + "-" +
+                                                         std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     std::vector<std::string> standalone, used, ids;
-    std::map<std::string, int> refusals;
+    std::map<std::string, int> refusals, protectedIcons;
     const SvgCodeFormatOptions options;
-    for (std::size_t i = 0; i < source.Entries().size(); ++i) {
+    for (std::size_t i = shard; i < source.Entries().size(); i += shards) {
         const Entry& entry = source.Entries()[i];
         const std::string id = sw::ToUtf8(entry.id);
+        // Icons the sprite engine protects are not exportable; they are
+        // counted, not compared.
         if (!entry.previewable || entry.kind != EntryKind::Symbol || !symbols.count(id)) {
-            ++refusals[entry.previewable ? "not a symbol" : sw::ToUtf8(entry.reason)];
+            ++protectedIcons[entry.previewable ? "not a symbol" : sw::ToUtf8(entry.reason)];
             continue;
         }
         wxString text;
@@ -281,34 +267,41 @@ void CompareSprite(const ShippedSprite& sprite, int cell)
         used.push_back("u" + n + ".svg");
         ids.push_back(id);
     }
-    const int columns = cell > 100 ? 8 : 16;
-    const int perPage = columns * columns;
-    std::vector<Page> a = LayPages(folder, "pa", standalone, cell, columns, perPage);
-    std::vector<Page> b = LayPages(folder, "pb", used, cell, columns, perPage);
-    std::vector<Page> all = a;
-    all.insert(all.end(), b.begin(), b.end());
-    RenderPages(all);
+    std::vector<std::pair<fs::path, fs::path>> jobs;
+    for (std::size_t n = 0; n < ids.size(); ++n) {
+        jobs.emplace_back(folder / standalone[n], folder / ("s" + std::to_string(n) + ".png"));
+        jobs.emplace_back(folder / used[n], folder / ("u" + std::to_string(n) + ".png"));
+    }
+    const auto renderStart = std::chrono::steady_clock::now();
+    RenderAll(jobs, cell);
+    const double renderSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - renderStart).count();
 
     int agree = 0, near = 0;
     std::vector<std::string> differing;
-    for (std::size_t p = 0; p < a.size(); ++p) {
-        const swgfx::Surface left = Decode(a[p].png), right = Decode(b[p].png);
-        ASSERT_TRUE(left && right && left.width() == right.width() && left.height() == right.height()) << a[p].png;
+    for (std::size_t n = 0; n < ids.size(); ++n) {
+        const swgfx::Surface left = Decode(jobs[2 * n].second), right = Decode(jobs[2 * n + 1].second);
+        if (!left || !right || left.width() != cell || right.width() != cell || left.height() != cell ||
+            right.height() != cell) {
+            differing.push_back(ids[n] + " (not rendered)");
+            continue;
+        }
         left.flush();
         right.flush();
-        for (std::size_t k = 0; k < a[p].cells.size(); ++k) {
-            const int x0 = static_cast<int>(k) % columns * cell, y0 = static_cast<int>(k) / columns * cell;
-            const double share = CellDifference(left, right, x0, y0, cell);
-            if (share == 0)
-                ++agree;
-            else if (share <= 0.02)
-                ++near;
-            else
-                differing.push_back(ids[a[p].cells[k]] + " (" + std::to_string(int(share * 1000) / 10.0) + "%)");
-        }
+        const double share = Difference(left, right, cell);
+        if (share == 0)
+            ++agree;
+        else if (share <= 0.02)
+            ++near;
+        else
+            differing.push_back(ids[n] + " (" + std::to_string(int(share * 1000) / 10.0) + "%)");
     }
-    std::printf("%s at %d px: %zu icons, %zu standalone; %d identical, %d within 2%% of pixels by over 32, %zu differ\n",
-                sprite.name, cell, source.Entries().size(), ids.size(), agree, near, differing.size());
+    std::printf("%s (part %zu of %zu) at %d px: %zu icons, %zu standalone; %d identical, %d within 2%% of pixels by over 32, %zu differ "
+                "(%zu renders, %.1f s)\n",
+                sprite.name, shard + 1, shards, cell, source.Entries().size(), ids.size(), agree, near, differing.size(), jobs.size(),
+                renderSeconds);
+    for (const auto& [reason, count] : protectedIcons)
+        std::printf("  not exportable (%d): %s\n", count, reason.c_str());
     for (const auto& [reason, count] : refusals)
         std::printf("  not converted (%d): %s\n", count, reason.c_str());
     for (std::size_t k = 0; k < differing.size() && k < 20; ++k)
@@ -320,8 +313,12 @@ void CompareSprite(const ShippedSprite& sprite, int cell)
 
 }  // namespace
 
-TEST(SpriteExportReal, LucideAt24) { CompareSprite(ShippedSprites()[0], 24); }
-TEST(SpriteExportReal, LucideAt256) { CompareSprite(ShippedSprites()[0], 256); }
+TEST(SpriteExportReal, LucideAt24Part1) { CompareSprite(ShippedSprites()[0], 24, 0, 3); }
+TEST(SpriteExportReal, LucideAt24Part2) { CompareSprite(ShippedSprites()[0], 24, 1, 3); }
+TEST(SpriteExportReal, LucideAt24Part3) { CompareSprite(ShippedSprites()[0], 24, 2, 3); }
+TEST(SpriteExportReal, LucideAt256Part1) { CompareSprite(ShippedSprites()[0], 256, 0, 3); }
+TEST(SpriteExportReal, LucideAt256Part2) { CompareSprite(ShippedSprites()[0], 256, 1, 3); }
+TEST(SpriteExportReal, LucideAt256Part3) { CompareSprite(ShippedSprites()[0], 256, 2, 3); }
 TEST(SpriteExportReal, BootstrapAt24) { CompareSprite(ShippedSprites()[1], 24); }
 TEST(SpriteExportReal, BootstrapAt256) { CompareSprite(ShippedSprites()[1], 256); }
 TEST(SpriteExportReal, RemixiconAt24) { CompareSprite(ShippedSprites()[2], 24); }
@@ -344,13 +341,19 @@ TEST(SpriteExportReal, EveryFormatWritesItsPlannedBytes)
         const std::string bytes = ReadWhole(sprite.path);
         Source source;
         ASSERT_EQ(source.Load(wxString::FromUTF8(bytes)), Source::LoadResult::Loaded);
+        std::vector<std::size_t> exportable;
+        for (std::size_t i = 0; i < source.Entries().size(); ++i)
+            if (source.Entries()[i].previewable)
+                exportable.push_back(i);
+        if (exportable.empty())
+            continue;
         ++tested;
         const fs::path folder = fs::temp_directory_path() / ("sw-sprite-formats-" + std::string(sprite.name));
         fs::remove_all(folder);
         for (int code = 0; code <= 14; ++code) {
             const auto format = static_cast<SpriteExportFormat>(code);
             // Three icons spread over the sprite.
-            for (std::size_t pick : {std::size_t(0), source.Entries().size() / 2, source.Entries().size() - 1}) {
+            for (std::size_t pick : {exportable.front(), exportable[exportable.size() / 2], exportable.back()}) {
                 SpriteExportRequest request;
                 request.source = bytes;
                 request.context = "real-formats";
@@ -393,5 +396,5 @@ TEST(SpriteExportReal, EveryFormatWritesItsPlannedBytes)
     InstallSpriteBitmapEncoder({});
     if (tested == 0)
         GTEST_SKIP() << "no shipped sprite under " << kCache;
-    std::printf("every format: %d sprites, 3 icons each, 15 formats\n", tested);
+    std::printf("every format: %d sprites with exportable icons, 3 icons each, 15 formats\n", tested);
 }
