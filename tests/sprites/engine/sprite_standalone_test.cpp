@@ -105,6 +105,12 @@ TEST(SvgNumbers, AHundredThousandDigitNumberIsReadWithoutRecursion)
     EXPECT_FALSE(swsvg::ParseSvgNumberList("0 0 " + digits + " 24", values));
     EXPECT_THROW(RoundSvgNumbersInText("0 0 " + digits + " 24", 2), std::runtime_error);
     EXPECT_EQ(RoundSvgNumbersInText("0." + digits, 2), "0.78");
+    wxString error;
+    EXPECT_TRUE(Standalone("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + digits +
+                               " 24\"><rect width=\"2\" height=\"2\"/></svg>",
+                           true, &error)
+                    .empty());
+    EXPECT_EQ(error, "The mapped editor projection has no finite positive logical viewBox.");
 }
 
 TEST(StandaloneFormatting, RoundsNumbersAndKeepsSeparatorsAndArcFlags)

@@ -37,6 +37,7 @@
 #include "common/text/TextConversion.h"
 #include "graphics/ImageDecoder.h"
 #include "graphics/Surface.h"
+#include "sprites/engine/SpriteLegacyAtlas.h"
 #include "sprites/engine/SpriteSource.h"
 #include "sprites/engine/SpriteStandalone.h"
 #include "sprites/export/SpriteExport.h"
@@ -397,4 +398,53 @@ TEST(SpriteExportReal, EveryFormatWritesItsPlannedBytes)
     if (tested == 0)
         GTEST_SKIP() << "no shipped sprite under " << kCache;
     std::printf("every format: %d sprites with exportable icons, 3 icons each, 15 formats\n", tested);
+}
+
+// A legacy grid sheet converted into a sprite: each symbol, drawn through
+// <use>, looks like its tile cut out of the rendered sheet by ImageMagick.
+TEST(SpriteExportReal, LegacyTilesRenderLikeCropsOfTheSheet)
+{
+    if (!HaveProgram("rsvg-convert") || !HaveProgram("convert"))
+        GTEST_SKIP() << "no rsvg-convert or convert";
+    const std::string sheet =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 64 64\">"
+        "<defs><linearGradient id=\"g1\" x1=\"0\" x2=\"1\"><stop offset=\"0\" stop-color=\"#f80\"/>"
+        "<stop offset=\"1\" stop-color=\"#08f\"/></linearGradient></defs>"
+        "<circle cx=\"32\" cy=\"32\" r=\"20\" fill=\"url(#g1)\" stroke=\"#000\" stroke-width=\"3\"/>"
+        "<rect x=\"4\" y=\"4\" width=\"10\" height=\"10\" fill=\"#c00\"/>"
+        "<path d=\"M40 44L60 60L40 60Z\" fill=\"#0a0\"/><g transform=\"rotate(20 48 16)\">"
+        "<rect x=\"42\" y=\"10\" width=\"12\" height=\"12\" fill=\"none\" stroke=\"#00c\" stroke-width=\"2\"/></g></svg>";
+    wxString sprite, message;
+    ASSERT_TRUE(ConvertLegacySpriteSheet(wxString::FromUTF8(sheet), 32, 32, sprite, &message)) << message;
+    const fs::path folder = fs::temp_directory_path() / ("sw-legacy-crop-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    WriteWhole(folder / "sheet.svg", sheet);
+    ASSERT_EQ(RunProgram({"rsvg-convert", "-w", "128", "-h", "128", (folder / "sheet.svg").string(), "-o",
+                          (folder / "sheet.png").string()}),
+              0);
+    std::string text = sw::ToUtf8(sprite);
+    text.replace(text.find("<svg "), 5, "<svg viewBox=\"0 0 32 32\" ");
+    int agree = 0;
+    for (int n = 1; n <= 4; ++n) {
+        const std::string id = "icon-" + std::to_string(n);
+        std::string use = text;
+        use.insert(use.rfind("</svg>"), "<use href=\"#" + id + "\" width=\"32\" height=\"32\"/>");
+        const fs::path svg = folder / (id + ".svg"), png = folder / (id + ".png"), crop = folder / (id + "-crop.png");
+        WriteWhole(svg, use);
+        ASSERT_EQ(RunProgram({"rsvg-convert", "-w", "64", "-h", "64", svg.string(), "-o", png.string()}), 0) << id;
+        const std::string geometry = "64x64+" + std::to_string((n - 1) % 2 * 64) + "+" + std::to_string((n - 1) / 2 * 64);
+        ASSERT_EQ(RunProgram({"convert", (folder / "sheet.png").string(), "-crop", geometry, "+repage",
+                              "PNG32:" + crop.string()}),
+                  0);
+        const swgfx::Surface a = Decode(png), b = Decode(crop);
+        ASSERT_TRUE(a && b && a.width() == 64 && b.width() == 64 && a.height() == 64 && b.height() == 64) << id;
+        a.flush();
+        b.flush();
+        const double share = Difference(a, b, 64);
+        EXPECT_LE(share, 0.02) << id << ": " << share;
+        agree += share <= 0.02;
+    }
+    std::printf("legacy sheet: %d of 4 tiles draw like their crop of the sheet\n", agree);
+    fs::remove_all(folder);
 }
