@@ -612,8 +612,10 @@ FlattenState FlattenOnce(FlattenRun& run, std::string_view input, std::string& o
                 continue;
             const std::vector<const sw::NestedViewport*> clips = FlattenClipsAbove(model, byRecord, index, run);
             const std::string stroke = sw::ReadInheritedPresentationValue(record.node, "stroke", "none");
+            if (stroke == "none")
+                continue;
             const double width = sw::ReadPaintNumber(record.node, "stroke-width", "1", true);
-            if (stroke == "none" || width == 0)
+            if (width == 0)
                 continue;
             const wxlunasvg::Transform m = sw::ElementRootTransform(element);
             double scale = 1;
