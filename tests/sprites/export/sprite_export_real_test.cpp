@@ -54,6 +54,10 @@ const fs::path kCache = fs::path(SW_SOURCE_DIR) / ".cache" / "icons";
 struct ShippedSprite {
     const char* name;
     fs::path path;
+    // Presentation added to the sprite's root: the shipped lucide sprite
+    // leaves its strokes to the page's style sheet, so a stroked copy
+    // carries them on its root, where every icon inherits them.
+    const char* rootPresentation = nullptr;
 };
 
 const std::vector<ShippedSprite>& ShippedSprites()
@@ -61,7 +65,9 @@ const std::vector<ShippedSprite>& ShippedSprites()
     static const std::vector<ShippedSprite> sprites = {
         {"lucide", kCache / "lucide-static/node_modules/lucide-static/sprite.svg"},
         {"bootstrap", kCache / "bootstrap-icons/node_modules/bootstrap-icons/bootstrap-icons.svg"},
-        {"remixicon", kCache / "remixicon/node_modules/remixicon/fonts/remixicon.symbol.svg"}};
+        {"remixicon", kCache / "remixicon/node_modules/remixicon/fonts/remixicon.symbol.svg"},
+        {"lucide stroked", kCache / "lucide-static/node_modules/lucide-static/sprite.svg",
+         "fill=\"none\" stroke=\"#000\" stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\""}};
     return sprites;
 }
 
@@ -217,7 +223,9 @@ void CompareSprite(const ShippedSprite& sprite, int cell, std::size_t shard = 0,
 {
     if (!fs::is_regular_file(sprite.path) || !HaveProgram("rsvg-convert"))
         GTEST_SKIP() << "no " << sprite.path << " or rsvg-convert";
-    const std::string bytes = ReadWhole(sprite.path);
+    std::string bytes = ReadWhole(sprite.path);
+    if (sprite.rootPresentation)
+        bytes.insert(bytes.find("<svg ") + 5, std::string(sprite.rootPresentation) + " ");
     Source source;
     wxString error;
     ASSERT_EQ(source.Load(wxString::FromUTF8(bytes), &error), Source::LoadResult::Loaded) << error;
@@ -239,7 +247,9 @@ void CompareSprite(const ShippedSprite& sprite, int cell, std::size_t shard = 0,
                 stack.push_back(c);
     }
 
-    const fs::path folder = fs::temp_directory_path() / ("sw-sprite-real-" + std::string(sprite.name) + "-" +
+    std::string tag = sprite.name;
+    std::replace(tag.begin(), tag.end(), ' ', '-');
+    const fs::path folder = fs::temp_directory_path() / ("sw-sprite-real-" + tag + "-" +
                                                          std::to_string(cell) + "-" + std::to_string(shard) + "-" +
                                                          std::to_string(::getpid()));
     fs::remove_all(folder);
@@ -320,6 +330,12 @@ TEST(SpriteExportReal, LucideAt24Part3) { CompareSprite(ShippedSprites()[0], 24,
 TEST(SpriteExportReal, LucideAt256Part1) { CompareSprite(ShippedSprites()[0], 256, 0, 3); }
 TEST(SpriteExportReal, LucideAt256Part2) { CompareSprite(ShippedSprites()[0], 256, 1, 3); }
 TEST(SpriteExportReal, LucideAt256Part3) { CompareSprite(ShippedSprites()[0], 256, 2, 3); }
+TEST(SpriteExportReal, LucideStrokedAt24Part1) { CompareSprite(ShippedSprites()[3], 24, 0, 3); }
+TEST(SpriteExportReal, LucideStrokedAt24Part2) { CompareSprite(ShippedSprites()[3], 24, 1, 3); }
+TEST(SpriteExportReal, LucideStrokedAt24Part3) { CompareSprite(ShippedSprites()[3], 24, 2, 3); }
+TEST(SpriteExportReal, LucideStrokedAt256Part1) { CompareSprite(ShippedSprites()[3], 256, 0, 3); }
+TEST(SpriteExportReal, LucideStrokedAt256Part2) { CompareSprite(ShippedSprites()[3], 256, 1, 3); }
+TEST(SpriteExportReal, LucideStrokedAt256Part3) { CompareSprite(ShippedSprites()[3], 256, 2, 3); }
 TEST(SpriteExportReal, BootstrapAt24) { CompareSprite(ShippedSprites()[1], 24); }
 TEST(SpriteExportReal, BootstrapAt256) { CompareSprite(ShippedSprites()[1], 256); }
 TEST(SpriteExportReal, RemixiconAt24) { CompareSprite(ShippedSprites()[2], 24); }
@@ -337,7 +353,7 @@ TEST(SpriteExportReal, EveryFormatWritesItsPlannedBytes)
     });
     int tested = 0;
     for (const ShippedSprite& sprite : ShippedSprites()) {
-        if (!fs::is_regular_file(sprite.path))
+        if (!fs::is_regular_file(sprite.path) || sprite.rootPresentation)
             continue;
         const std::string bytes = ReadWhole(sprite.path);
         Source source;
