@@ -327,15 +327,17 @@ void CompareSprite(const ShippedSprite& sprite, int cell, std::size_t shard = 0,
 TEST(SpriteExportReal, LucideAt24Part1) { CompareSprite(ShippedSprites()[0], 24, 0, 3); }
 TEST(SpriteExportReal, LucideAt24Part2) { CompareSprite(ShippedSprites()[0], 24, 1, 3); }
 TEST(SpriteExportReal, LucideAt24Part3) { CompareSprite(ShippedSprites()[0], 24, 2, 3); }
-TEST(SpriteExportReal, LucideAt256Part1) { CompareSprite(ShippedSprites()[0], 256, 0, 3); }
-TEST(SpriteExportReal, LucideAt256Part2) { CompareSprite(ShippedSprites()[0], 256, 1, 3); }
-TEST(SpriteExportReal, LucideAt256Part3) { CompareSprite(ShippedSprites()[0], 256, 2, 3); }
+TEST(SpriteExportReal, LucideAt256Part1) { CompareSprite(ShippedSprites()[0], 256, 0, 4); }
+TEST(SpriteExportReal, LucideAt256Part2) { CompareSprite(ShippedSprites()[0], 256, 1, 4); }
+TEST(SpriteExportReal, LucideAt256Part3) { CompareSprite(ShippedSprites()[0], 256, 2, 4); }
+TEST(SpriteExportReal, LucideAt256Part4) { CompareSprite(ShippedSprites()[0], 256, 3, 4); }
 TEST(SpriteExportReal, LucideStrokedAt24Part1) { CompareSprite(ShippedSprites()[3], 24, 0, 3); }
 TEST(SpriteExportReal, LucideStrokedAt24Part2) { CompareSprite(ShippedSprites()[3], 24, 1, 3); }
 TEST(SpriteExportReal, LucideStrokedAt24Part3) { CompareSprite(ShippedSprites()[3], 24, 2, 3); }
-TEST(SpriteExportReal, LucideStrokedAt256Part1) { CompareSprite(ShippedSprites()[3], 256, 0, 3); }
-TEST(SpriteExportReal, LucideStrokedAt256Part2) { CompareSprite(ShippedSprites()[3], 256, 1, 3); }
-TEST(SpriteExportReal, LucideStrokedAt256Part3) { CompareSprite(ShippedSprites()[3], 256, 2, 3); }
+TEST(SpriteExportReal, LucideStrokedAt256Part1) { CompareSprite(ShippedSprites()[3], 256, 0, 4); }
+TEST(SpriteExportReal, LucideStrokedAt256Part2) { CompareSprite(ShippedSprites()[3], 256, 1, 4); }
+TEST(SpriteExportReal, LucideStrokedAt256Part3) { CompareSprite(ShippedSprites()[3], 256, 2, 4); }
+TEST(SpriteExportReal, LucideStrokedAt256Part4) { CompareSprite(ShippedSprites()[3], 256, 3, 4); }
 TEST(SpriteExportReal, BootstrapAt24) { CompareSprite(ShippedSprites()[1], 24); }
 TEST(SpriteExportReal, BootstrapAt256) { CompareSprite(ShippedSprites()[1], 256); }
 TEST(SpriteExportReal, RemixiconAt24) { CompareSprite(ShippedSprites()[2], 24); }
