@@ -229,6 +229,17 @@ TEST(SpriteFlatten, MapsPrimitivesStrokesAndViewports)
          "height=\"5\"/></svg>",
          {"<path d=\"\"/>"},
          {"<svg x=", "<rect"}},
+        {"a stroke crossing its viewport edge is outlined and clipped",
+         "<svg x=\"0\" y=\"0\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\"><path d=\"M-5 5L15 5\" fill=\"none\" "
+         "stroke=\"red\" stroke-width=\"2\"/></svg>",
+         {"fill=\"red\"", "10,6", "0,4"},
+         {"stroke=\"red\"", "-5", "15,"}},
+        // A round join keeps the model's stroke box at half the width.
+        {"a stroke inside its viewport is kept",
+         "<svg x=\"0\" y=\"0\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\"><path d=\"M2 5L8 5\" fill=\"none\" "
+         "stroke=\"red\" stroke-width=\"2\" stroke-linejoin=\"round\"/></svg>",
+         {"stroke=\"red\"", "stroke-width=\"2\"", "d=\"M2,5L8,5\""},
+         {}},
         {"group presentation moves onto the shapes",
          "<g fill=\"green\" display=\"none\"><rect width=\"4\" height=\"4\"/></g><g opacity=\"0.5\"><rect width=\"2\" "
          "height=\"2\"/></g>",
