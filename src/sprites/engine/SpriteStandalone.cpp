@@ -303,10 +303,10 @@ bool BuildStandaloneEntrySvg(const wxString& projection, wxString& output, wxStr
                 root->RemoveChild(child);
                 group->AddChild(child);
             }
+            root->DeleteAttribute("viewBox");
+            root->AddAttribute("viewBox",
+                               wxString::FromUTF8("0 0 " + FormatSvgNumber(box[2]) + " " + FormatSvgNumber(box[3])));
         }
-        root->DeleteAttribute("viewBox");
-        root->AddAttribute("viewBox",
-                           wxString::FromUTF8("0 0 " + FormatSvgNumber(box[2]) + " " + FormatSvgNumber(box[3])));
     }
     if (!root->HasAttribute("overflow"))
         root->AddAttribute("overflow", "hidden");

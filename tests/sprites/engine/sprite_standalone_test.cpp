@@ -183,8 +183,9 @@ TEST(StandaloneEntry, MovesTheViewportToTheOrigin)
     const std::string moved = Standalone("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-2 0 24 24\">" + body, true);
     EXPECT_TRUE(Contains(moved, "viewBox=\"0 0 24 24\"")) << moved;
     EXPECT_TRUE(Contains(moved, "<rect height=\"4\" width=\"4\" x=\"0\" y=\"1\"/>")) << moved;
-    const std::string kept = Standalone("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">" + body, true);
+    const std::string kept = Standalone("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0,0,24,24\">" + body, true);
     EXPECT_TRUE(Contains(kept, "<rect x=\"-2\" y=\"1\"")) << kept;
+    EXPECT_TRUE(Contains(kept, "viewBox=\"0,0,24,24\"")) << kept;
     wxString error;
     EXPECT_TRUE(Standalone("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24\">" + body, true, &error).empty());
     EXPECT_EQ(error, "The mapped editor projection has no finite positive logical viewBox.");
