@@ -1,6 +1,6 @@
 // Sprite loading throughput.
 //
-//   sprite_bench <folder> [--large] [--edits]
+//   sprite_bench <folder> [--large] [--edits] [--export <out>]
 //
 // Every *.svg under the folder is loaded as a sprite; each sprite gets one
 // line per icon with its kind, flags and reason, for review. --large adds a
@@ -14,7 +14,11 @@
 // and the large sprite's rename and move (the slowest real ones without
 // --large). The last line is the summary; the line before it gives the
 // same slowest figures in CPU time of the timing thread, which the load of
-// a shared machine moves much less than wall time.
+// a shared machine moves much less than wall time. --export converts every
+// icon of every sprite to its standalone SVG, then exports each sprite
+// through the export engine into <out> as SVG and as PNG at 24 and 48
+// pixels; the summary adds the icon count, the median conversion time and
+// the two export times.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +32,8 @@
 
 #include "common/text/TextConversion.h"
 #include "sprites/engine/SpriteSource.h"
+#include "sprites/engine/SpriteStandalone.h"
+#include "sprites/export/SpriteExport.h"
 #include "support/BenchSupport.h"
 #include "support/GeneratedIcons.h"
 
@@ -170,6 +176,52 @@ EditTimes TimeEdits(const wxString& text, const swsprite::Source& source, double
 
 }  // namespace
 
+struct ExportTimes {
+    std::size_t icons = 0;
+    std::vector<double> standaloneMs;
+    double svgSeconds = 0;
+    double pngSeconds = 0;
+};
+
+// One sprite: every icon converted on its own, then the whole sprite
+// planned and applied as SVG and as PNG.
+void TimeExport(const std::string& bytes, const swsprite::Source& source, const fs::path& out, ExportTimes& times)
+{
+    const swsprite::SvgCodeFormatOptions options;
+    for (std::size_t i = 0; i < source.Entries().size(); ++i) {
+        wxString text;
+        const auto start = Clock::now();
+        if (source.FormatStandaloneEntrySvg(i, text, nullptr, options)) {
+            times.standaloneMs.push_back(Seconds(start) * 1000);
+            ++times.icons;
+        }
+    }
+    for (const bool png : {false, true}) {
+        swsprite::SpriteExportRequest request;
+        request.source = bytes;
+        request.context = "sprite_bench";
+        request.allEntries = true;
+        request.format = png ? swsprite::SpriteExportFormat::Png : swsprite::SpriteExportFormat::Svg;
+        if (png)
+            request.sizes = {24, 48};
+        request.outputDirectory = out / (png ? "png" : "svg");
+        request.createOutputDirectory = true;
+        request.replaceExisting = true;
+        const auto start = Clock::now();
+        const swsprite::SpriteExportPlan plan = swsprite::ExportSpriteEntries({}, request, {});
+        if (plan.plan.outcome != sw::IconExplorerExportOutcome::planned) {
+            std::printf("  export not planned: %s\n",
+                        plan.plan.diagnostics.empty() ? "" : plan.plan.diagnostics.front().message.c_str());
+            continue;
+        }
+        const auto applied = swsprite::ExportSpriteEntriesWithEngine({}, plan.plan, plan.plan.id, request, {});
+        if (applied.outcome != sw::IconExplorerExportOutcome::completed)
+            std::printf("  export not applied: %s\n",
+                        applied.diagnostics.empty() ? "" : applied.diagnostics.front().message.c_str());
+        (png ? times.pngSeconds : times.svgSeconds) += Seconds(start);
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
@@ -178,11 +230,15 @@ int main(int argc, char** argv)
     }
     bool large = false;
     bool edits = false;
+    fs::path exportFolder;
     for (int i = 2; i < argc; ++i) {
         const std::string flag = argv[i];
         large = large || flag == "--large";
         edits = edits || flag == "--edits";
+        if (flag == "--export" && i + 1 < argc)
+            exportFolder = argv[++i];
     }
+    ExportTimes exported;
     EditTimes slowest;
     std::vector<fs::path> files;
     std::error_code ec;
@@ -218,6 +274,8 @@ int main(int argc, char** argv)
                         entry.editable ? " editable" : "", entry.previewable ? " previewable" : "",
                         entry.reason.utf8_str().data());
         }
+        if (!exportFolder.empty())
+            TimeExport(bytes, source, exportFolder / file.stem(), exported);
         if (edits) {
             const EditTimes times = TimeEdits(text, source, coldPreviewMs);
             slowest.previewMs = std::max(slowest.previewMs, times.previewMs);
@@ -268,6 +326,12 @@ int main(int argc, char** argv)
     if (edits)
         std::printf(", previews %.1f ms, rename %.3f s, move %.3f s", slowest.previewMs, slowest.renameSeconds,
                     slowest.moveSeconds);
+    if (!exportFolder.empty()) {
+        std::vector<double>& ms = exported.standaloneMs;
+        std::sort(ms.begin(), ms.end());
+        std::printf(", export %zu icons, standalone %.2f ms median, svg %.2f s, png %.2f s", exported.icons,
+                    ms.empty() ? 0.0 : ms[ms.size() / 2], exported.svgSeconds, exported.pngSeconds);
+    }
     std::printf("\n");
     return 0;
 }

@@ -354,6 +354,18 @@ function(sw_add_test_programs)
         $<TARGET_FILE:ShapewrightCli> ${part})
       set_tests_properties(cli/write-roads/${part} PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77)
     endforeach()
+    # sprite export of the sprites the fetched sets ship, checked with
+    # sha256sum, pngcheck and xmllint; one entry per sprite, skipped (77)
+    # when that sprite is not fetched.
+    foreach(sprite IN ITEMS "lucide-static/node_modules/lucide-static/sprite.svg"
+                            "bootstrap-icons/node_modules/bootstrap-icons/bootstrap-icons.svg"
+                            "remixicon/node_modules/remixicon/fonts/remixicon.symbol.svg")
+      string(REGEX REPLACE "/.*" "" set "${sprite}")
+      add_test(NAME sprites/export/cli-${set} COMMAND "${SW_SYSTEM_PYTHON}"
+        "${PROJECT_SOURCE_DIR}/tests/sprites/export/check_sprite_export_cli.py" $<TARGET_FILE:ShapewrightCli>
+        "${PROJECT_SOURCE_DIR}/.cache/icons/${sprite}")
+      set_tests_properties(sprites/export/cli-${set} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
+    endforeach()
   endif()
   # Embed Styles in Icon and Remove on real icon sets, each stage checked with
   # rsvg-convert, ImageMagick's compare and xmllint; skipped (77) without a

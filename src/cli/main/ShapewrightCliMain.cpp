@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/catalog/CommandLineParser.h"
+#include "cli/commit/SpriteExport.h"
+#include "cli/main/SpriteExportProgram.h"
 #include "cli/run/ExecutionHooks.h"
 #include "cli/result/ResultEnvelope.h"
 #include "cli/run/Run.h"
@@ -75,9 +77,12 @@ int Execute(std::vector<std::string> arguments)
     // Without the handler an interrupt would still end the process at once;
     // the run goes on and simply cannot be cancelled cooperatively.
     swcli::InstallInterruptHandling();
+    swcli::SpriteExportProgram spriteExport;
+    swcli::InstallSpriteExportService(&spriteExport);
     const swcli::ExecutionHooks hooks = swcli::MakeEntryHooks();
     const int exitCode = swcli::Run(arguments, std::cout, std::cerr, hooks);
     std::cout.flush();
+    swcli::InstallSpriteExportService(nullptr);
     wxEntryCleanup();
     return exitCode;
 }

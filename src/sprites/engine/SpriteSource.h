@@ -29,6 +29,8 @@ class wxXmlNode;
 
 namespace swsprite {
 
+struct SvgCodeFormatOptions;
+
 enum class EntryKind : std::int32_t { Symbol = 0, DefsGroupLayer = 1, View = 2, StackLayer = 3, DefsSvgLayer = 4 };
 
 struct Entry {
@@ -156,6 +158,15 @@ public:
     // The export fragment of one icon; a stack layer is placed in the sprite
     // root's viewport, so the fragment looks as the layer does in the sprite.
     bool BuildStackFragment(std::size_t index, wxString& fragment, wxString* error = nullptr) const;
+    // The icon as a standalone SVG (SpriteStandalone.h) whose root carries
+    // no presentation of its own: a root opacity other than 1 moves onto a
+    // last group around everything but title and desc.
+    bool ResolveEntryAppearance(std::size_t entryIndex, wxString& output, wxString* error = nullptr,
+                                bool normalizeOrigin = false) const;
+    // The resolved icon with its numbers rounded and written as the options
+    // ask; never moved to the origin.
+    bool FormatStandaloneEntrySvg(std::size_t entryIndex, wxString& output, wxString* error,
+                                  const SvgCodeFormatOptions& options) const;
     // Drops the marker classes a projection added, unless the sprite itself
     // defines or uses the same name.
     void RemoveSourceMarkerClasses(wxXmlNode* element) const;

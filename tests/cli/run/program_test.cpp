@@ -116,25 +116,21 @@ TEST(CliProgram, UsageErrorsAsText)
     EXPECT_EQ(result.out, "transform rotate: failed; reviewed 0, planned 0, written 0, warnings 0\n");
 }
 
-TEST(CliProgram, SpriteExportAnswersNotAvailableAfterACleanParse)
+TEST(CliProgram, SpriteExportReadsItsInputAfterACleanParse)
 {
-    // The program installs no sprite export service.
-    const auto result = RunCli(
-        {"sprite", "export", "--input", "/nonexistent/s.svg", "--all", "--output-dir", "d", "--dry-run", "--format",
-         "json"});
-    EXPECT_EQ(result.exitCode, 10);
-    const json envelope = OneJsonLine(result);
-    EXPECT_EQ(envelope["command"], "sprite export");
-    EXPECT_EQ(envelope["status"], "failed");
-    ASSERT_EQ(envelope["diagnostics"].size(), 1u);
-    EXPECT_EQ(envelope["diagnostics"][0]["code"], "cli.operation_unavailable");
-    EXPECT_EQ(envelope["diagnostics"][0]["message"],
-              "This operation is not available in this build of ShapewrightCli.");
-    // Every other operation runs: a missing input is the input stage's.
-    const auto fit = RunCli({"transform", "fit", "--input", "/nonexistent/a.svg", "--output-dir", "/nonexistent/out",
-                             "--format", "json"});
-    EXPECT_EQ(fit.exitCode, 3);
-    EXPECT_EQ(OneJsonLine(fit)["diagnostics"][0]["code"].get<std::string>().rfind("cli.input.", 0), 0u);
+    // The program installs its sprite export service, so a clean parse goes
+    // on to the input stage like every other operation.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"sprite", "export", "--input", "/nonexistent/s.svg", "--all", "--output-dir", "d",
+                                   "--dry-run", "--format", "json"},
+          std::vector<std::string>{"transform", "fit", "--input", "/nonexistent/a.svg", "--output-dir",
+                                   "/nonexistent/out", "--format", "json"}}) {
+        const auto result = RunCli(arguments);
+        EXPECT_EQ(result.exitCode, 3) << result.out;
+        const json envelope = OneJsonLine(result);
+        EXPECT_EQ(envelope["status"], "failed");
+        EXPECT_EQ(envelope["diagnostics"][0]["code"].get<std::string>().rfind("cli.input.", 0), 0u) << result.out;
+    }
 }
 
 TEST(CliProgram, HelpTexts)

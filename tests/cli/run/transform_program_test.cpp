@@ -487,7 +487,7 @@ TEST_F(TransformProgram, SpriteExportThroughAnInstalledService)
     const std::string sprite = Input("s.svg", kShared);
     const std::vector<std::string> all = {"sprite", "export", "--all", "--input", sprite, "--output-dir", Out()};
     // Without a service the command is not available, and reads nothing.
-    EXPECT_EQ(Codes(Cli(all, 10)), std::vector<std::string>{"cli.operation_unavailable"});
+    EXPECT_EQ(Codes(InProcess(all, {}, 10)), std::vector<std::string>{"cli.operation_unavailable"});
 
     ProjectingExport service;
     swcli::InstallSpriteExportService(&service);
@@ -531,6 +531,12 @@ TEST_F(TransformProgram, SpriteExportThroughAnInstalledService)
                                   {}, 11);
     EXPECT_EQ(Codes(linked), std::vector<std::string>{"cli.output.invalid_path"});
     EXPECT_TRUE(fs::is_empty(root / "real"));
+
+    // The program installs the sprite export engine itself.
+    const json program = Cli({"sprite", "export", "--all", "--input", sprite, "--output-dir", Out("program")}, 0);
+    EXPECT_EQ(program["counts"]["written"], 2) << program.dump();
+    EXPECT_TRUE(fs::exists(Out("program/home.svg")));
+    EXPECT_TRUE(fs::exists(Out("program/user.svg")));
 }
 
 }  // namespace

@@ -762,8 +762,8 @@ def sprites(program, lucide, sprite_files, work, guarded):
         "add of a 70,000-byte file")
     os.remove(refused)
     result = run(program, ["sprite", "export", "--all", "--input", fixture, "--output-dir",
-                           os.path.join(work, "d")], 10, (), "sprite export")
-    check(codes(result) == ["cli.operation_unavailable"], f"sprite export: {codes(result)}")
+                           os.path.join(work, "d")], 0, (), "sprite export")
+    listed_outputs_match_files(result, "sprite export")
 
     # A sprite near the 16 MiB input limit renamed, interrupted: exit 8 and
     # nothing written. Long path data keeps it under the source check's
