@@ -11,11 +11,12 @@
 // installed by scripts/fetch-resvg.sh or found at --resvg) in the same run.
 // The process pins itself to the first core it may use (run it under
 // `taskset -c N` to choose), and node inherits that core. Each side's time
-// is the fastest of up to three passes over the folder; resvg's is taken
-// inside node, so its start and module load are not counted, and it loads
-// no system fonts (icons hold no text). One line per
-// size: images per second of both, their ratio, and the total bytes of
-// both sides' files.
+// is the fastest of up to five passes over the folder (fewer once a side
+// has spent 20 s), the sides' passes in turn, each into an emptied folder;
+// each reads, writes and times its files alike; resvg's time is taken inside
+// node, so its start and module load are not counted, and it loads no
+// system fonts (icons hold no text). One line per size: images per second
+// of both, their ratio, and the total bytes of both sides' files.
 //
 // Then the formats: prints each failure, then one line: N files, F failed,
 // S s, R icons/s.
@@ -40,6 +41,7 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -61,9 +63,16 @@ bool ReadIcon(const fs::path& path, std::string& text, std::string& error)
         error = ec ? "cannot read the file" : "file larger than the SVG limit";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
+    // One read of the whole file, as resvg's side reads it.
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = "cannot read the file";
+        return false;
+    }
+    text.resize(std::size_t(size));
+    const std::size_t got = std::fread(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    if (got != text.size()) {
         error = "cannot read the file";
         return false;
     }
@@ -130,7 +139,7 @@ bool EncodeIcon(const std::string& svg, std::vector<Output>& outputs, std::strin
 
 // --- PNG beside resvg ------------------------------------------------------
 
-constexpr int kPngPasses = 3;
+constexpr int kPngPasses = 5;
 constexpr double kPngPassBudgetSeconds = 20;  // no further pass once a side has spent this
 
 // The core this process runs on from now on: the first one it may use. The
@@ -186,13 +195,14 @@ struct PngPass {
     std::uintmax_t bytes = 0;
 };
 
+// One write per file, as resvg's side writes it.
 bool WriteWhole(const fs::path& path, const std::string& bytes)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
         return false;
-    const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && wrote;
+    const bool wrote = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    return close(fd) == 0 && wrote;
 }
 
 // One pass of the batch PNG road: read, render, encode, one write per file.
@@ -246,24 +256,46 @@ void EmptyFolder(const fs::path& folder)
     fs::create_directories(folder, ec);
 }
 
-// The fastest of up to kPngPasses passes into `out`: on a busy machine one
-// pass can take twice its time.
-template <typename Pass>
-PngPass FastestPass(const fs::path& out, Pass pass)
-{
-    EmptyFolder(out);
-    PngPass best = pass();
-    double spent = best.seconds;
-    for (int i = 1; i < kPngPasses && best.ok && spent < kPngPassBudgetSeconds; ++i) {
-        EmptyFolder(out);
-        const PngPass again = pass();
-        if (!again.ok)
-            break;
-        spent += again.seconds;
-        if (again.seconds < best.seconds)
-            best = again;
+// One side's passes so far: the fastest, and the time spent.
+struct PassRecord {
+    PngPass best;
+    double spent = 0;
+    int passes = 0;
+    bool failed = false;
+    bool More() const { return !failed && passes < kPngPasses && spent < kPngPassBudgetSeconds; }
+    void Take(const PngPass& pass)
+    {
+        ++passes;
+        if (!pass.ok) {
+            failed = true;
+            return;
+        }
+        spent += pass.seconds;
+        if (!best.ok || pass.seconds < best.seconds)
+            best = pass;
     }
-    return best;
+};
+
+// The fastest of up to kPngPasses passes of each side, the two sides'
+// passes taken in turn so that a change in the machine's load between them
+// falls on both: on a busy machine one pass can take twice its time.
+template <typename Own, typename Peer>
+void FastestPasses(const fs::path& ownOut, Own own, const fs::path& peerOut, Peer peer, bool withPeer,
+                   PngPass& ownBest, PngPass& peerBest)
+{
+    PassRecord mine, theirs;
+    while (mine.More() || (withPeer && theirs.More())) {
+        if (mine.More()) {
+            EmptyFolder(ownOut);
+            mine.Take(own());
+        }
+        if (withPeer && theirs.More()) {
+            EmptyFolder(peerOut);
+            theirs.Take(peer());
+        }
+    }
+    ownBest = mine.failed ? PngPass{} : mine.best;
+    peerBest = theirs.failed ? PngPass{} : theirs.best;
 }
 
 bool ParseSizes(const std::string& text, std::vector<int>& sizes)
@@ -309,9 +341,10 @@ bool ComparePng(const std::vector<fs::path>& icons, const std::vector<int>& size
     for (const int size : sizes) {
         const fs::path ours = outRoot / (std::to_string(size) + "-ours");
         const fs::path theirs = outRoot / (std::to_string(size) + "-resvg");
-        const PngPass own = FastestPass(ours, [&] { return OursPngPass(icons, size, ours); });
-        const PngPass peer =
-            haveResvg ? FastestPass(theirs, [&] { return ResvgPngPass(resvg, size, theirs); }) : PngPass{};
+        PngPass own, peer;
+        FastestPasses(
+            ours, [&] { return OursPngPass(icons, size, ours); }, theirs,
+            [&] { return ResvgPngPass(resvg, size, theirs); }, haveResvg, own, peer);
         const double ownRate = own.ok && own.seconds > 0 ? double(own.files) / own.seconds : 0;
         const double peerRate = peer.ok && peer.seconds > 0 ? double(peer.files) / peer.seconds : 0;
         ok = ok && own.ok && (!haveResvg || peer.ok);
