@@ -8,6 +8,14 @@ find_package(nlohmann_json 3.11 REQUIRED)
 find_package(ZLIB REQUIRED)
 # PNG outputs and members are written by libpng directly (src/common/raster).
 find_package(PNG REQUIRED)
+# PNG image data is deflated by libdeflate in one call per image
+# (src/common/raster); its static library, so that no program loads one more
+# shared library at start for it.
+find_path(LIBDEFLATE_INCLUDE_DIR libdeflate.h REQUIRED)
+find_library(LIBDEFLATE_LIBRARY NAMES libdeflate.a deflate REQUIRED)
+add_library(sw_libdeflate INTERFACE)
+target_include_directories(sw_libdeflate SYSTEM INTERFACE ${LIBDEFLATE_INCLUDE_DIR})
+target_link_libraries(sw_libdeflate INTERFACE ${LIBDEFLATE_LIBRARY})
 # Streaming XML checks run expat directly (wx builds a tree on top of it).
 find_package(EXPAT REQUIRED)
 # JPEG images are decoded by libjpeg-turbo (stb_image's JPEG decoder in

@@ -412,6 +412,9 @@ function(sw_add_programs)
   if(TARGET sw_platform)
     target_link_libraries(sw_platform PRIVATE PkgConfig::LIBCURL)
   endif()
+  if(TARGET sw_common_raster)
+    target_link_libraries(sw_common_raster PRIVATE sw_libdeflate)
+  endif()
   if(TARGET sw_editor_dialogs AND TARGET ShapewrightWebView)
     # What's New loads the module from beside whichever program shows it.
     add_dependencies(sw_editor_dialogs ShapewrightWebView)
@@ -477,6 +480,12 @@ function(sw_add_benches)
     # Times the built program beside it.
     add_dependencies(cli_bench ShapewrightCli)
     target_include_directories(cli_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  endif()
+  if(TARGET raster_bench)
+    # Runs resvg (installed by the source tree's script) beside its own PNG
+    # road.
+    target_include_directories(raster_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+    target_compile_definitions(raster_bench PRIVATE SW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   endif()
   if(TARGET long_text_bench)
     # Runs itself, the command-line program beside it and resvg (installed

@@ -9,6 +9,7 @@ PACKAGES=(
   nlohmann-json3-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libstb-dev libjpeg-dev libpotrace-dev zlib1g-dev libpng-dev libexpat1-dev
+  libdeflate-dev
   adwaita-icon-theme
   libcurl4-openssl-dev libsodium-dev libsecret-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev

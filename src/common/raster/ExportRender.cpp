@@ -1,6 +1,7 @@
 #include "common/raster/ExportGate.h"
 
 #include "common/raster/IcoFile.h"
+#include "common/raster/PngEncoder.h"
 #include "common/raster/RenderedPixels.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
@@ -183,6 +184,26 @@ bool EncodeRaster(const std::string& svgText, bool gated, const Colour& colour, 
         std::vector<std::pair<int, int>> pairs;
         for (std::int32_t s : sorted)
             pairs.emplace_back(s, s);
+        if (png) {
+            // One image: encoded straight from the rendered pixels, without
+            // the separate colour and alpha planes an ICO needs.
+            bool encoded = false;
+            const auto encode = [&](const RenderedPixels& rendered, std::string&) {
+                encoded = EncodePngRendered(rendered, bytes);
+                return true;
+            };
+            if (gated ? !RenderAcceptedPixelsAtSizes(svgText, colour, pairs, encode, message)
+                      : !RenderSvgPixelsAtSizes(svgText, colour, pairs, encode, message)) {
+                bytes.clear();
+                return false;
+            }
+            if (!encoded) {
+                bytes.clear();
+                message = "Unable to encode batch PNG image.";
+                return false;
+            }
+            return true;
+        }
         std::vector<StraightPixels> images;
         images.reserve(pairs.size());
         const auto keep = [&images](const RenderedPixels& rendered, std::string& failure) {
@@ -197,14 +218,6 @@ bool EncodeRaster(const std::string& svgText, bool gated, const Colour& colour, 
         if (gated ? !RenderAcceptedPixelsAtSizes(svgText, colour, pairs, keep, message)
                   : !RenderSvgPixelsAtSizes(svgText, colour, pairs, keep, message))
             return false;
-        if (png) {
-            if (!EncodePngPixels(images.front().View(), bytes)) {
-                bytes.clear();
-                message = "Unable to encode batch PNG image.";
-                return false;
-            }
-            return true;
-        }
         std::vector<PngPixels> views;
         views.reserve(images.size());
         for (const StraightPixels& image : images)

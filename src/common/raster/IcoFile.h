@@ -1,25 +1,14 @@
-// Windows icon (ICO) files built in memory from straight-alpha pixels, and
-// the PNG encoder that the icon containers and the other raster outputs
-// share. Neither needs the toolkit's image type.
+// Windows icon (ICO) files built in memory from straight-alpha pixels,
+// without the toolkit's image type. Wide images become PNG members through
+// the shared encoder.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "common/raster/PngEncoder.h"
+
 namespace sw {
-
-// The pixels of an image as plain pointers, for encoding on another thread
-// without touching the image object (whose sharing is not thread-safe).
-struct PngPixels {
-    const unsigned char* rgb = nullptr;    // width * height * 3 bytes
-    const unsigned char* alpha = nullptr;  // width * height bytes, or null
-    int width = 0;
-    int height = 0;
-};
-
-// An 8-bit PNG of the pixels: RGBA when they have alpha, RGB otherwise. Safe
-// to call from several threads at once.
-bool EncodePngPixels(const PngPixels& pixels, std::string& bytes);
 
 // Builds a whole ICO file from the images, in the order given (callers pass
 // them by ascending size); every image needs its alpha plane. Images

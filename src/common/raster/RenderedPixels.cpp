@@ -25,6 +25,32 @@ const std::uint8_t* UnpremultiplyTable()
     return table.data();
 }
 
+// One premultiplied pixel (a native 0xAARRGGBB word at `in`) as straight
+// red, green, blue and alpha bytes.
+inline void UnpremultiplyPixel(const std::uint8_t* table, const std::uint8_t* in, unsigned char* out)
+{
+    std::uint32_t p;
+    std::memcpy(&p, in, 4);
+    const unsigned a = p >> 24;
+    out[3] = static_cast<unsigned char>(a);
+    // Icons are mostly fully transparent or fully opaque pixels: those need
+    // no look-up.
+    if (a == 0) {
+        out[0] = out[1] = out[2] = 0;
+    } else if (a == 255) {
+        out[0] = static_cast<unsigned char>(p >> 16);
+        out[1] = static_cast<unsigned char>(p >> 8);
+        out[2] = static_cast<unsigned char>(p);
+    } else {
+        // A premultiplied channel above its alpha is malformed input; the
+        // table keeps such bytes in range rather than wrap.
+        const std::uint8_t* scale = table + a * 256;
+        out[0] = scale[(p >> 16) & 0xFF];
+        out[1] = scale[(p >> 8) & 0xFF];
+        out[2] = scale[p & 0xFF];
+    }
+}
+
 }  // namespace
 
 bool UsableRenderedPixels(const RenderedPixels& bitmap)
@@ -44,29 +70,21 @@ void UnpremultiplyRenderedPixels(const RenderedPixels& bitmap, unsigned char* rg
         unsigned char* rowAlpha = alpha + std::size_t(y) * width;
         unsigned char* rowRgb = rgb + std::size_t(y) * width * 3;
         for (std::size_t x = 0; x < width; ++x) {
-            std::uint32_t p;
-            std::memcpy(&p, row + x * 4, 4);
-            const unsigned a = p >> 24;
-            rowAlpha[x] = static_cast<unsigned char>(a);
-            unsigned char* out = rowRgb + x * 3;
-            // Icons are mostly fully transparent or fully opaque pixels:
-            // those need no look-up.
-            if (a == 0) {
-                out[0] = out[1] = out[2] = 0;
-            } else if (a == 255) {
-                out[0] = static_cast<unsigned char>(p >> 16);
-                out[1] = static_cast<unsigned char>(p >> 8);
-                out[2] = static_cast<unsigned char>(p);
-            } else {
-                // A premultiplied channel above its alpha is malformed input;
-                // the table keeps such bytes in range rather than wrap.
-                const std::uint8_t* scale = table + a * 256;
-                out[0] = scale[(p >> 16) & 0xFF];
-                out[1] = scale[(p >> 8) & 0xFF];
-                out[2] = scale[p & 0xFF];
-            }
+            unsigned char rgba[4];
+            UnpremultiplyPixel(table, row + x * 4, rgba);
+            rowRgb[x * 3] = rgba[0];
+            rowRgb[x * 3 + 1] = rgba[1];
+            rowRgb[x * 3 + 2] = rgba[2];
+            rowAlpha[x] = rgba[3];
         }
     }
+}
+
+void UnpremultiplyRenderedRow(const std::uint8_t* row, int width, unsigned char* rgba)
+{
+    const std::uint8_t* table = UnpremultiplyTable();
+    for (std::size_t x = 0; x < std::size_t(width); ++x)
+        UnpremultiplyPixel(table, row + x * 4, rgba + x * 4);
 }
 
 bool StraightFromRenderedPixels(const RenderedPixels& bitmap, StraightPixels& pixels)

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/raster/IcoFile.h"
+#include "common/raster/PngEncoder.h"
 
 namespace sw {
 
@@ -37,6 +37,11 @@ bool UsableRenderedPixels(const RenderedPixels& bitmap);
 // bytes) and `alpha` (width * height bytes); fully transparent pixels get
 // RGB 0, 0, 0. The caller checked UsableRenderedPixels.
 void UnpremultiplyRenderedPixels(const RenderedPixels& bitmap, unsigned char* rgb, unsigned char* alpha);
+
+// One row of a usable view in straight RGBA byte order (red, green, blue,
+// alpha), `width` pixels: the bytes the two planes above hold for it,
+// interleaved. The PNG encoder writes its rows with this.
+void UnpremultiplyRenderedRow(const std::uint8_t* row, int width, unsigned char* rgba);
 
 // The same into `pixels` (replaced). False when the view is unusable or the
 // planes cannot be allocated.
