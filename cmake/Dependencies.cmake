@@ -6,7 +6,8 @@ pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 find_package(nlohmann_json 3.11 REQUIRED)
 find_package(ZLIB REQUIRED)
-# PNG outputs and members are written by libpng directly (src/common/raster).
+# libpng reads PNG files (image decoding checks, the tests); writing goes
+# through our own encoder below.
 find_package(PNG REQUIRED)
 # PNG image data is deflated by libdeflate in one call per image
 # (src/common/raster); its static library, so that no program loads one more
