@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -174,7 +175,10 @@ bool RunXmlScan(std::string_view text, XmlScan& scan)
 // failure leave the verdict, and its message, to the expat scan.
 class PlainTextScan {
 public:
-    explicit PlainTextScan(std::string_view text) : m_text(text) {}
+    explicit PlainTextScan(std::string_view text, PlainSvgVisitor* visitor = nullptr)
+        : m_text(text), m_visitor(visitor)
+    {
+    }
 
     bool Prove()
     {
@@ -487,17 +491,21 @@ private:
         const std::string_view local = LocalXmlName(name);
         if (depth == 1)
             m_rootIsSvg = local == "svg";
-        bool check = m_skipDepth == 0;
+        // A visitor is shown the tags, not the numbers.
+        bool check = m_skipDepth == 0 && !m_visitor;
         if (check && IsSkippedForNumbers(local)) {
             m_skipDepth = depth;
             check = false;
         }
-        // Style sheets are read by the expat scan.
-        if (check && local == "style")
+        // Style sheets are read by the expat scan (a visitor is not shown
+        // text, so it sees none).
+        if ((check || m_visitor) && local == "style")
             return false;
         // Few attributes, so that the duplicate check stays short.
         constexpr std::size_t kMaxAttributes = 64;
         m_seen.clear();
+        m_attributes.clear();
+        std::size_t rebuilt = 0;
         while (true) {
             const std::size_t before = m_at;
             SkipSpaces();
@@ -506,6 +514,8 @@ private:
             const char c = m_text[m_at];
             if (c == '>') {
                 ++m_at;
+                if (m_visitor && !m_visitor->OnStartTag(name, m_attributes))
+                    return false;
                 m_open.push_back(name);
                 return true;
             }
@@ -515,6 +525,11 @@ private:
                 m_at += 2;
                 if (m_skipDepth == depth)
                     m_skipDepth = 0;
+                if (m_visitor) {
+                    if (!m_visitor->OnStartTag(name, m_attributes))
+                        return false;
+                    m_visitor->OnEndTag();
+                }
                 return true;
             }
             std::string_view attribute;
@@ -538,6 +553,17 @@ private:
             wxString message;
             if (check && !CheckAttributeNumbers(local, attribute, value, message))
                 return false;
+            if (m_visitor) {
+                // A rebuilt value lives in the one buffer the next rebuilt
+                // value reuses: the visitor's copy is kept until the tag ends.
+                if (value.data() == m_value.data()) {
+                    if (m_rebuilt.size() <= rebuilt)
+                        m_rebuilt.emplace_back();
+                    m_rebuilt[rebuilt].assign(value);
+                    value = m_rebuilt[rebuilt++];
+                }
+                m_attributes.emplace_back(attribute, value);
+            }
         }
     }
 
@@ -554,10 +580,15 @@ private:
         if (m_skipDepth == static_cast<int>(m_open.size()))
             m_skipDepth = 0;
         m_open.pop_back();
+        if (m_visitor)
+            m_visitor->OnEndTag();
         return true;
     }
 
     std::string_view m_text;
+    PlainSvgVisitor* m_visitor = nullptr;
+    PlainSvgVisitor::Attributes m_attributes;  // of the open tag, for the visitor
+    std::deque<std::string> m_rebuilt;  // values the tag's references rebuilt (a deque: they stay put)
     std::size_t m_at = 0;
     std::vector<std::string_view> m_open;
     std::vector<std::string_view> m_seen;  // attribute names of the open tag
@@ -579,6 +610,11 @@ bool CheckXmlLimits(std::string_view text, wxString* error)
     if (error)
         *error = scan.failed ? scan.message : wxString("The text is empty or is not well-formed XML.");
     return false;
+}
+
+bool VisitPlainSvgText(std::string_view text, PlainSvgVisitor& visitor)
+{
+    return PlainTextScan(text, &visitor).Prove();
 }
 
 bool ValidateSvgOutputUtf8(std::string_view svgText, wxString* error)
