@@ -999,11 +999,10 @@ std::string WritePathPoints(const std::vector<Point>& points, bool closed, std::
 // over UTF-8, counting instead of copying.
 std::size_t CountPathPieces(std::string_view text)
 {
-    // Most paths have one move, at the start.
-    bool laterMove = false;
-    for (std::size_t i = 1; i < text.size() && !laterMove; ++i)
-        laterMove = text[i] == 'M' || text[i] == 'm';
-    if (!laterMove)
+    // Most paths have one move, at the start (memchr passes over a path of
+    // many megabytes a word at a time).
+    if (text.size() <= 1 || (std::memchr(text.data() + 1, 'M', text.size() - 1) == nullptr &&
+                             std::memchr(text.data() + 1, 'm', text.size() - 1) == nullptr))
         return 1;
     std::size_t pieces = 0;
     std::size_t start = 0;

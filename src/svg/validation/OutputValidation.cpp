@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -289,6 +290,29 @@ private:
         return false;
     }
 
+    // Passes over whole eight-byte words of an attribute value that hold no
+    // byte the value's classes stop at (printable ASCII but the quote, '<'
+    // and '&'): the value of a large path is megabytes of such bytes.
+    void SkipPlainValueWords(char quote)
+    {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+        constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+        // High bit of each byte of `y` (bytes below 0x80) that is zero.
+        const auto zeroBytes = [](std::uint64_t y) { return ~(((y & kLow7) + kLow7) | y) & kHigh; };
+        while (m_text.size() - m_at >= 8) {
+            std::uint64_t x;
+            std::memcpy(&x, m_text.data() + m_at, sizeof x);
+            const std::uint64_t seven = x & kLow7;
+            const std::uint64_t printable = ~x & (seven + kOnes * (0x80 - 0x20)) & kHigh;
+            const std::uint64_t stops = zeroBytes(seven ^ (kOnes * static_cast<unsigned char>(quote))) |
+                                        zeroBytes(seven ^ (kOnes * '<')) | zeroBytes(seven ^ (kOnes * '&'));
+            if ((printable & ~stops) != kHigh)
+                return;
+            m_at += 8;
+        }
+    }
+
     void SkipSpaces()
     {
         while (m_at < m_text.size() && sw::IsXmlSpace(m_text[m_at]))
@@ -446,7 +470,7 @@ private:
         const std::size_t start = m_at;
         bool rebuilt = false;
         std::size_t copied = start;
-        while (SkipToStop(classes)) {
+        while (SkipPlainValueWords(quote), SkipToStop(classes)) {
             const char c = m_text[m_at];
             if (c == quote) {
                 if (rebuilt) {
