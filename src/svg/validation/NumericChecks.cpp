@@ -8,12 +8,12 @@
 #include <vector>
 
 #include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/NumberText.h"
 #include "common/text/TextConversion.h"
 #include "svg/writer/SvgNumericError.h"
+#include "common/text/XmlDocumentLoad.h"
 
 namespace swsvg {
 
@@ -497,10 +497,8 @@ void CheckVectorOutput(const wxString& text)
     const wxScopedCharBuffer utf8 = text.utf8_str();
     wxXmlDocument document;
     bool loaded = false;
-    if (!text.empty()) {
-        wxMemoryInputStream stream(utf8.data(), utf8.length());
-        loaded = document.Load(stream, "UTF-8");
-    }
+    if (!text.empty())
+        loaded = sw::LoadXmlDocument(std::string_view(utf8.data(), utf8.length()), document);
     if (!loaded || !document.GetRoot())
         throw SvgNumericError("Vector output is empty or is not valid XML.");
     wxString message;
