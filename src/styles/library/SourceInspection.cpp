@@ -100,9 +100,9 @@ public:
             return false;
         // A text of the form the program writes is read in place, without a
         // copy into the parser and of every attribute value (most of the
-        // time of this look on a large icon); it has no style sheet, so only
-        // the tags matter. Any other text, and one that stops that reading
-        // part way, is read by the parser from the start.
+        // time of this look on a large icon); without a style sheet only the
+        // tags matter. Any other text, and one that stops that reading part
+        // way, is read by the parser from the start.
         {
             UnsupportedSourceMap plain;
             SourceWalk walk(m_root, plain);
@@ -158,6 +158,11 @@ private:
 
     bool OnStartTag(std::string_view name, const Attributes& attributes) override
     {
+        // The in-place reading is not shown text: a style sheet is read by
+        // the parser.
+        const std::size_t colon = name.rfind(':');
+        if ((colon == std::string_view::npos ? name : name.substr(colon + 1)) == "style")
+            return false;
         Start(name, attributes);
         return !m_overLimit;
     }

@@ -521,9 +521,8 @@ private:
             m_skipDepth = depth;
             check = false;
         }
-        // Style sheets are read by the expat scan (a visitor is not shown
-        // text, so it sees none).
-        if ((check || m_visitor) && local == "style")
+        // Style sheets are read by the expat scan.
+        if (check && local == "style")
             return false;
         // Few attributes, so that the duplicate check stays short.
         constexpr std::size_t kMaxAttributes = 64;

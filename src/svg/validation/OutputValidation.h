@@ -39,13 +39,15 @@ public:
     virtual void OnEndTag() = 0;
 };
 
-// Reads a text of the form the program writes (an XML declaration of its own
-// kind, elements with at most 64 attributes, the five named references and
-// character references, comments, CDATA; no document type, no processing
-// instruction, no style element, ASCII names, an svg root, within the limits
-// above) in place, in one pass, showing its tags. False when the text is not
-// of that form (the visitor may have seen part of it): it then needs a
-// general XML parser. Numbers are not checked.
+// Reads a text of the form the program writes (no byte-order mark, an XML
+// declaration of its own kind, elements with at most 64 attributes, the five
+// named references and character references, comments, CDATA; no document
+// type, no processing instruction, ASCII names, an svg root, within the
+// limits above) in place, in one pass, showing its tags (not text, comments
+// or CDATA). False when the text is not of that form or the visitor stopped
+// (the visitor may have seen part of it): a general XML parser then reads it.
+// What it reads to the end an XML parser reads as well-formed. Numbers are not
+// checked.
 bool VisitPlainSvgText(std::string_view text, PlainSvgVisitor& visitor);
 
 }  // namespace swsvg
