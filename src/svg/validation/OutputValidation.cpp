@@ -470,7 +470,10 @@ private:
         const std::size_t start = m_at;
         bool rebuilt = false;
         std::size_t copied = start;
-        while (SkipPlainValueWords(quote), SkipToStop(classes)) {
+        while (true) {
+            SkipPlainValueWords(quote);
+            if (!SkipToStop(classes))
+                return false;
             const char c = m_text[m_at];
             if (c == quote) {
                 if (rebuilt) {
@@ -500,7 +503,6 @@ private:
             }
             copied = m_at;
         }
-        return false;
     }
 
     // After the '<' of a start tag.
