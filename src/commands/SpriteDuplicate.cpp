@@ -4,13 +4,12 @@
 #include <map>
 #include <set>
 
-#include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
 #include "svg/document/ElementCopy.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
+#include "common/text/XmlDocumentLoad.h"
 
 using wxlunasvg::PropertyID;
 using wxlunasvg::SVGElement;
@@ -185,13 +184,9 @@ std::vector<std::unique_ptr<SVGElement>> PrepareSpriteDuplicates(const std::vect
     const std::string source = session ? session->EffectiveSource(reason) : std::string();
     if (source.empty())
         DuplicateRefuse(reason);
-    wxMemoryInputStream stream(source.data(), source.size());
     wxXmlDocument xml;
-    {
-        wxLogNull quiet;
-        if (!xml.Load(stream) || !xml.GetRoot())
-            DuplicateRefuse("The sprite ID inventory could not be read safely.");
-    }
+    if (!sw::LoadXmlDocument(source, xml) || !xml.GetRoot())
+        DuplicateRefuse("The sprite ID inventory could not be read safely.");
     std::set<std::string> inventory;
     DuplicateCollectIds(xml.GetRoot(), inventory);
 

@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/sstream.h>
 
 #include "commands/SpriteDuplicate.h"
@@ -16,6 +15,7 @@
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/validation/SourceValidation.h"
+#include "common/text/XmlDocumentLoad.h"
 
 namespace sw {
 
@@ -31,9 +31,7 @@ std::unique_ptr<SpritePasteProbe>& QualifyInstalledProbe()
 
 bool QualifyLoad(const std::string& text, wxXmlDocument& xml)
 {
-    wxLogNull quiet;
-    wxMemoryInputStream stream(text.data(), text.size());
-    return xml.Load(stream) && xml.GetRoot();
+    return sw::LoadXmlDocument(text, xml) && xml.GetRoot();
 }
 
 bool QualifyHasDoctype(const std::string& text)

@@ -97,13 +97,92 @@ bool ReadDecimalQuickly(const char* p, const char* end, double& out)
     return true;
 }
 
+// A number of UTF-8 path data where it stands, measured and read in one
+// pass: the span the lexer would take (sign, digits with at most one point,
+// an exponent only with digits) in `length`, and its value as
+// ReadDecimalQuickly gives it for that span (a leading '+' left out), in
+// `out`. False when the value needs the library; `length` is set then too.
+bool ReadDecimalSpanQuickly(const char* const begin, const char* const end, std::size_t& length, double& out)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kMaxPower = 22;
+    constexpr int kMaxSignificant = 15;
+    const char* p = begin;
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-'))
+        ++p;
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    int exponent = 0;
+    bool digits = false;
+    const auto take = [&](char c, bool fraction) {
+        if (fraction)
+            --exponent;
+        if (mantissa == 0 && c == '0')
+            return;
+        if (++significant <= kMaxSignificant)
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    };
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+        digits = true;
+        take(*p, false);
+    }
+    if (p < end && *p == '.') {
+        const char* q = p + 1;
+        for (; q < end && *q >= '0' && *q <= '9'; ++q) {
+            digits = true;
+            take(*q, true);
+        }
+        // A point with no digit on either side is no number.
+        if (digits)
+            p = q;
+    }
+    if (!digits) {
+        length = 0;
+        return false;
+    }
+    bool quick = significant <= kMaxSignificant;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        bool exponentNegative = false;
+        if (q < end && (*q == '+' || *q == '-')) {
+            exponentNegative = *q == '-';
+            ++q;
+        }
+        if (q < end && *q >= '0' && *q <= '9') {
+            const char* const first = q;
+            int written = 0;
+            for (; q < end && *q >= '0' && *q <= '9'; ++q)
+                if (q - first < 4)
+                    written = written * 10 + (*q - '0');
+            if (q - first > 4)
+                quick = false;
+            exponent += exponentNegative ? -written : written;
+            p = q;
+        }
+    }
+    length = static_cast<std::size_t>(p - begin);
+    if (!quick)
+        return false;
+    double value = 0.0;
+    if (mantissa != 0) {
+        if (exponent > kMaxPower || exponent < -kMaxPower)
+            return false;
+        value = exponent >= 0 ? static_cast<double>(mantissa) * kPowers[exponent]
+                              : static_cast<double>(mantissa) / kPowers[-exponent];
+    }
+    out = negative ? -value : value;
+    return true;
+}
+
 // Reads the toolkit's wide text and UTF-8 alike: every character that
 // matters is ASCII, and any other is data that stops the reading. The
 // editor takes hand-written data leniently (runs of commas and blanks).
 template <class Char> class PathDataReader {
 public:
     // A view: the text is read in place, never copied.
-    explicit PathDataReader(std::basic_string_view<Char> text) : m_lex(text, PathSyntax::Lenient) {}
+    explicit PathDataReader(std::basic_string_view<Char> text) : m_text(text), m_lex(text, PathSyntax::Lenient) {}
 
     bool AtEnd() const { return m_lex.AtEnd(); }
     wchar_t Peek() const { return static_cast<wchar_t>(m_lex.Peek()); }
@@ -125,6 +204,30 @@ public:
     {
         SkipSeparators();
         const std::size_t start = m_lex.Position();
+        if constexpr (std::is_same_v<Char, char>) {
+            // UTF-8 is measured and read in one pass (path data of many
+            // megabytes is read on every load).
+            const std::string_view rest = m_text.substr(start);
+            std::size_t length = 0;
+            double value = 0.0;
+            const bool quick = ReadDecimalSpanQuickly(rest.data(), rest.data() + rest.size(), length, value);
+            const std::size_t sign = length > 0 && rest.front() == '+' ? 1 : 0;
+            if (length == 0 || length - sign > kMaxNumberChars)
+                return false;
+            if (!quick) {
+                const char* const begin = rest.data() + sign;
+                auto [ptr, ec] = std::from_chars(begin, rest.data() + length, value);
+                if (ec != std::errc() || ptr != rest.data() + length)
+                    return false;
+            }
+            const float f = static_cast<float>(value);
+            if (!std::isfinite(f))
+                return false;
+            m_lex.SetPosition(start + length);
+            out = f;
+            SkipSeparators();
+            return true;
+        }
         std::basic_string_view<Char> text = m_lex.ReadNumber();
         // The number reader does not take a leading '+'.
         if (!text.empty() && text.front() == Char('+'))
@@ -178,6 +281,7 @@ public:
     }
 
 private:
+    std::basic_string_view<Char> m_text;
     BasicPathDataLexer<Char> m_lex;
 };
 
@@ -999,11 +1103,10 @@ std::string WritePathPoints(const std::vector<Point>& points, bool closed, std::
 // over UTF-8, counting instead of copying.
 std::size_t CountPathPieces(std::string_view text)
 {
-    // Most paths have one move, at the start.
-    bool laterMove = false;
-    for (std::size_t i = 1; i < text.size() && !laterMove; ++i)
-        laterMove = text[i] == 'M' || text[i] == 'm';
-    if (!laterMove)
+    // Most paths have one move, at the start (memchr passes over a path of
+    // many megabytes a word at a time).
+    if (text.size() <= 1 || (std::memchr(text.data() + 1, 'M', text.size() - 1) == nullptr &&
+                             std::memchr(text.data() + 1, 'm', text.size() - 1) == nullptr))
         return 1;
     std::size_t pieces = 0;
     std::size_t start = 0;

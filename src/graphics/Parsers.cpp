@@ -53,15 +53,10 @@ static_assert(sizeof kPowersOfTen / sizeof kPowersOfTen[0] == kLastTabledPower -
 constexpr std::size_t kReservedPathChars = 64 * 1024;
 constexpr std::size_t kPathCharsPerPoint = 6;
 
-}  // namespace
-
-bool parseNumber(std::string_view& text, float& out)
+// The value of the number text[0, n), whose extent parseNumber measured (or
+// a lexer of the path grammar, which gives the same span).
+bool ReadNumberSpan(std::string_view text, std::size_t n, float& out)
 {
-    // A number's extent is the path grammar's, an exponent letter without
-    // digits left out, whatever the number belongs to.
-    const std::size_t n = sw::PathDataLexer::NumberLength(text, 0, sw::PathSyntax::Lenient);
-    if (n == 0)
-        return false;
     std::size_t i = 0;
     bool negative = false;
     if (text[i] == '+' || text[i] == '-') {
@@ -126,6 +121,18 @@ bool parseNumber(std::string_view& text, float& out)
     if (!(std::fabs(value) <= kFloatMax))
         return false;
     out = float(value);
+    return true;
+}
+
+}  // namespace
+
+bool parseNumber(std::string_view& text, float& out)
+{
+    // A number's extent is the path grammar's, an exponent letter without
+    // digits left out, whatever the number belongs to.
+    const std::size_t n = sw::PathDataLexer::NumberLength(text, 0, sw::PathSyntax::Lenient);
+    if (n == 0 || !ReadNumberSpan(text, n, out))
+        return false;
     text.remove_prefix(n);
     return true;
 }
@@ -164,9 +171,11 @@ bool parsePathData(Path& path, std::string_view s, PathParseFailure onFailure)
 
     // A number of the path: its text as the lexer found it, its value read
     // here in single precision.
+    // The lexer's span of a number (strict) is the one parseNumber would
+    // measure on it again: it is read as it stands.
     auto number = [&lex](float& out) {
-        std::string_view text = lex.ReadNumber();
-        return !text.empty() && parseNumber(text, out);
+        const std::string_view text = lex.ReadNumber();
+        return !text.empty() && ReadNumberSpan(text, text.size(), out);
     };
 
     while (true) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/log.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -290,6 +292,52 @@ TEST(PathEditorTest, ReadsNumbersAsTheLibraryDoes)
 // round onto their ends, closes that appear once rounded, signed zeros,
 // coordinates too large for a float to keep the digits, and every precision
 // the settings allow; and the usual small icon is told it is settled.
+// The UTF-8 reader of the load measures and reads each number in one pass;
+// the editor's reader of the toolkit's text measures, then reads. Both take
+// every number form alike: signs, leading zeros, points with digits on one
+// side only, more digits than the quick reading takes, exponents of every
+// length, an exponent letter without digits, a second point.
+TEST(PathEditorTest, BothReadersTakeEveryNumberFormAlike)
+{
+    const sw::Settings saved = sw::CurrentSettings();
+    random_test::XorShift32 next(0x9e3779b9u);
+    auto digits = [&](int most) {
+        std::string out;
+        const int count = int(next() % unsigned(most + 1));
+        for (int i = 0; i < count; ++i)
+            out += char('0' + next() % 10);
+        return out;
+    };
+    auto number = [&] {
+        const char* const signs[] = {"", "", "-", "+"};
+        std::string out = signs[next() % 4];
+        out += digits(next() % 8 == 0 ? 19 : 4);
+        if (next() % 2)
+            out += "." + digits(next() % 8 == 0 ? 19 : 5);
+        if (next() % 6 == 0) {
+            const char* const marks[] = {"e", "E", "e-", "e+"};
+            out += marks[next() % 4] + digits(next() % 3 == 0 ? 6 : 2);
+        }
+        if (next() % 40 == 0)
+            out += ".5";
+        return out;
+    };
+    wxLogNull quiet;
+    for (int round = 0; round < 4000; ++round) {
+        sw::Settings s = saved;
+        s.decimalPrecision = round % 2 ? 9 : 2;
+        sw::SetCurrentSettings(s);
+        std::string d = "M" + number() + " " + number();
+        const int pairs = 1 + int(next() % 4);
+        for (int k = 0; k < pairs; ++k)
+            d += (next() % 2 ? " L" : ",") + number() + (next() % 2 ? "," : " ") + number();
+        EditablePath path;
+        (void)parseSVGPathData(path, wxString::FromUTF8(d), swgfx::Point{0.f, 0.f});
+        EXPECT_EQ(EditorPathDataUtf8(d), path.ToPathDataUtf8()) << d << " at " << s.decimalPrecision;
+    }
+    sw::SetCurrentSettings(saved);
+}
+
 TEST(PathEditorTest, SettledRewriteGivesItsOwnTextAgain)
 {
     const sw::Settings saved = sw::CurrentSettings();

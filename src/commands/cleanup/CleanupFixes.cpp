@@ -8,8 +8,6 @@
 #include <unordered_set>
 
 #include <wx/defs.h>
-#include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/sstream.h>
 #include <wx/translation.h>
 #include <wx/xml/xml.h>
@@ -31,6 +29,7 @@
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/sanitize/SvgSanitizer.h"
+#include "common/text/XmlDocumentLoad.h"
 
 namespace sw {
 
@@ -218,10 +217,8 @@ bool BuildFlattenedSvgText(const qvSvgDocument& document, wxString& text)
     const std::string source = document.GetSvgTextUtf8();
     if (source.empty())
         return false;
-    wxLogNull quiet;
-    wxMemoryInputStream input(source.data(), source.size());
     wxXmlDocument xml;
-    if (!xml.Load(input, "UTF-8") || !xml.GetRoot())
+    if (!sw::LoadXmlDocument(source, xml) || !xml.GetRoot())
         return false;
     swsvg::FlattenGeometryTransforms(xml.GetRoot());
     wxStringOutputStream output;

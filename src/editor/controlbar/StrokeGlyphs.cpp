@@ -3,11 +3,11 @@
 #include <cmath>
 #include <vector>
 
-#include <wx/mstream.h>
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
 #include "ui/SvgBitmaps.h"
+#include "common/text/XmlDocumentLoad.h"
 
 namespace sw {
 
@@ -33,8 +33,8 @@ const wxString& CustomDashMarkSvg()
 bool LoadGlyphXml(const wxString& text, wxXmlDocument& doc)
 {
     const wxScopedCharBuffer utf8 = text.utf8_str();
-    wxMemoryInputStream in(utf8.data(), utf8.length());
-    return doc.Load(in, wxS("UTF-8"), wxXMLDOC_KEEP_WHITESPACE_NODES) && doc.GetRoot() != nullptr;
+    return sw::LoadXmlDocument(std::string_view(utf8.data(), utf8.length()), doc, wxXMLDOC_KEEP_WHITESPACE_NODES) &&
+           doc.GetRoot() != nullptr;
 }
 
 // Depth first, the last match wins; no recursion, so deep text is harmless.

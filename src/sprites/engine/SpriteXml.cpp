@@ -6,14 +6,13 @@
 #include <locale>
 #include <sstream>
 
-#include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TagScan.h"
 #include "common/text/TextConversion.h"
 #include "svg/validation/SourceDecoding.h"
 #include "svg/validation/SourceValidation.h"
+#include "common/text/XmlDocumentLoad.h"
 
 namespace swsprite {
 
@@ -233,9 +232,7 @@ bool ParseScannedSprite(const std::string& bytes, std::vector<XmlSpan>& spans, s
         const std::string converted =
             renamed ? sw::ToUtf8(swsvg::DecodeSourceAsUtf8(sw::FromUtf8(copy))) : std::string();
         const std::string& decoded = renamed ? converted : copy;
-        wxLogNull quiet;
-        wxMemoryInputStream stream(decoded.data(), decoded.size());
-        parsed = document.Load(stream, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES);
+        parsed = sw::LoadXmlDocument(decoded, document, wxXMLDOC_KEEP_WHITESPACE_NODES);
     }
     parseCopy.clear();
     if (!parsed || !document.GetRoot() || !MatchParsedTree(document.GetRoot(), spans)) {

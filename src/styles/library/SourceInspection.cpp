@@ -88,7 +88,7 @@ void Record(UnsupportedSourceMap& map, const SVGElement* element, std::string re
 // The source is read once by the parser with every name and value a view of
 // its own UTF-8 buffer, beside the element tree: nothing is converted or
 // copied but the text of style sheets, which the scan keeps.
-class SourceWalk {
+class SourceWalk : public swsvg::PlainSvgVisitor {
 public:
     SourceWalk(const SVGElement* root, UnsupportedSourceMap& map) : m_root(root), m_map(map) {}
 
@@ -98,6 +98,19 @@ public:
     {
         if (utf8.size() > static_cast<std::size_t>(INT_MAX))
             return false;
+        // A text of the form the program writes is read in place, without a
+        // copy into the parser and of every attribute value (most of the
+        // time of this look on a large icon); without a style sheet only the
+        // tags matter. Any other text, and one that stops that reading part
+        // way, is read by the parser from the start.
+        {
+            UnsupportedSourceMap plain;
+            SourceWalk walk(m_root, plain);
+            if (swsvg::VisitPlainSvgText(utf8, walk)) {
+                m_map = std::move(plain);
+                return !walk.m_overLimit && walk.m_sawRoot;
+            }
+        }
         m_parser = XML_ParserCreate("UTF-8");
         if (!m_parser)
             return false;
@@ -143,12 +156,35 @@ private:
 
     static SourceWalk& Of(void* data) { return *static_cast<SourceWalk*>(data); }
 
+    bool OnStartTag(std::string_view name, const Attributes& attributes) override
+    {
+        // The in-place reading is not shown text: a style sheet is read by
+        // the parser.
+        const std::size_t colon = name.rfind(':');
+        if ((colon == std::string_view::npos ? name : name.substr(colon + 1)) == "style")
+            return false;
+        Start(name, attributes);
+        return !m_overLimit;
+    }
+
+    void OnEndTag() override { End(); }
+
     static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
     {
         SourceWalk& w = Of(data);
+        w.m_attributes.clear();
+        for (const XML_Char** a = attributes; a[0] && a[1]; a += 2)
+            w.m_attributes.emplace_back(a[0], a[1]);
+        w.Start(name, w.m_attributes);
+    }
+
+    void Start(std::string_view name, const Attributes& attributes)
+    {
+        SourceWalk& w = *this;
         if (++w.m_elements > swsvg::kMaxXmlElements || w.m_depth + 1 > static_cast<std::size_t>(swsvg::kMaxXmlDepth)) {
             w.m_overLimit = true;
-            XML_StopParser(w.m_parser, XML_FALSE);
+            if (w.m_parser)
+                XML_StopParser(w.m_parser, XML_FALSE);
             return;
         }
         ++w.m_depth;
@@ -190,9 +226,11 @@ private:
         w.Enter(static_cast<const SVGElement*>(cursor), tag, attributes);
     }
 
-    static void XMLCALL OnEnd(void* data, const XML_Char*)
+    static void XMLCALL OnEnd(void* data, const XML_Char*) { Of(data).End(); }
+
+    void End()
     {
-        SourceWalk& w = Of(data);
+        SourceWalk& w = *this;
         // A stopped parser still ends the empty element it stopped at.
         if (w.m_overLimit)
             return;
@@ -259,24 +297,23 @@ private:
         m_run.clear();
     }
 
-    void Enter(const SVGElement* element, std::string_view tag, const XML_Char** attributes)
+    void Enter(const SVGElement* element, std::string_view tag, const Attributes& attributes)
     {
-        const XML_Char* inlineStyle = nullptr;
-        for (const XML_Char** a = attributes; a[0] && a[1]; a += 2) {
-            const std::string_view name(a[0]);
+        const std::string_view* inlineStyle = nullptr;
+        for (const auto& [name, value] : attributes) {
             if (name == "style" && !inlineStyle)
-                inlineStyle = a[1];
+                inlineStyle = &value;
             for (std::string_view property : kUnsupportedProperties) {
                 if (name != property)
                     continue;
-                if (!IsHarmlessValue(property, TrimWhitespace(a[1])))
+                if (!IsHarmlessValue(property, TrimWhitespace(value)))
                     Record(m_map, element,
                            "The original SVG uses unsupported appearance property '" + std::string(name) +
                                "'. It cannot be captured or replaced faithfully by a style.");
             }
         }
         if (inlineStyle) {
-            const std::string found = FindUnsupportedCssProperty(inlineStyle);
+            const std::string found = FindUnsupportedCssProperty(*inlineStyle);
             if (!found.empty())
                 Record(m_map, element, "The original inline CSS uses unsupported appearance property '" + found + "'.");
         }
@@ -286,6 +323,7 @@ private:
     const SVGElement* m_root;
     UnsupportedSourceMap& m_map;
     XML_Parser m_parser = nullptr;
+    Attributes m_attributes;  // the parser's, as views
     std::vector<Frame> m_frames;
     std::size_t m_skipped = 0;  // open elements of a subtree not inspected
     std::size_t m_depth = 0;

@@ -28,6 +28,8 @@
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedIndicators.h"
 #include "ui/ThemedItemControls.h"
+#include "common/text/TextConversion.h"
+#include "common/text/XmlDocumentLoad.h"
 
 namespace swstylesui {
 
@@ -101,9 +103,8 @@ void RefreshViewsAfterStyleEdit(sw::MainFrame* frame)
 
 wxString MakeDimmedIconSvg(const wxString& svg)
 {
-    wxStringInputStream input(svg);
     wxXmlDocument document;
-    if (!document.Load(input) || !document.GetRoot())
+    if (!sw::LoadXmlDocument(sw::ToUtf8(svg), document) || !document.GetRoot())
         return svg;
     wxXmlNode* root = document.GetRoot();
     root->DeleteAttribute(wxS("opacity"));

@@ -1,11 +1,16 @@
 #include "svg/document/BatchInputChecks.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include <expat.h>
 
 #include <wx/xml/xml.h>
 
 #include "common/text/XmlDocumentLoad.h"
+#include "svg/validation/OutputValidation.h"
 
 namespace swsvg {
 
@@ -114,16 +119,115 @@ bool ContainsSvgSymbolOrView(const wxXmlNode* root)
     return false;
 }
 
+namespace {
+
+// ContainsSvgSymbolOrView over the text as the parser reads it, with no tree:
+// each open element keeps only its namespace declarations, so that a
+// description or path of megabytes is never copied (the batch export asks
+// this of every input).
+struct SpriteSourceScan : PlainSvgVisitor {
+    struct Open {
+        std::vector<std::pair<std::string, std::string>> declarations;  // xmlns and xmlns:p, with values
+    };
+    std::vector<Open> open;
+    std::size_t skipped = 0;  // open elements of a subtree not looked into
+    bool found = false;
+
+    // As IsInSvgNamespace: the declaration of the name's prefix nearest the
+    // element (itself first) decides.
+    bool InSvgNamespace(std::string_view name) const
+    {
+        const std::size_t colon = name.find(':');
+        const bool prefixed = colon != std::string_view::npos;
+        const std::string declaring = prefixed ? "xmlns:" + std::string(name.substr(0, colon)) : "xmlns";
+        for (auto element = open.rbegin(); element != open.rend(); ++element)
+            for (const auto& [attribute, value] : element->declarations)
+                if (attribute == declaring)
+                    return value == kBatchSvgNamespace;
+        return !prefixed;
+    }
+
+    bool OnStartTag(std::string_view name, const Attributes& attributes) override
+    {
+        Start(name, attributes);
+        return true;
+    }
+
+    void OnEndTag() override { End(); }
+
+    void Start(std::string_view tag, const Attributes& attributes);
+    void End();
+};
+
+void SpriteSourceScan::Start(std::string_view tag, const Attributes& attributes)
+{
+    SpriteSourceScan& scan = *this;
+    if (scan.found)
+        return;
+    if (scan.skipped > 0) {
+        ++scan.skipped;
+        return;
+    }
+    const std::size_t colon = tag.rfind(':');
+    const std::string_view local = colon == std::string_view::npos ? tag : tag.substr(colon + 1);
+    if (local == "metadata" || local == "title" || local == "desc" || local == "foreignObject") {
+        scan.skipped = 1;
+        return;
+    }
+    SpriteSourceScan::Open element;
+    for (const auto& [attribute, value] : attributes)
+        if (attribute == "xmlns" || attribute.rfind("xmlns:", 0) == 0)
+            element.declarations.emplace_back(attribute, value);
+    scan.open.push_back(std::move(element));
+    if ((local == "symbol" || local == "view") && scan.InSvgNamespace(tag))
+        scan.found = true;
+}
+
+void SpriteSourceScan::End()
+{
+    if (found)
+        return;
+    if (skipped > 0)
+        --skipped;
+    else if (!open.empty())
+        open.pop_back();
+}
+
+void XMLCALL OnSpriteScanStart(void* data, const XML_Char* name, const XML_Char** attributes)
+{
+    auto& scan = *static_cast<SpriteSourceScan*>(data);
+    PlainSvgVisitor::Attributes pairs;
+    for (const XML_Char** a = attributes; a[0] && a[1]; a += 2)
+        pairs.emplace_back(a[0], a[1]);
+    scan.Start(name, pairs);
+}
+
+void XMLCALL OnSpriteScanEnd(void* data, const XML_Char*) { static_cast<SpriteSourceScan*>(data)->End(); }
+
+}  // namespace
+
 bool IsSvgSpriteSource(std::string_view bytes)
 {
     if (MaxNestingDepth(bytes) > kMaxSpriteCheckDepth)
         return false;
-    // The toolkit's tree in one linear pass: its own loader is quadratic in
-    // a long text or attribute.
-    wxXmlDocument document;
-    if (!sw::LoadXmlDocument(bytes, document))
+    // A text of the program's own form is read in place (no copy of a long
+    // attribute into the parser); any other by the parser the toolkit's tree
+    // is loaded with, which accepts and refuses what that load does. The
+    // whole text is read, a symbol found early or not.
+    {
+        SpriteSourceScan plain;
+        if (VisitPlainSvgText(bytes, plain))
+            return plain.found;
+    }
+    XML_Parser parser = sw::CreateToolkitLikeXmlParser();
+    if (!parser)
         return false;
-    return ContainsSvgSymbolOrView(document.GetRoot());
+    SpriteSourceScan scan;
+    XML_SetUserData(parser, &scan);
+    XML_SetElementHandler(parser, OnSpriteScanStart, OnSpriteScanEnd);
+    const bool parsed = sw::ParseXmlInPieces(parser, bytes);
+    XML_ParserFree(parser);
+    return parsed && scan.found;
 }
 
 }  // namespace swsvg

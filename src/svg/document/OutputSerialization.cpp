@@ -5,8 +5,6 @@
 #include <charconv>
 #include <cmath>
 
-#include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
 #include "common/files/SourceFile.h"
@@ -22,6 +20,7 @@
 #include "svg/writer/NumberFormat.h"
 #include "svg/writer/SvgNumericError.h"
 #include "svg/writer/ValueText.h"
+#include "common/text/XmlDocumentLoad.h"
 
 namespace swsvg {
 
@@ -167,10 +166,8 @@ wxString DecodeAttributeValue(const wxString& raw)
     wxString quoted = raw;
     quoted.Replace("\"", "&quot;");
     const std::string document = "<svg value=\"" + quoted.utf8_string() + "\"/>";
-    wxLogNull quiet;
-    wxMemoryInputStream stream(document.data(), document.size());
     wxXmlDocument xml;
-    if (!xml.Load(stream, "UTF-8") || !xml.GetRoot())
+    if (!sw::LoadXmlDocument(document, xml) || !xml.GetRoot())
         throw SvgNumericError("An SVG root attribute contains an invalid XML character reference.");
     return xml.GetRoot()->GetAttribute("value", wxString());
 }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
 #include "common/files/SourceFile.h"
@@ -21,6 +20,7 @@
 #include "svg/model/Element.h"
 #include "svg/sanitize/SvgSanitizer.h"
 #include "svg/writer/SvgNumericError.h"
+#include "common/text/XmlDocumentLoad.h"
 
 namespace swsvg {
 
@@ -121,8 +121,7 @@ bool ParseKeepingWhiteSpace(const std::string& utf8, wxXmlDocument& document)
     // the limit.
     if (!CheckXmlLimits(utf8))
         return false;
-    wxMemoryInputStream stream(utf8.data(), utf8.size());
-    return document.Load(stream, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES) && document.GetRoot();
+    return sw::LoadXmlDocument(utf8, document, wxXMLDOC_KEEP_WHITESPACE_NODES) && document.GetRoot();
 }
 
 // The document written back as UTF-8, from its first "<svg" on (the

@@ -3,16 +3,17 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/NumberText.h"
 #include "common/text/TextConversion.h"
 #include "svg/writer/SvgNumericError.h"
+#include "common/text/XmlDocumentLoad.h"
 
 namespace swsvg {
 
@@ -83,7 +84,7 @@ constexpr std::array<std::uint8_t, 256> kFirstLookClasses = MakeNumberScanClasse
 // exponent letter, without a refused word's first letter and without such a
 // run is finite as it stands. Path data is mostly that (its command letters
 // are none of these), and this look costs a table read per byte.
-bool PlainlyFinite(std::string_view text)
+bool PlainlyFiniteByBytes(std::string_view text)
 {
     constexpr int kLongestUnreadNumber = 20;
     int run = 0;
@@ -95,6 +96,47 @@ bool PlainlyFinite(std::string_view text)
         if (run > kLongestUnreadNumber)
             return false;
     }
+    return true;
+}
+
+// The same look eight bytes at a time (this check reads every path of a
+// large icon several times over on each load and save). A word whose bytes
+// are all number bytes sends the text to the look above; without such a word
+// no run of number bytes reaches past fourteen (seven at the end of one word
+// and seven at the start of the next), well inside twenty. The test for the
+// first letters of the refused words may also answer for a control byte
+// (0x03 folds to '#'): that only sends the text to the full reading.
+bool PlainlyFinite(std::string_view text)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    // High bit of each byte of `y` (bytes below 0x80) that is zero, exactly.
+    const auto zeroBytes = [](std::uint64_t y) { return ~(((y & kLow7) + kLow7) | y) & kHigh; };
+    // Whether any byte of `x` is zero (a borrow may mark more bytes, never
+    // one too few).
+    const auto anyZero = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHigh) != 0; };
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p, sizeof x);
+        const std::uint64_t folded = x | (kOnes * 0x20);
+        if (anyZero(folded ^ (kOnes * 'e')) || anyZero(folded ^ (kOnes * 'n')) || anyZero(folded ^ (kOnes * 'i')) ||
+            anyZero(x ^ (kOnes * '#')))
+            return false;
+        // Number bytes: 0x2B to 0x39 but ',' and '/', none with the high bit.
+        const std::uint64_t seven = x & kLow7;
+        const std::uint64_t atLeastPlus = (seven + kOnes * (0x80 - 0x2B)) & kHigh;
+        const std::uint64_t pastNine = (seven + kOnes * (0x80 - 0x3A)) & kHigh;
+        const std::uint64_t number = atLeastPlus & ~pastNine & ~x & ~zeroBytes(seven ^ (kOnes * ',')) &
+                                     ~zeroBytes(seven ^ (kOnes * '/'));
+        if (number == kHigh)
+            return PlainlyFiniteByBytes(text);
+    }
+    for (; p < end; ++p)
+        if (kFirstLookClasses[static_cast<unsigned char>(*p)] == kNumberScanFlagged)
+            return false;
     return true;
 }
 
@@ -455,10 +497,8 @@ void CheckVectorOutput(const wxString& text)
     const wxScopedCharBuffer utf8 = text.utf8_str();
     wxXmlDocument document;
     bool loaded = false;
-    if (!text.empty()) {
-        wxMemoryInputStream stream(utf8.data(), utf8.length());
-        loaded = document.Load(stream, "UTF-8");
-    }
+    if (!text.empty())
+        loaded = sw::LoadXmlDocument(std::string_view(utf8.data(), utf8.length()), document);
     if (!loaded || !document.GetRoot())
         throw SvgNumericError("Vector output is empty or is not valid XML.");
     wxString message;

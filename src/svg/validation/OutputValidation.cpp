@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -174,7 +176,10 @@ bool RunXmlScan(std::string_view text, XmlScan& scan)
 // failure leave the verdict, and its message, to the expat scan.
 class PlainTextScan {
 public:
-    explicit PlainTextScan(std::string_view text) : m_text(text) {}
+    explicit PlainTextScan(std::string_view text, PlainSvgVisitor* visitor = nullptr)
+        : m_text(text), m_visitor(visitor)
+    {
+    }
 
     bool Prove()
     {
@@ -283,6 +288,29 @@ private:
             }
         }
         return false;
+    }
+
+    // Passes over whole eight-byte words of an attribute value that hold no
+    // byte the value's classes stop at (printable ASCII but the quote, '<'
+    // and '&'): the value of a large path is megabytes of such bytes.
+    void SkipPlainValueWords(char quote)
+    {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+        constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+        // High bit of each byte of `y` (bytes below 0x80) that is zero.
+        const auto zeroBytes = [](std::uint64_t y) { return ~(((y & kLow7) + kLow7) | y) & kHigh; };
+        while (m_text.size() - m_at >= 8) {
+            std::uint64_t x;
+            std::memcpy(&x, m_text.data() + m_at, sizeof x);
+            const std::uint64_t seven = x & kLow7;
+            const std::uint64_t printable = ~x & (seven + kOnes * (0x80 - 0x20)) & kHigh;
+            const std::uint64_t stops = zeroBytes(seven ^ (kOnes * static_cast<unsigned char>(quote))) |
+                                        zeroBytes(seven ^ (kOnes * '<')) | zeroBytes(seven ^ (kOnes * '&'));
+            if ((printable & ~stops) != kHigh)
+                return;
+            m_at += 8;
+        }
     }
 
     void SkipSpaces()
@@ -442,7 +470,10 @@ private:
         const std::size_t start = m_at;
         bool rebuilt = false;
         std::size_t copied = start;
-        while (SkipToStop(classes)) {
+        while (true) {
+            SkipPlainValueWords(quote);
+            if (!SkipToStop(classes))
+                return false;
             const char c = m_text[m_at];
             if (c == quote) {
                 if (rebuilt) {
@@ -472,7 +503,6 @@ private:
             }
             copied = m_at;
         }
-        return false;
     }
 
     // After the '<' of a start tag.
@@ -487,7 +517,8 @@ private:
         const std::string_view local = LocalXmlName(name);
         if (depth == 1)
             m_rootIsSvg = local == "svg";
-        bool check = m_skipDepth == 0;
+        // A visitor is shown the tags, not the numbers.
+        bool check = m_skipDepth == 0 && !m_visitor;
         if (check && IsSkippedForNumbers(local)) {
             m_skipDepth = depth;
             check = false;
@@ -498,6 +529,8 @@ private:
         // Few attributes, so that the duplicate check stays short.
         constexpr std::size_t kMaxAttributes = 64;
         m_seen.clear();
+        m_attributes.clear();
+        std::size_t rebuilt = 0;
         while (true) {
             const std::size_t before = m_at;
             SkipSpaces();
@@ -506,6 +539,8 @@ private:
             const char c = m_text[m_at];
             if (c == '>') {
                 ++m_at;
+                if (m_visitor && !m_visitor->OnStartTag(name, m_attributes))
+                    return false;
                 m_open.push_back(name);
                 return true;
             }
@@ -515,6 +550,11 @@ private:
                 m_at += 2;
                 if (m_skipDepth == depth)
                     m_skipDepth = 0;
+                if (m_visitor) {
+                    if (!m_visitor->OnStartTag(name, m_attributes))
+                        return false;
+                    m_visitor->OnEndTag();
+                }
                 return true;
             }
             std::string_view attribute;
@@ -538,6 +578,17 @@ private:
             wxString message;
             if (check && !CheckAttributeNumbers(local, attribute, value, message))
                 return false;
+            if (m_visitor) {
+                // A rebuilt value lives in the one buffer the next rebuilt
+                // value reuses: the visitor's copy is kept until the tag ends.
+                if (value.data() == m_value.data()) {
+                    if (m_rebuilt.size() <= rebuilt)
+                        m_rebuilt.emplace_back();
+                    m_rebuilt[rebuilt].assign(value);
+                    value = m_rebuilt[rebuilt++];
+                }
+                m_attributes.emplace_back(attribute, value);
+            }
         }
     }
 
@@ -554,10 +605,15 @@ private:
         if (m_skipDepth == static_cast<int>(m_open.size()))
             m_skipDepth = 0;
         m_open.pop_back();
+        if (m_visitor)
+            m_visitor->OnEndTag();
         return true;
     }
 
     std::string_view m_text;
+    PlainSvgVisitor* m_visitor = nullptr;
+    PlainSvgVisitor::Attributes m_attributes;  // of the open tag, for the visitor
+    std::deque<std::string> m_rebuilt;  // values the tag's references rebuilt (a deque: they stay put)
     std::size_t m_at = 0;
     std::vector<std::string_view> m_open;
     std::vector<std::string_view> m_seen;  // attribute names of the open tag
@@ -579,6 +635,11 @@ bool CheckXmlLimits(std::string_view text, wxString* error)
     if (error)
         *error = scan.failed ? scan.message : wxString("The text is empty or is not well-formed XML.");
     return false;
+}
+
+bool VisitPlainSvgText(std::string_view text, PlainSvgVisitor& visitor)
+{
+    return PlainTextScan(text, &visitor).Prove();
 }
 
 bool ValidateSvgOutputUtf8(std::string_view svgText, wxString* error)

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
 #include "svg/validation/SourceDecoding.h"
 #include "svg/validation/SourceValidation.h"
+#include "common/text/XmlDocumentLoad.h"
 
 namespace swsvg {
 
@@ -126,10 +125,8 @@ bool PrepareDiagnosticFix(const wxString& source, const SvgSourceDiagnostic& dia
         if (!declared.value.empty())
             edited.replace(declared.valueOffset, declared.valueLength, "UTF-8");
         {
-            wxLogNull quiet;
-            wxMemoryInputStream input(edited.data(), edited.size());
             wxXmlDocument document;
-            if (!document.Load(input, wxS("UTF-8"), wxXMLDOC_NONE) || !document.GetRoot())
+            if (!sw::LoadXmlDocument(edited, document, wxXMLDOC_NONE) || !document.GetRoot())
                 return false;
         }
         edits = std::move(sorted);

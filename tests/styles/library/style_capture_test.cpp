@@ -511,6 +511,15 @@ TEST(SourceInspection, FindingsByElement)
          {{"g", kStructure}, {"r", attribute("filter")}},
          "<g id=\"g\"><circle/></g><rect id=\"r\"/>"},
         {"<g id=\"g\"><rect/><rect/></g>", {{"g", kStructure}}, "<g id=\"g\"><rect/></g>"},
+        // Values are read as the parser hands them over: references decoded
+        // (two on one tag, each kept), white space trimmed.
+        {"<rect id=\"r\" style=\"&#105;solation:isolate\" filter=\"&#117;rl(#f)\"/>"
+         "<rect id=\"s\" paint-order=\"&#115;troke\"/><rect id=\"t\" fr=\"&#10;0\t\"/>",
+         {{"r", inlineCss("isolation")}, {"s", attribute("paint-order")}}},
+        // A text the in-place reading gives up on part way (an instruction,
+        // a named entity of a document type) is read again from the start.
+        {"<rect id=\"r\" filter=\"url(#f)\"/><?x y?><g id=\"g\" isolation=\"isolate\"/>",
+         {{"r", attribute("filter")}, {"g", attribute("isolation")}}},
     };
     for (const Case& c : cases) {
         const std::string source = CaptureSvg(c.body);

@@ -53,6 +53,21 @@ TEST(SpriteSource, Recognition)
         {"<svg xmlns='http://www.w3.org/2000/svg'><symbol></svg>", false},
         {"<svg xmlns='http://www.w3.org/2000/svg'><path/></svg>", false},
         {"", false},
+        // The nearest declaration decides; a description or foreign object
+        // is not looked into; a symbol found early still needs the rest of
+        // the text well-formed.
+        {"<svg xmlns='http://www.w3.org/2000/svg'><g xmlns='urn:other'><symbol/></g></svg>", false},
+        {"<svg xmlns='urn:other'><g xmlns='http://www.w3.org/2000/svg'><symbol/></g></svg>", true},
+        {"<svg xmlns:s='urn:other'><g xmlns:s='http://www.w3.org/2000/svg'/><s:view/></svg>", false},
+        {"<svg xmlns='http://www.w3.org/2000/svg'><desc><symbol/></desc><foreignObject><view/></foreignObject>"
+         "</svg>",
+         false},
+        {"<svg xmlns='http://www.w3.org/2000/svg'><symbol/><g></svg>", false},
+        {"<svg xmlns='http://www.w3.org/2000/svg'><symbol/></svg><extra/>", false},
+        {"<svg xmlns='http://www.w3.org/2000/&#115;vg'><style>a{fill:red}</style><symbol/></svg>", true},
+        {"<?xml version='1.0' encoding='ISO-8859-1'?><svg xmlns='http://www.w3.org/2000/svg'><desc>\xe9</desc>"
+         "<symbol/></svg>",
+         true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsSvgSpriteSource(c.source), c.sprite) << c.source;
