@@ -1,0 +1,76 @@
+// Watches the folder the Icon Explorer shows (not recursively) and tells its
+// sink, in one flush 300 ms after the last change of a burst, which direct
+// children changed. Lives on the interface thread: the watcher and the timer
+// both deliver through the event loop, so nothing here takes a lock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <wx/event.h>
+#include <wx/timer.h>
+
+class wxFileSystemWatcher;
+class wxFileSystemWatcherEvent;
+
+namespace sw {
+
+// The quiet time that ends a burst of changes.
+inline constexpr int kExplorerMonitorQuietMs = 300;
+
+struct IconExplorerFolderMonitorDiagnostics {
+    std::uint64_t notesAccepted = 0;
+    // Notes refused (not watching, or not the folder or a direct child) and
+    // every watcher warning or error.
+    std::uint64_t notesIgnored = 0;
+    std::uint64_t flushes = 0;
+    std::uint64_t refreshesStarted = 0;
+    bool watching = false;
+};
+
+class IconExplorerFolderMonitor : public wxEvtHandler {
+public:
+    // Generation, folder key, the changed keys in ascending order (empty:
+    // look at the whole folder again).
+    using Sink = std::function<void(std::uint64_t, const std::string&, std::vector<std::string>)>;
+
+    explicit IconExplorerFolderMonitor(Sink sink);
+    ~IconExplorerFolderMonitor() override;
+
+    // Every start begins a new generation, also one that fails. Needs a
+    // running event loop (the watcher registers with it).
+    bool Start(const std::string& folderPath, const std::string& folderKey);
+    // Discards queued watcher and timer events too.
+    void Stop();
+    bool NoteChangedPath(const std::string& path);
+    bool IsRelevantPath(const std::string& path) const;
+    void Suspend();
+    void Resume();
+    void ScheduleFlush();
+    void NoteRefreshStarted() { ++m_diagnostics.refreshesStarted; }
+    std::uint64_t Generation() const { return m_generation; }
+    IconExplorerFolderMonitorDiagnostics Diagnostics() const;
+    bool Pending() const { return m_pending; }
+    const std::string& FolderKey() const { return m_folderKey; }
+
+private:
+    void OnFileSystemEvent(wxFileSystemWatcherEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void DropWatcher();
+
+    Sink m_sink;
+    wxTimer m_timer;
+    std::unique_ptr<wxFileSystemWatcher> m_watcher;
+    std::string m_folderKey;
+    std::set<std::string> m_pendingKeys;
+    IconExplorerFolderMonitorDiagnostics m_diagnostics;
+    std::uint64_t m_generation = 0;
+    bool m_pending = false;
+    bool m_suspended = false;
+};
+
+}  // namespace sw
