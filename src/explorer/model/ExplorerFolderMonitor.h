@@ -12,10 +12,8 @@
 #include <vector>
 
 #include <wx/event.h>
+#include <wx/fswatcher.h>
 #include <wx/timer.h>
-
-class wxFileSystemWatcher;
-class wxFileSystemWatcherEvent;
 
 namespace sw {
 
