@@ -23,11 +23,13 @@ IconExplorerFolderMonitor::~IconExplorerFolderMonitor()
 
 void IconExplorerFolderMonitor::DropWatcher()
 {
-    if (m_watcher) {
-        m_watcher->RemoveAll();
-        m_watcher.reset();
-    }
     m_diagnostics.watching = false;
+    // Removing the watches makes the watcher report them at once, through
+    // ProcessEvent: it must no longer report to the monitor by then.
+    if (std::unique_ptr<wxFileSystemWatcher> gone = std::move(m_watcher)) {
+        gone->SetOwner(nullptr);
+        gone->RemoveAll();
+    }
 }
 
 bool IconExplorerFolderMonitor::Start(const std::string& folderPath, const std::string& folderKey)
@@ -97,6 +99,8 @@ bool IconExplorerFolderMonitor::NoteChangedPath(const std::string& path)
 
 void IconExplorerFolderMonitor::OnFileSystemEvent(wxFileSystemWatcherEvent& event)
 {
+    if (!m_watcher)
+        return;
     const int change = event.GetChangeType();
     if (change != wxFSW_EVENT_WARNING && change != wxFSW_EVENT_ERROR) {
         NoteChangedPath(event.GetPath().GetFullPath().utf8_string());
