@@ -543,8 +543,8 @@ TEST(ExplorerController, FilesVanishingWhileThePageScrolls)
     const std::set<std::string> found = explorer_test::FindSvgNames(folder.Path(), scratch.Path());
     ASSERT_TRUE(rig.loop.PumpUntil(
         [&] {
-            return rig.P().svgFileCount == found.size() && rig.P().scanSettled && !rig.controller->IsScanning() &&
-                   !rig.controller->IsRefreshing();
+            return rig.P().monitorDiagnostics.refreshesStarted >= 1 && rig.P().svgFileCount == found.size() &&
+                   rig.P().scanSettled && !rig.controller->IsScanning() && !rig.controller->IsRefreshing();
         },
         std::chrono::seconds(20)));
     rig.controller->ApplyThumbnailDemand(DemandOf(0, 48, 0, 256));

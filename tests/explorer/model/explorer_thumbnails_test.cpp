@@ -299,3 +299,77 @@ TEST(ExplorerThumbnails, GridLayout)
 }
 
 }  // namespace
+
+namespace {
+
+// Every icon of a real set at 64 pixels against rsvg-convert's rendering of
+// the same file fitted into the same 56-pixel box (the 64-pixel key leaves a
+// 4-pixel margin), on white.
+TEST(ExplorerThumbnails, RealIconSetMatchesRsvgConvert)
+{
+    const char* set = ".cache/icons/lucide-static/node_modules/lucide-static/icons";
+    fs::path icons;
+    for (fs::path at = SW_SOURCE_DIR; icons.empty() && !at.empty(); at = at.parent_path()) {
+        if (fs::is_directory(at / set))
+            icons = at / set;
+        if (at == at.root_path())
+            break;
+    }
+    if (icons.empty())
+        GTEST_SKIP() << "run scripts/fetch-icons.sh lucide-static first";
+    if (swplatform::RunProgramAndWait({"sh", "-c", "command -v rsvg-convert"}, "/dev/null").exitCode != 0)
+        GTEST_SKIP() << "rsvg-convert is not installed";
+    explorer_test::TempFolder out;
+    const std::string script = "cd '" + icons.string() + "' && ls | grep '\\.svg$' | xargs -P 4 -I{} rsvg-convert -a -w 56 -h 56 -b white -o '" +
+                               out.Text() + "/{}.png' {}";
+    ASSERT_EQ(swplatform::RunProgramAndWait({"sh", "-c", script}).exitCode, 0);
+
+    std::size_t compared = 0;
+    int worstChannel = 0;
+    double worstMean = 0;
+    std::string worstName;
+    for (const fs::directory_entry& file : fs::directory_iterator(icons)) {
+        if (file.path().extension() != ".svg")
+            continue;
+        std::ifstream in(file.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const sw::IconExplorerThumbnailRenderResult ours = RenderText(text, RenderKey(64));
+        ASSERT_EQ(ours.status, sw::IconExplorerThumbnailRenderStatus::Rendered) << file.path();
+        std::ifstream png(out.Path() / (file.path().filename().string() + ".png"), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
+        const swgfx::Surface theirs = swgfx::decodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        ASSERT_TRUE(theirs) << file.path();
+        ASSERT_EQ(theirs.width(), 56);
+        ASSERT_EQ(theirs.height(), 56);
+        std::vector<std::uint8_t> rgba(56 * 56 * 4);
+        theirs.copyToRgba(rgba.data(), 56 * 4);
+        long total = 0;
+        int channel = 0;
+        int far = 0;
+        for (int y = 0; y < 56; ++y)
+            for (int x = 0; x < 56; ++x)
+                for (int k = 0; k < 4; ++k) {
+                    const int a = ours.pixels->rgba[((y + 4) * 64 + (x + 4)) * 4 + k];
+                    const int b = rgba[(y * 56 + x) * 4 + k];
+                    total += std::abs(a - b);
+                    channel = std::max(channel, std::abs(a - b));
+                    far += std::abs(a - b) > 16;
+                }
+        // Edge pixels may differ by the two renderers' coverage rounding;
+        // anything more than a sliver of them is a different drawing.
+        EXPECT_LT(far, 56 * 56 * 4 / 100) << file.path();
+        const double mean = static_cast<double>(total) / (56 * 56 * 4);
+        if (mean > worstMean) {
+            worstMean = mean;
+            worstName = file.path().filename().string();
+        }
+        worstChannel = std::max(worstChannel, channel);
+        ++compared;
+    }
+    EXPECT_GT(compared, 1000u);
+    std::cout << compared << " icons compared; worst mean difference " << worstMean << " (" << worstName
+              << "), largest single channel difference " << worstChannel << "\n";
+    EXPECT_LT(worstMean, 1.0) << worstName;
+}
+
+}  // namespace
