@@ -200,6 +200,25 @@ TEST(ExplorerController, RefreshFollowsARenameAndCancelEndsCancelled)
     EXPECT_EQ(rig.P().lastRename->first, before);
     EXPECT_EQ(rig.P().lastRename->second, rig.Id("renamed.svg"));
     EXPECT_EQ(rig.P().renameSerial, serial + 1);
+    // Keys to select after a refresh: the ones that exist, the first the
+    // focus and anchor, revealed.
+    const std::string dKey = sw::MakeExplorerPathKey((folder.Path() / "d.svg").string());
+    const std::string aKey = sw::MakeExplorerPathKey((folder.Path() / "a.svg").string());
+    const std::uint64_t reveals = rig.P().revealSerial;
+    ASSERT_TRUE(rig.controller->RefreshAndSelect({dKey, "/no/such.svg", aKey}, true));
+    EXPECT_FALSE(rig.controller->SelectPaths({aKey})) << "not while a refresh runs";
+    ASSERT_TRUE(rig.Settle());
+    EXPECT_EQ(rig.Names(rig.P().selectedIds), (std::vector<std::string>{"a.svg", "d.svg"}));
+    EXPECT_EQ(rig.P().activeEntry, rig.Id("d.svg"));
+    EXPECT_EQ(rig.P().anchorEntry, rig.Id("d.svg"));
+    EXPECT_EQ(rig.P().revealEntry, rig.Id("d.svg"));
+    EXPECT_EQ(rig.P().revealSerial, reveals + 1);
+    // SelectPaths selects what it finds and tells whether it found all.
+    EXPECT_TRUE(rig.controller->SelectPaths({aKey}, aKey));
+    EXPECT_EQ(rig.Names(rig.P().selectedIds), std::vector<std::string>{"a.svg"});
+    EXPECT_FALSE(rig.controller->SelectPaths({dKey, "/no/such.svg"}));
+    EXPECT_EQ(rig.Names(rig.P().selectedIds), std::vector<std::string>{"d.svg"});
+    EXPECT_FALSE(rig.P().anchorEntry) << "no focus key, no anchor";
     EXPECT_FALSE(rig.controller->Refresh(sw::IconExplorerKnownRename{before, ""})) << "an empty new key";
     EXPECT_FALSE(rig.controller->RefreshAndSelect({"k", "k"}, false)) << "a key twice";
 
@@ -448,6 +467,27 @@ TEST(ExplorerController, ThumbnailScheduling)
         EXPECT_EQ(slot.pixels->sourceSize->first, 10 + std::stoi(name.substr(1, 4)) - 1000) << name;
     }
     EXPECT_EQ(rig.P().thumbnailsRendered, 256u);
+}
+
+TEST(ExplorerController, FolderCountsComeForShownFolders)
+{
+    ControllerRig rig;
+    TempFolder folder;
+    FillIconFolder(folder);
+    for (const char* name : {"x.svg", "y.SVG", "z.svg.bak"})
+        folder.Write(std::string("sub1/") + name);
+    rig.Open(folder.Text());
+    // Counts wait for the thumbnails; then one folder at a time.
+    rig.controller->ApplyThumbnailDemand(DemandOf(0, 7, 0, 7));
+    ASSERT_TRUE(rig.loop.PumpUntil([&] { return rig.P().folderCounts.size() == 2; }));
+    for (const sw::IconExplorerFolderCount& count : rig.P().folderCounts) {
+        const std::string& name = rig.P().entries[count.index].name;
+        EXPECT_EQ(count.state, 1u) << name;
+        EXPECT_EQ(count.svgFileCount, name == "sub1" ? 2u : 0u) << name;
+    }
+    // A rebuilt listing drops them; a filter is such a rebuild.
+    rig.controller->SetFilterText("sub2");
+    EXPECT_TRUE(rig.P().folderCounts.empty());
 }
 
 TEST(ExplorerController, RenderQueueLimitsAndPumpSlices)
