@@ -125,6 +125,7 @@ struct ThumbnailTiming {
     double firstScreenMs = -1;
     double visibleMs = -1;
     double longestTurnMs = 0;
+    double longestEventsMs = 0;
     double cacheMiB = 0;
     std::uint64_t rendered = 0;
     std::uint64_t failed = 0;
@@ -164,8 +165,10 @@ ThumbnailTiming TimeThumbnails(const std::string& folder)
         const Clock::time_point turn = Clock::now();
         loop.DispatchTimeout(0);
         timing.longestTurnMs = std::max(timing.longestTurnMs, ms(Clock::now() - turn));
+        const Clock::time_point events = Clock::now();
         if (wxAppConsole* application = wxAppConsole::GetInstance())
             application->ProcessPendingEvents();
+        timing.longestEventsMs = std::max(timing.longestEventsMs, ms(Clock::now() - events));
         // Every batch of the first scan rebuilds the listing and drops the
         // demand; the grid sends it again with its next paint, as here.
         const sw::IconExplorerPresentation& p = explorer.Presentation();
@@ -317,8 +320,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the first screen's thumbnails of %s did not arrive\n", folder.c_str());
             return 1;
         }
-        std::printf("thumbnails: %llu rendered, %llu failed\n", static_cast<unsigned long long>(timing.rendered),
-                    static_cast<unsigned long long>(timing.failed));
+        std::printf("thumbnails: %llu rendered, %llu failed; longest handling of queued events %s ms\n",
+                    static_cast<unsigned long long>(timing.rendered), static_cast<unsigned long long>(timing.failed),
+                    Milliseconds(timing.longestEventsMs).c_str());
         line += ", first screen " + Milliseconds(timing.firstScreenMs) + " ms, visible thumbnails " +
                 Milliseconds(timing.visibleMs) + " ms, longest pump " + Milliseconds(timing.longestTurnMs) +
                 " ms, cache " + Milliseconds(timing.cacheMiB) + " MiB";
