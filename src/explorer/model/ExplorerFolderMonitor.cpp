@@ -3,16 +3,26 @@
 #include <utility>
 
 #include <wx/app.h>
-#include <wx/filename.h>
-#include <wx/fswatcher.h>
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
 
 #include "explorer/model/ExplorerPaths.h"
 
 namespace sw {
 
+class IconExplorerFolderMonitor::ReadHandler : public wxEventLoopSourceHandler {
+public:
+    explicit ReadHandler(IconExplorerFolderMonitor& monitor) : m_monitor(monitor) {}
+    void OnReadWaiting() override { m_monitor.OnReadable(); }
+    void OnWriteWaiting() override {}
+    void OnExceptionWaiting() override {}
+
+private:
+    IconExplorerFolderMonitor& m_monitor;
+};
+
 IconExplorerFolderMonitor::IconExplorerFolderMonitor(Sink sink) : m_sink(std::move(sink)), m_timer(this)
 {
-    Bind(wxEVT_FSWATCHER, &IconExplorerFolderMonitor::OnFileSystemEvent, this);
     Bind(wxEVT_TIMER, &IconExplorerFolderMonitor::OnTimer, this);
 }
 
@@ -24,12 +34,12 @@ IconExplorerFolderMonitor::~IconExplorerFolderMonitor()
 void IconExplorerFolderMonitor::DropWatcher()
 {
     m_diagnostics.watching = false;
-    // Removing the watches makes the watcher report them at once, through
-    // ProcessEvent: it must no longer report to the monitor by then.
-    if (std::unique_ptr<wxFileSystemWatcher> gone = std::move(m_watcher)) {
-        gone->SetOwner(nullptr);
-        gone->RemoveAll();
-    }
+    m_lossQueued = false;
+    // The loop lets go of the descriptor before it is closed.
+    delete m_source;
+    m_source = nullptr;
+    m_watch.reset();
+    m_readHandler.reset();
 }
 
 bool IconExplorerFolderMonitor::Start(const std::string& folderPath, const std::string& folderKey)
@@ -39,15 +49,20 @@ bool IconExplorerFolderMonitor::Start(const std::string& folderPath, const std::
     if (folderPath.empty() || folderKey.empty())
         return false;
     m_folderKey = folderKey;
-    m_watcher = std::make_unique<wxFileSystemWatcher>();
-    m_watcher->SetOwner(this);
-    const wxFileName folder = wxFileName::DirName(wxString::FromUTF8(folderPath));
-    const int mask = wxFSW_EVENT_CREATE | wxFSW_EVENT_DELETE | wxFSW_EVENT_RENAME | wxFSW_EVENT_MODIFY;
-    if (!m_watcher->Add(folder, mask)) {
-        m_watcher.reset();
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    auto watch = std::make_unique<swplatform::FolderWatch>();
+    if (!loop || watch->Open(folderPath)) {
         m_folderKey.clear();
         return false;
     }
+    auto handler = std::make_unique<ReadHandler>(*this);
+    m_source = loop->AddSourceForFD(watch->Descriptor(), handler.get(), wxEVENT_SOURCE_INPUT);
+    if (!m_source) {
+        m_folderKey.clear();
+        return false;
+    }
+    m_watch = std::move(watch);
+    m_readHandler = std::move(handler);
     m_diagnostics.watching = true;
     return true;
 }
@@ -97,20 +112,44 @@ bool IconExplorerFolderMonitor::NoteChangedPath(const std::string& path)
     return true;
 }
 
-void IconExplorerFolderMonitor::OnFileSystemEvent(wxFileSystemWatcherEvent& event)
+void IconExplorerFolderMonitor::OnReadable()
 {
-    if (!m_watcher)
+    if (!m_watch)
         return;
-    const int change = event.GetChangeType();
-    if (change != wxFSW_EVENT_WARNING && change != wxFSW_EVENT_ERROR) {
-        NoteChangedPath(event.GetPath().GetFullPath().utf8_string());
-        if (change == wxFSW_EVENT_RENAME)
-            NoteChangedPath(event.GetNewPath().GetFullPath().utf8_string());
+    std::vector<swplatform::FolderChange> changes;
+    const std::error_code error = m_watch->Read(changes);
+    // Once changes were lost, what follows adds nothing: the folder is
+    // looked at again anyway.
+    if (m_lossQueued)
         return;
+    bool lost = static_cast<bool>(error);
+    for (const swplatform::FolderChange& change : changes) {
+        if (change.kind == swplatform::FolderChange::Kind::Lost) {
+            lost = true;
+            continue;
+        }
+        // Old and new names are filtered apart: a file moved in from
+        // elsewhere notes only its new path.
+        NoteChangedPath(change.path);
+        if (change.kind == swplatform::FolderChange::Kind::Renamed)
+            NoteChangedPath(change.newPath);
     }
-    // A lost or overflowed notification queue: what changed is unknown, so
-    // the whole folder is looked at again, and the watcher is rebuilt by
-    // the start that follows that rescan.
+    if (lost) {
+        // Dropping the watch inside its own read callback would pull the
+        // source from under the loop: it is dropped right after.
+        m_lossQueued = true;
+        CallAfter(&IconExplorerFolderMonitor::OnChangesLost);
+    }
+}
+
+void IconExplorerFolderMonitor::OnChangesLost()
+{
+    if (!m_lossQueued)
+        return;
+    m_lossQueued = false;
+    // A lost or overflowed notification queue, or the folder itself gone:
+    // what changed is unknown, so the whole folder is looked at again, and
+    // the watch is made again by the start that follows that rescan.
     ++m_diagnostics.notesIgnored;
     if (m_folderKey.empty() || !m_sink) {
         Stop();

@@ -1,7 +1,12 @@
 // Watches the folder the Icon Explorer shows (not recursively) and tells its
 // sink, in one flush 300 ms after the last change of a burst, which direct
-// children changed. Lives on the interface thread: the watcher and the timer
-// both deliver through the event loop, so nothing here takes a lock.
+// children changed. Lives on the interface thread: the watch's descriptor is
+// a source of the running event loop and the timer is the loop's, so nothing
+// here takes a lock.
+//
+// The toolkit's own watcher is not used: the one this platform ships aborts
+// the program when the kernel's queue of notifications overflows, which a
+// burst of a few thousand changes in a large folder does.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +17,11 @@
 #include <vector>
 
 #include <wx/event.h>
-#include <wx/fswatcher.h>
 #include <wx/timer.h>
+
+#include "platform/FolderWatch.h"
+
+class wxEventLoopSource;
 
 namespace sw {
 
@@ -56,13 +64,19 @@ public:
     const std::string& FolderKey() const { return m_folderKey; }
 
 private:
-    void OnFileSystemEvent(wxFileSystemWatcherEvent& event);
+    class ReadHandler;
+    void OnReadable();
+    void OnChangesLost();
     void OnTimer(wxTimerEvent& event);
     void DropWatcher();
 
     Sink m_sink;
     wxTimer m_timer;
-    std::unique_ptr<wxFileSystemWatcher> m_watcher;
+    std::unique_ptr<swplatform::FolderWatch> m_watch;
+    std::unique_ptr<ReadHandler> m_readHandler;
+    wxEventLoopSource* m_source = nullptr;
+    // A lost-changes report is handled after the read that found it.
+    bool m_lossQueued = false;
     std::string m_folderKey;
     std::set<std::string> m_pendingKeys;
     IconExplorerFolderMonitorDiagnostics m_diagnostics;

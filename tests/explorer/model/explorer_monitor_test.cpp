@@ -163,3 +163,23 @@ TEST(ExplorerMonitor, SuspendStopAndStartRules)
 }
 
 }  // namespace
+
+namespace {
+
+// More changes than the kernel queues before the loop reads them: what
+// changed is lost, so the monitor drops its watcher and asks for a full
+// look at the folder.
+TEST(ExplorerMonitor, AnOverflowedQueueBecomesAFlush)
+{
+    ConsoleLoop loop;
+    WatchedFolder watched;
+    std::uint64_t queued = 16384;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> queued;
+    for (std::uint64_t i = 0; i < queued + 100; ++i)
+        std::ofstream(watched.folder.Path() / ("n" + std::to_string(i) + ".svg"));
+    ASSERT_TRUE(loop.PumpUntil([&] { return !watched.flushes.empty(); }, std::chrono::seconds(20)));
+    EXPECT_GE(watched.monitor.Diagnostics().notesIgnored, 1u);
+    EXPECT_FALSE(watched.monitor.Diagnostics().watching);
+}
+
+}  // namespace
