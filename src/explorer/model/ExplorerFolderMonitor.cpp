@@ -7,6 +7,7 @@
 #include <wx/evtloopsrc.h>
 
 #include "explorer/model/ExplorerPaths.h"
+#include "platform/FolderWatch.h"
 
 namespace sw {
 

@@ -19,9 +19,10 @@
 #include <wx/event.h>
 #include <wx/timer.h>
 
-#include "platform/FolderWatch.h"
-
 class wxEventLoopSource;
+namespace swplatform {
+class FolderWatch;
+}
 
 namespace sw {
 
