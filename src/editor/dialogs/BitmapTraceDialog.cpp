@@ -392,7 +392,7 @@ void BitmapTraceDialog::UpdateControlStates()
     const bool thresholdEditable = !colour && !m_automaticThreshold->GetValue();
     const bool dark = TraceDialogIsDark();
     const wxColour dimmed = MixColours(ThemeTextColour(), GetBackgroundColour(), dark ? 40 : 30);
-    auto tint = [](wxStaticText* label, const wxColour& colour) {
+    auto tint = [](wxWindow* label, const wxColour& colour) {
         if (label->GetForegroundColour() != colour) {
             label->SetForegroundColour(colour);
             label->Refresh();
@@ -400,9 +400,15 @@ void BitmapTraceDialog::UpdateControlStates()
     };
     tint(m_coloursLabel, colour ? ThemeTextColour() : dimmed);
     m_colours->Enable(colour);
-    m_reduceNoise->Enable(colour);
-    m_automaticThreshold->Enable(!colour);
-    m_invert->Enable(!colour);
+    // A check box given its own text colour keeps it when disabled: the
+    // dimmed colour shows the state.
+    auto enableCheck = [&](wxCheckBox* check, bool enable) {
+        check->Enable(enable);
+        tint(check, enable ? ThemeTextColour() : dimmed);
+    };
+    enableCheck(m_reduceNoise, colour);
+    enableCheck(m_automaticThreshold, !colour);
+    enableCheck(m_invert, !colour);
     tint(m_thresholdLabel, thresholdEditable ? ThemeTextColour() : dimmed);
     m_threshold->Enable(thresholdEditable);
 }

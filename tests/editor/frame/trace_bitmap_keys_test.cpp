@@ -347,6 +347,19 @@ TEST_F(TraceBitmapKeysTest, NoImageAndOversizedImagesAreRefusedOrReduced)
         WaitForTrace(dialog);
         EXPECT_EQ(dialog.ImageSize(), wxSize(1199, 1200));
         EXPECT_TRUE(Button(dialog, "trace.place")->IsEnabled()) << dialog.StatusText();
+        // Black on opaque white: Auto resolves to monochrome, which leaves
+        // the colour options off and the threshold's on (the value itself
+        // off while the threshold is automatic).
+        EXPECT_EQ(dialog.StatusText(), wxString::FromUTF8("Auto \xE2\x86\x92 Monochrome"));
+        const auto enabled = [&](const char* name) {
+            wxWindow* control = wxWindow::FindWindowByName(wxString::FromUTF8(name), &dialog);
+            return control && control->IsEnabled();
+        };
+        EXPECT_FALSE(enabled("trace.colors"));
+        EXPECT_FALSE(enabled("trace.reduceNoise"));
+        EXPECT_TRUE(enabled("trace.automaticThreshold"));
+        EXPECT_TRUE(enabled("trace.invert"));
+        EXPECT_FALSE(enabled("trace.threshold"));
         ClickButton(dialog, "button");
     });
     EXPECT_EQ(History().UndoCount(), steps);
@@ -381,6 +394,23 @@ TEST_F(TraceBitmapKeysTest, TheDialogInTheDarkAppearance)
         modal_test::RunModal(dialog, [&](wxDialog&) {
             WaitForTrace(dialog);
             EXPECT_TRUE(dialog.PreviewBitmap().IsOk());
+            if (shown.png == icon) {
+                // Two changes of the mode within the pause start one trace,
+                // with the last: Auto, Monochrome, Color.
+                const int traces = dialog.TracesStarted();
+                real_input::Run({"xdotool", "key", "--delay", "20", "Down", "Down"});
+                real_input::Drain();
+                WaitForTrace(dialog);
+                EXPECT_EQ(dialog.TracesStarted(), traces + 1);
+                EXPECT_EQ(dialog.StatusText(), wxS("Color"));
+                const std::string colour = dialog.TracedSvg();
+                // Monochrome once more: painted in the preview colour.
+                real_input::Key("Up", 100);
+                WaitForTrace(dialog);
+                EXPECT_EQ(dialog.StatusText(), wxS("Monochrome"));
+                EXPECT_NE(dialog.TracedSvg(), colour);
+                EXPECT_NE(dialog.TracedSvg().find("currentColor"), std::string::npos);
+            }
             modal_test::KeepDialogShot(&dialog, shown.shot);
             real_input::Key("Escape", 100);
             real_input::PumpUntil([&] { return !dialog.IsModal(); }, 3000);
