@@ -23,6 +23,7 @@
 #include "svg/model/wxlunasvg.h"
 #include "ui/DialogFrame.h"
 #include "ui/DialogPlacement.h"
+#include "ui/InterfaceFonts.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
 #include "ui/PanelColours.h"
@@ -78,6 +79,9 @@ BitmapTraceDialog::BitmapTraceDialog(wxWindow* parent, const wxImage& image, con
       m_settings(settings),
       m_timer(this)
 {
+    wxFont font = GetFont();
+    ApplyInterfaceFaceName(font);
+    SetFont(font);
     SetBackgroundColour(ThemePanelBackgroundColour());
     SetForegroundColour(ThemeTextColour());
 
