@@ -1,5 +1,8 @@
 #include "ui/TraceBitmap.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <wx/image.h>
 
 namespace sw {
@@ -24,6 +27,19 @@ bool TraceBitmapToSvg(const wxImage& image, std::string& svgOut, int& widthOut, 
         view.maskBlue = image.GetMaskBlue();
     }
     return TracePixels(view, svgOut, widthOut, heightOut, options, resultOut);
+}
+
+wxImage FitImageForTracing(const wxImage& image)
+{
+    if (!image.IsOk())
+        return image;
+    const int larger = std::max(image.GetWidth(), image.GetHeight());
+    if (larger <= kMaxTraceImageSide)
+        return image;
+    const double scale = static_cast<double>(kMaxTraceImageSide) / larger;
+    const int width = std::max(1, static_cast<int>(std::lround(image.GetWidth() * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(image.GetHeight() * scale)));
+    return image.Scale(width, height, wxIMAGE_QUALITY_HIGH);
 }
 
 }  // namespace sw

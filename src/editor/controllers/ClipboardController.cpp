@@ -1,8 +1,12 @@
 #include "editor/controllers/ClipboardController.h"
 
+#include <exception>
+
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/event.h>
+#include <wx/image.h>
+#include <wx/utils.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/weakref.h>
@@ -15,6 +19,7 @@
 #include "common/text/XmlIndentation.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/ClipboardWatch.h"
+#include "editor/dialogs/BitmapTraceDialog.h"
 #include "editor/documents/SvgInsertion.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
@@ -23,7 +28,9 @@
 #include "svg/sanitize/SvgSanitizer.h"
 #include "svg/validation/SourceDiagnostics.h"
 #include "ui/CanvasInfoMessage.h"
+#include "ui/ClipboardImage.h"
 #include "ui/ClipboardText.h"
+#include "ui/TraceBitmap.h"
 #include "ui/qvMessageBox.h"
 
 namespace sw {
@@ -51,6 +58,12 @@ bool ClipboardOffersText()
     return wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT);
 }
 
+bool ClipboardOffersImage()
+{
+    wxImageDataObject image;
+    return wxTheClipboard->IsSupported(image.GetFormat()) || wxTheClipboard->IsSupported(wxDF_BITMAP);
+}
+
 void ClipboardTargetSize(const qvSvgDocument* document, float& width, float& height)
 {
     width = 0;
@@ -72,6 +85,11 @@ ClipboardController::ClipboardController(Host host) : m_host(std::move(host))
     putClipboardText = &PutTextOnClipboard;
     readClipboardText = [] { return GetClipboardText(); };
     clipboardHasText = &ClipboardOffersText;
+    readClipboardImage = [](wxImage& image) {
+        wxLogNull quiet;
+        return LoadImageFromClipboard(image);
+    };
+    clipboardHasImage = &ClipboardOffersImage;
     showInfo = [](const wxString& text) { ShowCanvasInfoMessage(text); };
     showMessage = [this](const wxString& message, const wxString& caption, long style) {
         qvMessageBox(message, wxOK | style, caption, wxString(), m_host.window);
@@ -180,9 +198,8 @@ void ClipboardController::OnUpdateEditPaste(wxUpdateUIEvent& event)
         event.Enable(m_host.canInsertIntoEditor() && clipboardHasText());
         return;
     }
-    // A bitmap on the clipboard is not offered: it would be traced, and the
-    // tracer is not part of this editor yet.
-    event.Enable(clipboardHasText());
+    // A bitmap is offered too: it is traced into paths.
+    event.Enable(clipboardHasText() || clipboardHasImage());
 }
 
 void ClipboardController::OnEditPaste(wxCommandEvent& event)
@@ -224,10 +241,12 @@ void ClipboardController::OnEditPaste(wxCommandEvent& event)
 
 void ClipboardController::PasteText(const wxString& text)
 {
-    // Bitmaps are not read: without the tracer an empty or non-SVG text
-    // ends the paste.
-    if (text.empty())
+    // A text that is empty or gives no SVG leaves the clipboard's bitmap,
+    // when it holds one, to be traced.
+    if (text.empty()) {
+        PasteBitmap();
         return;
+    }
     // Every paste is bounded before the text is examined at all.
     if (text.size() > kMaxClipboardSvgChars) {
         showMessage(_("The clipboard SVG exceeds the 16 MiB insertion limit."), _("Paste SVG"), wxICON_ERROR);
@@ -243,8 +262,10 @@ void ClipboardController::PasteText(const wxString& text)
     float height = 0;
     ClipboardTargetSize(document, width, height);
     const wxString wrapped = WrapFragmentInSvg(text, width, height);
-    if (wrapped.empty())
+    if (wrapped.empty()) {
+        PasteBitmap();
         return;
+    }
     swsvg::PixelSize size;
     swsvg::SvgSourceDiagnostic diagnostic;
     swsvg::EmbeddedStyleRecord styles;
@@ -255,8 +276,10 @@ void ClipboardController::PasteText(const wxString& text)
         if (!sanitised.empty())
             sanitised = StripClassAttributes(sanitised);
     }
-    if (sanitised.empty())
+    if (sanitised.empty()) {
+        PasteBitmap();
         return;
+    }
     document = m_host.activeDocument();
     if (!document || !document->GetElementModel())
         return;
@@ -264,6 +287,40 @@ void ClipboardController::PasteText(const wxString& text)
     wxlunasvg::SVGElement* anchor = selection.empty() ? nullptr : selection.front();
     m_host.submit(std::make_unique<PasteCommand>(sanitised, document->GetElementModel(), anchor, true, false, false));
     m_host.refreshViews();
+}
+
+void ClipboardController::PasteBitmap()
+{
+    if (!m_host.canInsertIntoEditor())
+        return;
+    wxImage image;
+    if (!readClipboardImage || !readClipboardImage(image) || !image.IsOk())
+        return;
+    image = FitImageForTracing(image);
+    TraceOptions options;
+    options.threshold = -1;
+    options.turdsize = 2;
+    options.alphamax = 0.0;
+    options.opticurve = false;
+    options.invert = false;
+    options.mode = TraceMode::Auto;
+    options.maxColors = 0;
+    options.reduceNoise = true;
+    std::string svg;
+    {
+        wxBusyCursor busy;
+        int width = 0;
+        int height = 0;
+        try {
+            TraceBitmapToSvg(image, svg, width, height, options, nullptr);
+        } catch (const std::exception&) {
+            svg.clear();
+        }
+    }
+    const bool placed = !svg.empty() && m_placeTraced && m_placeTraced(svg, wxS("trace"), true, nullptr);
+    if (!placed)
+        showMessage(svg.empty() ? _("The bitmap could not be traced.") : _("The traced artwork could not be placed."),
+                    PlaceTraceBitmapCaption(), wxICON_ERROR);
 }
 
 bool ClipboardController::InsertGuardedSvgElements(const std::vector<SpriteArtworkItem>& items,

@@ -10,12 +10,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
 
 class qvSvgDocument;
 class wxCommandEvent;
+class wxImage;
 class wxUpdateUIEvent;
 class wxWindow;
 namespace wxlunasvg {
@@ -54,7 +56,15 @@ public:
                                   bool& prepared) = 0;
     // Commits the prepared change as one undo step.
     virtual bool CommitPreparedInsertion(const std::vector<int>& selectionBefore) = 0;
+    // The active entry is being edited as a shared symbol: nothing may be
+    // placed into it then.
+    virtual bool IsSharedEditingActive() const { return false; }
 };
+
+// The shared placing of traced SVG text (UTF-8): name, paste flag and the
+// id used out; true when placed.
+using TracedBitmapPlacement =
+    std::function<bool(const std::string& svg, const wxString& name, bool paste, wxString* placedId)>;
 
 class ClipboardController {
 public:
@@ -99,14 +109,20 @@ public:
     // Inserts drawings into the open sprite's active entry.
     bool InsertGuardedSvgElements(const std::vector<SpriteArtworkItem>& items, const std::function<bool()>& guard,
                                   wxString* message);
-    // Pastes a text as the paste command does with the clipboard's.
+    // Pastes a text as the paste command does with the clipboard's; a
+    // text that gives no SVG leaves the clipboard's bitmap to be traced.
     void PasteText(const wxString& text);
+    // Traces the clipboard's bitmap and places it as one undo step.
+    void PasteBitmap();
+    void SetTracedBitmapPlacement(TracedBitmapPlacement place) { m_placeTraced = std::move(place); }
 
     // Replaceable by tests: the clipboard's text in and out, the canvas
     // pop-up, the message boxes and the question about flattening.
     std::function<bool(const wxString& text)> putClipboardText;
     std::function<wxString()> readClipboardText;
     std::function<bool()> clipboardHasText;
+    std::function<bool(wxImage& image)> readClipboardImage;
+    std::function<bool()> clipboardHasImage;
     std::function<void(const wxString& text)> showInfo;
     std::function<void(const wxString& message, const wxString& caption, long style)> showMessage;
     std::function<bool()> confirmFlattened;
@@ -116,6 +132,7 @@ private:
 
     Host m_host;
     std::unique_ptr<ClipboardWatch> m_watch;
+    TracedBitmapPlacement m_placeTraced;
 };
 
 }  // namespace sw

@@ -76,6 +76,7 @@ class WindowCommandController;
 class MainWindowTimer;
 class InteractionGuard;
 class PlaceFilesController;
+class TraceBitmapController;
 class ElementLibraryController;
 
 // What the window needs from start-up.
@@ -161,6 +162,11 @@ public:
     InteractionGuard& Guard() { return *m_guard; }
     // Place Files and the bridge's placement.
     PlaceFilesController& PlaceFiles() { return *m_placeFiles; }
+    // Place & Trace Bitmap and the shared placing of traced artwork.
+    TraceBitmapController& TraceBitmaps() { return *m_traceBitmaps; }
+    // Traced SVG text (UTF-8) into the open icon as one undo step: the
+    // menu command, Paste of a bitmap and the bridge all place this way.
+    bool InsertTracedBitmap(const std::string& svg, const wxString& name, bool paste, wxString* placedId = nullptr);
     // The one periodic timer of the window.
     MainWindowTimer& WindowTimer() { return *m_timer; }
     // The pane commands, the close request and the Help menu.
@@ -190,6 +196,7 @@ private:
     std::unique_ptr<ClipboardController> m_clipboardCommands;
     std::unique_ptr<InteractionGuard> m_guard;
     std::unique_ptr<PlaceFilesController> m_placeFiles;
+    std::unique_ptr<TraceBitmapController> m_traceBitmaps;
     std::unique_ptr<DocumentController> m_documents;
     std::unique_ptr<LayersController> m_layers;
     // The Styles panel, when the application installed one.
