@@ -370,7 +370,8 @@ void ControlBar::BuildControls()
     m_viewToolBar->Realize();
     AddEditorWindow(m_viewToolBar, ScaleForDpi(4));
 
-    BuildExplorerHalf();
+    // The Explorer half is made on the first switch to the Explorer: a
+    // start in the Editor never shows it.
 
     m_feedbackToolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                          static_cast<long>(wxBORDER_NONE) | wxAUI_TB_PLAIN_BACKGROUND |
@@ -388,7 +389,17 @@ void ControlBar::BuildControls()
     Layout();
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
-        CallAfter(&ControlBar::FitEditorControls);
+        // One fit for the sizes that come in a row (the start-up's layout
+        // passes give several), and none when nothing it depends on
+        // changed.
+        if (m_fitQueued)
+            return;
+        m_fitQueued = true;
+        CallAfter([this] {
+            m_fitQueued = false;
+            if (!m_fitted || CurrentFitInputs() != m_fittedFor)
+                FitEditorControls();
+        });
     });
 }
 
@@ -613,6 +624,8 @@ void ControlBar::SetWorkspace(bool explorer)
         SetWorkspaceSwitchName();
         m_workspaceSwitch->Refresh(false);
     }
+    if (explorer)
+        BuildExplorerHalf();
     if (previous != explorer && m_editorPanel && m_explorerPanel) {
         Freeze();
         m_editorPanel->Show(!explorer);
