@@ -389,17 +389,7 @@ void ControlBar::BuildControls()
     Layout();
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
-        // One fit for the sizes that come in a row (the start-up's layout
-        // passes give several), and none when nothing it depends on
-        // changed.
-        if (m_fitQueued)
-            return;
-        m_fitQueued = true;
-        CallAfter([this] {
-            m_fitQueued = false;
-            if (!m_fitted || CurrentFitInputs() != m_fittedFor)
-                FitEditorControls();
-        });
+        CallAfter(&ControlBar::FitEditorControls);
     });
 }
 

@@ -245,8 +245,6 @@ private:
     double m_posX = 0, m_posY = 0, m_posWidth = 0, m_posHeight = 0;
     bool m_boundsShown = true;
     bool m_fitting = false;
-    // A fit is queued for the last size event.
-    bool m_fitQueued = false;
     // What the last fit of the Editor controls measured. A refresh that
     // changes none of it keeps that fit: fitting shows every control again,
     // realises tool bars and lays the bar out several times, and the window
