@@ -11,8 +11,9 @@
 // first paint (after the events queued by the start-up: the new document,
 // the start-up tasks, the first layout of the panes).
 // Usage: startup_bench [runs]   (needs a display; use xvfb-run)
-// Last line: "editor first paint E ms, bare window B ms, over bare D ms"
-// (with the icon open).
+// Last line: "no file over the bare program: mapped M x, painted P x
+// (target 2x: met|missed)", the editor without a file against the bare
+// window in its own program.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -73,19 +74,26 @@ struct Phases {
     // Shown by the start-up itself: on screen as soon as the toolkit says so.
     if (top->IsShownOnScreen())
         phases.mapped = SinceMs(startNs);
-    window->Bind(wxEVT_PAINT, [&painted, window](wxPaintEvent& event) {
+    window->Bind(wxEVT_PAINT, [&painted, &phases, startNs, window](wxPaintEvent& event) {
         event.Skip();
-        // After the window's own handler has drawn.
-        window->CallAfter([&painted] { painted = true; });
+        // After the window's own handler has drawn; the time is taken here,
+        // not after what the program queued behind the paint.
+        window->CallAfter([&painted, &phases, startNs] {
+            if (!painted)
+                phases.painted = SinceMs(startNs);
+            painted = true;
+        });
     });
     while (!painted) {
         wxTheApp->Yield(true);
         if (phases.mapped == 0 && top->IsShownOnScreen())
             phases.mapped = SinceMs(startNs);
-        wxMilliSleep(1);
+        if (!painted)
+            wxMilliSleep(1);
     }
-    phases.painted = SinceMs(startNs);
-    if (phases.mapped == 0)
+    // Seen after the Yield that painted, or not at all: no later than the
+    // paint.
+    if (phases.mapped == 0 || phases.mapped > phases.painted)
         phases.mapped = phases.painted;
     std::printf("%.1f %.1f %.1f %.1f %.1f\n", phases.main, phases.toolkit, phases.startup, phases.mapped,
                 phases.painted);
@@ -238,15 +246,19 @@ int main(int argc, char** argv)
     PrintPhases("editor, no file", e);
     PrintPhases("editor, opening icon", o);
     PrintPhases("bare window, here", b);
-    if (haveProgram) {
-        const Phases p = MedianPhases(program);
-        PrintPhases("bare window program", p);
-        std::printf("no file over the bare program: mapped %.2fx, painted %.2fx\n", e.mapped / p.mapped,
-                    e.painted / p.painted);
-    }
+    if (haveProgram)
+        PrintPhases("bare window program", MedianPhases(program));
     std::printf("no file over the bare window here: mapped %.2fx, painted %.2fx\n", e.mapped / b.mapped,
                 e.painted / b.painted);
     std::printf("editor first paint %.0f ms, bare window %.0f ms, over bare %.0f ms\n", o.painted, b.painted,
                 o.painted - b.painted);
+    // The target: the editor without a file maps and paints within twice
+    // the bare window's times, the bare window in a program of its own when
+    // it is built, else the one here.
+    const Phases bareline = haveProgram ? MedianPhases(program) : b;
+    const double mappedRatio = e.mapped / bareline.mapped, paintedRatio = e.painted / bareline.painted;
+    std::printf("no file over the bare %s: mapped %.2fx, painted %.2fx (target 2x: %s)\n",
+                haveProgram ? "program" : "window here", mappedRatio, paintedRatio,
+                mappedRatio <= 2.0 && paintedRatio <= 2.0 ? "met" : "missed");
     return 0;
 }

@@ -45,18 +45,24 @@ int main(int argc, char** argv)
     const double startup = since(BareMonotonicNs());
     double mapped = frame->IsShownOnScreen() ? startup : 0;
     bool painted = false;
-    child->Bind(wxEVT_PAINT, [&painted, child](wxPaintEvent& event) {
+    double paintedMs = 0;
+    child->Bind(wxEVT_PAINT, [&painted, &paintedMs, &since, child](wxPaintEvent& event) {
         event.Skip();
-        child->CallAfter([&painted] { painted = true; });
+        // Timed as startup_bench times the editor's canvas.
+        child->CallAfter([&painted, &paintedMs, &since] {
+            if (!painted)
+                paintedMs = since(BareMonotonicNs());
+            painted = true;
+        });
     });
     while (!painted) {
         wxTheApp->Yield(true);
         if (mapped == 0 && frame->IsShownOnScreen())
             mapped = since(BareMonotonicNs());
-        wxMilliSleep(1);
+        if (!painted)
+            wxMilliSleep(1);
     }
-    const double paintedMs = since(BareMonotonicNs());
-    std::printf("%.1f %.1f %.1f %.1f %.1f\n", since(mainNs), toolkit, startup, mapped == 0 ? paintedMs : mapped,
+    std::printf("%.1f %.1f %.1f %.1f %.1f\n", since(mainNs), toolkit, startup, mapped == 0 || mapped > paintedMs ? paintedMs : mapped,
                 paintedMs);
     std::fflush(stdout);
     std::_Exit(0);

@@ -205,13 +205,16 @@ bool MyApp::OnInit()
     if (HasMcpSwitch(allWords) && state.bridgeListeningPort != 0)
         StartMcpSidecar(McpSidecarPath(), state.bridgeListeningPort);
 
-    DoRegisterShapewrightProtocol();
     if (state.request.hasDeepLink)
         HandleURL(state.request.deepLink);
-    // After the start-up command: packs, What's New and the update check
-    // once the window is up.
+    // After the start-up command: the link scheme's registration, packs,
+    // What's New and the update check once the window is up, so that none
+    // of them holds back its first frame.
     SetSampleIconInstaller([] { InstallSampleIcons(); });
-    wxQueueEvent(frame, new wxCommandEvent(wxEVT_MENU, kCommandStartupTasks));
+    frame->CallAfterFirstFrame([frame] {
+        DoRegisterShapewrightProtocol();
+        wxQueueEvent(frame, new wxCommandEvent(wxEVT_MENU, kCommandStartupTasks));
+    });
     return true;
 }
 

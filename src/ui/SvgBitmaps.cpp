@@ -123,29 +123,96 @@ wxIcon RenderSvgToIcon(const wxString& svg, int size)
     return icon.IsOk() ? icon : wxNullIcon;
 }
 
+namespace {
+
+class OnDemandBundle : public wxBitmapBundleImpl {
+public:
+    OnDemandBundle(const std::vector<wxSize>& sizes, std::function<wxBitmap(std::size_t)> make)
+        : m_sizes(sizes), m_bitmaps(sizes.size()), m_make(std::move(make))
+    {
+    }
+
+    wxSize GetDefaultSize() const override { return m_sizes.front(); }
+    wxSize GetPreferredBitmapSizeAtScale(double scale) const override { return DoGetPreferredSize(scale); }
+    wxBitmap GetBitmap(const wxSize& size) override
+    {
+        for (std::size_t i = 0; i < m_sizes.size() && !m_all.IsOk(); ++i) {
+            if (m_sizes[i] != size)
+                continue;
+            if (!m_bitmaps[i].IsOk())
+                m_bitmaps[i] = m_make(i);
+            if (m_bitmaps[i].IsOk() && m_bitmaps[i].GetSize() == size)
+                return m_bitmaps[i];
+            break;
+        }
+        // Another size, or one that did not come out as planned: the
+        // bundle of every bitmap decides, as it would have from the start.
+        if (!m_all.IsOk()) {
+            wxVector<wxBitmap> bitmaps;
+            for (std::size_t i = 0; i < m_sizes.size(); ++i) {
+                if (!m_bitmaps[i].IsOk())
+                    m_bitmaps[i] = m_make(i);
+                if (m_bitmaps[i].IsOk())
+                    bitmaps.push_back(m_bitmaps[i]);
+            }
+            if (bitmaps.empty())
+                return wxBitmap();
+            m_all = wxBitmapBundle::FromBitmaps(bitmaps);
+        }
+        return m_all.GetBitmap(size);
+    }
+
+protected:
+    // The scales of the bitmaps, measured as the toolkit's own set of
+    // bitmaps measures them: by their heights.
+    double GetNextAvailableScale(std::size_t& i) const override
+    {
+        if (i >= m_sizes.size())
+            return 0.0;
+        const double scale = static_cast<double>(m_sizes[i].y) / m_sizes.front().y;
+        ++i;
+        return scale;
+    }
+
+private:
+    std::vector<wxSize> m_sizes;
+    std::vector<wxBitmap> m_bitmaps;
+    std::function<wxBitmap(std::size_t)> m_make;
+    wxBitmapBundle m_all;
+};
+
+}  // namespace
+
+wxBitmapBundle MakeBundleOnDemand(const std::vector<wxSize>& sizes, std::function<wxBitmap(std::size_t)> make)
+{
+    if (sizes.empty() || sizes.front().x <= 0 || sizes.front().y <= 0 || !make)
+        return wxBitmapBundle();
+    return wxBitmapBundle::FromImpl(new OnDemandBundle(sizes, std::move(make)));
+}
+
 wxBitmapBundle MakeSvgBitmapBundle(const wxString& svg, int baseWidth, int baseHeight)
 {
-    std::unique_ptr<wxlunasvg::Document> document = ParseSvg(svg);
-    if (!document || baseWidth <= 0 || baseHeight <= 0)
+    if (!ParseSvg(svg) || baseWidth <= 0 || baseHeight <= 0)
         return wxBitmapBundle();
-    const wxlunasvg::Bitmap rendered = document->renderToBitmap(3 * baseWidth, 3 * baseHeight, 0);
-    const wxImage image = ImageFromPremultiplied(ViewOf(rendered));
-    if (!image.IsOk())
-        return wxBitmapBundle();
-    wxVector<wxBitmap> bitmaps;
-    for (double f : kBundleScales) {
-        const int w = wxRound(baseWidth * f);
-        const int h = wxRound(baseHeight * f);
-        const wxImage scaled = image.Scale(w, h, wxIMAGE_QUALITY_HIGH);
-        if (!scaled.IsOk())
-            continue;
-        const wxBitmap bitmap(scaled);
-        if (bitmap.IsOk())
-            bitmaps.push_back(bitmap);
-    }
-    if (bitmaps.empty())
-        return wxBitmapBundle();
-    return wxBitmapBundle::FromBitmaps(bitmaps);
+    std::vector<wxSize> sizes;
+    for (double f : kBundleScales)
+        sizes.emplace_back(wxRound(baseWidth * f), wxRound(baseHeight * f));
+    // Every scale is resampled from one rendering at 3x, made with the
+    // first bitmap asked for.
+    auto image = std::make_shared<wxImage>();
+    return MakeBundleOnDemand(sizes, [svg, image, sizes, baseWidth, baseHeight](std::size_t index) {
+        if (!image->IsOk()) {
+            const std::unique_ptr<wxlunasvg::Document> document = ParseSvg(svg);
+            if (!document)
+                return wxBitmap();
+            const wxlunasvg::Bitmap rendered = document->renderToBitmap(3 * baseWidth, 3 * baseHeight, 0);
+            *image = ImageFromPremultiplied(ViewOf(rendered));
+            if (!image->IsOk())
+                return wxBitmap();
+        }
+        const wxImage scaled = image->Scale(sizes[index].x, sizes[index].y, wxIMAGE_QUALITY_HIGH);
+        return scaled.IsOk() ? wxBitmap(scaled) : wxBitmap();
+    });
 }
 
 wxBitmapBundle MakeDropDownIconBundle(const wxString& svg)

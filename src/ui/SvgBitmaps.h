@@ -4,7 +4,10 @@
 // of pixel lengths for the display.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/bmpbndl.h>
@@ -23,6 +26,13 @@ namespace sw {
 
 // Display scales of every bundle, in order.
 constexpr double kBundleScales[] = {1.0, 1.25, 1.5, 2.0, 3.0};
+
+// A bundle of one bitmap per display scale, `sizes[i]` for kBundleScales[i],
+// each made by `make(i)` when it is first asked for: a window shows one
+// scale, and many bundles (menu glyphs, disabled looks) are never shown. It
+// answers as the bundle of all the bitmaps would; a size it does not hold
+// comes from that bundle, made then.
+wxBitmapBundle MakeBundleOnDemand(const std::vector<wxSize>& sizes, std::function<wxBitmap(std::size_t)> make);
 
 // A toolkit bitmap with alpha from premultiplied rendered pixels; invalid
 // for an empty or unusable source.

@@ -14,9 +14,11 @@
 #include "svg/model/wxlunasvg.h"
 
 #include <cstring>
+#include <vector>
 
 #include <wx/clipbrd.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/log.h>
 
 using namespace sw;
@@ -103,6 +105,49 @@ TEST(SvgBitmaps, BundleSizesFollowTheScales)
         ASSERT_TRUE(b.IsOk()) << c.scale;
         EXPECT_EQ(b.GetSize(), c.size) << c.scale;
     }
+}
+
+TEST(SvgBitmaps, BundlesMadeOnDemandAnswerAsTheWholeSet)
+{
+    // Wide sizes with rounding at the odd scales, as the control bar's
+    // glyphs have.
+    std::vector<wxSize> sizes;
+    std::vector<wxBitmap> made;
+    for (double f : kBundleScales) {
+        sizes.emplace_back(wxRound(25 * f), wxRound(14 * f));
+        wxImage image(sizes.back());
+        image.SetRGB(wxRect(image.GetSize()), static_cast<unsigned char>(sizes.size() * 40), 0, 0);
+        made.emplace_back(image);
+    }
+    std::vector<std::size_t> asked;
+    const wxBitmapBundle lazy = MakeBundleOnDemand(sizes, [&](std::size_t index) {
+        asked.push_back(index);
+        return made[index];
+    });
+    const wxBitmapBundle whole = wxBitmapBundle::FromBitmaps(wxVector<wxBitmap>(made.begin(), made.end()));
+    ASSERT_TRUE(lazy.IsOk());
+    EXPECT_TRUE(asked.empty()) << "nothing is made before it is asked for";
+    EXPECT_EQ(lazy.GetDefaultSize(), whole.GetDefaultSize());
+    for (double scale : {1.0, 1.1, 1.25, 1.4, 1.5, 1.75, 2.0, 2.5, 3.0, 4.0})
+        EXPECT_EQ(lazy.GetPreferredBitmapSizeAtScale(scale), whole.GetPreferredBitmapSizeAtScale(scale)) << scale;
+    // One scale shown makes that scale only.
+    const wxBitmap first = lazy.GetBitmap(sizes[0]);
+    EXPECT_EQ(asked, std::vector<std::size_t>{0});
+    EXPECT_TRUE(first.IsSameAs(made[0]));
+    EXPECT_TRUE(lazy.GetBitmap(sizes[0]).IsSameAs(made[0]));
+    EXPECT_EQ(asked.size(), 1u) << "made once";
+    // A size the set does not hold comes as the whole set gives it (each
+    // from fresh bundles: the toolkit's set keeps what it made).
+    for (const wxSize odd : {wxSize(44, 25), wxSize(100, 56), wxSize(20, 11)}) {
+        const wxBitmap mine = MakeBundleOnDemand(sizes, [&](std::size_t index) { return made[index]; }).GetBitmap(odd);
+        const wxBitmap theirs =
+            wxBitmapBundle::FromBitmaps(wxVector<wxBitmap>(made.begin(), made.end())).GetBitmap(odd);
+        ASSERT_TRUE(mine.IsOk() && theirs.IsOk()) << odd.x;
+        EXPECT_EQ(mine.GetSize(), theirs.GetSize()) << odd.x;
+        const wxImage a = mine.ConvertToImage(), b = theirs.ConvertToImage();
+        EXPECT_EQ(std::memcmp(a.GetData(), b.GetData(), std::size_t(a.GetWidth()) * a.GetHeight() * 3), 0) << odd.x;
+    }
+    EXPECT_FALSE(MakeBundleOnDemand({}, [](std::size_t) { return wxBitmap(); }).IsOk());
 }
 
 TEST(SvgBitmaps, DropDownChevron)

@@ -370,7 +370,8 @@ void ControlBar::BuildControls()
     m_viewToolBar->Realize();
     AddEditorWindow(m_viewToolBar, ScaleForDpi(4));
 
-    BuildExplorerHalf();
+    // The Explorer half is made on the first switch to the Explorer: a
+    // start in the Editor never shows it.
 
     m_feedbackToolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                          static_cast<long>(wxBORDER_NONE) | wxAUI_TB_PLAIN_BACKGROUND |
@@ -613,6 +614,8 @@ void ControlBar::SetWorkspace(bool explorer)
         SetWorkspaceSwitchName();
         m_workspaceSwitch->Refresh(false);
     }
+    if (explorer)
+        BuildExplorerHalf();
     if (previous != explorer && m_editorPanel && m_explorerPanel) {
         Freeze();
         m_editorPanel->Show(!explorer);

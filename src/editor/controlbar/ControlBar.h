@@ -170,7 +170,8 @@ public:
     void OnDashMenu(wxCommandEvent& event);
     void OnFillRuleChoice(wxCommandEvent& event);
 
-    // The Explorer toolbars, filled by the Explorer half.
+    // The Explorer toolbars, filled by the Explorer half; null until the
+    // first switch to the Explorer.
     std::array<wxAuiToolBar*, 3> explorerToolBars{};
     int explorerFullWidth = 0;
     int explorerCompactWidth = 0;

@@ -134,16 +134,13 @@ wxString LineJoinGlyphSvg(const wxString& joinName)
 
 wxBitmapBundle MakeWideGlyphBundle(const wxString& svg)
 {
-    wxVector<wxBitmap> bitmaps;
-    for (const double scale : kBundleScales) {
-        const wxBitmap bitmap = RenderSvgToBitmap(svg, static_cast<int>(std::lround(32 * scale)),
-                                                  static_cast<int>(std::lround(18 * scale)), 0);
-        if (bitmap.IsOk())
-            bitmaps.push_back(bitmap);
-    }
-    if (bitmaps.empty())
-        return {};
-    return wxBitmapBundle::FromBitmaps(bitmaps);
+    std::vector<wxSize> sizes;
+    for (const double scale : kBundleScales)
+        sizes.emplace_back(static_cast<int>(std::lround(32 * scale)), static_cast<int>(std::lround(18 * scale)));
+    // Each scale is rendered at its own size when it is first shown.
+    return MakeBundleOnDemand(sizes, [svg, sizes](std::size_t index) {
+        return RenderSvgToBitmap(svg, sizes[index].x, sizes[index].y, 0);
+    });
 }
 
 wxString GridToolGlyphSvg()

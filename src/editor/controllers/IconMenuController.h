@@ -79,8 +79,12 @@ public:
         // A document operation runs.
         std::function<bool()> documentBusy;
         std::function<bool()> modalDialogShown;
-        // Null without a panel.
+        // Null without a panel; made on the first call where it is made
+        // on demand.
         std::function<IconMenuStylesPanel*()> stylesPanel;
+        // What the enable rules ask: the panel if it is made already (null
+        // otherwise); empty asks stylesPanel.
+        std::function<IconMenuStylesPanel*()> madeStylesPanel;
         std::function<void(const wxString& name, bool show)> showPaneByName;
         // The docked pane exists, has its window and is shown.
         std::function<bool(const wxString& name)> paneShown;
@@ -185,7 +189,10 @@ private:
     bool ApplyAutoGradientToSelection(int channel, const std::vector<wxlunasvg::SVGElement*>& elements);
     void BringStylesTabForward();
     bool IconHasEmbeddedStyles() const;
-    bool StylesCommandPrecondition(int id) const;
+    bool StylesCommandPrecondition(int id, IconMenuStylesPanel* panel) const;
+    // The panel for a command (made if need be) and for an enable rule.
+    IconMenuStylesPanel* StylesPanelForCommand() const;
+    IconMenuStylesPanel* StylesPanelForUpdate() const;
     void ShowPalettesTab(int page);
     bool BadgeAction(bool cutout, double offset, wxString* message);
     bool BadgeSteps(bool cutout, float offset);

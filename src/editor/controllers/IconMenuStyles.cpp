@@ -21,6 +21,16 @@ bool IconMenuController::IconHasEmbeddedStyles() const
     return DocumentWithModel() && m_host.iconHasEmbeddedStyles && m_host.iconHasEmbeddedStyles();
 }
 
+IconMenuStylesPanel* IconMenuController::StylesPanelForCommand() const
+{
+    return m_host.stylesPanel ? m_host.stylesPanel() : nullptr;
+}
+
+IconMenuStylesPanel* IconMenuController::StylesPanelForUpdate() const
+{
+    return m_host.madeStylesPanel ? m_host.madeStylesPanel() : StylesPanelForCommand();
+}
+
 void IconMenuController::BringStylesTabForward() { ShowPalettesTab(kStylesPage); }
 
 void IconMenuController::ShowStylesPane()
@@ -35,7 +45,7 @@ void IconMenuController::ShowStylesPane()
 
 void IconMenuController::OnElementAddStyleToLibrary(wxCommandEvent&)
 {
-    IconMenuStylesPanel* panel = m_host.stylesPanel ? m_host.stylesPanel() : nullptr;
+    IconMenuStylesPanel* panel = StylesPanelForCommand();
     if (ExplorerActive() || (m_host.documentBusy && m_host.documentBusy()) || !panel ||
         !panel->CanCreateStyleFromSelection())
         return;
@@ -45,14 +55,14 @@ void IconMenuController::OnElementAddStyleToLibrary(wxCommandEvent&)
 
 void IconMenuController::OnUpdateElementAddStyleToLibrary(wxUpdateUIEvent& event)
 {
-    IconMenuStylesPanel* panel = m_host.stylesPanel ? m_host.stylesPanel() : nullptr;
+    IconMenuStylesPanel* panel = StylesPanelForUpdate();
     event.Enable(!ExplorerActive() && !(m_host.documentBusy && m_host.documentBusy()) && panel &&
                  panel->CanCreateStyleFromSelection());
 }
 
 void IconMenuController::OnIconAddAllStylesToLibrary(wxCommandEvent&)
 {
-    IconMenuStylesPanel* panel = m_host.stylesPanel ? m_host.stylesPanel() : nullptr;
+    IconMenuStylesPanel* panel = StylesPanelForCommand();
     if (ExplorerActive() || (m_host.documentBusy && m_host.documentBusy()) ||
         (m_host.modalDialogShown && m_host.modalDialogShown()) || !panel || !panel->CanAddAllStyles())
         return;
@@ -64,7 +74,7 @@ void IconMenuController::OnIconAddAllStylesToLibrary(wxCommandEvent&)
 
 void IconMenuController::OnUpdateIconAddAllStylesToLibrary(wxUpdateUIEvent& event)
 {
-    IconMenuStylesPanel* panel = m_host.stylesPanel ? m_host.stylesPanel() : nullptr;
+    IconMenuStylesPanel* panel = StylesPanelForUpdate();
     event.Enable(!ExplorerActive() && !(m_host.documentBusy && m_host.documentBusy()) &&
                  !(m_host.modalDialogShown && m_host.modalDialogShown()) && panel && panel->CanAddAllStyles());
 }
@@ -72,7 +82,7 @@ void IconMenuController::OnUpdateIconAddAllStylesToLibrary(wxUpdateUIEvent& even
 void IconMenuController::OnIconEmbedStyles(wxCommandEvent&)
 {
     const bool present = IconHasEmbeddedStyles();
-    IconMenuStylesPanel* panel = m_host.stylesPanel ? m_host.stylesPanel() : nullptr;
+    IconMenuStylesPanel* panel = StylesPanelForCommand();
     if (ExplorerActive() || Blocked(false) || !panel)
         return;
     if (present ? !panel->CanRemoveEmbeddedStyles(m_host.window) : !panel->CanEmbedStyles(m_host.window))
@@ -91,14 +101,13 @@ void IconMenuController::OnUpdateIconEmbedStyles(wxUpdateUIEvent& event)
 {
     const bool present = IconHasEmbeddedStyles();
     event.SetText(present ? _("Remove Embedded Styles...") : _("Embed Styles in Icon..."));
-    IconMenuStylesPanel* panel = m_host.stylesPanel ? m_host.stylesPanel() : nullptr;
+    IconMenuStylesPanel* panel = StylesPanelForUpdate();
     event.Enable(!ExplorerActive() && !Blocked(true) && panel &&
                  (present ? panel->CanRemoveEmbeddedStyles(m_host.window) : panel->CanEmbedStyles(m_host.window)));
 }
 
-bool IconMenuController::StylesCommandPrecondition(int id) const
+bool IconMenuController::StylesCommandPrecondition(int id, IconMenuStylesPanel* panel) const
 {
-    IconMenuStylesPanel* panel = m_host.stylesPanel ? m_host.stylesPanel() : nullptr;
     if (!panel)
         return false;
     switch (id) {
@@ -121,14 +130,14 @@ bool IconMenuController::StylesCommandPrecondition(int id) const
 void IconMenuController::OnIconStylesCommand(wxCommandEvent& event)
 {
     const int id = event.GetId();
-    IconMenuStylesPanel* panel = m_host.stylesPanel ? m_host.stylesPanel() : nullptr;
+    IconMenuStylesPanel* panel = StylesPanelForCommand();
     if (!panel || Blocked(false) || id < kCommandShowEmbeddedStyles || id > kCommandExportStyleLibrary)
         return;
-    if (!StylesCommandPrecondition(id))
+    if (!StylesCommandPrecondition(id, panel))
         return;
     BringStylesTabForward();
     // Bringing the pane forward may build or wake the panel: ask again.
-    if (!StylesCommandPrecondition(id) || Blocked(false))
+    if (!StylesCommandPrecondition(id, panel) || Blocked(false))
         return;
     switch (id) {
     case kCommandShowEmbeddedStyles:
@@ -157,12 +166,12 @@ void IconMenuController::OnIconStylesCommand(wxCommandEvent& event)
 
 void IconMenuController::OnUpdateIconStylesCommand(wxUpdateUIEvent& event)
 {
-    IconMenuStylesPanel* panel = m_host.stylesPanel ? m_host.stylesPanel() : nullptr;
+    IconMenuStylesPanel* panel = StylesPanelForUpdate();
     if (!panel || Blocked(true)) {
         event.Enable(false);
         return;
     }
-    event.Enable(StylesCommandPrecondition(event.GetId()));
+    event.Enable(StylesCommandPrecondition(event.GetId(), panel));
 }
 
 AnalyzeCleanupSvgDialog* IconMenuController::GetAnalyzeCleanupDialog()

@@ -101,6 +101,12 @@ wxWindow* LayersController::CreateColours(std::function<wxWindow*(wxWindow* pare
     return m_colourPane;
 }
 
+void LayersController::MakeStylesPage()
+{
+    if (m_colourPane)
+        m_colourPane->EnsureStylesPage();
+}
+
 wxWindow* LayersController::CreatePreview(std::function<wxBitmap()> pixels, std::function<wxBitmap(int, int)> atSize)
 {
     PreviewSources sources;

@@ -55,8 +55,12 @@ public:
     // starts empty rather than with elements of a window that went before.
     wxWindow* CreateList();
     // The colour pane: Palettes, Colors and Styles, whose page the factory
-    // makes (null: a placeholder page).
+    // makes (null: a placeholder page) when the page is first shown or
+    // MakeStylesPage asks for it.
     wxWindow* CreateColours(std::function<wxWindow*(wxWindow* parent)> stylesPage);
+    // Makes the Styles page now if the colour pane has not made it yet;
+    // nothing without the pane.
+    void MakeStylesPage();
     // The preview pane, fed with the icon at its own size and at a given
     // size; its drag-out file is the open document's text.
     wxWindow* CreatePreview(std::function<wxBitmap()> pixels, std::function<wxBitmap(int, int)> atSize);

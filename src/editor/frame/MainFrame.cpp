@@ -280,6 +280,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
             auto* editorSizer = new wxBoxSizer(wxVERTICAL);
             m_canvas = new SvgCanvas(&editorPage);
             m_canvas->SetDarkAppearance(m_options.darkAppearance);
+            m_canvas->Bind(wxEVT_PAINT, &MainFrame::OnCanvasFirstPaint, this);
             editorSizer->Add(m_canvas, 1, wxEXPAND);
             editorPage.SetSizer(editorSizer);
         });
@@ -549,6 +550,51 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     };
     steps.closing = [this] { return m_workspaces->State()->closed || m_windowCommands->IsClosing(); };
     m_timer = std::make_unique<MainWindowTimer>(*this, std::move(steps));
+    Bind(wxEVT_IDLE, &MainFrame::OnIdleAfterFirstFrame, this);
+}
+
+StylesPanelInterface* MainFrame::StylesPanel()
+{
+    if (!m_stylesPanel && m_layers)
+        m_layers->MakeStylesPage();
+    return m_stylesPanel;
+}
+
+void MainFrame::OnCanvasFirstPaint(wxPaintEvent& event)
+{
+    // The canvas's own handler draws.
+    event.Skip();
+    m_canvas->Unbind(wxEVT_PAINT, &MainFrame::OnCanvasFirstPaint, this);
+    m_firstFramePainted = true;
+}
+
+void MainFrame::OnIdleAfterFirstFrame(wxIdleEvent& event)
+{
+    event.Skip();
+    // A window that shows the Explorer, or is not on screen, has no canvas
+    // paint to wait for.
+    if (!m_firstFramePainted && m_canvas && m_canvas->IsShownOnScreen())
+        return;
+    Unbind(wxEVT_IDLE, &MainFrame::OnIdleAfterFirstFrame, this);
+    m_firstFrameDone = true;
+    if (m_workspaces->State()->closed)
+        return;
+    // The Styles panel installs the starter libraries and reads the Styles
+    // folder: done now, the window behaves from here on as if it had been
+    // made with the window.
+    StylesPanel();
+    std::vector<std::function<void()>> work;
+    work.swap(m_afterFirstFrame);
+    for (const std::function<void()>& step : work)
+        step();
+}
+
+void MainFrame::CallAfterFirstFrame(std::function<void()> work)
+{
+    if (m_firstFrameDone)
+        work();
+    else
+        m_afterFirstFrame.push_back(std::move(work));
 }
 
 void MainFrame::RefreshEmbeddedStylesMenu()

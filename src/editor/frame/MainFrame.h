@@ -114,8 +114,18 @@ public:
     void RepaintCanvas();
 
     void RefreshSelectionInfo();
-    // The Styles panel; null when the application installed none.
-    StylesPanelInterface* StylesPanel() const { return m_stylesPanel; }
+    // The Styles panel, made on the first call if it is not made yet; null
+    // when the application installed none. It is made when its tab is first
+    // shown, when a command needs it, or once the window has painted its
+    // first frame, whichever comes first: it is not part of that frame.
+    StylesPanelInterface* StylesPanel();
+    // The Styles panel if it is made already; null otherwise. Refreshes and
+    // enable rules ask this, so they never make it.
+    StylesPanelInterface* MadeStylesPanel() const { return m_stylesPanel; }
+    // Runs `work` once the window's first frame is on screen and the events
+    // the start-up queued are handled (at once when that is past): what the
+    // first frame does not need waits for it.
+    void CallAfterFirstFrame(std::function<void()> work);
     // The Styles submenu follows whether the icon has embedded styles.
     void RefreshEmbeddedStylesMenu();
 
@@ -186,6 +196,10 @@ private:
     // The interface palette for the appearance, pushed into the docking
     // art, the status bar, the zoom box and the Explorer page.
     void ApplyInterfaceTheme();
+    // What waits for the first frame: its first paint, then the first idle
+    // time after it.
+    void OnCanvasFirstPaint(wxPaintEvent& event);
+    void OnIdleAfterFirstFrame(wxIdleEvent& event);
 
     // Declared in the order the window's teardown relies on: members go in
     // reverse, the timer first.
@@ -211,6 +225,11 @@ private:
     SvgCanvas* m_canvas = nullptr;
     MainFrameOptions m_options;
     bool m_shownOnce = false;
+    // The canvas has painted once; then the first idle time after it came
+    // (or the window showed no canvas to wait for).
+    bool m_firstFramePainted = false;
+    bool m_firstFrameDone = false;
+    std::vector<std::function<void()>> m_afterFirstFrame;
     std::unique_ptr<WorkspaceMenus> m_menus;
 
     std::unique_ptr<PaneLayoutController> m_paneLayout;

@@ -63,11 +63,9 @@ void MainFrame::MakeIconMenuController()
     host.explorerPageActive = [this] { return m_workspaces->IsExplorerShown(); };
     host.documentBusy = [this] { return m_documents->IsAnyOperationRunning(); };
     host.modalDialogShown = [] { return IsModalDialogShown(); };
-    // The bridge follows the installed panel, which may come after the
-    // controller.
+    // The bridge follows the panel, which is made after the controller.
     auto bridge = std::make_shared<std::unique_ptr<StylesPanelBridge>>();
-    host.stylesPanel = [this, bridge]() -> IconMenuStylesPanel* {
-        StylesPanelInterface* panel = StylesPanel();
+    const auto bridged = [bridge](StylesPanelInterface* panel) -> IconMenuStylesPanel* {
         if (!panel) {
             bridge->reset();
             return nullptr;
@@ -76,6 +74,11 @@ void MainFrame::MakeIconMenuController()
             *bridge = std::make_unique<StylesPanelBridge>(*panel);
         return bridge->get();
     };
+    host.stylesPanel = [this, bridged] { return bridged(StylesPanel()); };
+    // The enable rules run with the start-up's first menu update too, which
+    // must not make the panel before the first frame is done; after it they
+    // may.
+    host.madeStylesPanel = [this, bridged] { return bridged(m_firstFrameDone ? StylesPanel() : MadeStylesPanel()); };
     host.showPaneByName = [this](const wxString& name, bool show) { PaneLayout().ShowPane(name, show); };
     host.paneShown = [this](const wxString& name) {
         const wxAuiPaneInfo& pane = m_aui.GetPane(name);

@@ -138,6 +138,24 @@ void ColorPalettesPane::TabButton::OnKeyDown(wxKeyEvent& event)
     event.Skip();
 }
 
+namespace {
+
+wxWindow* MakeStylesPlaceholderPage(wxWindow* book)
+{
+    auto* placeholder = new wxPanel(book, wxID_ANY);
+    placeholder->SetBackgroundColour(ThemePanelBackgroundColour());
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto* text = new wxStaticText(placeholder, wxID_ANY, _("Styles"));
+    text->SetForegroundColour(MutedTextColour());
+    column->AddStretchSpacer();
+    column->Add(text, 0, wxALIGN_CENTER);
+    column->AddStretchSpacer();
+    placeholder->SetSizer(column);
+    return placeholder;
+}
+
+}  // namespace
+
 ColorPalettesPane::ColorPalettesPane(wxWindow* parent, std::shared_ptr<SidePanelHost> host, PageFactory stylesPage,
                                      std::function<void()> stylesShown)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxS("panel")),
@@ -168,20 +186,10 @@ ColorPalettesPane::ColorPalettesPane(wxWindow* parent, std::shared_ptr<SidePanel
     m_book->AddPage(m_palettes, _("Palettes"), true);
     m_colors = new ColorsPanel(m_book, host);
     m_book->AddPage(m_colors, _("Colors"), false);
-    m_styles = stylesPage ? stylesPage(m_book) : nullptr;
-    if (!m_styles) {
-        // Until the Styles panel is installed, its page says what it is.
-        auto* placeholder = new wxPanel(m_book, wxID_ANY);
-        placeholder->SetBackgroundColour(ThemePanelBackgroundColour());
-        auto* column = new wxBoxSizer(wxVERTICAL);
-        auto* text = new wxStaticText(placeholder, wxID_ANY, _("Styles"));
-        text->SetForegroundColour(MutedTextColour());
-        column->AddStretchSpacer();
-        column->Add(text, 0, wxALIGN_CENTER);
-        column->AddStretchSpacer();
-        placeholder->SetSizer(column);
-        m_styles = placeholder;
-    }
+    // Until the Styles page is made (or when no Styles panel is installed),
+    // its place says what it is.
+    m_styles = MakeStylesPlaceholderPage(m_book);
+    m_stylesFactory = std::move(stylesPage);
     m_book->AddPage(m_styles, _("Styles"), false);
     sizer->Add(m_book, 1, wxEXPAND);
     SetSizer(sizer);
@@ -195,8 +203,29 @@ ColorPalettesPane::ColorPalettesPane(wxWindow* parent, std::shared_ptr<SidePanel
     SelectPage(m_activePage, false);
 }
 
+wxWindow* ColorPalettesPane::EnsureStylesPage()
+{
+    if (m_stylesMade)
+        return m_styles;
+    m_stylesMade = true;
+    PageFactory factory = std::move(m_stylesFactory);
+    wxWindow* page = factory ? factory(m_book) : nullptr;
+    if (!page)
+        return m_styles;
+    // The made page takes the placeholder's place in the book.
+    const bool shown = m_book->GetSelection() == 2;
+    m_book->InsertPage(2, page, _("Styles"), false);
+    m_book->DeletePage(3);
+    m_styles = page;
+    if (shown)
+        m_book->SetSelection(2);
+    return m_styles;
+}
+
 void ColorPalettesPane::SelectPage(int page, bool remember)
 {
+    if (page == 2)
+        EnsureStylesPage();
     m_activePage = page;
     m_book->SetSelection(static_cast<std::size_t>(page));
     for (int i = 0; i < 3; ++i)

@@ -51,7 +51,8 @@ public:
     };
 
     // Makes the Styles page with the book as parent; null gives a
-    // placeholder page.
+    // placeholder page. The page is made when it is first shown or asked
+    // for (EnsureStylesPage), not with the pane: most starts never show it.
     using PageFactory = std::function<wxWindow*(wxWindow* parent)>;
 
     ColorPalettesPane(wxWindow* parent, std::shared_ptr<SidePanelHost> host, PageFactory stylesPage,
@@ -62,7 +63,11 @@ public:
 
     ColorPalettesPanel* PalettesPanel() const { return m_palettes; }
     ColorsPanel* GetColorsPanel() const { return m_colors; }
+    // The Styles page as it is now: the placeholder until it is made.
     wxWindow* StylesPage() const { return m_styles; }
+    // Makes the Styles page now if it is not made yet; the page, or the
+    // placeholder when the factory gives none.
+    wxWindow* EnsureStylesPage();
     TabButton* Tab(int page) const { return m_tabs[page]; }
     wxPanel* TabBar() const { return m_tabBar; }
 
@@ -72,6 +77,8 @@ private:
     ColorPalettesPanel* m_palettes = nullptr;
     ColorsPanel* m_colors = nullptr;
     wxWindow* m_styles = nullptr;
+    PageFactory m_stylesFactory;
+    bool m_stylesMade = false;
     TabButton* m_tabs[3] = {};
     int m_activePage = 0;
     std::function<void()> m_stylesShown;

@@ -45,9 +45,11 @@ struct BarFrame : ::testing::Test {
 
 TEST_F(BarFrame, ExplorerFaceFollowsItsWidth)
 {
-    ASSERT_TRUE(bar->explorerToolBars[0] && bar->explorerToolBars[1] && bar->explorerToolBars[2]);
+    // Made on the first switch to the Explorer.
+    EXPECT_FALSE(bar->explorerToolBars[0]);
     bar->SetWorkspace(true);
     SettleBar();
+    ASSERT_TRUE(bar->explorerToolBars[0] && bar->explorerToolBars[1] && bar->explorerToolBars[2]);
     const int full = bar->explorerFullWidth;
     const int compact = bar->explorerCompactWidth;
     ASSERT_GT(full, compact);

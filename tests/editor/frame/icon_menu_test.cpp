@@ -700,6 +700,46 @@ TEST_F(IconMenuTest, StylesItemsShowTheStylesTabAndRunThePanelsActions)
     EXPECT_EQ(panel->calls, (std::vector<std::string>{"embed"}));
 }
 
+TEST_F(IconMenuTest, TheStylesPanelWaitsForTheFirstFrameOrACommand)
+{
+    const std::shared_ptr<FakeStylesPanel> panel = m_fakePanel;
+    int made = 0;
+    sw::InstallStylesPanelFactory([panel, &made](wxWindow* parent, sw::MainFrame&) {
+        ++made;
+        return sw::StylesPanelParts{new wxPanel(parent), panel.get()};
+    });
+    WriteIconFile("sw-icon-menu-", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
+                                   "viewBox=\"0 0 24 24\"><rect width=\"1\" height=\"1\"/></svg>");
+    sw::MainFrameOptions options;
+    options.startupFile = wxString::FromUTF8(file.string());
+    frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+    // Not part of the window's first frame, and the enable rules the
+    // start-up runs do not make it either.
+    EXPECT_EQ(frame->MadeStylesPanel(), nullptr);
+    EXPECT_FALSE(Enabled(sw::kCommandShowStyleLibraries));
+    EXPECT_EQ(made, 0);
+    frame->SetSize(1000, 700);
+    frame->Show();
+    for (int i = 0; i < 400 && !frame->MadeStylesPanel(); ++i)
+        Settle(1);
+    EXPECT_EQ(frame->MadeStylesPanel(), panel.get()) << "made once the first frame is done";
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(Enabled(sw::kCommandShowStyleLibraries));
+    frame_test::DestroyUnasked(frame);
+    frame = nullptr;
+    Settle(3);
+
+    // A command that needs it before then makes it at once.
+    made = 0;
+    frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+    EXPECT_EQ(made, 0);
+    Command(sw::kCommandShowStyleLibraries);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(frame->MadeStylesPanel(), panel.get());
+    EXPECT_EQ(panel->calls, (std::vector<std::string>{"libraries"}));
+    sw::InstallStylesPanelFactory({});
+}
+
 TEST_F(IconMenuTest, AnalyzeCleanUpKeepsOneDialog)
 {
     ASSERT_NO_FATAL_FAILURE(Open("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "

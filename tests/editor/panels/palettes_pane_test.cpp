@@ -13,6 +13,7 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 
@@ -155,11 +156,11 @@ protected:
         LoadedColorPalettes().push_back(palette);
         return LoadedColorPalettes().back();
     }
-    void MakePane(wxSize size = wxSize(260, 380))
+    void MakePane(wxSize size = wxSize(260, 380), ColorPalettesPane::PageFactory stylesPage = nullptr)
     {
         frame = new wxFrame(nullptr, wxID_ANY, "Palettes", wxPoint(30, 30), size);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
-        pane = new ColorPalettesPane(frame, host, nullptr);
+        pane = new ColorPalettesPane(frame, host, std::move(stylesPage));
         sizer->Add(pane, 1, wxEXPAND);
         frame->SetSizer(sizer);
         frame->Show();
@@ -259,6 +260,61 @@ TEST_F(PalettesPaneTest, RemembersTheTabAndSwitchesOnlyOnAClickInside)
     // Selecting without remembering stores nothing.
     pane->SelectPage(1, false);
     EXPECT_EQ(store.values[kActiveColourPageKey], "Styles");
+}
+
+TEST_F(PalettesPaneTest, TheStylesPageIsMadeWhenFirstShown)
+{
+    int made = 0;
+    wxWindow* page = nullptr;
+    const auto factory = [&](bool gives) {
+        return [&made, &page, gives](wxWindow* parent) -> wxWindow* {
+            ++made;
+            page = gives ? new wxPanel(parent, wxID_ANY) : nullptr;
+            return page;
+        };
+    };
+    // A start on the Styles tab makes it with the pane; any other start
+    // waits until it is shown or asked for.
+    store.values[kActiveColourPageKey] = "Styles";
+    MakePane(wxSize(260, 380), factory(true));
+    EXPECT_EQ(made, 1);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(pane->StylesPage(), page);
+    EXPECT_TRUE(page->IsShownOnScreen());
+    frame->Destroy();
+    real_input::Pump(60);
+    frame = nullptr;
+
+    store.values.clear();
+    made = 0;
+    MakePane(wxSize(260, 380), factory(false));
+    wxWindow* placeholder = pane->StylesPage();
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(pane->EnsureStylesPage(), placeholder) << "no page made: the placeholder stays";
+    EXPECT_EQ(pane->EnsureStylesPage(), placeholder);
+    EXPECT_EQ(made, 1) << "the factory is asked once";
+    frame->Destroy();
+    real_input::Pump(60);
+    frame = nullptr;
+
+    made = 0;
+    MakePane(wxSize(260, 380), factory(true));
+    EXPECT_EQ(made, 0);
+    if (!real_input::Available())
+        GTEST_SKIP() << "xdotool is needed for real input";
+    ColorPalettesPane::TabButton* styles = pane->Tab(2);
+    real_input::Click(styles, CentreOf(styles));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return pane->ActivePage() == 2; }));
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(pane->StylesPage(), page);
+    EXPECT_TRUE(page->IsShownOnScreen()) << "the made page shows in the placeholder's place";
+    real_input::Click(pane->Tab(0), CentreOf(pane->Tab(0)));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return pane->ActivePage() == 0; }));
+    real_input::Click(styles, CentreOf(styles));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return pane->ActivePage() == 2; }));
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(page->IsShownOnScreen());
+    wx_gui_test::KeepWindowShot(pane, "styles-tab-made-when-shown");
 }
 
 TEST_F(PalettesPaneTest, TabsGrowWithTheDisplayScale)
