@@ -64,10 +64,13 @@ void RecordedCommand::NoteChanges(std::uint64_t before, std::vector<wxlunasvg::S
     const std::uint64_t after = wxlunasvg::modelChangeCount();
     const bool structure = m_changes.ChangesStructure();
     std::vector<wxlunasvg::SVGElement*> parents;
+    std::vector<wxlunasvg::SVGElement*> tops;
     if (structure) {
         parents = m_changes.ChangedParents();
+        // A run's record names what it put in the tree as a playback's does.
+        tops = m_changes.PlacedTops(placed.value_or(false));
         if (placed) {
-            for (wxlunasvg::SVGElement* top : m_changes.PlacedTops(*placed)) {
+            for (wxlunasvg::SVGElement* top : tops) {
                 std::vector<wxlunasvg::SVGElement*> stack{top};
                 while (!stack.empty()) {
                     wxlunasvg::SVGElement* element = stack.back();
@@ -87,7 +90,7 @@ void RecordedCommand::NoteChanges(std::uint64_t before, std::vector<wxlunasvg::S
     // that wrote neither and moved no node leaves it as it is.
     static const std::vector<wxlunasvg::SVGElement*> none;
     m_document->UpdateIndexAfterStep(before, after, structure || m_changes.ChangesFillOrStroke() ? changed : none,
-                                     parents);
+                                     parents, tops);
     // A playback (`placed` set) gives back a tree the history's checks
     // proved writable when it was reached before.
     std::vector<AttributeWriteNote> writes;
