@@ -726,6 +726,13 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         wxLogDebug("SVG load rejected: %s", wxString::FromUTF8(error.what()));
         return false;
     }
+    // The element index of the tree as it now stands (the normalising pass
+    // indexed it before group attributes were pushed down, which moves
+    // colours): current from here on, so that the first edit updates it from
+    // what it changed instead of listing the whole tree again.
+    staging.ClearIndex();
+    staging.IndexElements(staging.document->rootElement(), false);
+    const std::uint64_t indexedCount = wxlunasvg::modelChangeCount();
 
     // Commit: nothing below can fail.
     std::optional<swsvg::InlineSvgContext> binding;
@@ -742,6 +749,11 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
     elements = std::move(staging.elements);
     hasShapes = staging.hasShapes;
     usedColors = std::move(staging.usedColors);
+    indexCache = std::move(staging.indexCache);
+    indexCache->model = document.get();
+    indexCache->at = indexedCount;
+    indexedModel = document.get();
+    indexedAt = indexedCount;
     pathRewriteStamps = std::move(staging.pathRewriteStamps);
     prologComments = std::move(comments);
     title = std::move(titleText);
