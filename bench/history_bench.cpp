@@ -4,7 +4,10 @@
 //
 // Generates an icon of N elements (default 20,000, about 3 MiB: shapes in
 // groups, gradients in defs), makes it the active document of a host without
-// windows, and times every submit, undo and redo: first of each edit in
+// windows, and times every submit, undo and redo (past the 20,000 elements
+// an open reads, the rest of the icon is pasted after it through the
+// history; past 98,900 the icon stays at that size, so that the written
+// text's limit of 100,000 leaves room for what the edits add): first of each edit in
 // kEdits (move, resize, rotate, Bring to Top, canvas resize, duplicate,
 // delete, group, ungroup, a paste of 1,000 shapes, fill, stroke width,
 // automatic gradient, a colorize of the whole icon, a union of two paths),
@@ -62,6 +65,7 @@
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
+#include "svg/validation/OutputValidation.h"
 #include "support/BenchSupport.h"
 
 using Clock = std::chrono::steady_clock;
@@ -69,14 +73,24 @@ using wxlunasvg::SVGElement;
 
 namespace {
 
+// The generated icon in pieces: the root's start with the defs, each group
+// of shapes with the number of elements it holds, and the root's end.
+struct IconParts {
+    std::string head;
+    std::vector<std::pair<std::string, int>> groups;
+    std::string tail;
+};
+
 // N elements in all: the root, one defs with gradients of two stops, and
 // groups of up to 40 shapes that cycle through the shape kinds.
-std::string GenerateIcon(int elements)
+IconParts GenerateIconParts(int elements)
 {
+    IconParts parts;
     const int gradients = std::max(1, elements / 200);
     int shapesLeft = elements - 2 - 3 * gradients;
-    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\" "
-                       "viewBox=\"0 0 1000 1000\">\n<defs>\n";
+    std::string& text = parts.head;
+    text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\" "
+           "viewBox=\"0 0 1000 1000\">\n<defs>\n";
     for (int g = 0; g < gradients; ++g)
         text += "<linearGradient id=\"g" + std::to_string(g) +
                 "\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\"><stop offset=\"0\" stop-color=\"#1E90FF\"/>"
@@ -89,9 +103,10 @@ std::string GenerateIcon(int elements)
     };
     int shape = 0;
     while (shapesLeft > 1) {
-        text += "<g stroke=\"#202020\">\n";
+        std::string group = "<g stroke=\"#202020\">\n";
+        int count = 1;
         --shapesLeft;
-        for (int i = 0; i < 40 && shapesLeft > 0; ++i, --shapesLeft, ++shape) {
+        for (int i = 0; i < 40 && shapesLeft > 0; ++i, --shapesLeft, ++shape, ++count) {
             const std::string fill =
                 shape % 7 == 0 ? "url(#g" + std::to_string(next(gradients)) + ")" : std::string("#3366AA");
             const int x = next(960), y = next(960);
@@ -122,12 +137,13 @@ std::string GenerateIcon(int elements)
                               3 + next(15), 3 + next(15), fill.c_str());
                 break;
             }
-            text += piece;
+            group += piece;
         }
-        text += "</g>\n";
+        group += "</g>\n";
+        parts.groups.emplace_back(std::move(group), count);
     }
-    text += "</svg>\n";
-    return text;
+    parts.tail = "</svg>\n";
+    return parts;
 }
 
 // The host of a headless run: the document is active, there are no views.
@@ -431,15 +447,67 @@ int main(int argc, char** argv)
     if (styled)
         return RunStyled(elements);
 
-    const std::string text = GenerateIcon(elements);
+    // The written text holds at most kMaxXmlElements elements, and the edits
+    // add up to about a thousand: a larger icon keeps that much room, or the
+    // edits that add elements would be refused.
+    constexpr int kRoomForEdits = 1100;
+    const int limit = static_cast<int>(swsvg::kMaxXmlElements);
+    if (elements > limit - kRoomForEdits) {
+        std::printf("icon of %d elements: the written text holds at most %d, %d are left for what the edits add\n",
+                    limit - kRoomForEdits, limit, kRoomForEdits);
+        elements = limit - kRoomForEdits;
+    }
+    // An open reads at most kMaxSvgElements elements: a larger icon is the
+    // first part opened and the rest pasted after it through the history,
+    // as an icon grows past that size in the editor.
+    const IconParts parts = GenerateIconParts(elements);
+    int headCount = elements;
+    for (const auto& group : parts.groups)
+        headCount -= group.second;
+    std::string text = parts.head;
+    std::size_t opened = 0;
+    for (int count = headCount; opened < parts.groups.size() &&
+                                count + parts.groups[opened].second <= wxlunasvg::kMaxSvgElements;
+         ++opened) {
+        count += parts.groups[opened].second;
+        text += parts.groups[opened].first;
+    }
+    text += parts.tail;
     qvSvgDocument document;
     if (!document.LoadFromUtf8(text, wxString(), true)) {
         std::fprintf(stderr, "history_bench: the generated icon does not load\n");
         return 1;
     }
+    text = std::string();
     auto host = std::make_unique<BenchHost>();
     host->document = &document;
     sw::InstallEditorHost(std::move(host));
+    if (opened < parts.groups.size()) {
+        // Each paste's own text stays well within what an open reads.
+        constexpr int kPastedElements = 19000;
+        sw::CommandHistory growth;
+        try {
+            while (opened < parts.groups.size()) {
+                std::string fragment;
+                for (int count = 0;
+                     opened < parts.groups.size() && count + parts.groups[opened].second <= kPastedElements;
+                     ++opened) {
+                    count += parts.groups[opened].second;
+                    fragment += parts.groups[opened].first;
+                }
+                growth.Submit(std::make_unique<sw::PasteCommand>(wxString::FromUTF8(fragment),
+                                                                 document.GetElementModel(), nullptr, false, false));
+            }
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "history_bench: the rest of the icon does not paste: %s\n", error.what());
+            return 1;
+        }
+        growth.Clear();
+        // The first check below is timed as on an icon just opened, laid
+        // out as the editor's first paint leaves it.
+        sw::ForgetProvenSource();
+        document.GetElementModel()->updateLayout();
+    }
 
     // The first check of a document writes it whole; later steps check only
     // what changed. The editor runs it when the canvas takes the document,
