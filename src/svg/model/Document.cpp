@@ -352,10 +352,18 @@ void Document::updateLayout()
     const std::uint64_t changes = modelChangeCount();
     if (m_laidOut && changes == m_laidOutAt)
         return;
-    if (!m_laidOut || m_changedAll || !layOutChanged(m_rootElement.get(), m_changedNodes, m_leftParents)) {
-        const InheritedStyleState state;
-        m_rootElement->layout(state);
+    m_laysOut = true;
+    try {
+        if (!m_laidOut || m_changedAll || !layOutChanged(m_rootElement.get(), m_changedNodes, m_leftParents)) {
+            m_laidOutIds.clear();
+            const InheritedStyleState state;
+            m_rootElement->layout(state);
+        }
+    } catch (...) {
+        m_laysOut = false;
+        throw;
     }
+    m_laysOut = false;
     m_laidOut = true;
     m_laidOutAt = changes;
     m_changedAll = false;
@@ -396,6 +404,18 @@ void Document::noteNodeLeaving(SVGNode* node)
     }
     if (m_leftParents.empty() || m_leftParents.back() != node->parentElement())
         m_leftParents.push_back(node->parentElement());
+}
+
+void Document::noteIdChanged(std::string_view id)
+{
+    if (!m_changedAll && m_laidOutIds.find(id) != m_laidOutIds.end())
+        noteLayoutInvalid();
+}
+
+void Document::noteIdLookedUp(std::string_view id) const
+{
+    if (m_laysOut && m_laidOutIds.find(id) == m_laidOutIds.end())
+        m_laidOutIds.emplace(id);
 }
 
 void Document::noteLayoutInvalid()

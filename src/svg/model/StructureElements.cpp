@@ -267,7 +267,7 @@ void SVGRootElement::addElementById(std::string_view id, SVGElement* element)
         m_idMap.emplace(std::string(id), element);
         // References by id are resolved when laid out.
         if (document())
-            document()->noteLayoutInvalid();
+            document()->noteIdChanged(id);
     } else if (it->second != element) {
         m_hadDuplicateIds = true;
     }
@@ -294,12 +294,22 @@ void SVGRootElement::rebuildIdMap()
             if (c->isElement())
                 stack.push_back(static_cast<SVGElement*>(c));
     }
-    if (m_idMap != previous && document())
-        document()->noteLayoutInvalid();
+    if (Document* owner = document()) {
+        for (const auto& [id, element] : m_idMap) {
+            const auto was = previous.find(id);
+            if (was == previous.end() || was->second != element)
+                owner->noteIdChanged(id);
+        }
+        for (const auto& [id, element] : previous)
+            if (m_idMap.find(id) == m_idMap.end())
+                owner->noteIdChanged(id);
+    }
 }
 
 SVGElement* SVGRootElement::findElementById(std::string_view id) const
 {
+    if (const Document* owner = document())
+        owner->noteIdLookedUp(id);
     auto it = m_idMap.find(id);
     return it == m_idMap.end() ? nullptr : it->second;
 }
@@ -309,9 +319,10 @@ void SVGRootElement::removeElementById(std::string_view id, const SVGElement* el
     noteModelChange();
     auto it = m_idMap.find(id);
     if (it != m_idMap.end() && it->second == element) {
-        m_idMap.erase(it);
+        // Before the erase: `id` may view the entry's own key.
         if (document())
-            document()->noteLayoutInvalid();
+            document()->noteIdChanged(id);
+        m_idMap.erase(it);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -188,6 +189,14 @@ public:
     void noteNodeChanged(SVGNode* node);
     void noteNodeLeaving(SVGNode* node);
     void noteLayoutInvalid();
+    // Called by the root's id map: the element `id` names changed (the id
+    // came, went or names another element). References by id are resolved
+    // when laid out, so only an id some layout looked up since the last
+    // whole layout makes the next one whole; no laid-out value depends on
+    // the others.
+    void noteIdChanged(std::string_view id);
+    // Called by the root's id lookups: remembered while a layout runs.
+    void noteIdLookedUp(std::string_view id) const;
     void render(Bitmap& bitmap, const Matrix& matrix = Matrix()) const;
     Bitmap renderToBitmap(int width = 0, int height = 0, std::uint32_t backgroundColor = 0x00000000) const;
     Element getElementById(std::string_view id) const;
@@ -212,6 +221,9 @@ private:
     std::vector<SVGNode*> m_changedNodes;
     std::vector<SVGNode*> m_leftParents;
     bool m_changedAll = true;
+    // The ids the layouts since the last whole one looked up, found or not.
+    mutable std::set<std::string, std::less<>> m_laidOutIds;
+    mutable bool m_laysOut = false;
 };
 
 }  // namespace wxlunasvg

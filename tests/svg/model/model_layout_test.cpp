@@ -2,7 +2,9 @@
 // boxes a layout of the whole tree gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +103,118 @@ TEST(ModelLayout, LayingOutWhatChangedGivesTheBoxesOfAWholeLayout)
             SCOPED_TRACE(got[i]->getAttribute(PropertyID::Id));
             EXPECT_EQ(got[i]->paintBoundingBox(), want[i]->paintBoundingBox());
             EXPECT_EQ(got[i]->strokeBoundingBox(), want[i]->strokeBoundingBox());
+        }
+    }
+}
+
+namespace {
+
+// Definitions and the references to them; ids from a small pool, so that
+// random edits keep hitting ids that are referenced, unreferenced, missing
+// and taken by another element.
+const char kReferencingIcon[] =
+    "<svg viewBox='0 0 64 64'>"
+    "<defs><clipPath id='c'><rect width='30' height='64'/></clipPath>"
+    "<mask id='m'><rect width='64' height='40' fill='white'/></mask>"
+    "<linearGradient id='g'><stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/></linearGradient>"
+    "<rect id='r' width='8' height='8' fill='green'/></defs>"
+    "<g id='group'><rect id='s0' x='2' y='2' width='28' height='28' fill='url(#g)' clip-path='url(#c)'/>"
+    "<circle id='s1' cx='44' cy='16' r='12' fill='url(#h)' mask='url(#m)'/></g>"
+    "<use id='u' href='#r' x='40' y='44'/>"
+    "<path id='s2' d='M4 40h24v20H4z' fill='url(#c)' clip-path='url(#n)'/>"
+    "</svg>";
+
+const char* const kIdPool[] = {"c", "m", "g", "h", "n", "r", "x"};
+
+std::vector<SVGElement*> allElements(Document& doc)
+{
+    std::vector<SVGElement*> list;
+    for (const SVGElement* e : inOrder(doc.rootElement()))
+        list.push_back(const_cast<SVGElement*>(e));
+    return list;
+}
+
+// One random edit of ids or references, the same on any copy of the same
+// tree given the same draw.
+void referenceEdit(Document& doc, unsigned draw)
+{
+    std::vector<SVGElement*> list = allElements(doc);
+    SVGElement* target = list[draw % list.size()];
+    const char* id = kIdPool[(draw / 7) % std::size(kIdPool)];
+    const std::string url = std::string("url(#") + id + ")";
+    switch ((draw / 61) % 5) {
+    case 0:  // another id, the map made again from the tree
+        if (target != doc.rootElement()) {
+            target->setAttribute(kSpecificityProgram, PropertyID::Id, id);
+            doc.rootElement()->rebuildIdMap();
+        }
+        break;
+    case 1:  // a definition or a shape leaves the tree
+        if (target != doc.rootElement() && target->parentElement())
+            target->parentElement()->removeChild(target).reset();
+        break;
+    case 2:
+        target->setAttribute(kSpecificityProgram, PropertyID::Fill, url);
+        break;
+    case 3:
+        target->setAttribute(kSpecificityProgram,
+                             (draw / 5) % 2 == 0 ? PropertyID::Clip_Path : PropertyID::Mask, url);
+        break;
+    default: {  // a new definition takes a pool id
+        auto gradient = SVGElement::create(&doc, (draw / 3) % 2 == 0 ? ElementID::LinearGradient : ElementID::ClipPath);
+        gradient->setAttribute(kSpecificityProgram, PropertyID::Id, id);
+        auto inner = SVGElement::create(&doc, gradient->id() == ElementID::ClipPath ? ElementID::Rect : ElementID::Stop);
+        inner->setAttribute(kSpecificityProgram, PropertyID::Width, "20");
+        inner->setAttribute(kSpecificityProgram, PropertyID::Height, "20");
+        inner->setAttribute(kSpecificityProgram, PropertyID::Stop_Color, "orange");
+        gradient->appendChild(std::move(inner));
+        SVGElement* placed = static_cast<SVGElement*>(doc.rootElement()->firstChildElement()->appendChild(std::move(gradient)));
+        doc.rootElement()->addElementById(id, placed);
+        break;
+    }
+    }
+}
+
+bool samePixels(const Bitmap& a, const Bitmap& b)
+{
+    if (a.width() != b.width() || a.height() != b.height() || a.stride() != b.stride())
+        return false;
+    return std::equal(a.data(), a.data() + static_cast<std::size_t>(a.stride()) * a.height(), b.data());
+}
+
+}  // namespace
+
+// References by id are resolved when laid out: an id that comes, goes or
+// names another element lays out again what looked it up, and nothing when
+// no layout did. Random edits of ids and references, laid out after each,
+// draw and measure as a whole layout of the same tree does.
+TEST(ModelLayout, IdChangesLayOutAgainWhatLookedThemUp)
+{
+    unsigned state = 20261219u;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 4;
+    };
+    for (int run = 0; run < 40; ++run) {
+        std::unique_ptr<Document> partial = Document::loadFromData(kReferencingIcon);
+        std::unique_ptr<Document> whole = Document::loadFromData(kReferencingIcon);
+        ASSERT_TRUE(partial && whole);
+        std::string steps;
+        for (int step = 0; step < 12; ++step) {
+            const unsigned draw = next();
+            steps += " " + std::to_string(draw);
+            referenceEdit(*partial, draw);
+            referenceEdit(*whole, draw);
+            partial->updateLayout();
+            whole->noteLayoutInvalid();
+            whole->updateLayout();
+            SCOPED_TRACE("run " + std::to_string(run) + ", draws" + steps);
+            ASSERT_TRUE(samePixels(partial->renderToBitmap(64, 64), whole->renderToBitmap(64, 64)));
+            const std::vector<const SVGElement*> got = inOrder(partial->rootElement());
+            const std::vector<const SVGElement*> want = inOrder(whole->rootElement());
+            ASSERT_EQ(got.size(), want.size());
+            for (std::size_t i = 0; i < got.size(); ++i)
+                ASSERT_EQ(got[i]->paintBoundingBox(), want[i]->paintBoundingBox());
         }
     }
 }
