@@ -6,7 +6,7 @@
 // groups, gradients in defs), makes it the active document of a host without
 // windows, and times every submit, undo and redo (past the 20,000 elements
 // an open reads, the rest of the icon is pasted after it through the
-// history; past 98,900 the icon stays at that size, so that the written
+// history; past 98,000 the icon stays at that size, so that the written
 // text's limit of 100,000 leaves room for what the edits add): first of each edit in
 // kEdits (move, resize, rotate, Bring to Top, canvas resize, duplicate,
 // delete, group, ungroup, a paste of 1,000 shapes, fill, stroke width,
@@ -450,7 +450,7 @@ int main(int argc, char** argv)
     // The written text holds at most kMaxXmlElements elements, and the edits
     // add up to about a thousand: a larger icon keeps that much room, or the
     // edits that add elements would be refused.
-    constexpr int kRoomForEdits = 1100;
+    constexpr int kRoomForEdits = 2000;
     const int limit = static_cast<int>(swsvg::kMaxXmlElements);
     if (elements > limit - kRoomForEdits) {
         std::printf("icon of %d elements: the written text holds at most %d, %d are left for what the edits add\n",

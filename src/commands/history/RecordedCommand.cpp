@@ -55,13 +55,6 @@ void RecordedCommand::NoteChanges(std::uint64_t before, std::vector<wxlunasvg::S
 {
     if (!m_document || !m_document->GetElementModel())
         return;
-    // The id map is not part of the tree the record plays back, yet the
-    // written text follows it ("use" targets): after any step that moved
-    // nodes or ids it is made again from the tree, so that the same tree
-    // always has the same map, however it was reached.
-    if (m_changes.ChangesIds() && m_document->GetElementModel()->rootElement())
-        m_document->GetElementModel()->rootElement()->rebuildIdMap();
-    const std::uint64_t after = wxlunasvg::modelChangeCount();
     const bool structure = m_changes.ChangesStructure();
     std::vector<wxlunasvg::SVGElement*> parents;
     std::vector<wxlunasvg::SVGElement*> tops;
@@ -86,6 +79,16 @@ void RecordedCommand::NoteChanges(std::uint64_t before, std::vector<wxlunasvg::S
             changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
         }
     }
+    // The id map is not part of the tree the record plays back, yet the
+    // written text follows it ("use" targets): after any step that moved
+    // nodes or ids it is made what the tree gives, so that the same tree
+    // always has the same map, however it was reached. Only the ids the
+    // step touched can change, and only the elements it wrote or put in
+    // place can hold them (unless an id was ever held twice).
+    if (wxlunasvg::SVGRootElement* root = m_document->GetElementModel()->rootElement();
+        root && m_changes.ChangesIds() && !root->refreshIdEntries(m_changes.ChangedIdTexts(), changed))
+        root->rebuildIdMap();
+    const std::uint64_t after = wxlunasvg::modelChangeCount();
     // The index lists elements and their fill and stroke colours: a step
     // that wrote neither and moved no node leaves it as it is.
     static const std::vector<wxlunasvg::SVGElement*> none;

@@ -306,6 +306,62 @@ void SVGRootElement::rebuildIdMap()
     }
 }
 
+namespace {
+
+bool belowUse(const SVGElement* element)
+{
+    for (const SVGElement* a = element->parentElement(); a; a = a->parentElement())
+        if (a->id() == ElementID::Use)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool SVGRootElement::refreshIdEntries(const std::vector<std::string>& ids, const std::vector<SVGElement*>& candidates)
+{
+    if (m_hadDuplicateIds)
+        return false;
+    // What each id names now: the one element holding it (there was never a
+    // second, so the first in document order is the only one), or none.
+    std::vector<std::pair<const std::string*, SVGElement*>> entries;
+    entries.reserve(ids.size());
+    for (const std::string& id : ids) {
+        SVGElement* holder = nullptr;
+        auto consider = [&](SVGElement* e) {
+            if (!e || e == holder || !e->isInDocumentTree() || e->getAttribute(PropertyID::Id) != id || belowUse(e))
+                return true;
+            if (holder)
+                return false;
+            holder = e;
+            return true;
+        };
+        const auto known = m_idMap.find(id);
+        if (known != m_idMap.end() && !consider(known->second))
+            return false;
+        for (SVGElement* e : candidates)
+            if (!consider(e))
+                return false;
+        entries.emplace_back(&id, holder);
+    }
+    noteModelChange();
+    for (const auto& [id, holder] : entries) {
+        const auto known = m_idMap.find(*id);
+        SVGElement* was = known == m_idMap.end() ? nullptr : known->second;
+        if (was == holder)
+            continue;
+        if (Document* owner = document())
+            owner->noteIdChanged(*id);
+        if (!holder)
+            m_idMap.erase(known);
+        else if (known == m_idMap.end())
+            m_idMap.emplace(*id, holder);
+        else
+            known->second = holder;
+    }
+    return true;
+}
+
 SVGElement* SVGRootElement::findElementById(std::string_view id) const
 {
     if (const Document* owner = document())

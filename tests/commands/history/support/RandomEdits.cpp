@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
+#include <set>
 #include <string>
 #include <memory>
 #include <vector>
@@ -271,11 +273,11 @@ bool ListedKind(wxlunasvg::ElementID kind)
     }
 }
 
-// The document's element index (kept up to date step by step from what
-// each step changed) against one listed here from the whole tree: the
-// drawn elements in document order, nothing below an element that is not
-// one, whether any is a shape, and their fill and stroke colours, each
-// once, in order of first use.
+// The document's element index and id map (kept up to date step by step
+// from what each step changed) against ones made here from the whole tree:
+// the drawn elements in document order, nothing below an element that is
+// not one, whether any is a shape, their fill and stroke colours, each once,
+// in order of first use, and what each id names.
 void CheckIndex(const qvSvgDocument& document, SequenceResult& result, const std::string& where)
 {
     const wxlunasvg::Document* model = document.GetElementModel();
@@ -309,18 +311,50 @@ void CheckIndex(const qvSvgDocument& document, SequenceResult& result, const std
     }
     const std::vector<wxlunasvg::SVGElement*>& indexed = document.GetElements();
     std::string problem;
-    if (!std::equal(listed.begin(), listed.end(), indexed.begin(), indexed.end()))
+    // The id map (kept step by step from the ids each step touched): each
+    // id seen in the tree on the way names the first element holding it in
+    // document order, none below a use, or nothing once no element does.
+    // Kept over every sequence: an id of another icon must name nothing.
+    static std::set<std::string> seenIds;
+    std::map<std::string, const wxlunasvg::SVGElement*> firstHolders;
+    std::vector<std::pair<const wxlunasvg::SVGElement*, bool>> walk{{model->rootElement(), false}};
+    while (!walk.empty()) {
+        const auto [element, belowUse] = walk.back();
+        walk.pop_back();
+        const std::string& id = element->getAttribute(wxlunasvg::PropertyID::Id);
+        if (!id.empty()) {
+            seenIds.insert(id);
+            if (!belowUse)
+                firstHolders.emplace(id, element);
+        }
+        const bool under = belowUse || element->id() == wxlunasvg::ElementID::Use;
+        for (const wxlunasvg::SVGNode* c = element->lastChild(); c; c = c->previousSibling())
+            if (c->isElement())
+                walk.push_back({static_cast<const wxlunasvg::SVGElement*>(c), under});
+    }
+    for (const std::string& id : seenIds) {
+        const auto first = firstHolders.find(id);
+        const wxlunasvg::SVGElement* want = first == firstHolders.end() ? nullptr : first->second;
+        if (model->rootElement()->findElementById(id) != want) {
+            problem = "id map entry of \"" + id + "\"";
+            break;
+        }
+    }
+    if (!problem.empty()) {
+        // reported below
+    } else if (!std::equal(listed.begin(), listed.end(), indexed.begin(), indexed.end())) {
         problem = "element list (" + std::to_string(indexed.size()) + " listed, " + std::to_string(listed.size()) +
                   " in the tree)";
-    else if (shapes != document.HasShapes())
+    } else if (shapes != document.HasShapes()) {
         problem = "shape flag";
-    else if (colours.size() != document.GetUsedColors().size() ||
-             !std::equal(colours.begin(), colours.end(), document.GetUsedColors().begin(),
-                         [](const sw::Colour& a, const sw::Colour& b) {
-                             return a.Red() == b.Red() && a.Green() == b.Green() && a.Blue() == b.Blue() &&
-                                    a.Alpha() == b.Alpha();
-                         }))
+    } else if (colours.size() != document.GetUsedColors().size() ||
+               !std::equal(colours.begin(), colours.end(), document.GetUsedColors().begin(),
+                           [](const sw::Colour& a, const sw::Colour& b) {
+                               return a.Red() == b.Red() && a.Green() == b.Green() && a.Blue() == b.Blue() &&
+                                      a.Alpha() == b.Alpha();
+                           })) {
         problem = "used colours";
+    }
     if (!problem.empty() && result.indexExact) {
         result.indexExact = false;
         result.problem = where + ": the index differs from the tree in its " + problem;
