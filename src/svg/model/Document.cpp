@@ -291,9 +291,39 @@ void forgetBoxesAbove(const SVGElement* element)
         a->invalidatePaintBox();
 }
 
+// The root's attributes that its descendants' layout can depend on: all but
+// its size and viewBox, which reach them only through lengths resolved
+// against the viewport (see Document::noteViewportLengthUsed).
+std::string rootStyleText(const SVGRootElement& root)
+{
+    std::string text;
+    for (const AttributeEntry& entry : root.attributes()) {
+        switch (entry.id) {
+        case PropertyID::Width:
+        case PropertyID::Height:
+        case PropertyID::ViewBox:
+        case PropertyID::PreserveAspectRatio:
+            continue;
+        default:
+            break;
+        }
+        text += std::to_string(static_cast<int>(entry.id));
+        text += ':';
+        text += std::to_string(entry.specificity);
+        text += ':';
+        text += std::to_string(entry.value.size());
+        text += ':';
+        text += entry.value;
+    }
+    return text;
+}
+
 // Lays out again what the changed nodes and the parents that lost children
 // reach; false (nothing done) when that cannot be told apart from the rest.
-bool layOutChanged(SVGRootElement* root, const std::vector<SVGNode*>& changed, const std::vector<SVGNode*>& left)
+// `rootAlone`: a change of the root reaches nothing below it (only its size
+// or viewBox changed, and no layout resolved a length against them).
+bool layOutChanged(SVGRootElement* root, const std::vector<SVGNode*>& changed, const std::vector<SVGNode*>& left,
+                   bool rootAlone)
 {
     // The root's size comes from its content when no viewBox states it.
     const Rect& viewBox = root->viewBox();
@@ -301,8 +331,13 @@ bool layOutChanged(SVGRootElement* root, const std::vector<SVGNode*>& changed, c
         return false;
     std::vector<SVGElement*> tops;
     std::vector<SVGElement*> shrunk;
+    bool layRoot = false;
     for (SVGNode* node : changed) {
         SVGElement* element = node->isElement() ? static_cast<SVGElement*>(node) : node->parentElement();
+        if (element == root && node == root && rootAlone) {
+            layRoot = true;
+            continue;
+        }
         SVGElement* top = element ? layoutTopFor(element, root) : nullptr;
         if (!top)
             return false;
@@ -321,6 +356,10 @@ bool layOutChanged(SVGRootElement* root, const std::vector<SVGNode*>& changed, c
             tops.push_back(top);
         else
             shrunk.push_back(parent);
+    }
+    if (layRoot) {
+        root->layOutAlone();
+        root->invalidatePaintBox();
     }
     std::sort(tops.begin(), tops.end());
     tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
@@ -354,13 +393,18 @@ void Document::updateLayout()
         return;
     m_laysOut = true;
     try {
-        if (!m_laidOut || m_changedAll || !layOutChanged(m_rootElement.get(), m_changedNodes, m_leftParents)) {
+        const bool rootAlone = !m_viewportLengthsUsed && rootStyleText(*m_rootElement) == m_rootStyleText;
+        if (!m_laidOut || m_changedAll ||
+            !layOutChanged(m_rootElement.get(), m_changedNodes, m_leftParents, rootAlone)) {
             m_laidOutIds.clear();
+            m_viewportLengthsUsed = false;
             const InheritedStyleState state;
             m_rootElement->layout(state);
         }
+        m_rootStyleText = rootStyleText(*m_rootElement);
     } catch (...) {
         m_laysOut = false;
+        m_viewportLengthsUsed = true;
         throw;
     }
     m_laysOut = false;
@@ -410,6 +454,12 @@ void Document::noteIdChanged(std::string_view id)
 {
     if (!m_changedAll && m_laidOutIds.find(id) != m_laidOutIds.end())
         noteLayoutInvalid();
+}
+
+void Document::noteViewportLengthUsed() const
+{
+    if (m_laysOut)
+        m_viewportLengthsUsed = true;
 }
 
 void Document::noteIdLookedUp(std::string_view id) const

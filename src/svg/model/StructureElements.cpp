@@ -188,6 +188,8 @@ StrokeStyle SVGGraphicsElement::resolveStroke(const InheritedStyleState& state) 
     auto resolve = [&](const LengthValue& v) {
         switch (v.unit) {
         case LengthUnit::Percent:
+            if (document())
+                document()->noteViewportLengthUsed();
             return v.value * diagonal / 100.f;
         case LengthUnit::Em:
             return v.value * fontSize();
@@ -385,6 +387,19 @@ void SVGRootElement::removeElementById(std::string_view id, const SVGElement* el
 void SVGRootElement::layout(const InheritedStyleState& state)
 {
     SVGElement::layout(state);
+    computeIntrinsicSize();
+}
+
+void SVGRootElement::layOutAlone()
+{
+    const InheritedStyleState outside;
+    const InheritedStyleState state(&outside, this);
+    layoutElement(state);
+    computeIntrinsicSize();
+}
+
+void SVGRootElement::computeIntrinsicSize()
+{
     LengthResolver r(this, Units::UserSpaceOnUse);
     float w = width().isPercent() ? 0.f : r.resolve(width(), LengthAxis::Horizontal);
     float h = height().isPercent() ? 0.f : r.resolve(height(), LengthAxis::Vertical);

@@ -124,6 +124,8 @@ public:
     bool refreshIdEntries(const std::vector<std::string>& ids, const std::vector<SVGElement*>& candidates);
 
     void layout(const InheritedStyleState& state) override;
+    // The root's own part of a layout, its descendants left as they are.
+    void layOutAlone();
     float intrinsicWidth() const { return m_intrinsicWidth; }
     float intrinsicHeight() const { return m_intrinsicHeight; }
 
@@ -139,6 +141,7 @@ public:
 private:
     std::map<std::string, wxlunasvg::SVGElement*, std::less<>> m_idMap;
     bool m_hadDuplicateIds = false;
+    void computeIntrinsicSize();
     float m_intrinsicWidth = 0.f;
     float m_intrinsicHeight = 0.f;
     int m_elementCount = 0;

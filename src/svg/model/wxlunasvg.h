@@ -197,6 +197,11 @@ public:
     void noteIdChanged(std::string_view id);
     // Called by the root's id lookups: remembered while a layout runs.
     void noteIdLookedUp(std::string_view id) const;
+    // Called where a layout resolves a length against a viewport's size
+    // (percentages): until the next whole layout, a change of the root's
+    // size or viewBox lays out the whole tree again; otherwise only the
+    // root's own part.
+    void noteViewportLengthUsed() const;
     void render(Bitmap& bitmap, const Matrix& matrix = Matrix()) const;
     Bitmap renderToBitmap(int width = 0, int height = 0, std::uint32_t backgroundColor = 0x00000000) const;
     Element getElementById(std::string_view id) const;
@@ -224,6 +229,10 @@ private:
     // The ids the layouts since the last whole one looked up, found or not.
     mutable std::set<std::string, std::less<>> m_laidOutIds;
     mutable bool m_laysOut = false;
+    mutable bool m_viewportLengthsUsed = true;
+    // The root's attributes other than its size and viewBox at the last
+    // layout, as one text.
+    std::string m_rootStyleText;
 };
 
 }  // namespace wxlunasvg

@@ -218,3 +218,48 @@ TEST(ModelLayout, IdChangesLayOutAgainWhatLookedThemUp)
         }
     }
 }
+
+// A new canvas size reaches the rest of the tree only through lengths given
+// against the viewport: without them only the root is laid out again, with
+// them the whole tree; either way it draws and measures as a whole layout.
+TEST(ModelLayout, ACanvasResizeLaysOutWhatDependsOnTheViewport)
+{
+    const char* const icons[] = {
+        // Nothing below the root depends on its size.
+        "<svg width='64' height='64' viewBox='0 0 64 64' fill='teal'><g stroke='black' stroke-width='3'>"
+        "<rect x='4' y='4' width='20' height='30'/><circle cx='44' cy='20' r='10'/></g>"
+        "<path d='M4 44h40v12z' clip-path='url(#c)'/><clipPath id='c'><rect width='30' height='64'/></clipPath></svg>",
+        // Percentages of the viewport: position, size and stroke width.
+        "<svg width='64' height='64' viewBox='0 0 64 64'><rect x='10%' y='5' width='50%' height='25%' fill='red'/>"
+        "<circle cx='40' cy='40' r='10' stroke='blue' stroke-width='5%' fill='none'/></svg>",
+        // A nested viewport sized against the root's.
+        "<svg width='64' height='64' viewBox='0 0 64 64'><svg x='8' y='8' width='50%' height='50%' viewBox='0 0 10 10'>"
+        "<rect width='10' height='10' fill='green'/></svg></svg>",
+    };
+    const float sizes[][2] = {{96.f, 48.f}, {32.f, 80.f}, {64.f, 64.f}, {200.f, 120.f}};
+    for (const char* icon : icons) {
+        SCOPED_TRACE(icon);
+        std::unique_ptr<Document> partial = Document::loadFromData(icon);
+        std::unique_ptr<Document> whole = Document::loadFromData(icon);
+        ASSERT_TRUE(partial && whole);
+        for (const auto& size : sizes) {
+            for (bool clear : {false, true}) {
+                partial->setCanvasSize(size[0], size[1], clear);
+                whole->setCanvasSize(size[0], size[1], clear);
+                partial->updateLayout();
+                whole->noteLayoutInvalid();
+                whole->updateLayout();
+                EXPECT_EQ(partial->rootElement()->intrinsicWidth(), whole->rootElement()->intrinsicWidth());
+                EXPECT_EQ(partial->rootElement()->intrinsicHeight(), whole->rootElement()->intrinsicHeight());
+                EXPECT_TRUE(samePixels(partial->renderToBitmap(80, 80), whole->renderToBitmap(80, 80)));
+                const std::vector<const SVGElement*> got = inOrder(partial->rootElement());
+                const std::vector<const SVGElement*> want = inOrder(whole->rootElement());
+                ASSERT_EQ(got.size(), want.size());
+                for (std::size_t i = 0; i < got.size(); ++i) {
+                    EXPECT_EQ(got[i]->paintBoundingBox(), want[i]->paintBoundingBox());
+                    EXPECT_EQ(got[i]->strokeBoundingBox(), want[i]->strokeBoundingBox());
+                }
+            }
+        }
+    }
+}
