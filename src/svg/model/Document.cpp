@@ -392,9 +392,10 @@ void Document::updateLayout()
     if (m_laidOut && changes == m_laidOutAt)
         return;
     m_laysOut = true;
+    m_layingOut = nullptr;
     try {
         const bool rootAlone = !m_viewportLengthsUsed && rootStyleText(*m_rootElement) == m_rootStyleText;
-        if (!m_laidOut || m_changedAll ||
+        if (!m_laidOut || m_changedAll || !changedIdsStayLocal() ||
             !layOutChanged(m_rootElement.get(), m_changedNodes, m_leftParents, rootAlone)) {
             m_laidOutIds.clear();
             m_viewportLengthsUsed = false;
@@ -411,6 +412,7 @@ void Document::updateLayout()
     m_laidOut = true;
     m_laidOutAt = changes;
     m_changedAll = false;
+    m_changedIds.clear();
     m_changedNodes.clear();
     m_leftParents.clear();
 }
@@ -452,8 +454,8 @@ void Document::noteNodeLeaving(SVGNode* node)
 
 void Document::noteIdChanged(std::string_view id)
 {
-    if (!m_changedAll && m_laidOutIds.find(id) != m_laidOutIds.end())
-        noteLayoutInvalid();
+    if (!m_changedAll && m_laidOutIds.find(id) != m_laidOutIds.end() && m_changedIds.find(id) == m_changedIds.end())
+        m_changedIds.emplace(id);
 }
 
 void Document::noteViewportLengthUsed() const
@@ -464,12 +466,63 @@ void Document::noteViewportLengthUsed() const
 
 void Document::noteIdLookedUp(std::string_view id) const
 {
-    if (m_laysOut && m_laidOutIds.find(id) == m_laidOutIds.end())
-        m_laidOutIds.emplace(id);
+    if (!m_laysOut)
+        return;
+    auto it = m_laidOutIds.find(id);
+    if (it == m_laidOutIds.end())
+        it = m_laidOutIds.emplace(std::string(id), IdLookers()).first;
+    IdLookers& lookers = it->second;
+    if (lookers.many)
+        return;
+    // Beyond this many elements per id, laying the whole tree out again
+    // costs less than keeping track of them.
+    constexpr std::size_t kMaxLookers = 1024;
+    if (!m_layingOut || lookers.serials.size() >= kMaxLookers) {
+        lookers.many = true;
+        lookers.serials.clear();
+        return;
+    }
+    if (lookers.serials.empty() || lookers.serials.back() != m_layingOut->serial())
+        lookers.serials.push_back(m_layingOut->serial());
+}
+
+const SVGElement* Document::noteLayingOut(const SVGElement* element) const
+{
+    const SVGElement* before = m_layingOut;
+    m_layingOut = element;
+    return before;
+}
+
+// Whether the elements that looked up a changed id are all laid out again
+// by the partial layout of the changed nodes.
+bool Document::changedIdsStayLocal() const
+{
+    if (m_changedIds.empty())
+        return true;
+    std::vector<int> relaid;
+    relaid.reserve(m_changedNodes.size());
+    for (const SVGNode* node : m_changedNodes) {
+        const SVGNode* element = node->isElement() ? node : node->parentElement();
+        if (element)
+            relaid.push_back(element->serial());
+    }
+    std::sort(relaid.begin(), relaid.end());
+    for (const std::string& id : m_changedIds) {
+        const auto it = m_laidOutIds.find(id);
+        if (it == m_laidOutIds.end())
+            continue;
+        if (it->second.many)
+            return false;
+        for (int serial : it->second.serials)
+            if (!std::binary_search(relaid.begin(), relaid.end(), serial))
+                return false;
+    }
+    return true;
 }
 
 void Document::noteLayoutInvalid()
 {
+    m_changedIds.clear();
     m_changedAll = true;
     m_changedNodes.clear();
     m_leftParents.clear();

@@ -392,10 +392,13 @@ void SVGRootElement::layout(const InheritedStyleState& state)
 
 void SVGRootElement::layOutAlone()
 {
+    const SVGElement* outer = document() ? document()->noteLayingOut(this) : nullptr;
     const InheritedStyleState outside;
     const InheritedStyleState state(&outside, this);
     layoutElement(state);
     computeIntrinsicSize();
+    if (document())
+        document()->noteLayingOut(outer);
 }
 
 void SVGRootElement::computeIntrinsicSize()

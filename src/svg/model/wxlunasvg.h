@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -195,8 +196,14 @@ public:
     // whole layout makes the next one whole; no laid-out value depends on
     // the others.
     void noteIdChanged(std::string_view id);
-    // Called by the root's id lookups: remembered while a layout runs.
+    // Called by the root's id lookups: remembered while a layout runs, with
+    // the element whose layout looked the id up. A change of the id then
+    // lays out the whole tree again only when one of those elements is not
+    // laid out again anyway.
     void noteIdLookedUp(std::string_view id) const;
+    // Called by an element's layout: the element whose layout looks ids up
+    // from here on; gives the one before, which the caller puts back.
+    const SVGElement* noteLayingOut(const SVGElement* element) const;
     // Called where a layout resolves a length against a viewport's size
     // (percentages): until the next whole layout, a change of the root's
     // size or viewBox lays out the whole tree again; otherwise only the
@@ -226,8 +233,18 @@ private:
     std::vector<SVGNode*> m_changedNodes;
     std::vector<SVGNode*> m_leftParents;
     bool m_changedAll = true;
-    // The ids the layouts since the last whole one looked up, found or not.
-    mutable std::set<std::string, std::less<>> m_laidOutIds;
+    // The ids the layouts since the last whole one looked up, found or not,
+    // with the serials of the elements that looked them up (`many` once
+    // there are too many to keep, or one could not be told).
+    struct IdLookers {
+        std::vector<int> serials;
+        bool many = false;
+    };
+    mutable std::map<std::string, IdLookers, std::less<>> m_laidOutIds;
+    // Looked-up ids that changed since the last layout.
+    std::set<std::string, std::less<>> m_changedIds;
+    mutable const SVGElement* m_layingOut = nullptr;
+    bool changedIdsStayLocal() const;
     mutable bool m_laysOut = false;
     mutable bool m_viewportLengthsUsed = true;
     // The root's attributes other than its size and viewBox at the last
