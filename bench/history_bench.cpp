@@ -162,6 +162,13 @@ std::vector<SVGElement*> ElementsOfKind(const qvSvgDocument& document, wxlunasvg
     return found;
 }
 
+// The element at `index` of a list, or its last one on an icon too small to
+// have that many (the kinds of the run pick fixed places).
+SVGElement* At(const std::vector<SVGElement*>& list, std::size_t index)
+{
+    return list.at(std::min(index, list.size() - 1));
+}
+
 // Every seventh rect, ten of them: a selection spread over several groups.
 std::vector<SVGElement*> TenSpreadRects(const qvSvgDocument& document)
 {
@@ -201,7 +208,7 @@ struct TimedEdit {
 const TimedEdit kEdits[] = {
     {"move one element",
      [](qvSvgDocument& d) {
-         SVGElement* rect = ElementsOfKind(d, wxlunasvg::ElementID::Rect).at(3);
+         SVGElement* rect = At(ElementsOfKind(d, wxlunasvg::ElementID::Rect), 3);
          return std::make_unique<sw::MoveCommand>(std::vector<SVGElement*>{rect}, 17.25f, 9.5f);
      }},
     {"resize ten elements",
@@ -215,33 +222,33 @@ const TimedEdit kEdits[] = {
      }},
     {"rotate",
      [](qvSvgDocument& d) {
-         SVGElement* polygon = ElementsOfKind(d, wxlunasvg::ElementID::Polygon).at(5);
+         SVGElement* polygon = At(ElementsOfKind(d, wxlunasvg::ElementID::Polygon), 5);
          return std::make_unique<sw::RotateCommand>(std::vector<SVGElement*>{polygon}, 30.0);
      }},
     {"bring to top",
      [](qvSvgDocument& d) {
          wxlunasvg::Document* model = d.GetElementModel();
          return std::make_unique<sw::ArrangeCommand>(
-             model, std::vector<SVGElement*>{ElementsOfKind(d, wxlunasvg::ElementID::Path).at(2)},
+             model, std::vector<SVGElement*>{At(ElementsOfKind(d, wxlunasvg::ElementID::Path), 2)},
              sw::kArrangeBringToTop, model->rootElement()->serial(), false);
      }},
     {"canvas resize",
      [](qvSvgDocument& d) { return std::make_unique<sw::ResizeCanvasCommand>(d.GetElementModel(), 1200.f, 900.f); }},
     {"duplicate one element",
      [](qvSvgDocument& d) {
-         SVGElement* ellipse = ElementsOfKind(d, wxlunasvg::ElementID::Ellipse).at(4);
+         SVGElement* ellipse = At(ElementsOfKind(d, wxlunasvg::ElementID::Ellipse), 4);
          return std::make_unique<sw::DuplicateCommand>(std::vector<SVGElement*>{ellipse}, 10.f, 10.f);
      }},
     {"delete one element",
      [](qvSvgDocument& d) {
          // The first rect fills with a gradient, so the delete also decides
          // whether that gradient is still used.
-         SVGElement* rect = ElementsOfKind(d, wxlunasvg::ElementID::Rect).at(0);
+         SVGElement* rect = At(ElementsOfKind(d, wxlunasvg::ElementID::Rect), 0);
          return std::make_unique<sw::DeleteCommand>(std::vector<SVGElement*>{rect});
      }},
     {"group five elements",
      [](qvSvgDocument& d) {
-         SVGElement* group = ElementsOfKind(d, wxlunasvg::ElementID::G).at(3);
+         SVGElement* group = At(ElementsOfKind(d, wxlunasvg::ElementID::G), 3);
          std::vector<SVGElement*> targets;
          for (wxlunasvg::SVGNode* n = group->firstChild(); n && targets.size() < 5; n = n->nextSibling())
              if (n->isElement())
@@ -250,7 +257,7 @@ const TimedEdit kEdits[] = {
      }},
     {"ungroup a group of 40",
      [](qvSvgDocument& d) {
-         const std::vector<SVGElement*> groups{ElementsOfKind(d, wxlunasvg::ElementID::G).at(8)};
+         const std::vector<SVGElement*> groups{At(ElementsOfKind(d, wxlunasvg::ElementID::G), 8)};
          return std::make_unique<sw::UngroupCommand>(d.GetElementModel(), &groups);
      }},
     {"paste 1000 elements",
@@ -285,7 +292,7 @@ const TimedEdit kEdits[] = {
      [](qvSvgDocument& d) {
          const auto paths = ElementsOfKind(d, wxlunasvg::ElementID::Path);
          return std::make_unique<sw::PathUnionCommand>(d.GetElementModel(),
-                                                       std::vector<SVGElement*>{paths.at(10), paths.at(11)});
+                                                       std::vector<SVGElement*>{At(paths, 10), At(paths, 11)});
      }},
 };
 
@@ -544,7 +551,7 @@ int main(int argc, char** argv)
         }
         const auto rects = ElementsOfKind(document, wxlunasvg::ElementID::Rect);
         for (int i = 0; i < 10000; ++i) {
-            SVGElement* target = rects.at(i % 2 == 0 ? 11 : 12);
+            SVGElement* target = At(rects, i % 2 == 0 ? 11 : 12);
             // Each rect goes right and back left on its turns, so the run
             // does not drift them off the canvas.
             const float dx = (i / 2) % 2 == 0 ? 3.f : -3.f;
