@@ -199,14 +199,24 @@ struct qvSvgDocument::IndexCache {
     const void* model = nullptr;
     std::uint64_t at = 0;
     std::vector<std::pair<sw::Colour, sw::Colour>> colours;  // fill, stroke
-    // Beside each listed element: its depth in the tree (the root 0) and
-    // whether it is a shape (neither svg nor g). The depths tell where an
-    // element's subtree ends in the list without reading the element, so a
-    // step's update can take over the runs of the list it did not touch
-    // even when elements it removed are gone.
-    std::vector<int> depths;
-    std::vector<std::uint8_t> shapes;
+    // Beside each listed element: its depth in the tree (the root 0) times
+    // two, plus one for a shape (neither svg nor g). The depths tell where
+    // an element's subtree ends in the list without reading the element, so
+    // a step's update can take over the runs of the list it did not touch
+    // even when elements it removed are gone. Empty when a depth does not
+    // fit (far deeper than any text the editor writes); steps then list the
+    // tree whole.
+    std::vector<std::uint16_t> marks;
 };
+
+namespace {
+
+constexpr int kMaxMarkedDepth = 32767;
+
+std::uint16_t IndexMark(int depth, bool shape) { return static_cast<std::uint16_t>(depth * 2 + (shape ? 1 : 0)); }
+int MarkedDepth(std::uint16_t mark) { return mark >> 1; }
+
+}  // namespace
 
 namespace {
 
@@ -248,10 +258,9 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
         indexCache->colours.clear();
     else
         indexCache->model = nullptr;
-    if (whole) {
-        indexCache->depths.clear();
-        indexCache->shapes.clear();
-    }
+    if (whole)
+        indexCache->marks.clear();
+    bool marked = whole;
     const int precision = sw::CurrentSettings().decimalPrecision;
     // Document order without recursion: an element before its children.
     std::vector<std::pair<SVGElement*, int>> stack{{start, 0}};
@@ -271,8 +280,9 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
         AddColour(usedColors, colours.second);
         if (whole) {
             indexCache->colours.push_back(colours);
-            indexCache->depths.push_back(depth);
-            indexCache->shapes.push_back(shape ? 1 : 0);
+            marked = marked && depth <= kMaxMarkedDepth;
+            if (marked)
+                indexCache->marks.push_back(IndexMark(depth, shape));
         }
         if (normalize)
             NormalizeOne(element, precision);
@@ -404,8 +414,7 @@ bool qvSvgDocument::RelistChangedParents(const std::vector<SVGElement*>& parents
     relisted = false;
     IndexCache& cache = *indexCache;
     SVGElement* root = document->rootElement();
-    if (!root || elements.empty() || elements[0] != root || cache.depths.size() != elements.size() ||
-        cache.shapes.size() != elements.size())
+    if (!root || elements.empty() || elements[0] != root || cache.marks.size() != elements.size())
         return false;
     // The elements on the way from the root to each changed parent that
     // the list holds (all its ancestors listed).
@@ -436,26 +445,24 @@ bool qvSvgDocument::RelistChangedParents(const std::vector<SVGElement*>& parents
     }
     std::vector<SVGElement*> listed;
     std::vector<std::pair<sw::Colour, sw::Colour>> listedColours;
-    std::vector<int> listedDepths;
-    std::vector<std::uint8_t> listedShapes;
+    std::vector<std::uint16_t> listedMarks;
     const std::size_t expected = elements.size() + isPlaced.size();
     listed.reserve(expected);
     listedColours.reserve(expected);
-    listedDepths.reserve(expected);
-    listedShapes.reserve(expected);
+    listedMarks.reserve(expected);
     auto takeOver = [&](std::size_t from, std::size_t to) {
         listed.insert(listed.end(), elements.begin() + from, elements.begin() + to);
         listedColours.insert(listedColours.end(), cache.colours.begin() + from, cache.colours.begin() + to);
-        listedDepths.insert(listedDepths.end(), cache.depths.begin() + from, cache.depths.begin() + to);
-        listedShapes.insert(listedShapes.end(), cache.shapes.begin() + from, cache.shapes.begin() + to);
+        listedMarks.insert(listedMarks.end(), cache.marks.begin() + from, cache.marks.begin() + to);
     };
     auto runEnd = [&](std::size_t at) {
-        const int depth = cache.depths[at];
+        const int depth = MarkedDepth(cache.marks[at]);
         std::size_t end = at + 1;
-        while (end < elements.size() && cache.depths[end] > depth)
+        while (end < elements.size() && MarkedDepth(cache.marks[end]) > depth)
             ++end;
         return end;
     };
+    bool tooDeep = false;
     auto walkPlaced = [&](SVGElement* top, int topDepth) {
         std::vector<std::pair<SVGElement*, int>> stack{{top, topDepth}};
         while (!stack.empty()) {
@@ -465,8 +472,8 @@ bool qvSvgDocument::RelistChangedParents(const std::vector<SVGElement*>& parents
                 continue;
             listed.push_back(element);
             listedColours.push_back(IndexedColours(*element));
-            listedDepths.push_back(depth);
-            listedShapes.push_back(IsListedShape(*element) ? 1 : 0);
+            tooDeep = tooDeep || depth > kMaxMarkedDepth;
+            listedMarks.push_back(IndexMark(depth, IsListedShape(*element)));
             for (SVGNode* c = element->lastChild(); c; c = c->previousSibling())
                 if (c->isElement())
                     stack.push_back({static_cast<SVGElement*>(c), depth + 1});
@@ -499,7 +506,7 @@ bool qvSvgDocument::RelistChangedParents(const std::vector<SVGElement*>& parents
         // A child that stayed: its run among the old children, after the
         // ones before it (children that stayed keep their order).
         std::size_t at = frame.cursor;
-        while (at < frame.end && !(cache.depths[at] == frame.depth + 1 && elements[at] == child))
+        while (at < frame.end && !(MarkedDepth(cache.marks[at]) == frame.depth + 1 && elements[at] == child))
             ++at;
         if (at >= frame.end)
             return false;
@@ -513,12 +520,13 @@ bool qvSvgDocument::RelistChangedParents(const std::vector<SVGElement*>& parents
         takeOver(at, at + 1);
         frames.push_back({child, depth, at + 1, end, child->firstChild()});
     }
+    if (tooDeep)
+        return false;
     relisted = true;
     elements.swap(listed);
     cache.colours.swap(listedColours);
-    cache.depths.swap(listedDepths);
-    cache.shapes.swap(listedShapes);
-    hasShapes = std::find(cache.shapes.begin(), cache.shapes.end(), std::uint8_t{1}) != cache.shapes.end();
+    cache.marks.swap(listedMarks);
+    hasShapes = std::any_of(cache.marks.begin(), cache.marks.end(), [](std::uint16_t mark) { return (mark & 1) != 0; });
     return true;
 }
 
