@@ -398,6 +398,8 @@ void Document::updateLayout()
         if (!m_laidOut || m_changedAll || !changedIdsStayLocal() ||
             !layOutChanged(m_rootElement.get(), m_changedNodes, m_leftParents, rootAlone)) {
             m_laidOutIds.clear();
+            m_idLookups.clear();
+            m_idLookupsOverflowed = false;
             m_viewportLengthsUsed = false;
             const InheritedStyleState state;
             m_rootElement->layout(state);
@@ -470,20 +472,23 @@ void Document::noteIdLookedUp(std::string_view id) const
         return;
     auto it = m_laidOutIds.find(id);
     if (it == m_laidOutIds.end())
-        it = m_laidOutIds.emplace(std::string(id), IdLookers()).first;
-    IdLookers& lookers = it->second;
-    if (lookers.many)
+        it = m_laidOutIds.emplace(std::string(id), static_cast<std::uint32_t>(m_laidOutIds.size())).first;
+    if (m_idLookupsOverflowed)
         return;
-    // Beyond this many elements per id, laying the whole tree out again
-    // costs less than keeping track of them.
-    constexpr std::size_t kMaxLookers = 1024;
-    if (!m_layingOut || lookers.serials.size() >= kMaxLookers) {
-        lookers.many = true;
-        lookers.serials.clear();
+    // Beyond this many lookups, laying the whole tree out again when a
+    // looked-up id changes costs less than keeping track of them.
+    constexpr std::size_t kMaxIdLookups = std::size_t(1) << 16;
+    if (m_idLookups.size() >= kMaxIdLookups) {
+        m_idLookupsOverflowed = true;
+        m_idLookups.clear();
+        m_idLookups.shrink_to_fit();
         return;
     }
-    if (lookers.serials.empty() || lookers.serials.back() != m_layingOut->serial())
-        lookers.serials.push_back(m_layingOut->serial());
+    // A lookup outside any element's layout names no element that is laid
+    // out again: a change of its id lays out the whole tree.
+    const std::pair<std::uint32_t, int> lookup{it->second, m_layingOut ? m_layingOut->serial() : kNoLooker};
+    if (m_idLookups.empty() || m_idLookups.back() != lookup)
+        m_idLookups.push_back(lookup);
 }
 
 const SVGElement* Document::noteLayingOut(const SVGElement* element) const
@@ -499,6 +504,13 @@ bool Document::changedIdsStayLocal() const
 {
     if (m_changedIds.empty())
         return true;
+    if (m_idLookupsOverflowed)
+        return false;
+    std::vector<std::uint32_t> changed;
+    for (const std::string& id : m_changedIds)
+        if (const auto it = m_laidOutIds.find(id); it != m_laidOutIds.end())
+            changed.push_back(it->second);
+    std::sort(changed.begin(), changed.end());
     std::vector<int> relaid;
     relaid.reserve(m_changedNodes.size());
     for (const SVGNode* node : m_changedNodes) {
@@ -507,16 +519,10 @@ bool Document::changedIdsStayLocal() const
             relaid.push_back(element->serial());
     }
     std::sort(relaid.begin(), relaid.end());
-    for (const std::string& id : m_changedIds) {
-        const auto it = m_laidOutIds.find(id);
-        if (it == m_laidOutIds.end())
-            continue;
-        if (it->second.many)
+    for (const auto& [id, serial] : m_idLookups)
+        if (std::binary_search(changed.begin(), changed.end(), id) &&
+            (serial == kNoLooker || !std::binary_search(relaid.begin(), relaid.end(), serial)))
             return false;
-        for (int serial : it->second.serials)
-            if (!std::binary_search(relaid.begin(), relaid.end(), serial))
-                return false;
-    }
     return true;
 }
 

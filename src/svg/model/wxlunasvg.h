@@ -233,14 +233,14 @@ private:
     std::vector<SVGNode*> m_changedNodes;
     std::vector<SVGNode*> m_leftParents;
     bool m_changedAll = true;
-    // The ids the layouts since the last whole one looked up, found or not,
-    // with the serials of the elements that looked them up (`many` once
-    // there are too many to keep, or one could not be told).
-    struct IdLookers {
-        std::vector<int> serials;
-        bool many = false;
-    };
-    mutable std::map<std::string, IdLookers, std::less<>> m_laidOutIds;
+    // The ids the layouts since the last whole one looked up, found or not
+    // (each with a number), and each lookup as that number and the serial
+    // of the element that made it, in one list (lookups overflowed: too
+    // many to keep).
+    mutable std::map<std::string, std::uint32_t, std::less<>> m_laidOutIds;
+    mutable std::vector<std::pair<std::uint32_t, int>> m_idLookups;
+    mutable bool m_idLookupsOverflowed = false;
+    static constexpr int kNoLooker = -1;
     // Looked-up ids that changed since the last layout.
     std::set<std::string, std::less<>> m_changedIds;
     mutable const SVGElement* m_layingOut = nullptr;
