@@ -6,9 +6,9 @@
 // groups, gradients in defs), makes it the active document of a host without
 // windows, and times every submit, undo and redo (past the 20,000 elements
 // an open reads, the rest of the icon is pasted after it through the
-// history; past 98,000 the icon stays at that size, so that the written
-// text's limit of 100,000 leaves room for what the edits add): first of each edit in
-// kEdits (move, resize, rotate, Bring to Top, canvas resize, duplicate,
+// history; past 97,000 the icon stays at that size, so that the written
+// text's limit of 100,000 leaves room for what the edits add and the step
+// checks' count of it): first of each edit in kEdits (move, resize, rotate, Bring to Top, canvas resize, duplicate,
 // delete, group, ungroup, a paste of 1,000 shapes, fill, stroke width,
 // automatic gradient, a colorize of the whole icon, a union of two paths),
 // all made by the editor's own commands, then 10,000 moves alternating
@@ -455,9 +455,11 @@ int main(int argc, char** argv)
         return RunStyled(elements);
 
     // The written text holds at most kMaxXmlElements elements, and the edits
-    // add up to about a thousand: a larger icon keeps that much room, or the
-    // edits that add elements would be refused.
-    constexpr int kRoomForEdits = 2000;
+    // add about a thousand (the step checks count every element a step or
+    // its undo and redo put in place, a little over two thousand here): a
+    // larger icon keeps that much room, or the edits that add elements would
+    // be refused, and near the limit each check compares the whole tree.
+    constexpr int kRoomForEdits = 3000;
     const int limit = static_cast<int>(swsvg::kMaxXmlElements);
     if (elements > limit - kRoomForEdits) {
         std::printf("icon of %d elements: the written text holds at most %d, %d are left for what the edits add\n",

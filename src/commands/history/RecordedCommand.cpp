@@ -100,9 +100,23 @@ void RecordedCommand::NoteChanges(std::uint64_t before, std::vector<wxlunasvg::S
     writes.reserve(attributeWrites.size());
     for (const auto& [element, id] : attributeWrites)
         writes.push_back({element, id});
+    // What the step put in the tree bounds how far it moved the element
+    // count towards the written text's limit.
+    std::size_t inserted = 0;
+    for (wxlunasvg::SVGElement* top : tops) {
+        std::vector<const wxlunasvg::SVGElement*> stack{top};
+        while (!stack.empty()) {
+            const wxlunasvg::SVGElement* element = stack.back();
+            stack.pop_back();
+            ++inserted;
+            for (const wxlunasvg::SVGNode* c = element->firstChild(); c; c = c->nextSibling())
+                if (c->isElement())
+                    stack.push_back(static_cast<const wxlunasvg::SVGElement*>(c));
+        }
+    }
     NoteStepChanges(m_document->GetElementModel(), before, after,
                     std::vector<const wxlunasvg::SVGElement*>(changed.begin(), changed.end()), structure,
-                    placed.has_value(), std::move(writes));
+                    placed.has_value(), std::move(writes), inserted);
 }
 
 // What the commands measure after an edit comes from the layout: a played
