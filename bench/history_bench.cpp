@@ -4,8 +4,11 @@
 //
 // Generates an icon of N elements (default 20,000, about 3 MiB: shapes in
 // groups, gradients in defs), makes it the active document of a host without
-// windows, and times every submit, undo and redo: first of each edit in
-// kEdits (move, resize, rotate, Bring to Top, canvas resize, duplicate,
+// windows, and times every submit, undo and redo (past the 20,000 elements
+// an open reads, the rest of the icon is pasted after it through the
+// history; past 97,000 the icon stays at that size, so that the written
+// text's limit of 100,000 leaves room for what the edits add and the step
+// checks' count of it): first of each edit in kEdits (move, resize, rotate, Bring to Top, canvas resize, duplicate,
 // delete, group, ungroup, a paste of 1,000 shapes, fill, stroke width,
 // automatic gradient, a colorize of the whole icon, a union of two paths),
 // all made by the editor's own commands, then 10,000 moves alternating
@@ -62,6 +65,7 @@
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
+#include "svg/validation/OutputValidation.h"
 #include "support/BenchSupport.h"
 
 using Clock = std::chrono::steady_clock;
@@ -69,14 +73,24 @@ using wxlunasvg::SVGElement;
 
 namespace {
 
+// The generated icon in pieces: the root's start with the defs, each group
+// of shapes with the number of elements it holds, and the root's end.
+struct IconParts {
+    std::string head;
+    std::vector<std::pair<std::string, int>> groups;
+    std::string tail;
+};
+
 // N elements in all: the root, one defs with gradients of two stops, and
 // groups of up to 40 shapes that cycle through the shape kinds.
-std::string GenerateIcon(int elements)
+IconParts GenerateIconParts(int elements)
 {
+    IconParts parts;
     const int gradients = std::max(1, elements / 200);
     int shapesLeft = elements - 2 - 3 * gradients;
-    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\" "
-                       "viewBox=\"0 0 1000 1000\">\n<defs>\n";
+    std::string& text = parts.head;
+    text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\" "
+           "viewBox=\"0 0 1000 1000\">\n<defs>\n";
     for (int g = 0; g < gradients; ++g)
         text += "<linearGradient id=\"g" + std::to_string(g) +
                 "\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\"><stop offset=\"0\" stop-color=\"#1E90FF\"/>"
@@ -89,9 +103,10 @@ std::string GenerateIcon(int elements)
     };
     int shape = 0;
     while (shapesLeft > 1) {
-        text += "<g stroke=\"#202020\">\n";
+        std::string group = "<g stroke=\"#202020\">\n";
+        int count = 1;
         --shapesLeft;
-        for (int i = 0; i < 40 && shapesLeft > 0; ++i, --shapesLeft, ++shape) {
+        for (int i = 0; i < 40 && shapesLeft > 0; ++i, --shapesLeft, ++shape, ++count) {
             const std::string fill =
                 shape % 7 == 0 ? "url(#g" + std::to_string(next(gradients)) + ")" : std::string("#3366AA");
             const int x = next(960), y = next(960);
@@ -122,12 +137,13 @@ std::string GenerateIcon(int elements)
                               3 + next(15), 3 + next(15), fill.c_str());
                 break;
             }
-            text += piece;
+            group += piece;
         }
-        text += "</g>\n";
+        group += "</g>\n";
+        parts.groups.emplace_back(std::move(group), count);
     }
-    text += "</svg>\n";
-    return text;
+    parts.tail = "</svg>\n";
+    return parts;
 }
 
 // The host of a headless run: the document is active, there are no views.
@@ -144,6 +160,13 @@ std::vector<SVGElement*> ElementsOfKind(const qvSvgDocument& document, wxlunasvg
         if (e->id() == kind)
             found.push_back(e);
     return found;
+}
+
+// The element at `index` of a list, or its last one on an icon too small to
+// have that many (the kinds of the run pick fixed places).
+SVGElement* At(const std::vector<SVGElement*>& list, std::size_t index)
+{
+    return list.at(std::min(index, list.size() - 1));
 }
 
 // Every seventh rect, ten of them: a selection spread over several groups.
@@ -185,7 +208,7 @@ struct TimedEdit {
 const TimedEdit kEdits[] = {
     {"move one element",
      [](qvSvgDocument& d) {
-         SVGElement* rect = ElementsOfKind(d, wxlunasvg::ElementID::Rect).at(3);
+         SVGElement* rect = At(ElementsOfKind(d, wxlunasvg::ElementID::Rect), 3);
          return std::make_unique<sw::MoveCommand>(std::vector<SVGElement*>{rect}, 17.25f, 9.5f);
      }},
     {"resize ten elements",
@@ -199,33 +222,33 @@ const TimedEdit kEdits[] = {
      }},
     {"rotate",
      [](qvSvgDocument& d) {
-         SVGElement* polygon = ElementsOfKind(d, wxlunasvg::ElementID::Polygon).at(5);
+         SVGElement* polygon = At(ElementsOfKind(d, wxlunasvg::ElementID::Polygon), 5);
          return std::make_unique<sw::RotateCommand>(std::vector<SVGElement*>{polygon}, 30.0);
      }},
     {"bring to top",
      [](qvSvgDocument& d) {
          wxlunasvg::Document* model = d.GetElementModel();
          return std::make_unique<sw::ArrangeCommand>(
-             model, std::vector<SVGElement*>{ElementsOfKind(d, wxlunasvg::ElementID::Path).at(2)},
+             model, std::vector<SVGElement*>{At(ElementsOfKind(d, wxlunasvg::ElementID::Path), 2)},
              sw::kArrangeBringToTop, model->rootElement()->serial(), false);
      }},
     {"canvas resize",
      [](qvSvgDocument& d) { return std::make_unique<sw::ResizeCanvasCommand>(d.GetElementModel(), 1200.f, 900.f); }},
     {"duplicate one element",
      [](qvSvgDocument& d) {
-         SVGElement* ellipse = ElementsOfKind(d, wxlunasvg::ElementID::Ellipse).at(4);
+         SVGElement* ellipse = At(ElementsOfKind(d, wxlunasvg::ElementID::Ellipse), 4);
          return std::make_unique<sw::DuplicateCommand>(std::vector<SVGElement*>{ellipse}, 10.f, 10.f);
      }},
     {"delete one element",
      [](qvSvgDocument& d) {
          // The first rect fills with a gradient, so the delete also decides
          // whether that gradient is still used.
-         SVGElement* rect = ElementsOfKind(d, wxlunasvg::ElementID::Rect).at(0);
+         SVGElement* rect = At(ElementsOfKind(d, wxlunasvg::ElementID::Rect), 0);
          return std::make_unique<sw::DeleteCommand>(std::vector<SVGElement*>{rect});
      }},
     {"group five elements",
      [](qvSvgDocument& d) {
-         SVGElement* group = ElementsOfKind(d, wxlunasvg::ElementID::G).at(3);
+         SVGElement* group = At(ElementsOfKind(d, wxlunasvg::ElementID::G), 3);
          std::vector<SVGElement*> targets;
          for (wxlunasvg::SVGNode* n = group->firstChild(); n && targets.size() < 5; n = n->nextSibling())
              if (n->isElement())
@@ -234,7 +257,7 @@ const TimedEdit kEdits[] = {
      }},
     {"ungroup a group of 40",
      [](qvSvgDocument& d) {
-         const std::vector<SVGElement*> groups{ElementsOfKind(d, wxlunasvg::ElementID::G).at(8)};
+         const std::vector<SVGElement*> groups{At(ElementsOfKind(d, wxlunasvg::ElementID::G), 8)};
          return std::make_unique<sw::UngroupCommand>(d.GetElementModel(), &groups);
      }},
     {"paste 1000 elements",
@@ -269,7 +292,7 @@ const TimedEdit kEdits[] = {
      [](qvSvgDocument& d) {
          const auto paths = ElementsOfKind(d, wxlunasvg::ElementID::Path);
          return std::make_unique<sw::PathUnionCommand>(d.GetElementModel(),
-                                                       std::vector<SVGElement*>{paths.at(10), paths.at(11)});
+                                                       std::vector<SVGElement*>{At(paths, 10), At(paths, 11)});
      }},
 };
 
@@ -431,15 +454,69 @@ int main(int argc, char** argv)
     if (styled)
         return RunStyled(elements);
 
-    const std::string text = GenerateIcon(elements);
+    // The written text holds at most kMaxXmlElements elements, and the edits
+    // add about a thousand (the step checks count every element a step or
+    // its undo and redo put in place, a little over two thousand here): a
+    // larger icon keeps that much room, or the edits that add elements would
+    // be refused, and near the limit each check compares the whole tree.
+    constexpr int kRoomForEdits = 3000;
+    const int limit = static_cast<int>(swsvg::kMaxXmlElements);
+    if (elements > limit - kRoomForEdits) {
+        std::printf("icon of %d elements: the written text holds at most %d, %d are left for what the edits add\n",
+                    limit - kRoomForEdits, limit, kRoomForEdits);
+        elements = limit - kRoomForEdits;
+    }
+    // An open reads at most kMaxSvgElements elements: a larger icon is the
+    // first part opened and the rest pasted after it through the history,
+    // as an icon grows past that size in the editor.
+    const IconParts parts = GenerateIconParts(elements);
+    int headCount = elements;
+    for (const auto& group : parts.groups)
+        headCount -= group.second;
+    std::string text = parts.head;
+    std::size_t opened = 0;
+    for (int count = headCount; opened < parts.groups.size() &&
+                                count + parts.groups[opened].second <= wxlunasvg::kMaxSvgElements;
+         ++opened) {
+        count += parts.groups[opened].second;
+        text += parts.groups[opened].first;
+    }
+    text += parts.tail;
     qvSvgDocument document;
     if (!document.LoadFromUtf8(text, wxString(), true)) {
         std::fprintf(stderr, "history_bench: the generated icon does not load\n");
         return 1;
     }
+    text = std::string();
     auto host = std::make_unique<BenchHost>();
     host->document = &document;
     sw::InstallEditorHost(std::move(host));
+    if (opened < parts.groups.size()) {
+        // Each paste's own text stays well within what an open reads.
+        constexpr int kPastedElements = 19000;
+        sw::CommandHistory growth;
+        try {
+            while (opened < parts.groups.size()) {
+                std::string fragment;
+                for (int count = 0;
+                     opened < parts.groups.size() && count + parts.groups[opened].second <= kPastedElements;
+                     ++opened) {
+                    count += parts.groups[opened].second;
+                    fragment += parts.groups[opened].first;
+                }
+                growth.Submit(std::make_unique<sw::PasteCommand>(wxString::FromUTF8(fragment),
+                                                                 document.GetElementModel(), nullptr, false, false));
+            }
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "history_bench: the rest of the icon does not paste: %s\n", error.what());
+            return 1;
+        }
+        growth.Clear();
+        // The first check below is timed as on an icon just opened, laid
+        // out as the editor's first paint leaves it.
+        sw::ForgetProvenSource();
+        document.GetElementModel()->updateLayout();
+    }
 
     // The first check of a document writes it whole; later steps check only
     // what changed. The editor runs it when the canvas takes the document,
@@ -476,7 +553,7 @@ int main(int argc, char** argv)
         }
         const auto rects = ElementsOfKind(document, wxlunasvg::ElementID::Rect);
         for (int i = 0; i < 10000; ++i) {
-            SVGElement* target = rects.at(i % 2 == 0 ? 11 : 12);
+            SVGElement* target = At(rects, i % 2 == 0 ? 11 : 12);
             // Each rect goes right and back left on its turns, so the run
             // does not drift them off the canvas.
             const float dx = (i / 2) % 2 == 0 ? 3.f : -3.f;

@@ -440,7 +440,7 @@ void ForgetProvenSource()
 
 void NoteStepChanges(const wxlunasvg::Document* model, std::uint64_t before, std::uint64_t after,
                      std::vector<const wxlunasvg::SVGElement*> changed, bool structure, bool replayed,
-                     std::vector<AttributeWriteNote> attributeWrites)
+                     std::vector<AttributeWriteNote> attributeWrites, std::size_t inserted)
 {
     StepChangeNote& note = StepChanges();
     note.valid = model != nullptr;
@@ -459,7 +459,7 @@ void NoteStepChanges(const wxlunasvg::Document* model, std::uint64_t before, std
     note.before = before;
     note.after = after;
     note.structure = structure;
-    note.added = structure ? changed.size() : 0;
+    note.added = structure ? std::min(inserted, changed.size()) : 0;
     note.depth = 0;
     if (structure)
         for (const wxlunasvg::SVGElement* element : changed)

@@ -1,6 +1,7 @@
 // The one execution step of the history and the source check around it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -51,9 +52,13 @@ struct AttributeWriteNote {
     const wxlunasvg::SVGElement* element = nullptr;
     wxlunasvg::PropertyID id{};
 };
+// `inserted`, for a step that inserted or removed nodes: how many elements
+// it put in the tree at most (the limits are checked against that; by
+// default every element of `changed`).
 void NoteStepChanges(const wxlunasvg::Document* model, std::uint64_t before, std::uint64_t after,
                      std::vector<const wxlunasvg::SVGElement*> changed, bool structure, bool replayed = false,
-                     std::vector<AttributeWriteNote> attributeWrites = {});
+                     std::vector<AttributeWriteNote> attributeWrites = {},
+                     std::size_t inserted = static_cast<std::size_t>(-1));
 // Forgets the proven state (tests, and whatever replaces documents).
 void ForgetProvenSource();
 // How many whole-document serialisations the checks ran (benchmarks).

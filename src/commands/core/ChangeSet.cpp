@@ -748,6 +748,43 @@ bool ChangeSet::ChangesIds() const
     });
 }
 
+std::vector<std::string> ChangeSet::ChangedIdTexts() const
+{
+    std::vector<std::string> ids;
+    for (const Record& record : m_impl->records) {
+        if (record.kind == RecordKind::Attribute) {
+            if (record.id != PropertyID::Id)
+                continue;
+            for (const EntryState* state : {&record.before, &record.after})
+                if (state->present && !state->entry.value.empty())
+                    ids.push_back(state->entry.value);
+            continue;
+        }
+        if (record.kind == RecordKind::Text || !record.holdsIds)
+            continue;
+        // The subtree is out of the tree (held) or in it where the record
+        // left it.
+        const SVGNode* top = record.held ? record.held.get() : FindBySerial(m_impl->whereabouts, record.serial);
+        if (!top)
+            continue;
+        std::vector<const SVGNode*> stack{top};
+        while (!stack.empty()) {
+            const SVGNode* node = stack.back();
+            stack.pop_back();
+            if (!node->isElement())
+                continue;
+            const auto* element = static_cast<const SVGElement*>(node);
+            if (const std::string& id = IdOf(*element); !id.empty())
+                ids.push_back(id);
+            for (const SVGNode* c = element->firstChild(); c; c = c->nextSibling())
+                stack.push_back(c);
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
 bool ChangeSet::ChangesFillOrStroke() const
 {
     return AnyRecord(m_impl->records, [](const Record& record) {

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,10 @@ public:
     bool ChangesStructure() const;
     // Whether it writes an id, or inserts or removes a subtree holding one.
     bool ChangesIds() const;
+    // Right after the run ended or a playback: every id text the record
+    // wrote (before and after) or that a subtree it inserted or removed
+    // holds, sorted, no repeats. The id map entries a step can change.
+    std::vector<std::string> ChangedIdTexts() const;
     // Whether it writes a fill or stroke attribute.
     bool ChangesFillOrStroke() const;
     // Bytes held by the records, the copies of removed nodes included.

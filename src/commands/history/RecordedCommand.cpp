@@ -55,19 +55,15 @@ void RecordedCommand::NoteChanges(std::uint64_t before, std::vector<wxlunasvg::S
 {
     if (!m_document || !m_document->GetElementModel())
         return;
-    // The id map is not part of the tree the record plays back, yet the
-    // written text follows it ("use" targets): after any step that moved
-    // nodes or ids it is made again from the tree, so that the same tree
-    // always has the same map, however it was reached.
-    if (m_changes.ChangesIds() && m_document->GetElementModel()->rootElement())
-        m_document->GetElementModel()->rootElement()->rebuildIdMap();
-    const std::uint64_t after = wxlunasvg::modelChangeCount();
     const bool structure = m_changes.ChangesStructure();
     std::vector<wxlunasvg::SVGElement*> parents;
+    std::vector<wxlunasvg::SVGElement*> tops;
     if (structure) {
         parents = m_changes.ChangedParents();
+        // A run's record names what it put in the tree as a playback's does.
+        tops = m_changes.PlacedTops(placed.value_or(false));
         if (placed) {
-            for (wxlunasvg::SVGElement* top : m_changes.PlacedTops(*placed)) {
+            for (wxlunasvg::SVGElement* top : tops) {
                 std::vector<wxlunasvg::SVGElement*> stack{top};
                 while (!stack.empty()) {
                     wxlunasvg::SVGElement* element = stack.back();
@@ -83,20 +79,44 @@ void RecordedCommand::NoteChanges(std::uint64_t before, std::vector<wxlunasvg::S
             changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
         }
     }
+    // The id map is not part of the tree the record plays back, yet the
+    // written text follows it ("use" targets): after any step that moved
+    // nodes or ids it is made what the tree gives, so that the same tree
+    // always has the same map, however it was reached. Only the ids the
+    // step touched can change, and only the elements it wrote or put in
+    // place can hold them (unless an id was ever held twice).
+    if (wxlunasvg::SVGRootElement* root = m_document->GetElementModel()->rootElement();
+        root && m_changes.ChangesIds() && !root->refreshIdEntries(m_changes.ChangedIdTexts(), changed))
+        root->rebuildIdMap();
+    const std::uint64_t after = wxlunasvg::modelChangeCount();
     // The index lists elements and their fill and stroke colours: a step
     // that wrote neither and moved no node leaves it as it is.
     static const std::vector<wxlunasvg::SVGElement*> none;
     m_document->UpdateIndexAfterStep(before, after, structure || m_changes.ChangesFillOrStroke() ? changed : none,
-                                     parents);
+                                     parents, tops);
     // A playback (`placed` set) gives back a tree the history's checks
     // proved writable when it was reached before.
     std::vector<AttributeWriteNote> writes;
     writes.reserve(attributeWrites.size());
     for (const auto& [element, id] : attributeWrites)
         writes.push_back({element, id});
+    // What the step put in the tree bounds how far it moved the element
+    // count towards the written text's limit.
+    std::size_t inserted = 0;
+    for (wxlunasvg::SVGElement* top : tops) {
+        std::vector<const wxlunasvg::SVGElement*> stack{top};
+        while (!stack.empty()) {
+            const wxlunasvg::SVGElement* element = stack.back();
+            stack.pop_back();
+            ++inserted;
+            for (const wxlunasvg::SVGNode* c = element->firstChild(); c; c = c->nextSibling())
+                if (c->isElement())
+                    stack.push_back(static_cast<const wxlunasvg::SVGElement*>(c));
+        }
+    }
     NoteStepChanges(m_document->GetElementModel(), before, after,
                     std::vector<const wxlunasvg::SVGElement*>(changed.begin(), changed.end()), structure,
-                    placed.has_value(), std::move(writes));
+                    placed.has_value(), std::move(writes), inserted);
 }
 
 // What the commands measure after an edit comes from the layout: a played

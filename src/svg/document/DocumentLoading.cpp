@@ -199,7 +199,24 @@ struct qvSvgDocument::IndexCache {
     const void* model = nullptr;
     std::uint64_t at = 0;
     std::vector<std::pair<sw::Colour, sw::Colour>> colours;  // fill, stroke
+    // Beside each listed element: its depth in the tree (the root 0) times
+    // two, plus one for a shape (neither svg nor g). The depths tell where
+    // an element's subtree ends in the list without reading the element, so
+    // a step's update can take over the runs of the list it did not touch
+    // even when elements it removed are gone. Empty when a depth does not
+    // fit (far deeper than any text the editor writes); steps then list the
+    // tree whole.
+    std::vector<std::uint16_t> marks;
 };
+
+namespace {
+
+constexpr int kMaxMarkedDepth = 32767;
+
+std::uint16_t IndexMark(int depth, bool shape) { return static_cast<std::uint16_t>(depth * 2 + (shape ? 1 : 0)); }
+int MarkedDepth(std::uint16_t mark) { return mark >> 1; }
+
+}  // namespace
 
 namespace {
 
@@ -241,30 +258,38 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
         indexCache->colours.clear();
     else
         indexCache->model = nullptr;
+    if (whole)
+        indexCache->marks.clear();
+    bool marked = whole;
     const int precision = sw::CurrentSettings().decimalPrecision;
     // Document order without recursion: an element before its children.
-    std::vector<SVGElement*> stack{start};
+    std::vector<std::pair<SVGElement*, int>> stack{{start, 0}};
     while (!stack.empty()) {
-        SVGElement* element = stack.back();
+        const auto [element, depth] = stack.back();
         stack.pop_back();
         const ElementID kind = element->id();
         // The root is an svg element; nested ones are too.
         if (!IsIndexedKind(kind))
             continue;
         elements.push_back(element);
-        if (kind != ElementID::Svg && kind != ElementID::G)
+        const bool shape = kind != ElementID::Svg && kind != ElementID::G;
+        if (shape)
             hasShapes = true;
         const std::pair<sw::Colour, sw::Colour> colours = IndexedColours(*element);
         AddColour(usedColors, colours.first);
         AddColour(usedColors, colours.second);
-        if (whole)
+        if (whole) {
             indexCache->colours.push_back(colours);
+            marked = marked && depth <= kMaxMarkedDepth;
+            if (marked)
+                indexCache->marks.push_back(IndexMark(depth, shape));
+        }
         if (normalize)
             NormalizeOne(element, precision);
         // Children in document order: pushed last to first.
         for (SVGNode* c = element->lastChild(); c; c = c->previousSibling())
             if (c->isElement())
-                stack.push_back(static_cast<SVGElement*>(c));
+                stack.push_back({static_cast<SVGElement*>(c), depth + 1});
     }
 }
 
@@ -345,11 +370,170 @@ void qvSvgDocument::NoteRecordedEdit(std::uint64_t before, std::uint64_t after, 
     if (!document || indexChanges || indexedModel != document.get() || indexedAt != before)
         return;
     indexedAt = after;
+    // The colours stand for the same tree: without this the next step would
+    // find them out of date and list the whole tree again.
+    if (indexCache && indexCache->model == document.get() && indexCache->at == before)
+        indexCache->at = after;
+}
+
+namespace {
+
+// One element whose children a step's index update goes through: its old
+// run of the list ends before `end`; `cursor` is where the search for its
+// next child that stayed goes on.
+struct RelistFrame {
+    SVGElement* element;
+    int depth;
+    std::size_t cursor;
+    std::size_t end;
+    SVGNode* next;
+};
+
+bool IsListedShape(const SVGElement& element)
+{
+    return element.id() != ElementID::Svg && element.id() != ElementID::G;
+}
+
+}  // namespace
+
+// The list after a step that inserted or removed elements, built from the
+// old one without walking what the step did not reach. Elements that stayed
+// where they were keep their place and order; an element's subtree is a run
+// of the list that its depth bounds. So the new list is the old one where
+// only the children of the elements on the way to a changed parent are gone
+// through: a child the step put in place (`placed`, with its subtree) is
+// walked, a child that stayed is found among the old children and its run
+// taken over (or gone through again when a changed parent lies below it),
+// and an old child found nowhere is one the step removed. False, with
+// nothing changed, when the old list does not fit that account (a child
+// that stayed but is not among the old children): the caller lists the
+// tree whole then.
+bool qvSvgDocument::RelistChangedParents(const std::vector<SVGElement*>& parents,
+                                         const std::vector<SVGElement*>& placed, bool& relisted)
+{
+    relisted = false;
+    IndexCache& cache = *indexCache;
+    SVGElement* root = document->rootElement();
+    if (!root || elements.empty() || elements[0] != root || cache.marks.size() != elements.size())
+        return false;
+    // The elements on the way from the root to each changed parent that
+    // the list holds (all its ancestors listed).
+    std::unordered_set<const SVGElement*> onWay;
+    for (const SVGElement* parent : parents) {
+        bool listed = true;
+        for (const SVGElement* a = parent; a && listed; a = a->parentElement())
+            listed = swsvg::IsIndexedKind(a->id());
+        if (!listed)
+            continue;
+        for (const SVGElement* a = parent; a && onWay.insert(a).second; a = a->parentElement()) {
+        }
+    }
+    std::unordered_set<const SVGElement*> isPlaced;
+    for (SVGElement* top : placed) {
+        if (!top->isInDocumentTree())
+            continue;
+        std::vector<SVGElement*> stack{top};
+        while (!stack.empty()) {
+            SVGElement* e = stack.back();
+            stack.pop_back();
+            if (!isPlaced.insert(e).second)
+                continue;
+            for (SVGNode* c = e->firstChild(); c; c = c->nextSibling())
+                if (c->isElement())
+                    stack.push_back(static_cast<SVGElement*>(c));
+        }
+    }
+    std::vector<SVGElement*> listed;
+    std::vector<std::pair<sw::Colour, sw::Colour>> listedColours;
+    std::vector<std::uint16_t> listedMarks;
+    const std::size_t expected = elements.size() + isPlaced.size();
+    listed.reserve(expected);
+    listedColours.reserve(expected);
+    listedMarks.reserve(expected);
+    auto takeOver = [&](std::size_t from, std::size_t to) {
+        listed.insert(listed.end(), elements.begin() + from, elements.begin() + to);
+        listedColours.insert(listedColours.end(), cache.colours.begin() + from, cache.colours.begin() + to);
+        listedMarks.insert(listedMarks.end(), cache.marks.begin() + from, cache.marks.begin() + to);
+    };
+    auto runEnd = [&](std::size_t at) {
+        const int depth = MarkedDepth(cache.marks[at]);
+        std::size_t end = at + 1;
+        while (end < elements.size() && MarkedDepth(cache.marks[end]) > depth)
+            ++end;
+        return end;
+    };
+    bool tooDeep = false;
+    auto walkPlaced = [&](SVGElement* top, int topDepth) {
+        std::vector<std::pair<SVGElement*, int>> stack{{top, topDepth}};
+        while (!stack.empty()) {
+            const auto [element, depth] = stack.back();
+            stack.pop_back();
+            if (!swsvg::IsIndexedKind(element->id()))
+                continue;
+            listed.push_back(element);
+            listedColours.push_back(IndexedColours(*element));
+            tooDeep = tooDeep || depth > kMaxMarkedDepth;
+            listedMarks.push_back(IndexMark(depth, IsListedShape(*element)));
+            for (SVGNode* c = element->lastChild(); c; c = c->previousSibling())
+                if (c->isElement())
+                    stack.push_back({static_cast<SVGElement*>(c), depth + 1});
+        }
+    };
+    if (onWay.count(root) == 0) {
+        // No changed parent is listed: the list stays as it is.
+        return true;
+    }
+    std::vector<RelistFrame> frames;
+    takeOver(0, 1);
+    frames.push_back({root, 0, 1, elements.size(), root->firstChild()});
+    while (!frames.empty()) {
+        RelistFrame& frame = frames.back();
+        SVGNode* node = frame.next;
+        if (!node) {
+            frames.pop_back();
+            continue;
+        }
+        frame.next = node->nextSibling();
+        if (!node->isElement())
+            continue;
+        auto* child = static_cast<SVGElement*>(node);
+        if (!swsvg::IsIndexedKind(child->id()))
+            continue;
+        if (isPlaced.count(child) != 0) {
+            walkPlaced(child, frame.depth + 1);
+            continue;
+        }
+        // A child that stayed: its run among the old children, after the
+        // ones before it (children that stayed keep their order).
+        std::size_t at = frame.cursor;
+        while (at < frame.end && !(MarkedDepth(cache.marks[at]) == frame.depth + 1 && elements[at] == child))
+            ++at;
+        if (at >= frame.end)
+            return false;
+        const std::size_t end = runEnd(at);
+        frame.cursor = end;
+        if (onWay.count(child) == 0) {
+            takeOver(at, end);
+            continue;
+        }
+        const int depth = frame.depth + 1;
+        takeOver(at, at + 1);
+        frames.push_back({child, depth, at + 1, end, child->firstChild()});
+    }
+    if (tooDeep)
+        return false;
+    relisted = true;
+    elements.swap(listed);
+    cache.colours.swap(listedColours);
+    cache.marks.swap(listedMarks);
+    hasShapes = std::any_of(cache.marks.begin(), cache.marks.end(), [](std::uint16_t mark) { return (mark & 1) != 0; });
+    return true;
 }
 
 void qvSvgDocument::UpdateIndexAfterStep(std::uint64_t before, std::uint64_t after,
                                          const std::vector<SVGElement*>& edited,
-                                         const std::vector<SVGElement*>& parents)
+                                         const std::vector<SVGElement*>& parents,
+                                         const std::vector<SVGElement*>& placed)
 {
     if (!document)
         return;
@@ -360,64 +544,36 @@ void qvSvgDocument::UpdateIndexAfterStep(std::uint64_t before, std::uint64_t aft
         UpdateAfterEdit();
         return;
     }
+    bool relisted = false;
+    if (!parents.empty() && !RelistChangedParents(parents, placed, relisted)) {
+        indexedModel = nullptr;
+        UpdateAfterEdit();
+        return;
+    }
+    // The elements the step wrote or inserted read their colours again;
+    // the others keep what they had.
     std::vector<std::pair<sw::Colour, sw::Colour>>& colours = indexCache->colours;
-    std::vector<const SVGElement*> fresh(edited.begin(), edited.end());
-    std::sort(fresh.begin(), fresh.end());
-    auto isFresh = [&fresh](const SVGElement* element) {
-        return std::binary_search(fresh.begin(), fresh.end(), element);
+    bool coloursMoved = relisted;
+    auto reread = [&](std::size_t i) {
+        const std::pair<sw::Colour, sw::Colour> now = IndexedColours(*elements[i]);
+        if (!(now.first == colours[i].first) || !(now.second == colours[i].second)) {
+            colours[i] = now;
+            coloursMoved = true;
+        }
     };
-    bool coloursMoved = false;
-    // Children inserted in or removed from what the list leaves out (defs,
-    // gradients, clip paths) leave the list as it was.
-    const bool listChanged = std::any_of(parents.begin(), parents.end(), [](const SVGElement* parent) {
-        for (const SVGElement* a = parent; a; a = a->parentElement())
-            if (!swsvg::IsIndexedKind(a->id()))
-                return false;
-        return true;
-    });
-    if (!listChanged) {
-        // The same elements in the same order: only the written ones are
-        // read again.
-        if (!fresh.empty())
-            for (std::size_t i = 0; i < elements.size(); ++i)
-                if (isFresh(elements[i])) {
-                    const std::pair<sw::Colour, sw::Colour> now = IndexedColours(*elements[i]);
-                    if (!(now.first == colours[i].first) || !(now.second == colours[i].second)) {
-                        colours[i] = now;
-                        coloursMoved = true;
-                    }
-                }
+    constexpr std::size_t kFewEdited = 16;
+    if (edited.size() <= kFewEdited) {
+        for (const SVGElement* element : edited) {
+            const auto found = std::find(elements.begin(), elements.end(), element);
+            if (found != elements.end())
+                reread(static_cast<std::size_t>(found - elements.begin()));
+        }
     } else {
-        // Elements came and went: the list is walked again in document
-        // order, and an element the step did not write keeps the colours
-        // it had (it stands later in the old list than the one before it,
-        // whatever was inserted or removed around it).
-        std::vector<SVGElement*> listed;
-        std::vector<std::pair<sw::Colour, sw::Colour>> listedColours;
-        listed.reserve(elements.size() + fresh.size());
-        listedColours.reserve(elements.size() + fresh.size());
-        bool shapes = false;
-        std::size_t j = 0;
-        WalkIndexed(document->rootElement(), [&](SVGElement* element) {
-            listed.push_back(element);
-            if (element->id() != ElementID::Svg && element->id() != ElementID::G)
-                shapes = true;
-            if (!isFresh(element)) {
-                std::size_t k = j;
-                while (k < elements.size() && elements[k] != element)
-                    ++k;
-                if (k < elements.size()) {
-                    listedColours.push_back(colours[k]);
-                    j = k + 1;
-                    return;
-                }
-            }
-            listedColours.push_back(IndexedColours(*element));
-        });
-        elements.swap(listed);
-        colours.swap(listedColours);
-        hasShapes = shapes;
-        coloursMoved = true;
+        std::vector<const SVGElement*> fresh(edited.begin(), edited.end());
+        std::sort(fresh.begin(), fresh.end());
+        for (std::size_t i = 0; i < elements.size(); ++i)
+            if (std::binary_search(fresh.begin(), fresh.end(), elements[i]))
+                reread(i);
     }
     if (coloursMoved) {
         usedColors.clear();
@@ -578,6 +734,13 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         wxLogDebug("SVG load rejected: %s", wxString::FromUTF8(error.what()));
         return false;
     }
+    // The element index of the tree as it now stands (the normalising pass
+    // indexed it before group attributes were pushed down, which moves
+    // colours): current from here on, so that the first edit updates it from
+    // what it changed instead of listing the whole tree again.
+    staging.ClearIndex();
+    staging.IndexElements(staging.document->rootElement(), false);
+    const std::uint64_t indexedCount = wxlunasvg::modelChangeCount();
 
     // Commit: nothing below can fail.
     std::optional<swsvg::InlineSvgContext> binding;
@@ -594,6 +757,11 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
     elements = std::move(staging.elements);
     hasShapes = staging.hasShapes;
     usedColors = std::move(staging.usedColors);
+    indexCache = std::move(staging.indexCache);
+    indexCache->model = document.get();
+    indexCache->at = indexedCount;
+    indexedModel = document.get();
+    indexedAt = indexedCount;
     pathRewriteStamps = std::move(staging.pathRewriteStamps);
     prologComments = std::move(comments);
     title = std::move(titleText);

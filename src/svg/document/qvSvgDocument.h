@@ -230,12 +230,15 @@ public:
     // The index after a recorded step that moved the element model's change
     // count from `before` to `after`: `edited` are the elements (in the tree
     // now) whose attributes it wrote or that it inserted, `parents` those
-    // whose children it inserted or removed. When the index was current at
-    // `before`, only what these reach is indexed again; otherwise this is
+    // whose children it inserted or removed, `placed` the tops of the
+    // subtrees it put in the tree (inserted or moved). When the index was
+    // current at `before`, only what these reach is indexed again (the
+    // result is the same as UpdateAfterEdit's); otherwise this is
     // UpdateAfterEdit.
     void UpdateIndexAfterStep(std::uint64_t before, std::uint64_t after,
                               const std::vector<wxlunasvg::SVGElement*>& edited,
-                              const std::vector<wxlunasvg::SVGElement*>& parents);
+                              const std::vector<wxlunasvg::SVGElement*>& parents,
+                              const std::vector<wxlunasvg::SVGElement*>& placed = {});
     void RebuildIndex();
     void IndexElements(wxlunasvg::SVGElement* element, bool normalize);
     // The load-time normalisation applied to the elements an edit changed:
@@ -353,6 +356,8 @@ private:
     // need not read every element again.
     struct IndexCache;
     std::shared_ptr<IndexCache> indexCache;
+    bool RelistChangedParents(const std::vector<wxlunasvg::SVGElement*>& parents,
+                              const std::vector<wxlunasvg::SVGElement*>& placed, bool& relisted);
 };
 
 // The undoable change of the icon's properties. It refuses to run on a

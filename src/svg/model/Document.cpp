@@ -291,9 +291,39 @@ void forgetBoxesAbove(const SVGElement* element)
         a->invalidatePaintBox();
 }
 
+// The root's attributes that its descendants' layout can depend on: all but
+// its size and viewBox, which reach them only through lengths resolved
+// against the viewport (see Document::noteViewportLengthUsed).
+std::string rootStyleText(const SVGRootElement& root)
+{
+    std::string text;
+    for (const AttributeEntry& entry : root.attributes()) {
+        switch (entry.id) {
+        case PropertyID::Width:
+        case PropertyID::Height:
+        case PropertyID::ViewBox:
+        case PropertyID::PreserveAspectRatio:
+            continue;
+        default:
+            break;
+        }
+        text += std::to_string(static_cast<int>(entry.id));
+        text += ':';
+        text += std::to_string(entry.specificity);
+        text += ':';
+        text += std::to_string(entry.value.size());
+        text += ':';
+        text += entry.value;
+    }
+    return text;
+}
+
 // Lays out again what the changed nodes and the parents that lost children
 // reach; false (nothing done) when that cannot be told apart from the rest.
-bool layOutChanged(SVGRootElement* root, const std::vector<SVGNode*>& changed, const std::vector<SVGNode*>& left)
+// `rootAlone`: a change of the root reaches nothing below it (only its size
+// or viewBox changed, and no layout resolved a length against them).
+bool layOutChanged(SVGRootElement* root, const std::vector<SVGNode*>& changed, const std::vector<SVGNode*>& left,
+                   bool rootAlone)
 {
     // The root's size comes from its content when no viewBox states it.
     const Rect& viewBox = root->viewBox();
@@ -301,8 +331,13 @@ bool layOutChanged(SVGRootElement* root, const std::vector<SVGNode*>& changed, c
         return false;
     std::vector<SVGElement*> tops;
     std::vector<SVGElement*> shrunk;
+    bool layRoot = false;
     for (SVGNode* node : changed) {
         SVGElement* element = node->isElement() ? static_cast<SVGElement*>(node) : node->parentElement();
+        if (element == root && node == root && rootAlone) {
+            layRoot = true;
+            continue;
+        }
         SVGElement* top = element ? layoutTopFor(element, root) : nullptr;
         if (!top)
             return false;
@@ -321,6 +356,10 @@ bool layOutChanged(SVGRootElement* root, const std::vector<SVGNode*>& changed, c
             tops.push_back(top);
         else
             shrunk.push_back(parent);
+    }
+    if (layRoot) {
+        root->layOutAlone();
+        root->invalidatePaintBox();
     }
     std::sort(tops.begin(), tops.end());
     tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
@@ -352,13 +391,30 @@ void Document::updateLayout()
     const std::uint64_t changes = modelChangeCount();
     if (m_laidOut && changes == m_laidOutAt)
         return;
-    if (!m_laidOut || m_changedAll || !layOutChanged(m_rootElement.get(), m_changedNodes, m_leftParents)) {
-        const InheritedStyleState state;
-        m_rootElement->layout(state);
+    m_laysOut = true;
+    m_layingOut = nullptr;
+    try {
+        const bool rootAlone = !m_viewportLengthsUsed && rootStyleText(*m_rootElement) == m_rootStyleText;
+        if (!m_laidOut || m_changedAll || !changedIdsStayLocal() ||
+            !layOutChanged(m_rootElement.get(), m_changedNodes, m_leftParents, rootAlone)) {
+            m_laidOutIds.clear();
+            m_idLookups.clear();
+            m_idLookupsOverflowed = false;
+            m_viewportLengthsUsed = false;
+            const InheritedStyleState state;
+            m_rootElement->layout(state);
+        }
+        m_rootStyleText = rootStyleText(*m_rootElement);
+    } catch (...) {
+        m_laysOut = false;
+        m_viewportLengthsUsed = true;
+        throw;
     }
+    m_laysOut = false;
     m_laidOut = true;
     m_laidOutAt = changes;
     m_changedAll = false;
+    m_changedIds.clear();
     m_changedNodes.clear();
     m_leftParents.clear();
 }
@@ -398,8 +454,81 @@ void Document::noteNodeLeaving(SVGNode* node)
         m_leftParents.push_back(node->parentElement());
 }
 
+void Document::noteIdChanged(std::string_view id)
+{
+    if (!m_changedAll && m_laidOutIds.find(id) != m_laidOutIds.end() && m_changedIds.find(id) == m_changedIds.end())
+        m_changedIds.emplace(id);
+}
+
+void Document::noteViewportLengthUsed() const
+{
+    if (m_laysOut)
+        m_viewportLengthsUsed = true;
+}
+
+void Document::noteIdLookedUp(std::string_view id) const
+{
+    if (!m_laysOut)
+        return;
+    auto it = m_laidOutIds.find(id);
+    if (it == m_laidOutIds.end())
+        it = m_laidOutIds.emplace(std::string(id), static_cast<std::uint32_t>(m_laidOutIds.size())).first;
+    if (m_idLookupsOverflowed)
+        return;
+    // Beyond this many lookups, laying the whole tree out again when a
+    // looked-up id changes costs less than keeping track of them.
+    constexpr std::size_t kMaxIdLookups = std::size_t(1) << 16;
+    if (m_idLookups.size() >= kMaxIdLookups) {
+        m_idLookupsOverflowed = true;
+        m_idLookups.clear();
+        m_idLookups.shrink_to_fit();
+        return;
+    }
+    // A lookup outside any element's layout names no element that is laid
+    // out again: a change of its id lays out the whole tree.
+    const std::pair<std::uint32_t, int> lookup{it->second, m_layingOut ? m_layingOut->serial() : kNoLooker};
+    if (m_idLookups.empty() || m_idLookups.back() != lookup)
+        m_idLookups.push_back(lookup);
+}
+
+const SVGElement* Document::noteLayingOut(const SVGElement* element) const
+{
+    const SVGElement* before = m_layingOut;
+    m_layingOut = element;
+    return before;
+}
+
+// Whether the elements that looked up a changed id are all laid out again
+// by the partial layout of the changed nodes.
+bool Document::changedIdsStayLocal() const
+{
+    if (m_changedIds.empty())
+        return true;
+    if (m_idLookupsOverflowed)
+        return false;
+    std::vector<std::uint32_t> changed;
+    for (const std::string& id : m_changedIds)
+        if (const auto it = m_laidOutIds.find(id); it != m_laidOutIds.end())
+            changed.push_back(it->second);
+    std::sort(changed.begin(), changed.end());
+    std::vector<int> relaid;
+    relaid.reserve(m_changedNodes.size());
+    for (const SVGNode* node : m_changedNodes) {
+        const SVGNode* element = node->isElement() ? node : node->parentElement();
+        if (element)
+            relaid.push_back(element->serial());
+    }
+    std::sort(relaid.begin(), relaid.end());
+    for (const auto& [id, serial] : m_idLookups)
+        if (std::binary_search(changed.begin(), changed.end(), id) &&
+            (serial == kNoLooker || !std::binary_search(relaid.begin(), relaid.end(), serial)))
+            return false;
+    return true;
+}
+
 void Document::noteLayoutInvalid()
 {
+    m_changedIds.clear();
     m_changedAll = true;
     m_changedNodes.clear();
     m_leftParents.clear();

@@ -761,9 +761,14 @@ void SVGElement::layoutElement(const InheritedStyleState& state)
 
 void SVGElement::layout(const InheritedStyleState& parentState)
 {
+    // Ids looked up from here on are this element's (its children's own
+    // layouts name themselves and put this one back).
+    const SVGElement* outer = m_document ? m_document->noteLayingOut(this) : nullptr;
     InheritedStyleState state(&parentState, this);
     layoutElement(state);
     layoutChildren(state);
+    if (m_document)
+        m_document->noteLayingOut(outer);
 }
 
 void SVGElement::layoutChildren(const InheritedStyleState& state)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "svg/model/Element.h"
+#include "svg/model/wxlunasvg.h"
 
 namespace wxlunasvg {
 
@@ -306,6 +307,8 @@ float LengthResolver::resolve(const LengthValue& length, LengthAxis axis) const
     }
     if (m_units == Units::ObjectBoundingBox)
         return length.value / 100.f;
+    if (const Document* document = m_element->document())
+        document->noteViewportLengthUsed();
     const Size vp = m_element->currentViewportSize();
     float reference;
     if (axis == LengthAxis::Horizontal)

@@ -188,6 +188,8 @@ StrokeStyle SVGGraphicsElement::resolveStroke(const InheritedStyleState& state) 
     auto resolve = [&](const LengthValue& v) {
         switch (v.unit) {
         case LengthUnit::Percent:
+            if (document())
+                document()->noteViewportLengthUsed();
             return v.value * diagonal / 100.f;
         case LengthUnit::Em:
             return v.value * fontSize();
@@ -267,7 +269,7 @@ void SVGRootElement::addElementById(std::string_view id, SVGElement* element)
         m_idMap.emplace(std::string(id), element);
         // References by id are resolved when laid out.
         if (document())
-            document()->noteLayoutInvalid();
+            document()->noteIdChanged(id);
     } else if (it->second != element) {
         m_hadDuplicateIds = true;
     }
@@ -294,12 +296,78 @@ void SVGRootElement::rebuildIdMap()
             if (c->isElement())
                 stack.push_back(static_cast<SVGElement*>(c));
     }
-    if (m_idMap != previous && document())
-        document()->noteLayoutInvalid();
+    if (Document* owner = document()) {
+        for (const auto& [id, element] : m_idMap) {
+            const auto was = previous.find(id);
+            if (was == previous.end() || was->second != element)
+                owner->noteIdChanged(id);
+        }
+        for (const auto& [id, element] : previous)
+            if (m_idMap.find(id) == m_idMap.end())
+                owner->noteIdChanged(id);
+    }
+}
+
+namespace {
+
+bool belowUse(const SVGElement* element)
+{
+    for (const SVGElement* a = element->parentElement(); a; a = a->parentElement())
+        if (a->id() == ElementID::Use)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool SVGRootElement::refreshIdEntries(const std::vector<std::string>& ids, const std::vector<SVGElement*>& candidates)
+{
+    if (m_hadDuplicateIds)
+        return false;
+    // What each id names now: the one element holding it (there was never a
+    // second, so the first in document order is the only one), or none.
+    std::vector<std::pair<const std::string*, SVGElement*>> entries;
+    entries.reserve(ids.size());
+    for (const std::string& id : ids) {
+        SVGElement* holder = nullptr;
+        auto consider = [&](SVGElement* e) {
+            if (!e || e == holder || !e->isInDocumentTree() || e->getAttribute(PropertyID::Id) != id || belowUse(e))
+                return true;
+            if (holder)
+                return false;
+            holder = e;
+            return true;
+        };
+        const auto known = m_idMap.find(id);
+        if (known != m_idMap.end() && !consider(known->second))
+            return false;
+        for (SVGElement* e : candidates)
+            if (!consider(e))
+                return false;
+        entries.emplace_back(&id, holder);
+    }
+    noteModelChange();
+    for (const auto& [id, holder] : entries) {
+        const auto known = m_idMap.find(*id);
+        SVGElement* was = known == m_idMap.end() ? nullptr : known->second;
+        if (was == holder)
+            continue;
+        if (Document* owner = document())
+            owner->noteIdChanged(*id);
+        if (!holder)
+            m_idMap.erase(known);
+        else if (known == m_idMap.end())
+            m_idMap.emplace(*id, holder);
+        else
+            known->second = holder;
+    }
+    return true;
 }
 
 SVGElement* SVGRootElement::findElementById(std::string_view id) const
 {
+    if (const Document* owner = document())
+        owner->noteIdLookedUp(id);
     auto it = m_idMap.find(id);
     return it == m_idMap.end() ? nullptr : it->second;
 }
@@ -309,15 +377,32 @@ void SVGRootElement::removeElementById(std::string_view id, const SVGElement* el
     noteModelChange();
     auto it = m_idMap.find(id);
     if (it != m_idMap.end() && it->second == element) {
-        m_idMap.erase(it);
+        // Before the erase: `id` may view the entry's own key.
         if (document())
-            document()->noteLayoutInvalid();
+            document()->noteIdChanged(id);
+        m_idMap.erase(it);
     }
 }
 
 void SVGRootElement::layout(const InheritedStyleState& state)
 {
     SVGElement::layout(state);
+    computeIntrinsicSize();
+}
+
+void SVGRootElement::layOutAlone()
+{
+    const SVGElement* outer = document() ? document()->noteLayingOut(this) : nullptr;
+    const InheritedStyleState outside;
+    const InheritedStyleState state(&outside, this);
+    layoutElement(state);
+    computeIntrinsicSize();
+    if (document())
+        document()->noteLayingOut(outer);
+}
+
+void SVGRootElement::computeIntrinsicSize()
+{
     LengthResolver r(this, Units::UserSpaceOnUse);
     float w = width().isPercent() ? 0.f : r.resolve(width(), LengthAxis::Horizontal);
     float h = height().isPercent() ? 0.f : r.resolve(height(), LengthAxis::Vertical);

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "svg/model/Element.h"
 #include "svg/model/RenderState.h"
@@ -115,8 +116,16 @@ public:
     // in document order, the first holder winning, nothing below a "use"
     // (its copy of the target is not the target).
     void rebuildIdMap();
+    // The entries of `ids` made again as rebuildIdMap would make them, when
+    // every element that may hold one of them is in `candidates` or is the
+    // entry itself (what an edit wrote or inserted): without a walk of the
+    // whole tree. False, with the map as it was, when the answer needs that
+    // walk (an id ever held twice, or held twice now); the caller rebuilds.
+    bool refreshIdEntries(const std::vector<std::string>& ids, const std::vector<SVGElement*>& candidates);
 
     void layout(const InheritedStyleState& state) override;
+    // The root's own part of a layout, its descendants left as they are.
+    void layOutAlone();
     float intrinsicWidth() const { return m_intrinsicWidth; }
     float intrinsicHeight() const { return m_intrinsicHeight; }
 
@@ -132,6 +141,7 @@ public:
 private:
     std::map<std::string, wxlunasvg::SVGElement*, std::less<>> m_idMap;
     bool m_hadDuplicateIds = false;
+    void computeIntrinsicSize();
     float m_intrinsicWidth = 0.f;
     float m_intrinsicHeight = 0.f;
     int m_elementCount = 0;

@@ -6,6 +6,7 @@
 #include "graphics/FontFace.h"
 #include "graphics/Utf8.h"
 #include "svg/model/LayoutState.h"
+#include "svg/model/wxlunasvg.h"
 
 namespace wxlunasvg {
 
@@ -31,6 +32,8 @@ void SVGTextPositioningElement::layoutElement(const InheritedStyleState& state)
     const LengthValue& sw = state.strokeWidth();
     switch (sw.unit) {
     case LengthUnit::Percent: {
+        if (document())
+            document()->noteViewportLengthUsed();
         const Size vp = currentViewportSize();
         m_strokeWidth = sw.value * (std::sqrt(vp.w * vp.w + vp.h * vp.h) / 1.4142135f) / 100.f;
         break;

@@ -9,7 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -188,6 +190,25 @@ public:
     void noteNodeChanged(SVGNode* node);
     void noteNodeLeaving(SVGNode* node);
     void noteLayoutInvalid();
+    // Called by the root's id map: the element `id` names changed (the id
+    // came, went or names another element). References by id are resolved
+    // when laid out, so only an id some layout looked up since the last
+    // whole layout makes the next one whole; no laid-out value depends on
+    // the others.
+    void noteIdChanged(std::string_view id);
+    // Called by the root's id lookups: remembered while a layout runs, with
+    // the element whose layout looked the id up. A change of the id then
+    // lays out the whole tree again only when one of those elements is not
+    // laid out again anyway.
+    void noteIdLookedUp(std::string_view id) const;
+    // Called by an element's layout: the element whose layout looks ids up
+    // from here on; gives the one before, which the caller puts back.
+    const SVGElement* noteLayingOut(const SVGElement* element) const;
+    // Called where a layout resolves a length against a viewport's size
+    // (percentages): until the next whole layout, a change of the root's
+    // size or viewBox lays out the whole tree again; otherwise only the
+    // root's own part.
+    void noteViewportLengthUsed() const;
     void render(Bitmap& bitmap, const Matrix& matrix = Matrix()) const;
     Bitmap renderToBitmap(int width = 0, int height = 0, std::uint32_t backgroundColor = 0x00000000) const;
     Element getElementById(std::string_view id) const;
@@ -212,6 +233,23 @@ private:
     std::vector<SVGNode*> m_changedNodes;
     std::vector<SVGNode*> m_leftParents;
     bool m_changedAll = true;
+    // The ids the layouts since the last whole one looked up, found or not
+    // (each with a number), and each lookup as that number and the serial
+    // of the element that made it, in one list (lookups overflowed: too
+    // many to keep).
+    mutable std::map<std::string, std::uint32_t, std::less<>> m_laidOutIds;
+    mutable std::vector<std::pair<std::uint32_t, int>> m_idLookups;
+    mutable bool m_idLookupsOverflowed = false;
+    static constexpr int kNoLooker = -1;
+    // Looked-up ids that changed since the last layout.
+    std::set<std::string, std::less<>> m_changedIds;
+    mutable const SVGElement* m_layingOut = nullptr;
+    bool changedIdsStayLocal() const;
+    mutable bool m_laysOut = false;
+    mutable bool m_viewportLengthsUsed = true;
+    // The root's attributes other than its size and viewBox at the last
+    // layout, as one text.
+    std::string m_rootStyleText;
 };
 
 }  // namespace wxlunasvg

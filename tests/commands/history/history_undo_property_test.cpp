@@ -1,6 +1,7 @@
 // Random sequences of every kind of edit through the history, undone and
 // redone whole: undo must give back the saved text byte for byte, redo the
-// text the edits made, and every text on the way must pass the output check.
+// text the edits made, every text on the way must pass the output check, and
+// the element index kept step by step must list what the tree holds.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -61,7 +62,7 @@ TEST(HistoryUndoProperty, RandomSequencesUndoAndRedoExactly)
                 randomedits::RunSequence(doc.document, history, random, length, randomedits::kPasteText);
             ++sequences;
             submitted += result.submitted;
-            EXPECT_TRUE(result.undoExact && result.redoExact && result.outputsValid)
+            EXPECT_TRUE(result.undoExact && result.redoExact && result.outputsValid && result.indexExact)
                 << "fixture " << (&fixture - kFixtures) << ", run " << run << ": " << result.problem;
         }
     }

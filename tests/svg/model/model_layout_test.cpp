@@ -2,7 +2,9 @@
 // boxes a layout of the whole tree gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +103,163 @@ TEST(ModelLayout, LayingOutWhatChangedGivesTheBoxesOfAWholeLayout)
             SCOPED_TRACE(got[i]->getAttribute(PropertyID::Id));
             EXPECT_EQ(got[i]->paintBoundingBox(), want[i]->paintBoundingBox());
             EXPECT_EQ(got[i]->strokeBoundingBox(), want[i]->strokeBoundingBox());
+        }
+    }
+}
+
+namespace {
+
+// Definitions and the references to them; ids from a small pool, so that
+// random edits keep hitting ids that are referenced, unreferenced, missing
+// and taken by another element.
+const char kReferencingIcon[] =
+    "<svg viewBox='0 0 64 64'>"
+    "<defs><clipPath id='c'><rect width='30' height='64'/></clipPath>"
+    "<mask id='m'><rect width='64' height='40' fill='white'/></mask>"
+    "<linearGradient id='g'><stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/></linearGradient>"
+    "<rect id='r' width='8' height='8' fill='green'/></defs>"
+    "<g id='group'><rect id='s0' x='2' y='2' width='28' height='28' fill='url(#g)' clip-path='url(#c)'/>"
+    "<circle id='s1' cx='44' cy='16' r='12' fill='url(#h)' mask='url(#m)'/></g>"
+    "<use id='u' href='#r' x='40' y='44'/>"
+    "<path id='s2' d='M4 40h24v20H4z' fill='url(#c)' clip-path='url(#n)'/>"
+    "</svg>";
+
+const char* const kIdPool[] = {"c", "m", "g", "h", "n", "r", "x"};
+
+std::vector<SVGElement*> allElements(Document& doc)
+{
+    std::vector<SVGElement*> list;
+    for (const SVGElement* e : inOrder(doc.rootElement()))
+        list.push_back(const_cast<SVGElement*>(e));
+    return list;
+}
+
+// One random edit of ids or references, the same on any copy of the same
+// tree given the same draw.
+void referenceEdit(Document& doc, unsigned draw)
+{
+    std::vector<SVGElement*> list = allElements(doc);
+    SVGElement* target = list[draw % list.size()];
+    const char* id = kIdPool[(draw / 7) % std::size(kIdPool)];
+    const std::string url = std::string("url(#") + id + ")";
+    switch ((draw / 61) % 5) {
+    case 0:  // another id, the map made again from the tree
+        if (target != doc.rootElement()) {
+            target->setAttribute(kSpecificityProgram, PropertyID::Id, id);
+            doc.rootElement()->rebuildIdMap();
+        }
+        break;
+    case 1:  // a definition or a shape leaves the tree
+        if (target != doc.rootElement() && target->parentElement())
+            target->parentElement()->removeChild(target).reset();
+        break;
+    case 2:
+        target->setAttribute(kSpecificityProgram, PropertyID::Fill, url);
+        break;
+    case 3:
+        target->setAttribute(kSpecificityProgram,
+                             (draw / 5) % 2 == 0 ? PropertyID::Clip_Path : PropertyID::Mask, url);
+        break;
+    default: {  // a new definition takes a pool id
+        auto gradient = SVGElement::create(&doc, (draw / 3) % 2 == 0 ? ElementID::LinearGradient : ElementID::ClipPath);
+        gradient->setAttribute(kSpecificityProgram, PropertyID::Id, id);
+        auto inner = SVGElement::create(&doc, gradient->id() == ElementID::ClipPath ? ElementID::Rect : ElementID::Stop);
+        inner->setAttribute(kSpecificityProgram, PropertyID::Width, "20");
+        inner->setAttribute(kSpecificityProgram, PropertyID::Height, "20");
+        inner->setAttribute(kSpecificityProgram, PropertyID::Stop_Color, "orange");
+        gradient->appendChild(std::move(inner));
+        SVGElement* placed = static_cast<SVGElement*>(doc.rootElement()->firstChildElement()->appendChild(std::move(gradient)));
+        doc.rootElement()->addElementById(id, placed);
+        break;
+    }
+    }
+}
+
+bool samePixels(const Bitmap& a, const Bitmap& b)
+{
+    if (a.width() != b.width() || a.height() != b.height() || a.stride() != b.stride())
+        return false;
+    return std::equal(a.data(), a.data() + static_cast<std::size_t>(a.stride()) * a.height(), b.data());
+}
+
+}  // namespace
+
+// References by id are resolved when laid out: an id that comes, goes or
+// names another element lays out again what looked it up, and nothing when
+// no layout did. Random edits of ids and references, laid out after each,
+// draw and measure as a whole layout of the same tree does.
+TEST(ModelLayout, IdChangesLayOutAgainWhatLookedThemUp)
+{
+    unsigned state = 20261219u;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 4;
+    };
+    for (int run = 0; run < 40; ++run) {
+        std::unique_ptr<Document> partial = Document::loadFromData(kReferencingIcon);
+        std::unique_ptr<Document> whole = Document::loadFromData(kReferencingIcon);
+        ASSERT_TRUE(partial && whole);
+        std::string steps;
+        for (int step = 0; step < 12; ++step) {
+            const unsigned draw = next();
+            steps += " " + std::to_string(draw);
+            referenceEdit(*partial, draw);
+            referenceEdit(*whole, draw);
+            partial->updateLayout();
+            whole->noteLayoutInvalid();
+            whole->updateLayout();
+            SCOPED_TRACE("run " + std::to_string(run) + ", draws" + steps);
+            ASSERT_TRUE(samePixels(partial->renderToBitmap(64, 64), whole->renderToBitmap(64, 64)));
+            const std::vector<const SVGElement*> got = inOrder(partial->rootElement());
+            const std::vector<const SVGElement*> want = inOrder(whole->rootElement());
+            ASSERT_EQ(got.size(), want.size());
+            for (std::size_t i = 0; i < got.size(); ++i)
+                ASSERT_EQ(got[i]->paintBoundingBox(), want[i]->paintBoundingBox());
+        }
+    }
+}
+
+// A new canvas size reaches the rest of the tree only through lengths given
+// against the viewport: without them only the root is laid out again, with
+// them the whole tree; either way it draws and measures as a whole layout.
+TEST(ModelLayout, ACanvasResizeLaysOutWhatDependsOnTheViewport)
+{
+    const char* const icons[] = {
+        // Nothing below the root depends on its size.
+        "<svg width='64' height='64' viewBox='0 0 64 64' fill='teal'><g stroke='black' stroke-width='3'>"
+        "<rect x='4' y='4' width='20' height='30'/><circle cx='44' cy='20' r='10'/></g>"
+        "<path d='M4 44h40v12z' clip-path='url(#c)'/><clipPath id='c'><rect width='30' height='64'/></clipPath></svg>",
+        // Percentages of the viewport: position, size and stroke width.
+        "<svg width='64' height='64' viewBox='0 0 64 64'><rect x='10%' y='5' width='50%' height='25%' fill='red'/>"
+        "<circle cx='40' cy='40' r='10' stroke='blue' stroke-width='5%' fill='none'/></svg>",
+        // A nested viewport sized against the root's.
+        "<svg width='64' height='64' viewBox='0 0 64 64'><svg x='8' y='8' width='50%' height='50%' viewBox='0 0 10 10'>"
+        "<rect width='10' height='10' fill='green'/></svg></svg>",
+    };
+    const float sizes[][2] = {{96.f, 48.f}, {32.f, 80.f}, {64.f, 64.f}, {200.f, 120.f}};
+    for (const char* icon : icons) {
+        SCOPED_TRACE(icon);
+        std::unique_ptr<Document> partial = Document::loadFromData(icon);
+        std::unique_ptr<Document> whole = Document::loadFromData(icon);
+        ASSERT_TRUE(partial && whole);
+        for (const auto& size : sizes) {
+            for (bool clear : {false, true}) {
+                partial->setCanvasSize(size[0], size[1], clear);
+                whole->setCanvasSize(size[0], size[1], clear);
+                partial->updateLayout();
+                whole->noteLayoutInvalid();
+                whole->updateLayout();
+                EXPECT_EQ(partial->rootElement()->intrinsicWidth(), whole->rootElement()->intrinsicWidth());
+                EXPECT_EQ(partial->rootElement()->intrinsicHeight(), whole->rootElement()->intrinsicHeight());
+                EXPECT_TRUE(samePixels(partial->renderToBitmap(80, 80), whole->renderToBitmap(80, 80)));
+                const std::vector<const SVGElement*> got = inOrder(partial->rootElement());
+                const std::vector<const SVGElement*> want = inOrder(whole->rootElement());
+                ASSERT_EQ(got.size(), want.size());
+                for (std::size_t i = 0; i < got.size(); ++i) {
+                    EXPECT_EQ(got[i]->paintBoundingBox(), want[i]->paintBoundingBox());
+                    EXPECT_EQ(got[i]->strokeBoundingBox(), want[i]->strokeBoundingBox());
+                }
+            }
         }
     }
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
+#include <set>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "commands/SimpleElementCommands.h"
 #include "commands/StrokeStyleCommands.h"
 #include "commands/history/CommandHistory.h"
+#include "common/paint/ColorText.h"
 #include "common/paint/ColourAdjustment.h"
 #include "common/paint/GradientData.h"
 #include "svg/document/qvSvgDocument.h"
@@ -250,10 +254,118 @@ std::unique_ptr<sw::Command> MakeEdit(EditKind kind, qvSvgDocument& document, st
     return nullptr;
 }
 
+bool ListedKind(wxlunasvg::ElementID kind)
+{
+    using wxlunasvg::ElementID;
+    switch (kind) {
+    case ElementID::Svg:
+    case ElementID::G:
+    case ElementID::Path:
+    case ElementID::Rect:
+    case ElementID::Circle:
+    case ElementID::Ellipse:
+    case ElementID::Line:
+    case ElementID::Polyline:
+    case ElementID::Polygon:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The document's element index and id map (kept up to date step by step
+// from what each step changed) against ones made here from the whole tree:
+// the drawn elements in document order, nothing below an element that is
+// not one, whether any is a shape, their fill and stroke colours, each once,
+// in order of first use, and what each id names.
+void CheckIndex(const qvSvgDocument& document, SequenceResult& result, const std::string& where)
+{
+    const wxlunasvg::Document* model = document.GetElementModel();
+    if (!model || !model->rootElement())
+        return;
+    std::vector<const wxlunasvg::SVGElement*> listed;
+    std::vector<sw::Colour> colours;
+    bool shapes = false;
+    auto addColour = [&colours](const sw::Colour& colour) {
+        if (colour == sw::kNoPaintColour || colour == sw::kCurrentColorMarker)
+            return;
+        for (const sw::Colour& known : colours)
+            if (known.Red() == colour.Red() && known.Green() == colour.Green() && known.Blue() == colour.Blue() &&
+                known.Alpha() == colour.Alpha())
+                return;
+        colours.push_back(colour);
+    };
+    std::vector<const wxlunasvg::SVGElement*> stack{model->rootElement()};
+    while (!stack.empty()) {
+        const wxlunasvg::SVGElement* element = stack.back();
+        stack.pop_back();
+        if (!ListedKind(element->id()))
+            continue;
+        listed.push_back(element);
+        shapes = shapes || (element->id() != wxlunasvg::ElementID::Svg && element->id() != wxlunasvg::ElementID::G);
+        addColour(sw::ParseSvgPaintColor(element->getAttribute(wxlunasvg::PropertyID::Fill)));
+        addColour(sw::ParseSvgPaintColorWithCurrentMarker(element->getAttribute(wxlunasvg::PropertyID::Stroke)));
+        for (const wxlunasvg::SVGNode* c = element->lastChild(); c; c = c->previousSibling())
+            if (c->isElement())
+                stack.push_back(static_cast<const wxlunasvg::SVGElement*>(c));
+    }
+    const std::vector<wxlunasvg::SVGElement*>& indexed = document.GetElements();
+    std::string problem;
+    // The id map (kept step by step from the ids each step touched): each
+    // id seen in the tree on the way names the first element holding it in
+    // document order, none below a use, or nothing once no element does.
+    // Kept over every sequence: an id of another icon must name nothing.
+    static std::set<std::string> seenIds;
+    std::map<std::string, const wxlunasvg::SVGElement*> firstHolders;
+    std::vector<std::pair<const wxlunasvg::SVGElement*, bool>> walk{{model->rootElement(), false}};
+    while (!walk.empty()) {
+        const auto [element, belowUse] = walk.back();
+        walk.pop_back();
+        const std::string& id = element->getAttribute(wxlunasvg::PropertyID::Id);
+        if (!id.empty()) {
+            seenIds.insert(id);
+            if (!belowUse)
+                firstHolders.emplace(id, element);
+        }
+        const bool under = belowUse || element->id() == wxlunasvg::ElementID::Use;
+        for (const wxlunasvg::SVGNode* c = element->lastChild(); c; c = c->previousSibling())
+            if (c->isElement())
+                walk.push_back({static_cast<const wxlunasvg::SVGElement*>(c), under});
+    }
+    for (const std::string& id : seenIds) {
+        const auto first = firstHolders.find(id);
+        const wxlunasvg::SVGElement* want = first == firstHolders.end() ? nullptr : first->second;
+        if (model->rootElement()->findElementById(id) != want) {
+            problem = "id map entry of \"" + id + "\"";
+            break;
+        }
+    }
+    if (!problem.empty()) {
+        // reported below
+    } else if (!std::equal(listed.begin(), listed.end(), indexed.begin(), indexed.end())) {
+        problem = "element list (" + std::to_string(indexed.size()) + " listed, " + std::to_string(listed.size()) +
+                  " in the tree)";
+    } else if (shapes != document.HasShapes()) {
+        problem = "shape flag";
+    } else if (colours.size() != document.GetUsedColors().size() ||
+               !std::equal(colours.begin(), colours.end(), document.GetUsedColors().begin(),
+                           [](const sw::Colour& a, const sw::Colour& b) {
+                               return a.Red() == b.Red() && a.Green() == b.Green() && a.Blue() == b.Blue() &&
+                                      a.Alpha() == b.Alpha();
+                           })) {
+        problem = "used colours";
+    }
+    if (!problem.empty() && result.indexExact) {
+        result.indexExact = false;
+        result.problem = where + ": the index differs from the tree in its " + problem;
+    }
+}
+
 // The saved text, or empty with the problem noted when it cannot be
-// written or does not pass the output check.
+// written or does not pass the output check; the index is checked too.
 std::string CheckedText(const qvSvgDocument& document, SequenceResult& result, const std::string& where)
 {
+    CheckIndex(document, result, where);
     std::string text;
     try {
         text = SavedText(document);

@@ -32,6 +32,9 @@ struct SequenceResult {
     // Every text along the way (after each step, undo and redo) passed the
     // output check.
     bool outputsValid = true;
+    // After every step, undo and redo the document's element index listed
+    // what a listing of the whole tree lists.
+    bool indexExact = true;
     std::string problem;  // the first difference or failed check, with the steps so far
 };
 
