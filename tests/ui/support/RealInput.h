@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ namespace real_input {
 
 // Runs a program to its end and returns what it wrote, with the exit
 // status in `status` (-1 when it could not start).
-inline std::string Run(const std::vector<std::string>& words, int* status = nullptr)
+inline std::string RunProgram(const std::vector<std::string>& words, int* status = nullptr)
 {
     if (status)
         *status = -1;
@@ -67,6 +68,57 @@ inline std::string Run(const std::vector<std::string>& words, int* status = null
         out.pop_back();
     return out;
 }
+
+namespace detail {
+
+// The toolkit's double-click time (ms) or distance (px), as its settings
+// give them; GTK is looked up in the process, as elsewhere here.
+inline int DoubleClickSetting(const char* name, int fallback)
+{
+    using DefaultSettings = void* (*)();
+    using GetProperty = void (*)(void*, const char*, ...);
+    const auto settings = reinterpret_cast<DefaultSettings>(::dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
+    const auto get = reinterpret_cast<GetProperty>(::dlsym(RTLD_DEFAULT, "g_object_get"));
+    int value = fallback;
+    if (settings && get && settings())
+        get(settings(), name, &value, nullptr);
+    return value > 0 ? value : fallback;
+}
+
+struct LastPress {
+    bool any = false;
+    std::chrono::steady_clock::time_point at;
+    wxPoint where;
+};
+
+inline LastPress& TheLastPress()
+{
+    static LastPress last;
+    return last;
+}
+
+inline bool PressesAButton(const std::vector<std::string>& words)
+{
+    if (words.empty() || words[0] != "xdotool")
+        return false;
+    for (const std::string& word : words)
+        if (word == "click" || word == "mousedown")
+            return true;
+    return false;
+}
+
+inline bool MovesThePointer(const std::vector<std::string>& words)
+{
+    for (const std::string& word : words)
+        if (word == "mousemove" || word == "mousemove_relative")
+            return true;
+    return false;
+}
+
+}  // namespace detail
+
+// Below: a press may wait on the event loop first.
+inline std::string Run(const std::vector<std::string>& words, int* status = nullptr);
 
 // Gives up the clipboard and the primary selection before this process
 // blocks on a child of the same display: a selection an earlier test left
@@ -138,6 +190,34 @@ inline void Drain()
     }
 }
 
+// Runs a program to its end and returns what it wrote, with the exit
+// status in `status` (-1 when it could not start). A button press through
+// xdotool near the last one, sooner than the toolkit's double-click time
+// after it, would join it into a double click, which no test means by two
+// separate actions (a double click is one `click --repeat 2`): such a press
+// waits until that time has passed, as a hand would.
+inline std::string Run(const std::vector<std::string>& words, int* status)
+{
+    if (!detail::PressesAButton(words))
+        return RunProgram(words, status);
+    detail::LastPress& last = detail::TheLastPress();
+    if (last.any) {
+        static const int doubleClickMs = detail::DoubleClickSetting("gtk-double-click-time", 400);
+        static const int doubleClickDistance = detail::DoubleClickSetting("gtk-double-click-distance", 5);
+        const wxPoint at = wxGetMousePosition();
+        const bool near = detail::MovesThePointer(words) || (std::abs(at.x - last.where.x) <= doubleClickDistance &&
+                                                              std::abs(at.y - last.where.y) <= doubleClickDistance);
+        const auto apart = last.at + std::chrono::milliseconds(doubleClickMs + 50);
+        if (near)
+            PumpUntil([&] { return std::chrono::steady_clock::now() >= apart; }, doubleClickMs + 100);
+    }
+    std::string out = RunProgram(words, status);
+    last.any = true;
+    last.at = std::chrono::steady_clock::now();
+    last.where = wxGetMousePosition();
+    return out;
+}
+
 // The X window of a shown top-level window.
 inline std::string XWindowOf(wxTopLevelWindow* window)
 {
@@ -202,9 +282,14 @@ inline void Type(const std::string& text, int settleMs = 120)
     Pump(settleMs);
 }
 
+// Moves the pointer and waits until the display server has it there.
+// xdotool's own --sync waits until the pointer has left where it was, so a
+// move to where it already is would wait out xdotool's limit (15 s): the wait
+// is on the pointer's position instead, read from the server.
 inline void MoveTo(const wxPoint& screen, int settleMs = 40)
 {
-    Run({"xdotool", "mousemove", "--sync", std::to_string(screen.x), std::to_string(screen.y)});
+    Run({"xdotool", "mousemove", std::to_string(screen.x), std::to_string(screen.y)});
+    PumpUntil([&] { return wxGetMousePosition() == screen; }, 5000);
     Drain();
     Pump(settleMs);
 }
