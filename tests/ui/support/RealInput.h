@@ -18,6 +18,8 @@
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
+#include <wx/event.h>
+#include <wx/eventfilter.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -268,44 +270,70 @@ inline bool Activate(wxTopLevelWindow* window)
 }
 
 // Keys in xdotool's names ("ctrl+o", "Right", "shift+Right", "KP_Add").
-inline void Key(const std::string& keys, int settleMs = 120)
+// Each action returns once the toolkit has handled the events it made (see
+// Drain); what those events start for later (a timer, a child process, a
+// window a window manager maps) the test waits on with PumpUntil.
+inline void Key(const std::string& keys)
 {
     Run({"xdotool", "key", "--delay", "30", keys});
     Drain();
-    Pump(settleMs);
 }
 
-inline void Type(const std::string& text, int settleMs = 120)
+inline void Type(const std::string& text)
 {
     Run({"xdotool", "type", "--delay", "30", text});
     Drain();
-    Pump(settleMs);
 }
 
-// Moves the pointer and waits until the display server has it there.
-// xdotool's own --sync waits until the pointer has left where it was, so a
-// move to where it already is would wait out xdotool's limit (15 s): the wait
-// is on the pointer's position instead, read from the server.
-inline void MoveTo(const wxPoint& screen, int settleMs = 40)
+namespace detail {
+
+// Counts the pointer motions the toolkit hands to the windows of this
+// program. Made once and never removed: it must outlive every window.
+class MotionWatch : public wxEventFilter {
+public:
+    MotionWatch() { wxEvtHandler::AddFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_MOTION)
+            ++motions;
+        return Event_Skip;
+    }
+    unsigned long motions = 0;
+};
+
+inline MotionWatch& TheMotionWatch()
 {
+    static MotionWatch* const watch = new MotionWatch;
+    return *watch;
+}
+
+}  // namespace detail
+
+// Moves the pointer and waits until the display server has it there and,
+// over a window of this program, until the toolkit has handed the motion to
+// it: GTK passes motion on with its next frame, not when it reads it.
+// xdotool's own --sync is not used: it waits until the pointer has left
+// where it was, so a move to where it already is waited out its limit (15 s).
+inline void MoveTo(const wxPoint& screen)
+{
+    detail::MotionWatch& watch = detail::TheMotionWatch();
+    const unsigned long motions = watch.motions;
+    const bool moves = wxGetMousePosition() != screen;
     Run({"xdotool", "mousemove", std::to_string(screen.x), std::to_string(screen.y)});
     PumpUntil([&] { return wxGetMousePosition() == screen; }, 5000);
+    if (moves && wxFindWindowAtPoint(screen) != nullptr)
+        PumpUntil([&] { return watch.motions != motions; }, 2000);
     Drain();
-    Pump(settleMs);
 }
 
 // Moves the pointer to a point of a window's client area.
-inline void MoveTo(const wxWindow* window, const wxPoint& client, int settleMs = 40)
-{
-    MoveTo(window->ClientToScreen(client), settleMs);
-}
+inline void MoveTo(const wxWindow* window, const wxPoint& client) { MoveTo(window->ClientToScreen(client)); }
 
 inline void Click(const wxWindow* window, const wxPoint& client)
 {
     MoveTo(window, client);
     Run({"xdotool", "click", "1"});
     Drain();
-    Pump(120);
 }
 
 // A press, a drag in steps and a release, as a hand makes it.
@@ -314,12 +342,10 @@ inline void Drag(const wxWindow* window, const wxPoint& from, const wxPoint& to,
     MoveTo(window, from);
     Run({"xdotool", "mousedown", "1"});
     Drain();
-    Pump(60);
     for (int i = 1; i <= steps; ++i)
-        MoveTo(window, from + wxPoint((to.x - from.x) * i / steps, (to.y - from.y) * i / steps), 30);
+        MoveTo(window, from + wxPoint((to.x - from.x) * i / steps, (to.y - from.y) * i / steps));
     Run({"xdotool", "mouseup", "1"});
     Drain();
-    Pump(150);
 }
 
 }  // namespace real_input
