@@ -18,8 +18,6 @@
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
-#include <wx/event.h>
-#include <wx/eventfilter.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -285,44 +283,49 @@ inline void Type(const std::string& text)
     Drain();
 }
 
-namespace detail {
-
-// Counts the pointer motions the toolkit hands to the windows of this
-// program. Made once and never removed: it must outlive every window.
-class MotionWatch : public wxEventFilter {
-public:
-    MotionWatch() { wxEvtHandler::AddFilter(this); }
-    int FilterEvent(wxEvent& event) override
-    {
-        if (event.GetEventType() == wxEVT_MOTION)
-            ++motions;
-        return Event_Skip;
-    }
-    unsigned long motions = 0;
-};
-
-inline MotionWatch& TheMotionWatch()
+// Lets the toolkit run one whole frame of a shown window of this program
+// (the one at `screen` if any): GTK holds pointer motion back until its next
+// frame, when it hands on the last one, so only then do the windows see it.
+inline void AwaitFrame(const wxPoint& screen)
 {
-    static MotionWatch* const watch = new MotionWatch;
-    return *watch;
+    using OfOne = void* (*)(void*);
+    using RequestPhase = void (*)(void*, int);
+    using FrameCounter = long long (*)(void*);
+    static const auto widgetWindow = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto frameClockOf = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gdk_window_get_frame_clock"));
+    static const auto requestPhase =
+        reinterpret_cast<RequestPhase>(::dlsym(RTLD_DEFAULT, "gdk_frame_clock_request_phase"));
+    static const auto frameCounter =
+        reinterpret_cast<FrameCounter>(::dlsym(RTLD_DEFAULT, "gdk_frame_clock_get_frame_counter"));
+    if (!widgetWindow || !frameClockOf || !requestPhase || !frameCounter)
+        return;
+    wxWindow* top = nullptr;
+    if (wxWindow* at = wxFindWindowAtPoint(screen))
+        top = wxGetTopLevelParent(at);
+    for (auto it = wxTopLevelWindows.begin(); !top && it != wxTopLevelWindows.end(); ++it)
+        if ((*it)->IsShown())
+            top = *it;
+    void* gdkWindow = top && top->GetHandle() ? widgetWindow(top->GetHandle()) : nullptr;
+    void* clock = gdkWindow ? frameClockOf(gdkWindow) : nullptr;
+    if (!clock)
+        return;
+    const long long before = frameCounter(clock);
+    // The last phase, so the frame runs through all of them, events first.
+    constexpr int kAfterPaintPhase = 1 << 6;
+    requestPhase(clock, kAfterPaintPhase);
+    PumpUntil([&] { return frameCounter(clock) > before; }, 2000);
 }
 
-}  // namespace detail
-
-// Moves the pointer and waits until the display server has it there and,
-// over a window of this program, until the toolkit has handed the motion to
-// it: GTK passes motion on with its next frame, not when it reads it.
-// xdotool's own --sync is not used: it waits until the pointer has left
-// where it was, so a move to where it already is waited out its limit (15 s).
+// Moves the pointer and waits until the display server has it there and the
+// toolkit has handed the motion to the window under it. xdotool's own --sync
+// is not used: it waits until the pointer has left where it was, so a move
+// to where it already is waited out its limit (15 s).
 inline void MoveTo(const wxPoint& screen)
 {
-    detail::MotionWatch& watch = detail::TheMotionWatch();
-    const unsigned long motions = watch.motions;
-    const bool moves = wxGetMousePosition() != screen;
     Run({"xdotool", "mousemove", std::to_string(screen.x), std::to_string(screen.y)});
     PumpUntil([&] { return wxGetMousePosition() == screen; }, 5000);
-    if (moves && wxFindWindowAtPoint(screen) != nullptr)
-        PumpUntil([&] { return watch.motions != motions; }, 2000);
+    Drain();
+    AwaitFrame(screen);
     Drain();
 }
 
