@@ -182,7 +182,18 @@ TEST(EditorDesktop, LinkOpensUnsavedWorkThatSurvivesAKill)
             return !window.empty() && window.find('\n') == std::string::npos;
         },
         30))
-        << "no recovery question";
+        << "no recovery question; the editor's windows: " << [&] {
+               // By id and title: a second window of the same title keeps
+               // the search from naming one.
+               std::string all;
+               std::istringstream ids(RunCaptured(
+                   {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(second), "--name", "."}, environment,
+                   scratch));
+               for (std::string id; std::getline(ids, id);)
+                   all += id + " \"" + Trimmed(RunCaptured({"xdotool", "getwindowname", id}, environment, scratch)) +
+                          "\" ";
+               return all;
+           }();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     if (const char* shots = std::getenv("SW_GUI_SHOTS"))
         RunCaptured({"import", "-window", "root", (fs::path(shots) / "recovery-question.png").string()}, environment,
