@@ -158,11 +158,18 @@ TEST(EditorDesktop, LinkOpensUnsavedWorkThatSurvivesAKill)
         40))
         << "no recovery copy of the linked icon";
     const long linked = copies[0].first;
-    std::error_code error;
+    // The editor writes the copy first and removes the download right after.
     std::size_t downloads = 0;
-    for (const auto& file : fs::directory_iterator(scratch / "runtime/shapewright", error))
-        downloads += file.path().filename().string().rfind("shapewright_", 0) == 0;
-    EXPECT_EQ(downloads, 0u) << "no temporary download stays";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            std::error_code error;
+            downloads = 0;
+            for (const auto& file : fs::directory_iterator(scratch / "runtime/shapewright", error))
+                downloads += file.path().filename().string().rfind("shapewright_", 0) == 0;
+            return downloads == 0;
+        },
+        10))
+        << "no temporary download stays: " << downloads;
 
     // Killed: the copy stays and the next start offers it.
     kill(static_cast<pid_t>(linked), SIGKILL);
@@ -182,7 +189,18 @@ TEST(EditorDesktop, LinkOpensUnsavedWorkThatSurvivesAKill)
             return !window.empty() && window.find('\n') == std::string::npos;
         },
         30))
-        << "no recovery question";
+        << "no recovery question; the editor's windows: " << [&] {
+               // By id and title: a second window of the same title keeps
+               // the search from naming one.
+               std::string all;
+               std::istringstream ids(RunCaptured(
+                   {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(second), "--name", "."}, environment,
+                   scratch));
+               for (std::string id; std::getline(ids, id);)
+                   all += id + " \"" + Trimmed(RunCaptured({"xdotool", "getwindowname", id}, environment, scratch)) +
+                          "\" ";
+               return all;
+           }();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     if (const char* shots = std::getenv("SW_GUI_SHOTS"))
         RunCaptured({"import", "-window", "root", (fs::path(shots) / "recovery-question.png").string()}, environment,

@@ -215,16 +215,15 @@ TEST(LivarotContacts, CrossingsWithinACellOfAVertexRowMatchScanline)
 {
     // Vertices on a row, and slanted edges that cross one or two grid cells
     // below it: the crossing and the row round close together.
+    // The shapes depend on the column and the cells alone: each of those
+    // pairs once (random rounds drew the same few pairs again and again).
     const double cell = 1.0 / 512;
-    std::mt19937 rng(7);
-    std::uniform_int_distribution<int> pick(0, 6);
-    std::uniform_int_distribution<int> cells(1, 2);
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 7 * 2; ++round) {
         const double row = 4;
-        const double below = row + cells(rng) * cell;
+        const double below = row + (1 + round % 2) * cell;
         // A triangle whose two slanted edges cross another's right below the
         // row where a separate square and the triangles' tips start.
-        const double x = pick(rng);
+        const double x = round / 2;
         Polygon a{{{x, row}, {x + 3, below + 3}, {x - 3, below + 3}}, Rect(x + 4, row, x + 6, row + 2)};
         Polygon b{{{x - 1, below - 2}, {x + 2, below + 2}, {x - 4, below + 2}}, Rect(x - 7, row, x - 5, row + 3)};
         // The fine scanline measure is the dear part: once for the four kinds.

@@ -223,6 +223,7 @@ ElementListPanel::ElementListPanel(wxWindow* parent, std::shared_ptr<SidePanelHo
     // Below the last row the list shows the rows' own background.
     SetBackgroundColour(Dark() ? wxColour(50, 50, 50) : wxColour(245, 245, 245));
     SetItemCount(0);
+    MakeRowIcons();
     BindInput();
 }
 

@@ -194,6 +194,8 @@ private:
     const wxFont& RowFont() const;
     const wxBitmap& EyeIcon() const;
     const wxBitmap& LockIcon() const;
+    // Before the first rebuild reads the model's change count.
+    static void MakeRowIcons();
     bool Dark() const;
     void ResetDrag();
     void UnwatchRenameClicks();

@@ -50,8 +50,32 @@ wxBitmap IconBitmap(wxString svg, bool dark)
     return RenderSvgToBitmap(svg, S(kIcon), S(kIcon), 0);
 }
 
+// The eye and the lock of both appearances, made once per run. Each is drawn
+// from an SVG document of its own, and every document made moves the model's
+// change count, which a rebuild of the list compares to know whether its
+// thumbnails still hold: made on the first paint (or at the first lock) they
+// had the next rebuild draw every thumbnail again.
+struct RowIcons {
+    wxBitmap eye[2];
+    wxBitmap lock[2];
+};
+
+const RowIcons& TheRowIcons()
+{
+    static const RowIcons icons = [] {
+        RowIcons made;
+        for (const int dark : {0, 1}) {
+            made.eye[dark] = IconBitmap(SvgLayerVisible, dark != 0);
+            made.lock[dark] = IconBitmap(SvgLayerLocked, dark != 0);
+        }
+        return made;
+    }();
+    return icons;
+}
 
 }  // namespace
+
+void ElementListPanel::MakeRowIcons() { TheRowIcons(); }
 
 void ElementListPanel::BindInput()
 {
@@ -76,24 +100,9 @@ void ElementListPanel::BindInput()
 
 bool ElementListPanel::Dark() const { return m_host.IsDarkAppearance(); }
 
-const wxBitmap& ElementListPanel::EyeIcon() const
-{
-    // Made once per run and appearance.
-    static wxBitmap icons[2];
-    wxBitmap& icon = icons[Dark() ? 1 : 0];
-    if (!icon.IsOk())
-        icon = IconBitmap(SvgLayerVisible, Dark());
-    return icon;
-}
+const wxBitmap& ElementListPanel::EyeIcon() const { return TheRowIcons().eye[Dark() ? 1 : 0]; }
 
-const wxBitmap& ElementListPanel::LockIcon() const
-{
-    static wxBitmap icons[2];
-    wxBitmap& icon = icons[Dark() ? 1 : 0];
-    if (!icon.IsOk())
-        icon = IconBitmap(SvgLayerLocked, Dark());
-    return icon;
-}
+const wxBitmap& ElementListPanel::LockIcon() const { return TheRowIcons().lock[Dark() ? 1 : 0]; }
 
 const wxBitmap& ElementListPanel::ThumbnailOf(const ElementListRow& row) const
 {

@@ -4,13 +4,17 @@
 // the chosen appearance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
+#include <wx/image.h>
 #include <wx/process.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -123,11 +127,27 @@ double StartEditorAndMeasure(const fs::path& configHome, const wxString& shotNam
     }
     double brightness = -1;
     if (!window.empty()) {
-        wxMilliSleep(1500);  // the first paint of the canvas
+        // The window is photographed until two pictures in a row (each
+        // taking a good part of a second) are the same and not of one
+        // colour: the canvas has had its first paint and nothing still draws.
         const fs::path picture = fs::temp_directory_path() / ("sw-prefs-" + std::to_string(pid) + ".png");
-        RunForOutput({"import", "-silent", "-window", window, picture.string()});
         wxImage image;
-        if (image.LoadFile(wxString::FromUTF8(picture.string()), wxBITMAP_TYPE_PNG)) {
+        std::vector<unsigned char> previous;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        bool settled = false;
+        while (!settled && std::chrono::steady_clock::now() < until) {
+            RunForOutput({"import", "-silent", "-window", window, picture.string()});
+            if (!image.LoadFile(wxString::FromUTF8(picture.string()), wxBITMAP_TYPE_PNG) || !image.IsOk())
+                continue;
+            const unsigned char* data = image.GetData();
+            const std::size_t bytes = std::size_t(image.GetWidth()) * std::size_t(image.GetHeight()) * 3u;
+            std::vector<unsigned char> pixels(data, data + bytes);
+            // One colour: every pixel equals the one before it.
+            const bool oneColour = bytes < 3 || std::equal(pixels.begin() + 3, pixels.end(), pixels.begin());
+            settled = !oneColour && pixels == previous;
+            previous.swap(pixels);
+        }
+        if (settled) {
             double sum = 0;
             const unsigned char* data = image.GetData();
             const long pixels = static_cast<long>(image.GetWidth()) * image.GetHeight();

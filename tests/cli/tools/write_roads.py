@@ -297,9 +297,13 @@ def interruptions(program, folder, work, guarded):
             if name != "keep.txt":
                 os.remove(os.path.join(out, name))
         child = subprocess.Popen(job, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        time.sleep(whole * (0.05 + point * 0.15))
-        child.send_signal(signal.SIGINT)
-        stdout, _ = child.communicate()
+        # The later points lie past the end of a run: a run that ended first
+        # is not waited for to the point (a signal to it then did nothing).
+        try:
+            stdout, _ = child.communicate(timeout=whole * (0.05 + point * 0.15))
+        except subprocess.TimeoutExpired:
+            child.send_signal(signal.SIGINT)
+            stdout, _ = child.communicate()
         left = sorted(os.listdir(out))
         check(not any(".sw-export-" in name or ".sw-save-" in name for name in left),
               f"interrupt {point}: staging files left")

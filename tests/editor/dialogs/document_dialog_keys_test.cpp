@@ -9,6 +9,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include "dialogs_wx_app.h"
 #include "editor/dialogs/NewDocumentDialog.h"
@@ -19,6 +20,7 @@
 #include "editor/dialogs/SvgDocumentPropertiesDialog.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedSpinField.h"
+#include "ui/qvMessageBox.h"
 #include "ui/support/RealInput.h"
 
 namespace {
@@ -73,6 +75,24 @@ wxString FocusedName(wxWindow* dialog)
         if (w->GetName().Contains(wxS(".")))
             return w->GetName();
     return wxString();
+}
+
+// Waits until the message box the answerer closed has gone and `dialog` has
+// the keyboard again (the focus comes back with the display server's focus
+// events, some time after the box ends), or the dialog ended.
+bool BackFromTheBox(wxDialog& dialog)
+{
+    return real_input::PumpUntil(
+        [&] {
+            if (!dialog.IsModal())
+                return true;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (dynamic_cast<qvMessageBoxDialog*>(window) && window->IsShown())
+                    return false;
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus && wxGetTopLevelParent(focus) == &dialog;
+        },
+        5000);
 }
 
 }  // namespace
@@ -218,7 +238,7 @@ TEST(DocumentDialogKeys, SpriteDialogsRefuseTypedValuesAndKeepTheDialogOpen)
             c.type(dialog);
             real_input::Key("Return");
             real_input::PumpUntil([&] { return !boxes.messages.empty() || !dialog.IsModal(); }, 2000);
-            real_input::Pump(150);
+            BackFromTheBox(dialog);
             openAfterRefusal = dialog.IsModal();
             focused = FocusedName(&dialog);
             if (auto* text = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus()))
@@ -378,7 +398,7 @@ TEST(DocumentDialogKeys, SpriteIconPropertiesCheckATypedId)
         KeysInto(dialog.GetIdField(), "my icon");
         real_input::Key("Return");
         real_input::PumpUntil([&] { return !boxes.messages.empty(); }, 2000);
-        real_input::Pump(150);
+        BackFromTheBox(dialog);
         focusedAfterRefusal = FocusedName(&dialog);
         if (auto* text = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus()))
             selectedAfterRefusal = SelectedLength(text);
@@ -434,7 +454,7 @@ TEST(DocumentDialogKeys, SpriteResizeFollowsTheProportionKeyByKey)
                            KeysInto(comma.GetWidthField(), "12,5");
                            real_input::Key("Return");
                            real_input::PumpUntil([&] { return !boxes.messages.empty(); }, 2000);
-                           real_input::Pump(150);
+                           BackFromTheBox(comma);
                            EXPECT_TRUE(comma.IsModal());
                            real_input::Key("Escape");
                        }),

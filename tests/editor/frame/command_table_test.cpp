@@ -439,7 +439,7 @@ protected:
         real_input::Click(box, wxPoint(box->GetClientSize().GetWidth() / 3, box->GetClientSize().GetHeight() / 2));
         real_input::Key("ctrl+a");
         real_input::Type(text);
-        real_input::Key(finish, 200);
+        real_input::Key(finish);
     }
 };
 
@@ -532,12 +532,12 @@ TEST_F(ZoomKeysTest, CtrlRThenEnterOpensTheFirstRecentFile)
         frame->CallAfter([&] {
             real_input::Pump(300);
             wx_gui_test::KeepWindowShot(frame, wxS("recent_files_popup"));
-            real_input::Key("Return", 200);
+            real_input::Key("Return");
         });
     };
     frame->Bind(wxEVT_MENU_OPEN, opened);
     frame->GetCanvas()->SetFocus();
-    real_input::Key("ctrl+r", 50);
+    real_input::Key("ctrl+r");
     EXPECT_TRUE(real_input::PumpUntil([&] {
         return frame->ActiveDocument() &&
                frame->ActiveDocument()->GetFilePath() == wxString::FromUTF8(files.back().string());

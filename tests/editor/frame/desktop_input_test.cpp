@@ -202,7 +202,7 @@ protected:
     void KeyOpeningMenu(const char* keys)
     {
         const int before = menusOpened;
-        Key(keys, 0);
+        Key(keys);
         EXPECT_TRUE(PumpUntil([&] { return menusOpened > before; })) << keys << " opened no menu";
         Pump(100);
     }
@@ -249,7 +249,7 @@ TEST_F(DesktopInputTest, AcceleratorsToolLettersAndKeypadZoomWorkRightAfterStart
         Key("Escape");
     });
     real_input::Activate(frame);
-    Key("ctrl+o", 600);
+    Key("ctrl+o");
     EXPECT_TRUE(dialogShown) << "Ctrl+O opens the file dialog";
 }
 
@@ -266,18 +266,18 @@ TEST_F(DesktopInputTest, ArrowsNudgeAfterAClickAMenuItemADialogAndAPaneCommand)
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(Canvas()->IsGridVisible());
     KeyOpeningMenu("alt+v");
-    Key("g", 300);
+    Key("g");
     EXPECT_TRUE(PumpUntil([&] { return !Canvas()->IsGridVisible(); })) << "View > Grid hides the grid";
     EXPECT_FALSE(view->IsChecked(sw::kCommandGrid));
     ExpectNudges("after a menu item");
     KeyOpeningMenu("alt+v");
-    Key("g", 300);
+    Key("g");
     EXPECT_TRUE(PumpUntil([&] { return Canvas()->IsGridVisible(); }));
     EXPECT_TRUE(view->IsChecked(sw::kCommandGrid)) << "the grid shows and the item is checked";
 
     // A dialog, closed with Escape.
     WhileModal([] { Key("Escape"); });
-    Key("ctrl+o", 600);
+    Key("ctrl+o");
     real_input::Activate(frame);
     Pump(300);
     ExpectNudges("after a dialog");
@@ -288,7 +288,7 @@ TEST_F(DesktopInputTest, ArrowsNudgeAfterAClickAMenuItemADialogAndAPaneCommand)
     real_input::Click(stroke, wxPoint(stroke->GetClientSize().x / 3, stroke->GetClientSize().y / 2));
     Key("ctrl+a");
     real_input::Type("2");
-    Key("Return", 300);
+    Key("Return");
     const auto strokeWidth = [&] {
         return Element("box").getAttribute("stroke-width") + "|" + Element("box").getAttribute("style");
     };
@@ -320,7 +320,7 @@ TEST_F(DesktopInputTest, DeleteClearAndCutEmptyTheSelectionViewAtOnce)
         ASSERT_TRUE(PumpUntil([&] { return bar->AreBoundsShown(); }));
         if (way.viaMenu)
             KeyOpeningMenu("alt+e");
-        Key(way.keys, 300);
+        Key(way.keys);
         ASSERT_TRUE(PumpUntil([&] { return !Element("box").element(); })) << "the box is still there";
         EXPECT_TRUE(PumpUntil([&] { return frame->Layers().Selection().empty(); }, 500))
             << "the deleted box is still selected";
@@ -332,7 +332,7 @@ TEST_F(DesktopInputTest, DeleteClearAndCutEmptyTheSelectionViewAtOnce)
         Pump(100);
         EXPECT_EQ(Element("shape").getAttribute("d"), d) << "the arrow moved what was not selected";
         // Undo brings the box back selected; its frame and values return.
-        Key("ctrl+z", 300);
+        Key("ctrl+z");
         EXPECT_TRUE(PumpUntil([&] { return frame->Layers().Selection().size() == 1 && bar->AreBoundsShown(); }))
             << "undo did not select the restored box";
         const std::string unsaved = ReadAll(icon);
@@ -359,7 +359,7 @@ TEST_F(DesktopInputTest, TheCleanUpWindowGoesWithItsDocument)
     ASSERT_NO_FATAL_FAILURE(Start(Write("untidy.svg", untidy)));
     const auto openCleanUp = [&] {
         real_input::Activate(frame);
-        Key("shift+alt+a", 300);
+        Key("shift+alt+a");
         sw::AnalyzeCleanupSvgDialog* dialog = frame->IconMenu().GetAnalyzeCleanupDialog();
         EXPECT_TRUE(dialog && PumpUntil([&] { return dialog->IsShown(); })) << "Shift+Alt+A showed no window";
         return dialog;
@@ -371,7 +371,7 @@ TEST_F(DesktopInputTest, TheCleanUpWindowGoesWithItsDocument)
 
     // File > Close (Ctrl+W) takes the window with the document.
     ASSERT_TRUE(real_input::Activate(frame));
-    Key("ctrl+w", 300);
+    Key("ctrl+w");
     ASSERT_TRUE(PumpUntil([&] { return frame->ActiveDocument() == nullptr; })) << "Ctrl+W closed nothing";
     EXPECT_TRUE(PumpUntil([&] { return !dialog->IsShown(); })) << "the window outlived its document";
     EXPECT_TRUE(dialog->Issues().empty());
@@ -406,7 +406,7 @@ TEST_F(DesktopInputTest, TheViewRadioFollowsTheWorkspaceTheElementLibraryShows)
     KeyOpeningMenu("alt+h");
     Key("End");
     Key("Up");
-    Key("Return", 300);
+    Key("Return");
     ASSERT_TRUE(PumpUntil([&] { return frame->Workspaces().IsExplorerShown(); }))
         << "the Element Library folder is not shown";
     EXPECT_TRUE(frame->Workspaces().Folder().EndsWith(wxS("Element Library"))) << frame->Workspaces().Folder();
@@ -414,8 +414,8 @@ TEST_F(DesktopInputTest, TheViewRadioFollowsTheWorkspaceTheElementLibraryShows)
     EXPECT_FALSE(bar->FindItem(sw::kCommandShowEditor)->IsChecked());
     KeyOpeningMenu("alt+v");
     wx_gui_test::KeepWindowShot(frame, wxS("view_menu_after_element_library"));
-    Key("Escape", 200);
-    Key("F4", 300);
+    Key("Escape");
+    Key("F4");
     ASSERT_TRUE(PumpUntil([&] { return !frame->Workspaces().IsExplorerShown(); }));
     EXPECT_TRUE(bar->FindItem(sw::kCommandShowEditor)->IsChecked());
     EXPECT_FALSE(bar->FindItem(sw::kCommandShowExplorer)->IsChecked());
@@ -475,7 +475,7 @@ TEST_F(DesktopInputTest, HelpWhatsNewShowsTheReleaseNotes)
                 real_input::Click(ok, wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2));
             }
     });
-    Key("Return", 600);
+    Key("Return");
     EXPECT_TRUE(page.EndsWith(wxS("/whatsnew_en.html"))) << "no page was found: " << page;
     EXPECT_EQ(title, wxS("What's New in Quorvel Shapewright 2.30")) << "the view shows no page";
 }
@@ -523,7 +523,7 @@ TEST_F(DesktopInputTest, ThemedSurfacesFollowTheSettledAppearance)
         }
         Key("Escape");
     });
-    Key("ctrl+m", 600);
+    Key("ctrl+m");
     EXPECT_EQ(fields, 2) << "Ctrl+M showed no Move dialog with its two fields";
     frame->Destroy();
     frame = nullptr;
@@ -562,7 +562,7 @@ TEST_F(DesktopInputTest, ThemedSurfacesFollowTheSettledAppearance)
             Pump(300);
             wx_gui_test::KeepWindowShot(repair, wxS("repair_window_dark"));
             real_input::Activate(repair);
-            Key("Escape", 300);
+            Key("Escape");
         }
     });
     swsvg::InstallDocumentServices(std::make_unique<AnswerFirstButton>());
@@ -636,7 +636,7 @@ TEST_F(DesktopInputTest, DirectSelectionDragsOneAnchorAndUndoRestoresIt)
             << "only the dragged anchor moved: " << saved;
         EXPECT_NE(saved.find("x=\"2\" y=\"2\" width=\"6\" height=\"6\""), std::string::npos) << "the box stayed";
 
-        Key("ctrl+z", 300);
+        Key("ctrl+z");
         EXPECT_TRUE(PumpUntil([&] { return Element("shape").getAttribute("d") == before; }))
             << "undo: " << Element("shape").getAttribute("d");
         frame->ActiveDocument()->SetModified(false);
@@ -672,8 +672,8 @@ TEST_F(DesktopInputTest, OpenRecentListsEachFileOnce)
     KeyOpeningMenu("alt+f");
     KeyOpeningMenu("r");
     wx_gui_test::KeepWindowShot(frame, wxS("open_recent_menu"));
-    Key("Escape", 200);
-    Key("Escape", 200);
+    Key("Escape");
+    Key("Escape");
 }
 
 // The bar with a selection at the first window width and at the narrower
@@ -743,7 +743,7 @@ TEST_F(DesktopInputTest, TheStatusBarShowsTheZoomBoxAndAMessage)
     real_input::Click(zoom, wxPoint(zoom->GetClientSize().x / 3, zoom->GetClientSize().y / 2));
     Key("ctrl+a");
     real_input::Type("300");
-    Key("Return", 300);
+    Key("Return");
     EXPECT_TRUE(PumpUntil([&] { return Canvas()->GetZoom() == 3.f; })) << "typed zoom " << Canvas()->GetZoom();
     EXPECT_EQ(zoom->GetValue(), wxS("300%"));
     EXPECT_EQ(wxWindow::FindFocus(), Canvas()) << "Enter hands the keyboard back to the canvas";

@@ -135,7 +135,7 @@ protected:
         const wxPoint at = canvas->ClientToScreen(
             wxPoint(static_cast<int>(std::lround((x + canvas->GetMargin()) * canvas->GetZoom())) - start.x,
                     static_cast<int>(std::lround((y + canvas->GetMargin()) * canvas->GetZoom())) - start.y));
-        real_input::Run({"xdotool", "mousemove", "--sync", std::to_string(at.x), std::to_string(at.y)});
+        real_input::MoveTo(at);
         Settle(5);
         real_input::Run({"xdotool", "click", "1"});
         Settle(10);

@@ -94,7 +94,7 @@ protected:
         ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
         frame->GetCanvas()->SetFocus();
         Settle(5);
-        real_input::Key(keys, 300);
+        real_input::Key(keys);
     }
     std::string ClipboardNow()
     {

@@ -752,10 +752,10 @@ TEST_F(GuardUnderRealInput, AMenuCommandPassesWhileTheMenuIsOpen)
     bool blockedWhileOpen = false;
     WhileActing(
         [&] {
-            real_input::Key("alt+f", 300);
-            real_input::Key("r", 150);
-            real_input::Key("r", 150);
-            real_input::Key("Return", 400);
+            real_input::Key("alt+f");
+            real_input::Key("r");
+            real_input::Key("r");
+            real_input::Key("Return");
         },
         [&] {
             if (frame->Guard().IsMenuOpen()) {
@@ -801,7 +801,7 @@ TEST_F(GuardUnderRealInput, DuringACanvasDragOnlyTheCanvasPasses)
 TEST_F(GuardUnderRealInput, APenPathInProgressBlocksEvenWithoutTheCaptureTest)
 {
     wxWindow* canvas = frame->GetCanvas();
-    real_input::Key("p", 200);
+    real_input::Key("p");
     ASSERT_EQ(frame->Tools().ActiveToolId(), sw::kToolPen);
     real_input::Click(canvas, CanvasCentre());
     real_input::Click(canvas, CanvasCentre() + wxPoint(40, 10));
@@ -834,7 +834,7 @@ TEST_F(GuardUnderRealInput, PlaceFilesByItsKeysPlacesEachChosenFileAsOneStep)
     frame->Tools().History().Clear();
     wxlunasvg::Document* model = Document()->GetElementModel();
     const int childrenBefore = model->rootElement()->childCount();
-    real_input::Key("shift+ctrl+p", 300);
+    real_input::Key("shift+ctrl+p");
     real_input::PumpUntil([&] { return frame->Tools().History().UndoCount() == 2; }, 5000);
     EXPECT_EQ(chooserCalls, 1);
     EXPECT_EQ(frame->Tools().History().UndoCount(), 2u);

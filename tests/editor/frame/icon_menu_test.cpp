@@ -911,7 +911,7 @@ TEST_F(IconMenuTest, TheKeysReachTheirCommandsWithTheirDialogsAnswered)
         ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
         frame->GetCanvas()->SetFocus();
         Settle(5);
-        real_input::Key(keys, 300);
+        real_input::Key(keys);
         Settle(5);
     };
     key("ctrl+y");

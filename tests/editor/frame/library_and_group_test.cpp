@@ -186,15 +186,15 @@ TEST_F(LibraryAndGroupTest, TheButtonAndTheMenuItemOpenTheLibraryADoubleClickPla
     EXPECT_GT(Popup()->GetScreenPosition().x, buttonRight.x);
     EXPECT_EQ(Popup()->GetScreenPosition().y, buttonRight.y);
     wx_gui_test::KeepWindowShot(frame, wxS("element-library-from-the-palette"));
-    Key("Escape", 200);
+    Key("Escape");
     ASSERT_TRUE(PumpUntil([&] { return !PopupShown(); }));
 
     // Element > Add from Library..., from its menu through the keyboard.
     real_input::Activate(frame);
     frame->GetCanvas()->SetFocus();
     Pump(100);
-    Key("alt+l", 400);
-    Key("Return", 200);
+    Key("alt+l");
+    Key("Return");
     ASSERT_NO_FATAL_FAILURE(ExpectLibraryOpen("Element > Add from Library..."));
     wx_gui_test::KeepWindowShot(frame, wxS("element-library-from-the-menu"));
 
@@ -217,7 +217,7 @@ TEST_F(LibraryAndGroupTest, TheButtonAndTheMenuItemOpenTheLibraryADoubleClickPla
     // Ctrl+Z in the canvas takes it away again, to the text before.
     ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == frame->GetCanvas(); }))
         << "the canvas has the keyboard after the insertion";
-    Key("ctrl+z", 300);
+    Key("ctrl+z");
     ASSERT_TRUE(PumpUntil([&] { return Rings(Svg()) == 0; })) << Svg();
     EXPECT_EQ(Svg(), before);
     wx_gui_test::KeepWindowShot(frame, wxS("element-library-undone"));

@@ -158,7 +158,7 @@ TEST_F(WindowCommandsTest, TabInTheCanvasHidesThePanesAndBringsBackExactlyThoseT
     ASSERT_NE(m_frame->SourceWindow().Window(), nullptr);
     ASSERT_NO_FATAL_FAILURE(FocusCanvas());
 
-    real_input::Key("Tab", 300);
+    real_input::Key("Tab");
     EXPECT_TRUE(m_frame->PaneLayout().IsFocusModeActive());
     for (const char* pane : kWindowFocusPanes)
         EXPECT_FALSE(Shown(pane)) << pane;
@@ -167,13 +167,13 @@ TEST_F(WindowCommandsTest, TabInTheCanvasHidesThePanesAndBringsBackExactlyThoseT
     wx_gui_test::KeepWindowShot(m_frame, wxS("focus-mode-on"));
     // An edit refreshes the source window; Focus Mode keeps it hidden all
     // the same.
-    real_input::Key("ctrl+a", 200);
-    real_input::Key("Right", 300);
+    real_input::Key("ctrl+a");
+    real_input::Key("Right");
     EXPECT_TRUE(m_frame->ActiveDocument()->IsModified()) << "the nudge was an edit";
     EXPECT_TRUE(m_frame->PaneLayout().IsFocusModeActive());
     EXPECT_FALSE(m_frame->SourceWindow().Window()->IsShown());
 
-    real_input::Key("Tab", 300);
+    real_input::Key("Tab");
     EXPECT_FALSE(m_frame->PaneLayout().IsFocusModeActive());
     for (const char* pane : {"ToolBar", "ControlBar", "ColorPalettes", "Layers"})
         EXPECT_TRUE(Shown(pane)) << pane;
@@ -195,7 +195,7 @@ TEST_F(WindowCommandsTest, TabOutsideTheCanvasTogglesNothing)
     ASSERT_TRUE(real_input::Activate(m_frame));
     field->SetFocus();
     real_input::PumpUntil([&] { return wxWindow::FindFocus() == field; });
-    real_input::Key("Tab", 300);
+    real_input::Key("Tab");
     EXPECT_FALSE(m_frame->PaneLayout().IsFocusModeActive());
     EXPECT_TRUE(Shown("Layers"));
     field->Destroy();
@@ -204,7 +204,7 @@ TEST_F(WindowCommandsTest, TabOutsideTheCanvasTogglesNothing)
     sw::SourceCodeDialog* source = m_frame->SourceWindow().Window();
     ASSERT_NE(source, nullptr);
     ASSERT_TRUE(real_input::Activate(source));
-    real_input::Key("Tab", 300);
+    real_input::Key("Tab");
     EXPECT_FALSE(m_frame->PaneLayout().IsFocusModeActive());
     EXPECT_TRUE(source->IsShown());
 }
@@ -225,10 +225,10 @@ TEST_F(WindowCommandsTest, PaneKeysToggleTheirOptionsAndLeaveFocusModeFirst)
         {"F7", "Layers", &sw::Settings::showLayersPanel},
     };
     for (const auto& c : cases) {
-        real_input::Key(c.keys, 250);
+        real_input::Key(c.keys);
         EXPECT_FALSE(sw::CurrentSettings().*c.option) << c.keys;
         EXPECT_FALSE(Shown(c.pane)) << c.keys;
-        real_input::Key(c.keys, 250);
+        real_input::Key(c.keys);
         EXPECT_TRUE(sw::CurrentSettings().*c.option) << c.keys;
         EXPECT_TRUE(Shown(c.pane)) << c.keys;
     }
@@ -237,7 +237,7 @@ TEST_F(WindowCommandsTest, PaneKeysToggleTheirOptionsAndLeaveFocusModeFirst)
     // hides the preview.
     m_frame->PaneLayout().EnterFocusMode();
     ASSERT_NO_FATAL_FAILURE(FocusCanvas());
-    real_input::Key("ctrl+F8", 300);
+    real_input::Key("ctrl+F8");
     EXPECT_FALSE(m_frame->PaneLayout().IsFocusModeActive());
     for (const char* pane : {"ToolBar", "ControlBar", "ColorPalettes", "Layers"})
         EXPECT_TRUE(Shown(pane)) << pane;
@@ -309,7 +309,7 @@ TEST_F(WindowCommandsTest, SnapToGridSurvivesARestartAndTheGridDoesNot)
     ASSERT_NO_FATAL_FAILURE(OpenFrame(true));
     ASSERT_NO_FATAL_FAILURE(FocusCanvas());
     const bool gridAtStart = m_frame->GetCanvas()->IsGridVisible();
-    real_input::Key("shift+ctrl+r", 250);
+    real_input::Key("shift+ctrl+r");
     Command(sw::kCommandGrid);
     ASSERT_TRUE(m_frame->GetCanvas()->IsSnapToGrid());
     ASSERT_NE(m_frame->GetCanvas()->IsGridVisible(), gridAtStart);
@@ -340,7 +340,7 @@ TEST_F(WindowCommandsTest, CloseIsRefusedWhileTheDocumentIsBusyOrTheQuestionIsCa
     // Alt+F4 with unsaved work asks; Cancel keeps the window.
     ASSERT_NO_FATAL_FAILURE(FocusCanvas());
     m_boxes->answer = wxCANCEL;
-    real_input::Key("alt+F4", 300);
+    real_input::Key("alt+F4");
     ASSERT_EQ(m_boxes->captions.size(), 1u);
     EXPECT_EQ(m_boxes->captions[0], wxS("Unsaved Changes"));
     EXPECT_FALSE(m_frame->WindowCommands().IsClosing());
@@ -565,7 +565,7 @@ TEST_F(WindowCommandsTest, HelpOpensItsPageAndTheFoldersInTheDesktopsOpener)
     WindowCommandsOpener opener(m_dir);
     ASSERT_NO_FATAL_FAILURE(OpenFrame());
     ASSERT_NO_FATAL_FAILURE(FocusCanvas());
-    real_input::Key("F1", 200);
+    real_input::Key("F1");
     real_input::PumpUntil([&] { return !opener.Opened().empty(); });
     EXPECT_EQ(opener.Opened(), "https://www.quorvel.com/shapewright/help/index.html");
 }

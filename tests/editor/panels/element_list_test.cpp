@@ -558,7 +558,7 @@ TEST_F(ElementListTest, DarkRowsDrawSelectionLocksAndHiddenRows)
     real_input::MoveTo(list, press);
     real_input::Run({"xdotool", "mousedown", "1"});
     real_input::Pump(80);
-    real_input::MoveTo(list, wxPoint(press.x, RowOf("g") * h + 2), 60);
+    real_input::MoveTo(list, wxPoint(press.x, RowOf("g") * h + 2));
     EXPECT_EQ(list->DropGap(), RowOf("g"));
     Shot("layers-insertion-line-dark");
     real_input::Run({"xdotool", "mouseup", "1"});
@@ -646,7 +646,7 @@ TEST_F(ElementListTest, DraggingRowsMovesThemIntoOrAboveGroupsOneUndoStepPerDrop
     real_input::MoveTo(list, pressX);
     real_input::Run({"xdotool", "mousedown", "1"});
     real_input::Pump(80);
-    real_input::MoveTo(list, wxPoint(pressX.x, RowOf("g") * h + h / 2), 60);
+    real_input::MoveTo(list, wxPoint(pressX.x, RowOf("g") * h + h / 2));
     EXPECT_EQ(list->DropGroupRow(), RowOf("g"));
     Shot("layers-drop-into-light");
     real_input::Run({"xdotool", "mouseup", "1"});
@@ -666,7 +666,7 @@ TEST_F(ElementListTest, DraggingRowsMovesThemIntoOrAboveGroupsOneUndoStepPerDrop
     real_input::MoveTo(list, pressX);
     real_input::Run({"xdotool", "mousedown", "1"});
     real_input::Pump(80);
-    real_input::MoveTo(list, wxPoint(pressX.x, 7 * h - 2), 60);
+    real_input::MoveTo(list, wxPoint(pressX.x, 7 * h - 2));
     EXPECT_EQ(list->DropGap(), 7);
     Shot("layers-insertion-line-light");
     real_input::Run({"xdotool", "mouseup", "1"});
@@ -707,8 +707,8 @@ TEST_F(ElementListTest, AGroupDroppedAtItsDescendantOrIntoItsChildMovesOnlyAsACo
     real_input::MoveTo(list, press);
     real_input::Run({"xdotool", "keydown", "alt", "mousedown", "1"});
     real_input::Pump(80);
-    real_input::MoveTo(list, wxPoint(press.x, RowOf("child") * h + h / 2 - 2), 60);
-    real_input::MoveTo(list, wxPoint(press.x, RowOf("child") * h + h / 2), 60);
+    real_input::MoveTo(list, wxPoint(press.x, RowOf("child") * h + h / 2 - 2));
+    real_input::MoveTo(list, wxPoint(press.x, RowOf("child") * h + h / 2));
     Shot("layers-drop-copy-light");
     real_input::Run({"xdotool", "mouseup", "1", "keyup", "alt"});
     real_input::Pump(200);
@@ -740,7 +740,7 @@ TEST_F(ElementListTest, DoubleClickRenamesInPlaceEnterCommitsEscapeAndCanvasClic
               wxPoint(r.x + ScaleForDpi(36) + 2 * ScaleForDpi(24) + ScaleForDpi(24) * 2, r.y + ScaleForDpi(6)));
     EXPECT_EQ(box->GetValue(), "old");
     Shot("layers-rename-light");
-    real_input::Key("Escape", 200);
+    real_input::Key("Escape");
     EXPECT_FALSE(list->IsRenaming());
     EXPECT_EQ(ById("old")->getAttribute("id"), "old");
 
@@ -763,7 +763,7 @@ TEST_F(ElementListTest, DoubleClickRenamesInPlaceEnterCommitsEscapeAndCanvasClic
     real_input::Key("Right");
     EXPECT_EQ(canvas->keyDowns, downsBefore);
     EXPECT_TRUE(list->IsRenaming());
-    real_input::Key("Return", 200);
+    real_input::Key("Return");
     EXPECT_FALSE(list->IsRenaming());
     EXPECT_EQ(RowOf("new"), row);
     wxlunasvg::SVGElement* renamed = ById("new");
@@ -872,15 +872,15 @@ TEST_F(ElementListTest, TooltipsNameTheColumnsAndClassesOnlyWithEmbeddedStyles)
         GTEST_SKIP() << "needs xdotool and a display";
     const int row = RowOf("a");
     // Entering the window is no motion yet.
-    real_input::MoveTo(list, RowPoint(row, ScaleForDpi(12)), 100);
-    real_input::MoveTo(list, RowPoint(row, ScaleForDpi(10)), 100);
+    real_input::MoveTo(list, RowPoint(row, ScaleForDpi(12)));
+    real_input::MoveTo(list, RowPoint(row, ScaleForDpi(10)));
     EXPECT_EQ(list->GetToolTipText(), "Show/Hide");
-    real_input::MoveTo(list, RowPoint(row, ScaleForDpi(34)), 100);
+    real_input::MoveTo(list, RowPoint(row, ScaleForDpi(34)));
     EXPECT_EQ(list->GetToolTipText(), "Lock/Unlock");
-    real_input::MoveTo(list, RowPoint(row), 100);
+    real_input::MoveTo(list, RowPoint(row));
     EXPECT_TRUE(list->GetToolTipText().empty());
     side->embedded = true;
-    real_input::MoveTo(list, RowPoint(row) + wxPoint(3, 0), 100);
+    real_input::MoveTo(list, RowPoint(row) + wxPoint(3, 0));
     EXPECT_TRUE(list->GetToolTipText().StartsWith("Embedded classes: accent big\n"));
 }
 

@@ -151,7 +151,7 @@ protected:
             answer(*shown);
         });
         driver.Start(150);
-        real_input::Key(keys, 200);
+        real_input::Key(keys);
         const bool ended = real_input::PumpUntil([&] { return answered && !shown; }, 8000);
         driver.Stop();
         real_input::Pump(150);
@@ -203,7 +203,7 @@ TEST_F(ShowStylesTest, ANewIconWithEmbeddedStylesOpensOnThisIcon)
         real_input::Click(embed, wxPoint(8, embed->GetClientSize().y / 2));
         ticked = real_input::PumpUntil([&] { return embed->GetValue(); });
         wx_gui_test::KeepWindowShot(&dialog, wxS("new-icon-embed-styles"));
-        real_input::Key("Return", 100);
+        real_input::Key("Return");
     }));
     EXPECT_TRUE(ticked) << "the click did not tick Embed Styles in Icon";
     ExpectThisIconInFront("New Icon with embedded styles");

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ namespace real_input {
 
 // Runs a program to its end and returns what it wrote, with the exit
 // status in `status` (-1 when it could not start).
-inline std::string Run(const std::vector<std::string>& words, int* status = nullptr)
+inline std::string RunProgram(const std::vector<std::string>& words, int* status = nullptr)
 {
     if (status)
         *status = -1;
@@ -67,6 +68,57 @@ inline std::string Run(const std::vector<std::string>& words, int* status = null
         out.pop_back();
     return out;
 }
+
+namespace detail {
+
+// The toolkit's double-click time (ms) or distance (px), as its settings
+// give them; GTK is looked up in the process, as elsewhere here.
+inline int DoubleClickSetting(const char* name, int fallback)
+{
+    using DefaultSettings = void* (*)();
+    using GetProperty = void (*)(void*, const char*, ...);
+    const auto settings = reinterpret_cast<DefaultSettings>(::dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
+    const auto get = reinterpret_cast<GetProperty>(::dlsym(RTLD_DEFAULT, "g_object_get"));
+    int value = fallback;
+    if (settings && get && settings())
+        get(settings(), name, &value, nullptr);
+    return value > 0 ? value : fallback;
+}
+
+struct LastPress {
+    bool any = false;
+    std::chrono::steady_clock::time_point at;
+    wxPoint where;
+};
+
+inline LastPress& TheLastPress()
+{
+    static LastPress last;
+    return last;
+}
+
+inline bool PressesAButton(const std::vector<std::string>& words)
+{
+    if (words.empty() || words[0] != "xdotool")
+        return false;
+    for (const std::string& word : words)
+        if (word == "click" || word == "mousedown")
+            return true;
+    return false;
+}
+
+inline bool MovesThePointer(const std::vector<std::string>& words)
+{
+    for (const std::string& word : words)
+        if (word == "mousemove" || word == "mousemove_relative")
+            return true;
+    return false;
+}
+
+}  // namespace detail
+
+// Below: a press may wait on the event loop first.
+inline std::string Run(const std::vector<std::string>& words, int* status = nullptr);
 
 // Gives up the clipboard and the primary selection before this process
 // blocks on a child of the same display: a selection an earlier test left
@@ -138,6 +190,34 @@ inline void Drain()
     }
 }
 
+// Runs a program to its end and returns what it wrote, with the exit
+// status in `status` (-1 when it could not start). A button press through
+// xdotool near the last one, sooner than the toolkit's double-click time
+// after it, would join it into a double click, which no test means by two
+// separate actions (a double click is one `click --repeat 2`): such a press
+// waits until that time has passed, as a hand would.
+inline std::string Run(const std::vector<std::string>& words, int* status)
+{
+    if (!detail::PressesAButton(words))
+        return RunProgram(words, status);
+    detail::LastPress& last = detail::TheLastPress();
+    if (last.any) {
+        static const int doubleClickMs = detail::DoubleClickSetting("gtk-double-click-time", 400);
+        static const int doubleClickDistance = detail::DoubleClickSetting("gtk-double-click-distance", 5);
+        const wxPoint at = wxGetMousePosition();
+        const bool near = detail::MovesThePointer(words) || (std::abs(at.x - last.where.x) <= doubleClickDistance &&
+                                                              std::abs(at.y - last.where.y) <= doubleClickDistance);
+        const auto apart = last.at + std::chrono::milliseconds(doubleClickMs + 50);
+        if (near)
+            PumpUntil([&] { return std::chrono::steady_clock::now() >= apart; }, doubleClickMs + 100);
+    }
+    std::string out = RunProgram(words, status);
+    last.any = true;
+    last.at = std::chrono::steady_clock::now();
+    last.where = wxGetMousePosition();
+    return out;
+}
+
 // The X window of a shown top-level window.
 inline std::string XWindowOf(wxTopLevelWindow* window)
 {
@@ -188,39 +268,75 @@ inline bool Activate(wxTopLevelWindow* window)
 }
 
 // Keys in xdotool's names ("ctrl+o", "Right", "shift+Right", "KP_Add").
-inline void Key(const std::string& keys, int settleMs = 120)
+// Each action returns once the toolkit has handled the events it made (see
+// Drain); what those events start for later (a timer, a child process, a
+// window a window manager maps) the test waits on with PumpUntil.
+inline void Key(const std::string& keys)
 {
     Run({"xdotool", "key", "--delay", "30", keys});
     Drain();
-    Pump(settleMs);
 }
 
-inline void Type(const std::string& text, int settleMs = 120)
+inline void Type(const std::string& text)
 {
     Run({"xdotool", "type", "--delay", "30", text});
     Drain();
-    Pump(settleMs);
 }
 
-inline void MoveTo(const wxPoint& screen, int settleMs = 40)
+// Lets the toolkit run one whole frame of a shown window of this program
+// (the one at `screen` if any): GTK holds pointer motion back until its next
+// frame, when it hands on the last one, so only then do the windows see it.
+inline void AwaitFrame(const wxPoint& screen)
 {
-    Run({"xdotool", "mousemove", "--sync", std::to_string(screen.x), std::to_string(screen.y)});
+    using OfOne = void* (*)(void*);
+    using RequestPhase = void (*)(void*, int);
+    using FrameCounter = long long (*)(void*);
+    static const auto widgetWindow = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto frameClockOf = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gdk_window_get_frame_clock"));
+    static const auto requestPhase =
+        reinterpret_cast<RequestPhase>(::dlsym(RTLD_DEFAULT, "gdk_frame_clock_request_phase"));
+    static const auto frameCounter =
+        reinterpret_cast<FrameCounter>(::dlsym(RTLD_DEFAULT, "gdk_frame_clock_get_frame_counter"));
+    if (!widgetWindow || !frameClockOf || !requestPhase || !frameCounter)
+        return;
+    wxWindow* top = nullptr;
+    if (wxWindow* at = wxFindWindowAtPoint(screen))
+        top = wxGetTopLevelParent(at);
+    for (auto it = wxTopLevelWindows.begin(); !top && it != wxTopLevelWindows.end(); ++it)
+        if ((*it)->IsShown())
+            top = *it;
+    void* gdkWindow = top && top->GetHandle() ? widgetWindow(top->GetHandle()) : nullptr;
+    void* clock = gdkWindow ? frameClockOf(gdkWindow) : nullptr;
+    if (!clock)
+        return;
+    const long long before = frameCounter(clock);
+    // The last phase, so the frame runs through all of them, events first.
+    constexpr int kAfterPaintPhase = 1 << 6;
+    requestPhase(clock, kAfterPaintPhase);
+    PumpUntil([&] { return frameCounter(clock) > before; }, 2000);
+}
+
+// Moves the pointer and waits until the display server has it there and the
+// toolkit has handed the motion to the window under it. xdotool's own --sync
+// is not used: it waits until the pointer has left where it was, so a move
+// to where it already is waited out its limit (15 s).
+inline void MoveTo(const wxPoint& screen)
+{
+    Run({"xdotool", "mousemove", std::to_string(screen.x), std::to_string(screen.y)});
+    PumpUntil([&] { return wxGetMousePosition() == screen; }, 5000);
     Drain();
-    Pump(settleMs);
+    AwaitFrame(screen);
+    Drain();
 }
 
 // Moves the pointer to a point of a window's client area.
-inline void MoveTo(const wxWindow* window, const wxPoint& client, int settleMs = 40)
-{
-    MoveTo(window->ClientToScreen(client), settleMs);
-}
+inline void MoveTo(const wxWindow* window, const wxPoint& client) { MoveTo(window->ClientToScreen(client)); }
 
 inline void Click(const wxWindow* window, const wxPoint& client)
 {
     MoveTo(window, client);
     Run({"xdotool", "click", "1"});
     Drain();
-    Pump(120);
 }
 
 // A press, a drag in steps and a release, as a hand makes it.
@@ -229,12 +345,10 @@ inline void Drag(const wxWindow* window, const wxPoint& from, const wxPoint& to,
     MoveTo(window, from);
     Run({"xdotool", "mousedown", "1"});
     Drain();
-    Pump(60);
     for (int i = 1; i <= steps; ++i)
-        MoveTo(window, from + wxPoint((to.x - from.x) * i / steps, (to.y - from.y) * i / steps), 30);
+        MoveTo(window, from + wxPoint((to.x - from.x) * i / steps, (to.y - from.y) * i / steps));
     Run({"xdotool", "mouseup", "1"});
     Drain();
-    Pump(150);
 }
 
 }  // namespace real_input
