@@ -147,12 +147,12 @@ protected:
             fs::remove_all(folder);
     }
     sw::CommandHistory& History() { return frame->Tools().History(); }
-    void Key(const char* keys, int settleMs = 300)
+    void Key(const char* keys)
     {
         ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
         frame->GetCanvas()->SetFocus();
         Settle(5);
-        real_input::Key(keys, settleMs);
+        real_input::Key(keys);
         real_input::Drain();
     }
     // Ctrl+S, then the file's text once the save went through. `force`
@@ -199,10 +199,10 @@ protected:
         });
         watch.Start(50);
         const int before = menusOpened;
-        Key("alt+f", 0);
+        Key("alt+f");
         ASSERT_TRUE(real_input::PumpUntil([&] { return menusOpened > before; })) << "Alt+F opened no menu";
         real_input::Pump(100);
-        real_input::Key("t", 100);
+        real_input::Key("t");
         real_input::PumpUntil([&] { return ran && !modal_test::FindShownDialog<sw::BitmapTraceDialog>(); }, 30000);
         watch.Stop();
         real_input::Drain();
@@ -238,7 +238,7 @@ TEST_F(TraceBitmapKeysTest, PlacesATracedIconAsOneGroupAndUndoRemovesItExactly)
         // The mode choice has the keyboard: Down picks Monochrome, which
         // traces again.
         const int traces = dialog.TracesStarted();
-        real_input::Key("Down", 100);
+        real_input::Key("Down");
         real_input::Drain();
         EXPECT_TRUE(real_input::PumpUntil([&] { return dialog.TracesStarted() > traces; }, 3000));
         WaitForTrace(dialog);
@@ -273,7 +273,7 @@ TEST_F(TraceBitmapKeysTest, PastesAClipboardBitmapAsOneUndoStep)
     ASSERT_TRUE(RunWhilePumping("xclip -selection clipboard -t image/png -i '" + source.string() +
                                 "' >/dev/null 2>&1"));
     EXPECT_TRUE(real_input::PumpUntil([&] { return frame->ClipboardCommands().clipboardHasImage(); }, 3000));
-    Key("ctrl+v", 500);
+    Key("ctrl+v");
     ASSERT_TRUE(real_input::PumpUntil([&] { return History().UndoCount() == steps + 1; }, 15000))
         << "Ctrl+V placed nothing";
     EXPECT_TRUE(messages.empty()) << messages.front();
@@ -326,10 +326,10 @@ TEST_F(TraceBitmapKeysTest, NoImageAndOversizedImagesAreRefusedOrReduced)
         return wxString::FromUTF8(text.string());
     };
     const int opened = menusOpened;
-    Key("alt+f", 0);
+    Key("alt+f");
     ASSERT_TRUE(real_input::PumpUntil([&] { return menusOpened > opened; }));
     real_input::Pump(100);
-    real_input::Key("t", 100);
+    real_input::Key("t");
     ASSERT_TRUE(real_input::PumpUntil([&] { return !messages.empty(); }, 5000));
     EXPECT_EQ(messages.front(), wxS("The bitmap could not be opened."));
     EXPECT_EQ(modal_test::FindShownDialog<sw::BitmapTraceDialog>(), nullptr);
@@ -371,7 +371,7 @@ TEST_F(TraceBitmapKeysTest, NoImageAndOversizedImagesAreRefusedOrReduced)
         EXPECT_EQ(dialog.StatusText(), wxS("The bitmap could not be traced."));
         EXPECT_FALSE(Button(dialog, "trace.place")->IsEnabled());
         EXPECT_TRUE(dialog.TracedSvg().empty());
-        real_input::Key("Escape", 100);
+        real_input::Key("Escape");
         real_input::PumpUntil([&] { return !dialog.IsModal(); }, 3000);
     });
     EXPECT_EQ(History().UndoCount(), steps);
@@ -405,14 +405,14 @@ TEST_F(TraceBitmapKeysTest, TheDialogInTheDarkAppearance)
                 EXPECT_EQ(dialog.StatusText(), wxS("Color"));
                 const std::string colour = dialog.TracedSvg();
                 // Monochrome once more: painted in the preview colour.
-                real_input::Key("Up", 100);
+                real_input::Key("Up");
                 WaitForTrace(dialog);
                 EXPECT_EQ(dialog.StatusText(), wxS("Monochrome"));
                 EXPECT_NE(dialog.TracedSvg(), colour);
                 EXPECT_NE(dialog.TracedSvg().find("currentColor"), std::string::npos);
             }
             modal_test::KeepDialogShot(&dialog, shown.shot);
-            real_input::Key("Escape", 100);
+            real_input::Key("Escape");
             real_input::PumpUntil([&] { return !dialog.IsModal(); }, 3000);
         });
     }
