@@ -348,8 +348,8 @@ function(sw_add_test_programs)
     # pngcheck, rsvg-convert, icotool, xmllint and sha256sum; skipped (77)
     # without a fetched set. Each part of the script is its own entry, so
     # they run side by side.
-    foreach(part IN ITEMS export interruptions optimize-lucide optimize-adwaita versions transforms named-files
-                          sprites)
+    foreach(part IN ITEMS export export-large interruptions-early interruptions-late optimize-lucide
+                          optimize-adwaita versions transforms named-files sprites)
       add_test(NAME cli/write-roads/${part} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/cli/write_roads.sh"
         $<TARGET_FILE:ShapewrightCli> ${part})
       set_tests_properties(cli/write-roads/${part} PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77)

@@ -240,6 +240,7 @@ def listed_outputs_match_files(result, label, status="written"):
 
 
 def lucide_export(program, folder, work, guarded):
+    """PNG at 16, 24 and 48 px: dry run, run, refused rerun, overwrite."""
     out = os.path.join(work, "lucide-png")
     n = sum(1 for f in os.listdir(folder) if f.endswith(".svg"))
     job = ["export", "--input-dir", folder, "--output-dir", out, "--type", "png", "--sizes", "16,24,48"]
@@ -263,6 +264,10 @@ def lucide_export(program, folder, work, guarded):
     replaced = run(program, job + ["--overwrite"], 0, guarded, "export --overwrite")
     check(replaced["counts"]["replaced"] == 3 * n, f"export --overwrite: counts {replaced['counts']}")
 
+
+def lucide_export_large(program, folder, work, guarded):
+    """PNG at 256 px and ICO at 16, 32 and 256 px."""
+    n = sum(1 for f in os.listdir(folder) if f.endswith(".svg"))
     big = run(program, ["export", "--input-dir", folder, "--output-dir", os.path.join(work, "lucide-256"), "--type",
                         "png", "--sizes", "256"], 0, guarded, "export 256")
     # Pixel comparison at 256 px in plain Python is slow: every sixteenth icon.
@@ -278,9 +283,9 @@ def lucide_export(program, folder, work, guarded):
         check(widths == ["16", "32", "256"] * len(paths[start:start + 400]), "export ico: icotool lists other sizes")
 
 
-def interruptions(program, folder, work, guarded):
-    """SIGINT at ten points over a lucide export: cancelled with the folder as
-    it was, or completed with every output."""
+def interruptions(program, folder, work, guarded, points):
+    """SIGINT at the given of ten points over a lucide export: cancelled with
+    the folder as it was, or completed with every output."""
     out = os.path.join(work, "interrupted")
     os.makedirs(out)
     with open(os.path.join(out, "keep.txt"), "w") as handle:
@@ -292,7 +297,7 @@ def interruptions(program, folder, work, guarded):
     whole = time.monotonic() - started
     expected = sorted(os.listdir(out))
     seen = {0: 0, 8: 0}
-    for point in range(10):
+    for point in points:
         for name in os.listdir(out):
             if name != "keep.txt":
                 os.remove(os.path.join(out, name))
@@ -808,7 +813,7 @@ def sprites(program, lucide, sprite_files, work, guarded):
 
 # The parts of the run, each with its own scratch folder; CTest runs them as
 # separate entries side by side, a run without --part runs them all.
-PARTS = ["export", "interruptions", "optimize-lucide", "optimize-adwaita", "versions", "transforms", "named-files",
+PARTS = ["export", "export-large", "interruptions-early", "interruptions-late", "optimize-lucide", "optimize-adwaita", "versions", "transforms", "named-files",
          "sprites"]
 
 
@@ -816,8 +821,12 @@ def run_part(part, program, lucide, mdi, adwaita, sprite_files, work):
     guarded = [Inputs(lucide, work)]
     if part == "export":
         lucide_export(program, lucide, work, guarded)
-    elif part == "interruptions":
-        interruptions(program, lucide, work, guarded)
+    elif part == "export-large":
+        lucide_export_large(program, lucide, work, guarded)
+    elif part == "interruptions-early":
+        interruptions(program, lucide, work, guarded, range(0, 5))
+    elif part == "interruptions-late":
+        interruptions(program, lucide, work, guarded, range(5, 10))
     elif part == "optimize-lucide":
         optimize_set(program, lucide, work, "lucide", guarded)
     elif part == "optimize-adwaita":
