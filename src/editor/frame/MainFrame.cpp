@@ -31,6 +31,7 @@
 #include "editor/controllers/WindowRoadSeams.h"
 #include "editor/controllers/ExplorerMenuController.h"
 #include "editor/controllers/IconExplorerPage.h"
+#include "editor/controllers/TraceBitmapController.h"
 #include "editor/controllers/IconMenuController.h"
 #include "editor/controllers/InteractionGuard.h"
 #include "editor/controllers/LayersController.h"
