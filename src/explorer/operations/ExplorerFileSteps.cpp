@@ -29,11 +29,48 @@ bool IsNotFound(const std::error_code& error)
 // The folder of an absolute, normal path held open without links, and the
 // plain name inside it.
 struct HeldName {
-    swplatform::ScopedFileHandle folder;
+    const swplatform::ScopedFileHandle* folder = nullptr;
+    swplatform::ScopedFileHandle own;
     std::string name;
 };
 
-std::error_code HoldParentOf(const std::string& path, HeldName& held)
+// The folder the last step worked in, kept open for the next: a run of
+// steps in one folder reaches it once. Before each use the path is looked up
+// again (its last element not followed) and must still name the very folder
+// held; otherwise it is opened afresh, without links.
+struct HeldFolderCache {
+    std::string path;
+    swplatform::ScopedFileHandle folder;
+    swplatform::FileIdentity identity;
+};
+thread_local HeldFolderCache t_heldFolder;
+
+std::error_code HoldFolder(const std::string& path, HeldName& held, bool shared)
+{
+    if (shared && t_heldFolder.folder.IsOpen() && t_heldFolder.path == path) {
+        swplatform::FileIdentity now;
+        if (!swplatform::QueryPathIdentity(path, now) && now.directory && now == t_heldFolder.identity) {
+            held.folder = &t_heldFolder.folder;
+            return {};
+        }
+    }
+    swplatform::ScopedFileHandle opened;
+    if (std::error_code error = swplatform::OpenFolderPathWithoutLinks(path, opened))
+        return error;
+    swplatform::FileIdentity identity;
+    if (!shared || swplatform::QueryIdentity(opened, identity)) {
+        held.own = std::move(opened);
+        held.folder = &held.own;
+        return {};
+    }
+    t_heldFolder.path = path;
+    t_heldFolder.folder = std::move(opened);
+    t_heldFolder.identity = identity;
+    held.folder = &t_heldFolder.folder;
+    return {};
+}
+
+std::error_code HoldParentOf(const std::string& path, HeldName& held, bool shared = true)
 {
     if (!IsExplorerAbsolutePath(path) || ExplorerLexicalForm(path) != path)
         return Errno(EINVAL);
@@ -41,7 +78,7 @@ std::error_code HoldParentOf(const std::string& path, HeldName& held)
     held.name = ExplorerFileNameOf(path);
     if (!parent || held.name.empty() || held.name == "." || held.name == "..")
         return Errno(EINVAL);
-    return swplatform::OpenFolderPathWithoutLinks(*parent, held.folder);
+    return HoldFolder(*parent, held, shared);
 }
 
 bool Fail(std::error_code& error, std::error_code value)
@@ -62,7 +99,7 @@ bool ExplorerItemExists(const std::string& path, std::error_code& error)
         }
         return Fail(error, opened);
     }
-    const swplatform::PathStatus status = swplatform::QueryStatusIn(held.folder, held.name);
+    const swplatform::PathStatus status = swplatform::QueryStatusIn(*held.folder, held.name);
     if (status.type == swplatform::PathType::NotFound) {
         if (status.error && !IsNotFound(status.error))
             return Fail(error, status.error);
@@ -79,16 +116,17 @@ bool MoveExplorerItem(const std::string& from, const std::string& to, std::error
     HeldName target;
     if (std::error_code opened = HoldParentOf(from, source))
         return Fail(error, opened);
-    if (std::error_code opened = HoldParentOf(to, target))
+    // A second folder is held apart from the kept one, which holds the first.
+    if (std::error_code opened = HoldParentOf(to, target, ExplorerParentPath(from) == ExplorerParentPath(to)))
         return Fail(error, opened);
-    if (std::error_code moved = swplatform::RenameNoReplaceBetween(source.folder, source.name, target.folder, target.name))
+    if (std::error_code moved = swplatform::RenameNoReplaceBetween(*source.folder, source.name, *target.folder, target.name))
         return Fail(error, moved);
     // The rename is done; a failed flush is still reported so that the
     // caller undoes a change it cannot count on.
-    if (std::error_code synced = swplatform::SyncFolder(target.folder))
+    if (std::error_code synced = swplatform::SyncFolder(*target.folder))
         return Fail(error, synced);
     if (ExplorerParentPath(from) != ExplorerParentPath(to))
-        if (std::error_code synced = swplatform::SyncFolder(source.folder))
+        if (std::error_code synced = swplatform::SyncFolder(*source.folder))
             return Fail(error, synced);
     error.clear();
     return true;
@@ -99,9 +137,9 @@ bool DeleteExplorerItemFile(const std::string& path, std::error_code& error)
     HeldName held;
     if (std::error_code opened = HoldParentOf(path, held))
         return Fail(error, opened);
-    if (std::error_code removed = swplatform::RemoveFileIn(held.folder, held.name))
+    if (std::error_code removed = swplatform::RemoveFileIn(*held.folder, held.name))
         return Fail(error, removed);
-    if (std::error_code synced = swplatform::SyncFolder(held.folder))
+    if (std::error_code synced = swplatform::SyncFolder(*held.folder))
         return Fail(error, synced);
     error.clear();
     return true;
@@ -113,10 +151,11 @@ bool CopyExplorerFileContent(const std::string& from, const std::string& to, std
     HeldName target;
     if (std::error_code opened = HoldParentOf(from, source))
         return Fail(error, opened);
-    if (std::error_code opened = HoldParentOf(to, target))
+    // A second folder is held apart from the kept one, which holds the first.
+    if (std::error_code opened = HoldParentOf(to, target, ExplorerParentPath(from) == ExplorerParentPath(to)))
         return Fail(error, opened);
     swplatform::ScopedFileHandle in;
-    if (std::error_code opened = swplatform::OpenForReadingIn(source.folder, source.name, in))
+    if (std::error_code opened = swplatform::OpenForReadingIn(*source.folder, source.name, in))
         return Fail(error, opened);
     swplatform::FileIdentity identity;
     if (std::error_code queried = swplatform::QueryIdentity(in, identity))
@@ -124,7 +163,7 @@ bool CopyExplorerFileContent(const std::string& from, const std::string& to, std
     if (!identity.regular)
         return Fail(error, Errno(EINVAL));
     swplatform::ScopedFileHandle out;
-    if (std::error_code created = swplatform::CreateExclusiveIn(target.folder, target.name, identity.mode, out))
+    if (std::error_code created = swplatform::CreateExclusiveIn(*target.folder, target.name, identity.mode, out))
         return Fail(error, created);
     std::error_code failure;
     std::vector<char> buffer(1 << 16);
@@ -151,10 +190,10 @@ bool CopyExplorerFileContent(const std::string& from, const std::string& to, std
     if (std::error_code closed = out.Close(); !failure)
         failure = closed;
     if (!failure)
-        failure = swplatform::SyncFolder(target.folder);
+        failure = swplatform::SyncFolder(*target.folder);
     if (failure) {
         // The file is this call's own, made exclusively above.
-        (void)swplatform::RemoveFileIn(target.folder, target.name);
+        (void)swplatform::RemoveFileIn(*target.folder, target.name);
         return Fail(error, failure);
     }
     error.clear();
@@ -193,7 +232,7 @@ IconExplorerCreateFolderDestinationKind QueryExplorerDestinationKind(const std::
             error = opened;
         return IconExplorerCreateFolderDestinationKind::Missing;
     }
-    const swplatform::PathStatus status = swplatform::QueryStatusIn(held.folder, held.name);
+    const swplatform::PathStatus status = swplatform::QueryStatusIn(*held.folder, held.name);
     if (status.type == swplatform::PathType::NotFound) {
         if (status.error && !IsNotFound(status.error))
             error = status.error;
@@ -208,9 +247,9 @@ bool CreateExplorerDirectory(const std::string& path, std::error_code& error)
     HeldName held;
     if (std::error_code opened = HoldParentOf(path, held))
         return Fail(error, opened);
-    if (std::error_code created = swplatform::CreateFolderIn(held.folder, held.name, 0777))
+    if (std::error_code created = swplatform::CreateFolderIn(*held.folder, held.name, 0777))
         return Fail(error, created);
-    if (std::error_code synced = swplatform::SyncFolder(held.folder))
+    if (std::error_code synced = swplatform::SyncFolder(*held.folder))
         return Fail(error, synced);
     error.clear();
     return true;
@@ -243,12 +282,18 @@ bool RemoveExplorerDirectory(const std::string& path, std::error_code& error)
     HeldName held;
     if (std::error_code opened = HoldParentOf(path, held))
         return Fail(error, opened);
-    if (std::error_code removed = swplatform::RemoveFolderIn(held.folder, held.name))
+    if (std::error_code removed = swplatform::RemoveFolderIn(*held.folder, held.name))
         return Fail(error, removed);
-    if (std::error_code synced = swplatform::SyncFolder(held.folder))
+    if (std::error_code synced = swplatform::SyncFolder(*held.folder))
         return Fail(error, synced);
     error.clear();
     return true;
+}
+
+void ReleaseExplorerStepFolder()
+{
+    t_heldFolder.path.clear();
+    (void)t_heldFolder.folder.Close();
 }
 
 std::string MakeExplorerTemporaryPath(const std::string& folder)

@@ -133,6 +133,11 @@ bool CreateExplorerDirectory(const std::string& path, std::error_code& error);
 IconExplorerFolderContentsState ProbeExplorerFolderContents(const std::string& path, std::error_code& error);
 bool RemoveExplorerDirectory(const std::string& path, std::error_code& error);
 
+// The default steps keep the folder they last worked in open for the next
+// step; an operation lets it go when it ends, so that no folder (or a
+// removable drive) stays busy between operations.
+void ReleaseExplorerStepFolder();
+
 // The folder joined with ".shapewright-rename-<pid>-<n>.tmp", n counting
 // from 1 for the whole process and never reused.
 std::string MakeExplorerTemporaryPath(const std::string& folder);

@@ -149,12 +149,21 @@ bool GoneDespiteThrow(const IconExplorerFileOperationHooks& hooks, const std::st
     }
 }
 
+// Lets the steps' kept folder go when an operation ends, however it ends.
+struct StepFolderRelease {
+    StepFolderRelease() = default;
+    StepFolderRelease(const StepFolderRelease&) = delete;
+    StepFolderRelease& operator=(const StepFolderRelease&) = delete;
+    ~StepFolderRelease() { ReleaseExplorerStepFolder(); }
+};
+
 }  // namespace
 
 IconExplorerCreateFolderResult CreateExplorerFolder(const IconExplorerResolvedFolderMutationTarget& target,
                                                     const std::string& name,
                                                     const IconExplorerCreateFolderHooks& callerHooks)
 {
+    const StepFolderRelease release;
     IconExplorerCreateFolderResult result;
     try {
         const IconExplorerCreateFolderHooks hooks = CompleteExplorerCreateFolderHooks(callerHooks);
@@ -237,6 +246,7 @@ IconExplorerFileOperationResult RenameExplorerItem(const IconExplorerResolvedFil
                                                    const std::string& newName,
                                                    const IconExplorerFileOperationHooks& callerHooks)
 {
+    const StepFolderRelease release;
     IconExplorerFileOperationResult result;
     const IconExplorerFileOperationHooks hooks = CompleteExplorerFileOperationHooks(callerHooks);
     if (target.entry.kind == IconExplorerEntryKind::Folder) {
@@ -357,6 +367,7 @@ IconExplorerFileOperationResult RenameExplorerItem(const IconExplorerResolvedFil
 IconExplorerFileOperationResult DeleteExplorerFile(const IconExplorerResolvedFileOperationTarget& target,
                                                    const IconExplorerFileOperationHooks& callerHooks)
 {
+    const StepFolderRelease release;
     IconExplorerFileOperationResult result;
     const IconExplorerFileOperationHooks hooks = CompleteExplorerFileOperationHooks(callerHooks);
     if (target.entry.kind != IconExplorerEntryKind::SvgFile || !hooks.verifyTarget(target)) {
@@ -402,6 +413,7 @@ std::error_code BeginJournal(IconExplorerOperationJournal& journal, const std::s
 IconExplorerDeleteFilesResult DeleteExplorerFiles(const std::vector<IconExplorerResolvedFileOperationTarget>& targets,
                                                   const IconExplorerFileOperationHooks& callerHooks)
 {
+    const StepFolderRelease release;
     IconExplorerDeleteFilesResult result;
     if (targets.size() < 2) {
         result.status = IconExplorerFileOperationStatus::StaleSelection;
@@ -500,6 +512,7 @@ IconExplorerBatchRenameResult BatchRenameExplorerFiles(
     const std::vector<IconExplorerResolvedFileOperationTarget>& targets, const IconExplorerBatchRenamePattern& pattern,
     const IconExplorerFileOperationHooks& callerHooks)
 {
+    const StepFolderRelease release;
     IconExplorerBatchRenameResult result;
     if (targets.size() < 2 || !IsValidNameComponent(pattern.prefix)) {
         result.status = IconExplorerFileOperationStatus::InvalidName;
