@@ -149,6 +149,20 @@ bool GoneDespiteThrow(const IconExplorerFileOperationHooks& hooks, const std::st
     }
 }
 
+// The file staged under the temporary name is the one the target listed:
+// another process may have swapped a new file in under the old name between
+// the last check and the move.
+bool StagedFileIsTarget(const std::string& staged, const IconExplorerResolvedFileOperationTarget& target)
+{
+    swplatform::FileIdentity identity;
+    if (swplatform::QueryPathIdentity(staged, identity) || !identity.regular)
+        return false;
+    const IconExplorerFileIdentity& listed = target.entry.fileIdentity;
+    if (identity.size != listed.size)
+        return false;
+    return !listed.fileId || (listed.fileId->volumeSerial == identity.device && listed.fileId->fileIndex == identity.inode);
+}
+
 // Lets the steps' kept folder go when an operation ends, however it ends.
 struct StepFolderRelease {
     StepFolderRelease() = default;
@@ -481,6 +495,15 @@ IconExplorerDeleteFilesResult DeleteExplorerFiles(const std::vector<IconExplorer
                 return result;
             }
         }
+        if (UsesDiskFolder(folder))
+            for (const IconExplorerDeleteFilesItem& item : result.items)
+                if (!StagedFileIsTarget(item.temporaryPath, item.target)) {
+                    rollBack(staged, 0);
+                    finishFailed();
+                    if (undo.ok)
+                        result.status = IconExplorerFileOperationStatus::StaleSelection;
+                    return result;
+                }
         for (; deleted < result.items.size(); ++deleted) {
             if (!hooks.deleteFile(result.items[deleted].temporaryPath, result.error)) {
                 rollBack(result.items.size(), deleted);
@@ -614,6 +637,15 @@ IconExplorerBatchRenameResult BatchRenameExplorerFiles(
                 finishFailed();
                 return result;
             }
+        if (UsesDiskFolder(folder))
+            for (const IconExplorerBatchRenameItem& item : result.items)
+                if (!StagedFileIsTarget(item.temporaryPath, item.target)) {
+                    rollBack();
+                    finishFailed();
+                    if (undo.ok)
+                        result.status = IconExplorerFileOperationStatus::StaleSelection;
+                    return result;
+                }
         for (; committed < result.items.size(); ++committed)
             if (!hooks.move(result.items[committed].temporaryPath, result.items[committed].newPath, result.error)) {
                 rollBack();

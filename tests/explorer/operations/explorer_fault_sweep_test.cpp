@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "explorer/operations/ExplorerFileTransactions.h"
@@ -22,6 +24,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using ops_test::FileState;
 using ops_test::FolderPicture;
 using ops_test::Picture;
@@ -247,6 +250,114 @@ TEST(ExplorerFaultSweep, KilledProcessIsRecoveredByTheNextOperation)
             EXPECT_EQ(recovered.journalsReplayed, 1u) << label;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Another process deletes, renames away or replaces one of the selected
+// files at some point of the operation. The operation may finish only where
+// that change no longer concerned it; either way the other process's files
+// stay exactly as it left them and no selected file's bytes are lost but by
+// the other process or a deletion the operation completed.
+TEST(ExplorerFaultSweep, FolderChangedUnderTheOperation)
+{
+    const std::vector<Operation> operations = Operations();
+    std::uint32_t seed = 91;
+    auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    const char* targetNames[] = {"icon-1.svg", "icon-2.svg", "x.svg"};
+    std::map<Status, int> outcomes;
+    for (int run = 0; run < 200; ++run) {
+        const Operation& op = operations[run % operations.size()];
+        ScratchFolder folder;
+        Populate(folder);
+        const FolderPicture start = Picture(folder.Text());
+        const int changeAt = 1 + static_cast<int>(next(8));
+        const int action = static_cast<int>(next(3));
+        const std::string victim = targetNames[next(3)];
+        const std::string label = std::string(op.name) + " run " + std::to_string(run) + ": action " +
+                                  std::to_string(action) + " on " + victim + " before step " +
+                                  std::to_string(changeAt);
+        int steps = 0;
+        bool changed = false;
+        std::string outsiderName;  // what the other process leaves behind
+        std::string outsiderBytes;
+        auto outside = [&] {
+            if (++steps != changeAt)
+                return;
+            const std::string path = folder.PathOf(victim);
+            std::error_code error;
+            if (!fs::exists(path, error))
+                return;  // already staged away: nothing of the selection there
+            changed = true;
+            if (action == 0) {
+                fs::remove(path, error);
+            } else if (action == 1) {
+                outsiderName = "moved-away.svg";
+                outsiderBytes = ops_test::ReadText(path);
+                fs::rename(path, folder.PathOf(outsiderName), error);
+            } else {
+                outsiderName = victim;
+                outsiderBytes = "<svg xmlns=\"http://www.w3.org/2000/svg\"><title>theirs</title></svg>";
+                folder.Write("incoming.part", outsiderBytes);
+                fs::rename(folder.PathOf("incoming.part"), path, error);
+            }
+        };
+        sw::IconExplorerFileOperationHooks hooks;
+        hooks.verifyTarget = [&](const sw::IconExplorerResolvedFileOperationTarget& target) {
+            outside();
+            return sw::VerifyFileOperationTarget(target);
+        };
+        hooks.move = [&](const std::string& from, const std::string& to, std::error_code& error) {
+            outside();
+            return sw::MoveExplorerItem(from, to, error);
+        };
+        hooks.deleteFile = [&](const std::string& path, std::error_code& error) {
+            outside();
+            return sw::DeleteExplorerItemFile(path, error);
+        };
+        const auto [status, deletedCount] = op.run(folder, hooks);
+        ++outcomes[status];
+        (void)sw::RecoverExplorerFolderOperations(folder.Text());
+        const FolderPicture now = Picture(folder.Text());
+        EXPECT_FALSE(HasTemporaryName(now)) << label << "\n" << ops_test::Describe(now);
+        if (!changed) {
+            EXPECT_EQ(status, Status::Completed) << label;
+            continue;
+        }
+        // The other process's file keeps its bytes.
+        if (!outsiderName.empty()) {
+            bool found = false;
+            for (const auto& [name, state] : now)
+                if (state.bytes == outsiderBytes)
+                    found = true;
+            EXPECT_TRUE(found) << label << "\n" << ops_test::Describe(now);
+            if (action == 2 && status != Status::Completed) {
+                EXPECT_EQ(now.count(victim) ? now.at(victim).bytes : "", outsiderBytes) << label;
+            }
+        }
+        // Every selected file's bytes that the other process did not take
+        // away are still there, unless the operation completed a deletion.
+        for (const char* name : targetNames) {
+            if (name == victim || status == Status::Completed)
+                continue;
+            bool found = false;
+            for (const auto& [other, state] : now)
+                if (state.bytes == start.at(name).bytes)
+                    found = true;
+            EXPECT_TRUE(found || deletedCount > 0) << label << ": " << name << " lost\n" << ops_test::Describe(now);
+        }
+        EXPECT_EQ(now.at("keep.svg"), start.at("keep.svg")) << label;
+    }
+    // The change was met by a refusal or a rollback, not only by luck.
+    EXPECT_GT(outcomes[Status::StaleSelection] + outcomes[Status::FilesystemFailure], 0);
+    std::printf("outside changes: %d stale, %d failed, %d rollback failures, %d completed\n",
+                outcomes[Status::StaleSelection], outcomes[Status::FilesystemFailure],
+                outcomes[Status::RollbackFailure], outcomes[Status::Completed]);
 }
 
 }  // namespace
