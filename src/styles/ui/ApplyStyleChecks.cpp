@@ -4,6 +4,8 @@
 
 #include <wx/translation.h>
 
+#include "explorer/operations/ExplorerNameRules.h"
+
 namespace swstylesui {
 
 namespace {
@@ -60,24 +62,6 @@ bool ParseExactIds(const wxString& text, std::vector<std::string>& ids, wxString
     return true;
 }
 
-int ValidateExplorerFolderName(std::string_view name)
-{
-    if (name.empty() || std::all_of(name.begin(), name.end(), [](char c) { return IsExactIdSpace(c); }))
-        return 1;
-    if (name == "." || name == "..")
-        return 2;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            return 3;
-        if (std::string_view("\"*/:<>?\\|").find(c) != std::string_view::npos)
-            return 4;
-    }
-    if (name.back() == '.' || name.back() == ' ')
-        return 5;
-    return 0;
-}
-
 bool IsAbsoluteOutputFolder(const wxString& text)
 {
     if (text.empty() || text.find(wxUniChar(0)) != wxString::npos)
@@ -93,7 +77,7 @@ bool IsValidFilenameSuffix(const wxString& text)
     const std::string utf8 = text.utf8_string();
     if (utf8.find_first_of("/\\:") != std::string::npos || utf8.size() > kMaxOutputPathBytes)
         return false;
-    return ValidateExplorerFolderName("icon" + utf8) == 0;
+    return sw::ValidateExplorerFolderName("icon" + utf8) == sw::IconExplorerFolderNameCheck::Valid;
 }
 
 }  // namespace swstylesui

@@ -23,12 +23,6 @@ inline constexpr std::size_t kMaxOutputPathBytes = 32768;
 // `message` says why.
 bool ParseExactIds(const wxString& text, std::vector<std::string>& ids, wxString& message);
 
-// 0 when `name` can be one file or folder name: not empty or blank, not "."
-// or "..", a single component without control characters or any of
-// "*/:<>?\| and not ending with a dot or a space. Names that are reserved
-// devices elsewhere are ordinary names here.
-int ValidateExplorerFolderName(std::string_view name);
-
 // Not empty, no NUL, absolute ("/" first) and at most 32,768 UTF-8 bytes.
 bool IsAbsoluteOutputFolder(const wxString& text);
 

@@ -2,6 +2,7 @@
 // filename suffix.
 #include <gtest/gtest.h>
 
+#include "explorer/operations/ExplorerNameRules.h"
 #include "styles/ui/ApplyStyleChecks.h"
 
 namespace apply_style_checks_test {
@@ -62,9 +63,9 @@ TEST(ApplyStyleChecks, FolderAndSuffix)
         const char* text;
         bool ok;
     } names[] = {{"icon", true}, {"", false}, {"   ", false}, {".", false}, {"..", false}, {"a/b", false},
-                 {"a\"b", false}, {"bell\x07", false}, {"trailing.", false}, {"nul.txt", true}};
+                 {"a\"b", false}, {"bell\x07", false}, {"trailing.", false}, {"nul.txt", false}};
     for (const Name& name : names)
-        EXPECT_EQ(swstylesui::ValidateExplorerFolderName(name.text) == 0, name.ok) << name.text;
+        EXPECT_EQ(sw::ValidateExplorerFolderName(name.text) == sw::IconExplorerFolderNameCheck::Valid, name.ok) << name.text;
 }
 
 }  // namespace apply_style_checks_test

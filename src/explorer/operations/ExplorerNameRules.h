@@ -1,0 +1,61 @@
+// The rules a new file or folder name of the Icon Explorer must pass, and the
+// builders of the names that batch rename and copies generate. The rules are
+// those of the strictest common desktop file system, so a folder made here
+// can be carried to any other machine; 255 bounds both the UTF-16 length and
+// the UTF-8 bytes of a name. Names are UTF-8 text. All of it is pure and may
+// be called from any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sw {
+
+enum class IconExplorerFolderNameCheck : std::int32_t {
+    Valid = 0,
+    Empty = 1,
+    DotName = 2,
+    NotSingleName = 3,
+    InvalidCharacter = 4,
+    TrailingDotOrSpace = 5,
+    ReservedName = 6,
+};
+
+enum class IconExplorerSvgNameCheck : std::int32_t { Valid = 0, Invalid = 1, NotSvgExtension = 2 };
+
+struct IconExplorerBatchRenamePattern {
+    std::string prefix;
+    bool separator = false;  // "-" between prefix and number
+    bool zeroPad = false;    // numbers padded to the width of the file count
+};
+
+// Empty, too long, ending in a dot or space, holding a control or reserved
+// character, or a device name as its stem (con.svg, Lpt3.svg; not COM0.svg
+// nor con.backup.svg).
+bool IsInvalidWindowsFileName(const std::string& name);
+// The part before the first dot, trailing spaces and dots dropped, is a
+// device name (CON, CLOCK$, CONIN$, COM1, LPT²...).
+bool IsReservedFolderName(const std::string& name);
+// One relative name without reserved characters, not "." nor "..", not
+// ending in a dot or space: the batch rename prefix rule.
+bool IsValidNameComponent(const std::string& text);
+
+IconExplorerSvgNameCheck ValidateSvgFileName(const std::string& name);
+IconExplorerFolderNameCheck ValidateExplorerFolderName(const std::string& name);
+
+// prefix, "-" with the separator, the number padded to `width` digits with
+// zeroPad, ".svg".
+std::string BuildBatchRenameName(const IconExplorerBatchRenamePattern& pattern, std::uint64_t number,
+                                 std::uint32_t width);
+// The decimal digits of the count: the width batch rename pads to.
+std::uint32_t BatchRenameWidth(std::uint64_t count);
+// stem-copy.svg for n = 1, stem-copy-<n>.svg above.
+std::string BuildCopyFileName(const std::string& sourcePath, std::uint64_t n);
+// The stem without its trailing number (and the "-" before it) and spaces.
+std::string SuggestBatchRenamePrefix(const std::string& path);
+// The file name without its last extension; ".svg" alone is its own stem.
+std::string ExplorerFileStem(const std::string& path);
+// The last element of a path.
+std::string ExplorerFileNameOf(const std::string& path);
+
+}  // namespace sw

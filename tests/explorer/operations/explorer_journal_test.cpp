@@ -1,0 +1,94 @@
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "explorer/operations/ExplorerOperationJournal.h"
+#include "support/OperationFixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ops_test::ScratchFolder;
+
+TEST(ExplorerJournal, TextRoundTripAndRefusals)
+{
+    const std::vector<sw::IconExplorerJournalItem> items = {
+        {"a b.svg", ".shapewright-rename-9-1.tmp", "icon-1.svg", 64769, 12},
+        {"line\nbreak.svg", ".shapewright-rename-9-2.tmp", "", 64769, 13},
+    };
+    const std::string text = sw::EncodeExplorerJournal(items);
+    std::vector<sw::IconExplorerJournalItem> back;
+    ASSERT_TRUE(sw::DecodeExplorerJournal(text, back));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[1].originalName, "line\nbreak.svg");
+    EXPECT_EQ(back[0].inode, 12u);
+    const std::string refused[] = {
+        text.substr(0, text.size() - 4),                         // cut short
+        text + "x",                                              // trailing bytes
+        sw::EncodeExplorerJournal({{"../up.svg", "t", "", 1, 2}}),  // a name outside the folder
+        sw::EncodeExplorerJournal({{"a.svg", "sub/t", "", 1, 2}}),
+    };
+    for (const std::string& bad : refused)
+        EXPECT_FALSE(sw::DecodeExplorerJournal(bad, back)) << bad;
+}
+
+// A journal of a process that still runs this program is its operation in
+// progress and is left alone; once the process is gone it is replayed.
+TEST(ExplorerJournal, ReplaysOnlyWhenItsProcessIsGone)
+{
+    ScratchFolder folder;
+    const std::string staged = folder.WriteIcon(".shapewright-rename-1-1.tmp");
+    struct stat st {};
+    ASSERT_EQ(::stat(staged.c_str(), &st), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[1]);
+        char byte = 0;
+        (void)::read(ready[0], &byte, 1);  // until the parent closes its end
+        ::_exit(0);
+    }
+    ::close(ready[0]);
+    const std::string journal = ".shapewright-rename-" + std::to_string(child) + "-journal-1";
+    folder.Write(journal, sw::EncodeExplorerJournal({{"star.svg", ".shapewright-rename-1-1.tmp", "",
+                                                      static_cast<std::uint64_t>(st.st_dev),
+                                                      static_cast<std::uint64_t>(st.st_ino)}}));
+    sw::IconExplorerRecoveryResult result = sw::RecoverExplorerFolderOperations(folder.Text());
+    EXPECT_EQ(result.journalsReplayed, 0u);
+    EXPECT_TRUE(fs::exists(staged));
+
+    ::close(ready[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    result = sw::RecoverExplorerFolderOperations(folder.Text());
+    EXPECT_FALSE(result.error) << result.error.message();
+    EXPECT_EQ(result.journalsReplayed, 1u);
+    EXPECT_EQ(result.filesRestored, 1u);
+    EXPECT_TRUE(fs::exists(folder.PathOf("star.svg")));
+    EXPECT_FALSE(fs::exists(staged));
+    EXPECT_FALSE(fs::exists(folder.PathOf(journal)));
+}
+
+// A file someone else put under a journal's name is not the journal's file
+// and stays where it is.
+TEST(ExplorerJournal, LeavesOtherFilesAlone)
+{
+    ScratchFolder folder;
+    const std::string theirs = folder.WriteIcon(".shapewright-rename-1-7.tmp");
+    folder.Write(".shapewright-rename-" + std::to_string(::getpid()) + "-journal-99",
+                 sw::EncodeExplorerJournal({{"star.svg", ".shapewright-rename-1-7.tmp", "", 1, 1}}));
+    const sw::IconExplorerRecoveryResult result = sw::RecoverExplorerFolderOperations(folder.Text());
+    EXPECT_EQ(result.filesRestored, 0u);
+    EXPECT_TRUE(fs::exists(theirs));
+    EXPECT_FALSE(fs::exists(folder.PathOf("star.svg")));
+}
+
+}  // namespace
