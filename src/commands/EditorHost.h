@@ -94,6 +94,9 @@ public:
     // The sprite editing session the document belongs to; none for a plain
     // icon (and always none without the sprite workspace).
     virtual std::shared_ptr<SpriteEditingSession> SpriteSessionOf(const qvSvgDocument& /*document*/) { return nullptr; }
+    // Stores the canvas zoom and scroll of the session's active entry when
+    // the canvas shows that session.
+    virtual void SaveSpriteEntryView(SpriteEditingSession& /*session*/) {}
 
     // Empties the editor selection (elements, layer ids, edited paths and
     // selected path points).

@@ -12,6 +12,7 @@
 #include "common/text/TextConversion.h"
 #include "sprites/engine/SpriteXml.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/sanitize/SvgSanitizer.h"
 #include "svg/validation/SourceDiagnostics.h"
@@ -23,7 +24,6 @@ namespace {
 const char* const kNoEditableEntry = "This sprite has no editable entry.";
 const char* const kUnrepresentable = "This entry cannot be represented safely by the editor.";
 const char* const kNoLogicalCanvas = "The sprite icon has no finite logical canvas.";
-const char* const kStructureNotAvailable = "Sprite structure changes are not available in this build.";
 const char* const kSharedNotAvailable = "Shared symbol editing is not available in this build.";
 
 std::unique_ptr<InlineSvgContextFinder>& InstalledFinder()
@@ -184,6 +184,12 @@ void Session::Install(std::size_t index, const std::shared_ptr<qvSvgDocument>& w
     m_builtWorkspaces.push_back(workspace);
     m_baselineTexts[index] = workspace->GetSvgText();
     entryWorkspaces[index] = workspace;
+    if (m_currentState && index < m_currentState->workspaces.size() &&
+        (EntryIdentity(index) != m_currentState->sharedEntryId || EntryCount() == 0)) {
+        m_currentState->workspaces[index] = workspace;
+        m_currentState->baselineTexts[index] = m_baselineTexts[index];
+        m_currentState->workspaceFailures[index] = m_workspaceFailures[index];
+    }
 }
 
 std::shared_ptr<qvSvgDocument> Session::PrepareEntryWorkspace(std::size_t index, wxString* error)
@@ -338,10 +344,208 @@ bool Session::CommitSharedSymbolEdit(std::shared_ptr<const sw::SpriteStructureSt
     return false;
 }
 
-bool Session::RestoreStructureState(const std::shared_ptr<const sw::SpriteStructureState>&, bool, std::string& error)
+bool Session::RestoreStructureState(const std::shared_ptr<const sw::SpriteStructureState>& state, bool inventory,
+                                    std::string& error)
 {
-    error = kStructureNotAvailable;
-    return false;
+    wxString message;
+    const bool restored =
+        RestoreStructureState(std::dynamic_pointer_cast<const StructureState>(state), !inventory, &message);
+    error = sw::ToUtf8(message);
+    return restored;
+}
+
+std::shared_ptr<Session::StructureState> Session::CaptureStructureState() const
+{
+    auto state = std::make_shared<StructureState>();
+    state->source = m_source;
+    state->workspaces = entryWorkspaces;
+    state->baselineTexts = m_baselineTexts;
+    state->workspaceFailures = m_workspaceFailures;
+    state->entryViews = m_entryViews;
+    state->entryIds = m_entryIds;
+    state->activeEntry = m_activeEntry;
+    state->stateId = currentRevision;
+    return state;
+}
+
+bool Session::RestoreStructureState(const std::shared_ptr<const StructureState>& state, bool markStale,
+                                    wxString* error)
+{
+    if (!state) {
+        SetError(error, "The sprite history state is missing.");
+        return false;
+    }
+    m_source = state->source;
+    entryWorkspaces = state->workspaces;
+    m_baselineTexts = state->baselineTexts;
+    m_workspaceFailures = state->workspaceFailures;
+    m_entryViews = state->entryViews;
+    m_entryIds = state->entryIds;
+    entryCount = EntryCount();
+    m_activeEntry = state->activeEntry;
+    currentRevision = state->stateId;
+    // The session records workspaces it builds later into the state, so
+    // that undo and redo to it find the same documents.
+    m_currentState = std::const_pointer_cast<StructureState>(state);
+    if (m_sharedWorkspace && !IsSharedEditingActive()) {
+        m_sharedWorkspace.reset();
+        m_sharedEntryId = 0;
+    }
+    if (markStale) {
+        ++m_staleRevision;
+        m_staleEntryIds.insert(state->invalidatedEntryIds.begin(), state->invalidatedEntryIds.end());
+    } else {
+        ++m_inventoryRevision;
+    }
+    ++editCounter;
+    for (std::size_t i = 0; i < entryWorkspaces.size(); ++i)
+        if (entryWorkspaces[i])
+            entryWorkspaces[i]->AttachSpriteWorkspace(shared_from_this(), i);
+    SetError(error, wxString());
+    return true;
+}
+
+bool Session::CollectUsedIds(std::set<std::string>& ids, wxString* error)
+{
+    ids.clear();
+    const wxString text = EffectiveSource(error);
+    if (text.empty())
+        return false;
+    wxXmlDocument document;
+    {
+        wxLogNull quiet;
+        wxStringInputStream input(text);
+        if (!document.Load(input) || !document.GetRoot()) {
+            SetError(error, "The private sprite artwork could not be read safely.");
+            return false;
+        }
+    }
+    std::vector<const wxXmlNode*> queue{document.GetRoot()};
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+        if (queue[q]->HasAttribute("id"))
+            ids.insert(sw::ToUtf8(queue[q]->GetAttribute("id")));
+        for (const wxXmlNode* child = queue[q]->GetChildren(); child; child = child->GetNext())
+            if (child->GetType() == wxXML_ELEMENT_NODE)
+                queue.push_back(child);
+    }
+    m_builtWorkspaces.erase(std::remove_if(m_builtWorkspaces.begin(), m_builtWorkspaces.end(),
+                                           [](const std::weak_ptr<qvSvgDocument>& w) { return w.expired(); }),
+                            m_builtWorkspaces.end());
+    std::vector<std::shared_ptr<qvSvgDocument>> live;
+    for (const std::shared_ptr<qvSvgDocument>& workspace : entryWorkspaces)
+        if (workspace)
+            live.push_back(workspace);
+    for (const std::weak_ptr<qvSvgDocument>& built : m_builtWorkspaces)
+        if (std::shared_ptr<qvSvgDocument> workspace = built.lock())
+            live.push_back(std::move(workspace));
+    std::set<const qvSvgDocument*> seen;
+    for (const std::shared_ptr<qvSvgDocument>& workspace : live) {
+        if (!seen.insert(workspace.get()).second)
+            continue;
+        for (const wxlunasvg::SVGElement* element : workspace->GetElements()) {
+            const std::string& id = element->getAttribute("id");
+            if (!id.empty())
+                ids.insert(id);
+        }
+    }
+    SetError(error, wxString());
+    return true;
+}
+
+bool Session::ManageEntries(const StructureRequest& request, std::shared_ptr<StructureState>& before,
+                            std::shared_ptr<StructureState>& after, wxString* error)
+{
+    SetError(error, wxString());
+    if (IsSharedEditingActive()) {
+        SetError(error, "Finish shared-symbol editing before managing sprite icons.");
+        return false;
+    }
+    const wxString effective = EffectiveSource(error);
+    if (effective.empty())
+        return false;
+    Source pending;
+    if (pending.Load(effective, error) != Source::LoadResult::Loaded)
+        return false;
+    const StructureQualification qualification = pending.QualifyStructureChange(request);
+    if (!qualification.allowed) {
+        SetError(error, qualification.reason);
+        return false;
+    }
+    std::set<std::string> used;
+    if (!CollectUsedIds(used, error))
+        return false;
+    for (const wxString& id : request.retainedIds)
+        used.insert(sw::ToUtf8(id));
+    StructureRequest reserved = request;
+    reserved.retainedIds.clear();
+    for (const std::string& id : used)
+        reserved.retainedIds.push_back(sw::FromUtf8(id));
+    wxString changed;
+    std::vector<std::size_t> origins;
+    std::size_t show = 0;
+    if (!pending.Transform(reserved, changed, origins, show, error))
+        return false;
+    if (changed == effective) {
+        SetError(error, "The sprite is already in the requested state.");
+        return false;
+    }
+
+    auto next = std::make_shared<StructureState>();
+    if (next->source.Load(changed, error) != Source::LoadResult::Loaded)
+        return false;
+    const std::vector<Entry>& newEntries = next->source.Entries();
+    if (origins.size() != newEntries.size()) {
+        SetError(error, "The sprite operation could not be validated safely.");
+        return false;
+    }
+    const std::size_t committed = EntryCount();
+    next->activeEntry = newEntries.empty() ? 0 : std::min(show, newEntries.size() - 1);
+    const std::size_t slots = std::max<std::size_t>(newEntries.size(), 1);
+    next->workspaces.assign(slots, nullptr);
+    next->baselineTexts.assign(slots, wxString());
+    next->workspaceFailures.assign(slots, wxString());
+    next->entryViews.assign(slots, EntryView());
+    next->entryIds.reserve(newEntries.size());
+
+    // Entries whose workspaces cannot be carried over: a renamed entry and
+    // what refers to it, and every user of a shared gradient.
+    std::vector<bool> stale(committed, false);
+    const auto mark = [&stale](std::size_t index) {
+        if (index < stale.size())
+            stale[index] = true;
+    };
+    if (request.kind == static_cast<std::int32_t>(StructureKind::Rename)) {
+        mark(request.index);
+        for (std::size_t user : qualification.users)
+            mark(user);
+    }
+    for (const Source* source : {&m_source, &pending})
+        for (const SharedResource& gradient : source->SharedGradientUsers())
+            for (std::size_t user : gradient.users)
+                mark(user);
+
+    std::uint64_t lastEntryId = m_lastEntryId;
+    for (std::size_t i = 0; i < newEntries.size(); ++i) {
+        const std::size_t j = origins[i];
+        if (j >= committed) {
+            next->entryIds.push_back(++lastEntryId);
+            continue;
+        }
+        next->entryIds.push_back(m_entryIds[j]);
+        next->entryViews[i] = m_entryViews[j];
+        const Entry& was = Entries()[j];
+        if (stale[j] || was.editable != newEntries[i].editable || was.previewable != newEntries[i].previewable)
+            continue;
+        next->workspaces[i] = entryWorkspaces[j];
+        next->workspaceFailures[i] = m_workspaceFailures[j];
+        if (entryWorkspaces[j])
+            next->baselineTexts[i] = entryWorkspaces[j]->GetSvgText();
+    }
+    m_lastEntryId = lastEntryId;
+    next->stateId = ++nextRevision;
+    before = CaptureStructureState();
+    after = std::move(next);
+    return true;
 }
 
 }  // namespace swsprite

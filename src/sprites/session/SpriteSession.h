@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,26 @@ public:
     // false, no message) or cannot be opened as one (`isSprite` true, the
     // reason in `error`). `precision` 0 to 5 rounds the icons' geometry on
     // load, which marks the sprite modified when anything was rounded.
+    // A snapshot of the session's structure: the loaded source and the
+    // workspace documents themselves (shared, so undo puts back the very
+    // documents with their pending edits), with the per-entry texts, views
+    // and identities. Never changed once handed out, except that a workspace
+    // the session builds later is recorded into its current state.
+    struct StructureState : public sw::SpriteStructureState {
+        Source source;
+        std::vector<std::shared_ptr<qvSvgDocument>> workspaces;
+        std::vector<wxString> baselineTexts;
+        std::vector<wxString> workspaceFailures;
+        std::vector<EntryView> entryViews;
+        std::vector<std::uint64_t> entryIds;
+        std::size_t activeEntry = 0;
+        std::uint64_t stateId = 0;
+        std::vector<std::uint64_t> invalidatedEntryIds;
+        std::uint64_t sharedEntryId = 0;
+
+        bool InvalidatesEntries() const override { return !invalidatedEntryIds.empty(); }
+    };
+
     static std::unique_ptr<qvSvgDocument> Create(const wxString& text, const wxString& path, wxString* error,
                                                  bool* isSprite, int precision = -1);
 
@@ -97,6 +118,22 @@ public:
     wxString EffectiveSource(wxString* error) const;
     std::string EffectiveSource(std::string& reason) const override;
 
+    std::shared_ptr<StructureState> CaptureStructureState() const;
+    // `markStale`: the entries the state invalidated are to be refreshed;
+    // otherwise the entry list itself may have changed.
+    bool RestoreStructureState(const std::shared_ptr<const StructureState>& state, bool markStale, wxString* error);
+    // Prepares an add, duplicate, rename, remove, move or sort of icons on
+    // the sprite with its pending edits, as two states; the session is not
+    // changed until the after-state is restored.
+    bool ManageEntries(const StructureRequest& request, std::shared_ptr<StructureState>& before,
+                       std::shared_ptr<StructureState>& after, wxString* error);
+    // Every id the sprite and every workspace the session ever built (that
+    // still exists, so that an undo cannot bring back a clashing one) use.
+    bool CollectUsedIds(std::set<std::string>& ids, wxString* error);
+    std::uint64_t InventoryRevision() const { return m_inventoryRevision; }
+    std::uint64_t StaleRevision() const { return m_staleRevision; }
+    const std::set<std::uint64_t>& StaleEntryIds() const { return m_staleEntryIds; }
+
     bool RequestEntryActivation(std::size_t index);
     void SetCanvasSessionCallback(std::function<bool(std::size_t)> handler);
 
@@ -107,6 +144,7 @@ public:
     std::vector<sw::SpriteEntryKey> EntryKeys() const override;
     std::optional<std::size_t> EntryIndexOf(const qvSvgDocument& workspace) const override;
     bool IsEntryViewAvailable(std::size_t index) const override;
+    std::size_t ActiveEntryIndex() const override { return m_activeEntry; }
     bool CommitSharedSymbolEdit(std::shared_ptr<const sw::SpriteStructureState>& before,
                                 std::shared_ptr<const sw::SpriteStructureState>& after, std::string& error) override;
     bool RestoreStructureState(const std::shared_ptr<const sw::SpriteStructureState>& state, bool inventory,
@@ -135,8 +173,10 @@ private:
     std::uint64_t m_lastEntryId = 0;
     std::uint64_t m_inventoryRevision = 0;
     std::uint64_t m_staleRevision = 0;
+    std::set<std::uint64_t> m_staleEntryIds;
     std::uint64_t m_sharedEntryId = 0;
     std::shared_ptr<qvSvgDocument> m_sharedWorkspace;
+    std::shared_ptr<StructureState> m_currentState;
     std::function<bool(std::size_t)> m_activationHandler;
     std::size_t m_activeEntry = 0;
 };

@@ -12,6 +12,7 @@
 #include "commands/core/Command.h"
 #include "commands/history/CommandHistory.h"
 #include "common/text/TextConversion.h"
+#include "sprites/session/EnginePasteProbe.h"
 #include "sprites/session/SpriteSession.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
@@ -250,4 +251,147 @@ TEST_F(SpriteSessionEdits, UndoBackToTheOpenedStateMakesTheSpriteClean)
         EXPECT_STREQ(e.what(), "This sprite entry is protected and cannot be edited.");
     }
     m_host->active = nullptr;
+}
+
+namespace {
+
+sw::CommandHistory::PrepareSpriteStates Manage(Session& session, swsprite::StructureRequest request)
+{
+    return [&session, request](std::shared_ptr<const sw::SpriteStructureState>& before,
+                               std::shared_ptr<const sw::SpriteStructureState>& after, std::string& error) {
+        std::shared_ptr<Session::StructureState> b;
+        std::shared_ptr<Session::StructureState> a;
+        wxString message;
+        const bool ok = session.ManageEntries(request, b, a, &message);
+        error = sw::ToUtf8(message);
+        before = b;
+        after = a;
+        return ok;
+    };
+}
+
+swsprite::StructureRequest Request(swsprite::StructureKind kind, std::size_t index, std::size_t target)
+{
+    swsprite::StructureRequest request;
+    request.kind = static_cast<std::int32_t>(kind);
+    request.index = index;
+    request.target = target;
+    return request;
+}
+
+}  // namespace
+
+TEST_F(SpriteSessionEdits, StructureChangesAreOneStepThatUndoAndRedoRestoreExactly)
+{
+    OpenSprite open = Open(ThreeIcons());
+    ASSERT_TRUE(open.session);
+    Session& session = *open.session;
+    session.SetCanvasSessionCallback([](std::size_t) { return true; });
+    m_host->active = session.PrepareEntryWorkspace(0).get();
+    m_host->session = open.session;
+    sw::CommandHistory history;
+    std::string error;
+
+    // A move to the place the icon has records nothing.
+    EXPECT_FALSE(history.SubmitSpriteStructureChange(
+        open.session, Manage(session, Request(swsprite::StructureKind::Move, 1, 1)), error));
+    EXPECT_EQ(error, "The sprite is already in the requested state.");
+    EXPECT_FALSE(history.CanUndo());
+
+    // An open transaction refuses before anything is prepared.
+    ASSERT_TRUE(history.BeginTransaction("t", "T"));
+    bool prepared = false;
+    EXPECT_FALSE(history.SubmitSpriteStructureChange(
+        open.session,
+        [&prepared](std::shared_ptr<const sw::SpriteStructureState>&, std::shared_ptr<const sw::SpriteStructureState>&,
+                    std::string&) { return prepared = true; },
+        error));
+    EXPECT_EQ(error, "Finish the current editing transaction before changing sprite icons.");
+    EXPECT_FALSE(prepared);
+    ASSERT_TRUE(history.RollbackTransaction("t"));
+
+    const wxString original = session.EffectiveSource(nullptr);
+    const std::vector<sw::SpriteEntryKey> keys = session.EntryKeys();
+    ASSERT_TRUE(history.SubmitSpriteStructureChange(
+        open.session, Manage(session, Request(swsprite::StructureKind::Move, 0, 2)), error))
+        << error;
+    EXPECT_EQ(history.UndoCount(), 1u);
+    const wxString moved = session.EffectiveSource(nullptr);
+    EXPECT_NE(moved, original);
+    EXPECT_EQ(session.Entries()[2].id, "a");
+    EXPECT_EQ(session.EntryKeys(), (std::vector<sw::SpriteEntryKey>{keys[1], keys[2], keys[0]}));
+    EXPECT_TRUE(open.carrier->IsModified());
+
+    history.Undo();
+    EXPECT_EQ(session.EffectiveSource(nullptr), original);
+    EXPECT_EQ(session.EntryKeys(), keys);
+    EXPECT_FALSE(open.carrier->IsModified());
+    history.Redo();
+    EXPECT_EQ(session.EffectiveSource(nullptr), moved);
+    EXPECT_EQ(session.Entries()[2].id, "a");
+    m_host->active = nullptr;
+}
+
+TEST_F(SpriteSessionEdits, UndoingADuplicateGivesBackTheWorkspacesWithTheirPendingEdits)
+{
+    OpenSprite open = Open(ThreeIcons());
+    ASSERT_TRUE(open.session);
+    Session& session = *open.session;
+    session.SetCanvasSessionCallback([](std::size_t) { return true; });
+    const std::shared_ptr<qvSvgDocument> first = session.PrepareEntryWorkspace(0);
+    m_host->active = first.get();
+    m_host->session = open.session;
+    sw::CommandHistory history;
+    history.Submit(std::make_unique<SetPathData>(*first, "M5 5L6 6"));
+    const std::shared_ptr<qvSvgDocument> third = session.PrepareEntryWorkspace(2);
+    const wxString pending = first->GetSvgText();
+    const wxString withEdit = session.EffectiveSource(nullptr);
+
+    std::string error;
+    ASSERT_TRUE(history.SubmitSpriteStructureChange(
+        open.session, Manage(session, Request(swsprite::StructureKind::Duplicate, 0, swsprite::kNoIndex)), error))
+        << error;
+    ASSERT_EQ(session.EntryCount(), 4u);
+    // The copy is a new entry with a fresh identity; the edit went into the
+    // sprite text and stays there.
+    EXPECT_EQ(session.EntryKeys().size(), 4u);
+    EXPECT_NE(sw::ToUtf8(session.EffectiveSource(nullptr)).find("M5 5L6 6"), std::string::npos);
+
+    history.Undo();
+    ASSERT_EQ(session.EntryCount(), 3u);
+    EXPECT_EQ(session.entryWorkspaces[0], first);
+    EXPECT_EQ(session.entryWorkspaces[2], third);
+    EXPECT_EQ(first->GetSvgText(), pending);
+    EXPECT_EQ(session.EffectiveSource(nullptr), withEdit);
+    m_host->active = nullptr;
+}
+
+TEST(SpritePasteProbe, TheEngineProjectsTheOneIconOfAPasteSprite)
+{
+    swsprite::EnginePasteProbe probe;
+    const struct {
+        const char* name;
+        std::string sprite;
+        bool ok;
+        const char* message;
+    } cases[] = {
+        {"one icon",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\"><symbol id=\"p\" viewBox=\"0 0 8 8\">"
+         "<path d=\"M0 0h4v4z\"/></symbol></svg>",
+         true, ""},
+        {"two icons",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\"><symbol id=\"p\" viewBox=\"0 0 8 8\"/>"
+         "<symbol id=\"q\" viewBox=\"0 0 8 8\"/></svg>",
+         false, "The inserted SVG must form exactly one sprite icon."},
+    };
+    for (const auto& c : cases) {
+        std::string projected;
+        std::string message = "stale";
+        EXPECT_EQ(probe.ProjectSingleEntry(c.sprite, projected, message), c.ok) << c.name;
+        EXPECT_EQ(message, c.message) << c.name;
+        if (c.ok) {
+            EXPECT_NE(projected.find("<path d=\"M0 0h4v4z\""), std::string::npos) << projected;
+            EXPECT_NE(projected.find("viewBox=\"0 0 8 8\""), std::string::npos) << projected;
+        }
+    }
 }
