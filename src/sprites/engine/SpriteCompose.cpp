@@ -52,8 +52,12 @@ bool Source::Compose(const std::vector<EntryEdit>& edits, wxString& text, wxStri
         return false;
     Source composed;
     if (composed.Load(intermediate, error) != LoadResult::Loaded ||
-        composed.Entries().size() != m_impl->entries.size())
+        composed.Entries().size() != m_impl->entries.size()) {
+        // A refusal must say why: an empty message would look like success.
+        if (!error || error->empty())
+            SetError(error, "The sprite operation could not be validated safely.");
         return false;
+    }
     return composed.ComposeNamedViewEdits(views, text, error);
 }
 
