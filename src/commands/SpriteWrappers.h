@@ -52,6 +52,23 @@ public:
                                        std::string& error) = 0;
     // The entry the editor shows.
     virtual std::size_t ActiveEntryIndex() const { return 0; }
+    // A shared gradient replaced by new markup, or the declarations of a
+    // shared CSS class replaced, worked out as the states before and after;
+    // the session itself is not changed. By default there is nothing shared.
+    virtual bool EditSharedGradient(const std::string& /*gradientId*/, const std::string& /*markup*/,
+                                    std::shared_ptr<const SpriteStructureState>& /*before*/,
+                                    std::shared_ptr<const SpriteStructureState>& /*after*/, std::string& error)
+    {
+        error = "The shared gradient does not exist.";
+        return false;
+    }
+    virtual bool EditSharedStyle(const std::string& /*className*/, const std::string& /*declarations*/,
+                                 std::shared_ptr<const SpriteStructureState>& /*before*/,
+                                 std::shared_ptr<const SpriteStructureState>& /*after*/, std::string& error)
+    {
+        error = "The shared CSS class does not exist.";
+        return false;
+    }
 
     // Revisions: the sprite counts as modified while the current revision
     // differs from the saved one.

@@ -232,6 +232,45 @@ bool CommandHistory::SubmitPreparedSpriteTransaction(const std::shared_ptr<Sprit
         error);
 }
 
+bool CommandHistory::SubmitSharedGradientEdit(const std::shared_ptr<SpriteEditingSession>& session,
+                                              const std::string& gradientId, const std::string& markup,
+                                              std::string& error)
+{
+    error.clear();
+    if (!SharedResourceEditAllowed(session, error))
+        return false;
+    std::shared_ptr<const SpriteStructureState> before;
+    std::shared_ptr<const SpriteStructureState> after;
+    if (!session->EditSharedGradient(gradientId, markup, before, after, error))
+        return false;
+    return SubmitPreparedSpriteTransaction(session, before, after, error);
+}
+
+bool CommandHistory::SubmitSharedStyleEdit(const std::shared_ptr<SpriteEditingSession>& session,
+                                           const std::string& className, const std::string& declarations,
+                                           std::string& error)
+{
+    error.clear();
+    if (!SharedResourceEditAllowed(session, error))
+        return false;
+    std::shared_ptr<const SpriteStructureState> before;
+    std::shared_ptr<const SpriteStructureState> after;
+    if (!session->EditSharedStyle(className, declarations, before, after, error))
+        return false;
+    return SubmitPreparedSpriteTransaction(session, before, after, error);
+}
+
+bool CommandHistory::SharedResourceEditAllowed(const std::shared_ptr<SpriteEditingSession>& session,
+                                               std::string& error) const
+{
+    if (!session || m_singleStepDepth > 0 || SessionOf(CurrentEditorHost().ActiveDocument()) != session) {
+        error = "Finish the current editing transaction before changing shared resources.";
+        return false;
+    }
+    CurrentEditorHost().SaveSpriteEntryView(*session);
+    return true;
+}
+
 bool CommandHistory::RecordSpriteStructureCommand(std::unique_ptr<Command> command, std::string& error)
 {
     ReserveOneMore(m_transaction ? m_transaction->commands : m_undo);

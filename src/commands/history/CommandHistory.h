@@ -70,6 +70,10 @@ public:
                                                    std::string& error)>;
     bool SubmitSpriteStructureChange(const std::shared_ptr<SpriteEditingSession>& session,
                                      const PrepareSpriteStates& prepare, std::string& error);
+    bool SubmitSharedGradientEdit(const std::shared_ptr<SpriteEditingSession>& session, const std::string& gradientId,
+                                  const std::string& markup, std::string& error);
+    bool SubmitSharedStyleEdit(const std::shared_ptr<SpriteEditingSession>& session, const std::string& className,
+                               const std::string& declarations, std::string& error);
     bool SubmitPreparedSpriteTransaction(const std::shared_ptr<SpriteEditingSession>& session,
                                          std::shared_ptr<const SpriteStructureState> before,
                                          std::shared_ptr<const SpriteStructureState> after, std::string& error,
@@ -85,6 +89,7 @@ private:
 
     void PushUndoDroppingRedo(std::unique_ptr<Command> command);
     bool RecordSpriteStructureCommand(std::unique_ptr<Command> command, std::string& error);
+    bool SharedResourceEditAllowed(const std::shared_ptr<SpriteEditingSession>& session, std::string& error) const;
 
     std::vector<std::unique_ptr<Command>> m_undo;
     std::vector<std::unique_ptr<Command>> m_redo;

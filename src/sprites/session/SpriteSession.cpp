@@ -24,6 +24,7 @@ namespace {
 const char* const kNoEditableEntry = "This sprite has no editable entry.";
 const char* const kUnrepresentable = "This entry cannot be represented safely by the editor.";
 const char* const kNoLogicalCanvas = "The sprite icon has no finite logical canvas.";
+const char* const kNotValidated = "The sprite operation could not be validated safely.";
 const char* const kSharedNotAvailable = "Shared symbol editing is not available in this build.";
 
 std::unique_ptr<InlineSvgContextFinder>& InstalledFinder()
@@ -402,6 +403,78 @@ bool Session::RestoreStructureState(const std::shared_ptr<const StructureState>&
         if (entryWorkspaces[i])
             entryWorkspaces[i]->AttachSpriteWorkspace(shared_from_this(), i);
     SetError(error, wxString());
+    return true;
+}
+
+bool Session::EditSharedGradient(const std::string& gradientId, const std::string& markup,
+                                 std::shared_ptr<const sw::SpriteStructureState>& before,
+                                 std::shared_ptr<const sw::SpriteStructureState>& after, std::string& error)
+{
+    wxString message;
+    const bool ok = EditSharedResource(true, sw::FromUtf8(gradientId), sw::FromUtf8(markup), before, after, message);
+    error = sw::ToUtf8(message);
+    return ok;
+}
+
+bool Session::EditSharedStyle(const std::string& className, const std::string& declarations,
+                              std::shared_ptr<const sw::SpriteStructureState>& before,
+                              std::shared_ptr<const sw::SpriteStructureState>& after, std::string& error)
+{
+    wxString message;
+    const bool ok =
+        EditSharedResource(false, sw::FromUtf8(className), sw::FromUtf8(declarations), before, after, message);
+    error = sw::ToUtf8(message);
+    return ok;
+}
+
+bool Session::EditSharedResource(bool gradient, const wxString& name, const wxString& replacement,
+                                 std::shared_ptr<const sw::SpriteStructureState>& before,
+                                 std::shared_ptr<const sw::SpriteStructureState>& after, wxString& error)
+{
+    error.clear();
+    const wxString effective = EffectiveSource(&error);
+    if (effective.empty())
+        return false;
+    Source pending;
+    if (pending.Load(effective, &error) != Source::LoadResult::Loaded) {
+        if (error.empty())
+            error = kNotValidated;
+        return false;
+    }
+    wxString changed;
+    std::vector<std::size_t> users;
+    const bool replaced = gradient ? pending.ReplaceSharedGradient(name, replacement, changed, users, &error)
+                                   : pending.ReplaceSharedStyle(name, replacement, changed, users, &error);
+    if (!replaced)
+        return false;
+    if (changed == effective) {
+        error = gradient ? "The shared gradient is already in the requested state."
+                         : "The shared style is already in the requested state.";
+        return false;
+    }
+    auto next = std::make_shared<StructureState>();
+    if (next->source.Load(changed) != Source::LoadResult::Loaded || next->source.Entries().size() != EntryCount()) {
+        // The engine's text did not load as the same sprite: refused, with a
+        // message, rather than an empty one that would read as success.
+        error = kNotValidated;
+        return false;
+    }
+    for (std::size_t i = 0; i < EntryCount(); ++i)
+        if (next->source.Entries()[i].id != Entries()[i].id) {
+            error = gradient ? "The shared gradient edit changed the sprite inventory."
+                             : "The shared style edit changed the sprite inventory.";
+            return false;
+        }
+    next->activeEntry = m_activeEntry;
+    next->entryViews = m_entryViews;
+    next->entryIds = m_entryIds;
+    const std::size_t slots = std::max<std::size_t>(EntryCount(), 1);
+    next->workspaces.assign(slots, nullptr);
+    next->baselineTexts.assign(slots, wxString());
+    next->workspaceFailures.assign(slots, wxString());
+    next->stateId = ++nextRevision;
+    before = CaptureStructureState();
+    after = std::move(next);
     return true;
 }
 

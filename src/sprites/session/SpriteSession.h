@@ -127,6 +127,15 @@ public:
     // changed until the after-state is restored.
     bool ManageEntries(const StructureRequest& request, std::shared_ptr<StructureState>& before,
                        std::shared_ptr<StructureState>& after, wxString* error);
+    // A shared gradient or class of the sprite with its pending edits
+    // replaced, as two states; every workspace is rebuilt afterwards, since a
+    // shared resource can change the look of any icon.
+    bool EditSharedGradient(const std::string& gradientId, const std::string& markup,
+                            std::shared_ptr<const sw::SpriteStructureState>& before,
+                            std::shared_ptr<const sw::SpriteStructureState>& after, std::string& error) override;
+    bool EditSharedStyle(const std::string& className, const std::string& declarations,
+                         std::shared_ptr<const sw::SpriteStructureState>& before,
+                         std::shared_ptr<const sw::SpriteStructureState>& after, std::string& error) override;
     // Every id the sprite and every workspace the session ever built (that
     // still exists, so that an undo cannot bring back a clashing one) use.
     bool CollectUsedIds(std::set<std::string>& ids, wxString* error);
@@ -157,6 +166,9 @@ public:
 private:
     Session() = default;
 
+    bool EditSharedResource(bool gradient, const wxString& name, const wxString& replacement,
+                            std::shared_ptr<const sw::SpriteStructureState>& before,
+                            std::shared_ptr<const sw::SpriteStructureState>& after, wxString& error);
     bool BuildWorkspace(std::size_t index, std::shared_ptr<qvSvgDocument>& workspace, wxString& failure);
     void Install(std::size_t index, const std::shared_ptr<qvSvgDocument>& workspace);
 

@@ -395,3 +395,57 @@ TEST(SpritePasteProbe, TheEngineProjectsTheOneIconOfAPasteSprite)
         }
     }
 }
+
+TEST_F(SpriteSessionEdits, SharedGradientAndStyleEditsAreOneStepForEveryUser)
+{
+    OpenSprite open = Open(ThreeIcons());
+    ASSERT_TRUE(open.session);
+    Session& session = *open.session;
+    session.SetCanvasSessionCallback([](std::size_t) { return true; });
+    const std::shared_ptr<qvSvgDocument> first = session.PrepareEntryWorkspace(0);
+    m_host->active = first.get();
+    m_host->session = open.session;
+    sw::CommandHistory history;
+    std::string error;
+
+    const std::vector<swsprite::SharedResource> gradients = session.CommittedSource().SharedGradientUsers();
+    ASSERT_EQ(gradients.size(), 1u);
+    ASSERT_EQ(gradients[0].id, "sg");
+    const std::string markup = sw::ToUtf8(gradients[0].markup);
+    EXPECT_FALSE(history.SubmitSharedGradientEdit(open.session, "sg", markup, error));
+    EXPECT_EQ(error, "The shared gradient is already in the requested state.");
+    EXPECT_FALSE(history.CanUndo());
+
+    const wxString original = session.EffectiveSource(nullptr);
+    std::string green = markup;
+    green.replace(green.find("red"), 3, "green");
+    ASSERT_TRUE(history.SubmitSharedGradientEdit(open.session, "sg", green, error)) << error;
+    EXPECT_EQ(history.UndoCount(), 1u);
+    // Every workspace is rebuilt from the new text: the icon shows the change.
+    EXPECT_FALSE(session.entryWorkspaces[0]);
+    const std::shared_ptr<qvSvgDocument> rebuilt = session.PrepareEntryWorkspace(0);
+    ASSERT_TRUE(rebuilt);
+    EXPECT_NE(sw::ToUtf8(rebuilt->GetSvgText()).find("green"), std::string::npos);
+    const wxString changed = session.EffectiveSource(nullptr);
+    EXPECT_NE(sw::ToUtf8(changed).find("stop-color=\"green\""), std::string::npos);
+
+    history.Undo();
+    EXPECT_EQ(session.EffectiveSource(nullptr), original);
+    EXPECT_EQ(session.entryWorkspaces[0], first);
+    EXPECT_FALSE(open.carrier->IsModified());
+    history.Redo();
+    EXPECT_EQ(session.EffectiveSource(nullptr), changed);
+    EXPECT_EQ(session.entryWorkspaces[0], rebuilt);
+
+    m_host->active = session.entryWorkspaces[0].get();
+    EXPECT_FALSE(history.SubmitSharedStyleEdit(open.session, "ink", "fill: #123456;", error));
+    EXPECT_EQ(error, "The shared CSS class is unchanged.") << "the engine says so first";
+    ASSERT_TRUE(history.SubmitSharedStyleEdit(open.session, "ink", "fill: #654321;", error)) << error;
+    EXPECT_NE(sw::ToUtf8(session.EffectiveSource(nullptr)).find(".ink { fill: #654321; }"), std::string::npos)
+        << sw::ToUtf8(session.EffectiveSource(nullptr));
+
+    // Not the session of the active document: refused before anything runs.
+    m_host->active = nullptr;
+    EXPECT_FALSE(history.SubmitSharedStyleEdit(open.session, "ink", "fill: #000000;", error));
+    EXPECT_EQ(error, "Finish the current editing transaction before changing shared resources.");
+}
