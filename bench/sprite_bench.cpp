@@ -288,17 +288,24 @@ SessionTimes TimeSession(const wxString& text)
         if (composed.empty())
             std::printf("  compose of %d icons failed: %s\n", edited, error.utf8_str().data());
     }
+    // The move runs on a freshly opened session, so that it times the
+    // structure change itself rather than the composition of the edits.
+    std::unique_ptr<qvSvgDocument> moveCarrier = swsprite::Session::Create(text, wxString(), &error, &isSprite);
+    if (!moveCarrier)
+        return times;
+    const auto moving = std::dynamic_pointer_cast<swsprite::Session>(moveCarrier->GetSpriteSession());
+    moving->SetCanvasSessionCallback([](std::size_t) { return true; });
     swsprite::StructureRequest move;
     move.kind = static_cast<std::int32_t>(swsprite::StructureKind::Move);
     move.index = 0;
-    move.target = session->EntryCount() - 1;
+    move.target = moving->EntryCount() - 1;
     std::shared_ptr<swsprite::Session::StructureState> before;
     std::shared_ptr<swsprite::Session::StructureState> after;
     start = Clock::now();
-    const bool prepared = session->ManageEntries(move, before, after, &error);
+    const bool prepared = moving->ManageEntries(move, before, after, &error);
     std::unique_ptr<sw::SpriteStructureCommand> command;
     if (prepared) {
-        command = std::make_unique<sw::SpriteStructureCommand>(session, before, after);
+        command = std::make_unique<sw::SpriteStructureCommand>(moving, before, after);
         command->execute();
     }
     times.moveSeconds = Seconds(start);
