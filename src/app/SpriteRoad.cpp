@@ -24,7 +24,7 @@ public:
         // Most opens are plain icons: a text that names neither a sprite
         // marker, a symbol nor a view cannot be one and is not loaded twice.
         if (text.find("data-quorvel-sprite") == std::string::npos && text.find("symbol") == std::string::npos &&
-            text.find("view") == std::string::npos)
+            text.find("<view") == std::string::npos && text.find(":view") == std::string::npos)
             return false;
         swsprite::Source source;
         return source.Load(FromUtf8(text)) != swsprite::Source::LoadResult::NotSprite;
