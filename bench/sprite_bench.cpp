@@ -1,6 +1,6 @@
 // Sprite loading throughput.
 //
-//   sprite_bench <folder> [--large] [--edits] [--export <out>]
+//   sprite_bench <folder> [--large] [--edits] [--session] [--export <out>]
 //
 // Every *.svg under the folder is loaded as a sprite; each sprite gets one
 // line per icon with its kind, flags and reason, for review. --large adds a
@@ -18,7 +18,12 @@
 // icon of every sprite to its standalone SVG, then exports each sprite
 // through the export engine into <out> as SVG and as PNG at 24 and 48
 // pixels; the summary adds the icon count, the median conversion time and
-// the two export times.
+// the two export times. --session opens every sprite (the large one too) as
+// an editing session to its first workspace, composes the text to save with
+// 1, 10 and 100 edited icons, and moves the first icon to the end as one
+// recorded step with its undo and redo; the summary gives the large
+// sprite's figures (the slowest real ones without --large) beside the
+// engine's load of the same text.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -34,6 +39,9 @@
 #include "sprites/engine/SpriteSource.h"
 #include "sprites/engine/SpriteStandalone.h"
 #include "sprites/export/SpriteExport.h"
+#include "sprites/session/SpriteSession.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
 #include "support/BenchSupport.h"
 #include "support/GeneratedIcons.h"
 
@@ -222,6 +230,103 @@ void TimeExport(const std::string& bytes, const swsprite::Source& source, const 
     }
 }
 
+struct SessionTimes {
+    double loadSeconds = 0;  // the engine's load of the same text
+    double openSeconds = 0;
+    double composeSeconds[3] = {0, 0, 0};
+    int edited[3] = {0, 0, 0};
+    double moveSeconds = 0;
+    double undoMs = 0;
+    double redoMs = 0;
+};
+
+// Prepends a move to the first path of the icon's workspace; false when the
+// icon has no editable path.
+bool EditWorkspace(swsprite::Session& session, std::size_t index)
+{
+    if (!session.IsEntryEditable(index))
+        return false;
+    const std::shared_ptr<qvSvgDocument> workspace = session.PrepareEntryWorkspace(index);
+    if (!workspace)
+        return false;
+    for (wxlunasvg::SVGElement* element : workspace->GetElements())
+        if (element->hasAttribute("d")) {
+            element->setAttribute("d", "M0.5 0.5" + element->getAttribute("d"));
+            return true;
+        }
+    return false;
+}
+
+SessionTimes TimeSession(const wxString& text)
+{
+    SessionTimes times;
+    auto start = Clock::now();
+    swsprite::Source engine;
+    engine.Load(text);
+    times.loadSeconds = Seconds(start);
+    wxString error;
+    bool isSprite = false;
+    start = Clock::now();
+    std::unique_ptr<qvSvgDocument> carrier = swsprite::Session::Create(text, wxString(), &error, &isSprite);
+    times.openSeconds = Seconds(start);
+    if (!carrier) {
+        std::printf("  session not opened: %s\n", error.utf8_str().data());
+        return times;
+    }
+    const auto session = std::dynamic_pointer_cast<swsprite::Session>(carrier->GetSpriteSession());
+    session->SetCanvasSessionCallback([](std::size_t) { return true; });
+    const std::size_t targets[3] = {1, 10, 100};
+    std::size_t next = 0;
+    int edited = 0;
+    for (int step = 0; step < 3; ++step) {
+        while (edited < static_cast<int>(targets[step]) && next < session->EntryCount())
+            edited += EditWorkspace(*session, next++) ? 1 : 0;
+        times.edited[step] = edited;
+        start = Clock::now();
+        const wxString composed = session->EffectiveSource(&error);
+        times.composeSeconds[step] = Seconds(start);
+        if (composed.empty())
+            std::printf("  compose of %d icons failed: %s\n", edited, error.utf8_str().data());
+    }
+    // The move runs on a freshly opened session, so that it times the
+    // structure change itself rather than the composition of the edits.
+    std::unique_ptr<qvSvgDocument> moveCarrier = swsprite::Session::Create(text, wxString(), &error, &isSprite);
+    if (!moveCarrier)
+        return times;
+    const auto moving = std::dynamic_pointer_cast<swsprite::Session>(moveCarrier->GetSpriteSession());
+    moving->SetCanvasSessionCallback([](std::size_t) { return true; });
+    swsprite::StructureRequest move;
+    move.kind = static_cast<std::int32_t>(swsprite::StructureKind::Move);
+    move.index = 0;
+    move.target = moving->EntryCount() - 1;
+    std::shared_ptr<swsprite::Session::StructureState> before;
+    std::shared_ptr<swsprite::Session::StructureState> after;
+    start = Clock::now();
+    const bool prepared = moving->ManageEntries(move, before, after, &error);
+    std::unique_ptr<sw::SpriteStructureCommand> command;
+    if (prepared) {
+        command = std::make_unique<sw::SpriteStructureCommand>(moving, before, after);
+        command->execute();
+    }
+    times.moveSeconds = Seconds(start);
+    if (prepared) {
+        start = Clock::now();
+        command->undo();
+        times.undoMs = Seconds(start) * 1000;
+        start = Clock::now();
+        command->execute();
+        times.redoMs = Seconds(start) * 1000;
+    } else {
+        std::printf("  move not prepared: %s\n", error.utf8_str().data());
+    }
+    std::printf("  session: load %.3f s, open %.3f s, compose %.3f/%.3f/%.3f s (%d/%d/%d icons), move %.3f s, undo "
+                "%.2f ms, redo %.2f ms\n",
+                times.loadSeconds, times.openSeconds, times.composeSeconds[0], times.composeSeconds[1],
+                times.composeSeconds[2], times.edited[0], times.edited[1], times.edited[2], times.moveSeconds,
+                times.undoMs, times.redoMs);
+    return times;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
@@ -230,11 +335,14 @@ int main(int argc, char** argv)
     }
     bool large = false;
     bool edits = false;
+    bool sessions = false;
+    SessionTimes sessionFigures;
     fs::path exportFolder;
     for (int i = 2; i < argc; ++i) {
         const std::string flag = argv[i];
         large = large || flag == "--large";
         edits = edits || flag == "--edits";
+        sessions = sessions || flag == "--session";
         if (flag == "--export" && i + 1 < argc)
             exportFolder = argv[++i];
     }
@@ -276,6 +384,11 @@ int main(int argc, char** argv)
         }
         if (!exportFolder.empty())
             TimeExport(bytes, source, exportFolder / file.stem(), exported);
+        if (sessions) {
+            const SessionTimes times = TimeSession(text);
+            if (times.openSeconds > sessionFigures.openSeconds)
+                sessionFigures = times;
+        }
         if (edits) {
             const EditTimes times = TimeEdits(text, source, coldPreviewMs);
             slowest.previewMs = std::max(slowest.previewMs, times.previewMs);
@@ -308,6 +421,10 @@ int main(int argc, char** argv)
             slowest.moveCpuSeconds = times.moveCpuSeconds;
             largePreviewCpuMs = times.previewCpuMs;
         }
+        if (sessions && result == swsprite::Source::LoadResult::Loaded) {
+            std::printf("large sprite session:\n");
+            sessionFigures = TimeSession(sprite);
+        }
         start = Clock::now();
         if (swsprite::Source().Load(plain) != swsprite::Source::LoadResult::NotSprite)
             std::printf("plain icon not triaged as plain\n");
@@ -331,6 +448,12 @@ int main(int argc, char** argv)
         std::sort(ms.begin(), ms.end());
         std::printf(", export %zu icons, standalone %.2f ms median, svg %.2f s, png %.2f s", exported.icons,
                     ms.empty() ? 0.0 : ms[ms.size() / 2], exported.svgSeconds, exported.pngSeconds);
+    }
+    if (sessions) {
+        const SessionTimes& t = sessionFigures;
+        std::printf(", load %.3f s, open %.3f s, compose %.3f/%.3f/%.3f s, move %.3f s, undo %.2f ms, redo %.2f ms",
+                    t.loadSeconds, t.openSeconds, t.composeSeconds[0], t.composeSeconds[1], t.composeSeconds[2],
+                    t.moveSeconds, t.undoMs, t.redoMs);
     }
     std::printf("\n");
     return 0;

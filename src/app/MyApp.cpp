@@ -18,6 +18,7 @@
 #include "app/ProxyPassword.h"
 #include "app/SampleIcons.h"
 #include "app/SettingsStore.h"
+#include "app/SpriteRoad.h"
 #include "app/ToolkitTheme.h"
 #include "app/UrlScheme.h"
 #include "app/languages/InterfaceLanguages.h"
@@ -138,6 +139,9 @@ bool MyApp::OnInit()
     swsvgstyles::InstallEmbeddedStyleReaders();
     InstallPreferencesSheetService(std::make_unique<AppPreferencesSheetService>());
     InstallWebRequestService(std::make_unique<HttpWebRequestService>());
+    // Sprites open as editing sessions; pasted sprite artwork is read by the
+    // sprite engine.
+    InstallSpriteServices();
     // The drawing defaults capture from and apply to the open icon only.
     static swstyles::LibraryDrawingServices drawingStyles([](const void* document) {
         const qvSvgDocument* active = CurrentEditorHost().ActiveDocument();

@@ -1,5 +1,9 @@
 #include "commands/EditorHost.h"
 
+#include "commands/SpriteWrappers.h"
+#include "svg/document/DocumentServices.h"
+#include "svg/document/qvSvgDocument.h"
+
 namespace sw {
 
 namespace {
@@ -17,6 +21,11 @@ EditorHost& CurrentEditorHost()
     static EditorHost defaultHost;
     auto& installed = InstalledEditorHost();
     return installed ? *installed : defaultHost;
+}
+
+std::shared_ptr<SpriteEditingSession> EditorHost::SpriteSessionOf(const qvSvgDocument& document)
+{
+    return std::dynamic_pointer_cast<SpriteEditingSession>(document.GetSpriteSession());
 }
 
 std::unique_ptr<EditorHost> InstallEditorHost(std::unique_ptr<EditorHost> host)

@@ -93,7 +93,12 @@ public:
 
     // The sprite editing session the document belongs to; none for a plain
     // icon (and always none without the sprite workspace).
-    virtual std::shared_ptr<SpriteEditingSession> SpriteSessionOf(const qvSvgDocument& /*document*/) { return nullptr; }
+    // By default the session the document itself belongs to, when that
+    // session edits sprite entries.
+    virtual std::shared_ptr<SpriteEditingSession> SpriteSessionOf(const qvSvgDocument& document);
+    // Stores the canvas zoom and scroll of the session's active entry when
+    // the canvas shows that session.
+    virtual void SaveSpriteEntryView(SpriteEditingSession& /*session*/) {}
 
     // Empties the editor selection (elements, layer ids, edited paths and
     // selected path points).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "commands/EditorHost.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 
@@ -13,6 +14,7 @@ namespace {
 constexpr char kSpriteContextGone[] = "The sprite editing context is no longer available.";
 constexpr char kSpriteEntryProtected[] = "This sprite entry is protected and cannot be edited.";
 constexpr char kSharedEditingEnded[] = "Explicit shared-symbol editing is no longer active.";
+constexpr char kSpriteViewGone[] = "The sprite editing view is no longer available.";
 constexpr char kSharedWorkspaceGone[] = "The shared symbol's retained editing workspace is no longer available.";
 
 std::optional<SpriteEntryKey> KeyAtIndex(const SpriteEditingSession& session, std::size_t index)
@@ -171,6 +173,59 @@ void SpriteSharedGeometryCommand::refresh()
     CheckWorkspace();
     if (m_inner)
         m_inner->refresh();
+}
+
+// --- SpriteStructureCommand -------------------------------------------------
+
+SpriteStructureCommand::SpriteStructureCommand(std::shared_ptr<SpriteEditingSession> session,
+                                               std::shared_ptr<const SpriteStructureState> before,
+                                               std::shared_ptr<const SpriteStructureState> after,
+                                               std::optional<std::vector<std::uint32_t>> selectionBefore,
+                                               std::optional<std::vector<std::uint32_t>> selectionAfter)
+    : m_session(std::move(session)), m_before(std::move(before)), m_after(std::move(after)),
+      m_selectionBefore(std::move(selectionBefore)), m_selectionAfter(std::move(selectionAfter))
+{
+}
+
+void SpriteStructureCommand::Apply(const std::shared_ptr<const SpriteStructureState>& state)
+{
+    if (!m_session)
+        throw swsvg::PreservationError(kSpriteContextGone);
+    std::string error;
+    // A state that drops entries' workspaces has them refreshed; any other
+    // may have changed the entry list itself.
+    if (!m_session->RestoreStructureState(state, !(state && state->InvalidatesEntries()), error))
+        throw swsvg::PreservationError(error.empty() ? std::string(kSpriteContextGone) : error);
+}
+
+void SpriteStructureCommand::CheckView(const std::optional<std::vector<std::uint32_t>>& selection) const
+{
+    if (!m_session->IsEntryViewAvailable(m_session->ActiveEntryIndex()))
+        throw swsvg::PreservationError(kSpriteViewGone);
+    if (selection)
+        CurrentEditorHost().SelectElementIds(*selection);
+}
+
+void SpriteStructureCommand::execute()
+{
+    Apply(m_after);
+    m_executed = true;
+    CheckView(m_selectionAfter);
+}
+
+void SpriteStructureCommand::undo()
+{
+    if (!m_executed)
+        return;
+    Apply(m_before);
+    m_executed = false;
+    CheckView(m_selectionBefore);
+}
+
+void SpriteStructureCommand::refresh()
+{
+    if (m_session)
+        CheckView(m_executed ? m_selectionAfter : m_selectionBefore);
 }
 
 }  // namespace sw

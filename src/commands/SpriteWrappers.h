@@ -24,6 +24,8 @@ namespace sw {
 class SpriteStructureState {
 public:
     virtual ~SpriteStructureState() = default;
+    // Applying the state drops workspaces of entries that must be refreshed.
+    virtual bool InvalidatesEntries() const { return false; }
 };
 
 using SpriteEntryKey = std::uint64_t;
@@ -48,6 +50,25 @@ public:
                                         std::shared_ptr<const SpriteStructureState>& after, std::string& error) = 0;
     virtual bool RestoreStructureState(const std::shared_ptr<const SpriteStructureState>& state, bool inventory,
                                        std::string& error) = 0;
+    // The entry the editor shows.
+    virtual std::size_t ActiveEntryIndex() const { return 0; }
+    // A shared gradient replaced by new markup, or the declarations of a
+    // shared CSS class replaced, worked out as the states before and after;
+    // the session itself is not changed. By default there is nothing shared.
+    virtual bool EditSharedGradient(const std::string& /*gradientId*/, const std::string& /*markup*/,
+                                    std::shared_ptr<const SpriteStructureState>& /*before*/,
+                                    std::shared_ptr<const SpriteStructureState>& /*after*/, std::string& error)
+    {
+        error = "The shared gradient does not exist.";
+        return false;
+    }
+    virtual bool EditSharedStyle(const std::string& /*className*/, const std::string& /*declarations*/,
+                                 std::shared_ptr<const SpriteStructureState>& /*before*/,
+                                 std::shared_ptr<const SpriteStructureState>& /*after*/, std::string& error)
+    {
+        error = "The shared CSS class does not exist.";
+        return false;
+    }
 
     // Revisions: the sprite counts as modified while the current revision
     // differs from the saved one.
@@ -109,6 +130,34 @@ private:
     std::unique_ptr<Command> m_inner;
     std::shared_ptr<const SpriteStructureState> m_before;
     std::shared_ptr<const SpriteStructureState> m_after;
+    bool m_executed = false;
+};
+
+// One change of the sprite's structure (its icons, shared resources or
+// properties) as the states before and after it: execute applies the
+// after-state, undo the before-state, and the selection follows when one was
+// given for each side.
+class SpriteStructureCommand : public sw::Command {
+public:
+    SpriteStructureCommand(std::shared_ptr<SpriteEditingSession> session,
+                           std::shared_ptr<const SpriteStructureState> before,
+                           std::shared_ptr<const SpriteStructureState> after,
+                           std::optional<std::vector<std::uint32_t>> selectionBefore = std::nullopt,
+                           std::optional<std::vector<std::uint32_t>> selectionAfter = std::nullopt);
+
+    void execute() override;
+    void undo() override;
+    void refresh() override;
+
+private:
+    void Apply(const std::shared_ptr<const SpriteStructureState>& state);
+    void CheckView(const std::optional<std::vector<std::uint32_t>>& selection) const;
+
+    std::shared_ptr<SpriteEditingSession> m_session;
+    std::shared_ptr<const SpriteStructureState> m_before;
+    std::shared_ptr<const SpriteStructureState> m_after;
+    std::optional<std::vector<std::uint32_t>> m_selectionBefore;
+    std::optional<std::vector<std::uint32_t>> m_selectionAfter;
     bool m_executed = false;
 };
 

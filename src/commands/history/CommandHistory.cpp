@@ -20,6 +20,7 @@ namespace sw {
 namespace {
 
 constexpr char kProtectedEntry[] = "This sprite entry is protected and cannot be edited.";
+constexpr char kSpriteTransactionGone[] = "The prepared sprite transaction is no longer available.";
 
 std::shared_ptr<SpriteEditingSession> SessionOf(qvSvgDocument* document)
 {
@@ -191,6 +192,106 @@ void CommandHistory::Redo()
     if (document && !UsesSpriteRevisions(document))
         document->NoteChange();
     AnnounceDocumentChange();
+}
+
+bool CommandHistory::SubmitSpriteStructureChange(const std::shared_ptr<SpriteEditingSession>& session,
+                                                 const PrepareSpriteStates& prepare, std::string& error)
+{
+    error.clear();
+    if (m_transaction) {
+        error = "Finish the current editing transaction before changing sprite icons.";
+        return false;
+    }
+    if (!session || !prepare) {
+        error = kSpriteTransactionGone;
+        return false;
+    }
+    CurrentEditorHost().SaveSpriteEntryView(*session);
+    std::shared_ptr<const SpriteStructureState> before;
+    std::shared_ptr<const SpriteStructureState> after;
+    if (!prepare(before, after, error))
+        return false;
+    return RecordSpriteStructureCommand(std::make_unique<SpriteStructureCommand>(session, before, after), error);
+}
+
+bool CommandHistory::SubmitPreparedSpriteTransaction(const std::shared_ptr<SpriteEditingSession>& session,
+                                                     std::shared_ptr<const SpriteStructureState> before,
+                                                     std::shared_ptr<const SpriteStructureState> after,
+                                                     std::string& error,
+                                                     std::optional<std::vector<std::uint32_t>> selectionBefore,
+                                                     std::optional<std::vector<std::uint32_t>> selectionAfter)
+{
+    error.clear();
+    if (!session || !before || !after || m_singleStepDepth > 0 || SessionOf(CurrentEditorHost().ActiveDocument()) != session) {
+        error = kSpriteTransactionGone;
+        return false;
+    }
+    return RecordSpriteStructureCommand(
+        std::make_unique<SpriteStructureCommand>(session, std::move(before), std::move(after),
+                                                 std::move(selectionBefore), std::move(selectionAfter)),
+        error);
+}
+
+bool CommandHistory::SubmitSharedGradientEdit(const std::shared_ptr<SpriteEditingSession>& session,
+                                              const std::string& gradientId, const std::string& markup,
+                                              std::string& error)
+{
+    error.clear();
+    if (!SharedResourceEditAllowed(session, error))
+        return false;
+    std::shared_ptr<const SpriteStructureState> before;
+    std::shared_ptr<const SpriteStructureState> after;
+    if (!session->EditSharedGradient(gradientId, markup, before, after, error))
+        return false;
+    return SubmitPreparedSpriteTransaction(session, before, after, error);
+}
+
+bool CommandHistory::SubmitSharedStyleEdit(const std::shared_ptr<SpriteEditingSession>& session,
+                                           const std::string& className, const std::string& declarations,
+                                           std::string& error)
+{
+    error.clear();
+    if (!SharedResourceEditAllowed(session, error))
+        return false;
+    std::shared_ptr<const SpriteStructureState> before;
+    std::shared_ptr<const SpriteStructureState> after;
+    if (!session->EditSharedStyle(className, declarations, before, after, error))
+        return false;
+    return SubmitPreparedSpriteTransaction(session, before, after, error);
+}
+
+bool CommandHistory::SharedResourceEditAllowed(const std::shared_ptr<SpriteEditingSession>& session,
+                                               std::string& error) const
+{
+    if (!session || m_singleStepDepth > 0 || SessionOf(CurrentEditorHost().ActiveDocument()) != session) {
+        error = "Finish the current editing transaction before changing shared resources.";
+        return false;
+    }
+    CurrentEditorHost().SaveSpriteEntryView(*session);
+    return true;
+}
+
+bool CommandHistory::RecordSpriteStructureCommand(std::unique_ptr<Command> command, std::string& error)
+{
+    ReserveOneMore(m_transaction ? m_transaction->commands : m_undo);
+    try {
+        command->execute();
+    } catch (const std::exception& failure) {
+        // What the step applied before it failed goes back.
+        try {
+            command->undo();
+        } catch (const std::exception&) {
+        }
+        error = failure.what();
+        return false;
+    }
+    m_unrecorded.reset();
+    if (m_transaction)
+        m_transaction->commands.push_back(std::move(command));
+    else
+        PushUndoDroppingRedo(std::move(command));
+    AnnounceDocumentChange();
+    return true;
 }
 
 bool CommandHistory::BeginTransaction(const std::string& name, const std::string& label)

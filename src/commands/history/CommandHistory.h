@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands/core/Command.h"
+#include "commands/SpriteWrappers.h"
 
 namespace sw {
 
@@ -58,6 +60,26 @@ public:
     bool RunAsSingleStep(const std::string& label, const std::function<bool()>& action);
     int SingleStepDepth() const { return m_singleStepDepth; }
 
+    // Sprite structure changes, each one undoable step. The session prepares
+    // the change as a before- and an after-state (`prepare`, which the
+    // sprite workspace gives: the history knows no sprite library); false
+    // with the reason, nothing recorded, when it refuses or the change
+    // cannot be applied.
+    using PrepareSpriteStates = std::function<bool(std::shared_ptr<const SpriteStructureState>& before,
+                                                   std::shared_ptr<const SpriteStructureState>& after,
+                                                   std::string& error)>;
+    bool SubmitSpriteStructureChange(const std::shared_ptr<SpriteEditingSession>& session,
+                                     const PrepareSpriteStates& prepare, std::string& error);
+    bool SubmitSharedGradientEdit(const std::shared_ptr<SpriteEditingSession>& session, const std::string& gradientId,
+                                  const std::string& markup, std::string& error);
+    bool SubmitSharedStyleEdit(const std::shared_ptr<SpriteEditingSession>& session, const std::string& className,
+                               const std::string& declarations, std::string& error);
+    bool SubmitPreparedSpriteTransaction(const std::shared_ptr<SpriteEditingSession>& session,
+                                         std::shared_ptr<const SpriteStructureState> before,
+                                         std::shared_ptr<const SpriteStructureState> after, std::string& error,
+                                         std::optional<std::vector<std::uint32_t>> selectionBefore = std::nullopt,
+                                         std::optional<std::vector<std::uint32_t>> selectionAfter = std::nullopt);
+
 private:
     struct Transaction {
         std::string name;
@@ -66,6 +88,8 @@ private:
     };
 
     void PushUndoDroppingRedo(std::unique_ptr<Command> command);
+    bool RecordSpriteStructureCommand(std::unique_ptr<Command> command, std::string& error);
+    bool SharedResourceEditAllowed(const std::shared_ptr<SpriteEditingSession>& session, std::string& error) const;
 
     std::vector<std::unique_ptr<Command>> m_undo;
     std::vector<std::unique_ptr<Command>> m_redo;

@@ -67,6 +67,28 @@ struct NewIconChoice {
     bool setAsDefault = false;
 };
 
+// The sprite workspace as the document road asks it. app/ installs the
+// sprite session's at start-up, so every road's seams (the window's among
+// them) answer sprites the same way; by default no text is a sprite.
+class SpriteRoadService {
+public:
+    virtual ~SpriteRoadService() = default;
+    virtual bool IsSymbolSprite(const std::string& /*text*/) const { return false; }
+    virtual bool CreateSpriteSession(const std::string& /*text*/, const wxString& /*path*/,
+                                     std::optional<int> /*precision*/, std::unique_ptr<qvSvgDocument>& /*document*/,
+                                     wxString& /*message*/) const
+    {
+        return false;
+    }
+    virtual std::optional<std::vector<wxString>> SpriteEntryIds(const qvSvgDocument& /*document*/) const
+    {
+        return std::nullopt;
+    }
+};
+const SpriteRoadService& CurrentSpriteRoadService();
+// Null restores the default; the previous service goes back to the caller.
+std::unique_ptr<SpriteRoadService> InstallSpriteRoadService(std::unique_ptr<SpriteRoadService> service);
+
 class DocumentRoadSeams {
 public:
     virtual ~DocumentRoadSeams() = default;
@@ -74,21 +96,20 @@ public:
     // Sprites; each text is the decoded file as UTF-8 (a large icon is not
     // widened into the toolkit's text for a question most opens answer No).
     // A text the sprite engine recognises as a symbol sprite.
-    virtual bool IsSymbolSprite(const std::string& /*text*/) const { return false; }
+    virtual bool IsSymbolSprite(const std::string& text) const { return CurrentSpriteRoadService().IsSymbolSprite(text); }
     // The sprite session's workspace document of a sprite text; false when
     // the text is no sprite ("not a sprite"), true with no document and a
     // message when the sprite workspace refuses it.
-    virtual bool CreateSpriteSession(const std::string& /*text*/, const wxString& /*path*/,
-                                     std::optional<int> /*precision*/, std::unique_ptr<qvSvgDocument>& /*document*/,
-                                     wxString& /*message*/) const
+    virtual bool CreateSpriteSession(const std::string& text, const wxString& path, std::optional<int> precision,
+                                     std::unique_ptr<qvSvgDocument>& document, wxString& message) const
     {
-        return false;
+        return CurrentSpriteRoadService().CreateSpriteSession(text, path, precision, document, message);
     }
     // The icon ids of a sprite document's entries in their order; none for
     // a plain icon.
-    virtual std::optional<std::vector<wxString>> SpriteEntryIds(const qvSvgDocument& /*document*/) const
+    virtual std::optional<std::vector<wxString>> SpriteEntryIds(const qvSvgDocument& document) const
     {
-        return std::nullopt;
+        return CurrentSpriteRoadService().SpriteEntryIds(document);
     }
     virtual void ActivateSpriteEntry(std::size_t /*index*/) {}
     // A legacy grid sprite sheet: recognised, its tile size asked for and

@@ -29,31 +29,6 @@ bool IsOwnerMetadataName(const wxString& name)
 
 }  // namespace
 
-bool Source::ComposeInternal(const std::vector<EntryEdit>& edits, wxString& text, wxString* error,
-                             const std::size_t* sharedSymbol) const
-{
-    if (!m_impl) {
-        SetError(error, "No sprite document is loaded.");
-        return false;
-    }
-    std::set<std::size_t> seen;
-    for (const EntryEdit& edit : edits)
-        if (edit.index >= m_impl->entries.size() || !seen.insert(edit.index).second ||
-            (sharedSymbol && *sharedSymbol >= m_impl->entries.size())) {
-            SetError(error, "The sprite edit has an invalid or repeated entry.");
-            return false;
-        }
-    // Until the composer of edited artwork is built, only unchanged
-    // workspaces compose, to the sprite as it is.
-    for (const EntryEdit& edit : edits)
-        if (edit.edited != edit.base) {
-            SetError(error, "Composing icon edits is not available in this build.");
-            return false;
-        }
-    text = Text();
-    return true;
-}
-
 bool Source::Compose(const std::vector<EntryEdit>& edits, wxString& text, wxString* error) const
 {
     const auto isView = [this](const EntryEdit& edit) {
@@ -77,8 +52,12 @@ bool Source::Compose(const std::vector<EntryEdit>& edits, wxString& text, wxStri
         return false;
     Source composed;
     if (composed.Load(intermediate, error) != LoadResult::Loaded ||
-        composed.Entries().size() != m_impl->entries.size())
+        composed.Entries().size() != m_impl->entries.size()) {
+        // A refusal must say why: an empty message would look like success.
+        if (!error || error->empty())
+            SetError(error, "The sprite operation could not be validated safely.");
         return false;
+    }
     return composed.ComposeNamedViewEdits(views, text, error);
 }
 

@@ -226,6 +226,7 @@ public:
                             wxString* error = nullptr) const;
 
 private:
+    friend class EntryComposer;
     friend LoadResult BuildEntryPreviewSource(const wxString& text, std::vector<unsigned char>* slots,
                                               std::size_t slotCount, std::size_t& entryCount);
 

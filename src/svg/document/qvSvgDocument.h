@@ -115,6 +115,9 @@ public:
         workspaceSession = session;
         entryIndex = entry;
     }
+    // The carrier of a newly opened sprite owns its session until whoever
+    // installs the carrier takes the session over.
+    void OwnSpriteSession(const std::shared_ptr<swsvg::SpriteSession>& session) { spriteSession = session; }
 
     wxString GetFileName() const;
     void SetFileName(const wxString& name);

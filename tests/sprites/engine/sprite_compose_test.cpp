@@ -86,7 +86,6 @@ TEST(SpriteCompose, RefusalsNameTheirCause)
         {"same view twice", {view, view}, "The named-view transaction has an invalid or repeated entry."},
         {"view beside a missing entry", {view, EntryEdit{9, "", ""}}, "The sprite edit has an invalid entry."},
         {"missing entry alone", {EntryEdit{9, "", ""}}, "The sprite edit has an invalid or repeated entry."},
-        {"changed artwork", {changed}, "Composing icon edits is not available in this build."},
     };
     for (const Case& c : cases) {
         wxString text = "kept";
@@ -99,9 +98,14 @@ TEST(SpriteCompose, RefusalsNameTheirCause)
     wxString text;
     EXPECT_TRUE(source.Compose({}, text));
     EXPECT_EQ(text, source.Text());
+    // A changed owner cell composes through the icon composer.
+    wxString error;
+    ASSERT_TRUE(source.Compose({changed}, text, &error)) << error;
+    Source reloaded;
+    EXPECT_EQ(reloaded.Load(text), LoadResult::Loaded);
+    EXPECT_EQ(reloaded.Entries().size(), 3u);
 
     Source empty;
-    wxString error;
     EXPECT_FALSE(empty.Compose({}, text, &error));
     EXPECT_EQ(error, "No sprite document is loaded.");
 }

@@ -85,11 +85,13 @@ TEST(SpriteSharedSymbol, EditsComposeOnlyThroughTheQualifiedSymbol)
     ASSERT_TRUE(source.ApplySharedSymbolEdit(EntryEdit{0, workspace, workspace}, out, &error)) << error;
     EXPECT_EQ(sw::ToUtf8(out), text);
 
-    // Changed artwork waits for the composer.
-    out = "untouched";
-    EXPECT_FALSE(source.ApplySharedSymbolEdit(EntryEdit{0, workspace + " ", workspace}, out, &error));
-    EXPECT_EQ(error, "Composing icon edits is not available in this build.");
-    EXPECT_EQ(out, "untouched");
+    // Changed artwork of the symbol composes and keeps its consumer.
+    wxString changed = workspace;
+    changed.Replace("M0 0L9 9", "M0 0L5 5");
+    ASSERT_TRUE(source.ApplySharedSymbolEdit(EntryEdit{0, changed, workspace}, out, &error)) << error;
+    EXPECT_NE(sw::ToUtf8(out).find("M0 0L5 5"), std::string::npos) << sw::ToUtf8(out);
+    EXPECT_NE(sw::ToUtf8(out).find("<symbol id=\"b\" viewBox=\"0 0 24 24\"><use href=\"#a\"/></symbol>"),
+              std::string::npos);
 
     // The consumer itself is an ordinary icon.
     EXPECT_FALSE(source.ApplySharedSymbolEdit(EntryEdit{1, workspace, workspace}, out, &error));

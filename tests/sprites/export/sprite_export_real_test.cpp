@@ -367,7 +367,8 @@ TEST(SpriteExportReal, EveryFormatWritesItsPlannedBytes)
         if (exportable.empty())
             continue;
         ++tested;
-        const fs::path folder = fs::temp_directory_path() / ("sw-sprite-formats-" + std::string(sprite.name));
+        const fs::path folder = fs::temp_directory_path() / ("sw-sprite-formats-" + std::string(sprite.name) + "-" +
+                                                             std::to_string(::getpid()));
         fs::remove_all(folder);
         for (int code = 0; code <= 14; ++code) {
             const auto format = static_cast<SpriteExportFormat>(code);

@@ -2,6 +2,7 @@
 // its request, the option and limit checks, file stems, and a plan applied
 // in every vector format and PNG with each written file as planned.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -87,7 +88,7 @@ TEST(SpriteEntryXaml, RewritesWhatXamlCannotSayAndChecksTheCanvas)
     EXPECT_EQ(lines[1].rfind("<Viewbox ", 0), 0u) << out;
     EXPECT_EQ(lines[2].rfind("<Canvas", 0), 0u) << out;
 
-    const fs::path file = fs::temp_directory_path() / "sw-sprite-entry.xaml";
+    const fs::path file = fs::temp_directory_path() / ("sw-sprite-entry-" + std::to_string(::getpid()) + ".xaml");
     std::ofstream(file, std::ios::binary) << out;
     EXPECT_EQ(std::system(("xmllint --noout " + file.string()).c_str()), 0);
     fs::remove(file);
@@ -210,7 +211,7 @@ TEST(SpriteExportPlanning, StemsArePortableAndUniqueWhateverTheSelection)
     EXPECT_EQ(stem.size(), 100u);
     EXPECT_EQ(stem.substr(88), "-" + sw::Sha256Hex(longId).substr(0, 11));
 
-    const fs::path out = fs::temp_directory_path() / "sw-sprite-export-stems";
+    const fs::path out = fs::temp_directory_path() / ("sw-sprite-export-stems-" + std::to_string(::getpid()));
     fs::remove_all(out);
     SpriteExportRequest request = Request(Sprite({"Icon", "icon"}));
     request.allEntries = false;
@@ -226,7 +227,7 @@ TEST(SpriteExportPlanning, StemsArePortableAndUniqueWhateverTheSelection)
 
 TEST(SpriteExportPlanning, AppliedPlansWriteWhatWasPlanned)
 {
-    const fs::path out = fs::temp_directory_path() / "sw-sprite-export-apply";
+    const fs::path out = fs::temp_directory_path() / ("sw-sprite-export-apply-" + std::to_string(::getpid()));
     fs::remove_all(out);
     struct Case {
         SpriteExportFormat format;

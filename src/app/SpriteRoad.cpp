@@ -1,0 +1,61 @@
+#include "app/SpriteRoad.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/SpritePasteQualification.h"
+#include "common/text/TextConversion.h"
+#include "editor/documents/DocumentRoadSeams.h"
+#include "sprites/engine/SpriteSource.h"
+#include "sprites/session/EnginePasteProbe.h"
+#include "sprites/session/SpriteSession.h"
+#include "svg/document/qvSvgDocument.h"
+
+namespace sw {
+
+namespace {
+
+class SessionRoadService : public SpriteRoadService {
+public:
+    bool IsSymbolSprite(const std::string& text) const override
+    {
+        // Most opens are plain icons: a text that names neither a sprite
+        // marker, a symbol nor a view cannot be one and is not loaded twice.
+        if (text.find("data-quorvel-sprite") == std::string::npos && text.find("symbol") == std::string::npos &&
+            text.find("<view") == std::string::npos && text.find(":view") == std::string::npos)
+            return false;
+        swsprite::Source source;
+        return source.Load(FromUtf8(text)) != swsprite::Source::LoadResult::NotSprite;
+    }
+
+    bool CreateSpriteSession(const std::string& text, const wxString& path, std::optional<int> precision,
+                             std::unique_ptr<qvSvgDocument>& document, wxString& message) const override
+    {
+        bool isSprite = false;
+        document = swsprite::Session::Create(FromUtf8(text), path, &message, &isSprite, precision.value_or(-1));
+        return isSprite;
+    }
+
+    std::optional<std::vector<wxString>> SpriteEntryIds(const qvSvgDocument& document) const override
+    {
+        const auto session = std::dynamic_pointer_cast<swsprite::Session>(document.GetSpriteSession());
+        if (!session)
+            return std::nullopt;
+        std::vector<wxString> ids;
+        for (const swsprite::Entry& entry : session->Entries())
+            ids.push_back(entry.id);
+        return ids;
+    }
+};
+
+}  // namespace
+
+void InstallSpriteServices()
+{
+    InstallSpriteRoadService(std::make_unique<SessionRoadService>());
+    InstallSpritePasteProbe(std::make_unique<swsprite::EnginePasteProbe>());
+}
+
+}  // namespace sw
