@@ -416,6 +416,15 @@ function(sw_add_test_programs)
         $<TARGET_FILE:mcp_bridge_host> ${group})
       set_tests_properties(mcp/bridge-${group} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
     endforeach()
+    if(TARGET Shapewright)
+      # The editor's own bridge, reached the same way, under a window manager
+      # that closes the window as a user would.
+      add_test(NAME mcp/bridge-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_bridge" python3 "${PROJECT_SOURCE_DIR}/tests/mcp/server/check_bridge.py"
+        $<TARGET_FILE:Shapewright> editor)
+      set_tests_properties(mcp/bridge-editor PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    endif()
   endif()
 endfunction()
 

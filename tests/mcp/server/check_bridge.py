@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Drives the headless bridge host from outside, as a client program would.
 
-Usage: check_bridge.py HOST_PROGRAM GROUP, GROUP one of record, ports, lines,
-hostile, builders. Only the standard library is used. Exit 0 on success, 1 on
+Usage: check_bridge.py PROGRAM GROUP, GROUP one of record, ports, lines,
+hostile, builders (PROGRAM the headless host), or editor (PROGRAM the editor,
+run under tests/gui-run.sh --window-manager). Only the standard library is used. Exit 0 on success, 1 on
 a failed check, 77 when nothing of the group could run here.
 """
 
@@ -418,13 +419,70 @@ def group_builders(program):
         host.close()
 
 
+def wait_until(condition, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.05)  # a poll interval, not a wait for an outcome
+    return False
+
+
+def group_editor(program):
+    """The editor itself (run under tests/gui-run.sh --window-manager)."""
+    if not os.environ.get("DISPLAY"):
+        print("no display")
+        sys.exit(77)
+    folder = tempfile.TemporaryDirectory(prefix="sw-editor-bridge-")
+    runtime = os.path.join(folder.name, "bridge")
+    port = free_port()
+    env = dict(os.environ, SHAPEWRIGHT_MCP_RUNTIME_DIR=runtime, SHAPEWRIGHT_MCP_PORT=str(port))
+    editor = subprocess.Popen([program], env=env)
+    try:
+        records = lambda: [n for n in (os.listdir(runtime) if os.path.isdir(runtime) else []) if n.endswith(".json")]
+        check(wait_until(lambda: len(records()) == 1, 40), "the editor publishes its record")
+        if not records():
+            return
+        name = records()[0]
+        check(name.startswith("bridge-%d-" % editor.pid), "record named after the editor's pid")
+        with open(os.path.join(runtime, name), encoding="utf-8") as f:
+            record = json.load(f)
+        check(record_is_valid(record) and record["state"] == "listening-configured" and
+              record["actualPort"] == port, "listening-configured on the requested port")
+        client = Client(port)
+        client.request("app_ping", "sw-mcp-bridge-probe")
+        reply = client.reply() or {}
+        data = reply.get("result", {}).get("data", {})
+        check(data.get("message") == "pong" and data.get("bridge") == record, "the editor answers the probe")
+        clients = [Client(port) for _ in range(100)]
+        for i, c in enumerate(clients):
+            c.request("app_ping", i)
+        check(all((c.reply() or {}).get("id") == i for i, c in enumerate(clients)), "100 clients answered")
+        for c in clients:
+            c.close()
+        client.close()
+        # Close the window, as a user does: the record goes at exit.
+        windows = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(editor.pid),
+                                  "--name", "Shapewright"], capture_output=True, text=True, timeout=30).stdout.split()
+        if windows:
+            subprocess.run(["xdotool", "windowactivate", "--sync", windows[0]], timeout=30)
+            subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+F4"], timeout=30)
+        editor.wait(timeout=40)
+        check(records() == [], "the record is removed at exit")
+    finally:
+        if editor.poll() is None:
+            editor.kill()
+            editor.wait()
+        folder.cleanup()
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
         return 2
     program, group = sys.argv[1], sys.argv[2]
     groups = {"record": group_record, "ports": group_ports, "lines": group_lines, "hostile": group_hostile,
-              "builders": group_builders}
+              "builders": group_builders, "editor": group_editor}
     groups[group](program)
     if FAILURES:
         print("%d check(s) failed" % len(FAILURES))
