@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "mcp/protocol/PreferenceTable.h"
+
 namespace swmcp {
 
 const std::vector<std::string>& GetToolCatalogue()
@@ -225,6 +227,43 @@ bool IsCatalogueTool(std::string_view name)
 bool IsLifecycleGuardExempt(std::string_view name)
 {
     return name == "app_ping" || name == "app_getInfo" || name == "app_getCapabilities";
+}
+
+nlohmann::json MakeCapabilitiesJson(const std::optional<ActiveSpriteState>& sprite)
+{
+    bool undo = false;
+    bool mutation = false;
+    bool palettes = false;
+    nlohmann::json tools = nlohmann::json::array();
+    for (const std::string& name : GetToolCatalogue()) {
+        tools.push_back(name);
+        undo = undo || name == "history_beginTransaction";
+        mutation = mutation || (name.rfind("dom_", 0) == 0 && name != "dom_getElement" && name != "dom_getSubtree" &&
+                                name != "dom_findById");
+        palettes = palettes || name.rfind("palette_", 0) == 0;
+    }
+    nlohmann::json capabilities{
+        {"tools", tools},
+        {"supportsUndoTransactions", undo},
+        {"supportsDomMutation", mutation},
+        {"supportsPaletteTools", palettes},
+        {"supportsStyleLibraryTools", true},
+    };
+    if (sprite) {
+        const bool shared = sprite->sharedEditingActive;
+        capabilities["activeDocumentRestrictions"] = {
+            {"containerType", "svg-sprite"},
+            {"allowedTools", shared ? GetSharedEditingAllowedTools() : GetSpriteQualifiedTools()},
+            {"sharedSymbolEditing", "gui_only"},
+            {"sharedEditingActive", shared},
+            {"prefsSetAllowedKeys", shared ? std::vector<std::string>{} : GetSpriteSafePrefsKeys()},
+            {"mutationContextRequired", true},
+            {"spriteManagementAvailable", !shared},
+            {"spriteToolsProfile", "full"},
+            {"genericDrawingAvailable", false},
+        };
+    }
+    return capabilities;
 }
 
 std::string CanonicalizeMethodName(std::string name)

@@ -3,9 +3,12 @@
 // compared exactly (no case folding, no trimming).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace swmcp {
 
@@ -21,6 +24,18 @@ bool IsSpriteQualifiedTool(std::string_view name);
 // app_ping, app_getInfo and app_getCapabilities: answered even while the
 // editor waits for an interactive choice.
 bool IsLifecycleGuardExempt(std::string_view name);
+
+// What the capability report needs to know of the active document: present
+// only for an SVG sprite document (the window side finds it).
+struct ActiveSpriteState {
+    bool sharedEditingActive = false;
+};
+
+// {tools (the catalogue), supportsUndoTransactions, supportsDomMutation,
+// supportsPaletteTools, supportsStyleLibraryTools} and, for a sprite
+// document, activeDocumentRestrictions with the tools and preference keys it
+// allows.
+nlohmann::json MakeCapabilitiesJson(const std::optional<ActiveSpriteState>& sprite);
 
 // Every "." becomes "_", so "app.ping" reaches app_ping.
 std::string CanonicalizeMethodName(std::string name);

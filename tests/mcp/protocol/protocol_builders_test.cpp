@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,26 @@ TEST(ToolCatalogue, NamesListsAndCanonicalForm)
     EXPECT_TRUE(swmcp::IsLifecycleGuardExempt("app_getCapabilities"));
     EXPECT_FALSE(swmcp::IsLifecycleGuardExempt("app_get_workspace"));
     EXPECT_EQ(swmcp::CanonicalizeMethodName("explorer.batch.center_fit"), "explorer_batch_center_fit");
+}
+
+TEST(ToolCatalogue, CapabilitiesForPlainAndSpriteDocuments)
+{
+    const nlohmann::json plain = swmcp::MakeCapabilitiesJson(std::nullopt);
+    EXPECT_EQ(plain["tools"].size(), 175u);
+    EXPECT_TRUE(plain["supportsUndoTransactions"] && plain["supportsDomMutation"] && plain["supportsPaletteTools"] &&
+                plain["supportsStyleLibraryTools"]);
+    EXPECT_FALSE(plain.contains("activeDocumentRestrictions"));
+    const nlohmann::json sprite = swmcp::MakeCapabilitiesJson(swmcp::ActiveSpriteState{false});
+    const nlohmann::json& open = sprite["activeDocumentRestrictions"];
+    EXPECT_EQ(open["allowedTools"].size(), 18u);
+    EXPECT_EQ(open["prefsSetAllowedKeys"].size(), 4u);
+    EXPECT_EQ(open["spriteManagementAvailable"], true);
+    const nlohmann::json shared = swmcp::MakeCapabilitiesJson(swmcp::ActiveSpriteState{true});
+    const nlohmann::json& editing = shared["activeDocumentRestrictions"];
+    EXPECT_EQ(editing["allowedTools"].size(), 11u);
+    EXPECT_EQ(editing["prefsSetAllowedKeys"].size(), 0u);
+    EXPECT_EQ(editing["sharedEditingActive"], true);
+    EXPECT_EQ(editing["containerType"], "svg-sprite");
 }
 
 TEST(JsonRpcEnvelopes, IdsKeysAndRejections)
