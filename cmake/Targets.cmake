@@ -404,6 +404,28 @@ function(sw_add_test_programs)
       $<TARGET_FILE:potrace_compare> sample)
     set_tests_properties(trace/potrace-agreement PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
   endif()
+  # The automation bridge driven from outside: a headless host of the server
+  # and a standard-library client, one CTest entry per group of checks.
+  if(TARGET sw_mcp_server)
+    add_executable(mcp_bridge_host "${PROJECT_SOURCE_DIR}/tests/mcp/server/bridge_host.cpp")
+    sw_folder_libraries(mcp_bridge_host_libraries mcp/server mcp/protocol)
+    target_link_libraries(mcp_bridge_host PRIVATE ${mcp_bridge_host_libraries} sw_warnings)
+    target_include_directories(mcp_bridge_host PRIVATE "${PROJECT_SOURCE_DIR}/src")
+    foreach(group record ports lines hostile builders)
+      add_test(NAME mcp/bridge-${group} COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/mcp/server/check_bridge.py"
+        $<TARGET_FILE:mcp_bridge_host> ${group})
+      set_tests_properties(mcp/bridge-${group} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
+    endforeach()
+    if(TARGET Shapewright)
+      # The editor's own bridge, reached the same way, under a window manager
+      # that closes the window as a user would.
+      add_test(NAME mcp/bridge-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_bridge" python3 "${PROJECT_SOURCE_DIR}/tests/mcp/server/check_bridge.py"
+        $<TARGET_FILE:Shapewright> editor)
+      set_tests_properties(mcp/bridge-editor PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    endif()
+  endif()
 endfunction()
 
 # The programs: the editor (its entry point and the application library)

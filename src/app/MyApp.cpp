@@ -6,6 +6,7 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
+#include <wx/statusbr.h>
 #include <wx/translation.h>
 #include <wx/utils.h>
 
@@ -32,6 +33,8 @@
 #include "editor/controllers/StartupTasks.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/frame/MainFrame.h"
+#include "mcp/server/McpTcpServer.h"
+#include "mcp/server/StandInLineHandler.h"
 #include "styles/embedded/ClassStyles.h"
 #include "styles/embedded/StyleReaders.h"
 #include "styles/library/DefaultsStyling.h"
@@ -40,6 +43,48 @@
 #include "svg/writer/SvgNumericError.h"
 
 namespace sw {
+
+namespace {
+
+swmcp::StandInLineHandler g_bridgeHandler;
+std::unique_ptr<swmcp::McpTcpServer> g_bridge;
+
+// The automation bridge listens once the window has drawn, so a slow bind
+// or a full runtime folder never holds back the first frame; the companion
+// talks to it and so starts only once it listens.
+void StartAutomationBridge(MainFrame* frame, bool launchCompanion)
+{
+    ApplicationState& state = CurrentApplicationState();
+    g_bridge = std::make_unique<swmcp::McpTcpServer>(&g_bridgeHandler);
+    wxString warning;
+    const int port = static_cast<int>(state.mcpPort);
+    const bool listening = g_bridge->Start(port, &warning);
+    state.bridgeListeningPort = listening ? static_cast<unsigned>(g_bridge->GetPort()) : 0;
+    wxString notice;
+    if (!listening)
+        notice = wxString::Format(_("MCP unavailable (127.0.0.1:%d). See the MCP runtime log."), port);
+    else if (!warning.empty())
+        notice = wxString::Format(_("MCP discovery unavailable (127.0.0.1:%d); direct connections may still work."),
+                                  port);
+    if (!notice.empty()) {
+        frame->CallAfter([frame, notice] {
+            if (wxStatusBar* bar = frame->GetStatusBar())
+                bar->SetStatusText(notice, 0);
+        });
+    }
+    if (launchCompanion && state.bridgeListeningPort != 0)
+        StartMcpSidecar(McpSidecarPath(), state.bridgeListeningPort);
+}
+
+void StopAutomationBridge()
+{
+    if (g_bridge)
+        g_bridge->Stop();
+    g_bridge.reset();
+    CurrentApplicationState().bridgeListeningPort = 0;
+}
+
+}  // namespace
 
 ApplicationState& CurrentApplicationState()
 {
@@ -202,12 +247,9 @@ bool MyApp::OnInit()
     if (state.settingsStore)
         state.settingsStore->Read(wxS("Options/McpPort"), &stored, static_cast<long>(kDefaultMcpPort));
     state.mcpPort = ChooseMcpPort(portText, stored);
-    // The companion talks to the bridge; it starts only once the bridge
-    // listens (no bridge is built into this editor yet, so it never does).
     std::vector<wxString> allWords{argv[0]};
     allWords.insert(allWords.end(), words.begin(), words.end());
-    if (HasMcpSwitch(allWords) && state.bridgeListeningPort != 0)
-        StartMcpSidecar(McpSidecarPath(), state.bridgeListeningPort);
+    const bool launchCompanion = HasMcpSwitch(allWords);
 
     if (state.request.hasDeepLink)
         HandleURL(state.request.deepLink);
@@ -215,7 +257,8 @@ bool MyApp::OnInit()
     // What's New and the update check once the window is up, so that none
     // of them holds back its first frame.
     SetSampleIconInstaller([] { InstallSampleIcons(); });
-    frame->CallAfterFirstFrame([frame] {
+    frame->CallAfterFirstFrame([frame, launchCompanion] {
+        StartAutomationBridge(frame, launchCompanion);
         DoRegisterShapewrightProtocol();
         wxQueueEvent(frame, new wxCommandEvent(wxEVT_MENU, kCommandStartupTasks));
     });
@@ -244,6 +287,7 @@ int MyApp::OnExit()
     DeleteTemporaryFiles();
     StopEditorMessageService();
     StopMcpSidecar();
+    StopAutomationBridge();
     DeepLink::CancelPending();
     swsvg::InstallDocumentServices(nullptr);
     InstallPreferencesSheetService(nullptr);

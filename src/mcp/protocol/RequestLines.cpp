@@ -1,0 +1,54 @@
+#include "mcp/protocol/RequestLines.h"
+
+#include <cstring>
+
+namespace swmcp {
+
+void RequestLineBuffer::Append(const char* bytes, std::size_t count)
+{
+    Compact();
+    m_data.append(bytes, count);
+}
+
+bool RequestLineBuffer::HasLine() const
+{
+    return std::memchr(m_data.data() + m_scan, '\n', m_data.size() - m_scan) != nullptr;
+}
+
+void RequestLineBuffer::Compact()
+{
+    // Releasing the taken front only when it outweighs the rest keeps each
+    // byte's moves bounded by a constant.
+    if (m_start == 0 || m_start < m_data.size() - m_start)
+        return;
+    m_data.erase(0, m_start);
+    m_scan -= m_start;
+    m_start = 0;
+}
+
+RequestLineBuffer::Result RequestLineBuffer::TakeLine(std::string& line)
+{
+    for (;;) {
+        const void* found = std::memchr(m_data.data() + m_scan, '\n', m_data.size() - m_scan);
+        if (!found) {
+            m_scan = m_data.size();
+            // One byte over the limit may still be the CR of the line end.
+            return Pending() > kRequestLineLimit + 1 ? Result::TooLong : Result::NeedMore;
+        }
+        const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - m_data.data());
+        std::size_t length = end - m_start;
+        if (length > 0 && m_data[m_start + length - 1] == '\r')
+            --length;
+        const std::size_t begin = m_start;
+        m_start = end + 1;
+        m_scan = m_start;
+        if (length > kRequestLineLimit)
+            return Result::TooLong;
+        if (length == 0)
+            continue;
+        line.assign(m_data, begin, length);
+        return Result::Line;
+    }
+}
+
+}  // namespace swmcp

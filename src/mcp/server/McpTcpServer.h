@@ -1,0 +1,147 @@
+// The editor's end of the automation bridge: listens on 127.0.0.1 for the
+// editor's own user, reads newline-delimited JSON-RPC request lines from each
+// connection, hands every line to the installed line handler and writes the
+// queued replies back in bounded pieces. It publishes the bridge's status
+// record as the discovery record and keeps the runtime log. Everything runs
+// on the main thread: socket notifications arrive through the event loop.
+//
+// Callers may rely on:
+// - a connection whose peer socket belongs to another user, or whose owner
+//   cannot be looked up, is closed before a byte of it is read;
+// - a connection whose first line is not a JSON object is closed unanswered;
+// - a line longer than kRequestLineLimit gets -32600 and the connection
+//   closes once that reply is written;
+// - at most kMaxBridgeClients connections at once (later ones are closed);
+// - a client whose unread replies pass kMaxUnreadReplyBytes is closed;
+// - each turn of the event loop hands at most one line per client to the
+//   handler, so one busy client cannot starve the interface or the others.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+#include <wx/event.h>
+#include <wx/socket.h>
+#include <wx/string.h>
+
+#include "batch/engine/BatchPlan.h"
+#include "batch/engine/export/ExportRecords.h"
+#include "mcp/protocol/RequestLines.h"
+
+namespace swmcp {
+
+class McpTcpServer;
+
+inline constexpr std::size_t kMaxBridgeClients = 128;
+inline constexpr std::size_t kMaxUnreadReplyBytes = 128u * 1024u * 1024u;
+
+// Answers request lines. Called once per complete non-empty line with the
+// client that sent it; answers only through McpTcpServer::QueueResponse and
+// never closes the client.
+class McpLineHandler {
+public:
+    virtual ~McpLineHandler() = default;
+    virtual void HandleLine(McpTcpServer& server, wxSocketBase* client, const std::string& line) = 0;
+};
+
+// The batch plans prepared by a "plan" request and consumed by "apply".
+struct McpPlanSlots {
+    // apply_palette, resize_icons, apply_strokes, replace_colors,
+    // adjust_colors, optimize_svg_files, convert_to_current_color.
+    std::array<std::optional<sw::IconExplorerBatchPlan>, 7> inPlacePlans;
+    bool strokesPlanUsesCurrentColor = false;
+    std::optional<sw::IconExplorerExportPlan> exportIconsPlan;
+    std::optional<sw::IconExplorerExportPlan> iconVersionsPlan;
+    std::optional<sw::IconExplorerExportPlan> overlayPlan;
+    // center_fit, rotate_flip, outline_strokes, auto_gradient: originals...
+    std::array<std::optional<sw::IconExplorerBatchPlan>, 4> transformPlans;
+    // ...and copies.
+    std::array<std::optional<sw::IconExplorerExportPlan>, 4> transformExportPlans;
+
+    void Clear();
+};
+
+class McpTcpServer : public wxEvtHandler {
+public:
+    static constexpr int kListenerId = 11500;
+    static constexpr int kClientId = 11501;
+    // Writes are cut into pieces of this size, at most a flush's worth per
+    // call; the rest goes out from deferred calls or output notifications.
+    static constexpr std::size_t kWritePiece = 65536;
+    static constexpr std::size_t kFlushBudget = 262144;
+
+    explicit McpTcpServer(McpLineHandler* handler);
+    ~McpTcpServer() override;
+    McpTcpServer(const McpTcpServer&) = delete;
+    McpTcpServer& operator=(const McpTcpServer&) = delete;
+
+    // Stops, then listens on 127.0.0.1:requestedPort, or once more on a port
+    // the system chooses. `warning` receives a non-fatal warning or the
+    // failure message. Returns whether the server listens.
+    bool Start(int requestedPort, wxString* warning = nullptr);
+    // Closes every client and the listener and removes the discovery record;
+    // harmless when not started.
+    void Stop();
+
+    const nlohmann::json& GetStatus() const { return m_status; }
+    int GetPort() const { return m_port; }
+    std::size_t ClientCount() const { return m_clients.size(); }
+    McpPlanSlots& Plans() { return m_plans; }
+
+    // Queues one serialised reply (without line end) for the client; dropped
+    // when the client is gone.
+    void QueueResponse(wxSocketBase* client, const std::string& reply);
+
+    // Test hook: the next Start fails with this message before listening.
+    void FailNextStartForTesting(std::string message) { m_failNextStart = std::move(message); }
+
+private:
+    struct Client {
+        RequestLineBuffer input;
+        std::uint64_t serial = 0;
+        bool admitted = false;      // the first line was a JSON object
+        bool readStopped = false;   // input left in the kernel: the buffer is full
+        bool turnPosted = false;
+        bool closeAfterWrite = false;
+        bool peerEnded = false;     // the peer closed its side
+        std::size_t drained = 0;    // bytes discarded after the refusal
+    };
+    struct PendingOutput {
+        std::string bytes;
+        std::uint64_t written = 0;
+        std::uint64_t sequence = 0;
+        bool flushPosted = false;
+    };
+
+    void OnServerEvent(wxSocketEvent& event);
+    void OnSocketEvent(wxSocketEvent& event);
+    void ServeClient(wxSocketBase* client);
+    void ReadAvailable(wxSocketBase* client);
+    void DrainRefused(wxSocketBase* client);
+    void PostTurn(wxSocketBase* client);
+    void CloseClient(wxSocketBase* client);
+    void CloseWhenDone(wxSocketBase* client);
+    void FlushResponses(wxSocketBase* client);
+    bool RecordStartupFailure(const std::string& message, wxString* warning);
+    bool StartListening(int requestedPort, wxString* warning);
+    void Log(const std::string& line);
+
+    McpLineHandler* m_handler;
+    std::unique_ptr<wxSocketServer> m_listener;
+    int m_port = 0;
+    nlohmann::json m_status;
+    std::unordered_map<wxSocketBase*, Client> m_clients;
+    std::unordered_map<wxSocketBase*, PendingOutput> m_pendingOutputs;
+    std::uint64_t m_outputSequence = 0;
+    std::uint64_t m_clientSerial = 0;
+    McpPlanSlots m_plans;
+    std::string m_failNextStart;
+};
+
+}  // namespace swmcp

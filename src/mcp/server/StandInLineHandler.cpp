@@ -1,0 +1,35 @@
+#include "mcp/server/StandInLineHandler.h"
+
+#include "mcp/protocol/JsonRpc.h"
+#include "mcp/protocol/ToolCatalogue.h"
+
+namespace swmcp {
+
+nlohmann::json AnswerStandInRequest(const nlohmann::json& bridgeStatus, const std::string& line)
+{
+    const nlohmann::json request = nlohmann::json::parse(line, nullptr, false);
+    if (request.is_discarded())
+        return MakeJsonRpcError(nullptr, kJsonRpcParseError, "Parse error.");
+    if (!request.is_object())
+        return MakeJsonRpcError(nullptr, kJsonRpcInvalidRequest, "Invalid request.");
+    const auto idIt = request.find("id");
+    const nlohmann::json id = idIt != request.end() ? *idIt : nlohmann::json();
+    const auto method = request.find("method");
+    if (!IsStringArgument(request, "jsonrpc", "2.0") || method == request.end() || !method->is_string())
+        return MakeJsonRpcError(id, kJsonRpcInvalidRequest, "Invalid request.");
+    const std::string name = CanonicalizeMethodName(method->get<std::string>());
+    if (name == "app_ping") {
+        return MakeJsonRpcResult(
+            id, {{"message", "pong"}, {"data", {{"ok", true}, {"message", "pong"}, {"bridge", bridgeStatus}}}});
+    }
+    if (IsCatalogueTool(name))
+        return MakeJsonRpcError(id, kJsonRpcRefused, "This tool is not available in this build.");
+    return MakeJsonRpcError(id, kJsonRpcMethodNotFound, "Unknown method.");
+}
+
+void StandInLineHandler::HandleLine(McpTcpServer& server, wxSocketBase* client, const std::string& line)
+{
+    server.QueueResponse(client, SerializeReply(AnswerStandInRequest(server.GetStatus(), line)));
+}
+
+}  // namespace swmcp

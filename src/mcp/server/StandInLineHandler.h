@@ -1,0 +1,18 @@
+// The line handler of a build without the tool bodies: it proves the editor
+// with app_ping and answers every other request plainly, so a client can tell
+// an absent tool from a misspelt one.
+#pragma once
+
+#include "mcp/server/McpTcpServer.h"
+
+namespace swmcp {
+
+class StandInLineHandler : public McpLineHandler {
+public:
+    void HandleLine(McpTcpServer& server, wxSocketBase* client, const std::string& line) override;
+};
+
+// The reply to one request line, as the stand-in gives it.
+nlohmann::json AnswerStandInRequest(const nlohmann::json& bridgeStatus, const std::string& line);
+
+}  // namespace swmcp

@@ -1,0 +1,128 @@
+// A headless host of the bridge server for the outside client of
+// check_bridge.py. Commands arrive one per line on standard input and every
+// answer is one JSON line on standard output:
+//   start <port>        Start; {"ok", "warning", "status"}
+//   fail-start <port>   Start after the test hook made it fail
+//   stop                Stop; {"status"}
+//   stats               {"clients", "longestTurnMs"}
+//   quit                Stop and end
+// Besides the stand-in's tools it answers "test_bigReply" with a result whose
+// "blob" holds params.bytes characters, for the write path, and
+// "test_echoLine" with the line as the handler received it.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/socket.h>
+#include <wx/timer.h>
+
+#include "mcp/protocol/JsonRpc.h"
+#include "mcp/server/McpTcpServer.h"
+#include "mcp/server/StandInLineHandler.h"
+
+namespace {
+
+class TestLineHandler : public swmcp::McpLineHandler {
+public:
+    void HandleLine(swmcp::McpTcpServer& server, wxSocketBase* client, const std::string& line) override
+    {
+        const nlohmann::json request = nlohmann::json::parse(line, nullptr, false);
+        if (request.is_object() && request.value("method", std::string()) == "test_bigReply") {
+            const std::size_t bytes = request["params"].value("bytes", std::size_t{0});
+            nlohmann::json result{{"message", "big"}, {"data", {{"blob", std::string(bytes, 'x')}}}};
+            server.QueueResponse(client, swmcp::SerializeReply(swmcp::MakeJsonRpcResult(request["id"], result)));
+            return;
+        }
+        if (request.is_object() && request.value("method", std::string()) == "test_echoLine") {
+            nlohmann::json result{{"message", "echo"}, {"data", {{"line", line}}}};
+            server.QueueResponse(client, swmcp::SerializeReply(swmcp::MakeJsonRpcResult(request["id"], result)));
+            return;
+        }
+        m_standIn.HandleLine(server, client, line);
+    }
+
+private:
+    swmcp::StandInLineHandler m_standIn;
+};
+
+void Emit(const nlohmann::json& value)
+{
+    std::cout << value.dump() << std::endl;
+}
+
+class HostApp : public wxAppConsole {
+public:
+    bool OnInit() override
+    {
+        wxSocketBase::Initialize();
+        m_server = std::make_unique<swmcp::McpTcpServer>(&m_handler);
+        // Turn length: a timer that should fire every 5 ms; the longest gap
+        // between its ticks is how long the loop was held.
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            const auto now = std::chrono::steady_clock::now();
+            if (m_lastTick.time_since_epoch().count() != 0)
+                m_longest = std::max(m_longest, std::chrono::duration<double, std::milli>(now - m_lastTick).count());
+            m_lastTick = now;
+        });
+        m_timer.Start(5);
+        m_reader = std::thread([this] {
+            std::string command;
+            while (std::getline(std::cin, command))
+                CallAfter([this, command] { Run(command); });
+            CallAfter([this] { Run("quit"); });
+        });
+        m_reader.detach();
+        return true;
+    }
+
+    int OnExit() override
+    {
+        m_timer.Stop();
+        m_server.reset();
+        return 0;
+    }
+
+private:
+    void Run(const std::string& command)
+    {
+        if (m_quitting)
+            return;
+        if (command.rfind("start ", 0) == 0 || command.rfind("fail-start ", 0) == 0) {
+            const bool fail = command[0] == 'f';
+            const int port = std::stoi(command.substr(command.find(' ') + 1));
+            if (fail)
+                m_server->FailNextStartForTesting("Start failed by the test hook.");
+            wxString warning;
+            const bool ok = m_server->Start(port, &warning);
+            m_longest = 0;
+            Emit({{"ok", ok}, {"warning", warning.utf8_string()}, {"status", m_server->GetStatus()}});
+        } else if (command == "stop") {
+            m_server->Stop();
+            Emit({{"status", m_server->GetStatus()}});
+        } else if (command == "stats") {
+            Emit({{"clients", m_server->ClientCount()}, {"longestTurnMs", m_longest}});
+        } else if (command == "quit") {
+            m_quitting = true;
+            m_server->Stop();
+            Emit({{"status", m_server->GetStatus()}});
+            ExitMainLoop();
+        }
+    }
+
+    TestLineHandler m_handler;
+    std::unique_ptr<swmcp::McpTcpServer> m_server;
+    wxTimer m_timer;
+    std::chrono::steady_clock::time_point m_lastTick{};
+    double m_longest = 0;
+    bool m_quitting = false;
+    std::thread m_reader;
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP_CONSOLE(HostApp);

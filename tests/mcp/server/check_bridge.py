@@ -1,0 +1,495 @@
+#!/usr/bin/env python3
+"""Drives the headless bridge host from outside, as a client program would.
+
+Usage: check_bridge.py PROGRAM GROUP, GROUP one of record, ports, lines,
+hostile, builders (PROGRAM the headless host), or editor (PROGRAM the editor,
+run under tests/gui-run.sh --window-manager). Only the standard library is used. Exit 0 on success, 1 on
+a failed check, 77 when nothing of the group could run here.
+"""
+
+import json
+import os
+import re
+import socket
+import stat
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+FAILURES = []
+
+
+def check(condition, what):
+    if not condition:
+        FAILURES.append(what)
+        print("FAIL:", what, flush=True)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def is_lower_hex32(text):
+    return isinstance(text, str) and re.fullmatch(r"[0-9a-f]{32}", text) is not None
+
+
+def is_int(value):
+    return isinstance(value, int) and not isinstance(value, bool)
+
+
+def record_is_valid(record):
+    """The reader's validity rules of a discovery record."""
+    if not isinstance(record, dict):
+        return False
+    try:
+        if not is_int(record["schemaVersion"]) or record["schemaVersion"] != 1:
+            return False
+        if record["protocol"] != "shapewright-mcp-bridge":
+            return False
+        if not is_int(record["pid"]) or not 1 <= record["pid"] <= 2**31 - 1:
+            return False
+        if not is_lower_hex32(record["instanceId"]):
+            return False
+        requested, actual = record["requestedPort"], record["actualPort"]
+        if not is_int(requested) or not is_int(actual):
+            return False
+        if not 1 <= requested <= 65535 or not 0 <= actual <= 65535:
+            return False
+        state, version = record["state"], record["version"]
+        if not isinstance(state, str) or not isinstance(version, str):
+            return False
+        if not 1 <= len(version.encode()) <= 64:
+            return False
+        if state == "listening-configured":
+            if actual != requested:
+                return False
+        elif state == "listening-fallback":
+            if actual == 0:
+                return False
+        elif state in ("not-started", "failed"):
+            if actual != 0:
+                return False
+        else:
+            return False
+        error = record["bindError"]
+        if error is None:
+            return True
+        if not isinstance(error, dict) or not is_int(error.get("code")):
+            return False
+        if not -(2**31) <= error["code"] <= 2**31 - 1 or error.get("stage") != "bind/listen":
+            return False
+        if error.get("source", "") not in ("winsock", "errno"):
+            return False
+        return isinstance(error.get("message"), str) and len(error["message"].encode()) <= 4096
+    except KeyError:
+        return False
+
+
+class Host:
+    """The host program with its own private runtime folder."""
+
+    def __init__(self, program):
+        self.folder = tempfile.TemporaryDirectory(prefix="sw-bridge-")
+        self.runtime = os.path.join(self.folder.name, "runtime", "bridge")
+        env = dict(os.environ, SHAPEWRIGHT_MCP_RUNTIME_DIR=self.runtime)
+        self.process = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, text=True)
+
+    def command(self, text):
+        self.process.stdin.write(text + "\n")
+        self.process.stdin.flush()
+        line = self.process.stdout.readline()
+        if not line:
+            raise RuntimeError("the host ended before answering " + text)
+        return json.loads(line)
+
+    def close(self):
+        try:
+            self.command("quit")
+        except (RuntimeError, BrokenPipeError):
+            pass
+        self.process.stdin.close()
+        self.process.wait(timeout=30)
+        self.folder.cleanup()
+
+    def files(self, suffix):
+        if not os.path.isdir(self.runtime):
+            return []
+        return sorted(name for name in os.listdir(self.runtime) if name.endswith(suffix))
+
+
+class Client:
+    def __init__(self, port, timeout=20):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=timeout)
+        self.buffer = b""
+
+    def send(self, data):
+        self.sock.sendall(data)
+
+    def request(self, method, id_value=1, params=None):
+        message = {"jsonrpc": "2.0", "id": id_value, "method": method}
+        if params is not None:
+            message["params"] = params
+        self.send(json.dumps(message).encode() + b"\n")
+
+    def read_line(self):
+        """One reply line (without LF); None when the connection ended first."""
+        while b"\n" not in self.buffer:
+            try:
+                chunk = self.sock.recv(1 << 20)
+            except ConnectionResetError:
+                chunk = b""
+            if not chunk:
+                return None
+            self.buffer += chunk
+        line, self.buffer = self.buffer.split(b"\n", 1)
+        return line
+
+    def reply(self):
+        line = self.read_line()
+        return None if line is None else json.loads(line)
+
+    def closed_unanswered(self):
+        """True when the server ends the connection without a byte."""
+        return self.read_line() is None and self.buffer == b""
+
+    def close(self):
+        self.sock.close()
+
+
+def group_record(program):
+    host = Host(program)
+    try:
+        port = free_port()
+        started = host.command("start %d" % port)
+        status = started["status"]
+        check(started["ok"] and status["state"] == "listening-configured", "listening on the requested port")
+        check(status["actualPort"] == port, "actualPort is the requested port")
+        names = host.files(".json")
+        check(len(names) == 1, "one record file")
+        if names:
+            name = names[0]
+            check(re.fullmatch(r"bridge-%d-[0-9a-f]{32}\.json" % host.process.pid, name) is not None,
+                  "record file name " + name)
+            path = os.path.join(host.runtime, name)
+            check(stat.S_IMODE(os.stat(path).st_mode) == 0o600, "record file mode 0600")
+            check(stat.S_IMODE(os.stat(host.runtime).st_mode) == 0o700, "runtime folder mode 0700")
+            with open(path, "rb") as f:
+                content = f.read()
+            check(len(content) <= 16384 and content.endswith(b"\n") and content.count(b"\n") == 1,
+                  "record is one line within 16,384 bytes")
+            record = json.loads(content)
+            check(content[:-1] == json.dumps(record, sort_keys=True, separators=(",", ":"),
+                                             ensure_ascii=False).encode(), "record keys sorted, compact")
+            check(record["version"] == "2.30", "version 2.30")
+            check(record_is_valid(record), "record passes the reader's rules")
+            check(name == "bridge-%d-%s.json" % (record["pid"], record["instanceId"]), "named after its record")
+            check(record == status, "the record is the status")
+        client = Client(port)
+        client.request("app_ping", "sw-mcp-bridge-probe")
+        reply = client.reply()
+        check(reply is not None and reply.get("id") == "sw-mcp-bridge-probe", "probe answered with its id")
+        data = (reply or {}).get("result", {}).get("data", {})
+        check(reply["result"].get("message") == "pong" and data.get("message") == "pong" and data.get("ok") is True,
+              "pong")
+        bridge = data.get("bridge")
+        check(record_is_valid(bridge) and bridge["actualPort"] == port and
+              bridge["state"] in ("listening-configured", "listening-fallback"), "probe's record valid for the port")
+        client.close()
+        first_instance = status["instanceId"]
+        again = host.command("start %d" % free_port())
+        check(again["status"]["instanceId"] != first_instance, "a second start draws a new instance id")
+        check(len(host.files(".json")) == 1, "the previous start's record is removed")
+        stopped = host.command("stop")
+        check(stopped["status"]["state"] == "not-started" and host.files(".json") == [], "Stop removes the record")
+        logs = host.files(".log")
+        check(len(logs) == 2, "one log per start")
+        for log in logs:
+            path = os.path.join(host.runtime, log)
+            check(stat.S_IMODE(os.stat(path).st_mode) == 0o600, "log mode 0600")
+            with open(path, encoding="utf-8") as f:
+                lines = f.read().splitlines()
+            check(lines[0].startswith("MCP bridge starting on requested endpoint 127.0.0.1:"), "log starts")
+            check(any(line.startswith("MCP bridge listening: {") for line in lines), "log listening line")
+            check(lines[-1].startswith("MCP bridge stopped: {"), "log stop line")
+    finally:
+        host.close()
+
+
+def group_ports(program):
+    host = Host(program)
+    held = socket.socket()
+    try:
+        held.bind(("127.0.0.1", 0))
+        held.listen(1)
+        port = held.getsockname()[1]
+        started = host.command("start %d" % port)
+        status = started["status"]
+        check(started["ok"] and status["state"] == "listening-fallback", "held port falls back")
+        check(status["fallbackAttempted"] is True and status["actualPort"] not in (0, port), "fallback port")
+        check(len(status["bindAttempts"]) == 1, "one bind attempt recorded")
+        attempt = status["bindAttempts"][0] if status["bindAttempts"] else {}
+        check(attempt.get("source") == "errno" and attempt.get("attemptedPort") == port and
+              attempt.get("stage") == "bind/listen", "attempt record " + json.dumps(attempt))
+        check(attempt.get("code") == 98, "address in use: " + str(attempt.get("code")))
+        check(status["bindError"] == attempt, "bindError is the attempt")
+        check(record_is_valid(status), "fallback record valid")
+        client = Client(status["actualPort"])
+        client.request("app_ping")
+        check((client.reply() or {}).get("result", {}).get("message") == "pong", "fallback port answers")
+        client.close()
+
+        for bad in (70000, 0):
+            failed = host.command("start %d" % bad)
+            status = failed["status"]
+            check(not failed["ok"] and status["state"] == "failed", "port %d fails" % bad)
+            check(status["startupError"] == "The requested MCP port is outside 1\u201365535.", "out-of-range text")
+            check(failed["warning"] == status["startupError"], "the failure comes back as the out text")
+            check(status.get("discoveryWarning") == "Invalid or foreign MCP runtime record.", "not published")
+            check(host.files(".json") == [], "no record for an invalid port")
+
+        failed = host.command("fail-start %d" % free_port())
+        check(not failed["ok"] and failed["status"]["state"] == "failed" and
+              failed["status"]["startupError"] == "Start failed by the test hook.", "hooked failure")
+        names = host.files(".json")
+        check(len(names) == 1, "a failed start publishes its record")
+        if names:
+            with open(os.path.join(host.runtime, names[0]), encoding="utf-8") as f:
+                check(json.load(f)["state"] == "failed", "published record says failed")
+        host.command("stop")
+        check(host.files(".json") == [], "Stop removes the failed record")
+    finally:
+        held.close()
+        host.close()
+
+
+def group_lines(program):
+    host = Host(program)
+    try:
+        port = host.command("start %d" % free_port())["status"]["actualPort"]
+        client = Client(port)
+        two = b"".join(json.dumps({"jsonrpc": "2.0", "id": i, "method": "app_ping"}).encode() + b"\n"
+                       for i in (1, 2))
+        client.send(two)
+        check([(client.reply() or {}).get("id") for _ in range(2)] == [1, 2], "two requests, ordered replies")
+
+        echo = json.dumps({"jsonrpc": "2.0", "id": 3, "method": "test_echoLine"}).encode()
+        client.send(echo + b"\r\r\n")
+        check(client.reply()["result"]["data"]["line"].encode() == echo + b"\r", "CR CR LF keeps one CR")
+        client.send(echo + b"\r\n")
+        check(client.reply()["result"]["data"]["line"].encode() == echo, "CR LF drops the CR")
+
+        client.send(b"\n\r\n\n")
+        client.request("app_ping", 4)
+        check(client.reply()["id"] == 4, "empty lines get nothing")
+
+        half = json.dumps({"jsonrpc": "2.0", "id": 5, "method": "app_ping"}).encode()
+        client.send(half[:10])
+        client.send(half[10:] + b"\n" + half[:5])
+        check(client.reply()["id"] == 5, "a split request is answered once complete")
+        client.send(half[5:].replace(b'"id": 5', b'"id": 6') + b"\n")
+        check(client.reply()["id"] == 6, "bytes after the last LF wait for the next read")
+
+        size = 20 * 1024 * 1024
+        client.request("test_bigReply", 7, {"bytes": size})
+        client.request("app_ping", 8)
+        big = client.reply()
+        check(big is not None and big["id"] == 7 and len(big["result"]["data"]["blob"]) == size,
+              "a 20 MiB reply arrives whole")
+        check(client.reply()["id"] == 8, "the next reply follows it")
+
+        client.send(b"not json\n")
+        reply = client.reply()
+        check(reply is not None and reply["error"]["code"] == -32700, "a later bad line is answered")
+        client.close()
+    finally:
+        host.close()
+
+
+def run_as_other_user(port):
+    """Exit status of a client run as uid 65534: 0 when it was closed unanswered."""
+    script = ("import socket,sys\n"
+              "s=socket.create_connection(('127.0.0.1',%d),timeout=20)\n"
+              "s.sendall(b'{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"app_ping\"}\\n')\n"
+              "try:\n data=s.recv(100)\nexcept ConnectionResetError:\n data=b''\n"
+              "sys.exit(0 if data==b'' else 3)\n" % port)
+    return subprocess.run(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", sys.executable, "-c", script],
+                          timeout=30).returncode
+
+
+def group_hostile(program):
+    host = Host(program)
+    try:
+        port = host.command("start %d" % free_port())["status"]["actualPort"]
+        if os.geteuid() == 0:
+            check(run_as_other_user(port) == 0, "another user's client is closed unanswered")
+        else:
+            print("another user's client: not checked (the suite does not run as root)")
+
+        browser = Client(port)
+        browser.send(b"POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 40\r\n\r\n"
+                     b'{"jsonrpc":"2.0","id":1,"method":"app_ping"}\n')
+        check(browser.closed_unanswered(), "an HTTP first line is closed unanswered")
+        browser.close()
+        array_first = Client(port)
+        array_first.send(b'[{"jsonrpc":"2.0","id":1,"method":"app_ping"}]\n')
+        check(array_first.closed_unanswered(), "a first line that is not an object is closed unanswered")
+        array_first.close()
+
+        endless = Client(port, timeout=40)
+        sender = threading.Thread(target=lambda: _send_quietly(endless.sock, b"x" * (65 * 1024 * 1024)))
+        sender.start()
+        reply = endless.reply()
+        check(reply is not None and reply["error"] == {"code": -32600,
+                                                       "message": "Request line exceeds the 64 MiB limit."},
+              "a 65 MiB line is refused: " + str(reply)[:200])
+        check(endless.read_line() is None, "and the connection closes")
+        sender.join()
+        endless.close()
+
+        # The refused connections above leave once the server has seen them go.
+        check(wait_for_clients(host, 0), "closed connections are released")
+        clients = [Client(port) for _ in range(100)]
+        for i, c in enumerate(clients):
+            c.request("app_ping", i)
+        answered = sum(1 for i, c in enumerate(clients) if (c.reply() or {}).get("id") == i)
+        check(answered == 100, "100 concurrent clients answered (%d)" % answered)
+        more = [Client(port) for _ in range(28)]
+        for i, c in enumerate(more):
+            c.request("app_ping", i)
+            check((c.reply() or {}).get("id") == i, "client %d of 128 answered" % (101 + i))
+        extra = Client(port)
+        extra.send(b'{"jsonrpc":"2.0","id":1,"method":"app_ping"}\n')
+        check(extra.closed_unanswered(), "a 129th client is closed")
+        extra.close()
+        stats = host.command("stats")
+        check(stats["clients"] == 128, "128 clients registered (%d)" % stats["clients"])
+        # The loop kept turning: its timer was never held for long.
+        check(stats["longestTurnMs"] < 1000, "the event loop kept turning (%.1f ms)" % stats["longestTurnMs"])
+        for c in clients + more:
+            c.close()
+    finally:
+        host.close()
+
+
+def wait_for_clients(host, count, seconds=20):
+    """Asks the host until it holds `count` clients or the deadline passes."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if host.command("stats")["clients"] == count:
+            return True
+    return False
+
+
+def _send_quietly(sock, data):
+    try:
+        sock.sendall(data)
+    except OSError:
+        pass
+
+
+def group_builders(program):
+    host = Host(program)
+    try:
+        port = host.command("start %d" % free_port())["status"]["actualPort"]
+        client = Client(port)
+        cases = [
+            ("APP_PING", -32601, "Unknown method."),
+            ("no_such_tool", -32601, "Unknown method."),
+            ("document_getInfo", -32000, "This tool is not available in this build."),
+            ("explorer.batch.auto_gradient", -32000, "This tool is not available in this build."),
+        ]
+        for i, (method, code, message) in enumerate(cases):
+            client.request(method, i)
+            reply = client.reply()
+            check(reply["id"] == i and reply["error"] == {"code": code, "message": message}, method + ": " +
+                  json.dumps(reply))
+        client.request("app.ping", "dotted")
+        check(client.reply()["result"]["message"] == "pong", "app.ping reaches app_ping")
+        client.send(b'{"jsonrpc":"2.0","method":"app_ping"}\n')
+        check(client.reply()["id"] is None, "a request without id is answered with id null")
+        client.send(b'{"jsonrpc":"2.0","id":7,"method":"app_ping"}\n')
+        line = client.read_line()
+        check(line.startswith(b'{"id":7,"jsonrpc":"2.0","result":'), "keys sorted on the wire")
+        client.close()
+    finally:
+        host.close()
+
+
+def wait_until(condition, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.05)  # a poll interval, not a wait for an outcome
+    return False
+
+
+def group_editor(program):
+    """The editor itself (run under tests/gui-run.sh --window-manager)."""
+    if not os.environ.get("DISPLAY"):
+        print("no display")
+        sys.exit(77)
+    folder = tempfile.TemporaryDirectory(prefix="sw-editor-bridge-")
+    runtime = os.path.join(folder.name, "bridge")
+    port = free_port()
+    env = dict(os.environ, SHAPEWRIGHT_MCP_RUNTIME_DIR=runtime, SHAPEWRIGHT_MCP_PORT=str(port))
+    editor = subprocess.Popen([program], env=env)
+    try:
+        records = lambda: [n for n in (os.listdir(runtime) if os.path.isdir(runtime) else []) if n.endswith(".json")]
+        check(wait_until(lambda: len(records()) == 1, 40), "the editor publishes its record")
+        if not records():
+            return
+        name = records()[0]
+        check(name.startswith("bridge-%d-" % editor.pid), "record named after the editor's pid")
+        with open(os.path.join(runtime, name), encoding="utf-8") as f:
+            record = json.load(f)
+        check(record_is_valid(record) and record["state"] == "listening-configured" and
+              record["actualPort"] == port, "listening-configured on the requested port")
+        client = Client(port)
+        client.request("app_ping", "sw-mcp-bridge-probe")
+        reply = client.reply() or {}
+        data = reply.get("result", {}).get("data", {})
+        check(data.get("message") == "pong" and data.get("bridge") == record, "the editor answers the probe")
+        clients = [Client(port) for _ in range(100)]
+        for i, c in enumerate(clients):
+            c.request("app_ping", i)
+        check(all((c.reply() or {}).get("id") == i for i, c in enumerate(clients)), "100 clients answered")
+        for c in clients:
+            c.close()
+        client.close()
+        # Close the window, as a user does: the record goes at exit.
+        windows = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(editor.pid),
+                                  "--name", "Shapewright"], capture_output=True, text=True, timeout=30).stdout.split()
+        if windows:
+            subprocess.run(["xdotool", "windowactivate", "--sync", windows[0]], timeout=30)
+            subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+F4"], timeout=30)
+        editor.wait(timeout=40)
+        check(records() == [], "the record is removed at exit")
+    finally:
+        if editor.poll() is None:
+            editor.kill()
+            editor.wait()
+        folder.cleanup()
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    program, group = sys.argv[1], sys.argv[2]
+    groups = {"record": group_record, "ports": group_ports, "lines": group_lines, "hostile": group_hostile,
+              "builders": group_builders, "editor": group_editor}
+    groups[group](program)
+    if FAILURES:
+        print("%d check(s) failed" % len(FAILURES))
+        return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
