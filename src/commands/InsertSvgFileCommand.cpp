@@ -136,17 +136,22 @@ void InsertSvgFileCommand::Position()
     bool any = false;
     double left = 0, top = 0, right = 0, bottom = 0;
     for (SVGElement* element : m_inserted) {
-        const wxlunasvg::Rect box = element->pathDataBoundingBox();
-        // An element without a box (an empty group, a title) would pull the
-        // union to the origin; it takes no part.
-        if (!box.isValid() || !ComputeRenderedBounds(element).valid)
+        // The outline's tight box: a group's laid-out box spans the control
+        // points of its curves, which lie outside the ink of traced or
+        // arc-built outlines and would fit the art smaller than the canvas
+        // allows. An element without a box (an empty group, a title) would
+        // pull the union to the origin; it takes no part.
+        const RenderedBounds box = ComputeRenderedBounds(element);
+        if (!box.valid || box.width < 0 || box.height < 0)
             continue;
+        const float boxRight = box.x + box.width;
+        const float boxBottom = box.y + box.height;
         if (!any) {
-            left = box.x, top = box.y, right = box.right(), bottom = box.bottom();
+            left = box.x, top = box.y, right = boxRight, bottom = boxBottom;
             any = true;
         } else {
             left = std::min<double>(left, box.x), top = std::min<double>(top, box.y);
-            right = std::max<double>(right, box.right()), bottom = std::max<double>(bottom, box.bottom());
+            right = std::max<double>(right, boxRight), bottom = std::max<double>(bottom, boxBottom);
         }
     }
     if (!any) {

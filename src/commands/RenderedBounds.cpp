@@ -40,7 +40,13 @@ RenderedBounds HelperLeafBounds(const SVGElement* element)
         if (!(fill.w > 0.f && fill.h > 0.f))
             return none;
     }
-    const Rect own = element->pathDataBoundingBox();
+    // The box of "d" comes in the parent's coordinates already; every other
+    // box is the element's fill box, in its own coordinates, which its
+    // transform maps (a rotated rectangle, a use element's x and y).
+    const wxlunasvg::AttributeEntry* d = element->findAttribute(wxlunasvg::PropertyID::D);
+    const bool pathData = d && !d->value.empty();
+    const Rect own =
+        pathData ? element->pathDataBoundingBox() : element->localTransform().transformRect(element->fillBoundingBox());
     return RenderedBounds{own.x, own.y, own.w, own.h, true};
 }
 

@@ -353,6 +353,35 @@ bool Path::isFinite() const
     return true;
 }
 
+namespace {
+
+// The roots of a t^2 + b t + c, without the cancellation of the school
+// formula: a is often the rounding residue of a symmetric segment
+// (written coordinates are rounded), and dividing by it threw the root
+// inside the segment far away, so that the box missed the curve's extreme.
+int cubicStationaryRoots(double a, double b, double c, double roots[2])
+{
+    if (a == 0) {
+        if (b == 0)
+            return 0;
+        roots[0] = -c / b;
+        return 1;
+    }
+    const double d = b * b - 4 * a * c;
+    if (d < 0)
+        return 0;
+    const double q = -0.5 * (b + std::copysign(std::sqrt(d), b));
+    if (q == 0) {
+        roots[0] = 0;
+        return 1;
+    }
+    roots[0] = q / a;
+    roots[1] = c / q;
+    return 2;
+}
+
+}  // namespace
+
 void extendBoxByCubic(Point p0, Point p1, Point p2, Point p3, float& minX, float& minY, float& maxX, float& maxY)
 {
     auto widen = [&](Point p) {
@@ -363,29 +392,16 @@ void extendBoxByCubic(Point p0, Point p1, Point p2, Point p3, float& minX, float
     };
     widen(p0);
     widen(p3);
-    auto roots = [&](float a0, float a1, float a2, float a3) {
-        const float A = 3 * a1 - a0 - 3 * a2 + a3;
-        const float B = 2 * (a0 - 2 * a1 + a2);
-        const float C = a1 - a0;
-        float t[2];
-        int n = 0;
-        if (std::fabs(A) < 1e-6f) {
-            if (std::fabs(B) > 1e-6f)
-                t[n++] = -C / B;
-        } else {
-            const float D = B * B - 4 * A * C;
-            if (D >= 0) {
-                const float s = std::sqrt(D);
-                t[n++] = (s - B) / (2 * A);
-                t[n++] = (-B - s) / (2 * A);
-            }
-        }
+    // Where the derivative of one coordinate vanishes (divided by 3).
+    auto extremes = [&](double a0, double a1, double a2, double a3) {
+        double t[2];
+        const int n = cubicStationaryRoots(3 * a1 - a0 - 3 * a2 + a3, 2 * (a0 - 2 * a1 + a2), a1 - a0, t);
         for (int i = 0; i < n; ++i)
             if (t[i] > 0 && t[i] < 1)
-                widen(cubicAt(p0, p1, p2, p3, t[i]));
+                widen(cubicAt(p0, p1, p2, p3, float(t[i])));
     };
-    roots(p0.x, p1.x, p2.x, p3.x);
-    roots(p0.y, p1.y, p2.y, p3.y);
+    extremes(p0.x, p1.x, p2.x, p3.x);
+    extremes(p0.y, p1.y, p2.y, p3.y);
 }
 
 Rect Path::extents(bool tight) const

@@ -33,6 +33,13 @@ NeighbourStats GatherNeighbourStats(const TracePixelView& view, int x, int y, in
     return stats;
 }
 
+namespace {
+
+// Pixels from this alpha up count as opaque when the mode is decided.
+constexpr int kModeOpaqueAlpha = 248;
+
+}  // namespace
+
 TraceMode DecideTraceMode(const TracePixelView& view)
 {
     long long visible = 0, chroma24 = 0, chroma72 = 0, plateau = 0;
@@ -50,12 +57,17 @@ TraceMode DecideTraceMode(const TracePixelView& view)
                 ++chroma24;
             if (alpha >= 128 && chroma >= 72)
                 ++chroma72;
-            if (alpha >= 248) {
+            if (alpha >= kModeOpaqueAlpha) {
                 opaqueSeen = true;
                 continue;
             }
+            // A plateau is translucent throughout: a pixel beside an opaque
+            // one of its own colour is the soft rim of opaque ink (an
+            // anti-aliased edge that only grazes it). Long straight or
+            // diagonal edges leave runs of such pixels, which would make
+            // a black icon on transparency look like colour art.
             const NeighbourStats stats = GatherNeighbourStats(view, x, y, alpha);
-            if (stats.similar >= 2 && stats.largestSimilarAlpha <= alpha + 8)
+            if (stats.similar >= 2 && stats.largestSimilarAlpha <= std::min(alpha + 8, kModeOpaqueAlpha - 1))
                 ++plateau;
         }
     }

@@ -96,6 +96,28 @@ std::string Trimmed(std::string text)
     return text;
 }
 
+// The one visible dialog window of the process titled with the program's
+// name, or nothing while there is none or more than one.
+std::string QuestionWindow(pid_t pid, const std::vector<std::string>& environment, const fs::path& scratch)
+{
+    std::istringstream found(RunCaptured(
+        {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid), "--name", "^Quorvel Shapewright$"},
+        environment, scratch));
+    std::string question;
+    int dialogs = 0;
+    for (std::string id; std::getline(found, id);) {
+        id = Trimmed(id);
+        if (id.empty())
+            continue;
+        const std::string type = RunCaptured({"xprop", "-id", id, "_NET_WM_WINDOW_TYPE"}, environment, scratch);
+        if (type.find("_NET_WM_WINDOW_TYPE_DIALOG") != std::string::npos) {
+            question = id;
+            ++dialogs;
+        }
+    }
+    return dialogs == 1 ? question : std::string();
+}
+
 TEST(EditorDesktop, LinkOpensUnsavedWorkThatSurvivesAKill)
 {
     const char* program = std::getenv("SW_EDITOR_PROGRAM");
@@ -178,15 +200,13 @@ TEST(EditorDesktop, LinkOpensUnsavedWorkThatSurvivesAKill)
     const pid_t second = SpawnWith({program}, environment, log);
     ASSERT_GT(second, 0);
     // The question's subject is its heading; the box's title is the program's
-    // name, which only the main window extends with the document's.
+    // name, which the main window has too until a document is open. Of the
+    // windows with that title the question is the one that is a dialog.
     std::string window;
     ASSERT_TRUE(WaitFor(
         [&] {
-            window =
-                Trimmed(RunCaptured({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(second), "--name",
-                                     "^Quorvel Shapewright$"},
-                                    environment, scratch));
-            return !window.empty() && window.find('\n') == std::string::npos;
+            window = QuestionWindow(second, environment, scratch);
+            return !window.empty();
         },
         30))
         << "no recovery question; the editor's windows: " << [&] {
@@ -201,11 +221,13 @@ TEST(EditorDesktop, LinkOpensUnsavedWorkThatSurvivesAKill)
                           "\" ";
                return all;
            }();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Keys go to the window with the input focus: the question's (the call
+    // returns once it has it).
+    RunCaptured({"xdotool", "windowfocus", "--sync", window}, environment, scratch);
+    EXPECT_EQ(Trimmed(RunCaptured({"xdotool", "getwindowfocus"}, environment, scratch)), window);
     if (const char* shots = std::getenv("SW_GUI_SHOTS"))
         RunCaptured({"import", "-window", "root", (fs::path(shots) / "recovery-question.png").string()}, environment,
                     scratch);
-    RunCaptured({"xdotool", "windowfocus", "--sync", window}, environment, scratch);
     // The default button is Yes.
     RunCaptured({"xdotool", "key", "--clearmodifiers", "Return"}, environment, scratch);
     // Yes: the work is this editor's now, in its own copy; the old one goes.

@@ -139,3 +139,23 @@ TEST(InsertSvgFile, BoxlessElementsDoNotPullTheUnionToTheOrigin)
     EXPECT_EQ(icon.byId("r")->getAttribute(PropertyID::X), "1");
     EXPECT_EQ(icon.byId("r")->getAttribute(PropertyID::Width), "22");
 }
+
+TEST(InsertSvgFile, FitsCurvesByTheirInkNotTheirControlPoints)
+{
+    // The arch's control points reach y = -200, its ink only -100: fitted by
+    // its ink it spans the canvas's height inside the margin (the control
+    // points' box would leave a quarter of it empty).
+    LoadedIcon icon(kCanvas24);
+    sw::InsertSvgFileCommand command("<svg xmlns='http://www.w3.org/2000/svg'>"
+                                     "<path id='curve' d='M0 200C0 -200 100 -200 100 200Z'/></svg>",
+                                     "arch", false, icon.model());
+    command.execute();
+    ASSERT_TRUE(command.Placed()) << command.ErrorText();
+    icon.model()->updateLayout();
+    // Written with two decimals, the numbers come within 0.01.
+    const wxlunasvg::Rect ink = icon.byId("curve")->pathDataBoundingBox();
+    EXPECT_NEAR(ink.x, 1, 0.01);
+    EXPECT_NEAR(ink.y, 1, 0.01);
+    EXPECT_NEAR(ink.h, 22, 0.01);
+    EXPECT_NEAR(ink.w, 22.0 * 100 / 300, 0.01);
+}

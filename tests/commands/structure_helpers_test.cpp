@@ -45,7 +45,8 @@ TEST(StructureHelpers, RenderedBoundsSkipDefinitionsAndHiddenGroups)
     LoadedIcon icon("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'>"
                     "<g id='defsOnly'><defs/><linearGradient id='lg'/></g>"
                     "<g id='hidden' display='none'><rect width='2' height='2'/></g>"
-                    "<g id='moved'><rect x='1' y='2' width='3' height='4'/><g/></g></svg>");
+                    "<g id='moved'><rect x='1' y='2' width='3' height='4'/><g/></g>"
+                    "<g id='turned'><rect id='quarter' x='1' y='2' width='3' height='4'/></g></svg>");
     // Loading moves group transforms to the children; put one back.
     icon.byId("moved")->setAttribute(wxlunasvg::kSpecificityMarkup, wxlunasvg::PropertyID::Transform,
                                      "translate(10 0)");
@@ -58,6 +59,16 @@ TEST(StructureHelpers, RenderedBoundsSkipDefinitionsAndHiddenGroups)
     EXPECT_FLOAT_EQ(moved.y, 2);
     EXPECT_FLOAT_EQ(moved.width, 3);
     EXPECT_FLOAT_EQ(moved.height, 4);
+    // A shape's own transform counts too, for a rectangle as for a path.
+    icon.byId("quarter")->setAttribute(wxlunasvg::kSpecificityMarkup, wxlunasvg::PropertyID::Transform,
+                                       "rotate(90)");
+    icon.model()->updateLayout();
+    const sw::RenderedBounds turned = sw::ComputeRenderedBounds(icon.byId("turned"));
+    ASSERT_TRUE(turned.valid);
+    EXPECT_NEAR(turned.x, -6, 1e-4);
+    EXPECT_NEAR(turned.y, 1, 1e-4);
+    EXPECT_NEAR(turned.width, 4, 1e-4);
+    EXPECT_NEAR(turned.height, 3, 1e-4);
 }
 
 TEST(StructureHelpers, ElementPositionsCountElementsOnly)

@@ -88,6 +88,12 @@ TEST(Path, ExtendBoxByCubicIsTight)
     extendBoxByCubic({0, 0}, {0, 10}, {10, 10}, {10, 0}, minX, minY, maxX, maxY);
     EXPECT_NEAR(maxY, 7.5f, 1e-5);
     EXPECT_FLOAT_EQ(maxX, 10.f);
+    // A symmetric arch written with rounded numbers: its quadratic term is
+    // a rounding residue, not zero, and the top of the arch still counts.
+    minX = maxX = 1, minY = maxY = 23;
+    extendBoxByCubic({1, 23}, {1, -6.33f}, {8.33f, -6.33f}, {8.33f, 23}, minX, minY, maxX, maxY);
+    EXPECT_NEAR(minY, 1.0025f, 1e-3);
+    EXPECT_FLOAT_EQ(maxY, 23.f);
 }
 
 TEST(Path, ShapesStartWhereSvgSays)

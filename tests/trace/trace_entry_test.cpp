@@ -3,6 +3,8 @@
 // tracers, and two threads tracing at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <thread>
@@ -115,11 +117,48 @@ TEST(TraceEntry, AutomaticModeCountsChromaAndTranslucentPlateaus)
     plateau.FillRect(5, 5, 35, 35, {60, 60, 60, 120});
     EXPECT_EQ(sw::DecideTraceMode(plateau.View()), sw::TraceMode::Color);
 
+    // So does one whose rim touches opaque pixels of its colour: only the
+    // rim leaves the count.
+    TestImage bordered(40, 40, {60, 60, 60, 0}, true);
+    bordered.FillRect(2, 2, 38, 38, {60, 60, 60, 255});
+    bordered.FillRect(8, 8, 32, 32, {60, 60, 60, 240});
+    EXPECT_EQ(sw::DecideTraceMode(bordered.View()), sw::TraceMode::Color);
+
     sw::TraceOptions automatic;
     automatic.mode = sw::TraceMode::Auto;
     const Outcome colour = Trace(withChroma(5).View(), automatic);
     ASSERT_TRUE(colour.traced);
     EXPECT_EQ(colour.result.mode, sw::TraceMode::Color);
+}
+
+// Single-colour art on transparency with soft edges is monochrome: an edge
+// that only grazes a pixel leaves it nearly opaque (alpha 247 and the like)
+// beside fully opaque ink, which is no translucent plateau.
+TEST(TraceEntry, AutomaticModeKeepsAntiAliasedSingleColourArtMonochrome)
+{
+    TestImage grazed(40, 40, {0, 0, 0, 0}, true);
+    grazed.FillRect(10, 10, 30, 30, {0, 0, 0, 255});
+    grazed.FillRect(10, 9, 30, 10, {0, 0, 0, 247});
+    // A 45-degree edge as a renderer with exact area coverage draws it:
+    // the half-plane x + y < 60.75 over the square from 8 to 56 leaves the
+    // pixels on the diagonal i + j = 59 at coverage 31/32 (alpha 247) and
+    // the next ones at 9/32 (72), as a rendered check mark shows them.
+    TestImage diagonal(64, 64, {0, 0, 0, 0}, true);
+    for (int j = 8; j < 56; ++j)
+        for (int i = 8; i < 56; ++i) {
+            const double u = std::clamp(60.75 - (i + j), 0.0, 2.0);
+            const double coverage = u <= 1 ? u * u / 2 : 1 - (2 - u) * (2 - u) / 2;
+            if (coverage > 0)
+                diagonal.Set(i, j, {0, 0, 0, static_cast<unsigned char>(std::lround(255 * coverage))});
+        }
+    const struct {
+        const char* name;
+        const TestImage& image;
+    } cases[] = {{"an opaque square whose top edge grazes one row", grazed}, {"a soft diagonal edge", diagonal}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sw::DecideTraceMode(c.image.View()), sw::TraceMode::Monochrome);
+    }
 }
 
 std::set<std::string> Fills(const std::string& svg)

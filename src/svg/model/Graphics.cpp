@@ -177,42 +177,8 @@ void PathIterator::next()
 void extendBoxByCubic(const Point& p0, const Point& p1, const Point& p2, const Point& p3, float& minX, float& minY,
                       float& maxX, float& maxY)
 {
-    auto widen = [&](float x, float y) {
-        minX = std::min(minX, x);
-        minY = std::min(minY, y);
-        maxX = std::max(maxX, x);
-        maxY = std::max(maxY, y);
-    };
-    widen(p0.x, p0.y);
-    widen(p3.x, p3.y);
-    auto evalAt = [&](float t) {
-        const float mt = 1.f - t;
-        const float w0 = mt * mt * mt, w1 = 3 * mt * mt * t, w2 = 3 * mt * t * t, w3 = t * t * t;
-        widen(w0 * p0.x + w1 * p1.x + w2 * p2.x + w3 * p3.x, w0 * p0.y + w1 * p1.y + w2 * p2.y + w3 * p3.y);
-    };
-    auto axis = [&](float v0, float v1, float v2, float v3) {
-        const float A = 3 * v1 - v0 - 3 * v2 + v3;
-        const float B = 2 * (v0 - 2 * v1 + v2);
-        const float C = v1 - v0;
-        float ts[2];
-        int n = 0;
-        if (std::fabs(A) < 1e-6f) {
-            if (std::fabs(B) > 1e-6f)
-                ts[n++] = -C / B;
-        } else {
-            const float D = B * B - 4 * A * C;
-            if (D >= 0) {
-                const float sq = std::sqrt(D);
-                ts[n++] = (sq - B) / (2 * A);
-                ts[n++] = (-B - sq) / (2 * A);
-            }
-        }
-        for (int i = 0; i < n; ++i)
-            if (ts[i] > 0 && ts[i] < 1)
-                evalAt(ts[i]);
-    };
-    axis(p0.x, p1.x, p2.x, p3.x);
-    axis(p0.y, p1.y, p2.y, p3.y);
+    swgfx::extendBoxByCubic(swgfx::Point{p0.x, p0.y}, swgfx::Point{p1.x, p1.y}, swgfx::Point{p2.x, p2.y},
+                            swgfx::Point{p3.x, p3.y}, minX, minY, maxX, maxY);
 }
 
 }  // namespace wxlunasvg

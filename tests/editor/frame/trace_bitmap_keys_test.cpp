@@ -231,36 +231,53 @@ TEST_F(TraceBitmapKeysTest, PlacesATracedIconAsOneGroupAndUndoRemovesItExactly)
     const std::string before = SaveAndRead(true);
     const std::size_t steps = History().UndoCount();
 
-    PlaceAndTrace(source, [&](sw::BitmapTraceDialog& dialog) {
-        WaitForTrace(dialog);
-        EXPECT_TRUE(dialog.PreviewBitmap().IsOk()) << "no preview on show";
-        EXPECT_EQ(dialog.GroupName(), wxS("trace-circle-check"));
-        // The mode choice has the keyboard: Down picks Monochrome, which
-        // traces again.
-        const int traces = dialog.TracesStarted();
-        real_input::Key("Down");
-        real_input::Drain();
-        EXPECT_TRUE(real_input::PumpUntil([&] { return dialog.TracesStarted() > traces; }, 3000));
-        WaitForTrace(dialog);
-        EXPECT_EQ(dialog.StatusText(), wxS("Monochrome"));
-        modal_test::KeepDialogShot(&dialog, wxS("trace_dialog_light"));
-        ClickButton(dialog, "trace.place");
-    });
-    ASSERT_EQ(History().UndoCount(), steps + 1) << "Place is one undo step";
-    EXPECT_TRUE(messages.empty()) << messages.front();
-    const std::string placed = SaveAndRead();
-    EXPECT_EQ(CountOf(placed, "<g"), 1) << placed.substr(0, 400);
-    EXPECT_EQ(CountOf(placed, "id=\"trace-circle-check\""), 1);
-    EXPECT_GE(CountOf(placed, "<path"), 1);
+    // A black icon with soft edges on transparency: Auto resolves to
+    // monochrome by itself, and picking Monochrome gives the same.
+    for (const bool pick : {false, true}) {
+        SCOPED_TRACE(pick ? "Monochrome picked" : "Auto");
+        PlaceAndTrace(source, [&](sw::BitmapTraceDialog& dialog) {
+            WaitForTrace(dialog);
+            EXPECT_TRUE(dialog.PreviewBitmap().IsOk()) << "no preview on show";
+            EXPECT_EQ(dialog.GroupName(), wxS("trace-circle-check"));
+            if (pick) {
+                // The mode choice has the keyboard: Down picks Monochrome,
+                // which traces again.
+                const int traces = dialog.TracesStarted();
+                real_input::Key("Down");
+                real_input::Drain();
+                EXPECT_TRUE(real_input::PumpUntil([&] { return dialog.TracesStarted() > traces; }, 3000));
+                WaitForTrace(dialog);
+                EXPECT_EQ(dialog.StatusText(), wxS("Monochrome"));
+                modal_test::KeepDialogShot(&dialog, wxS("trace_dialog_light"));
+            } else {
+                EXPECT_EQ(dialog.StatusText(), wxString::FromUTF8("Auto \xE2\x86\x92 Monochrome"));
+                modal_test::KeepDialogShot(&dialog, wxS("trace_dialog_auto_light"));
+            }
+            ClickButton(dialog, "trace.place");
+        });
+        ASSERT_EQ(History().UndoCount(), steps + 1) << "Place is one undo step";
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        const std::string placed = SaveAndRead();
+        EXPECT_EQ(CountOf(placed, "<g"), 1) << placed.substr(0, 400);
+        EXPECT_EQ(CountOf(placed, "id=\"trace-circle-check\""), 1);
+        EXPECT_GE(CountOf(placed, "<path"), 1);
+        EXPECT_EQ(CountOf(placed, "fill=\"#"), 0) << "a colour trace: " << placed.substr(0, 400);
 
-    const fs::path rendered = RenderIcon(file, "placed.png", 256, 256);
-    const double iou = InkIoU(wxImage(wxString::FromUTF8(source.string())), wxImage(wxString::FromUTF8(rendered.string())));
-    std::cout << "ink IoU of the placed circle-check against its source: " << iou << "\n";
-    RecordProperty("ink_iou", std::to_string(iou));
-    EXPECT_GE(iou, 0.95) << placed.substr(0, 1500);
+        const fs::path rendered = RenderIcon(file, "placed.png", 256, 256);
+        const double iou =
+            InkIoU(wxImage(wxString::FromUTF8(source.string())), wxImage(wxString::FromUTF8(rendered.string())));
+        std::cout << "ink IoU of the placed circle-check against its source (" << (pick ? "Monochrome" : "Auto")
+                  << "): " << iou << "\n";
+        RecordProperty(pick ? "ink_iou" : "ink_iou_auto", std::to_string(iou));
+        EXPECT_GE(iou, 0.95) << placed.substr(0, 1500);
 
-    Key("ctrl+z");
-    EXPECT_EQ(SaveAndRead(), before) << "undo left the icon changed";
+        Key("ctrl+z");
+        EXPECT_EQ(SaveAndRead(), before) << "undo left the icon changed";
+        // The next dialog's Place button comes up under the pointer, and a
+        // synchronous move to where the pointer already is waits for a
+        // motion that never comes.
+        real_input::MoveTo(frame->GetCanvas(), wxPoint(4, 4));
+    }
 }
 
 TEST_F(TraceBitmapKeysTest, PastesAClipboardBitmapAsOneUndoStep)
