@@ -50,23 +50,6 @@ std::string Read(const fs::path& path)
     return out.str();
 }
 
-// A shell line run beside the window while its events are handled: the
-// window must answer xclip's requests for the clipboard it owns.
-bool RunWhilePumping(const std::string& line, int ms = 8000)
-{
-    const char* argv[] = {"sh", "-c", line.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-        return false;
-    int status = 0;
-    const bool ended = real_input::PumpUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, ms);
-    if (!ended) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 class ExportClipboardKeysTest : public frame_test::MainFrameFixture {
 protected:
@@ -100,7 +83,7 @@ protected:
     {
         const fs::path out = folder / "clipboard.txt";
         fs::remove(out);
-        EXPECT_TRUE(RunWhilePumping("xclip -o -selection clipboard > '" + out.string() + "'"));
+        EXPECT_TRUE(real_input::RunWhilePumping("xclip -o -selection clipboard > '" + out.string() + "'"));
         return Read(out);
     }
     void OfferOnClipboard(const std::string& text)
@@ -108,7 +91,7 @@ protected:
         const fs::path in = folder / "offer.txt";
         std::ofstream(in, std::ios::binary) << text;
         // xclip stays behind as the clipboard's owner until another takes it.
-        ASSERT_TRUE(RunWhilePumping("xclip -selection clipboard -i '" + in.string() + "' >/dev/null 2>&1"));
+        ASSERT_TRUE(real_input::RunWhilePumping("xclip -selection clipboard -i '" + in.string() + "' >/dev/null 2>&1"));
         Settle(20);
     }
     wxString Svg() const { return frame->ActiveDocument()->GetSvgText(nullptr, false); }

@@ -59,27 +59,10 @@ std::string ReadAll(const fs::path& path)
     return out.str();
 }
 
-// A program run beside the window while its events are handled (xclip must
-// be answered by the window, which owns nothing, and takes nothing long).
-bool RunWhilePumping(const std::string& line, int ms = 15000)
-{
-    const char* argv[] = {"sh", "-c", line.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-        return false;
-    int status = 0;
-    const bool ended = real_input::PumpUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, ms);
-    if (!ended) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 bool Render(const fs::path& svg, const fs::path& png, int width, int height)
 {
-    return RunWhilePumping("rsvg-convert -w " + std::to_string(width) + " -h " + std::to_string(height) + " '" +
+    return real_input::RunWhilePumping("rsvg-convert -w " + std::to_string(width) + " -h " + std::to_string(height) + " '" +
                            svg.string() + "' -o '" + png.string() + "'");
 }
 
@@ -287,7 +270,7 @@ TEST_F(TraceBitmapKeysTest, PastesAClipboardBitmapAsOneUndoStep)
     const std::size_t steps = History().UndoCount();
     real_input::ReleaseSelections();
     // xclip stays behind as the clipboard's owner until another takes it.
-    ASSERT_TRUE(RunWhilePumping("xclip -selection clipboard -t image/png -i '" + source.string() +
+    ASSERT_TRUE(real_input::RunWhilePumping("xclip -selection clipboard -t image/png -i '" + source.string() +
                                 "' >/dev/null 2>&1"));
     EXPECT_TRUE(real_input::PumpUntil([&] { return frame->ClipboardCommands().clipboardHasImage(); }, 3000));
     Key("ctrl+v");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -167,6 +168,25 @@ inline bool PumpUntil(const std::function<bool()>& done, int ms = 3000)
         wxMilliSleep(5);
     }
     return true;
+}
+
+// A shell line run beside the window while its events are handled, for
+// programs the window must answer (xclip asks the clipboard's owner for its
+// data). Killed and false past `ms`; true when it exits 0.
+inline bool RunWhilePumping(const std::string& line, int ms = 15000)
+{
+    const char* argv[] = {"sh", "-c", line.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        return false;
+    int status = 0;
+    const bool ended = PumpUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, ms);
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Waits until the display server has handed this program every event that
