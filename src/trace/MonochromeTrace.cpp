@@ -177,4 +177,18 @@ bool TraceMonochromeSteps(const TracePixelView& view, const TraceOptions& option
     return true;
 }
 
+std::string EncodeInkPbm(int width, int height, const std::vector<unsigned char>& ink)
+{
+    std::string bytes = "P4\n" + std::to_string(width) + ' ' + std::to_string(height) + '\n';
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
+    for (int y = 0; y < height; ++y) {
+        std::string row(rowBytes, '\0');
+        for (int x = 0; x < width; ++x)
+            if (ink[static_cast<std::size_t>(y) * width + x])
+                row[x / 8] = static_cast<char>(static_cast<unsigned char>(row[x / 8]) | (0x80 >> (x % 8)));
+        bytes += row;
+    }
+    return bytes;
+}
+
 }  // namespace sw

@@ -155,6 +155,9 @@ bool TraceMonochrome(const TracePixelView& view, const TraceOptions& options, po
 bool TraceMonochromeSteps(const TracePixelView& view, const TraceOptions& options, potrace_param_t& params,
                           bool simplify, std::string& svgOut, std::vector<unsigned char>* inkOut);
 int OtsuThreshold(const std::array<long long, 256>& histogram, long long count);
+// Those ink flags as the bytes of a binary PBM ("P4"), the potrace
+// program's input.
+std::string EncodeInkPbm(int width, int height, const std::vector<unsigned char>& ink);
 // Step 7 of the monochrome trace: the simplified path data, or `data`
 // itself when the simplifier returns nothing or refuses the data.
 std::string SimplifyTracedPathData(const std::string& data);

@@ -39,17 +39,9 @@ bool Run(const std::vector<std::string>& argv)
 
 bool WritePbm(const fs::path& path, int width, int height, const std::vector<unsigned char>& ink)
 {
+    const std::string bytes = sw::EncodeInkPbm(width, height, ink);
     std::ofstream out(path, std::ios::binary);
-    out << "P4\n" << width << ' ' << height << '\n';
-    const int rowBytes = (width + 7) / 8;
-    std::vector<unsigned char> row(static_cast<std::size_t>(rowBytes));
-    for (int y = 0; y < height; ++y) {
-        std::fill(row.begin(), row.end(), 0);
-        for (int x = 0; x < width; ++x)
-            if (ink[static_cast<std::size_t>(y) * width + x])
-                row[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
-        out.write(reinterpret_cast<const char*>(row.data()), rowBytes);
-    }
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 
