@@ -207,9 +207,11 @@ public:
              sw::XmlDocumentBuilder* builder = nullptr)
     {
         m_builder = builder;
+        m_cancel = cancel;
         XML_Parser parser = sw::CreateToolkitLikeXmlParser();
         if (!parser)
             return false;
+        m_parser = parser;
         XML_SetUserData(parser, this);
         XML_SetElementHandler(parser, &StreamingGate::OnStart, &StreamingGate::OnEnd);
         XML_SetCharacterDataHandler(parser, &StreamingGate::OnText);
@@ -233,6 +235,13 @@ private:
     static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
     {
         StreamingGate& g = Of(data);
+        // The text is parsed in one piece: the cancel is asked here too, now
+        // and then.
+        if (g.m_cancel && *g.m_cancel && ++g.m_started % kElementsPerCancelPoll == 0 && (*g.m_cancel)()) {
+            XML_StopParser(g.m_parser, XML_FALSE);
+            g.m_stopped = true;
+            return;
+        }
         g.EndText();
         if (!g.m_sawRoot) {
             g.m_sawRoot = true;
@@ -250,6 +259,9 @@ private:
     static void XMLCALL OnEnd(void* data, const XML_Char*)
     {
         StreamingGate& g = Of(data);
+        // A stopped parser still ends the empty element it stopped at.
+        if (g.m_stopped)
+            return;
         g.EndText();
         if (g.m_open.empty())
             return;
@@ -312,6 +324,10 @@ private:
     std::vector<Open> m_open;
     std::string m_text;
     sw::XmlDocumentBuilder* m_builder = nullptr;
+    const std::function<bool()>* m_cancel = nullptr;
+    XML_Parser m_parser = nullptr;
+    std::size_t m_started = 0;
+    bool m_stopped = false;
     bool m_sawRoot = false;
     bool m_rootIsSvg = false;
     const char* m_decided = nullptr;

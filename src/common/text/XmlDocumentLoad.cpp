@@ -190,7 +190,11 @@ bool ParseXmlInPieces(XML_Parser parser, std::string_view text, const std::funct
 {
     if (text.size() > static_cast<std::size_t>(INT_MAX))
         return false;
-    constexpr std::size_t kPiece = (std::size_t(4) << 20) - (std::size_t(64) << 10);
+    // Texts up to 32 MiB in one piece: a token spanning pieces is moved and
+    // scanned again from its start at every piece it reaches, which on a
+    // value of megabytes costs more than the fresh memory of the parser's
+    // buffer for the whole text.
+    constexpr std::size_t kPiece = std::size_t(32) << 20;
     std::size_t offset = 0;
     do {
         if (cancel && *cancel && (*cancel)())

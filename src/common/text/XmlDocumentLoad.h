@@ -83,10 +83,11 @@ wxXmlAttribute* MakeXmlAttributes(const XML_Char** attributes, bool (*keep)(std:
 // that loader reads it and leaves internal entities unexpanded (null when
 // none can be made; the caller frees it).
 XML_Parser CreateToolkitLikeXmlParser();
-// Feeds the whole text in pieces of a few megabytes, so that the parser's own
-// copy stays small and a token spanning pieces is scanned again only once
-// per piece; false when the parser fails or is stopped, or when `cancel`,
-// asked before each piece, answers true.
+// Feeds the whole text, in one piece up to 32 MiB (a token spanning pieces
+// is scanned again at every piece) and in pieces of 32 MiB beyond; false
+// when the parser fails or is stopped, or when `cancel`, asked before each
+// piece, answers true. A reader that must stop sooner asks its cancel in
+// its handlers and stops the parser.
 bool ParseXmlInPieces(XML_Parser parser, std::string_view text, const std::function<bool()>* cancel = nullptr);
 
 }  // namespace sw
