@@ -17,6 +17,7 @@
 #include "svg/validation/SourceDecoding.h"
 #include "svg/validation/SourceDiagnostics.h"
 #include "svg/validation/SourceValidation.h"
+#include "svg/validation/XmlTreeLoader.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -59,6 +60,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         swfuzz::Require(fromUtf8.valid == result.valid && fromUtf8.diagnostic.code == result.diagnostic.code &&
                             fromUtf8.diagnostics.size() == result.diagnostics.size(),
                         "the UTF-8 check agrees with the toolkit-text check");
+        // A check that keeps its tree builds all of it; one that does not,
+        // without the vocabulary pass, only what it reads: the same findings.
+        swsvg::LoadedXmlTree kept;
+        const swsvg::SvgSourceValidationResult keeping = swsvg::ValidateSvgSourceUtf8(utf8, {}, options, &kept);
+        bool same = keeping.valid == fromUtf8.valid && keeping.diagnostic.code == fromUtf8.diagnostic.code &&
+                    keeping.diagnostic.message == fromUtf8.diagnostic.message &&
+                    keeping.diagnostic.byteOffset == fromUtf8.diagnostic.byteOffset &&
+                    keeping.diagnostics.size() == fromUtf8.diagnostics.size();
+        for (std::size_t i = 0; same && i < keeping.diagnostics.size(); ++i)
+            same = keeping.diagnostics[i].code == fromUtf8.diagnostics[i].code &&
+                   keeping.diagnostics[i].message == fromUtf8.diagnostics[i].message &&
+                   keeping.diagnostics[i].byteOffset == fromUtf8.diagnostics[i].byteOffset;
+        swfuzz::Require(same, "the check finds the same with and without keeping its tree");
     }
     return 0;
 }

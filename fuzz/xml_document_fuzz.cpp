@@ -33,6 +33,32 @@ std::string Describe(const wxXmlNode* node)
     return out;
 }
 
+// Describe of the gate's tree less what its outline leaves out: elements
+// keep only their id, href, xlink:href, filter and style attributes, and
+// nodes other than elements are kept only inside style elements (`content`
+// says whether they are kept at this level).
+std::string DescribeOutline(const wxXmlNode* node, bool content)
+{
+    std::string out;
+    for (; node; node = node->GetNext()) {
+        const bool element = node->GetType() == wxXML_ELEMENT_NODE;
+        if (!element && !content)
+            continue;
+        out += std::to_string(static_cast<int>(node->GetType())) + "<" + node->GetName().utf8_string();
+        for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext()) {
+            const wxString& name = a->GetName();
+            if (name == "id" || name == "href" || name == "xlink:href" || name == "filter" || name == "style")
+                out += " " + name.utf8_string() + "=[" + a->GetValue().utf8_string() + "]";
+        }
+        out += ">[" + node->GetContent().utf8_string() + "]";
+        const bool style = element && node->GetName().AfterLast(':') == "style";
+        const std::string inner = DescribeOutline(node->GetChildren(), style);
+        if (!inner.empty())
+            out += "{" + inner + "}";
+    }
+    return out;
+}
+
 // True when the text's XML declaration names an encoding that leaves a byte
 // of the text undefined: the toolkit's loader reads such a byte as the
 // character of the byte before it, the linear loader refuses the text.
@@ -92,6 +118,15 @@ void RunOne(std::uint8_t choice, std::string_view text)
     swfuzz::Require(sw::CheckBatchExportSvgSafety(input, treeAccepted, treeMessage, nullptr, &tree) == passed &&
                         treeMessage == message,
                     "the gate gives the same verdict with and without its tree", input);
+    // The outline: the same verdict, and the tree less what it leaves out.
+    std::string outlineAccepted, outlineMessage;
+    wxXmlDocument outline;
+    const bool outlinePassed = sw::CheckBatchExportSvgSafety(input, outlineAccepted, outlineMessage, outline, nullptr);
+    swfuzz::Require(outlinePassed == passed && outlineMessage == message,
+                    "the gate gives the same verdict with its outline", input);
+    if (passed)
+        swfuzz::Require(Describe(outline.GetDocumentNode()) == DescribeOutline(tree.GetDocumentNode(), true),
+                        "the outline is the tree less what it leaves out", input);
     if (passed) {
         swfuzz::Require(!parseFailed && accepted.size() <= input.size(), "an accepted text is the input or less",
                         input);

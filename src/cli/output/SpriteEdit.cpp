@@ -4,6 +4,7 @@
 
 #include "cli/output/TransformDescriptor.h"
 #include "cli/review/InputReview.h"
+#include "common/text/TextConversion.h"
 #include "sprites/engine/SpriteSource.h"
 #include "svg/validation/SourceDecoding.h"
 
@@ -54,7 +55,7 @@ bool RunSpriteEdit(const CommandLine& line, const std::string& source, const std
     const bool create = line.command == "sprite create";
     swsprite::Source sprite;
     wxString engineError;
-    const LoadResult loaded = sprite.Load(checked.validated, &engineError);
+    const LoadResult loaded = sprite.LoadUtf8(checked.utf8, &engineError);
     if (create) {
         if (loaded != LoadResult::NotSprite)
             return RefuseEdit(error, "sprite create requires a standalone SVG; use sprite add for an existing sprite.");
@@ -101,12 +102,12 @@ bool RunSpriteEdit(const CommandLine& line, const std::string& source, const std
     if (kind == Kind::Move && line.position)
         request.target = static_cast<std::size_t>(*line.position);
     if (create) {
-        request.markup = checked.validated;
+        request.markup = sw::FromUtf8(checked.utf8);
     } else if (line.command == "sprite add" && line.svgFile) {
         SourceCheckResult icon;
         if (!CheckSource(auxiliary, {}, false, cancelRequested, icon))
             return RefuseEdit(error, "The imported SVG failed bounded validation.");
-        request.markup = icon.validated;
+        request.markup = sw::FromUtf8(icon.utf8);
     }
     std::size_t active = 0;
     if (!sprite.Transform(request, produced, changed, active, &engineError))

@@ -35,8 +35,7 @@ struct ReviewNote {
 };
 
 struct SourceCheckResult {
-    wxString validated;  // the checked text with a UTF-8 declaration; set only on success
-    std::string utf8;    // the same as UTF-8 bytes
+    std::string utf8;  // the checked text with a UTF-8 declaration; set only on success
     std::vector<ReviewNote> notes;
     bool truncated = false;  // more findings existed than were kept
 };

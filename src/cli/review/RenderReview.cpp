@@ -475,7 +475,7 @@ InputReview ReviewInput(const InputFile& input, const ReviewRequest& request,
     if (valid) {
         swsprite::Source sprite;
         wxString error;
-        kind = sprite.Load(source.validated, &error);
+        kind = sprite.LoadUtf8(source.utf8, &error);
         if (kind == swsprite::Source::LoadResult::Invalid) {
             note("cli.sprite.invalid",
                  error.empty() ? std::string("The SVG sprite could not be inspected safely.") : error.utf8_string(),
@@ -554,12 +554,14 @@ InputReview ReviewInput(const InputFile& input, const ReviewRequest& request,
     const bool gated = check || inspect || commandWords == "export";
     std::string accepted;  // what the gate let through, for the renderer
     if (valid && kind == swsprite::Source::LoadResult::NotSprite && gated) {
-        // One parse, the gate's, serves the gate, the budget and the
-        // inspection.
+        // The gate's tree serves the budget and the inspection; without an
+        // inspection, which reads every attribute, its outline holds all the
+        // budget and the filter check read.
         std::string message;
         wxXmlDocument tree;
         const bool safe =
-            sw::CheckBatchExportSvgSafety(source.utf8, accepted, message, nullptr, &tree, &cancelRequested);
+            inspect ? sw::CheckBatchExportSvgSafety(source.utf8, accepted, message, nullptr, &tree, &cancelRequested)
+                    : sw::CheckBatchExportSvgSafety(source.utf8, accepted, message, tree, &cancelRequested);
         if (!safe && !interrupted()) {
             note("cli.svg.unsupported_resource", message, inspect);
             valid = inspect;

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "common/text/TextConversion.h"
 #include "svg/validation/SourceDecoding.h"
 #include "svg/validation/SourceDiagnostics.h"
 #include "svg/validation/SourceValidation.h"
@@ -74,14 +73,13 @@ bool CheckSource(const std::string& content, const std::filesystem::path& path, 
     // The text now is UTF-8, whatever its declaration said.
     swsvg::RenameDeclaredEncodingToUtf8(decoded);
     result.utf8 = std::move(decoded);
-    // The wide copy of a large text takes a noticeable moment: an interrupt
-    // before it ends the check as the source checks end it.
+    // An interrupt that came as the checks ended still ends the check as
+    // the source checks end it.
     if (cancelRequested && cancelRequested()) {
         result.notes.push_back(CancelledSourceNote(path));
         result.utf8.clear();
         return false;
     }
-    result.validated = sw::FromUtf8(result.utf8);
     return true;
 }
 

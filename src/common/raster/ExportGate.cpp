@@ -201,15 +201,21 @@ class StreamingGate {
 public:
     // False when the text is not well-formed XML or its root is not "svg";
     // otherwise `refusal` is the deciding refusal or null.
-    bool Run(std::string_view text, const char*& refusal, const std::function<bool()>* cancel)
+    // `builder`, when given, receives every event too, so that the same pass
+    // builds a tree.
+    bool Run(std::string_view text, const char*& refusal, const std::function<bool()>* cancel,
+             sw::XmlDocumentBuilder* builder = nullptr)
     {
+        m_builder = builder;
+        m_cancel = cancel;
         XML_Parser parser = sw::CreateToolkitLikeXmlParser();
         if (!parser)
             return false;
+        m_parser = parser;
         XML_SetUserData(parser, this);
         XML_SetElementHandler(parser, &StreamingGate::OnStart, &StreamingGate::OnEnd);
         XML_SetCharacterDataHandler(parser, &StreamingGate::OnText);
-        XML_SetCdataSectionHandler(parser, &StreamingGate::OnMarkup, &StreamingGate::OnMarkup);
+        XML_SetCdataSectionHandler(parser, &StreamingGate::OnCdataStart, &StreamingGate::OnCdataEnd);
         XML_SetCommentHandler(parser, &StreamingGate::OnComment);
         XML_SetProcessingInstructionHandler(parser, &StreamingGate::OnInstruction);
         const bool parsed = sw::ParseXmlInPieces(parser, text, cancel);
@@ -229,6 +235,13 @@ private:
     static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
     {
         StreamingGate& g = Of(data);
+        // The text is parsed in one piece: the cancel is asked here too, now
+        // and then.
+        if (g.m_cancel && *g.m_cancel && ++g.m_started % kElementsPerCancelPoll == 0 && (*g.m_cancel)()) {
+            XML_StopParser(g.m_parser, XML_FALSE);
+            g.m_stopped = true;
+            return;
+        }
         g.EndText();
         if (!g.m_sawRoot) {
             g.m_sawRoot = true;
@@ -239,17 +252,24 @@ private:
         for (const XML_Char** a = attributes; !refusal && a[0] && a[1]; a += 2)
             refusal = CheckAttribute(a[0], a[1]);
         g.m_open.push_back({refusal, local == "style"});
+        if (g.m_builder)
+            g.m_builder->Start(name, attributes);
     }
 
     static void XMLCALL OnEnd(void* data, const XML_Char*)
     {
         StreamingGate& g = Of(data);
+        // A stopped parser still ends the empty element it stopped at.
+        if (g.m_stopped)
+            return;
         g.EndText();
         if (g.m_open.empty())
             return;
         if (g.m_open.back().refusal)
             g.m_decided = g.m_open.back().refusal;
         g.m_open.pop_back();
+        if (g.m_builder)
+            g.m_builder->End();
     }
 
     // Character data of a style element's own text or CDATA child; the
@@ -259,11 +279,38 @@ private:
         StreamingGate& g = Of(data);
         if (!g.m_open.empty() && g.m_open.back().style && !g.m_open.back().refusal)
             g.m_text.append(text, static_cast<std::size_t>(length));
+        if (g.m_builder)
+            g.m_builder->Text(text, length);
     }
 
-    static void XMLCALL OnMarkup(void* data) { Of(data).EndText(); }
-    static void XMLCALL OnComment(void* data, const XML_Char*) { Of(data).EndText(); }
-    static void XMLCALL OnInstruction(void* data, const XML_Char*, const XML_Char*) { Of(data).EndText(); }
+    static void XMLCALL OnCdataStart(void* data)
+    {
+        StreamingGate& g = Of(data);
+        g.EndText();
+        if (g.m_builder)
+            g.m_builder->CdataStart();
+    }
+    static void XMLCALL OnCdataEnd(void* data)
+    {
+        StreamingGate& g = Of(data);
+        g.EndText();
+        if (g.m_builder)
+            g.m_builder->CdataEnd();
+    }
+    static void XMLCALL OnComment(void* data, const XML_Char* comment)
+    {
+        StreamingGate& g = Of(data);
+        g.EndText();
+        if (g.m_builder)
+            g.m_builder->Comment(comment);
+    }
+    static void XMLCALL OnInstruction(void* data, const XML_Char* target, const XML_Char* content)
+    {
+        StreamingGate& g = Of(data);
+        g.EndText();
+        if (g.m_builder)
+            g.m_builder->Instruction(target, content);
+    }
 
     void EndText()
     {
@@ -276,28 +323,61 @@ private:
 
     std::vector<Open> m_open;
     std::string m_text;
+    sw::XmlDocumentBuilder* m_builder = nullptr;
+    const std::function<bool()>* m_cancel = nullptr;
+    XML_Parser m_parser = nullptr;
+    std::size_t m_started = 0;
+    bool m_stopped = false;
     bool m_sawRoot = false;
     bool m_rootIsSvg = false;
     const char* m_decided = nullptr;
 };
 
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// Where `lowerWord` (lower-case ASCII, not empty) first occurs in `text` at
+// or after `from` with the text's ASCII letters read in lower case: what a
+// search of a lower-cased copy finds, without the copy of a value of
+// megabytes.
+std::size_t FindIgnoringCase(std::string_view text, std::string_view lowerWord, std::size_t from = 0)
+{
+    const char first = lowerWord.front();
+    const bool letter = first >= 'a' && first <= 'z';
+    const char upper = letter ? char(first - 'a' + 'A') : first;
+    for (std::size_t at = from; at < text.size() && text.size() - at >= lowerWord.size(); ++at) {
+        if (!letter) {
+            at = text.find(first, at);
+            if (at == std::string_view::npos || text.size() - at < lowerWord.size())
+                return std::string_view::npos;
+        } else if (text[at] != first && text[at] != upper) {
+            continue;
+        }
+        std::size_t matched = 1;
+        while (matched < lowerWord.size() && LowerAscii(text[at + matched]) == lowerWord[matched])
+            ++matched;
+        if (matched == lowerWord.size())
+            return at;
+    }
+    return std::string_view::npos;
+}
+
 bool ScanCssImportsIn(std::string_view text)
 {
-    const std::string lower = AsciiLower(text);
-    if (lower.find('\\') != std::string::npos || lower.find("/*") != std::string::npos ||
-        lower.find("@import") != std::string::npos)
+    // Letter case matters to none of the characters but the words'.
+    if (text.find('\\') != std::string_view::npos || text.find("/*") != std::string_view::npos ||
+        FindIgnoringCase(text, "@import") != std::string_view::npos)
         return false;
     std::size_t pos = 0;
-    while ((pos = lower.find("url", pos)) != std::string::npos) {
+    while ((pos = FindIgnoringCase(text, "url", pos)) != std::string_view::npos) {
         std::size_t p = pos + 3;
-        while (p < lower.size() && sw::IsClassicSpace(lower[p]))
+        while (p < text.size() && sw::IsClassicSpace(text[p]))
             ++p;
-        if (p >= lower.size() || lower[p] != '(') {
+        if (p >= text.size() || text[p] != '(') {
             pos += 3;
             continue;
         }
-        const std::size_t close = lower.find(')', p + 1);
-        if (close == std::string::npos)
+        const std::size_t close = text.find(')', p + 1);
+        if (close == std::string_view::npos)
             return false;
         std::string_view inner = TrimCss(text.substr(p + 1, close - p - 1));
         if (inner.size() >= 2 && (inner.front() == '\'' || inner.front() == '"') && inner.back() == inner.front())
@@ -346,8 +426,21 @@ void ScanXmlPrologForExport(std::string& text)
     text.erase(start, pos + 1 - start);
 }
 
-bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted, std::string& message,
-                               bool* parseFailed, wxXmlDocument* tree, const std::function<bool()>* cancel)
+namespace {
+
+bool OutlineAttribute(std::string_view name)
+{
+    return name == "id" || name == "href" || name == "xlink:href" || name == "filter" || name == "style";
+}
+
+bool OutlineContentOf(std::string_view elementName)
+{
+    const std::size_t colon = elementName.rfind(':');
+    return (colon == std::string_view::npos ? elementName : elementName.substr(colon + 1)) == "style";
+}
+
+bool RunGate(const std::string& svgText, std::string& accepted, std::string& message, bool* parseFailed,
+             wxXmlDocument* tree, bool outlineOnly, const std::function<bool()>* cancel)
 {
     if (parseFailed)
         *parseFailed = false;
@@ -380,9 +473,9 @@ bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted
     if (cancelled())
         return false;
 
-    const std::string lower = AsciiLower(accepted);
-    if (lower.find("<!doctype") != std::string::npos || lower.find("<!entity") != std::string::npos ||
-        lower.find("<?xml-stylesheet") != std::string::npos) {
+    if (FindIgnoringCase(accepted, "<!doctype") != std::string_view::npos ||
+        FindIgnoringCase(accepted, "<!entity") != std::string_view::npos ||
+        FindIgnoringCase(accepted, "<?xml-stylesheet") != std::string_view::npos) {
         message = kDeclarationRefused;
         return false;
     }
@@ -394,14 +487,20 @@ bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted
     if (cancelled())
         return false;
 
-    if (!tree) {
+    if (!tree || outlineOnly) {
+        sw::XmlDocumentOutline outline;
+        outline.keepAttribute = OutlineAttribute;
+        outline.keepContentOf = OutlineContentOf;
+        sw::XmlDocumentBuilder builder(wxXMLDOC_NONE, &outline);
         const char* refusal = nullptr;
-        if (!StreamingGate().Run(accepted, refusal, cancel))
+        if (!StreamingGate().Run(accepted, refusal, cancel, tree ? &builder : nullptr))
             return cancelled() ? false : parseFailure();
         if (refusal) {
             message = refusal;
             return false;
         }
+        if (tree)
+            builder.Finish(*tree);
         return true;
     }
 
@@ -441,6 +540,21 @@ bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted
     else
         DeleteXmlTree(root);
     return true;
+}
+
+}  // namespace
+
+bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted, std::string& message,
+                               bool* parseFailed, wxXmlDocument* tree, const std::function<bool()>* cancel)
+{
+    return RunGate(svgText, accepted, message, parseFailed, tree, false, cancel);
+}
+
+bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted, std::string& message,
+                               wxXmlDocument& outline, const std::function<bool()>* cancel)
+{
+    outline.SetDocumentNode(nullptr);
+    return RunGate(svgText, accepted, message, nullptr, &outline, true, cancel);
 }
 
 }  // namespace sw

@@ -54,6 +54,13 @@ bool EncodeAcceptedBatchRaster(const std::string& accepted, const Colour& colour
 bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted, std::string& message,
                                bool* parseFailed = nullptr, wxXmlDocument* tree = nullptr,
                                const std::function<bool()>* cancel = nullptr);
+// The same gate, and for an accepted text `outline` receives what the render
+// budget and the filter check read of its tree: every element, with only
+// its id, href, xlink:href, filter and style attributes, and the text,
+// CDATA, comments and instructions of style elements only. A description or
+// data attribute of megabytes is then not copied into the tree.
+bool CheckBatchExportSvgSafety(const std::string& svgText, std::string& accepted, std::string& message,
+                               wxXmlDocument& outline, const std::function<bool()>* cancel);
 inline constexpr const char* kBatchExportCheckCancelled = "The batch export check was cancelled.";
 
 // Removes the standard SVG 1.1 document type declaration from the prolog;

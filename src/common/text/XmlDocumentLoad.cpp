@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <expat.h>
@@ -13,9 +14,7 @@
 
 namespace sw {
 
-namespace {
-
-struct DocumentBuilder {
+struct XmlDocumentBuilderState {
     bool keepWhitespace = false;
     wxXmlNode* document = nullptr;
     std::vector<wxXmlNode*> open;       // the document node, then open elements
@@ -24,6 +23,12 @@ struct DocumentBuilder {
     // far: converted once when the node ends, not once per piece.
     wxXmlNode* text = nullptr;
     std::string pending;
+    // With an outline, whether each entry of `open` keeps its children other
+    // than elements.
+    const XmlDocumentOutline* outline = nullptr;
+    std::vector<bool> contentKept;
+
+    bool KeepsContent() const { return !outline || contentKept.back(); }
 
     void Append(wxXmlNode* node)
     {
@@ -46,6 +51,8 @@ struct DocumentBuilder {
     }
 };
 
+namespace {
+
 bool IsWhiteOnly(const XML_Char* s, int length)
 {
     for (int i = 0; i < length; ++i)
@@ -56,28 +63,34 @@ bool IsWhiteOnly(const XML_Char* s, int length)
 
 void XMLCALL OnDocumentStart(void* data, const XML_Char* name, const XML_Char** attributes)
 {
-    auto& b = *static_cast<DocumentBuilder*>(data);
+    auto& b = *static_cast<XmlDocumentBuilderState*>(data);
     b.EndText();
     auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, FromUtf8(name));
-    node->SetAttributes(MakeXmlAttributes(attributes));
+    node->SetAttributes(MakeXmlAttributes(attributes, b.outline ? b.outline->keepAttribute : nullptr));
     b.Append(node);
     b.open.push_back(node);
     b.lastChild.push_back(nullptr);
+    if (b.outline)
+        b.contentKept.push_back(!b.outline->keepContentOf || b.outline->keepContentOf(name));
 }
 
 void XMLCALL OnDocumentEnd(void* data, const XML_Char*)
 {
-    auto& b = *static_cast<DocumentBuilder*>(data);
+    auto& b = *static_cast<XmlDocumentBuilderState*>(data);
     b.EndText();
     if (b.open.size() > 1) {
         b.open.pop_back();
         b.lastChild.pop_back();
+        if (b.outline)
+            b.contentKept.pop_back();
     }
 }
 
 void XMLCALL OnDocumentText(void* data, const XML_Char* s, int length)
 {
-    auto& b = *static_cast<DocumentBuilder*>(data);
+    auto& b = *static_cast<XmlDocumentBuilderState*>(data);
+    if (!b.KeepsContent())
+        return;
     if (!b.text) {
         // As the toolkit decides: on the first piece of a run of text.
         if (!b.keepWhitespace && IsWhiteOnly(s, length))
@@ -90,26 +103,30 @@ void XMLCALL OnDocumentText(void* data, const XML_Char* s, int length)
 
 void XMLCALL OnDocumentCdataStart(void* data)
 {
-    auto& b = *static_cast<DocumentBuilder*>(data);
+    auto& b = *static_cast<XmlDocumentBuilderState*>(data);
     b.EndText();
+    if (!b.KeepsContent())
+        return;
     b.text = new wxXmlNode(wxXML_CDATA_SECTION_NODE, wxS("cdata"));
     b.Append(b.text);
 }
 
-void XMLCALL OnDocumentCdataEnd(void* data) { static_cast<DocumentBuilder*>(data)->EndText(); }
+void XMLCALL OnDocumentCdataEnd(void* data) { static_cast<XmlDocumentBuilderState*>(data)->EndText(); }
 
 void XMLCALL OnDocumentComment(void* data, const XML_Char* comment)
 {
-    auto& b = *static_cast<DocumentBuilder*>(data);
+    auto& b = *static_cast<XmlDocumentBuilderState*>(data);
     b.EndText();
-    b.Append(new wxXmlNode(wxXML_COMMENT_NODE, wxS("comment"), FromUtf8(comment)));
+    if (b.KeepsContent())
+        b.Append(new wxXmlNode(wxXML_COMMENT_NODE, wxS("comment"), FromUtf8(comment)));
 }
 
 void XMLCALL OnDocumentInstruction(void* data, const XML_Char* target, const XML_Char* content)
 {
-    auto& b = *static_cast<DocumentBuilder*>(data);
+    auto& b = *static_cast<XmlDocumentBuilderState*>(data);
     b.EndText();
-    b.Append(new wxXmlNode(wxXML_PI_NODE, FromUtf8(target), FromUtf8(content)));
+    if (b.KeepsContent())
+        b.Append(new wxXmlNode(wxXML_PI_NODE, FromUtf8(target), FromUtf8(content)));
 }
 
 // With a default handler the parser leaves internal entity references
@@ -146,11 +163,15 @@ XML_Parser CreateToolkitLikeXmlParser()
     return parser;
 }
 
-wxXmlAttribute* MakeXmlAttributes(const XML_Char** attributes)
+wxXmlAttribute* MakeXmlAttributes(const XML_Char** attributes) { return MakeXmlAttributes(attributes, nullptr); }
+
+wxXmlAttribute* MakeXmlAttributes(const XML_Char** attributes, bool (*keep)(std::string_view name))
 {
     wxXmlAttribute* first = nullptr;
     wxXmlAttribute* last = nullptr;
     for (const XML_Char** a = attributes; a[0] && a[1]; a += 2) {
+        if (keep && !keep(a[0]))
+            continue;
         auto* attribute = new wxXmlAttribute(FromUtf8(a[0]), wxString());
         // The toolkit's strings do not move: a value of megabytes is swapped
         // in rather than copied.
@@ -169,7 +190,11 @@ bool ParseXmlInPieces(XML_Parser parser, std::string_view text, const std::funct
 {
     if (text.size() > static_cast<std::size_t>(INT_MAX))
         return false;
-    constexpr std::size_t kPiece = (std::size_t(4) << 20) - (std::size_t(64) << 10);
+    // Texts up to 32 MiB in one piece: a token spanning pieces is moved and
+    // scanned again from its start at every piece it reaches, which on a
+    // value of megabytes costs more than the fresh memory of the parser's
+    // buffer for the whole text.
+    constexpr std::size_t kPiece = std::size_t(32) << 20;
     std::size_t offset = 0;
     do {
         if (cancel && *cancel && (*cancel)())
@@ -184,8 +209,22 @@ bool ParseXmlInPieces(XML_Parser parser, std::string_view text, const std::funct
     return true;
 }
 
-bool LoadXmlDocument(std::string_view text, wxXmlDocument& document, int flags,
-                     const std::function<bool()>* cancel)
+namespace {
+
+void StartBuilding(XmlDocumentBuilderState& builder, int flags, const XmlDocumentOutline* outline)
+{
+    builder.keepWhitespace = (flags & wxXMLDOC_KEEP_WHITESPACE_NODES) != 0;
+    builder.document = new wxXmlNode(wxXML_DOCUMENT_NODE, wxString());
+    builder.open.push_back(builder.document);
+    builder.lastChild.push_back(nullptr);
+    builder.outline = outline;
+    // The document level keeps its comments and instructions only when
+    // nothing is left out.
+    builder.contentKept.push_back(false);
+}
+
+bool LoadDocument(std::string_view text, wxXmlDocument& document, int flags, const std::function<bool()>* cancel,
+                  const XmlDocumentOutline* outline)
 {
     document.SetDocumentNode(nullptr);
     if (text.size() > static_cast<std::size_t>(INT_MAX))
@@ -193,11 +232,8 @@ bool LoadXmlDocument(std::string_view text, wxXmlDocument& document, int flags,
     XML_Parser parser = CreateToolkitLikeXmlParser();
     if (!parser)
         return false;
-    DocumentBuilder builder;
-    builder.keepWhitespace = (flags & wxXMLDOC_KEEP_WHITESPACE_NODES) != 0;
-    builder.document = new wxXmlNode(wxXML_DOCUMENT_NODE, wxString());
-    builder.open.push_back(builder.document);
-    builder.lastChild.push_back(nullptr);
+    XmlDocumentBuilderState builder;
+    StartBuilding(builder, flags, outline);
     XML_SetUserData(parser, &builder);
     XML_SetElementHandler(parser, OnDocumentStart, OnDocumentEnd);
     XML_SetCharacterDataHandler(parser, OnDocumentText);
@@ -213,6 +249,52 @@ bool LoadXmlDocument(std::string_view text, wxXmlDocument& document, int flags,
     builder.EndText();
     document.SetDocumentNode(builder.document);
     return true;
+}
+
+}  // namespace
+
+bool LoadXmlDocument(std::string_view text, wxXmlDocument& document, int flags, const std::function<bool()>* cancel)
+{
+    return LoadDocument(text, document, flags, cancel, nullptr);
+}
+
+bool LoadXmlDocument(std::string_view text, wxXmlDocument& document, int flags, const std::function<bool()>* cancel,
+                     const XmlDocumentOutline& outline)
+{
+    return LoadDocument(text, document, flags, cancel, &outline);
+}
+
+XmlDocumentBuilder::XmlDocumentBuilder(int flags, const XmlDocumentOutline* outline)
+    : m_state(new XmlDocumentBuilderState)
+{
+    StartBuilding(*m_state, flags, outline);
+}
+
+XmlDocumentBuilder::~XmlDocumentBuilder()
+{
+    delete m_state->document;
+    delete m_state;
+}
+
+void XmlDocumentBuilder::Start(const XML_Char* name, const XML_Char** attributes)
+{
+    OnDocumentStart(m_state, name, attributes);
+}
+void XmlDocumentBuilder::End() { OnDocumentEnd(m_state, nullptr); }
+void XmlDocumentBuilder::Text(const XML_Char* text, int length) { OnDocumentText(m_state, text, length); }
+void XmlDocumentBuilder::CdataStart() { OnDocumentCdataStart(m_state); }
+void XmlDocumentBuilder::CdataEnd() { OnDocumentCdataEnd(m_state); }
+void XmlDocumentBuilder::Comment(const XML_Char* comment) { OnDocumentComment(m_state, comment); }
+void XmlDocumentBuilder::Instruction(const XML_Char* target, const XML_Char* content)
+{
+    OnDocumentInstruction(m_state, target, content);
+}
+
+void XmlDocumentBuilder::Finish(wxXmlDocument& document)
+{
+    m_state->EndText();
+    document.SetDocumentNode(m_state->document);
+    m_state->document = nullptr;
 }
 
 }  // namespace sw

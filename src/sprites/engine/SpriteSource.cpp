@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <string>
 #include <string_view>
 
 #include "common/text/TextConversion.h"
@@ -1080,28 +1082,38 @@ std::size_t Utf8Length(const wxString& text)
 // sprite marker anywhere. Tag names are read at every "<", whatever
 // surrounds it, so this errs towards "maybe". A name ends at the next "<"
 // as well, so no character is read more than twice.
-bool MayBeSprite(const wxString& text)
+// The scan reads ASCII only, so UTF-8 bytes and the toolkit's wide
+// characters give the same answer (no byte of a longer sequence is ASCII).
+template <typename Char>
+bool MayBeSpriteIn(std::basic_string_view<Char> text)
 {
-    const std::wstring_view wide(text.wc_str(), text.length());
-    if (wide.find(L"data-quorvel-sprite") != std::wstring_view::npos)
+    static constexpr Char kMarker[] = {'d', 'a', 't', 'a', '-', 'q', 'u', 'o', 'r', 'v', 'e', 'l', '-',
+                                       's', 'p', 'r', 'i', 't', 'e', 0};
+    if (text.find(kMarker) != std::basic_string_view<Char>::npos)
         return true;
-    for (std::size_t lt = wide.find(L'<'); lt != std::wstring_view::npos; lt = wide.find(L'<', lt + 1)) {
+    auto is = [](std::basic_string_view<Char> name, std::string_view word) {
+        return name.size() == word.size() && std::equal(name.begin(), name.end(), word.begin());
+    };
+    for (std::size_t lt = text.find(Char('<')); lt != std::basic_string_view<Char>::npos;
+         lt = text.find(Char('<'), lt + 1)) {
         std::size_t end = lt + 1;
         std::size_t local = end;
-        while (end < wide.size()) {
-            const wchar_t c = wide[end];
-            if (c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'/' || c == L'>' || c == L'<')
+        while (end < text.size()) {
+            const Char c = text[end];
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>' || c == '<')
                 break;
-            if (c == L':' && local == lt + 1)
+            if (c == ':' && local == lt + 1)
                 local = end + 1;
             ++end;
         }
-        const std::wstring_view name = wide.substr(local, end - local);
-        if (name == L"symbol" || name == L"view" || name == L"defs" || name == L"style")
+        const std::basic_string_view<Char> name = text.substr(local, end - local);
+        if (is(name, "symbol") || is(name, "view") || is(name, "defs") || is(name, "style"))
             return true;
     }
     return false;
 }
+
+bool MayBeSprite(const wxString& text) { return MayBeSpriteIn(std::wstring_view(text.wc_str(), text.length())); }
 
 // Whether the scanned elements leave room for layer icons: a definition
 // library needs two layers in a top-level defs when nothing marks it, and a
@@ -1181,7 +1193,23 @@ Source::LoadResult Source::LoadImpl(const wxString& text, wxString* error, std::
     // would find, so it is decided before any conversion or copy.
     if (!MayBeSprite(text))
         return LoadResult::NotSprite;
-    std::string bytes = sw::ToUtf8(text);
+    return LoadBytes(sw::ToUtf8(text), error, entryLimit);
+}
+
+Source::LoadResult Source::LoadUtf8(const std::string& utf8, wxString* error)
+{
+    SetError(error, wxString());
+    if (utf8.size() > kMaxSpriteBytes) {
+        SetError(error, "Sprite source is limited to 16 MiB.");
+        return LoadResult::Invalid;
+    }
+    if (!MayBeSpriteIn(std::string_view(utf8)))
+        return LoadResult::NotSprite;
+    return LoadBytes(utf8, error, std::numeric_limits<std::size_t>::max());
+}
+
+Source::LoadResult Source::LoadBytes(std::string bytes, wxString* error, std::size_t entryLimit)
+{
     std::vector<XmlSpan> spans;
     std::string parseCopy;
     bool symbolOrView = false;

@@ -143,6 +143,9 @@ public:
     // Qualifies only the first `entryLimit` entries; the others stay neither
     // editable nor previewable, with an empty reason.
     LoadResult LoadLimited(const wxString& text, std::size_t entryLimit, wxString* error = nullptr);
+    // Load for text already in strict UTF-8: the same results, with no wide
+    // copy of a text that is not a sprite.
+    LoadResult LoadUtf8(const std::string& utf8, wxString* error = nullptr);
 
     const std::vector<Entry>& Entries() const;
     const wxString& Text() const;
@@ -250,6 +253,7 @@ private:
     // the view's owner alone.
     bool BuildViewSource(std::size_t index, bool exportForm, Source& viewSource, wxString* error, bool qualifying) const;
     LoadResult LoadImpl(const wxString& text, wxString* error, std::size_t entryLimit);
+    LoadResult LoadBytes(std::string bytes, wxString* error, std::size_t entryLimit);
     // Runs on the installed model, because it projects views of the sprite
     // itself; it never fails the load.
     void QualifyViews(const wxString& wholeReason, std::size_t qualifiedCount, bool unlimited);

@@ -3,6 +3,8 @@
 #include <expat.h>
 
 #include <new>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -61,6 +63,22 @@ bool TrimmedEqualsNoneIgnoringCase(const std::string& value)
         if ((value[a + i] | 0x20) != none[i])
             return false;
     return true;
+}
+
+// What the checks below read of a tree when no finding of meaning is asked
+// for and nobody keeps the tree: the style attribute, numeric attributes,
+// the namespace declarations the root's check reads, and a style element's
+// text. A drawing's description or data attribute of megabytes is then not
+// converted to the toolkit's strings only to be dropped.
+bool CheckedAttribute(std::string_view name)
+{
+    return name == "style" || name.substr(0, 5) == "xmlns" || NumericAttributeNames().count(std::string(name)) != 0;
+}
+
+bool CheckedContentOf(std::string_view elementName)
+{
+    const std::size_t colon = elementName.rfind(':');
+    return (colon == std::string_view::npos ? elementName : elementName.substr(colon + 1)) == "style";
 }
 
 const char* const kSourceTooLarge = "Source checks are limited to 16 MiB of decoded UTF-8 text.";
@@ -122,7 +140,13 @@ SvgSourceValidationResult ValidateUtf8(const std::string& text, const CancelCall
     if (keepTree)
         keepTree->Clear();
     const bool keepWhitespace = keepable && options.keepWhitespaceInTree;
-    const bool parsed = LoadXmlTreeInOnePass(copy, document, keepWhitespace, cancel) && document.GetRoot();
+    XmlTreeOutline outline;
+    outline.keepAttribute = CheckedAttribute;
+    outline.keepContentOf = CheckedContentOf;
+    const bool outlined = !keepTree && !options.checkSemantics;
+    const bool parsed = (outlined ? LoadXmlOutlineInOnePass(copy, document, keepWhitespace, outline, cancel)
+                                  : LoadXmlTreeInOnePass(copy, document, keepWhitespace, cancel)) &&
+                        document.GetRoot();
     if (parsed && keepable)
         keepTree->text = text;
     if (!parsed) {

@@ -22,6 +22,10 @@ struct TreeBuilder {
     // text is still parsed and counted.
     bool rootOnly = false;
     std::size_t skipped = 0;  // open elements below the root, not built
+    // With an outline, what is built of each element; `contentKept` runs
+    // beside `open` (the document level keeps nothing but its root then).
+    const XmlTreeOutline* outline = nullptr;
+    std::vector<bool> contentKept;
     wxXmlNode* document = nullptr;
     std::vector<wxXmlNode*> open;       // the document node, then open elements
     std::vector<wxXmlNode*> lastChild;  // per entry of `open`
@@ -46,10 +50,16 @@ struct TreeBuilder {
         last = node;
     }
 
+    bool KeepsContent() const { return !outline || contentKept.back(); }
+
     void FlushText()
     {
         if (pending.empty())
             return;
+        if (!KeepsContent()) {
+            pending.clear();
+            return;
+        }
         if (!inCdata && !keepWhitespace && pending.find_first_not_of(" \t\r\n") == std::string::npos) {
             pending.clear();
             return;
@@ -88,10 +98,12 @@ void XMLCALL OnTreeStart(void* data, const XML_Char* name, const XML_Char** attr
     }
     b.FlushText();
     auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, sw::FromUtf8(name));
-    node->SetAttributes(sw::MakeXmlAttributes(attributes));
+    node->SetAttributes(sw::MakeXmlAttributes(attributes, b.outline ? b.outline->keepAttribute : nullptr));
     b.Append(node);
     b.open.push_back(node);
     b.lastChild.push_back(nullptr);
+    if (b.outline)
+        b.contentKept.push_back(!b.outline->keepContentOf || b.outline->keepContentOf(name));
 }
 
 void XMLCALL OnTreeEnd(void* data, const XML_Char*)
@@ -107,12 +119,14 @@ void XMLCALL OnTreeEnd(void* data, const XML_Char*)
     b.FlushText();
     b.open.pop_back();
     b.lastChild.pop_back();
+    if (b.outline)
+        b.contentKept.pop_back();
 }
 
 void XMLCALL OnTreeText(void* data, const XML_Char* text, int length)
 {
     auto& b = *static_cast<TreeBuilder*>(data);
-    if (!b.rootOnly)
+    if (!b.rootOnly && b.KeepsContent())
         b.pending.append(text, static_cast<std::size_t>(length));
 }
 
@@ -131,7 +145,7 @@ void XMLCALL OnTreeCdataEnd(void* data)
     if (b.rootOnly)
         return;
     // An empty section is still a section.
-    if (b.pending.empty())
+    if (b.pending.empty() && b.KeepsContent())
         b.Append(new wxXmlNode(wxXML_CDATA_SECTION_NODE, wxS("cdata"), wxString()));
     else
         b.FlushText();
@@ -141,7 +155,7 @@ void XMLCALL OnTreeCdataEnd(void* data)
 void XMLCALL OnTreeComment(void* data, const XML_Char* comment)
 {
     auto& b = *static_cast<TreeBuilder*>(data);
-    if (b.rootOnly)
+    if (b.rootOnly || !b.KeepsContent())
         return;
     b.FlushText();
     b.Append(new wxXmlNode(wxXML_COMMENT_NODE, wxS("comment"), sw::FromUtf8(comment)));
@@ -150,7 +164,7 @@ void XMLCALL OnTreeComment(void* data, const XML_Char* comment)
 void XMLCALL OnTreeInstruction(void* data, const XML_Char* target, const XML_Char* content)
 {
     auto& b = *static_cast<TreeBuilder*>(data);
-    if (b.rootOnly)
+    if (b.rootOnly || !b.KeepsContent())
         return;
     b.FlushText();
     b.Append(new wxXmlNode(wxXML_PI_NODE, sw::FromUtf8(target), sw::FromUtf8(content)));
@@ -166,7 +180,7 @@ void XMLCALL OnTreeDefault(void*, const XML_Char*, int) {}
 namespace {
 
 bool LoadTree(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace, bool rootOnly,
-              const std::function<bool()>& cancel)
+              const std::function<bool()>& cancel, const XmlTreeOutline* outline = nullptr)
 {
     document.SetDocumentNode(nullptr);
     if (utf8.size() > static_cast<std::size_t>(INT_MAX))
@@ -179,6 +193,8 @@ bool LoadTree(std::string_view utf8, wxXmlDocument& document, bool keepWhitespac
     builder.keepWhitespace = keepWhitespace;
     builder.rootOnly = rootOnly;
     builder.cancel = &cancel;
+    builder.outline = outline;
+    builder.contentKept.push_back(false);
     builder.document = new wxXmlNode(wxXML_DOCUMENT_NODE, wxString());
     builder.open.push_back(builder.document);
     builder.lastChild.push_back(nullptr);
@@ -189,14 +205,15 @@ bool LoadTree(std::string_view utf8, wxXmlDocument& document, bool keepWhitespac
     XML_SetCommentHandler(parser, OnTreeComment);
     XML_SetProcessingInstructionHandler(parser, OnTreeInstruction);
     XML_SetDefaultHandler(parser, OnTreeDefault);
-    // The parser copies what it is given into a buffer of its own, grown to
-    // hold all of it: the whole of a large text at once would be that much
-    // fresh memory, which costs more to touch than to parse. Pieces of a few
-    // megabytes keep the buffer at their size, and a tag that spans two
-    // pieces is scanned again only once per piece it reaches. (The piece
-    // stays under a power of two with the tail of a tag it carries over, as
-    // the buffer grows by doubling.)
-    constexpr std::size_t kPiece = (std::size_t(4) << 20) - (std::size_t(64) << 10);
+    // The parser copies what it is given into a buffer of its own. A tag
+    // that spans two pieces is kept, moved and scanned again from its start
+    // with every piece it reaches, so a value of 16 MiB in pieces of 4 MiB
+    // was scanned two and a half times and copied once more besides; the
+    // checks read at most 16 MiB, and one piece of it costs the buffer's
+    // fresh memory once (measured on the command line's export: 0.63 s
+    // against 0.89 s for a 16 MiB attribute, no slower for a 16 MiB text or
+    // the editor's open). Larger texts still go in pieces.
+    constexpr std::size_t kPiece = std::size_t(32) << 20;
     bool parsed = true;
     std::size_t offset = 0;
     do {
@@ -225,6 +242,12 @@ bool LoadXmlTreeInOnePass(std::string_view utf8, wxXmlDocument& document, bool k
                           const std::function<bool()>& cancel)
 {
     return LoadTree(utf8, document, keepWhitespace, false, cancel);
+}
+
+bool LoadXmlOutlineInOnePass(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace,
+                             const XmlTreeOutline& outline, const std::function<bool()>& cancel)
+{
+    return LoadTree(utf8, document, keepWhitespace, false, cancel, &outline);
 }
 
 bool LoadXmlRootInOnePass(std::string_view utf8, wxXmlDocument& document)

@@ -23,6 +23,21 @@ namespace swsvg {
 // with false (the caller asks it again to tell the two apart).
 bool LoadXmlTreeInOnePass(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace,
                           const std::function<bool()>& cancel = {});
+
+// What a reader that looks at some attributes and some elements' text needs
+// of the tree: every element is built, but only the attributes
+// `keepAttribute` accepts by name, and text, CDATA, comments and processing
+// instructions only as children of the elements `keepContentOf` accepts by
+// name. A drawing with a text or value of megabytes nobody reads then costs
+// no copy of it.
+struct XmlTreeOutline {
+    bool (*keepAttribute)(std::string_view name) = nullptr;
+    bool (*keepContentOf)(std::string_view elementName) = nullptr;
+};
+// The same pass, refusals and elements as above, with the outline's parts
+// only.
+bool LoadXmlOutlineInOnePass(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace,
+                             const XmlTreeOutline& outline, const std::function<bool()>& cancel = {});
 // The same pass and the same refusals, but the tree holds the root element
 // with its attributes only: for readers of the root tag, which need not
 // build a large drawing's nodes.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <wx/xml/xml.h>
 
@@ -85,6 +87,14 @@ TEST(ExportGate, Verdicts)
         {Svg("<path id=\"a\\62 \" d=\"M0 0\"/>"), kReference},
         {Svg("<path style=\"fill:red/*x*/\" d=\"M0 0\"/>"), kReference},
         {Svg("<path style=\"@IMPORT x\" d=\"M0 0\"/>"), kReference},
+        // Letter case aside in every word the gate looks for.
+        {Svg("<path style=\"@ImPoRt x\" d=\"M0 0\"/>"), kReference},
+        {Svg("<path fill=\"URL(x.svg)\" d=\"M0 0\"/>"), kReference},
+        {Svg("<path fill=\"uRl  (x.svg)\" d=\"M0 0\"/>"), kReference},
+        {Svg("<path fill=\"UrL (#g)\" d=\"M0 0\"/><g class=\"u ur URL\"/>"), nullptr},
+        {"<!DocType svg [<!ELEMENT svg ANY>]>" + Svg(""), kDeclaration},
+        {Svg("<text>&lt;!EnTiTy</text>"), nullptr},
+        {"<?XML-STYLESHEET href=\"a.css\"?>" + Svg(""), kDeclaration},
         {Svg("<use xlink:href=\"icons.svg#a\"/>"), kReference},
         {Svg("<g xml:base=\"#\"/>"), kReference},
         {Svg("<image href=\"#a\"/>"), kElement},
@@ -137,20 +147,27 @@ TEST(ExportGate, Verdicts)
         {Svg("<text>\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80</text>"), nullptr},
     };
     // The gate reads the text as it parses it, or from the tree it hands
-    // back when asked for one: both reach the same verdict.
+    // back when asked for one, or builds its outline as it reads: all reach
+    // the same verdict.
     for (const Case& c : cases) {
-        for (const bool withTree : {false, true}) {
+        for (const int way : {0, 1, 2}) {
+            const bool withTree = way == 1;
             std::string accepted, message;
             bool parseFailed = false;
             wxXmlDocument tree;
-            const bool ok = CheckBatchExportSvgSafety(c.svg, accepted, message, &parseFailed, withTree ? &tree : nullptr);
+            const bool ok = way == 2 ? CheckBatchExportSvgSafety(c.svg, accepted, message, tree, nullptr)
+                                     : CheckBatchExportSvgSafety(c.svg, accepted, message, &parseFailed,
+                                                                 withTree ? &tree : nullptr);
             if (!c.message) {
                 EXPECT_TRUE(ok) << c.svg << "\n" << message;
-                EXPECT_EQ(tree.GetRoot() != nullptr, withTree) << c.svg;
+                EXPECT_EQ(tree.GetRoot() != nullptr, way != 0) << c.svg;
             } else {
                 EXPECT_FALSE(ok) << c.svg;
-                EXPECT_EQ(message, c.message) << c.svg << (withTree ? " (tree)" : "");
-                EXPECT_EQ(parseFailed, std::string(c.message) == kParse) << c.svg;
+                EXPECT_EQ(message, c.message) << c.svg << " (way " << way << ")";
+                if (way != 2) {
+                    EXPECT_EQ(parseFailed, std::string(c.message) == kParse) << c.svg;
+                }
+                EXPECT_EQ(tree.GetRoot(), nullptr) << c.svg;
             }
         }
     }
@@ -188,6 +205,48 @@ TEST(ExportGate, LongTextsAreJudgedWhole)
             EXPECT_EQ(message, c.message);
         }
     }
+}
+
+// The outline holds what the render budget and the filter check read, and
+// no more: the elements, their id, href, xlink:href, filter and style, and
+// the children of style elements; a long description or data attribute is
+// not in it.
+TEST(ExportGate, OutlineKeepsWhatTheWalksRead)
+{
+    const std::string svg = Svg("<desc>long words</desc><!-- note --><style>.a{filter:none}<!-- c --></style>"
+                                "<g id=\"a\" data-note=\"x\" style=\"fill:red\" filter=\"url(#f)\">text"
+                                "<use xlink:href=\"#a\" href=\"#b\" width=\"2\"/></g>"
+                                "<svg:style xmlns:svg=\"http://www.w3.org/2000/svg\"><![CDATA[.b{}]]></svg:style>");
+    std::string accepted, message;
+    wxXmlDocument outline;
+    ASSERT_TRUE(CheckBatchExportSvgSafety(svg, accepted, message, outline, nullptr)) << message;
+    std::string seen;
+    std::vector<std::pair<const wxXmlNode*, int>> pending{{outline.GetRoot(), 0}};
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        seen += std::string(static_cast<std::size_t>(depth), ' ') + node->GetName().utf8_string();
+        for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext())
+            seen += " " + a->GetName().utf8_string() + "=" + a->GetValue().utf8_string();
+        if (!node->GetContent().empty())
+            seen += " [" + node->GetContent().utf8_string() + "]";
+        seen += "\n";
+        std::vector<const wxXmlNode*> children;
+        for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+            children.push_back(child);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.emplace_back(*it, depth + 1);
+    }
+    EXPECT_EQ(seen,
+              "svg\n"
+              " desc\n"
+              " style\n"
+              "  text [.a{filter:none}]\n"
+              "  comment [ c ]\n"
+              " g id=a style=fill:red filter=url(#f)\n"
+              "  use xlink:href=#a href=#b\n"
+              " svg:style\n"
+              "  cdata [.b{}]\n");
 }
 
 TEST(ExportGate, NestingAndSizeLimits)
