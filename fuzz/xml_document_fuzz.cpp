@@ -62,8 +62,11 @@ std::string DescribeOutline(const wxXmlNode* node, bool content)
 // True when the text's XML declaration names an encoding that leaves a byte
 // of the text undefined: the toolkit's loader reads such a byte as the
 // character of the byte before it, the linear loader refuses the text.
-bool HasByteUndefinedInDeclaredEncoding(const std::string& input)
+bool HasByteUndefinedInDeclaredEncoding(const std::string& text)
 {
+    // A UTF-8 byte order mark before the declaration leaves the declared
+    // encoding in force for both loaders.
+    const std::string input = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;
     if (input.compare(0, 5, "<?xml") != 0)
         return false;
     const std::size_t end = input.find("?>");
