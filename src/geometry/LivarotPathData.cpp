@@ -81,6 +81,15 @@ void AppendSvgArc(livarot::Path& path, double x0, double y0, double x, double y,
         swgfx::arcEndpointToCentre(x0, y0, x, y, rx, ry, angle * 0.017453292519943295, largeArc, sweep);
     const double c = arc.cosPhi, s = arc.sinPhi, cx = arc.cx, cy = arc.cy;
     const double theta1 = arc.theta1, delta = arc.dtheta;
+    // A radius so small that its square underflows scales up to infinity,
+    // and the centre comes out not a number: such an arc is its chord.
+    if (!std::isfinite(theta1) || !std::isfinite(delta) || !std::isfinite(cx) || !std::isfinite(cy) ||
+        !std::isfinite(arc.rx) || !std::isfinite(arc.ry)) {
+        path.LineTo(ToFloat(Point{x, y}));
+        lastControlX = x;
+        lastControlY = y;
+        return;
+    }
     rx = arc.rx;
     ry = arc.ry;
     const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / (std::numbers::pi / 2))));

@@ -88,6 +88,16 @@ TEST(PathLivarotDataTest, TurnsArcsIntoCubics)
     livarot::Path small;
     ASSERT_TRUE(ReadSvgPathData(&small, "M0 0 A 1 1 0 0 1 20 0", nullptr));
     EXPECT_EQ(small.commands.size(), 3u);
+
+    // A radius whose square underflows to zero gives no centre: the arc is
+    // its chord, a line to the end point.
+    livarot::Path tiny;
+    ASSERT_TRUE(ReadSvgPathData(&tiny, "M12 2a11 1e-314 0 1 0 0 0.001z", nullptr));
+    ASSERT_GE(tiny.commands.size(), 2u);
+    EXPECT_EQ(tiny.commands[1]->Kind(), livarot::kDescrLineTo);
+    const auto* end = static_cast<const livarot::PathDescrLineTo*>(tiny.commands[1].get());
+    EXPECT_NEAR(end->p.x, 12, 1e-9);
+    EXPECT_NEAR(end->p.y, 2.001, 1e-6);
 }
 
 TEST(PathLivarotDataTest, ReturnsNoPathForBadData)
