@@ -16,6 +16,7 @@
 #include <wx/string.h>
 
 #include "svg/document/DocumentServices.h"
+#include "svg/document/qvSvgDocument.h"
 
 class qvSvgDocument;
 
