@@ -103,7 +103,7 @@ protected:
             std::system("command -v xclip >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "needs xdotool, xclip, rsvg-convert and the virtual display";
         if (!fs::is_directory(kLucide) || !fs::is_directory(kFlags))
-            GTEST_SKIP() << "run scripts/fetch-icons.sh lucide-static and scripts/fetch-icons.sh flag-icons";
+            FAIL() << "no lucide-static or flag-icons: the test run fetches them (scripts/fetch-icons.sh)";
         folder = fs::temp_directory_path() / ("sw-trace-keys-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);

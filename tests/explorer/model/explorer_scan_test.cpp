@@ -88,7 +88,7 @@ TEST(ExplorerScan, ListsARealIconSetAsFindDoes)
             break;
     }
     if (icons.empty())
-        GTEST_SKIP() << "run scripts/fetch-icons.sh lucide-static first";
+        FAIL() << "no lucide-static icons: the test run fetches them (scripts/fetch-icons.sh lucide-static)";
     TempFolder scratch;
     const ScanRun run = ScanFolder(icons.string());
     ASSERT_EQ(run.outcome.state, sw::IconExplorerScanOutcomeState::Completed);

@@ -316,7 +316,7 @@ TEST(ExplorerThumbnails, RealIconSetMatchesRsvgConvert)
             break;
     }
     if (icons.empty())
-        GTEST_SKIP() << "run scripts/fetch-icons.sh lucide-static first";
+        FAIL() << "no lucide-static icons: the test run fetches them (scripts/fetch-icons.sh lucide-static)";
     if (swplatform::RunProgramAndWait({"sh", "-c", "command -v rsvg-convert"}, "/dev/null").exitCode != 0)
         GTEST_SKIP() << "rsvg-convert is not installed";
     explorer_test::TempFolder out;

@@ -221,8 +221,9 @@ double Difference(const swgfx::Surface& a, const swgfx::Surface& b, int cell)
 // stays short.
 void CompareSprite(const ShippedSprite& sprite, int cell, std::size_t shard = 0, std::size_t shards = 1)
 {
-    if (!fs::is_regular_file(sprite.path) || !HaveProgram("rsvg-convert"))
-        GTEST_SKIP() << "no " << sprite.path << " or rsvg-convert";
+    if (!HaveProgram("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert is not installed";
+    ASSERT_TRUE(fs::is_regular_file(sprite.path)) << "no " << sprite.path << ": the test run fetches the icon sets";
     std::string bytes = ReadWhole(sprite.path);
     if (sprite.rootPresentation)
         bytes.insert(bytes.find("<svg ") + 5, std::string(sprite.rootPresentation) + " ");
@@ -415,7 +416,7 @@ TEST(SpriteExportReal, EveryFormatWritesItsPlannedBytes)
     }
     InstallSpriteBitmapEncoder({});
     if (tested == 0)
-        GTEST_SKIP() << "no shipped sprite under " << kCache;
+        FAIL() << "no shipped sprite with an exportable icon under " << kCache << ": the test run fetches the icon sets";
     std::printf("every format: %d sprites with exportable icons, 3 icons each, 15 formats\n", tested);
 }
 
