@@ -128,10 +128,22 @@ TEST_F(BatchPreferences, TwoProcessesWritingDifferentFieldsBothSurvive)
         children[c] = fork();
         ASSERT_GE(children[c], 0);
         if (children[c] == 0) {
+            // Under load one writer can wait out the half-second patience while the
+            // other holds the lock; such a write says so and is written again.
+            // What must never happen is a write that reports success and is lost.
             BatchPreferenceStore store("shared");
+            const std::string busy = "Batch preferences: Batch settings are busy in another process; the change was not saved.";
             bool ok = true;
-            for (int i = 0; i < 40; ++i)
-                ok = store.SetLong("p" + std::to_string(c) + "_" + std::to_string(i), i) && ok;
+            for (int i = 0; i < 40 && ok; ++i) {
+                const std::string key = "p" + std::to_string(c) + "_" + std::to_string(i);
+                bool written = false;
+                for (int attempt = 0; attempt < 60 && !written; ++attempt) {
+                    written = store.SetLong(key, i);
+                    if (!written && store.LastError() != busy)
+                        break;
+                }
+                ok = written;
+            }
             _exit(ok ? 0 : 1);
         }
     }
