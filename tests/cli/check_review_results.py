@@ -295,7 +295,10 @@ def main():
             big_digest = hashlib.sha256(f.read()).hexdigest()
         for command in ("check", "inspect"):
             arguments = [command, "--input", big, "--format", "json"]
-            whole = review_cpu_seconds(arguments, os.path.getsize(big), quiet)
+            # The same work costs more CPU time while other programs share
+            # the cores; the least of three runs keeps the later shares
+            # inside the review however busy the first run's moment was.
+            whole = min(review_cpu_seconds(arguments, os.path.getsize(big), quiet) for _ in range(3))
             if not check(whole > 0, f"{command} of 16 MiB: the uninterrupted run failed"):
                 continue
             for share in (0.2, 0.4, 0.55, 0.7):

@@ -227,6 +227,8 @@ public:
     void CheckDocumentChangedOnDisk();
     // The next step of the watch looks at once, not after the 2 s pause.
     void RequestDiskCheck() { m_diskWatch.nextCheckMs = 0; }
+    // How many times the watch has compared the file with its baseline.
+    std::uint64_t DiskChecksMade() const { return m_diskWatch.checksMade; }
     // Called between Revert's two reads of the file; tests rewrite the file
     // there. Empty removes it.
     static void SetRevertSecondReadHookForTesting(std::function<void()> hook);
@@ -244,6 +246,14 @@ public:
     bool IsSaveAllInProgress() const { return m_saveAllInProgress; }
     // Other windows stop seeing this one.
     void StopSaveAllCoordination();
+    // How many times joining the coordination was tried.
+    std::uint64_t CoordinatorStartsTried() const;
+
+    // The steady milliseconds that pace the disk watch and the Save All
+    // retries; tests move it on instead of waiting. Empty restores the
+    // system's clock.
+    static void SetPaceClockForTesting(std::function<std::int64_t()> clock);
+    static std::int64_t PaceMs();
 
 private:
     struct OpenContext;
@@ -295,6 +305,7 @@ private:
         wxString path;
         DiskBaseline baseline;
         std::optional<DiskStateCheck> notified;
+        std::uint64_t checksMade = 0;
     };
     DiskWatch m_diskWatch;
     void AskAboutDiskState(const DiskStateCheck& state, const wxString& path);

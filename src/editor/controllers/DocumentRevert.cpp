@@ -35,12 +35,6 @@ std::function<void()>& SecondReadHook()
     return hook;
 }
 
-std::int64_t WatchSteadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 std::filesystem::path WatchedPath(const wxString& path) { return std::filesystem::path(path.utf8_string()); }
 
 bool HasLoadedSavedFile(const qvSvgDocument* document)
@@ -59,6 +53,29 @@ bool SameRevertSnapshot(bool firstRead, const DiskBaseline& first, bool secondRe
 void DocumentController::SetRevertSecondReadHookForTesting(std::function<void()> hook)
 {
     SecondReadHook() = std::move(hook);
+}
+
+namespace {
+
+std::function<std::int64_t()>& PaceClock()
+{
+    static std::function<std::int64_t()> clock;
+    return clock;
+}
+
+}  // namespace
+
+void DocumentController::SetPaceClockForTesting(std::function<std::int64_t()> clock)
+{
+    PaceClock() = std::move(clock);
+}
+
+std::int64_t DocumentController::PaceMs()
+{
+    if (const auto& clock = PaceClock())
+        return clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 bool DocumentController::CanRevertToSaved() const
@@ -167,11 +184,16 @@ bool DocumentController::RevertToSaved(bool force)
 
 void DocumentController::CheckDocumentChangedOnDisk()
 {
-    const std::int64_t now = WatchSteadyMs();
+    const std::int64_t now = PaceMs();
     if (now < m_diskWatch.nextCheckMs || !m_host.windowActive || !m_host.windowActive() ||
         (m_host.explorerPageActive && m_host.explorerPageActive()) || m_host.interactionBlocked(false))
         return;
     m_diskWatch.nextCheckMs = now + kDiskCheckIntervalMs;
+    // Counted when the check is over, questions included.
+    struct CountWhenDone {
+        std::uint64_t& count;
+        ~CountWhenDone() { ++count; }
+    } counted{m_diskWatch.checksMade};
     const qvSvgDocument* document = ActiveDocument();
     if (!HasLoadedSavedFile(document)) {
         m_diskWatch.tracked = nullptr;

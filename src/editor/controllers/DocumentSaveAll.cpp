@@ -35,6 +35,7 @@ struct SaveAllState {
     std::string lastError;
     std::int64_t nextStartMs = 0;
     std::int64_t nextAdvanceMs = 0;
+    std::uint64_t startsTried = 0;
 };
 
 void SaveAllStateDeleter::operator()(SaveAllState* state) const { delete state; }
@@ -49,7 +50,7 @@ constexpr std::int64_t kSaveAllStepMs = 500;
 constexpr std::int64_t kSaveAllProgressDelayMs = 750;
 constexpr int kSaveAllPollMs = 50;
 
-// Paces this window's own steps only; record times use the wall clock.
+// Times the wait for another window; record times use the wall clock.
 std::int64_t SaveAllSteadyMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -126,6 +127,8 @@ void DocumentController::BindSaveAll()
 
 void DocumentController::StopSaveAllCoordination() { m_saveAll.reset(); }
 
+std::uint64_t DocumentController::CoordinatorStartsTried() const { return m_saveAll ? m_saveAll->startsTried : 0; }
+
 bool DocumentController::IsSaveAllBlocked(bool includeCapture) const
 {
     // The window's guard reads the busy flags, the closing window and its
@@ -142,10 +145,11 @@ bool DocumentController::EnsureDocumentWindowCoordinator(bool force)
         return true;
     if (m_workspaceState->closed)
         return false;
-    const std::int64_t now = SaveAllSteadyMs();
+    const std::int64_t now = PaceMs();
     if (!force && now < state.nextStartMs)
         return false;
     state.nextStartMs = now + kSaveAllStartRetryMs;
+    ++state.startsTried;
     if (!state.coordinator)
         state.coordinator = std::make_unique<DocumentWindowCoordinator>();
     std::string error;
@@ -165,7 +169,7 @@ void DocumentController::AdvanceDocumentWindowCoordinator()
         return;
     if (!m_saveAll)
         m_saveAll.reset(new SaveAllState);
-    const std::int64_t now = SaveAllSteadyMs();
+    const std::int64_t now = PaceMs();
     if (now < m_saveAll->nextAdvanceMs)
         return;
     m_saveAll->nextAdvanceMs = now + kSaveAllStepMs;

@@ -636,6 +636,19 @@ namespace guarded_documents_test {
 // window's timer, shot and answered with the keyboard.
 class DiskQuestionsOnScreen : public GuardedDocumentsTest {
 protected:
+    // Asks the watch to look at the file again and waits until that look,
+    // with any question it asks, is over.
+    // The watch looks only while the window is in front, so the window is
+    // brought forward first, as the user coming back to it would.
+    bool NextDiskCheckDone()
+    {
+        if (!real_input::Activate(frame))
+            return false;
+        sw::DocumentController& documents = frame->Documents();
+        const std::uint64_t made = documents.DiskChecksMade();
+        documents.RequestDiskCheck();
+        return real_input::PumpUntil([&] { return documents.DiskChecksMade() > made; }, 8000);
+    }
     struct Seen {
         std::vector<wxString> titles;
         std::vector<wxString> messages;
@@ -692,8 +705,8 @@ TEST_F(DiskQuestionsOnScreen, ChangedThenUnavailableAskedOnceEach)
     ASSERT_TRUE(real_input::PumpUntil([&] { return seen.titles.size() == 1; }, 8000));
     EXPECT_EQ(seen.titles[0], "File Changed on Disk");
     EXPECT_TRUE(seen.messages[0].StartsWith("This file was changed or replaced outside Shapewright."));
-    // Keep Editing, the default: the same state is not asked again.
-    real_input::Pump(2600);
+    // Keep Editing, the default: the same state is not asked again at the next check.
+    ASSERT_TRUE(NextDiskCheckDone());
     EXPECT_EQ(seen.titles.size(), 1u);
     EXPECT_EQ(frame->ActiveDocument()->GetFilePath(), iconPath) << "nothing reloaded";
 
@@ -704,7 +717,7 @@ TEST_F(DiskQuestionsOnScreen, ChangedThenUnavailableAskedOnceEach)
     ASSERT_TRUE(real_input::PumpUntil([&] { return seen.titles.size() == 2; }, 8000));
     EXPECT_EQ(seen.titles[1], "File Unavailable on Disk");
     EXPECT_TRUE(seen.messages[1].StartsWith("The file was deleted or moved outside Shapewright."));
-    real_input::Pump(2600);
+    ASSERT_TRUE(NextDiskCheckDone());
     EXPECT_EQ(seen.titles.size(), 2u);
     EXPECT_FALSE(frame->Documents().IsDocumentOperationRunning());
 }

@@ -431,8 +431,19 @@ TEST_F(SaveAllTest, WithoutCoordinationThisWindowIsSavedAndTheReasonShown)
     ASSERT_NO_FATAL_FAILURE(OpenA(a));
     m_frame->ActiveDocument()->NoteChange();
     const auto before = fs::last_write_time(a);
-    // Long enough for the timer's retry after 5 s.
-    real_input::Pump(5800);
+    // The timer's own retry, 5 s on: the clock is moved on instead of waited out.
+    sw::DocumentController& documents = m_frame->Documents();
+    const std::uint64_t tried = documents.CoordinatorStartsTried();
+    std::int64_t ahead = 0;
+    sw::DocumentController::SetPaceClockForTesting([&ahead] {
+        return ahead + std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    });
+    ahead = 5001;
+    const bool retried = real_input::PumpUntil([&] { return documents.CoordinatorStartsTried() > tried; }, 8000);
+    sw::DocumentController::SetPaceClockForTesting({});
+    ASSERT_TRUE(retried) << "the timer tried to join the coordination again";
 
     Seen seen;
     {
