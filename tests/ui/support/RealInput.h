@@ -274,11 +274,55 @@ inline bool PointerIsOver(wxTopLevelWindow* window)
 
 // Brings the window forward and gives it the keyboard, as a click on its
 // title or a task bar would: through the window manager when one runs.
+// Whether the display server gives the window the keyboard now and the
+// toolkit has seen it so: asking for the activation again would only wait
+// for xdotool's round trips through the window manager.
+inline bool HoldsTheKeyboard(wxTopLevelWindow* window)
+{
+    using DefaultDisplay = void* (*)();
+    using OfOne = void* (*)(void*);
+    using InputFocus = int (*)(void*, unsigned long*, int*);
+    using QueryTree = int (*)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned int*);
+    using Free = int (*)(void*);
+    static const auto display = reinterpret_cast<DefaultDisplay>(::dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    static const auto xDisplayOf = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gdk_x11_display_get_xdisplay"));
+    static const auto inputFocus = reinterpret_cast<InputFocus>(::dlsym(RTLD_DEFAULT, "XGetInputFocus"));
+    static const auto queryTree = reinterpret_cast<QueryTree>(::dlsym(RTLD_DEFAULT, "XQueryTree"));
+    static const auto xFree = reinterpret_cast<Free>(::dlsym(RTLD_DEFAULT, "XFree"));
+    if (display == nullptr || xDisplayOf == nullptr || inputFocus == nullptr || queryTree == nullptr ||
+        xFree == nullptr || display() == nullptr || !window->IsActive())
+        return false;
+    void* x = xDisplayOf(display());
+    const unsigned long own = wx_gui_test::ToolkitXWindowId(window);
+    unsigned long focus = 0;
+    int revertTo = 0;
+    inputFocus(x, &focus, &revertTo);
+    // The toolkit keeps the focus on a child of the top-level window.
+    for (int depth = 0; depth < 8 && focus > 1; ++depth) {
+        if (focus == own)
+            return true;
+        unsigned long root = 0, parent = 0;
+        unsigned long* children = nullptr;
+        unsigned int count = 0;
+        if (queryTree(x, focus, &root, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            xFree(children);
+        if (parent == root)
+            return false;
+        focus = parent;
+    }
+    return false;
+}
+
 inline bool Activate(wxTopLevelWindow* window)
 {
     const std::string id = XWindowOf(window);
     if (id.empty())
         return false;
+    Drain();
+    if (HoldsTheKeyboard(window))
+        return true;
     // --sync waits for the window to become active; never for ever.
     if (UnderWindowManager())
         Run({"timeout", "5", "xdotool", "windowactivate", "--sync", id});
