@@ -30,6 +30,7 @@ set(SW_OWN_OBJECTS
   src/platform/InterruptSignals.cpp
   src/platform/FileIo.cpp
   src/platform/HttpTransfer.cpp
+  src/platform/DesktopColorScheme.cpp
   src/common/raster/ExportGate.cpp
   src/svg/writer/SvgNumericError.cpp
 )
@@ -432,7 +433,7 @@ endfunction()
 # and the command-line program.
 function(sw_add_programs)
   if(TARGET sw_platform)
-    target_link_libraries(sw_platform PRIVATE PkgConfig::LIBCURL)
+    target_link_libraries(sw_platform PRIVATE PkgConfig::LIBCURL PkgConfig::GIO)
   endif()
   if(TARGET sw_common_raster)
     target_link_libraries(sw_common_raster PRIVATE sw_libdeflate)
@@ -460,6 +461,15 @@ function(sw_add_programs)
       COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/StyleLibraries"
         "$<TARGET_FILE_DIR:Shapewright>/StyleLibraries"
       VERBATIM)
+  endif()
+  # The desktop thumbnail service's program: no toolkit window, started once
+  # per file, so it loads only what drawing and encoding need.
+  if(TARGET sw_shell-thumbnails_main)
+    set(anchor "${CMAKE_CURRENT_BINARY_DIR}/ShapewrightThumbnailerProgram.cpp")
+    file(CONFIGURE OUTPUT "${anchor}" CONTENT "// The entry of shapewright-thumbnailer is in sw_shell-thumbnails_main.\n")
+    add_executable(shapewright-thumbnailer "${anchor}")
+    target_link_libraries(shapewright-thumbnailer PRIVATE sw_shell-thumbnails_main sw_warnings)
+    target_link_options(shapewright-thumbnailer PRIVATE "LINKER:--as-needed")
   endif()
   # The command-line program links no ui/ library and opens no display. The
   # lower-case name its help tells scripts to use is a link beside it.
