@@ -368,6 +368,17 @@ function(sw_add_test_programs)
       set_tests_properties(sprites/export/cli-${set} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
     endforeach()
   endif()
+  # The thumbnailer as the desktop's thumbnail service and a file manager run
+  # it: exit codes, limits, colours and registration, and its pictures
+  # against rsvg-convert's; then the real service over D-Bus.
+  if(TARGET shapewright-thumbnailer)
+    find_program(SW_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+    add_test(NAME shell-thumbnails/program COMMAND "${SW_SYSTEM_PYTHON}"
+      "${PROJECT_SOURCE_DIR}/tests/shell-thumbnails/check_thumbnailer.py" $<TARGET_FILE:shapewright-thumbnailer>)
+    add_test(NAME shell-thumbnails/service COMMAND "${SW_SYSTEM_PYTHON}"
+      "${PROJECT_SOURCE_DIR}/tests/shell-thumbnails/check_service.py" $<TARGET_FILE:shapewright-thumbnailer>)
+    set_tests_properties(shell-thumbnails/program shell-thumbnails/service PROPERTIES TIMEOUT 600)
+  endif()
   # Embed Styles in Icon and Remove on real icon sets, each stage checked with
   # rsvg-convert, ImageMagick's compare and xmllint; skipped (77) without a
   # fetched set.

@@ -117,26 +117,49 @@ int ReadInput(const char* path, std::string& bytes)
     return code;
 }
 
-// Writes the PNG beside the output under a temporary name, then renames it
-// over the output, so that a reader sees either nothing or the whole file.
+// Writes all of `bytes` to `fd`; the errno of a failure, else 0.
+int WriteAll(int fd, const std::string& bytes)
+{
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return put < 0 ? errno : EIO;
+        written += std::size_t(put);
+    }
+    return 0;
+}
+
+// The thumbnail service makes the output file itself and reads the result
+// through the descriptor it keeps open, so a file already there is written
+// in place (the service reads it only after this program has ended).
+// Otherwise the PNG goes beside the output under a temporary name and is
+// renamed over it, so that no reader sees half a file.
 int WriteOutput(const std::string& output, const std::string& png)
 {
+    const int existing = ::open(output.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (existing >= 0) {
+        struct stat info {};
+        int error = ::fstat(existing, &info) != 0 ? errno : (S_ISREG(info.st_mode) ? 0 : EINVAL);
+        if (error == 0 && ::ftruncate(existing, 0) != 0)
+            error = errno;
+        if (error == 0)
+            error = WriteAll(existing, png);
+        if (::close(existing) != 0 && error == 0)
+            error = errno;
+        if (error != 0)
+            return Fail(kNotWritten, std::string("cannot write the output: ") + ErrnoText(error));
+        return kWritten;
+    }
+    if (errno != ENOENT)
+        return Fail(kNotWritten, std::string("cannot write the output: ") + ErrnoText(errno));
     std::string temporary = output + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return Fail(kNotWritten, std::string("cannot create the output: ") + ErrnoText(errno));
-    std::size_t written = 0;
-    int error = 0;
-    while (written < png.size()) {
-        const ssize_t put = ::write(fd, png.data() + written, png.size() - written);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            error = put < 0 ? errno : EIO;
-            break;
-        }
-        written += std::size_t(put);
-    }
+    int error = WriteAll(fd, png);
     if (error == 0 && ::fchmod(fd, 0644) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)
