@@ -5,6 +5,7 @@
 
 #include "commands/EditorSelection.h"
 #include "geometry/PathEditor.h"
+#include "mcp/shapes/EditablePathExchange.h"
 #include "mcp/tools/ElementReferences.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
@@ -210,6 +211,25 @@ void AngleToGradientVector(double angleDegrees, double& x1, double& y1, double& 
     y1 = 50.0 - 50.0 * s;
     x2 = 50.0 + 50.0 * c;
     y2 = 50.0 + 50.0 * s;
+}
+
+bool ReadPathTarget(const nlohmann::json& params, const qvSvgDocument* document, wxlunasvg::Element& element,
+                    std::vector<sw::EditablePath>& paths, std::string& message)
+{
+    const auto path = params.is_object() ? params.find("path") : params.end();
+    if (!params.is_object() || path == params.end() || !path->is_object()) {
+        message = "Missing path object.";
+        return false;
+    }
+    wxlunasvg::Element found;
+    if (!ResolveElementReference(*path, document, found, message))
+        return false;
+    if (!IsKind(found, wxlunasvg::ElementID::Path)) {
+        message = "Target element is not a path.";
+        return false;
+    }
+    element = found;
+    return LoadEditableSubpaths(found, paths, message);
 }
 
 }  // namespace swmcp

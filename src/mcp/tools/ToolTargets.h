@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "geometry/PathEditor.h"
 #include "svg/model/wxlunasvg.h"
 
 class qvSvgDocument;
@@ -44,5 +45,10 @@ void DiffOrdinalSets(const std::vector<std::uint32_t>& before, const std::vector
 // Percentages of the gradient box: 0 degrees runs left to right at
 // mid-height, 90 top to bottom.
 void AngleToGradientVector(double angleDegrees, double& x1, double& y1, double& x2, double& y2);
+
+// The path tools' target: params {"path": reference} resolved against the
+// document, a path element, loaded one EditablePath per subpath.
+bool ReadPathTarget(const nlohmann::json& params, const qvSvgDocument* document, wxlunasvg::Element& element,
+                    std::vector<sw::EditablePath>& paths, std::string& message);
 
 }  // namespace swmcp

@@ -174,3 +174,25 @@ TEST(ToolTargets, RefusedStructuralEditLeavesTheHistoryAlone)
     EXPECT_EQ(history.UndoCount(), 1u);
     EXPECT_EQ(ChildIds(icon.root()).size(), 3u);
 }
+
+TEST(ToolTargets, PathTargetsMustBePaths)
+{
+    ToolsIcon icon(kArtwork + std::string("<path id='bare'/>"));
+    ASSERT_TRUE(icon.loaded);
+    wxlunasvg::Element element;
+    std::vector<sw::EditablePath> paths;
+    std::string message;
+    const std::pair<json, std::string> cases[] = {
+        {json::object(), "Missing path object."},
+        {{{"path", 4}}, "Missing path object."},
+        {{{"path", {{"id", "a"}}}}, "Target element is not a path."},
+        {{{"path", {{"id", "zz"}}}}, "Element id not found."},
+        {{{"path", {{"id", "bare"}}}}, "Failed to parse SVG path data."},
+        {{{"path", {{"id", "cp"}}}}, "ok"},
+    };
+    for (const auto& [params, want] : cases)
+        EXPECT_EQ(swmcp::ReadPathTarget(params, &icon.document, element, paths, message) ? "ok" : message, want)
+            << params;
+    EXPECT_EQ(paths.size(), 2u);
+    EXPECT_EQ(element.uniqueId(), icon.ordinal("cp"));
+}

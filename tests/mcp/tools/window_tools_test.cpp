@@ -11,6 +11,7 @@
 #include <wx/utils.h>
 
 #include "commands/EditorSelection.h"
+#include "commands/history/CommandHistory.h"
 #include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
