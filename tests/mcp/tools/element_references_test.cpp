@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mcp/tools/ElementReferences.h"
+#include "mcp/tools/ToolServices.h"
 #include "support/ToolsTestIcon.h"
 
 using nlohmann::json;
@@ -183,4 +184,29 @@ TEST(ElementReferences, FillRuleArgumentAndPatch)
     EXPECT_EQ(patchText("b", "EvenOdd"), "fill-rule=evenodd;");
     EXPECT_EQ(patchText("c", "evenodd"), "style=stroke:blue;fill-rule=evenodd;");
     EXPECT_EQ(patchText("d", "whatever"), "fill-rule=nonzero;");
+}
+
+TEST(ElementReferences, SubtreeDescriptionsAndDocumentOrdinals)
+{
+    ToolsIcon icon("<g id='g'><rect id='a' width='1' height='1'/><g id='h'><rect id='b' width='1' height='1'/></g></g>");
+    ASSERT_TRUE(icon.loaded);
+    json out;
+    std::string message;
+    ASSERT_TRUE(swmcp::DescribeDomSubtree(icon.byId("g"), 1, 10, out, message));
+    EXPECT_EQ(out["ordinal"], icon.ordinal("g"));
+    ASSERT_EQ(out["children"].size(), 2u);
+    EXPECT_FALSE(out["children"][1].contains("children")) << "depth 1 stops below the children";
+    EXPECT_FALSE(out["children"][0].contains("bounds"));
+    EXPECT_TRUE(out["children"][0].contains("attributes"));
+    EXPECT_FALSE(swmcp::DescribeDomSubtree(icon.byId("g"), 5, 3, out, message));
+    EXPECT_EQ(message, "Subtree exceeds maxNodes limit.");
+
+    const std::vector<std::uint32_t> ordinals = swmcp::FindPathTargets(&icon.document);
+    const std::vector<std::uint32_t> expected{static_cast<std::uint32_t>(icon.root().uniqueId()),
+                                              static_cast<std::uint32_t>(icon.ordinal("g")),
+                                              static_cast<std::uint32_t>(icon.ordinal("a")),
+                                              static_cast<std::uint32_t>(icon.ordinal("h")),
+                                              static_cast<std::uint32_t>(icon.ordinal("b"))};
+    EXPECT_EQ(ordinals, expected);
+    EXPECT_TRUE(swmcp::FindPathTargets(nullptr).empty());
 }

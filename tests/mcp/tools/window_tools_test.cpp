@@ -10,6 +10,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
 #include "commands/history/CommandHistory.h"
 #include "common/settings/Settings.h"
@@ -190,7 +191,13 @@ TEST_F(WindowToolsTest, ActionsRunOnTheirTargetAndGiveTheSelectionBack)
     // An element the layers list does not show.
     const int stop = ById("lg").element()->firstChildElement()->serial();
     const std::string refused = Invoke({{"target", {{"ordinal", stop}}}}, sw::kCommandCenterBoth, true);
-    EXPECT_EQ(refused.rfind("Ordinal(s) not found: ", 0), 0u) << refused;
+    EXPECT_EQ(refused, "Ordinal(s) not found: " + std::to_string(stop));
+    EXPECT_EQ(SelectedOrdinals(), std::vector<int>{Ordinal("b")});
+    // The editor host the commands use says the same, naming every one.
+    std::string hostError;
+    EXPECT_FALSE(sw::CurrentEditorHost().SelectElementsByOrdinals(
+        {static_cast<std::uint32_t>(stop), static_cast<std::uint32_t>(Ordinal("a")), 999999u}, hostError));
+    EXPECT_EQ(hostError, "Ordinal(s) not found: " + std::to_string(stop) + ", 999999");
     EXPECT_EQ(SelectedOrdinals(), std::vector<int>{Ordinal("b")});
 
     // A command whose enable rule is off (nothing to ungroup) runs nothing
