@@ -28,6 +28,8 @@
 #include "mcp/tools/StateJson.h"
 #include "mcp/tools/WindowTools.h"
 #include "svg/document/qvSvgDocument.h"
+#include "mcp/tools/ElementReferences.h"
+#include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
 
 using nlohmann::json;
@@ -183,8 +185,20 @@ TEST_F(WindowToolsTest, ActionsRunOnTheirTargetAndGiveTheSelectionBack)
     EXPECT_TRUE(SelectedOrdinals().empty());
     EXPECT_TRUE(frame->Tools().History().CanUndo());
 
-    // With "b" selected, a target of "a" leaves "b" selected afterwards.
-    ASSERT_TRUE(frame->Layers().SelectByOrdinals({Ordinal("b")}, nullptr));
+    // With "b" selected (by a click on its layers row, as a person
+    // selects it), a target of "a" leaves "b" selected afterwards.
+    if (real_input::Available() && real_input::Activate(frame)) {
+        sw::ElementListPanel* list = frame->Layers().List();
+        const int row = swmcp::FindLayerRowByElementSerial(list, Ordinal("b"));
+        ASSERT_GE(row, 0);
+        const wxRect rect = list->GetItemRect(static_cast<std::size_t>(row));
+        real_input::Click(list, wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+        real_input::Drain();
+        EXPECT_TRUE(real_input::PumpUntil([&] { return SelectedOrdinals() == std::vector<int>{Ordinal("b")}; }));
+    } else {
+        ASSERT_TRUE(frame->Layers().SelectByOrdinals({Ordinal("b")}, nullptr));
+    }
+    ASSERT_EQ(SelectedOrdinals(), std::vector<int>{Ordinal("b")});
     EXPECT_EQ(Invoke({{"target", {{"ordinal", Ordinal("a")}}}}, sw::kCommandAlignLeft, true), "ok");
     EXPECT_EQ(SelectedOrdinals(), std::vector<int>{Ordinal("b")});
 
