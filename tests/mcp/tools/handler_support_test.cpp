@@ -13,6 +13,7 @@
 #include "common/paint/ColorText.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/tools/CommandFactories.h"
+#include "mcp/tools/ExportExporters.h"
 #include "mcp/tools/HandlerSupport.h"
 #include "mcp/tools/StateJson.h"
 #include "mcp/tools/ToolServices.h"
@@ -159,4 +160,45 @@ TEST(SvgRejections, DiagnosticsFollowTheFindings)
     ASSERT_EQ(failed["error"]["data"]["diagnostics"].size(), 2u);
     EXPECT_EQ(failed["error"]["data"]["diagnostics"][1]["message"], "Bad. Suggestion: Fix it.");
     EXPECT_EQ(failed["error"]["data"]["diagnostics"][1]["suggestion"], "Fix it.");
+}
+
+TEST(ExportExporters, ForwardWithTheirOwnOptionsOrSayTheServiceIsMissing)
+{
+    sw::IconExplorerBatchOverlayOptions overlay;
+    overlay.anchor = 8;
+    overlay.sizePercent = 40;
+    auto callbacks = swmcp::ExplorerOverlayExporterForMcp(overlay);
+    overlay.anchor = 0;  // the exporter kept its own copy
+    std::string output, message;
+    std::vector<sw::IconExplorerExportDiagnostic> diagnostics;
+    EXPECT_FALSE(callbacks.compose("/a.svg", "<svg/>", "/b.svg", "<svg/>", output, message, diagnostics));
+    EXPECT_EQ(message, "This tool is not available in this build.");
+
+    swmcp::McpExportServices services;
+    std::int32_t seenAnchor = -1;
+    services.applyOverlayToSvg = [&](const sw::IconExplorerBatchOverlayOptions& options, const std::filesystem::path&,
+                                     const std::string&, const std::filesystem::path&, const std::string&,
+                                     std::string& out, std::string&, std::vector<sw::IconExplorerExportDiagnostic>&) {
+        seenAnchor = options.anchor;
+        out = "composed";
+        return true;
+    };
+    services.renderOverlayExportImage = [](const std::filesystem::path&, const std::string& bytes,
+                                           sw::IconExplorerExportFormat, const std::vector<std::int32_t>&,
+                                           std::uint32_t, std::string& out, std::string&) {
+        out = "rendered " + bytes;
+        return true;
+    };
+    swmcp::SetMcpExportServices(services);
+    EXPECT_TRUE(callbacks.compose("/a.svg", "<svg/>", "/b.svg", "<svg/>", output, message, diagnostics));
+    EXPECT_EQ(seenAnchor, 8);
+    EXPECT_EQ(output, "composed");
+    EXPECT_TRUE(callbacks.render("/a.svg", "x", sw::IconExplorerExportFormat::Png, {16}, 0x000000ffu, output, message));
+    EXPECT_EQ(output, "rendered x");
+    const auto transform = swmcp::ExplorerTransformExporterForMcp(sw::IconExplorerBatchOptions{});
+    sw::IconExplorerExportTransformDetails details;
+    EXPECT_FALSE(transform.transform("/a.svg", "<svg/>", sw::IconExplorerExportFormat::SvgGeometry, output, message,
+                                     details));
+    EXPECT_EQ(message, "This tool is not available in this build.");
+    swmcp::SetMcpExportServices({});
 }
