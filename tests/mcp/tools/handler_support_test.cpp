@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "mcp/tools/Utf8Text.h"
 #include "mcp/tools/WindowTools.h"
 #include "support/ToolsTestIcon.h"
+#include "svg/document/DocumentServices.h"
 #include "svg/validation/SourceDiagnostics.h"
 
 using nlohmann::json;
@@ -118,6 +120,27 @@ TEST(StateJson, DocumentHistoryAndVue)
         for (const auto& item : info.items())
             keys.push_back(item.key());
         EXPECT_EQ(keys, (std::vector<std::string>{"dirty", "height", "name", "path", "width"}));
+    }
+    {
+        // A sprite document names its session and revision as the sprite
+        // tools take them back; the same session keeps its id.
+        ToolsIcon icon("<rect id='a' width='2' height='2'/>");
+        ASSERT_TRUE(icon.loaded);
+        auto session = std::make_shared<swsvg::SpriteSession>();
+        session->entryCount = 3;
+        session->currentRevision = 5;
+        icon.document.OwnSpriteSession(session);
+        const json info = swmcp::MakeDocumentInfoJson(&icon.document);
+        EXPECT_EQ(info["containerType"], "svg-sprite");
+        EXPECT_EQ(info["dimensionsScope"], "active_icon");
+        EXPECT_EQ(info["spriteAutomation"], "explicit_context_and_plans");
+        EXPECT_EQ(info["spriteEntryCount"], 3);
+        EXPECT_EQ(info["spriteActiveEntryId"], "");
+        EXPECT_EQ(info["spriteRevision"], "5:0:0:0");
+        const std::string id = info["spriteSessionId"];
+        EXPECT_EQ(id.rfind("sprite-", 0), 0u);
+        EXPECT_EQ(swmcp::FormatSpriteSessionId(session), id);
+        EXPECT_NE(swmcp::FormatSpriteSessionId(std::make_shared<swsvg::SpriteSession>()), id);
     }
     EXPECT_EQ(swmcp::MakeVueComponentCode(wxS("<svg/>"), wxS("my icon")),
               "<template>\n  <svg/></template>\n\n<script lang=\"ts\">\n  export default {\n    name: 'my_icon'\n  }\n"
