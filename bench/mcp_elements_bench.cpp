@@ -1,7 +1,8 @@
 // How the automation tools find elements in a large icon: one element by
 // ordinal and by id (each a walk of the tree), 4,096 target references of
 // one request (one index of the document for all of them), and the
-// pre-order index of the whole tree.
+// pre-order index of the whole tree. For comparison, the same references
+// resolved one walk each are printed above the summary.
 //
 //   mcp_elements_bench [<folder>]
 //
@@ -98,6 +99,12 @@ int main(int argc, char** argv)
         ok = swmcp::ResolveMcpTargets(params, &document, list, message) && ok;
         resolved = list.size();
     });
+    // The same references resolved one walk of the tree each, as a reader
+    // without the shared index would: once, for comparison.
+    const double walksMs = sw_bench::FastestMs(1, [&] {
+        for (const nlohmann::json& reference : targets)
+            resolve(reference);
+    });
     std::size_t indexed = 0;
     const double indexMs = sw_bench::FastestMs(kRuns, [&] {
         std::vector<wxlunasvg::Element> list;
@@ -109,7 +116,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "a reference did not resolve\n");
         return 1;
     }
-    std::printf("%zu of %d references resolved to distinct elements\n", resolved, kReferences);
+    std::printf("%zu of %d references resolved to distinct elements; one walk per reference %.1f ms\n", resolved,
+                kReferences, walksMs);
     std::printf("elements %zu, ordinal %.3f ms, id %.3f ms, targets %.3f ms, index %.3f ms\n", indexed, ordinalMs, idMs,
                 targetsMs, indexMs);
     return 0;
