@@ -17,6 +17,7 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/DocumentController.h"
 #include "editor/controllers/LayersController.h"
 #include "editor/controllers/PaneLayoutController.h"
 #include "editor/frame/MainFrame.h"
@@ -220,6 +221,16 @@ TEST_F(WindowToolsTest, ActionsRunOnTheirTargetAndGiveTheSelectionBack)
     EXPECT_EQ(Invoke({{"target", {{"id", "a"}}}}, sw::kCommandUngroup, true), "Action not handled.");
     EXPECT_EQ(frame->Tools().History().UndoCount(), steps);
     EXPECT_EQ(SelectedOrdinals(), std::vector<int>{Ordinal("b")});
+    // So does an edit while the document is busy (a revert or Save All
+    // runs): the window's filter swallows it.
+    {
+        const auto busy = frame->Documents().ScopeDocumentOperation();
+        EXPECT_EQ(Invoke({{"target", {{"id", "a"}}}}, sw::kCommandAlignRight, true), "Action not handled.");
+    }
+    EXPECT_EQ(frame->Tools().History().UndoCount(), steps);
+    EXPECT_EQ(SelectedOrdinals(), std::vector<int>{Ordinal("b")});
+    EXPECT_EQ(Invoke({{"target", {{"id", "a"}}}}, sw::kCommandAlignRight, true), "ok");
+    EXPECT_EQ(frame->Tools().History().UndoCount(), steps + 1);
     wx_gui_test::KeepWindowShot(frame, wxS("actions-after-centre"));
 }
 
