@@ -240,8 +240,9 @@ function(sw_add_test_programs)
       set(environment "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/graphics/tsan.supp")
     endif()
     get_filename_component(leaf "${folder}" NAME)
-    if(folder MATCHES "^(app|editor)(/|$)" OR leaf STREQUAL "ui")
-      # Windows of the editor and the dialogs of every ui/ folder: each
+    if(folder MATCHES "^(app|editor|mcp/tools)(/|$)" OR leaf STREQUAL "ui")
+      # Windows of the editor, the dialogs of every ui/ folder and the
+      # automation tools that drive the main window: each
       # program under its own virtual display, with a fresh HOME and XDG
       # folders, screenshots kept under gui-shots/<folder>/.
       string(REPLACE "/" "_" shots "${folder}")
@@ -268,7 +269,7 @@ function(sw_add_test_programs)
         endif()
       endforeach()
       set(variants "plain")
-      if(folder MATCHES "^editor/(frame|canvas|tools|controlbar|panels)$" OR folder STREQUAL "styles/ui")
+      if(folder MATCHES "^editor/(frame|canvas|tools|controlbar|panels)$" OR folder MATCHES "^(styles/ui|mcp/tools)$")
         # Once more under a window manager, which decides focus and
         # activation as a desktop does.
         list(APPEND variants "openbox")

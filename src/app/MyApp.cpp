@@ -6,7 +6,6 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
-#include <wx/statusbr.h>
 #include <wx/translation.h>
 #include <wx/utils.h>
 
@@ -35,6 +34,7 @@
 #include "editor/frame/MainFrame.h"
 #include "mcp/server/McpTcpServer.h"
 #include "mcp/server/StandInLineHandler.h"
+#include "mcp/tools/BridgeStart.h"
 #include "styles/embedded/ClassStyles.h"
 #include "styles/embedded/StyleReaders.h"
 #include "styles/library/DefaultsStyling.h"
@@ -56,22 +56,9 @@ void StartAutomationBridge(MainFrame* frame, bool launchCompanion)
 {
     ApplicationState& state = CurrentApplicationState();
     g_bridge = std::make_unique<swmcp::McpTcpServer>(&g_bridgeHandler);
-    wxString warning;
     const int port = static_cast<int>(state.mcpPort);
-    const bool listening = g_bridge->Start(port, &warning);
+    const bool listening = swmcp::StartBridgeForWindow(*g_bridge, frame, port);
     state.bridgeListeningPort = listening ? static_cast<unsigned>(g_bridge->GetPort()) : 0;
-    wxString notice;
-    if (!listening)
-        notice = wxString::Format(_("MCP unavailable (127.0.0.1:%d). See the MCP runtime log."), port);
-    else if (!warning.empty())
-        notice = wxString::Format(_("MCP discovery unavailable (127.0.0.1:%d); direct connections may still work."),
-                                  port);
-    if (!notice.empty()) {
-        frame->CallAfter([frame, notice] {
-            if (wxStatusBar* bar = frame->GetStatusBar())
-                bar->SetStatusText(notice, 0);
-        });
-    }
     if (launchCompanion && state.bridgeListeningPort != 0)
         StartMcpSidecar(McpSidecarPath(), state.bridgeListeningPort);
 }

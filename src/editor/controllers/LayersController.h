@@ -66,6 +66,8 @@ public:
     wxWindow* CreatePreview(std::function<wxBitmap()> pixels, std::function<wxBitmap(int, int)> atSize);
     ElementListPanel* List() const { return m_list; }
     ColorsPanel* Colours() const { return m_colours; }
+    // The pixel preview pane; null before it is made.
+    PixelPreviewPanel* Preview() const { return m_preview; }
     // The same panels as windows; null before they are made.
     wxWindow* ListWindow() const;
     wxWindow* ColoursWindow() const;

@@ -84,14 +84,19 @@ public:
         ElementListPanel* list = List();
         if (!list)
             return EditorHost::SelectElementsByOrdinals(serials, error);
+        // Every serial without a row is named, in the order given, as the
+        // main window's own selection by ordinals names them.
+        std::string missing;
         for (const std::uint32_t serial : serials) {
             bool found = false;
             for (int row = 0; row < list->RowCount() && !found; ++row)
-                found = list->Row(row).element->serial() == static_cast<int>(serial);
-            if (!found) {
-                error = "Element " + std::to_string(serial) + " has no row in the layers list.";
-                return false;
-            }
+                found = list->Row(row).element && list->Row(row).element->serial() == static_cast<int>(serial);
+            if (!found)
+                missing += (missing.empty() ? "" : ", ") + std::to_string(serial);
+        }
+        if (!missing.empty()) {
+            error = "Ordinal(s) not found: " + missing;
+            return false;
         }
         list->DeselectAll();
         sw::ClearSelection();

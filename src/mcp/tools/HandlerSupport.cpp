@@ -1,0 +1,263 @@
+#include "mcp/tools/HandlerSupport.h"
+
+#include <cmath>
+#include <limits>
+
+#include <wx/window.h>
+
+#include "batch/engine/export/ExportRecords.h"
+#include "batch/transform/IconColorTransform.h"
+#include "commands/history/CommandHistory.h"
+#include "common/paint/ColorText.h"
+#include "common/raster/ExportGate.h"
+#include "common/settings/Settings.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/LayersController.h"
+#include "editor/frame/MainFrame.h"
+#include "editor/panels/ElementListPanel.h"
+#include "editor/panels/PixelPreviewPanel.h"
+#include "mcp/protocol/JsonRpc.h"
+#include "mcp/tools/ToolServices.h"
+#include "mcp/tools/Utf8Text.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+#include "svg/writer/ValueText.h"
+
+namespace swmcp {
+
+namespace {
+
+const char* const kOverlayAnchorNames[] = {"top_left", "top",    "top_right",   "left",        "center",
+                                           "right",    "bottom_left", "bottom", "bottom_right"};
+
+bool IsHexDigitChar(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return c - 'A' + 10;
+}
+
+}  // namespace
+
+void ToolReply::Fail(std::int32_t code, const std::string& message) { reply = MakeJsonRpcError(id, code, message); }
+
+bool ReadExplorerListFlag(const nlohmann::json& arguments, const std::string& key, bool fallback, bool& error)
+{
+    if (!arguments.is_object())
+        return fallback;
+    const auto it = arguments.find(key);
+    if (it == arguments.end())
+        return fallback;
+    if (!it->is_boolean()) {
+        error = true;
+        return fallback;
+    }
+    return it->get<bool>();
+}
+
+bool IsHexDigits(std::string_view text)
+{
+    for (const char c : text)
+        if (!IsHexDigitChar(c))
+            return false;
+    return true;
+}
+
+bool ReadColorField(const nlohmann::json& arguments, const std::string& key, sw::Colour& colour)
+{
+    if (!arguments.is_object())
+        return false;
+    const auto it = arguments.find(key);
+    if (it == arguments.end() || !it->is_string())
+        return false;
+    const std::string& text = it->get_ref<const std::string&>();
+    if (text.size() != 7 || text[0] != '#' || !IsHexDigits(std::string_view(text).substr(1)))
+        return false;
+    auto channel = [&text](int at) {
+        return static_cast<unsigned char>(HexDigitValue(text[at]) * 16 + HexDigitValue(text[at + 1]));
+    };
+    colour = sw::Colour(channel(1), channel(3), channel(5), 255);
+    return colour.IsOk();
+}
+
+bool ReadNumberField(const nlohmann::json& arguments, const std::string& key, ToolReply& reply,
+                     std::vector<sw::AttributePatch>& patch)
+{
+    if (!arguments.is_object())
+        return true;
+    const auto it = arguments.find(key);
+    if (it == arguments.end())
+        return true;
+    if (!it->is_number()) {
+        reply.Fail(kJsonRpcInvalidParams, key + " must be a number.");
+        return false;
+    }
+    patch.push_back(
+        {key, swsvg::FormatCompactNumber(it->get<double>(), sw::CurrentSettings().decimalPrecision), false});
+    return true;
+}
+
+bool ReadMatrixComponent(const nlohmann::json& matrix, const std::string& name, double& value, ToolReply& reply)
+{
+    const auto it = matrix.is_object() ? matrix.find(name) : matrix.end();
+    if (!matrix.is_object() || it == matrix.end() || !it->is_number()) {
+        reply.Fail(kJsonRpcInvalidParams, "matrix." + name + " must be a number.");
+        return false;
+    }
+    value = it->get<double>();
+    return true;
+}
+
+bool BeginMatrixTransaction(MatrixTransaction& transaction, ToolReply& reply)
+{
+    if (transaction.history && transaction.history->HasOpenTransaction())
+        return true;
+    if (transaction.history) {
+        transaction.transactionId = MakeTransactionId();
+        if (transaction.history->BeginTransaction(transaction.transactionId, "MCP element.matrix")) {
+            transaction.openedHere = true;
+            return true;
+        }
+    }
+    reply.Fail(kJsonRpcRefused, "Unable to start transaction.");
+    return false;
+}
+
+std::int32_t RoundBitmapSize(const std::string& mode, double value)
+{
+    if (std::isnan(value))
+        return 0;
+    double rounded = mode == "floor" ? std::floor(value) : mode == "ceil" ? std::ceil(value) : std::round(value);
+    constexpr double low = static_cast<double>(std::numeric_limits<std::int32_t>::min());
+    constexpr double high = static_cast<double>(std::numeric_limits<std::int32_t>::max());
+    if (rounded < low)
+        rounded = low;
+    if (rounded > high)
+        rounded = high;
+    return static_cast<std::int32_t>(rounded);
+}
+
+std::string ToLowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+swgfx::Point LerpPoint(swgfx::Point a, swgfx::Point b, float t)
+{
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
+
+nlohmann::json MakeOverlayPlanSummaryJson(const std::string& toolName, const sw::IconExplorerExportPlan& plan)
+{
+    nlohmann::json summary;
+    summary["operation"] = toolName;
+    summary["plan_id"] = plan.id;
+    summary["source_count"] = plan.inputs.size();
+    summary["overlay_count"] = plan.overlays.size();
+    summary["output_count"] = plan.outputs.size();
+    summary["hidden_selected"] = plan.HiddenSelectedCount();
+    summary["replacement_count"] = plan.ReplacementCount();
+    if (const auto& overlay = plan.options.overlay) {
+        const bool known = overlay->anchor >= 0 && overlay->anchor < 9;
+        summary["options"] = {
+            {"anchor", known ? kOverlayAnchorNames[overlay->anchor] : ""},
+            {"size_percent", overlay->sizePercent},
+            {"margin", overlay->margin},
+            {"cutout", overlay->cutout},
+            {"clearance", overlay->clearance},
+            {"output_folder", PathToUtf8String(plan.options.outputFolder)},
+            {"overwrite", plan.options.replaceExisting},
+        };
+    }
+    nlohmann::json sources = nlohmann::json::array();
+    for (const sw::IconExplorerExportInput& input : plan.inputs)
+        sources.push_back({{"path", PathToUtf8String(input.path)}, {"sha256", input.snapshot.sha256}});
+    summary["sources"] = std::move(sources);
+    nlohmann::json overlays = nlohmann::json::array();
+    for (const sw::IconExplorerExportOverlay& overlay : plan.overlays)
+        overlays.push_back({{"path", PathToUtf8String(overlay.path)},
+                            {"suffix", overlay.suffix},
+                            {"sha256", overlay.snapshot.sha256}});
+    summary["overlays"] = std::move(overlays);
+    return summary;
+}
+
+bool RenderExplorerExportImage(const std::filesystem::path& /*source*/, const std::string& svgUtf8,
+                               std::int32_t format, const std::vector<std::int32_t>& sizes, std::uint32_t colour,
+                               std::string& bytes, std::string& error)
+{
+    bytes.clear();
+    error.clear();
+    const sw::Colour current(static_cast<unsigned char>(colour >> 24), static_cast<unsigned char>(colour >> 16),
+                             static_cast<unsigned char>(colour >> 8), static_cast<unsigned char>(colour));
+    switch (format) {
+    case 0:
+    case 1:
+        return sw::EncodeBatchRaster(svgUtf8, current, format == 0 ? "png" : "ico", sizes, bytes, error);
+    case 2:
+    case 3:
+    case 4:
+        return sw::MakeSvgIconVersion(svgUtf8, static_cast<unsigned>(format - 2), bytes, error);
+    default:
+        error = "Unsupported export format.";
+        return false;
+    }
+}
+
+bool IsStyleTargetLocked(const sw::MainFrame* frame, const wxlunasvg::SVGElement* element)
+{
+    const sw::ElementListPanel* list = frame ? const_cast<sw::MainFrame*>(frame)->Layers().List() : nullptr;
+    if (!list || !element)
+        return false;
+    const bool container = element->id() == wxlunasvg::ElementID::G || !element->parentElement();
+    if (list->IsElementLocked(element))
+        return true;
+    return container && list->HasLockedDescendant(element);
+}
+
+void RefreshAfterStyleChange(sw::MainFrame* frame, qvSvgDocument* document)
+{
+    if (document && frame) {
+        if (wxlunasvg::Document* model = document->GetElementModel())
+            model->updateLayout();
+        if (sw::SvgCanvas* canvas = frame->GetCanvas()) {
+            canvas->Refresh(true);
+            canvas->Update();
+        }
+        if (sw::PixelPreviewPanel* preview = frame->Layers().Preview())
+            preview->UpdatePreview();
+    } else if (document) {
+        if (wxlunasvg::Document* model = document->GetElementModel())
+            model->updateLayout();
+    }
+    if (frame) {
+        frame->RefreshSelectionInfo();
+        frame->UpdateStatusText();
+    }
+}
+
+bool InsertTracedSvg(sw::MainFrame* frame, const std::string& svgUtf8, const std::filesystem::path& source)
+{
+    if (!frame)
+        return false;
+    return frame->InsertTracedBitmap(svgUtf8, wxString::FromUTF8(PathToUtf8String(source)), false);
+}
+
+bool TraceInsertGate(sw::MainFrame* frame, bool wrappedAllows, const std::function<bool()>& spriteContextHolds)
+{
+    if (!wrappedAllows || !frame)
+        return false;
+    if (frame->Tools().History().HasOpenTransaction() || wxWindow::GetCapture())
+        return false;
+    return !spriteContextHolds || spriteContextHolds();
+}
+
+}  // namespace swmcp
