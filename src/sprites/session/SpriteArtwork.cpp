@@ -177,6 +177,37 @@ bool RewritePaint(std::string& value, const std::map<std::string, std::string>& 
     return true;
 }
 
+bool ParsePrivateSvg(const wxString& text, wxXmlDocument& document, wxString* error)
+{
+    wxLogNull quiet;
+    if (!swsvg::ParseSvgForRewrite(sw::ToUtf8(swsvg::DecodeSourceAsUtf8(text)), document) || !document.GetRoot()) {
+        SetError(error, kArtworkUnreadable);
+        return false;
+    }
+    return true;
+}
+
+bool WriteArtworkDocument(const wxXmlDocument& document, wxString& text)
+{
+    wxLogNull quiet;
+    wxStringOutputStream output(nullptr, wxConvUTF8);
+    if (!document.Save(output, 2))
+        return false;
+    text = output.GetString();
+    return !text.empty();
+}
+
+bool HasDoctype(const wxXmlDocument& document)
+{
+    for (const wxXmlNode* node = document.GetDocumentNode() ? document.GetDocumentNode()->GetChildren() : nullptr;
+         node; node = node->GetNext())
+        if (node->GetType() == wxXML_DOCUMENT_TYPE_NODE)
+            return true;
+    return !document.GetDoctype().GetRootName().empty();
+}
+
+}  // namespace
+
 bool MakeArtworkIdsPrivate(wxXmlNode* root, std::set<std::string>& reserved, wxString& message)
 {
     const std::vector<wxXmlNode*> elements = CollectElementsBreadthFirst(root);
@@ -222,37 +253,6 @@ bool MakeArtworkIdsPrivate(wxXmlNode* root, std::set<std::string>& reserved, wxS
     }
     return true;
 }
-
-bool ParsePrivateSvg(const wxString& text, wxXmlDocument& document, wxString* error)
-{
-    wxLogNull quiet;
-    if (!swsvg::ParseSvgForRewrite(sw::ToUtf8(swsvg::DecodeSourceAsUtf8(text)), document) || !document.GetRoot()) {
-        SetError(error, kArtworkUnreadable);
-        return false;
-    }
-    return true;
-}
-
-bool WriteArtworkDocument(const wxXmlDocument& document, wxString& text)
-{
-    wxLogNull quiet;
-    wxStringOutputStream output(nullptr, wxConvUTF8);
-    if (!document.Save(output, 2))
-        return false;
-    text = output.GetString();
-    return !text.empty();
-}
-
-bool HasDoctype(const wxXmlDocument& document)
-{
-    for (const wxXmlNode* node = document.GetDocumentNode() ? document.GetDocumentNode()->GetChildren() : nullptr;
-         node; node = node->GetNext())
-        if (node->GetType() == wxXML_DOCUMENT_TYPE_NODE)
-            return true;
-    return !document.GetDoctype().GetRootName().empty();
-}
-
-}  // namespace
 
 std::string MakeArtworkIdStem(const wxString& text)
 {

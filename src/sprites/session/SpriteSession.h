@@ -34,6 +34,7 @@
 #include "svg/document/DocumentServices.h"
 
 class qvSvgDocument;
+class wxXmlNode;
 
 namespace swsprite {
 
@@ -88,6 +89,10 @@ struct ArtworkDrawing {
 // any run of other bytes one "-", at most 80 characters, starting with a
 // letter or "_" ("artwork" for nothing left).
 std::string MakeArtworkIdStem(const wxString& text);
+// Every id of a drawing made private ("-paste", free in `reserved`, which
+// takes it) and its href and url() paint references rewritten to match;
+// false with the message when a reference leaves the drawing.
+bool MakeArtworkIdsPrivate(wxXmlNode* root, std::set<std::string>& reserved, wxString& message);
 
 class Session : public swsvg::SpriteSession,
                 public sw::SpriteEditingSession,
