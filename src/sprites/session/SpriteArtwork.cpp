@@ -96,17 +96,6 @@ std::string MakeUniqueId(const std::string& base, std::set<std::string>& reserve
 
 bool IsArtworkBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string TrimArtworkBlanks(const std::string& text)
-{
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && IsArtworkBlank(text[begin]))
-        ++begin;
-    while (end > begin && IsArtworkBlank(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 bool StartsWithUrl(const std::string& trimmed)
 {
     if (trimmed.size() < 4)

@@ -36,6 +36,18 @@ bool RefusedWithMessage(wxString* error, const wxString& message)
 
 }  // namespace
 
+bool Session::LoadSameSprite(const wxString& text, Source& loaded, wxString* error) const
+{
+    wxString message;
+    // Without a message of its own the caller would show an empty box, or a
+    // refusal that looks done.
+    if (loaded.Load(text, &message) != Source::LoadResult::Loaded)
+        return RefusedWithMessage(error, message);
+    if (loaded.Entries().size() != EntryCount())
+        return RefusedWithMessage(error, wxString());
+    return true;
+}
+
 std::shared_ptr<Session::StructureState> Session::CopyIntoState(Source source) const
 {
     auto state = std::make_shared<StructureState>();
@@ -70,10 +82,8 @@ bool Session::PrepareSourceReplacement(const wxString& newSource, std::optional<
         elementIds->clear();
     Source loaded;
     wxString message;
-    // A text that does not load as the same sprite is refused with a
-    // message: without one the caller would show an empty box.
-    if (loaded.Load(newSource, &message) != Source::LoadResult::Loaded || loaded.Entries().size() != EntryCount())
-        return RefusedWithMessage(error, message);
+    if (!LoadSameSprite(newSource, loaded, error))
+        return false;
     std::shared_ptr<StructureState> next = CopyIntoState(loaded);
     const std::vector<Entry>& entries = next->source.Entries();
     for (std::size_t i = 0; i < EntryCount(); ++i) {

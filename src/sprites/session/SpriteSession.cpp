@@ -450,12 +450,8 @@ bool Session::EditSharedResource(bool gradient, const wxString& name, const wxSt
         return false;
     }
     auto next = std::make_shared<StructureState>();
-    if (next->source.Load(changed) != Source::LoadResult::Loaded || next->source.Entries().size() != EntryCount()) {
-        // The engine's text did not load as the same sprite: refused, with a
-        // message, rather than an empty one that would read as success.
-        error = kNotValidated;
+    if (!LoadSameSprite(changed, next->source, &error))
         return false;
-    }
     for (std::size_t i = 0; i < EntryCount(); ++i)
         if (next->source.Entries()[i].id != Entries()[i].id) {
             error = gradient ? "The shared gradient edit changed the sprite inventory."

@@ -270,6 +270,9 @@ private:
     // The state after carries the session's vectors over; `slot` empties one.
     std::shared_ptr<StructureState> CopyIntoState(Source source) const;
     static void DropSlot(StructureState& state, std::size_t slot);
+    // The text of a change loaded as the same sprite (as many icons as now);
+    // refused with a message otherwise, never silently.
+    bool LoadSameSprite(const wxString& text, Source& loaded, wxString* error) const;
     // Loads a source for the operations that start from the pending text.
     bool LoadEffective(Source& pending, wxString* error, wxString* text = nullptr) const;
     void Install(std::size_t index, const std::shared_ptr<qvSvgDocument>& workspace);

@@ -188,12 +188,8 @@ bool Session::CommitSharedSymbolEdit(std::shared_ptr<StructureState>& before, st
         return false;
     }
     Source changed;
-    // A text that is no longer the same sprite is refused with a message:
-    // without one the caller would show an empty box or nothing at all.
-    if (changed.Load(text) != Source::LoadResult::Loaded || changed.Entries().size() != EntryCount()) {
-        SetError(error, kSharedUnvalidated);
+    if (!LoadSameSprite(text, changed, error))
         return false;
-    }
     const SharedResource qualification = changed.QualifySharedSymbol(index);
     if (!qualification.editable) {
         SetError(error, qualification.reason.empty() ? wxString(kSharedUnvalidated) : qualification.reason);
