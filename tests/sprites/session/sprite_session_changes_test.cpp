@@ -372,3 +372,55 @@ TEST_F(SpriteSessionChanges, InventoryQuestionsSeeThePendingEdits)
     move.target = 1;
     EXPECT_TRUE(session.QualifyPendingManagement(move, &error).allowed) << error;
 }
+
+TEST_F(SpriteSessionChanges, LongPathDataIsRoundedInTheWorkspaceAndSavedOnlyWithAnEdit)
+{
+    const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">\n"
+                             "  <symbol id=\"r\" viewBox=\"0 0 24 24\"><path d=\"M0.123456 0L5 5M1 1L2.987654 2\"/>"
+                             "<path d=\"M3 3L4 4\"/></symbol>\n"
+                             "</svg>\n";
+    ChangesOpened open = OpenChangesText(text);
+    ASSERT_TRUE(open.session);
+    Session& session = *open.session;
+    const std::shared_ptr<qvSvgDocument> workspace = session.PrepareEntryWorkspace(0);
+    ASSERT_TRUE(workspace);
+    EXPECT_FALSE(ChangesContain(workspace->GetSvgText(), "123456")) << sw::ToUtf8(workspace->GetSvgText());
+    // Opening changes nothing: the rounded text is the workspace's baseline.
+    EXPECT_EQ(session.EffectiveSource(nullptr), sw::FromUtf8(text));
+    EXPECT_FALSE(open.carrier->IsModified());
+
+    m_host->active = workspace.get();
+    m_host->session = open.session;
+    sw::CommandHistory history;
+    // An edit of the other path writes the icon again, with the rounded data.
+    class SetLastPath : public sw::Command {
+    public:
+        explicit SetLastPath(qvSvgDocument& document) : m_document(document) {}
+        void execute() override
+        {
+            m_previous = Element()->getAttribute("d");
+            Element()->setAttribute("d", "M3 3L9 9");
+        }
+        void undo() override { Element()->setAttribute("d", m_previous); }
+        void refresh() override {}
+
+    private:
+        wxlunasvg::SVGElement* Element()
+        {
+            wxlunasvg::SVGElement* last = nullptr;
+            for (wxlunasvg::SVGElement* element : m_document.GetElements())
+                if (element->hasAttribute("d"))
+                    last = element;
+            return last;
+        }
+        qvSvgDocument& m_document;
+        std::string m_previous;
+    };
+    history.Submit(std::make_unique<SetLastPath>(*workspace));
+    const wxString saved = session.EffectiveSource(nullptr);
+    EXPECT_TRUE(ChangesContain(saved, "9,9") || ChangesContain(saved, "9 9")) << sw::ToUtf8(saved);
+    EXPECT_FALSE(ChangesContain(saved, "123456")) << sw::ToUtf8(saved);
+    history.Undo();
+    EXPECT_EQ(session.EffectiveSource(nullptr), sw::FromUtf8(text));
+    m_host->active = nullptr;
+}
