@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -244,6 +245,10 @@ public:
 
     std::uint64_t EntryIdentity(std::size_t index) const;
     std::uint64_t ChangeCount() const { return editCounter; }
+
+    // Every id in use (CollectUsedIds), so that what the style features
+    // create takes none of them; each value is "id", as no kind is read.
+    bool CollectSharedResources(std::map<std::string, std::string>& inventory, std::string& reason) const override;
 
     // sw::SpriteEditingSession
     std::vector<sw::SpriteEntryKey> EntryKeys() const override;

@@ -1,7 +1,9 @@
 // Shared-symbol editing of a session and the read-only inventory questions
 // asked of the sprite with its pending edits.
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +81,23 @@ SharedResource Session::QualifySharedSymbol(std::size_t index, wxString* error) 
     if (!LoadEffective(pending, error))
         return SharedResource();
     return pending.QualifySharedSymbol(index);
+}
+
+bool Session::CollectSharedResources(std::map<std::string, std::string>& inventory, std::string& reason) const
+{
+    inventory.clear();
+    reason.clear();
+    std::set<std::string> ids;
+    wxString message;
+    // Collecting only prunes expired weak references, which nothing else
+    // can observe.
+    if (!const_cast<Session*>(this)->CollectUsedIds(ids, &message)) {
+        reason = sw::ToUtf8(message.empty() ? wxString(kSharedUnvalidated) : message);
+        return false;
+    }
+    for (const std::string& id : ids)
+        inventory.emplace(id, "id");
+    return true;
 }
 
 bool Session::CanEditSharedSymbol(std::size_t index) const

@@ -4,6 +4,7 @@
 // sprite with its pending edits.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -371,6 +372,14 @@ TEST_F(SpriteSessionChanges, InventoryQuestionsSeeThePendingEdits)
     move.index = 0;
     move.target = 1;
     EXPECT_TRUE(session.QualifyPendingManagement(move, &error).allowed) << error;
+
+    // The style features reserve every id in use, a workspace's own too.
+    const std::shared_ptr<qvSvgDocument> first = session.PrepareEntryWorkspace(0);
+    ASSERT_TRUE(first);
+    std::map<std::string, std::string> inventory;
+    std::string reason;
+    ASSERT_TRUE(session.CollectSharedResources(inventory, reason)) << reason;
+    EXPECT_TRUE(inventory.count("sg") && inventory.count("a") && inventory.count("c"));
 }
 
 TEST_F(SpriteSessionChanges, LongPathDataIsRoundedInTheWorkspaceAndSavedOnlyWithAnEdit)
