@@ -39,7 +39,8 @@ TEST_F(SpriteRoad, TellsSpritesFromPlainIcons)
         bool sprite;
     } cases[] = {
         {"marked sprite", kSprite, true},
-        {"plain icon", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 4 4\"><path d=\"M0 0h1\"/></svg>", false},
+        {"plain icon", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 4 4\"><path d=\"M0 0h1\"/></svg>",
+         false},
         // Named in text but no sprite: the word alone decides nothing.
         {"word only", "<svg xmlns=\"http://www.w3.org/2000/svg\"><desc>symbol</desc></svg>", false},
         {"unmarked symbols",
@@ -48,8 +49,8 @@ TEST_F(SpriteRoad, TellsSpritesFromPlainIcons)
          true},
         // A sprite the engine refuses is still a sprite: it must not open as
         // a plain icon.
-        {"broken sprite", "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\"><symbol/><symbol/></svg>",
-         true},
+        {"broken sprite",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\"><symbol/><symbol/></svg>", true},
     };
     const sw::DocumentRoadSeams seams;
     for (const auto& c : cases)
@@ -79,8 +80,9 @@ TEST_F(SpriteRoad, OpensASessionWhoseDocumentNamesItsIcons)
 
 TEST_F(SpriteRoad, RoundingOnOpenMarksTheSpriteModified)
 {
-    const std::string fine = "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">"
-                             "<symbol id=\"r\" viewBox=\"0 0 24 24\"><path d=\"M0.123456 0L5.987654 5\"/></symbol></svg>";
+    const std::string fine =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">"
+        "<symbol id=\"r\" viewBox=\"0 0 24 24\"><path d=\"M0.123456 0L5.987654 5\"/></symbol></svg>";
     const sw::DocumentRoadSeams seams;
     std::unique_ptr<qvSvgDocument> document;
     wxString message;

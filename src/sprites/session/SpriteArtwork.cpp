@@ -36,9 +36,9 @@ const char* const kArtworkUnvalidated = "The sprite operation could not be valid
 
 const std::set<wxString>& InsertableElements()
 {
-    static const std::set<wxString> names = {"svg",    "g",       "path",           "rect",           "circle",
-                                             "ellipse", "line",   "polyline",       "polygon",        "defs",
-                                             "linearGradient", "radialGradient", "stop", "title", "desc"};
+    static const std::set<wxString> names = {"svg",  "g",        "path",    "rect", "circle",         "ellipse",
+                                             "line", "polyline", "polygon", "defs", "linearGradient", "radialGradient",
+                                             "stop", "title",    "desc"};
     return names;
 }
 
@@ -50,11 +50,23 @@ const std::set<wxString>& InsertableShapes()
 
 const std::vector<wxString>& CarriedPresentation()
 {
-    static const std::vector<wxString> names = {
-        "fill",           "stroke",          "color",          "opacity",           "fill-opacity",
-        "stroke-opacity", "stroke-width",    "stroke-linecap", "stroke-linejoin",   "stroke-miterlimit",
-        "stroke-dasharray", "stroke-dashoffset", "fill-rule",  "clip-rule",         "visibility",
-        "shape-rendering", "xmlns:xlink"};
+    static const std::vector<wxString> names = {"fill",
+                                                "stroke",
+                                                "color",
+                                                "opacity",
+                                                "fill-opacity",
+                                                "stroke-opacity",
+                                                "stroke-width",
+                                                "stroke-linecap",
+                                                "stroke-linejoin",
+                                                "stroke-miterlimit",
+                                                "stroke-dasharray",
+                                                "stroke-dashoffset",
+                                                "fill-rule",
+                                                "clip-rule",
+                                                "visibility",
+                                                "shape-rendering",
+                                                "xmlns:xlink"};
     return names;
 }
 
@@ -188,8 +200,8 @@ bool WriteArtworkDocument(const wxXmlDocument& document, wxString& text)
 
 bool HasDoctype(const wxXmlDocument& document)
 {
-    for (const wxXmlNode* node = document.GetDocumentNode() ? document.GetDocumentNode()->GetChildren() : nullptr;
-         node; node = node->GetNext())
+    for (const wxXmlNode* node = document.GetDocumentNode() ? document.GetDocumentNode()->GetChildren() : nullptr; node;
+         node = node->GetNext())
         if (node->GetType() == wxXML_DOCUMENT_TYPE_NODE)
             return true;
     return !document.GetDoctype().GetRootName().empty();
@@ -526,8 +538,8 @@ bool Session::ReplaceArtwork(std::size_t index, const wxString& svg, bool shared
     }
     wxString result;
     const EntryEdit edit{index, serialised, projection};
-    const bool applied = shared ? pending.ApplySharedSymbolEdit(edit, result, &message)
-                                : pending.Compose({edit}, result, &message);
+    const bool applied =
+        shared ? pending.ApplySharedSymbolEdit(edit, result, &message) : pending.Compose({edit}, result, &message);
     if (!applied)
         return ArtworkFails(error, message);
     if (result == composedText)

@@ -84,8 +84,8 @@ bool IsStandardSvgDoctype(std::string_view d)
     };
     if (!word("<!DOCTYPE") || !blanks(true) || !word("svg") || !blanks(true) || !word("PUBLIC") || !blanks(true) ||
         !quoted({"-//W3C//DTD SVG 1.1//EN"}) || !blanks(true) ||
-        !quoted({"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd",
-                 "https://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd"}))
+        !quoted(
+            {"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd", "https://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd"}))
         return false;
     blanks(false);
     return word(">") && p == d.size();
@@ -254,9 +254,9 @@ bool QualifyArtworkAsSymbol(wxString* error, const wxXmlNode* artworkRoot, bool 
     Source source;
     wxString message;
     if (text.empty() || source.Load(text, &message) != Source::LoadResult::Loaded || source.Entries().size() != 1)
-        return FailArtwork(error,
-                           message.empty() ? wxString("The artwork cannot be qualified safely for sprite insertion.")
-                                           : message);
+        return FailArtwork(error, message.empty()
+                                      ? wxString("The artwork cannot be qualified safely for sprite insertion.")
+                                      : message);
     if (!source.Entries()[0].editable)
         return FailArtwork(error, "The artwork requires protected mode: " + source.Entries()[0].reason);
     if (loaded)
@@ -268,8 +268,8 @@ bool IsFiniteLimit(double v) { return std::isfinite(v) && std::fabs(v) <= kArtwo
 
 }  // namespace
 
-bool QualifyArtworkForSprite(const wxString& artwork, double width, double height, wxString& prepared,
-                             wxString* error, bool forceFit, const std::optional<std::array<double, 4>>& destination)
+bool QualifyArtworkForSprite(const wxString& artwork, double width, double height, wxString& prepared, wxString* error,
+                             bool forceFit, const std::optional<std::array<double, 4>>& destination)
 {
     if (error)
         error->clear();
@@ -293,9 +293,8 @@ bool QualifyArtworkForSprite(const wxString& artwork, double width, double heigh
     wxXmlDocument document;
     {
         wxLogNull quiet;
-        if (!swsvg::ParseSvgForRewrite(sw::ToUtf8(swsvg::DecodeSourceAsUtf8(text)), document) ||
-            !document.GetRoot() || document.GetRoot()->GetName() != "svg" ||
-            !swsvg::IsInSvgNamespace(document.GetRoot()))
+        if (!swsvg::ParseSvgForRewrite(sw::ToUtf8(swsvg::DecodeSourceAsUtf8(text)), document) || !document.GetRoot() ||
+            document.GetRoot()->GetName() != "svg" || !swsvg::IsInSvgNamespace(document.GetRoot()))
             return FailArtwork(error, "Artwork insertion requires a standalone SVG root.");
     }
     wxXmlNode* root = document.GetRoot();
@@ -345,11 +344,20 @@ bool QualifyArtworkForSprite(const wxString& artwork, double width, double heigh
     if (!swsvg::InlineStyleSheets(root))
         return FailArtwork(error, "The artwork stylesheet could not be materialized safely.");
     static const char* const kDefaults[][2] = {
-        {"fill", "black"},         {"stroke", "none"},          {"opacity", "1"},
-        {"fill-opacity", "1"},     {"stroke-opacity", "1"},     {"fill-rule", "nonzero"},
-        {"visibility", "visible"}, {"shape-rendering", "auto"}, {"stroke-width", "1"},
-        {"stroke-linecap", "butt"}, {"stroke-linejoin", "miter"}, {"stroke-miterlimit", "4"},
-        {"stroke-dasharray", "none"}, {"stroke-dashoffset", "0"},
+        {"fill", "black"},
+        {"stroke", "none"},
+        {"opacity", "1"},
+        {"fill-opacity", "1"},
+        {"stroke-opacity", "1"},
+        {"fill-rule", "nonzero"},
+        {"visibility", "visible"},
+        {"shape-rendering", "auto"},
+        {"stroke-width", "1"},
+        {"stroke-linecap", "butt"},
+        {"stroke-linejoin", "miter"},
+        {"stroke-miterlimit", "4"},
+        {"stroke-dasharray", "none"},
+        {"stroke-dashoffset", "0"},
     };
     for (const auto& pair : kDefaults)
         if (!root->HasAttribute(pair[0]))
@@ -428,8 +436,8 @@ bool QualifyArtworkForSprite(const wxString& artwork, double width, double heigh
     } else {
         if (!bounds.valid)
             return FailArtwork(error, "The SVG contains no drawable artwork to insert.");
-        const sw::CanvasFit fit = sw::FitRectIntoCanvas(bounds.x - box.x, bounds.y - box.y, bounds.width,
-                                                        bounds.height, width, height, forceFit);
+        const sw::CanvasFit fit = sw::FitRectIntoCanvas(bounds.x - box.x, bounds.y - box.y, bounds.width, bounds.height,
+                                                        width, height, forceFit);
         if (!fit.ok)
             return FailArtwork(error, "The artwork cannot be placed within finite destination bounds.");
         s = fit.scale;
@@ -441,7 +449,8 @@ bool QualifyArtworkForSprite(const wxString& artwork, double width, double heigh
     for (const wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())
         if (child->GetType() == wxXML_ELEMENT_NODE && (child->GetName() == "title" || child->GetName() == "desc"))
             descriptions.emplace_back(*child);
-    swsvg::SetNodeAttribute(root, "transform", swsvg::FormatMatrixTransform(swsvg::TransformMatrix{s, 0, 0, s, tx, ty}));
+    swsvg::SetNodeAttribute(root, "transform",
+                            swsvg::FormatMatrixTransform(swsvg::TransformMatrix{s, 0, 0, s, tx, ty}));
     swsvg::PushGroupTransformsDown(root);
     swsvg::PushGroupPresentationDown(root);
     const std::set<std::string> noReserved;

@@ -25,8 +25,8 @@
 
 namespace swsprite {
 
-bool QualifyArtworkForSprite(const wxString& artwork, double width, double height, wxString& prepared,
-                             wxString* error, bool forceFit,
+bool QualifyArtworkForSprite(const wxString& artwork, double width, double height, wxString& prepared, wxString* error,
+                             bool forceFit,
                              const std::optional<std::array<double, 4>>& destinationViewBox = std::nullopt);
 
 }  // namespace swsprite

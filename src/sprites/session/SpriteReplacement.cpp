@@ -71,9 +71,9 @@ void Session::DropSlot(StructureState& state, std::size_t slot)
 }
 
 bool Session::PrepareSourceReplacement(const wxString& newSource, std::optional<std::size_t> rebuildEntry,
-                                       std::shared_ptr<StructureState>& before,
-                                       std::shared_ptr<StructureState>& after, wxString* error,
-                                       const std::vector<wxString>& privateIds, std::vector<std::int32_t>* elementIds,
+                                       std::shared_ptr<StructureState>& before, std::shared_ptr<StructureState>& after,
+                                       wxString* error, const std::vector<wxString>& privateIds,
+                                       std::vector<std::int32_t>* elementIds,
                                        const std::vector<std::size_t>& invalidate)
 {
     before.reset();
@@ -126,8 +126,9 @@ bool Session::PrepareSourceReplacement(const wxString& newSource, std::optional<
                 return RefusedWithMessage(error, message);
             rebuilt = LoadWorkspaceDocument(projection, filePath, false, message);
             if (!rebuilt) {
-                SetError(error, message.empty() ? wxString("The changed icon cannot be represented safely by the editor.")
-                                                : message);
+                SetError(error, message.empty()
+                                    ? wxString("The changed icon cannot be represented safely by the editor.")
+                                    : message);
                 return false;
             }
             RoundWorkspacePathData(*rebuilt);

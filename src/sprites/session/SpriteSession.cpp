@@ -246,8 +246,7 @@ wxString Session::ComposeWorkspaceEdits(wxString* error) const
     for (std::size_t i = 0; i < EntryCount(); ++i) {
         // The retained shared workspace is written into the symbol's users
         // by EffectiveSource, never as an edit of the icon alone.
-        if (!entryWorkspaces[i] || !Entries()[i].editable || !m_workspaceFailures[i].empty() ||
-            IsSharedEditingEntry(i))
+        if (!entryWorkspaces[i] || !Entries()[i].editable || !m_workspaceFailures[i].empty() || IsSharedEditingEntry(i))
             continue;
         const wxString current = entryWorkspaces[i]->GetSvgText();
         if (current.length() != m_baselineTexts[i].length() || current != m_baselineTexts[i])

@@ -296,8 +296,8 @@ bool RoundWorkspacePathData(qvSvgDocument& workspace)
     return RoundWorkspacePathData(workspace, sw::CurrentSettings().decimalPrecision);
 }
 
-std::shared_ptr<qvSvgDocument> LoadWorkspaceDocument(const wxString& projection, const wxString& path,
-                                                     bool standalone, wxString& failure)
+std::shared_ptr<qvSvgDocument> LoadWorkspaceDocument(const wxString& projection, const wxString& path, bool standalone,
+                                                     wxString& failure)
 {
     failure.clear();
     try {

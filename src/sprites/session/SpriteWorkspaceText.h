@@ -44,7 +44,7 @@ bool RoundWorkspacePathData(qvSvgDocument& workspace);
 
 // The projection prepared, cleaned and loaded under `path`, with its style
 // sheet restored when it lost it. Null with the failure (possibly empty).
-std::shared_ptr<qvSvgDocument> LoadWorkspaceDocument(const wxString& projection, const wxString& path,
-                                                     bool standalone, wxString& failure);
+std::shared_ptr<qvSvgDocument> LoadWorkspaceDocument(const wxString& projection, const wxString& path, bool standalone,
+                                                     wxString& failure);
 
 }  // namespace swsprite

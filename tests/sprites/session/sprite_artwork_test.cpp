@@ -55,7 +55,10 @@ ArtworkOpened OpenArtworkSprite()
     return open;
 }
 
-bool ArtworkHas(const wxString& text, const std::string& part) { return sw::ToUtf8(text).find(part) != std::string::npos; }
+bool ArtworkHas(const wxString& text, const std::string& part)
+{
+    return sw::ToUtf8(text).find(part) != std::string::npos;
+}
 
 }  // namespace
 
@@ -67,10 +70,13 @@ TEST(SpriteArtworkQualification, RefusesWhatAnIconCannotHold)
         double width;
         const char* message;  // empty: accepted
     } cases[] = {
-        {"zero height", ArtworkSvg("viewBox=\"0 0 10 10\"", kArtworkSquare), 0, "The destination icon needs finite positive logical dimensions."},
-        {"too large", ArtworkSvg("viewBox=\"0 0 10 10\"", kArtworkSquare), 1e40, "The destination icon needs finite positive logical dimensions."},
+        {"zero height", ArtworkSvg("viewBox=\"0 0 10 10\"", kArtworkSquare), 0,
+         "The destination icon needs finite positive logical dimensions."},
+        {"too large", ArtworkSvg("viewBox=\"0 0 10 10\"", kArtworkSquare), 1e40,
+         "The destination icon needs finite positive logical dimensions."},
         {"xml declaration", "<?xml version=\"1.0\"?>" + ArtworkSvg("viewBox=\"0 0 10 10\"", kArtworkSquare), 24, ""},
-        {"stylesheet instruction", "<?xml-stylesheet href=\"a.css\"?>" + ArtworkSvg("viewBox=\"0 0 10 10\"", kArtworkSquare), 24,
+        {"stylesheet instruction",
+         "<?xml-stylesheet href=\"a.css\"?>" + ArtworkSvg("viewBox=\"0 0 10 10\"", kArtworkSquare), 24,
          "SVG processing instructions cannot be inserted into a sprite icon."},
         {"unfinished declaration", "<?xml version=\"1.0\"" + ArtworkSvg("viewBox=\"0 0 10 10\"", kArtworkSquare), 24,
          "The SVG XML declaration is unfinished."},
@@ -78,8 +84,8 @@ TEST(SpriteArtworkQualification, RefusesWhatAnIconCannotHold)
          "<!DOCTYPE svg PUBLIC '-//W3C//DTD SVG 1.1//EN'\n 'https://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd'>" +
              ArtworkSvg("viewBox=\"0 0 10 10\"", kArtworkSquare),
          24, ""},
-        {"internal subset", "<!DOCTYPE svg [<!ENTITY x \"y\">]>" + ArtworkSvg("viewBox=\"0 0 10 10\"", kArtworkSquare), 24,
-         "Custom XML declarations, internal DTD subsets and entities cannot be inserted into a sprite icon."},
+        {"internal subset", "<!DOCTYPE svg [<!ENTITY x \"y\">]>" + ArtworkSvg("viewBox=\"0 0 10 10\"", kArtworkSquare),
+         24, "Custom XML declarations, internal DTD subsets and entities cannot be inserted into a sprite icon."},
         {"doctype after the root", ArtworkSvg("viewBox=\"0 0 10 10\"", kArtworkSquare) + "<!DOCTYPE svg>", 24,
          "Custom XML declarations, internal DTD subsets and entities cannot be inserted into a sprite icon."},
         {"unterminated comment", ArtworkSvg("viewBox=\"0 0 10 10\"", kArtworkSquare) + "<!-- x", 24,
@@ -88,17 +94,21 @@ TEST(SpriteArtworkQualification, RefusesWhatAnIconCannotHold)
          "A complete SVG sprite cannot be inserted as artwork into one icon."},
         {"percent width", ArtworkSvg("width=\"50%\" height=\"10\"", kArtworkSquare), 24,
          "Artwork without a viewBox needs finite absolute width and height."},
-        {"zero viewBox", ArtworkSvg("viewBox=\"0 0 0 10\"", kArtworkSquare), 24, "The artwork needs a finite positive viewBox."},
+        {"zero viewBox", ArtworkSvg("viewBox=\"0 0 0 10\"", kArtworkSquare), 24,
+         "The artwork needs a finite positive viewBox."},
         {"nested viewport", ArtworkSvg("viewBox=\"0 0 10 10\"", "<svg>" + std::string(kArtworkSquare) + "</svg>"), 24,
          "Artwork with nested SVG viewports requires protected mode for sprite insertion."},
-        {"repeated id", ArtworkSvg("viewBox=\"0 0 10 10\"", "<path id=\"p\" d=\"M0 0h1\"/><path id=\"p\" d=\"M0 0h2\"/>"), 24,
+        {"repeated id",
+         ArtworkSvg("viewBox=\"0 0 10 10\"", "<path id=\"p\" d=\"M0 0h1\"/><path id=\"p\" d=\"M0 0h2\"/>"), 24,
          "The artwork contains duplicate or empty identifiers."},
         {"empty id below the root", ArtworkSvg("viewBox=\"0 0 10 10\"", "<path id=\"\" d=\"M0 0h1\"/>"), 24,
          "The artwork contains duplicate or empty identifiers."},
         {"display in a style", ArtworkSvg("viewBox=\"0 0 10 10\"", "<path style=\"display:none\" d=\"M0 0h1\"/>"), 24,
          "The artwork contains inline CSS that cannot be inserted safely."},
-        {"fill in a style", ArtworkSvg("viewBox=\"0 0 10 10\"", "<path style=\"fill:red\" d=\"M2 2H8V8H2Z\"/>"), 24, ""},
-        {"nothing drawn", ArtworkSvg("viewBox=\"0 0 10 10\"", "<defs/>"), 24, "The SVG contains no drawable artwork to insert."},
+        {"fill in a style", ArtworkSvg("viewBox=\"0 0 10 10\"", "<path style=\"fill:red\" d=\"M2 2H8V8H2Z\"/>"), 24,
+         ""},
+        {"nothing drawn", ArtworkSvg("viewBox=\"0 0 10 10\"", "<defs/>"), 24,
+         "The SVG contains no drawable artwork to insert."},
         {"clipped by its viewport",
          ArtworkSvg("viewBox=\"0 0 10 10\" overflow=\"hidden\"", "<path d=\"M2 2H11V8H2Z\"/>"), 24,
          "The artwork is clipped by its SVG viewport; that clipping cannot be preserved safely during sprite "
@@ -122,21 +132,21 @@ TEST(SpriteArtworkQualification, PlacesTheDrawingInTheIcon)
     wxString prepared;
     wxString error;
     // Inside the icon already: neither moved nor scaled.
-    ASSERT_TRUE(swsprite::QualifyArtworkForSprite(ArtworkSvg("viewBox=\"0 0 24 24\"", kArtworkSquare), 24, 24, prepared, &error,
-                                                  false))
+    ASSERT_TRUE(swsprite::QualifyArtworkForSprite(ArtworkSvg("viewBox=\"0 0 24 24\"", kArtworkSquare), 24, 24, prepared,
+                                                  &error, false))
         << error;
     EXPECT_TRUE(ArtworkHas(prepared, "viewBox=\"0 0 24 24\"")) << sw::ToUtf8(prepared);
     EXPECT_TRUE(ArtworkHas(prepared, "M2 2")) << sw::ToUtf8(prepared);
     // Forced: centred, not enlarged.
-    ASSERT_TRUE(swsprite::QualifyArtworkForSprite(ArtworkSvg("viewBox=\"0 0 24 24\"", kArtworkSquare), 24, 24, prepared, &error,
-                                                  true))
+    ASSERT_TRUE(swsprite::QualifyArtworkForSprite(ArtworkSvg("viewBox=\"0 0 24 24\"", kArtworkSquare), 24, 24, prepared,
+                                                  &error, true))
         << error;
     EXPECT_TRUE(ArtworkHas(prepared, "M9 9")) << sw::ToUtf8(prepared);
     // Inches without a viewBox become pixels; mapped onto a destination
     // viewBox, the origin is the destination's.
-    ASSERT_TRUE(swsprite::QualifyArtworkForSprite(ArtworkSvg("width=\"2in\" height=\"1in\"", "<path d=\"M0 0H192V96H0Z\"/>"),
-                                                  48, 24, prepared, &error, false,
-                                                  std::array<double, 4>{10, 10, 48, 24}))
+    ASSERT_TRUE(
+        swsprite::QualifyArtworkForSprite(ArtworkSvg("width=\"2in\" height=\"1in\"", "<path d=\"M0 0H192V96H0Z\"/>"),
+                                          48, 24, prepared, &error, false, std::array<double, 4>{10, 10, 48, 24}))
         << error;
     EXPECT_TRUE(ArtworkHas(prepared, "viewBox=\"10 10 48 24\"")) << sw::ToUtf8(prepared);
     EXPECT_TRUE(ArtworkHas(prepared, "M10 10")) << sw::ToUtf8(prepared);
@@ -148,8 +158,8 @@ TEST(SpriteArtwork, IdStems)
         const char* text;
         const char* stem;
     } cases[] = {
-        {"1st icon", "artwork-1st-icon"}, {"a--b..", "a--b"}, {"_x", "_x"}, {"\xc3\xa9\xc3\xa9", "artwork"},
-        {"", "artwork"},                  {"Logo", "Logo"},
+        {"1st icon", "artwork-1st-icon"}, {"a--b..", "a--b"}, {"_x", "_x"},
+        {"\xc3\xa9\xc3\xa9", "artwork"},  {"", "artwork"},    {"Logo", "Logo"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(swsprite::MakeArtworkIdStem(sw::FromUtf8(c.text)), c.stem) << c.text;
@@ -238,7 +248,7 @@ TEST(SpriteArtwork, InsertedDrawingsGetPrivateIdsAndStayInside)
     const wxString original = session.EffectiveSource(nullptr);
     const swsprite::ArtworkDrawing drawing{
         sw::FromUtf8(ArtworkSvg("viewBox=\"0 0 24 24\"",
-                         "<path id=\"a\" d=\"M2 2H8V8Z\"/><path id=\"b\" fill=\"red\" d=\"M10 10H12V12Z\"/>")),
+                                "<path id=\"a\" d=\"M2 2H8V8Z\"/><path id=\"b\" fill=\"red\" d=\"M10 10H12V12Z\"/>")),
         "Logo", false, false};
     ASSERT_TRUE(session.InsertArtwork(1, {drawing}, before, after, ids, &error)) << error;
     ASSERT_TRUE(before && after);
@@ -251,8 +261,8 @@ TEST(SpriteArtwork, InsertedDrawingsGetPrivateIdsAndStayInside)
     EXPECT_EQ(session.EffectiveSource(nullptr), original) << "nothing applied until the states are";
     ASSERT_TRUE(after->workspaces[1]);
 
-    const swsprite::ArtworkDrawing group{sw::FromUtf8(ArtworkSvg("viewBox=\"0 0 24 24\"", "<g><path d=\"M2 2H8V8Z\"/></g>")),
-                                         "Logo", false, false};
+    const swsprite::ArtworkDrawing group{
+        sw::FromUtf8(ArtworkSvg("viewBox=\"0 0 24 24\"", "<g><path d=\"M2 2H8V8Z\"/></g>")), "Logo", false, false};
     EXPECT_FALSE(session.InsertArtwork(1, {group}, before, after, ids, &error));
     EXPECT_EQ(error, "Only paths can be placed without a group.");
 }
@@ -265,9 +275,9 @@ TEST(SpriteArtwork, AReplacementKeepsTheIconsIdentity)
     ArtworkState before;
     ArtworkState after;
     wxString error;
-    const wxString replacement = sw::FromUtf8(
-        ArtworkSvg("id=\"other\" viewBox=\"0 0 24 24\" role=\"img\" data-x=\"1\" aria-label=\"z\"",
-            "<title>Other</title><path d=\"M3 3H20V20Z\"/>"));
+    const wxString replacement =
+        sw::FromUtf8(ArtworkSvg("id=\"other\" viewBox=\"0 0 24 24\" role=\"img\" data-x=\"1\" aria-label=\"z\"",
+                                "<title>Other</title><path d=\"M3 3H20V20Z\"/>"));
     ASSERT_TRUE(session.ReplaceEntryArtwork(0, replacement, before, after, &error)) << error;
     ASSERT_TRUE(after);
     const std::string text = sw::ToUtf8(after->source.Text());

@@ -104,7 +104,10 @@ protected:
     std::unique_ptr<sw::EditorHost> m_previous;
 };
 
-bool ChangesContain(const wxString& text, const std::string& part) { return sw::ToUtf8(text).find(part) != std::string::npos; }
+bool ChangesContain(const wxString& text, const std::string& part)
+{
+    return sw::ToUtf8(text).find(part) != std::string::npos;
+}
 
 }  // namespace
 
@@ -275,7 +278,8 @@ TEST_F(SpriteSessionChanges, ReplacementsCarryValidWorkspacesAndRefuseAnotherSpr
     EXPECT_FALSE(after->workspaces[1]);
     ASSERT_TRUE(after->workspaces[2]);
     EXPECT_NE(after->workspaces[2], third) << "the rebuilt icon gets a new workspace";
-    EXPECT_TRUE(ChangesContain(after->workspaces[2]->GetSvgText(), "7,7")) << sw::ToUtf8(after->workspaces[2]->GetSvgText());
+    EXPECT_TRUE(ChangesContain(after->workspaces[2]->GetSvgText(), "7,7"))
+        << sw::ToUtf8(after->workspaces[2]->GetSvgText());
     EXPECT_EQ(before->workspaces[2], third);
     EXPECT_GT(after->stateId, before->stateId);
 }
@@ -352,13 +356,14 @@ TEST_F(SpriteSessionChanges, PropertiesAndResizingAreOneStepAndNothingWhenUnchan
 
 TEST_F(SpriteSessionChanges, InventoryQuestionsSeeThePendingEdits)
 {
-    const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">"
-                             "<style>.ink { fill: #123456; }</style>"
-                             "<defs><linearGradient id=\"sg\"><stop offset=\"0\" stop-color=\"red\"/></linearGradient>"
-                             "</defs>"
-                             "<symbol id=\"a\" viewBox=\"0 0 24 24\"><path fill=\"url(#sg)\" d=\"M0 0L10 10\"/></symbol>"
-                             "<symbol id=\"c\" viewBox=\"0 0 24 24\"><path class=\"ink\" fill=\"url(#sg)\" "
-                             "d=\"M1 1L20 20\"/></symbol></svg>";
+    const std::string text =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">"
+        "<style>.ink { fill: #123456; }</style>"
+        "<defs><linearGradient id=\"sg\"><stop offset=\"0\" stop-color=\"red\"/></linearGradient>"
+        "</defs>"
+        "<symbol id=\"a\" viewBox=\"0 0 24 24\"><path fill=\"url(#sg)\" d=\"M0 0L10 10\"/></symbol>"
+        "<symbol id=\"c\" viewBox=\"0 0 24 24\"><path class=\"ink\" fill=\"url(#sg)\" "
+        "d=\"M1 1L20 20\"/></symbol></svg>";
     ChangesOpened open = OpenChangesText(text);
     ASSERT_TRUE(open.session);
     Session& session = *open.session;

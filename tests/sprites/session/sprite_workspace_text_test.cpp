@@ -40,7 +40,8 @@ TEST(SpriteWorkspaceText, OnlyLongMultiPathDataIsRounded)
     for (const auto& c : cases) {
         qvSvgDocument document;
         const std::string svg = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">"
-                                            "<path d=\"") + c.data + "\"/></svg>";
+                                            "<path d=\"") +
+                                c.data + "\"/></svg>";
         ASSERT_TRUE(document.LoadFromData(sw::FromUtf8(svg), wxString(), false)) << c.name;
         const std::string loaded = FirstPathData(document);
         EXPECT_EQ(swsprite::RoundWorkspacePathData(document, 2), c.rounded) << c.name << ": " << loaded;
