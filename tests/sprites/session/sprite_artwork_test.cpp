@@ -265,6 +265,19 @@ TEST(SpriteArtwork, InsertedDrawingsGetPrivateIdsAndStayInside)
         sw::FromUtf8(ArtworkSvg("viewBox=\"0 0 24 24\"", "<g><path d=\"M2 2H8V8Z\"/></g>")), "Logo", false, false};
     EXPECT_FALSE(session.InsertArtwork(1, {group}, before, after, ids, &error));
     EXPECT_EQ(error, "Only paths can be placed without a group.");
+
+    // As one group named after the drawing (an id the icon has already gets
+    // a number), its paint written onto its shapes.
+    const swsprite::ArtworkDrawing named{
+        sw::FromUtf8(ArtworkSvg("viewBox=\"0 0 24 24\" fill=\"blue\"", "<path d=\"M2 2H8V8Z\"/>")), "a", false, true};
+    ASSERT_TRUE(session.InsertArtwork(0, {named}, before, after, ids, &error)) << error;
+    ASSERT_EQ(ids.size(), 1u);
+    const std::string grouped = sw::ToUtf8(after->source.Text());
+    const std::size_t g = grouped.find("<g ");
+    ASSERT_NE(g, std::string::npos) << grouped;
+    const std::string tag = grouped.substr(g, grouped.find('>', g) - g);
+    EXPECT_NE(tag.find("id=\"a-2\""), std::string::npos) << tag;
+    EXPECT_NE(grouped.find("fill=\"blue\"", g), std::string::npos) << grouped;
 }
 
 TEST(SpriteArtwork, AReplacementKeepsTheIconsIdentity)
