@@ -123,7 +123,9 @@ std::size_t SpriteSharedGeometryCommand::CheckWorkspace() const
 void SpriteSharedGeometryCommand::Restore(const std::shared_ptr<const SpriteStructureState>& state)
 {
     std::string error;
-    if (!m_session->RestoreStructureState(state, true, error))
+    // A drawing step of a shared symbol changes no inventory: the entries
+    // it invalidated are refreshed.
+    if (!m_session->RestoreStructureState(state, false, error))
         throw swsvg::PreservationError(error);
 }
 

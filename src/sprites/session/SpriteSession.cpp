@@ -11,6 +11,7 @@
 
 #include "common/text/TextConversion.h"
 #include "sprites/engine/SpriteXml.h"
+#include "sprites/session/SpriteWorkspaceText.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/sanitize/SvgImport.h"
@@ -23,45 +24,12 @@ namespace {
 
 const char* const kNoEditableEntry = "This sprite has no editable entry.";
 const char* const kUnrepresentable = "This entry cannot be represented safely by the editor.";
-const char* const kNoLogicalCanvas = "The sprite icon has no finite logical canvas.";
 const char* const kNotValidated = "The sprite operation could not be validated safely.";
-const char* const kSharedNotAvailable = "Shared symbol editing is not available in this build.";
 
 std::unique_ptr<InlineSvgContextFinder>& InstalledFinder()
 {
     static std::unique_ptr<InlineSvgContextFinder> finder;
     return finder;
-}
-
-// The root's width and height become its logical canvas, so that the
-// workspace opens at the icon's own size; they end up last, width first.
-bool SetExplicitCanvasSize(wxString& text, wxString& failure)
-{
-    swsvg::ViewBoxRect box;
-    if (!swsvg::ReadSvgViewBox(text, box) || !(box.width > 0) || !(box.height > 0)) {
-        failure = kNoLogicalCanvas;
-        return false;
-    }
-    wxXmlDocument document;
-    wxStringInputStream input(text);
-    {
-        wxLogNull quiet;
-        if (!document.Load(input) || !document.GetRoot())
-            return false;
-    }
-    wxXmlNode* root = document.GetRoot();
-    root->DeleteAttribute("width");
-    root->DeleteAttribute("height");
-    root->AddAttribute("width", sw::FromUtf8(FormatRoundTripNumber(box.width)));
-    root->AddAttribute("height", sw::FromUtf8(FormatRoundTripNumber(box.height)));
-    wxStringOutputStream output(nullptr, wxConvUTF8);
-    {
-        wxLogNull quiet;
-        if (!document.Save(output, 2))
-            return false;
-    }
-    text = output.GetString();
-    return true;
 }
 
 std::shared_ptr<qvSvgDocument> NewBlankIcon(const wxString& name, int width, int height)
@@ -150,28 +118,18 @@ bool Session::BuildWorkspace(std::size_t index, std::shared_ptr<qvSvgDocument>& 
     if (!CanProjectEntry(index))
         return false;
     try {
-        wxString text;
-        const bool built = Entries()[index].editable ? m_source.BuildEntrySource(index, text, &failure)
-                                                     : m_source.BuildExportSource(index, text, &failure);
-        if (!built || !SetExplicitCanvasSize(text, failure))
+        wxString projection;
+        const bool editable = Entries()[index].editable;
+        const bool built = editable ? m_source.BuildEntrySource(index, projection, &failure)
+                                    : m_source.BuildExportSource(index, projection, &failure);
+        if (!built)
             return false;
-        swsvg::PixelSize size;
-        swsvg::SvgSourceDiagnostic diagnostic;
-        swsvg::EmbeddedStyleRecord styles;
-        const wxString cleaned = swsvg::SanitizeSvgTextWithDiagnostics(text, size, &diagnostic, &styles);
-        if (cleaned.empty()) {
-            failure = diagnostic.message;
+        // The engine writes every projection as a standalone icon already.
+        workspace = LoadWorkspaceDocument(projection, filePath, false, failure);
+        if (!workspace)
             return false;
-        }
-        swsvg::StyleImportSource importSource;
-        if (styles.hasStyleSheet) {
-            importSource.source = std::move(styles.text);
-            importSource.hasStyleSheet = true;
-        }
-        auto document = std::make_shared<qvSvgDocument>();
-        if (!document->LoadFromData(cleaned, filePath, true, &importSource, swsvg::SvgEditingProjection::SpriteEntry))
-            return false;
-        workspace = std::move(document);
+        if (editable)
+            RoundWorkspacePathData(*workspace);
         return true;
     } catch (const std::exception& e) {
         failure = sw::FromUtf8(e.what());
@@ -272,8 +230,11 @@ void Session::SetActiveEntry(std::size_t index)
 {
     if (index == m_activeEntry)
         return;
-    // Shared-symbol editing never starts in this build, so there is nothing
-    // to leave before another entry becomes active.
+    if (IsSharedEditingActive() && !IsSharedEditingEntry(index)) {
+        wxString message;
+        if (!LeaveSharedSymbolEditing(&message))
+            throw swsvg::PreservationError(sw::ToUtf8(message));
+    }
     m_activeEntry = index;
     ++editCounter;
 }
@@ -283,7 +244,9 @@ wxString Session::ComposeWorkspaceEdits(wxString* error) const
     SetError(error, wxString());
     std::vector<EntryEdit> edits;
     for (std::size_t i = 0; i < EntryCount(); ++i) {
-        if (!entryWorkspaces[i] || !Entries()[i].editable || !m_workspaceFailures[i].empty())
+        // The retained shared workspace is written into the symbol's users
+        // by EffectiveSource, never as an edit of the icon alone.
+        if (!entryWorkspaces[i] || !Entries()[i].editable || !m_workspaceFailures[i].empty() || IsSharedEditingEntry(i))
             continue;
         const wxString current = entryWorkspaces[i]->GetSvgText();
         if (current.length() != m_baselineTexts[i].length() || current != m_baselineTexts[i])
@@ -295,7 +258,34 @@ wxString Session::ComposeWorkspaceEdits(wxString* error) const
     return composed;
 }
 
-wxString Session::EffectiveSource(wxString* error) const { return ComposeWorkspaceEdits(error); }
+wxString Session::EffectiveSource(wxString* error) const
+{
+    wxString composed = ComposeWorkspaceEdits(error);
+    if (composed.empty() || !IsSharedEditingActive())
+        return composed;
+    const std::size_t k = IndexOfEntryId(m_sharedEntryId);
+    const wxString current = m_sharedWorkspace->GetSvgText();
+    if (current.length() == m_baselineTexts[k].length() && current == m_baselineTexts[k])
+        return composed;
+    Source pending;
+    wxString message;
+    if (pending.Load(composed, &message) != Source::LoadResult::Loaded) {
+        SetError(error, message.empty() ? wxString(kNotValidated) : message);
+        return wxString();
+    }
+    wxString applied;
+    if (!pending.ApplySharedSymbolEdit(EntryEdit{k, current, m_baselineTexts[k]}, applied, &message)) {
+        SetError(error, message.empty() ? wxString(kNotValidated) : message);
+        return wxString();
+    }
+    return applied;
+}
+
+std::size_t Session::IndexOfEntryId(std::uint64_t id) const
+{
+    const auto found = std::find(m_entryIds.begin(), m_entryIds.end(), id);
+    return found == m_entryIds.end() || id == 0 ? kNoIndex : static_cast<std::size_t>(found - m_entryIds.begin());
+}
 
 std::string Session::EffectiveSource(std::string& reason) const
 {
@@ -338,11 +328,17 @@ bool Session::IsEntryViewAvailable(std::size_t index) const
     return const_cast<Session*>(this)->RequestEntryActivation(index);
 }
 
-bool Session::CommitSharedSymbolEdit(std::shared_ptr<const sw::SpriteStructureState>&,
-                                     std::shared_ptr<const sw::SpriteStructureState>&, std::string& error)
+bool Session::CommitSharedSymbolEdit(std::shared_ptr<const sw::SpriteStructureState>& before,
+                                     std::shared_ptr<const sw::SpriteStructureState>& after, std::string& error)
 {
-    error = kSharedNotAvailable;
-    return false;
+    std::shared_ptr<StructureState> b;
+    std::shared_ptr<StructureState> a;
+    wxString message;
+    const bool committed = CommitSharedSymbolEdit(b, a, &message);
+    error = sw::ToUtf8(message);
+    before = std::move(b);
+    after = std::move(a);
+    return committed;
 }
 
 bool Session::RestoreStructureState(const std::shared_ptr<const sw::SpriteStructureState>& state, bool inventory,
@@ -453,12 +449,8 @@ bool Session::EditSharedResource(bool gradient, const wxString& name, const wxSt
         return false;
     }
     auto next = std::make_shared<StructureState>();
-    if (next->source.Load(changed) != Source::LoadResult::Loaded || next->source.Entries().size() != EntryCount()) {
-        // The engine's text did not load as the same sprite: refused, with a
-        // message, rather than an empty one that would read as success.
-        error = kNotValidated;
+    if (!LoadSameSprite(changed, next->source, &error))
         return false;
-    }
     for (std::size_t i = 0; i < EntryCount(); ++i)
         if (next->source.Entries()[i].id != Entries()[i].id) {
             error = gradient ? "The shared gradient edit changed the sprite inventory."

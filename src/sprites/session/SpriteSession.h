@@ -20,6 +20,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -33,6 +35,7 @@
 #include "svg/document/DocumentServices.h"
 
 class qvSvgDocument;
+class wxXmlNode;
 
 namespace swsprite {
 
@@ -54,6 +57,43 @@ public:
 InlineSvgContextFinder& CurrentInlineSvgContextFinder();
 // Null restores the default; the previous finder goes back to the caller.
 std::unique_ptr<InlineSvgContextFinder> InstallInlineSvgContextFinder(std::unique_ptr<InlineSvgContextFinder> finder);
+
+// The sprite's own properties: its name and description (the root's title
+// and desc) and the default size of new icons.
+struct SpriteProperties {
+    wxString name;
+    wxString description;
+    std::int32_t defaultWidth = 0;
+    std::int32_t defaultHeight = 0;
+};
+
+// An absent member keeps the icon's current value.
+using EntryPropertyChanges = EntryPropertyChange;
+
+struct ResizeOptions {
+    double width = 0;
+    double height = 0;
+    bool resizeArtwork = true;        // scale the drawing with the icon
+    bool preserveAspectRatio = true;  // keep the drawing's aspect when scaled
+};
+
+// One drawing to insert into an icon: placed as one group named after
+// `name`, or as its top-level paths one by one.
+struct ArtworkDrawing {
+    wxString svg;
+    wxString name;
+    bool fitToIcon = false;
+    bool asGroup = true;
+};
+
+// An id stem made of a text: ASCII letters, digits, "-", "." and "_" kept,
+// any run of other bytes one "-", at most 80 characters, starting with a
+// letter or "_" ("artwork" for nothing left).
+std::string MakeArtworkIdStem(const wxString& text);
+// Every id of a drawing made private ("-paste", free in `reserved`, which
+// takes it) and its href and url() paint references rewritten to match;
+// false with the message when a reference leaves the drawing.
+bool MakeArtworkIdsPrivate(wxXmlNode* root, std::set<std::string>& reserved, wxString& message);
 
 class Session : public swsvg::SpriteSession,
                 public sw::SpriteEditingSession,
@@ -136,6 +176,63 @@ public:
     bool EditSharedStyle(const std::string& className, const std::string& declarations,
                          std::shared_ptr<const sw::SpriteStructureState>& before,
                          std::shared_ptr<const sw::SpriteStructureState>& after, std::string& error) override;
+    // The same question as ManageEntries asks, on the sprite with its
+    // pending edits; nothing is prepared.
+    StructureQualification QualifyPendingManagement(const StructureRequest& request, wxString* error = nullptr) const;
+    // The shared resources of the sprite with its pending edits; empty (an
+    // empty record) with the failing step's message when it cannot be read.
+    std::vector<SharedResource> SharedGradientUsers(wxString* error = nullptr) const;
+    std::vector<SharedStyle> SharedStyleUsers(wxString* error = nullptr) const;
+    SharedResource QualifySharedSymbol(std::size_t index, wxString* error = nullptr) const;
+    // Asked of the committed source.
+    bool CanEditSharedSymbol(std::size_t index) const;
+
+    // Shared-symbol editing: the icon is edited in a retained workspace of
+    // its own and every committed drawing step is written into the symbol
+    // for all its users. Leaving refuses while a drawing step is pending.
+    bool EnterSharedSymbolEditing(std::size_t index, wxString* error = nullptr);
+    bool LeaveSharedSymbolEditing(wxString* error = nullptr);
+    bool CommitSharedSymbolEdit(std::shared_ptr<StructureState>& before, std::shared_ptr<StructureState>& after,
+                                wxString* error = nullptr);
+
+    // A complete replacement text as the states before and after it: every
+    // workspace that stays valid is carried over, `rebuildEntry` gets a new
+    // one at once, and `privateIds` (inserted artwork) must be found in it as
+    // groups or paths, whose serials go to `elementIds`. With a non-empty
+    // `invalidate` every icon must keep its id and kind.
+    bool PrepareSourceReplacement(const wxString& newSource, std::optional<std::size_t> rebuildEntry,
+                                  std::shared_ptr<StructureState>& before, std::shared_ptr<StructureState>& after,
+                                  wxString* error, const std::vector<wxString>& privateIds = {},
+                                  std::vector<std::int32_t>* elementIds = nullptr,
+                                  const std::vector<std::size_t>& invalidate = {});
+
+    // Properties and resizing, prepared as two states; true without states
+    // when nothing would change.
+    SpriteProperties GetSpriteInfo(wxString* error = nullptr) const;
+    bool SetSpriteProperties(const SpriteProperties& properties, std::shared_ptr<StructureState>& before,
+                             std::shared_ptr<StructureState>& after, wxString* error = nullptr);
+    bool SetEntryProperties(std::size_t index, const EntryPropertyChanges& changes,
+                            std::shared_ptr<StructureState>& before, std::shared_ptr<StructureState>& after,
+                            wxString* error = nullptr);
+    bool ResizeEntries(std::size_t index, const ResizeOptions& options, std::shared_ptr<StructureState>& before,
+                       std::shared_ptr<StructureState>& after, wxString* error = nullptr);
+
+    // Outside drawings into one icon (at most 1,000, 16 MiB together), each
+    // with private ids and references kept inside it; `elementIds` receives
+    // the serials of the inserted groups and paths.
+    bool InsertArtwork(std::size_t index, const std::vector<ArtworkDrawing>& drawings,
+                       std::shared_ptr<StructureState>& before, std::shared_ptr<StructureState>& after,
+                       std::vector<std::int32_t>& elementIds, wxString* error = nullptr);
+    // The whole drawing of an icon replaced, keeping its id, viewBox, aspect,
+    // overflow, title and description; the shared form writes it into the
+    // symbol for every user. True without states when nothing changes.
+    bool ReplaceEntryArtwork(std::size_t index, const wxString& svg, std::shared_ptr<StructureState>& before,
+                             std::shared_ptr<StructureState>& after, wxString* error = nullptr);
+    bool ReplaceSharedSymbolArtwork(std::size_t index, const wxString& svg, std::shared_ptr<StructureState>& before,
+                                    std::shared_ptr<StructureState>& after, wxString* error = nullptr);
+    bool ReplaceArtwork(std::size_t index, const wxString& svg, bool shared, std::shared_ptr<StructureState>& before,
+                        std::shared_ptr<StructureState>& after, wxString* error = nullptr);
+
     // Every id the sprite and every workspace the session ever built (that
     // still exists, so that an undo cannot bring back a clashing one) use.
     bool CollectUsedIds(std::set<std::string>& ids, wxString* error);
@@ -148,6 +245,10 @@ public:
 
     std::uint64_t EntryIdentity(std::size_t index) const;
     std::uint64_t ChangeCount() const { return editCounter; }
+
+    // Every id in use (CollectUsedIds), so that what the style features
+    // create takes none of them; each value is "id", as no kind is read.
+    bool CollectSharedResources(std::map<std::string, std::string>& inventory, std::string& reason) const override;
 
     // sw::SpriteEditingSession
     std::vector<sw::SpriteEntryKey> EntryKeys() const override;
@@ -170,6 +271,15 @@ private:
                             std::shared_ptr<const sw::SpriteStructureState>& before,
                             std::shared_ptr<const sw::SpriteStructureState>& after, wxString& error);
     bool BuildWorkspace(std::size_t index, std::shared_ptr<qvSvgDocument>& workspace, wxString& failure);
+    std::size_t IndexOfEntryId(std::uint64_t id) const;
+    // The state after carries the session's vectors over; `slot` empties one.
+    std::shared_ptr<StructureState> CopyIntoState(Source source) const;
+    static void DropSlot(StructureState& state, std::size_t slot);
+    // The text of a change loaded as the same sprite (as many icons as now);
+    // refused with a message otherwise, never silently.
+    bool LoadSameSprite(const wxString& text, Source& loaded, wxString* error) const;
+    // Loads a source for the operations that start from the pending text.
+    bool LoadEffective(Source& pending, wxString* error, wxString* text = nullptr) const;
     void Install(std::size_t index, const std::shared_ptr<qvSvgDocument>& workspace);
 
     // The base's containers and counters are this session's state: the

@@ -159,16 +159,18 @@ TEST_F(SpriteFixture, SharedSymbolEditsCarryTheSpriteStates)
 {
     session->sharedEntry = 0;
     history.Submit(Write("p", "2"));
-    EXPECT_EQ(session->restored, (std::vector<std::string>{"after"}));
+    // Every state a drawing step applies marks the icons it invalidated
+    // stale ("?"): the consumers' thumbnails must follow the symbol.
+    EXPECT_EQ(session->restored, (std::vector<std::string>{"after?"}));
     session->restored.clear();
     history.Undo();
-    EXPECT_EQ(session->restored, (std::vector<std::string>{"after", "before"}));
+    EXPECT_EQ(session->restored, (std::vector<std::string>{"after?", "before?"}));
     EXPECT_EQ(doc.Attribute("a", "x"), "1");
     session->restored.clear();
     // Redo works from the recorded states even after shared editing ended.
     session->sharedEntry.reset();
     history.Redo();
-    EXPECT_EQ(session->restored, (std::vector<std::string>{"before", "after"}));
+    EXPECT_EQ(session->restored, (std::vector<std::string>{"before?", "after?"}));
     EXPECT_EQ(doc.Attribute("a", "x"), "2");
 }
 

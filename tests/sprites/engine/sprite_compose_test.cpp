@@ -109,3 +109,22 @@ TEST(SpriteCompose, RefusalsNameTheirCause)
     EXPECT_FALSE(empty.Compose({}, text, &error));
     EXPECT_EQ(error, "No sprite document is loaded.");
 }
+
+TEST(SpriteCompose, EveryRefusedIconEditSaysWhy)
+{
+    Source source;
+    ASSERT_EQ(source.Load(sw::FromUtf8("<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">"
+                                       "<symbol id=\"a\" viewBox=\"0 0 24 24\"><path d=\"M0 0L5 5\"/></symbol></svg>")),
+              LoadResult::Loaded);
+    const EntryEdit base = UnchangedEdit(source, 0);
+    // Nothing is written, and the refusal names its cause.
+    for (const char* edited : {"", " ", "not xml", "<!-- only a comment -->", "<?xml version=\"1.0\"?>", "<svg"}) {
+        EntryEdit edit = base;
+        edit.edited = edited;
+        wxString text = "kept";
+        wxString error;
+        EXPECT_FALSE(source.Compose({edit}, text, &error)) << edited;
+        EXPECT_FALSE(error.empty()) << edited;
+        EXPECT_EQ(text, "kept") << edited;
+    }
+}
