@@ -13,11 +13,14 @@ import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js'
 const PROGRAM = process.env.SW_MCP_PROGRAM;
 const HOST = process.env.SW_MCP_HOST_PROGRAM;
 
-async function connect({ program = PROGRAM, args = [], env = {} } = {}) {
+// The client is closed when the test ends, also when an assertion failed
+// half-way, so a failing test never leaves the program running.
+async function connect(t, { program = PROGRAM, args = [], env = {} } = {}) {
   const transport = new StdioClientTransport({ command: program, args, env: { ...process.env, ...env }, stderr: 'pipe' });
   const client = new Client({ name: 'shapewright-tests', version: '1.0.0' });
   const errors = [];
   client.onerror = (error) => errors.push(String(error));
+  t.after(() => client.close());
   await client.connect(transport);
   return { client, errors };
 }
@@ -28,8 +31,8 @@ async function finish({ client, errors }) {
 }
 
 for (const [profile, count] of [['full', 175], ['small', 40], ['medium', 80]]) {
-  test(`profile ${profile} lists ${count} tools`, async () => {
-    const session = await connect({ args: profile === 'full' ? [] : ['--profile', profile] });
+  test(`profile ${profile} lists ${count} tools`, async (t) => {
+    const session = await connect(t, { args: profile === 'full' ? [] : ['--profile', profile] });
     const { client } = session;
     assert.deepEqual(client.getServerVersion(), { name: 'Shapewright MCP', version: '2.30.0' });
     assert.deepEqual(client.getServerCapabilities(), { tools: { listChanged: false } });
@@ -49,11 +52,11 @@ for (const [profile, count] of [['full', 175], ['small', 40], ['medium', 80]]) {
   });
 }
 
-test('calls outside the profile and unknown names are refused without forwarding', async () => {
+test('calls outside the profile and unknown names are refused without forwarding', async (t) => {
   const folder = mkdtempSync(join(tmpdir(), 'sw-mcp-'));
   const record = join(folder, 'calls.jsonl');
   try {
-    const session = await connect({ program: HOST, args: ['--profile', 'small'], env: { SW_MCP_RECORD: record } });
+    const session = await connect(t, { program: HOST, args: ['--profile', 'small'], env: { SW_MCP_RECORD: record } });
     const result = await session.client.callTool({ name: 'document_setSvg', arguments: { svg: '<svg/>' } });
     assert.equal(result.isError, true);
     assert.equal(result.structuredContent.category, 'tool_not_in_profile');
@@ -67,8 +70,8 @@ test('calls outside the profile and unknown names are refused without forwarding
   }
 });
 
-test('the stand-in forwarder answers every call with its failure', async () => {
-  const session = await connect();
+test('the stand-in forwarder answers every call with its failure', async (t) => {
+  const session = await connect(t);
   const result = await session.client.callTool({ name: 'app_ping', arguments: {} });
   assert.equal(result.isError, true);
   assert.equal(result.content[0].text, 'Shapewright MCP bridge forwarding is not available in this build.');
@@ -76,8 +79,8 @@ test('the stand-in forwarder answers every call with its failure', async () => {
   await finish(session);
 });
 
-test('editor payloads reach the client as results it accepts', async () => {
-  const session = await connect({ program: HOST });
+test('editor payloads reach the client as results it accepts', async (t) => {
+  const session = await connect(t, { program: HOST });
   const { client } = session;
   const array = await client.callTool({ name: 'app.getInfo', arguments: { _reply: { result: { message: 'List.', data: [1, 2, 3] } } } });
   assert.equal(array.isError, false);
@@ -101,8 +104,8 @@ test('editor payloads reach the client as results it accepts', async () => {
   await finish(session);
 });
 
-test('cancellations get no reply', async () => {
-  const session = await connect({ program: HOST });
+test('cancellations get no reply', async (t) => {
+  const session = await connect(t, { program: HOST });
   const { client } = session;
   // Cancelling a call that was answered sends the cancellation notification;
   // so does a cancellation of an id the companion never saw.
