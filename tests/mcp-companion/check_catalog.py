@@ -100,6 +100,34 @@ def walk(schema, where, tool):
             walk(sub, f"{where}/{key}[{index}]", tool)
 
 
+def required_names(schema):
+    """Every name that schema or its alternatives require of the same object."""
+    names = set(schema.get("required", []))
+    for key in ("anyOf", "oneOf", "allOf"):
+        for sub in schema.get(key, []):
+            names |= required_names(sub)
+    if "not" in schema:
+        names |= required_names(schema["not"])
+    return names
+
+
+def check_required(schema, where):
+    """A required name that the member list lacks would refuse every call."""
+    if isinstance(schema, dict):
+        if schema.get("additionalProperties") is False:
+            unknown = required_names(schema) - set(schema.get("properties", {}))
+            if unknown:
+                fail(f"{where}: requires members it does not list: {sorted(unknown)}")
+        for name, sub in schema.get("properties", {}).items():
+            check_required(sub, f"{where}.{name}")
+        for key in ("items", "not", "contains"):
+            if key in schema:
+                check_required(schema[key], f"{where}/{key}")
+        for key in ("anyOf", "oneOf", "allOf"):
+            for sub in schema.get(key, []):
+                check_required(sub, where)
+
+
 def member(tool, path):
     schema = tool["inputSchema"]
     for name in path.split("."):
@@ -388,6 +416,7 @@ def main():
         if "$ref" in json.dumps(schema) or "$defs" in json.dumps(schema):
             fail(f"{name}: schemas are written out in full")
         walk(schema, name, name)
+        check_required(schema, name)
     check_told_rows()
     for name, arguments, accepted in SAMPLES:
         valid = Draft202012Validator(TOOLS[name]["inputSchema"]).is_valid(arguments)
