@@ -2,6 +2,8 @@
 // profiles cut from it, and the checks that stop start-up when catalogue and
 // profile lists are out of step.
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -44,6 +46,16 @@ TEST(ToolCatalog, NamesAreExactlyTheBridgesTools)
 TEST(ToolCatalog, ParsedOnceAndKept)
 {
     EXPECT_EQ(&swmcp::LoadToolCatalog(), &swmcp::LoadToolCatalog());
+}
+
+// The program carries the file as it stands: a change to the JSON reaches
+// the build without anything else to edit.
+TEST(ToolCatalog, EmbedsTheCatalogueFile)
+{
+    std::ifstream file(std::string(SW_SOURCE_DIR) + "/src/mcp-companion/protocol/ToolCatalog.json", std::ios::binary);
+    ASSERT_TRUE(file.good());
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(swmcp::ToolCatalogJson(), text);
 }
 
 TEST(ToolCatalog, ProfilesKeepCatalogueOrder)
