@@ -24,8 +24,10 @@ set(SW_UNITY_ALONE)
 # the interrupt flag and the file calls of the platform library, never its
 # HTTP client (the one file that loads libcurl and the TLS and Kerberos
 # libraries behind it, whatever else of the platform a program uses); only
-# the safety gate of the raster library where it renders nothing; and only
-# the numeric error of the writer, not the SVG model and its fonts.
+# the safety gate of the raster library where it renders nothing; only
+# the numeric error of the writer, not the SVG model and its fonts; and
+# ShapewrightMcp only the bridge's tool names and reply envelopes, not the
+# clean-up report and the document commands behind it.
 set(SW_OWN_OBJECTS
   src/platform/InterruptSignals.cpp
   src/platform/FileIo.cpp
@@ -33,6 +35,9 @@ set(SW_OWN_OBJECTS
   src/platform/DesktopColorScheme.cpp
   src/common/raster/ExportGate.cpp
   src/svg/writer/SvgNumericError.cpp
+  src/mcp/protocol/ToolCatalogue.cpp
+  src/mcp/protocol/PreferenceTable.cpp
+  src/mcp/protocol/JsonRpc.cpp
 )
 if(SW_UNITY)
   set(sw_outside_units ${SW_UNITY_ALONE} ${SW_OWN_OBJECTS})
@@ -417,6 +422,32 @@ function(sw_add_test_programs)
       $<TARGET_FILE:potrace_compare> sample)
     set_tests_properties(trace/potrace-agreement PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
   endif()
+  # The MCP companion from outside: its catalogue against an independent JSON
+  # Schema validator, the program on plain pipes, and the SDK's own client
+  # (installed by scripts/setup.sh) over standard input and output. The
+  # companion host is the same entry with a scripted forwarder.
+  if(TARGET ShapewrightMcp)
+    find_program(SW_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+    if(NOT SW_SYSTEM_PYTHON)
+      set(SW_SYSTEM_PYTHON python3)
+    endif()
+    add_executable(mcp_companion_host "${PROJECT_SOURCE_DIR}/tests/mcp-companion/protocol/companion_host.cpp")
+    target_link_libraries(mcp_companion_host PRIVATE sw_mcp-companion_protocol sw_warnings)
+    target_link_options(mcp_companion_host PRIVATE "LINKER:--as-needed")
+    add_test(NAME mcp-companion/catalog-schemas COMMAND "${SW_SYSTEM_PYTHON}"
+      "${PROJECT_SOURCE_DIR}/tests/mcp-companion/check_catalog.py"
+      "${PROJECT_SOURCE_DIR}/src/mcp-companion/protocol/ToolCatalog.json")
+    add_test(NAME mcp-companion/pipes COMMAND "${SW_SYSTEM_PYTHON}"
+      "${PROJECT_SOURCE_DIR}/tests/mcp-companion/check_pipes.py"
+      $<TARGET_FILE:ShapewrightMcp> $<TARGET_FILE:mcp_companion_host>)
+    find_program(SW_NODE node)
+    add_test(NAME mcp-companion/sdk-client COMMAND "${SW_NODE}" --test
+      "${PROJECT_SOURCE_DIR}/tests/mcp-companion/sdk/companion.test.mjs")
+    set_tests_properties(mcp-companion/sdk-client PROPERTIES ENVIRONMENT
+      "SW_MCP_PROGRAM=$<TARGET_FILE:ShapewrightMcp>;SW_MCP_HOST_PROGRAM=$<TARGET_FILE:mcp_companion_host>")
+    set_tests_properties(mcp-companion/catalog-schemas mcp-companion/pipes mcp-companion/sdk-client
+      PROPERTIES TIMEOUT 300)
+  endif()
   # The automation bridge driven from outside: a headless host of the server
   # and a standard-library client, one CTest entry per group of checks.
   if(TARGET sw_mcp_server)
@@ -483,6 +514,7 @@ function(sw_add_programs)
     target_link_libraries(shapewright-thumbnailer PRIVATE sw_shell-thumbnails_main sw_warnings)
     target_link_options(shapewright-thumbnailer PRIVATE "LINKER:--as-needed")
   endif()
+  sw_add_mcp_companion()
   # The command-line program links no ui/ library and opens no display. The
   # lower-case name its help tells scripts to use is a link beside it.
   if(TARGET sw_cli_main)
@@ -499,6 +531,32 @@ function(sw_add_programs)
     add_custom_command(TARGET ShapewrightCli POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E create_symlink ShapewrightCli "$<TARGET_FILE_DIR:ShapewrightCli>/shapewright-cli"
       VERBATIM)
+  endif()
+endfunction()
+
+# The MCP companion: its catalogue (ToolCatalog.json) is compiled in as a
+# generated source, and the entry is the library of src/mcp-companion/main,
+# like the command-line program's. It loads no toolkit library.
+function(sw_add_mcp_companion)
+  if(NOT TARGET sw_mcp-companion_protocol)
+    return()
+  endif()
+  set(catalog_json "${PROJECT_SOURCE_DIR}/src/mcp-companion/protocol/ToolCatalog.json")
+  set(embed_script "${PROJECT_SOURCE_DIR}/src/mcp-companion/protocol/EmbedCatalog.cmake")
+  set(catalog_source "${CMAKE_CURRENT_BINARY_DIR}/generated/mcp-companion/ToolCatalogText.cpp")
+  add_custom_command(OUTPUT "${catalog_source}"
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${catalog_json} -DOUTPUT=${catalog_source} -P ${embed_script}
+    DEPENDS "${catalog_json}" "${embed_script}"
+    COMMENT "Embedding the MCP tool catalogue"
+    VERBATIM)
+  target_sources(sw_mcp-companion_protocol PRIVATE "${catalog_source}")
+  set_source_files_properties("${catalog_source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  if(TARGET sw_mcp-companion_main)
+    set(anchor "${CMAKE_CURRENT_BINARY_DIR}/ShapewrightMcpProgram.cpp")
+    file(CONFIGURE OUTPUT "${anchor}" CONTENT "// The entry of ShapewrightMcp is in the sw_mcp-companion_main library.\n")
+    add_executable(ShapewrightMcp "${anchor}")
+    target_link_libraries(ShapewrightMcp PRIVATE sw_mcp-companion_main sw_warnings)
+    target_link_options(ShapewrightMcp PRIVATE "LINKER:--as-needed")
   endif()
 endfunction()
 
@@ -519,6 +577,10 @@ function(sw_add_benches)
     add_executable(startup_bare_window "${PROJECT_SOURCE_DIR}/bench/support/startup_bare_window.cpp")
     target_link_libraries(startup_bare_window PRIVATE sw_wx_base sw_warnings)
     add_dependencies(startup_bench startup_bare_window)
+  endif()
+  if(TARGET mcp_bench AND TARGET ShapewrightMcp)
+    # Spawns the built program beside it.
+    add_dependencies(mcp_bench ShapewrightMcp)
   endif()
   if(TARGET cli_bench AND TARGET ShapewrightCli)
     # Times the built program beside it.

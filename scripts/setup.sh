@@ -37,6 +37,17 @@ ensure_test_locales() {
   fi
 }
 
+# The MCP companion's tests drive it with the MCP SDK's own client, pinned by
+# the lock file beside the test; npm ci installs exactly that tree.
+install_mcp_sdk() {
+  local sdk
+  sdk="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/mcp-companion/sdk"
+  if [[ -f "$sdk/package-lock.json" ]] && command -v npm >/dev/null 2>&1; then
+    (cd "$sdk" && npm ci --no-audit --no-fund --loglevel=error) ||
+      echo "setup: the MCP SDK test client could not be installed" >&2
+  fi
+}
+
 missing=()
 # The npm client fetches real icon sets for tests and benchmarks; a machine
 # that already has one keeps it.
@@ -50,6 +61,7 @@ done
 if ((${#missing[@]} == 0)); then
   echo "setup: all packages present"
   ensure_test_locales
+  install_mcp_sdk
   exit 0
 fi
 
@@ -58,3 +70,4 @@ echo "setup: installing ${missing[*]}"
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 ensure_test_locales
+install_mcp_sdk
