@@ -188,11 +188,14 @@ TEST(EditorProcess, SecondEditorWithTheSameFileHandsOverAndEnds)
     EditorProcess first({program, icon.string()}, {});
     ASSERT_TRUE(first.Started());
     // The first editor answers once its window shows the document.
+    // Its answer is taken once: on a busy machine a second question may
+    // wait out the query's own time limit and count as no answer.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (sw::QueryInstancesForDocument(icon.string()) == sw::kDocumentNotShown &&
+    int shown = sw::kDocumentNotShown;
+    while ((shown = sw::QueryInstancesForDocument(icon.string())) == sw::kDocumentNotShown &&
            std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_EQ(sw::QueryInstancesForDocument(icon.string()), sw::kDocumentShownSaved);
+    ASSERT_EQ(shown, sw::kDocumentShownSaved);
 
     EditorProcess second({program, icon.string()}, {});
     ASSERT_TRUE(second.Started());
