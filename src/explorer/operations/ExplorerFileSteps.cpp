@@ -189,8 +189,6 @@ bool CopyExplorerFileContent(const std::string& from, const std::string& to, std
         failure = swplatform::FlushToDisk(out);
     if (std::error_code closed = out.Close(); !failure)
         failure = closed;
-    if (!failure)
-        failure = swplatform::SyncFolder(*target.folder);
     if (failure) {
         // The file is this call's own, made exclusively above.
         (void)swplatform::RemoveFileIn(*target.folder, target.name);

@@ -120,8 +120,10 @@ bool MoveExplorerItem(const std::string& from, const std::string& to, std::error
 // Unlinks the file and flushes its folder.
 bool DeleteExplorerItemFile(const std::string& path, std::error_code& error);
 // Copies the bytes of a regular file (no link followed) into a new file
-// created exclusively, flushed before it returns; a failed copy leaves no
-// file of its own behind.
+// created exclusively, its bytes flushed before it returns; a failed copy
+// leaves no file of its own behind. Its name is not flushed here: a copy is
+// only ever staged under a temporary name, and the rename that commits it
+// flushes the folder.
 bool CopyExplorerFileContent(const std::string& from, const std::string& to, std::error_code& error);
 // The final name must be a valid SVG name, the staged file a regular file of
 // the source's size.
@@ -137,6 +139,14 @@ bool RemoveExplorerDirectory(const std::string& path, std::error_code& error);
 // step; an operation lets it go when it ends, so that no folder (or a
 // removable drive) stays busy between operations.
 void ReleaseExplorerStepFolder();
+// Lets it go when an operation ends, however it ends.
+class ExplorerStepFolderScope {
+public:
+    ExplorerStepFolderScope() = default;
+    ExplorerStepFolderScope(const ExplorerStepFolderScope&) = delete;
+    ExplorerStepFolderScope& operator=(const ExplorerStepFolderScope&) = delete;
+    ~ExplorerStepFolderScope() { ReleaseExplorerStepFolder(); }
+};
 
 // The folder joined with ".shapewright-rename-<pid>-<n>.tmp", n counting
 // from 1 for the whole process and never reused.

@@ -163,21 +163,13 @@ bool StagedFileIsTarget(const std::string& staged, const IconExplorerResolvedFil
     return !listed.fileId || (listed.fileId->volumeSerial == identity.device && listed.fileId->fileIndex == identity.inode);
 }
 
-// Lets the steps' kept folder go when an operation ends, however it ends.
-struct StepFolderRelease {
-    StepFolderRelease() = default;
-    StepFolderRelease(const StepFolderRelease&) = delete;
-    StepFolderRelease& operator=(const StepFolderRelease&) = delete;
-    ~StepFolderRelease() { ReleaseExplorerStepFolder(); }
-};
-
 }  // namespace
 
 IconExplorerCreateFolderResult CreateExplorerFolder(const IconExplorerResolvedFolderMutationTarget& target,
                                                     const std::string& name,
                                                     const IconExplorerCreateFolderHooks& callerHooks)
 {
-    const StepFolderRelease release;
+    const ExplorerStepFolderScope release;
     IconExplorerCreateFolderResult result;
     try {
         const IconExplorerCreateFolderHooks hooks = CompleteExplorerCreateFolderHooks(callerHooks);
@@ -260,7 +252,7 @@ IconExplorerFileOperationResult RenameExplorerItem(const IconExplorerResolvedFil
                                                    const std::string& newName,
                                                    const IconExplorerFileOperationHooks& callerHooks)
 {
-    const StepFolderRelease release;
+    const ExplorerStepFolderScope release;
     IconExplorerFileOperationResult result;
     const IconExplorerFileOperationHooks hooks = CompleteExplorerFileOperationHooks(callerHooks);
     if (target.entry.kind == IconExplorerEntryKind::Folder) {
@@ -381,7 +373,7 @@ IconExplorerFileOperationResult RenameExplorerItem(const IconExplorerResolvedFil
 IconExplorerFileOperationResult DeleteExplorerFile(const IconExplorerResolvedFileOperationTarget& target,
                                                    const IconExplorerFileOperationHooks& callerHooks)
 {
-    const StepFolderRelease release;
+    const ExplorerStepFolderScope release;
     IconExplorerFileOperationResult result;
     const IconExplorerFileOperationHooks hooks = CompleteExplorerFileOperationHooks(callerHooks);
     if (target.entry.kind != IconExplorerEntryKind::SvgFile || !hooks.verifyTarget(target)) {
@@ -427,7 +419,7 @@ std::error_code BeginJournal(IconExplorerOperationJournal& journal, const std::s
 IconExplorerDeleteFilesResult DeleteExplorerFiles(const std::vector<IconExplorerResolvedFileOperationTarget>& targets,
                                                   const IconExplorerFileOperationHooks& callerHooks)
 {
-    const StepFolderRelease release;
+    const ExplorerStepFolderScope release;
     IconExplorerDeleteFilesResult result;
     if (targets.size() < 2) {
         result.status = IconExplorerFileOperationStatus::StaleSelection;
@@ -535,7 +527,7 @@ IconExplorerBatchRenameResult BatchRenameExplorerFiles(
     const std::vector<IconExplorerResolvedFileOperationTarget>& targets, const IconExplorerBatchRenamePattern& pattern,
     const IconExplorerFileOperationHooks& callerHooks)
 {
-    const StepFolderRelease release;
+    const ExplorerStepFolderScope release;
     IconExplorerBatchRenameResult result;
     if (targets.size() < 2 || !IsValidNameComponent(pattern.prefix)) {
         result.status = IconExplorerFileOperationStatus::InvalidName;
