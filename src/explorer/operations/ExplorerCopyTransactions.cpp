@@ -219,7 +219,13 @@ IconExplorerCopyMoveResult ExecuteExplorerCopyMove(const IconExplorerCopyPlan& p
         return result;
     result.status = IconExplorerFileOperationStatus::FilesystemFailure;
     result.error.clear();
-    const IconExplorerFileOperationHooks hooks = CompleteExplorerFileOperationHooks(callerHooks);
+    IconExplorerFileOperationHooks hooks = CompleteExplorerFileOperationHooks(callerHooks);
+    // The default copy only starts its write-back; the flushes follow once
+    // every copy is written, so that the device works on all of them at once
+    // instead of one file at a time.
+    const bool stagedUnflushed = !callerHooks.copy;
+    if (stagedUnflushed)
+        hooks.copy = StageExplorerFileCopy;
     CopyRun run{hooks, result, std::vector<std::optional<swplatform::FileIdentity>>(plan.entries.size())};
     IconExplorerOperationJournal journal;
     auto fail = [&](IconExplorerFileOperationStatus status, std::error_code error) {
@@ -299,6 +305,12 @@ IconExplorerCopyMoveResult ExecuteExplorerCopyMove(const IconExplorerCopyPlan& p
             ++result.copiedCount;
         }
         const std::size_t copied = result.copiedCount;
+        // Every copy's write-back is under way; now each is flushed, before
+        // anything is checked or committed.
+        if (stagedUnflushed)
+            for (std::size_t i = 0; i < copied; ++i)
+                if (!FlushExplorerStagedFile(result.stagedPaths[i], error))
+                    return failAndRollBack(IconExplorerFileOperationStatus::FilesystemFailure, error, 0, copied);
         for (std::size_t i = 0; i < plan.entries.size(); ++i) {
             if (!CallCopyStep(hooks.verifyCopy, error, plan.entries[i].source.path, result.stagedPaths[i],
                               plan.entries[i].destination))

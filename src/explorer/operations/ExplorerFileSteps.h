@@ -125,6 +125,12 @@ bool DeleteExplorerItemFile(const std::string& path, std::error_code& error);
 // only ever staged under a temporary name, and the rename that commits it
 // flushes the folder.
 bool CopyExplorerFileContent(const std::string& from, const std::string& to, std::error_code& error);
+// The same copy with the flush left to the caller: the write-back of its
+// bytes is only started, and FlushExplorerStagedFile must follow before the
+// copy is renamed into place.
+bool StageExplorerFileCopy(const std::string& from, const std::string& to, std::error_code& error);
+// Flushes a regular file (no link followed) to the storage device.
+bool FlushExplorerStagedFile(const std::string& path, std::error_code& error);
 // The final name must be a valid SVG name, the staged file a regular file of
 // the source's size.
 bool VerifyExplorerStagedCopy(const std::string& source, const std::string& staged, const std::string& destination,
