@@ -60,9 +60,13 @@ struct SweepInjector {
     int undoFailAt = 0;
     SweepMode mode = SweepMode::Error;
     int count = 0;
+    // Another process's change, offered a chance before every step and check.
+    std::function<void()> outside;
 
     bool Step(const std::function<bool(std::error_code&)>& real, std::error_code& error)
     {
+        if (outside)
+            outside();
         ++count;
         if (mode == SweepMode::Exit) {
             const bool done = real(error);
@@ -90,6 +94,16 @@ struct SweepInjector {
         hooks.copy = [this](const std::string& from, const std::string& to, std::error_code& error) {
             return Step([&](std::error_code& e) { return sw::CopyExplorerFileContent(from, to, e); }, error);
         };
+        if (outside) {
+            hooks.verifyTarget = [this](const sw::IconExplorerResolvedFileOperationTarget& target) {
+                outside();
+                return sw::VerifyFileOperationTarget(target);
+            };
+            hooks.exists = [this](const std::string& path, std::error_code& error) {
+                outside();
+                return sw::ExplorerItemExists(path, error);
+            };
+        }
         return hooks;
     }
     sw::IconExplorerGroupHooks GroupHooks()
@@ -328,7 +342,7 @@ TEST(ExplorerTreeSweep, FailingStepsRollBack)
                     ScratchFolder folder;
                     PopulateTree(folder);
                     const FolderPicture start = TreePicture(folder.Text());
-                    SweepInjector injector{k, m, mode};
+                    SweepInjector injector{k, m, mode, 0, {}};
                     const SweepOutcome outcome = op.run(folder, injector);
                     ++runs;
                     ++outcomes[outcome];
@@ -371,7 +385,7 @@ TEST(ExplorerTreeSweep, KilledProcessIsRecovered)
             const pid_t child = ::fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
-                SweepInjector injector{k, 0, SweepMode::Exit};
+                SweepInjector injector{k, 0, SweepMode::Exit, 0, {}};
                 (void)op.run(folder, injector);
                 ::_exit(3);  // the step never came
             }
@@ -384,6 +398,86 @@ TEST(ExplorerTreeSweep, KilledProcessIsRecovered)
         }
     }
     std::printf("tree kill sweep: %d kills\n", kills);
+}
+
+// Another process deletes, renames away or replaces one of the selected
+// files at some point of a copy, group or drop. Whatever the operation then
+// reports, the other process's file keeps its bytes, the file outside the
+// selection is untouched, no temporary name is left, and every selected
+// file the other process did not take is still somewhere with its bytes.
+TEST(ExplorerTreeSweep, FolderChangedUnderTheOperation)
+{
+    const std::vector<TreeOperation> operations = TreeOperations();
+    std::uint32_t seed = 1091;
+    auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    const char* selected[] = {"icon-1.svg", "x.svg"};
+    std::map<SweepOutcome, int> outcomes;
+    int changes = 0;
+    for (int run = 0; run < 200; ++run) {
+        const TreeOperation& op = operations[run % 4];  // the copies, groups and the drop
+        ScratchFolder folder;
+        PopulateTree(folder);
+        const FolderPicture start = TreePicture(folder.Text());
+        const int changeAt = 1 + static_cast<int>(next(14));
+        const int action = static_cast<int>(next(3));
+        const std::string victim = selected[next(2)];
+        const std::string label = std::string(op.name) + " run " + std::to_string(run) + ": action " +
+                                  std::to_string(action) + " on " + victim + " at " + std::to_string(changeAt);
+        int seen = 0;
+        bool changed = false;
+        const std::string theirs = "<svg xmlns=\"http://www.w3.org/2000/svg\"><title>theirs</title></svg>";
+        SweepInjector injector;
+        injector.outside = [&] {
+            if (++seen != changeAt)
+                return;
+            const std::string path = folder.PathOf(victim);
+            std::error_code error;
+            if (!fs::exists(path, error))
+                return;
+            changed = true;
+            if (action == 0) {
+                fs::remove(path, error);
+            } else if (action == 1) {
+                fs::rename(path, folder.PathOf("moved-away.svg"), error);
+            } else {
+                folder.Write("incoming.part", theirs);
+                fs::rename(folder.PathOf("incoming.part"), path, error);
+            }
+        };
+        const SweepOutcome outcome = op.run(folder, injector);
+        ++outcomes[outcome];
+        changes += changed ? 1 : 0;
+        RecoverTree(folder, label);
+        const FolderPicture now = TreePicture(folder.Text());
+        EXPECT_FALSE(HasTemporaryNameIn(now)) << label << "\n" << ops_test::Describe(now);
+        EXPECT_EQ(now.at("keep.svg"), start.at("keep.svg")) << label;
+        if (!changed) {
+            EXPECT_EQ(outcome, SweepOutcome::Completed) << label;
+            continue;
+        }
+        auto holds = [&now](const std::string& bytes) {
+            return std::any_of(now.begin(), now.end(), [&](const auto& item) { return item.second.bytes == bytes; });
+        };
+        if (action == 1) {
+            EXPECT_EQ(now.count("moved-away.svg"), 1u) << label << "\n" << ops_test::Describe(now);
+        }
+        if (action == 2) {
+            EXPECT_TRUE(holds(theirs)) << label << "\n" << ops_test::Describe(now);
+        }
+        for (const char* name : selected) {
+            if (name != victim || action == 1) {
+                EXPECT_TRUE(holds(start.at(name).bytes)) << label << ": " << name << " lost\n" << ops_test::Describe(now);
+            }
+        }
+    }
+    EXPECT_GT(changes, 100);
+    EXPECT_GT(outcomes[SweepOutcome::NothingChanged], 0);
+    std::printf("tree outside changes: %d changed, %d refused or rolled back, %d completed, %d not fully undone\n",
+                changes, outcomes[SweepOutcome::NothingChanged], outcomes[SweepOutcome::Completed],
+                outcomes[SweepOutcome::NotFullyUndone]);
 }
 
 }  // namespace
