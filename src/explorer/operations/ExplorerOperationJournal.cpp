@@ -300,13 +300,11 @@ IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& fo
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
             if (!it->stagedCopy || it->temporaryName.rfind(ownTemporary, 0) != 0)
                 continue;
+            // Anything but a regular file there (a link, a folder) was not
+            // made by the copy and stays.
             const swplatform::PathStatus status = swplatform::QueryStatusIn(held, it->temporaryName);
-            if (status.type == swplatform::PathType::NotFound)
+            if (status.type != swplatform::PathType::Regular)
                 continue;
-            if (status.type != swplatform::PathType::Regular) {
-                note(status.error ? status.error : JournalErrno(EINVAL));
-                continue;
-            }
             if (std::error_code removed = swplatform::RemoveFileIn(held, it->temporaryName))
                 note(removed);
             else

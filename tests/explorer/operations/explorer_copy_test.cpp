@@ -195,7 +195,15 @@ TEST(ExplorerPaste, CopiesAndPlanOnly)
 TEST(ExplorerCopyExecutor, FailuresRemoveWhatWasMade)
 {
     const std::vector<std::string> names{"a.svg", "b.svg", "c.svg", "d.svg", "e.svg"};
-    enum class Fault { CopyThird, CommitThird, VerifyThird, DestinationAppears, CommittedStays, ForeignAtDestination };
+    enum class Fault {
+        CopyThird,
+        CommitThird,
+        CommitDoneButFailed,
+        VerifyThird,
+        DestinationAppears,
+        CommittedStays,
+        ForeignAtDestination,
+    };
     const struct {
         const char* label;
         Fault fault;
@@ -205,6 +213,8 @@ TEST(ExplorerCopyExecutor, FailuresRemoveWhatWasMade)
     } cases[] = {
         {"copy of the third fails", Fault::CopyThird, Status::FilesystemFailure, 3, 0},
         {"commit of the third fails", Fault::CommitThird, Status::FilesystemFailure, 5, 0},
+        // The rename happened, only its flush failed: that copy goes too.
+        {"third commit renamed but failed", Fault::CommitDoneButFailed, Status::FilesystemFailure, 5, 0},
         {"third copy fails its check", Fault::VerifyThird, Status::ValidationFailure, 5, 0},
         {"a destination appears before commit", Fault::DestinationAppears, Status::DestinationExists, 5, 0},
         {"a committed copy cannot be removed", Fault::CommittedStays, Status::RollbackFailure, 4, 1},
@@ -244,6 +254,11 @@ TEST(ExplorerCopyExecutor, FailuresRemoveWhatWasMade)
         };
         hooks.move = [&](const std::string& from, const std::string& to, std::error_code& error) {
             ++moves;
+            if (moves == 3 && c.fault == Fault::CommitDoneButFailed) {
+                (void)sw::MoveExplorerItem(from, to, error);
+                error = std::make_error_code(std::errc::io_error);
+                return false;
+            }
             if (moves == 3 && (c.fault == Fault::CommitThird || c.fault == Fault::CommittedStays ||
                                c.fault == Fault::ForeignAtDestination)) {
                 if (c.fault == Fault::ForeignAtDestination) {
