@@ -1,12 +1,15 @@
 #include "explorer/operations/ExplorerDrop.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
 #include <set>
 #include <utility>
 
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/model/ExplorerSource.h"
 #include "explorer/operations/ExplorerNameRules.h"
+#include "explorer/operations/ExplorerOperationJournal.h"
 #include "platform/FileIo.h"
 
 namespace sw {
@@ -153,6 +156,84 @@ bool RenamedDespiteFailure(const DropSteps& steps, const IconExplorerCopyPlanEnt
         return false;
     return now.device == entry.source.identity.fileId->volumeSerial &&
            now.inode == entry.source.identity.fileId->fileIndex;
+}
+
+// The staged source is the very file that was copied: another process may
+// have put a file of its own under the source's name since the last check.
+bool IsCopiedFile(const std::string& staged, const IconExplorerDragSourceSnapshot& snapshot)
+{
+    swplatform::FileIdentity now;
+    if (swplatform::QueryPathIdentity(staged, now) || !now.regular || now.size != snapshot.identity.size)
+        return false;
+    return !snapshot.identity.fileId || (now.device == snapshot.identity.fileId->volumeSerial &&
+                                         now.inode == snapshot.identity.fileId->fileIndex);
+}
+
+bool DropUsesDiskFolder(const std::string& folder)
+{
+    std::error_code error;
+    return ExplorerFolderExists(folder, error);
+}
+
+// Removes a moved file's source once its copy is in place. Removing by name
+// would take whatever is under that name when the call lands, so the source
+// first moves to a temporary name of its folder (recorded in a journal of
+// that folder in case the process dies), is proved there to be the file that
+// was copied, and only then is removed; a file that is not it goes back.
+bool RemoveMovedSource(const DropSteps& steps, const IconExplorerDragSourceSnapshot& snapshot, std::error_code& error)
+{
+    const std::optional<std::string> folder = ExplorerParentPath(snapshot.path);
+    const IconExplorerFileOperationHooks fileHooks = CompleteExplorerFileOperationHooks(steps.hooks.fileOperations);
+    if (!folder || !DropUsesDiskFolder(*folder))
+        return steps.Remove(snapshot.path, error);
+    std::string staged;
+    std::set<std::string> avoid{snapshot.key};
+    std::set<std::string> stagingKeys;
+    IconExplorerExistsStep exists = [&steps](const std::string& path, std::error_code& existsError) {
+        return steps.Exists(path, existsError);
+    };
+    try {
+        if (!FindExplorerStagingPath(*folder, avoid, {}, stagingKeys, exists, fileHooks.temporaryPath, staged, error))
+            return false;
+    } catch (...) {
+        error = DropErrc(std::errc::io_error);
+        return false;
+    }
+    IconExplorerOperationJournal journal;
+    IconExplorerJournalItem record{ExplorerFileNameOf(snapshot.path), ExplorerFileNameOf(staged), std::string(), 0, 0};
+    if (snapshot.identity.fileId) {
+        record.device = snapshot.identity.fileId->volumeSerial;
+        record.inode = snapshot.identity.fileId->fileIndex;
+    }
+    if (std::error_code journalError = journal.Begin(*folder, {record})) {
+        error = journalError;
+        return false;
+    }
+    if (!steps.Rename(snapshot.path, staged, error)) {
+        journal.Finish();
+        return false;
+    }
+    bool ours = false;
+    try {
+        ours = IsCopiedFile(staged, snapshot);
+    } catch (...) {
+        ours = false;
+    }
+    if (ours && steps.Remove(staged, error)) {
+        journal.Finish();
+        return true;
+    }
+    if (!ours)
+        error = std::error_code(ESTALE, std::generic_category());
+    // Not removed: the file goes back under its name; if even that fails the
+    // journal lets the next operation in the folder put it back.
+    std::error_code backError;
+    std::error_code stagedError;
+    if (steps.Rename(staged, snapshot.path, backError) || !steps.Exists(staged, stagedError))
+        journal.Finish();
+    else
+        journal.Keep();
+    return false;
 }
 
 }  // namespace
@@ -412,7 +493,7 @@ IconExplorerDropResult ExecuteExplorerDrop(const IconExplorerDropPlan& plan, con
         const IconExplorerDragItem* item = FindItemByKey(plan.items, entry.source.key);
         if (!item || !steps.Unchanged(item->snapshot))
             break;
-        if (!steps.Remove(entry.source.path, result.error)) {
+        if (!RemoveMovedSource(steps, item->snapshot, result.error)) {
             if (!result.error)
                 result.error = DropErrc(std::errc::io_error);
             break;

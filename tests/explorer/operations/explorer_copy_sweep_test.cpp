@@ -210,6 +210,27 @@ std::vector<TreeOperation> TreeOperations()
          {{"into/icon-1.svg", {"icon-1.svg", false}}, {"into/x.svg", {"x.svg", false}}},
          {"icon-1.svg", "x.svg"},
          {}},
+        {"drop move as across volumes",
+         [](const ScratchFolder& folder, SweepInjector& injector) {
+             // The target's volume told apart from the files', as for another
+             // drive: the move copies, then removes the sources.
+             const auto payload = ops_test::PrivateDragOf(folder.Text(), {folder.PathOf("icon-1.svg"), folder.PathOf("x.svg")});
+             sw::IconExplorerDropHooks hooks = injector.DropHooks();
+             hooks.targetUnchanged = [](const sw::IconExplorerDropTarget&) { return true; };
+             sw::IconExplorerDropTarget target = ops_test::DropTargetAt(folder.PathOf("into"));
+             target.folderIdentity->volumeSerial ^= 0x5a5a;
+             const auto plan = sw::PlanExplorerDrop(payload, target, sw::IconExplorerDragModifier::Shift,
+                                                    sw::IconExplorerConflictChoice::KeepBoth, hooks);
+             if (plan.status != sw::IconExplorerDropStatus::Ready)
+                 return SweepOutcome::NothingChanged;
+             const auto status = sw::ExecuteExplorerDrop(plan, hooks).status;
+             return status == sw::IconExplorerDropStatus::Ready            ? SweepOutcome::Completed
+                    : status == sw::IconExplorerDropStatus::NotFullyUndone ? SweepOutcome::NotFullyUndone
+                                                                           : SweepOutcome::NothingChanged;
+         },
+         {{"into/icon-1.svg", {"icon-1.svg", true}}, {"into/x.svg", {"x.svg", true}}},
+         {"icon-1.svg", "x.svg"},
+         {}},
         {"rename one",
          [targets](const ScratchFolder& folder, SweepInjector& injector) {
              return CopyOutcome(sw::RenameExplorerItem(targets(folder, {"x.svg"})[0], "y.svg", injector.FileHooks()).status);
@@ -274,7 +295,8 @@ void ExpectStartOrCompleted(const FolderPicture& start, const TreeOperation& op,
         const auto here = now.find(name);
         bool found = here != now.end() && here->second == state;
         for (const auto& [path, from] : op.arrivals)
-            if (from.first == name && !from.second && now.count(path) && now.at(path).inode == state.inode)
+            if (from.first == name && now.count(path) &&
+                (from.second ? now.at(path).bytes == state.bytes : now.at(path).inode == state.inode))
                 found = true;
         EXPECT_TRUE(found) << label << ": " << name << " lost\n" << ops_test::Describe(now);
         if (!op.leaves.count(name)) {
@@ -417,7 +439,7 @@ TEST(ExplorerTreeSweep, FolderChangedUnderTheOperation)
     std::map<SweepOutcome, int> outcomes;
     int changes = 0;
     for (int run = 0; run < 200; ++run) {
-        const TreeOperation& op = operations[run % 4];  // the copies, groups and the drop
+        const TreeOperation& op = operations[run % 5];  // the copies, groups and drops
         ScratchFolder folder;
         PopulateTree(folder);
         const FolderPicture start = TreePicture(folder.Text());

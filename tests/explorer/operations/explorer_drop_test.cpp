@@ -232,8 +232,9 @@ TEST(ExplorerDropMove, CopyThenRemoveStopsAtAFailedRemoval)
         acrossVolumes.target.folderIdentity->volumeSerial ^= 0x5a5a;  // another drive
         sw::IconExplorerDropHooks hooks;
         hooks.targetUnchanged = [](const sw::IconExplorerDropTarget&) { return true; };
+        int removals = 0;
         hooks.removeFile = [&](const std::string& path, std::error_code& error) {
-            if (path == from.PathOf("c.svg")) {
+            if (++removals == 3) {  // c.svg, under the temporary name it is removed from
                 if (sourceVanishes)
                     fs::remove(path);
                 error = std::make_error_code(sourceVanishes ? std::errc::no_such_file_or_directory
