@@ -456,11 +456,25 @@ IconExplorerDropResult ExecuteExplorerDrop(const IconExplorerDropPlan& plan, con
         std::size_t renamed = 0;
         for (; renamed < entries.size(); ++renamed) {
             const IconExplorerCopyPlanEntry& entry = entries[renamed];
-            if (steps.Rename(entry.source.path, entry.destination, result.error))
-                continue;
-            if (RenamedDespiteFailure(steps, entry))
-                ++renamed;
+            bool changed = false;
             bool whole = true;
+            if (steps.Rename(entry.source.path, entry.destination, result.error)) {
+                if (!IsOtherExplorerFileAt(entry.destination, entry.source.identity))
+                    continue;
+                // Another process put a file of its own under the source's
+                // name since the check: it goes back, and so does the rest.
+                changed = true;
+                std::error_code backError;
+                if (!steps.Rename(entry.destination, entry.source.path, backError)) {
+                    whole = false;
+                    if (!backError)
+                        backError = DropErrc(std::errc::io_error);
+                    result.failures.push_back({entry.source.path, entry.destination, backError});
+                    result.rollbackError = backError;
+                }
+            } else if (RenamedDespiteFailure(steps, entry)) {
+                ++renamed;
+            }
             for (std::size_t i = renamed; i > 0; --i) {
                 std::error_code undoError;
                 if (!steps.Rename(entries[i - 1].destination, entries[i - 1].source.path, undoError)) {
@@ -473,7 +487,9 @@ IconExplorerDropResult ExecuteExplorerDrop(const IconExplorerDropPlan& plan, con
                 }
             }
             result.destinations.clear();
-            result.status = whole ? IconExplorerDropStatus::Failed : IconExplorerDropStatus::NotFullyUndone;
+            result.status = !whole    ? IconExplorerDropStatus::NotFullyUndone
+                            : changed ? IconExplorerDropStatus::SourceChanged
+                                      : IconExplorerDropStatus::Failed;
             return result;
         }
         for (const IconExplorerCopyPlanEntry& entry : entries)

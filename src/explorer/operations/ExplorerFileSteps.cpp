@@ -419,6 +419,16 @@ bool VerifyFolderMutationTarget(const IconExplorerResolvedFolderMutationTarget& 
     }
 }
 
+bool IsOtherExplorerFileAt(const std::string& path, const IconExplorerFileIdentity& seen)
+{
+    swplatform::FileIdentity now;
+    if (swplatform::QueryPathIdentity(path, now))
+        return false;
+    if (!now.regular || now.size != seen.size)
+        return true;
+    return seen.fileId && (now.device != seen.fileId->volumeSerial || now.inode != seen.fileId->fileIndex);
+}
+
 IconExplorerFileOperationHooks CompleteExplorerFileOperationHooks(const IconExplorerFileOperationHooks& hooks)
 {
     IconExplorerFileOperationHooks full = hooks;

@@ -165,6 +165,12 @@ inline constexpr const char* kExplorerTemporaryMark = ".shapewright-rename-";
 bool VerifyFileOperationTarget(const IconExplorerResolvedFileOperationTarget& target);
 bool VerifyFolderMutationTarget(const IconExplorerResolvedFolderMutationTarget& target);
 
+// A file other than the one seen is at the path now (another process put it
+// there under the name that was checked): a regular file of another size or,
+// where the identity has them, another device and inode. Nothing there, or a
+// path this machine cannot see, is not another file.
+bool IsOtherExplorerFileAt(const std::string& path, const IconExplorerFileIdentity& seen);
+
 // The hooks with every empty member replaced by its default.
 IconExplorerFileOperationHooks CompleteExplorerFileOperationHooks(const IconExplorerFileOperationHooks& hooks);
 IconExplorerCreateFolderHooks CompleteExplorerCreateFolderHooks(const IconExplorerCreateFolderHooks& hooks);

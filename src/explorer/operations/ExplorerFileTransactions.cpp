@@ -314,9 +314,24 @@ IconExplorerFileOperationResult RenameExplorerItem(const IconExplorerResolvedFil
             return result;
         }
         if (!caseOnly) {
-            result.status = hooks.move(oldPath, result.path, result.error)
-                                ? IconExplorerFileOperationStatus::Completed
-                                : IconExplorerFileOperationStatus::FilesystemFailure;
+            if (!hooks.move(oldPath, result.path, result.error)) {
+                result.status = IconExplorerFileOperationStatus::FilesystemFailure;
+                return result;
+            }
+            // Another process may have put a file of its own under the old
+            // name since the check: that file goes back, untouched.
+            if (target.entry.kind == IconExplorerEntryKind::SvgFile &&
+                IsOtherExplorerFileAt(result.path, target.entry.fileIdentity)) {
+                std::error_code undoError;
+                if (GuardedMove(hooks, result.path, oldPath, undoError)) {
+                    result.status = IconExplorerFileOperationStatus::StaleSelection;
+                } else {
+                    result.status = IconExplorerFileOperationStatus::RollbackFailure;
+                    result.rollbackError = undoError ? undoError : Generic(std::errc::io_error);
+                }
+                return result;
+            }
+            result.status = IconExplorerFileOperationStatus::Completed;
             return result;
         }
         RecoverBeforeStaging(folder);

@@ -287,6 +287,19 @@ IconExplorerGroupIconsResult GroupExplorerIcons(const IconExplorerGroupIconsRequ
                 ++moved;
             break;
         }
+        // A file another process put under the name since the check goes
+        // back where it was, untouched.
+        if (IsOtherExplorerFileAt(move.destination, snapshots[moved].identity)) {
+            failure = IconExplorerGroupStatus::SelectionChanged;
+            std::error_code backError;
+            if (!CallGroupMove(fileHooks, move.destination, move.source, backError)) {
+                result.failures.push_back(
+                    {move.source, move.destination, backError ? backError : GroupErrc(std::errc::io_error)});
+                if (!result.rollbackError)
+                    result.rollbackError = result.failures.back().error;
+            }
+            break;
+        }
     }
     if (failure == IconExplorerGroupStatus::Grouped) {
         result.movedCount = moved;
@@ -313,7 +326,7 @@ IconExplorerGroupIconsResult GroupExplorerIcons(const IconExplorerGroupIconsRequ
             result.rollbackError = error;
     }
     result.movedCount = stuck;
-    if (stuck > 0) {
+    if (stuck > 0 || !result.failures.empty()) {
         result.status = IconExplorerGroupStatus::NotFullyUndone;
         return result;
     }

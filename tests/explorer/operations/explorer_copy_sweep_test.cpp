@@ -487,7 +487,8 @@ TEST(ExplorerTreeSweep, FolderChangedUnderTheOperation)
             EXPECT_EQ(now.count("moved-away.svg"), 1u) << label << "\n" << ops_test::Describe(now);
         }
         if (action == 2) {
-            EXPECT_TRUE(holds(theirs)) << label << "\n" << ops_test::Describe(now);
+            // Their file stays under the name they gave it.
+            EXPECT_TRUE(now.count(victim) && now.at(victim).bytes == theirs) << label << "\n" << ops_test::Describe(now);
         }
         for (const char* name : selected) {
             if (name != victim || action == 1) {
