@@ -28,6 +28,26 @@ bool PlanIsContainedChild(const std::string& folder, const std::string& path)
     return IsDirectChildPath(folder, path) && IsExplorerPathInside(folder, path);
 }
 
+// A caller's step that throws counts as a failed query with an I/O error.
+bool PlanExists(const IconExplorerExistsStep& exists, const std::string& path, std::error_code& error)
+{
+    try {
+        return exists(path, error);
+    } catch (...) {
+        error = PlanErrc(std::errc::io_error);
+        return false;
+    }
+}
+
+std::string PlanTemporaryPath(const IconExplorerTemporaryPathStep& temporaryPath, const std::string& folder)
+{
+    try {
+        return temporaryPath(folder);
+    } catch (...) {
+        return std::string();
+    }
+}
+
 bool SnapshotOrder(const IconExplorerDragSourceSnapshot& a, const IconExplorerDragSourceSnapshot& b)
 {
     if (a.key != b.key)
@@ -129,7 +149,7 @@ bool FindUniqueCopyDestination(const std::string& folder, const std::string& sou
         if (reserved.count(key))
             continue;
         std::error_code existsError;
-        if (exists(path, existsError))
+        if (PlanExists(exists, path, existsError))
             continue;
         if (existsError) {
             error = existsError;
@@ -151,14 +171,14 @@ bool FindExplorerStagingPath(const std::string& folder, const std::set<std::stri
                              std::string& staging, std::error_code& error)
 {
     for (int i = 0; i < kExplorerStagingCandidates; ++i) {
-        const std::string candidate = ExplorerLexicalForm(temporaryPath(folder));
+        const std::string candidate = ExplorerLexicalForm(PlanTemporaryPath(temporaryPath, folder));
         std::error_code keyError;
         const std::string key = MakeExplorerPathKey(candidate, &keyError);
         if (keyError || key.empty() || !PlanIsContainedChild(folder, candidate) || avoid.count(key) ||
             moreAvoid.count(key) || stagingKeys.count(key))
             continue;
         std::error_code existsError;
-        if (exists(candidate, existsError))
+        if (PlanExists(exists, candidate, existsError))
             continue;
         if (existsError) {
             error = existsError;
@@ -255,7 +275,7 @@ IconExplorerCopyPlan PlanExplorerGroupCopy(const std::string& destinationFolder,
         if (!destinationKeys.insert(entry.destinationKey).second)
             return fail(IconExplorerFileOperationStatus::InvalidDestination);
         std::error_code existsError;
-        if (hooks.exists(entry.destination, existsError)) {
+        if (PlanExists(hooks.exists, entry.destination, existsError)) {
             plan.error = PlanErrc(std::errc::file_exists);
             return fail(IconExplorerFileOperationStatus::DestinationExists);
         }

@@ -34,6 +34,16 @@ bool CallCopyStep(const Step& step, std::error_code& error, Args&&... args)
     }
 }
 
+// A caller's check that throws has not passed.
+bool TargetStillListed(const IconExplorerFileOperationHooks& hooks, const IconExplorerResolvedFileOperationTarget& target)
+{
+    try {
+        return hooks.verifyTarget(target);
+    } catch (...) {
+        return false;
+    }
+}
+
 // The device and inode of a file the executor made, when the path is on
 // this machine's disk; steps that stand in for a file system elsewhere leave
 // none and the rollback goes by path alone.
@@ -180,7 +190,7 @@ IconExplorerCopyPlan PlanExplorerDuplicate(const std::vector<IconExplorerResolve
     const IconExplorerResolvedFileOperationTarget& first = targets.front();
     for (const IconExplorerResolvedFileOperationTarget& target : targets)
         if (target.generation != first.generation || !(target.source.token == first.source.token) ||
-            target.source.resolvedKey != first.source.resolvedKey || !hooks.verifyTarget(target)) {
+            target.source.resolvedKey != first.source.resolvedKey || !TargetStillListed(hooks, target)) {
             plan.status = IconExplorerFileOperationStatus::StaleSelection;
             return plan;
         }
@@ -379,7 +389,7 @@ IconExplorerCopyMoveResult DuplicateExplorerFiles(const std::vector<IconExplorer
     }
     const IconExplorerFileOperationHooks hooks = CompleteExplorerFileOperationHooks(callerHooks);
     for (const IconExplorerResolvedFileOperationTarget& target : targets)
-        if (!hooks.verifyTarget(target)) {
+        if (!TargetStillListed(hooks, target)) {
             result.status = IconExplorerFileOperationStatus::StaleSelection;
             result.plan = std::move(plan);
             return result;
