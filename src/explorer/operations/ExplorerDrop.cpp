@@ -464,6 +464,7 @@ IconExplorerDropResult ExecuteExplorerDrop(const IconExplorerDropPlan& plan, con
                 // Another process put a file of its own under the source's
                 // name since the check: it goes back, and so does the rest.
                 changed = true;
+                result.error = std::error_code(ESTALE, std::generic_category());
                 std::error_code backError;
                 if (!steps.Rename(entry.destination, entry.source.path, backError)) {
                     whole = false;
