@@ -195,10 +195,12 @@ TEST(ExplorerDeleteFolder, Outcomes)
     EXPECT_EQ(sw::DeleteExplorerFolderTransaction(empty, {}).status, DeleteStatus::Deleted);
     EXPECT_FALSE(fs::exists(folder.PathOf("empty")));
 
-    // Replaced by another folder of the same name since it was listed.
+    // Replaced by another folder of the same name since it was listed (made
+    // while the first still exists, so that it cannot take over its inode).
     const auto stale = FolderTarget(source, folder.PathOf("gone-later"));
+    fs::create_directory(folder.PathOf("newcomer"));
     fs::remove(folder.PathOf("gone-later"));
-    fs::create_directory(folder.PathOf("gone-later"));
+    fs::rename(folder.PathOf("newcomer"), folder.PathOf("gone-later"));
     EXPECT_EQ(sw::DeleteExplorerFolderTransaction(stale, {}).status, DeleteStatus::FolderChanged);
     EXPECT_TRUE(fs::exists(folder.PathOf("gone-later")));
 }
