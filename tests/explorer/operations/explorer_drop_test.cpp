@@ -278,6 +278,15 @@ TEST(ExplorerDropMove, ShiftDropFromAnotherFileSystem)
     const std::string shmFolder = pattern;
     const fs::path into = fs::current_path() / ("sw-drop-into-" + std::to_string(::getpid()));
     fs::create_directories(into);
+    struct RemoveBoth {
+        std::string a, b;
+        ~RemoveBoth()
+        {
+            std::error_code ignored;
+            fs::remove_all(a, ignored);
+            fs::remove_all(b, ignored);
+        }
+    } cleanup{shmFolder, into.string()};
     std::vector<std::string> sources;
     for (const char* name : {"one.svg", "two.svg", "three.svg"}) {
         const std::string path = shmFolder + "/" + name;
@@ -294,8 +303,6 @@ TEST(ExplorerDropMove, ShiftDropFromAnotherFileSystem)
     EXPECT_EQ(result.movedCount, 3u);
     EXPECT_EQ(Picture(into.string()).size(), 3u);
     EXPECT_TRUE(Picture(shmFolder).empty());
-    fs::remove_all(into);
-    fs::remove_all(shmFolder);
 }
 
 }  // namespace
