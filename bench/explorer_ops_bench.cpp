@@ -1,15 +1,15 @@
 // Times the Explorer's multi-file transactions on a folder it generates:
-// batch rename and delete of N files (1,000 by default) with the default
-// steps, encoding and decoding a payload of 10,000 items, and, as the peer
-// in the same run, a bare loop of the same renames with a folder flush after
-// each (renameat2 without replace, then fsync of the folder).
+// batch rename, delete and paste (into a second folder) of N files (1,000 by
+// default) with the default steps, encoding and decoding a payload of 10,000
+// items, and, as the peer in the same run, a bare loop of the same renames
+// with a folder flush after each (renameat2 without replace, then fsync of
+// the folder).
 //
 //   explorer_ops_bench [--files N] [--folder DIR]
 //
-// The folder (default: a fresh one under /tmp) is emptied first. Paste is
-// not timed: copy transactions are not part of this library yet. Last line:
-// "rename R s, delete D s, paste - s, payload E ms, peer Q s, rename/peer X,
-// delete/peer Y".
+// The folder (default: a fresh one under /tmp) is emptied first; the paste
+// goes into DIR-paste beside it. Last line: "rename R s, delete D s, paste
+// P s, payload E ms, peer Q s, rename/peer X, delete/peer Y, paste/peer Z".
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "explorer/model/ExplorerSource.h"
+#include "explorer/operations/ExplorerCopyTransactions.h"
 #include "explorer/operations/ExplorerDragPayload.h"
 #include "explorer/operations/ExplorerFileTransactions.h"
 #include "platform/FileIo.h"
@@ -142,6 +143,22 @@ int main(int argc, char** argv)
     Fill(folder, count);
     const double peerSeconds = PeerRenames(folder, count);
 
+    const fs::path pasteFolder = folder.string() + "-paste";
+    std::error_code ignoredPaste;
+    fs::remove_all(pasteFolder, ignoredPaste);
+    fs::create_directories(pasteFolder);
+    std::vector<std::string> sources;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        sources.push_back(entry.path().string());
+    std::sort(sources.begin(), sources.end());
+    start = Clock::now();
+    const sw::IconExplorerCopyMoveResult pasted = sw::PasteExplorerFiles(pasteFolder.string(), sources, false, {});
+    const double pasteSeconds = SecondsSince(start);
+    if (pasted.status != sw::IconExplorerFileOperationStatus::Completed || pasted.committedCount != count) {
+        std::fprintf(stderr, "paste ended with status %d\n", static_cast<int>(pasted.status));
+        return 1;
+    }
+
     sw::IconExplorerDragPayload payload;
     payload.sourceFolder = "/srv/icons";
     payload.sourceFolderKey = "/srv/icons";
@@ -167,10 +184,11 @@ int main(int argc, char** argv)
     std::error_code ignored;
     if (folderArg.empty())
         fs::remove_all(folder, ignored);
+    fs::remove_all(pasteFolder, ignored);
     std::printf("%zu files in %s\n", count, folder.c_str());
-    std::printf("rename %.3f s, delete %.3f s, paste - s, payload %.1f ms, peer %.3f s, rename/peer %.2f, "
-                "delete/peer %.2f\n",
-                renameSeconds, deleteSeconds, payloadMs, peerSeconds, renameSeconds / peerSeconds,
-                deleteSeconds / peerSeconds);
+    std::printf("rename %.3f s, delete %.3f s, paste %.3f s, payload %.1f ms, peer %.3f s, rename/peer %.2f, "
+                "delete/peer %.2f, paste/peer %.2f\n",
+                renameSeconds, deleteSeconds, pasteSeconds, payloadMs, peerSeconds, renameSeconds / peerSeconds,
+                deleteSeconds / peerSeconds, pasteSeconds / peerSeconds);
     return 0;
 }

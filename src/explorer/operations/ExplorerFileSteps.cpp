@@ -145,7 +145,12 @@ bool DeleteExplorerItemFile(const std::string& path, std::error_code& error)
     return true;
 }
 
-bool CopyExplorerFileContent(const std::string& from, const std::string& to, std::error_code& error)
+namespace {
+
+// With `flush` the copy's bytes are on disk when it returns; without, their
+// write-back has only begun and the caller flushes the file system before it
+// relies on them.
+bool CopyFileContentInto(const std::string& from, const std::string& to, std::error_code& error, bool flush)
 {
     HeldName source;
     HeldName target;
@@ -186,11 +191,9 @@ bool CopyExplorerFileContent(const std::string& from, const std::string& to, std
             break;
     }
     if (!failure)
-        failure = swplatform::FlushToDisk(out);
+        failure = flush ? swplatform::FlushToDisk(out) : swplatform::StartWriteBack(out);
     if (std::error_code closed = out.Close(); !failure)
         failure = closed;
-    if (!failure)
-        failure = swplatform::SyncFolder(*target.folder);
     if (failure) {
         // The file is this call's own, made exclusively above.
         (void)swplatform::RemoveFileIn(*target.folder, target.name);
@@ -199,6 +202,33 @@ bool CopyExplorerFileContent(const std::string& from, const std::string& to, std
     error.clear();
     return true;
 }
+
+}  // namespace
+
+bool CopyExplorerFileContent(const std::string& from, const std::string& to, std::error_code& error)
+{
+    return CopyFileContentInto(from, to, error, true);
+}
+
+bool StageExplorerFileCopy(const std::string& from, const std::string& to, std::error_code& error)
+{
+    return CopyFileContentInto(from, to, error, false);
+}
+
+bool FlushExplorerStagedFile(const std::string& path, std::error_code& error)
+{
+    HeldName held;
+    if (std::error_code opened = HoldParentOf(path, held))
+        return Fail(error, opened);
+    swplatform::ScopedFileHandle file;
+    if (std::error_code opened = swplatform::OpenForReadingIn(*held.folder, held.name, file))
+        return Fail(error, opened);
+    if (std::error_code flushed = swplatform::FlushToDisk(file))
+        return Fail(error, flushed);
+    error.clear();
+    return true;
+}
+
 
 bool VerifyExplorerStagedCopy(const std::string& source, const std::string& staged, const std::string& destination,
                               std::error_code& error)
@@ -387,6 +417,16 @@ bool VerifyFolderMutationTarget(const IconExplorerResolvedFolderMutationTarget& 
     } catch (...) {
         return false;
     }
+}
+
+bool IsOtherExplorerFileAt(const std::string& path, const IconExplorerFileIdentity& seen)
+{
+    swplatform::FileIdentity now;
+    if (swplatform::QueryPathIdentity(path, now))
+        return false;
+    if (!now.regular || now.size != seen.size)
+        return true;
+    return seen.fileId && (now.device != seen.fileId->volumeSerial || now.inode != seen.fileId->fileIndex);
 }
 
 IconExplorerFileOperationHooks CompleteExplorerFileOperationHooks(const IconExplorerFileOperationHooks& hooks)

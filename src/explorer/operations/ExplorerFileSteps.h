@@ -120,9 +120,17 @@ bool MoveExplorerItem(const std::string& from, const std::string& to, std::error
 // Unlinks the file and flushes its folder.
 bool DeleteExplorerItemFile(const std::string& path, std::error_code& error);
 // Copies the bytes of a regular file (no link followed) into a new file
-// created exclusively, flushed before it returns; a failed copy leaves no
-// file of its own behind.
+// created exclusively, its bytes flushed before it returns; a failed copy
+// leaves no file of its own behind. Its name is not flushed here: a copy is
+// only ever staged under a temporary name, and the rename that commits it
+// flushes the folder.
 bool CopyExplorerFileContent(const std::string& from, const std::string& to, std::error_code& error);
+// The same copy with the flush left to the caller: the write-back of its
+// bytes is only started, and FlushExplorerStagedFile must follow before the
+// copy is renamed into place.
+bool StageExplorerFileCopy(const std::string& from, const std::string& to, std::error_code& error);
+// Flushes a regular file (no link followed) to the storage device.
+bool FlushExplorerStagedFile(const std::string& path, std::error_code& error);
 // The final name must be a valid SVG name, the staged file a regular file of
 // the source's size.
 bool VerifyExplorerStagedCopy(const std::string& source, const std::string& staged, const std::string& destination,
@@ -137,6 +145,14 @@ bool RemoveExplorerDirectory(const std::string& path, std::error_code& error);
 // step; an operation lets it go when it ends, so that no folder (or a
 // removable drive) stays busy between operations.
 void ReleaseExplorerStepFolder();
+// Lets it go when an operation ends, however it ends.
+class ExplorerStepFolderScope {
+public:
+    ExplorerStepFolderScope() = default;
+    ExplorerStepFolderScope(const ExplorerStepFolderScope&) = delete;
+    ExplorerStepFolderScope& operator=(const ExplorerStepFolderScope&) = delete;
+    ~ExplorerStepFolderScope() { ReleaseExplorerStepFolder(); }
+};
 
 // The folder joined with ".shapewright-rename-<pid>-<n>.tmp", n counting
 // from 1 for the whole process and never reused.
@@ -148,6 +164,12 @@ inline constexpr const char* kExplorerTemporaryMark = ".shapewright-rename-";
 // folder on disk. Never throws.
 bool VerifyFileOperationTarget(const IconExplorerResolvedFileOperationTarget& target);
 bool VerifyFolderMutationTarget(const IconExplorerResolvedFolderMutationTarget& target);
+
+// A file other than the one seen is at the path now (another process put it
+// there under the name that was checked): a regular file of another size or,
+// where the identity has them, another device and inode. Nothing there, or a
+// path this machine cannot see, is not another file.
+bool IsOtherExplorerFileAt(const std::string& path, const IconExplorerFileIdentity& seen);
 
 // The hooks with every empty member replaced by its default.
 IconExplorerFileOperationHooks CompleteExplorerFileOperationHooks(const IconExplorerFileOperationHooks& hooks);

@@ -163,21 +163,13 @@ bool StagedFileIsTarget(const std::string& staged, const IconExplorerResolvedFil
     return !listed.fileId || (listed.fileId->volumeSerial == identity.device && listed.fileId->fileIndex == identity.inode);
 }
 
-// Lets the steps' kept folder go when an operation ends, however it ends.
-struct StepFolderRelease {
-    StepFolderRelease() = default;
-    StepFolderRelease(const StepFolderRelease&) = delete;
-    StepFolderRelease& operator=(const StepFolderRelease&) = delete;
-    ~StepFolderRelease() { ReleaseExplorerStepFolder(); }
-};
-
 }  // namespace
 
 IconExplorerCreateFolderResult CreateExplorerFolder(const IconExplorerResolvedFolderMutationTarget& target,
                                                     const std::string& name,
                                                     const IconExplorerCreateFolderHooks& callerHooks)
 {
-    const StepFolderRelease release;
+    const ExplorerStepFolderScope release;
     IconExplorerCreateFolderResult result;
     try {
         const IconExplorerCreateFolderHooks hooks = CompleteExplorerCreateFolderHooks(callerHooks);
@@ -260,7 +252,7 @@ IconExplorerFileOperationResult RenameExplorerItem(const IconExplorerResolvedFil
                                                    const std::string& newName,
                                                    const IconExplorerFileOperationHooks& callerHooks)
 {
-    const StepFolderRelease release;
+    const ExplorerStepFolderScope release;
     IconExplorerFileOperationResult result;
     const IconExplorerFileOperationHooks hooks = CompleteExplorerFileOperationHooks(callerHooks);
     if (target.entry.kind == IconExplorerEntryKind::Folder) {
@@ -322,9 +314,24 @@ IconExplorerFileOperationResult RenameExplorerItem(const IconExplorerResolvedFil
             return result;
         }
         if (!caseOnly) {
-            result.status = hooks.move(oldPath, result.path, result.error)
-                                ? IconExplorerFileOperationStatus::Completed
-                                : IconExplorerFileOperationStatus::FilesystemFailure;
+            if (!hooks.move(oldPath, result.path, result.error)) {
+                result.status = IconExplorerFileOperationStatus::FilesystemFailure;
+                return result;
+            }
+            // Another process may have put a file of its own under the old
+            // name since the check: that file goes back, untouched.
+            if (target.entry.kind == IconExplorerEntryKind::SvgFile &&
+                IsOtherExplorerFileAt(result.path, target.entry.fileIdentity)) {
+                std::error_code undoError;
+                if (GuardedMove(hooks, result.path, oldPath, undoError)) {
+                    result.status = IconExplorerFileOperationStatus::StaleSelection;
+                } else {
+                    result.status = IconExplorerFileOperationStatus::RollbackFailure;
+                    result.rollbackError = undoError ? undoError : Generic(std::errc::io_error);
+                }
+                return result;
+            }
+            result.status = IconExplorerFileOperationStatus::Completed;
             return result;
         }
         RecoverBeforeStaging(folder);
@@ -381,7 +388,7 @@ IconExplorerFileOperationResult RenameExplorerItem(const IconExplorerResolvedFil
 IconExplorerFileOperationResult DeleteExplorerFile(const IconExplorerResolvedFileOperationTarget& target,
                                                    const IconExplorerFileOperationHooks& callerHooks)
 {
-    const StepFolderRelease release;
+    const ExplorerStepFolderScope release;
     IconExplorerFileOperationResult result;
     const IconExplorerFileOperationHooks hooks = CompleteExplorerFileOperationHooks(callerHooks);
     if (target.entry.kind != IconExplorerEntryKind::SvgFile || !hooks.verifyTarget(target)) {
@@ -427,7 +434,7 @@ std::error_code BeginJournal(IconExplorerOperationJournal& journal, const std::s
 IconExplorerDeleteFilesResult DeleteExplorerFiles(const std::vector<IconExplorerResolvedFileOperationTarget>& targets,
                                                   const IconExplorerFileOperationHooks& callerHooks)
 {
-    const StepFolderRelease release;
+    const ExplorerStepFolderScope release;
     IconExplorerDeleteFilesResult result;
     if (targets.size() < 2) {
         result.status = IconExplorerFileOperationStatus::StaleSelection;
@@ -535,7 +542,7 @@ IconExplorerBatchRenameResult BatchRenameExplorerFiles(
     const std::vector<IconExplorerResolvedFileOperationTarget>& targets, const IconExplorerBatchRenamePattern& pattern,
     const IconExplorerFileOperationHooks& callerHooks)
 {
-    const StepFolderRelease release;
+    const ExplorerStepFolderScope release;
     IconExplorerBatchRenameResult result;
     if (targets.size() < 2 || !IsValidNameComponent(pattern.prefix)) {
         result.status = IconExplorerFileOperationStatus::InvalidName;

@@ -143,6 +143,14 @@ std::string EncodeExplorerJournal(const std::vector<IconExplorerJournalItem>& it
 {
     std::string text(kJournalHeader);
     for (const IconExplorerJournalItem& item : items) {
+        if (item.stagedCopy) {
+            text += "copy ";
+            AppendField(text, item.temporaryName);
+            text += ' ';
+            AppendField(text, item.destinationName);
+            text += '\n';
+            continue;
+        }
         text += "item ";
         text += std::to_string(item.device);
         text += ' ';
@@ -167,6 +175,15 @@ bool DecodeExplorerJournal(const std::string& text, std::vector<IconExplorerJour
         return false;
     while (!ReadLiteral(rest, "end\n")) {
         IconExplorerJournalItem item;
+        if (ReadLiteral(rest, "copy ")) {
+            item.stagedCopy = true;
+            if (!ReadField(rest, item.temporaryName) || !ReadLiteral(rest, " ") ||
+                !ReadField(rest, item.destinationName) || !ReadLiteral(rest, "\n") ||
+                !IsPlainName(item.temporaryName, false) || !IsPlainName(item.destinationName, false))
+                return false;
+            items.push_back(std::move(item));
+            continue;
+        }
         if (!ReadLiteral(rest, "item ") || !ReadNumber(rest, item.device) || !ReadLiteral(rest, " ") ||
             !ReadNumber(rest, item.inode) || !ReadLiteral(rest, " ") || !ReadField(rest, item.originalName) ||
             !ReadLiteral(rest, " ") || !ReadField(rest, item.temporaryName) || !ReadLiteral(rest, " ") ||
@@ -274,18 +291,37 @@ IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& fo
             if (!result.error)
                 result.error = error;
         };
+        // Staged copies of a copy that never committed go; copies already
+        // under their destination names are whole (each was verified before
+        // its commit) and stay. Only a regular file under a temporary name
+        // of the journal's own process is taken away.
+        const std::string ownTemporary =
+            JournalPrefix() + std::to_string(JournalOwner(journal)) + "-";
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            if (!it->stagedCopy || it->temporaryName.rfind(ownTemporary, 0) != 0)
+                continue;
+            // Anything but a regular file there (a link, a folder) was not
+            // made by the copy and stays.
+            const swplatform::PathStatus status = swplatform::QueryStatusIn(held, it->temporaryName);
+            if (status.type != swplatform::PathType::Regular)
+                continue;
+            if (std::error_code removed = swplatform::RemoveFileIn(held, it->temporaryName))
+                note(removed);
+            else
+                ++result.stagedCopiesRemoved;
+        }
         // Newest first, as the operation itself undoes: files already under
         // their new names go back to their temporary names, then every
         // staged file goes back to its old name.
         for (auto it = items.rbegin(); it != items.rend(); ++it)
-            if (IsItem(held, it->destinationName, *it) && !IsItem(held, it->originalName, *it) &&
+            if (!it->stagedCopy && IsItem(held, it->destinationName, *it) && !IsItem(held, it->originalName, *it) &&
                 !IsItem(held, it->temporaryName, *it)) {
                 if (std::error_code moved =
                         swplatform::RenameNoReplaceBetween(held, it->destinationName, held, it->temporaryName))
                     note(moved);
             }
         for (auto it = items.rbegin(); it != items.rend(); ++it)
-            if (IsItem(held, it->temporaryName, *it)) {
+            if (!it->stagedCopy && IsItem(held, it->temporaryName, *it)) {
                 if (std::error_code moved =
                         swplatform::RenameNoReplaceBetween(held, it->temporaryName, held, it->originalName))
                     note(moved);

@@ -20,6 +20,10 @@ struct IconExplorerJournalItem {
     std::string destinationName;  // empty when the file is to be deleted
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    // A copy staged under temporaryName on its way to destinationName: it
+    // has no old name, and is removed when its process died before the
+    // commit (the source it was copied from is untouched).
+    bool stagedCopy = false;
 };
 
 class IconExplorerOperationJournal {
@@ -48,6 +52,7 @@ private:
 struct IconExplorerRecoveryResult {
     std::uint64_t journalsReplayed = 0;
     std::uint64_t filesRestored = 0;
+    std::uint64_t stagedCopiesRemoved = 0;
     // The first problem; a journal that could not be replayed whole stays.
     std::error_code error;
 };

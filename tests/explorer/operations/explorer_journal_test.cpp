@@ -36,6 +36,54 @@ TEST(ExplorerJournal, TextRoundTripAndRefusals)
     };
     for (const std::string& bad : refused)
         EXPECT_FALSE(sw::DecodeExplorerJournal(bad, back)) << bad;
+
+    // Staged copies: a temporary name and a destination, no old name.
+    sw::IconExplorerJournalItem copy;
+    copy.stagedCopy = true;
+    copy.temporaryName = ".shapewright-rename-9-3.tmp";
+    copy.destinationName = "star-copy.svg";
+    ASSERT_TRUE(sw::DecodeExplorerJournal(sw::EncodeExplorerJournal({items[0], copy}), back));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_TRUE(back[1].stagedCopy);
+    EXPECT_EQ(back[1].destinationName, "star-copy.svg");
+    copy.destinationName.clear();
+    EXPECT_FALSE(sw::DecodeExplorerJournal(sw::EncodeExplorerJournal({copy}), back));
+}
+
+// A copy killed between staging and commit: its staged copies go, the copies
+// already committed stay, and a name under another process's mark or a link
+// is never removed.
+TEST(ExplorerJournal, StagedCopiesOfAGoneProcess)
+{
+    ScratchFolder folder;
+    const std::string dead = "999999999";  // no such process
+    folder.WriteIcon("star-copy.svg");
+    folder.WriteIcon(".shapewright-rename-" + dead + "-2.tmp");
+    folder.WriteIcon(".shapewright-rename-5-3.tmp");  // another process's name
+    fs::create_symlink("star-copy.svg", folder.PathOf(".shapewright-rename-" + dead + "-4.tmp"));
+    std::vector<sw::IconExplorerJournalItem> items;
+    for (const auto& [temporary, destination] :
+         std::vector<std::pair<std::string, std::string>>{{".shapewright-rename-" + dead + "-1.tmp", "star-copy.svg"},
+                                                          {".shapewright-rename-" + dead + "-2.tmp", "moon.svg"},
+                                                          {".shapewright-rename-5-3.tmp", "sun.svg"},
+                                                          {".shapewright-rename-" + dead + "-4.tmp", "link.svg"}}) {
+        sw::IconExplorerJournalItem item;
+        item.stagedCopy = true;
+        item.temporaryName = temporary;
+        item.destinationName = destination;
+        items.push_back(item);
+    }
+    folder.Write(".shapewright-rename-" + dead + "-journal-1", sw::EncodeExplorerJournal(items));
+    const sw::IconExplorerRecoveryResult recovered = sw::RecoverExplorerFolderOperations(folder.Text());
+    EXPECT_FALSE(recovered.error) << recovered.error.message();
+    EXPECT_EQ(recovered.stagedCopiesRemoved, 1u);
+    EXPECT_EQ(recovered.journalsReplayed, 1u);
+    const auto after = ops_test::Picture(folder.Text());
+    EXPECT_EQ(after.count("star-copy.svg"), 1u);
+    EXPECT_EQ(after.count(".shapewright-rename-" + dead + "-2.tmp"), 0u);
+    EXPECT_EQ(after.count(".shapewright-rename-5-3.tmp"), 1u);
+    EXPECT_EQ(after.count(".shapewright-rename-" + dead + "-4.tmp"), 1u);
+    EXPECT_EQ(after.count(".shapewright-rename-" + dead + "-journal-1"), 0u);
 }
 
 // A journal of a process that still runs this program is its operation in

@@ -16,9 +16,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include "explorer/model/ExplorerSource.h"
 #include "explorer/model/IconExplorerController.h"
+#include "explorer/operations/ExplorerDragPayload.h"
 
 namespace ops_test {
 
@@ -137,6 +139,51 @@ inline std::vector<sw::IconExplorerResolvedFileOperationTarget> FileTargets(cons
     for (const std::string& name : names)
         targets.push_back(FileTarget(source, folder.PathOf(name)));
     return targets;
+}
+
+// A drop on the folder as the Explorer page resolves it.
+inline sw::IconExplorerDropTarget DropTargetAt(const std::string& folder)
+{
+    sw::IconExplorerDropTarget target;
+    target.kind = 0;
+    target.folderPath = folder;
+    target.folderKey = sw::MakeExplorerPathKey(folder);
+    sw::IconExplorerFolderIdentity identity;
+    std::error_code error;
+    bool link = false;
+    if (sw::ReadExplorerFolderIdentity(folder, identity, error, link))
+        target.folderIdentity = identity;
+    target.resolved = true;
+    return target;
+}
+
+// The private payload of a drag of these files of one folder, each with the
+// snapshot taken now.
+inline sw::IconExplorerDragPayload PrivateDragOf(const std::string& folder, const std::vector<std::string>& paths)
+{
+    sw::IconExplorerDragPayload payload;
+    payload.sourceFolder = folder;
+    payload.sourceFolderKey = sw::MakeExplorerPathKey(folder);
+    payload.sourceGeneration = 4;
+    payload.senderWindowId = 77;
+    payload.senderProcessId = static_cast<std::uint32_t>(::getpid());
+    for (const std::string& path : paths) {
+        sw::IconExplorerDragItem item;
+        item.snapshot.path = path;
+        item.snapshot.key = sw::MakeExplorerPathKey(path);
+        std::error_code error;
+        EXPECT_TRUE(sw::QueryExplorerFileIdentity(path, item.snapshot.identity, error)) << path;
+        payload.items.push_back(item);
+    }
+    return payload;
+}
+
+// The payload another program's plain file list gives.
+inline sw::IconExplorerDragPayload FileListDragOf(const std::vector<std::string>& paths)
+{
+    const sw::IconExplorerInboundPayload inbound = sw::ReadExplorerInboundPayload(nullptr, 0, paths, false, {});
+    EXPECT_EQ(inbound.kind, 2);
+    return inbound.payload ? *inbound.payload : sw::IconExplorerDragPayload{};
 }
 
 }  // namespace ops_test
