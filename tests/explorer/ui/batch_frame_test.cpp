@@ -1,6 +1,7 @@
 // The frame of the batch dialogs: the confirmation's ways out, the header's
 // title and wrap width, and the small shared texts and list helpers.
 #include <wx/button.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -92,6 +93,18 @@ TEST(BatchFrameTexts, HexScopesAndDuplicateColours)
     ASSERT_EQ(entries.size(), 2u) << "one currentColor entry and one plain 9, 9, 9";
     EXPECT_TRUE(entries[0].isCurrentColor);
     EXPECT_FALSE(entries[1].isCurrentColor);
+}
+
+TEST(BatchFrameTexts, TheCursorReachesEveryDescendant)
+{
+    wxDialog dialog(nullptr, wxID_ANY, wxS("cursor"));
+    auto* panel = new wxPanel(&dialog);
+    auto* inner = new wxButton(panel, wxID_ANY, wxS("inner"));
+    sw::ApplyCursorToWindowTree(*wxHOURGLASS_CURSOR, &dialog);
+    for (wxWindow* window : std::initializer_list<wxWindow*>{&dialog, panel, inner})
+        EXPECT_TRUE(window->GetCursor().IsSameAs(*wxHOURGLASS_CURSOR));
+    sw::ApplyCursorToWindowTree(wxNullCursor, &dialog);
+    EXPECT_FALSE(inner->GetCursor().IsOk());
 }
 
 }  // namespace batch_frame_test
