@@ -78,7 +78,9 @@ std::string GenerateIcon(std::size_t bytes)
 double TimePeer(const std::string& file, int side)
 {
     const std::string size = std::to_string(side);
-    std::vector<std::string> words = {"rsvg-convert", "-w", size, "-h", size, "-o", "/dev/null", file};
+    const std::string png =
+        (std::filesystem::temp_directory_path() / ("review_bench-" + std::to_string(getpid()) + ".png")).string();
+    std::vector<std::string> words = {"rsvg-convert", "-w", size, "-h", size, "-o", png, file};
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
@@ -91,6 +93,7 @@ double TimePeer(const std::string& file, int side)
     while (waitpid(pid, &status, 0) < 0) {
     }
     const double ms = MillisecondsSince(start);
+    std::filesystem::remove(png);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
