@@ -245,7 +245,7 @@ function(sw_add_test_programs)
       # folders, screenshots kept under gui-shots/<folder>/.
       string(REPLACE "/" "_" shots "${folder}")
       set(gui_options "")
-      if(folder MATCHES "^editor/")
+      if(folder MATCHES "^editor/" OR folder STREQUAL "explorer/ui")
         # The editor's windows must not make the toolkit complain.
         list(APPEND gui_options --fail-on-gtk-warnings)
       endif()
