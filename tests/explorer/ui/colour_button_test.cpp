@@ -4,6 +4,8 @@
 #include <wx/sizer.h>
 
 #include "explorer/ui/BatchColourButton.h"
+#include "ui/ColorPickerDialog.h"
+#include "ui/ThemedEntries.h"
 #include "explorer_ui_test_support.h"
 
 namespace colour_button_test {
@@ -99,6 +101,43 @@ TEST(ColourButton, APickIsShownReportedAndStoredAndCancelStoresNothing)
     EXPECT_TRUE(reader.GetString("color", wxString()).StartsWith(wxS("rgba(10, 20, 30, ")));
     EXPECT_EQ(stored, halfClear) << "the stored text reads back as the same colour";
     modal_test::KeepDialogShot(&window, wxS("colour_buttons"));
+    window.Hide();
+}
+
+// The program's own colour picker behind the button, driven by keys.
+TEST(ColourButton, TheProgramsPickerCancelledStoresNothingAndConfirmedStoresTheCssForm)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    ScratchBatchSettings scratch;
+    sw::ExplorerBatchSettings settings("replace-colors");
+    ButtonWindow window;
+    window.opaque->Remember(settings, "replacement-color");
+    window.reported.clear();
+    sw::BatchPreferenceStore reader("replace-colors");
+    const auto pick = [&] {
+        window.opaque->PickColour();
+        return 0;
+    };
+    modal_test::RunOpened<sw::ColorPickerDialog>(pick, [](sw::ColorPickerDialog& picker) {
+        EXPECT_EQ(picker.GetTitle(), wxS("Preview color")) << "the caption titles the picker";
+        ASSERT_TRUE(real_input::Activate(&picker));
+        real_input::Key("Escape");
+    });
+    EXPECT_EQ(window.opaque->GetColour(), wxColour(0, 0, 0));
+    EXPECT_TRUE(window.reported.empty());
+    EXPECT_EQ(reader.GetString("replacement-color", wxS("none")), wxS("none"));
+
+    modal_test::RunOpened<sw::ColorPickerDialog>(pick, [](sw::ColorPickerDialog& picker) {
+        ASSERT_TRUE(real_input::Activate(&picker));
+        ClickMiddle(picker.GetHtmlField());
+        real_input::Key("ctrl+a");
+        real_input::Type("#336699");
+        real_input::Key("Return");
+    });
+    EXPECT_EQ(window.opaque->GetColour(), wxColour(51, 102, 153));
+    ASSERT_EQ(window.reported.size(), 1u);
+    EXPECT_EQ(reader.GetString("replacement-color", wxS("none")), wxS("rgb(51, 102, 153)"));
     window.Hide();
 }
 
