@@ -1,6 +1,7 @@
 // The frame of the batch dialogs: the confirmation's ways out, the header's
 // title and wrap width, and the small shared texts and list helpers.
 #include <wx/button.h>
+#include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -8,6 +9,7 @@
 #include "explorer/ui/BatchDialogFrame.h"
 #include "explorer_ui_test_support.h"
 #include "ui/DialogFrame.h"
+#include "ui/SvgBitmaps.h"
 
 namespace batch_frame_test {
 
@@ -69,6 +71,36 @@ TEST(BatchHeader, TitleNamesTheWindowAndTheWrapWidthHasAFloor)
         texts += dynamic_cast<wxStaticText*>(child) != nullptr;
     EXPECT_EQ(texts, 1);
     EXPECT_NE(dialog.FindWindow(wxS("Batch options illustration")), nullptr);
+}
+
+// The section heading font exists once the main window was built; before
+// that the Ready heading enlarges its own font.
+TEST(BatchReadyHeading, FallsBackToItsOwnFontUntilTheMainWindowMadeTheSharedOne)
+{
+    const auto headingFont = [](const wxString& operation) {
+        wxDialog dialog(nullptr, wxID_ANY, wxS("ready"));
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        wxStaticText* heading =
+            sw::AddExplorerBatchReadyHeading(&dialog, sizer, sw::MakeExplorerDialogSpacing(&dialog), operation, 460);
+        EXPECT_EQ(heading->GetLabel(), wxS("Ready To Batch Process: ") + operation);
+        const wxFont plain = dialog.GetFont();
+        return std::make_pair(heading->GetFont(), plain);
+    };
+    if (!sw::SectionHeadingFont().IsOk()) {
+        const auto [font, plain] = headingFont(wxS("Resize Icons"));
+        EXPECT_EQ(font.GetPointSize(), plain.GetPointSize() + 2);
+        EXPECT_EQ(font.GetWeight(), wxFONTWEIGHT_BOLD);
+        wxFrame main(nullptr, wxID_ANY, wxS("main"));
+        sw::MakeDialogHeadingFont(&main);
+    }
+    ASSERT_TRUE(sw::SectionHeadingFont().IsOk());
+    ASSERT_TRUE(sw::InterfaceTextFont().IsOk());
+    EXPECT_EQ(sw::SectionHeadingFont().GetPixelSize().y, sw::ScaleForDpi(15));
+    EXPECT_EQ(sw::InterfaceTextFont().GetPixelSize().y, sw::ScaleForDpi(12));
+    EXPECT_EQ(sw::InterfaceTextFont().GetWeight(), wxFONTWEIGHT_NORMAL);
+    const auto [font, plain] = headingFont(wxS("Apply Palette"));
+    EXPECT_EQ(font.GetPixelSize().y, sw::ScaleForDpi(15));
+    EXPECT_EQ(font.GetWeight(), wxFONTWEIGHT_BOLD);
 }
 
 TEST(BatchFrameTexts, HexScopesAndDuplicateColours)
