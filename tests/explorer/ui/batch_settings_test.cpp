@@ -9,6 +9,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -186,6 +187,77 @@ TEST(BatchSettingsBindings, TypingAndClickingWriteAtOnceAndTheGuardRestoresOnLea
     EXPECT_EQ(reader.GetString("name", wxS("?")), wxS("started")) << "the refused last text is not stored";
     window.Hide();
     real_input::Drain();
+}
+
+// The choice and the decimal spin: stored values applied only when they
+// fit, changes written as they happen.
+TEST(BatchSettingsBindings, ChoicesAndDecimalSpins)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    ScratchBatchSettings scratch;
+    {
+        sw::BatchPreferenceStore store("center-fit");
+        ASSERT_TRUE(store.SetLong("action", 1));
+        ASSERT_TRUE(store.SetLong("output-mode", 7));
+        ASSERT_TRUE(store.WriteValue("margin", sw::BatchPreferenceStore::SerializeValue("double", "2.5")));
+        ASSERT_TRUE(store.SetLong("angle", 3));
+    }
+    sw::ExplorerBatchSettings settings("center-fit");
+    wxDialog window(nullptr, wxID_ANY, wxS("Choices"));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    const wxString items[] = {wxS("Center"), wxS("Fit"), wxS("Rotate")};
+    auto* action = new wxChoice(&window, wxID_ANY, wxDefaultPosition, wxDefaultSize, 3, items);
+    auto* output = new wxChoice(&window, wxID_ANY, wxDefaultPosition, wxDefaultSize, 3, items);
+    action->SetSelection(0);
+    output->SetSelection(0);
+    auto* margin = new wxSpinCtrlDouble(&window, wxID_ANY, wxString(), wxDefaultPosition, wxSize(160, -1),
+                                        wxSP_ARROW_KEYS, 0, 10, 0, 0.25);
+    margin->SetDigits(2);
+    auto* angle = new wxSpinCtrlDouble(&window, wxID_ANY, wxString(), wxDefaultPosition, wxSize(160, -1),
+                                       wxSP_ARROW_KEYS, 0, 10, 1, 0.5);
+    auto* other = new wxButton(&window, wxID_ANY, wxS("Elsewhere"));
+    for (wxWindow* control : std::initializer_list<wxWindow*>{action, output, margin, angle, other})
+        sizer->Add(control, 0, wxALL, 8);
+    window.SetSizerAndFit(sizer);
+    settings.Choice("action", action);
+    settings.Choice("output-mode", output);
+    settings.SpinDouble("margin", margin);
+    settings.SpinDouble("angle", angle);
+    EXPECT_EQ(action->GetSelection(), 1);
+    EXPECT_EQ(output->GetSelection(), 0) << "7 names no item";
+    EXPECT_DOUBLE_EQ(margin->GetValue(), 2.5);
+    EXPECT_DOUBLE_EQ(angle->GetValue(), 1) << "a stored integer is not a decimal record";
+    window.Centre();
+    window.Show();
+    real_input::Drain();
+    ASSERT_TRUE(real_input::Activate(&window));
+    sw::BatchPreferenceStore reader("center-fit");
+
+    action->SetFocus();
+    real_input::Drain();
+    real_input::Key("Down");
+    EXPECT_TRUE(real_input::PumpUntil([&] { return action->GetSelection() == 2; }));
+    EXPECT_EQ(reader.GetLong("action", -1), 2);
+
+    ClickMiddle(margin);
+    real_input::Key("ctrl+a");
+    real_input::Type("7.25");
+    ClickMiddle(other);
+    std::string record;
+    ASSERT_TRUE(reader.ReadValue("margin", record));
+    std::string value;
+    ASSERT_TRUE(sw::BatchPreferenceStore::Parse(record, "double", value));
+    EXPECT_EQ(value, "7.25");
+    ClickMiddle(margin);
+    real_input::Key("ctrl+a");
+    real_input::Type("12");
+    ClickMiddle(other);
+    EXPECT_DOUBLE_EQ(margin->GetValue(), 7.25) << "past the range the last valid number comes back";
+    ASSERT_TRUE(reader.ReadValue("margin", record));
+    ASSERT_TRUE(sw::BatchPreferenceStore::Parse(record, "double", value));
+    EXPECT_EQ(value, "7.25");
+    window.Hide();
 }
 
 // A folder the user may not write, as a user the permissions hold for. Run
