@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include <wx/button.h>
+#include <wx/display.h>
+#include <wx/frame.h>
 #include <wx/scrolwin.h>
 #include <wx/textctrl.h>
 
@@ -230,6 +232,31 @@ TEST(BatchReview, ConvertToCurrentColorNamesThePreviewColourAndNotesAuthoredColo
     const wxString note = wxS("Some converted paints use an authored color property.");
     EXPECT_EQ(content.Find(note), content.rfind(note)) << "once";
     EXPECT_TRUE(dialog.IsPreviewOk());
+}
+
+TEST(BatchReview, ALongReviewIsLimitedToTheWorkAreaAndOpensScrolledToTheTop)
+{
+    ReviewFixture fixture(sw::IconExplorerBatchOperation::ApplyStyle);
+    REQUIRE_ICONS(fixture);
+    wxFrame parent(nullptr, wxID_ANY, wxS("parent"), wxPoint(10, 10), wxSize(300, 200));
+    parent.Show();
+    wxString summary;
+    for (int line = 0; line < 120; ++line)
+        summary << wxString::Format(wxS("Style rule %d\n"), line);
+    sw::IconExplorerReplaceColorsReviewDialog dialog(&parent, fixture.plan, summary, wxS("Apply Style"),
+                                                     wxS("Confirm Apply Style"), wxS("Apply Style"),
+                                                     wxColour(0, 0, 0));
+    const int work = wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(&parent))))
+                         .GetClientArea()
+                         .GetHeight();
+    wxScrolledWindow* panel = dialog.GetPanel();
+    EXPECT_EQ(panel->GetMinSize().y, std::max(dialog.FromDIP(160), work - dialog.FromDIP(300)));
+    EXPECT_EQ(panel->GetMinSize().x, dialog.FromDIP(580));
+    dialog.Show();
+    real_input::Drain();
+    EXPECT_GT(panel->GetVirtualSize().y, panel->GetClientSize().y) << "the content scrolls";
+    EXPECT_EQ(panel->GetViewStart().y, 0);
+    dialog.Hide();
 }
 
 TEST(ReviewPreviewBitmap, ACheckerboardUnderTheIconAndNoPreviewForAColourWithAlpha)
