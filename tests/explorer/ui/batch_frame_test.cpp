@@ -37,13 +37,16 @@ TEST(BatchConfirmation, BackCancelAndEscapeEndTheDialogTheirWay)
     struct Way {
         const char* what;
         int expected;
-    } ways[] = {{"Escape", wxID_CANCEL}, {"Cancel", wxID_CANCEL}, {"Process", wxID_OK}};
+    } ways[] = {{"Escape", wxID_CANCEL}, {"Cancel", wxID_CANCEL}, {"Process", wxID_OK}, {"close box", wxID_CANCEL}};
     for (const Way& way : ways) {
+        // Only a window manager draws a close box.
+        if (std::string(way.what) == "close box" && !real_input::UnderWindowManager())
+            continue;
         sw::IconExplorerBatchConfirmationDialog dialog(nullptr, wxS("Resize Icons"), summary);
         const int result = RunModal(dialog, [&](wxDialog&) {
-            if (std::string(way.what) == "Escape") {
+            if (std::string(way.what) == "Escape" || std::string(way.what) == "close box") {
                 ASSERT_TRUE(real_input::Activate(&dialog));
-                real_input::Key("Escape");
+                real_input::Key(std::string(way.what) == "Escape" ? "Escape" : "alt+F4");
             } else {
                 ClickMiddle(dialog.FindWindow(std::string(way.what) == "Cancel" ? wxID_CANCEL : wxID_OK));
             }
