@@ -267,9 +267,14 @@ function(sw_add_test_programs)
         endif()
       endforeach()
       set(variants "plain")
-      if(folder MATCHES "^editor/(frame|canvas|tools|controlbar|panels)$" OR folder MATCHES "^(styles|explorer)/ui$")
+      if(folder MATCHES "^editor/(frame|canvas|tools|controlbar|panels)$" OR folder STREQUAL "styles/ui")
         # Once more under a window manager, which decides focus and
         # activation as a desktop does.
+        list(APPEND variants "openbox")
+      endif()
+      if(folder STREQUAL "explorer/ui")
+        # The batch dialogs too: the progress window hands the activation
+        # back, and the close boxes are the window manager's.
         list(APPEND variants "openbox")
       endif()
       foreach(variant IN LISTS variants)
