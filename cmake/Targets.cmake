@@ -252,7 +252,7 @@ function(sw_add_test_programs)
       # folders, screenshots kept under gui-shots/<folder>/.
       string(REPLACE "/" "_" shots "${folder}")
       set(gui_options "")
-      if(folder MATCHES "^editor/")
+      if(folder MATCHES "^editor/" OR folder STREQUAL "explorer/ui")
         # The editor's windows must not make the toolkit complain.
         list(APPEND gui_options --fail-on-gtk-warnings)
       endif()
@@ -277,6 +277,11 @@ function(sw_add_test_programs)
       if(folder MATCHES "^editor/(frame|canvas|tools|controlbar|panels)$" OR folder MATCHES "^(styles/ui|mcp/tools)$")
         # Once more under a window manager, which decides focus and
         # activation as a desktop does.
+        list(APPEND variants "openbox")
+      endif()
+      if(folder STREQUAL "explorer/ui")
+        # The batch dialogs too: the progress window hands the activation
+        # back, and the close boxes are the window manager's.
         list(APPEND variants "openbox")
       endif()
       foreach(variant IN LISTS variants)

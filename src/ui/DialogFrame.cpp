@@ -2,7 +2,9 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/cursor.h>
 #include <wx/font.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/toplevel.h>
@@ -28,19 +30,59 @@ wxFont& HeadingFontStore()
     static wxFont font;
     return font;
 }
+wxFont& SectionHeadingFontStore()
+{
+    static wxFont font;
+    return font;
+}
+wxFont& InterfaceTextFontStore()
+{
+    static wxFont font;
+    return font;
+}
+void MakeInterfaceFontOnce(wxFont& font, const wxWindow* mainWindow, int pixelHeight, int weight)
+{
+    if (font.IsOk() || !mainWindow)
+        return;
+    font = mainWindow->GetFont();
+    ApplyInterfaceFaceName(font);
+    font.SetPixelSize(wxSize(0, ScaleForDpi(pixelHeight)));
+    font.SetNumericWeight(weight);
+}
 }  // namespace
 
 const wxFont& DialogHeadingFont() { return HeadingFontStore(); }
 
 void MakeDialogHeadingFont(const wxWindow* mainWindow)
 {
-    wxFont& font = HeadingFontStore();
-    if (font.IsOk() || !mainWindow)
+    MakeInterfaceFontOnce(HeadingFontStore(), mainWindow, 12, 700);
+    MakeInterfaceFontOnce(SectionHeadingFontStore(), mainWindow, 15, 700);
+    MakeInterfaceFontOnce(InterfaceTextFontStore(), mainWindow, 12, wxFONTWEIGHT_NORMAL);
+}
+
+const wxFont& SectionHeadingFont() { return SectionHeadingFontStore(); }
+
+const wxFont& InterfaceTextFont() { return InterfaceTextFontStore(); }
+
+wxColour DialogBackgroundColour() { return wxColour(244, 244, 245); }
+
+wxColour DialogTextColour() { return wxColour(90, 90, 90); }
+
+ProgressDialogColours ProgressDialogPalette(bool dark)
+{
+    if (dark)
+        return {wxColour(32, 32, 32), wxColour(240, 240, 240), wxColour(55, 55, 55)};
+    return {wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW), wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT),
+            wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)};
+}
+
+void ApplyCursorToWindowTree(const wxCursor& cursor, wxWindow* window)
+{
+    if (!window)
         return;
-    font = mainWindow->GetFont();
-    ApplyInterfaceFaceName(font);
-    font.SetPixelSize(wxSize(0, ScaleForDpi(12)));
-    font.SetNumericWeight(700);
+    window->SetCursor(cursor);
+    for (wxWindow* child : window->GetChildren())
+        ApplyCursorToWindowTree(cursor, child);
 }
 
 wxColour DialogFieldBackground() { return wxColour(45, 45, 48); }

@@ -10,6 +10,7 @@
 #include <wx/toplevel.h>
 
 class wxCloseEvent;
+class wxCursor;
 class wxFont;
 class wxDialog;
 class wxKeyEvent;
@@ -63,9 +64,32 @@ void ApplyDialogButtonLayout(wxDialog* dialog);
 
 // The bold section-heading font of the dialogs, made once from the main
 // window's font while that window is built; invalid before, so a heading
-// made earlier keeps the default font.
+// made earlier keeps the default font. The same call makes the two fonts
+// below it, all three from the main window's font in the interface face.
 const wxFont& DialogHeadingFont();
 void MakeDialogHeadingFont(const wxWindow* mainWindow);
+// The batch dialogs' bold heading (15 pixels scaled, weight 700) and the
+// plain interface text (12 pixels scaled); invalid before the main window.
+const wxFont& SectionHeadingFont();
+const wxFont& InterfaceTextFont();
+
+// The batch and favourites dialogs' background and text: fixed colours, the
+// same in both appearances.
+wxColour DialogBackgroundColour();
+wxColour DialogTextColour();
+
+// What the progress windows paint with: their background, text and the bar's
+// track, dark or light.
+struct ProgressDialogColours {
+    wxColour window;
+    wxColour text;
+    wxColour track;
+};
+ProgressDialogColours ProgressDialogPalette(bool dark);
+
+// Sets the cursor on the window and, depth first in child order, on all of
+// its descendants.
+void ApplyCursorToWindowTree(const wxCursor& cursor, wxWindow* window);
 
 // The window a parentless message box or picker stands over: the top-level
 // window holding the main window's canvas, or none before the main window

@@ -44,13 +44,6 @@ constexpr int kMaxPreviewSide = 400;
 
 bool TraceDialogIsDark() { return EffectiveAppearance() == kAppearanceDark; }
 
-void ApplyCursorToTraceTree(wxWindow* window, const wxCursor& cursor)
-{
-    window->SetCursor(cursor);
-    for (wxWindow* child : window->GetChildren())
-        ApplyCursorToTraceTree(child, cursor);
-}
-
 wxImage ScaleIntoPreview(const wxImage& image, int fit)
 {
     const int larger = std::max(image.GetWidth(), image.GetHeight());
@@ -423,7 +416,7 @@ void BitmapTraceDialog::SetTracingBusy(bool busy)
         return;
     m_tracingText->Show(busy);
     m_status->Show(!busy);
-    ApplyCursorToTraceTree(this, busy ? wxCursor(wxCURSOR_WAIT) : wxNullCursor);
+    ApplyCursorToWindowTree(busy ? wxCursor(wxCURSOR_WAIT) : wxNullCursor, this);
 }
 
 }  // namespace sw

@@ -4,8 +4,6 @@
 
 #include <wx/translation.h>
 
-#include "explorer/operations/ExplorerNameRules.h"
-
 namespace swstylesui {
 
 namespace {
@@ -60,24 +58,6 @@ bool ParseExactIds(const wxString& text, std::vector<std::string>& ids, wxString
     ids = std::move(parsed);
     message.clear();
     return true;
-}
-
-bool IsAbsoluteOutputFolder(const wxString& text)
-{
-    if (text.empty() || text.find(wxUniChar(0)) != wxString::npos)
-        return false;
-    const std::string utf8 = text.utf8_string();
-    return utf8.front() == '/' && utf8.size() <= kMaxOutputPathBytes;
-}
-
-bool IsValidFilenameSuffix(const wxString& text)
-{
-    if (text.find(wxUniChar(0)) != wxString::npos)
-        return false;
-    const std::string utf8 = text.utf8_string();
-    if (utf8.find_first_of("/\\:") != std::string::npos || utf8.size() > kMaxOutputPathBytes)
-        return false;
-    return sw::ValidateExplorerFolderName("icon" + utf8) == sw::IconExplorerFolderNameCheck::Valid;
 }
 
 }  // namespace swstylesui

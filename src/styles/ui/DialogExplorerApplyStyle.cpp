@@ -14,6 +14,7 @@
 #include <wx/textctrl.h>
 
 #include "batch/engine/BatchPreferenceStore.h"
+#include "explorer/ui/BatchSettings.h"
 #include "styles/library/BatchStyleService.h"
 #include "styles/library/LibraryStore.h"
 #include "styles/library/StylePreview.h"
@@ -205,7 +206,7 @@ DialogExplorerApplyStyle::Impl::Impl(DialogExplorerApplyStyle& dialog, const wxS
     add(folderLabel, gap);
     auto* folderRow = new wxBoxSizer(wxHORIZONTAL);
     wxString folder = preferences.GetString("output-folder", defaultFolder);
-    if (!IsAbsoluteOutputFolder(folder))
+    if (!sw::IsAbsolutePathText(folder))
         folder = defaultFolder;
     folderBox = new qvPathTextCtrl(content, folder, wxS("Output folder"));
     auto* browse = new wxButton(content, wxID_ANY, _("&Browse..."));
@@ -216,7 +217,7 @@ DialogExplorerApplyStyle::Impl::Impl(DialogExplorerApplyStyle& dialog, const wxS
     wxStaticText* suffixLabel = CreateLabel(content, _("Filename &suffix (optional):"));
     add(suffixLabel, gap);
     wxString suffix = preferences.GetString("suffix", wxS("-styled"));
-    if (!IsValidFilenameSuffix(suffix))
+    if (!sw::IsValidFileNameSuffix(suffix))
         suffix = wxS("-styled");
     suffixBox = new wxTextCtrl(content, wxID_ANY, suffix, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                                wxS("Filename suffix"));
@@ -296,12 +297,12 @@ DialogExplorerApplyStyle::Impl::Impl(DialogExplorerApplyStyle& dialog, const wxS
         Validate();
     });
     folderBox->Bind(wxEVT_TEXT, [this, report](wxCommandEvent&) {
-        if (IsAbsoluteOutputFolder(folderBox->GetPath()))
+        if (sw::IsAbsolutePathText(folderBox->GetPath()))
             report(preferences.SetString("output-folder", folderBox->GetPath()));
         Validate();
     });
     suffixBox->Bind(wxEVT_TEXT, [this, report](wxCommandEvent&) {
-        if (IsValidFilenameSuffix(suffixBox->GetValue()))
+        if (sw::IsValidFileNameSuffix(suffixBox->GetValue()))
             report(preferences.SetString("suffix", suffixBox->GetValue()));
         Validate();
     });
@@ -510,9 +511,9 @@ bool DialogExplorerApplyStyle::Impl::Validate()
         ParseIds(ids, text);
     }
     if (text.empty() && copies) {
-        if (!IsAbsoluteOutputFolder(folderBox->GetPath()))
+        if (!sw::IsAbsolutePathText(folderBox->GetPath()))
             text = _("Choose an absolute output folder.");
-        else if (!IsValidFilenameSuffix(suffixBox->GetValue()))
+        else if (!sw::IsValidFileNameSuffix(suffixBox->GetValue()))
             text = _("The suffix must be a valid filename fragment, not a path.");
     }
     message->SetLabel(sw::StripLongPathPrefixes(text.empty() ? status : text));

@@ -1,5 +1,6 @@
-// The checks of the batch Apply Style options: exact ids, output folder and
-// filename suffix.
+// The checks of the batch Apply Style options: exact ids and the folder
+// names the suffix check builds on (the suffix and folder checks are the
+// batch dialogs' own, tested with them).
 #include <gtest/gtest.h>
 
 #include "explorer/operations/ExplorerNameRules.h"
@@ -46,19 +47,8 @@ TEST(ApplyStyleChecks, ExactIdsOnePerLine)
     EXPECT_TRUE(ids.empty());
 }
 
-TEST(ApplyStyleChecks, FolderAndSuffix)
+TEST(ApplyStyleChecks, FolderNames)
 {
-    EXPECT_TRUE(swstylesui::IsAbsoluteOutputFolder(wxS("/tmp/out")));
-    EXPECT_TRUE(swstylesui::IsAbsoluteOutputFolder(wxS("/")));
-    for (const wxString& bad : {wxString(), wxString(wxS("out")), wxString(wxS("./out")), wxString(wxS("~/out")),
-                                wxS("/tmp/") + wxString(wxUniChar(0)), wxS("/") + wxString(32768, 'f')})
-        EXPECT_FALSE(swstylesui::IsAbsoluteOutputFolder(bad)) << bad.Left(20);
-
-    for (const char* good : {"", "-styled", "_v2", " copy", "CON", "é"})
-        EXPECT_TRUE(swstylesui::IsValidFilenameSuffix(wxString::FromUTF8(good))) << good;
-    for (const char* bad : {"x/y", "x\\y", "a:b", "end.", "end ", "a*b", "a?b", "a|b", "a<b", "tab\t"})
-        EXPECT_FALSE(swstylesui::IsValidFilenameSuffix(wxString::FromUTF8(bad))) << bad;
-
     struct Name {
         const char* text;
         bool ok;
