@@ -285,6 +285,20 @@ std::string AttributeUtf8(const wxXmlNode* element, const char* name)
     return sw::ToUtf8(value);
 }
 
+void CollectElementIdsUtf8(const wxXmlNode* root, std::set<std::string>& ids)
+{
+    if (root == nullptr)
+        return;
+    std::vector<const wxXmlNode*> queue{root};
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+        if (queue[q]->HasAttribute("id"))
+            ids.insert(sw::ToUtf8(queue[q]->GetAttribute("id")));
+        for (const wxXmlNode* child = queue[q]->GetChildren(); child; child = child->GetNext())
+            if (child->GetType() == wxXML_ELEMENT_NODE)
+                queue.push_back(child);
+    }
+}
+
 bool IsSvgNamespaceElement(const wxXmlNode* element)
 {
     if (!element)

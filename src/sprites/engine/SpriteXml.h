@@ -67,6 +67,8 @@ std::string_view TrimXmlSpace(std::string_view text);
 
 bool HasAttribute(const wxXmlNode* element, const char* name);
 std::string AttributeUtf8(const wxXmlNode* element, const char* name);
+// Adds the id of every element at or below `root` (no recursion).
+void CollectElementIdsUtf8(const wxXmlNode* root, std::set<std::string>& ids);
 
 bool ParseNumberList(std::string_view text, std::vector<double>& out);
 bool ReadViewBox(const wxXmlNode* element, std::string& text);

@@ -293,14 +293,7 @@ bool Session::ResizeEntries(std::size_t index, const ResizeOptions& options, std
             SetError(error, "The sprite's identifiers could not be reserved safely.");
             return false;
         }
-        std::vector<const wxXmlNode*> queue{document.GetRoot()};
-        for (std::size_t q = 0; q < queue.size(); ++q) {
-            if (queue[q]->HasAttribute("id"))
-                reserved.insert(sw::ToUtf8(queue[q]->GetAttribute("id")));
-            for (const wxXmlNode* child = queue[q]->GetChildren(); child; child = child->GetNext())
-                if (child->GetType() == wxXML_ELEMENT_NODE)
-                    queue.push_back(child);
-        }
+        CollectElementIdsUtf8(document.GetRoot(), reserved);
     }
     wxString scaled;
     if (!swsvg::ResizeDrawingOfIcon(projection, options.width, options.height, options.preserveAspectRatio, &reserved,

@@ -485,14 +485,7 @@ bool Session::CollectUsedIds(std::set<std::string>& ids, wxString* error)
             return false;
         }
     }
-    std::vector<const wxXmlNode*> queue{document.GetRoot()};
-    for (std::size_t q = 0; q < queue.size(); ++q) {
-        if (queue[q]->HasAttribute("id"))
-            ids.insert(sw::ToUtf8(queue[q]->GetAttribute("id")));
-        for (const wxXmlNode* child = queue[q]->GetChildren(); child; child = child->GetNext())
-            if (child->GetType() == wxXML_ELEMENT_NODE)
-                queue.push_back(child);
-    }
+    CollectElementIdsUtf8(document.GetRoot(), ids);
     m_builtWorkspaces.erase(std::remove_if(m_builtWorkspaces.begin(), m_builtWorkspaces.end(),
                                            [](const std::weak_ptr<qvSvgDocument>& w) { return w.expired(); }),
                             m_builtWorkspaces.end());
