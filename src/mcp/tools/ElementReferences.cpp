@@ -92,23 +92,6 @@ std::string_view TrimmedReferenceText(std::string_view text)
     return text;
 }
 
-bool HasDrawnBounds(wxlunasvg::ElementID kind)
-{
-    using wxlunasvg::ElementID;
-    switch (kind) {
-    case ElementID::Circle:
-    case ElementID::Ellipse:
-    case ElementID::Line:
-    case ElementID::Path:
-    case ElementID::Polygon:
-    case ElementID::Polyline:
-    case ElementID::Rect:
-        return true;
-    default:
-        return false;
-    }
-}
-
 }  // namespace
 
 AmbiguousElementId::AmbiguousElementId(std::string id, std::uint64_t count, std::vector<std::int32_t> ordinals)
@@ -230,7 +213,7 @@ nlohmann::json DescribeDomElement(const wxlunasvg::Element& element, bool includ
         description["attributes"] = DescribeElementAttributes(element);
     if (includeStyle)
         description["style"] = DescribeElementStyle(element);
-    if (includeBounds && HasDrawnBounds(model->id())) {
+    if (includeBounds && wxlunasvg::isBasicShapeKind(model->id())) {
         const wxlunasvg::Box box = element.computeBoundingBox();
         description["bounds"] = {{"x", static_cast<double>(box.x)},
                                  {"y", static_cast<double>(box.y)},

@@ -1,3 +1,4 @@
+#include "common/text/NumberText.h"
 #include "mcp/tools/HandlerSupport.h"
 
 #include <cmath>
@@ -31,16 +32,6 @@ namespace {
 const char* const kOverlayAnchorNames[] = {"top_left", "top",    "top_right",   "left",        "center",
                                            "right",    "bottom_left", "bottom", "bottom_right"};
 
-bool IsHexDigitChar(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return c - 'A' + 10;
-}
 
 }  // namespace
 
@@ -63,7 +54,7 @@ bool ReadExplorerListFlag(const nlohmann::json& arguments, const std::string& ke
 bool IsHexDigits(std::string_view text)
 {
     for (const char c : text)
-        if (!IsHexDigitChar(c))
+        if (sw::HexDigitValue(c) < 0)
             return false;
     return true;
 }
@@ -79,7 +70,7 @@ bool ReadColorField(const nlohmann::json& arguments, const std::string& key, sw:
     if (text.size() != 7 || text[0] != '#' || !IsHexDigits(std::string_view(text).substr(1)))
         return false;
     auto channel = [&text](int at) {
-        return static_cast<unsigned char>(HexDigitValue(text[at]) * 16 + HexDigitValue(text[at + 1]));
+        return static_cast<unsigned char>(sw::HexDigitValue(text[at]) * 16 + sw::HexDigitValue(text[at + 1]));
     };
     colour = sw::Colour(channel(1), channel(3), channel(5), 255);
     return colour.IsOk();
