@@ -6,6 +6,7 @@
 // 2 size outside 1..4096 or bad arguments; 3 input empty, over 64 MiB or
 // unreadable; 4 not an SVG document or no usable size; 5 too many pixels or
 // the render failed; 6 output not written.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
