@@ -297,6 +297,19 @@ def group_screens_and_guards(bridge, second):
         print("note: no sprite document here:", created.get("error"))
 
 
+def start_editor(program, runtime, arguments=()):
+    """The editor on a port of its own; (process, its discovery record)."""
+    port = free_port()
+    env = dict(os.environ, SHAPEWRIGHT_MCP_RUNTIME_DIR=runtime, SHAPEWRIGHT_MCP_PORT=str(port))
+    editor = subprocess.Popen([program, *arguments], env=env)
+    records = lambda: [n for n in (os.listdir(runtime) if os.path.isdir(runtime) else []) if n.endswith(".json")]
+    check(wait_until(lambda: len(records()) == 1, 60), "the editor publishes its record")
+    if not records():
+        return editor, None
+    with open(os.path.join(runtime, records()[0]), encoding="utf-8") as f:
+        return editor, json.load(f)
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -318,14 +331,10 @@ def main():
     with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
         f.write("[Options]\nNewDocumentAtStartup=0\n")
     icons = make_icons(icon_source if os.path.isdir(icon_source) else "", scratch)
-    port = free_port()
-    env = dict(os.environ, SHAPEWRIGHT_MCP_RUNTIME_DIR=runtime, SHAPEWRIGHT_MCP_PORT=str(port))
-    editor = subprocess.Popen([program], env=env)
+    editor, record = start_editor(program, runtime)
     try:
-        records = lambda: [n for n in (os.listdir(runtime) if os.path.isdir(runtime) else []) if n.endswith(".json")]
-        check(wait_until(lambda: len(records()) == 1, 60), "the editor publishes its record")
-        with open(os.path.join(runtime, records()[0]), encoding="utf-8") as f:
-            record = json.load(f)
+        if not record:
+            return 1
         bridge = Bridge(record["actualPort"])
         second = Bridge(record["actualPort"])
         capabilities = bridge.ok("app_getCapabilities")

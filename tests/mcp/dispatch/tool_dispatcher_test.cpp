@@ -116,7 +116,7 @@ TEST(ToolDispatcher, RepliesStayValidUtf8)
     const json reply = swmcp::MakeJsonRpcResult(1, {{"message", "ok"}, {"data", {{"name", std::string("a\xff.svg")}}}});
     const std::string text = swmcp::SerializeReply(reply);
     EXPECT_NE(text.find("a\xef\xbf\xbd.svg"), std::string::npos) << text;
-    EXPECT_NO_THROW((void)json::parse(text));
+    EXPECT_TRUE(json::accept(text));
     // Text beyond ASCII is written as UTF-8, not escaped.
     const std::string accented = swmcp::SerializeReply(json{{"name", "caf\xc3\xa9"}});
     EXPECT_EQ(accented, "{\"name\":\"caf\xc3\xa9\"}");
