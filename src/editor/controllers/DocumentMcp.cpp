@@ -91,10 +91,10 @@ bool DocumentController::OpenDocumentFromMcp(const wxString& path, bool force, b
         return McpFail(error, _("Missing file path."));
     if (!wxFileName::FileExists(path))
         return McpFail(error, _("File not found."));
+    // With no document open there is nothing to lose: the file simply
+    // becomes the current document.
     const qvSvgDocument* active = ActiveDocument();
-    if (!active)
-        return McpFail(error, _("No active document."));
-    if (!force && active->IsModified())
+    if (active && !force && active->IsModified())
         return McpFail(error, _("Document has unsaved changes."));
 
     // The snapshot is bounded like the plain read after it: an agent names

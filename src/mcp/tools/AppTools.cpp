@@ -26,12 +26,10 @@ nlohmann::json BridgeRecord(const ToolCall& call)
     return call.environment && call.environment->server ? call.environment->server->GetStatus() : nlohmann::json();
 }
 
-}  // namespace
-
 // The automation's switch of the central page: refused while the window is
 // busy (another operation or a modal dialog), then checked afterwards,
 // since the Explorer may refuse to open (its folder cannot be made).
-bool SetWorkspaceFromMcp(sw::MainFrame& frame, bool explorer, wxString& error)
+bool SwitchWorkspaceForTool(sw::MainFrame& frame, bool explorer, wxString& error)
 {
     if (frame.Guard().IsBlocked(false, nullptr) || frame.Documents().IsDocumentLifecycleBusy()) {
         error = "The workspace is busy.";
@@ -50,6 +48,8 @@ bool SetWorkspaceFromMcp(sw::MainFrame& frame, bool explorer, wxString& error)
     }
     return true;
 }
+
+}  // namespace
 
 void AddAppTools(std::vector<ToolRow>& rows)
 {
@@ -82,7 +82,7 @@ void AddAppTools(std::vector<ToolRow>& rows)
                             return;
                         }
                         wxString error;
-                        if (!SetWorkspaceFromMcp(*call.frame, explorer, error)) {
+                        if (!SwitchWorkspaceForTool(*call.frame, explorer, error)) {
                             call.Reject(kJsonRpcRefused, "lifecycle_guard", ToUtf8String(error));
                             return;
                         }

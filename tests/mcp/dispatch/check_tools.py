@@ -142,7 +142,7 @@ def group_table(bridge, capabilities):
           "later families answer plainly")
 
 
-def group_workspace(bridge):
+def group_workspace(bridge, icon):
     error = bridge.error("app_set_workspace", {"workspace": "Explorer"}, -32602,
                          "workspace must be editor or explorer.")
     check(error.get("data", {}).get("category") == "invalid_workspace", "invalid_workspace category")
@@ -157,6 +157,9 @@ def group_workspace(bridge):
     check(values.get("Options/DefaultDocWidth") == 32, "default width 32")
     bridge.error("prefs_set", {"values": {"Options/DrawCheckerBoard": 2}}, -32602,
                  "Options/DrawCheckerBoard must be boolean.")
+    # With nothing open, an open simply makes the file the document.
+    opened = bridge.ok("document_open", {"path": icon})
+    check(opened.get("width") == 24, "document_open without a document opens it")
 
 
 def group_history(bridge):
@@ -338,7 +341,7 @@ def main():
         bridge = Bridge(record["actualPort"])
         second = Bridge(record["actualPort"])
         capabilities = bridge.ok("app_getCapabilities")
-        group_workspace(bridge)
+        group_workspace(bridge, icons[0])
         group_history(bridge)
         group_table(bridge, capabilities)
         group_documents(bridge, icons, scratch)
