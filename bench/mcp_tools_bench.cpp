@@ -21,11 +21,11 @@
 #include <wx/base64.h>
 #include <wx/init.h>
 
-#include "support/BenchSupport.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/dispatch/ToolDispatcher.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "platform/ProcessSpawn.h"
+#include "support/BenchSupport.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 

@@ -60,10 +60,15 @@ bool IsAwaitingInteractiveChoice(sw::MainFrame& frame) { return frame.Guard().Is
 
 void AddBatchRefusalMembers(const std::string& name, const nlohmann::json& arguments, nlohmann::json& reply)
 {
-    static const std::vector<std::string> categories = {
-        "stale_plan",         "invalid_arguments",         "invalid_path",
-        "invalid_selection",  "stale_selection",           "no_eligible_selection",
-        "no_active_explorer_folder", "explorer_busy",      "current_editor_conflict"};
+    static const std::vector<std::string> categories = {"stale_plan",
+                                                        "invalid_arguments",
+                                                        "invalid_path",
+                                                        "invalid_selection",
+                                                        "stale_selection",
+                                                        "no_eligible_selection",
+                                                        "no_active_explorer_folder",
+                                                        "explorer_busy",
+                                                        "current_editor_conflict"};
     if (name.rfind("explorer_batch_", 0) != 0 || !reply.is_object())
         return;
     const auto error = reply.find("error");
@@ -105,10 +110,9 @@ ToolDispatcher::ToolDispatcher(FrameSource frame, ToolEnvironment environment)
     for (const std::string& name : GetToolCatalogue()) {
         const auto found = handlers.find(name);
         const bool standIn = found == handlers.end();
-        ToolHandler handler = standIn ? ToolHandler([](ToolCall& call) {
-            call.Fail(kJsonRpcRefused, kToolNotAvailableMessage);
-        })
-                                      : std::move(found->second);
+        ToolHandler handler =
+            standIn ? ToolHandler([](ToolCall& call) { call.Fail(kJsonRpcRefused, kToolNotAvailableMessage); })
+                    : std::move(found->second);
         m_index.emplace(name, m_rows.size());
         m_rows.push_back({name, std::move(handler)});
         m_standIn.push_back(standIn);

@@ -94,8 +94,8 @@ void CodeGet(ToolCall& call)
         DropOneTrailingBreak(code);
     } else if (asked == "vue_ts" || asked == "vuets" || asked == "vue-ts") {
         name = "vue_ts";
-        wxString component = document->GetElementModel()->rootElement() ? document->GetRootId()
-                                                                          : document->GetFileName();
+        wxString component =
+            document->GetElementModel()->rootElement() ? document->GetRootId() : document->GetFileName();
         if (component.empty())
             component = "icon";
         const std::string svg = WithoutLineFeeds(ToUtf8String(document->GetCleanSvgText()));

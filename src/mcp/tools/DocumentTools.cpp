@@ -44,9 +44,9 @@ nlohmann::json SummaryWithDiagnostics(const ToolCall& call)
 void NewDocument(ToolCall& call)
 {
     const nlohmann::json& args = call.arguments;
-    const bool typeOk = args.is_object() && (!args.contains("container_type") ||
-                                             IsStringArgument(args, "container_type", "svg") ||
-                                             IsStringArgument(args, "container_type", "svg-sprite"));
+    const bool typeOk =
+        args.is_object() && (!args.contains("container_type") || IsStringArgument(args, "container_type", "svg") ||
+                             IsStringArgument(args, "container_type", "svg-sprite"));
     if (!typeOk) {
         call.Fail(kJsonRpcInvalidParams, "container_type must be svg or svg-sprite.");
         return;

@@ -36,9 +36,9 @@ const nlohmann::json* ArgumentMember(const ToolCall& call, const char* key)
     return it == call.arguments.end() ? nullptr : &*it;
 }
 
-sw::CommandHistory& History(ToolCall& call) { return call.frame->Tools().History(); }
+sw::CommandHistory& WindowHistory(ToolCall& call) { return call.frame->Tools().History(); }
 
-void BeginTransaction(ToolCall& call)
+void BeginClientTransaction(ToolCall& call)
 {
     const nlohmann::json* label = ArgumentMember(call, "label");
     if (label && !label->is_string()) {
@@ -47,7 +47,7 @@ void BeginTransaction(ToolCall& call)
     }
     if (!call.RequireDocument())
         return;
-    sw::CommandHistory& history = History(call);
+    sw::CommandHistory& history = WindowHistory(call);
     if (history.HasOpenTransaction()) {
         call.Fail(kJsonRpcRefused, "Transaction already active.");
         return;
@@ -68,7 +68,7 @@ ToolHandler CloseTransaction(bool commit)
             call.Fail(kJsonRpcInvalidParams, "Missing txId.");
             return;
         }
-        sw::CommandHistory& history = History(call);
+        sw::CommandHistory& history = WindowHistory(call);
         const std::string& name = id->get_ref<const std::string&>();
         const bool done = commit ? history.CommitTransaction(name) : history.RollbackTransaction(name);
         if (!done) {
@@ -90,7 +90,7 @@ ToolHandler MoveInHistory(bool undo)
             call.Fail(kJsonRpcRefused, ToUtf8String(message));
             return;
         }
-        call.Succeed(undo ? "Undo completed." : "Redo completed.", MakeHistoryStateJson(History(call)));
+        call.Succeed(undo ? "Undo completed." : "Redo completed.", MakeHistoryStateJson(WindowHistory(call)));
     };
 }
 
@@ -229,7 +229,7 @@ void InvokeAction(ToolCall& call)
 
 void AddHistoryTools(std::vector<ToolRow>& rows)
 {
-    rows.push_back({"history_beginTransaction", BeginTransaction});
+    rows.push_back({"history_beginTransaction", BeginClientTransaction});
     rows.push_back({"history_commitTransaction", CloseTransaction(true)});
     rows.push_back({"history_rollbackTransaction", CloseTransaction(false)});
     rows.push_back({"history_undo", MoveInHistory(true)});

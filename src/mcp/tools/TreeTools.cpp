@@ -54,8 +54,8 @@ std::int64_t IntegerValue(const nlohmann::json& value)
 
 // Pre-order descriptions down to maxDepth, failing as a whole past
 // maxNodes. The recursion is bounded by the element model's nesting limit.
-bool CollectSubtree(const wxlunasvg::Element& element, std::int64_t depth, std::int64_t maxDepth,
-                    std::int64_t maxNodes, nlohmann::json& nodes)
+bool CollectSubtree(const wxlunasvg::Element& element, std::int64_t depth, std::int64_t maxDepth, std::int64_t maxNodes,
+                    nlohmann::json& nodes)
 {
     if (depth > maxDepth)
         return true;
@@ -74,8 +74,8 @@ bool CollectSubtree(const wxlunasvg::Element& element, std::int64_t depth, std::
     return true;
 }
 
-bool DescribeFlatSubtree(ToolCall& call, const wxlunasvg::Element& root, std::int64_t maxDepth,
-                         std::int64_t maxNodes, nlohmann::json& out)
+bool DescribeFlatSubtree(ToolCall& call, const wxlunasvg::Element& root, std::int64_t maxDepth, std::int64_t maxNodes,
+                         nlohmann::json& out)
 {
     nlohmann::json nodes = nlohmann::json::array();
     if (!CollectSubtree(root, 0, std::min<std::int64_t>(maxDepth, wxlunasvg::kMaxSvgDepth), maxNodes, nodes)) {
@@ -210,8 +210,7 @@ void DomGetDefs(ToolCall& call)
     const qvSvgDocument* document = call.RequireDocument();
     if (!document)
         return;
-    const wxlunasvg::Element defs =
-        FindFirstElementOfKind(DocumentRootElement(document), wxlunasvg::ElementID::Defs);
+    const wxlunasvg::Element defs = FindFirstElementOfKind(DocumentRootElement(document), wxlunasvg::ElementID::Defs);
     if (defs.isNull()) {
         call.Succeed("Defs not found.", {{"defs", nullptr}});
         return;

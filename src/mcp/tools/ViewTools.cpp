@@ -161,8 +161,8 @@ void AddViewTools(std::vector<ToolRow>& rows)
     rows.push_back({"view_showGrid", ShowGrid});
     rows.push_back({"view_setGridVisible", ShowGrid});
     rows.push_back({"view_setSnapToGrid", SetSnapToGrid});
-    rows.push_back({"view_showPreviewPanel", PaneTool("IconPreview", &sw::Settings::showPreviewPanel,
-                                                      "Preview panel visibility updated.")});
+    rows.push_back({"view_showPreviewPanel",
+                    PaneTool("IconPreview", &sw::Settings::showPreviewPanel, "Preview panel visibility updated.")});
     rows.push_back({"view_showLayersPanel",
                     PaneTool("Layers", &sw::Settings::showLayersPanel, "Layers panel visibility updated.")});
     rows.push_back({"view_showColorPalettesPanel", PaneTool("ColorPalettes", &sw::Settings::showColorPalettesPanel,

@@ -19,7 +19,10 @@ namespace {
 
 using nlohmann::json;
 
-swmcp::ToolDispatcher NoWindow() { return swmcp::ToolDispatcher([] { return nullptr; }, {}); }
+swmcp::ToolDispatcher NoWindow()
+{
+    return swmcp::ToolDispatcher([] { return nullptr; }, {});
+}
 
 TEST(ToolDispatcher, TableHoldsEachCatalogueNameOnce)
 {
@@ -31,8 +34,8 @@ TEST(ToolDispatcher, TableHoldsEachCatalogueNameOnce)
     }
     EXPECT_EQ(names.size(), swmcp::GetToolCatalogue().size());
     // The families built so far answer themselves; later ones are stand-ins.
-    for (const char* built : {"app_ping", "view_setGridVisible", "document_getSvg", "render_previewPng",
-                              "dom_query", "history_beginTransaction", "action_invoke"})
+    for (const char* built : {"app_ping", "view_setGridVisible", "document_getSvg", "render_previewPng", "dom_query",
+                              "history_beginTransaction", "action_invoke"})
         EXPECT_FALSE(dispatcher.IsStandIn(built)) << built;
     for (const char* later : {"sprite_create", "styles_list", "element_move", "explorer_batch_resize_icons"})
         EXPECT_TRUE(dispatcher.IsStandIn(later)) << later;
