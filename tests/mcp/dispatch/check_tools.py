@@ -117,10 +117,6 @@ def group_table(bridge, capabilities):
     names = capabilities.get("tools", [])
     check(len(names) == 175 and len(set(names)) == 175, "175 distinct tool names")
     for name in names:
-        # Tools that would change the workspace or open a dialog are sent
-        # later, on purpose; every other name must get one reply.
-        if name in ("app_set_workspace", "action_invoke", "document_open", "document_new"):
-            continue
         reply = bridge.call(name, {})
         check(reply.get("error", {}).get("code") != -32601, name + " is a known tool")
     reply = bridge.raw(b"[1]")
@@ -148,6 +144,11 @@ def group_workspace(bridge, icon):
     check(error.get("data", {}).get("category") == "invalid_workspace", "invalid_workspace category")
     check(bridge.ok("app_set_workspace", {"workspace": "editor"}).get("workspace") == "editor", "editor shown")
     check(bridge.ok("app_get_workspace").get("workspace") == "editor", "workspace read")
+    check(bridge.ok("app_set_workspace", {"workspace": "explorer"}).get("workspace") == "explorer",
+          "the Explorer shown")
+    check(bridge.ok("app_get_workspace").get("workspace") == "explorer", "the Explorer read back")
+    screenshot("explorer-workspace")
+    check(bridge.ok("app_set_workspace", {"workspace": "editor"}).get("workspace") == "editor", "back to the Editor")
     bridge.error("view_showLayersPanel", {"show": "true"}, -32602, "Missing show.")
     bridge.error("view_setSnapToGrid", {"enabled": True}, -32000, "No document loaded.")
     info = bridge.ok("app_getInfo")

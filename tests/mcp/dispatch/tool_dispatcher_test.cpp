@@ -33,6 +33,18 @@ TEST(ToolDispatcher, TableHoldsEachCatalogueNameOnce)
         EXPECT_TRUE(names.insert(row.name).second) << row.name;
     }
     EXPECT_EQ(names.size(), swmcp::GetToolCatalogue().size());
+    // The two grid names are one tool: their rows hold the same function.
+    using Plain = void (*)(swmcp::ToolCall&);
+    const Plain* grid = nullptr;
+    const Plain* visible = nullptr;
+    for (const swmcp::ToolRow& row : dispatcher.Rows()) {
+        if (row.name == "view_showGrid")
+            grid = row.handler.target<Plain>();
+        if (row.name == "view_setGridVisible")
+            visible = row.handler.target<Plain>();
+    }
+    ASSERT_TRUE(grid && visible);
+    EXPECT_EQ(*grid, *visible);
     // The families built so far answer themselves; later ones are stand-ins.
     for (const char* built : {"app_ping", "view_setGridVisible", "document_getSvg", "render_previewPng", "dom_query",
                               "history_beginTransaction", "action_invoke"})
