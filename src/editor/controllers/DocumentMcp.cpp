@@ -89,6 +89,10 @@ bool DocumentController::OpenDocumentFromMcp(const wxString& path, bool force, b
     m_lastOpenFindings.clear();
     if (path.empty())
         return McpFail(error, _("Missing file path."));
+    // A relative path would be read from whatever folder the editor runs
+    // in: the opens take the saves' rule.
+    if (const wxString refused = CheckMcpSavePath(path); !refused.empty())
+        return McpFail(error, refused);
     if (!wxFileName::FileExists(path))
         return McpFail(error, _("File not found."));
     // With no document open there is nothing to lose: the file simply

@@ -215,6 +215,9 @@ def group_documents(bridge, icons, scratch):
     bridge.error("document_saveAs", {"path": "relative/file.svg"}, -32000,
                  "Path is not an absolute path. Use an absolute path such as /home/user/Downloads/file.svg, or use "
                  "document_getSvg and save the SVG yourself.")
+    bridge.error("document_open", {"path": "relative/file.svg"}, -32000,
+                 "Path is not an absolute path. Use an absolute path such as /home/user/Downloads/"
+                 "file.svg, or use document_getSvg and save the SVG yourself.")
     bridge.error("document_setSvg", {"svg": "  \n"}, -32602, "svg must be non-empty.")
     bridge.error("document_placeFiles", {"paths": [icons[0]], "position": {"x": 1, "y": 2, "z": 3}}, -32602,
                  "position only supports x and y fields.")
