@@ -473,6 +473,12 @@ function(sw_add_test_programs)
         $<TARGET_FILE:Shapewright> editor)
       set_tests_properties(mcp/bridge-editor PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # The tools behind the bridge, driven by a client program.
+      add_test(NAME mcp/tools-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_tools_editor" python3
+        "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_tools.py" $<TARGET_FILE:Shapewright> fetch)
+      set_tests_properties(mcp/tools-editor PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
     endif()
   endif()
 endfunction()

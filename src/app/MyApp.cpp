@@ -2,12 +2,14 @@
 
 #include <clocale>
 
+#include <wx/app.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/translation.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "app/DeepLink.h"
 #include "app/DocumentHandOff.h"
@@ -32,8 +34,8 @@
 #include "editor/controllers/StartupTasks.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/frame/MainFrame.h"
+#include "mcp/dispatch/ToolDispatcher.h"
 #include "mcp/server/McpTcpServer.h"
-#include "mcp/server/StandInLineHandler.h"
 #include "mcp/tools/BridgeStart.h"
 #include "styles/embedded/ClassStyles.h"
 #include "styles/embedded/StyleReaders.h"
@@ -46,7 +48,10 @@ namespace sw {
 
 namespace {
 
-swmcp::StandInLineHandler g_bridgeHandler;
+// The window the bridge's tools work on; the weak reference empties when it
+// is destroyed, so a late request hears "not ready" instead of reaching it.
+wxWeakRef<MainFrame> g_bridgeFrame;
+std::unique_ptr<swmcp::ToolDispatcher> g_bridgeHandler;
 std::unique_ptr<swmcp::McpTcpServer> g_bridge;
 
 // The automation bridge listens once the window has drawn, so a slow bind
@@ -55,12 +60,19 @@ std::unique_ptr<swmcp::McpTcpServer> g_bridge;
 void StartAutomationBridge(MainFrame* frame, bool launchCompanion)
 {
     ApplicationState& state = CurrentApplicationState();
-    g_bridge = std::make_unique<swmcp::McpTcpServer>(&g_bridgeHandler);
+    g_bridgeFrame = frame;
+    swmcp::ToolEnvironment environment;
+    environment.appName = wxTheApp->GetAppDisplayName().utf8_string();
+    if (environment.appName.empty())
+        environment.appName = "Shapewright";
+    g_bridgeHandler = std::make_unique<swmcp::ToolDispatcher>([] { return g_bridgeFrame.get(); }, environment);
+    g_bridge = std::make_unique<swmcp::McpTcpServer>(g_bridgeHandler.get());
+    g_bridgeHandler->SetServer(g_bridge.get());
     const int port = static_cast<int>(state.mcpPort);
     const bool listening = swmcp::StartBridgeForWindow(*g_bridge, frame, port);
     state.bridgeListeningPort = listening ? static_cast<unsigned>(g_bridge->GetPort()) : 0;
     if (launchCompanion && state.bridgeListeningPort != 0)
-        StartMcpSidecar(McpSidecarPath(), state.bridgeListeningPort);
+        g_bridgeHandler->SetSidecarRunning(StartMcpSidecar(McpSidecarPath(), state.bridgeListeningPort));
 }
 
 void StopAutomationBridge()
@@ -68,6 +80,7 @@ void StopAutomationBridge()
     if (g_bridge)
         g_bridge->Stop();
     g_bridge.reset();
+    g_bridgeHandler.reset();
     CurrentApplicationState().bridgeListeningPort = 0;
 }
 

@@ -89,12 +89,16 @@ bool DocumentController::OpenDocumentFromMcp(const wxString& path, bool force, b
     m_lastOpenFindings.clear();
     if (path.empty())
         return McpFail(error, _("Missing file path."));
+    // A relative path would be read from whatever folder the editor runs
+    // in: the opens take the saves' rule.
+    if (const wxString refused = CheckMcpSavePath(path); !refused.empty())
+        return McpFail(error, refused);
     if (!wxFileName::FileExists(path))
         return McpFail(error, _("File not found."));
+    // With no document open there is nothing to lose: the file simply
+    // becomes the current document.
     const qvSvgDocument* active = ActiveDocument();
-    if (!active)
-        return McpFail(error, _("No active document."));
-    if (!force && active->IsModified())
+    if (active && !force && active->IsModified())
         return McpFail(error, _("Document has unsaved changes."));
 
     // The snapshot is bounded like the plain read after it: an agent names

@@ -1,0 +1,171 @@
+// The bridge's read tools over one large icon, through the dispatcher as a
+// client reaches them: dom_query (limit 1000), dom_getSubtree, the SVG text,
+// a 1024-pixel preview, and the frame around app_ping (parse, guards, table,
+// serialisation). Each figure is the fastest of several runs; the ping is
+// the mean of many. The preview is timed beside rsvg-convert when present.
+// Usage: mcp_tools_bench <folder> [runs]   (needs a display; use xvfb-run -a)
+// Writes large-icon.svg, getsvg.svg and preview.png into the folder.
+// Last line: "query Q ms, subtree S ms, getsvg G ms, preview R ms, dispatch D us".
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <wx/app.h>
+#include <wx/base64.h>
+#include <wx/init.h>
+
+#include "editor/frame/MainFrame.h"
+#include "mcp/dispatch/ToolDispatcher.h"
+#include "mcp/protocol/JsonRpc.h"
+#include "platform/ProcessSpawn.h"
+#include "support/BenchSupport.h"
+#include "svg/document/DocumentServices.h"
+#include "svg/document/qvSvgDocument.h"
+
+namespace {
+
+class ToolsBenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+class AnsweringServices : public swsvg::DocumentServices {
+public:
+    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
+    {
+        std::fprintf(stderr, "mcp_tools_bench: answered Yes to: %s\n", message.utf8_string().c_str());
+        return wxYES;
+    }
+};
+
+// 20,000 elements: the root, 199 groups and 99 rectangles in each.
+std::string LargeIcon()
+{
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1024\" height=\"1024\" "
+                      "viewBox=\"0 0 1024 1024\">\n";
+    for (int g = 0; g < 199; ++g) {
+        svg += "<g id=\"g" + std::to_string(g) + "\">";
+        for (int r = 0; r < 99; ++r)
+            svg += "<rect x=\"" + std::to_string((g * 5) % 1000) + "\" y=\"" + std::to_string(r * 10) +
+                   "\" width=\"4\" height=\"8\" fill=\"#" + (r % 2 ? "369" : "c33") + "\"/>";
+        svg += "</g>\n";
+    }
+    return svg + "</svg>\n";
+}
+
+nlohmann::json Call(swmcp::ToolDispatcher& dispatcher, const std::string& method, const nlohmann::json& params)
+{
+    const nlohmann::json request = {{"jsonrpc", "2.0"}, {"id", 1}, {"method", method}, {"params", params}};
+    nlohmann::json reply = dispatcher.Answer(request.dump());
+    if (!reply.contains("result"))
+        std::fprintf(stderr, "mcp_tools_bench: %s failed: %s\n", method.c_str(), reply.dump().substr(0, 300).c_str());
+    return reply;
+}
+
+// The fastest run of a program given as an argument vector; negative when it
+// cannot be started or fails.
+double FastestProgramMs(int runs, const std::vector<std::string>& arguments)
+{
+    bool ok = true;
+    const double ms = sw_bench::FastestMs(runs, [&] {
+        const swplatform::ProgramEnd end = swplatform::RunProgramAndWait(arguments);
+        ok = ok && end.started && end.exitCode == 0;
+    });
+    return ok ? ms : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: mcp_tools_bench <folder> [runs]\n");
+        return 2;
+    }
+    const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    int wxArgc = 1;
+    wxApp::SetInstance(new ToolsBenchApp);
+    if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "mcp_tools_bench: the toolkit did not start (is there a display?)\n");
+        return 1;
+    }
+    const std::filesystem::path icon = folder / "large-icon.svg";
+    std::ofstream(icon, std::ios::binary) << LargeIcon();
+
+    swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>());
+    sw::MainFrameOptions options;
+    options.newDocumentAtStartup = false;
+    auto* frame = new sw::MainFrame(wxS("mcp_tools_bench"), options);
+    frame->SetSize(1200, 800);
+    frame->Show();
+    for (int i = 0; i < 30; ++i)
+        wxYield();
+    swmcp::ToolDispatcher dispatcher([frame] { return frame; }, {});
+    bool ok = Call(dispatcher, "document_open", {{"path", icon.string()}, {"force", true}}).contains("result");
+    const nlohmann::json root = Call(dispatcher, "dom_query", {{"query", {{"tagName", "svg"}, {"limit", 1}}}});
+    ok = ok && root.contains("result");
+    const int rootOrdinal = ok ? root["result"]["data"]["ordinals"][0].get<int>() : 0;
+
+    std::size_t found = 0;
+    const double queryMs = sw_bench::FastestMs(runs, [&] {
+        const nlohmann::json reply = Call(dispatcher, "dom_query", {{"query", {{"tagName", "rect"}, {"limit", 1000}}}});
+        found = reply.contains("result") ? reply["result"]["data"]["count"].get<std::size_t>() : 0;
+    });
+    std::size_t nodes = 0;
+    const double subtreeMs = sw_bench::FastestMs(runs, [&] {
+        const nlohmann::json reply =
+            Call(dispatcher, "dom_getSubtree", {{"root", {{"ordinal", rootOrdinal}}}, {"maxDepth", 1}});
+        nodes = reply.contains("result") ? reply["result"]["data"]["nodeCount"].get<std::size_t>() : 0;
+    });
+    std::string svg;
+    const double getSvgMs = sw_bench::FastestMs(runs, [&] {
+        const nlohmann::json reply = Call(dispatcher, "document_getSvg", nlohmann::json::object());
+        svg = reply.contains("result") ? reply["result"]["data"]["svg"].get<std::string>() : std::string();
+    });
+    std::ofstream(folder / "getsvg.svg", std::ios::binary) << svg;
+    std::string png;
+    const double previewMs = sw_bench::FastestMs(runs, [&] {
+        const nlohmann::json reply = Call(dispatcher, "render_previewPng", {{"sizePx", 1024}});
+        png = reply.contains("result") ? reply["result"]["data"]["pngBase64"].get<std::string>() : std::string();
+    });
+    const wxMemoryBuffer decoded = wxBase64Decode(png.c_str());
+    std::ofstream(folder / "preview.png", std::ios::binary)
+        .write(static_cast<const char*>(decoded.GetData()), static_cast<std::streamsize>(decoded.GetDataLen()));
+    constexpr int kPings = 20000;
+    const std::string ping = R"({"jsonrpc":"2.0","id":1,"method":"app_ping"})";
+    std::size_t bytes = 0;
+    const double pingMs = sw_bench::FastestMs(runs, [&] {
+        for (int i = 0; i < kPings; ++i)
+            bytes += swmcp::SerializeReply(dispatcher.Answer(ping)).size();
+    });
+    const double peerMs = FastestProgramMs(
+        runs, {"rsvg-convert", "-w", "1024", "-h", "1024", "-o", (folder / "peer.png").string(), icon.string()});
+    ok = ok && found == 1000 && nodes == 200 && !svg.empty() && decoded.GetDataLen() > 0 && bytes > 0;
+
+    if (qvSvgDocument* document = frame->ActiveDocument())
+        document->MarkSaved();
+    frame->Destroy();
+    wxYield();
+    if (!ok) {
+        std::fprintf(stderr, "mcp_tools_bench: a tool failed (query %zu, subtree %zu)\n", found, nodes);
+        return 1;
+    }
+    if (peerMs > 0)
+        std::fprintf(stderr, "mcp_tools_bench: rsvg-convert 1024 px %.1f ms, preview/peer ratio %.2f\n", peerMs,
+                     previewMs / peerMs);
+    std::fprintf(stderr, "mcp_tools_bench: 20000 elements, %zu bytes of SVG, fastest of %d runs\n", svg.size(), runs);
+    std::printf("query %.1f ms, subtree %.1f ms, getsvg %.1f ms, preview %.1f ms, dispatch %.1f us\n", queryMs,
+                subtreeMs, getSvgMs, previewMs, pingMs * 1000.0 / kPings);
+    wxEntryCleanup();
+    return 0;
+}

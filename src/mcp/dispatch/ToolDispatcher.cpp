@@ -1,0 +1,214 @@
+#include "mcp/dispatch/ToolDispatcher.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include <wx/window.h>
+
+#include "commands/history/CommandHistory.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/CommandDispatchController.h"
+#include "editor/controllers/InteractionGuard.h"
+#include "editor/frame/MainFrame.h"
+#include "mcp/protocol/JsonRpc.h"
+#include "mcp/protocol/ParameterReaders.h"
+#include "mcp/protocol/PreferenceTable.h"
+#include "mcp/protocol/ToolCatalogue.h"
+#include "mcp/tools/ElementReferences.h"
+#include "svg/document/qvSvgDocument.h"
+
+namespace swmcp {
+
+namespace {
+
+const char* const kLifecycleMessage =
+    "Shapewright is waiting for an interactive open, source repair, or dialog choice. Finish or cancel that "
+    "operation, then retry the tool call.";
+const char* const kSharedEditingMessage =
+    "Finish shared-symbol editing in the editor before changing sprite context, preferences or history through "
+    "automation. Save and export require a completed drawing gesture.";
+const char* const kSpriteMessage =
+    "This generic operation is not qualified for SVG sprites. Use the explicit-context sprite tools; "
+    "document_save and document_saveAs save the complete sprite.";
+
+bool InList(const std::vector<std::string>& list, const std::string& name)
+{
+    for (const std::string& entry : list)
+        if (entry == name)
+            return true;
+    return false;
+}
+
+// The canvas's document, parsed content or not: the sprite guards look
+// only for its session.
+const qvSvgDocument* CanvasDocument(sw::MainFrame& frame)
+{
+    const sw::SvgCanvas* canvas = frame.GetCanvas();
+    return canvas ? canvas->GetDocument() : nullptr;
+}
+
+bool IsSharedEditingActive(sw::MainFrame& frame)
+{
+    const sw::FrameSpriteRules* rules = frame.CommandDispatch().SpriteRules();
+    return rules && rules->IsSharedEditingActive();
+}
+
+}  // namespace
+
+bool IsAwaitingInteractiveChoice(sw::MainFrame& frame) { return frame.Guard().IsBlocked(false, nullptr); }
+
+void AddBatchRefusalMembers(const std::string& name, const nlohmann::json& arguments, nlohmann::json& reply)
+{
+    static const std::vector<std::string> categories = {"stale_plan",
+                                                        "invalid_arguments",
+                                                        "invalid_path",
+                                                        "invalid_selection",
+                                                        "stale_selection",
+                                                        "no_eligible_selection",
+                                                        "no_active_explorer_folder",
+                                                        "explorer_busy",
+                                                        "current_editor_conflict"};
+    if (name.rfind("explorer_batch_", 0) != 0 || !reply.is_object())
+        return;
+    const auto error = reply.find("error");
+    if (error == reply.end() || !error->is_object())
+        return;
+    const auto data = error->find("data");
+    if (data == error->end() || !data->is_object())
+        return;
+    const auto category = data->find("category");
+    const std::string text = category != data->end() && category->is_string() ? category->get<std::string>() : "";
+    if (!InList(categories, text))
+        return;
+    (*data)["can_apply"] = false;
+    (*data)["no_op"] = false;
+    if (IsStringArgument(arguments, "mode", "apply")) {
+        (*data)["applied_summary"] = {{"committed_files", 0}, {"unrecovered_files", 0}};
+        (*data)["committed_paths"] = nlohmann::json::array();
+        (*data)["unrecovered_paths"] = nlohmann::json::array();
+    }
+}
+
+ToolDispatcher::ToolDispatcher(FrameSource frame, ToolEnvironment environment)
+    : m_frame(std::move(frame)), m_environment(std::move(environment))
+{
+    std::vector<ToolRow> built;
+    AddAppTools(built);
+    AddViewTools(built);
+    AddDocumentTools(built);
+    AddCodePreviewTools(built);
+    AddTreeTools(built);
+    AddHistoryTools(built);
+    std::unordered_map<std::string, ToolHandler> handlers;
+    for (ToolRow& row : built) {
+        if (!IsCatalogueTool(row.name) || !handlers.emplace(row.name, std::move(row.handler)).second)
+            throw std::logic_error("tool row outside the catalogue or given twice: " + row.name);
+    }
+    // One row per catalogue name, in catalogue order; the families still to
+    // come answer plainly that they are absent.
+    for (const std::string& name : GetToolCatalogue()) {
+        const auto found = handlers.find(name);
+        const bool standIn = found == handlers.end();
+        ToolHandler handler =
+            standIn ? ToolHandler([](ToolCall& call) { call.Fail(kJsonRpcRefused, kToolNotAvailableMessage); })
+                    : std::move(found->second);
+        m_index.emplace(name, m_rows.size());
+        m_rows.push_back({name, std::move(handler)});
+        m_standIn.push_back(standIn);
+    }
+}
+
+bool ToolDispatcher::IsStandIn(const std::string& name) const
+{
+    const auto it = m_index.find(name);
+    return it != m_index.end() && m_standIn[it->second];
+}
+
+bool ToolDispatcher::ReplaceHandlerForTesting(const std::string& name, ToolHandler handler)
+{
+    const auto it = m_index.find(name);
+    if (it == m_index.end())
+        return false;
+    m_rows[it->second].handler = std::move(handler);
+    m_standIn[it->second] = false;
+    return true;
+}
+
+nlohmann::json ToolDispatcher::Dispatch(const nlohmann::json& id, const std::string& name,
+                                        const nlohmann::json& arguments, sw::MainFrame* frame)
+{
+    const auto row = m_index.find(name);
+    if (row == m_index.end())
+        return MakeJsonRpcError(id, kJsonRpcMethodNotFound, "Unknown method.");
+    ToolCall call;
+    call.id = id;
+    call.name = name;
+    call.arguments = arguments;
+    call.frame = frame;
+    call.environment = &m_environment;
+    m_rows[row->second].handler(call);
+    if (call.Failed())
+        return std::move(call.reply);
+    return MakeJsonRpcResult(id, {{"message", call.message}, {"data", std::move(call.data)}});
+}
+
+nlohmann::json ToolDispatcher::Answer(const std::string& line)
+{
+    nlohmann::json id;
+    std::string name;
+    nlohmann::json arguments = nlohmann::json::object();
+    try {
+        const nlohmann::json request = nlohmann::json::parse(line);
+        if (!request.is_object())
+            return MakeJsonRpcError(nullptr, kJsonRpcInvalidRequest, "Invalid request object.");
+        if (const auto it = request.find("id"); it != request.end())
+            id = *it;
+        name = request.value("method", std::string());
+        if (name.empty())
+            return MakeJsonRpcError(id, kJsonRpcInvalidRequest, "Missing method.");
+        name = CanonicalizeMethodName(std::move(name));
+        sw::MainFrame* frame = m_frame ? m_frame() : nullptr;
+        if (!frame)
+            return MakeJsonRpcError(id, kJsonRpcRefused, "Main application is not ready.");
+        if (!IsLifecycleGuardExempt(name) && IsAwaitingInteractiveChoice(*frame))
+            return MakeJsonRpcRejection(id, kJsonRpcRefused, "lifecycle_guard", kLifecycleMessage);
+        if (const auto it = request.find("params"); it != request.end())
+            arguments = *it;
+        const qvSvgDocument* document = CanvasDocument(*frame);
+        if (document && document->GetSpriteSession()) {
+            if (IsSharedEditingActive(*frame)) {
+                const bool listed = InList(GetSharedEditingAllowedTools(), name);
+                const bool needsQuiet = name == "document_save" || name == "document_saveAs" || name == "sprite_export";
+                const bool busy = frame->Tools().History().HasOpenTransaction() || wxWindow::GetCapture();
+                if (!listed || (needsQuiet && busy))
+                    return MakeJsonRpcRejection(id, kJsonRpcRefused, "sprite.shared_editing", kSharedEditingMessage);
+            }
+            const bool qualified = IsSpriteQualifiedTool(name) &&
+                                   (name != "prefs_set" || (AreSpriteSafePrefsKeys(arguments) &&
+                                                            !frame->Tools().History().HasOpenTransaction()));
+            if (!qualified)
+                return MakeJsonRpcRejection(id, kJsonRpcRefused, "sprite.operation_not_available", kSpriteMessage);
+        }
+        nlohmann::json reply = Dispatch(id, name, arguments, frame);
+        AddBatchRefusalMembers(name, arguments, reply);
+        return reply;
+    } catch (const AmbiguousElementId& error) {
+        return MakeAmbiguousIdRejection(id, error);
+    } catch (const ArgumentRangeError& error) {
+        return MakeJsonRpcError(id, kJsonRpcInvalidParams, error.what());
+    } catch (const std::exception& error) {
+        return MakeJsonRpcError(id, kJsonRpcRefused, error.what());
+    } catch (...) {
+        // Nothing outside the standard family is expected, but the line
+        // still gets its one reply.
+        return MakeJsonRpcError(id, kJsonRpcRefused, "The tool failed.");
+    }
+}
+
+void ToolDispatcher::HandleLine(McpTcpServer& server, wxSocketBase* client, const std::string& line)
+{
+    server.QueueResponse(client, SerializeReply(Answer(line)));
+}
+
+}  // namespace swmcp

@@ -1,0 +1,77 @@
+// The editor's answer to one request line of the automation bridge: the
+// envelope checks, the application-state guards, one table of the 175 tool
+// names with their handlers, exceptions turned into replies, the batch
+// tools' refusal members, and the serialised reply queued on the same
+// connection.
+//
+// Callers may rely on:
+// - every line gets exactly one reply, whatever a tool throws;
+// - the table holds each catalogue name once and no other name; a tool of a
+//   later family answers -32000 "This tool is not available in this build.";
+// - ArgumentRangeError is answered with -32602, AmbiguousElementId with the
+//   "ambiguous_element_id" rejection, any other exception with -32000 and
+//   its text;
+// - a reply is always valid UTF-8: text that is not (a file name from disk)
+//   is written with replacement characters.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "mcp/server/McpTcpServer.h"
+#include "mcp/tools/ToolCall.h"
+
+namespace sw {
+class MainFrame;
+}
+
+namespace swmcp {
+
+inline constexpr const char* kToolNotAvailableMessage = "This tool is not available in this build.";
+
+class ToolDispatcher : public McpLineHandler {
+public:
+    // Null while no main window exists (before it is made, after it went).
+    using FrameSource = std::function<sw::MainFrame*()>;
+
+    ToolDispatcher(FrameSource frame, ToolEnvironment environment);
+
+    void HandleLine(McpTcpServer& server, wxSocketBase* client, const std::string& line) override;
+    // The reply to one line, not yet serialised.
+    nlohmann::json Answer(const std::string& line);
+
+    void SetServer(McpTcpServer* server) { m_environment.server = server; }
+    void SetSidecarRunning(bool running) { m_environment.sidecarRunning = running; }
+
+    // The table in dispatch order.
+    const std::vector<ToolRow>& Rows() const { return m_rows; }
+    // Whether the named row answers with the not-available stand-in.
+    bool IsStandIn(const std::string& name) const;
+    // Tests put a handler of their own in place of a row's (the name must
+    // be a row already).
+    bool ReplaceHandlerForTesting(const std::string& name, ToolHandler handler);
+
+private:
+    nlohmann::json Dispatch(const nlohmann::json& id, const std::string& name, const nlohmann::json& arguments,
+                            sw::MainFrame* frame);
+
+    FrameSource m_frame;
+    ToolEnvironment m_environment;
+    std::vector<ToolRow> m_rows;
+    std::unordered_map<std::string, std::size_t> m_index;
+    std::vector<bool> m_standIn;
+};
+
+// The lifecycle guard's question: an interactive open, Save All or another
+// document prompt runs, the window is disabled, or a modal dialog shows.
+bool IsAwaitingInteractiveChoice(sw::MainFrame& frame);
+
+// Step 13 for the batch tools: the listed refusal categories gain
+// can_apply and no_op false and, for an apply, the empty apply outcome.
+void AddBatchRefusalMembers(const std::string& name, const nlohmann::json& arguments, nlohmann::json& reply);
+
+}  // namespace swmcp

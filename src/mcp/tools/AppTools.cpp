@@ -1,0 +1,93 @@
+// app_ping, app_getInfo, app_getCapabilities, app_get_workspace and
+// app_set_workspace.
+#include <wx/string.h>
+
+#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/InteractionGuard.h"
+#include "editor/controllers/WorkspaceController.h"
+#include "editor/frame/MainFrame.h"
+#include "mcp/protocol/JsonRpc.h"
+#include "mcp/server/McpTcpServer.h"
+#include "mcp/tools/ToolCall.h"
+#include "mcp/tools/Utf8Text.h"
+#include "mcp/tools/WindowTools.h"
+
+namespace swmcp {
+
+namespace {
+
+std::string CurrentWorkspaceName(sw::MainFrame& frame)
+{
+    return frame.Workspaces().IsExplorerShown() ? "explorer" : "editor";
+}
+
+nlohmann::json BridgeRecord(const ToolCall& call)
+{
+    return call.environment && call.environment->server ? call.environment->server->GetStatus() : nlohmann::json();
+}
+
+// The automation's switch of the central page: refused while the window is
+// busy (another operation or a modal dialog), then checked afterwards,
+// since the Explorer may refuse to open (its folder cannot be made).
+bool SwitchWorkspaceForTool(sw::MainFrame& frame, bool explorer, wxString& error)
+{
+    if (frame.Guard().IsBlocked(false, nullptr) || frame.Documents().IsDocumentLifecycleBusy()) {
+        error = "The workspace is busy.";
+        return false;
+    }
+    sw::WorkspaceController& workspaces = frame.Workspaces();
+    if (workspaces.IsExplorerShown() != explorer) {
+        if (explorer)
+            workspaces.SwitchToExplorer();
+        else
+            workspaces.SwitchToEditor();
+    }
+    if (workspaces.IsExplorerShown() != explorer) {
+        error = explorer ? "The Explorer workspace could not be opened." : "The Editor workspace could not be opened.";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void AddAppTools(std::vector<ToolRow>& rows)
+{
+    rows.push_back({"app_ping", [](ToolCall& call) {
+                        call.Succeed("pong", {{"ok", true}, {"message", "pong"}, {"bridge", BridgeRecord(call)}});
+                    }});
+    rows.push_back({"app_getInfo", [](ToolCall& call) {
+                        AppInfoFacts facts;
+                        if (call.environment) {
+                            facts.appName = call.environment->appName;
+                            facts.sidecarRunning = call.environment->sidecarRunning;
+                            if (call.environment->server)
+                                facts.port = call.environment->server->GetPort();
+                        }
+                        facts.bridgeRecord = BridgeRecord(call);
+                        call.Succeed("App info retrieved.", MakeAppInfoJson(call.frame, facts));
+                    }});
+    rows.push_back({"app_getCapabilities", [](ToolCall& call) {
+                        call.Succeed("Capabilities retrieved.", MakeWindowCapabilitiesJson(call.frame));
+                    }});
+    rows.push_back({"app_get_workspace", [](ToolCall& call) {
+                        call.Succeed("Workspace retrieved.", {{"workspace", CurrentWorkspaceName(*call.frame)}});
+                    }});
+    rows.push_back({"app_set_workspace", [](ToolCall& call) {
+                        const bool editor = IsStringArgument(call.arguments, "workspace", "editor");
+                        const bool explorer = IsStringArgument(call.arguments, "workspace", "explorer");
+                        if (!editor && !explorer) {
+                            call.Reject(kJsonRpcInvalidParams, "invalid_workspace",
+                                        "workspace must be editor or explorer.");
+                            return;
+                        }
+                        wxString error;
+                        if (!SwitchWorkspaceForTool(*call.frame, explorer, error)) {
+                            call.Reject(kJsonRpcRefused, "lifecycle_guard", ToUtf8String(error));
+                            return;
+                        }
+                        call.Succeed("Workspace changed.", {{"workspace", CurrentWorkspaceName(*call.frame)}});
+                    }});
+}
+
+}  // namespace swmcp

@@ -1,0 +1,77 @@
+// One tool call as the dispatcher hands it to a tool body: the request id,
+// the canonical tool name, the arguments exactly as sent and the editor's
+// main window, and the one reply the body leaves behind. A body either
+// succeeds (message and data, wrapped as a result by the dispatcher) or
+// stores an error or rejection; whatever it throws the dispatcher answers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+class qvSvgDocument;
+
+namespace sw {
+class MainFrame;
+}
+
+namespace swmcp {
+
+class McpTcpServer;
+
+// What the tools learn of the process around the window.
+struct ToolEnvironment {
+    McpTcpServer* server = nullptr;
+    std::string appName = "Shapewright";
+    bool sidecarRunning = false;
+};
+
+struct ToolCall {
+    nlohmann::json id;
+    std::string name;
+    nlohmann::json arguments;
+    sw::MainFrame* frame = nullptr;
+    const ToolEnvironment* environment = nullptr;
+    // Set by Fail/Reject (or a body that builds its own envelope); null
+    // while the body succeeds.
+    nlohmann::json reply;
+    std::string message;
+    nlohmann::json data = nlohmann::json::object();
+
+    void Succeed(std::string text, nlohmann::json payload)
+    {
+        message = std::move(text);
+        data = std::move(payload);
+    }
+    void Fail(std::int32_t code, const std::string& text);
+    void Reject(std::int32_t code, const std::string& category, const std::string& text);
+    bool Failed() const { return !reply.is_null(); }
+    // The document of the window's canvas when it holds parsed content.
+    qvSvgDocument* Document() const;
+    // Document(), or -32000 "No document loaded." and null.
+    qvSvgDocument* RequireDocument();
+};
+
+using ToolHandler = std::function<void(ToolCall&)>;
+
+struct ToolRow {
+    std::string name;
+    ToolHandler handler;
+};
+
+// The rows of each tool family, one file each.
+void AddAppTools(std::vector<ToolRow>& rows);
+void AddViewTools(std::vector<ToolRow>& rows);
+void AddDocumentTools(std::vector<ToolRow>& rows);
+void AddCodePreviewTools(std::vector<ToolRow>& rows);
+void AddTreeTools(std::vector<ToolRow>& rows);
+void AddHistoryTools(std::vector<ToolRow>& rows);
+
+// "vector"/"pixel" previews and their background, as render_previewPng
+// builds them; exposed for the benchmark and the tests.
+inline constexpr int kMaxPreviewSide = 4096;
+
+}  // namespace swmcp
