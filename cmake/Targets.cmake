@@ -267,7 +267,7 @@ function(sw_add_test_programs)
         endif()
       endforeach()
       set(variants "plain")
-      if(folder MATCHES "^editor/(frame|canvas|tools|controlbar|panels)$" OR folder STREQUAL "styles/ui")
+      if(folder MATCHES "^editor/(frame|canvas|tools|controlbar|panels)$" OR folder MATCHES "^(styles|explorer)/ui$")
         # Once more under a window manager, which decides focus and
         # activation as a desktop does.
         list(APPEND variants "openbox")

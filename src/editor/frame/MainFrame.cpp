@@ -30,7 +30,8 @@
 #include "editor/controllers/ElementLibraryController.h"
 #include "editor/controllers/WindowRoadSeams.h"
 #include "editor/controllers/ExplorerMenuController.h"
-#include "editor/controllers/IconExplorerPage.h"
+#include "editor/controllers/ExplorerController.h"
+#include "explorer/ui/IconExplorerPage.h"
 #include "editor/controllers/TraceBitmapController.h"
 #include "editor/controllers/IconMenuController.h"
 #include "editor/controllers/InteractionGuard.h"
@@ -126,6 +127,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         };
         host.repaintCanvas = [this] { RepaintCanvas(); };
         host.firstFolder = m_options.explorerFolder;
+        host.ensureExplorerFolder = [this] { return m_explorer && m_explorer->EnsureFolder(); };
         host.displayName = title;
         m_workspaces = std::make_unique<WorkspaceController>(std::move(host));
     }
@@ -453,6 +455,45 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
             [this] { return ActiveDocument(); },
             [this] { return m_workspaces->IsExplorerShown() && !m_workspaces->State()->closed; }});
 
+    {
+        ExplorerController::Host host;
+        host.window = this;
+        host.page = m_workspaces->ExplorerPage();
+        host.settings = m_options.settingsStore;
+        host.explorerShown = [this] { return m_workspaces->IsExplorerShown(); };
+        host.showExplorer = [this] { m_workspaces->SwitchToExplorer(); };
+        host.showEditor = [this] { m_workspaces->SwitchToEditor(); };
+        host.modalDialogShown = [] { return IsModalDialogShown(); };
+        host.closing = [this] { return m_workspaces->State()->closed; };
+        host.openDocument = [this](const wxString& path, const std::function<bool()>& stillValid) {
+            return static_cast<int>(m_documents->OpenDocumentPathInteractively(
+                path, stillValid, [this] { m_workspaces->ShowEditorIfDocumentOpen(); }, true));
+        };
+        host.activeDocumentPath = [this] {
+            const qvSvgDocument* document = ActiveDocument();
+            return document ? document->GetFilePath() : wxString();
+        };
+        host.activeDocumentModified = [this] {
+            const qvSvgDocument* document = ActiveDocument();
+            return document && document->IsModified();
+        };
+        host.documentFromExplorer = [this] { return m_documents->IsDocumentFromExplorer(); };
+        host.documentBusy = [this] { return m_documents->IsAnyOperationRunning(); };
+        host.showError = [](const wxString& message, const wxString& caption) {
+            swsvg::CurrentDocumentServices().MessageBox(message, wxOK | wxICON_ERROR, caption, {});
+        };
+        host.setActivationBusy = [this](bool busy) { m_guard->SetExplorerActivation(busy); };
+        host.setFolderRequest = [this](bool pending) { m_guard->SetExplorerFolderRequest(pending); };
+        host.updateUi = [this] { UpdateWindowUI(wxUPDATE_UI_RECURSE); };
+        host.setStatusNotice = [this](const wxString& text) { m_workspaces->UpdateExplorerStatusText(text); };
+        host.setFolderTitle = [this](const wxString& folder) { m_workspaces->SetFolder(folder); };
+        host.startupFolder = m_options.explorerFolder;
+        m_explorer = std::make_unique<ExplorerController>(std::move(host));
+        m_explorer->Bind();
+        m_explorer->LoadFolderHistory();
+        m_explorerMenus->SetResolver(m_explorer->MakeEntryResolver());
+    }
+
     // Position, size and maximised state come back from the last run;
     // without them the window takes most of the screen.
     bool restored = false;
@@ -516,8 +557,10 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.confirmWindowClose = [this] { return m_documents->ConfirmWindowClose(); };
         host.askToSave = [this] { return m_documents->AskToSave(); };
         host.closing = [this] {
-            // Explorer callbacks and its controller's shutdown come with the
-            // Explorer's browser; until then nothing of it can reach the window.
+            // The Explorer's callbacks go and its threads stop before the
+            // window does.
+            if (m_explorer)
+                m_explorer->Shutdown();
             detail::CentralWorkspaceTransitionState& state = *m_workspaces->State();
             IncrementTransitionCounter(state.transitionCounter);
             state.generation = 0;
@@ -608,6 +651,10 @@ void MainFrame::RefreshEmbeddedStylesMenu()
 MainFrame::~MainFrame()
 {
     m_timer.reset();
+    // The Explorer's scan and thumbnail threads end before anything they
+    // report to goes.
+    if (m_explorer)
+        m_explorer->Shutdown();
     // The panel's window goes with the panes; nothing may reach it after.
     m_stylesPanel = nullptr;
     // Before the window goes: unsaved work whose close was never agreed to

@@ -97,6 +97,7 @@ struct MainFrameOptions {
     wxString explorerFolder;
 };
 
+class ExplorerController;
 class ExplorerMenuController;
 class IconMenuController;
 class IconExplorerPage;
@@ -137,6 +138,7 @@ public:
     // The Editor and Explorer workspaces, their pages and switching between
     // them.
     WorkspaceController& Workspaces() { return *m_workspaces; }
+    ExplorerController& Explorer() { return *m_explorer; }
     // The menu bar, its workspace variants, the window's keys and the recent
     // files.
     WorkspaceMenus& Menus() { return *m_menus; }
@@ -241,6 +243,7 @@ private:
     std::unique_ptr<IconMenuController> m_iconMenu;
     std::unique_ptr<ElementLibraryController> m_elementLibrary;
     std::unique_ptr<WindowCommandController> m_windowCommands;
+    std::unique_ptr<ExplorerController> m_explorer;
     // Last: its ticks reach everything above.
     std::unique_ptr<MainWindowTimer> m_timer;
 };

@@ -16,7 +16,7 @@
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/ExplorerContextMenu.h"
 #include "editor/controllers/ExplorerMenuController.h"
-#include "editor/controllers/IconExplorerPage.h"
+#include "explorer/ui/IconExplorerPage.h"
 #include "editor/controllers/WorkspaceMenus.h"
 #include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
