@@ -488,6 +488,8 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.setStatusNotice = [this](const wxString& text) { m_workspaces->UpdateExplorerStatusText(text); };
         host.setFolderTitle = [this](const wxString& folder) { m_workspaces->SetFolder(folder); };
         host.startupFolder = m_options.explorerFolder;
+        if (host.page)
+            host.page->SetDarkTheme(m_options.darkAppearance);
         m_explorer = std::make_unique<ExplorerController>(std::move(host));
         m_explorer->Bind();
         m_explorer->LoadFolderHistory();

@@ -17,6 +17,7 @@
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/ui/IconExplorerHistoryButton.h"
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
+#include "ui/InterfacePalette.h"
 #include "ui/LongPathPrefixes.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedItemControls.h"
@@ -571,6 +572,12 @@ void IconExplorerPage::SetDarkTheme(bool dark)
 {
     m_darkTheme = dark;
     ApplyFrameColours();
+    // The labels on the page's own background follow the appearance.
+    for (wxWindow* child : GetChildren())
+        if (auto* label = dynamic_cast<wxStaticText*>(child))
+            label->SetForegroundColour(label == m_countLabel ? (dark ? MutedTextColour()
+                                                                     : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT))
+                                                             : (dark ? ThemeTextColour() : wxNullColour));
     m_grid->SetDarkTheme(dark);
 }
 

@@ -15,6 +15,7 @@
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
+#include "ui/InterfacePalette.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThumbnailSelectionColours.h"
 
@@ -37,7 +38,7 @@ const char* const kGridMarkerSvg =
     "<circle cx='12' cy='12' r='11.5' fill='#057BCF'/>"
     "<path d='M7 17l1.2-3.6L14.8 6.8l2.4 2.4-6.6 6.6z' fill='#FFFFFF'/></svg>";
 
-wxColour PlaceholderColour(ExplorerPreviewBackground background, std::uint8_t mode, bool error)
+wxColour PlaceholderColour(ExplorerPreviewBackground background, std::uint8_t mode, bool error, const wxColour& window)
 {
     bool dark = false;
     switch (background) {
@@ -48,7 +49,6 @@ wxColour PlaceholderColour(ExplorerPreviewBackground background, std::uint8_t mo
         dark = mode == 2;
         break;
     case ExplorerPreviewBackground::Borderless: {
-        const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
         dark = 0.299 * window.Red() + 0.587 * window.Green() + 0.114 * window.Blue() < 128;
         break;
     }
@@ -118,14 +118,15 @@ wxBitmap BitmapFromThumbnailPixels(const IconExplorerThumbnailPixels& pixels, in
     return bitmap;
 }
 
-wxBitmap IconAtSize(const wxBitmapBundle& bundle, int size, double scale)
+// The built-in pictures at a size in pixels, drawn from their SVG text at
+// exactly that size and shown at `logical`.
+wxBitmap IconAtPixels(const wxString& svg, int pixels, int logical)
 {
-    if (!bundle.IsOk() || size < 1)
+    if (svg.empty() || pixels < 1 || logical < 1)
         return wxBitmap();
-    const int pixels = std::clamp(static_cast<int>(std::lround(size * std::clamp(scale, 1.0, 16.0))), 1, 4096);
-    wxBitmap bitmap = bundle.GetBitmap(wxSize(pixels, pixels));
+    wxBitmap bitmap = RenderSvgToBitmap(svg, pixels, pixels, 0);
     if (bitmap.IsOk())
-        bitmap.SetScaleFactor(static_cast<double>(bitmap.GetWidth()) / size);
+        bitmap.SetScaleFactor(static_cast<double>(bitmap.GetWidth()) / logical);
     return bitmap;
 }
 
@@ -141,12 +142,12 @@ IconExplorerThumbnailGrid::IconExplorerThumbnailGrid(wxWindow* parent)
     // The grid scrolls by its own rules (wheel remainder, anchor).
     EnableScrolling(false, false);
     DisableKeyboardScrolling();
-    m_folderIcon = MakeSvgBitmapBundle(wxString::FromUTF8(kGridFolderSvg), 24, 24);
-    m_parentIcon = MakeSvgBitmapBundle(wxString::FromUTF8(kGridParentFolderSvg), 24, 24);
-    m_markerIcon = MakeSvgBitmapBundle(wxString::FromUTF8(kGridMarkerSvg), 24, 24);
-    wxString modified = wxString::FromUTF8(kGridMarkerSvg);
-    modified.Replace(wxS("#057BCF"), wxS("#FF6060"));
-    m_markerModifiedIcon = MakeSvgBitmapBundle(modified, 24, 24);
+    ApplyThemeColours();
+    m_iconTexts[0] = wxString::FromUTF8(kGridFolderSvg);
+    m_iconTexts[1] = wxString::FromUTF8(kGridParentFolderSvg);
+    m_iconTexts[2] = wxString::FromUTF8(kGridMarkerSvg);
+    m_iconTexts[3] = m_iconTexts[2];
+    m_iconTexts[3].Replace(wxS("#057BCF"), wxS("#FF6060"));
 
     Bind(wxEVT_PAINT, &IconExplorerThumbnailGrid::OnPaint, this);
     Bind(wxEVT_SIZE, &IconExplorerThumbnailGrid::OnSize, this);
@@ -537,11 +538,31 @@ void IconExplorerThumbnailGrid::SetPreviewBackground(ExplorerPreviewBackground b
     Refresh(false);
 }
 
+void IconExplorerThumbnailGrid::ApplyThemeColours()
+{
+    // The desktop theme stays light under the program's dark appearance:
+    // then the program's own palette paints the grid.
+    if (m_dark) {
+        m_colours.window = LightWindowColour();
+        m_colours.text = ThemeTextColour();
+        m_colours.greyText = MutedTextColour();
+        m_colours.buttonFace = LightPaneColour();
+        m_colours.buttonShadow = ThemeBorderColour();
+    } else {
+        m_colours.window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+        m_colours.text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+        m_colours.greyText = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+        m_colours.buttonFace = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+        m_colours.buttonShadow = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+    }
+}
+
 void IconExplorerThumbnailGrid::SetDarkTheme(bool dark)
 {
     if (dark == m_dark)
         return;
     m_dark = dark;
+    ApplyThemeColours();
     if (m_background == ExplorerPreviewBackground::Borderless ||
         m_background == ExplorerPreviewBackground::Checkerboard) {
         m_scaled.clear();
@@ -715,6 +736,15 @@ const wxBitmap& IconExplorerThumbnailGrid::ScaledThumbnailBitmap(
     return cached.bitmap;
 }
 
+const wxBitmap& IconExplorerThumbnailGrid::Icon(int which, int size)
+{
+    const int pixels = ExplorerThumbnailPixelSize(size, GetContentScaleFactor());
+    wxBitmap& icon = m_icons[{which, pixels}];
+    if (!icon.IsOk())
+        icon = IconAtPixels(m_iconTexts[which], pixels, size);
+    return icon;
+}
+
 const wxBitmap& IconExplorerThumbnailGrid::BackgroundTile()
 {
     const int side = std::max(FromDIP(m_thumbnailSize), 1);
@@ -753,8 +783,8 @@ void IconExplorerThumbnailGrid::DrawCell(wxDC& dc, std::uint64_t position, const
     const bool card = entry.kind == IconExplorerEntryKind::SvgFile && m_background != ExplorerPreviewBackground::Borderless;
     if (card) {
         if (!selected) {
-            dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW), 1));
-            dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+            dc.SetPen(wxPen(m_colours.buttonShadow, 1));
+            dc.SetBrush(wxBrush(m_colours.buttonFace));
             dc.DrawRectangle(cell);
         } else {
             fillHighlight();
@@ -776,7 +806,7 @@ void IconExplorerThumbnailGrid::DrawCell(wxDC& dc, std::uint64_t position, const
         case ExplorerPreviewBackground::Borderless:
             break;
         }
-        dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW), 1));
+        dc.SetPen(wxPen(m_colours.buttonShadow, 1));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.DrawRectangle(wxRect(thumb).Inflate(1));
     } else if (selected) {
@@ -794,7 +824,7 @@ void IconExplorerThumbnailGrid::DrawCell(wxDC& dc, std::uint64_t position, const
             if (bitmap.IsOk())
                 dc.DrawBitmap(bitmap, thumb.GetTopLeft(), true);
         } else if (state == 2) {
-            dc.SetTextForeground(PlaceholderColour(m_background, mode, true));
+            dc.SetTextForeground(PlaceholderColour(m_background, mode, true, m_colours.window));
             const wxString first = _("Thumbnail");
             const wxString second = _("unavailable");
             const wxFont saved = dc.GetFont();
@@ -812,16 +842,15 @@ void IconExplorerThumbnailGrid::DrawCell(wxDC& dc, std::uint64_t position, const
             dc.DrawText(b, thumb.x + (t - dc.GetTextExtent(b).x) / 2, top + h);
             dc.SetFont(saved);
         } else {
-            dc.SetTextForeground(PlaceholderColour(m_background, mode, false));
+            dc.SetTextForeground(PlaceholderColour(m_background, mode, false, m_colours.window));
             const wxString text = EllipsizeText(dc, _("Loading thumbnail"), t - FromDIP(12));
             const wxSize extent = dc.GetTextExtent(text);
             dc.DrawText(text, thumb.x + (t - extent.x) / 2, thumb.y + (t - extent.y) / 2);
         }
-        dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+        dc.SetTextForeground(m_colours.text);
     } else {
         const int s = t > 0 ? 2 * std::max(24, t / 2) : 0;
-        const wxBitmap icon = IconAtSize(entry.kind == IconExplorerEntryKind::Folder ? m_folderIcon : m_parentIcon, s,
-                                         GetContentScaleFactor());
+        const wxBitmap& icon = Icon(entry.kind == IconExplorerEntryKind::Folder ? 0 : 1, s);
         if (icon.IsOk()) {
             const wxSize logical = icon.GetLogicalSize();
             dc.DrawBitmap(icon, thumb.x + (t - logical.x) / 2, thumb.y + (t - logical.y) / 2, true);
@@ -833,8 +862,7 @@ void IconExplorerThumbnailGrid::DrawCell(wxDC& dc, std::uint64_t position, const
         const int margin = std::max(FromDIP(2), 0);
         const int side = std::min(marker, t - 2 * margin);
         if (side > 0) {
-            const wxBitmap bitmap = IconAtSize(m_openDocumentModified ? m_markerModifiedIcon : m_markerIcon, side,
-                                               GetContentScaleFactor());
+            const wxBitmap& bitmap = Icon(m_openDocumentModified ? 3 : 2, side);
             if (bitmap.IsOk())
                 dc.DrawBitmap(bitmap, thumb.GetRight() + 1 - margin - side, thumb.y + margin, true);
         }
@@ -842,9 +870,11 @@ void IconExplorerThumbnailGrid::DrawCell(wxDC& dc, std::uint64_t position, const
 
     const int labelTop = thumb.GetBottom() + 1 + inset;
     const int width = std::max(cell.width - 2 * inset, 0);
-    const wxColour highlightText = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
+    // The light look's fill is pale: its labels stay in the text colour; the
+    // dark look fills with the desktop's highlight and takes its text colour.
+    const wxColour highlightText = m_dark ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT) : m_colours.text;
     const wxString name = EllipsizeText(dc, wxString::FromUTF8(entry.displayName), width);
-    dc.SetTextForeground(selected ? highlightText : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    dc.SetTextForeground(selected ? highlightText : m_colours.text);
     dc.DrawText(name, cell.x + (cell.width - dc.GetTextExtent(name).x) / 2, labelTop - 1);
     const wxString size = EntrySizeText(position);
     if (!size.empty()) {
@@ -855,7 +885,7 @@ void IconExplorerThumbnailGrid::DrawCell(wxDC& dc, std::uint64_t position, const
             small.SetPointSize(small.GetPointSize() - 1);
         dc.SetFont(small);
         const wxString line = EllipsizeText(dc, size, width);
-        dc.SetTextForeground(selected ? highlightText : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        dc.SetTextForeground(selected && m_dark ? highlightText : m_colours.greyText);
         dc.DrawText(line, cell.x + (cell.width - dc.GetTextExtent(line).x) / 2,
                     labelTop + std::max(nameHeight, 0) + std::max(FromDIP(1), 0));
         dc.SetFont(saved);
@@ -876,7 +906,7 @@ void IconExplorerThumbnailGrid::DrawCell(wxDC& dc, std::uint64_t position, const
         dc.SetPen(wxPen(ThumbnailFocusOutlineColour(), outline));
         dc.DrawRoundedRectangle(frame, radius);
     }
-    dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    dc.SetTextForeground(m_colours.text);
 }
 
 void IconExplorerThumbnailGrid::OnPaint(wxPaintEvent&)
@@ -886,23 +916,27 @@ void IconExplorerThumbnailGrid::OnPaint(wxPaintEvent&)
     RequestThumbnails(false);
     wxAutoBufferedPaintDC dc(this);
     const wxSize client = GetClientSize();
-    dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+    dc.SetBackground(wxBrush(m_colours.window));
     dc.Clear();
     dc.SetFont(GetFont());
     if (m_hasFocus && !CurrentEntry()) {
         const int deflate = std::max(FromDIP(2), 1);
         wxRendererNative::Get().DrawFocusRect(this, dc, wxRect(client).Deflate(deflate));
     }
-    dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
-    if (m_entries.empty()) {
-        if (!m_emptyText.empty()) {
-            const wxString text = EllipsizeText(dc, m_emptyText, std::max(client.x - FromDIP(48), 0));
-            const wxSize extent = dc.GetTextExtent(text);
-            dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-            dc.DrawText(text, std::max((client.x - extent.x) / 2, 0), std::max((client.y - extent.y) / 2, 0));
-        }
-        return;
+    dc.SetTextForeground(m_colours.text);
+    // With nothing but the way up listed, the text says why.
+    const bool onlyParent = std::all_of(m_entries.begin(), m_entries.end(), [](const IconExplorerEntry& entry) {
+        return entry.kind == IconExplorerEntryKind::ParentFolder;
+    });
+    if (onlyParent && !m_emptyText.empty()) {
+        const wxString text = EllipsizeText(dc, m_emptyText, std::max(client.x - FromDIP(48), 0));
+        const wxSize extent = dc.GetTextExtent(text);
+        dc.SetTextForeground(m_colours.greyText);
+        dc.DrawText(text, std::max((client.x - extent.x) / 2, 0), std::max((client.y - extent.y) / 2, 0));
+        dc.SetTextForeground(m_colours.text);
     }
+    if (m_entries.empty())
+        return;
     const wxRect update = GetUpdateRegion().GetBox();
     if (update.IsEmpty())
         return;

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include <wx/bitmap.h>
-#include <wx/bmpbndl.h>
 #include <wx/scrolwin.h>
 
 #include "explorer/model/IconExplorerController.h"
@@ -106,6 +105,15 @@ private:
         int offset = 0;
     };
 
+    struct Colours {
+        wxColour window;
+        wxColour text;
+        wxColour greyText;
+        wxColour buttonFace;
+        wxColour buttonShadow;
+    };
+
+    void ApplyThemeColours();
     IconExplorerThumbnailGridMetrics Metrics() const;
     void UpdateLayout();
     void Relayout(bool keepAnchor);
@@ -122,6 +130,8 @@ private:
     const wxBitmap& ScaledThumbnailBitmap(std::uint64_t position,
                                           const std::shared_ptr<const IconExplorerThumbnailPixels>& pixels);
     const wxBitmap& BackgroundTile();
+    // 0 folder, 1 parent folder, 2 open-document marker, 3 its modified look.
+    const wxBitmap& Icon(int which, int size);
     void DrawCell(wxDC& dc, std::uint64_t position, const wxRect& cell);
 
     void OnPaint(wxPaintEvent& event);
@@ -171,10 +181,9 @@ private:
     std::map<std::uint64_t, FolderCountRecord> m_folderCounts;
     std::map<std::uint64_t, ScaledThumbnail> m_scaled;
     std::map<std::pair<int, int>, wxBitmap> m_tiles;
-    wxBitmapBundle m_folderIcon;
-    wxBitmapBundle m_parentIcon;
-    wxBitmapBundle m_markerIcon;
-    wxBitmapBundle m_markerModifiedIcon;
+    Colours m_colours;
+    wxString m_iconTexts[4];
+    std::map<std::pair<int, int>, wxBitmap> m_icons;
     IconExplorerThumbnailGridLayout m_layout;
     IconExplorerThumbnailDemand m_lastDemand;
     bool m_demandSent = false;

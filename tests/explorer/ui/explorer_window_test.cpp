@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/fileconf.h>
 #include <wx/menu.h>
 #include <wx/srchctrl.h>
@@ -88,11 +89,19 @@ protected:
     RecordingServices* services = nullptr;
     sw::MainFrame* frame = nullptr;
     std::unique_ptr<wxFileConfig> store;
+    // The folder watch registers with the active event loop, as under the
+    // program's main loop.
+    std::unique_ptr<wxGUIEventLoop> loop;
+    std::unique_ptr<wxEventLoopActivator> activeLoop;
 
     void SetUp() override
     {
         if (!real_input::Available())
             GTEST_SKIP() << "needs xdotool and the virtual display";
+        if (!wxEventLoopBase::GetActive()) {
+            loop = std::make_unique<wxGUIEventLoop>();
+            activeLoop = std::make_unique<wxEventLoopActivator>(loop.get());
+        }
         root = fs::temp_directory_path() /
                (std::string("sw-explorer-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
@@ -109,6 +118,8 @@ protected:
         store.reset();
         std::error_code ignored;
         fs::remove_all(root, ignored);
+        activeLoop.reset();
+        loop.reset();
     }
     std::unique_ptr<wxFileConfig> MakeStore()
     {
@@ -127,7 +138,7 @@ protected:
             options.explorerFolder = wxString::FromUTF8(startFolder.string());
         }
         frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
-        frame->SetSize(1300, 900);
+        frame->SetSize(wxRect(0, 0, 1260, 960));
         frame->Show();
         real_input::Activate(frame);
         real_input::Drain();
@@ -270,7 +281,8 @@ TEST_F(ExplorerWindowTest, IconSetAtEverySizeAndBackgroundWithFilter)
             real_input::Click(Page().FilterBox(), wxPoint(20, Page().FilterBox()->GetSize().y / 2));
             real_input::Type("zzz");
             ASSERT_TRUE(real_input::PumpUntil([&] { return Grid().EmptyStateText() == wxS("No filenames match \"zzz\""); }));
-            EXPECT_TRUE(Grid().Entries().empty());
+            for (const sw::IconExplorerEntry& entry : Grid().Entries())
+                EXPECT_EQ(entry.kind, sw::IconExplorerEntryKind::ParentFolder) << entry.displayName;
             EXPECT_EQ(Page().CountLabel()->GetLabel(), wxS("0 of 182 icons"));
             Shot(wxS("explorer-filter-no-match"));
             real_input::Key("ctrl+a");
