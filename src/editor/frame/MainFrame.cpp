@@ -2,6 +2,9 @@
 #include "editor/controllers/TopLevelWindows.h"
 #include "editor/frame/StylesPanelInterface.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/dockart.h>
@@ -438,8 +441,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
             GetEventHandler()->ProcessEvent(command);
         };
         host.showFolderInExplorer = [this](const wxString& folder) {
-            m_workspaces->SetFolder(folder);
-            m_workspaces->SwitchToExplorer();
+            ShowFolderInExplorer(folder);
         };
         host.setStatusMessage = [this](const wxString& text) {
             if (GetStatusBar())
@@ -575,8 +577,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
             }
         };
         host.showFolderInExplorer = [this](const wxString& folder) {
-            m_workspaces->SetFolder(folder);
-            m_workspaces->SwitchToExplorer();
+            ShowFolderInExplorer(folder);
         };
         host.ideCommandsBlocked = [this] {
             return m_workspaces->State()->closed || m_documents->IsDocumentOperationRunning() || IsModalDialogShown();
@@ -684,6 +685,17 @@ MainFrame::~MainFrame()
     if (InterfaceMainWindow() == this)
         SetInterfaceMainWindow(nullptr);
     m_aui.UnInit();
+}
+
+void MainFrame::ShowFolderInExplorer(const wxString& folder)
+{
+    // The program's own folders are made on first use, as before.
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(folder.utf8_string()), ignored);
+    m_workspaces->SetFolder(folder);
+    if (m_explorer)
+        m_explorer->OpenFolder(folder.utf8_string(), ExplorerNavigationReason::Explicit, true);
+    m_workspaces->SwitchToExplorer();
 }
 
 void MainFrame::ApplyInterfaceTheme()

@@ -198,6 +198,9 @@ private:
     // The interface palette for the appearance, pushed into the docking
     // art, the status bar, the zoom box and the Explorer page.
     void ApplyInterfaceTheme();
+    // A folder another command names (the Element Library's): opened in
+    // the Explorer, which comes to the front.
+    void ShowFolderInExplorer(const wxString& folder);
     // What waits for the first frame: its first paint, then the first idle
     // time after it.
     void OnCanvasFirstPaint(wxPaintEvent& event);
