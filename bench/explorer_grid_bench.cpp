@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/sizer.h>
@@ -114,6 +115,10 @@ int main(int argc, char** argv)
     }
     int status = 0;
     {
+        // The folder watch and the delivery gates register with the active
+        // loop, as under the program's main loop.
+        wxGUIEventLoop loop;
+        wxEventLoopActivator active(&loop);
         auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("explorer_grid_bench"), wxDefaultPosition, wxSize(1300, 900));
         auto* page = new sw::IconExplorerPage(frame, wxFont(), 22);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -139,6 +144,10 @@ int main(int argc, char** argv)
             if (layout.endVisible <= layout.firstVisible)
                 return false;
             std::vector<bool> done(layout.endVisible - layout.firstVisible, false);
+            // Folders and the way up have no thumbnail.
+            for (std::uint64_t i = layout.firstVisible; i < layout.endVisible; ++i)
+                if (shown.entries[i].kind != sw::IconExplorerEntryKind::SvgFile)
+                    done[i - layout.firstVisible] = true;
             for (const sw::IconExplorerThumbnailSlot& slot : shown.thumbnails)
                 if (slot.index >= layout.firstVisible && slot.index < layout.endVisible && slot.state != 0)
                     done[slot.index - layout.firstVisible] = true;

@@ -336,21 +336,30 @@ void IconExplorerPage::ApplyPresentation(const IconExplorerPresentation& present
         SetFolderPathText(folder);
         folderChanged = true;
     }
+    // Thumbnails arrive in many presentations that change no text: labels
+    // are written, and the page laid out, only when a text changed.
+    bool relayout = folderChanged;
+    const auto setText = [&relayout](wxStaticText* label, const wxString& text, const wxString& name) {
+        if (label->GetLabel() != text) {
+            label->SetLabel(text);
+            relayout = true;
+        }
+        if (label->GetName() != name)
+            label->SetName(name);
+        if (text.empty())
+            label->UnsetToolTip();
+        else if (!label->GetToolTip() || label->GetToolTipText() != text)
+            label->SetToolTip(text);
+    };
     if (!folder.empty()) {
         const wxString count = FormatExplorerCountText(presentation);
-        m_countLabel->SetLabel(count);
-        m_countLabel->SetName(count);
-        m_countLabel->SetToolTip(count);
+        setText(m_countLabel, count, count);
     } else {
-        m_countLabel->SetLabel(wxString());
-        m_countLabel->SetName(wxS("Icon count"));
-        m_countLabel->UnsetToolTip();
+        setText(m_countLabel, wxString(), wxS("Icon count"));
     }
     if (!presentation.scanIsRefresh) {
         const wxString status = FormatExplorerStatusText(presentation);
-        m_statusText->SetLabel(status);
-        m_statusText->SetToolTip(status);
-        m_statusText->SetName(status.empty() ? wxString(wxS("Explorer status")) : status);
+        setText(m_statusText, status, status.empty() ? wxString(wxS("Explorer status")) : status);
     }
     if (const std::optional<wxString> empty = ExplorerEmptyStateText(presentation))
         m_grid->SetEmptyStateText(*empty);
@@ -381,10 +390,12 @@ void IconExplorerPage::ApplyPresentation(const IconExplorerPresentation& present
                 m_grid->RefreshEntry(*at);
             }
     }
-    m_statusRow->ShowItems(false);
+    if (m_statusText->IsShown())
+        m_statusRow->ShowItems(false);
     m_cancelButton->Disable();
     UpdateCompactLayout();
-    Layout();
+    if (relayout)
+        Layout();
 }
 
 void IconExplorerPage::SetFolderPathText(const wxString& path)

@@ -423,6 +423,8 @@ void IconExplorerThumbnailGrid::SetPresentation(
 
     m_thumbnails.clear();
     m_scaled.clear();
+    m_nameLabels.clear();
+    m_sizeLabels.clear();
     m_wheelRemainder = 0;
     m_scrollAnchor.reset();
     Relayout(false);
@@ -523,6 +525,8 @@ void IconExplorerThumbnailGrid::SetThumbnailSize(int dip)
     m_thumbnailSize = dip;
     m_scaled.clear();
     m_tiles.clear();
+    m_nameLabels.clear();
+    m_sizeLabels.clear();
     Relayout(true);
     RequestThumbnails(true);
     Refresh(false);
@@ -759,6 +763,19 @@ const wxBitmap& IconExplorerThumbnailGrid::BackgroundTile()
     return tile;
 }
 
+const IconExplorerThumbnailGrid::FittedLabel& IconExplorerThumbnailGrid::FitLabel(
+    std::map<std::uint64_t, FittedLabel>& cache, wxDC& dc, std::uint64_t position, const wxString& text, int width)
+{
+    FittedLabel& label = cache[position];
+    if (label.width != width || label.text != text || label.shown.empty() != text.empty()) {
+        label.text = text;
+        label.width = width;
+        label.shown = EllipsizeText(dc, text, width);
+        label.extent = dc.GetTextExtent(label.shown).x;
+    }
+    return label;
+}
+
 void IconExplorerThumbnailGrid::DrawCell(wxDC& dc, std::uint64_t position, const wxRect& cell)
 {
     const IconExplorerEntry& entry = m_entries[position];
@@ -873,9 +890,9 @@ void IconExplorerThumbnailGrid::DrawCell(wxDC& dc, std::uint64_t position, const
     // The light look's fill is pale: its labels stay in the text colour; the
     // dark look fills with the desktop's highlight and takes its text colour.
     const wxColour highlightText = m_dark ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT) : m_colours.text;
-    const wxString name = EllipsizeText(dc, wxString::FromUTF8(entry.displayName), width);
+    const FittedLabel& name = FitLabel(m_nameLabels, dc, position, wxString::FromUTF8(entry.displayName), width);
     dc.SetTextForeground(selected ? highlightText : m_colours.text);
-    dc.DrawText(name, cell.x + (cell.width - dc.GetTextExtent(name).x) / 2, labelTop - 1);
+    dc.DrawText(name.shown, cell.x + (cell.width - name.extent) / 2, labelTop - 1);
     const wxString size = EntrySizeText(position);
     if (!size.empty()) {
         const int nameHeight = dc.GetCharHeight();
@@ -884,9 +901,9 @@ void IconExplorerThumbnailGrid::DrawCell(wxDC& dc, std::uint64_t position, const
         if (small.GetPointSize() > 7)
             small.SetPointSize(small.GetPointSize() - 1);
         dc.SetFont(small);
-        const wxString line = EllipsizeText(dc, size, width);
+        const FittedLabel& line = FitLabel(m_sizeLabels, dc, position, size, width);
         dc.SetTextForeground(selected && m_dark ? highlightText : m_colours.greyText);
-        dc.DrawText(line, cell.x + (cell.width - dc.GetTextExtent(line).x) / 2,
+        dc.DrawText(line.shown, cell.x + (cell.width - line.extent) / 2,
                     labelTop + std::max(nameHeight, 0) + std::max(FromDIP(1), 0));
         dc.SetFont(saved);
     }
@@ -960,6 +977,8 @@ void IconExplorerThumbnailGrid::OnDpiChanged(wxDPIChangedEvent& event)
 {
     m_scaled.clear();
     m_tiles.clear();
+    m_nameLabels.clear();
+    m_sizeLabels.clear();
     ClearTooltip();
     Relayout(true);
     RequestThumbnails(true);

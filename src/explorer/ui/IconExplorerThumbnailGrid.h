@@ -99,6 +99,13 @@ private:
         int pixelSize = 0;
         wxBitmap bitmap;
     };
+    // A label as last fitted: laying text out is most of a frame's work.
+    struct FittedLabel {
+        wxString text;
+        int width = 0;
+        wxString shown;
+        int extent = 0;
+    };
     struct ScrollAnchor {
         IconExplorerEntryId id;
         std::uint64_t position = 0;
@@ -133,6 +140,8 @@ private:
     // 0 folder, 1 parent folder, 2 open-document marker, 3 its modified look.
     const wxBitmap& Icon(int which, int size);
     void DrawCell(wxDC& dc, std::uint64_t position, const wxRect& cell);
+    const FittedLabel& FitLabel(std::map<std::uint64_t, FittedLabel>& cache, wxDC& dc, std::uint64_t position,
+                                const wxString& text, int width);
 
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
@@ -182,6 +191,8 @@ private:
     std::map<std::uint64_t, ScaledThumbnail> m_scaled;
     std::map<std::pair<int, int>, wxBitmap> m_tiles;
     Colours m_colours;
+    std::map<std::uint64_t, FittedLabel> m_nameLabels;
+    std::map<std::uint64_t, FittedLabel> m_sizeLabels;
     wxString m_iconTexts[4];
     std::map<std::pair<int, int>, wxBitmap> m_icons;
     IconExplorerThumbnailGridLayout m_layout;
