@@ -10,6 +10,7 @@
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
+#include <wx/translation.h>
 
 #include "common/runtime/EditorMessages.h"
 #include "editor/actions/ActionIds.h"

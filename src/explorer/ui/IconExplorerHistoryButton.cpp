@@ -6,6 +6,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/graphics.h>
 #include <wx/settings.h>
+#include <wx/translation.h>
 
 namespace sw {
 

@@ -13,6 +13,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/ui/IconExplorerHistoryButton.h"

@@ -14,6 +14,7 @@
 #include <wx/image.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
+#include <wx/translation.h>
 
 #include "ui/InterfacePalette.h"
 #include "ui/SvgBitmaps.h"

@@ -26,6 +26,7 @@
 
 #include "explorer/model/IconExplorerController.h"
 #include "explorer/ui/ExplorerGridRules.h"
+#include "explorer/ui/IconExplorerGridAccessible.h"
 
 namespace sw {
 
@@ -82,8 +83,12 @@ public:
     wxString BuildTooltipText(std::uint64_t position) const;
     const IconExplorerThumbnailDemand& LastDemand() const { return m_lastDemand; }
     std::uint64_t PaintCount() const { return m_paintCount; }
+    IconExplorerGridAccessible& Accessible() { return m_accessible; }
 
 private:
+    // The accessibility answers read the grid's state and send its requests.
+    friend class IconExplorerGridAccessible;
+
     struct ThumbnailRecord {
         std::uint8_t state = 0;
         std::weak_ptr<const IconExplorerThumbnailPixels> pixels;
@@ -200,6 +205,7 @@ private:
     bool m_demandSent = false;
     wxString m_emptyText;
     std::uint64_t m_paintCount = 0;
+    IconExplorerGridAccessible m_accessible{*this};
 };
 
 }  // namespace sw

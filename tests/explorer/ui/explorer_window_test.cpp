@@ -666,3 +666,114 @@ TEST_F(ExplorerWindowTest, PageLayoutAndChoicesAsStored)
 }
 
 }  // namespace explorer_window_test
+
+namespace explorer_accessible_test {
+
+namespace fs = std::filesystem;
+
+sw::IconExplorerEntry MakeEntry(sw::IconExplorerEntryKind kind, const std::string& name)
+{
+    sw::IconExplorerEntry entry;
+    entry.kind = kind;
+    entry.id.token.number = 1;
+    entry.id.path = "/icons/" + name;
+    entry.id.key = sw::MakeExplorerPathKey(entry.id.path);
+    entry.displayName = name;
+    return entry;
+}
+
+// The grid's answers to accessibility clients, on a grid of its own.
+TEST(ExplorerGridAccessible, ChildrenRolesActionsSelectionAndNavigation)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("grid"), wxPoint(0, 0), wxSize(700, 500));
+    auto* grid = new sw::IconExplorerThumbnailGrid(frame);
+    frame->Show();
+    real_input::Drain();
+    std::vector<sw::IconExplorerActivationSource> activations;
+    std::vector<std::string> activated;
+    grid->SetActivationAction([&](sw::IconExplorerActivationSource source, const sw::IconExplorerEntryId& id, bool) {
+        activations.push_back(source);
+        activated.push_back(id.path);
+    });
+    std::vector<sw::IconExplorerInteractionRequest> requests;
+    grid->SetInteractionAction([&](const sw::IconExplorerInteractionRequest& request) { requests.push_back(request); });
+    sw::IconExplorerGridAccessible& access = grid->Accessible();
+
+    // Empty: no children, nothing to navigate to.
+    EXPECT_EQ(access.GetChildCount(), 0);
+    int to = -1;
+    EXPECT_EQ(access.Navigate(sw::ExplorerAccessDirection::FirstChild, 0, to), sw::ExplorerAccessResult::False);
+
+    std::vector<sw::IconExplorerEntry> entries{MakeEntry(sw::IconExplorerEntryKind::Folder, "sub")};
+    for (int i = 0; i < 9; ++i)
+        entries.push_back(MakeEntry(sw::IconExplorerEntryKind::SvgFile, "icon" + std::to_string(i) + ".svg"));
+    grid->SetPresentation(entries, {entries[2].id}, entries[2].id, 1, true, {});
+    ASSERT_EQ(access.GetChildCount(), 10);
+    wxString text;
+    sw::ExplorerAccessRole role{};
+    EXPECT_EQ(access.GetName(0, text), sw::ExplorerAccessResult::Ok);
+    EXPECT_EQ(text, wxS("Icon thumbnails"));
+    ASSERT_EQ(access.GetRole(1, role), sw::ExplorerAccessResult::Ok);
+    EXPECT_EQ(role, sw::ExplorerAccessRole::OutlineItem);
+    access.GetDefaultAction(1, text);
+    EXPECT_EQ(text, wxS("Open Folder"));
+    ASSERT_EQ(access.GetRole(2, role), sw::ExplorerAccessResult::Ok);
+    EXPECT_EQ(role, sw::ExplorerAccessRole::ListItem);
+    access.GetDefaultAction(2, text);
+    EXPECT_EQ(text, wxS("Open File"));
+    EXPECT_EQ(access.GetDescription(2, text), sw::ExplorerAccessResult::NotImplemented) << "a plain file, not open";
+    sw::ExplorerAccessState state;
+    access.GetState(3, state);
+    EXPECT_TRUE(state.selected);
+    access.GetState(4, state);
+    EXPECT_FALSE(state.selected);
+    std::vector<int> selections;
+    access.GetSelections(selections);
+    EXPECT_EQ(selections, std::vector<int>{3});
+    EXPECT_EQ(access.GetName(11, text), sw::ExplorerAccessResult::InvalidArgument);
+
+    // Selection flags that contradict each other change nothing.
+    EXPECT_EQ(access.Select(4, sw::kExplorerAccTakeSelection | sw::kExplorerAccAddSelection),
+              sw::ExplorerAccessResult::InvalidArgument);
+    EXPECT_EQ(access.Select(4, 32), sw::ExplorerAccessResult::InvalidArgument);
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(access.Select(4, sw::kExplorerAccTakeSelection), sw::ExplorerAccessResult::Ok);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, static_cast<std::uint8_t>(sw::IconExplorerInteractionKind::AccessibleSelect));
+    EXPECT_EQ(requests[0].entry->path, "/icons/icon2.svg");
+    EXPECT_EQ(requests[0].selectionFlags, sw::kExplorerAccTakeSelection);
+
+    // Navigation: by one, and by rows with the grid's columns.
+    EXPECT_EQ(access.Navigate(sw::ExplorerAccessDirection::Previous, 1, to), sw::ExplorerAccessResult::False);
+    EXPECT_EQ(access.Navigate(sw::ExplorerAccessDirection::Next, 10, to), sw::ExplorerAccessResult::False);
+    EXPECT_EQ(access.Navigate(sw::ExplorerAccessDirection::LastChild, 0, to), sw::ExplorerAccessResult::Ok);
+    EXPECT_EQ(to, 10);
+    const std::uint64_t columns = grid->Layout().columns;
+    ASSERT_GT(columns, 1u);
+    EXPECT_EQ(access.Navigate(sw::ExplorerAccessDirection::Down, 1, to), sw::ExplorerAccessResult::Ok);
+    EXPECT_EQ(to, static_cast<int>(std::min<std::uint64_t>(1 + columns, 10)));
+
+    // After the list moved, a child the client has not looked at again
+    // answers false instead of opening another file; naming it first works.
+    access.DoDefaultAction(5);
+    ASSERT_EQ(activated, std::vector<std::string>{"/icons/icon3.svg"});
+    EXPECT_EQ(activations.front(), sw::IconExplorerActivationSource::Accessibility);
+    std::vector<sw::IconExplorerEntry> moved = entries;
+    std::rotate(moved.begin() + 1, moved.begin() + 2, moved.end());
+    grid->SetPresentation(moved, {}, std::nullopt, 2, false, {});
+    EXPECT_EQ(access.DoDefaultAction(5), sw::ExplorerAccessResult::False);
+    EXPECT_EQ(activated.size(), 1u);
+    access.GetName(5, text);
+    EXPECT_EQ(text, wxS("icon4.svg"));
+    EXPECT_EQ(access.DoDefaultAction(5), sw::ExplorerAccessResult::Ok);
+    EXPECT_EQ(activated.back(), "/icons/icon4.svg");
+
+    // The open document's description says so.
+    grid->SetOpenDocumentEntry(moved[4].id, false);
+    EXPECT_EQ(access.GetDescription(5, text), sw::ExplorerAccessResult::Ok);
+    EXPECT_EQ(text, wxS("Open in Editor"));
+    frame->Destroy();
+    real_input::Drain();
+}
+
+}  // namespace explorer_accessible_test
