@@ -14,6 +14,7 @@
 
 #include "common/runtime/EditorMessages.h"
 #include "editor/actions/ActionIds.h"
+#include "editor/controllers/FileManagerFolder.h"
 #include "editor/controllers/TopLevelWindows.h"
 #include "editor/documents/DocumentRoad.h"
 #include "explorer/model/ExplorerPaths.h"
@@ -210,6 +211,21 @@ void ExplorerController::Bind()
     bindMenu(kCommandOpenFolder, [this] { Browse(); });
     bindMenu(kCommandPreviousExplorerIcon, [this] { OpenAdjacentIcon(false); });
     bindMenu(kCommandNextExplorerIcon, [this] { OpenAdjacentIcon(true); });
+    bindMenu(kCommandExplorerOpenInNewWindow, [this] {
+        if (const std::optional<IconExplorerResolvedActivation> folder = ResolveSelectedFolder())
+            OpenFolderInNewWindow(folder->path);
+    });
+    bindMenu(kCommandExplorerShowInFileManager, [this] {
+        const std::optional<IconExplorerResolvedActivation> folder = ResolveSelectedFolder();
+        if (!folder)
+            return;
+        const auto open = m_host.openInFileManager ? m_host.openInFileManager
+                                                   : std::function<bool(const wxString&)>([](const wxString& path) {
+                                                         return OpenFolderInExplorer(path, false);
+                                                     });
+        if (!open(Utf8(folder->path)) && m_host.showError)
+            m_host.showError(_("The folder could not be opened in the file manager."), _("Open in File Manager"));
+    });
     bindMenu(kCommandExplorerOpen, [this] {
         if (!m_model || !m_host.explorerShown())
             return;
@@ -268,6 +284,10 @@ void ExplorerController::OnUpdateCommand(wxUpdateUIEvent& event)
         break;
     case kCommandNextExplorerIcon:
         enable = FindAdjacentIcon(true).has_value();
+        break;
+    case kCommandExplorerOpenInNewWindow:
+    case kCommandExplorerShowInFileManager:
+        enable = ResolveSelectedFolder().has_value();
         break;
     case kCommandExplorerOpen:
         enable = m_host.explorerShown() && presentation.activeEntry &&
@@ -864,6 +884,28 @@ void ExplorerController::OpenFolderInNewWindow(const std::string& path)
     }
     if (!started && m_host.showError)
         m_host.showError(_("The folder could not be opened in a new window."), _("Open in a New Window"));
+}
+
+std::optional<IconExplorerResolvedActivation> ExplorerController::ResolveSelectedFolder() const
+{
+    if (!m_model || m_closed || !m_host.explorerShown() || (m_host.closing && m_host.closing()))
+        return std::nullopt;
+    const IconExplorerPresentation& presentation = Presentation();
+    if (presentation.selectedIds.size() != 1)
+        return std::nullopt;
+    const IconExplorerEntry* listed = FindListedEntry(presentation, presentation.selectedIds.front().key);
+    if (!listed || listed->kind != IconExplorerEntryKind::Folder)
+        return std::nullopt;
+    IconExplorerResolvedActivation folder;
+    folder.source = IconExplorerActivationSource::Command;
+    folder.generation = presentation.generation;
+    folder.id = listed->id;
+    folder.kind = listed->kind;
+    folder.path = listed->id.path;
+    folder.key = listed->id.key;
+    if (!m_model->IsActivationCurrent(folder))
+        return std::nullopt;
+    return folder;
 }
 
 std::optional<IconExplorerResolvedActivation> ExplorerController::FindAdjacentIcon(bool next)

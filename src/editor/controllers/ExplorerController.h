@@ -78,6 +78,8 @@ public:
         std::function<std::string()> programPath;
         std::function<bool(const std::string& normalizedPath)> activateInstanceWithDocument;
         std::function<std::string()> documentsFolder;
+        // The file manager on a folder; empty: xdg-open.
+        std::function<bool(const wxString&)> openInFileManager;
         // The folder given by --explorer-startup-folder; used once.
         wxString startupFolder;
     };
@@ -102,6 +104,8 @@ public:
     void OnActivation(const IconExplorerActivationRequest& request);
     std::optional<IconExplorerResolvedActivation> FindAdjacentIcon(bool next);
     void OpenAdjacentIcon(bool next);
+    // The one selected entry when it is a listed folder.
+    std::optional<IconExplorerResolvedActivation> ResolveSelectedFolder() const;
     // The open document, when it is listed, carries the marker.
     void SyncOpenDocument();
 

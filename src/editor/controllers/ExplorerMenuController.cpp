@@ -95,7 +95,7 @@ int BuildExplorerContextMenu(wxMenu& menu, const ExplorerContextMenuContent& con
                         ExplorerMenuText("Open Icon in a New Window\u2026") + "\tShift+Enter");
         } else if (isFolder) {
             menu.Append(kCommandExplorerOpenInNewWindow, ExplorerMenuText("Open in a New Window"));
-            menu.Append(kCommandExplorerShowInFileManager, ExplorerMenuText("Open in Windows Explorer"));
+            menu.Append(kCommandExplorerShowInFileManager, ExplorerMenuText("Open in File Manager"));
         }
         menu.AppendSeparator();
     }

@@ -111,7 +111,7 @@ TEST(ExplorerContextMenu, EntriesFollowWhatWasRightClicked)
                        selectAll});
     };
     const auto folderEntries = [&](std::string deleteFolder) {
-        return concat({{"6016 Open Folder\tEnter", "13005 Open in a New Window", "13006 Open in Windows Explorer", "-"},
+        return concat({{"6016 Open Folder\tEnter", "13005 Open in a New Window", "13006 Open in File Manager", "-"},
                        navigation,
                        clipboard,
                        sprite,

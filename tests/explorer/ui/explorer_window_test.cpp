@@ -595,6 +595,13 @@ TEST_F(ExplorerWindowTest, NewWindowsStartFromAnArgumentVectorAndStaleRequestsDo
     EXPECT_EQ(ReadFile(record), "3\n--new-explorer-window\n--explorer-startup-folder\n" + (folder / "sub").string() + "\n");
     EXPECT_EQ(Explorer().CurrentFolder(), folder.string()) << "a new window, not this one, opens the folder";
     fs::remove(record);
+    // The same from the command, for the one selected folder.
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Explorer().ResolveSelectedFolder().has_value(); }));
+    wxCommandEvent command(wxEVT_MENU, sw::kCommandExplorerOpenInNewWindow);
+    frame->GetEventHandler()->ProcessEvent(command);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return fs::exists(record); }, 10000));
+    EXPECT_EQ(ReadFile(record), "3\n--new-explorer-window\n--explorer-startup-folder\n" + (folder / "sub").string() + "\n");
+    fs::remove(record);
 
     // A request from an older listing does nothing.
     sw::IconExplorerActivationRequest stale;
