@@ -35,6 +35,7 @@
 #include "editor/controllers/ExplorerMenuController.h"
 #include "editor/controllers/ExplorerController.h"
 #include "explorer/ui/IconExplorerPage.h"
+#include "explorer/ui/IconExplorerThumbnailGrid.h"
 #include "editor/controllers/TraceBitmapController.h"
 #include "editor/controllers/IconMenuController.h"
 #include "editor/controllers/InteractionGuard.h"
@@ -496,6 +497,8 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         m_explorer->Bind();
         m_explorer->LoadFolderHistory();
         m_explorerMenus->SetResolver(m_explorer->MakeEntryResolver());
+        if (IconExplorerPage* page = m_workspaces->ExplorerPage())
+            page->SetCurrentEntryChangedAction([this] { ShowExplorerPreview(); });
     }
 
     // Position, size and maximised state come back from the last run;
@@ -685,6 +688,23 @@ MainFrame::~MainFrame()
     if (InterfaceMainWindow() == this)
         SetInterfaceMainWindow(nullptr);
     m_aui.UnInit();
+}
+
+void MainFrame::ShowExplorerPreview()
+{
+    IconExplorerPage* page = m_workspaces->ExplorerPage();
+    if (!page || !m_explorer || m_workspaces->State()->closed)
+        return;
+    const std::optional<IconExplorerEntryId> active = page->GetActiveEntry();
+    std::optional<ExplorerPreviewEntry> wanted;
+    if (active)
+        if (const std::optional<std::uint64_t> at = page->Grid()->PositionOf(*active))
+            wanted = ExplorerPreviewEntry{active->key, active->path, page->Grid()->Entries()[*at].displayName};
+    if (wanted)
+        m_explorerPreview->Load(m_explorer->PreviewModel(), *wanted);
+    else
+        m_explorerPreview->Clear();
+    m_layers->RefreshPreview();
 }
 
 void MainFrame::ShowFolderInExplorer(const wxString& folder)

@@ -201,6 +201,8 @@ private:
     // A folder another command names (the Element Library's): opened in
     // the Explorer, which comes to the front.
     void ShowFolderInExplorer(const wxString& folder);
+    // The preview pane follows the Explorer's active file.
+    void ShowExplorerPreview();
     // What waits for the first frame: its first paint, then the first idle
     // time after it.
     void OnCanvasFirstPaint(wxPaintEvent& event);

@@ -27,6 +27,7 @@
 
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/ExplorerController.h"
+#include "editor/controllers/ExplorerPreviewController.h"
 #include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "explorer/model/ExplorerPaths.h"
@@ -555,6 +556,9 @@ TEST_F(ExplorerWindowTest, KeysSelectFilesOnlyAndAPressOnTheSelectionActsOnRelea
     real_input::Drain();
     ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().selectedIds.size() == 1; }));
     EXPECT_EQ(Shown().selectedIds.front().key, Key(folder / "b.svg"));
+    // The preview pane shows the one selected file.
+    EXPECT_EQ(frame->ExplorerPreview().State(), sw::ExplorerPreviewState::Shown);
+    EXPECT_EQ(frame->ExplorerPreview().Size(), wxSize(24, 24));
     // Arrow keys move the focus and the selection; Escape clears it.
     real_input::Key("Right");
     ASSERT_TRUE(real_input::PumpUntil([&] {
@@ -562,6 +566,7 @@ TEST_F(ExplorerWindowTest, KeysSelectFilesOnlyAndAPressOnTheSelectionActsOnRelea
     }));
     real_input::Key("Escape");
     ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().selectedIds.empty(); }));
+    EXPECT_EQ(frame->ExplorerPreview().State(), sw::ExplorerPreviewState::None);
 }
 
 TEST_F(ExplorerWindowTest, NewWindowsStartFromAnArgumentVectorAndStaleRequestsDoNothing)
