@@ -274,14 +274,11 @@ function(sw_add_test_programs)
         endif()
       endforeach()
       set(variants "plain")
-      if(folder MATCHES "^editor/(frame|canvas|tools|controlbar|panels)$" OR folder MATCHES "^(styles/ui|mcp/tools)$")
+      if(folder MATCHES "^editor/(frame|canvas|tools|controlbar|panels)$" OR folder MATCHES "^(styles/ui|explorer/ui|mcp/tools)$")
         # Once more under a window manager, which decides focus and
-        # activation as a desktop does.
-        list(APPEND variants "openbox")
-      endif()
-      if(folder STREQUAL "explorer/ui")
-        # The batch dialogs too: the progress window hands the activation
-        # back, and the close boxes are the window manager's.
+        # activation as a desktop does (the Explorer's batch dialogs too: the
+        # progress window hands the activation back, and the close boxes are
+        # the window manager's).
         list(APPEND variants "openbox")
       endif()
       foreach(variant IN LISTS variants)

@@ -219,6 +219,7 @@ bool MyApp::OnInit()
     options.darkAppearance = CurrentSettings().effectiveAppearance == 2;
     options.settingsStore = state.settingsStore.get();
     options.startInExplorer = state.request.openExplorerWindow == 1;
+    options.explorerFolder = state.request.explorerStartupFolder;
     auto* frame = new MainFrame(GetAppDisplayName(), options);
     SetTopWindow(frame);
     static std::unique_ptr<MainFrameDocumentReceiver> receiver;

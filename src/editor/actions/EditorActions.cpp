@@ -340,7 +340,7 @@ std::vector<EditorAction> MakeActions()
         {.id = kCommandExplorerOpenInNewWindow, .name = "explorer.open_in_new_window",
          .label = "Open in a New Window"},
         {.id = kCommandExplorerShowInFileManager, .name = "explorer.show_in_file_manager",
-         .label = "Open in Windows Explorer"},
+         .label = "Open in File Manager"},
         {.id = kCommandExplorerNewIcon, .name = "explorer.new_icon", .label = "New Icon"},
         {.id = kCommandExplorerAutoSave, .name = "explorer.auto_save_icons", .label = "Auto Save Icons",
          .kind = kCheck},

@@ -8,7 +8,7 @@
 #include "common/runtime/EditorMessages.h"
 #include "common/text/XmlText.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/IconExplorerPage.h"
+#include "explorer/ui/IconExplorerPage.h"
 #include "editor/controllers/WorkspaceMenus.h"
 #include "editor/panels/ExplorerBar.h"
 #include "svg/document/qvSvgDocument.h"
@@ -59,9 +59,13 @@ public:
     MainWindowExplorerBarServices(wxWindow& frame, ExplorerMenuController& menus) : m_frame(&frame), m_menus(menus) {}
     bool HasMainWindow() const override { return m_frame.get() != nullptr; }
     void FillBatchMenu(wxMenu& menu) override { BuildBatchMenu(&menu); }
-    // The thumbnail grid comes with the Explorer's browser; the placeholder
-    // page has none, so the bar checks its defaults.
-    std::optional<ExplorerPreviewOptions> PreviewOptions() const override { return std::nullopt; }
+    std::optional<ExplorerPreviewOptions> PreviewOptions() const override
+    {
+        const IconExplorerPage* page = m_frame.get() ? m_menus.Page() : nullptr;
+        if (!page)
+            return std::nullopt;
+        return ExplorerPreviewOptions{static_cast<int>(page->GetPreviewBackground()), page->GetThumbnailSize()};
+    }
     void ApplyPreviewOption(int id) override
     {
         if (wxWindow* frame = m_frame.get(); frame && !frame->IsBeingDeleted())
@@ -91,7 +95,7 @@ int BuildExplorerContextMenu(wxMenu& menu, const ExplorerContextMenuContent& con
                         ExplorerMenuText("Open Icon in a New Window\u2026") + "\tShift+Enter");
         } else if (isFolder) {
             menu.Append(kCommandExplorerOpenInNewWindow, ExplorerMenuText("Open in a New Window"));
-            menu.Append(kCommandExplorerShowInFileManager, ExplorerMenuText("Open in Windows Explorer"));
+            menu.Append(kCommandExplorerShowInFileManager, ExplorerMenuText("Open in File Manager"));
         }
         menu.AppendSeparator();
     }
@@ -240,9 +244,28 @@ bool ExplorerMenuController::IsContextTargetTheOpenDocument() const
 
 void ExplorerMenuController::ApplyPreviewOption(int id)
 {
-    // The thumbnail grid's background and size choices come with the
-    // Explorer's browser; without them an option changes nothing.
-    (void)id;
+    IconExplorerPage* page = m_page.get();
+    if (!page)
+        return;
+    // The ids run in the Background choice's order, then the sizes.
+    switch (id) {
+    case kCommandPreviewLight:
+        page->SelectPreviewBackground(ExplorerPreviewBackground::Light);
+        break;
+    case kCommandPreviewDark:
+        page->SelectPreviewBackground(ExplorerPreviewBackground::Dark);
+        break;
+    case kCommandPreviewCheckerboard:
+        page->SelectPreviewBackground(ExplorerPreviewBackground::Checkerboard);
+        break;
+    case kCommandPreviewBorderless:
+        page->SelectPreviewBackground(ExplorerPreviewBackground::Borderless);
+        break;
+    default:
+        if (id >= kCommandPreviewSize64 && id <= kCommandPreviewSize256)
+            page->SelectThumbnailSize(kExplorerThumbnailSizes[id - kCommandPreviewSize64]);
+        break;
+    }
 }
 
 }  // namespace sw

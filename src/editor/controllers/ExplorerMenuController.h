@@ -13,7 +13,7 @@
 #include <wx/weakref.h>
 
 #include "editor/controllers/ExplorerContextMenu.h"
-#include "editor/controllers/IconExplorerPage.h"
+#include "explorer/ui/IconExplorerPage.h"
 
 class qvSvgDocument;
 class wxWindow;
@@ -50,6 +50,8 @@ public:
     // A Preview menu choice (kCommandPreviewLight to kCommandPreviewSize256)
     // for the Explorer page's grid.
     void ApplyPreviewOption(int id);
+    // Null once the page is gone.
+    IconExplorerPage* Page() const { return m_page.get(); }
 
 private:
     const ExplorerEntryResolver& Resolver() const;

@@ -13,19 +13,13 @@
 #include <wx/bitmap.h>
 #include <wx/gdicmn.h>
 
+#include "explorer/ui/ExplorerPreviewEntry.h"
+
 namespace wxlunasvg {
 class Document;
 }
 
 namespace sw {
-
-// One listed file as the Explorer preview reads it.
-struct ExplorerPreviewEntry {
-    std::string key;
-    std::string path;
-    std::string name;
-    bool operator==(const ExplorerPreviewEntry&) const = default;
-};
 
 // The Explorer's list as the preview sees it: the entry matching a selection
 // (same key and name) at the list's current revision.

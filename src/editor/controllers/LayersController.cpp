@@ -209,6 +209,12 @@ void LayersController::SynchroniseColours()
         m_preview->UpdatePreview();
 }
 
+void LayersController::RefreshPreview()
+{
+    if (m_preview)
+        m_preview->UpdatePreview();
+}
+
 void LayersController::Clear()
 {
     if (m_list)

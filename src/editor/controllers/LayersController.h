@@ -64,6 +64,8 @@ public:
     // The preview pane, fed with the icon at its own size and at a given
     // size; its drag-out file is the open document's text.
     wxWindow* CreatePreview(std::function<wxBitmap()> pixels, std::function<wxBitmap(int, int)> atSize);
+    // Draws the preview pane again (its source changed).
+    void RefreshPreview();
     ElementListPanel* List() const { return m_list; }
     ColorsPanel* Colours() const { return m_colours; }
     // The pixel preview pane; null before it is made.

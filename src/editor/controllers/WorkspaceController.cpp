@@ -8,12 +8,12 @@
 #include <wx/panel.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
-#include <wx/stattext.h>
 #include <wx/stdpaths.h>
 
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/IconExplorerPage.h"
+#include "explorer/ui/IconExplorerPage.h"
 #include "editor/controllers/TopLevelWindows.h"
+#include "common/settings/Settings.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceWindows.h"
 
@@ -32,18 +32,24 @@ wxWindow* WorkspaceController::BuildPages(wxWindow& parent,
         new wxPanel(m_book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxS("panel"));
     fillEditorPage(*editorPage);
     m_book->AddPage(editorPage, wxString(), true);
-    // The Icon Explorer's browser comes with the Explorer; until then its page
-    // says what it is.
-    m_explorerPage = new IconExplorerPage(m_book, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                          wxTAB_TRAVERSAL | wxNO_BORDER, wxS("explorerPage"));
+    IconExplorerPageSettings settings;
+    settings.thumbnailSize = CurrentSettings().thumbnailSize;
+    settings.background = CurrentSettings().thumbnailBackground;
+    // Written back at exit with the rest of the settings.
+    settings.storeThumbnailSize = [](int size) {
+        Settings next = CurrentSettings();
+        next.thumbnailSize = size;
+        SetCurrentSettings(next);
+    };
+    settings.storeBackground = [](long mode) {
+        Settings next = CurrentSettings();
+        next.thumbnailBackground = static_cast<int>(mode);
+        SetCurrentSettings(next);
+    };
+    const double scale = m_book->GetDPIScaleFactor();
+    const int choiceHeight = scale > 1 ? static_cast<int>(22 * scale) : 22;
+    m_explorerPage = new IconExplorerPage(m_book, m_host.interfaceFont, choiceHeight, std::move(settings));
     m_explorerPage->SetBackgroundColour(LightWindowColour());
-    auto* explorerSizer = new wxBoxSizer(wxVERTICAL);
-    auto* label = new wxStaticText(m_explorerPage, wxID_ANY, _("Icon Explorer"));
-    label->SetForegroundColour(MutedTextColour());
-    explorerSizer->AddStretchSpacer();
-    explorerSizer->Add(label, 0, wxALIGN_CENTER);
-    explorerSizer->AddStretchSpacer();
-    m_explorerPage->SetSizer(explorerSizer);
     m_book->AddPage(m_explorerPage, wxString(), false);
     return m_book;
 }
@@ -140,8 +146,10 @@ void WorkspaceController::SetFolder(const wxString& folder)
 
 bool WorkspaceController::EnsureFolder()
 {
-    // The Explorer's own folder choice comes with the Explorer; until then it
-    // shows the icons folder.
+    if (m_host.ensureExplorerFolder)
+        return m_host.ensureExplorerFolder();
+    // Without the Explorer's own choice (windows built without it): the
+    // icons folder.
     wxString folder = m_folder.empty() ? m_host.firstFolder : m_folder;
     if (folder.empty())
         folder = wxStandardPaths::Get().GetDocumentsDir() + wxS("/Shapewright Icons");
@@ -172,7 +180,7 @@ void WorkspaceController::SwitchToExplorer()
     SyncPage();
     m_host.updateTitle();
     if (m_explorerPage)
-        m_explorerPage->SetFocus();
+        m_explorerPage->RestoreFocus();
 }
 
 void WorkspaceController::SwitchToEditor()

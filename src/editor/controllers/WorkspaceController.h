@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include <wx/font.h>
 #include <wx/string.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
@@ -45,6 +46,11 @@ public:
         std::function<bool()> explorerDocumentRequestRunning;
         // The folder the Explorer shows first; empty uses the icons folder.
         wxString firstFolder;
+        // The Explorer's own choice of its first folder; empty: the stand-in
+        // above.
+        std::function<bool()> ensureExplorerFolder;
+        // The interface font the Explorer page's choices take.
+        wxFont interfaceFont;
         // The program's name at the head of the window title.
         wxString displayName;
     };

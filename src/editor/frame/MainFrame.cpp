@@ -2,6 +2,9 @@
 #include "editor/controllers/TopLevelWindows.h"
 #include "editor/frame/StylesPanelInterface.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/dockart.h>
@@ -30,7 +33,9 @@
 #include "editor/controllers/ElementLibraryController.h"
 #include "editor/controllers/WindowRoadSeams.h"
 #include "editor/controllers/ExplorerMenuController.h"
-#include "editor/controllers/IconExplorerPage.h"
+#include "editor/controllers/ExplorerController.h"
+#include "explorer/ui/IconExplorerPage.h"
+#include "explorer/ui/IconExplorerThumbnailGrid.h"
 #include "editor/controllers/TraceBitmapController.h"
 #include "editor/controllers/IconMenuController.h"
 #include "editor/controllers/InteractionGuard.h"
@@ -126,6 +131,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         };
         host.repaintCanvas = [this] { RepaintCanvas(); };
         host.firstFolder = m_options.explorerFolder;
+        host.ensureExplorerFolder = [this] { return m_explorer && m_explorer->EnsureFolder(); };
         host.displayName = title;
         m_workspaces = std::make_unique<WorkspaceController>(std::move(host));
     }
@@ -436,8 +442,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
             GetEventHandler()->ProcessEvent(command);
         };
         host.showFolderInExplorer = [this](const wxString& folder) {
-            m_workspaces->SetFolder(folder);
-            m_workspaces->SwitchToExplorer();
+            ShowFolderInExplorer(folder);
         };
         host.setStatusMessage = [this](const wxString& text) {
             if (GetStatusBar())
@@ -452,6 +457,49 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         ExplorerMenuController::Host{
             [this] { return ActiveDocument(); },
             [this] { return m_workspaces->IsExplorerShown() && !m_workspaces->State()->closed; }});
+
+    {
+        ExplorerController::Host host;
+        host.window = this;
+        host.page = m_workspaces->ExplorerPage();
+        host.settings = m_options.settingsStore;
+        host.explorerShown = [this] { return m_workspaces->IsExplorerShown(); };
+        host.showExplorer = [this] { m_workspaces->SwitchToExplorer(); };
+        host.showEditor = [this] { m_workspaces->SwitchToEditor(); };
+        host.modalDialogShown = [] { return IsModalDialogShown(); };
+        host.closing = [this] { return m_workspaces->State()->closed; };
+        host.openDocument = [this](const wxString& path, const std::function<bool()>& stillValid) {
+            return static_cast<int>(m_documents->OpenDocumentPathInteractively(
+                path, stillValid, [this] { m_workspaces->ShowEditorIfDocumentOpen(); }, true));
+        };
+        host.activeDocumentPath = [this] {
+            const qvSvgDocument* document = ActiveDocument();
+            return document ? document->GetFilePath() : wxString();
+        };
+        host.activeDocumentModified = [this] {
+            const qvSvgDocument* document = ActiveDocument();
+            return document && document->IsModified();
+        };
+        host.documentFromExplorer = [this] { return m_documents->IsDocumentFromExplorer(); };
+        host.documentBusy = [this] { return m_documents->IsAnyOperationRunning(); };
+        host.showError = [](const wxString& message, const wxString& caption) {
+            swsvg::CurrentDocumentServices().MessageBox(message, wxOK | wxICON_ERROR, caption, {});
+        };
+        host.setActivationBusy = [this](bool busy) { m_guard->SetExplorerActivation(busy); };
+        host.setFolderRequest = [this](bool pending) { m_guard->SetExplorerFolderRequest(pending); };
+        host.updateUi = [this] { UpdateWindowUI(wxUPDATE_UI_RECURSE); };
+        host.setStatusNotice = [this](const wxString& text) { m_workspaces->UpdateExplorerStatusText(text); };
+        host.setFolderTitle = [this](const wxString& folder) { m_workspaces->SetFolder(folder); };
+        host.startupFolder = m_options.explorerFolder;
+        if (host.page)
+            host.page->SetDarkTheme(m_options.darkAppearance);
+        m_explorer = std::make_unique<ExplorerController>(std::move(host));
+        m_explorer->Bind();
+        m_explorer->LoadFolderHistory();
+        m_explorerMenus->SetResolver(m_explorer->MakeEntryResolver());
+        if (IconExplorerPage* page = m_workspaces->ExplorerPage())
+            page->SetCurrentEntryChangedAction([this] { ShowExplorerPreview(); });
+    }
 
     // Position, size and maximised state come back from the last run;
     // without them the window takes most of the screen.
@@ -516,8 +564,10 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.confirmWindowClose = [this] { return m_documents->ConfirmWindowClose(); };
         host.askToSave = [this] { return m_documents->AskToSave(); };
         host.closing = [this] {
-            // Explorer callbacks and its controller's shutdown come with the
-            // Explorer's browser; until then nothing of it can reach the window.
+            // The Explorer's callbacks go and its threads stop before the
+            // window does.
+            if (m_explorer)
+                m_explorer->Shutdown();
             detail::CentralWorkspaceTransitionState& state = *m_workspaces->State();
             IncrementTransitionCounter(state.transitionCounter);
             state.generation = 0;
@@ -530,8 +580,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
             }
         };
         host.showFolderInExplorer = [this](const wxString& folder) {
-            m_workspaces->SetFolder(folder);
-            m_workspaces->SwitchToExplorer();
+            ShowFolderInExplorer(folder);
         };
         host.ideCommandsBlocked = [this] {
             return m_workspaces->State()->closed || m_documents->IsDocumentOperationRunning() || IsModalDialogShown();
@@ -608,6 +657,10 @@ void MainFrame::RefreshEmbeddedStylesMenu()
 MainFrame::~MainFrame()
 {
     m_timer.reset();
+    // The Explorer's scan and thumbnail threads end before anything they
+    // report to goes.
+    if (m_explorer)
+        m_explorer->Shutdown();
     // The panel's window goes with the panes; nothing may reach it after.
     m_stylesPanel = nullptr;
     // Before the window goes: unsaved work whose close was never agreed to
@@ -635,6 +688,34 @@ MainFrame::~MainFrame()
     if (InterfaceMainWindow() == this)
         SetInterfaceMainWindow(nullptr);
     m_aui.UnInit();
+}
+
+void MainFrame::ShowExplorerPreview()
+{
+    IconExplorerPage* page = m_workspaces->ExplorerPage();
+    if (!page || !m_explorer || m_workspaces->State()->closed)
+        return;
+    const std::optional<IconExplorerEntryId> active = page->GetActiveEntry();
+    std::optional<ExplorerPreviewEntry> wanted;
+    if (active)
+        if (const std::optional<std::uint64_t> at = page->Grid()->PositionOf(*active))
+            wanted = ExplorerPreviewEntry{active->key, active->path, page->Grid()->Entries()[*at].displayName};
+    if (wanted)
+        m_explorerPreview->Load(m_explorer->PreviewModel(), *wanted);
+    else
+        m_explorerPreview->Clear();
+    m_layers->RefreshPreview();
+}
+
+void MainFrame::ShowFolderInExplorer(const wxString& folder)
+{
+    // The program's own folders are made on first use, as before.
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(folder.utf8_string()), ignored);
+    m_workspaces->SetFolder(folder);
+    if (m_explorer)
+        m_explorer->OpenFolder(folder.utf8_string(), ExplorerNavigationReason::Explicit, true);
+    m_workspaces->SwitchToExplorer();
 }
 
 void MainFrame::ApplyInterfaceTheme()

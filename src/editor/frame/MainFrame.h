@@ -97,6 +97,7 @@ struct MainFrameOptions {
     wxString explorerFolder;
 };
 
+class ExplorerController;
 class ExplorerMenuController;
 class IconMenuController;
 class IconExplorerPage;
@@ -137,6 +138,7 @@ public:
     // The Editor and Explorer workspaces, their pages and switching between
     // them.
     WorkspaceController& Workspaces() { return *m_workspaces; }
+    ExplorerController& Explorer() { return *m_explorer; }
     // The menu bar, its workspace variants, the window's keys and the recent
     // files.
     WorkspaceMenus& Menus() { return *m_menus; }
@@ -196,6 +198,11 @@ private:
     // The interface palette for the appearance, pushed into the docking
     // art, the status bar, the zoom box and the Explorer page.
     void ApplyInterfaceTheme();
+    // A folder another command names (the Element Library's): opened in
+    // the Explorer, which comes to the front.
+    void ShowFolderInExplorer(const wxString& folder);
+    // The preview pane follows the Explorer's active file.
+    void ShowExplorerPreview();
     // What waits for the first frame: its first paint, then the first idle
     // time after it.
     void OnCanvasFirstPaint(wxPaintEvent& event);
@@ -241,6 +248,7 @@ private:
     std::unique_ptr<IconMenuController> m_iconMenu;
     std::unique_ptr<ElementLibraryController> m_elementLibrary;
     std::unique_ptr<WindowCommandController> m_windowCommands;
+    std::unique_ptr<ExplorerController> m_explorer;
     // Last: its ticks reach everything above.
     std::unique_ptr<MainWindowTimer> m_timer;
 };

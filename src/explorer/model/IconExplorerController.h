@@ -168,7 +168,7 @@ struct IconExplorerResolvedFileOperationTarget {
     std::optional<IconExplorerFolderIdentity> folderIdentity;
 };
 
-enum class IconExplorerActivationSource : std::uint8_t { Pointer = 0, Keyboard = 1, Command = 3 };
+enum class IconExplorerActivationSource : std::uint8_t { Pointer = 0, Keyboard = 1, Accessibility = 2, Command = 3 };
 
 struct IconExplorerActivationRequest {
     IconExplorerActivationSource source = IconExplorerActivationSource::Pointer;

@@ -16,7 +16,7 @@
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/ExplorerContextMenu.h"
 #include "editor/controllers/ExplorerMenuController.h"
-#include "editor/controllers/IconExplorerPage.h"
+#include "explorer/ui/IconExplorerPage.h"
 #include "editor/controllers/WorkspaceMenus.h"
 #include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
@@ -111,7 +111,7 @@ TEST(ExplorerContextMenu, EntriesFollowWhatWasRightClicked)
                        selectAll});
     };
     const auto folderEntries = [&](std::string deleteFolder) {
-        return concat({{"6016 Open Folder\tEnter", "13005 Open in a New Window", "13006 Open in Windows Explorer", "-"},
+        return concat({{"6016 Open Folder\tEnter", "13005 Open in a New Window", "13006 Open in File Manager", "-"},
                        navigation,
                        clipboard,
                        sprite,
@@ -287,6 +287,11 @@ TEST_F(ExplorerContextMenuFrame, TargetIsRememberedOnlyWhileTheMenuIsOpen)
         };
         frame->Bind(wxEVT_MENU, record, 6016);
         frame->Bind(wxEVT_MENU, record, 6138);
+        // The window's own rules would turn Open and Back off here (nothing
+        // focused, no history): the menu's entries are what is tested.
+        const auto enable = [](wxUpdateUIEvent& event) { event.Enable(true); };
+        frame->Bind(wxEVT_UPDATE_UI, enable, 6016);
+        frame->Bind(wxEVT_UPDATE_UI, enable, 6138);
         bool ticked = false;
         {
             popup_test::PopupKeys keys(c.keys, [&] {
@@ -300,6 +305,8 @@ TEST_F(ExplorerContextMenuFrame, TargetIsRememberedOnlyWhileTheMenuIsOpen)
         SettleExplorerMenu();
         frame->Unbind(wxEVT_MENU, record, 6016);
         frame->Unbind(wxEVT_MENU, record, 6138);
+        frame->Unbind(wxEVT_UPDATE_UI, enable, 6016);
+        frame->Unbind(wxEVT_UPDATE_UI, enable, 6138);
         EXPECT_EQ(seenOpen.has_value(), c.targetWhileOpen) << c.name;
         if (c.targetWhileOpen && seenOpen) {
             EXPECT_EQ(seenOpen->generation, c.targetGeneration) << c.name;
@@ -366,6 +373,9 @@ TEST_F(ExplorerContextMenuFrame, RightClickOnThePageOpensTheMenuAndTheBarMenusRe
     std::vector<int> commands;
     frame->Bind(
         wxEVT_MENU, [&](wxCommandEvent& event) { commands.push_back(event.GetId()); }, 6138);
+    // Back is off without history; the menu's first entry is what is tested.
+    frame->Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, 6138);
     {
         popup_test::PopupKeys keys({WXK_DOWN, WXK_RETURN});
         ClickAndAnswerMenu(PageCentre(), wxMOUSE_BTN_RIGHT, keys);
@@ -399,7 +409,10 @@ TEST_F(ExplorerContextMenuFrame, RightClickOnThePageOpensTheMenuAndTheBarMenusRe
     // The Explorer bar's services are the window's while it exists.
     sw::ExplorerBarServices& services = sw::CurrentExplorerBarServices();
     EXPECT_TRUE(services.HasMainWindow());
-    EXPECT_FALSE(services.PreviewOptions().has_value()) << "the placeholder page has no thumbnail grid";
+    const std::optional<sw::ExplorerPreviewOptions> options = services.PreviewOptions();
+    ASSERT_TRUE(options.has_value()) << "the page's grid answers";
+    EXPECT_EQ(options->thumbnailSize, frame->Workspaces().ExplorerPage()->GetThumbnailSize());
+    EXPECT_EQ(options->backgroundMode, static_cast<int>(frame->Workspaces().ExplorerPage()->GetPreviewBackground()));
     wxMenu batch;
     services.FillBatchMenu(batch);
     EXPECT_EQ(batch.GetMenuItemCount(), sw::BatchMenuEntries().size());

@@ -250,7 +250,7 @@ const std::vector<std::string> kHelpMenu = {
 const std::vector<std::string> kExplorerMenu = {
     "Open|6016|n",
     "Open in a New Window|13005|n",
-    "Open in Windows Explorer|13006|n",
+    "Open in File Manager|13006|n",
     "---",
     "Back|6138|n",
     "Forward|6139|n",

@@ -23,7 +23,7 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/DocumentController.h"
-#include "editor/controllers/IconExplorerPage.h"
+#include "explorer/ui/IconExplorerPage.h"
 #include "editor/controllers/MainWindowTimer.h"
 #include "editor/controllers/PaneCommands.h"
 #include "editor/controllers/SourceWindowController.h"

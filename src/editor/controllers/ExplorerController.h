@@ -1,0 +1,190 @@
+// The main window's side of the Icon Explorer: it owns the Explorer's model
+// controller, shows what it publishes on the page, turns folder requests
+// (typed, chosen, recent, shortcuts, Back, Forward, Up, entered folders, the
+// start-up folder) into scans with one pending navigation at a time,
+// remembers recent folders, the Back/Forward history and each drive's last
+// folder across runs, and acts on activated entries: an icon opens in the
+// editor or a new window, a folder is entered or opens in a new window.
+//
+// Callers may rely on: every folder opened is first given the recovery of
+// interrupted file operations; a new window starts from an argument vector
+// (a file name never reaches a parsed command line); a stale activation (a
+// listing that changed since) does nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "editor/controllers/ExplorerContextMenu.h"
+#include "editor/controllers/ExplorerPreviewController.h"
+#include "explorer/model/ExplorerSavedFolders.h"
+#include "explorer/model/IconExplorerController.h"
+
+class wxCommandEvent;
+class wxConfigBase;
+class wxFrame;
+class wxUpdateUIEvent;
+
+namespace sw {
+
+class IconExplorerPage;
+
+enum class ExplorerNavigationReason {
+    Explicit,
+    RecentFolder,
+    EnterFolder,
+    ParentFolder,
+    DriveShortcut,
+    StartupFolder,
+    HistoryBack,
+    HistoryForward,
+};
+
+class ExplorerController {
+public:
+    struct Host {
+        wxFrame* window = nullptr;
+        IconExplorerPage* page = nullptr;
+        wxConfigBase* settings = nullptr;
+        std::function<bool()> explorerShown;
+        std::function<void()> showExplorer;
+        std::function<void()> showEditor;
+        std::function<bool()> modalDialogShown;
+        std::function<bool()> closing;
+        // The interactive open of the document road: 0 opened, 1 already
+        // active, else not opened. `stillValid` is asked when the road asks.
+        std::function<int(const wxString& path, const std::function<bool()>& stillValid)> openDocument;
+        std::function<wxString()> activeDocumentPath;
+        std::function<bool()> activeDocumentModified;
+        std::function<bool()> documentFromExplorer;
+        std::function<bool()> documentBusy;
+        std::function<void(const wxString& message, const wxString& caption)> showError;
+        // The guard's Explorer states.
+        std::function<void(bool)> setActivationBusy;
+        std::function<void(bool)> setFolderRequest;
+        // Window, control bar and status after a change of state.
+        std::function<void()> updateUi;
+        std::function<void(const wxString&)> setStatusNotice;
+        std::function<void(const wxString&)> setFolderTitle;
+        // New windows and editors holding a file; empty members take the
+        // real ones (tests replace them).
+        std::function<bool(const std::vector<std::string>& argv, std::string* error)> spawn;
+        std::function<std::string()> programPath;
+        std::function<bool(const std::string& normalizedPath)> activateInstanceWithDocument;
+        std::function<std::string()> documentsFolder;
+        // The file manager on a folder; empty: xdg-open.
+        std::function<bool(const wxString&)> openInFileManager;
+        // The folder given by --explorer-startup-folder; used once.
+        wxString startupFolder;
+    };
+
+    explicit ExplorerController(Host host);
+    ~ExplorerController();
+    ExplorerController(const ExplorerController&) = delete;
+    ExplorerController& operator=(const ExplorerController&) = delete;
+
+    // Binds the Explorer commands on the window.
+    void Bind();
+    // The window closes: callbacks detached, the model shut down.
+    void Shutdown();
+
+    bool OpenFolder(const std::string& path, ExplorerNavigationReason reason, bool reportErrors);
+    // When the Explorer is shown: the first folder, chosen once per window.
+    bool EnsureFolder();
+    bool NavigateHistory(bool forward, bool reportErrors, wxString* failure = nullptr);
+    void Refresh();
+    void GoUp();
+    void Browse();
+    void OnActivation(const IconExplorerActivationRequest& request);
+    std::optional<IconExplorerResolvedActivation> FindAdjacentIcon(bool next);
+    void OpenAdjacentIcon(bool next);
+    // The one selected entry when it is a listed folder.
+    std::optional<IconExplorerResolvedActivation> ResolveSelectedFolder() const;
+    // The open document, when it is listed, carries the marker.
+    void SyncOpenDocument();
+
+    // Replaces how new windows start (tests: a stand-in program).
+    void SetProcessHooks(std::function<bool(const std::vector<std::string>&, std::string*)> spawn,
+                         std::function<std::string()> programPath)
+    {
+        m_host.spawn = std::move(spawn);
+        m_host.programPath = std::move(programPath);
+    }
+
+    bool HasPendingNavigation() const { return m_pending.has_value(); }
+    bool IsActivationRunning() const { return m_activationBusy; }
+    const std::string& CurrentFolder() const { return m_currentPath; }
+    const IconExplorerRecentFolders& RecentFolders() const { return m_recent; }
+    const IconExplorerNavigationHistory& History() const { return m_history; }
+    const IconExplorerDriveFolderMemory& DriveMemory() const { return m_driveMemory; }
+    IconExplorerController* Model() const { return m_model.get(); }
+    const IconExplorerPresentation& Presentation() const;
+    // Context-menu entries and the selection, for the page's menu.
+    std::shared_ptr<ExplorerEntryResolver> MakeEntryResolver();
+    // The file the preview shows, for the preview pane.
+    const ExplorerPreviewModel& PreviewModel() const;
+
+    // Settings: the three lists load when the window is built and are
+    // saved at each change.
+    void LoadFolderHistory();
+    void SaveRecentFolders();
+    void SaveNavigationHistory();
+    void SaveDriveMemory();
+
+private:
+    struct PendingNavigation {
+        std::string path;
+        std::string key;
+        ExplorerNavigationReason reason = ExplorerNavigationReason::Explicit;
+        bool reportErrors = false;
+        std::uint64_t token = 0;
+        std::optional<std::string> fallback;
+    };
+    class EntryResolver;
+    class PreviewEntries;
+
+    void OnPresentation(const IconExplorerPresentation& presentation);
+    void CompletePending(const IconExplorerPresentation& presentation);
+    void RecordVisit(const std::string& path, const std::string& key, ExplorerNavigationReason reason,
+                     bool afterScan);
+    void UpdateNavigationControls();
+    void RefreshRecentFoldersOnPage();
+    void RefreshShortcuts();
+    bool OpenDrive(const std::string& root);
+    void ReportOpenFailure(const std::string& path);
+    bool IsReady() const;
+    bool CanNavigateHistory(bool forward) const;
+    bool SpawnProgram(const std::vector<std::string>& argv, std::string* error) const;
+    void OpenFileInEditor(const IconExplorerResolvedActivation& activation);
+    void OpenIconInNewWindow(const std::string& path);
+    void OpenFolderInNewWindow(const std::string& path);
+    IconExplorerSettingsAccess SettingsAccess(const std::string& group) const;
+    void SetWaitCursor(bool wait);
+    void OnUpdateCommand(wxUpdateUIEvent& event);
+
+    Host m_host;
+    std::unique_ptr<IconExplorerController> m_model;
+    IconExplorerRecentFolders m_recent;
+    IconExplorerNavigationHistory m_history;
+    IconExplorerDriveFolderMemory m_driveMemory;
+    std::vector<IconExplorerDriveShortcut> m_drives;
+    std::optional<PendingNavigation> m_pending;
+    std::optional<std::string> m_fallbackInFlight;
+    std::uint64_t m_tokenCounter = 0;
+    std::string m_currentPath;
+    std::string m_currentKey;
+    bool m_folderShown = false;
+    bool m_activationBusy = false;
+    bool m_waitCursor = false;
+    bool m_closed = false;
+    std::unique_ptr<PreviewEntries> m_previewEntries;
+    std::shared_ptr<bool> m_alive;
+};
+
+}  // namespace sw

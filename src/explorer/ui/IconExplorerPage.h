@@ -1,0 +1,193 @@
+// The Explorer page of the main window's book: the folder box with its
+// Recent folders button, browse, New Folder, New Icon and Favorites, the
+// folder and drive shortcuts, Back and Forward, the filter, the size and
+// background choices, the icon count and the thumbnail grid.
+//
+// The page knows no navigation rules: it hands the main window chosen
+// paths and clicks through the callbacks installed, and shows what the
+// Explorer controller publishes (ApplyPresentation). Callbacks that are not
+// installed are skipped silently; the page reports nothing itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/panel.h>
+
+#include "explorer/model/IconExplorerController.h"
+#include "explorer/ui/ExplorerGridRules.h"
+#include "explorer/ui/ExplorerPreviewEntry.h"
+
+class wxBitmapButton;
+class wxBoxSizer;
+class wxButton;
+class wxSearchCtrl;
+class wxSizerItem;
+class wxStaticBitmap;
+class wxStaticText;
+class wxTextCtrl;
+class qvThemedChoice;
+
+namespace sw {
+
+class IconExplorerHistoryButton;
+class IconExplorerThumbnailGrid;
+
+struct IconExplorerFolderShortcut {
+    wxString label;
+    std::filesystem::path path;
+    std::string key;
+    bool operator==(const IconExplorerFolderShortcut&) const = default;
+};
+
+// Where the page's choices are stored; empty members store nothing.
+struct IconExplorerPageSettings {
+    int thumbnailSize = kExplorerDefaultThumbnailSize;
+    long background = 3;
+    std::function<void(int)> storeThumbnailSize;
+    std::function<void(long)> storeBackground;
+};
+
+class IconExplorerPage : public wxPanel {
+public:
+    // Screen point, the entry under it (none for empty space) and the
+    // presentation generation the entry was listed in.
+    using ContextMenuAction =
+        std::function<void(const wxPoint&, const std::optional<ExplorerPreviewEntry>&, std::size_t)>;
+    using PathAction = std::function<void(const std::filesystem::path&)>;
+
+    IconExplorerPage(wxWindow* parent, const wxFont& font, int choiceHeight, IconExplorerPageSettings settings = {});
+
+    void SetBrowseAction(std::function<void()> action) { m_browse = std::move(action); }
+    void SetNewFolderAction(std::function<void()> action) { m_newFolder = std::move(action); }
+    void SetNewIconAction(std::function<void()> action) { m_newIcon = std::move(action); }
+    // A non-empty action enables the Favorites button, an empty one disables it.
+    void SetFavoritesAction(std::function<void()> action);
+    void SetBackAction(std::function<void()> action) { m_back = std::move(action); }
+    void SetForwardAction(std::function<void()> action) { m_forward = std::move(action); }
+    void SetFolderPathAction(PathAction action) { m_folderPath = std::move(action); }
+    void SetRecentFolderAction(PathAction action) { m_recentFolder = std::move(action); }
+    void SetDriveShortcutAction(PathAction action) { m_driveShortcut = std::move(action); }
+    void SetFolderShortcutAction(PathAction action) { m_folderShortcut = std::move(action); }
+    void SetFilterAction(std::function<void(const std::string& utf8)> action) { m_filter = std::move(action); }
+    // An empty action detaches the caller.
+    void SetContextMenuAction(ContextMenuAction action) { m_contextMenuAction = std::move(action); }
+    void SetActivationAction(std::function<void(const IconExplorerActivationRequest&)> action);
+    void SetInteractionAction(std::function<void(const IconExplorerInteractionRequest&)> action);
+    void SetThumbnailDemandAction(std::function<void(const IconExplorerThumbnailDemand&)> action);
+    void SetCurrentEntryChangedAction(std::function<void()> action);
+
+    void ApplyPresentation(const IconExplorerPresentation& presentation);
+    // Writes the path into the folder box (no text event) and remembers it.
+    void SetFolderPathText(const wxString& path);
+    const wxString& FolderPath() const { return m_folderPathFull; }
+    // Empties a non-empty filter box and reports the empty filter.
+    void ClearFilter();
+    void SetRecentFolders(std::vector<std::filesystem::path> folders);
+    const std::vector<std::filesystem::path>& RecentFolders() const { return m_recentFolders; }
+    void ShowRecentFoldersMenu();
+    void SetFolderShortcuts(std::vector<IconExplorerFolderShortcut> shortcuts);
+    void SetDriveShortcuts(std::vector<IconExplorerDriveShortcut> shortcuts);
+    void LayoutShortcutBar();
+    // The page draws in the dark look and hands it to the grid.
+    void SetDarkTheme(bool dark);
+    bool IsDarkTheme() const { return m_darkTheme; }
+    void RestoreFocus();
+    void ApplyPreviewBackgroundChoice();
+    // The size and background as the Preview menu sets them.
+    void SelectThumbnailSize(int size);
+    void SelectPreviewBackground(ExplorerPreviewBackground background);
+    void SetOpenDocumentEntry(const std::optional<IconExplorerEntryId>& entry, bool modified);
+    int GetThumbnailSize() const;
+    ExplorerPreviewBackground GetPreviewBackground() const;
+    // The grid's current entry when it is a listed, selected SVG file;
+    // otherwise the selection anchor under the same condition.
+    std::optional<IconExplorerEntryId> GetActiveEntry() const;
+    std::optional<IconExplorerEntryId> GetCurrentEntry() const;
+    void EnableBack(bool enable);
+    void EnableForward(bool enable);
+    void EnableNewIcon(bool enable);
+    std::uint64_t LastGeneration() const { return m_generation; }
+    bool IsCompactLayout() const { return m_compact; }
+    // Lays the filter row out for a client width (DIP): stacked below 680.
+    void UpdateCompactLayout();
+    // The folder box takes the focus with its text selected.
+    void FocusFolderBox();
+
+    IconExplorerThumbnailGrid* Grid() const { return m_grid; }
+    wxTextCtrl* FolderBox() const { return m_folderText; }
+    wxSearchCtrl* FilterBox() const { return m_filterBox; }
+    wxStaticText* CountLabel() const { return m_countLabel; }
+    wxStaticText* StatusText() const { return m_statusText; }
+    IconExplorerHistoryButton* HistoryButton() const { return m_historyButton; }
+    qvThemedChoice* SizeChoice() const { return m_sizeChoice; }
+    qvThemedChoice* BackgroundChoice() const { return m_backgroundChoice; }
+    wxWindow* BackButton() const;
+    wxWindow* ForwardButton() const;
+    const std::vector<wxButton*>& ShortcutButtons() const { return m_shortcutButtons; }
+
+private:
+    void CommitFolderPath();
+    void ApplyFrameColours();
+    void RebuildShortcutButtons();
+
+    std::function<void()> m_browse;
+    std::function<void()> m_newFolder;
+    std::function<void()> m_newIcon;
+    std::function<void()> m_favorites;
+    std::function<void()> m_back;
+    std::function<void()> m_forward;
+    PathAction m_folderPath;
+    PathAction m_recentFolder;
+    PathAction m_driveShortcut;
+    PathAction m_folderShortcut;
+    std::function<void(const std::string&)> m_filter;
+    ContextMenuAction m_contextMenuAction;
+    std::function<void(const IconExplorerActivationRequest&)> m_activation;
+
+    IconExplorerPageSettings m_settings;
+    std::vector<std::filesystem::path> m_recentFolders;
+    std::vector<IconExplorerFolderShortcut> m_folderShortcuts;
+    std::vector<IconExplorerDriveShortcut> m_driveShortcuts;
+    std::vector<wxButton*> m_shortcutButtons;
+    wxString m_folderPathFull;
+    std::string m_gridFolderKey;
+    std::uint64_t m_generation = 0;
+    std::uint64_t m_revealSerial = 0;
+    int m_focusCode = 0;
+    bool m_compact = false;
+    bool m_darkTheme = false;
+    bool m_updating = false;
+
+    wxPanel* m_folderFrame = nullptr;
+    wxPanel* m_folderBox = nullptr;
+    wxStaticBitmap* m_folderGlyph = nullptr;
+    wxTextCtrl* m_folderText = nullptr;
+    IconExplorerHistoryButton* m_historyButton = nullptr;
+    wxButton* m_browseButton = nullptr;
+    wxButton* m_newFolderButton = nullptr;
+    wxButton* m_newIconButton = nullptr;
+    wxButton* m_favoritesButton = nullptr;
+    wxPanel* m_shortcutStrip = nullptr;
+    wxBoxSizer* m_shortcutSizer = nullptr;
+    wxBitmapButton* m_backButton = nullptr;
+    wxBitmapButton* m_forwardButton = nullptr;
+    wxSearchCtrl* m_filterBox = nullptr;
+    qvThemedChoice* m_sizeChoice = nullptr;
+    qvThemedChoice* m_backgroundChoice = nullptr;
+    wxStaticText* m_countLabel = nullptr;
+    wxStaticText* m_statusText = nullptr;
+    wxButton* m_cancelButton = nullptr;
+    wxPanel* m_gridFrame = nullptr;
+    IconExplorerThumbnailGrid* m_grid = nullptr;
+    wxBoxSizer* m_filterRow = nullptr;
+    wxBoxSizer* m_statusRow = nullptr;
+    wxSizerItem* m_filterGroupItem = nullptr;
+};
+
+}  // namespace sw

@@ -1,0 +1,791 @@
+// The Explorer page in a real main window, driven by real keys and mouse
+// (xdotool): the first folder, the grid on a real icon set with its sizes
+// and backgrounds, filter and empty states, folder navigation and its
+// history, the Recent folders menu, changes made on disk while the folder
+// is shown, opening icons and new windows, and what is remembered across
+// runs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/fileconf.h>
+#include <wx/menu.h>
+#include <wx/srchctrl.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/stdpaths.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include "editor/actions/ActionIds.h"
+#include "editor/controllers/ExplorerController.h"
+#include "editor/controllers/ExplorerPreviewController.h"
+#include "editor/controllers/WorkspaceController.h"
+#include "editor/frame/MainFrame.h"
+#include "explorer/model/ExplorerPaths.h"
+#include "explorer/ui/IconExplorerHistoryButton.h"
+#include "explorer/ui/IconExplorerPage.h"
+#include "explorer/ui/IconExplorerThumbnailGrid.h"
+#include "explorer_ui_wx_app.h"
+#include "svg/document/DocumentServices.h"
+#include "svg/document/qvSvgDocument.h"
+#include "ui/ThemedItemControls.h"
+#include "ui/support/RealInput.h"
+#include "ui/support/WxGuiTestApp.h"
+
+namespace explorer_window_test {
+
+namespace fs = std::filesystem;
+
+const char* const kSquareSvg =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+    "<rect x=\"3\" y=\"3\" width=\"18\" height=\"18\" fill=\"#2a7ae2\"/></svg>";
+
+// Message boxes answered at once and kept for the test to read.
+class RecordingServices : public sw::GuiDocumentServices {
+public:
+    std::vector<std::pair<std::string, std::string>> boxes;
+    int MessageBox(const wxString& message, long, const wxString& caption, const std::vector<wxString>&) override
+    {
+        boxes.emplace_back(message.utf8_string(), caption.utf8_string());
+        return wxOK;
+    }
+};
+
+void WriteFile(const fs::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Quoted(const fs::path& path)
+{
+    std::string text = "'";
+    for (const char c : path.string()) {
+        if (c == '\'')
+            text += "'\\''";
+        else
+            text += c;
+    }
+    return text + "'";
+}
+
+class ExplorerWindowTest : public ::testing::Test {
+protected:
+    fs::path root;
+    RecordingServices* services = nullptr;
+    sw::MainFrame* frame = nullptr;
+    std::unique_ptr<wxFileConfig> store;
+    // The folder watch registers with the active event loop, as under the
+    // program's main loop.
+    std::unique_ptr<wxGUIEventLoop> loop;
+    std::unique_ptr<wxEventLoopActivator> activeLoop;
+
+    void SetUp() override
+    {
+        if (!real_input::Available())
+            GTEST_SKIP() << "needs xdotool and the virtual display";
+        if (!wxEventLoopBase::GetActive()) {
+            loop = std::make_unique<wxGUIEventLoop>();
+            activeLoop = std::make_unique<wxEventLoopActivator>(loop.get());
+        }
+        root = fs::temp_directory_path() /
+               (std::string("sw-explorer-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+        auto owned = std::make_unique<RecordingServices>();
+        services = owned.get();
+        swsvg::InstallDocumentServices(std::move(owned));
+        store = MakeStore();
+    }
+    void TearDown() override
+    {
+        CloseWindow();
+        swsvg::InstallDocumentServices(nullptr);
+        store.reset();
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+        activeLoop.reset();
+        loop.reset();
+    }
+    std::unique_ptr<wxFileConfig> MakeStore()
+    {
+        return std::make_unique<wxFileConfig>(wxS("Shapewright"), wxS("Quorvel"),
+                                              wxString::FromUTF8((root / "settings.conf").string()), wxString(),
+                                              wxCONFIG_USE_LOCAL_FILE);
+    }
+    void OpenWindow(const fs::path& startFolder = {}, bool dark = false)
+    {
+        sw::MainFrameOptions options;
+        options.newDocumentAtStartup = false;
+        options.darkAppearance = dark;
+        options.settingsStore = store.get();
+        if (!startFolder.empty()) {
+            options.startInExplorer = true;
+            options.explorerFolder = wxString::FromUTF8(startFolder.string());
+        }
+        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        frame->SetSize(wxRect(0, 0, 1260, 960));
+        frame->Show();
+        real_input::Activate(frame);
+        real_input::Drain();
+        if (!startFolder.empty()) {
+            ASSERT_TRUE(WaitListed(startFolder))
+                << "the start-up folder did not open: shown \"" << Shown().folderPath << "\" state "
+                << static_cast<int>(Shown().scanState) << " settled " << Shown().scanSettled << " current \""
+                << Explorer().CurrentFolder() << "\" pending " << Explorer().HasPendingNavigation() << " boxes "
+                << services->boxes.size() << (services->boxes.empty() ? "" : " " + services->boxes.front().first);
+        }
+    }
+    void CloseWindow()
+    {
+        if (!frame)
+            return;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);
+        if (qvSvgDocument* document = frame->ActiveDocument())
+            document->MarkSaved();
+        frame->Destroy();
+        frame = nullptr;
+        real_input::PumpUntil([] { return wxTopLevelWindows.empty(); }, 5000);
+    }
+    sw::IconExplorerPage& Page() { return *frame->Workspaces().ExplorerPage(); }
+    sw::IconExplorerThumbnailGrid& Grid() { return *Page().Grid(); }
+    sw::ExplorerController& Explorer() { return frame->Explorer(); }
+    const sw::IconExplorerPresentation& Shown() { return Explorer().Presentation(); }
+    std::string Key(const fs::path& path) { return sw::MakeExplorerPathKey(path.string()); }
+
+    bool WaitListed(const fs::path& folder, int ms = 15000)
+    {
+        const std::string key = Key(folder);
+        return real_input::PumpUntil(
+            [&] {
+                const sw::IconExplorerPresentation& shown = Shown();
+                return shown.scanSettled && !Explorer().HasPendingNavigation() &&
+                       sw::MakeExplorerPathKey(shown.folderPath) == key &&
+                       Explorer().CurrentFolder() == shown.folderPath;
+            },
+            ms);
+    }
+    // Every entry on screen has its thumbnail, or its failure, and the grid
+    // has painted since.
+    bool WaitThumbnails(int ms = 15000)
+    {
+        return real_input::PumpUntil(
+            [&] {
+                const sw::IconExplorerThumbnailGridLayout layout = Grid().Layout();
+                const sw::IconExplorerPresentation& shown = Shown();
+                for (std::uint64_t i = layout.firstVisible; i < layout.endVisible; ++i) {
+                    if (shown.entries[i].kind != sw::IconExplorerEntryKind::SvgFile)
+                        continue;
+                    bool done = false;
+                    for (const sw::IconExplorerThumbnailSlot& slot : shown.thumbnails)
+                        if (slot.index == i && slot.state != 0)
+                            done = true;
+                    if (!done)
+                        return false;
+                }
+                return true;
+            },
+            ms);
+    }
+    std::optional<std::uint64_t> PositionOfName(const std::string& name)
+    {
+        const std::vector<sw::IconExplorerEntry>& entries = Grid().Entries();
+        for (std::uint64_t i = 0; i < entries.size(); ++i)
+            if (entries[i].displayName == name)
+                return i;
+        return std::nullopt;
+    }
+    wxPoint CellCentre(std::uint64_t position)
+    {
+        Grid().EnsureVisible(position);
+        real_input::Drain();
+        const wxRect cell = Grid().CellRect(position);
+        return wxPoint(cell.x + cell.width / 2, cell.y + cell.height / 3);
+    }
+    void DoubleClick(const wxWindow* window, const wxPoint& client)
+    {
+        real_input::MoveTo(window, client);
+        real_input::Run({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+        real_input::Drain();
+    }
+    void Shot(const wxString& name)
+    {
+        wx_gui_test::FlushWindowPaints(frame);
+        wx_gui_test::KeepWindowShot(frame, name);
+    }
+    bool SawBox(const std::string& message, const std::string& caption)
+    {
+        for (const auto& box : services->boxes)
+            if (box.first == message && box.second == caption)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(ExplorerWindowTest, FirstF5CreatesTheIconsFolderAndShowsItEmpty)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
+    const fs::path icons = fs::path(wxStandardPaths::Get().GetDocumentsDir().utf8_string()) / "Shapewright Icons";
+    std::error_code ignored;
+    fs::remove_all(icons, ignored);
+    real_input::Key("F5");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->Workspaces().IsExplorerShown(); }));
+    ASSERT_TRUE(WaitListed(icons));
+    EXPECT_TRUE(fs::is_directory(icons));
+    EXPECT_EQ(Page().FolderBox()->GetValue().utf8_string(), Shown().folderPath);
+    EXPECT_EQ(Page().CountLabel()->GetLabel(), wxS("0 icons"));
+    EXPECT_EQ(Grid().EmptyStateText(), wxS("No SVG files in this folder."));
+    Shot(wxS("explorer-first-f5-empty"));
+    fs::remove_all(icons, ignored);
+}
+
+TEST_F(ExplorerWindowTest, IconSetAtEverySizeAndBackgroundWithFilter)
+{
+    const fs::path icons = root / "actions";
+    fs::copy(fs::path("/usr/share/icons/Adwaita/scalable/actions"), icons);
+    for (const bool dark : {false, true}) {
+        ASSERT_NO_FATAL_FAILURE(OpenWindow(icons, dark));
+        EXPECT_EQ(Page().CountLabel()->GetLabel(), wxS("182 icons"));
+        for (const int size : {64, 128, 256}) {
+            for (const auto background : {sw::ExplorerPreviewBackground::Light, sw::ExplorerPreviewBackground::Dark,
+                                          sw::ExplorerPreviewBackground::Checkerboard,
+                                          sw::ExplorerPreviewBackground::Borderless}) {
+                Page().SelectThumbnailSize(size);
+                Page().SelectPreviewBackground(background);
+                EXPECT_EQ(Grid().LastDemand().logicalSize, size);
+                EXPECT_EQ(Grid().LastDemand().background, static_cast<std::uint8_t>(background));
+                ASSERT_TRUE(WaitThumbnails()) << size << " px";
+                static const char* const names[] = {"light", "dark", "borderless", "checkerboard"};
+                Shot(wxString::Format(wxS("explorer-grid-%d-%s-%s"), size, names[static_cast<int>(background)],
+                                      dark ? wxS("dark") : wxS("light")));
+            }
+        }
+        if (!dark) {
+            // Typing in the filter box narrows the grid at each key.
+            real_input::Click(Page().FilterBox(), wxPoint(20, Page().FilterBox()->GetSize().y / 2));
+            real_input::Type("zzz");
+            ASSERT_TRUE(real_input::PumpUntil([&] { return Grid().EmptyStateText() == wxS("No filenames match \"zzz\""); }));
+            for (const sw::IconExplorerEntry& entry : Grid().Entries())
+                EXPECT_EQ(entry.kind, sw::IconExplorerEntryKind::ParentFolder) << entry.displayName;
+            EXPECT_EQ(Page().CountLabel()->GetLabel(), wxS("0 of 182 icons"));
+            Shot(wxS("explorer-filter-no-match"));
+            real_input::Key("ctrl+a");
+            real_input::Key("BackSpace");
+            ASSERT_TRUE(real_input::PumpUntil([&] { return Page().CountLabel()->GetLabel() == wxS("182 icons"); }));
+        }
+        CloseWindow();
+    }
+}
+
+TEST_F(ExplorerWindowTest, UnreadableFileOpenIconMarkerAndAdjacentIcons)
+{
+    const fs::path folder = root / "set";
+    fs::create_directories(folder);
+    for (const char* name : {"a.svg", "b.svg", "c.svg", "d.svg"})
+        WriteFile(folder / name, kSquareSvg);
+    WriteFile(folder / "zero.svg", "");
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(folder));
+    ASSERT_TRUE(WaitThumbnails());
+    const std::optional<std::uint64_t> zero = PositionOfName("zero.svg");
+    ASSERT_TRUE(zero);
+    bool failed = false;
+    for (const sw::IconExplorerThumbnailSlot& slot : Shown().thumbnails)
+        if (slot.index == *zero)
+            failed = slot.state == 2;
+    EXPECT_TRUE(failed) << "a 0-byte file has no thumbnail";
+
+    // A double click opens the icon in the editor.
+    const std::optional<std::uint64_t> a = PositionOfName("a.svg");
+    ASSERT_TRUE(a);
+    DoubleClick(&Grid(), CellCentre(*a));
+    ASSERT_TRUE(real_input::PumpUntil([&] {
+        return frame->ActiveDocument() && fs::path(frame->ActiveDocument()->GetFilePath().utf8_string()) == folder / "a.svg";
+    }));
+    EXPECT_FALSE(frame->Workspaces().IsExplorerShown());
+    real_input::Key("F5");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->Workspaces().IsExplorerShown(); }));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Grid().OpenDocumentEntry().has_value(); }));
+    EXPECT_EQ(Grid().OpenDocumentEntry()->key, Key(folder / "a.svg"));
+    ASSERT_TRUE(WaitThumbnails());
+    Shot(wxS("explorer-open-marker-and-unavailable"));
+
+    // From the editor, Next steps to b; a file deleted meanwhile (still
+    // listed) is reported, not opened.
+    frame->Workspaces().SwitchToEditor();
+    real_input::Drain();
+    const auto command = [&](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+    };
+    ASSERT_TRUE(Explorer().FindAdjacentIcon(true).has_value());
+    EXPECT_FALSE(Explorer().FindAdjacentIcon(false).has_value()) << "a is the first icon";
+    command(sw::kCommandNextExplorerIcon);
+    ASSERT_TRUE(real_input::PumpUntil([&] {
+        return fs::path(frame->ActiveDocument()->GetFilePath().utf8_string()) == folder / "b.svg";
+    }));
+    fs::remove(folder / "c.svg");
+    command(sw::kCommandNextExplorerIcon);
+    EXPECT_TRUE(SawBox("The selected icon is no longer available. Refresh Explorer and try again.",
+                       "Error Opening File"));
+    EXPECT_EQ(fs::path(frame->ActiveDocument()->GetFilePath().utf8_string()), folder / "b.svg");
+}
+
+TEST_F(ExplorerWindowTest, NavigationHistoryBackForwardAndTypedPaths)
+{
+    std::vector<fs::path> folders;
+    for (int i = 0; i < 6; ++i) {
+        folders.push_back(root / ("f" + std::to_string(i)));
+        fs::create_directories(folders.back() / "inner");
+        WriteFile(folders.back() / "icon.svg", kSquareSvg);
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(folders[0]));
+    // A path typed into the folder box.
+    const auto typePath = [&](const fs::path& path) {
+        real_input::Click(Page().FolderBox(), wxPoint(30, Page().FolderBox()->GetSize().y / 2));
+        real_input::Key("ctrl+a");
+        real_input::Type(path.string());
+        real_input::Key("Return");
+    };
+    for (int i = 1; i < 5; ++i) {
+        typePath(folders[i]);
+        ASSERT_TRUE(WaitListed(folders[i])) << i;
+    }
+    ASSERT_EQ(Explorer().History().Entries().size(), 5u);
+    EXPECT_EQ(Explorer().History().CurrentIndex(), 4);
+    EXPECT_TRUE(Page().BackButton()->IsEnabled());
+    EXPECT_FALSE(Page().ForwardButton()->IsEnabled());
+    for (int back = 3; back >= 2; --back) {
+        real_input::Click(Page().BackButton(), wxPoint(8, 8));
+        ASSERT_TRUE(WaitListed(folders[back])) << back;
+        EXPECT_EQ(Explorer().History().CurrentIndex(), back);
+    }
+    EXPECT_TRUE(Page().ForwardButton()->IsEnabled());
+    // A new folder drops what lay ahead.
+    typePath(folders[5]);
+    ASSERT_TRUE(WaitListed(folders[5]));
+    EXPECT_EQ(Explorer().History().Entries().size(), 4u);
+    EXPECT_EQ(Explorer().History().CurrentIndex(), 3);
+
+    // Entering a sub-folder with Enter, then Up through the parent entry.
+    const std::optional<std::uint64_t> inner = PositionOfName("inner");
+    ASSERT_TRUE(inner);
+    real_input::Click(&Grid(), CellCentre(*inner));
+    real_input::Key("Return");
+    ASSERT_TRUE(WaitListed(folders[5] / "inner"));
+    ASSERT_FALSE(Grid().Entries().empty());
+    EXPECT_EQ(Grid().Entries().front().kind, sw::IconExplorerEntryKind::ParentFolder);
+    wxCommandEvent up(wxEVT_MENU, sw::kCommandExplorerUp);
+    frame->GetEventHandler()->ProcessEvent(up);
+    ASSERT_TRUE(WaitListed(folders[5]));
+
+    // A path that is not there is reported and the folder stays.
+    typePath(root / "missing");
+    EXPECT_TRUE(SawBox("Failed to open folder: " + (root / "missing").string(), "Open Folder"));
+    EXPECT_EQ(Explorer().CurrentFolder(), folders[5].string());
+    // Escape puts the shown folder back into the box.
+    real_input::Key("Escape");
+    EXPECT_EQ(Page().FolderBox()->GetValue().utf8_string(), folders[5].string());
+}
+
+TEST_F(ExplorerWindowTest, RecentFoldersMenuForgetsOnlyDeletedFolders)
+{
+    // One folder on a card that is not there, one deleted from a present disk.
+    const fs::path gone = root / "gone";
+    const std::string card = "/media/nobody-here/CARD/icons";
+    store->Write(wxS("/Persistent_Options/IconExplorer/RecentFolders/Count"), 2L);
+    store->Write(wxS("/Persistent_Options/IconExplorer/RecentFolders/0/Path"), wxString::FromUTF8(card));
+    store->Write(wxS("/Persistent_Options/IconExplorer/RecentFolders/0/Key"), wxString::FromUTF8(Key(card)));
+    store->Write(wxS("/Persistent_Options/IconExplorer/RecentFolders/1/Path"), wxString::FromUTF8(gone.string()));
+    store->Write(wxS("/Persistent_Options/IconExplorer/RecentFolders/1/Key"), wxString::FromUTF8(Key(gone)));
+    const fs::path here = root / "here";
+    fs::create_directories(here);
+    WriteFile(here / "one.svg", kSquareSvg);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(here));
+    ASSERT_EQ(Explorer().RecentFolders().Entries().size(), 2u);
+    ASSERT_TRUE(Page().HistoryButton()->IsEnabled());
+
+    // The menu under the history button, chosen by keys: its last item.
+    bool shot = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!shot) {
+            shot = true;
+            Shot(wxS("explorer-recent-folders-menu"));
+            real_input::Key("Up");
+            real_input::Key("Return");
+        }
+    });
+    timer.StartOnce(600);
+    real_input::Click(Page().HistoryButton(), wxPoint(10, 8));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return shot && !services->boxes.empty(); }));
+    EXPECT_TRUE(SawBox("Failed to open folder: " + gone.string(), "Open Folder"));
+    ASSERT_EQ(Explorer().RecentFolders().Entries().size(), 1u);
+    EXPECT_EQ(Explorer().RecentFolders().Entries().front().path, card);
+
+    // The card's folder stays after its failure.
+    EXPECT_FALSE(Explorer().OpenFolder(card, sw::ExplorerNavigationReason::RecentFolder, true));
+    ASSERT_EQ(Explorer().RecentFolders().Entries().size(), 1u);
+    store->Flush();
+    std::unique_ptr<wxFileConfig> reread = MakeStore();
+    EXPECT_EQ(reread->ReadLong(wxS("/Persistent_Options/IconExplorer/RecentFolders/Count"), -1), 1);
+}
+
+TEST_F(ExplorerWindowTest, StoredListsLoadByTheirRules)
+{
+    const std::string a = (root / "A").string();
+    const std::string b = (root / "B").string();
+    const wxString history = wxS("/Persistent_Options/IconExplorer/NavigationHistoryV1/");
+    const auto writeHistory = [&](long version) {
+        store->DeleteAll();
+        store->Write(history + wxS("Version"), version);
+        store->Write(history + wxS("Count"), 3L);
+        store->Write(history + wxS("CurrentIndex"), 1L);
+        const std::string paths[] = {a, a, b};
+        for (int i = 0; i < 3; ++i) {
+            store->Write(history + wxString::Format(wxS("%d/Path"), i), wxString::FromUTF8(paths[i]));
+            store->Write(history + wxString::Format(wxS("%d/Key"), i), wxString::FromUTF8(Key(paths[i])));
+        }
+        const wxString recent = wxS("/Persistent_Options/IconExplorer/RecentFolders/");
+        store->Write(recent + wxS("Count"), 500L);
+        for (int i = 0; i < 25; ++i) {
+            const std::string path = (root / ("r" + std::to_string(i))).string();
+            store->Write(recent + wxString::Format(wxS("%d/Path"), i), wxString::FromUTF8(path));
+            store->Write(recent + wxString::Format(wxS("%d/Key"), i), wxString::FromUTF8(Key(path)));
+        }
+        store->Flush();
+    };
+    writeHistory(1);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
+    ASSERT_EQ(Explorer().History().Entries().size(), 2u);
+    EXPECT_EQ(Explorer().History().Entries()[0].path, a);
+    EXPECT_EQ(Explorer().History().Entries()[1].path, b);
+    EXPECT_EQ(Explorer().History().CurrentIndex(), 0);
+    EXPECT_EQ(Explorer().RecentFolders().Entries().size(), 20u);
+    EXPECT_EQ(Page().RecentFolders().size(), 20u);
+    CloseWindow();
+
+    writeHistory(2);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
+    EXPECT_TRUE(Explorer().History().Entries().empty());
+    EXPECT_EQ(Explorer().History().CurrentIndex(), -1);
+}
+
+TEST_F(ExplorerWindowTest, ChangesOnDiskShowWithinASecond)
+{
+    const fs::path folder = root / "live";
+    fs::create_directories(folder);
+    for (const char* name : {"keep.svg", "gone.svg", "old.svg"})
+        WriteFile(folder / name, kSquareSvg);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(folder));
+    const auto listed = [&](const std::string& name) { return PositionOfName(name).has_value(); };
+    struct Change {
+        std::string shell;
+        std::string appears;
+        std::string disappears;
+    };
+    const Change changes[] = {
+        {"rm " + Quoted(folder / "gone.svg"), "", "gone.svg"},
+        {"cp " + Quoted(folder / "keep.svg") + " " + Quoted(folder / "added.svg"), "added.svg", ""},
+        {"mv " + Quoted(folder / "old.svg") + " " + Quoted(folder / "new.svg"), "new.svg", "old.svg"},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.shell);
+        ASSERT_TRUE(real_input::RunWhilePumping(change.shell));
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_TRUE(real_input::PumpUntil(
+            [&] {
+                return (change.appears.empty() || listed(change.appears)) &&
+                       (change.disappears.empty() || !listed(change.disappears));
+            },
+            1000));
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        EXPECT_LE(took.count(), 1000);
+    }
+    EXPECT_EQ(Page().CountLabel()->GetLabel(), wxS("3 icons"));
+
+    // The shown folder deleted: Refresh reports it.
+    ASSERT_TRUE(real_input::RunWhilePumping("rm -rf " + Quoted(folder)));
+    real_input::Click(&Grid(), wxPoint(Grid().GetClientSize().x - 10, Grid().GetClientSize().y - 10));
+    real_input::Key("ctrl+r");
+    EXPECT_TRUE(real_input::PumpUntil([&] {
+        return frame->GetStatusBar() && frame->GetStatusBar()->GetStatusText(0).Contains(wxS("Folder scan failed"));
+    }, 5000)) << frame->GetStatusBar()->GetStatusText(0);
+    Shot(wxS("explorer-shown-folder-deleted"));
+}
+
+TEST_F(ExplorerWindowTest, KeysSelectFilesOnlyAndAPressOnTheSelectionActsOnRelease)
+{
+    const fs::path folder = root / "keys";
+    fs::create_directories(folder / "sub");
+    for (const char* name : {"a.svg", "b.svg", "c.svg"})
+        WriteFile(folder / name, kSquareSvg);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(folder));
+    const wxSize client = Grid().GetClientSize();
+    real_input::Click(&Grid(), wxPoint(client.x - 10, client.y - 10));
+    real_input::Key("ctrl+a");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().selectedIds.size() == 3; }));
+    for (const sw::IconExplorerEntryId& id : Shown().selectedIds)
+        EXPECT_NE(id.key, Key(folder / "sub")) << "Ctrl+A selects files only";
+    EXPECT_EQ(Page().CountLabel()->GetLabel(), wxString::FromUTF8("3 icons \u00B7 3 selected"));
+    // A press on a selected file keeps the selection until the release.
+    const std::optional<std::uint64_t> b = PositionOfName("b.svg");
+    ASSERT_TRUE(b);
+    real_input::MoveTo(&Grid(), CellCentre(*b));
+    real_input::Run({"xdotool", "mousedown", "1"});
+    real_input::Drain();
+    EXPECT_EQ(Shown().selectedIds.size(), 3u);
+    real_input::Run({"xdotool", "mouseup", "1"});
+    real_input::Drain();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().selectedIds.size() == 1; }));
+    EXPECT_EQ(Shown().selectedIds.front().key, Key(folder / "b.svg"));
+    // The preview pane shows the one selected file.
+    EXPECT_EQ(frame->ExplorerPreview().State(), sw::ExplorerPreviewState::Shown);
+    EXPECT_EQ(frame->ExplorerPreview().Size(), wxSize(24, 24));
+    // Arrow keys move the focus and the selection; Escape clears it.
+    real_input::Key("Right");
+    ASSERT_TRUE(real_input::PumpUntil([&] {
+        return Shown().selectedIds.size() == 1 && Shown().selectedIds.front().key == Key(folder / "c.svg");
+    }));
+    real_input::Key("Escape");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().selectedIds.empty(); }));
+    EXPECT_EQ(frame->ExplorerPreview().State(), sw::ExplorerPreviewState::None);
+}
+
+TEST_F(ExplorerWindowTest, NewWindowsStartFromAnArgumentVectorAndStaleRequestsDoNothing)
+{
+    const fs::path folder = root / "spawn";
+    fs::create_directories(folder / "sub");
+    const fs::path crafted = folder / "a\" --mcp \".svg";
+    WriteFile(crafted, kSquareSvg);
+    // A stand-in program that writes the arguments it was given.
+    const fs::path record = root / "arguments.txt";
+    const fs::path program = root / "record-arguments.sh";
+    WriteFile(program, "#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > " +
+                           Quoted(record) + ".part && mv " + Quoted(record) + ".part " + Quoted(record) + "\n");
+    fs::permissions(program, fs::perms::owner_all);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(folder));
+    Explorer().SetProcessHooks({}, [program] { return program.string(); });
+
+    const std::optional<std::uint64_t> file = PositionOfName(crafted.filename().string());
+    ASSERT_TRUE(file);
+    real_input::Click(&Grid(), CellCentre(*file));
+    real_input::Key("shift+Return");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return fs::exists(record); }, 10000));
+    EXPECT_EQ(ReadFile(record), "1\n" + crafted.string() + "\n");
+    fs::remove(record);
+
+    const std::optional<std::uint64_t> sub = PositionOfName("sub");
+    ASSERT_TRUE(sub);
+    real_input::Click(&Grid(), CellCentre(*sub));
+    real_input::Key("shift+Return");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return fs::exists(record); }, 10000));
+    EXPECT_EQ(ReadFile(record), "3\n--new-explorer-window\n--explorer-startup-folder\n" + (folder / "sub").string() + "\n");
+    EXPECT_EQ(Explorer().CurrentFolder(), folder.string()) << "a new window, not this one, opens the folder";
+    fs::remove(record);
+    // The same from the command, for the one selected folder.
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Explorer().ResolveSelectedFolder().has_value(); }));
+    wxCommandEvent command(wxEVT_MENU, sw::kCommandExplorerOpenInNewWindow);
+    frame->GetEventHandler()->ProcessEvent(command);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return fs::exists(record); }, 10000));
+    EXPECT_EQ(ReadFile(record), "3\n--new-explorer-window\n--explorer-startup-folder\n" + (folder / "sub").string() + "\n");
+    fs::remove(record);
+
+    // A request from an older listing does nothing.
+    sw::IconExplorerActivationRequest stale;
+    stale.source = sw::IconExplorerActivationSource::Keyboard;
+    stale.generation = Shown().generation + 7;
+    stale.entry = Grid().Entries()[*file].id;
+    stale.openInNewWindow = false;
+    Explorer().OnActivation(stale);
+    real_input::Drain();
+    EXPECT_EQ(frame->ActiveDocument(), nullptr);
+    EXPECT_TRUE(frame->Workspaces().IsExplorerShown());
+}
+
+TEST_F(ExplorerWindowTest, PageLayoutAndChoicesAsStored)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
+    sw::IconExplorerPage& page = Page();
+    page.SetSize(page.FromDIP(679), 500);
+    page.UpdateCompactLayout();
+    EXPECT_TRUE(page.IsCompactLayout());
+    page.SetSize(page.FromDIP(680), 500);
+    page.UpdateCompactLayout();
+    EXPECT_FALSE(page.IsCompactLayout());
+
+    // A stored size that is not in the list shows 128 px; Borderless stores 2.
+    int storedSize = 0;
+    long storedBackground = -1;
+    sw::IconExplorerPageSettings settings;
+    settings.thumbnailSize = 100;
+    settings.background = 7;
+    settings.storeThumbnailSize = [&](int size) { storedSize = size; };
+    settings.storeBackground = [&](long mode) { storedBackground = mode; };
+    auto* second = new sw::IconExplorerPage(frame, wxFont(), 22, settings);
+    EXPECT_EQ(second->SizeChoice()->GetSelection(), 2);
+    EXPECT_EQ(second->GetThumbnailSize(), 128);
+    EXPECT_EQ(second->BackgroundChoice()->GetSelection(), 2) << "7 reads as the checkerboard";
+    second->BackgroundChoice()->SetSelection(3);
+    second->ApplyPreviewBackgroundChoice();
+    EXPECT_EQ(storedBackground, 2);
+    EXPECT_EQ(second->GetPreviewBackground(), sw::ExplorerPreviewBackground::Borderless);
+    second->SelectThumbnailSize(256);
+    EXPECT_EQ(storedSize, 256);
+    // The filter box reports every edit with its whole text, spaces kept;
+    // the page's own writes report nothing.
+    std::vector<std::string> filters;
+    second->SetFilterAction([&](const std::string& text) { filters.push_back(text); });
+    second->FilterBox()->SetValue(wxS(" ab "));
+    sw::IconExplorerPresentation presentation;
+    presentation.filterText = "xyz";
+    second->ApplyPresentation(presentation);
+    EXPECT_EQ(second->FilterBox()->GetValue(), wxS("xyz"));
+    second->ClearFilter();
+    ASSERT_EQ(filters.size(), 2u);
+    EXPECT_EQ(filters[0], " ab ");
+    EXPECT_EQ(filters[1], "");
+    second->ClearFilter();
+    EXPECT_EQ(filters.size(), 2u) << "an empty box reports nothing";
+    // Enter with a quoted path passes it unquoted.
+    std::vector<std::string> paths;
+    second->SetFolderPathAction([&](const std::filesystem::path& path) { paths.push_back(path.string()); });
+    second->FolderBox()->SetValue(wxS("\"/tmp/some folder\""));
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, second->FolderBox()->GetId());
+    enter.SetEventObject(second->FolderBox());
+    second->FolderBox()->GetEventHandler()->ProcessEvent(enter);
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths[0], "/tmp/some folder");
+    EXPECT_EQ(second->FolderBox()->GetValue(), wxS("/tmp/some folder"));
+    second->Destroy();
+}
+
+}  // namespace explorer_window_test
+
+namespace explorer_accessible_test {
+
+namespace fs = std::filesystem;
+
+sw::IconExplorerEntry MakeEntry(sw::IconExplorerEntryKind kind, const std::string& name)
+{
+    sw::IconExplorerEntry entry;
+    entry.kind = kind;
+    entry.id.token.number = 1;
+    entry.id.path = "/icons/" + name;
+    entry.id.key = sw::MakeExplorerPathKey(entry.id.path);
+    entry.displayName = name;
+    return entry;
+}
+
+// The grid's answers to accessibility clients, on a grid of its own.
+TEST(ExplorerGridAccessible, ChildrenRolesActionsSelectionAndNavigation)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("grid"), wxPoint(0, 0), wxSize(700, 500));
+    auto* grid = new sw::IconExplorerThumbnailGrid(frame);
+    frame->Show();
+    real_input::Drain();
+    std::vector<sw::IconExplorerActivationSource> activations;
+    std::vector<std::string> activated;
+    grid->SetActivationAction([&](sw::IconExplorerActivationSource source, const sw::IconExplorerEntryId& id, bool) {
+        activations.push_back(source);
+        activated.push_back(id.path);
+    });
+    std::vector<sw::IconExplorerInteractionRequest> requests;
+    grid->SetInteractionAction([&](const sw::IconExplorerInteractionRequest& request) { requests.push_back(request); });
+    sw::IconExplorerGridAccessible& access = grid->Accessible();
+
+    // Empty: no children, nothing to navigate to.
+    EXPECT_EQ(access.GetChildCount(), 0);
+    int to = -1;
+    EXPECT_EQ(access.Navigate(sw::ExplorerAccessDirection::FirstChild, 0, to), sw::ExplorerAccessResult::False);
+
+    std::vector<sw::IconExplorerEntry> entries{MakeEntry(sw::IconExplorerEntryKind::Folder, "sub")};
+    for (int i = 0; i < 9; ++i)
+        entries.push_back(MakeEntry(sw::IconExplorerEntryKind::SvgFile, "icon" + std::to_string(i) + ".svg"));
+    grid->SetPresentation(entries, {entries[2].id}, entries[2].id, 1, true, {});
+    ASSERT_EQ(access.GetChildCount(), 10);
+    wxString text;
+    sw::ExplorerAccessRole role{};
+    EXPECT_EQ(access.GetName(0, text), sw::ExplorerAccessResult::Ok);
+    EXPECT_EQ(text, wxS("Icon thumbnails"));
+    ASSERT_EQ(access.GetRole(1, role), sw::ExplorerAccessResult::Ok);
+    EXPECT_EQ(role, sw::ExplorerAccessRole::OutlineItem);
+    access.GetDefaultAction(1, text);
+    EXPECT_EQ(text, wxS("Open Folder"));
+    ASSERT_EQ(access.GetRole(2, role), sw::ExplorerAccessResult::Ok);
+    EXPECT_EQ(role, sw::ExplorerAccessRole::ListItem);
+    access.GetDefaultAction(2, text);
+    EXPECT_EQ(text, wxS("Open File"));
+    EXPECT_EQ(access.GetDescription(2, text), sw::ExplorerAccessResult::NotImplemented) << "a plain file, not open";
+    sw::ExplorerAccessState state;
+    access.GetState(3, state);
+    EXPECT_TRUE(state.selected);
+    access.GetState(4, state);
+    EXPECT_FALSE(state.selected);
+    std::vector<int> selections;
+    access.GetSelections(selections);
+    EXPECT_EQ(selections, std::vector<int>{3});
+    EXPECT_EQ(access.GetName(11, text), sw::ExplorerAccessResult::InvalidArgument);
+
+    // Selection flags that contradict each other change nothing.
+    EXPECT_EQ(access.Select(4, sw::kExplorerAccTakeSelection | sw::kExplorerAccAddSelection),
+              sw::ExplorerAccessResult::InvalidArgument);
+    EXPECT_EQ(access.Select(4, 32), sw::ExplorerAccessResult::InvalidArgument);
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(access.Select(4, sw::kExplorerAccTakeSelection), sw::ExplorerAccessResult::Ok);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, static_cast<std::uint8_t>(sw::IconExplorerInteractionKind::AccessibleSelect));
+    EXPECT_EQ(requests[0].entry->path, "/icons/icon2.svg");
+    EXPECT_EQ(requests[0].selectionFlags, sw::kExplorerAccTakeSelection);
+
+    // Navigation: by one, and by rows with the grid's columns.
+    EXPECT_EQ(access.Navigate(sw::ExplorerAccessDirection::Previous, 1, to), sw::ExplorerAccessResult::False);
+    EXPECT_EQ(access.Navigate(sw::ExplorerAccessDirection::Next, 10, to), sw::ExplorerAccessResult::False);
+    EXPECT_EQ(access.Navigate(sw::ExplorerAccessDirection::LastChild, 0, to), sw::ExplorerAccessResult::Ok);
+    EXPECT_EQ(to, 10);
+    const std::uint64_t columns = grid->Layout().columns;
+    ASSERT_GT(columns, 1u);
+    EXPECT_EQ(access.Navigate(sw::ExplorerAccessDirection::Down, 1, to), sw::ExplorerAccessResult::Ok);
+    EXPECT_EQ(to, static_cast<int>(std::min<std::uint64_t>(1 + columns, 10)));
+
+    // After the list moved, a child the client has not looked at again
+    // answers false instead of opening another file; naming it first works.
+    access.DoDefaultAction(5);
+    ASSERT_EQ(activated, std::vector<std::string>{"/icons/icon3.svg"});
+    EXPECT_EQ(activations.front(), sw::IconExplorerActivationSource::Accessibility);
+    std::vector<sw::IconExplorerEntry> moved = entries;
+    std::rotate(moved.begin() + 1, moved.begin() + 2, moved.end());
+    grid->SetPresentation(moved, {}, std::nullopt, 2, false, {});
+    EXPECT_EQ(access.DoDefaultAction(5), sw::ExplorerAccessResult::False);
+    EXPECT_EQ(activated.size(), 1u);
+    access.GetName(5, text);
+    EXPECT_EQ(text, wxS("icon4.svg"));
+    EXPECT_EQ(access.DoDefaultAction(5), sw::ExplorerAccessResult::Ok);
+    EXPECT_EQ(activated.back(), "/icons/icon4.svg");
+
+    // The open document's description says so.
+    grid->SetOpenDocumentEntry(moved[4].id, false);
+    EXPECT_EQ(access.GetDescription(5, text), sw::ExplorerAccessResult::Ok);
+    EXPECT_EQ(text, wxS("Open in Editor"));
+    frame->Destroy();
+    real_input::Drain();
+}
+
+}  // namespace explorer_accessible_test
