@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,13 @@ protected:
     static std::int64_t OwnPid() { return static_cast<std::int64_t>(swplatform::CurrentProcessId()); }
 
     void Make() const { sw::CreatePrivateRuntimeDirectory(m_folder); }
+    // Written without the flush of the runtime writer: the limit tests make
+    // thousands of files.
     void Write(const std::string& name, const std::string& bytes) const
     {
-        sw::WritePrivateRuntimeFile(m_folder + "/" + name, bytes, true);
+        const std::string path = m_folder + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        ASSERT_EQ(chmod(path.c_str(), 0600), 0);
     }
     void Publish(const nlohmann::json& record) const
     {
