@@ -444,7 +444,7 @@ function(sw_add_test_programs)
     add_test(NAME mcp-companion/sdk-client COMMAND "${SW_NODE}" --test
       "${PROJECT_SOURCE_DIR}/tests/mcp-companion/sdk/companion.test.mjs")
     set_tests_properties(mcp-companion/sdk-client PROPERTIES ENVIRONMENT
-      "SW_MCP_PROGRAM=$<TARGET_FILE:ShapewrightMcp>;SW_MCP_HOST_PROGRAM=$<TARGET_FILE:mcp_companion_host>")
+      "SW_MCP_PROGRAM=$<TARGET_FILE:ShapewrightMcp>;SW_MCP_HOST_PROGRAM=$<TARGET_FILE:mcp_companion_host>;$<$<TARGET_EXISTS:mcp_bridge_host>:SW_MCP_BRIDGE_HOST=$<TARGET_FILE:mcp_bridge_host>>")
     set_tests_properties(mcp-companion/catalog-schemas mcp-companion/pipes mcp-companion/sdk-client
       PROPERTIES TIMEOUT 300)
   endif()
