@@ -18,6 +18,7 @@
 //   it differs from the previous one.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string>
