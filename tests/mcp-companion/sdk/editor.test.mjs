@@ -100,6 +100,7 @@ test('the companion reaches the running editor', { skip: !EDITOR || !process.env
   // Decided once: an editor without its tool table refuses app_getInfo.
   const info = await client.callTool({ name: 'app_getInfo', arguments: {} });
   const builtIn = !(info.isError && info.content[0].text.startsWith(NOT_IN_BUILD));
+  t.diagnostic(builtIn ? 'the editor answers its tools' : 'the editor refuses tools other than app_ping (no tool table)');
   checkedTool(info, 'app_getInfo', builtIn);
   checkedTool(await client.callTool({ name: 'document_new', arguments: {} }), 'document_new', builtIn);
   checkedTool(await client.callTool({ name: 'document_setSvg', arguments: { svg: ICON } }), 'document_setSvg', builtIn);
