@@ -446,9 +446,17 @@ function(sw_add_test_programs)
     add_test(NAME mcp-companion/sdk-client COMMAND "${SW_NODE}" --test
       "${PROJECT_SOURCE_DIR}/tests/mcp-companion/sdk/companion.test.mjs")
     set_tests_properties(mcp-companion/sdk-client PROPERTIES ENVIRONMENT
-      "SW_MCP_PROGRAM=$<TARGET_FILE:ShapewrightMcp>;SW_MCP_HOST_PROGRAM=$<TARGET_FILE:mcp_companion_host>")
+      "SW_MCP_PROGRAM=$<TARGET_FILE:ShapewrightMcp>;SW_MCP_HOST_PROGRAM=$<TARGET_FILE:mcp_companion_host>;$<$<TARGET_EXISTS:mcp_bridge_host>:SW_MCP_BRIDGE_HOST=$<TARGET_FILE:mcp_bridge_host>>")
     set_tests_properties(mcp-companion/catalog-schemas mcp-companion/pipes mcp-companion/sdk-client
       PROPERTIES TIMEOUT 300)
+    if(TARGET Shapewright)
+      # The same client against the built editor on its own display.
+      add_test(NAME mcp-companion/sdk-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_companion" "${SW_NODE}" --test
+        "${PROJECT_SOURCE_DIR}/tests/mcp-companion/sdk/editor.test.mjs")
+      set_tests_properties(mcp-companion/sdk-editor PROPERTIES TIMEOUT 300 WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+        ENVIRONMENT "SW_MCP_PROGRAM=$<TARGET_FILE:ShapewrightMcp>;SW_EDITOR_PROGRAM=$<TARGET_FILE:Shapewright>")
+    endif()
   endif()
   # The automation bridge driven from outside: a headless host of the server
   # and a standard-library client, one CTest entry per group of checks.
@@ -589,6 +597,10 @@ function(sw_add_benches)
   if(TARGET mcp_bench AND TARGET ShapewrightMcp)
     # Spawns the built program beside it.
     add_dependencies(mcp_bench ShapewrightMcp)
+  endif()
+  if(TARGET mcp_roundtrip_bench AND TARGET ShapewrightMcp AND TARGET Shapewright)
+    # Spawns the built editor and companion beside it.
+    add_dependencies(mcp_roundtrip_bench ShapewrightMcp Shapewright)
   endif()
   if(TARGET cli_bench AND TARGET ShapewrightCli)
     # Times the built program beside it.

@@ -77,12 +77,24 @@ for arguments, message in [
     code, out, err = run(PROGRAM, [ping("1")], arguments)
     check((code, out, err) == (2, "", "Shapewright MCP: " + message + "\n"), f"{arguments}: {code} {out!r} {err!r}")
 
-# The stand-in forwarder's tool result.
-code, out, _ = run(PROGRAM, ['{"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"app_ping"}}'])
-result = replies(out)[0]["result"] if out else {}
-check(result == {"content": [{"type": "text", "text": "Shapewright MCP bridge forwarding is not available in this build."}],
-                 "isError": True, "structuredContent": {"category": "bridge_unavailable", "mcpServerRunning": True}},
-      f"stand-in result: {result}")
+# With no editor listening and no discovery records, a call is answered with
+# the connector's failure and one status line, and a second identical call
+# adds none.
+with tempfile.TemporaryDirectory() as folder:
+    import socket
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        free = probe.getsockname()[1]
+    call = '{"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"app_ping"}}'
+    code, out, err = run(PROGRAM, [call, call.replace('"id":4', '"id":5')],
+                         env={"SHAPEWRIGHT_MCP_PORT": str(free),
+                              "SHAPEWRIGHT_MCP_RUNTIME_DIR": os.path.join(folder, "bridge")})
+    results = [reply.get("result", {}) for reply in replies(out)]
+    check(len(results) == 2 and all(r.get("isError") is True and
+                                    r["structuredContent"]["category"] == "bridge_unavailable" and
+                                    r["content"][0]["text"].startswith("Unable to connect to Shapewright MCP bridge.")
+                                    for r in results), f"nothing listening: {out!r}")
+    check(err == f"Shapewright MCP: bridge_unavailable at 127.0.0.1:{free}\n", f"status lines: {err!r}")
 
 # A reader that closed standard output does not end the companion: it reads
 # on until its input ends and exits 0.

@@ -1,13 +1,13 @@
 // The entry of ShapewrightMcp, the MCP companion an AI agent's client starts:
 // MCP on standard input and output, diagnostics on standard error.
-#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "mcp-companion/bridge/BridgeConnector.h"
 #include "mcp-companion/protocol/CompanionMain.h"
-#include "mcp-companion/protocol/ToolForwarder.h"
+#include "platform/PipeSignals.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ int main(int argc, char** argv)
 {
     // A client that closes its end of standard output must not kill the
     // companion in the middle of a call; the loop ends when input ends.
-    std::signal(SIGPIPE, SIG_IGN);
+    swplatform::IgnoreBrokenPipeSignal();
     // Unsynchronised streams read what the pipe has ready in blocks instead
     // of a byte at a time.
     std::ios::sync_with_stdio(false);
@@ -33,6 +33,7 @@ int main(int argc, char** argv)
         arguments.emplace_back(argv[i]);
     const swmcp::CompanionEnvironment environment{ReadEnvironmentString("SHAPEWRIGHT_MCP_PORT"),
                                                   ReadEnvironmentString("SHAPEWRIGHT_MCP_HOST")};
-    swmcp::UnavailableToolForwarder forwarder;
-    return swmcp::RunCompanion(arguments, environment, *std::cin.rdbuf(), std::cout, std::cerr, forwarder);
+    // Status lines go out unbuffered, each as it is written.
+    swmcp::BridgeConnector connector(std::cerr);
+    return swmcp::RunCompanion(arguments, environment, *std::cin.rdbuf(), std::cout, std::cerr, connector);
 }

@@ -24,12 +24,4 @@ public:
                          nlohmann::json& reply, std::string& message, nlohmann::json& diagnostics) = 0;
 };
 
-// The forwarder of a build that cannot reach the editor yet: every call
-// fails with category "bridge_unavailable".
-class UnavailableToolForwarder : public ToolForwarder {
-public:
-    bool Forward(const std::string& host, int port, bool explicitPort, const nlohmann::json& request,
-                 nlohmann::json& reply, std::string& message, nlohmann::json& diagnostics) override;
-};
-
 }  // namespace swmcp

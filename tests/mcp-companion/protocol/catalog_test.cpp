@@ -16,6 +16,7 @@
 #include "mcp-companion/protocol/CompanionMain.h"
 #include "mcp-companion/protocol/ToolCatalog.h"
 #include "mcp-companion/protocol/ToolProfile.h"
+#include "mcp-companion/protocol/support/RecordingForwarder.h"
 #include "mcp/protocol/ToolCatalogue.h"
 
 namespace {
@@ -120,7 +121,7 @@ TEST(ToolCatalog, BrokenCataloguesStopStartUp)
             std::stringbuf input("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}\n");
             std::ostringstream output;
             std::ostringstream error;
-            swmcp::UnavailableToolForwarder forwarder;
+            swmcp::test::RecordingForwarder forwarder;
             swmcp::CompanionOptions options;
             options.catalogText = c.text;
             const int code = swmcp::RunCompanion({"--profile", profile}, {}, input, output, error, forwarder, options);

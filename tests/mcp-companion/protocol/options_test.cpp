@@ -11,6 +11,7 @@
 #include "mcp-companion/protocol/CompanionMain.h"
 #include "mcp-companion/protocol/ToolForwarder.h"
 #include "mcp-companion/protocol/ToolProfile.h"
+#include "mcp-companion/protocol/support/RecordingForwarder.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST(ProfileOption, RefusalsExitBeforeServing)
         std::stringbuf input("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}\n");
         std::ostringstream output;
         std::ostringstream error;
-        swmcp::UnavailableToolForwarder forwarder;
+        swmcp::test::RecordingForwarder forwarder;
         EXPECT_EQ(swmcp::RunCompanion(arguments, {}, input, output, error, forwarder), 2);
         EXPECT_EQ(output.str(), "");
         swmcp::ToolProfile profile;

@@ -196,15 +196,6 @@ TEST(ToolCall, ForwarderFailures)
     EXPECT_EQ(result, (json{{"content", {{{"type", "text"}, {"text", "Unable to connect."}}}},
                             {"isError", true},
                             {"structuredContent", json::object()}}));
-
-    swmcp::UnavailableToolForwarder standIn;
-    const nlohmann::json& catalogue = swmcp::LoadToolCatalog();
-    swmcp::McpSession built(swmcp::ToolProfile::Full, catalogue, swmcp::BuildProfileMeta(swmcp::ToolProfile::Full, 175, 175),
-                            {}, standIn);
-    const json unavailable = Answer(built, CallLine({{"name", "app_ping"}}))["result"];
-    EXPECT_EQ(unavailable["isError"], true);
-    EXPECT_EQ(unavailable["content"][0]["text"], "Shapewright MCP bridge forwarding is not available in this build.");
-    EXPECT_EQ(unavailable["structuredContent"], (json{{"category", "bridge_unavailable"}, {"mcpServerRunning", true}}));
 }
 
 }  // namespace

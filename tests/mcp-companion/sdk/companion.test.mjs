@@ -1,17 +1,24 @@
 // ShapewrightMcp under the MCP SDK's own client over standard input and
 // output: what a real agent host sees. SW_MCP_PROGRAM is the program,
-// SW_MCP_HOST_PROGRAM the same entry with a scripted forwarder.
+// SW_MCP_HOST_PROGRAM the same entry with a scripted forwarder,
+// SW_MCP_BRIDGE_HOST the headless host of the editor's bridge server.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { spawn } from 'node:child_process';
+import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
 
 import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
 
 const PROGRAM = process.env.SW_MCP_PROGRAM;
 const HOST = process.env.SW_MCP_HOST_PROGRAM;
+const BRIDGE_HOST = process.env.SW_MCP_BRIDGE_HOST;
+const FAKE_BRIDGE = join(dirname(fileURLToPath(import.meta.url)), '..', 'support', 'fake_bridge.py');
 
 // The client is closed when the test ends, also when an assertion failed
 // half-way, so a failing test never leaves the program running.
@@ -70,13 +77,128 @@ test('calls outside the profile and unknown names are refused without forwarding
   }
 });
 
-test('the stand-in forwarder answers every call with its failure', async (t) => {
-  const session = await connect(t);
-  const result = await session.client.callTool({ name: 'app_ping', arguments: {} });
+// A port with nothing listening on it.
+async function freePort() {
+  const server = createServer();
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  await new Promise((resolve) => server.close(resolve));
+  return port;
+}
+
+function stderrLines(transport) {
+  const lines = [];
+  let pending = '';
+  transport.stderr.on('data', (chunk) => {
+    pending += chunk.toString();
+    const parts = pending.split('\n');
+    pending = parts.pop();
+    lines.push(...parts);
+  });
+  return lines;
+}
+
+async function connectCompanion(t, env) {
+  const transport = new StdioClientTransport({ command: PROGRAM, args: [], env: { ...process.env, ...env }, stderr: 'pipe' });
+  const lines = stderrLines(transport);
+  const client = new Client({ name: 'shapewright-tests', version: '1.0.0' });
+  t.after(() => client.close());
+  await client.connect(transport);
+  return { client, lines };
+}
+
+// The headless bridge host: the editor's own bridge server without windows.
+async function startBridgeHost(t, runtime) {
+  const host = spawn(BRIDGE_HOST, [], { env: { ...process.env, SHAPEWRIGHT_MCP_RUNTIME_DIR: runtime }, stdio: ['pipe', 'pipe', 'inherit'] });
+  t.after(() => host.kill());
+  const answers = createInterface({ input: host.stdout })[Symbol.asyncIterator]();
+  const command = async (text) => {
+    host.stdin.write(text + '\n');
+    return JSON.parse((await answers.next()).value);
+  };
+  return { host, command };
+}
+
+test('nothing listening: bridge_unavailable and one status line', async (t) => {
+  const runtime = mkdtempSync(join(tmpdir(), 'sw-mcp-runtime-'));
+  t.after(() => rmSync(runtime, { recursive: true, force: true }));
+  const port = await freePort();
+  const { client, lines } = await connectCompanion(t, { SHAPEWRIGHT_MCP_PORT: String(port), SHAPEWRIGHT_MCP_RUNTIME_DIR: join(runtime, 'bridge') });
+  for (let i = 0; i < 2; ++i) {
+    const result = await client.callTool({ name: 'app_ping', arguments: {} });
+    assert.equal(result.isError, true);
+    assert.ok(result.content[0].text.startsWith('Unable to connect to Shapewright MCP bridge. '));
+    assert.equal(result.structuredContent.category, 'bridge_unavailable');
+    assert.equal(result.structuredContent.connectionError.stage, 'connect');
+  }
+  await client.ping();
+  assert.deepEqual(lines, [`Shapewright MCP: bridge_unavailable at 127.0.0.1:${port}`]);
+});
+
+test('the headless bridge: connected, pinned, and found after a fallback', { skip: !BRIDGE_HOST }, async (t) => {
+  const runtime = mkdtempSync(join(tmpdir(), 'sw-mcp-runtime-'));
+  t.after(() => rmSync(runtime, { recursive: true, force: true }));
+  const folder = join(runtime, 'bridge');
+  const port = await freePort();
+  const env = { SHAPEWRIGHT_MCP_PORT: String(port), SHAPEWRIGHT_MCP_RUNTIME_DIR: folder };
+  const { host, command } = await startBridgeHost(t, folder);
+  const started = await command(`start ${port}`);
+  assert.equal(started.ok, true);
+  const { client, lines } = await connectCompanion(t, env);
+  const ping = await client.callTool({ name: 'app_ping', arguments: {} });
+  assert.equal(ping.isError, false, JSON.stringify(ping));
+  assert.ok(ping.content[0].text.startsWith('pong'));
+  assert.equal(ping.structuredContent.category, 'connected');
+  assert.equal(ping.structuredContent.endpoint.source, 'configured');
+  assert.equal(ping.structuredContent.bridge.pid, host.pid);
+  const instance = started.status.instanceId;
+  assert.deepEqual(lines, [`Shapewright MCP: connected to 127.0.0.1:${port} instance ${instance}`]);
+
+  // The bridge starts again on the same port: another instance.
+  await command('stop');
+  assert.equal((await command(`start ${port}`)).ok, true);
+  const changed = await client.callTool({ name: 'app_ping', arguments: {} });
+  assert.equal(changed.isError, true);
+  assert.equal(changed.structuredContent.category, 'app_instance_unavailable');
+
+  // Another listener holds the port: the bridge falls back, and a new
+  // companion finds it through its record.
+  await command('stop');
+  const holder = createServer();
+  await new Promise((resolve) => holder.listen(port, '127.0.0.1', resolve));
+  t.after(() => holder.close());
+  const fallback = await command(`start ${port}`);
+  assert.equal(fallback.status.state, 'listening-fallback');
+  const second = await connectCompanion(t, env);
+  const found = await second.client.callTool({ name: 'app_ping', arguments: {} });
+  assert.equal(found.isError, false, JSON.stringify(found));
+  assert.equal(found.structuredContent.endpoint.source, 'runtime-discovery');
+  assert.equal(found.structuredContent.actualPort, fallback.status.actualPort);
+  await second.client.ping();
+  assert.deepEqual(second.lines, [`Shapewright MCP: connected to 127.0.0.1:${fallback.status.actualPort} instance ${fallback.status.instanceId}`]);
+});
+
+test("another user's endpoint gets no request", async (t) => {
+  if (process.getuid() !== 0) {
+    t.skip('needs root to run the fake bridge as nobody');
+    return;
+  }
+  const folder = mkdtempSync(join(tmpdir(), 'sw-mcp-foreign-'));
+  t.after(() => rmSync(folder, { recursive: true, force: true }));
+  chmodSync(folder, 0o755);
+  const log = join(folder, 'requests.jsonl');
+  writeFileSync(log, '');
+  chmodSync(log, 0o666);
+  const fake = spawn('runuser', ['-u', 'nobody', '--', 'python3', FAKE_BRIDGE, log], { stdio: ['pipe', 'pipe', 'inherit'] });
+  t.after(() => fake.kill());
+  const port = Number((await createInterface({ input: fake.stdout })[Symbol.asyncIterator]().next()).value);
+  const { client } = await connectCompanion(t, { SHAPEWRIGHT_MCP_PORT: String(port), SHAPEWRIGHT_MCP_RUNTIME_DIR: join(folder, 'bridge') });
+  const result = await client.callTool({ name: 'app_ping', arguments: {} });
   assert.equal(result.isError, true);
-  assert.equal(result.content[0].text, 'Shapewright MCP bridge forwarding is not available in this build.');
-  assert.deepEqual(result.structuredContent, { category: 'bridge_unavailable', mcpServerRunning: true });
-  await finish(session);
+  assert.equal(result.structuredContent.category, 'bridge_unavailable');
+  assert.deepEqual(result.structuredContent.connectionError,
+    { code: 0, message: 'Endpoint is owned by another user.', source: 'protocol', stage: 'identity' });
+  assert.equal(readFileSync(log, 'utf8'), '');
 });
 
 test('editor payloads reach the client as results it accepts', async (t) => {
