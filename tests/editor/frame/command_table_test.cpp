@@ -63,7 +63,7 @@ const std::map<std::string, std::vector<std::pair<int, int>>>& WaitingCommands()
 {
     static const std::map<std::string, std::vector<std::pair<int, int>>> waiting = {
         {"Icon Explorer browser and batch commands",
-         {{6014, 6016}, {6135, 6139}, {12022, 12037}, {13000, 13000}, {13002, 13018}, {13020, 13020}, {13022, 13024}}},
+         {{6135, 6137}, {12023, 12037}, {13000, 13000}, {13002, 13004}, {13007, 13018}, {13020, 13020}, {13024, 13024}}},
         {"Start-up open", {{6124, 6124}}},
         {"Sprite workspace", {{13039, 13039}}},
     };
