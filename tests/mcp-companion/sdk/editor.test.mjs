@@ -121,7 +121,15 @@ test('the companion reaches the running editor', { skip: !EDITOR || !process.env
     assert.equal(spawnSync('pngcheck', [file]).status, 0, 'the preview passes pngcheck');
   }
   checkedTool(await client.callTool({ name: 'selection_get', arguments: {} }), 'selection_get', builtIn);
-  checkedTool(await client.callTool({ name: 'history_undo', arguments: {} }), 'history_undo', builtIn);
+  // Replacing the whole text starts the document's history anew, so the
+  // editor's own answer is that there is nothing to undo.
+  const undo = await client.callTool({ name: 'history_undo', arguments: {} });
+  if (builtIn) {
+    assert.equal(undo.isError, true, 'history_undo after document_setSvg');
+    assert.ok(undo.content[0].text.startsWith('Nothing to undo.'), `history_undo: ${undo.content[0].text}`);
+  } else {
+    checkedTool(undo, 'history_undo', builtIn);
+  }
   assert.deepEqual(lines, [`Shapewright MCP: connected to 127.0.0.1:${port} instance ${first.record.instanceId}`]);
 
   // The editor starts again on the same port: the companion stays bound to
