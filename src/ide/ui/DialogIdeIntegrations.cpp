@@ -70,6 +70,7 @@ struct DialogIdeIntegrations::Impl {
     bool Elevated() const { return services.isElevated(); }
     void ApplyInstallRule();
     void SetRunningControls(bool enabled);
+    void FocusCloseWhenLost();
 
     DialogIdeIntegrations& dialog;
     IdeInstallServices services;
@@ -429,6 +430,15 @@ void DialogIdeIntegrations::Impl::SetRunningControls(bool enabled)
     closeButton->Enable(enabled);
 }
 
+// The focused control may have been disabled while the installer ran; the
+// keyboard then reached nothing in the dialog, not even Escape.
+void DialogIdeIntegrations::Impl::FocusCloseWhenLost()
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    if ((focus == nullptr || wxGetTopLevelParent(focus) != &dialog || !focus->IsEnabled()) && closeButton->IsEnabled())
+        closeButton->SetFocus();
+}
+
 void DialogIdeIntegrations::Impl::Install()
 {
     if (process != nullptr || !packageOk || !targetOk || Elevated() || selected.portable)
@@ -492,6 +502,7 @@ void DialogIdeIntegrations::Impl::OnInstallProgress(const InstallProgress& repor
     case InstallState::TimedOut:
         closeAllowed = true;
         closeButton->Enable();
+        FocusCloseWhenLost();
         statusDetail = _("No completion was reported within two minutes. The result is unknown; the installer was not "
                          "killed or rolled back. You may close this dialog and check VS Code manually.");
         SetWrappedLabel(statusLabel, _("VS Code has not confirmed completion. You may close this window; installation "
@@ -505,6 +516,7 @@ void DialogIdeIntegrations::Impl::OnInstallProgress(const InstallProgress& repor
         closeAllowed = false;
         SetRunningControls(true);
         ApplyInstallRule();
+        FocusCloseWhenLost();
         if (report.state == InstallState::Succeeded) {
             SetWrappedLabel(statusLabel,
                             registrationProblem.empty()

@@ -74,6 +74,7 @@ inline std::string FakeCliScript(const FakeBehaviour& behaviour)
     std::string script = "#!/bin/sh\n"
                          "record=\"$(dirname \"$0\")/../../../record.txt\"\n"
                          "{\n"
+                         "  echo \"pid=$$\"\n"
                          "  echo \"exe=$(readlink /proc/$$/exe)\"\n"
                          "  echo \"script=$0\"\n"
                          "  for a in \"$@\"; do echo \"arg=$a\"; done\n"
