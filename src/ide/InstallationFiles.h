@@ -15,6 +15,7 @@
 //   byte is read; a file that grew during the read fails.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 

@@ -11,6 +11,7 @@
 // at the root marks a portable installation.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <wx/colour.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include "ide/IdeDiagnostic.h"
