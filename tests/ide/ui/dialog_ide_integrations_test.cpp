@@ -223,6 +223,7 @@ TEST_F(IdeDialog, InstallRunsTheFixtureAndCannotBeClosedMeanwhile)
         EXPECT_NE(key, "env:NODE_OPTIONS");
         EXPECT_NE(key, "env:LD_PRELOAD");
     }
+    EXPECT_EQ(record.count("env:DISPLAY"), 0u) << "the filtered map is the whole environment";
     EXPECT_EQ(m_registered, "\"" + fs::canonical(m_program).string() + "\"");
 }
 
@@ -349,6 +350,32 @@ TEST_F(IdeDialog, AutomaticInstallStartsOnceShown)
         return services;
     }());
     EXPECT_TRUE(fs::exists(fs::canonical(stable) / "record.txt")) << "the install ran by itself";
+}
+
+TEST_F(IdeDialog, ClosedAfterTheTimeOutTheSetupRunWaitsForTheInstaller)
+{
+    auto options = ide_fixture::StableOptions();
+    options.behaviour.delaySeconds = 3;
+    const fs::path stable = Installation("stable", options);
+    swide::IdeInstallServices services = Services();
+    services.timeout = std::chrono::seconds(1);
+    bool closedEarly = false;
+    wxTheApp->CallAfter([&] {
+        modal_test::Settle();
+        auto* shown = modal_test::FindShownDialog<swide::DialogIdeIntegrations>();
+        ASSERT_NE(shown, nullptr);
+        auto* close = Named<wxButton>(*shown, "ide.close");
+        ASSERT_TRUE(real_input::PumpUntil([&] { return close->IsEnabled() && shown->IsInstallRunning(); }, 10000));
+        ClickButton(close);
+        closedEarly = !shown->IsModal() && shown->IsInstallRunning();
+    });
+    swide::RunIdeInstallDialog(wxString::FromUTF8(stable.string()), std::move(services));
+    EXPECT_TRUE(closedEarly) << "Close ended the dialog while the installer still ran";
+    // The run returns only once the installer has ended and been reaped.
+    std::vector<std::string> arguments;
+    const std::map<std::string, std::string> record = RecordOf(fs::canonical(stable), arguments);
+    ASSERT_EQ(record.count("pid"), 1u);
+    EXPECT_FALSE(fs::exists("/proc/" + record.at("pid")));
 }
 
 TEST(IdeDialogFrame, SizeAndPlaceOnASmallWorkArea)
