@@ -154,6 +154,8 @@ bool MyApp::OnInit()
     // main window, and the settings are not written back.
     if (IsIdeSetupRun(words)) {
         RunIdeSetup(words);
+        if (state.settingsStore)
+            state.settingsStore->DisableAutoSave();
         InstallSettingsStore(nullptr);
         state.installedStore.reset();
         state.settingsStore.reset();
