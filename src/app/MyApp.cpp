@@ -14,6 +14,7 @@
 #include "app/DeepLink.h"
 #include "app/DocumentHandOff.h"
 #include "app/HttpDownloads.h"
+#include "app/IdeSetupRun.h"
 #include "app/McpCompanion.h"
 #include "app/PreferencesService.h"
 #include "app/ProgramFolder.h"
@@ -162,6 +163,20 @@ bool MyApp::OnInit()
     std::vector<wxString> words;
     for (int i = 1; i < argc; ++i)
         words.push_back(argv[i]);
+    // The installer's request to set up an IDE extension never opens the
+    // main window, and the settings are not written back.
+    if (IsIdeSetupRun(words)) {
+        RunIdeSetup(words);
+        if (state.settingsStore)
+            state.settingsStore->DisableAutoSave();
+        InstallSettingsStore(nullptr);
+        state.installedStore.reset();
+        state.settingsStore.reset();
+        ReleaseInterfaceLanguage();
+        state.ideSetupFinished = true;
+        return false;
+    }
+    InstallCodeExtensionDialogOpener();
     if (!words.empty()) {
         state.request = ParseCommandLine(words);
         state.request.filePath = AbsoluteArgumentPath(state.request.filePath, wxGetCwd());

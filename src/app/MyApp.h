@@ -33,6 +33,9 @@ struct ApplicationState {
     // The port the bridge listens on; 0 while no bridge runs.
     unsigned bridgeListeningPort = 0;
     CommandLineRequest request;
+    // An IDE set-up run ended as asked: the program exits 0 though it never
+    // opened its main window.
+    bool ideSetupFinished = false;
 };
 ApplicationState& CurrentApplicationState();
 

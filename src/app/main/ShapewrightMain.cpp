@@ -13,5 +13,6 @@ int main(int argc, char** argv)
     // Failed toolkit checks must not stop the user with a dialog.
     wxDisableAsserts();
     wxLog::SetLogLevel(wxLOG_Info);
-    return wxEntry(argc, argv);
+    const int status = wxEntry(argc, argv);
+    return sw::CurrentApplicationState().ideSetupFinished ? 0 : status;
 }

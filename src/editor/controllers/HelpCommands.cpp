@@ -17,6 +17,18 @@
 
 namespace sw {
 
+namespace {
+
+CodeExtensionDialogOpener& InstalledCodeExtensionOpener()
+{
+    static CodeExtensionDialogOpener opener;
+    return opener;
+}
+
+}  // namespace
+
+void SetCodeExtensionDialogOpener(CodeExtensionDialogOpener opener) { InstalledCodeExtensionOpener() = std::move(opener); }
+
 wxString HelpCommandController::PageAddress(const wxString& host, const wxString& path)
 {
     return wxS("https://") + host + path;
@@ -82,6 +94,10 @@ void HelpCommandController::OnInstallCodeExtension()
 {
     if (m_host.ideCommandsBlocked())
         return;
+    if (const CodeExtensionDialogOpener& opener = InstalledCodeExtensionOpener()) {
+        opener(m_host.window);
+        return;
+    }
     m_host.message(_("Installing the Visual Studio Code extension is not available yet."),
                    _("Install Visual Studio Code Extension"), wxOK | wxICON_INFORMATION);
 }

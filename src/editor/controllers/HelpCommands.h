@@ -10,8 +10,15 @@
 #include <wx/string.h>
 
 class wxFrame;
+class wxWindow;
 
 namespace sw {
+
+// The VS Code extension dialog lives in a library above the editor's
+// controllers; the program installs its opener at start-up. Without one the
+// command says the installation is not available.
+using CodeExtensionDialogOpener = std::function<void(wxWindow* parent)>;
+void SetCodeExtensionDialogOpener(CodeExtensionDialogOpener opener);
 
 class HelpCommandController {
 public:

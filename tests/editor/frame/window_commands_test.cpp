@@ -21,6 +21,7 @@
 
 #include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
+#include "editor/controllers/HelpCommands.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/DocumentController.h"
 #include "explorer/ui/IconExplorerPage.h"
@@ -601,6 +602,22 @@ TEST_F(WindowCommandsTest, FolderCommandsCreateWhatTheyMayAndSayWhatIsMissing)
     EXPECT_EQ(m_boxes->shown.size(), 1u);
     Command(sw::kCommandInstallCodeExtension);
     EXPECT_EQ(m_boxes->shown.size(), 2u) << "outside a dialog it answers";
+
+    // With the program's dialog installed the command opens it over the
+    // main window, and still not under another modal dialog.
+    std::vector<wxWindow*> parents;
+    sw::SetCodeExtensionDialogOpener([&](wxWindow* parent) { parents.push_back(parent); });
+    wxDialog other(m_frame, wxID_ANY, wxS("modal"));
+    other.CallAfter([&] {
+        Command(sw::kCommandInstallCodeExtension);
+        other.EndModal(wxID_OK);
+    });
+    other.ShowModal();
+    EXPECT_TRUE(parents.empty());
+    Command(sw::kCommandInstallCodeExtension);
+    sw::SetCodeExtensionDialogOpener(nullptr);
+    EXPECT_EQ(parents, std::vector<wxWindow*>{m_frame});
+    EXPECT_EQ(m_boxes->shown.size(), 2u) << "no message in the dialog's place";
 }
 
 TEST(PaneCommands, NewWindowsThatCannotStartAreShownNotLogged)

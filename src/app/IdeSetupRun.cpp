@@ -1,0 +1,76 @@
+#include "app/IdeSetupRun.h"
+
+#include <wx/msgdlg.h>
+#include <wx/translation.h>
+
+#include "editor/controllers/HelpCommands.h"
+#include "ide/ApplicationRegistration.h"
+#include "ide/ui/DialogIdeIntegrations.h"
+
+namespace sw {
+
+namespace {
+
+const wxString kVisualStudioSwitch = wxS("--install-visual-studio-extension");
+const wxString kThenVisualStudioSwitch = wxS("--then-install-visual-studio-extension");
+
+// The Visual Studio extension installer needs the Windows programs of a
+// Visual Studio installation; here the command says so.
+void ShowVisualStudioUnavailable()
+{
+    wxMessageBox(_("The Visual Studio extension is not available on this platform."),
+                 _("Install Visual Studio Extension"), wxOK | wxICON_INFORMATION, nullptr);
+}
+
+}  // namespace
+
+bool IsIdeSetupRun(const std::vector<wxString>& arguments)
+{
+    for (const wxString& word : arguments)
+        if (word == kVisualStudioSwitch || word == kThenVisualStudioSwitch ||
+            word.IsSameAs(wxS("--install-vscode-extension"), false) || word.IsSameAs(wxS("--vscode-root"), false))
+            return true;
+    return false;
+}
+
+void RunIdeSetup(std::vector<wxString> arguments)
+{
+    const bool visualStudioOnly = arguments.size() == 1 && arguments[0] == kVisualStudioSwitch;
+    const bool thenVisualStudio = arguments.size() >= 2 && arguments.back() == kThenVisualStudioSwitch;
+    if (thenVisualStudio)
+        arguments.pop_back();
+    if (visualStudioOnly) {
+        ShowVisualStudioUnavailable();
+        return;
+    }
+    bool visualStudioSwitch = false;
+    for (const wxString& word : arguments)
+        if (word == kVisualStudioSwitch || word == kThenVisualStudioSwitch)
+            visualStudioSwitch = true;
+    wxString folder;
+    const bool valid = swide::ReadIdeInstallSwitches(arguments, &folder);
+    if (valid && (!visualStudioSwitch || thenVisualStudio)) {
+        swide::RunIdeInstallDialog(folder);
+        if (thenVisualStudio)
+            ShowVisualStudioUnavailable();
+        return;
+    }
+    if (visualStudioSwitch || thenVisualStudio)
+        wxMessageBox(_("The extension setup request is invalid. Open Shapewright and use the extension installation "
+                       "command in the File menu."),
+                     _("Install Visual Studio Extension"), wxOK | wxICON_ERROR, nullptr);
+    else
+        wxMessageBox(_("The Visual Studio Code setup request is invalid.\n\nInstall the extension from Shapewright "
+                       "using File > Install Visual Studio Code Extension..."),
+                     _("Visual Studio Code Extension"), wxOK | wxICON_ERROR, nullptr);
+}
+
+void InstallCodeExtensionDialogOpener()
+{
+    SetCodeExtensionDialogOpener([](wxWindow* parent) {
+        swide::DialogIdeIntegrations dialog(parent, false, wxString());
+        dialog.ShowModal();
+    });
+}
+
+}  // namespace sw
