@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "graphics/Parsers.h"
 #include "svg/model/Canvas.h"
@@ -243,15 +244,46 @@ void InheritedPaint::finishElement()
 InheritedPaint::InheritedPaint(const InheritedPaint& parent, const SVGElement& element) : InheritedPaint(parent)
 {
     startElement();
-    readOwnColor(element);
+    // One pass over the attributes: the paint entries in the order the whole
+    // state applies them, the colour read first as readOwnColor reads it.
     const AttributeList& attributes = element.attributes();
+    const AttributeEntry* painted[16];
+    std::size_t count = 0;
+    const AttributeEntry* colour = nullptr;
     for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
         if (!isPaintOnlyProperty(it->id))
             continue;
-        const std::string_view text = trimSpaces(it->value);
+        // The first entry in storage order, as getAttribute finds it.
+        if (it->id == PropertyID::Color)
+            colour = &*it;
+        if (count < std::size(painted))
+            painted[count++] = &*it;
+    }
+    if (count == std::size(painted)) {
+        // More entries than paint properties exist: not a tree the parser
+        // or the setters make; read it the long way.
+        readOwnColor(element);
+        for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
+            const std::string_view text = trimSpaces(it->value);
+            if (isPaintOnlyProperty(it->id) && !text.empty() && text != "inherit")
+                apply(it->id, text);
+        }
+        finishElement();
+        return;
+    }
+    if (colour) {
+        const std::string_view colorText = trimSpaces(colour->value);
+        if (!colorText.empty() && colorText != "inherit") {
+            std::uint32_t c = 0;
+            const std::size_t n = readColor(colorText, m_color, c);
+            m_color = (n > 0 && n == colorText.size()) ? c : 0xFF000000u;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view text = trimSpaces(painted[i]->value);
         if (text.empty() || text == "inherit")
             continue;
-        apply(it->id, text);
+        apply(painted[i]->id, text);
     }
     finishElement();
 }

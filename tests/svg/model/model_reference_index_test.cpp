@@ -16,22 +16,22 @@ using namespace wxlunasvg;
 
 namespace {
 
-const char kIcon[] = "<svg viewBox='0 0 32 32'><defs><linearGradient id='a'><stop offset='0'/></linearGradient>"
+const char kReferencedIcon[] = "<svg viewBox='0 0 32 32'><defs><linearGradient id='a'><stop offset='0'/></linearGradient>"
                      "<radialGradient id='b' href='#a'/><g id='shape'><rect id='r' width='4' height='4' "
                      "fill='url(#a)'/></g></defs><g id='top' stroke='url(#b)'><rect width='8' height='8' "
                      "style='fill:url(#a)'/></g><use href='#shape' x='10'/></svg>";
 
-const char* const kIds[] = {"a", "b", "c", "top", ""};
-const char* const kPaints[] = {"url(#a)", "url( '#b' )", "red", "url(#c) blue", "", "url(#nowhere"};
-const char* const kStyles[] = {"fill:url(#a);stroke:url(#c)", "opacity:0.5", "", "stroke: url(\"#b\")"};
+const char* const kIndexIds[] = {"a", "b", "c", "top", ""};
+const char* const kIndexPaints[] = {"url(#a)", "url( '#b' )", "red", "url(#c) blue", "", "url(#nowhere"};
+const char* const kIndexStyles[] = {"fill:url(#a);stroke:url(#c)", "opacity:0.5", "", "stroke: url(\"#b\")"};
 
-struct Walked {
+struct WalkedReferences {
     std::map<std::string, std::size_t> ids;
     std::map<std::string, std::size_t> painted;
     std::vector<SVGElement*> gradients;
 };
 
-std::vector<SVGElement*> inTreeOrder(SVGElement* root)
+std::vector<SVGElement*> referenceTreeOrder(SVGElement* root)
 {
     std::vector<SVGElement*> list;
     std::vector<SVGElement*> stack{root};
@@ -46,10 +46,10 @@ std::vector<SVGElement*> inTreeOrder(SVGElement* root)
     return list;
 }
 
-Walked walk(Document& doc)
+WalkedReferences walkReferences(Document& doc)
 {
-    Walked w;
-    for (SVGElement* e : inTreeOrder(doc.rootElement())) {
+    WalkedReferences w;
+    for (SVGElement* e : referenceTreeOrder(doc.rootElement())) {
         if (!e->getAttribute(PropertyID::Id).empty())
             ++w.ids[e->getAttribute(PropertyID::Id)];
         for (PropertyID p : {PropertyID::Fill, PropertyID::Stroke, PropertyID::Style})
@@ -60,22 +60,22 @@ Walked walk(Document& doc)
     return w;
 }
 
-void randomChange(Document& doc, unsigned draw)
+void randomReferenceChange(Document& doc, unsigned draw)
 {
-    std::vector<SVGElement*> list = inTreeOrder(doc.rootElement());
+    std::vector<SVGElement*> list = referenceTreeOrder(doc.rootElement());
     SVGElement* target = list[draw % list.size()];
     SVGElement* other = list[(draw / 11) % list.size()];
     const bool notRoot = target != doc.rootElement();
     switch ((draw / 101) % 8) {
     case 0:
-        target->setAttribute(kSpecificityProgram, PropertyID::Id, kIds[(draw / 7) % std::size(kIds)]);
+        target->setAttribute(kSpecificityProgram, PropertyID::Id, kIndexIds[(draw / 7) % std::size(kIndexIds)]);
         break;
     case 1:
         target->setAttribute(kSpecificityProgram, (draw / 3) % 2 ? PropertyID::Fill : PropertyID::Stroke,
-                             kPaints[(draw / 7) % std::size(kPaints)]);
+                             kIndexPaints[(draw / 7) % std::size(kIndexPaints)]);
         break;
     case 2:
-        target->setAttribute(kSpecificityProgram, PropertyID::Style, kStyles[(draw / 7) % std::size(kStyles)]);
+        target->setAttribute(kSpecificityProgram, PropertyID::Style, kIndexStyles[(draw / 7) % std::size(kIndexStyles)]);
         break;
     case 3:
         target->removeAttribute((draw / 3) % 2 ? PropertyID::Id : PropertyID::Fill);
@@ -83,9 +83,9 @@ void randomChange(Document& doc, unsigned draw)
     case 4: {  // a new gradient with an id and a stop, or a group holding a painted shape
         const bool gradient = (draw / 3) % 2 == 0;
         auto made = SVGElement::create(&doc, gradient ? ElementID::LinearGradient : ElementID::G);
-        made->setAttribute(kSpecificityProgram, PropertyID::Id, kIds[(draw / 7) % std::size(kIds)]);
+        made->setAttribute(kSpecificityProgram, PropertyID::Id, kIndexIds[(draw / 7) % std::size(kIndexIds)]);
         auto inner = SVGElement::create(&doc, gradient ? ElementID::Stop : ElementID::Circle);
-        inner->setAttribute(kSpecificityProgram, PropertyID::Fill, kPaints[(draw / 5) % std::size(kPaints)]);
+        inner->setAttribute(kSpecificityProgram, PropertyID::Fill, kIndexPaints[(draw / 5) % std::size(kIndexPaints)]);
         made->appendChild(std::move(inner));
         other->appendChild(std::move(made));
         break;
@@ -125,20 +125,20 @@ TEST(ModelReferenceIndex, AnswersWhatAWalkOfTheTreeAnswersAfterEveryChange)
         return state >> 4;
     };
     for (int run = 0; run < 40; ++run) {
-        std::unique_ptr<Document> doc = Document::loadFromData(kIcon);
+        std::unique_ptr<Document> doc = Document::loadFromData(kReferencedIcon);
         ASSERT_TRUE(doc);
         (void)doc->referenceIndex();
         std::string draws;
         for (int step = 0; step < 30; ++step) {
             const unsigned draw = next();
             draws += " " + std::to_string(draw);
-            randomChange(*doc, draw);
+            randomReferenceChange(*doc, draw);
             SCOPED_TRACE("run " + std::to_string(run) + ", draws" + draws);
-            const Walked want = walk(*doc);
+            const WalkedReferences want = walkReferences(*doc);
             const TreeReferenceIndex& index = doc->referenceIndex();
-            ASSERT_EQ(std::map<std::string, std::size_t>(index.idHolders().begin(), index.idHolders().end()), want.ids);
-            ASSERT_EQ(std::map<std::string, std::size_t>(index.paintReferences().begin(), index.paintReferences().end()),
-                      want.painted);
+            using Counts = std::map<std::string, std::size_t>;
+            ASSERT_EQ(Counts(index.idHolders().begin(), index.idHolders().end()), want.ids);
+            ASSERT_EQ(Counts(index.paintReferences().begin(), index.paintReferences().end()), want.painted);
             ASSERT_EQ(gradientsInDocumentOrder(index), want.gradients);
         }
     }
