@@ -44,6 +44,19 @@ private:
     const SVGElement* m_element;
 };
 
+// The lowest free "swAutoGrad%d" (1..9999) against the ids in use; empty
+// when none is free.
+std::string FreeAutoGradientId(const std::unordered_set<std::string>& used)
+{
+    for (int n = 1; n <= 9999; ++n) {
+        char candidate[32];
+        std::snprintf(candidate, sizeof candidate, "swAutoGrad%d", n);
+        if (!used.count(candidate))
+            return candidate;
+    }
+    return {};
+}
+
 }  // namespace
 
 bool ElementPaintColour(const SVGElement* element, int channel, Colour& out)
@@ -62,13 +75,7 @@ std::string NewAutoGradientId(const wxlunasvg::Document* document, const std::ve
         if (ParseGradientData(text.utf8_string(), data) && !data.id.empty())
             used.insert(data.id);
     }
-    for (int n = 1; n <= 9999; ++n) {
-        char candidate[32];
-        std::snprintf(candidate, sizeof candidate, "swAutoGrad%d", n);
-        if (!used.count(candidate))
-            return candidate;
-    }
-    return {};
+    return FreeAutoGradientId(used);
 }
 
 AutoGradientCommand::AutoGradientCommand(PaintTargets targets, PaintBeforeStates beforeStates, int paint, int kind,
@@ -97,6 +104,21 @@ void AutoGradientCommand::execute()
     }
     const bool stroke = m_paint == 1;
     const std::string attribute = stroke ? "stroke" : "fill";
+    // Each definition is read once, and the document's ids gathered once:
+    // the targets write paint only, so the ids they meet stay those of the
+    // document and of the definitions made on the way.
+    std::vector<std::pair<bool, GradientData>> read;
+    read.reserve(working.size());
+    std::unordered_set<std::string> used;
+    bool usedGathered = false;
+    auto readDefinition = [&](const wxString& text) {
+        read.emplace_back();
+        read.back().first = ParseGradientData(text.utf8_string(), read.back().second);
+        if (usedGathered && read.back().first && !read.back().second.id.empty())
+            used.insert(read.back().second.id);
+    };
+    for (const wxString& text : working)
+        readDefinition(text);
     bool changed = false;
     for (SVGElement* element : m_targets) {
         if (!element)
@@ -106,19 +128,26 @@ void AutoGradientCommand::execute()
             continue;
         GradientData gradient = BuildAutoGradient(colour, m_kind, m_angle, m_strength);
         std::string id;
-        for (const wxString& text : working) {
-            GradientData existing;
-            if (ParseGradientData(text.utf8_string(), existing) && GradientsEqual(existing, gradient)) {
+        for (const auto& [readable, existing] : read) {
+            if (readable && GradientsEqual(existing, gradient)) {
                 id = existing.id;
                 break;
             }
         }
         if (id.empty()) {
-            id = NewAutoGradientId(document, working);
+            if (!usedGathered) {
+                used = CollectDocumentIds(document);
+                for (const auto& [readable, existing] : read)
+                    if (readable && !existing.id.empty())
+                        used.insert(existing.id);
+                usedGathered = true;
+            }
+            id = FreeAutoGradientId(used);
             if (id.empty())
                 continue;
             gradient.id = id;
             working.push_back(wxString::FromUTF8(gradient.ToSvg()));
+            readDefinition(working.back());
         }
         WritePaintAttribute(element, "style",
                             RemoveStyleProperties(element->getAttribute(wxlunasvg::PropertyID::Style), {attribute}));

@@ -228,6 +228,7 @@ UngroupCommand::UngroupCommand(wxlunasvg::Document* document, const std::vector<
         record.idRegistered = !record.id.empty() && root && root->findElementById(record.id) == group;
         m_records.push_back(std::move(record));
     }
+    m_detachesAtPrepare = wxlunasvg::nodeDetachCount();
 }
 
 UngroupCommand::~UngroupCommand() = default;
@@ -239,7 +240,14 @@ void UngroupCommand::CheckBeforeApply() const
         asked.push_back(record.group);
         asked.push_back(record.parent);
     }
-    const std::unordered_set<const SVGNode*> live = FindInDocumentTree(m_document, asked);
+    // While no node left a tree since the records were taken from the live
+    // tree, every node they name is still there, at the same address: the
+    // walk that finds them without reading through them is needed only
+    // after a detach.
+    const std::unordered_set<const SVGNode*> live =
+        wxlunasvg::nodeDetachCount() == m_detachesAtPrepare
+            ? std::unordered_set<const SVGNode*>(asked.begin(), asked.end())
+            : FindInDocumentTree(m_document, asked);
     for (const Record& record : m_records) {
         if (!live.count(record.group) || !live.count(record.parent) ||
             record.group->parentElement() != record.parent || record.detached)

@@ -3,6 +3,7 @@
 // selections and references stay valid across undo and redo.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,8 @@ private:
     std::vector<Record> m_records;
     ElementSerials m_childSerials;
     bool m_applied = false;
+    // The tree's node detach count when the records were taken from it.
+    std::uint64_t m_detachesAtPrepare = 0;
     ElementSerials m_beforeSerials;
     ElementSerials m_selectionSerials;
 };

@@ -8,6 +8,7 @@
 #include "svg/document/DocumentGradients.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
+#include "svg/model/ReferenceIndex.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -16,16 +17,6 @@ namespace sw {
 namespace {
 
 using wxlunasvg::SVGElement;
-
-void CollectIdsBelow(const SVGElement* element, std::unordered_set<std::string>& ids)
-{
-    const std::string& id = element->getAttribute(wxlunasvg::PropertyID::Id);
-    if (!id.empty())
-        ids.insert(id);
-    for (wxlunasvg::SVGNode* child : element->children())
-        if (child->isElement())
-            CollectIdsBelow(static_cast<const SVGElement*>(child), ids);
-}
 
 std::string PaintTrimmed(std::string_view text)
 {
@@ -73,9 +64,11 @@ std::string PaintTextOfColour(const Colour& colour)
 
 std::unordered_set<std::string> CollectDocumentIds(const wxlunasvg::Document* document)
 {
+    // The document keeps its ids counted: no walk of a large icon for them.
     std::unordered_set<std::string> ids;
     if (document && document->rootElement())
-        CollectIdsBelow(document->rootElement(), ids);
+        for (const auto& [id, holders] : document->referenceIndex().idHolders())
+            ids.insert(id);
     return ids;
 }
 

@@ -18,6 +18,7 @@
 #include "svg/document/ElementCopy.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
+#include "svg/model/ReferenceIndex.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -235,9 +236,12 @@ void DuplicateCommand::execute()
         // Copies with the originals' ids would leave two elements of one id,
         // and a reference would find either of them: each copy gets a free
         // id, and references among the copies follow theirs.
+        // Only a copy that holds an id asks which ids are taken (the
+        // document keeps them counted).
         std::set<std::string> ids;
-        if (document)
-            CollectElementIds(document->rootElement(), ids);
+        if (document && AnyElementHoldsId(roots))
+            for (const auto& [id, holders] : document->referenceIndex().idHolders())
+                ids.insert(id);
         RenameCopiedIds(roots, ids, false);
         for (std::size_t i = 0; i < m_targets.size(); ++i) {
             std::unique_ptr<SVGElement>& copy = copies[i];

@@ -159,6 +159,23 @@ void RenameCopiedIds(const std::vector<SVGElement*>& copies, std::set<std::strin
     }
 }
 
+bool AnyElementHoldsId(const std::vector<SVGElement*>& tops)
+{
+    std::vector<const SVGElement*> stack(tops.begin(), tops.end());
+    while (!stack.empty()) {
+        const SVGElement* e = stack.back();
+        stack.pop_back();
+        if (!e)
+            continue;
+        if (!e->getAttribute(PropertyID::Id).empty())
+            return true;
+        for (SVGNode* c = e->firstChild(); c; c = c->nextSibling())
+            if (c->isElement())
+                stack.push_back(static_cast<const SVGElement*>(c));
+    }
+    return false;
+}
+
 void CollectElementIds(const SVGElement* root, std::set<std::string>& inventory)
 {
     std::vector<const SVGElement*> stack{root};

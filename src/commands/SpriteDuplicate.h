@@ -40,6 +40,9 @@ void RenameCopiedIds(const std::vector<wxlunasvg::SVGElement*>& copies, std::set
                      bool strict);
 // Adds the ids of `root` and all its descendants to `inventory`.
 void CollectElementIds(const wxlunasvg::SVGElement* root, std::set<std::string>& inventory);
+// Whether an element of the subtrees holds a non-empty id (the only ones
+// RenameCopiedIds renames).
+bool AnyElementHoldsId(const std::vector<wxlunasvg::SVGElement*>& tops);
 
 // The url( references of a copied attribute text rewritten through the
 // rename table (id to new id); the text as given when nothing changed.

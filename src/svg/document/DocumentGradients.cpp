@@ -1,6 +1,7 @@
 #include "svg/document/DocumentGradients.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "svg/document/ElementCopy.h"
 #include "svg/document/OutputSerialization.h"
 #include "svg/model/Element.h"
+#include "svg/model/ReferenceIndex.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/SvgDomSerializer.h"
@@ -91,34 +93,9 @@ void RemoveElements(const std::vector<SVGElement*>& targets)
     }
 }
 
-// The id inside one url( ... ) starting at `open` (just past "url("), and
-// where the call ends; false when it is not a local reference.
 bool ReadUrlId(const std::string& text, std::size_t open, std::size_t& idStart, std::size_t& idEnd, std::size_t& close)
 {
-    std::size_t i = open;
-    while (i < text.size() && isSpace(text[i]))
-        ++i;
-    char quote = 0;
-    if (i < text.size() && (text[i] == '"' || text[i] == '\''))
-        quote = text[i++];
-    if (i >= text.size() || text[i] != '#')
-        return false;
-    idStart = ++i;
-    while (i < text.size() && text[i] != ')' && !isSpace(text[i]) && text[i] != quote && text[i] != '"' &&
-           text[i] != '\'')
-        ++i;
-    idEnd = i;
-    if (quote) {
-        if (i >= text.size() || text[i] != quote)
-            return false;
-        ++i;
-    }
-    while (i < text.size() && isSpace(text[i]))
-        ++i;
-    if (i >= text.size() || text[i] != ')')
-        return false;
-    close = i;
-    return idEnd > idStart;
+    return readUrlCall(text, open, idStart, idEnd, close);
 }
 
 // Replaces the ids of url() references equal to `oldId`; false when none.
@@ -169,21 +146,80 @@ wxString DefinitionId(const wxString& definition)
 
 const PropertyID kPaintReferenceProperties[] = {PropertyID::Fill, PropertyID::Stroke, PropertyID::Style};
 
+// The written text of a gradient, kept from the last time it was written
+// while nothing of it changed: every paint edit captures the definitions
+// and installs them again, and on a large icon writing each gradient twice
+// costs more than the edit. What the text is made of is the gradient's and
+// its stops' attributes and its text children; serials are never reused
+// and an attribute revision is never given twice, so an unchanged key
+// means an unchanged text. Gradients holding anything but childless stops
+// and text are written each time.
+class GradientTextMemo {
+public:
+    const std::string& TextOf(const Document* document, SVGElement* gradient)
+    {
+        std::vector<std::uint64_t> key;
+        if (!KeyOf(*gradient, key)) {
+            m_uncached = SvgDomSerializer(document, Element(gradient), nullptr, false, 2);
+            return m_uncached;
+        }
+        auto found = m_entries.find(gradient->serial());
+        if (found != m_entries.end() && found->second.key == key)
+            return found->second.text;
+        // Bounded: a process that made many gradients starts over.
+        constexpr std::size_t kMaxKept = 8192;
+        if (found == m_entries.end() && m_entries.size() >= kMaxKept) {
+            m_entries.clear();
+            found = m_entries.end();
+        }
+        Entry& entry = found != m_entries.end() ? found->second : m_entries[gradient->serial()];
+        entry.key = std::move(key);
+        entry.text = SvgDomSerializer(document, Element(gradient), nullptr, false, 2);
+        return entry.text;
+    }
+
+private:
+    struct Entry {
+        std::vector<std::uint64_t> key;
+        std::string text;
+    };
+
+    static bool KeyOf(const SVGElement& gradient, std::vector<std::uint64_t>& key)
+    {
+        key.push_back(gradient.attributeRevision());
+        for (const SVGNode* child = gradient.firstChild(); child; child = child->nextSibling()) {
+            key.push_back(static_cast<std::uint32_t>(child->serial()));
+            if (child->isTextNode()) {
+                key.push_back(std::hash<std::string>{}(static_cast<const SVGTextNode*>(child)->data()));
+                continue;
+            }
+            if (!child->isElement())
+                return false;
+            const auto* stop = static_cast<const SVGElement*>(child);
+            if (stop->id() != ElementID::Stop || stop->firstChild())
+                return false;
+            key.push_back(stop->attributeRevision());
+        }
+        return true;
+    }
+
+    std::unordered_map<int, Entry> m_entries;
+    std::string m_uncached;
+};
+
+// One per thread: batch workers each edit their own documents.
+GradientTextMemo& GradientTexts()
+{
+    thread_local GradientTextMemo memo;
+    return memo;
+}
+
 }  // namespace
 
 std::vector<std::string> UrlReferenceIds(const std::string& text)
 {
     std::vector<std::string> ids;
-    std::size_t pos = 0;
-    while ((pos = text.find("url(", pos)) != std::string::npos) {
-        std::size_t idStart = 0, idEnd = 0, close = 0;
-        if (ReadUrlId(text, pos + 4, idStart, idEnd, close)) {
-            ids.push_back(text.substr(idStart, idEnd - idStart));
-            pos = close;
-        } else {
-            pos += 4;
-        }
-    }
+    forEachUrlReference(text, [&](std::string_view id) { ids.emplace_back(id); });
     return ids;
 }
 
@@ -192,10 +228,9 @@ std::vector<wxString> CaptureGradientDefinitions(const Document* document)
     std::vector<wxString> list;
     if (!document || !document->rootElement())
         return list;
-    WalkDocumentOrder(document->rootElement(), [&](SVGElement* e) {
-        if (IsGradient(e))
-            list.push_back(sw::FromUtf8(SvgDomSerializer(document, Element(e), nullptr, false, 2)));
-    });
+    GradientTextMemo& texts = GradientTexts();
+    for (SVGElement* e : gradientsInDocumentOrder(document->referenceIndex()))
+        list.push_back(sw::FromUtf8(texts.TextOf(document, e)));
     return list;
 }
 
@@ -207,27 +242,28 @@ bool ReplaceGradientDefinitions(Document* document, const std::vector<wxString>&
     // A gradient whose text is in the list stays the element it is, where it
     // is (in defs or not): commands and their records refer to it. Only what
     // left the list goes and only what is new is made.
+    // Each listed text keeps the first gradient in document order of that
+    // text that no earlier listed text kept.
     std::vector<SVGElement*> gradients;
-    std::vector<std::string> texts;
-    WalkDocumentOrder(root, [&](SVGElement* e) {
-        if (IsGradient(e)) {
-            gradients.push_back(e);
-            texts.push_back(SvgDomSerializer(document, Element(e), nullptr, false, 2));
-        }
-    });
+    std::unordered_map<std::string, std::vector<std::size_t>> byText;
+    GradientTextMemo& memo = GradientTexts();
+    for (SVGElement* e : gradientsInDocumentOrder(document->referenceIndex())) {
+        byText[memo.TextOf(document, e)].push_back(gradients.size());
+        gradients.push_back(e);
+    }
+    for (auto& [text, holders] : byText)
+        std::reverse(holders.begin(), holders.end());
     std::vector<bool> kept(gradients.size(), false);
     std::vector<std::string> added;
     for (const wxString& definition : definitions) {
-        const std::string text = sw::ToUtf8(definition);
-        bool matched = false;
-        for (std::size_t i = 0; i < gradients.size() && !matched; ++i) {
-            if (!kept[i] && texts[i] == text) {
-                kept[i] = true;
-                matched = true;
-            }
+        std::string text = sw::ToUtf8(definition);
+        const auto found = byText.find(text);
+        if (found != byText.end() && !found->second.empty()) {
+            kept[found->second.back()] = true;
+            found->second.pop_back();
+        } else {
+            added.push_back(std::move(text));
         }
-        if (!matched)
-            added.push_back(text);
     }
     std::vector<SVGElement*> dropped;
     for (std::size_t i = gradients.size(); i-- > 0;)
@@ -288,25 +324,19 @@ namespace {
 // gradients costs no more than asking about one.
 std::unordered_set<std::string> ReachableFromPaint(const Document* document)
 {
-    std::unordered_set<std::string> painted;
+    const TreeReferenceIndex& index = document->referenceIndex();
     std::unordered_map<std::string, std::vector<std::string>> hrefs;
-    WalkDocumentOrder(document->rootElement(), [&](SVGElement* e) {
-        for (PropertyID property : kPaintReferenceProperties) {
-            const std::string& text = e->getAttribute(property);
-            if (text.empty())
-                continue;
-            for (std::string& ref : UrlReferenceIds(text))
-                painted.insert(std::move(ref));
-        }
-        if (IsGradient(e)) {
-            const std::string& href = e->getAttribute(PropertyID::Href);
-            const std::string& own = e->getAttribute(PropertyID::Id);
-            if (href.size() > 1 && href[0] == '#' && !own.empty())
-                hrefs[own].push_back(href.substr(1));
-        }
-    });
+    for (const SVGElement* e : index.gradients()) {
+        const std::string& href = e->getAttribute(PropertyID::Href);
+        const std::string& own = e->getAttribute(PropertyID::Id);
+        if (href.size() > 1 && href[0] == '#' && !own.empty())
+            hrefs[own].push_back(href.substr(1));
+    }
     std::unordered_set<std::string> seen;
-    std::vector<std::string> work(painted.begin(), painted.end());
+    std::vector<std::string> work;
+    work.reserve(index.paintReferences().size());
+    for (const auto& [id, count] : index.paintReferences())
+        work.push_back(id);
     while (!work.empty()) {
         std::string current = std::move(work.back());
         work.pop_back();
@@ -367,6 +397,16 @@ void ReplaceGradientReferences(Document* document, wxString oldId, wxString newI
         return;
     const std::string from = sw::ToUtf8(oldId);
     const std::string to = sw::ToUtf8(newId);
+    // Only gradients can name the id when no paint reference does.
+    const TreeReferenceIndex& index = document->referenceIndex();
+    if (index.paintReferences().count(from) == 0) {
+        for (SVGElement* e : gradientsInDocumentOrder(index)) {
+            const std::string& href = e->getAttribute(PropertyID::Href);
+            if (href.size() == from.size() + 1 && href[0] == '#' && href.compare(1, from.size(), from) == 0)
+                e->setAttribute(kSpecificityProgram, PropertyID::Href, "#" + to);
+        }
+        return;
+    }
     WalkDocumentOrder(document->rootElement(), [&](SVGElement* e) {
         for (PropertyID property : kPaintReferenceProperties) {
             const AttributeEntry* entry = e->findAttribute(property);
@@ -389,10 +429,10 @@ wxString& FindGradientSvgById(const Document* document, const wxString& id, wxSt
     if (!document || !document->rootElement())
         return result;
     const std::string wanted = sw::ToUtf8(id);
-    WalkDocumentOrder(document->rootElement(), [&](SVGElement* e) {
-        if (IsGradient(e) && e->getAttribute(PropertyID::Id) == wanted)
-            result = sw::FromUtf8(SvgDomSerializer(document, Element(e), nullptr, false, 2));
-    });
+    GradientTextMemo& memo = GradientTexts();
+    for (SVGElement* e : gradientsInDocumentOrder(document->referenceIndex()))
+        if (e->getAttribute(PropertyID::Id) == wanted)
+            result = sw::FromUtf8(memo.TextOf(document, e));
     return result;
 }
 

@@ -14,6 +14,7 @@
 #include "geometry/PathEditor.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/GeometryElements.h"
+#include "svg/model/ReferenceIndex.h"
 #include "svg/model/StructureElements.h"
 #include "svg/normalize/ConvertCirclesToEllipses.h"
 #include "svg/normalize/GroupAttributes.h"
@@ -740,6 +741,9 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
     // what it changed instead of listing the whole tree again.
     staging.ClearIndex();
     staging.IndexElements(staging.document->rootElement(), false);
+    // The ids, gradients and paint references the edits ask about, made
+    // here once rather than by the first edit's walk.
+    (void)staging.document->referenceIndex();
     const std::uint64_t indexedCount = wxlunasvg::modelChangeCount();
 
     // Commit: nothing below can fail.

@@ -9,6 +9,7 @@
 #include "svg/model/Canvas.h"
 #include "svg/model/LayoutState.h"
 #include "svg/model/Parser.h"
+#include "svg/model/ReferenceIndex.h"
 #include "svg/model/RenderState.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
@@ -151,6 +152,7 @@ void Document::setRootElement(std::unique_ptr<SVGRootElement> root)
     if (ModelChangeObserver* observer = modelChangeObserver())
         observer->rootWillBeReplaced(*this);
     m_rootElement = std::move(root);
+    m_references.reset();
     if (m_rootElement)
         SVGNode::markSubtree(m_rootElement.get(), true);
     noteNodeDetached();
@@ -352,7 +354,8 @@ bool layOutChanged(SVGRootElement* root, const std::vector<SVGNode*>& changed, c
         SVGElement* top = layoutTopFor(parent, root);
         if (!top)
             return false;
-        if (top != parent)
+        // A text lays its spans out as one run: one fewer changes the rest.
+        if (top != parent || top->id() == ElementID::Text)
             tops.push_back(top);
         else
             shrunk.push_back(parent);
@@ -380,6 +383,91 @@ bool layOutChanged(SVGRootElement* root, const std::vector<SVGNode*>& changed, c
     return true;
 }
 
+// More elements than this with paint written since the last layout: the
+// paint of the whole tree is resolved again, which costs less than sorting
+// out which of them lie inside others (a colour adjustment of the whole
+// icon writes every element).
+constexpr std::size_t kMaxTrackedPaintChanges = 4096;
+
+// The element's paint values and those of its subtree resolved again from
+// what its ancestors hand down, as a layout of the whole tree would resolve
+// them; nothing else is laid out.
+void layOutPaintSubtree(Document& document, SVGElement* top)
+{
+    std::vector<const SVGElement*> ancestors;
+    for (const SVGElement* a = top->parentElement(); a; a = a->parentElement())
+        ancestors.push_back(a);
+    InheritedPaint above;
+    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
+        above = InheritedPaint(above, **it);
+    // The state depth a layout gives each element: one more than its
+    // ancestors; children of an element at the depth bound are not laid
+    // out (SVGElement::layoutChildren).
+    struct Frame {
+        SVGElement* element;
+        InheritedPaint paint;
+        int depth;
+        SVGNode* next;
+    };
+    std::vector<Frame> frames;
+    auto enter = [&](SVGElement* element, const InheritedPaint& parent, int depth) {
+        frames.push_back({element, InheritedPaint(parent, *element), depth, element->firstChild()});
+        const SVGElement* outer = document.noteLayingOut(element);
+        element->layoutPaint(frames.back().paint);
+        document.noteLayingOut(outer);
+        if (depth >= kMaxSvgDepth)
+            frames.back().next = nullptr;
+    };
+    enter(top, above, int(ancestors.size()) + 1);
+    while (!frames.empty()) {
+        Frame& frame = frames.back();
+        SVGNode* node = frame.next;
+        if (!node) {
+            frames.pop_back();
+            continue;
+        }
+        frame.next = node->nextSibling();
+        // The child's frame is made from `frame` before the list grows
+        // (and `frame` may move).
+        if (node->isElement())
+            enter(static_cast<SVGElement*>(node), frame.paint, frame.depth + 1);
+    }
+}
+
+// The paint of the painted elements' subtrees (of the whole tree when
+// `all`) resolved again; false, with nothing done, when a painted element
+// lies where other elements draw it (clip paths, masks, markers, patterns,
+// symbols: their boxes and pictures reach the elements that use them).
+bool layOutPainted(Document& document, SVGRootElement* root, const std::vector<SVGElement*>& painted, bool all)
+{
+    if (all) {
+        layOutPaintSubtree(document, root);
+        return true;
+    }
+    if (painted.empty())
+        return true;
+    std::vector<SVGElement*> tops;
+    tops.reserve(painted.size());
+    for (SVGElement* element : painted) {
+        if (element != root && !layoutTopFor(element, root))
+            return false;
+        tops.push_back(element);
+    }
+    std::sort(tops.begin(), tops.end());
+    tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+    const std::unordered_set<const SVGElement*> listed(tops.begin(), tops.end());
+    for (SVGElement* top : tops) {
+        bool covered = false;
+        for (const SVGElement* a = top->parentElement(); a && !covered; a = a->parentElement())
+            covered = listed.count(a) != 0;
+        if (covered)
+            continue;
+        layOutPaintSubtree(document, top);
+        forgetBoxesAbove(top);
+    }
+    return true;
+}
+
 }  // namespace
 
 void Document::updateLayout()
@@ -395,7 +483,10 @@ void Document::updateLayout()
     m_layingOut = nullptr;
     try {
         const bool rootAlone = !m_viewportLengthsUsed && rootStyleText(*m_rootElement) == m_rootStyleText;
+        // Paint first: what the changed nodes' layout gives then stands,
+        // whatever their subtrees' paint already had.
         if (!m_laidOut || m_changedAll || !changedIdsStayLocal() ||
+            !layOutPainted(*this, m_rootElement.get(), m_paintedElements, m_paintedAll) ||
             !layOutChanged(m_rootElement.get(), m_changedNodes, m_leftParents, rootAlone)) {
             m_laidOutIds.clear();
             m_idLookups.clear();
@@ -417,6 +508,8 @@ void Document::updateLayout()
     m_changedIds.clear();
     m_changedNodes.clear();
     m_leftParents.clear();
+    m_paintedElements.clear();
+    m_paintedAll = false;
 }
 
 void Document::noteNodeChanged(SVGNode* node)
@@ -435,6 +528,23 @@ void Document::noteNodeChanged(SVGNode* node)
     m_changedNodes.push_back(node);
 }
 
+void Document::notePaintChanged(SVGElement* element)
+{
+    // As noteNodeChanged: nodes outside the tree are not this document's
+    // to track.
+    if (!element || !element->isInDocumentTree())
+        return;
+    if (m_changedAll || m_paintedAll || (!m_paintedElements.empty() && m_paintedElements.back() == element))
+        return;
+    if (m_paintedElements.size() >= kMaxTrackedPaintChanges) {
+        m_paintedAll = true;
+        m_paintedElements.clear();
+        m_paintedElements.shrink_to_fit();
+        return;
+    }
+    m_paintedElements.push_back(element);
+}
+
 void Document::noteNodeLeaving(SVGNode* node)
 {
     if (!node || !node->parentElement() || node->isInDocumentTree() || !node->parentElement()->isInDocumentTree() ||
@@ -446,6 +556,8 @@ void Document::noteNodeLeaving(SVGNode* node)
     auto inside = [](const SVGNode* noted) { return !noted->isInDocumentTree(); };
     m_changedNodes.erase(std::remove_if(m_changedNodes.begin(), m_changedNodes.end(), inside), m_changedNodes.end());
     m_leftParents.erase(std::remove_if(m_leftParents.begin(), m_leftParents.end(), inside), m_leftParents.end());
+    m_paintedElements.erase(std::remove_if(m_paintedElements.begin(), m_paintedElements.end(), inside),
+                            m_paintedElements.end());
     if (m_changedNodes.size() + m_leftParents.size() >= kMaxTrackedLayoutChanges) {
         noteLayoutInvalid();
         return;
@@ -532,6 +644,8 @@ void Document::noteLayoutInvalid()
     m_changedAll = true;
     m_changedNodes.clear();
     m_leftParents.clear();
+    m_paintedElements.clear();
+    m_paintedAll = false;
 }
 
 void Document::render(Bitmap& bitmap, const Matrix& matrix) const
@@ -561,6 +675,47 @@ Bitmap Document::renderToBitmap(int width, int height, std::uint32_t backgroundC
         bitmap.clear(backgroundColor);
     render(bitmap, Matrix(float(width) / w, 0, 0, float(height) / h, 0, 0));
     return bitmap;
+}
+
+const TreeReferenceIndex& Document::referenceIndex() const
+{
+    if (!m_references) {
+        auto index = std::make_unique<TreeReferenceIndex>();
+        std::vector<SVGElement*> stack;
+        if (m_rootElement)
+            stack.push_back(m_rootElement.get());
+        while (!stack.empty()) {
+            SVGElement* element = stack.back();
+            stack.pop_back();
+            index->noteElement(*element, true);
+            for (SVGNode* c = element->lastChild(); c; c = c->previousSibling())
+                if (c->isElement())
+                    stack.push_back(static_cast<SVGElement*>(c));
+        }
+        m_references = std::move(index);
+    }
+    return *m_references;
+}
+
+void Document::noteReferencesWrite(const SVGElement& element, PropertyID id, bool written)
+{
+    if (m_references)
+        m_references->noteProperty(element, id, written);
+}
+
+void Document::noteSubtreeReferences(SVGNode* top, bool entered)
+{
+    if (!m_references || !top || !top->isElement())
+        return;
+    std::vector<SVGElement*> stack{static_cast<SVGElement*>(top)};
+    while (!stack.empty()) {
+        SVGElement* element = stack.back();
+        stack.pop_back();
+        m_references->noteElement(*element, entered);
+        for (SVGNode* c = element->firstChild(); c; c = c->nextSibling())
+            if (c->isElement())
+                stack.push_back(static_cast<SVGElement*>(c));
+    }
 }
 
 Element Document::getElementById(std::string_view id) const

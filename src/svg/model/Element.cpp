@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "svg/model/LayoutState.h"
+#include "svg/model/ReferenceIndex.h"
 #include "svg/model/RenderState.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
@@ -199,13 +200,23 @@ class AttributeWrite {
 public:
     AttributeWrite(SVGElement& element, PropertyID id) : m_element(element), m_id(id), m_observer(t_observer)
     {
-        if (Document* document = element.document())
-            document->noteNodeChanged(&element);
+        if (Document* document = element.document()) {
+            if (isPaintOnlyProperty(id))
+                document->notePaintChanged(&element);
+            else
+                document->noteNodeChanged(&element);
+            if (element.isInDocumentTree() && TreeReferenceIndex::isIndexedProperty(id)) {
+                m_indexed = document;
+                document->noteReferencesWrite(element, id, false);
+            }
+        }
         if (m_observer)
             m_observer->attributeWillChange(m_element, m_id);
     }
     ~AttributeWrite()
     {
+        if (m_indexed)
+            m_indexed->noteReferencesWrite(m_element, m_id, true);
         if (m_observer)
             m_observer->attributeChanged(m_element, m_id);
     }
@@ -216,6 +227,7 @@ private:
     SVGElement& m_element;
     PropertyID m_id;
     ModelChangeObserver* m_observer;
+    Document* m_indexed = nullptr;
 };
 
 }  // namespace
@@ -422,10 +434,14 @@ void SVGElement::linkChild(SVGNode* node, SVGNode* before)
     else
         m_lastChild = node;
     ++m_childCount;
+    const bool entering = m_inTree && !node->m_inTree;
     if (node->m_inTree != m_inTree)
         markSubtree(node, m_inTree);
-    if (Document* owner = document())
+    if (Document* owner = document()) {
         owner->noteNodeChanged(node);
+        if (entering)
+            owner->noteSubtreeReferences(node, true);
+    }
     if (t_observer)
         t_observer->childInserted(*this, *node);
 }
@@ -439,8 +455,10 @@ void SVGElement::unlinkChild(SVGNode* node)
     // walking up from each noted node.
     if (node->m_inTree) {
         markSubtree(node, false);
-        if (Document* owner = document())
+        if (Document* owner = document()) {
             owner->noteNodeLeaving(node);
+            owner->noteSubtreeReferences(node, false);
+        }
     }
     ++t_nodeDetaches;
     noteModelChange();
@@ -741,8 +759,7 @@ void SVGElement::layoutElement(const InheritedStyleState& state)
     m_display = state.display();
     m_overflow = state.overflow();
     m_visibility = state.visibility();
-    m_opacity = state.opacity();
-    m_paintBox = Rect::invalid();
+    SVGElement::layoutPaint(state.paint());
     m_clipper = nullptr;
     m_masker = nullptr;
     if (SVGRootElement* root = rootElement()) {
@@ -757,6 +774,12 @@ void SVGElement::layoutElement(const InheritedStyleState& state)
                 m_masker = static_cast<const SVGMaskElement*>(e);
         }
     }
+}
+
+void SVGElement::layoutPaint(const InheritedPaint& paint)
+{
+    m_opacity = paint.opacity();
+    m_paintBox = Rect::invalid();
 }
 
 void SVGElement::layout(const InheritedStyleState& parentState)

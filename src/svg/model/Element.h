@@ -28,6 +28,7 @@ class SVGRootElement;
 class SVGClipPathElement;
 class SVGMaskElement;
 class InheritedStyleState;
+class InheritedPaint;
 class DrawContext;
 class StyleRuleList;
 
@@ -273,6 +274,11 @@ public:
     virtual void build();
     virtual void layoutElement(const InheritedStyleState& state);
     virtual void layout(const InheritedStyleState& state);
+    // What layoutElement sets from the paint values (opacity, the resolved
+    // fill and stroke, stop colour), nothing else: the layout after an edit
+    // that wrote only paint properties. The paint box is forgotten (a stroke
+    // that came or went changes it).
+    virtual void layoutPaint(const InheritedPaint& paint);
     virtual void render(const DrawContext& context) const;
     // Applies sorted style rules to this element and its descendants.
     void applyStyleRules(const StyleRuleList& rules);

@@ -33,8 +33,7 @@ void SVGGeometryElement::layoutElement(const InheritedStyleState& state)
     // The base step first: it takes the font size that em-based stroke
     // widths and shape lengths resolve against.
     SVGElement::layoutElement(state);
-    m_fill = resolvePaint(state.fill(), state.fillOpacity());
-    m_stroke = resolvePaint(state.stroke(), state.strokeOpacity());
+    resolveOwnPaint(state.paint());
     m_strokeStyle = resolveStroke(state);
     // An unshared path keeps its storage: after an edit of a whole icon
     // every shape is laid out again, and a fresh path for each costs more
@@ -45,6 +44,18 @@ void SVGGeometryElement::layoutElement(const InheritedStyleState& state)
     if (m_path.isEmpty())
         m_path = Path();
     collectMarkerPositions(state);
+}
+
+void SVGGeometryElement::resolveOwnPaint(const InheritedPaint& paint)
+{
+    m_fill = resolvePaint(paint.fill(), paint.fillOpacity());
+    m_stroke = resolvePaint(paint.stroke(), paint.strokeOpacity());
+}
+
+void SVGGeometryElement::layoutPaint(const InheritedPaint& paint)
+{
+    SVGElement::layoutPaint(paint);
+    resolveOwnPaint(paint);
 }
 
 Rect SVGGeometryElement::strokeBoundingBox() const

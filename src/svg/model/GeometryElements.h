@@ -24,6 +24,7 @@ public:
     Rect fillBoundingBox() const override { return m_fillBox; }
     Rect strokeBoundingBox() const override;
     void layoutElement(const InheritedStyleState& state) override;
+    void layoutPaint(const InheritedPaint& paint) override;
     void render(const DrawContext& context) const override;
 
     // Makes `path` hold the element's shape; gives its box.
@@ -39,6 +40,8 @@ public:
     void collectMarkerPositions(const InheritedStyleState& state);
 
 private:
+    void resolveOwnPaint(const InheritedPaint& paint);
+
     Path m_path;
     Rect m_fillBox = Rect::empty();
     StrokeStyle m_strokeStyle;

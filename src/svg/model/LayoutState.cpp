@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "graphics/Parsers.h"
 #include "svg/model/Canvas.h"
@@ -163,6 +164,130 @@ std::vector<LengthValue> readDashArray(std::string_view text)
     return dashes;
 }
 
+bool isPaintOnlyProperty(PropertyID id)
+{
+    switch (id) {
+    case PropertyID::Color:
+    case PropertyID::Fill:
+    case PropertyID::Fill_Opacity:
+    case PropertyID::Opacity:
+    case PropertyID::Stop_Color:
+    case PropertyID::Stop_Opacity:
+    case PropertyID::Stroke:
+    case PropertyID::Stroke_Opacity:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void InheritedPaint::startElement()
+{
+    m_stopColor = 0xFF000000u;
+    m_opacity = 1.f;
+    m_stopOpacity = 1.f;
+}
+
+void InheritedPaint::readOwnColor(const SVGElement& element)
+{
+    const std::string_view colorText = trimSpaces(element.getAttribute(PropertyID::Color));
+    if (!colorText.empty() && colorText != "inherit") {
+        std::uint32_t c = 0;
+        const std::size_t n = readColor(colorText, m_color, c);
+        m_color = (n > 0 && n == colorText.size()) ? c : 0xFF000000u;
+    }
+}
+
+bool InheritedPaint::apply(PropertyID id, std::string_view text)
+{
+    switch (id) {
+    case PropertyID::Fill:
+        m_fill = readPaint(text, m_color, 0xFF000000u, m_fillCurrentColor);
+        return true;
+    case PropertyID::Stroke:
+        m_stroke = readPaint(text, m_color, 0u, m_strokeCurrentColor);
+        return true;
+    case PropertyID::Stop_Color: {
+        std::uint32_t c = 0;
+        const std::size_t n = readColor(text, m_color, c);
+        m_stopColor = (n > 0 && n == text.size()) ? c : 0xFF000000u;
+        return true;
+    }
+    case PropertyID::Opacity:
+        m_opacity = readOpacity(text);
+        return true;
+    case PropertyID::Fill_Opacity:
+        m_fillOpacity = readOpacity(text);
+        return true;
+    case PropertyID::Stroke_Opacity:
+        m_strokeOpacity = readOpacity(text);
+        return true;
+    case PropertyID::Stop_Opacity:
+        m_stopOpacity = readOpacity(text);
+        return true;
+    case PropertyID::Color:
+        // Read before the other attributes (readOwnColor).
+        return true;
+    default:
+        return false;
+    }
+}
+
+void InheritedPaint::finishElement()
+{
+    if (m_fillCurrentColor)
+        m_fill.color = m_color;
+    if (m_strokeCurrentColor)
+        m_stroke.color = m_color;
+}
+
+InheritedPaint::InheritedPaint(const InheritedPaint& parent, const SVGElement& element) : InheritedPaint(parent)
+{
+    startElement();
+    // One pass over the attributes: the paint entries in the order the whole
+    // state applies them, the colour read first as readOwnColor reads it.
+    const AttributeList& attributes = element.attributes();
+    const AttributeEntry* painted[16];
+    std::size_t count = 0;
+    const AttributeEntry* colour = nullptr;
+    for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
+        if (!isPaintOnlyProperty(it->id))
+            continue;
+        // The first entry in storage order, as getAttribute finds it.
+        if (it->id == PropertyID::Color)
+            colour = &*it;
+        if (count < std::size(painted))
+            painted[count++] = &*it;
+    }
+    if (count == std::size(painted)) {
+        // More entries than paint properties exist: not a tree the parser
+        // or the setters make; read it the long way.
+        readOwnColor(element);
+        for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
+            const std::string_view text = trimSpaces(it->value);
+            if (isPaintOnlyProperty(it->id) && !text.empty() && text != "inherit")
+                apply(it->id, text);
+        }
+        finishElement();
+        return;
+    }
+    if (colour) {
+        const std::string_view colorText = trimSpaces(colour->value);
+        if (!colorText.empty() && colorText != "inherit") {
+            std::uint32_t c = 0;
+            const std::size_t n = readColor(colorText, m_color, c);
+            m_color = (n > 0 && n == colorText.size()) ? c : 0xFF000000u;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view text = trimSpaces(painted[i]->value);
+        if (text.empty() || text == "inherit")
+            continue;
+        apply(painted[i]->id, text);
+    }
+    finishElement();
+}
+
 InheritedStyleState::InheritedStyleState(const InheritedStyleState* parent, const SVGElement* element)
 {
     if (parent)
@@ -171,9 +296,7 @@ InheritedStyleState::InheritedStyleState(const InheritedStyleState* parent, cons
     m_element = element;
     m_depth = parent ? parent->m_depth + 1 : 0;
     // Values that start over on every element.
-    m_stopColor = 0xFF000000u;
-    m_opacity = 1.f;
-    m_stopOpacity = 1.f;
+    m_paint.startElement();
     m_display = 0;
     m_overflow = (element && element->parentElement()) ? 1 : 0;
     m_maskType = 0;
@@ -182,54 +305,21 @@ InheritedStyleState::InheritedStyleState(const InheritedStyleState* parent, cons
     if (element == nullptr)
         return;
 
-    const std::string_view colorText = trimSpaces(element->getAttribute(PropertyID::Color));
-    if (!colorText.empty() && colorText != "inherit") {
-        std::uint32_t c = 0;
-        const std::size_t n = readColor(colorText, m_color, c);
-        m_color = (n > 0 && n == colorText.size()) ? c : 0xFF000000u;
-    }
-
+    m_paint.readOwnColor(*element);
     const AttributeList& attributes = element->attributes();
     for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
         const std::string_view text = trimSpaces(it->value);
         if (text.empty() || text == "inherit")
             continue;
-        applyProperty(it->id, text);
+        if (!m_paint.apply(it->id, text))
+            applyProperty(it->id, text);
     }
-
-    if (m_fillCurrentColor)
-        m_fill.color = m_color;
-    if (m_strokeCurrentColor)
-        m_stroke.color = m_color;
+    m_paint.finishElement();
 }
 
 void InheritedStyleState::applyProperty(PropertyID id, std::string_view text)
 {
     switch (id) {
-    case PropertyID::Fill:
-        m_fill = readPaint(text, m_color, 0xFF000000u, m_fillCurrentColor);
-        break;
-    case PropertyID::Stroke:
-        m_stroke = readPaint(text, m_color, 0u, m_strokeCurrentColor);
-        break;
-    case PropertyID::Stop_Color: {
-        std::uint32_t c = 0;
-        const std::size_t n = readColor(text, m_color, c);
-        m_stopColor = (n > 0 && n == text.size()) ? c : 0xFF000000u;
-        break;
-    }
-    case PropertyID::Opacity:
-        m_opacity = readOpacity(text);
-        break;
-    case PropertyID::Fill_Opacity:
-        m_fillOpacity = readOpacity(text);
-        break;
-    case PropertyID::Stroke_Opacity:
-        m_strokeOpacity = readOpacity(text);
-        break;
-    case PropertyID::Stop_Opacity:
-        m_stopOpacity = readOpacity(text);
-        break;
     case PropertyID::Stroke_Miterlimit: {
         float v = 0.f;
         std::string_view in = text;

@@ -21,6 +21,57 @@ struct Paint {
     std::uint32_t color = 0;
 };
 
+// The paint part of a layout's state: fill and stroke with their opacities,
+// the colour currentColor stands for, stop colour and opacity, and the
+// element's own opacity. An attribute write of one of these properties
+// (isPaintOnlyProperty) changes nothing else a layout gives, so the layout
+// after a paint edit resolves only these again (SVGElement::layoutPaint),
+// the geometry staying as it was.
+class InheritedPaint {
+public:
+    // The values of a layout's start (no parent).
+    InheritedPaint() = default;
+    // The values of `element` under `parent`'s, as the whole state gives them.
+    InheritedPaint(const InheritedPaint& parent, const SVGElement& element);
+
+    const Paint& fill() const { return m_fill; }
+    const Paint& stroke() const { return m_stroke; }
+    std::uint32_t color() const { return m_color; }
+    std::uint32_t stopColor() const { return m_stopColor; }
+    float opacity() const { return m_opacity; }
+    float fillOpacity() const { return m_fillOpacity; }
+    float strokeOpacity() const { return m_strokeOpacity; }
+    float stopOpacity() const { return m_stopOpacity; }
+
+private:
+    friend class InheritedStyleState;
+    // The values that start over on every element.
+    void startElement();
+    // The element's colour, read before its other attributes: their
+    // currentColor stands for it.
+    void readOwnColor(const SVGElement& element);
+    // One attribute text (trimmed, not empty, not "inherit"); false when the
+    // property is not a paint property.
+    bool apply(PropertyID id, std::string_view text);
+    // After the element's attributes: currentColor takes the colour.
+    void finishElement();
+
+    Paint m_fill{std::string(), 0xFF000000u};
+    Paint m_stroke{std::string(), 0u};
+    bool m_fillCurrentColor = false;
+    bool m_strokeCurrentColor = false;
+    std::uint32_t m_color = 0xFF000000u;
+    std::uint32_t m_stopColor = 0xFF000000u;
+    float m_opacity = 1.f;
+    float m_fillOpacity = 1.f;
+    float m_strokeOpacity = 1.f;
+    float m_stopOpacity = 1.f;
+};
+
+// Whether the property is one InheritedPaint holds (fill, stroke, their
+// opacities, color, stop-color, stop-opacity, opacity).
+bool isPaintOnlyProperty(PropertyID id);
+
 class InheritedStyleState {
 public:
     // The state of a layout's start (no parent).
@@ -32,14 +83,15 @@ public:
     const SVGElement* element() const { return m_element; }
     int depth() const { return m_depth; }
 
-    const Paint& fill() const { return m_fill; }
-    const Paint& stroke() const { return m_stroke; }
-    std::uint32_t color() const { return m_color; }
-    std::uint32_t stopColor() const { return m_stopColor; }
-    float opacity() const { return m_opacity; }
-    float fillOpacity() const { return m_fillOpacity; }
-    float strokeOpacity() const { return m_strokeOpacity; }
-    float stopOpacity() const { return m_stopOpacity; }
+    const InheritedPaint& paint() const { return m_paint; }
+    const Paint& fill() const { return m_paint.fill(); }
+    const Paint& stroke() const { return m_paint.stroke(); }
+    std::uint32_t color() const { return m_paint.color(); }
+    std::uint32_t stopColor() const { return m_paint.stopColor(); }
+    float opacity() const { return m_paint.opacity(); }
+    float fillOpacity() const { return m_paint.fillOpacity(); }
+    float strokeOpacity() const { return m_paint.strokeOpacity(); }
+    float stopOpacity() const { return m_paint.stopOpacity(); }
     float strokeMiterlimit() const { return m_strokeMiterlimit; }
     float fontSize() const { return m_fontSize; }
     const LengthValue& strokeWidth() const { return m_strokeWidth; }
@@ -75,16 +127,7 @@ private:
     const SVGElement* m_element = nullptr;
     int m_depth = 0;
 
-    Paint m_fill{std::string(), 0xFF000000u};
-    Paint m_stroke{std::string(), 0u};
-    bool m_fillCurrentColor = false;
-    bool m_strokeCurrentColor = false;
-    std::uint32_t m_color = 0xFF000000u;
-    std::uint32_t m_stopColor = 0xFF000000u;
-    float m_opacity = 1.f;
-    float m_fillOpacity = 1.f;
-    float m_strokeOpacity = 1.f;
-    float m_stopOpacity = 1.f;
+    InheritedPaint m_paint;
     float m_strokeMiterlimit = 4.f;
     float m_fontSize = 12.f;
     LengthValue m_strokeWidth{1.f};

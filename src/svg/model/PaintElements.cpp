@@ -69,6 +69,13 @@ void SVGStopElement::layoutElement(const InheritedStyleState& state)
     SVGElement::layoutElement(state);
 }
 
+void SVGStopElement::layoutPaint(const InheritedPaint& paint)
+{
+    m_stopColor = paint.stopColor();
+    m_stopOpacity = paint.stopOpacity();
+    SVGElement::layoutPaint(paint);
+}
+
 // ---- gradients ----
 
 SVGGradientElement::SVGGradientElement(Document* document, ElementID id)

@@ -53,6 +53,13 @@ void SVGTextPositioningElement::layoutElement(const InheritedStyleState& state)
     m_direction = state.direction();
 }
 
+void SVGTextPositioningElement::layoutPaint(const InheritedPaint& paint)
+{
+    m_fill = resolvePaint(paint.fill(), paint.fillOpacity());
+    m_stroke = resolvePaint(paint.stroke(), paint.strokeOpacity());
+    SVGElement::layoutPaint(paint);
+}
+
 namespace {
 
 struct SpanRange {

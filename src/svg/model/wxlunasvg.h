@@ -82,6 +82,8 @@ public:
 
 class Element;
 class Document;
+class TreeReferenceIndex;
+enum class PropertyID : std::uint8_t;
 
 // A light, non-owning handle over a node of the tree (possibly none).
 class Node {
@@ -188,6 +190,10 @@ public:
     // (the id map, the root). Edits of nodes outside the tree are ignored,
     // at a cost that does not grow with the depth of the tree.
     void noteNodeChanged(SVGNode* node);
+    // Called by the tree itself for an attribute write of a paint property
+    // (isPaintOnlyProperty): the next layout resolves the paint of the
+    // element's subtree again and leaves its geometry as it is.
+    void notePaintChanged(SVGElement* element);
     void noteNodeLeaving(SVGNode* node);
     void noteLayoutInvalid();
     // Called by the root's id map: the element `id` names changed (the id
@@ -212,6 +218,15 @@ public:
     void render(Bitmap& bitmap, const Matrix& matrix = Matrix()) const;
     Bitmap renderToBitmap(int width = 0, int height = 0, std::uint32_t backgroundColor = 0x00000000) const;
     Element getElementById(std::string_view id) const;
+    // The ids, gradients and paint references of the tree (see
+    // ReferenceIndex.h): made by one walk on the first call, kept up to date
+    // by the tree's changes from then on.
+    const TreeReferenceIndex& referenceIndex() const;
+    // Called by the tree for the index: before (`written` false) and after
+    // an attribute write of an indexed property of an element in the tree,
+    // and for a subtree that entered or is leaving the tree.
+    void noteReferencesWrite(const SVGElement& element, PropertyID id, bool written);
+    void noteSubtreeReferences(SVGNode* top, bool entered);
 
     SVGRootElement* rootElement() const { return m_rootElement.get(); }
     const std::string& baseFolder() const { return m_baseFolder; }
@@ -224,6 +239,7 @@ private:
     Document();
 
     std::unique_ptr<SVGRootElement> m_rootElement;
+    mutable std::unique_ptr<TreeReferenceIndex> m_references;
     std::string m_baseFolder;
     bool m_laidOut = false;
     std::uint64_t m_laidOutAt = 0;  // the model change count the last layout began at
@@ -233,6 +249,10 @@ private:
     std::vector<SVGNode*> m_changedNodes;
     std::vector<SVGNode*> m_leftParents;
     bool m_changedAll = true;
+    // Elements that had only paint properties written since the last
+    // layout, or (m_paintedAll) too many to list: the whole tree's paint.
+    std::vector<SVGElement*> m_paintedElements;
+    bool m_paintedAll = false;
     // The ids the layouts since the last whole one looked up, found or not
     // (each with a number), and each lookup as that number and the serial
     // of the element that made it, in one list (lookups overflowed: too

@@ -263,3 +263,120 @@ TEST(ModelLayout, ACanvasResizeLaysOutWhatDependsOnTheViewport)
         }
     }
 }
+
+namespace {
+
+// Paint inherited through groups, currentColor at several levels, stops
+// that take their colour from the text colour, a use of a group and a text.
+const char kPaintedIcon[] =
+    "<svg viewBox='0 0 64 64' color='navy'>"
+    "<defs><linearGradient id='g'><stop offset='0' stop-color='currentColor'/>"
+    "<stop offset='1' stop-color='gold' stop-opacity='0.5'/></linearGradient>"
+    "<g id='d'><rect width='6' height='6' fill='currentColor'/></g></defs>"
+    "<g id='outer' stroke='black' stroke-width='2' color='teal'>"
+    "<g id='inner' fill='currentColor' opacity='0.7'>"
+    "<rect x='2' y='2' width='20' height='14'/><circle cx='34' cy='10' r='7' stroke='none'/></g>"
+    "<path d='M44 4h16v16z' fill='url(#g)' stroke='currentColor'/></g>"
+    "<use href='#d' x='4' y='40'/>"
+    "<g fill='red' stroke='green'><ellipse cx='30' cy='44' rx='10' ry='6' fill-opacity='0.5'/>"
+    "<text x='40' y='58' font-size='10'>Ab<tspan fill='blue'>c</tspan></text></g>"
+    "</svg>";
+
+const PropertyID kPaintProperties[] = {PropertyID::Fill,          PropertyID::Stroke,         PropertyID::Color,
+                                       PropertyID::Opacity,       PropertyID::Fill_Opacity,   PropertyID::Stroke_Opacity,
+                                       PropertyID::Stop_Color,    PropertyID::Stop_Opacity};
+const char* const kPaintTexts[] = {"currentColor", "none", "url(#g)", "inherit", "#C04020", "lime", "0.25", "1", "bogus"};
+
+// One random paint edit (now and then a geometry edit or a removal between
+// them), the same on any copy of the same tree given the same draw.
+void paintEdit(Document& doc, unsigned draw)
+{
+    std::vector<SVGElement*> list = allElements(doc);
+    SVGElement* target = list[draw % list.size()];
+    const PropertyID property = kPaintProperties[(draw / 13) % std::size(kPaintProperties)];
+    switch ((draw / 131) % 8) {
+    case 0:
+        target->removeAttribute(property);
+        break;
+    case 1:
+        target->setAttribute(kSpecificityProgram, PropertyID::Stroke_Width, (draw / 3) % 2 ? "4" : "1");
+        break;
+    case 2:
+        if (target != doc.rootElement() && target->parentElement() && (draw / 5) % 3 == 0)
+            target->parentElement()->removeChild(target).reset();
+        break;
+    default:
+        target->setAttribute(kSpecificityProgram, property, kPaintTexts[(draw / 7) % std::size(kPaintTexts)]);
+        break;
+    }
+}
+
+void expectSameLayout(Document& partial, Document& whole)
+{
+    ASSERT_TRUE(samePixels(partial.renderToBitmap(64, 64), whole.renderToBitmap(64, 64)));
+    const std::vector<const SVGElement*> got = inOrder(partial.rootElement());
+    const std::vector<const SVGElement*> want = inOrder(whole.rootElement());
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i]->paintBoundingBox(), want[i]->paintBoundingBox()) << i;
+        ASSERT_EQ(got[i]->strokeBoundingBox(), want[i]->strokeBoundingBox()) << i;
+        ASSERT_EQ(got[i]->opacity(), want[i]->opacity()) << i;
+    }
+}
+
+}  // namespace
+
+// A write of paint properties only resolves the paint of the written
+// elements' subtrees again, their geometry left as it is: random paint
+// edits, with geometry edits and removals among them, draw and measure as a
+// whole layout of the same tree does; so does a write of every element of a
+// tree, which resolves the paint of the whole tree.
+TEST(ModelLayout, PaintEditsResolveAgainThePaintOfWhatTheyReach)
+{
+    unsigned state = 840019u;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 4;
+    };
+    for (int run = 0; run < 60; ++run) {
+        std::unique_ptr<Document> partial = Document::loadFromData(kPaintedIcon);
+        std::unique_ptr<Document> whole = Document::loadFromData(kPaintedIcon);
+        ASSERT_TRUE(partial && whole);
+        std::string steps;
+        for (int step = 0; step < 10; ++step) {
+            // Boxes are cached once asked for: the edits must forget them.
+            for (const SVGElement* e : inOrder(partial->rootElement()))
+                (void)e->paintBoundingBox();
+            for (unsigned edits = next() % 3 + 1; edits > 0; --edits) {
+                const unsigned draw = next();
+                steps += " " + std::to_string(draw);
+                paintEdit(*partial, draw);
+                paintEdit(*whole, draw);
+            }
+            partial->updateLayout();
+            whole->noteLayoutInvalid();
+            whole->updateLayout();
+            SCOPED_TRACE("run " + std::to_string(run) + ", draws" + steps);
+            expectSameLayout(*partial, *whole);
+        }
+    }
+
+    std::string many = "<svg viewBox='0 0 64 64'><g stroke='none'>";
+    for (int i = 0; i < 5000; ++i)
+        many += "<rect x='" + std::to_string(i % 60) + "' y='" + std::to_string(i / 100) + "' width='3' height='3'/>";
+    many += "</g></svg>";
+    std::unique_ptr<Document> partial = Document::loadFromData(many);
+    std::unique_ptr<Document> whole = Document::loadFromData(many);
+    ASSERT_TRUE(partial && whole);
+    for (Document* doc : {partial.get(), whole.get()}) {
+        std::vector<SVGElement*> list = allElements(*doc);
+        for (std::size_t i = 1; i < list.size(); ++i)
+            list[i]->setAttribute(kSpecificityProgram, PropertyID::Fill, i % 2 ? "#102030" : "currentColor");
+        list[1]->setAttribute(kSpecificityProgram, PropertyID::Stroke, "orange");
+        doc->rootElement()->setAttribute(kSpecificityProgram, PropertyID::Color, "purple");
+    }
+    partial->updateLayout();
+    whole->noteLayoutInvalid();
+    whole->updateLayout();
+    expectSameLayout(*partial, *whole);
+}

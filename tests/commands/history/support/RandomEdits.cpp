@@ -25,8 +25,10 @@
 #include "common/paint/ColorText.h"
 #include "common/paint/ColourAdjustment.h"
 #include "common/paint/GradientData.h"
+#include "svg/document/DocumentGradients.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
+#include "svg/model/ReferenceIndex.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/validation/OutputValidation.h"
@@ -273,6 +275,40 @@ bool ListedKind(wxlunasvg::ElementID kind)
     }
 }
 
+// The element model's reference index (kept up to date by every change of
+// the tree) against one made here from the whole tree: ids and how many
+// elements hold each, the gradients in document order, and the ids that
+// url() references in fill, stroke and style name, with their counts.
+std::string ReferenceIndexProblem(const wxlunasvg::Document& model)
+{
+    std::map<std::string, std::size_t> ids;
+    std::map<std::string, std::size_t> painted;
+    std::vector<wxlunasvg::SVGElement*> gradients;
+    std::vector<wxlunasvg::SVGElement*> stack{model.rootElement()};
+    while (!stack.empty()) {
+        wxlunasvg::SVGElement* element = stack.back();
+        stack.pop_back();
+        if (const std::string& id = element->getAttribute(wxlunasvg::PropertyID::Id); !id.empty())
+            ++ids[id];
+        for (auto property : {wxlunasvg::PropertyID::Fill, wxlunasvg::PropertyID::Stroke, wxlunasvg::PropertyID::Style})
+            for (const std::string& id : swsvg::UrlReferenceIds(element->getAttribute(property)))
+                ++painted[id];
+        if (swsvg::IsGradient(element))
+            gradients.push_back(element);
+        for (wxlunasvg::SVGNode* c = element->lastChild(); c; c = c->previousSibling())
+            if (c->isElement())
+                stack.push_back(static_cast<wxlunasvg::SVGElement*>(c));
+    }
+    const wxlunasvg::TreeReferenceIndex& index = model.referenceIndex();
+    if (std::map<std::string, std::size_t>(index.idHolders().begin(), index.idHolders().end()) != ids)
+        return "reference index's ids";
+    if (std::map<std::string, std::size_t>(index.paintReferences().begin(), index.paintReferences().end()) != painted)
+        return "reference index's paint references";
+    if (wxlunasvg::gradientsInDocumentOrder(index) != gradients)
+        return "reference index's gradients";
+    return {};
+}
+
 // The document's element index and id map (kept up to date step by step
 // from what each step changed) against ones made here from the whole tree:
 // the drawn elements in document order, nothing below an element that is
@@ -355,6 +391,8 @@ void CheckIndex(const qvSvgDocument& document, SequenceResult& result, const std
                            })) {
         problem = "used colours";
     }
+    if (problem.empty())
+        problem = ReferenceIndexProblem(*model);
     if (!problem.empty() && result.indexExact) {
         result.indexExact = false;
         result.problem = where + ": the index differs from the tree in its " + problem;
