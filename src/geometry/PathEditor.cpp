@@ -3,6 +3,7 @@
 #include "common/settings/Settings.h"
 #include "common/text/PathDataLexer.h"
 #include "graphics/Arc.h"
+#include "graphics/Parsers.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/ValueText.h"
 
@@ -1020,6 +1021,17 @@ double RereadSafeMagnitude(int decimals)
     return std::ldexp(1.0, k - 1);
 }
 
+// The geometry that the path parser (swgfx::parsePathData) gives for the
+// text WritePathPoints writes, built beside the text instead of reading the
+// text again. Nothing is built while the text is the same as `source` so
+// far: a rewrite that gives its source back needs no new geometry, and the
+// text before the first difference is given to the parser once it shows.
+struct WrittenPathGeometry {
+    std::string_view source;
+    swgfx::Path* path = nullptr;  // an empty path to build into
+    bool built = false;           // out: `path` holds the parser's geometry of the text
+};
+
 // The path data the editor writes for its points. With `settled`, also
 // whether reading the text back and writing it again would give the same
 // text: it is read back as what it says (an M, then lines and cubics, and a
@@ -1030,7 +1042,7 @@ double RereadSafeMagnitude(int decimals)
 // compare equal exactly when their texts do, but for "0" and "-0".
 template <class Point>
 std::string WritePathPoints(const std::vector<Point>& points, bool closed, std::size_t expectedSize = 0,
-                            bool* settled = nullptr)
+                            bool* settled = nullptr, WrittenPathGeometry* geometry = nullptr)
 {
     const int decimals = sw::CurrentSettings().decimalPrecision;
     const double safe = settled ? RereadSafeMagnitude(decimals) : 0.0;
@@ -1053,6 +1065,34 @@ std::string WritePathPoints(const std::vector<Point>& points, bool closed, std::
         const auto zero = [](std::string_view t) { return t == "0" || t == "-0"; };
         return x == y || (zero(x) && zero(y));
     };
+    // The geometry: `matching` while the text is its source so far,
+    // `building` once it differs and the parser took the text before.
+    bool matching = geometry != nullptr;
+    bool building = false;
+    if (geometry)
+        geometry->built = false;
+    auto leaveSource = [&](std::size_t commandAt) {
+        matching = false;
+        building = swgfx::parsePathData(*geometry->path, std::string_view(out.data(), commandAt));
+    };
+    auto stillSource = [&](std::size_t commandAt) {
+        const std::size_t size = out.size() - commandAt;
+        return commandAt + size <= geometry->source.size() &&
+               std::memcmp(geometry->source.data() + commandAt, out.data() + commandAt, size) == 0;
+    };
+    // The parser's coordinates: each number read, plus the origin of an
+    // absolute command (which makes a written -0 a 0).
+    auto readCommand = [&](const Span* spans, int count, float* values) {
+        for (int k = 0; k < count && building; ++k) {
+            float v = 0.f;
+            // (A number the quick reading does not take stops the building.)
+            if (swgfx::readPlainDecimal(std::string_view(out.data() + spans[k].at, spans[k].size), v))
+                values[k] = 0.f + v;
+            else
+                building = false;
+        }
+        return building;
+    };
     // The caller's guess saves regrowing a text of many megabytes.
     out.reserve(expectedSize);
     bool wroteAnchor = false;
@@ -1061,18 +1101,33 @@ std::string WritePathPoints(const std::vector<Point>& points, bool closed, std::
     std::size_t i = 0;
     while (i < count) {
         const Point& p = points[i];
+        const std::size_t commandAt = out.size();
         if (p.IsAnchor()) {
-            out += wroteAnchor ? 'L' : 'M';
+            const bool move = !wroteAnchor;
+            out += move ? 'M' : 'L';
             anchorX = put(out, p.x);
             out += ',';
             anchorY = put(out, p.y);
             wroteAnchor = true;
             ++i;
+            if (matching && !stillSource(commandAt))
+                leaveSource(commandAt);
+            float at[2];
+            const Span spans[2] = {anchorX, anchorY};
+            if (building && readCommand(spans, 2, at)) {
+                if (move)
+                    geometry->path->moveTo(at[0], at[1]);
+                else
+                    geometry->path->lineTo(at[0], at[1]);
+            }
         } else if (i + 2 < count && points[i + 1].IsControl() && points[i + 2].IsAnchor()) {
             // Read back, a text that starts with a curve gains an anchor at
-            // the origin.
-            if (!wroteAnchor)
+            // the origin (and the parser refuses it: no geometry is built).
+            if (!wroteAnchor) {
                 stays = false;
+                matching = false;
+                building = false;
+            }
             out += 'C';
             Span numbers[6];
             numbers[0] = put(out, p.x);
@@ -1088,12 +1143,27 @@ std::string WritePathPoints(const std::vector<Point>& points, bool closed, std::
             anchorY = numbers[5];
             wroteAnchor = true;
             i += 3;
+            if (matching && !stillSource(commandAt))
+                leaveSource(commandAt);
+            float c[6];
+            if (building && readCommand(numbers, 6, c))
+                geometry->path->cubicTo(c[0], c[1], c[2], c[3], c[4], c[5]);
         } else {
             ++i;
         }
     }
-    if (closed && !out.empty())
+    if (closed && !out.empty()) {
+        const std::size_t commandAt = out.size();
         out += 'z';
+        if (matching && !stillSource(commandAt))
+            leaveSource(commandAt);
+        if (building)
+            geometry->path->close();
+    }
+    if (matching && out.size() != geometry->source.size() && !out.empty())
+        leaveSource(out.size());
+    if (geometry)
+        geometry->built = building;
     if (settled)
         *settled = stays && !out.empty();
     return out;
@@ -1140,10 +1210,12 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
     return current;
 }
 
-std::string EditorPathDataUtf8(std::string_view pathData, bool* settled)
+std::string EditorPathDataUtf8(std::string_view pathData, bool* settled, swgfx::Path* geometry, bool* geometryBuilt)
 {
     if (settled)
         *settled = false;
+    if (geometryBuilt)
+        *geometryBuilt = false;
     // Several pieces load as subpaths, and the whole path then writes
     // nothing of its own.
     if (CountPathPieces(pathData) >= 2)
@@ -1158,9 +1230,21 @@ std::string EditorPathDataUtf8(std::string_view pathData, bool* settled)
     // As Relink: a close needs two anchors.
     if (std::count_if(points.begin(), points.end(), [](const BarePathPoint& p) { return p.IsAnchor(); }) < 2)
         closed = false;
+    WrittenPathGeometry written;
+    if (geometry && geometryBuilt) {
+        written.source = pathData;
+        written.path = geometry;
+        geometry->reset();
+        // A command per point at most, and a point each, plus the close.
+        geometry->reserve(static_cast<int>(points.size()) + 1, static_cast<int>(points.size()) + 1);
+    }
     // The rewrite is about as long as the source: commas for spaces, the
     // same numbers.
-    return WritePathPoints(points, closed, pathData.size() + pathData.size() / 8, settled);
+    std::string text = WritePathPoints(points, closed, pathData.size() + pathData.size() / 8, settled,
+                                       written.path ? &written : nullptr);
+    if (written.path)
+        *geometryBuilt = written.built;
+    return text;
 }
 
 wxString EditablePath::ToPathData() const { return wxString::FromUTF8(ToPathDataUtf8().c_str()); }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "graphics/Geometry.h"
+#include "graphics/Path.h"
 
 #include <cstdint>
 #include <string>
@@ -156,8 +157,14 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
 // rewrites every path this way, and a long path would otherwise hold its
 // text twice in wide characters and each point at full size. With
 // `settled`, true only where the same rewrite of the result would give the
-// result again (false tells nothing).
-std::string EditorPathDataUtf8(std::string_view pathData, bool* settled = nullptr);
+// result again (false tells nothing). With `geometry` and `geometryBuilt`:
+// where the result differs from `pathData`, the geometry
+// swgfx::parsePathData gives for the result is built into `geometry`
+// (emptied first) as the text is written, and `geometryBuilt` says so;
+// false when it is not built (the result is `pathData` itself, or a text
+// the parser would refuse); the path's content is then unspecified.
+std::string EditorPathDataUtf8(std::string_view pathData, bool* settled = nullptr, swgfx::Path* geometry = nullptr,
+                               bool* geometryBuilt = nullptr);
 
 // The subpath texts of a path data text, cut before every M or m.
 std::vector<wxString> SplitPathDataAtMoves(const wxString& text);

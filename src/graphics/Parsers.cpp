@@ -53,58 +53,11 @@ static_assert(sizeof kPowersOfTen / sizeof kPowersOfTen[0] == kLastTabledPower -
 constexpr std::size_t kReservedPathChars = 64 * 1024;
 constexpr std::size_t kPathCharsPerPoint = 6;
 
-// The value of the number text[0, n), whose extent parseNumber measured (or
-// a lexer of the path grammar, which gives the same span).
-bool ReadNumberSpan(std::string_view text, std::size_t n, float& out)
+// The float of mantissa x 10^exp10 (negated when `negative`): the double
+// of the mantissa, scaled by one multiplication, rounded to a float; false
+// outside the float range.
+inline bool DecimalToFloat(std::uint64_t mantissa, int exp10, bool negative, float& out)
 {
-    std::size_t i = 0;
-    bool negative = false;
-    if (text[i] == '+' || text[i] == '-') {
-        negative = text[i] == '-';
-        ++i;
-    }
-    // Digits are gathered as an integer mantissa with a decimal exponent so
-    // that the value is exact up to 19 digits and rounded once.
-    std::uint64_t mantissa = 0;
-    int digits = 0;
-    int exp10 = 0;
-    while (i < n && isDigit(text[i])) {
-        if (digits < 19) {
-            mantissa = mantissa * 10 + std::uint64_t(text[i] - '0');
-            if (mantissa)
-                ++digits;
-        } else {
-            ++exp10;
-        }
-        ++i;
-    }
-    if (i < n && text[i] == '.') {
-        ++i;
-        while (i < n && isDigit(text[i])) {
-            if (digits < 19) {
-                mantissa = mantissa * 10 + std::uint64_t(text[i] - '0');
-                if (mantissa)
-                    ++digits;
-                --exp10;
-            }
-            ++i;
-        }
-    }
-    if (i < n) {
-        // The exponent: its letter, a sign, digits (the span holds them).
-        ++i;
-        bool expNegative = false;
-        if (text[i] == '+' || text[i] == '-') {
-            expNegative = text[i] == '-';
-            ++i;
-        }
-        int e = 0;
-        for (; i < n; ++i) {
-            if (e < 100000)
-                e = e * 10 + (text[i] - '0');
-        }
-        exp10 += expNegative ? -e : e;
-    }
     double value = double(mantissa);
     if (mantissa != 0 && exp10 != 0) {
         if (exp10 > 400)
@@ -124,7 +77,103 @@ bool ReadNumberSpan(std::string_view text, std::size_t n, float& out)
     return true;
 }
 
+
+// A plain decimal of at most 19 characters (a sign, digits, one point):
+// every digit fits the mantissa. The digits of text[i, n) from `i` on;
+// gives the number of digits read.
+inline std::size_t GatherShortDecimal(std::string_view text, std::size_t& i, std::size_t n, std::uint64_t& mantissa,
+                                      int& exp10)
+{
+    const std::size_t start = i;
+    while (i < n && isDigit(text[i]))
+        mantissa = mantissa * 10 + std::uint64_t(text[i++] - '0');
+    std::size_t digits = i - start;
+    if (i < n && text[i] == '.') {
+        const std::size_t fraction = ++i;
+        for (; i < n && isDigit(text[i]); ++i, --exp10)
+            mantissa = mantissa * 10 + std::uint64_t(text[i] - '0');
+        digits += i - fraction;
+    }
+    return digits;
+}
+
+// The value of the number text[0, n), whose extent parseNumber measured (or
+// a lexer of the path grammar, which gives the same span).
+bool ReadNumberSpan(std::string_view text, std::size_t n, float& out)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // Digits are gathered as an integer mantissa with a decimal exponent so
+    // that the value is exact up to 19 digits and rounded once.
+    std::uint64_t mantissa = 0;
+    int exp10 = 0;
+    if (n <= 19) {
+        // No more than 19 digits: each one is taken, as below, without
+        // counting them (most numbers of a path are this short).
+        (void)GatherShortDecimal(text, i, n, mantissa, exp10);
+    } else {
+        int digits = 0;
+        while (i < n && isDigit(text[i])) {
+            if (digits < 19) {
+                mantissa = mantissa * 10 + std::uint64_t(text[i] - '0');
+                if (mantissa)
+                    ++digits;
+            } else {
+                ++exp10;
+            }
+            ++i;
+        }
+        if (i < n && text[i] == '.') {
+            ++i;
+            while (i < n && isDigit(text[i])) {
+                if (digits < 19) {
+                    mantissa = mantissa * 10 + std::uint64_t(text[i] - '0');
+                    if (mantissa)
+                        ++digits;
+                    --exp10;
+                }
+                ++i;
+            }
+        }
+    }
+    if (i < n) {
+        // The exponent: its letter, a sign, digits (the span holds them).
+        ++i;
+        bool expNegative = false;
+        if (text[i] == '+' || text[i] == '-') {
+            expNegative = text[i] == '-';
+            ++i;
+        }
+        int e = 0;
+        for (; i < n; ++i) {
+            if (e < 100000)
+                e = e * 10 + (text[i] - '0');
+        }
+        exp10 += expNegative ? -e : e;
+    }
+    return DecimalToFloat(mantissa, exp10, negative, out);
+}
+
 }  // namespace
+
+bool readPlainDecimal(std::string_view text, float& out)
+{
+    const std::size_t n = text.size();
+    if (n == 0 || n > 19)
+        return false;
+    std::size_t i = text[0] == '-' ? 1 : 0;
+    std::uint64_t mantissa = 0;
+    int exp10 = 0;
+    const bool negative = i == 1;
+    // All of it read, and a digit among it (not "-" or "." alone).
+    if (GatherShortDecimal(text, i, n, mantissa, exp10) == 0 || i != n)
+        return false;
+    return DecimalToFloat(mantissa, exp10, negative, out);
+}
 
 bool parseNumber(std::string_view& text, float& out)
 {

@@ -59,4 +59,10 @@ bool lookupNamedColor(std::string_view name, std::uint32_t& rgb);
 // no digits and on results outside the float range.
 bool parseNumber(std::string_view& text, float& out);
 
+// The value parseNumber (and so the path parser) reads from `text` when the
+// whole text is a plain decimal of at most 19 characters: an optional "-",
+// digits with at most one point, at least one digit. False for anything
+// else (the caller reads such a text with the parsers above).
+bool readPlainDecimal(std::string_view text, float& out);
+
 }  // namespace swgfx

@@ -1,6 +1,8 @@
 #include "geometry/PathEditor.h"
 #include "common/settings/Settings.h"
 #include "geometry/support/PathTestSupport.h"
+#include "graphics/Parsers.h"
+#include "graphics/Path.h"
 #include "graphics/support/XorShift.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -422,6 +424,102 @@ TEST(PathEditorTest, SettledRewriteGivesItsOwnTextAgain)
     }
     sw::SetCurrentSettings(saved);
     EXPECT_GT(settledCount, 1000);
+}
+
+// Loading takes the geometry the rewrite builds as it writes in place of
+// reading the new text: it must be what the parser reads from that text,
+// bit for bit (a written "-0" reads as 0; a text that leaves its source
+// part way has the part before read by the parser), and nothing is built
+// for a text that is its source or that the parser would refuse.
+bool SameGeometry(const swgfx::Path& a, const swgfx::Path& b)
+{
+    if (a.commandCount() != b.commandCount() || a.pointCount() != b.pointCount() ||
+        a.contourCount() != b.contourCount())
+        return false;
+    for (int i = 0; i < a.commandCount(); ++i)
+        if (a.commands()[i] != b.commands()[i])
+            return false;
+    return a.pointCount() == 0 ||
+           std::memcmp(a.points().data(), b.points().data(), sizeof(swgfx::Point) * a.pointCount()) == 0;
+}
+
+TEST(PathEditorTest, GeometryBuiltWhileWritingIsWhatTheParserReads)
+{
+    const sw::Settings saved = sw::CurrentSettings();
+    struct Case {
+        const char* d;
+        bool built;
+    };
+    const Case cases[] = {
+        {"M10 20 L30 40", true},
+        {"M10,20L30,40", false},            // already the editor's form
+        {"M10,20L30,40L5,5 L6,6z", true},   // leaves its source at the third command
+        {"M10,20L30,40 ", true},            // the whole text is the start of its source
+        {"M0,0 L-0.001,5 L-0.001,-0.001", true},
+        {"M0 0 C-0.001,0 5,5 5,5 S9,9 10,0 Z", true},
+        {"M0,0 Q10,0 10,10 T20,0 A5,5 0 0 1 30,0 z", true},
+        {"M0,0 L1e39,1", true},             // the reading stops before the number past a float
+        {"m3e38,0 l3e38,0", false},         // a point past a float: not a number the parser reads
+        {"M1,1 L2,2 M5,5 L6,6", false},     // two subpaths write nothing
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        swgfx::Path geometry;
+        bool built = !c.built;
+        const std::string text = EditorPathDataUtf8(c.d, nullptr, &geometry, &built);
+        EXPECT_EQ(built, c.built) << c.d << " gives " << text;
+        if (built) {
+            swgfx::Path parsed;
+            EXPECT_TRUE(swgfx::parsePathData(parsed, text)) << text;
+            EXPECT_TRUE(SameGeometry(geometry, parsed)) << c.d << " gives " << text;
+        }
+    }
+    random_test::XorShift32 next(0x2545F491u);
+    const char* const commands[] = {"L", "l", "C", "c", "Q", "S", "T", "A", "H", "V", "z"};
+    int builtCount = 0;
+    for (int round = 0; round < 4000; ++round) {
+        sw::Settings s = saved;
+        s.decimalPrecision = int(next() % 7);
+        sw::SetCurrentSettings(s);
+        const double scales[] = {0.001, 1, 100, 30000, 1e6};
+        const double scale = scales[next() % 5];
+        auto number = [&] {
+            const double v = (double(next() % 200001) - 100000.0) / 100000.0 * scale;
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "%.*f", int(next() % 5), next() % 4 == 0 ? std::round(v) : v);
+            return std::string(buffer);
+        };
+        std::string d = "M" + number() + "," + number();
+        const int segments = 1 + int(next() % 6);
+        for (int k = 0; k < segments; ++k) {
+            const std::string command = commands[next() % 11];
+            d += (next() % 2 ? " " : "") + command;
+            const int count = command == "z"                       ? 0
+                              : command == "H" || command == "V"   ? 1
+                              : command == "C" || command == "c"   ? 6
+                              : command == "Q" || command == "S"   ? 4
+                              : command == "A"                     ? 7
+                                                                   : 2;
+            for (int n = 0; n < count; ++n)
+                d += (command == "A" && (n == 3 || n == 4)) ? std::string(next() % 2 ? " 1" : " 0")
+                                                            : (n == 0 ? "" : ",") + number();
+            if (command == "z")
+                break;
+        }
+        swgfx::Path geometry;
+        bool built = false;
+        const std::string text = EditorPathDataUtf8(d, nullptr, &geometry, &built);
+        if (!built) {
+            EXPECT_TRUE(text == d || text.empty()) << d << " gives " << text;
+            continue;
+        }
+        ++builtCount;
+        swgfx::Path parsed;
+        ASSERT_TRUE(swgfx::parsePathData(parsed, text)) << text;
+        ASSERT_TRUE(SameGeometry(geometry, parsed)) << d << " gives " << text << " at " << s.decimalPrecision;
+    }
+    sw::SetCurrentSettings(saved);
+    EXPECT_GT(builtCount, 3000);
 }
 
 TEST(PathEditorTest, PacksPointKeys)

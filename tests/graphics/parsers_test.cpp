@@ -136,6 +136,56 @@ TEST(ParseNumber, AgreesWithStrtodOverManyNumbers)
     EXPECT_GT(checked, 250000);
 }
 
+// Numbers of up to 19 characters are read by a shorter loop than longer
+// ones; leading zeros make any of them long without changing its value, so
+// both readings of each number must give the same float, bit for bit, right
+// up to the 19 digits the longer reading keeps.
+TEST(ParseNumber, ShortAndLongReadingsAgree)
+{
+    random_test::XorShift32 next(0x6d2b79f5u);
+    for (int i = 0; i < 100000; ++i) {
+        const bool negative = next() % 4 == 0;
+        const int most = 19 - (negative ? 1 : 0);
+        const int digits = 1 + int(next() % unsigned(most));
+        std::string body;
+        for (int d = 0; d < digits; ++d)
+            body += char('0' + next() % 10);
+        const bool point = digits < most && next() % 2;
+        if (point)
+            body.insert(std::size_t(next() % unsigned(digits + 1)), ".");
+        std::string exponent;
+        if (next() % 5 == 0)
+            exponent = "e" + std::to_string(int(next() % 40) - 25);
+        const std::string sign = negative ? "-" : "";
+        const std::string shortText = sign + body + exponent;
+        const std::string longText = sign + std::string(20 - body.size(), '0') + body + exponent;
+        std::string_view a = shortText, b = longText;
+        float x = 0, y = 0;
+        const bool readA = parseNumber(a, x);
+        ASSERT_EQ(readA, parseNumber(b, y)) << shortText;
+        if (!readA)
+            continue;
+        EXPECT_TRUE(a.empty() && b.empty()) << shortText;
+        std::uint32_t bitsX = 0, bitsY = 0;
+        std::memcpy(&bitsX, &x, sizeof bitsX);
+        std::memcpy(&bitsY, &y, sizeof bitsY);
+        ASSERT_EQ(bitsX, bitsY) << shortText << " and " << longText;
+        // The quick reading of a plain decimal gives the same float.
+        float z = 0;
+        ASSERT_EQ(readPlainDecimal(shortText, z), exponent.empty()) << shortText;
+        if (exponent.empty()) {
+            std::uint32_t bitsZ = 0;
+            std::memcpy(&bitsZ, &z, sizeof bitsZ);
+            ASSERT_EQ(bitsZ, bitsX) << shortText;
+        }
+    }
+    // What the quick reading leaves to the full one.
+    for (const char* text : {"", "-", ".", "-.", "+1", "1e5", "1.2.3", "12345678901234567890", " 1", "1,", "--1"}) {
+        float v = 0;
+        EXPECT_FALSE(readPlainDecimal(text, v)) << text;
+    }
+}
+
 // Each power of ten on its own, across the whole float range and beyond.
 TEST(ParseNumber, PowersOfTenAreTheNearestFloats)
 {

@@ -344,21 +344,25 @@ std::size_t FindIgnoringCase(std::string_view text, std::string_view lowerWord, 
     const char first = lowerWord.front();
     const bool letter = first >= 'a' && first <= 'z';
     const char upper = letter ? char(first - 'a' + 'A') : first;
-    for (std::size_t at = from; at < text.size() && text.size() - at >= lowerWord.size(); ++at) {
-        if (!letter) {
-            at = text.find(first, at);
-            if (at == std::string_view::npos || text.size() - at < lowerWord.size())
-                return std::string_view::npos;
-        } else if (text[at] != first && text[at] != upper) {
-            continue;
-        }
+    // The candidates are the next first letter in either case, each found
+    // by a search of the text (a word at a time) rather than byte by byte,
+    // and each searched for again only once the scan has passed it.
+    std::size_t nextLower = text.find(first, from);
+    std::size_t nextUpper = letter ? text.find(upper, from) : std::string_view::npos;
+    for (;;) {
+        const std::size_t at = std::min(nextLower, nextUpper);
+        if (at == std::string_view::npos || text.size() - at < lowerWord.size())
+            return std::string_view::npos;
         std::size_t matched = 1;
         while (matched < lowerWord.size() && LowerAscii(text[at + matched]) == lowerWord[matched])
             ++matched;
         if (matched == lowerWord.size())
             return at;
+        if (at == nextLower)
+            nextLower = text.find(first, at + 1);
+        else
+            nextUpper = text.find(upper, at + 1);
     }
-    return std::string_view::npos;
 }
 
 bool ScanCssImportsIn(std::string_view text)

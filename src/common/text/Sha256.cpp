@@ -1,5 +1,7 @@
 #include "common/text/Sha256.h"
 
+#include "common/text/Sha256Blocks.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -54,29 +56,35 @@ void Compress(std::array<std::uint32_t, 8>& state, const unsigned char* block)
     state[7] += h;
 }
 
-}  // namespace
-
-std::string Sha256Hex(std::string_view bytes)
+void CompressPortably(std::uint32_t state[8], const unsigned char* data, std::size_t blocks)
 {
-    std::array<std::uint32_t, 8> state = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                                          0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    std::array<std::uint32_t, 8> words;
+    std::memcpy(words.data(), state, sizeof words);
+    for (std::size_t b = 0; b < blocks; ++b)
+        Compress(words, data + 64 * b);
+    std::memcpy(state, words.data(), sizeof words);
+}
+
+std::string DigestHex(std::string_view bytes, void (*compress)(std::uint32_t*, const unsigned char*, std::size_t))
+{
+    std::uint32_t state[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                              0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t whole = bytes.size() / 64 * 64;
-    for (std::size_t at = 0; at < whole; at += 64)
-        Compress(state, data + at);
+    const std::size_t whole = bytes.size() / 64;
+    if (whole)
+        compress(state, data, whole);
 
     // The tail, the 0x80 marker and the bit length fill one or two blocks.
     unsigned char tail[128] = {};
-    const std::size_t rest = bytes.size() - whole;
+    const std::size_t rest = bytes.size() - whole * 64;
     if (rest)
-        std::memcpy(tail, data + whole, rest);
+        std::memcpy(tail, data + whole * 64, rest);
     tail[rest] = 0x80;
     const std::size_t tailSize = rest < 56 ? 64 : 128;
     const std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * 8;
     for (int i = 0; i < 8; ++i)
         tail[tailSize - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
-    for (std::size_t at = 0; at < tailSize; at += 64)
-        Compress(state, tail + at);
+    compress(state, tail, tailSize / 64);
 
     static const char kDigits[] = "0123456789abcdef";
     std::string hex;
@@ -86,5 +94,21 @@ std::string Sha256Hex(std::string_view bytes)
             hex.push_back(kDigits[(word >> shift) & 0xF]);
     return hex;
 }
+
+}  // namespace
+
+bool Sha256EngineAvailable(Sha256Engine engine)
+{
+    return engine == Sha256Engine::Portable || ProcessorHasSha256Instructions();
+}
+
+std::string Sha256HexWith(Sha256Engine engine, std::string_view bytes)
+{
+    if (engine == Sha256Engine::ProcessorInstructions && ProcessorHasSha256Instructions())
+        return DigestHex(bytes, CompressSha256BlocksWithInstructions);
+    return DigestHex(bytes, CompressPortably);
+}
+
+std::string Sha256Hex(std::string_view bytes) { return Sha256HexWith(Sha256Engine::ProcessorInstructions, bytes); }
 
 }  // namespace sw

@@ -1,6 +1,8 @@
 #include "common/text/Utf8Validation.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace sw {
 
@@ -13,6 +15,16 @@ bool ValidateUtf8(std::string_view text, std::string& message)
         const unsigned char lead = bytes[at];
         if (lead < 0x80) {
             ++at;
+            // Runs of ASCII (most of an icon's text) are passed over eight
+            // bytes at a time: a word without a high bit holds no sequence.
+            constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+            while (size - at >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, bytes + at, sizeof word);
+                if (word & kHighBits)
+                    break;
+                at += 8;
+            }
             continue;
         }
         // The first continuation byte's range is what rules out overlong

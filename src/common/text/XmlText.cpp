@@ -1,6 +1,37 @@
 #include "common/text/XmlText.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace sw {
+
+namespace {
+
+// Whether none of the eight bytes at `p` can be a character any escaper
+// replaces: all of those (& < > " ' and CR, tab, LF) lie below 0x40 and
+// outside 0x28..0x3B, where digits, '.', ',' and '-' lie, and none is a
+// space, so a word of letters, spaces and path numbers passes this test
+// whole.
+bool SurelyPlainWord(const char* p)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    std::uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    const std::uint64_t seven = x & ~kHigh;
+    // The high bit of each byte of `seven` + (0x80 - k) is set exactly where
+    // the byte is k or more (no carry leaves a byte).
+    const std::uint64_t atLeast40 = (seven + kOnes * (0x80 - 0x40)) & kHigh;
+    const std::uint64_t atLeast28 = (seven + kOnes * (0x80 - 0x28)) & kHigh;
+    const std::uint64_t atLeast3C = (seven + kOnes * (0x80 - 0x3C)) & kHigh;
+    // And spaces, exactly: the high bit of each zero byte of `seven ^ spaces`.
+    const std::uint64_t notSpace = seven ^ (kOnes * 0x20);
+    const std::uint64_t space = ~(((notSpace & ~kHigh) + ~kHigh) | notSpace) & kHigh;
+    const std::uint64_t plain = (x & kHigh) | atLeast40 | (atLeast28 & ~atLeast3C) | space;
+    return plain == kHigh;
+}
+
+}  // namespace
 
 void XmlEscaper::Append(std::string& out, std::string_view text) const
 {
@@ -8,6 +39,10 @@ void XmlEscaper::Append(std::string& out, std::string_view text) const
     const char* const end = p + text.size();
     const char* plain = p;
     for (;;) {
+        // Whole words first (a path's data is megabytes of plain bytes),
+        // then byte by byte up to the next character of the set.
+        while (end - p >= 8 && SurelyPlainWord(p))
+            p += 8;
         while (p < end && !m_special[static_cast<unsigned char>(*p)])
             ++p;
         out.append(plain, static_cast<std::size_t>(p - plain));

@@ -106,17 +106,21 @@ int SubpathCount(const Path& path, bool parsed)
 // The editor's form read back in the editor's form can still differ (a
 // curve whose points fall together once written becomes a line the next
 // time): the rewrite goes on to the form that stays as it is, so that a
-// later rewrite of the same path is a no-op.
-std::string StableEditorPathData(std::string_view source)
+// later rewrite of the same path is a no-op. `geometry` receives what the
+// path parser reads from the result where the first rewrite, proven
+// settled, could build it as it wrote (`built`); otherwise the caller reads
+// the result.
+std::string StableEditorPathData(std::string_view source, swgfx::Path* geometry, bool& built)
 {
     constexpr int kMaxRewrites = 4;
     bool settled = false;
-    std::string data = sw::EditorPathDataUtf8(source, &settled);
+    std::string data = sw::EditorPathDataUtf8(source, &settled, geometry, &built);
     // Already in the editor's form, or proven by the rewrite to stay as it
     // is: rewriting it again would only give the same text (on a large
     // icon, a second pass over every path's data).
     if (data == source || settled)
         return data;
+    built = false;
     for (int i = 1; i < kMaxRewrites && !data.empty(); ++i) {
         std::string again = sw::EditorPathDataUtf8(data);
         if (again == data || again.empty())
@@ -131,7 +135,9 @@ bool RewritePathData(SVGPathElement* element)
     const AttributeEntry* entry = element->findAttribute(PropertyID::D);
     const std::string& source = entry->value;
     const bool stored = entry->specificity >= kSpecificityProgram;
-    std::string data = StableEditorPathData(source);
+    Path geometry;
+    bool built = false;
+    std::string data = StableEditorPathData(source, geometry.detach(), built);
     if (data.empty()) {
         if (!source.empty() || stored)
             return false;
@@ -147,8 +153,9 @@ bool RewritePathData(SVGPathElement* element)
         return true;
     }
     const int before = SubpathCount(element->pathData(), element->pathDataParsed());
-    Path geometry;
-    const bool parsed = geometry.parse(data.data(), data.size());
+    // A long icon's paths were read once by the element model already; the
+    // new text is read only where the rewrite could not build its geometry.
+    const bool parsed = built || geometry.parse(data.data(), data.size());
     if (SubpathCount(geometry, parsed) != before)
         return false;
     element->setPathData(kSpecificityProgram, data, std::move(geometry), parsed);

@@ -1,6 +1,7 @@
 #include "svg/validation/SourceDecoding.h"
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "common/text/TextConversion.h"
@@ -149,6 +150,18 @@ bool IsStrictUtf8(std::string_view bytes)
             if (c == 0)
                 return false;
             ++i;
+            // Runs of ASCII (most of an icon's text) are passed over eight
+            // bytes at a time: a word without a high bit and without a zero
+            // byte is eight accepted characters.
+            constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+            constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+            while (n - i >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, bytes.data() + i, sizeof word);
+                if ((word & kHighBits) || ((word - kOnes) & ~word & kHighBits))
+                    break;
+                i += 8;
+            }
             continue;
         }
         std::size_t extra;

@@ -92,6 +92,9 @@ TEST(ExportGate, Verdicts)
         {Svg("<path fill=\"URL(x.svg)\" d=\"M0 0\"/>"), kReference},
         {Svg("<path fill=\"uRl  (x.svg)\" d=\"M0 0\"/>"), kReference},
         {Svg("<path fill=\"UrL (#g)\" d=\"M0 0\"/><g class=\"u ur URL\"/>"), nullptr},
+        // Candidates of either case one after the other before the match.
+        {Svg("<path fill=\"uUuU uuUrL(x.svg)\" d=\"M0 0\"/>"), kReference},
+        {Svg("<path fill=\"UuUu UUuRl(x.svg)\" d=\"M0 0\"/>"), kReference},
         {"<!DocType svg [<!ELEMENT svg ANY>]>" + Svg(""), kDeclaration},
         {Svg("<text>&lt;!EnTiTy</text>"), nullptr},
         {"<?XML-STYLESHEET href=\"a.css\"?>" + Svg(""), kDeclaration},

@@ -112,6 +112,29 @@ TEST(XmlEscaper, ReplacesOnlyItsSet)
     EXPECT_EQ(out, "keep \xc3\xa9&lt;");
 }
 
+// Runs of plain bytes are passed over a word at a time: every byte value, at
+// every place of a run longer than a word, is replaced exactly when a plain
+// byte-by-byte replacement of the set would replace it.
+TEST(XmlEscaper, EveryByteAtEveryPlaceOfALongRun)
+{
+    const std::string_view sets[] = {"&<>", "&<>\"", "&<>\"'", "&\r\t\n"};
+    for (const std::string_view set : sets) {
+        const sw::XmlEscaper escaper{set};
+        for (int byte = 0; byte < 256; ++byte)
+            for (std::size_t at = 0; at < 19; ++at) {
+                std::string text = "M12.5 -3L4,5C6 7,8,9.25";
+                text[at] = static_cast<char>(byte);
+                std::string expected;
+                for (const char c : text) {
+                    const char* reference = set.find(c) != std::string_view::npos ? sw::XmlEscaper::Reference(c)
+                                                                                   : nullptr;
+                    expected += reference ? std::string(reference) : std::string(1, c);
+                }
+                ASSERT_EQ(escaper(text), expected) << "byte " << byte << " at " << at << " of set " << set;
+            }
+    }
+}
+
 TEST(ByteOrder, LittleEndianRoundTrip)
 {
     std::string out;

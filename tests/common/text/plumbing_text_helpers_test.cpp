@@ -17,6 +17,7 @@
 #include "common/text/SettingsStamps.h"
 #include "common/text/SizeLists.h"
 #include "common/text/SvgMarkupText.h"
+#include "common/text/TagScan.h"
 #include "common/text/TextFiles.h"
 #include "common/text/XmlIndentation.h"
 
@@ -237,6 +238,34 @@ TEST(TextHelpers, LoadTextFileToString)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(LoadTextFileToString(wxString::FromUTF8(fifo)), "") << "returns instead of blocking";
     EXPECT_EQ(log.errors, "Cannot open file '" + wxString::FromUTF8(fifo) + "'.\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The end of a tag: a '>' in either kind of quote is passed over, a quote of
+// the other kind inside a value does not close it, and a value left open
+// runs to the end of the text.
+TEST(FindTagClose, PassesOverQuotedValues)
+{
+    const struct {
+        const char* text;
+        std::size_t from;
+        std::size_t close;
+    } cases[] = {
+        {"<a>", 1, 2},
+        {"<a b=\"x>y\">", 1, 10},
+        {"<a b='x\">y'>", 1, 11},
+        {"<a b=\"x'>\" c='>'>", 1, 16},
+        {"<a b=\"x>y", 1, std::string_view::npos},
+        {"<a b='", 1, std::string_view::npos},
+        {"<a b", 1, std::string_view::npos},
+        {"<a>\"<b>", 4, 6},
+        {"", 0, std::string_view::npos},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sw::FindTagClose(c.text, c.from), c.close) << c.text << " from " << c.from;
 }
 
 }  // namespace

@@ -35,19 +35,26 @@ TEST(ValidateUtf8, AcceptsWellFormedTextAndNamesTheFirstBadLeadByte)
         {"bad fourth byte", "\xF0\x9F\x98\x41", 0},
         {"second sequence bad", "\xC3\xA9\xC3", 2},
     };
-    for (const Utf8Case& c : cases) {
-        std::string message = "untouched";
-        const bool valid = sw::ValidateUtf8(c.bytes, message);
-        EXPECT_EQ(valid, c.badOffset < 0) << c.name;
-        if (c.badOffset < 0) {
-            EXPECT_EQ(message, "untouched") << c.name;
-        } else {
-            EXPECT_EQ(message, "Invalid UTF-8 byte sequence at zero-based byte offset " + std::to_string(c.badOffset) +
-                                   ". Re-save or export the file as UTF-8; changing only its encoding "
-                                   "declaration is not sufficient.")
-                << c.name;
-        }
-    }
+    // Each case also after ASCII runs of every length around the eight bytes
+    // the check passes over at once, and before a few: the offset named
+    // moves with the run.
+    for (const Utf8Case& c : cases)
+        for (std::size_t before = 0; before <= 17; ++before)
+            for (const std::size_t after : {0, 9}) {
+                const std::string bytes = std::string(before, 'a') + c.bytes + std::string(after, 'b');
+                std::string message = "untouched";
+                const bool valid = sw::ValidateUtf8(bytes, message);
+                EXPECT_EQ(valid, c.badOffset < 0) << c.name << " after " << before;
+                if (c.badOffset < 0) {
+                    EXPECT_EQ(message, "untouched") << c.name;
+                } else {
+                    EXPECT_EQ(message, "Invalid UTF-8 byte sequence at zero-based byte offset " +
+                                           std::to_string(c.badOffset + long(before)) +
+                                           ". Re-save or export the file as UTF-8; changing only its encoding "
+                                           "declaration is not sufficient.")
+                        << c.name << " after " << before;
+                }
+            }
 }
 
 // The toolkit string to UTF-8: plain ASCII takes a short way, anything else

@@ -234,8 +234,22 @@ TEST(SourceDecoding, StrictUtf8AndDeclarations)
                 {"\xE2\x82", false},
                 {"\xF0\x9F\x98\x80", true},
                 {"\x80", false}};
-    for (const auto& c : utf8)
+    for (const auto& c : utf8) {
         EXPECT_EQ(swsvg::IsStrictUtf8(c.bytes), c.ok) << c.bytes;
+        // After and before runs of ASCII of every length around the eight
+        // bytes the check passes over at once, the verdict stays.
+        for (std::size_t before = 1; before <= 17; ++before)
+            for (const std::size_t after : {0, 1, 7, 8, 9}) {
+                const std::string padded = std::string(before, 'a') + c.bytes + std::string(after, 'b');
+                EXPECT_EQ(swsvg::IsStrictUtf8(padded), c.ok) << c.bytes << " with " << before << " and " << after;
+            }
+    }
+    // A NUL at any place of a long ASCII run.
+    for (std::size_t at = 0; at < 24; ++at) {
+        std::string text(24, 'z');
+        text[at] = '\0';
+        EXPECT_FALSE(swsvg::IsStrictUtf8(text)) << at;
+    }
     EXPECT_EQ(swsvg::FindDeclaredEncoding("<?xml version='1.0' encoding='latin1'?>").value, "latin1");
     EXPECT_EQ(swsvg::FindDeclaredEncoding(" <?xml encoding='latin1'?>").value, "");
     EXPECT_EQ(swsvg::FindDeclaredEncoding("<?xmlencoding='latin1'?>").value, "");
