@@ -114,14 +114,16 @@ double TimePeer(const std::string& file, int side)
 }
 
 // 256 distinct colours and currentColor, as a scan of a large set finds.
-sw::IconExplorerReplaceColorInventory WideInventory()
+// Each scope finds colours of its own (`scope` 0 to 2), so that a relist
+// draws swatches it has not drawn before.
+sw::IconExplorerReplaceColorInventory WideInventory(int scope)
 {
     sw::IconExplorerReplaceColorInventory inventory;
     inventory.status = sw::IconExplorerBatchStatus::completed;
     for (int i = 0; i < 256; ++i)
         inventory.colors.push_back(
             {sw::Colour(static_cast<unsigned char>((i * 37) % 256), static_cast<unsigned char>(i),
-                        static_cast<unsigned char>(255 - i)),
+                        static_cast<unsigned char>(scope * 85)),
              false});
     inventory.colors.push_back({sw::Colour(1, 0, 1, 0), true});
     return inventory;
@@ -166,9 +168,10 @@ struct DialogFigures {
 
 DialogFigures TimeOptionDialogs(wxWindow* owner)
 {
-    const sw::IconExplorerReplaceColorInventory inventory = WideInventory();
-    const sw::ExplorerColorRescan rescan = [&inventory](sw::IconExplorerBatchColorTarget, wxWindow*) {
-        return inventory;
+    const sw::IconExplorerReplaceColorInventory byScope[3] = {WideInventory(0), WideInventory(1), WideInventory(2)};
+    const sw::IconExplorerReplaceColorInventory& inventory = byScope[0];
+    const sw::ExplorerColorRescan rescan = [&byScope](sw::IconExplorerBatchColorTarget target, wxWindow*) {
+        return byScope[static_cast<int>(target)];
     };
     DialogFigures figures;
     const auto note = [&figures](double ms) { figures.firstShow = std::max(figures.firstShow, ms); };

@@ -5,9 +5,12 @@
 // that failed to scan.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
+#include <wx/bmpbndl.h>
 #include <wx/colour.h>
 #include <wx/string.h>
 
@@ -46,5 +49,18 @@ wxString InventoryDiagnosticsText(const std::vector<IconExplorerBatchDiagnostic>
 // Swatch size of the colour lists, in DIP.
 constexpr int kInventorySwatchWidthDip = 24;
 constexpr int kInventorySwatchHeightDip = 14;
+
+// The list swatches of one dialog, each drawn once, when the list first
+// shows it: a rescan for another scope finds mostly the same colours, and
+// drawing swatches is what listing an inventory costs.
+class InventorySwatches {
+public:
+    // The swatch of the colour; the currentColor marker (1, 0, 1, 0) gives
+    // the currentColor symbol.
+    const wxBitmapBundle& Of(const wxColour& colour);
+
+private:
+    std::unordered_map<std::uint32_t, wxBitmapBundle> m_bundles;
+};
 
 }  // namespace sw

@@ -12,7 +12,6 @@
 #include "explorer/ui/BatchColourButton.h"
 #include "explorer/ui/BatchDialogFrame.h"
 #include "ui/DialogFrame.h"
-#include "ui/PaintSwatches.h"
 #include "ui/ThemedItemControls.h"
 
 namespace sw {
@@ -204,8 +203,7 @@ void IconExplorerCurrentColorDialog::ApplyInventory(const IconExplorerReplaceCol
     m_sourceCombo->Freeze();
     m_sourceCombo->Clear();
     for (const wxColour& colour : m_colors)
-        m_sourceCombo->Append(ColourToHex(colour),
-                              MakeColorSwatchBundle(colour, kInventorySwatchWidthDip, kInventorySwatchHeightDip));
+        m_sourceCombo->Append(ColourToHex(colour), m_swatches.Of(colour));
     m_sourceCombo->Thaw();
     int match = wxNOT_FOUND;
     if (preferred) {

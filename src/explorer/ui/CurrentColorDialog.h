@@ -65,6 +65,7 @@ private:
     wxString m_statusMessage;  // what the last inventory says
     wxString m_shownStatus;    // what the status line shows, unwrapped
     std::vector<wxColour> m_colors;
+    InventorySwatches m_swatches;
 
     qvThemedChoice* m_scopeChoice = nullptr;
     qvThemedChoice* m_targetChoice = nullptr;

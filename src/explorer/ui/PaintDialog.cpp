@@ -133,8 +133,9 @@ IconExplorerPaintDialog::IconExplorerPaintDialog(wxWindow* parent, bool autoGrad
         wxArrayString presets;
         for (int angle = 0; angle < 360; angle += kPaintPresetStep)
             presets.Add(FormatPaintInteger(angle));
-        m_anglePresetChoice = new qvThemedChoice(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, presets, 0,
-                                                 wxDefaultValidator, wxS("Angle presets"));
+        // Wide enough for "315" beside the drop-down button.
+        m_anglePresetChoice = new qvThemedChoice(m_panel, wxID_ANY, wxDefaultPosition, wxSize(FromDIP(80), -1),
+                                                 presets, 0, wxDefaultValidator, wxS("Angle presets"));
         angleRow->Add(m_anglePresetChoice, 0, wxALIGN_CENTER_VERTICAL);
         column->Add(angleRow, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
         column->AddSpacer(spacing.innerGap);

@@ -9,7 +9,6 @@
 #include "explorer/ui/BatchColourButton.h"
 #include "explorer/ui/BatchDialogFrame.h"
 #include "ui/DialogFrame.h"
-#include "ui/PaintSwatches.h"
 #include "ui/ThemedItemControls.h"
 
 namespace sw {
@@ -162,13 +161,10 @@ void IconExplorerReplaceColorsDialog::ApplyInventory(const IconExplorerReplaceCo
     m_sourceCombo->Clear();
     for (const IconExplorerReplaceColorEntry& entry : m_colors) {
         if (entry.isCurrentColor)
-            m_sourceCombo->Append(wxS("currentColor"), MakeColorSwatchBundle(wxColour(1, 0, 1, 0),
-                                                                             kInventorySwatchWidthDip,
-                                                                             kInventorySwatchHeightDip));
+            m_sourceCombo->Append(wxS("currentColor"), m_swatches.Of(wxColour(1, 0, 1, 0)));
         else
             m_sourceCombo->Append(ColourToHex(ToolkitColourOf(entry.color)),
-                                  MakeColorSwatchBundle(ToolkitColourOf(entry.color), kInventorySwatchWidthDip,
-                                                        kInventorySwatchHeightDip));
+                                  m_swatches.Of(ToolkitColourOf(entry.color)));
     }
     m_sourceCombo->Thaw();
     int match = wxNOT_FOUND;

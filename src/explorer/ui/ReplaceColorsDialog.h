@@ -60,6 +60,7 @@ private:
     IconExplorerBatchColorTarget m_currentTarget = IconExplorerBatchColorTarget::Both;
     std::vector<IconExplorerReplaceColorEntry> m_colors;
     wxString m_statusMessage;
+    InventorySwatches m_swatches;
 
     qvThemedBitmapComboBox* m_sourceCombo = nullptr;
     IconExplorerColorButton* m_replacementButton = nullptr;
