@@ -23,14 +23,14 @@ namespace {
 constexpr int kGeometryWrapDip = 500;
 constexpr int kGeometryHeaderWrapDip = 520;
 
+}  // namespace
+
 wxStaticText* MakeGeometryPanelLabel(wxWindow* dialog, wxWindow* panel, const wxString& text)
 {
     wxStaticText* label = MakeExplorerDialogLabel(panel, text);
     label->Wrap(dialog->FromDIP(kGeometryWrapDip));
     return label;
 }
-
-}  // namespace
 
 wxString GeometryActionLabel(int action)
 {

@@ -31,6 +31,9 @@ wxString GeometryDefaultSuffix(int action);
 wxString GeometrySummaryText(const IconExplorerBatchGeometryOptions& options);
 // "%.17g" in the C conventions, whatever the locale.
 wxString FormatBatchDecimal(double value);
+// A label of the options panel: DialogTextColour, wrapped at 500 DIP of the
+// dialog. The badge overlay options lay out their labels alike.
+wxStaticText* MakeGeometryPanelLabel(wxWindow* dialog, wxWindow* panel, const wxString& text);
 
 class IconExplorerGeometryDialog : public wxDialog {
 public:
