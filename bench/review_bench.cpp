@@ -2,20 +2,28 @@
 // reading and fingerprinting it, drawing its before and after previews, and
 // building the whole review dialog (which does both again). Beside it,
 // rsvg-convert draws the same file at the preview size, when it is present.
-// Usage: review_bench [svg file] [output folder]
+// Usage: review_bench [--dialogs] [svg file] [output folder]
 //   Without a file, an icon of exactly the review's 8,388,608-byte limit is
 //   generated. With an output folder, before.png and after.png are written.
+//   With --dialogs, each of the nine batch option dialogs is also built and
+//   shown over a 256-colour inventory, and the colour dialogs' scope is
+//   switched, so that they list the inventory again.
 //   Needs a display: use xvfb-run.
-// Last line: "bytes B, read R ms, previews P ms, dialog D ms".
+// Last line: "bytes B, read R ms, previews P ms, dialog D ms" and, with
+// --dialogs, ", first show S ms, relist L ms" (the worst of the nine, and of
+// the scope switches).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <wx/app.h>
@@ -27,7 +35,15 @@
 #include "batch/engine/BatchPlan.h"
 #include "batch/engine/BatchSelection.h"
 #include "common/files/SourceFile.h"
+#include "explorer/ui/AdjustColorsDialog.h"
 #include "explorer/ui/BatchReviewDialog.h"
+#include "explorer/ui/CurrentColorDialog.h"
+#include "explorer/ui/GeometryDialog.h"
+#include "explorer/ui/MakeVersionsDialog.h"
+#include "explorer/ui/OptimizeSvgDialog.h"
+#include "explorer/ui/PaintDialog.h"
+#include "explorer/ui/ReplaceColorsDialog.h"
+#include "ui/ThemedItemControls.h"
 
 extern char** environ;
 
@@ -97,6 +113,108 @@ double TimePeer(const std::string& file, int side)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
+// 256 distinct colours and currentColor, as a scan of a large set finds.
+// Each scope finds colours of its own (`scope` 0 to 2), so that a relist
+// draws swatches it has not drawn before.
+sw::IconExplorerReplaceColorInventory WideInventory(int scope)
+{
+    sw::IconExplorerReplaceColorInventory inventory;
+    inventory.status = sw::IconExplorerBatchStatus::completed;
+    for (int i = 0; i < 256; ++i)
+        inventory.colors.push_back(
+            {sw::Colour(static_cast<unsigned char>((i * 37) % 256), static_cast<unsigned char>(i),
+                        static_cast<unsigned char>(scope * 85)),
+             false});
+    inventory.colors.push_back({sw::Colour(1, 0, 1, 0), true});
+    return inventory;
+}
+
+// Milliseconds from construction until the dialog is shown and painted.
+template <class Make> double TimeFirstShow(Make make)
+{
+    const auto start = Clock::now();
+    std::unique_ptr<wxDialog> dialog = make();
+    dialog->Show();
+    dialog->Update();
+    const double ms = MillisecondsSince(start);
+    dialog->Hide();
+    return ms;
+}
+
+// Picks each scope of the choice in turn as the user would; the worst
+// milliseconds a pick took, the rescan and the new list included.
+double WorstRelist(qvThemedChoice* choice)
+{
+    double worst = 0;
+    for (int round = 0; round < 6; ++round) {
+        const int item = (round + 1) % 3;
+        const auto start = Clock::now();
+        choice->SetSelection(item);
+        wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+        event.SetEventObject(choice);
+        event.SetInt(item);
+        choice->ProcessWindowEvent(event);
+        wxWindow* dialog = wxGetTopLevelParent(choice);
+        dialog->Update();
+        worst = std::max(worst, MillisecondsSince(start));
+    }
+    return worst;
+}
+
+struct DialogFigures {
+    double firstShow = 0;
+    double relist = 0;
+};
+
+DialogFigures TimeOptionDialogs(wxWindow* owner)
+{
+    const sw::IconExplorerReplaceColorInventory byScope[3] = {WideInventory(0), WideInventory(1), WideInventory(2)};
+    const sw::IconExplorerReplaceColorInventory& inventory = byScope[0];
+    const sw::ExplorerColorRescan rescan = [&byScope](sw::IconExplorerBatchColorTarget target, wxWindow*) {
+        return byScope[static_cast<int>(target)];
+    };
+    DialogFigures figures;
+    const auto note = [&figures](double ms) { figures.firstShow = std::max(figures.firstShow, ms); };
+    note(TimeFirstShow([&] {
+        return std::make_unique<sw::IconExplorerReplaceColorsDialog>(owner, sw::IconExplorerBatchReplaceColorsOptions(),
+                                                                     false, inventory, rescan);
+    }));
+    note(TimeFirstShow([&] {
+        return std::make_unique<sw::IconExplorerCurrentColorDialog>(owner, sw::IconExplorerBatchCurrentColorOptions(),
+                                                                    false, wxColour(0, 0, 0), inventory, rescan);
+    }));
+    for (const bool centre : {true, false})
+        note(TimeFirstShow([&] {
+            return std::make_unique<sw::IconExplorerGeometryDialog>(
+                owner, centre, wxS("/tmp"), sw::IconExplorerBatchGeometryOptions{centre ? 0 : 3, 0, 0});
+        }));
+    for (const bool gradient : {true, false})
+        note(TimeFirstShow([&] {
+            return std::make_unique<sw::IconExplorerPaintDialog>(owner, gradient, wxS("/tmp"),
+                                                                 sw::IconExplorerBatchAutoGradientOptions());
+        }));
+    note(TimeFirstShow(
+        [&] { return std::make_unique<sw::IconExplorerOptimizeSvgDialog>(owner, sw::SvgBatchOptimizeOptions()); }));
+    note(TimeFirstShow([&] {
+        return std::make_unique<sw::IconExplorerMakeVersionsDialog>(
+            owner, wxS("/tmp"),
+            std::vector<sw::IconExplorerExportVersion>{{sw::IconExplorerExportFormat::SvgHot, "-hot"}});
+    }));
+    note(TimeFirstShow([&] {
+        return std::make_unique<sw::IconExplorerAdjustColorsDialog>(owner, sw::IconExplorerBatchAdjustColorsOptions());
+    }));
+
+    sw::IconExplorerReplaceColorsDialog replace(owner, {}, false, inventory, rescan);
+    replace.Show();
+    figures.relist = WorstRelist(replace.GetScopeChoice());
+    replace.Hide();
+    sw::IconExplorerCurrentColorDialog convert(owner, {}, false, wxColour(0, 0, 0), inventory, rescan);
+    convert.Show();
+    figures.relist = std::max(figures.relist, WorstRelist(convert.GetTargetChoice()));
+    convert.Hide();
+    return figures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -110,8 +228,23 @@ int main(int argc, char** argv)
     wxLog::SetActiveTarget(new wxLogStderr);
     wxInitAllImageHandlers();
 
-    std::string file = argc > 1 ? argv[1] : std::string();
-    const std::string output = argc > 2 ? argv[2] : std::string();
+    bool dialogs = false;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--dialogs")
+            dialogs = true;
+        else
+            positional.push_back(argv[i]);
+    }
+    // The option dialogs remember their values; keep this run's to itself.
+    std::filesystem::path settings;
+    if (dialogs) {
+        settings = std::filesystem::temp_directory_path() / ("review_bench-settings-" + std::to_string(getpid()));
+        std::filesystem::create_directories(settings);
+        ::setenv("SHAPEWRIGHT_BATCH_SETTINGS_DIRECTORY", settings.c_str(), 1);
+    }
+    std::string file = positional.size() > 0 ? positional[0] : std::string();
+    const std::string output = positional.size() > 1 ? positional[1] : std::string();
     std::filesystem::path scratch;
     if (file.empty()) {
         scratch = std::filesystem::temp_directory_path() / ("review_bench-" + std::to_string(getpid()) + ".svg");
@@ -170,6 +303,12 @@ int main(int argc, char** argv)
         previewOk = dialog.IsPreviewOk();
     }
     const double dialogMs = MillisecondsSince(start);
+    DialogFigures figures;
+    if (dialogs) {
+        figures = TimeOptionDialogs(owner);
+        std::error_code ignored;
+        std::filesystem::remove_all(settings, ignored);
+    }
     owner->Destroy();
 
     const double peerMs = TimePeer(file, 112);
@@ -182,8 +321,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "review_bench: the dialog did not show the preview\n");
         return 1;
     }
-    std::printf("bytes %zu, read %.1f ms, previews %.1f ms, dialog %.1f ms\n", snapshot.bytes.size(), readMs, previewMs,
+    std::printf("bytes %zu, read %.1f ms, previews %.1f ms, dialog %.1f ms", snapshot.bytes.size(), readMs, previewMs,
                 dialogMs);
+    if (dialogs)
+        std::printf(", first show %.1f ms, relist %.1f ms", figures.firstShow, figures.relist);
+    std::printf("\n");
     wxEntryCleanup();
     return 0;
 }
