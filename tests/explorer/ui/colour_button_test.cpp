@@ -25,6 +25,10 @@ struct ButtonWindow : wxDialog {
         SetSizerAndFit(sizer);
         Centre();
         Show();
+        // Placed by the window manager and in front before any click goes to
+        // it: a click computed from where it was before that misses it.
+        real_input::PumpUntil([this] { return IsShownOnScreen(); }, 5000);
+        real_input::Activate(this);
         real_input::Drain();
     }
     sw::IconExplorerColorButton* opaque;
