@@ -12,6 +12,7 @@
 #include "app/DeepLink.h"
 #include "app/DocumentHandOff.h"
 #include "app/HttpDownloads.h"
+#include "app/InlineSessions.h"
 #include "app/McpCompanion.h"
 #include "app/PreferencesService.h"
 #include "app/ProgramFolder.h"
@@ -165,7 +166,10 @@ bool MyApp::OnInit()
         }
     }
 
-    swsvg::InstallDocumentServices(std::make_unique<GuiDocumentServices>());
+    // Documents opened from an IDE's inline exchange file are bound to its
+    // session and claimed before the window shows them.
+    swsvg::InstallDocumentServices(MakeInlineAwareDocumentServices());
+    InstallInlineSessionServices();
     // The import sanitiser reads and resolves style sheets with the same
     // engine as the open road.
     swsvgstyles::InstallEmbeddedStyleReaders();
@@ -277,6 +281,7 @@ int MyApp::OnExit()
     StopAutomationBridge();
     DeepLink::CancelPending();
     swsvg::InstallDocumentServices(nullptr);
+    UninstallInlineSessionServices();
     InstallPreferencesSheetService(nullptr);
     InstallWebRequestService(nullptr);
     swstyles::SetStyleLibraryServices(nullptr);
