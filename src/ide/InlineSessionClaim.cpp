@@ -140,6 +140,12 @@ void WriteHeldTemporary(const swplatform::ScopedFileHandle& folder, const std::s
         throw std::runtime_error(kCannotPublish);
 }
 
+std::function<void()>& BeforeClaimHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 }  // namespace
 
 std::string NewUuidV4Text()
@@ -378,7 +384,7 @@ sw::InlineClaimResult InlineSessionRoad::ClaimInlineSession(const qvSvgDocument&
     const sw::DiskBaseline& opened = document.GetDiskBaseline();
     const InlineClaimResult result =
         swide::ClaimInlineSession(document.GetFilePath(), document.GetInlineEditBinding(), holder, diagnostic,
-                                  opened.trusted ? &opened : nullptr);
+                                  opened.trusted ? &opened : nullptr, {}, BeforeClaimHook());
     sw::InlineClaimResult answer;
     answer.message = diagnostic.message;
     switch (result) {
@@ -400,6 +406,11 @@ sw::InlineClaimResult InlineSessionRoad::ClaimInlineSession(const qvSvgDocument&
         break;
     }
     return answer;
+}
+
+void InlineSessionRoad::SetBeforeClaimHookForTesting(std::function<void()> hook)
+{
+    BeforeClaimHook() = std::move(hook);
 }
 
 bool InlineSessionRoad::RejectOwnedInlineSession(const wxString& path, wxString& message) const

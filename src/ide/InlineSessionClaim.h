@@ -92,6 +92,11 @@ class InlineSessionRoad : public sw::InlineSessionRoadService {
 public:
     sw::InlineClaimResult ClaimInlineSession(const qvSvgDocument& document) const override;
     bool RejectOwnedInlineSession(const wxString& path, wxString& message) const override;
+
+    // Runs right before each later claim proper begins, so that a test can
+    // change the session between the open's read and the claim. For tests
+    // only; an empty function removes it.
+    static void SetBeforeClaimHookForTesting(std::function<void()> hook);
 };
 
 }  // namespace swide

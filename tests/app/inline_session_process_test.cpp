@@ -109,7 +109,8 @@ protected:
         m_program = program ? program : "";
         m_xdotool = swtest::FindProgram("xdotool");
         const std::string openbox = swtest::FindProgram("openbox");
-        const std::string xprop = swtest::FindProgram("xprop");
+        m_xprop = swtest::FindProgram("xprop");
+        const std::string& xprop = m_xprop;
         if (m_program.empty() || !std::getenv("DISPLAY") || m_xdotool.empty() || openbox.empty() || xprop.empty() ||
             swtest::FindProgram("python3").empty())
             GTEST_SKIP() << "needs the editor program, the virtual display, openbox, xprop, xdotool and python3";
@@ -183,6 +184,16 @@ protected:
                 return window;
         return {};
     }
+    // A visible dialog of the process (the editor's message boxes are titled
+    // with the program's name and carry their caption inside).
+    std::string DialogOf(pid_t pid)
+    {
+        for (const std::string& window : WindowsOf(pid))
+            if (Output({m_xprop, "-id", window, "_NET_WM_WINDOW_TYPE"}).find("_NET_WM_WINDOW_TYPE_DIALOG") !=
+                std::string::npos)
+                return window;
+        return {};
+    }
     void Shot(const std::string& name)
     {
         const char* shots = std::getenv("SW_GUI_SHOTS");
@@ -192,6 +203,7 @@ protected:
 
     std::string m_program;
     std::string m_xdotool;
+    std::string m_xprop;
     fs::path m_scratch;
     std::unique_ptr<Child> m_manager;
 };
@@ -288,10 +300,10 @@ TEST_F(InlineSessionProcess, ASecondEditorIsRefusedOnceTheOwnerLetGo)
 
     Child second({m_program, exchange});
     std::string warning;
-    ASSERT_TRUE(WaitUntil([&] { return !(warning = WindowNamed(second.Pid(), "Inline SVG Session")).empty(); },
-                          std::chrono::seconds(30)))
-        << "the second editor showed no warning";
+    const bool warned =
+        WaitUntil([&] { return !(warning = DialogOf(second.Pid())).empty(); }, std::chrono::seconds(30));
     Shot("inline-session-refused");
+    ASSERT_TRUE(warned) << "the second editor showed no warning";
     EXPECT_TRUE(WindowNamed(second.Pid(), kInlineTitle).empty()) << "the refused editor shows the icon";
     EXPECT_EQ(Record(exchange, "shapewright-inline-owner.json"), owner);
     EXPECT_EQ(State(exchange), state);
@@ -314,7 +326,7 @@ TEST_F(InlineSessionProcess, OfTwoEditorsStartedTogetherExactlyOneClaims)
         Child& loser = pid == a.Pid() ? b : a;
         // The other one handed the file to the owner and ended, or was
         // refused with the warning; it never shows the icon.
-        EXPECT_TRUE(WaitUntil([&] { return loser.Ended() || !WindowNamed(loser.Pid(), "Inline SVG Session").empty(); },
+        EXPECT_TRUE(WaitUntil([&] { return loser.Ended() || !DialogOf(loser.Pid()).empty(); },
                               std::chrono::seconds(30)))
             << "round " << round;
         if (!loser.Ended()) {
