@@ -3,6 +3,8 @@
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "common/runtime/RuntimeFiles.h"

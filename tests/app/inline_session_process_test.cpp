@@ -92,7 +92,9 @@ private:
 std::string Output(const std::vector<std::string>& words)
 {
     const fs::path out = fs::temp_directory_path() / ("sw-inline-out-" + std::to_string(::getpid()));
-    const pid_t pid = swtest::SpawnProgram(words, {{1, out, O_WRONLY | O_CREAT | O_TRUNC}}, nullptr, true);
+    // Errors of a window that went while it was asked about are no answer.
+    const pid_t pid = swtest::SpawnProgram(words, {{1, out, O_WRONLY | O_CREAT | O_TRUNC}, {2, "/dev/null", O_WRONLY}},
+                                           nullptr, true);
     if (pid < 0)
         return {};
     swtest::WaitExitStatus(pid);
@@ -324,15 +326,31 @@ TEST_F(InlineSessionProcess, OfTwoEditorsStartedTogetherExactlyOneClaims)
         const long pid = owner.value("pid", 0L);
         ASSERT_TRUE(pid == a.Pid() || pid == b.Pid()) << "round " << round;
         Child& loser = pid == a.Pid() ? b : a;
-        // The other one handed the file to the owner and ended, or was
-        // refused with the warning; it never shows the icon.
-        EXPECT_TRUE(WaitUntil([&] { return loser.Ended() || !DialogOf(loser.Pid()).empty(); },
-                              std::chrono::seconds(30)))
-            << "round " << round;
+        // The other one was refused with the warning, or found the owner
+        // showing the file and brought it forward (ending, or keeping its
+        // own empty window when its window was already up); it never shows
+        // the icon.
+        const std::string ownerPid = std::to_string(pid);
+        const bool settled = WaitUntil(
+            [&] {
+                return loser.Ended() || !DialogOf(loser.Pid()).empty() ||
+                       (!WindowsOf(loser.Pid()).empty() && X({"getactivewindow", "getwindowpid"}) == ownerPid);
+            },
+            std::chrono::seconds(30));
+        if (!settled) {
+            std::string names;
+            for (const std::string& window : WindowsOf(loser.Pid()))
+                names += " [" + X({"getwindowname", window}) + "]";
+            Shot("inline-race-round-" + std::to_string(round));
+            ADD_FAILURE() << "round " << round << ": the other editor neither ended nor warned; its windows:" << names
+                          << "; state " << State(exchange);
+        }
         if (!loser.Ended()) {
             EXPECT_TRUE(WindowNamed(loser.Pid(), kInlineTitle).empty()) << "round " << round;
         }
         EXPECT_EQ(nlohmann::json::parse(State(exchange)).value("pid", 0L), pid) << "round " << round;
+        EXPECT_EQ(nlohmann::json::parse(Record(exchange, "shapewright-inline-owner.json")).value("pid", 0L), pid)
+            << "round " << round;
     }
 }
 
