@@ -58,8 +58,8 @@ fs::path MakeSession(const fs::path& base, int run, const std::string& icon)
     ::chmod(folder.c_str(), 0700);
     WritePrivate(folder / "exchange.svg", icon);
     WritePrivate(folder / "shapewright-inline.json",
-                 std::string("{\"schemaVersion\":1,\"protocol\":\"shapewright-inline-context\",\"sessionId\":\"") +
-                     id + "\",\"exchangeFile\":\"exchange.svg\",\"hostDisplayName\":\"Bench\"}");
+                 std::string("{\"schemaVersion\":1,\"protocol\":\"shapewright-inline-context\",\"sessionId\":\"") + id +
+                     "\",\"exchangeFile\":\"exchange.svg\",\"hostDisplayName\":\"Bench\"}");
     WritePrivate(folder / "shapewright-inline-state.json", "");
     return folder / "exchange.svg";
 }
@@ -103,8 +103,7 @@ int main(int argc, char** argv)
         std::unique_ptr<swide::InlineSessionClaim> claimed;
         swide::Diagnostic diagnostic;
         const auto claimStart = std::chrono::steady_clock::now();
-        const swide::InlineClaimResult result =
-            swide::ClaimInlineSession(path, binding, claimed, diagnostic, &opened);
+        const swide::InlineClaimResult result = swide::ClaimInlineSession(path, binding, claimed, diagnostic, &opened);
         const double claimMs = Ms(std::chrono::steady_clock::now() - claimStart);
         claim = std::min(claim, claimMs);
         if (result != swide::InlineClaimResult::Claimed || !claimed) {

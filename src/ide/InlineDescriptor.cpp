@@ -74,8 +74,8 @@ bool IsUuidV4Text(std::string_view text)
         }
     }
     const char variant = text[19];
-    return text[14] == '4' && (variant == '8' || variant == '9' || variant == 'a' || variant == 'b' ||
-                               variant == 'A' || variant == 'B');
+    return text[14] == '4' &&
+           (variant == '8' || variant == '9' || variant == 'a' || variant == 'b' || variant == 'A' || variant == 'B');
 }
 
 bool IsInlineExchangePath(const std::string& path)
@@ -201,9 +201,8 @@ std::optional<InlineSvgContext> ParseInlineSvgContext(std::string_view descripto
             return std::nullopt;
         static const std::set<std::string> members{"exchangeFile", "hostDisplayName", "protocol", "schemaVersion",
                                                    "sessionId"};
-        const nlohmann::json object = ReadStrictJsonObject(descriptor, members,
-                                                           {kDescriptorNesting, kDescriptorDuplicate},
-                                                           kDescriptorMembers);
+        const nlohmann::json object =
+            ReadStrictJsonObject(descriptor, members, {kDescriptorNesting, kDescriptorDuplicate}, kDescriptorMembers);
         if (!IsJsonIntegerOne(object.at("schemaVersion")) || !IsJsonString(object, "protocol", kDescriptorProtocol) ||
             !IsJsonString(object, "exchangeFile", kExchangeFileName))
             return std::nullopt;
@@ -230,8 +229,7 @@ std::optional<InlineSvgContext> FindInlineSvgContextForFile(const wxString& path
         const std::string file = path.utf8_string();
         if (!IsInlineExchangePath(file) || !HasPlainDirectoryAncestors(file) || !ReadSmallRegularFile(file, nullptr))
             return std::nullopt;
-        const std::string descriptorPath =
-            (std::filesystem::path(file).parent_path() / kDescriptorFileName).string();
+        const std::string descriptorPath = (std::filesystem::path(file).parent_path() / kDescriptorFileName).string();
         std::string descriptor;
         if (!ReadSmallRegularFile(descriptorPath, &descriptor))
             return std::nullopt;

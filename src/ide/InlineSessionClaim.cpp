@@ -64,7 +64,7 @@ const std::set<std::string>& OwnerMembers()
 
 const std::set<std::string>& LifecycleMembers()
 {
-    static const std::set<std::string> members{"ownerId", "pid",       "protocol", "reason",
+    static const std::set<std::string> members{"ownerId",       "pid",       "protocol", "reason",
                                                "schemaVersion", "sessionId", "state"};
     return members;
 }
@@ -157,8 +157,8 @@ std::string NewUuidV4Text()
     const char variant = digits[16];
     const int value = variant >= 'a' ? variant - 'a' + 10 : variant - '0';
     digits[16] = "89ab"[value % 4];
-    return digits.substr(0, 8) + "-" + digits.substr(8, 4) + "-" + digits.substr(12, 4) + "-" +
-           digits.substr(16, 4) + "-" + digits.substr(20);
+    return digits.substr(0, 8) + "-" + digits.substr(8, 4) + "-" + digits.substr(12, 4) + "-" + digits.substr(16, 4) +
+           "-" + digits.substr(20);
 }
 
 std::string MakeInlineStateTempName()

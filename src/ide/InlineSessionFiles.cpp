@@ -80,7 +80,8 @@ bool InlineEntryExists(const std::string& path)
     try {
         const swplatform::PathStatus status = swplatform::QueryPathStatus(std::filesystem::path(path), false);
         if (status.error)
-            return !(status.error == std::errc::no_such_file_or_directory || status.error == std::errc::not_a_directory);
+            return !(status.error == std::errc::no_such_file_or_directory ||
+                     status.error == std::errc::not_a_directory);
         return status.type != swplatform::PathType::NotFound;
     } catch (const std::exception&) {
         return true;

@@ -116,14 +116,15 @@ protected:
         if (m_program.empty() || !std::getenv("DISPLAY") || m_xdotool.empty() || openbox.empty() || xprop.empty() ||
             swtest::FindProgram("python3").empty())
             GTEST_SKIP() << "needs the editor program, the virtual display, openbox, xprop, xdotool and python3";
-        m_scratch = fs::temp_directory_path() /
-                    ("sw-inline-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_scratch = fs::temp_directory_path() / ("sw-inline-" + std::to_string(::getpid()) + "-" +
+                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_scratch);
         fs::create_directories(m_scratch);
         m_manager = std::make_unique<Child>(std::vector<std::string>{openbox, "--sm-disable"});
         ASSERT_TRUE(WaitUntil(
-            [&] { return Output({xprop, "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos; },
+            [&] {
+                return Output({xprop, "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+            },
             std::chrono::seconds(20)));
     }
     void TearDown() override
@@ -137,10 +138,10 @@ protected:
     std::string MakeSession(const std::string& name, const std::string& host = "R&D")
     {
         std::vector<std::string> words{"python3", std::string(SW_SOURCE_DIR) + "/tests/ide/inline_session.py",
-                                       "make", (m_scratch / name).string(), "--host", host};
+                                       "make",    (m_scratch / name).string(),
+                                       "--host",  host};
         // A real icon when the icon set has been fetched.
-        const fs::path icons =
-            fs::path(SW_SOURCE_DIR) / ".cache/icons/lucide-static/node_modules/lucide-static/icons";
+        const fs::path icons = fs::path(SW_SOURCE_DIR) / ".cache/icons/lucide-static/node_modules/lucide-static/icons";
         if (fs::is_directory(icons)) {
             words.push_back("--icon-set");
             words.push_back(icons.string());
@@ -151,10 +152,7 @@ protected:
     {
         return ReadAll(fs::path(exchange).parent_path() / name);
     }
-    static std::string State(const std::string& exchange)
-    {
-        return Record(exchange, "shapewright-inline-state.json");
-    }
+    static std::string State(const std::string& exchange) { return Record(exchange, "shapewright-inline-state.json"); }
     static bool StateIs(const std::string& exchange, const std::string& state, const std::string& reason)
     {
         const std::string text = State(exchange);
@@ -251,8 +249,8 @@ TEST_F(InlineSessionProcess, TheOwnerTitlesSavesAndReportsItsWindow)
     X({"windowactivate", "--sync", window});
     X({"key", "--clearmodifiers", "ctrl+a"});
     X({"key", "--clearmodifiers", "shift+ctrl+v"});
-    ASSERT_TRUE(WaitUntil([&] { return !WindowNamed(editor.Pid(), kInlineTitle + "*").empty(); },
-                          std::chrono::seconds(10)))
+    ASSERT_TRUE(
+        WaitUntil([&] { return !WindowNamed(editor.Pid(), kInlineTitle + "*").empty(); }, std::chrono::seconds(10)))
         << "the edit did not mark the document modified";
     X({"key", "--clearmodifiers", "ctrl+s"});
     ASSERT_TRUE(WaitUntil([&] { return ReadAll(exchange) != original; }, std::chrono::seconds(10)));

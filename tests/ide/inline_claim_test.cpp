@@ -129,8 +129,7 @@ TEST(InlineClaim, RefusalsLeaveTheSessionAsItWas)
         const char* listing;
     };
     const std::vector<Case> cases = {
-        {"an owner from an editor that has exited",
-         [](const SessionFolder& s) { s.Write(kOwner, "{}"); },
+        {"an owner from an editor that has exited", [](const SessionFolder& s) { s.Write(kOwner, "{}"); },
          swide::InlineClaimResult::Refused, swide::kOwnerBusyCode,
          "exchange.svg shapewright-inline-owner.json shapewright-inline-state.json shapewright-inline.json"},
         {"no lifecycle file", [](const SessionFolder& s) { ::unlink(s.File(kState).c_str()); },
@@ -193,9 +192,8 @@ TEST(InlineClaim, ChangesDuringTheClaimAreReportedNotOverwritten)
     // session cannot be tracked, the icon can still be edited.
     {
         SessionFolder session;
-        Attempt attempt = Claim(session, nullptr, {}, [&] {
-            session.Write(kDescriptor, SessionFolder::Descriptor(kSessionId, "Other"));
-        });
+        Attempt attempt = Claim(session, nullptr, {},
+                                [&] { session.Write(kDescriptor, SessionFolder::Descriptor(kSessionId, "Other")); });
         EXPECT_EQ(attempt.result, swide::InlineClaimResult::Unavailable);
         EXPECT_EQ(session.Listing(), kAllFiles);
     }
@@ -203,9 +201,8 @@ TEST(InlineClaim, ChangesDuringTheClaimAreReportedNotOverwritten)
     // record stays, so no editor can claim the session again.
     {
         SessionFolder session;
-        Attempt attempt = Claim(session, nullptr, [&] {
-            session.Write(kDescriptor, SessionFolder::Descriptor(kSessionId, "Other"));
-        });
+        Attempt attempt = Claim(session, nullptr,
+                                [&] { session.Write(kDescriptor, SessionFolder::Descriptor(kSessionId, "Other")); });
         EXPECT_EQ(attempt.result, swide::InlineClaimResult::Changed);
         EXPECT_FALSE(attempt.claim);
         EXPECT_EQ(session.Listing(), kClaimedFiles);

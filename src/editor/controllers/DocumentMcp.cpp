@@ -144,8 +144,8 @@ bool DocumentController::OpenDocumentFromMcp(const wxString& path, bool force, b
     document->SetDiskBaseline(hasSnapshot ? std::move(snapshot) : DiskBaseline{});
     // Not interactive: a refused inline session is the tool's error, not a box.
     if (!AttachLoadedDocument(std::move(document), path, false))
-        return McpFail(error, m_inlineRefusal.empty() ? _("Unable to activate SVG content in the Editor.")
-                                                      : m_inlineRefusal);
+        return McpFail(error,
+                       m_inlineRefusal.empty() ? _("Unable to activate SVG content in the Editor.") : m_inlineRefusal);
     m_documentFromExplorer = false;
     DocumentFolders().open = folder;
     DocumentFolders().saveAs = folder;

@@ -105,8 +105,8 @@ public:
 };
 const InlineSessionRoadService& CurrentInlineSessionRoadService();
 // Null restores the default; the previous service goes back to the caller.
-std::unique_ptr<InlineSessionRoadService> InstallInlineSessionRoadService(
-    std::unique_ptr<InlineSessionRoadService> service);
+std::unique_ptr<InlineSessionRoadService>
+InstallInlineSessionRoadService(std::unique_ptr<InlineSessionRoadService> service);
 
 class DocumentRoadSeams {
 public:

@@ -21,8 +21,8 @@ const InlineSessionRoadService& CurrentInlineSessionRoadService()
     return InstalledInlineSessionRoadService() ? *InstalledInlineSessionRoadService() : fallback;
 }
 
-std::unique_ptr<InlineSessionRoadService> InstallInlineSessionRoadService(
-    std::unique_ptr<InlineSessionRoadService> service)
+std::unique_ptr<InlineSessionRoadService>
+InstallInlineSessionRoadService(std::unique_ptr<InlineSessionRoadService> service)
 {
     std::swap(InstalledInlineSessionRoadService(), service);
     return service;

@@ -14,7 +14,10 @@ namespace {
 // make the check expensive.
 constexpr std::size_t kMaxInlineAncestorFolders = 256;
 
-bool IsInlineAbsoluteText(const std::string& text) { return text.size() >= 1 && text[0] == '/' && text.rfind("//", 0) != 0; }
+bool IsInlineAbsoluteText(const std::string& text)
+{
+    return text.size() >= 1 && text[0] == '/' && text.rfind("//", 0) != 0;
+}
 
 // A plain regular file with one name, and its identity.
 bool InlineSingleLinkedFile(const std::string& path, swplatform::FileIdentity& identity)
