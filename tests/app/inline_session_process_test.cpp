@@ -247,8 +247,9 @@ TEST_F(InlineSessionProcess, TheOwnerTitlesSavesAndReportsItsWindow)
     struct stat was {};
     ASSERT_EQ(::stat(exchange.c_str(), &was), 0);
     X({"windowactivate", "--sync", window});
+    // Select everything and delete it: an edit whatever the icon paints.
     X({"key", "--clearmodifiers", "ctrl+a"});
-    X({"key", "--clearmodifiers", "shift+ctrl+v"});
+    X({"key", "--clearmodifiers", "Delete"});
     ASSERT_TRUE(
         WaitUntil([&] { return !WindowNamed(editor.Pid(), kInlineTitle + "*").empty(); }, std::chrono::seconds(10)))
         << "the edit did not mark the document modified";
