@@ -15,6 +15,7 @@
 #include "app/DocumentHandOff.h"
 #include "app/HttpDownloads.h"
 #include "app/IdeSetupRun.h"
+#include "app/InlineSessions.h"
 #include "app/McpCompanion.h"
 #include "app/PreferencesService.h"
 #include "app/ProgramFolder.h"
@@ -193,7 +194,10 @@ bool MyApp::OnInit()
         }
     }
 
-    swsvg::InstallDocumentServices(std::make_unique<GuiDocumentServices>());
+    // Documents opened from an IDE's inline exchange file are bound to its
+    // session and claimed before the window shows them.
+    swsvg::InstallDocumentServices(MakeInlineAwareDocumentServices());
+    InstallInlineSessionServices();
     // The import sanitiser reads and resolves style sheets with the same
     // engine as the open road.
     swsvgstyles::InstallEmbeddedStyleReaders();
@@ -306,6 +310,7 @@ int MyApp::OnExit()
     StopAutomationBridge();
     DeepLink::CancelPending();
     swsvg::InstallDocumentServices(nullptr);
+    UninstallInlineSessionServices();
     InstallPreferencesSheetService(nullptr);
     InstallWebRequestService(nullptr);
     swstyles::SetStyleLibraryServices(nullptr);

@@ -36,6 +36,7 @@ void FillIdentity(const struct stat& st, FileIdentity& identity)
     identity.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
     identity.owner = static_cast<std::uint32_t>(st.st_uid);
     identity.group = static_cast<std::uint32_t>(st.st_gid);
+    identity.links = static_cast<std::uint64_t>(st.st_nlink);
     identity.regular = S_ISREG(st.st_mode);
     identity.directory = S_ISDIR(st.st_mode);
 }

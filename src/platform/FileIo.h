@@ -41,6 +41,7 @@ struct FileIdentity {
     std::uint32_t mode = 0;  // permission bits only
     std::uint32_t owner = 0;
     std::uint32_t group = 0;
+    std::uint64_t links = 0;  // hard links to the file
     bool regular = false;
     bool directory = false;
 

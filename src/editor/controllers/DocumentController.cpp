@@ -338,7 +338,9 @@ bool DocumentController::AttachLoadedDocument(std::unique_ptr<qvSvgDocument> doc
     // 2. The inline IDE session owner.
     std::unique_ptr<InlineSessionClaim> claim;
     wxString claimMessage;
+    m_inlineRefusal.clear();
     if (!PrepareInlineSessionClaim(*document, claim, claimMessage)) {
+        m_inlineRefusal = claimMessage;
         if (interactive && !claimMessage.empty())
             Services().MessageBox(swsvg::WrapMessageText(claimMessage), wxOK | wxICON_WARNING, _("Inline SVG Session"),
                                   {});

@@ -293,6 +293,9 @@ private:
     int m_newIconHeight = 0;
     int m_canvasPaints = 0;
     std::unique_ptr<InlineSessionClaim> m_inlineSessionClaim;
+    // Why the last attach refused its document's inline session (empty when
+    // it did not), for the callers that report without a box.
+    wxString m_inlineRefusal;
     std::unique_ptr<SaveAllState, SaveAllStateDeleter> m_saveAll;
     // Null until StartRecovery.
     std::unique_ptr<RecoveryController> m_recovery;

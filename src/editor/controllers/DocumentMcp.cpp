@@ -125,7 +125,8 @@ bool DocumentController::OpenDocumentFromMcp(const wxString& path, bool force, b
             return McpFail(error, message);
         sprite->SetDiskBaseline(hasSnapshot ? snapshot : DiskBaseline{});
         if (!AttachLoadedDocument(std::move(sprite), path, true))
-            return McpFail(error, _("Unable to activate the SVG sprite document."));
+            return McpFail(error, m_inlineRefusal.empty() ? _("Unable to activate the SVG sprite document.")
+                                                          : m_inlineRefusal);
         m_documentFromExplorer = false;
         DocumentFolders().open = folder;
         return true;
@@ -147,7 +148,8 @@ bool DocumentController::OpenDocumentFromMcp(const wxString& path, bool force, b
     document->SetDiskBaseline(hasSnapshot ? std::move(snapshot) : DiskBaseline{});
     // Not interactive: a refused inline session is the tool's error, not a box.
     if (!AttachLoadedDocument(std::move(document), path, false))
-        return McpFail(error, _("Unable to activate SVG content in the Editor."));
+        return McpFail(error,
+                       m_inlineRefusal.empty() ? _("Unable to activate SVG content in the Editor.") : m_inlineRefusal);
     m_documentFromExplorer = false;
     DocumentFolders().open = folder;
     DocumentFolders().saveAs = folder;

@@ -90,6 +90,24 @@ const SpriteRoadService& CurrentSpriteRoadService();
 // Null restores the default; the previous service goes back to the caller.
 std::unique_ptr<SpriteRoadService> InstallSpriteRoadService(std::unique_ptr<SpriteRoadService> service);
 
+// Inline IDE sessions as the document road asks them. app/ installs the IDE
+// integration's at start-up; by default no document is an inline one and
+// nothing stands in the way of editing a file.
+class InlineSessionRoadService {
+public:
+    virtual ~InlineSessionRoadService() = default;
+    // Claims the session the document is bound to (its path, its binding
+    // and its disk baseline as the open read it).
+    virtual InlineClaimResult ClaimInlineSession(const qvSvgDocument& /*document*/) const { return {}; }
+    // False with the message when another editor owns the file's session;
+    // true leaves the message as it was.
+    virtual bool RejectOwnedInlineSession(const wxString& /*path*/, wxString& /*message*/) const { return true; }
+};
+const InlineSessionRoadService& CurrentInlineSessionRoadService();
+// Null restores the default; the previous service goes back to the caller.
+std::unique_ptr<InlineSessionRoadService>
+InstallInlineSessionRoadService(std::unique_ptr<InlineSessionRoadService> service);
+
 class DocumentRoadSeams {
 public:
     virtual ~DocumentRoadSeams() = default;
@@ -117,10 +135,17 @@ public:
     // converted into a symbol sprite. By default no text is a sheet.
     virtual LegacySheetImport ImportLegacySpriteSheet(const std::string& /*text*/) { return {}; }
 
-    // Inline IDE sessions: "not an inline document" by default.
-    virtual InlineClaimResult ClaimInlineSession(const qvSvgDocument& /*document*/) { return {}; }
+    // Inline IDE sessions, as the installed service answers them ("not an
+    // inline document" by default).
+    virtual InlineClaimResult ClaimInlineSession(const qvSvgDocument& document)
+    {
+        return CurrentInlineSessionRoadService().ClaimInlineSession(document);
+    }
     // Another process owns the session of this file: false with its message.
-    virtual bool RejectOwnedInlineSession(const wxString& /*path*/, wxString& /*message*/) { return true; }
+    virtual bool RejectOwnedInlineSession(const wxString& path, wxString& message)
+    {
+        return CurrentInlineSessionRoadService().RejectOwnedInlineSession(path, message);
+    }
 
     // The embedded-style engine keeps the styles the sanitiser read (then a
     // canvas that must be resized cannot be opened without flattening).

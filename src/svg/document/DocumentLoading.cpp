@@ -756,7 +756,7 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
     // Commit: nothing below can fail.
     std::optional<swsvg::InlineSvgContext> binding;
     if (!path.empty()) {
-        if (document && swsvg::IsSameFilePath(path, filePath))
+        if (document && swsvg::IsSameInlineSession(path, filePath))
             binding = inlineBinding;
         else
             binding = swsvg::CurrentDocumentServices().FindInlineSvgContextForFile(path);

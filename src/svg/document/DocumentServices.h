@@ -64,9 +64,13 @@ public:
     explicit PreservationError(const std::string& utf8Message);
 };
 
-// The host of an SVG edited inline from an IDE.
+// The binding of a document to an IDE's inline editing session: the
+// session's id (UTF-8, the session folder's name), the name of the host the
+// IDE shows for the SVG, and the exchange file exactly as it was opened.
 struct InlineSvgContext {
+    std::string sessionId;
     wxString hostDisplayName;
+    wxString exchangeFile;
 };
 
 // The editing session of an open sprite, as far as its documents forward to
@@ -165,5 +169,17 @@ void InstallDocumentServices(std::unique_ptr<DocumentServices> services);
 // True when both texts name the same existing file (or are equal and not
 // empty).
 bool IsSameFilePath(const wxString& first, const wxString& second);
+
+// True when every folder above the path, up to the root, exists as a plain
+// folder (no symbolic link on the way); at most 256 of them. A path without
+// a folder passes. Never throws.
+bool HasPlainDirectoryAncestors(const std::string& path);
+
+// True when the two paths name the same inline exchange file: equal texts
+// (without touching the disk), or two absolute spellings whose lexically
+// normal forms are equal, reached through plain folders, naming one existing
+// regular file with a single link. Nothing is case-folded; "//" is not an
+// absolute path here. Never throws.
+bool IsSameInlineSession(const wxString& first, const wxString& second);
 
 }  // namespace swsvg

@@ -79,7 +79,7 @@ void qvSvgDocument::SetFilePath(const wxString& path)
                      std::optional<swsvg::InlineSvgContext>& binding) {
         if (currentPath.length() != path.length() || currentPath != path) {
             ResetBaseline(baseline);
-            if (binding && !swsvg::IsSameFilePath(currentPath, path))
+            if (binding && !swsvg::IsSameInlineSession(currentPath, path))
                 binding.reset();
         }
         currentPath = path;
@@ -195,7 +195,7 @@ wxString qvSvgDocument::GetDisplayTitle() const
 
 void qvSvgDocument::AdoptInlineBindingFrom(const qvSvgDocument& other)
 {
-    if (!document || !other.document || !swsvg::IsSameFilePath(GetFilePath(), other.GetFilePath()))
+    if (!document || !other.document || !swsvg::IsSameInlineSession(GetFilePath(), other.GetFilePath()))
         return;
     const std::optional<swsvg::InlineSvgContext> copy = other.GetInlineEditBinding();
     if (auto session = GetSpriteSession())

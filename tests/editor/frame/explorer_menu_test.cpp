@@ -161,7 +161,8 @@ TEST(ExplorerContextMenu, SaveLabelAndHelpNameTheInlineHost)
 {
     EXPECT_EQ(sw::MakeSaveMenuLabel(std::nullopt), "&Save\tCtrl-S");
     EXPECT_EQ(sw::MakeSaveCommandHelp(std::nullopt), "Save the current SVG file.");
-    const swsvg::InlineSvgContext host{wxS("Docs & Notes")};
+    swsvg::InlineSvgContext host;
+    host.hostDisplayName = wxS("Docs & Notes");
     EXPECT_EQ(sw::MakeSaveMenuLabel(host), "&Update Inline SVG in Docs && Notes\tCtrl-S");
     EXPECT_EQ(sw::MakeSaveCommandHelp(host),
               "Save the inline SVG result for Docs & Notes. VS Code controls whether it is applied to the source.");
