@@ -205,7 +205,7 @@ endfunction()
 include(GoogleTest)
 # GUI test programs run in several shards: "<folder>=<count>".
 set(SW_GUI_TEST_SHARDS
-  editor/frame=16 editor/panels=4 editor/dialogs=8 styles/ui=4 app=2 editor/tools=3 ui=2 explorer/ui=4)
+  editor/frame=16 editor/panels=4 editor/dialogs=8 styles/ui=4 app=3 editor/tools=3 ui=2 explorer/ui=4)
 function(sw_add_test_programs)
   foreach(folder IN LISTS SW_LAYER_LIBRARIES)
     set(dir "${PROJECT_SOURCE_DIR}/tests/${folder}")
