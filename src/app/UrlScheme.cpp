@@ -11,6 +11,7 @@
 #include <wx/stdpaths.h>
 
 #include "common/files/SourceFile.h"
+#include "common/text/DesktopEntry.h"
 #include "platform/FileIo.h"
 #include "platform/UserFolders.h"
 

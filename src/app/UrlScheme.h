@@ -8,8 +8,6 @@
 
 #include <wx/string.h>
 
-#include "common/text/DesktopEntry.h"
-
 namespace sw {
 
 inline constexpr char kSchemeDesktopFileName[] = "shapewright.desktop";

@@ -14,6 +14,7 @@
 
 #include "app/DeepLink.h"
 #include "app/UrlScheme.h"
+#include "common/text/DesktopEntry.h"
 #include "platform/support/Programs.h"
 
 namespace {
