@@ -21,15 +21,6 @@ namespace sw {
 
 namespace {
 
-// The program's icon: a rounded tile with a pen-drawn curve.
-constexpr char kSchemeIconSvg[] =
-    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" viewBox=\"0 0 48 48\">\n"
-    "  <rect x=\"3\" y=\"3\" width=\"42\" height=\"42\" rx=\"9\" fill=\"#2f6fdf\"/>\n"
-    "  <path d=\"M12 34 C16 14 30 14 36 30\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"4\" "
-    "stroke-linecap=\"round\"/>\n"
-    "  <circle cx=\"12\" cy=\"34\" r=\"3.5\" fill=\"#ffd54a\"/>\n"
-    "  <circle cx=\"36\" cy=\"30\" r=\"3.5\" fill=\"#ffd54a\"/>\n"
-    "</svg>\n";
 
 bool WriteSchemeFileIfChanged(const std::filesystem::path& path, const std::string& bytes, std::string* error)
 {
@@ -88,7 +79,7 @@ bool RegisterUrlScheme(const wxString& programPath, wxString* error, bool setDef
                                      wxString::FromUTF8(swplatform::ErrorName(created.value()))));
     const std::filesystem::path icon = iconFolder / "shapewright.svg";
     std::string failure;
-    if (!WriteSchemeFileIfChanged(icon, kSchemeIconSvg, &failure))
+    if (!WriteSchemeFileIfChanged(icon, ShapewrightIconSvg(), &failure))
         return fail(wxString::FromUTF8(failure));
     // An entry that already starts this program (the installer's, with its
     // file types) is left as it is; only another program's entry is replaced.

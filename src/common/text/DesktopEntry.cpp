@@ -14,7 +14,22 @@ bool IsDesktopEntryUtf8(const std::string& text)
     return !text.empty() && ValidateUtf8(text, message);
 }
 
+// The program's icon: a rounded tile with a pen-drawn curve.
+constexpr char kShapewrightIconSvg[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" viewBox=\"0 0 48 48\">\n"
+    "  <rect x=\"3\" y=\"3\" width=\"42\" height=\"42\" rx=\"9\" fill=\"#2f6fdf\"/>\n"
+    "  <path d=\"M12 34 C16 14 30 14 36 30\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"4\" "
+    "stroke-linecap=\"round\"/>\n"
+    "  <circle cx=\"12\" cy=\"34\" r=\"3.5\" fill=\"#ffd54a\"/>\n"
+    "  <circle cx=\"36\" cy=\"30\" r=\"3.5\" fill=\"#ffd54a\"/>\n"
+    "</svg>\n";
+
 }  // namespace
+
+const char* ShapewrightIconSvg()
+{
+    return kShapewrightIconSvg;
+}
 
 bool QuoteDesktopExecArgument(const std::string& path, std::string& quoted)
 {

@@ -17,6 +17,10 @@ bool QuoteDesktopExecArgument(const std::string& path, std::string& quoted);
 // The desktop entry's text for the program and icon paths.
 std::string BuildSchemeDesktopEntry(const std::string& quotedProgram, const std::string& iconPath);
 
+// The program's icon (SVG) as the editor and the installer put it into the
+// icon theme.
+const char* ShapewrightIconSvg();
+
 // The first argument of the entry's Exec line as written (quoted form
 // included), so that it compares with QuoteDesktopExecArgument's result;
 // empty when the entry has no Exec line.

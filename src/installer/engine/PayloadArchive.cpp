@@ -29,6 +29,26 @@ bool IsSafeEntryName(const std::string& name) {
     return true;
 }
 
+// The modification time of the "universal time" extra field (0x5455), in
+// whole seconds; the DOS time beside it counts only every second second.
+bool ExtendedModificationTime(const char* extra, std::size_t size, std::int64_t& mtime) {
+    std::size_t at = 0;
+    while (at + 4 <= size) {
+        const auto byte = [extra](std::size_t i) { return static_cast<unsigned char>(extra[i]); };
+        const unsigned id = byte(at) | (byte(at + 1) << 8);
+        const std::size_t length = byte(at + 2) | (byte(at + 3) << 8);
+        if (at + 4 + length > size) return false;
+        if (id == 0x5455 && length >= 5 && (byte(at + 4) & 1) != 0) {
+            const std::uint32_t value = byte(at + 5) | (byte(at + 6) << 8) | (byte(at + 7) << 16) |
+                                        (static_cast<std::uint32_t>(byte(at + 8)) << 24);
+            mtime = static_cast<std::int32_t>(value);
+            return true;
+        }
+        at += 4 + length;
+    }
+    return false;
+}
+
 }  // namespace
 
 PayloadReadResult ReadPayloadArchive(const void* data, std::size_t size) {
@@ -76,7 +96,10 @@ PayloadReadResult ReadPayloadArchive(const void* data, std::size_t size) {
         }
         const int mode = entry->GetMode();
         file.mode = mode > 0 ? static_cast<std::uint32_t>(mode) & 0777u : 0644u;
-        file.mtime = static_cast<std::int64_t>(entry->GetDateTime().GetTicks());
+        if (!ExtendedModificationTime(entry->GetLocalExtra(), entry->GetLocalExtraLen(), file.mtime) &&
+            !ExtendedModificationTime(entry->GetExtra(), entry->GetExtraLen(), file.mtime)) {
+            file.mtime = static_cast<std::int64_t>(entry->GetDateTime().GetTicks());
+        }
         result.files.push_back(std::move(file));
     }
     if (zip.GetLastError() != wxSTREAM_EOF && zip.GetLastError() != wxSTREAM_NO_ERROR) {
