@@ -657,6 +657,10 @@ function(sw_add_benches)
     target_link_libraries(startup_bare_window PRIVATE sw_wx_base sw_warnings)
     add_dependencies(startup_bench startup_bare_window)
   endif()
+  if(TARGET install_bench AND TARGET Install)
+    # Runs the built installer and the uninstaller it carries.
+    add_dependencies(install_bench Install)
+  endif()
   if(TARGET mcp_bench AND TARGET ShapewrightMcp)
     # Spawns the built program beside it.
     add_dependencies(mcp_bench ShapewrightMcp)
