@@ -585,10 +585,19 @@ function(sw_add_installer)
       COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DSOURCE=${PROJECT_SOURCE_DIR} -DBINARY=${CMAKE_BINARY_DIR}
         -DSTAGE=${payload}/${kind} -DOUTPUT=${payload}/${kind}.zip -DSTRIP=${SW_STRIP} -P ${stage_script}
       DEPENDS "${list_file}" "${stage_script}" ${data_sources}
-        Shapewright ShapewrightCli ShapewrightMcp shapewright-thumbnailer UnInstall
+        Shapewright ShapewrightCli ShapewrightMcp shapewright-thumbnailer
       COMMENT "Zipping the ${kind} payload"
       VERBATIM)
   endforeach()
+  # The uninstaller travels packed (QVZB) and is unpacked beside the suite.
+  add_executable(qvzb_pack "${PROJECT_SOURCE_DIR}/src/installer/payload/QvzbPack.cpp")
+  target_link_libraries(qvzb_pack PRIVATE ZLIB::ZLIB sw_warnings)
+  add_custom_command(OUTPUT "${payload}/UnInstall.qvzb"
+    COMMAND ${SW_STRIP} -o "${payload}/UnInstall.stripped" $<TARGET_FILE:UnInstall>
+    COMMAND qvzb_pack "${payload}/UnInstall.stripped" "${payload}/UnInstall.qvzb"
+    DEPENDS UnInstall qvzb_pack
+    COMMENT "Packing the uninstaller"
+    VERBATIM)
   set(embed "${CMAKE_CURRENT_BINARY_DIR}/generated/installer/Payload.S")
   file(CONFIGURE OUTPUT "${embed}" CONTENT
 "    .section .rodata
@@ -604,10 +613,16 @@ sw_payload_main_end:
 sw_payload_data_start:
     .incbin \"${payload}/data.zip\"
 sw_payload_data_end:
+    .balign 16
+    .global sw_uninstaller_start
+    .global sw_uninstaller_end
+sw_uninstaller_start:
+    .incbin \"${payload}/UnInstall.qvzb\"
+sw_uninstaller_end:
     .section .note.GNU-stack,\"\",@progbits
 ")
   set_source_files_properties("${embed}" PROPERTIES
-    OBJECT_DEPENDS "${payload}/main.zip;${payload}/data.zip" SKIP_UNITY_BUILD_INCLUSION ON)
+    OBJECT_DEPENDS "${payload}/main.zip;${payload}/data.zip;${payload}/UnInstall.qvzb" SKIP_UNITY_BUILD_INCLUSION ON)
   add_executable(Install "${embed}")
   target_link_libraries(Install PRIVATE sw_installer_main sw_warnings)
   target_link_options(Install PRIVATE "LINKER:--as-needed")

@@ -85,7 +85,8 @@ unpacked = tempfile.mkdtemp(prefix="sw-install-unzip-")
 unzip("main.zip", unpacked + "/main")
 unzip("data.zip", unpacked + "/data")
 data_dir = home + "/.local/share/Shapewright"
-check(same_tree(home + "/opt", unpacked + "/main"), "MAIN matches unzip")
+check(same_tree(home + "/opt", unpacked + "/main", ["UnInstall"]), "MAIN matches unzip")
+check(os.access(home + "/opt/UnInstall", os.X_OK), "the uninstaller is unpacked beside the suite")
 check(same_tree(data_dir, unpacked + "/data", ["installation.json"]), "DATA matches unzip")
 apps = home + "/.local/share/applications"
 entries = [os.path.join(apps, n) for n in os.listdir(apps) if n.endswith(".desktop")]

@@ -26,6 +26,7 @@
 #include "installer/engine/InstallRegistration.h"
 #include "installer/engine/InstallerCommandLine.h"
 #include "installer/engine/PayloadArchive.h"
+#include "installer/engine/QvzbResource.h"
 #include "platform/FileIo.h"
 #include "platform/FileLock.h"
 #include "platform/InstallationPaths.h"
@@ -36,6 +37,8 @@ extern "C" const char sw_payload_main_start[];
 extern "C" const char sw_payload_main_end[];
 extern "C" const char sw_payload_data_start[];
 extern "C" const char sw_payload_data_end[];
+extern "C" const char sw_uninstaller_start[];
+extern "C" const char sw_uninstaller_end[];
 
 namespace {
 
@@ -210,6 +213,16 @@ int Install(const RunContext& run) {
     }
     copy.Commit();
 
+    // The uninstaller, unpacked beside the suite (replacing an older one).
+    const std::string uninstaller = run.installDir + "/UnInstall";
+    std::string unpackError;
+    const bool uninstallerWritten = swinstall::DecodeQvzbToFile(
+        sw_uninstaller_start, static_cast<std::size_t>(sw_uninstaller_end - sw_uninstaller_start), uninstaller,
+        0755, unpackError);
+    if (!uninstallerWritten) {
+        std::fprintf(stderr, "Install: the uninstaller was not written: %s\n", unpackError.c_str());
+    }
+
     swinstall::RegistrationInput input;
     input.installDir = run.installDir;
     input.dataHome = run.dataHome;
@@ -226,6 +239,7 @@ int Install(const RunContext& run) {
         input.desktopDir = AbsoluteOr(desktop, run.home + "/Desktop");
     }
     const swinstall::RegistrationResult registration = swinstall::RegisterInstallation(input);
+    std::vector<std::string> registrationEntries = registration.entries;
     for (const std::string& failure : registration.failures) {
         std::fprintf(stderr, "Install: %s\n", failure.c_str());
     }
@@ -245,7 +259,8 @@ int Install(const RunContext& run) {
             if (!rewritten && !kept) record.files.push_back(file);
         }
         record.entries = previous.entries;
-        for (const std::string& entry : registration.entries) {
+        if (uninstallerWritten) registrationEntries.insert(registrationEntries.begin(), uninstaller);
+        for (const std::string& entry : registrationEntries) {
             bool known = false;
             for (const auto& e : record.entries) known = known || e == entry;
             if (!known) record.entries.push_back(entry);
