@@ -562,7 +562,7 @@ endfunction()
 # the MAIN and DATA archives (zipped from the lists in src/installer/payload/)
 # in its read-only data, through an assembler .incbin.
 function(sw_add_installer)
-  if(NOT TARGET sw_installer_main OR NOT TARGET sw_installer_uninstall)
+  if(NOT TARGET sw_installer_main OR NOT TARGET sw_installer_uninstall OR NOT TARGET sw_installer_pack)
     return()
   endif()
   set(anchor "${CMAKE_CURRENT_BINARY_DIR}/UnInstallProgram.cpp")
@@ -590,8 +590,10 @@ function(sw_add_installer)
       VERBATIM)
   endforeach()
   # The uninstaller travels packed (QVZB) and is unpacked beside the suite.
-  add_executable(qvzb_pack "${PROJECT_SOURCE_DIR}/src/installer/payload/QvzbPack.cpp")
-  target_link_libraries(qvzb_pack PRIVATE ZLIB::ZLIB sw_warnings)
+  set(pack_anchor "${CMAKE_CURRENT_BINARY_DIR}/QvzbPackProgram.cpp")
+  file(CONFIGURE OUTPUT "${pack_anchor}" CONTENT "// The entry of qvzb_pack is in the sw_installer_pack library.\n")
+  add_executable(qvzb_pack "${pack_anchor}")
+  target_link_libraries(qvzb_pack PRIVATE sw_installer_pack sw_warnings)
   add_custom_command(OUTPUT "${payload}/UnInstall.qvzb"
     COMMAND ${SW_STRIP} -o "${payload}/UnInstall.stripped" $<TARGET_FILE:UnInstall>
     COMMAND qvzb_pack "${payload}/UnInstall.stripped" "${payload}/UnInstall.qvzb"
