@@ -113,7 +113,7 @@ with open(changed, "a") as f:
     f.write("<!-- mine -->")
 entries_before = sorted(os.listdir(apps))
 result = run(["/q", "/f", home + "/opt"], home)
-check(result.returncode == 0, "second run exits 0: %s" % result.stderr)
+check(result.returncode == 0 and "language" not in result.stderr, "second run exits 0: %s" % result.stderr)
 check(sorted(os.listdir(apps)) == entries_before, "second run: one of each entry")
 with open(changed) as f:
     check(f.read().endswith("<!-- mine -->"), "the changed data file stays")
@@ -194,6 +194,16 @@ r = run(["/q", "/t", "/f", home + "/opt"], home, SHAPEWRIGHT_INSTALL_THUMBNAILER
 check(r.returncode == 0 and "could not be registered" in r.stderr, "hung --register: %s" % r.stderr)
 shutil.rmtree(home)
 shutil.rmtree(unpacked)
+
+# Settings the editor added after the installation survive the uninstaller.
+home = fresh_home()
+check(run(["/q", "/f", home + "/opt"], home).returncode == 0, "install for the settings case")
+conf = home + "/.config/Shapewright/Shapewright.conf"
+with open(conf, "a") as f:
+    f.write("[UI]\nTheme=dark\n")
+result = uninstall(home)
+check(os.path.exists(conf) and "stays" in result.stderr, "the editor's settings stay: %s" % result.stderr)
+shutil.rmtree(home)
 
 print("%d failure(s)" % len(failures))
 sys.exit(1 if failures else 0)

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -193,8 +194,17 @@ void WriteEditorLanguage(RegistrationSteps& steps, const fs::path& configHome, i
     const fs::path file = configHome / "Shapewright" / "Shapewright.conf";
     std::error_code error;
     if (fs::exists(file, error)) {
-        result.failures.push_back("language: " + file.string() + " exists; the editor keeps its own setting");
-        return;
+        // Ours from an earlier run (the one line) is written again; the
+        // editor's own file is not touched.
+        std::ifstream in(file, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string prefix = "[Options]\nApplicationLanguage=";
+        const bool ours = text.rfind(prefix, 0) == 0 &&
+                          text.find('\n', prefix.size()) == text.size() - 1;
+        if (!ours) {
+            result.failures.push_back("language: " + file.string() + " is the editor's; its setting stays");
+            return;
+        }
     }
     steps.WriteEntry(file, "[Options]\nApplicationLanguage=" + std::to_string(code) + "\n");
     fs::permissions(file, fs::perms(0600), error);

@@ -44,6 +44,27 @@ bool IsGeneratedCache(const fs::path& folder, const fs::directory_entry& entry) 
     return false;
 }
 
+// Files of the user's that the installation created but the user or the
+// editor may have added to since: removed only while every line is ours.
+bool StillOnlyOurs(const fs::path& path) {
+    const std::string name = path.filename().string();
+    if (name != "Shapewright.conf" && name != "mimeapps.list") return true;
+    std::string text;
+    if (!ReadFileText(path, text)) return false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.empty() || line.front() == '[') continue;
+        const bool ours = name == "Shapewright.conf" ? line.rfind("ApplicationLanguage=", 0) == 0
+                                                     : line.find("shapewright.desktop") != std::string::npos;
+        if (!ours) return false;
+    }
+    return true;
+}
+
 void RemoveCreatedFolder(const fs::path& folder) {
     std::error_code error;
     if (!fs::is_directory(fs::symlink_status(folder, error))) return;
@@ -113,6 +134,10 @@ int main(int argc, char** argv) {
         }
     }
     for (const auto& entry : record.entries) {
+        if (!StillOnlyOurs(entry)) {
+            std::fprintf(stderr, "UnInstall: %s holds settings of yours and stays.\n", entry.c_str());
+            continue;
+        }
         std::error_code removed;
         fs::remove(entry, removed);
         if (removed) failures.push_back(entry + ": " + swplatform::ErrorName(removed.value()));
