@@ -22,6 +22,7 @@
 #include <wx/init.h>
 
 #include "installer/engine/InstallCopy.h"
+#include "installer/engine/InstallFolderGuard.h"
 #include "installer/engine/InstallManifest.h"
 #include "installer/engine/InstallRegistration.h"
 #include "installer/engine/InstallerCommandLine.h"
@@ -165,6 +166,12 @@ int Install(const RunContext& run) {
         std::fprintf(stderr, "Install: the installation folder cannot be made: %s\n", error.c_str());
         return kBadUse;
     }
+    swinstall::InstallFolderGuard guard;
+    if (!guard.Hold(run.installDir, error)) {
+        std::fprintf(stderr, "%s\n\n%s\n", kLockHeadline, error.c_str());
+        RemoveEmptyFolders(madeFolders);
+        return kFailed;
+    }
     swplatform::HeldFileLock lock;
     const fs::path lockPath = fs::path(run.installDir) / kLockName;
     if (const std::error_code locked = AcquireLock(lock, lockPath)) {
@@ -201,6 +208,11 @@ int Install(const RunContext& run) {
                              {"Shapewright", "ShapewrightCli"});
     if (code == swinstall::ExtractionCode::Done) {
         code = copy.Extract(data.files, run.dataDir, swinstall::PayloadKind::Data);
+    }
+    std::string swapped;
+    if (code == swinstall::ExtractionCode::Done && !guard.Verify(swapped)) {
+        std::fprintf(stderr, "%s\n\n%s\n", kLockHeadline, swapped.c_str());
+        code = swinstall::ExtractionCode::Aborted;
     }
     if (code != swinstall::ExtractionCode::Done) {
         std::fprintf(stderr, "Install: the copy failed (code %d); nothing of this run stays.\n",
