@@ -327,6 +327,13 @@ function(sw_add_test_programs)
       "${PROJECT_SOURCE_DIR}/tests/app/check_no_web_view_libraries.sh" $<TARGET_FILE:Shapewright>
       $<TARGET_FILE:ShapewrightWebView>)
   endif()
+  if(TARGET Install)
+    # Runs the built installer and uninstaller in fresh temporary homes,
+    # without a display.
+    add_test(NAME installer/quiet-install COMMAND python3
+      "${PROJECT_SOURCE_DIR}/tests/installer/check_install.py" $<TARGET_FILE:Install> "${CMAKE_BINARY_DIR}/payload")
+    set_tests_properties(installer/quiet-install PROPERTIES TIMEOUT 600)
+  endif()
   if(TARGET ShapewrightCli)
     # The published argument schemas checked with an independent JSON Schema
     # validator against the program's own parser. The system interpreter is
@@ -548,6 +555,79 @@ function(sw_add_programs)
       COMMAND ${CMAKE_COMMAND} -E create_symlink ShapewrightCli "$<TARGET_FILE_DIR:ShapewrightCli>/shapewright-cli"
       VERBATIM)
   endif()
+  sw_add_installer()
+endfunction()
+
+# Install and UnInstall: programs without a toolkit window. Install carries
+# the MAIN and DATA archives (zipped from the lists in src/installer/payload/)
+# in its read-only data, through an assembler .incbin.
+function(sw_add_installer)
+  if(NOT TARGET sw_installer_main OR NOT TARGET sw_installer_uninstall OR NOT TARGET sw_installer_pack)
+    return()
+  endif()
+  set(anchor "${CMAKE_CURRENT_BINARY_DIR}/UnInstallProgram.cpp")
+  file(CONFIGURE OUTPUT "${anchor}" CONTENT "// The entry of UnInstall is in the sw_installer_uninstall library.\n")
+  add_executable(UnInstall "${anchor}")
+  target_link_libraries(UnInstall PRIVATE sw_installer_uninstall sw_warnings)
+  target_link_options(UnInstall PRIVATE "LINKER:--as-needed")
+  if(NOT TARGET Shapewright OR NOT TARGET ShapewrightCli OR NOT TARGET ShapewrightMcp
+     OR NOT TARGET shapewright-thumbnailer)
+    return()
+  endif()
+  find_program(SW_STRIP strip REQUIRED)
+  set(payload "${CMAKE_CURRENT_BINARY_DIR}/payload")
+  set(stage_script "${PROJECT_SOURCE_DIR}/src/installer/payload/Stage.cmake")
+  file(GLOB_RECURSE data_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/StyleLibraries/*"
+    "${PROJECT_SOURCE_DIR}/ReleaseNotes/*")
+  foreach(kind main data)
+    set(list_file "${PROJECT_SOURCE_DIR}/src/installer/payload/${kind}.txt")
+    add_custom_command(OUTPUT "${payload}/${kind}.zip"
+      COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DSOURCE=${PROJECT_SOURCE_DIR} -DBINARY=${CMAKE_BINARY_DIR}
+        -DSTAGE=${payload}/${kind} -DOUTPUT=${payload}/${kind}.zip -DSTRIP=${SW_STRIP} -P ${stage_script}
+      DEPENDS "${list_file}" "${stage_script}" ${data_sources}
+        Shapewright ShapewrightCli ShapewrightMcp shapewright-thumbnailer
+      COMMENT "Zipping the ${kind} payload"
+      VERBATIM)
+  endforeach()
+  # The uninstaller travels packed (QVZB) and is unpacked beside the suite.
+  set(pack_anchor "${CMAKE_CURRENT_BINARY_DIR}/QvzbPackProgram.cpp")
+  file(CONFIGURE OUTPUT "${pack_anchor}" CONTENT "// The entry of qvzb_pack is in the sw_installer_pack library.\n")
+  add_executable(qvzb_pack "${pack_anchor}")
+  target_link_libraries(qvzb_pack PRIVATE sw_installer_pack sw_warnings)
+  add_custom_command(OUTPUT "${payload}/UnInstall.qvzb"
+    COMMAND ${SW_STRIP} -o "${payload}/UnInstall.stripped" $<TARGET_FILE:UnInstall>
+    COMMAND qvzb_pack "${payload}/UnInstall.stripped" "${payload}/UnInstall.qvzb"
+    DEPENDS UnInstall qvzb_pack
+    COMMENT "Packing the uninstaller"
+    VERBATIM)
+  set(embed "${CMAKE_CURRENT_BINARY_DIR}/generated/installer/Payload.S")
+  file(CONFIGURE OUTPUT "${embed}" CONTENT
+"    .section .rodata
+    .global sw_payload_main_start
+    .global sw_payload_main_end
+    .global sw_payload_data_start
+    .global sw_payload_data_end
+    .balign 16
+sw_payload_main_start:
+    .incbin \"${payload}/main.zip\"
+sw_payload_main_end:
+    .balign 16
+sw_payload_data_start:
+    .incbin \"${payload}/data.zip\"
+sw_payload_data_end:
+    .balign 16
+    .global sw_uninstaller_start
+    .global sw_uninstaller_end
+sw_uninstaller_start:
+    .incbin \"${payload}/UnInstall.qvzb\"
+sw_uninstaller_end:
+    .section .note.GNU-stack,\"\",@progbits
+")
+  set_source_files_properties("${embed}" PROPERTIES
+    OBJECT_DEPENDS "${payload}/main.zip;${payload}/data.zip;${payload}/UnInstall.qvzb" SKIP_UNITY_BUILD_INCLUSION ON)
+  add_executable(Install "${embed}")
+  target_link_libraries(Install PRIVATE sw_installer_main sw_warnings)
+  target_link_options(Install PRIVATE "LINKER:--as-needed")
 endfunction()
 
 # The MCP companion: its catalogue (ToolCatalog.json) is compiled in as a
@@ -593,6 +673,10 @@ function(sw_add_benches)
     add_executable(startup_bare_window "${PROJECT_SOURCE_DIR}/bench/support/startup_bare_window.cpp")
     target_link_libraries(startup_bare_window PRIVATE sw_wx_base sw_warnings)
     add_dependencies(startup_bench startup_bare_window)
+  endif()
+  if(TARGET install_bench AND TARGET Install)
+    # Runs the built installer and the uninstaller it carries.
+    add_dependencies(install_bench Install)
   endif()
   if(TARGET mcp_bench AND TARGET ShapewrightMcp)
     # Spawns the built program beside it.

@@ -11,6 +11,7 @@
 #include <wx/stdpaths.h>
 
 #include "common/files/SourceFile.h"
+#include "common/text/DesktopEntry.h"
 #include "platform/FileIo.h"
 #include "platform/UserFolders.h"
 
@@ -20,20 +21,6 @@ namespace sw {
 
 namespace {
 
-// The program's icon: a rounded tile with a pen-drawn curve.
-constexpr char kSchemeIconSvg[] =
-    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" viewBox=\"0 0 48 48\">\n"
-    "  <rect x=\"3\" y=\"3\" width=\"42\" height=\"42\" rx=\"9\" fill=\"#2f6fdf\"/>\n"
-    "  <path d=\"M12 34 C16 14 30 14 36 30\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"4\" "
-    "stroke-linecap=\"round\"/>\n"
-    "  <circle cx=\"12\" cy=\"34\" r=\"3.5\" fill=\"#ffd54a\"/>\n"
-    "  <circle cx=\"36\" cy=\"30\" r=\"3.5\" fill=\"#ffd54a\"/>\n"
-    "</svg>\n";
-
-bool SchemePathIsUtf8(const std::string& text)
-{
-    return !text.empty() && !wxString::FromUTF8(text.data(), text.size()).empty();
-}
 
 bool WriteSchemeFileIfChanged(const std::filesystem::path& path, const std::string& bytes, std::string* error)
 {
@@ -64,66 +51,6 @@ bool SpawnSchemeTool(const std::vector<std::string>& words)
 
 }  // namespace
 
-bool QuoteDesktopExecArgument(const std::string& path, std::string& quoted)
-{
-    if (!SchemePathIsUtf8(path))
-        return false;
-    // Quoted only when a reserved character asks for it: launchers that split
-    // the line at blanks without reading quotes then still find the program.
-    static const std::string reserved = " \t\n\"'\\><~|&;$*?#()`";
-    bool needsQuotes = false;
-    std::string inner;
-    for (const char c : path) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            return false;
-        needsQuotes = needsQuotes || reserved.find(c) != std::string::npos;
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            inner += '\\';
-        inner += c;
-        if (c == '%')
-            inner += '%';
-    }
-    if (!needsQuotes) {
-        quoted = inner;
-        return true;
-    }
-    // The value of the key is a string: its own escape rule comes first when
-    // it is read, so every backslash of the quoted form is doubled.
-    std::string result(1, '"');
-    result.reserve(inner.size() * 2 + 2);
-    for (const char c : inner) {
-        if (c == '\\')
-            result += '\\';
-        result += c;
-    }
-    result += '"';
-    quoted = std::move(result);
-    return true;
-}
-
-std::string BuildSchemeDesktopEntry(const std::string& quotedProgram, const std::string& iconPath)
-{
-    std::string iconValue;
-    for (const char c : iconPath) {
-        if (c == '\\')
-            iconValue += '\\';
-        iconValue += c;
-    }
-    return "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=Quorvel Shapewright\n"
-           "Comment=Opens shapewright links in the icon editor\n"
-           "Exec=" +
-           quotedProgram +
-           " %u\n"
-           "Icon=" +
-           iconValue +
-           "\n"
-           "Terminal=false\n"
-           "NoDisplay=true\n"
-           "MimeType=x-scheme-handler/shapewright;\n";
-}
-
 bool RegisterUrlScheme(const wxString& programPath, wxString* error, bool setDefaultHandler)
 {
     auto fail = [error](const wxString& message) {
@@ -152,10 +79,16 @@ bool RegisterUrlScheme(const wxString& programPath, wxString* error, bool setDef
                                      wxString::FromUTF8(swplatform::ErrorName(created.value()))));
     const std::filesystem::path icon = iconFolder / "shapewright.svg";
     std::string failure;
-    if (!WriteSchemeFileIfChanged(icon, kSchemeIconSvg, &failure))
+    if (!WriteSchemeFileIfChanged(icon, ShapewrightIconSvg(), &failure))
         return fail(wxString::FromUTF8(failure));
-    if (!WriteSchemeFileIfChanged(applications / kSchemeDesktopFileName, BuildSchemeDesktopEntry(quoted, icon.string()),
-                        &failure))
+    // An entry that already starts this program (the installer's, with its
+    // file types) is left as it is; only another program's entry is replaced.
+    const std::filesystem::path entry = applications / kSchemeDesktopFileName;
+    DiskBaseline existing;
+    const bool ours = swplatform::QueryPathStatus(entry, false).type == swplatform::PathType::Regular &&
+                      ReadSourceFileSnapshot(entry, existing, nullptr, 1024 * 1024) &&
+                      DesktopEntryExecProgram(existing.bytes) == quoted;
+    if (!ours && !WriteSchemeFileIfChanged(entry, BuildSchemeDesktopEntry(quoted, icon.string()), &failure))
         return fail(wxString::FromUTF8(failure));
     if (setDefaultHandler &&
         !SpawnSchemeTool({"xdg-mime", "default", kSchemeDesktopFileName, "x-scheme-handler/shapewright"}))

@@ -12,15 +12,6 @@ namespace sw {
 
 inline constexpr char kSchemeDesktopFileName[] = "shapewright.desktop";
 
-// The program path as one Exec argument, "%" doubled; when it holds a
-// character the desktop-entry rules reserve, quoted, with the characters
-// they reserve inside quotes escaped, then escaped again as a string value. False when the path holds a control character or
-// is not UTF-8.
-bool QuoteDesktopExecArgument(const std::string& path, std::string& quoted);
-
-// The desktop entry's text for the program and icon paths.
-std::string BuildSchemeDesktopEntry(const std::string& quotedProgram, const std::string& iconPath);
-
 // Writes the entry and the icon (each only when its bytes changed, through a
 // temporary file and a rename) and starts `xdg-mime default` without waiting
 // for it. An empty path means this program. False with a reason in `error`.

@@ -14,6 +14,7 @@
 
 #include "app/DeepLink.h"
 #include "app/UrlScheme.h"
+#include "common/text/DesktopEntry.h"
 #include "platform/support/Programs.h"
 
 namespace {
@@ -218,6 +219,30 @@ TEST_F(SchemeRegistration, RewritesOnlyOnChangeAndLeavesNoTemporaryFile)
         ++files;
     }
     EXPECT_EQ(files, 1u) << "no temporary file stays";
+}
+
+// The installer's entry starts the same program and also lists SVG files:
+// the editor must not replace it with its scheme-only entry.
+TEST_F(SchemeRegistration, LeavesAnEntryThatStartsThisProgram)
+{
+    const fs::path program = Program("installed");
+    std::string quoted;
+    ASSERT_TRUE(sw::QuoteDesktopExecArgument(program.string(), quoted));
+    fs::create_directories(Entry().parent_path());
+    const std::string installed = "[Desktop Entry]\nType=Application\nName=Quorvel Shapewright\nExec=" + quoted +
+                                  " %u\nMimeType=image/svg+xml;x-scheme-handler/shapewright;\n";
+    std::ofstream(Entry(), std::ios::binary) << installed;
+    ASSERT_TRUE(sw::RegisterUrlScheme(wxString::FromUTF8(program.string()), nullptr, false));
+    std::ifstream in(Entry());
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), installed);
+
+    ASSERT_TRUE(sw::RegisterUrlScheme(wxString::FromUTF8(Program("other").string()), nullptr, false));
+    std::ifstream again(Entry());
+    std::stringstream replaced;
+    replaced << again.rdbuf();
+    EXPECT_EQ(replaced.str().find("image/svg+xml"), std::string::npos) << "another program's entry is replaced";
 }
 
 TEST_F(SchemeRegistration, RefusesAMissingProgramOrAFolder)

@@ -1,0 +1,80 @@
+// Copies the payload into the installation and data folders and records
+// what it wrote, so that a failure takes back exactly this run's work and the
+// uninstaller later removes only unchanged files of ours.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "installer/engine/PayloadArchive.h"
+
+namespace swinstall {
+
+// The answer to a file that cannot be created.
+enum class CopyAnswer { Retry, Ignore, IgnoreAll, Abort };
+
+// Result codes of the extraction, as the progress page knows them.
+enum class ExtractionCode { Done = 0, Aborted = 4, MainProgramMissing = 6 };
+
+enum class PayloadKind { Main, Data };
+
+struct RecordedFile {
+    std::string path;
+    std::string sha256;
+    PayloadKind kind = PayloadKind::Main;
+};
+
+class InstallCopy {
+public:
+    // `previous` maps the paths of the last installation's manifest to their
+    // digests: a DATA file already present is replaced only when it still
+    // has the digest recorded there, so a file the user changed stays.
+    explicit InstallCopy(std::map<std::string, std::string> previous);
+    ~InstallCopy();
+    InstallCopy(const InstallCopy&) = delete;
+    InstallCopy& operator=(const InstallCopy&) = delete;
+
+    // Asked once per file that cannot be created (path, error text); without
+    // it (quiet mode) such a file is skipped and listed in Failures().
+    void SetInteraction(std::function<CopyAnswer(const std::string&, const std::string&)> ask);
+
+    // Extracts every file under `folder` (no final "/"). With Main, the two
+    // programs named must be written and flushed, else MainProgramMissing.
+    ExtractionCode Extract(const std::vector<PayloadFile>& files, const std::string& folder, PayloadKind kind,
+                           const std::vector<std::string>& requiredPrograms = {});
+
+    // Takes back this run: deletes the files it created, puts back the ones
+    // it replaced and removes the folders it made, newest first.
+    void RollBack();
+    // Keeps this run: drops the saved copies of replaced files.
+    void Commit();
+
+    // Files written, in copy order, with their digests.
+    const std::vector<RecordedFile>& Written() const { return m_written; }
+    // DATA files left as the user had changed them.
+    const std::vector<std::string>& Kept() const { return m_kept; }
+    // Files skipped because they could not be created: "path: reason".
+    const std::vector<std::string>& Failures() const { return m_failures; }
+    // Folders this run created, outermost first.
+    const std::vector<std::string>& CreatedFolders() const { return m_createdFolders; }
+
+private:
+    enum class Outcome { Written, Skipped, Abort };
+    Outcome CopyOne(const PayloadFile& file, const std::string& folder, PayloadKind kind, bool flush);
+    std::string MakeParents(const std::string& path);
+    std::string WriteFile(const PayloadFile& file, const std::string& path, bool flush);
+
+    std::map<std::string, std::string> m_previous;
+    std::function<CopyAnswer(const std::string&, const std::string&)> m_ask;
+    bool m_ignoreAll = false;
+    std::vector<RecordedFile> m_written;
+    std::vector<std::string> m_kept;
+    std::vector<std::string> m_failures;
+    std::vector<std::string> m_createdFolders;
+    // Replaced file -> its saved copy beside it.
+    std::vector<std::pair<std::string, std::string>> m_replaced;
+};
+
+}  // namespace swinstall

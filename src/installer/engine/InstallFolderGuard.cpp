@@ -1,0 +1,50 @@
+#include "installer/engine/InstallFolderGuard.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace swinstall {
+
+bool InstallFolderGuard::Hold(const std::string& folder, std::string& error) {
+    Release();
+    std::vector<std::string> paths;
+    for (std::filesystem::path level(folder); ; level = level.parent_path()) {
+        paths.push_back(level.string());
+        if (level == level.root_path() || level.empty()) break;
+    }
+    for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
+        Level level;
+        level.path = *it;
+        std::error_code failed = swplatform::OpenFolderPathWithoutLinks(level.path, level.handle);
+        if (!failed) failed = swplatform::QueryIdentity(level.handle, level.identity);
+        if (!failed && !level.identity.directory) failed = std::make_error_code(std::errc::not_a_directory);
+        if (failed) {
+            error = level.path + ": " + swplatform::ErrorName(failed.value());
+            Release();
+            return false;
+        }
+        m_levels.push_back(std::move(level));
+    }
+    return true;
+}
+
+bool InstallFolderGuard::Verify(std::string& error) const {
+    for (const Level& level : m_levels) {
+        swplatform::FileIdentity now;
+        const std::error_code failed = swplatform::QueryPathIdentity(level.path, now);
+        if (failed || !now.directory || !(now == level.identity)) {
+            error = level.path + " is no longer the folder the installation holds" +
+                    (failed ? " (" + swplatform::ErrorName(failed.value()) + ")" : std::string());
+            return false;
+        }
+    }
+    return true;
+}
+
+void InstallFolderGuard::Release() {
+    // Innermost first, as they were reached from the root.
+    while (!m_levels.empty()) m_levels.pop_back();
+}
+
+}  // namespace swinstall

@@ -1,0 +1,32 @@
+// Holds every level of the installation folder's path open (path-only
+// descriptors reached without following links) for the whole run, so that a
+// folder swapped in underneath the installer is noticed: Verify compares each
+// level's path with the held folder by device and inode.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/FileIo.h"
+
+namespace swinstall {
+
+class InstallFolderGuard {
+public:
+    // Opens "/" and each level down to `folder` (which must exist). False
+    // with `error` naming the level and the errno.
+    bool Hold(const std::string& folder, std::string& error);
+    // True while every level's path still leads to the held folder.
+    bool Verify(std::string& error) const;
+    void Release();
+
+private:
+    struct Level {
+        std::string path;
+        swplatform::ScopedFileHandle handle;
+        swplatform::FileIdentity identity;
+    };
+    std::vector<Level> m_levels;
+};
+
+}  // namespace swinstall

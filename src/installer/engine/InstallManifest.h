@@ -1,0 +1,30 @@
+// The record of an installation, $XDG_DATA_HOME/Shapewright/installation.json:
+// every file written in copy order with its SHA-256, the desktop files made
+// for it, the folders it created, so that a later run replaces only what is
+// unchanged and the uninstaller removes only what is ours.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "installer/engine/InstallCopy.h"
+
+namespace swinstall {
+
+struct InstallManifest {
+    std::string installDir;
+    std::string dataDir;
+    std::vector<RecordedFile> files;
+    // Menu entries, links, MIME package, icon: removed by the uninstaller
+    // (written by the installer whole, so no digest is kept).
+    std::vector<std::string> entries;
+    // Folders the installations created, outermost first.
+    std::vector<std::string> folders;
+    bool thumbnailerRegistered = false;
+};
+
+std::string ManifestToJson(const InstallManifest& manifest);
+// False with `error` naming what is wrong when the text is no manifest.
+bool ManifestFromJson(const std::string& text, InstallManifest& manifest, std::string& error);
+
+}  // namespace swinstall

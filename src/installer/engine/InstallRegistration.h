@@ -1,0 +1,52 @@
+// What makes the installed suite known to this user's desktop: menu entries
+// in a "Quorvel Software" submenu, "Open with" for SVG and the shapewright://
+// scheme, the MIME types of palettes, styles and packs, the icon, links in
+// ~/.local/bin, the optional desktop shortcut and thumbnailer, the editor's
+// language. Every step is tried; a failed one is listed, the others go on.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace swinstall {
+
+struct RegistrationInput {
+    std::string installDir;   // no final "/"
+    std::string dataHome;     // $XDG_DATA_HOME
+    std::string configHome;   // $XDG_CONFIG_HOME
+    std::string binDir;       // ~/.local/bin
+    std::string desktopDir;   // empty: no desktop shortcut
+    bool registerThumbnailer = false;
+    // The thumbnailer program and its time-out (tests put a hanging program
+    // here); empty means installDir + "/shapewright-thumbnailer".
+    std::string thumbnailerProgram;
+    int thumbnailerTimeoutMs = 30000;
+    int languageCode = 177;
+    std::string helpAddress = "https://www.quorvel.example/shapewright/help/";
+};
+
+struct RegistrationResult {
+    // Files made here, for the record (the uninstaller removes them).
+    std::vector<std::string> entries;
+    // Folders made here, outermost first.
+    std::vector<std::string> folders;
+    // One line per failed step, naming the step, the path or program, and
+    // the errno or exit value.
+    std::vector<std::string> failures;
+    bool thumbnailerRegistered = false;
+};
+
+RegistrationResult RegisterInstallation(const RegistrationInput& input);
+
+// Runs the desktop databases again over the user's folders (after the
+// uninstaller removed our files); failures as above.
+void RefreshDesktopDatabases(const std::string& dataHome, std::vector<std::string>& failures);
+
+// The editor's language code for a LANG value ("fr_FR.UTF-8" gives 302;
+// "sr_RS@latin" the Latin Serbian code); 177 (English) without a row.
+int EditorLanguageCodeForLocale(const std::string& lang);
+
+// The desktop file names of the entries, shared with the uninstaller.
+inline constexpr const char* kEditorEntryName = "shapewright.desktop";
+
+}  // namespace swinstall

@@ -1,0 +1,154 @@
+// UnInstall: removes what the installation record names. A recorded file is
+// removed only while it still holds what was installed (a data file the user
+// changed stays), then the desktop entries, links, MIME package, icon and the
+// thumbnailer entry go, the desktop databases are run again, and the folders
+// the installation created are removed once only generated caches remain.
+//
+// Exit codes: 0 removed; 1 something could not be removed (named on standard
+// error); 2 bad command line or no installation record.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "common/text/Sha256.h"
+#include "installer/engine/InstallManifest.h"
+#include "installer/engine/InstallRegistration.h"
+#include "platform/FileIo.h"
+#include "platform/FileLock.h"
+#include "platform/ProcessTimeout.h"
+#include "platform/UserFolders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool ReadFileText(const fs::path& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// What the desktop's tools generate in folders of ours; such a folder goes
+// once nothing else is in it.
+bool IsGeneratedCache(const fs::path& folder, const fs::directory_entry& entry) {
+    const std::string name = entry.path().filename().string();
+    if (folder.filename() == "applications") return name == "mimeinfo.cache";
+    if (folder.filename() == "mime") return name != "packages";
+    if (folder.filename() == "hicolor") return name == "icon-theme.cache";
+    return false;
+}
+
+// Files of the user's that the installation created but the user or the
+// editor may have added to since: removed only while every line is ours.
+bool StillOnlyOurs(const fs::path& path) {
+    const std::string name = path.filename().string();
+    if (name != "Shapewright.conf" && name != "mimeapps.list") return true;
+    std::string text;
+    if (!ReadFileText(path, text)) return false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.empty() || line.front() == '[') continue;
+        const bool ours = name == "Shapewright.conf" ? line.rfind("ApplicationLanguage=", 0) == 0
+                                                     : line.find("shapewright.desktop") != std::string::npos;
+        if (!ours) return false;
+    }
+    return true;
+}
+
+void RemoveCreatedFolder(const fs::path& folder) {
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(folder, error))) return;
+    std::vector<fs::path> caches;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (!IsGeneratedCache(folder, entry)) return;
+        caches.push_back(entry.path());
+    }
+    for (const auto& cache : caches) fs::remove_all(cache, error);
+    fs::remove(folder, error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() != 1 || args[0] != "--quiet") {
+        std::fprintf(stderr,
+                     "UnInstall: use --quiet to remove Quorvel Shapewright for this user (the confirmation "
+                     "window is not available in this build).\n");
+        return 2;
+    }
+    const std::string dataHome = swplatform::UserDataHome();
+    if (dataHome.empty()) {
+        std::fprintf(stderr, "UnInstall: no per-user data folder is known.\n");
+        return 2;
+    }
+    const fs::path recordPath = fs::path(dataHome) / "Shapewright" / "installation.json";
+    std::string text, error;
+    swinstall::InstallManifest record;
+    if (!ReadFileText(recordPath, text)) {
+        std::fprintf(stderr, "UnInstall: no installation record at %s.\n", recordPath.string().c_str());
+        return 2;
+    }
+    if (!swinstall::ManifestFromJson(text, record, error)) {
+        std::fprintf(stderr, "UnInstall: %s (%s).\n", error.c_str(), recordPath.string().c_str());
+        return 2;
+    }
+    swplatform::HeldFileLock lock;
+    const fs::path lockPath = fs::path(record.installDir) / "shapewright-thumbnailer.update-lock";
+    if (const std::error_code locked = lock.Acquire(lockPath, true)) {
+        std::fprintf(stderr,
+                     "Setup cannot protect the installation folder. Close other Shapewright installers, updaters "
+                     "or uninstallers, then click Retry.\n\n%s\n\n%s\n",
+                     lockPath.string().c_str(), swplatform::ErrorName(locked.value()).c_str());
+        return 1;
+    }
+    std::vector<std::string> failures;
+    if (record.thumbnailerRegistered) {
+        const auto end = swplatform::RunProgramWithTimeout(
+            {record.installDir + "/shapewright-thumbnailer", "--unregister"}, 30000, 5000);
+        if (!end.started || end.timedOut || end.exitCode != 0) {
+            failures.push_back("the SVG thumbnailer could not be unregistered" +
+                               (end.error.empty() ? std::string() : ": " + end.error));
+        }
+    }
+    for (const auto& file : record.files) {
+        std::string current;
+        std::error_code status;
+        if (fs::symlink_status(file.path, status).type() != fs::file_type::regular) continue;
+        if (!ReadFileText(file.path, current) || sw::Sha256Hex(current) != file.sha256) {
+            std::fprintf(stderr, "UnInstall: %s was changed and stays.\n", file.path.c_str());
+            continue;
+        }
+        if (std::error_code removed = swplatform::RemoveFile(file.path)) {
+            failures.push_back(file.path + ": " + swplatform::ErrorName(removed.value()));
+        }
+    }
+    for (const auto& entry : record.entries) {
+        if (!StillOnlyOurs(entry)) {
+            std::fprintf(stderr, "UnInstall: %s holds settings of yours and stays.\n", entry.c_str());
+            continue;
+        }
+        std::error_code removed;
+        fs::remove(entry, removed);
+        if (removed) failures.push_back(entry + ": " + swplatform::ErrorName(removed.value()));
+    }
+    std::error_code ignored;
+    fs::remove(recordPath, ignored);
+    lock.Release(true);
+    swinstall::RefreshDesktopDatabases(dataHome, failures);
+    for (auto it = record.folders.rbegin(); it != record.folders.rend(); ++it) {
+        RemoveCreatedFolder(*it);
+    }
+    for (const auto& failure : failures) std::fprintf(stderr, "UnInstall: %s\n", failure.c_str());
+    return failures.empty() ? 0 : 1;
+}

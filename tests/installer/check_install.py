@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+"""Runs the built Install and UnInstall from outside, in fresh temporary home
+folders without a display: what a quiet installation writes, a second run,
+the command line, the refusals, and that the uninstaller leaves the home
+folder as it found it."""
+import fcntl
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+INSTALL = sys.argv[1]
+PAYLOAD = sys.argv[2]  # folder with main.zip and data.zip
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+def fresh_home():
+    home = tempfile.mkdtemp(prefix="sw-install-home-")
+    os.chmod(home, 0o755)
+    return home
+
+
+def env_for(home, **extra):
+    env = {"HOME": home, "PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8"}
+    env.update(extra)
+    return env
+
+
+def run(args, home, **extra):
+    return subprocess.run([INSTALL] + args, env=env_for(home, **extra), capture_output=True, text=True,
+                          timeout=120)
+
+
+def listing(home):
+    rows = []
+    for root, dirs, files in os.walk(home):
+        for name in dirs + files:
+            path = os.path.join(root, name)
+            st = os.lstat(path)
+            kind = "d" if os.path.isdir(path) and not os.path.islink(path) else (
+                "l" if os.path.islink(path) else "f")
+            rows.append("%s %s %o" % (os.path.relpath(path, home), kind, st.st_mode & 0o7777))
+    return sorted(rows)
+
+
+def unzip(name, into):
+    subprocess.run(["unzip", "-q", "-o", os.path.join(PAYLOAD, name), "-d", into], check=True)
+
+
+def same_tree(installed, unpacked, ignore=()):
+    d = subprocess.run(["diff", "-r"] + sum((["-x", i] for i in ignore), []) + [installed, unpacked],
+                       capture_output=True, text=True)
+    if d.returncode != 0:
+        print(d.stdout[:2000])
+        return False
+    for root, _, files in os.walk(unpacked):
+        for name in files:
+            a = os.path.join(root, name)
+            b = os.path.join(installed, os.path.relpath(a, unpacked))
+            if int(os.stat(a).st_mtime) != int(os.stat(b).st_mtime):
+                print("mtime differs:", b)
+                return False
+    return True
+
+
+def uninstall(home):
+    program = os.path.join(home, "opt", "UnInstall")
+    return subprocess.run([program, "--quiet"], env=env_for(home), capture_output=True, text=True, timeout=120)
+
+
+# A quiet installation with shortcut, thumbnailer and folder, then removal.
+home = fresh_home()
+before = listing(home)
+result = run(["/q", "/s", "/t", "/f", home + "/opt"], home, LANG="fr_FR.UTF-8")
+check(result.returncode == 0, "install exits 0: %d %s" % (result.returncode, result.stderr))
+unpacked = tempfile.mkdtemp(prefix="sw-install-unzip-")
+unzip("main.zip", unpacked + "/main")
+unzip("data.zip", unpacked + "/data")
+data_dir = home + "/.local/share/Shapewright"
+check(same_tree(home + "/opt", unpacked + "/main", ["UnInstall"]), "MAIN matches unzip")
+check(os.access(home + "/opt/UnInstall", os.X_OK), "the uninstaller is unpacked beside the suite")
+check(same_tree(data_dir, unpacked + "/data", ["installation.json"]), "DATA matches unzip")
+apps = home + "/.local/share/applications"
+entries = [os.path.join(apps, n) for n in os.listdir(apps) if n.endswith(".desktop")]
+entries += [os.path.join(home, "Desktop", n) for n in os.listdir(home + "/Desktop")]
+for entry in entries:
+    v = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
+    check(v.returncode == 0, "desktop-file-validate %s: %s" % (entry, v.stdout + v.stderr))
+q = subprocess.run(["xdg-mime", "query", "default", "x-scheme-handler/shapewright"], env=env_for(home),
+                   capture_output=True, text=True)
+check(q.stdout.strip() == "shapewright.desktop", "scheme handler: %r" % q.stdout)
+with open(home + "/probe.qvpal", "w") as f:
+    f.write("palette\n")
+g = subprocess.run(["gio", "info", "-a", "standard::content-type", home + "/probe.qvpal"],
+                   env=env_for(home, XDG_CACHE_HOME=unpacked + "/cache"), capture_output=True, text=True)
+check("application/x-shapewright-palette" in g.stdout, "gio types a .qvpal: %s" % g.stdout)
+os.remove(home + "/probe.qvpal")
+check(os.path.exists(home + "/.local/share/thumbnailers/shapewright.thumbnailer"), "thumbnailer entry with /t")
+with open(home + "/.config/Shapewright/Shapewright.conf") as f:
+    check("ApplicationLanguage=302" in f.read(), "ApplicationLanguage 302 for French")
+
+# A second run: one of each entry, and a data file the user changed stays.
+changed = os.path.join(data_dir, "whatsnew_en.html")
+with open(changed, "a") as f:
+    f.write("<!-- mine -->")
+entries_before = sorted(os.listdir(apps))
+result = run(["/q", "/f", home + "/opt"], home)
+check(result.returncode == 0 and "language" not in result.stderr, "second run exits 0: %s" % result.stderr)
+check(sorted(os.listdir(apps)) == entries_before, "second run: one of each entry")
+with open(changed) as f:
+    check(f.read().endswith("<!-- mine -->"), "the changed data file stays")
+
+result = uninstall(home)
+check(result.returncode == 0, "uninstall exits 0: %s" % result.stderr)
+after = listing(home)
+left = [r for r in after if r not in before]
+# Only the changed data file stays, with the folders that hold it.
+allowed = {".local d 755", ".local/share d 755", ".local/share/Shapewright d 755",
+           ".local/share/Shapewright/whatsnew_en.html f 644"}
+check(set(left) <= allowed and ".local/share/Shapewright/whatsnew_en.html f 644" in left,
+      "uninstall leaves only the changed file: %s" % left)
+os.remove(changed)
+for folder in (".local/share/Shapewright", ".local/share", ".local"):
+    os.rmdir(os.path.join(home, folder))
+check(listing(home) == before, "home folder as before")
+shutil.rmtree(home)
+
+# The command line.
+home = fresh_home()
+check(run(["/help"], home).returncode == 0, "/help exits 0")
+r = run([], home)
+check(r.returncode == 2 and "The installation wizard is not available in this build; use /q." in r.stderr,
+      "no /q: the wizard's seam")
+r = run(["/q"], home)
+check(r.returncode == 0 and not os.path.exists(home + "/Desktop") and
+      not os.path.exists(home + "/.local/share/thumbnailers"), "/q alone: no shortcut, no thumbnailer")
+check(os.path.exists(home + "/.local/opt/Quorvel/Shapewright/Shapewright"), "/q: the default folder")
+r = run(["/s", "/q", "-F", home + "/o2"], home)
+check(r.returncode == 0 and os.path.exists(home + "/Desktop/quorvel-shapewright.desktop"), "/s before /q")
+shutil.rmtree(home)
+home = fresh_home()
+r = run(["/r", home + "/rep"], home)
+check(r.returncode == 0 and not os.path.exists(home + "/.local/share/Shapewright/installation.json")
+      and not os.path.exists(home + "/Desktop"), "/r writes no list or shortcut: %s" % r.stderr)
+shutil.rmtree(home)
+
+# Refusals.
+home = fresh_home()
+before = listing(home)
+r = run(["/q", "/f", "/proc/no-such/opt"], home)
+check(r.returncode == 2 and listing(home) == before, "a folder that cannot be made: exit 2, nothing written")
+os.makedirs(home + "/opt")
+with open(home + "/opt/shapewright-thumbnailer.update-lock", "w") as held:
+    fcntl.flock(held, fcntl.LOCK_EX)
+    r = run(["/q", "/f", home + "/opt"], home)
+check(r.returncode == 1 and "Setup cannot protect the installation folder." in r.stderr, "a second installer")
+os.remove(home + "/opt/shapewright-thumbnailer.update-lock")
+os.makedirs(home + "/.local/share/Shapewright/StyleLibraries")
+blocked = home + "/.local/share/Shapewright/whatsnew_en.html"
+os.makedirs(blocked)
+r = run(["/q", "/f", home + "/opt"], home)
+check(r.returncode == 1 and blocked in r.stderr, "a blocked data file: exit 1, named: %s" % r.stderr)
+os.rmdir(blocked)
+shutil.rmtree(home)
+
+home = fresh_home()
+os.makedirs(home + "/opt/Shapewright")
+with open(home + "/opt/ShapewrightCli", "w") as f:
+    f.write("older")
+r = run(["/q", "/f", home + "/opt"], home)
+check(r.returncode == 1 and "code 6" in r.stderr, "a folder in the editor's place: code 6, exit 1")
+check(sorted(os.listdir(home + "/opt")) == ["Shapewright", "ShapewrightCli"], "created files gone")
+with open(home + "/opt/ShapewrightCli") as f:
+    check(f.read() == "older", "the replaced file is restored")
+check(not os.path.exists(home + "/.local/share/Shapewright"), "no data written after the failed MAIN")
+shutil.rmtree(home)
+
+# A thumbnailer registration that hangs: killed, reported, the install done.
+home = fresh_home()
+hang = home + "/hang.sh"
+with open(hang, "w") as f:
+    f.write("#!/bin/sh\nexec sleep 600\n")
+os.chmod(hang, 0o755)
+r = run(["/q", "/t", "/f", home + "/opt"], home, SHAPEWRIGHT_INSTALL_THUMBNAILER=hang,
+        SHAPEWRIGHT_INSTALL_THUMBNAILER_TIMEOUT_MS="300")
+check(r.returncode == 0 and "could not be registered" in r.stderr, "hung --register: %s" % r.stderr)
+shutil.rmtree(home)
+shutil.rmtree(unpacked)
+
+# Settings the editor added after the installation survive the uninstaller.
+home = fresh_home()
+check(run(["/q", "/f", home + "/opt"], home).returncode == 0, "install for the settings case")
+conf = home + "/.config/Shapewright/Shapewright.conf"
+with open(conf, "a") as f:
+    f.write("[UI]\nTheme=dark\n")
+result = uninstall(home)
+check(os.path.exists(conf) and "stays" in result.stderr, "the editor's settings stay: %s" % result.stderr)
+shutil.rmtree(home)
+
+print("%d failure(s)" % len(failures))
+sys.exit(1 if failures else 0)

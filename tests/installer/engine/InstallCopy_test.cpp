@@ -1,0 +1,187 @@
+#include "installer/engine/InstallCopy.h"
+#include "installer/engine/PayloadArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <wx/datetime.h>
+#include <wx/mstream.h>
+#include <wx/zipstrm.h>
+
+#include "common/text/Sha256.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using swinstall::CopyAnswer;
+using swinstall::ExtractionCode;
+using swinstall::InstallCopy;
+using swinstall::PayloadFile;
+using swinstall::PayloadKind;
+
+class InstallCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = fs::temp_directory_path() /
+                 ("sw-install-copy-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    std::string Folder(const char* name) const { return (m_root / name).string(); }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void Write(const std::string& path, const std::string& bytes) {
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    fs::path m_root;
+};
+
+std::vector<PayloadFile> MainFiles() {
+    return {{"Shapewright", "editor", 0755, 1700000000},
+            {"ShapewrightCli", "cli", 0755, 1700000001},
+            {"fr/shapewright.mo", "mo", 0644, 1700000002}};
+}
+
+TEST_F(InstallCopyTest, WritesFilesWithModeTimeAndDigest) {
+    InstallCopy copy({});
+    const std::string opt = Folder("opt/sw");
+    ASSERT_EQ(copy.Extract(MainFiles(), opt, PayloadKind::Main, {"Shapewright", "ShapewrightCli"}),
+              ExtractionCode::Done);
+    copy.Commit();
+    EXPECT_EQ(Read(opt + "/fr/shapewright.mo"), "mo");
+    EXPECT_EQ(fs::status(opt + "/Shapewright").permissions() & fs::perms::mask, static_cast<fs::perms>(0755));
+    const auto time = fs::last_write_time(opt + "/ShapewrightCli");
+    EXPECT_EQ(std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::file_clock::to_sys(time))
+                  .time_since_epoch()
+                  .count(),
+              1700000001);
+    ASSERT_EQ(copy.Written().size(), 3u);
+    EXPECT_EQ(copy.Written()[0].sha256, sw::Sha256Hex("editor"));
+    EXPECT_EQ(copy.CreatedFolders(), (std::vector<std::string>{Folder("opt"), opt, opt + "/fr"}));
+}
+
+// A DATA file is replaced only while it still holds what the last run wrote.
+TEST_F(InstallCopyTest, DataFileTheUserChangedStays) {
+    const std::string data = Folder("data");
+    Write(data + "/same.qvpal", "old");
+    Write(data + "/changed.qvpal", "mine");
+    Write(data + "/unrecorded.qvpal", "theirs");
+    std::map<std::string, std::string> previous{{data + "/same.qvpal", sw::Sha256Hex("old")},
+                                                {data + "/changed.qvpal", sw::Sha256Hex("old")}};
+    InstallCopy copy(previous);
+    const std::vector<PayloadFile> files{{"same.qvpal", "new", 0644, 1},
+                                         {"changed.qvpal", "new", 0644, 1},
+                                         {"unrecorded.qvpal", "new", 0644, 1}};
+    ASSERT_EQ(copy.Extract(files, data, PayloadKind::Data), ExtractionCode::Done);
+    copy.Commit();
+    EXPECT_EQ(Read(data + "/same.qvpal"), "new");
+    EXPECT_EQ(Read(data + "/changed.qvpal"), "mine");
+    EXPECT_EQ(Read(data + "/unrecorded.qvpal"), "theirs");
+    EXPECT_EQ(copy.Kept(), (std::vector<std::string>{data + "/changed.qvpal", data + "/unrecorded.qvpal"}));
+    EXPECT_FALSE(fs::exists(data + "/same.qvpal.install-old"));
+}
+
+// A folder where the editor goes: the program is not written (code 6), and
+// the roll-back deletes only this run's files and restores replaced ones.
+TEST_F(InstallCopyTest, FailedRunRestoresReplacedAndKeepsOlderFiles) {
+    const std::string opt = Folder("opt");
+    Write(opt + "/ShapewrightCli", "old cli");
+    Write(opt + "/older-file", "from before");
+    fs::create_directories(opt + "/Shapewright");
+    InstallCopy copy({});
+    EXPECT_EQ(copy.Extract(MainFiles(), opt, PayloadKind::Main, {"Shapewright", "ShapewrightCli"}),
+              ExtractionCode::MainProgramMissing);
+    ASSERT_FALSE(copy.Failures().empty());
+    EXPECT_EQ(copy.Failures()[0].rfind(opt + "/Shapewright: ", 0), 0u) << copy.Failures()[0];
+    copy.RollBack();
+    EXPECT_EQ(Read(opt + "/ShapewrightCli"), "old cli");
+    EXPECT_EQ(Read(opt + "/older-file"), "from before");
+    EXPECT_FALSE(fs::exists(opt + "/fr"));
+    EXPECT_TRUE(fs::is_directory(opt + "/Shapewright"));
+    EXPECT_FALSE(fs::exists(opt + "/ShapewrightCli.install-old"));
+}
+
+TEST_F(InstallCopyTest, InteractionAnswers) {
+    const std::string opt = Folder("opt");
+    fs::create_directories(opt + "/fr/shapewright.mo");
+    struct {
+        std::vector<CopyAnswer> answers;
+        ExtractionCode code;
+        std::size_t asked;
+    } cases[] = {
+        {{CopyAnswer::Abort}, ExtractionCode::Aborted, 1},
+        {{CopyAnswer::Ignore}, ExtractionCode::Done, 1},
+        {{CopyAnswer::Retry, CopyAnswer::Retry, CopyAnswer::IgnoreAll}, ExtractionCode::Done, 3},
+    };
+    for (const auto& c : cases) {
+        InstallCopy copy({});
+        std::size_t asked = 0;
+        copy.SetInteraction([&](const std::string& path, const std::string&) {
+            EXPECT_EQ(path, opt + "/fr/shapewright.mo");
+            return c.answers[asked++];
+        });
+        EXPECT_EQ(copy.Extract(MainFiles(), opt, PayloadKind::Main), c.code);
+        EXPECT_EQ(asked, c.asked);
+        copy.RollBack();
+        EXPECT_FALSE(fs::exists(opt + "/Shapewright"));
+    }
+}
+
+std::string ZipOf(const std::vector<std::pair<std::string, std::string>>& entries) {
+    wxMemoryOutputStream memory;
+    {
+        wxZipOutputStream zip(memory);
+        for (const auto& [name, bytes] : entries) {
+            auto* entry = new wxZipEntry(wxString::FromUTF8(name), wxDateTime(static_cast<time_t>(1700000000)));
+            entry->SetSystemMadeBy(wxZIP_SYSTEM_UNIX);
+            entry->SetMode(0755);
+            zip.PutNextEntry(entry);
+            zip.Write(bytes.data(), bytes.size());
+        }
+        zip.Close();
+    }
+    std::string out(memory.GetSize(), '\0');
+    memory.CopyTo(out.data(), out.size());
+    return out;
+}
+
+TEST(PayloadArchive, ReadsEntriesAndRefusesBadOnes) {
+    const std::string good = ZipOf({{"a/b.txt", std::string(5000, 'x')}, {"c", "y"}});
+    const auto read = swinstall::ReadPayloadArchive(good.data(), good.size());
+    ASSERT_TRUE(read.error.empty()) << read.error;
+    ASSERT_EQ(read.files.size(), 2u);
+    EXPECT_EQ(read.files[0].name, "a/b.txt");
+    EXPECT_EQ(read.files[0].bytes, std::string(5000, 'x'));
+    EXPECT_EQ(read.files[0].mode, 0755u);
+    EXPECT_EQ(read.files[0].mtime, 1700000000);
+
+    for (const char* bad : {"../up", "a/../b"}) {
+        const std::string zip = ZipOf({{bad, "z"}});
+        const auto refused = swinstall::ReadPayloadArchive(zip.data(), zip.size());
+        EXPECT_TRUE(refused.files.empty()) << bad;
+        EXPECT_NE(refused.error.find("would leave"), std::string::npos) << bad << ": " << refused.error;
+    }
+
+    std::string damaged = good;
+    damaged[60] ^= 0x55;
+    damaged[70] ^= 0x55;
+    const auto broken = swinstall::ReadPayloadArchive(damaged.data(), damaged.size());
+    EXPECT_TRUE(broken.files.empty());
+    EXPECT_FALSE(broken.error.empty());
+}
+
+}  // namespace
