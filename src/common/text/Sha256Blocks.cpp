@@ -3,6 +3,7 @@
 // The processor's SHA extensions exist on x86 only; elsewhere the portable
 // block function is the only one and this file reports none.
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -27,10 +28,17 @@ alignas(16) constexpr std::uint32_t kShaRoundConstants[64] = {
 bool ProcessorHasSha256Instructions()
 {
     // The rounds need SHA; the byte swap SSSE3 and the blend SSE4.1.
+    // Read from the processor's identification leaves (leaf 1: ECX bit 9
+    // SSSE3, bit 19 SSE4.1; leaf 7: EBX bit 29 SHA), which every compiler
+    // of this project can reach.
     static const bool available = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("sha") && __builtin_cpu_supports("ssse3") &&
-               __builtin_cpu_supports("sse4.1");
+        unsigned int a = 0, b = 0, c = 0, d = 0;
+        if (!__get_cpuid(1, &a, &b, &c, &d))
+            return false;
+        const bool ssse3 = (c >> 9) & 1u, sse41 = (c >> 19) & 1u;
+        if (!__get_cpuid_count(7, 0, &a, &b, &c, &d))
+            return false;
+        return ssse3 && sse41 && ((b >> 29) & 1u);
     }();
     return available;
 }
