@@ -99,6 +99,8 @@ TEST_F(SpriteStripTest, ClickAsksForTheItemAndWaitsForTheWindow)
 {
     m_strip->SetSelectionHandler([this](std::size_t index, bool keyboard) { m_selections.emplace_back(index, keyboard); });
     real_input::Click(m_strip, ItemCentre(3));
+    // Xvfb may hand the faked release over a moment after xdotool returns.
+    real_input::PumpUntil([&] { return !m_selections.empty(); });
     ASSERT_EQ(m_selections.size(), 1u);
     EXPECT_EQ(m_selections[0], std::make_pair(std::size_t{3}, false));
     // The strip does not select on its own while a handler decides.
@@ -134,7 +136,8 @@ TEST_F(SpriteStripTest, DragsReorderAtTheBoundaryWhereTheyDrop)
         m_moves.clear();
         real_input::Drag(m_strip, ItemCentre(c.from), BoundaryBefore(c.boundary));
         // The release may reach the toolkit a moment after xdotool returns.
-        EXPECT_TRUE(real_input::PumpUntil([&] { return !m_strip->IsDragging(); }));
+        EXPECT_TRUE(real_input::PumpUntil([&] { return !m_moves.empty() || !m_selections.empty(); }));
+        EXPECT_FALSE(m_strip->IsDragging());
         if (c.reorders) {
             ASSERT_EQ(m_moves.size(), 1u);
             EXPECT_EQ(m_moves[0], std::make_pair(c.from, c.to));
@@ -152,6 +155,7 @@ TEST_F(SpriteStripTest, DropOutsideTheStripDoesNothing)
 {
     const wxPoint outside(ItemCentre(4).x, -60);
     real_input::Drag(m_strip, ItemCentre(2), outside);
+    real_input::PumpUntil([&] { return !m_strip->IsDragging(); });
     EXPECT_TRUE(m_moves.empty());
     EXPECT_FALSE(m_strip->IsDragging());
     EXPECT_FALSE(m_strip->HasCapture());
@@ -160,6 +164,7 @@ TEST_F(SpriteStripTest, DropOutsideTheStripDoesNothing)
 TEST_F(SpriteStripTest, KeysMoveTheRequestAndStopAtTheEnds)
 {
     real_input::Click(m_strip, ItemCentre(0));
+    real_input::PumpUntil([&] { return !m_selections.empty(); });
     ASSERT_EQ(wxWindow::FindFocus(), m_strip);
     struct Case {
         const char* key;
@@ -171,6 +176,7 @@ TEST_F(SpriteStripTest, KeysMoveTheRequestAndStopAtTheEnds)
         SCOPED_TRACE(c.key);
         m_selections.clear();
         real_input::Key(c.key);
+        real_input::PumpUntil([&] { return !m_selections.empty(); });
         ASSERT_EQ(m_selections.size(), 1u);
         EXPECT_EQ(m_selections[0], std::make_pair(c.expected, true));
     }
@@ -322,10 +328,11 @@ TEST_F(SpriteStripTest, ScreenshotsLightAndDark)
     real_input::Drain();
     real_input::MoveTo(m_strip, ItemCentre(5) + wxPoint(20, 0));
     real_input::MoveTo(m_strip, BoundaryBefore(7));
+    real_input::PumpUntil([&] { return m_strip->IsDragging(); });
     EXPECT_TRUE(m_strip->IsDragging());
     wx_gui_test::KeepWindowShot(m_strip, "sprite_strip_dragging");
     real_input::Run({"xdotool", "mouseup", "1"});
-    real_input::Drain();
+    real_input::PumpUntil([&] { return !m_moves.empty(); });
     ASSERT_EQ(m_moves.size(), 1u);
     EXPECT_EQ(m_moves[0], std::make_pair(std::size_t{5}, std::size_t{6}));
 }
