@@ -16,12 +16,10 @@
 #include "sprites/ui/SvgSpriteStrip.h"
 #include "sprites/ui/SvgSpriteStripAccessible.h"
 #include "ui/support/RealInput.h"
+#include "sprite_ui_wx_app.h"
 #include "ui/support/WxGuiTestApp.h"
 
 namespace {
-
-::testing::Environment* const g_stripGui =
-    ::testing::AddGlobalTestEnvironment(new wx_gui_test::GuiEnvironment("sprite-ui-test", true));
 
 using sw::SvgSpriteStrip;
 
