@@ -93,6 +93,20 @@ TEST_F(SpriteEditorWorkspace, AnOpenSpriteShowsItsMenuAndIcons)
     EXPECT_TRUE(strip->IsShownOnScreen());
     wx_gui_test::KeepWindowShot(frame, "sprite_editor_workspace");
 
+    // Alt+S opens the Sprite menu.
+    // Shared: the window outlives this body.
+    auto menuOpened = std::make_shared<bool>(false);
+    wxMenu* spriteMenu = bar->GetMenu(static_cast<std::size_t>(SpriteMenuIndex()));
+    frame->Bind(wxEVT_MENU_OPEN, [menuOpened, spriteMenu](wxMenuEvent& event) {
+        *menuOpened = *menuOpened || event.GetMenu() == spriteMenu;
+        event.Skip();
+    });
+    real_input::Key("alt+s");
+    EXPECT_TRUE(real_input::PumpUntil([&] { return *menuOpened; }));
+    wx_gui_test::KeepWindowShot(frame, "sprite_editor_menu");
+    real_input::Key("Escape");
+    real_input::Key("Escape");
+
     // F5 shows the Explorer page: the Sprite menu goes.
     real_input::Key("F5");
     EXPECT_TRUE(real_input::PumpUntil([&] { return SpriteMenuIndex() == wxNOT_FOUND; }));
