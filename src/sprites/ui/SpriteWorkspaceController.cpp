@@ -6,11 +6,15 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
+#include "commands/history/CommandHistory.h"
+#include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/controllers/CanvasToolsController.h"
 #include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "sprites/session/SpriteSession.h"
 #include "sprites/ui/SpriteCommandRules.h"
+#include "sprites/ui/SpriteUsageCode.h"
 #include "sprites/ui/SpriteWorkspacePanel.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/InterfaceState.h"
@@ -30,8 +34,11 @@ public:
         if (page == nullptr || page->GetSizer() == nullptr)
             return;
         SpriteWorkspacePanel::Host host;
-        // Switching the canvas to another icon needs the canvas's side of
-        // the session, which it does not have yet: the request is refused.
+        // Switching the canvas to another icon, and with it every change
+        // of the icon list (the history asks the window to show the active
+        // icon's own workspace), needs the canvas's side of the session,
+        // which it does not have yet: switches are refused, and the strip
+        // gets no reorder handler, so it offers no drag.
         host.activate = [](std::size_t, bool) { return false; };
         host.showMenu = [this](const wxPoint& screen) { ShowMenu(screen); };
         host.mayRender = [this] { return !ExplorerShown() && !m_frame.IsBeingDeleted(); };
@@ -48,6 +55,22 @@ public:
     }
 
     SpriteWorkspacePanel* Panel() const { return m_panel; }
+
+    // The commands built so far: the usage code. The others keep no
+    // handler, so the window shows them disabled.
+    void BindCommands()
+    {
+        for (const int offset : kHandledOffsets) {
+            const int id = SpriteCommandBase() + offset;
+            m_frame.Bind(wxEVT_MENU, [this, offset](wxCommandEvent&) { Run(offset); }, id);
+            m_frame.Bind(
+                wxEVT_UPDATE_UI,
+                [this, offset](wxUpdateUIEvent& event) {
+                    event.Enable(IsSpriteCommandEnabled(ShownSession().get(), offset, IsFree()));
+                },
+                id);
+        }
+    }
 
     void Refresh()
     {
@@ -101,21 +124,35 @@ private:
             }
             return;
         }
-        const std::uint64_t revision = session->ChangeCount() * 1000003u + session->InventoryRevision() * 7919u +
-                                       session->ActiveEntry() + (session->IsSharedEditingActive() ? 1u : 0u);
-        if (index != wxNOT_FOUND && revision == m_menuRevision)
+        // Built once while shown: the update handlers keep its items.
+        if (index != wxNOT_FOUND)
             return;
-        m_menuRevision = revision;
         wxMenu* menu = BuildSpriteMenu(session, true);
-        if (index != wxNOT_FOUND) {
-            delete bar->Replace(static_cast<std::size_t>(index), menu, wxGetTranslation("&Sprite"));
-        } else {
-            // After the Icon menu, where the icon's own commands are.
-            int icon = bar->FindMenu(wxGetTranslation("&Icon"));
-            bar->Insert(icon == wxNOT_FOUND ? bar->GetMenuCount() : static_cast<std::size_t>(icon) + 1, menu,
-                        wxGetTranslation("&Sprite"));
-        }
+        // After the Icon menu, where the icon's own commands are.
+        const int icon = bar->FindMenu(wxGetTranslation("&Icon"));
+        bar->Insert(icon == wxNOT_FOUND ? bar->GetMenuCount() : static_cast<std::size_t>(icon) + 1, menu,
+                    wxGetTranslation("&Sprite"));
         m_menu = menu;
+    }
+
+    static constexpr int kHandledOffsets[] = {kSpriteCopyUsageCode};
+
+    bool IsFree() const
+    {
+        return !ExplorerShown() && !m_frame.Tools().History().HasOpenTransaction() && wxWindow::GetCapture() == nullptr;
+    }
+
+    void Run(int offset)
+    {
+        const std::shared_ptr<swsprite::Session> session = ShownSession();
+        if (!session || !IsSpriteCommandEnabled(session.get(), offset, IsFree()))
+            return;
+        const std::size_t active = session->ActiveEntry();
+        if (offset == kSpriteCopyUsageCode && active < session->EntryCount()) {
+            const qvSvgDocument* document = m_frame.GetCanvas()->GetDocument();
+            CopySpriteUsageSnippet(
+                SpriteUsageSnippet(session->Entries()[active], document ? document->GetFilePath() : wxString()));
+        }
     }
 
     void ShowMenu(const wxPoint& screen)
@@ -140,7 +177,6 @@ private:
     Seen m_seen;
     SpriteWorkspacePanel* m_panel = nullptr;
     wxMenu* m_menu = nullptr;
-    std::uint64_t m_menuRevision = 0;
 };
 
 }  // namespace
@@ -150,6 +186,7 @@ void InstallSpriteWorkspace(MainFrame& frame)
     auto controller = std::make_shared<SpriteWorkspaceController>(frame);
     if (controller->Panel() == nullptr)
         return;
+    controller->BindCommands();
     frame.Bind(wxEVT_IDLE, [controller](wxIdleEvent& event) {
         controller->Refresh();
         event.Skip();

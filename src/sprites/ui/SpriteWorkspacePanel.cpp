@@ -59,10 +59,9 @@ SpriteWorkspacePanel::SpriteWorkspacePanel(wxWindow* parent, Host host)
             m_host.activate(index, keyboard);
     });
     m_strip->SetViewportHandler([this] { ScheduleThumbnails(false, false); });
-    m_strip->SetReorderHandler([this](std::size_t from, std::size_t to) {
-        if (m_host.move)
-            m_host.move(from, to);
-    });
+    // Without a way to move icons the strip offers no drag.
+    if (m_host.move)
+        m_strip->SetReorderHandler([this](std::size_t from, std::size_t to) { m_host.move(from, to); });
     m_strip->SetContextMenuHandler([this](std::size_t, const wxPoint& screen) {
         if (m_host.showMenu)
             m_host.showMenu(screen);

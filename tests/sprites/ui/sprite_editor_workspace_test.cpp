@@ -3,7 +3,11 @@
 // (F5, a real key) takes the menu away again.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +17,8 @@
 #include "editor/documents/DocumentRoadSeams.h"
 #include "editor/frame/frame_fixture.h"
 #include "sprites/session/SpriteSession.h"
+#include "editor/actions/ActionIds.h"
+#include "sprites/ui/SpriteCommandRules.h"
 #include "sprites/ui/SpriteWorkspaceController.h"
 #include "sprites/ui/SpriteWorkspacePanel.h"
 #include "sprites/ui/SvgSpriteStrip.h"
@@ -110,6 +116,32 @@ TEST_F(SpriteEditorWorkspace, AnOpenSpriteShowsItsMenuAndIcons)
     // F5 shows the Explorer page: the Sprite menu goes.
     real_input::Key("F5");
     EXPECT_TRUE(real_input::PumpUntil([&] { return SpriteMenuIndex() == wxNOT_FOUND; }));
+}
+
+TEST_F(SpriteEditorWorkspace, CopyUsageCodeNamesTheFileAndTheIcon)
+{
+    WriteIconFile("sw-sprite-", kEditorSprite);
+    ASSERT_NO_FATAL_FAILURE(OpenFrame(1000, 700));
+    sw::InstallSpriteWorkspace(*frame);
+    ASSERT_TRUE(real_input::Activate(frame));
+    sw::SpriteWorkspacePanel* panel = sw::FindSpriteWorkspacePanel(*frame);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return panel->IsShown() && panel->GetStrip()->GetCount() == 3; }));
+    sw::SvgSpriteStrip* strip = panel->GetStrip();
+
+    // Copy SVG Usage Code names the file and the active icon.
+    if (std::system("command -v xclip >/dev/null 2>&1") == 0) {
+        Command(sw::SpriteCommandBase() + sw::kSpriteCopyUsageCode);
+        const std::string out = (std::filesystem::temp_directory_path() / "sprite-usage.txt").string();
+        ASSERT_TRUE(real_input::RunWhilePumping("xclip -o -selection clipboard > '" + out + "'"));
+        std::ifstream in(out);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), "<svg><use href=\"" + file.filename().string() + "#" +
+                                  strip->GetItem(strip->GetSelection())->id.utf8_string() + "\"/></svg>");
+        std::filesystem::remove(out);
+        real_input::ReleaseSelections();
+    }
 }
 
 TEST_F(SpriteEditorWorkspace, APlainIconHasNeither)
