@@ -274,7 +274,7 @@ function(sw_add_test_programs)
         endif()
       endforeach()
       set(variants "plain")
-      if(folder MATCHES "^editor/(frame|canvas|tools|controlbar|panels)$" OR folder MATCHES "^(styles/ui|explorer/ui|mcp/tools)$")
+      if(folder MATCHES "^editor/(frame|canvas|tools|controlbar|panels)$" OR folder MATCHES "^(styles/ui|sprites/ui|explorer/ui|mcp/tools)$")
         # Once more under a window manager, which decides focus and
         # activation as a desktop does (the Explorer's batch dialogs too: the
         # progress window hands the activation back, and the close boxes are

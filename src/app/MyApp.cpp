@@ -42,6 +42,7 @@
 #include "styles/embedded/ClassStyles.h"
 #include "styles/embedded/StyleReaders.h"
 #include "styles/library/DefaultsStyling.h"
+#include "sprites/ui/SpriteWorkspaceController.h"
 #include "styles/ui/StylesPanel.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/writer/SvgNumericError.h"
@@ -240,6 +241,8 @@ bool MyApp::OnInit()
     options.startInExplorer = state.request.openExplorerWindow == 1;
     options.explorerFolder = state.request.explorerStartupFolder;
     auto* frame = new MainFrame(GetAppDisplayName(), options);
+    // An open sprite shows its icons under the canvas and a Sprite menu.
+    InstallSpriteWorkspace(*frame);
     SetTopWindow(frame);
     static std::unique_ptr<MainFrameDocumentReceiver> receiver;
     receiver = std::make_unique<MainFrameDocumentReceiver>(frame);

@@ -239,6 +239,14 @@ public:
     std::uint64_t InventoryRevision() const { return m_inventoryRevision; }
     std::uint64_t StaleRevision() const { return m_staleRevision; }
     const std::set<std::uint64_t>& StaleEntryIds() const { return m_staleEntryIds; }
+    // The stale identities, ascending, and the set emptied: whoever shows
+    // the entries refreshes each once.
+    std::vector<std::uint64_t> TakeStaleEntryIds()
+    {
+        std::vector<std::uint64_t> ids(m_staleEntryIds.begin(), m_staleEntryIds.end());
+        m_staleEntryIds.clear();
+        return ids;
+    }
 
     bool RequestEntryActivation(std::size_t index);
     void SetCanvasSessionCallback(std::function<bool(std::size_t)> handler);

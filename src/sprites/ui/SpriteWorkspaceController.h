@@ -1,0 +1,20 @@
+// Puts the sprite workspace into a main window: the sprite panel under the
+// canvas and the "&Sprite" menu in the menu bar, both present exactly while
+// the canvas shows an icon of a symbol sprite (and the editor page is
+// shown). The window itself is not changed: the controller finds the
+// canvas's page, adds the panel to its sizer and follows the shown document
+// at idle time, comparing the session and its revisions, so a refresh costs
+// a few comparisons when nothing changed.
+#pragma once
+
+namespace sw {
+
+class MainFrame;
+class SpriteWorkspacePanel;
+
+// Installs the workspace into `frame`; it lives as long as the window.
+void InstallSpriteWorkspace(MainFrame& frame);
+// The panel installed into `frame`, or null.
+SpriteWorkspacePanel* FindSpriteWorkspacePanel(const MainFrame& frame);
+
+}  // namespace sw
