@@ -25,7 +25,6 @@
 #include "editor/controllers/ExplorerPreviewController.h"
 #include "explorer/model/ExplorerSavedFolders.h"
 #include "explorer/model/IconExplorerController.h"
-#include "explorer/operations/ExplorerFolderTransactions.h"
 
 class wxCommandEvent;
 class wxConfigBase;
@@ -35,6 +34,8 @@ class wxUpdateUIEvent;
 namespace sw {
 
 class IconExplorerPage;
+struct IconExplorerDeleteFolderResult;
+struct IconExplorerGroupIconsResult;
 
 enum class ExplorerNavigationReason {
     Explicit,

@@ -6,7 +6,9 @@
 #include "editor/controllers/ExplorerController.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -16,6 +18,7 @@
 
 #include "editor/actions/ActionIds.h"
 #include "explorer/operations/ExplorerFileTransactions.h"
+#include "explorer/operations/ExplorerFolderTransactions.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "explorer/ui/SmallExplorerDialogs.h"
 #include "svg/document/DocumentServices.h"

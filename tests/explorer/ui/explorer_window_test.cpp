@@ -32,6 +32,7 @@
 #include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "explorer/model/ExplorerPaths.h"
+#include "explorer/operations/ExplorerFolderTransactions.h"
 #include "explorer/ui/IconExplorerHistoryButton.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
