@@ -132,6 +132,8 @@ public:
                            const wxString& folderName, bool move, IconExplorerGroupIconsResult* result,
                            wxString* error, bool* folderOpened, bool* refreshStarted);
     void GroupSelectionInFolder();
+    // The Favorites button's menu, over the user's favourites store.
+    void ShowFavorites();
 
     // Replaces how new windows start (tests: a stand-in program).
     void SetProcessHooks(std::function<bool(const std::vector<std::string>&, std::string*)> spawn,

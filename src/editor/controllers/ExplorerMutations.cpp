@@ -6,6 +6,7 @@
 #include "editor/controllers/ExplorerController.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,12 +14,15 @@
 #include <system_error>
 #include <vector>
 
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/translation.h>
 
 #include "editor/actions/ActionIds.h"
 #include "explorer/operations/ExplorerFileTransactions.h"
 #include "explorer/operations/ExplorerFolderTransactions.h"
+#include "explorer/model/ExplorerFavorites.h"
+#include "explorer/ui/ExplorerFavoritesMenu.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "explorer/ui/SmallExplorerDialogs.h"
 #include "svg/document/DocumentServices.h"
@@ -260,7 +264,7 @@ bool ExplorerController::CreateFolderFromMcp(const wxString& name, std::string* 
         const std::weak_ptr<bool> alive = m_alive;
         const IconExplorerResolvedFolderMutationTarget folder = *target;
         m_host.window->CallAfter([this, alive, folder, key = result.key, path = result.path] {
-            if (alive.lock())
+            if (const std::shared_ptr<bool> live = alive.lock(); live && *live)
                 RetryCreatedFolderRefresh(folder, key, path);
         });
     }
@@ -536,11 +540,33 @@ void ExplorerController::BindMutationCommands()
     bind(kCommandExplorerNewFolder, &ExplorerController::ShowNewFolderDialog);
     bind(kCommandExplorerDeleteFolder, &ExplorerController::ConfirmDeleteFolder);
     bind(kCommandExplorerGroupInFolder, &ExplorerController::GroupSelectionInFolder);
-    if (IconExplorerPage* page = m_host.page)
+    if (IconExplorerPage* page = m_host.page) {
         page->SetNewFolderAction([this] {
             if (!m_closed)
                 ShowNewFolderDialog();
         });
+        page->SetFavoritesAction([this] {
+            if (!m_closed)
+                ShowFavorites();
+        });
+    }
+}
+
+void ExplorerController::ShowFavorites()
+{
+    IconExplorerPage* page = m_host.page;
+    if (!page || !m_host.explorerShown() || !IsIdle(false))
+        return;
+    // Made for each opening: the menu reads the store afresh, so changes
+    // made by other editors show.
+    const IconExplorerFavoritesStore store = DefaultExplorerFavoritesStore();
+    const std::weak_ptr<bool> alive = m_alive;
+    ShowFavoritesMenu(m_host.window, page->FavoritesButton(), store, std::filesystem::path(Presentation().folderPath),
+                      [this, alive](const std::filesystem::path& folder) {
+                          const std::shared_ptr<bool> live = alive.lock();
+                          if (live && *live && !m_closed)
+                              OpenFolder(folder.string(), ExplorerNavigationReason::Explicit, true);
+                      });
 }
 
 void ExplorerController::OnUpdateMutationCommand(wxUpdateUIEvent& event)

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/fileconf.h>
@@ -33,6 +34,7 @@
 #include "editor/frame/MainFrame.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/operations/ExplorerFolderTransactions.h"
+#include "explorer/ui/ExplorerFavoritesMenu.h"
 #include "explorer/ui/IconExplorerHistoryButton.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
@@ -948,6 +950,119 @@ TEST_F(ExplorerWindowTest, GroupInFolderReopensOnATakenNameThenOpensTheGroup)
     EXPECT_EQ(error, wxS("Close the selected icon in the Editor before moving it."));
     EXPECT_TRUE(fs::exists(folder / "c.svg"));
     EXPECT_FALSE(fs::exists(folder / "Moved"));
+}
+
+TEST_F(ExplorerWindowTest, FavoritesMenuAddsTheShownFolderManagesAndOpensIt)
+{
+    const fs::path folder = root / "set";
+    fs::create_directories(folder / "sub");
+    WriteFile(folder / "sub" / "a.svg", kSquareSvg);
+    const sw::IconExplorerFavoritesStore store = sw::DefaultExplorerFavoritesStore();
+    std::error_code ignored;
+    fs::remove(store.File(), ignored);
+
+    // With none, the menu offers only adding and managing.
+    {
+        sw::FavoritesMenuIds ids;
+        const std::unique_ptr<wxMenu> menu = sw::BuildFavoritesMenu(nullptr, {}, folder, ids);
+        const wxMenuItemList& items = menu->GetMenuItems();
+        ASSERT_EQ(items.size(), 4u);
+        auto item = items.begin();
+        EXPECT_EQ((*item)->GetItemLabelText(), wxS("No favorite folders"));
+        EXPECT_FALSE((*item)->IsEnabled());
+        EXPECT_TRUE((*++item)->IsSeparator());
+        EXPECT_EQ((*++item)->GetItemLabelText(), wxS("Add Current Folder..."));
+        EXPECT_TRUE((*item)->IsEnabled());
+        EXPECT_EQ((*++item)->GetItemLabelText(), wxS("Manage Favorites..."));
+        const std::unique_ptr<wxMenu> nothingShown = sw::BuildFavoritesMenu(nullptr, {}, fs::path(), ids);
+        EXPECT_FALSE(nothingShown->IsEnabled(ids.add));
+        EXPECT_EQ(sw::FormatFavoriteMenuLabel("Tabs\tand & more", nullptr), wxS("Tabs and && more"));
+    }
+
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(folder / "sub"));
+    bool menuOpen = false;
+    frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        menuOpen = true;
+        event.Skip();
+    });
+    frame->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& event) {
+        menuOpen = false;
+        event.Skip();
+    });
+    // Opens the menu with a real click and, once it is up, presses `keys`.
+    const auto choose = [&](const std::vector<std::string>& keys, const wxString& shot) {
+        wxTimer script;
+        bool pressed = false;
+        script.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (!menuOpen || pressed)
+                return;
+            pressed = true;
+            script.Stop();
+            real_input::Drain();
+            if (!shot.empty())
+                Shot(shot);
+            for (const std::string& key : keys)
+                real_input::Key(key);
+        });
+        script.Start(50);
+        wxButton* button = Page().FavoritesButton();
+        ASSERT_TRUE(button->IsEnabled());
+        real_input::Click(button, wxPoint(button->GetSize().x / 2, button->GetSize().y / 2));
+        ASSERT_TRUE(real_input::PumpUntil([&] { return pressed && !menuOpen; }, 10000));
+    };
+    MessageBoxRecorder boxes;
+    std::vector<wxString> proposed;
+    WhenShown<sw::ExplorerTextEntryDialog> name([&](sw::ExplorerTextEntryDialog& dialog, int run) {
+        proposed.push_back(dialog.GetValue());
+        if (run == 0) {
+            real_input::Key("ctrl+a");
+            real_input::Key("BackSpace");
+        } else {
+            DialogShot(&dialog, wxS("explorer-favorites-name"));
+        }
+        real_input::Key("Return");
+        real_input::PumpUntil([&] { return !dialog.IsModal(); });
+    });
+    // "Add Current Folder...": a blank name is told and adds nothing.
+    ASSERT_NO_FATAL_FAILURE(choose({"Up", "Up", "Return"}, wxS("explorer-favorites-menu-empty")));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return boxes.messages.size() == 1; }));
+    EXPECT_EQ(boxes.messages[0], "Please enter a name.");
+    EXPECT_FALSE(fs::exists(store.File()));
+    ASSERT_NO_FATAL_FAILURE(choose({"Up", "Up", "Return"}, wxString()));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return name.runs == 2 && fs::exists(store.File()); }));
+    EXPECT_EQ(proposed.back(), wxS("sub"));
+    std::vector<sw::IconExplorerFavorite> favorites;
+    sw::IconExplorerFavoritesDiagnostic diagnostic;
+    ASSERT_TRUE(store.Load(favorites, diagnostic)) << diagnostic.message;
+    ASSERT_EQ(favorites.size(), 1u);
+    EXPECT_EQ(favorites[0].name, "sub");
+    EXPECT_EQ(favorites[0].path, folder / "sub");
+
+    // Elsewhere, the favourite opens its folder.
+    ASSERT_TRUE(Explorer().OpenFolder(folder.string(), sw::ExplorerNavigationReason::Explicit, true));
+    ASSERT_TRUE(WaitListed(folder));
+    ASSERT_NO_FATAL_FAILURE(choose({"Down", "Return"}, wxS("explorer-favorites-menu")));
+    ASSERT_TRUE(WaitListed(folder / "sub"));
+
+    // Manage Favorites: Delete removes the shortcut, not the folder.
+    std::size_t listed = 0;
+    WhenShown<sw::FavoritesManager> manage([&](sw::FavoritesManager& dialog, int) {
+        listed = dialog.Entries().size();
+        EXPECT_EQ(dialog.PathBox()->GetValue().utf8_string(), (folder / "sub").string());
+        DialogShot(&dialog, wxS("explorer-favorites-manage"));
+        real_input::Key("Delete");
+        real_input::PumpUntil([&] { return dialog.Entries().empty(); });
+        EXPECT_TRUE(dialog.PathBox()->GetValue().empty());
+        real_input::Key("Escape");
+        real_input::PumpUntil([&] { return !dialog.IsModal(); });
+    });
+    ASSERT_NO_FATAL_FAILURE(choose({"Up", "Return"}, wxString()));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return manage.runs == 1; }));
+    EXPECT_EQ(listed, 1u);
+    ASSERT_TRUE(store.Load(favorites, diagnostic));
+    EXPECT_TRUE(favorites.empty());
+    EXPECT_TRUE(fs::is_directory(folder / "sub"));
+    EXPECT_EQ(boxes.messages.size(), 1u);
 }
 }  // namespace explorer_window_test
 
