@@ -201,6 +201,8 @@ private:
     void RetryCreatedFolderRefresh(const IconExplorerResolvedFolderMutationTarget& target, const std::string& key,
                                    const std::string& path);
     std::vector<IconExplorerResolvedFileOperationTarget> SelectedSvgTargets() const;
+    bool OpenDocumentInTargets(const std::vector<IconExplorerResolvedFileOperationTarget>& targets) const;
+    void DeleteSelection();
 
     Host m_host;
     std::unique_ptr<IconExplorerController> m_model;

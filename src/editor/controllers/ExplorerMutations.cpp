@@ -18,6 +18,7 @@
 #include <wx/frame.h>
 #include <wx/translation.h>
 
+#include "common/runtime/EditorMessages.h"
 #include "editor/actions/ActionIds.h"
 #include "explorer/operations/ExplorerFileTransactions.h"
 #include "explorer/operations/ExplorerFolderTransactions.h"
@@ -524,6 +525,38 @@ void ExplorerController::GroupSelectionInFolder()
 
 // ---- commands ----
 
+bool ExplorerController::OpenDocumentInTargets(const std::vector<IconExplorerResolvedFileOperationTarget>& targets) const
+{
+    const wxString open = m_host.activeDocumentPath ? m_host.activeDocumentPath() : wxString();
+    if (open.empty())
+        return false;
+    const std::string path = open.utf8_string();
+    return std::any_of(targets.begin(), targets.end(), [&](const IconExplorerResolvedFileOperationTarget& target) {
+        return IsSamePath(target.entry.id.path, path);
+    });
+}
+
+void ExplorerController::DeleteSelection()
+{
+    // The Delete key chooses: one selected folder is a folder deletion,
+    // a selection of SVG files only is the deletion of those icons.
+    if (!m_host.explorerShown() || !IsIdle(false))
+        return;
+    int command = 0;
+    const std::optional<IconExplorerResolvedFileOperationTarget> single = m_model->CurrentFolderMutationTarget();
+    if (Presentation().selectedIds.size() == 1 && single && single->entry.kind == IconExplorerEntryKind::Folder) {
+        if (CanDeleteSelectedFolder())
+            command = kCommandExplorerDeleteFolder;
+    } else if (!SelectedSvgTargets().empty()) {
+        command = kCommandClear;
+    }
+    if (command == 0 || !m_host.window)
+        return;
+    wxCommandEvent event(wxEVT_MENU, command);
+    event.SetEventObject(m_host.window);
+    m_host.window->GetEventHandler()->ProcessEvent(event);
+}
+
 void ExplorerController::BindMutationCommands()
 {
     wxFrame* window = m_host.window;
@@ -540,6 +573,7 @@ void ExplorerController::BindMutationCommands()
     bind(kCommandExplorerNewFolder, &ExplorerController::ShowNewFolderDialog);
     bind(kCommandExplorerDeleteFolder, &ExplorerController::ConfirmDeleteFolder);
     bind(kCommandExplorerGroupInFolder, &ExplorerController::GroupSelectionInFolder);
+    bind(kCommandExplorerDelete, &ExplorerController::DeleteSelection);
     if (IconExplorerPage* page = m_host.page) {
         page->SetNewFolderAction([this] {
             if (!m_closed)
@@ -581,6 +615,20 @@ void ExplorerController::OnUpdateMutationCommand(wxUpdateUIEvent& event)
         break;
     case kCommandExplorerGroupInFolder:
         enable = m_host.explorerShown() && IsIdle(false) && !SelectedSvgTargets().empty();
+        break;
+    case kCommandExplorerDelete:
+        if (m_host.explorerShown() && IsIdle(false)) {
+            const std::optional<IconExplorerResolvedFileOperationTarget> single =
+                m_model->CurrentFolderMutationTarget();
+            if (Presentation().selectedIds.size() == 1 && single &&
+                single->entry.kind == IconExplorerEntryKind::Folder) {
+                enable = CanDeleteSelectedFolder();
+            } else {
+                const std::vector<IconExplorerResolvedFileOperationTarget> targets = SelectedSvgTargets();
+                // The open document is never deleted from here.
+                enable = !targets.empty() && !OpenDocumentInTargets(targets);
+            }
+        }
         break;
     default:
         event.Skip();

@@ -860,8 +860,9 @@ TEST_F(ExplorerWindowTest, DeleteFolderOnlyForAnEmptyCountedFolderAndAsksFirst)
     deleteFolder();
     ASSERT_EQ(answer.runs, 1);
     EXPECT_TRUE(fs::is_directory(folder / "empty")) << "No deletes nothing";
-    deleteFolder();
-    ASSERT_EQ(answer.runs, 2);
+    // The Delete key chooses the folder deletion for one selected folder.
+    real_input::Key("Delete");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return answer.runs == 2; }));
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_EQ(questions[0], "Delete folder \"empty\"?\n\nThis action cannot be undone.");
     EXPECT_FALSE(fs::exists(folder / "empty"));
