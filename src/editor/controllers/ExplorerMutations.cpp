@@ -16,6 +16,7 @@
 
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/textctrl.h>
 #include <wx/translation.h>
 
 #include "common/runtime/EditorMessages.h"
@@ -574,6 +575,21 @@ void ExplorerController::BindMutationCommands()
     bind(kCommandExplorerDeleteFolder, &ExplorerController::ConfirmDeleteFolder);
     bind(kCommandExplorerGroupInFolder, &ExplorerController::GroupSelectionInFolder);
     bind(kCommandExplorerDelete, &ExplorerController::DeleteSelection);
+    // Select All is the editor's command too: it acts here only while the
+    // Explorer is shown and the key is not meant for a text field.
+    window->Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& event) {
+            if (m_closed || !m_model || !m_host.explorerShown() ||
+                dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus())) {
+                event.Skip();
+                return;
+            }
+            IconExplorerInteractionRequest request;
+            request.kind = static_cast<std::uint8_t>(IconExplorerInteractionKind::SelectAll);
+            m_model->ApplyInteraction(request);
+        },
+        kCommandSelectAll);
     if (IconExplorerPage* page = m_host.page) {
         page->SetNewFolderAction([this] {
             if (!m_closed)

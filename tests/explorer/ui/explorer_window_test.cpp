@@ -893,6 +893,13 @@ TEST_F(ExplorerWindowTest, GroupInFolderReopensOnATakenNameThenOpensTheGroup)
     const std::optional<std::uint64_t> b = PositionOfName("b.svg");
     ASSERT_TRUE(a && b);
     real_input::Click(&Grid(), CellCentre(*a));
+    // Select All takes every SVG file and leaves the folder out.
+    real_input::Key("ctrl+a");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().selectedIds.size() == 3; }));
+    for (const sw::IconExplorerEntryId& id : Shown().selectedIds)
+        EXPECT_NE(id.key, Key(folder / "taken"));
+    real_input::Click(&Grid(), CellCentre(*a));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().selectedIds.size() == 1; }));
     const wxPoint second = CellCentre(*b);
     real_input::MoveTo(&Grid(), second);
     real_input::Run({"xdotool", "keydown", "ctrl", "click", "1", "keyup", "ctrl"});
