@@ -1096,6 +1096,9 @@ TEST(ExplorerGridAccessible, ChildrenRolesActionsSelectionAndNavigation)
     auto* grid = new sw::IconExplorerThumbnailGrid(frame);
     frame->Show();
     real_input::Drain();
+    // The rows below need the grid at its width: on a loaded display the
+    // frame's size can arrive after the first round trip.
+    ASSERT_TRUE(real_input::PumpUntil([&] { return grid->GetClientSize().x > 400; }, 10000));
     std::vector<sw::IconExplorerActivationSource> activations;
     std::vector<std::string> activated;
     grid->SetActivationAction([&](sw::IconExplorerActivationSource source, const sw::IconExplorerEntryId& id, bool) {
