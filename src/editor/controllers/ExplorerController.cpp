@@ -238,6 +238,7 @@ void ExplorerController::Bind()
         request.entry = *focus;
         OnActivation(request);
     });
+    BindMutationCommands();
 }
 
 bool ExplorerController::IsReady() const

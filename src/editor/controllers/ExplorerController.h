@@ -34,6 +34,8 @@ class wxUpdateUIEvent;
 namespace sw {
 
 class IconExplorerPage;
+struct IconExplorerDeleteFolderResult;
+struct IconExplorerGroupIconsResult;
 
 enum class ExplorerNavigationReason {
     Explicit,
@@ -68,6 +70,7 @@ public:
         // The guard's Explorer states.
         std::function<void(bool)> setActivationBusy;
         std::function<void(bool)> setFolderRequest;
+        std::function<void(bool)> setMutationBusy;
         // Window, control bar and status after a change of state.
         std::function<void()> updateUi;
         std::function<void(const wxString&)> setStatusNotice;
@@ -108,6 +111,29 @@ public:
     std::optional<IconExplorerResolvedActivation> ResolveSelectedFolder() const;
     // The open document, when it is listed, carries the marker.
     void SyncOpenDocument();
+
+    // Changes to the shown folder's contents, one at a time: a mutation
+    // holds the guard's mark and keeps the folder monitor quiet until it
+    // ends, so the rescan that follows is the controller's own. Begin
+    // refuses with "Explorer mutation is busy." while anything else runs.
+    bool BeginMutation(wxString* error = nullptr);
+    void EndMutation();
+    bool IsMutationRunning() const { return m_mutationBusy; }
+    // Each returns false with the reason in `error` (outputs optional).
+    bool CreateFolderFromMcp(const wxString& name, std::string* createdPath, wxString* error, bool* refreshStarted,
+                             bool* selectionPending);
+    void ShowNewFolderDialog();
+    bool DeleteFolder(const std::string& path, IconExplorerDeleteFolderResult* result, wxString* error,
+                      bool* refreshStarted);
+    void ConfirmDeleteFolder();
+    // One selected sub-folder whose count finished and found no entries.
+    bool CanDeleteSelectedFolder() const;
+    bool GroupIconsFromMcp(const std::vector<IconExplorerResolvedFileOperationTarget>& targets,
+                           const wxString& folderName, bool move, IconExplorerGroupIconsResult* result,
+                           wxString* error, bool* folderOpened, bool* refreshStarted);
+    void GroupSelectionInFolder();
+    // The Favorites button's menu, over the user's favourites store.
+    void ShowFavorites();
 
     // Replaces how new windows start (tests: a stand-in program).
     void SetProcessHooks(std::function<bool(const std::vector<std::string>&, std::string*)> spawn,
@@ -167,6 +193,16 @@ private:
     IconExplorerSettingsAccess SettingsAccess(const std::string& group) const;
     void SetWaitCursor(bool wait);
     void OnUpdateCommand(wxUpdateUIEvent& event);
+    void BindMutationCommands();
+    void OnUpdateMutationCommand(wxUpdateUIEvent& event);
+    bool IsIdle(bool allowModal) const;
+    bool IsDeleteBusy() const;
+    void ClearFilterForResult();
+    void RetryCreatedFolderRefresh(const IconExplorerResolvedFolderMutationTarget& target, const std::string& key,
+                                   const std::string& path);
+    std::vector<IconExplorerResolvedFileOperationTarget> SelectedSvgTargets() const;
+    bool OpenDocumentInTargets(const std::vector<IconExplorerResolvedFileOperationTarget>& targets) const;
+    void DeleteSelection();
 
     Host m_host;
     std::unique_ptr<IconExplorerController> m_model;
@@ -181,6 +217,8 @@ private:
     std::string m_currentKey;
     bool m_folderShown = false;
     bool m_activationBusy = false;
+    bool m_mutationBusy = false;
+    bool m_newFolderDialogCallback = false;
     bool m_waitCursor = false;
     bool m_closed = false;
     std::unique_ptr<PreviewEntries> m_previewEntries;

@@ -487,6 +487,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         };
         host.setActivationBusy = [this](bool busy) { m_guard->SetExplorerActivation(busy); };
         host.setFolderRequest = [this](bool pending) { m_guard->SetExplorerFolderRequest(pending); };
+        host.setMutationBusy = [this](bool busy) { m_guard->SetExplorerMutation(busy); };
         host.updateUi = [this] { UpdateWindowUI(wxUPDATE_UI_RECURSE); };
         host.setStatusNotice = [this](const wxString& text) { m_workspaces->UpdateExplorerStatusText(text); };
         host.setFolderTitle = [this](const wxString& folder) { m_workspaces->SetFolder(folder); };

@@ -125,6 +125,8 @@ public:
     wxStaticText* CountLabel() const { return m_countLabel; }
     wxStaticText* StatusText() const { return m_statusText; }
     IconExplorerHistoryButton* HistoryButton() const { return m_historyButton; }
+    wxButton* NewFolderButton() const { return m_newFolderButton; }
+    wxButton* FavoritesButton() const { return m_favoritesButton; }
     qvThemedChoice* SizeChoice() const { return m_sizeChoice; }
     qvThemedChoice* BackgroundChoice() const { return m_backgroundChoice; }
     wxWindow* BackButton() const;

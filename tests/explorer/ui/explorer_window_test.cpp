@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/fileconf.h>
@@ -31,13 +33,17 @@
 #include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "explorer/model/ExplorerPaths.h"
+#include "explorer/operations/ExplorerFolderTransactions.h"
+#include "explorer/ui/ExplorerFavoritesMenu.h"
 #include "explorer/ui/IconExplorerHistoryButton.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
+#include "explorer/ui/SmallExplorerDialogs.h"
 #include "explorer_ui_wx_app.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/ThemedItemControls.h"
+#include "ui/qvMessageBox.h"
 #include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
 
@@ -677,6 +683,395 @@ TEST_F(ExplorerWindowTest, PageLayoutAndChoicesAsStored)
     second->Destroy();
 }
 
+
+// Ends each message box once shown, keeping what it said (the boxes the
+// folder dialogs show over themselves come from the toolkit's own loop).
+class MessageBoxRecorder {
+public:
+    std::vector<std::string> messages;
+    MessageBoxRecorder()
+    {
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* box = dynamic_cast<qvMessageBoxDialog*>(window); box && box->IsModal()) {
+                    messages.push_back(box->GetMessageText().utf8_string());
+                    box->EndModal(wxID_OK);
+                }
+        });
+        m_timer.Start(50);
+    }
+
+private:
+    wxTimer m_timer;
+};
+
+// Runs `script` inside the modal loop of each T shown, with the count of
+// earlier runs; a dialog the script leaves open fails the test.
+template <class T> class WhenShown {
+public:
+    explicit WhenShown(std::function<void(T&, int)> script) : m_script(std::move(script))
+    {
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (m_running)
+                return;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<T*>(window); dialog && dialog->IsModal()) {
+                    m_running = true;
+                    real_input::Activate(dialog);
+                    m_script(*dialog, runs);
+                    ++runs;
+                    if (dialog->IsModal()) {
+                        ADD_FAILURE() << "the dialog did not end";
+                        dialog->EndModal(wxID_CANCEL);
+                    }
+                    m_running = false;
+                    return;
+                }
+        });
+        m_timer.Start(50);
+    }
+    int runs = 0;
+
+private:
+    std::function<void(T&, int)> m_script;
+    wxTimer m_timer;
+    bool m_running = false;
+};
+
+void DialogShot(wxWindow* window, const wxString& name)
+{
+    wx_gui_test::FlushWindowPaints(window);
+    wx_gui_test::KeepWindowShot(window, name);
+}
+
+TEST_F(ExplorerWindowTest, NewFolderFromTheButtonRefusesTakenNamesAndSelectsTheFolder)
+{
+    const fs::path folder = root / "set";
+    fs::create_directories(folder / "taken");
+    WriteFile(folder / "a.svg", kSquareSvg);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(folder));
+    MessageBoxRecorder boxes;
+    wxString busyWhileModal;
+    bool createdWhileModal = true;
+    WhenShown<sw::NewExplorerFolderDialog> script([&](sw::NewExplorerFolderDialog& dialog, int) {
+        // Only the dialog's own callback may create while it is shown.
+        createdWhileModal = Explorer().CreateFolderFromMcp(wxS("other"), nullptr, &busyWhileModal, nullptr, nullptr);
+        real_input::Type("taken");
+        real_input::Key("Return");
+        ASSERT_TRUE(real_input::PumpUntil([&] { return boxes.messages.size() == 1; }));
+        EXPECT_TRUE(dialog.IsModal()) << "a taken name keeps the dialog open";
+        DialogShot(&dialog, wxS("explorer-new-folder-dialog"));
+        real_input::Key("ctrl+a");
+        real_input::Type("Fresh");
+        real_input::Key("Return");
+        real_input::PumpUntil([&] { return !dialog.IsModal(); });
+    });
+    real_input::Click(Page().NewFolderButton(), wxPoint(8, Page().NewFolderButton()->GetSize().y / 2));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return script.runs == 1 && fs::is_directory(folder / "Fresh"); }, 15000));
+    EXPECT_FALSE(createdWhileModal);
+    EXPECT_EQ(busyWhileModal, wxS("The Explorer workspace is busy."));
+    EXPECT_FALSE(fs::exists(folder / "other"));
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(boxes.messages[0], "A folder with that name already exists.");
+    ASSERT_TRUE(real_input::PumpUntil([&] {
+        return Shown().scanSettled && Shown().selectedIds.size() == 1 &&
+               Shown().selectedIds.front().key == Key(folder / "Fresh");
+    }));
+    ASSERT_FALSE(Explorer().RecentFolders().Entries().empty());
+    EXPECT_EQ(Explorer().RecentFolders().Entries().front().key, Key(folder / "Fresh"));
+    EXPECT_FALSE(Explorer().IsMutationRunning());
+    Shot(wxS("explorer-new-folder-selected"));
+
+    // One change at a time: while a mutation holds the mark, a second one
+    // and a creation are refused, and nothing is made.
+    ASSERT_TRUE(Explorer().BeginMutation());
+    wxString second;
+    EXPECT_FALSE(Explorer().BeginMutation(&second));
+    EXPECT_EQ(second, wxS("Explorer mutation is busy."));
+    wxString create;
+    EXPECT_FALSE(Explorer().CreateFolderFromMcp(wxS("later"), nullptr, &create, nullptr, nullptr));
+    EXPECT_EQ(create, wxS("The Explorer workspace is busy."));
+    Explorer().EndMutation();
+    EXPECT_FALSE(fs::exists(folder / "later"));
+
+    // From a calling program: the created path and the refresh come back.
+    std::string created;
+    bool started = false;
+    bool pending = false;
+    wxString error;
+    ASSERT_TRUE(Explorer().CreateFolderFromMcp(wxS("Called"), &created, &error, &started, &pending)) << error;
+    EXPECT_EQ(fs::path(created), folder / "Called");
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(pending);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().scanSettled && !Explorer().Model()->IsScanning(); }));
+    EXPECT_FALSE(Explorer().CreateFolderFromMcp(wxS("a.svg"), nullptr, &error, nullptr, nullptr));
+    EXPECT_EQ(error, wxS("A file with that name already exists."));
+}
+
+
+TEST_F(ExplorerWindowTest, DeleteFolderOnlyForAnEmptyCountedFolderAndAsksFirst)
+{
+    const fs::path folder = root / "set";
+    fs::create_directories(folder / "empty");
+    fs::create_directories(folder / "other");
+    WriteFile(folder / "other" / "notes.txt", "x");
+    WriteFile(folder / "a.svg", kSquareSvg);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(folder));
+    const auto countDone = [&](const fs::path& sub) {
+        for (const sw::IconExplorerFolderCount& count : Shown().folderCounts)
+            if (count.key == Key(sub) && count.state != 0)
+                return true;
+        return false;
+    };
+    const auto select = [&](const char* name) {
+        const std::optional<std::uint64_t> position = PositionOfName(name);
+        ASSERT_TRUE(position) << name;
+        real_input::Click(&Grid(), CellCentre(*position));
+        ASSERT_TRUE(real_input::PumpUntil([&] {
+            return Shown().selectedIds.size() == 1 && Shown().selectedIds.front().key == Key(folder / name);
+        }));
+    };
+    // A folder holding only a non-SVG file is never deletable from here.
+    ASSERT_NO_FATAL_FAILURE(select("other"));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return countDone(folder / "other"); }, 10000));
+    EXPECT_FALSE(Explorer().CanDeleteSelectedFolder());
+    ASSERT_NO_FATAL_FAILURE(select("empty"));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Explorer().CanDeleteSelectedFolder(); }, 10000));
+
+    std::vector<std::string> questions;
+    WhenShown<qvMessageBoxDialog> answer([&](qvMessageBoxDialog& box, int run) {
+        questions.push_back(box.GetMessageText().utf8_string());
+        if (run == 0) {
+            // No is the default.
+            real_input::Key("Return");
+        } else {
+            DialogShot(&box, wxS("explorer-delete-folder-question"));
+            wxWindow* yes = box.FindWindow(wxID_YES);
+            ASSERT_TRUE(yes);
+            real_input::Click(yes, wxPoint(yes->GetSize().x / 2, yes->GetSize().y / 2));
+        }
+        real_input::PumpUntil([&] { return !box.IsModal(); });
+    });
+    const auto deleteFolder = [&] {
+        wxCommandEvent command(wxEVT_MENU, sw::kCommandExplorerDeleteFolder);
+        command.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(command);
+    };
+    deleteFolder();
+    ASSERT_EQ(answer.runs, 1);
+    EXPECT_TRUE(fs::is_directory(folder / "empty")) << "No deletes nothing";
+    // The Delete key chooses the folder deletion for one selected folder.
+    real_input::Key("Delete");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return answer.runs == 2; }));
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0], "Delete folder \"empty\"?\n\nThis action cannot be undone.");
+    EXPECT_FALSE(fs::exists(folder / "empty"));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().scanSettled && !PositionOfName("empty"); }));
+    EXPECT_TRUE(services->boxes.empty()) << services->boxes.front().first;
+
+    // A calling program: a listed SVG file and a folder that is not empty.
+    sw::IconExplorerDeleteFolderResult result;
+    wxString error;
+    EXPECT_FALSE(Explorer().DeleteFolder((folder / "a.svg").string(), &result, &error, nullptr));
+    EXPECT_EQ(result.status, sw::IconExplorerDeleteFolderStatus::NotEligible);
+    EXPECT_EQ(error, wxS("The folder is not an eligible direct child of the current Explorer folder."));
+    EXPECT_FALSE(Explorer().DeleteFolder((folder / "other").string(), &result, &error, nullptr));
+    EXPECT_EQ(result.status, sw::IconExplorerDeleteFolderStatus::NotEmpty);
+    EXPECT_EQ(error.BeforeFirst('\n'), wxS("The folder is not empty."));
+    EXPECT_TRUE(fs::exists(folder / "other" / "notes.txt"));
+    Shot(wxS("explorer-delete-folder-done"));
+}
+
+TEST_F(ExplorerWindowTest, GroupInFolderReopensOnATakenNameThenOpensTheGroup)
+{
+    const fs::path folder = root / "set";
+    fs::create_directories(folder / "taken");
+    for (const char* name : {"a.svg", "b.svg", "c.svg"})
+        WriteFile(folder / name, kSquareSvg);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(folder));
+    const std::optional<std::uint64_t> a = PositionOfName("a.svg");
+    const std::optional<std::uint64_t> b = PositionOfName("b.svg");
+    ASSERT_TRUE(a && b);
+    real_input::Click(&Grid(), CellCentre(*a));
+    // Select All takes every SVG file and leaves the folder out.
+    real_input::Key("ctrl+a");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().selectedIds.size() == 3; }));
+    for (const sw::IconExplorerEntryId& id : Shown().selectedIds)
+        EXPECT_NE(id.key, Key(folder / "taken"));
+    real_input::Click(&Grid(), CellCentre(*a));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().selectedIds.size() == 1; }));
+    const wxPoint second = CellCentre(*b);
+    real_input::MoveTo(&Grid(), second);
+    real_input::Run({"xdotool", "keydown", "ctrl", "click", "1", "keyup", "ctrl"});
+    real_input::Drain();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().selectedIds.size() == 2; }));
+
+    std::vector<wxString> shownNames;
+    WhenShown<sw::IconExplorerGroupIconsDialog> script([&](sw::IconExplorerGroupIconsDialog& dialog, int run) {
+        shownNames.push_back(dialog.GetFolderName());
+        if (run == 0) {
+            real_input::Type("taken");
+            real_input::Key("Return");
+        } else {
+            DialogShot(&dialog, wxS("explorer-group-in-folder"));
+            real_input::Key("ctrl+a");
+            real_input::Type("Pair");
+            real_input::Key("Return");
+        }
+        real_input::PumpUntil([&] { return !dialog.IsModal(); });
+    });
+    wxCommandEvent command(wxEVT_MENU, sw::kCommandExplorerGroupInFolder);
+    command.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(command);
+    ASSERT_EQ(script.runs, 2);
+    EXPECT_EQ(shownNames[1], wxS("taken")) << "the typed name comes back";
+    ASSERT_FALSE(services->boxes.empty());
+    // The system's words follow the sentence.
+    EXPECT_EQ(services->boxes.front().first.substr(0, services->boxes.front().first.find('\n')),
+              "A folder with this name already exists.");
+    EXPECT_EQ(services->boxes.front().second, "Group in Folder");
+    // Without "Move" the icons are copied, and the new folder opens.
+    EXPECT_TRUE(fs::exists(folder / "Pair" / "a.svg"));
+    EXPECT_TRUE(fs::exists(folder / "Pair" / "b.svg"));
+    EXPECT_TRUE(fs::exists(folder / "a.svg"));
+    EXPECT_FALSE(fs::exists(folder / "Pair" / "c.svg"));
+    ASSERT_TRUE(WaitListed(folder / "Pair"));
+    ASSERT_TRUE(WaitThumbnails());
+    Shot(wxS("explorer-group-opened"));
+
+    // Moving the icon the editor holds is refused, and nothing moves.
+    ASSERT_TRUE(Explorer().OpenFolder(folder.string(), sw::ExplorerNavigationReason::Explicit, true));
+    ASSERT_TRUE(WaitListed(folder));
+    const std::optional<std::uint64_t> c = PositionOfName("c.svg");
+    ASSERT_TRUE(c);
+    DoubleClick(&Grid(), CellCentre(*c));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->ActiveDocument() != nullptr; }));
+    real_input::Key("F5");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->Workspaces().IsExplorerShown(); }));
+    ASSERT_TRUE(WaitListed(folder));
+    const std::optional<sw::IconExplorerResolvedFileOperationTarget> target =
+        Explorer().Model()->ResolveFileTargetByPath((folder / "c.svg").string());
+    ASSERT_TRUE(target);
+    wxString error;
+    sw::IconExplorerGroupIconsResult result;
+    EXPECT_FALSE(Explorer().GroupIconsFromMcp({*target}, wxS("Moved"), true, &result, &error, nullptr, nullptr));
+    EXPECT_EQ(error, wxS("Close the selected icon in the Editor before moving it."));
+    EXPECT_TRUE(fs::exists(folder / "c.svg"));
+    EXPECT_FALSE(fs::exists(folder / "Moved"));
+}
+
+TEST_F(ExplorerWindowTest, FavoritesMenuAddsTheShownFolderManagesAndOpensIt)
+{
+    const fs::path folder = root / "set";
+    fs::create_directories(folder / "sub");
+    WriteFile(folder / "sub" / "a.svg", kSquareSvg);
+    const sw::IconExplorerFavoritesStore store = sw::DefaultExplorerFavoritesStore();
+    std::error_code ignored;
+    fs::remove(store.File(), ignored);
+
+    // With none, the menu offers only adding and managing.
+    {
+        sw::FavoritesMenuIds ids;
+        const std::unique_ptr<wxMenu> menu = sw::BuildFavoritesMenu(nullptr, {}, folder, ids);
+        const wxMenuItemList& items = menu->GetMenuItems();
+        ASSERT_EQ(items.size(), 4u);
+        auto item = items.begin();
+        EXPECT_EQ((*item)->GetItemLabelText(), wxS("No favorite folders"));
+        EXPECT_FALSE((*item)->IsEnabled());
+        EXPECT_TRUE((*++item)->IsSeparator());
+        EXPECT_EQ((*++item)->GetItemLabelText(), wxS("Add Current Folder..."));
+        EXPECT_TRUE((*item)->IsEnabled());
+        EXPECT_EQ((*++item)->GetItemLabelText(), wxS("Manage Favorites..."));
+        const std::unique_ptr<wxMenu> nothingShown = sw::BuildFavoritesMenu(nullptr, {}, fs::path(), ids);
+        EXPECT_FALSE(nothingShown->IsEnabled(ids.add));
+        EXPECT_EQ(sw::FormatFavoriteMenuLabel("Tabs\tand & more", nullptr), wxS("Tabs and && more"));
+    }
+
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(folder / "sub"));
+    bool menuOpen = false;
+    frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        menuOpen = true;
+        event.Skip();
+    });
+    frame->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& event) {
+        menuOpen = false;
+        event.Skip();
+    });
+    // Opens the menu with a real click and, once it is up, presses `keys`.
+    const auto choose = [&](const std::vector<std::string>& keys, const wxString& shot) {
+        wxTimer script;
+        bool pressed = false;
+        script.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (!menuOpen || pressed)
+                return;
+            pressed = true;
+            script.Stop();
+            real_input::Drain();
+            if (!shot.empty())
+                Shot(shot);
+            for (const std::string& key : keys)
+                real_input::Key(key);
+        });
+        script.Start(50);
+        wxButton* button = Page().FavoritesButton();
+        ASSERT_TRUE(button->IsEnabled());
+        real_input::Click(button, wxPoint(button->GetSize().x / 2, button->GetSize().y / 2));
+        ASSERT_TRUE(real_input::PumpUntil([&] { return pressed && !menuOpen; }, 10000));
+    };
+    MessageBoxRecorder boxes;
+    std::vector<wxString> proposed;
+    WhenShown<sw::ExplorerTextEntryDialog> name([&](sw::ExplorerTextEntryDialog& dialog, int run) {
+        proposed.push_back(dialog.GetValue());
+        if (run == 0) {
+            real_input::Key("ctrl+a");
+            real_input::Key("BackSpace");
+        } else {
+            DialogShot(&dialog, wxS("explorer-favorites-name"));
+        }
+        real_input::Key("Return");
+        real_input::PumpUntil([&] { return !dialog.IsModal(); });
+    });
+    // "Add Current Folder...": a blank name is told and adds nothing.
+    ASSERT_NO_FATAL_FAILURE(choose({"Up", "Up", "Return"}, wxS("explorer-favorites-menu-empty")));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return boxes.messages.size() == 1; }));
+    EXPECT_EQ(boxes.messages[0], "Please enter a name.");
+    EXPECT_FALSE(fs::exists(store.File()));
+    ASSERT_NO_FATAL_FAILURE(choose({"Up", "Up", "Return"}, wxString()));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return name.runs == 2 && fs::exists(store.File()); }));
+    EXPECT_EQ(proposed.back(), wxS("sub"));
+    std::vector<sw::IconExplorerFavorite> favorites;
+    sw::IconExplorerFavoritesDiagnostic diagnostic;
+    ASSERT_TRUE(store.Load(favorites, diagnostic)) << diagnostic.message;
+    ASSERT_EQ(favorites.size(), 1u);
+    EXPECT_EQ(favorites[0].name, "sub");
+    EXPECT_EQ(favorites[0].path, folder / "sub");
+
+    // Elsewhere, the favourite opens its folder.
+    ASSERT_TRUE(Explorer().OpenFolder(folder.string(), sw::ExplorerNavigationReason::Explicit, true));
+    ASSERT_TRUE(WaitListed(folder));
+    ASSERT_NO_FATAL_FAILURE(choose({"Down", "Return"}, wxS("explorer-favorites-menu")));
+    ASSERT_TRUE(WaitListed(folder / "sub"));
+
+    // Manage Favorites: Delete removes the shortcut, not the folder.
+    std::size_t listed = 0;
+    WhenShown<sw::FavoritesManager> manage([&](sw::FavoritesManager& dialog, int) {
+        listed = dialog.Entries().size();
+        EXPECT_EQ(dialog.PathBox()->GetValue().utf8_string(), (folder / "sub").string());
+        DialogShot(&dialog, wxS("explorer-favorites-manage"));
+        real_input::Key("Delete");
+        real_input::PumpUntil([&] { return dialog.Entries().empty(); });
+        EXPECT_TRUE(dialog.PathBox()->GetValue().empty());
+        real_input::Key("Escape");
+        real_input::PumpUntil([&] { return !dialog.IsModal(); });
+    });
+    ASSERT_NO_FATAL_FAILURE(choose({"Up", "Return"}, wxString()));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return manage.runs == 1; }));
+    EXPECT_EQ(listed, 1u);
+    ASSERT_TRUE(store.Load(favorites, diagnostic));
+    EXPECT_TRUE(favorites.empty());
+    EXPECT_TRUE(fs::is_directory(folder / "sub"));
+    EXPECT_EQ(boxes.messages.size(), 1u);
+}
 }  // namespace explorer_window_test
 
 namespace explorer_accessible_test {
@@ -701,6 +1096,9 @@ TEST(ExplorerGridAccessible, ChildrenRolesActionsSelectionAndNavigation)
     auto* grid = new sw::IconExplorerThumbnailGrid(frame);
     frame->Show();
     real_input::Drain();
+    // The rows below need the grid at its width: on a loaded display the
+    // frame's size can arrive after the first round trip.
+    ASSERT_TRUE(real_input::PumpUntil([&] { return grid->GetClientSize().x > 400; }, 10000));
     std::vector<sw::IconExplorerActivationSource> activations;
     std::vector<std::string> activated;
     grid->SetActivationAction([&](sw::IconExplorerActivationSource source, const sw::IconExplorerEntryId& id, bool) {
