@@ -103,6 +103,7 @@ ToolDispatcher::ToolDispatcher(FrameSource frame, ToolEnvironment environment)
     AddElementEditTools(built);
     AddElementArrangeTools(built);
     AddPathOperationTools(built);
+    AddEditablePathTools(built);
     std::unordered_map<std::string, ToolHandler> handlers;
     for (ToolRow& row : built) {
         if (!IsCatalogueTool(row.name) || !handlers.emplace(row.name, std::move(row.handler)).second)

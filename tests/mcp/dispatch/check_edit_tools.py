@@ -451,6 +451,8 @@ def main():
         icons_arrangement(bridge, icons, scratch)
         group_paths(bridge)
         icons_paths(bridge, icons, scratch)
+        group_anchors(bridge)
+        icons_anchors(bridge, icons, scratch)
     finally:
         editor.kill()
         editor.wait()
