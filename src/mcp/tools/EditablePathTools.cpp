@@ -1,6 +1,6 @@
 // The editable path tools that read and write a path's anchors and handles:
-// path_getEditable, path_setEditable, path_moveAnchor, path_moveHandle and
-// path_roundCorner. A change is made on the editable model and written
+// path_getEditable, path_setEditable, path_moveAnchor, path_moveHandle,
+// path_deleteAnchor, path_setAnchorType and path_roundCorner. A change is made on the editable model and written
 // back as one ModifyPathCommand.
 #include <cmath>
 #include <string>
@@ -287,6 +287,63 @@ void PathRoundCorner(ToolCall& call)
                                      {"radiusPx", radiusPx}});
 }
 
+void PathDeleteAnchor(ToolCall& call)
+{
+    AnchorTarget target;
+    if (!ReadAnchorTarget(call, target) || !LocateAnchor(call, target))
+        return;
+    sw::EditablePath& path = target.paths[static_cast<std::size_t>(target.subpath)];
+    if (target.point >= static_cast<int>(path.points.size())) {
+        call.Fail(kJsonRpcInvalidParams, "anchorIndex is out of range.");
+        return;
+    }
+    const sw::PathPoint& anchor = path.points[static_cast<std::size_t>(target.point)];
+    const sw::PathPoint* last = path.lastAnchor;
+    // Deleting the start of a closed subpath that repeats it at its end
+    // takes both copies away, so the closing curve keeps its shape.
+    if (path.closed && last && last != &anchor && last->x == anchor.x && last->y == anchor.y && last->inHandle)
+        path.NormalizeEnds();
+    else
+        path.RemovePoint(&anchor);
+    path.Relink(-1, true);
+    SubmitPathEdit(call, target);
+    call.Succeed("Anchor deleted.", {{"ordinal", target.element.uniqueId()},
+                                     {"subpathIndex", target.subpath},
+                                     {"anchorIndex", target.anchor}});
+}
+
+void PathSetAnchorType(ToolCall& call)
+{
+    const nlohmann::json* type = AnchorToolMember(call.arguments, "type");
+    if (!type || !type->is_string()) {
+        call.Fail(kJsonRpcInvalidParams, "Missing type.");
+        return;
+    }
+    AnchorTarget target;
+    if (!ReadAnchorTarget(call, target))
+        return;
+    const std::string kind = type->get<std::string>();
+    if (kind != "corner" && kind != "smooth") {
+        call.Fail(kJsonRpcInvalidParams, "type must be 'corner' or 'smooth'.");
+        return;
+    }
+    if (!LocateAnchor(call, target))
+        return;
+    sw::EditablePath& path = target.paths[static_cast<std::size_t>(target.subpath)];
+    const sw::PathPoint* anchor = &path.points[static_cast<std::size_t>(target.point)];
+    const bool changed = kind == "smooth" ? path.MakeAnchorSmooth(anchor) : path.MakeAnchorCorner(anchor);
+    if (!changed) {
+        call.Fail(kJsonRpcRefused, "Failed to update anchor type.");
+        return;
+    }
+    path.Relink(-1, true);
+    SubmitPathEdit(call, target);
+    call.Succeed("Anchor type updated.", {{"ordinal", target.element.uniqueId()},
+                                          {"subpathIndex", target.subpath},
+                                          {"anchorIndex", target.anchor},
+                                          {"type", kind}});
+}
+
 }  // namespace
 
 void AddEditablePathTools(std::vector<ToolRow>& rows)
@@ -295,6 +352,8 @@ void AddEditablePathTools(std::vector<ToolRow>& rows)
     rows.push_back({"path_setEditable", PathSetEditable});
     rows.push_back({"path_moveAnchor", PathMoveAnchor});
     rows.push_back({"path_moveHandle", PathMoveHandle});
+    rows.push_back({"path_deleteAnchor", PathDeleteAnchor});
+    rows.push_back({"path_setAnchorType", PathSetAnchorType});
     rows.push_back({"path_roundCorner", PathRoundCorner});
 }
 

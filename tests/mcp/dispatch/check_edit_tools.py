@@ -380,6 +380,22 @@ def group_anchors(bridge):
     anchors = bridge.ok("path_getEditable", {"path": {"id": "sq"}}).get("editable", {}).get("subpaths", [{}])[0].get(
         "anchors", [])
     check(len(anchors) > 1 and near(anchors[1]["p"], 13, 2), "offset rounded to whole units: %r" % anchors)
+    bridge.error("path_setAnchorType", {"path": {"id": "sq"}, "anchorIndex": 1, "type": "Smooth"}, -32602,
+                 "type must be 'corner' or 'smooth'.")
+    bridge.error("path_setAnchorType", {"path": {"id": "sq"}, "anchorIndex": 1, "type": "corner"}, -32000,
+                 "Failed to update anchor type.")
+    bridge.ok("path_setAnchorType", {"path": {"id": "sq"}, "anchorIndex": 1, "type": "smooth"})
+    anchors = bridge.ok("path_getEditable", {"path": {"id": "sq"}}).get("editable", {}).get("subpaths", [{}])[0].get(
+        "anchors", [])
+    check(len(anchors) > 1 and anchors[1].get("type") == "smooth" and anchors[1].get("in") is not None,
+          "the anchor turned smooth with handles: %r" % anchors)
+    bridge.error("path_deleteAnchor", {"path": {"id": "sq"}, "anchorIndex": 40}, -32602,
+                 "anchorIndex is out of range.")
+    before = len(anchors)
+    bridge.ok("path_deleteAnchor", {"path": {"id": "sq"}, "anchorIndex": 2})
+    anchors = bridge.ok("path_getEditable", {"path": {"id": "sq"}}).get("editable", {}).get("subpaths", [{}])[0].get(
+        "anchors", [])
+    check(len(anchors) == before - 1, "one anchor fewer: %r" % anchors)
 
 
 def icons_anchors(bridge, icons, scratch):
