@@ -1,6 +1,7 @@
 // The editable path tools that read and write a path's anchors and handles:
 // path_getEditable, path_setEditable, path_moveAnchor, path_moveHandle,
-// path_deleteAnchor, path_setAnchorType and path_roundCorner. A change is made on the editable model and written
+// path_insertAnchorAt, path_deleteAnchor, path_setAnchorType and
+// path_roundCorner. A change is made on the editable model and written
 // back as one ModifyPathCommand.
 #include <cmath>
 #include <string>
@@ -14,7 +15,9 @@
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/shapes/EditablePathExchange.h"
 #include "mcp/tools/CommandFactories.h"
+#include "mcp/shapes/ShapeGeometry.h"
 #include "mcp/tools/ElementReferences.h"
+#include "mcp/tools/HandlerSupport.h"
 #include "mcp/tools/PaintStyleArguments.h"
 #include "mcp/tools/ToolCall.h"
 #include "mcp/tools/ToolTargets.h"
@@ -344,6 +347,68 @@ void PathSetAnchorType(ToolCall& call)
                                           {"type", kind}});
 }
 
+void PathInsertAnchorAt(ToolCall& call)
+{
+    const nlohmann::json* given = AnchorToolMember(call.arguments, "point");
+    if (!given) {
+        call.Fail(kJsonRpcInvalidParams, "Missing point.");
+        return;
+    }
+    ShapePoint point;
+    std::string message;
+    if (!ReadPoint(*given, point, message)) {
+        call.Fail(kJsonRpcInvalidParams, message);
+        return;
+    }
+    AnchorTarget target;
+    if (!ReadPathOnly(call, target))
+        return;
+    if (!ReadSubpathIndex(call.arguments, static_cast<int>(target.paths.size()), target.subpath, message)) {
+        call.Fail(kJsonRpcInvalidParams, message);
+        return;
+    }
+    sw::EditablePath& path = target.paths[static_cast<std::size_t>(target.subpath)];
+    float nearX = 0.f, nearY = 0.f;
+    const int s = path.FindNearestSegment(point.x, point.y, nearX, nearY);
+    const int count = static_cast<int>(path.points.size());
+    if (s < 0 || s >= count) {
+        call.Fail(kJsonRpcRefused, "Unable to locate segment.");
+        return;
+    }
+    auto at = [&](int i) -> sw::PathPoint& { return path.points[static_cast<std::size_t>(i)]; };
+    auto pointOf = [&](int i) { return swgfx::Point{at(i).x, at(i).y}; };
+    if (s + 3 < count && at(s + 1).IsControl() && at(s + 2).IsControl() && at(s + 3).IsAnchor()) {
+        const swgfx::Point p0 = pointOf(s), p1 = pointOf(s + 1), p2 = pointOf(s + 2), p3 = pointOf(s + 3);
+        const float t = sw::FindNearestCubicParameter(p0, p1, p2, p3, {nearX, nearY});
+        const swgfx::Point q0 = LerpPoint(p0, p1, t), q1 = LerpPoint(p1, p2, t), q2 = LerpPoint(p2, p3, t);
+        const swgfx::Point r0 = LerpPoint(q0, q1, t), r1 = LerpPoint(q1, q2, t);
+        const swgfx::Point split = LerpPoint(r0, r1, t);
+        const std::vector<sw::PathPoint> pieces = {
+            {q0.x, q0.y, sw::PathPoint::kControl}, {r0.x, r0.y, sw::PathPoint::kControl},
+            {split.x, split.y, sw::PathPoint::kAnchor}, {r1.x, r1.y, sw::PathPoint::kControl},
+            {q2.x, q2.y, sw::PathPoint::kControl}};
+        path.points.erase(path.points.begin() + s + 1, path.points.begin() + s + 3);
+        path.points.insert(path.points.begin() + s + 1, pieces.begin(), pieces.end());
+    } else {
+        const bool straight = s + 1 < count && at(s + 1).IsAnchor();
+        if (!straight && !path.closed) {
+            call.Fail(kJsonRpcRefused, "Unable to insert anchor at position.");
+            return;
+        }
+        const swgfx::Point a = pointOf(s);
+        const swgfx::Point b = straight ? pointOf(s + 1) : pointOf(0);
+        const float vx = b.x - a.x, vy = b.y - a.y;
+        const float length = vx * vx + vy * vy;
+        float t = length > 0.f ? ((point.x - a.x) * vx + (point.y - a.y) * vy) / length : 0.f;
+        t = std::fmax(0.f, std::fmin(1.f, t));
+        const swgfx::Point placed = LerpPoint(a, b, t);
+        path.points.insert(path.points.begin() + s + 1, sw::PathPoint(placed.x, placed.y, sw::PathPoint::kAnchor));
+    }
+    path.Relink(-1, true);
+    SubmitPathEdit(call, target);
+    call.Succeed("Anchor inserted.", {{"ordinal", target.element.uniqueId()}, {"subpathIndex", target.subpath}});
+}
+
 }  // namespace
 
 void AddEditablePathTools(std::vector<ToolRow>& rows)
@@ -352,6 +417,7 @@ void AddEditablePathTools(std::vector<ToolRow>& rows)
     rows.push_back({"path_setEditable", PathSetEditable});
     rows.push_back({"path_moveAnchor", PathMoveAnchor});
     rows.push_back({"path_moveHandle", PathMoveHandle});
+    rows.push_back({"path_insertAnchorAt", PathInsertAnchorAt});
     rows.push_back({"path_deleteAnchor", PathDeleteAnchor});
     rows.push_back({"path_setAnchorType", PathSetAnchorType});
     rows.push_back({"path_roundCorner", PathRoundCorner});

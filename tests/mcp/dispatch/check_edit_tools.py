@@ -396,6 +396,12 @@ def group_anchors(bridge):
     anchors = bridge.ok("path_getEditable", {"path": {"id": "sq"}}).get("editable", {}).get("subpaths", [{}])[0].get(
         "anchors", [])
     check(len(anchors) == before - 1, "one anchor fewer: %r" % anchors)
+    load(bridge, '<path id="line" d="M0 0 L10 0 L10 10"/>')
+    bridge.error("path_insertAnchorAt", {"path": {"id": "line"}}, -32602, "Missing point.")
+    bridge.ok("path_insertAnchorAt", {"path": {"id": "line"}, "point": {"x": 4, "y": 1}})
+    anchors = bridge.ok("path_getEditable", {"path": {"id": "line"}}).get("editable", {}).get("subpaths", [{}])[0].get(
+        "anchors", [])
+    check(len(anchors) == 4 and near(anchors[1]["p"], 4, 0), "inserted on the first segment at (4, 0): %r" % anchors)
 
 
 def icons_anchors(bridge, icons, scratch):
