@@ -5,7 +5,8 @@
 // the mean of many. The preview is timed beside rsvg-convert when present.
 // Usage: mcp_tools_bench <folder> [runs]   (needs a display; use xvfb-run -a)
 // Writes large-icon.svg, getsvg.svg and preview.png into the folder.
-// Last line: "query Q ms, subtree S ms, getsvg G ms, preview R ms, dispatch D us".
+// Last line: "query Q ms, subtree S ms, getsvg G ms, preview R ms, dispatch D us,
+// move M ms, duplicate U ms" (the last two over 1,000 ordinal targets).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -117,9 +118,14 @@ int main(int argc, char** argv)
     const int rootOrdinal = ok ? root["result"]["data"]["ordinals"][0].get<int>() : 0;
 
     std::size_t found = 0;
+    nlohmann::json rectTargets = nlohmann::json::array();
     const double queryMs = sw_bench::FastestMs(runs, [&] {
         const nlohmann::json reply = Call(dispatcher, "dom_query", {{"query", {{"tagName", "rect"}, {"limit", 1000}}}});
         found = reply.contains("result") ? reply["result"]["data"]["count"].get<std::size_t>() : 0;
+        rectTargets = nlohmann::json::array();
+        if (reply.contains("result"))
+            for (const nlohmann::json& ordinal : reply["result"]["data"]["ordinals"])
+                rectTargets.push_back({{"ordinal", ordinal}});
     });
     std::size_t nodes = 0;
     const double subtreeMs = sw_bench::FastestMs(runs, [&] {
@@ -150,7 +156,18 @@ int main(int argc, char** argv)
     });
     const double peerMs = FastestProgramMs(
         runs, {"rsvg-convert", "-w", "1024", "-h", "1024", "-o", (folder / "peer.png").string(), icon.string()});
-    ok = ok && found == 1000 && nodes == 200 && !svg.empty() && decoded.GetDataLen() > 0 && bytes > 0;
+    // One step per request over the same 1,000 targets; the duplicates of
+    // each run stay, so later runs work on a slightly larger icon.
+    bool edited = rectTargets.size() == 1000;
+    const double moveMs = sw_bench::FastestMs(runs, [&] {
+        edited = Call(dispatcher, "element_move", {{"targets", rectTargets}, {"dx", 1}, {"dy", 1}}).contains("result") &&
+                 edited;
+    });
+    const double duplicateMs = sw_bench::FastestMs(runs, [&] {
+        edited = Call(dispatcher, "element_duplicate", {{"targets", rectTargets}, {"dx", 2}}).contains("result") &&
+                 edited;
+    });
+    ok = ok && edited && found == 1000 && nodes == 200 && !svg.empty() && decoded.GetDataLen() > 0 && bytes > 0;
 
     if (qvSvgDocument* document = frame->ActiveDocument())
         document->MarkSaved();
@@ -164,8 +181,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "mcp_tools_bench: rsvg-convert 1024 px %.1f ms, preview/peer ratio %.2f\n", peerMs,
                      previewMs / peerMs);
     std::fprintf(stderr, "mcp_tools_bench: 20000 elements, %zu bytes of SVG, fastest of %d runs\n", svg.size(), runs);
-    std::printf("query %.1f ms, subtree %.1f ms, getsvg %.1f ms, preview %.1f ms, dispatch %.1f us\n", queryMs,
-                subtreeMs, getSvgMs, previewMs, pingMs * 1000.0 / kPings);
+    std::printf("query %.1f ms, subtree %.1f ms, getsvg %.1f ms, preview %.1f ms, dispatch %.1f us, move %.1f ms, "
+                "duplicate %.1f ms\n",
+                queryMs, subtreeMs, getSvgMs, previewMs, pingMs * 1000.0 / kPings, moveMs, duplicateMs);
     wxEntryCleanup();
     return 0;
 }

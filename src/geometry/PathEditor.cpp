@@ -697,6 +697,75 @@ int EditablePath::CountAnchors() const
         std::count_if(points.begin(), points.end(), [](const PathPoint& p) { return p.IsAnchor(); }));
 }
 
+namespace {
+
+// The point of segment a-b nearest to p, by projection clamped to the ends.
+void NearestOnSegment(float ax, float ay, float bx, float by, float px, float py, float& x, float& y)
+{
+    const float vx = bx - ax;
+    const float vy = by - ay;
+    const float length = vx * vx + vy * vy;
+    float t = length > 0.f ? ((px - ax) * vx + (py - ay) * vy) / length : 0.f;
+    t = std::clamp(t, 0.f, 1.f);
+    x = ax + vx * t;
+    y = ay + vy * t;
+}
+
+}  // namespace
+
+int EditablePath::FindNearestSegment(float x, float y, float& nearestX, float& nearestY) const
+{
+    constexpr int kCubicSamples = 50;
+    const int count = static_cast<int>(points.size());
+    int start = 0;
+    while (start < count && !points[static_cast<std::size_t>(start)].IsAnchor())
+        ++start;
+    int best = -1;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    auto consider = [&](int segment, float cx, float cy) {
+        const float distance = (cx - x) * (cx - x) + (cy - y) * (cy - y);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = segment;
+            nearestX = cx;
+            nearestY = cy;
+        }
+    };
+    int i = start;
+    while (i < count - 1) {
+        const PathPoint& p0 = points[static_cast<std::size_t>(i)];
+        if (i + 3 < count && points[static_cast<std::size_t>(i + 1)].IsControl() &&
+            points[static_cast<std::size_t>(i + 2)].IsControl() && points[static_cast<std::size_t>(i + 3)].IsAnchor()) {
+            const PathPoint& p1 = points[static_cast<std::size_t>(i + 1)];
+            const PathPoint& p2 = points[static_cast<std::size_t>(i + 2)];
+            const PathPoint& p3 = points[static_cast<std::size_t>(i + 3)];
+            for (int k = 0; k <= kCubicSamples; ++k) {
+                const float t = static_cast<float>(k) / kCubicSamples;
+                const float u = 1.f - t;
+                const float a = u * u * u, b = 3.f * u * u * t, c = 3.f * u * t * t, d = t * t * t;
+                consider(i, a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y);
+            }
+            i += 3;
+            continue;
+        }
+        const PathPoint& next = points[static_cast<std::size_t>(i + 1)];
+        if (next.IsAnchor()) {
+            float cx = 0.f, cy = 0.f;
+            NearestOnSegment(p0.x, p0.y, next.x, next.y, x, y, cx, cy);
+            consider(i, cx, cy);
+        }
+        ++i;
+    }
+    if (closed && count > 1 && start < count) {
+        const PathPoint& last = points.back();
+        const PathPoint& first = points[static_cast<std::size_t>(start)];
+        float cx = 0.f, cy = 0.f;
+        NearestOnSegment(last.x, last.y, first.x, first.y, x, y, cx, cy);
+        consider(count - 1, cx, cy);
+    }
+    return best;
+}
+
 PathPoint* EditablePath::SeamTwin(const PathPoint* point)
 {
     if (!point || !closed || !closingDuplicatesStart || !firstAnchor || !lastAnchor)

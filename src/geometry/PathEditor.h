@@ -128,6 +128,12 @@ public:
     int CountAnchors() const;
     PathPoint* SeamTwin(const PathPoint* point);
     int NeighbourAnchor(int index, bool forward) const;
+    // The segment nearest to (x, y): cubics sampled at 51 even steps of t,
+    // straight segments (and a closed path's closing line back to the first
+    // anchor) by clamped projection; the first strictly nearest wins. The
+    // index of the segment's start point (the last point for the closing
+    // line), -1 without a segment.
+    int FindNearestSegment(float x, float y, float& nearestX, float& nearestY) const;
 
     // Anchor editing. Except where noted the caller links the path again
     // before it uses any reference, index or flag.

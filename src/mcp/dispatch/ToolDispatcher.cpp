@@ -100,6 +100,10 @@ ToolDispatcher::ToolDispatcher(FrameSource frame, ToolEnvironment environment)
     AddCodePreviewTools(built);
     AddTreeTools(built);
     AddHistoryTools(built);
+    AddElementEditTools(built);
+    AddElementArrangeTools(built);
+    AddPathOperationTools(built);
+    AddEditablePathTools(built);
     std::unordered_map<std::string, ToolHandler> handlers;
     for (ToolRow& row : built) {
         if (!IsCatalogueTool(row.name) || !handlers.emplace(row.name, std::move(row.handler)).second)

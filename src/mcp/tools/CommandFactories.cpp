@@ -16,6 +16,7 @@
 #include "commands/PathPointCommands.h"
 #include "commands/RemoveDomElementCommand.h"
 #include "commands/ResizeCommands.h"
+#include "commands/RotateCommands.h"
 #include "svg/document/qvSvgDocument.h"
 
 namespace swmcp {
@@ -138,6 +139,31 @@ CommandPtr MakeArrangeCommand(wxlunasvg::Document* document, CommandTargets targ
     return std::make_unique<sw::ArrangeCommand>(document, std::move(targets), kind, rootSerial, copy);
 }
 
+CommandPtr MakeResizeCommand(CommandTargets targets, CommandSnapshots before, std::vector<sw::GeometryBox> boxes,
+                             const sw::GeometryBox& oldBox, const sw::GeometryBox& newBox, bool scaleStrokes)
+{
+    return sw::MakeResizeCommand(std::move(targets), std::move(before), std::move(boxes), oldBox, newBox,
+                                 scaleStrokes);
+}
+
+CommandPtr MakeMatrixTransformCommand(CommandTargets targets, CommandSnapshots before,
+                                      std::vector<sw::GeometryBox> boxes, double a, double b, double c, double d,
+                                      double e, double f)
+{
+    return std::make_unique<sw::MatrixTransformCommand>(std::move(targets), std::move(before), std::move(boxes), a,
+                                                        b, c, d, e, f);
+}
+
+CommandPtr MakeConvertToPathCommand(wxlunasvg::Document* document, CommandTargets targets)
+{
+    return std::make_unique<sw::ConvertToPathCommand>(document, std::move(targets));
+}
+
+CommandPtr MakeDeleteCommand(CommandTargets targets)
+{
+    return std::make_unique<sw::DeleteCommand>(std::move(targets));
+}
+
 CommandPtr MakeDuplicateCommand(CommandTargets targets, float dx, float dy)
 {
     return std::make_unique<sw::DuplicateCommand>(std::move(targets), dx, dy);
@@ -157,6 +183,11 @@ CommandPtr MakeReleaseCompoundPathCommand(wxlunasvg::Document* document, Command
 CommandPtr MakeOutlineStrokeCommand(wxlunasvg::Document* document, CommandTargets targets)
 {
     return std::make_unique<sw::OutlineStrokeCommand>(document, std::move(targets));
+}
+
+CommandPtr MakeSimplifyPathCommand(CommandTargets targets, CommandSnapshots before, float threshold)
+{
+    return std::make_unique<sw::SimplifyPathCommand>(std::move(targets), std::move(before), threshold);
 }
 
 CommandPtr MakeOffsetPathCommand(CommandTargets targets, CommandSnapshots before, float distance)

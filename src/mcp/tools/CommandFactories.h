@@ -41,6 +41,9 @@ using CommandPtr = std::unique_ptr<sw::Command>;
 // Patch entries with the remove flag set are not written.
 CommandPtr MakeDomCreateElementCommand(wxlunasvg::Document* document, std::uint8_t kind, std::int64_t parentSerial,
                                        int index, const std::vector<sw::AttributePatch>& attributes);
+// Detaches the elements with their subtrees; an element without a parent
+// stays.
+CommandPtr MakeDeleteCommand(CommandTargets targets);
 CommandPtr MakeRemoveDomElementCommand(wxlunasvg::Document* document, const wxlunasvg::SVGElement* element);
 CommandPtr MakePatchAttributesCommand(wxlunasvg::Document* document, wxlunasvg::SVGElement* element,
                                       std::vector<sw::AttributePatch> patch);
@@ -62,6 +65,14 @@ CommandPtr MakeDomReparentCommand(wxlunasvg::Document* document, const wxlunasvg
                                   std::int64_t newParentSerial, int newIndex);
 CommandPtr MakePasteCommand(const wxString& fragment, wxlunasvg::Document* document, wxlunasvg::SVGElement* context,
                             bool fitToCanvas, bool selectPaths);
+CommandPtr MakeResizeCommand(CommandTargets targets, CommandSnapshots before, std::vector<sw::GeometryBox> boxes,
+                             const sw::GeometryBox& oldBox, const sw::GeometryBox& newBox, bool scaleStrokes);
+CommandPtr MakeMatrixTransformCommand(CommandTargets targets, CommandSnapshots before,
+                                      std::vector<sw::GeometryBox> boxes, double a, double b, double c, double d,
+                                      double e, double f);
+// Basic shapes become paths; paths and groups stay. Its run selects the
+// results.
+CommandPtr MakeConvertToPathCommand(wxlunasvg::Document* document, CommandTargets targets);
 CommandPtr MakeMoveCommand(CommandTargets targets, CommandSnapshots before, float dx, float dy);
 // `originKind` 0 turns about each target's own centre; any other kind about
 // the given pivot (2: the canvas centre the tool computed).
@@ -80,6 +91,7 @@ CommandPtr MakeRenameCommand(wxlunasvg::Document* document, const wxlunasvg::SVG
 CommandPtr MakeReleaseCompoundPathCommand(wxlunasvg::Document* document, CommandTargets targets);
 CommandPtr MakeOutlineStrokeCommand(wxlunasvg::Document* document, CommandTargets targets);
 CommandPtr MakeOffsetPathCommand(CommandTargets targets, CommandSnapshots before, float distance);
+CommandPtr MakeSimplifyPathCommand(CommandTargets targets, CommandSnapshots before, float threshold);
 CommandPtr MakeMakeCompoundPathCommand(wxlunasvg::Document* document, CommandTargets targets,
                                        const std::string& fillRule);
 CommandPtr MakePathUnionCommand(wxlunasvg::Document* document, CommandTargets targets);

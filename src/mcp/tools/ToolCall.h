@@ -69,6 +69,10 @@ void AddDocumentTools(std::vector<ToolRow>& rows);
 void AddCodePreviewTools(std::vector<ToolRow>& rows);
 void AddTreeTools(std::vector<ToolRow>& rows);
 void AddHistoryTools(std::vector<ToolRow>& rows);
+void AddElementEditTools(std::vector<ToolRow>& rows);
+void AddElementArrangeTools(std::vector<ToolRow>& rows);
+void AddPathOperationTools(std::vector<ToolRow>& rows);
+void AddEditablePathTools(std::vector<ToolRow>& rows);
 
 // "vector"/"pixel" previews and their background, as render_previewPng
 // builds them; exposed for the benchmark and the tests.

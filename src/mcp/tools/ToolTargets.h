@@ -13,9 +13,15 @@
 #include <nlohmann/json.hpp>
 
 #include "geometry/PathEditor.h"
+#include "commands/GeometryEdits.h"
+#include "commands/core/ElementAttributeSnapshot.h"
 #include "svg/model/wxlunasvg.h"
 
 class qvSvgDocument;
+
+namespace sw {
+class CommandHistory;
+}
 
 namespace swmcp {
 
@@ -45,6 +51,25 @@ void DiffOrdinalSets(const std::vector<std::uint32_t>& before, const std::vector
 // Percentages of the gradient box: 0 degrees runs left to right at
 // mid-height, 90 top to bottom.
 void AngleToGradientVector(double angleDegrees, double& x1, double& y1, double& x2, double& y2);
+
+// For each element in order its attribute snapshot and box, and the union
+// of the boxes (the first box starts it); false only for an empty list.
+bool CaptureTargetSnapshots(const std::vector<wxlunasvg::SVGElement*>& elements,
+                            std::vector<sw::ElementAttributeSnapshot>& snapshots,
+                            std::vector<sw::GeometryBox>& boxes, sw::GeometryBox& unionBox);
+
+// True when every element is a path (an empty list included); otherwise
+// "All targets must be path elements.".
+bool RequireAllPaths(const TargetList& targets, std::string& message);
+// The ordinals of the root and every element below it, pre-order; empty
+// without a document.
+std::vector<std::uint32_t> CollectDocumentSerials(const qvSvgDocument* document);
+// Submits one conversion of the basic shapes among the targets (nothing
+// without one) and replaces the list by the conversion's results, in target
+// order. False without an element tree (no message) or with an empty result
+// ("Conversion produced no elements.").
+bool ConvertTargetsToPaths(qvSvgDocument* document, sw::CommandHistory& history, TargetList& targets,
+                           std::vector<std::uint32_t>* resultOrdinals, std::string& message);
 
 // The path tools' target: params {"path": reference} resolved against the
 // document, a path element, loaded one EditablePath per subpath.

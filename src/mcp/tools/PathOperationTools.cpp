@@ -1,0 +1,461 @@
+// The whole-path tools: conversion to paths, stroke outlines, offset,
+// simplification, compound paths and the four boolean operations. Each
+// submits the landed commands; the geometry is theirs.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "commands/ConvertToPathCommands.h"
+#include "commands/EditorSelection.h"
+#include "commands/history/CommandHistory.h"
+#include "editor/controllers/CanvasToolsController.h"
+#include "editor/frame/MainFrame.h"
+#include "geometry/PathEditor.h"
+#include "mcp/protocol/JsonRpc.h"
+#include "mcp/tools/CommandFactories.h"
+#include "mcp/tools/ElementReferences.h"
+#include "mcp/tools/PaintStyleArguments.h"
+#include "mcp/tools/ToolCall.h"
+#include "mcp/tools/ToolTargets.h"
+#include "mcp/tools/ToolTransaction.h"
+#include "styles/library/DrawingDefaults.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+
+namespace swmcp {
+
+namespace {
+
+const nlohmann::json* PathToolMember(const nlohmann::json& object, const char* key)
+{
+    if (!object.is_object())
+        return nullptr;
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+sw::CommandHistory& PathHistory(ToolCall& call) { return call.frame->Tools().History(); }
+
+bool ResolvePathToolTargets(ToolCall& call, TargetList& targets)
+{
+    if (!call.RequireDocument())
+        return false;
+    std::string message;
+    if (!ResolveMcpTargets(call.arguments, call.Document(), targets, message)) {
+        call.Fail(kJsonRpcInvalidParams, message);
+        return false;
+    }
+    return true;
+}
+
+nlohmann::json OrdinalsJson(const TargetList& targets, std::size_t from, std::size_t to)
+{
+    nlohmann::json list = nlohmann::json::array();
+    for (std::size_t i = from; i < to && i < targets.size(); ++i)
+        list.push_back(targets[i].uniqueId());
+    return list;
+}
+
+nlohmann::json SerialsJson(const std::vector<std::uint32_t>& serials)
+{
+    nlohmann::json list = nlohmann::json::array();
+    for (std::uint32_t serial : serials)
+        list.push_back(serial);
+    return list;
+}
+
+CommandTargets PathToolElements(const TargetList& targets)
+{
+    CommandTargets elements;
+    elements.reserve(targets.size());
+    for (const wxlunasvg::Element& element : targets)
+        elements.push_back(element.element());
+    return elements;
+}
+
+bool RefuseGroups(ToolCall& call, const TargetList& targets)
+{
+    if (HasGroupTarget(targets)) {
+        call.Fail(kJsonRpcInvalidParams, "Groups are not supported.");
+        return false;
+    }
+    return true;
+}
+
+bool RefuseNonPaths(ToolCall& call, const TargetList& targets)
+{
+    std::string message;
+    if (!RequireAllPaths(targets, message)) {
+        call.Fail(kJsonRpcInvalidParams, message);
+        return false;
+    }
+    return true;
+}
+
+bool RefuseMixedParents(ToolCall& call, const TargetList& targets)
+{
+    if (!TargetsShareParent(targets)) {
+        call.Fail(kJsonRpcInvalidParams, "Elements must share the same parent.");
+        return false;
+    }
+    return true;
+}
+
+void PathConvertToPath(ToolCall& call)
+{
+    TargetList targets;
+    if (!ResolvePathToolTargets(call, targets))
+        return;
+    if (!HasBasicShapeTarget(targets)) {
+        call.Fail(kJsonRpcRefused, "No basic elements to convert.");
+        return;
+    }
+    std::vector<std::uint32_t> results;
+    std::string message;
+    if (!ConvertTargetsToPaths(call.Document(), PathHistory(call), targets, &results, message)) {
+        // The command changes nothing when it cannot convert a target; that
+        // is a failure, not a conversion of nothing.
+        call.Fail(kJsonRpcRefused, "Conversion to path failed; no elements were changed.");
+        return;
+    }
+    RefreshAfterDomChange(call.frame, call.Document());
+    const std::size_t count = results.size();
+    call.Succeed("Elements converted to paths.", {{"ordinals", SerialsJson(results)}, {"count", count}});
+}
+
+void PathOutlineStroke(ToolCall& call)
+{
+    TargetList targets;
+    if (!ResolvePathToolTargets(call, targets) || !RefuseGroups(call, targets))
+        return;
+    qvSvgDocument* document = call.Document();
+    const std::vector<std::uint32_t> before = CollectDocumentSerials(document);
+    std::string message;
+    if (!ConvertTargetsToPaths(document, PathHistory(call), targets, nullptr, message)) {
+        call.Fail(kJsonRpcRefused, message);
+        return;
+    }
+    if (HasCompoundPathTarget(targets)) {
+        PathHistory(call).Submit(MakeReleaseCompoundPathCommand(document->GetElementModel(), PathToolElements(targets)));
+        targets = CopyCurrentSelection();
+    }
+    if (targets.empty()) {
+        call.Fail(kJsonRpcRefused, "No elements to outline.");
+        return;
+    }
+    PathHistory(call).Submit(MakeOutlineStrokeCommand(document->GetElementModel(), PathToolElements(targets)));
+    RefreshAfterDomChange(call.frame, document);
+    std::vector<std::uint32_t> created, deleted;
+    DiffOrdinalSets(before, CollectDocumentSerials(document), created, deleted);
+    call.Succeed("Outline stroke completed.",
+                 {{"createdOrdinals", SerialsJson(created)}, {"deletedOrdinals", SerialsJson(deleted)}});
+}
+
+// Offset and simplify: a number argument, path targets, one rewrite.
+void RewritePaths(ToolCall& call, const char* key, const char* missing, bool offset)
+{
+    const nlohmann::json* amount = PathToolMember(call.arguments, key);
+    if (!amount || !amount->is_number()) {
+        call.Fail(kJsonRpcInvalidParams, missing);
+        return;
+    }
+    TargetList targets;
+    if (!ResolvePathToolTargets(call, targets) || !RefuseGroups(call, targets) || !RefuseNonPaths(call, targets))
+        return;
+    CommandTargets elements = PathToolElements(targets);
+    CommandSnapshots snapshots;
+    std::vector<sw::GeometryBox> boxes;
+    sw::GeometryBox unionBox;
+    CaptureTargetSnapshots(elements, snapshots, boxes, unionBox);
+    const float value = static_cast<float>(amount->get<double>());
+    const std::size_t count = elements.size();
+    PathHistory(call).Submit(offset ? MakeOffsetPathCommand(std::move(elements), std::move(snapshots), value)
+                                    : MakeSimplifyPathCommand(std::move(elements), std::move(snapshots), value));
+    RefreshAfterDomChange(call.frame, call.Document());
+    call.Succeed(offset ? "Paths offset." : "Paths simplified.", {{"count", count}});
+}
+
+void PathMakeCompound(ToolCall& call)
+{
+    if (!call.RequireDocument())
+        return;
+    std::string rule = swstyles::CurrentDrawingOptions().fillRule == 0 ? "nonzero" : "evenodd";
+    if (const nlohmann::json* given = PathToolMember(call.arguments, "fillRule")) {
+        std::string message;
+        if (!ReadFillRule(*given, rule, message)) {
+            call.Fail(kJsonRpcInvalidParams, message);
+            return;
+        }
+    }
+    TargetList targets;
+    if (!ResolvePathToolTargets(call, targets))
+        return;
+    if (targets.size() < 2) {
+        call.Fail(kJsonRpcRefused, "Need at least two elements.");
+        return;
+    }
+    if (!RefuseGroups(call, targets) || !RefuseMixedParents(call, targets))
+        return;
+    sw::CommandHistory& history = PathHistory(call);
+    ToolTransaction transaction(history);
+    if (HasBasicShapeTarget(targets)) {
+        if (history.HasOpenTransaction()) {
+            call.Fail(kJsonRpcRefused, "Cannot convert basic elements while another transaction is active.");
+            return;
+        }
+        if (!transaction.Begin("MCP path.makeCompound")) {
+            call.Fail(kJsonRpcRefused, "Unable to start transaction.");
+            return;
+        }
+    }
+    // Every refusal from here on leaves through the scope, which rolls the
+    // conversion back.
+    qvSvgDocument* document = call.Document();
+    std::string message;
+    if (!ConvertTargetsToPaths(document, history, targets, nullptr, message)) {
+        call.Fail(kJsonRpcRefused, message);
+        return;
+    }
+    if (!RefuseNonPaths(call, targets) || !RefuseMixedParents(call, targets))
+        return;
+    const int result = targets.back().uniqueId();
+    nlohmann::json deleted = OrdinalsJson(targets, 0, targets.size() - 1);
+    history.Submit(MakeMakeCompoundPathCommand(document->GetElementModel(), PathToolElements(targets), rule));
+    if (!transaction.Commit()) {
+        call.Fail(kJsonRpcRefused, "Transaction commit failed.");
+        return;
+    }
+    RefreshAfterDomChange(call.frame, document);
+    call.Succeed("Compound path created.",
+                 {{"resultOrdinal", result}, {"fillRule", rule}, {"deletedOrdinals", std::move(deleted)}});
+}
+
+void PathReleaseCompound(ToolCall& call)
+{
+    TargetList targets;
+    if (!ResolvePathToolTargets(call, targets))
+        return;
+    if (!HasCompoundPathTarget(targets)) {
+        call.Fail(kJsonRpcRefused, "No compound paths to release.");
+        return;
+    }
+    qvSvgDocument* document = call.Document();
+    const std::vector<std::uint32_t> before = CollectDocumentSerials(document);
+    PathHistory(call).Submit(MakeReleaseCompoundPathCommand(document->GetElementModel(), PathToolElements(targets)));
+    RefreshAfterDomChange(call.frame, document);
+    std::vector<std::uint32_t> created, deleted;
+    DiffOrdinalSets(before, CollectDocumentSerials(document), created, deleted);
+    call.Succeed("Compound paths released.",
+                 {{"createdOrdinals", SerialsJson(created)}, {"deletedOrdinals", SerialsJson(deleted)}});
+}
+
+struct DocumentBox {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The element's box in document coordinates: its own box with its
+// transforms applied to the corners.
+DocumentBox GlobalBox(const wxlunasvg::Element& element)
+{
+    const wxlunasvg::Box box = element.computeBoundingBox();
+    const wxlunasvg::Matrix m = element.getGlobalMatrix();
+    const double xs[2] = {box.x, box.x + box.w};
+    const double ys[2] = {box.y, box.y + box.h};
+    DocumentBox out;
+    bool first = true;
+    for (double x : xs) {
+        for (double y : ys) {
+            const double gx = m.a * x + m.c * y + m.e;
+            const double gy = m.b * x + m.d * y + m.f;
+            if (first) {
+                out = {gx, gy, gx, gy};
+                first = false;
+            }
+            out.left = std::min(out.left, gx);
+            out.right = std::max(out.right, gx);
+            out.top = std::min(out.top, gy);
+            out.bottom = std::max(out.bottom, gy);
+        }
+    }
+    return out;
+}
+
+// An intersection of areas whose boxes do not meet is empty whatever their
+// shapes; found here, before anything is submitted or converted.
+bool BoxesAllMeet(const TargetList& targets)
+{
+    DocumentBox common = GlobalBox(targets.front());
+    for (std::size_t i = 1; i < targets.size(); ++i) {
+        const DocumentBox box = GlobalBox(targets[i]);
+        common = {std::max(common.left, box.left), std::max(common.top, box.top), std::min(common.right, box.right),
+                  std::min(common.bottom, box.bottom)};
+        if (common.left >= common.right || common.top >= common.bottom)
+            return false;
+    }
+    return true;
+}
+
+enum class BooleanKind { Union, Intersect, Exclude, Subtract };
+
+void RunBoolean(ToolCall& call, TargetList targets, BooleanKind kind)
+{
+    if (!RefuseGroups(call, targets) || !RefuseMixedParents(call, targets))
+        return;
+    if (kind == BooleanKind::Intersect && !BoxesAllMeet(targets)) {
+        call.Fail(kJsonRpcRefused, "The paths do not overlap; nothing was changed.");
+        return;
+    }
+    qvSvgDocument* document = call.Document();
+    std::string message;
+    if (!ConvertTargetsToPaths(document, PathHistory(call), targets, nullptr, message)) {
+        call.Fail(kJsonRpcRefused, message);
+        return;
+    }
+    if (!RefuseNonPaths(call, targets) || !RefuseMixedParents(call, targets))
+        return;
+    const bool difference = kind == BooleanKind::Subtract;
+    const int result = difference ? targets.back().uniqueId() : targets.front().uniqueId();
+    nlohmann::json deleted = difference ? OrdinalsJson(targets, 0, targets.size() - 1) : OrdinalsJson(targets, 1, targets.size());
+    wxlunasvg::Document* model = document->GetElementModel();
+    CommandTargets elements = PathToolElements(targets);
+    switch (kind) {
+    case BooleanKind::Union:
+        PathHistory(call).Submit(MakePathUnionCommand(model, std::move(elements)));
+        break;
+    case BooleanKind::Intersect:
+        PathHistory(call).Submit(MakePathIntersectionCommand(model, std::move(elements)));
+        break;
+    case BooleanKind::Exclude:
+        PathHistory(call).Submit(MakePathExclusionCommand(model, std::move(elements)));
+        break;
+    case BooleanKind::Subtract:
+        PathHistory(call).Submit(MakePathDifferenceCommand(model, std::move(elements)));
+        break;
+    }
+    RefreshAfterDomChange(call.frame, document);
+    static constexpr const char* kDone[] = {"Paths united.", "Paths intersected.", "Paths excluded.",
+                                            "Paths subtracted."};
+    call.Succeed(kDone[static_cast<int>(kind)], {{"resultOrdinal", result}, {"deletedOrdinals", std::move(deleted)}});
+}
+
+void BooleanOnTargets(ToolCall& call, BooleanKind kind)
+{
+    TargetList targets;
+    if (!ResolvePathToolTargets(call, targets))
+        return;
+    if (targets.size() < 2) {
+        call.Fail(kJsonRpcRefused, "Need at least two elements.");
+        return;
+    }
+    RunBoolean(call, std::move(targets), kind);
+}
+
+void PathBooleanSubtract(ToolCall& call)
+{
+    const nlohmann::json* base = PathToolMember(call.arguments, "base");
+    if (!base || !base->is_object()) {
+        call.Fail(kJsonRpcInvalidParams, "Missing base.");
+        return;
+    }
+    const nlohmann::json* cutter = PathToolMember(call.arguments, "cutter");
+    if (!cutter || !cutter->is_object()) {
+        call.Fail(kJsonRpcInvalidParams, "Missing cutter.");
+        return;
+    }
+    if (!call.RequireDocument())
+        return;
+    wxlunasvg::Element baseElement, cutterElement;
+    std::string message;
+    if (!ResolveElementReference(*base, call.Document(), baseElement, message) ||
+        !ResolveElementReference(*cutter, call.Document(), cutterElement, message)) {
+        call.Fail(kJsonRpcInvalidParams, message);
+        return;
+    }
+    if (baseElement == cutterElement) {
+        call.Fail(kJsonRpcInvalidParams, "base and cutter must be different.");
+        return;
+    }
+    RunBoolean(call, {cutterElement, baseElement}, BooleanKind::Subtract);
+}
+
+}  // namespace
+
+bool RequireAllPaths(const TargetList& targets, std::string& message)
+{
+    for (const wxlunasvg::Element& element : targets) {
+        if (element.isNull() || element.element()->elementId() != wxlunasvg::ElementID::Path) {
+            message = "All targets must be path elements.";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::uint32_t> CollectDocumentSerials(const qvSvgDocument* document)
+{
+    std::vector<std::uint32_t> serials;
+    const wxlunasvg::Element root = document ? DocumentRootElement(document) : wxlunasvg::Element();
+    if (root.isNull())
+        return serials;
+    std::vector<const wxlunasvg::SVGElement*> pending{root.element()};
+    while (!pending.empty()) {
+        const wxlunasvg::SVGElement* element = pending.back();
+        pending.pop_back();
+        serials.push_back(static_cast<std::uint32_t>(wxlunasvg::Element(const_cast<wxlunasvg::SVGElement*>(element)).uniqueId()));
+        std::vector<const wxlunasvg::SVGElement*> children;
+        for (wxlunasvg::SVGNode* child : element->children()) {
+            if (child->isElement())
+                children.push_back(static_cast<const wxlunasvg::SVGElement*>(child));
+        }
+        // Pushed in reverse so the first child is taken next: pre-order.
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    return serials;
+}
+
+bool ConvertTargetsToPaths(qvSvgDocument* document, sw::CommandHistory& history, TargetList& targets,
+                           std::vector<std::uint32_t>* resultOrdinals, std::string& message)
+{
+    wxlunasvg::Document* model = document ? document->GetElementModel() : nullptr;
+    if (!model)
+        return false;
+    if (!HasBasicShapeTarget(targets))
+        return true;
+    CommandPtr command = MakeConvertToPathCommand(model, PathToolElements(targets));
+    // The history keeps the command alive after the submit; its result
+    // list is read from there.
+    const auto* conversion = static_cast<const sw::ConvertToPathCommand*>(command.get());
+    history.Submit(std::move(command));
+    std::vector<std::uint32_t> serials(conversion->SelectionSerials().begin(), conversion->SelectionSerials().end());
+    if (resultOrdinals)
+        *resultOrdinals = serials;
+    targets.clear();
+    for (std::uint32_t serial : serials) {
+        if (wxlunasvg::SVGElement* element = sw::FindElementBySerial(model, static_cast<int>(serial)))
+            targets.push_back(wxlunasvg::Element(element));
+    }
+    if (targets.empty()) {
+        message = "Conversion produced no elements.";
+        return false;
+    }
+    return true;
+}
+
+void AddPathOperationTools(std::vector<ToolRow>& rows)
+{
+    rows.push_back({"path_convertToPath", PathConvertToPath});
+    rows.push_back({"path_outlineStroke", PathOutlineStroke});
+    rows.push_back({"path_offset", [](ToolCall& call) { RewritePaths(call, "offset", "Missing offset.", true); }});
+    rows.push_back(
+        {"path_simplify", [](ToolCall& call) { RewritePaths(call, "threshold", "Missing threshold.", false); }});
+    rows.push_back({"path_makeCompound", PathMakeCompound});
+    rows.push_back({"path_releaseCompound", PathReleaseCompound});
+    rows.push_back({"path_booleanUnion", [](ToolCall& call) { BooleanOnTargets(call, BooleanKind::Union); }});
+    rows.push_back({"path_booleanSubtract", PathBooleanSubtract});
+    rows.push_back({"path_booleanIntersect", [](ToolCall& call) { BooleanOnTargets(call, BooleanKind::Intersect); }});
+    rows.push_back({"path_booleanExclude", [](ToolCall& call) { BooleanOnTargets(call, BooleanKind::Exclude); }});
+}
+
+}  // namespace swmcp
