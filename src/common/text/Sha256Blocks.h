@@ -7,6 +7,10 @@
 
 namespace sw {
 
+// The 64 round constants of SHA-256, aligned for 16-byte loads; both block
+// functions read them from here.
+alignas(16) extern const std::uint32_t kSha256RoundConstants[64];
+
 // True when the processor running this program has the instructions the
 // accelerated block function uses (asked once).
 bool ProcessorHasSha256Instructions();

@@ -15,6 +15,9 @@ namespace swmcp {
 
 namespace {
 
+
+}  // namespace
+
 std::vector<int> SelectedOrdinals()
 {
     std::vector<int> ordinals;
@@ -24,8 +27,6 @@ std::vector<int> SelectedOrdinals()
     return ordinals;
 }
 
-// Puts the client's selection back; elements the command removed have no
-// row any more and are left out.
 void RestoreActionSelection(sw::MainFrame& frame, const std::vector<int>& recorded)
 {
     std::vector<int> listed;
@@ -36,10 +37,6 @@ void RestoreActionSelection(sw::MainFrame& frame, const std::vector<int>& record
     frame.Layers().SelectByOrdinals(listed, &ignored);
 }
 
-// Whether the window would run the command now: its update pass says what
-// the menu item would show (the row's enable rule, the busy document, the
-// sprite rules, a missing handler). The menu event itself counts as handled
-// even when the filter swallowed it, so it cannot tell.
 bool IsActionEnabled(sw::MainFrame& frame, int commandId)
 {
     wxUpdateUIEvent update(commandId);
@@ -47,8 +44,6 @@ bool IsActionEnabled(sw::MainFrame& frame, int commandId)
     frame.GetEventHandler()->ProcessEvent(update);
     return !update.GetSetEnabled() || update.GetEnabled();
 }
-
-}  // namespace
 
 const std::vector<McpActionEntry>& GetActionTable()
 {

@@ -47,6 +47,17 @@ const std::vector<McpActionEntry>& GetActionTable();
 // The row of exactly this id; null for none.
 const McpActionEntry* FindAction(std::string_view actionId);
 
+// The selected elements' ordinals, in selection order.
+std::vector<int> SelectedOrdinals();
+// Puts a recorded selection back; elements a command removed have no row
+// any more and are left out.
+void RestoreActionSelection(sw::MainFrame& frame, const std::vector<int>& recorded);
+// Whether the window would run the command now: its update pass says what
+// the menu item would show (the row's enable rule, the busy document, the
+// sprite rules, a missing handler). The menu event itself counts as handled
+// even when the filter swallowed it, so it cannot tell.
+bool IsActionEnabled(sw::MainFrame& frame, int commandId);
+
 // The menu bar's label of the command without mnemonic and accelerator;
 // `defaultLabel` (or "") without window, menu bar or item.
 std::string GetMenuItemLabel(const sw::MainFrame* frame, int commandId, const char* defaultLabel);

@@ -117,37 +117,6 @@ void ListActions(ToolCall& call)
     call.Succeed("Actions listed.", {{"actions", std::move(actions)}, {"count", count}});
 }
 
-std::vector<int> SelectedOrdinalList()
-{
-    std::vector<int> ordinals;
-    for (const wxlunasvg::Element& element : sw::GetSelectedElements())
-        if (!element.isNull())
-            ordinals.push_back(element.uniqueId());
-    return ordinals;
-}
-
-// The selection before the call; elements the action removed have no row
-// any more and are left out.
-void RestoreSelection(sw::MainFrame& frame, const std::vector<int>& recorded)
-{
-    std::vector<int> listed;
-    for (const int ordinal : recorded)
-        if (FindLayerRowByElementSerial(frame.Layers().List(), ordinal) >= 0)
-            listed.push_back(ordinal);
-    wxString ignored;
-    frame.Layers().SelectByOrdinals(listed, &ignored);
-}
-
-// The window's own update pass says whether it would run the command now
-// (enable rule, busy document, sprite rules): the menu event counts as
-// handled even when the command filter swallowed it.
-bool WouldRunCommand(sw::MainFrame& frame, int commandId)
-{
-    wxUpdateUIEvent update(commandId);
-    update.SetEventObject(&frame);
-    frame.GetEventHandler()->ProcessEvent(update);
-    return !update.GetSetEnabled() || update.GetEnabled();
-}
 
 void InvokeAction(ToolCall& call)
 {
@@ -185,7 +154,7 @@ void InvokeAction(ToolCall& call)
     if (!document)
         return;
     sw::MainFrame& frame = *call.frame;
-    const std::vector<int> recorded = SelectedOrdinalList();
+    const std::vector<int> recorded = SelectedOrdinals();
     if (targets) {
         TargetList resolved;
         std::string reason;
@@ -204,7 +173,7 @@ void InvokeAction(ToolCall& call)
     }
     auto restore = [&] {
         if (!keepSelection)
-            RestoreSelection(frame, recorded);
+            RestoreActionSelection(frame, recorded);
     };
     if (entry->requiresSelection && sw::GetSelectedElements().empty()) {
         restore();
@@ -212,7 +181,7 @@ void InvokeAction(ToolCall& call)
         return;
     }
     bool handled = false;
-    if (WouldRunCommand(frame, entry->commandId)) {
+    if (IsActionEnabled(frame, entry->commandId)) {
         wxCommandEvent event(wxEVT_MENU, entry->commandId);
         event.SetEventObject(&frame);
         handled = frame.CommandDispatch().ProcessSafely(event);

@@ -122,8 +122,12 @@ TEST_F(CommandTableTest, NoIdIsBoundTwiceForOneKind)
         }
         for (const auto& [id, count] : bindings) {
             // The Explorer context menu's target check sits in front of Save,
-            // Save As and Close and passes them on; it handles nothing.
-            const bool contextCheck = kind == wxEVT_MENU && id >= sw::kCommandSave && id <= sw::kCommandClose;
+            // Save As and Close and passes them on; it handles nothing. The
+            // Explorer's Select All sits in front of the editor's and passes
+            // it on whenever the Explorer is not shown or a text field has
+            // the keyboard.
+            const bool contextCheck = kind == wxEVT_MENU && ((id >= sw::kCommandSave && id <= sw::kCommandClose) ||
+                                                             id == sw::kCommandSelectAll);
             EXPECT_EQ(count, contextCheck ? 2 : 1) << "id " << id << " bound " << count << " times for "
                                 << (kind == wxEVT_MENU ? "commands" : "updates");
         }
