@@ -20,7 +20,6 @@
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "tools_wx_app.h"
-#include "ui/support/RealInput.h"
 
 namespace tools_test {
 
@@ -66,10 +65,6 @@ public:
         frame->SetClientSize(width, height);
         frame->SetPosition(wxPoint(20, 20));
         frame->Show();
-        // Placed and drawn before any pointer goes to it: under a window
-        // manager the frame is mapped and moved after Show returns.
-        real_input::PumpUntil([&] { return frame->IsShownOnScreen(); }, 5000);
-        real_input::Drain();
         canvas->SetSize(0, 0, width, height);
         host.canvas = canvas;
         canvas->SetHost(&host);
@@ -93,7 +88,6 @@ public:
         Settle(5);
         canvas->SetFocus();
         Settle(5);
-        real_input::Drain();
     }
     ~DragTestWindow()
     {
@@ -126,24 +120,6 @@ public:
         canvas->SetTool(sw::MakeToolForId(toolId, canvas));
     }
 
-    // The pointer at a screen point once the canvas has seen it get there
-    // (GTK hands motion on at its next frame), not after a fixed pause.
-    static void PointAt(wxUIActionSimulator& input, const wxPoint& screen)
-    {
-        if (real_input::Available()) {
-            real_input::MoveTo(screen);
-            return;
-        }
-        input.MouseMove(screen);
-        Settle(3);
-    }
-    // Lets the toolkit handle what a button or key made, then settles.
-    static void Handled()
-    {
-        real_input::Drain();
-        Settle(3);
-    }
-
     // A left drag from one document point to another in a few steps, with
     // modifier keys held throughout; `middle` runs while the button is still
     // down at the end point.
@@ -151,31 +127,33 @@ public:
                      const std::function<void()>& middle = {})
     {
         wxUIActionSimulator input;
-        PointAt(input, Screen(x0, y0));
+        input.MouseMove(Screen(x0, y0));
+        Settle(3);
         PressModifiers(input, modifiers, true);
-        Handled();
         input.MouseDown();
-        Handled();
-        for (int step = 1; step <= 4; ++step)
-            PointAt(input, Screen(x0 + (x1 - x0) * step / 4.f, y0 + (y1 - y0) * step / 4.f));
+        Settle(3);
+        for (int step = 1; step <= 4; ++step) {
+            input.MouseMove(Screen(x0 + (x1 - x0) * step / 4.f, y0 + (y1 - y0) * step / 4.f));
+            Settle(3);
+        }
         if (middle)
             middle();
         input.MouseUp();
-        Handled();
+        Settle(3);
         PressModifiers(input, modifiers, false);
-        Handled();
+        Settle(3);
     }
 
     void Click(float x, float y, int modifiers = 0)
     {
         wxUIActionSimulator input;
-        PointAt(input, Screen(x, y));
+        input.MouseMove(Screen(x, y));
+        Settle(3);
         PressModifiers(input, modifiers, true);
-        Handled();
         input.MouseClick();
-        Handled();
+        Settle(3);
         PressModifiers(input, modifiers, false);
-        Handled();
+        Settle(3);
     }
 
     void Shot(const wxString& name)
