@@ -492,11 +492,13 @@ function(sw_add_test_programs)
       set_tests_properties(mcp/tools-editor PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # The tools that build and edit artwork, over real icons.
-      add_test(NAME mcp/edit-tools-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
-        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_edit_tools" python3
-        "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_edit_tools.py" $<TARGET_FILE:Shapewright> fetch)
-      set_tests_properties(mcp/edit-tools-editor PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
-        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      foreach(part IN ITEMS tree paths)
+        add_test(NAME mcp/edit-tools-editor/${part} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+          --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_edit_tools" python3
+          "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_edit_tools.py" $<TARGET_FILE:Shapewright> fetch ${part})
+        set_tests_properties(mcp/edit-tools-editor/${part} PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      endforeach()
     endif()
   endif()
 endfunction()

@@ -440,8 +440,18 @@ def icons_tree(bridge, icons, scratch):
         save_and_compare(bridge, scratch, "tree", index)
 
 
+FAMILIES = {
+    "tree": (group_tree, icons_tree),
+    "arrangement": (group_arrangement, icons_arrangement),
+    "paths": (group_paths, icons_paths),
+    "anchors": (group_anchors, icons_anchors),
+}
+# Two parts, so that each ctest entry stays short.
+PARTS = {"tree": ("tree", "arrangement"), "paths": ("paths", "anchors")}
+
+
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4) or (len(sys.argv) == 4 and sys.argv[3] not in PARTS):
         print(__doc__)
         return 2
     if not os.environ.get("DISPLAY"):
@@ -467,14 +477,12 @@ def main():
         bridge = Bridge(record["actualPort"])
         bridge.error("dom_createElement", {"tagName": "rect"}, -32000, "No document loaded.")
         bridge.ok("document_new", {"force": True, "width": 24, "height": 24})
-        group_tree(bridge)
-        icons_tree(bridge, icons, scratch)
-        group_arrangement(bridge)
-        icons_arrangement(bridge, icons, scratch)
-        group_paths(bridge)
-        icons_paths(bridge, icons, scratch)
-        group_anchors(bridge)
-        icons_anchors(bridge, icons, scratch)
+        # Each part runs its families in one editor; a run without a part
+        # runs them all.
+        for name in PARTS.get(sys.argv[3], ()) if len(sys.argv) == 4 else PARTS["tree"] + PARTS["paths"]:
+            group, on_icons = FAMILIES[name]
+            group(bridge)
+            on_icons(bridge, icons, scratch)
     finally:
         editor.kill()
         editor.wait()
