@@ -183,6 +183,6 @@ TEST(SpriteSessionRealSets, OneEditedIconSavesAloneAndUndoGivesTheFileBack)
         host->session.reset();
     }
     sw::InstallEditorHost(std::move(previous));
-    if (tested == 0)
-        GTEST_SKIP() << "no fetched icon sets under " << kIconCache;
+    // The test run fetches the sets this reads: none there is a fault of the run.
+    EXPECT_GT(tested, 0) << "no fetched icon sets under " << kIconCache << ": the test run fetches them";
 }
