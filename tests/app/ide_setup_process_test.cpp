@@ -117,6 +117,19 @@ protected:
         return text;
     }
 
+    // The first visible window with the caption, waiting up to twenty seconds.
+    // xdotool's search ends with an X error when a window it walks vanishes
+    // under it (the previous dialog closing), so a failed search is asked again.
+    static std::string FindVisibleWindow(const char* caption)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::string window;
+        while (window.empty() && std::chrono::steady_clock::now() < until)
+            window = Output({"/usr/bin/timeout", "5", "/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name",
+                             caption});
+        return window;
+    }
+
     // The display's picture of another process's window, when the harness
     // asks for screenshots.
     static void KeepShot(const std::string& window, const char* name)
@@ -149,8 +162,7 @@ TEST_F(SetupRun, InstallsIntoTheGivenFolderWithoutAMainWindowAndEnds)
     const std::string installer = record.substr(4, record.find('\n') - 4);
     while (fs::exists("/proc/" + installer) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const std::string window = Output({"/usr/bin/timeout", "20", "/usr/bin/xdotool", "search", "--sync",
-                                       "--onlyvisible", "--name", "Install Visual Studio Code Extension"});
+    const std::string window = FindVisibleWindow("Install Visual Studio Code Extension");
     ASSERT_FALSE(window.empty());
     KeepShot(window, "ide-setup-succeeded");
     Output({"/usr/bin/timeout", "10", "/usr/bin/xdotool", "windowfocus", "--sync", window, "key", "Escape"});
@@ -177,8 +189,7 @@ TEST_F(SetupRun, TheVisualStudioRequestAfterTheDialogSaysItIsNotAvailable)
     const pid_t editor = StartEditor({"--install-vscode-extension", "--then-install-visual-studio-extension"});
     ASSERT_GT(editor, 0);
     for (const char* caption : {"Install Visual Studio Code Extension", "Install Visual Studio Extension"}) {
-        const std::string window =
-            Output({"/usr/bin/timeout", "20", "/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", caption});
+        const std::string window = FindVisibleWindow(caption);
         ASSERT_FALSE(window.empty()) << caption;
         Output({"/usr/bin/timeout", "10", "/usr/bin/xdotool", "windowfocus", "--sync", window, "key", "Escape"});
     }
@@ -203,7 +214,7 @@ TEST_F(SetupRun, RequestsOfAnotherFormAreRefusedWithAMessage)
         const pid_t editor = StartEditor(c.arguments);
         ASSERT_GT(editor, 0);
         // The message box is the only window the run shows.
-        const std::string window = Output({"/usr/bin/timeout", "20", "/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", c.caption});
+        const std::string window = FindVisibleWindow(c.caption);
         ASSERT_FALSE(window.empty()) << c.caption;
         if (c.shot)
             KeepShot(window, c.shot);
