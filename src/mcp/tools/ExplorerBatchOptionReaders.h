@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "batch/engine/export/ExportRecords.h"
 #include "batch/options/BatchOptionRecords.h"
 
 namespace sw {
@@ -42,6 +43,24 @@ bool ReadOptimizeBatchOptions(const nlohmann::json& params, sw::SvgBatchOptimize
                               std::string& message);
 bool ReadCurrentColorBatchOptions(const nlohmann::json& params, sw::IconExplorerBatchCurrentColorOptions& options,
                                   std::string& message);
+
+// The transforming tools: the option record, and with "copies" the output
+// part of the export request and `copies` set.
+bool ReadGeometryBatchOptions(const nlohmann::json& params, bool rotateFlip, sw::IconExplorerBatchGeometryOptions& options,
+                              sw::IconExplorerExportRequest& request, bool& copies, std::string& message);
+bool ReadExplorerPaintBatchOptions(const nlohmann::json& params, bool autoGradient, sw::IconExplorerBatchOptions& options,
+                                   sw::IconExplorerExportRequest& request, bool& copies, std::string& message);
+// The option record of a copies plan, rebuilt from its transformation:
+// outline, else the gradient, else the geometry.
+sw::IconExplorerBatchOptions OptionsFromExportTransform(const sw::IconExplorerExportOptions& options);
+
+// The tools that make new files fill the output part of the export request.
+bool ReadExportIconsBatchOptions(const nlohmann::json& params, sw::IconExplorerExportRequest& request,
+                                 std::string& message);
+bool ReadMakeIconVersionsOptions(const nlohmann::json& params, sw::IconExplorerExportRequest& request,
+                                 std::string& message);
+bool ReadOverlayBatchOptions(const nlohmann::json& params, sw::IconExplorerExportRequest& request,
+                             std::string& message);
 
 // The drawing stroke colour that "current" stands for.
 sw::Colour CurrentStrokeColourOrBlack(const sw::Colour& drawingStroke);
