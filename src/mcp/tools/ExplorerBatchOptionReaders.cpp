@@ -16,21 +16,27 @@ namespace {
 
 constexpr const char* kInvalidOptions = "Invalid batch plan options.";
 
-// Every key of the arguments is one of the selection keys or the tool's own.
-bool OnlyKeys(const nlohmann::json& params, std::initializer_list<std::string_view> own)
+// The first key of the arguments that is neither a selection key nor one
+// of the tool's own; null when there is none.
+const std::string* FirstUnknownKey(const nlohmann::json& params, std::initializer_list<std::string_view> own)
 {
-    if (!params.is_object())
-        return false;
-    for (const auto& [key, value] : params.items()) {
+    for (auto it = params.begin(); it != params.end(); ++it) {
+        const std::string& key = it.key();
         if (key == "mode" || key == "paths" || key == "use_explorer_selection")
             continue;
         bool known = false;
         for (std::string_view name : own)
             known = known || key == name;
         if (!known)
-            return false;
+            return &key;
     }
-    return true;
+    return nullptr;
+}
+
+// Every key of the arguments is one of the selection keys or the tool's own.
+bool OnlyKeys(const nlohmann::json& params, std::initializer_list<std::string_view> own)
+{
+    return params.is_object() && !FirstUnknownKey(params, own);
 }
 
 const nlohmann::json* Member(const nlohmann::json& params, const char* key)
@@ -538,17 +544,10 @@ bool ReadExportIconsBatchOptions(const nlohmann::json& params, sw::IconExplorerE
         message = "Plan requires output_folder, formats, current_color and each enabled format's sizes.";
         return false;
     }
-    for (const auto& [key, value] : params.items()) {
-        static const char* const kKeys[] = {"mode",    "paths",     "use_explorer_selection", "output_folder",
-                                            "formats", "png_sizes", "ico_sizes",              "suffix",
-                                            "current_color", "overwrite"};
-        bool known = false;
-        for (const char* name : kKeys)
-            known = known || key == name;
-        if (!known) {
-            message = "Unknown batch export option: " + key;
-            return false;
-        }
+    if (const std::string* key = FirstUnknownKey(
+            params, {"output_folder", "formats", "png_sizes", "ico_sizes", "suffix", "current_color", "overwrite"})) {
+        message = "Unknown batch export option: " + *key;
+        return false;
     }
     const nlohmann::json* folder = Member(params, "output_folder");
     const nlohmann::json* formats = Member(params, "formats");
@@ -691,17 +690,10 @@ bool ReadOverlayBatchOptions(const nlohmann::json& params, sw::IconExplorerExpor
     message = general;
     if (!params.is_object())
         return false;
-    for (const auto& [key, value] : params.items()) {
-        static const char* const kKeys[] = {"mode",   "paths",        "use_explorer_selection", "output_folder",
-                                            "overlays", "anchor",     "size_percent",           "margin",
-                                            "cutout", "clearance",    "overwrite"};
-        bool known = false;
-        for (const char* name : kKeys)
-            known = known || key == name;
-        if (!known) {
-            message = "Unknown overlay option: " + key;
-            return false;
-        }
+    if (const std::string* key = FirstUnknownKey(params, {"output_folder", "overlays", "anchor", "size_percent",
+                                                          "margin", "cutout", "clearance", "overwrite"})) {
+        message = "Unknown overlay option: " + *key;
+        return false;
     }
     const nlohmann::json* folder = Member(params, "output_folder");
     const nlohmann::json* overlays = Member(params, "overlays");
