@@ -104,6 +104,7 @@ ToolDispatcher::ToolDispatcher(FrameSource frame, ToolEnvironment environment)
     AddElementArrangeTools(built);
     AddPathOperationTools(built);
     AddEditablePathTools(built);
+    AddTraceTools(built);
     std::unordered_map<std::string, ToolHandler> handlers;
     for (ToolRow& row : built) {
         if (!IsCatalogueTool(row.name) || !handlers.emplace(row.name, std::move(row.handler)).second)

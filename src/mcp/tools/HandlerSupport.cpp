@@ -4,11 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include <wx/image.h>
 #include <wx/window.h>
 
 #include "batch/engine/export/ExportRecords.h"
 #include "batch/transform/IconColorTransform.h"
 #include "commands/history/CommandHistory.h"
+#include "common/files/SourceFile.h"
 #include "common/paint/ColorText.h"
 #include "common/raster/ExportGate.h"
 #include "common/settings/Settings.h"
@@ -18,6 +20,7 @@
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"
 #include "editor/panels/PixelPreviewPanel.h"
+#include "graphics/ImageDecoder.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/tools/ToolServices.h"
 #include "mcp/tools/Utf8Text.h"
@@ -249,6 +252,33 @@ bool TraceInsertGate(sw::MainFrame* frame, bool wrappedAllows, const std::functi
     if (frame->Tools().History().HasOpenTransaction() || wxWindow::GetCapture())
         return false;
     return !spriteContextHolds || spriteContextHolds();
+}
+
+bool LoadBitmapForTracing(const std::filesystem::path& path, wxImage& image)
+{
+    sw::DiskBaseline file;
+    if (!sw::ReadSourceFileSnapshot(path, file, nullptr, swgfx::kMaxImageBytes))
+        return false;
+    const swgfx::Surface surface =
+        swgfx::decodeImage(reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size());
+    if (!surface)
+        return false;
+    const int width = surface.width();
+    const int height = surface.height();
+    std::vector<std::uint8_t> rgba(std::size_t(width) * std::size_t(height) * 4);
+    surface.copyToRgba(rgba.data(), width * 4);
+    wxImage made(width, height, false);
+    made.InitAlpha();
+    unsigned char* rgb = made.GetData();
+    unsigned char* alpha = made.GetAlpha();
+    for (std::size_t at = 0, count = std::size_t(width) * std::size_t(height); at < count; ++at) {
+        rgb[at * 3] = rgba[at * 4];
+        rgb[at * 3 + 1] = rgba[at * 4 + 1];
+        rgb[at * 3 + 2] = rgba[at * 4 + 2];
+        alpha[at] = rgba[at * 4 + 3];
+    }
+    image = made;
+    return true;
 }
 
 }  // namespace swmcp

@@ -19,6 +19,7 @@
 #include "graphics/Geometry.h"
 
 class qvSvgDocument;
+class wxImage;
 
 namespace sw {
 class Colour;
@@ -81,6 +82,12 @@ nlohmann::json MakeOverlayPlanSummaryJson(const std::string& toolName, const sw:
 bool RenderExplorerExportImage(const std::filesystem::path& source, const std::string& svgUtf8, std::int32_t format,
                                const std::vector<std::int32_t>& sizes, std::uint32_t colour, std::string& bytes,
                                std::string& error);
+
+// The bitmap at `path` (a regular file) through the graphics layer's
+// decoder, PNG, JPEG, GIF or BMP: its header is read before any pixel, so an
+// image past the decoder's pixel cap costs nothing. Straight colours with an
+// alpha plane; false, `image` untouched, for anything else.
+bool LoadBitmapForTracing(const std::filesystem::path& path, wxImage& image);
 
 // The style tools' lock test: a group or the root is locked when it or any
 // descendant is; false without a window or layers list.
