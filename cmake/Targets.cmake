@@ -497,6 +497,12 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_trace_tool.py" $<TARGET_FILE:Shapewright>)
       set_tests_properties(mcp/trace-tool-editor PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # The saved style libraries.
+      add_test(NAME mcp/style-library-tools-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_styles" python3
+        "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_style_library_tools.py" $<TARGET_FILE:Shapewright>)
+      set_tests_properties(mcp/style-library-tools-editor PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # The tools that build and edit artwork, over real icons.
       foreach(part IN ITEMS tree paths)
         add_test(NAME mcp/edit-tools-editor/${part} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"

@@ -74,6 +74,7 @@ void AddElementArrangeTools(std::vector<ToolRow>& rows);
 void AddPathOperationTools(std::vector<ToolRow>& rows);
 void AddEditablePathTools(std::vector<ToolRow>& rows);
 void AddTraceTools(std::vector<ToolRow>& rows);
+void AddStyleLibraryTools(std::vector<ToolRow>& rows);
 
 // "vector"/"pixel" previews and their background, as render_previewPng
 // builds them; exposed for the benchmark and the tests.
