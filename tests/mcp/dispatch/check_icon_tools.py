@@ -289,11 +289,15 @@ def group_gradients(bridge, scratch):
 
     # Stops: order, opacity, readings.
     load(bridge, '<defs><linearGradient id="lg"><stop offset="0" stop-color="#000"/>'
-         '<stop offset="50%" stop-color="#777" stop-opacity="50%"/><stop offset="abc" stop-opacity="none"/>'
+         '<stop id="half" offset="50%" stop-color="#777"/><stop id="odd" offset="0.25"/>'
          '<stop/><stop offset="1" stop-color="#fff"/></linearGradient>'
          '<radialGradient id="rg"/></defs><rect id="r" width="10" height="10"/>')
+    # Text the loader's checks would refuse reaches a stop through the
+    # attribute tool, as it can from any client.
+    bridge.ok("dom_setAttributes", {"target": {"id": "odd"}, "patch": {"offset": "abc", "stop-opacity": "none"}})
+    bridge.ok("dom_setAttributes", {"target": {"id": "half"}, "patch": {"stop-opacity": "50%"}})
     stops = bridge.ok("gradient_get", {"gradient": {"id": "lg"}}).get("stops", [])
-    check([s["offset"] for s in stops] == [0, 0.5, 0, 1], "offsets 0, 50% as 0.5, abc as 0, 1: %r" % stops)
+    check([s["offset"] for s in stops] == [0, 0.5, 0, 1], "offsets 0, 50%% as 0.5, abc as 0, 1: %r" % stops)
     check([s["opacity"] for s in stops] == [1, 50, 1, 1], "opacity 50%% reads 50, none 1: %r" % stops)
     check(stops[2]["color"] is None, "an empty stop-color is null")
     bridge.error("gradient_get", {"gradient": {"id": "r"}}, -32602, "Element is not a gradient.")
