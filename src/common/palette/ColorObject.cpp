@@ -7,11 +7,16 @@ namespace sw {
 
 namespace {
 
-std::int32_t ColorObjectInteger(const nlohmann::json& value)
+// The integer's own value, clamped to 64 bits: a number past 32 bits is
+// refused by the range check rather than wrapped into it (2^32 + 5 would
+// otherwise read as 5).
+std::int64_t ColorObjectInteger(const nlohmann::json& value)
 {
     if (value.is_number_unsigned())
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value.get<std::uint64_t>()));
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value.get<std::int64_t>()));
+        return value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)
+                   ? INT64_MAX
+                   : static_cast<std::int64_t>(value.get<std::uint64_t>());
+    return value.get<std::int64_t>();
 }
 
 }  // namespace
@@ -30,12 +35,12 @@ bool ReadColorObject(const nlohmann::json& value, sw::Colour& colour, std::strin
             message = std::string("color.") + letters[i] + " must be an integer.";
             return false;
         }
-        const std::int32_t part = ColorObjectInteger(*it);
+        const std::int64_t part = ColorObjectInteger(*it);
         if (part < 0 || part > 255) {
             message = std::string("color.") + letters[i] + " must be between 0 and 255.";
             return false;
         }
-        parts[i] = part;
+        parts[i] = static_cast<int>(part);
     }
     const auto alpha = value.find("a");
     if (alpha == value.end()) {

@@ -13,8 +13,8 @@ namespace sw {
 
 // False with a one-sentence message naming the member at fault. The
 // components are checked r, g, b, then a; alpha is a * 255 rounded half
-// away from zero. An integer past 32 bits is taken by its low 32 bits, as
-// the tools read it.
+// away from zero. Components are compared by their whole value, so an
+// integer past 32 bits is out of range, never wrapped into it.
 bool ReadColorObject(const nlohmann::json& value, sw::Colour& colour, std::string& message);
 
 }  // namespace sw

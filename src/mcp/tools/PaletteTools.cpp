@@ -293,9 +293,13 @@ void PaletteRemoveColor(ToolCall& call)
             call.Fail(kJsonRpcInvalidParams, "index must be an integer.");
             return;
         }
+        // The whole value counts: an index past 32 bits is out of range,
+        // not wrapped onto a swatch that would then be removed.
         position = index->is_number_unsigned()
-                       ? static_cast<std::int32_t>(static_cast<std::uint32_t>(index->get<std::uint64_t>()))
-                       : static_cast<std::int32_t>(static_cast<std::uint32_t>(index->get<std::int64_t>()));
+                       ? (index->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)
+                              ? INT64_MAX
+                              : static_cast<long long>(index->get<std::uint64_t>()))
+                       : static_cast<long long>(index->get<std::int64_t>());
     } else if (const nlohmann::json* named = PaletteArgument(call, "name")) {
         if (!named->is_string()) {
             call.Fail(kJsonRpcInvalidParams, "name must be a string.");

@@ -172,6 +172,8 @@ def group_palettes(bridge, scratch):
     bridge.error("palette_removeColor", {"index": "1"}, -32602, "index must be an integer.")
     bridge.error("palette_removeColor", {"index": 9}, -32000, "Color index out of range.")
     bridge.error("palette_removeColor", {"index": -1}, -32000, "Color index out of range.")
+    # Past 32 bits an index is out of range, not wrapped onto swatch 0.
+    bridge.error("palette_removeColor", {"index": 4294967296}, -32000, "Color index out of range.")
     bridge.error("palette_removeColor", {"name": "mauve"}, -32000, "Color name not found.")
     gone = bridge.ok("palette_removeColor", {"name": ""})
     check(gone.get("index") == 1 and gone.get("name") == "", "the break went: %r" % gone)
@@ -236,12 +238,15 @@ def group_palettes(bridge, scratch):
 def icons_palettes(bridge, icons, scratch):
     bridge.ok("palette_setActive", {"palette": "Blues"})
     own = palette_entry(bridge, "Blues").get("path")
+    total = 0
     for path in icons[:ICON_COUNT]:
         bridge.ok("document_open", {"path": path, "force": True})
         reply = bridge.call("palette_addAllIconColors", {})
         error = reply.get("error", {}).get("message")
         check("result" in reply or error in ("No icon colors available.", "No valid icon colors available."),
               "icon colours of %s: %r" % (path, reply))
+        total += reply.get("result", {}).get("data", {}).get("added", 0)
+    check(total >= ICON_COUNT, "the icons brought new colours: %d" % total)
     check(xmllint_ok(own), "xmllint accepts the palette after 50 icons")
     name, entries = read_swatches(own)
     colours = [e[1] for e in entries if e]
@@ -521,7 +526,9 @@ def group_icon(bridge, scratch):
 def icons_icon(bridge, icons, scratch):
     for index, path in enumerate(icons[:ICON_COUNT]):
         bridge.ok("document_open", {"path": path, "force": True})
+        before = svg_text(bridge)
         bridge.ok("icon_colors_hueSaturation", {"hue": 90, "saturation": 20})
+        check(svg_text(bridge) != before, "the hue turned in " + path)
         bridge.ok("icon_resize", {"width": 48, "height": 48})
         out = os.path.join(scratch, "icon-out-%03d.svg" % index)
         bridge.ok("document_saveAs", {"path": out})
@@ -664,6 +671,10 @@ def icons_exports(bridge, icons, scratch):
               "identify agrees on the size of %s.png" % base)
 
 
+# The colour families work on flags (many flat colours, gradients, clip
+# paths); the others on a line-icon set.
+ICON_SETS = {"palettes": "flag-icons", "gradients": "lucide-static", "icon": "flag-icons", "exports": "lucide-static"}
+
 FAMILIES = {
     "palettes": (group_palettes, icons_palettes),
     "gradients": (group_gradients, icons_gradients),
@@ -682,7 +693,7 @@ def main():
     program, icon_source, family = sys.argv[1], sys.argv[2], sys.argv[3]
     if icon_source == "fetch":
         root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
-        fetched = subprocess.run(["bash", os.path.join(root, "scripts", "fetch-icons.sh"), "lucide-static"],
+        fetched = subprocess.run(["bash", os.path.join(root, "scripts", "fetch-icons.sh"), ICON_SETS[family]],
                                  capture_output=True, text=True)
         icon_source = fetched.stdout.strip() if fetched.returncode == 0 else ""
     scratch = tempfile.mkdtemp(prefix="sw-icon-")
