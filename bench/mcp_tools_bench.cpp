@@ -6,7 +6,8 @@
 // Usage: mcp_tools_bench <folder> [runs]   (needs a display; use xvfb-run -a)
 // Writes large-icon.svg, getsvg.svg and preview.png into the folder.
 // Last line: "query Q ms, subtree S ms, getsvg G ms, preview R ms, dispatch D us,
-// move M ms, duplicate U ms" (the last two over 1,000 ordinal targets).
+// move M ms, duplicate U ms, gradient A ms" (the last three over 1,000
+// ordinal targets; gradient is one gradient_apply).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -167,7 +168,22 @@ int main(int argc, char** argv)
         edited = Call(dispatcher, "element_duplicate", {{"targets", rectTargets}, {"dx", 2}}).contains("result") &&
                  edited;
     });
-    ok = ok && edited && found == 1000 && nodes == 200 && !svg.empty() && decoded.GetDataLen() > 0 && bytes > 0;
+    // gradient_apply paints the same 1,000 targets as one step, through the
+    // gradient command that reuses an equal gradient and drops the unused.
+    const nlohmann::json gradient = Call(dispatcher, "gradient_createLinear", {{"id", "bench-gradient"}});
+    for (const double offset : {0.0, 1.0})
+        Call(dispatcher, "gradient_addStop",
+             {{"gradient", {{"id", "bench-gradient"}}},
+              {"offset", offset},
+              {"color", {{"r", offset > 0 ? 20 : 200}, {"g", 90}, {"b", offset > 0 ? 200 : 20}, {"a", 1}}}});
+    bool painted = gradient.contains("result");
+    const double gradientMs = sw_bench::FastestMs(runs, [&] {
+        painted = Call(dispatcher, "gradient_apply",
+                       {{"gradient", {{"id", "bench-gradient"}}}, {"channel", "fill"}, {"targets", rectTargets}})
+                      .contains("result") &&
+                  painted;
+    });
+    ok = ok && painted && edited && found == 1000 && nodes == 200 && !svg.empty() && decoded.GetDataLen() > 0 && bytes > 0;
 
     if (qvSvgDocument* document = frame->ActiveDocument())
         document->MarkSaved();
@@ -182,8 +198,8 @@ int main(int argc, char** argv)
                      previewMs / peerMs);
     std::fprintf(stderr, "mcp_tools_bench: 20000 elements, %zu bytes of SVG, fastest of %d runs\n", svg.size(), runs);
     std::printf("query %.1f ms, subtree %.1f ms, getsvg %.1f ms, preview %.1f ms, dispatch %.1f us, move %.1f ms, "
-                "duplicate %.1f ms\n",
-                queryMs, subtreeMs, getSvgMs, previewMs, pingMs * 1000.0 / kPings, moveMs, duplicateMs);
+                "duplicate %.1f ms, gradient %.1f ms\n",
+                queryMs, subtreeMs, getSvgMs, previewMs, pingMs * 1000.0 / kPings, moveMs, duplicateMs, gradientMs);
     wxEntryCleanup();
     return 0;
 }

@@ -511,6 +511,15 @@ function(sw_add_test_programs)
         set_tests_properties(mcp/edit-tools-editor/${part} PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       endforeach()
+      # Palettes, gradients, icon edits and exports, one family per entry,
+      # their files checked by outside tools.
+      foreach(family IN ITEMS palettes gradients icon exports)
+        add_test(NAME mcp/icon-tools-editor/${family} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+          --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_icon_tools" python3
+          "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_icon_tools.py" $<TARGET_FILE:Shapewright> fetch ${family})
+        set_tests_properties(mcp/icon-tools-editor/${family} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      endforeach()
     endif()
   endif()
 endfunction()

@@ -193,16 +193,12 @@ PaletteEdit SortPaletteSwatches(ColorPalette& palette, int* selectedEntry)
     return result;
 }
 
-PaletteEdit AddIconColoursToPalette(ColorPalette& palette, const std::vector<sw::Colour>& iconColours)
+std::vector<sw::Colour> ConcreteColoursInPaletteOrder(const std::vector<sw::Colour>& colours)
 {
-    if (!CanEdit(palette))
-        return PaletteEdit::NotAllowed;
     std::vector<sw::Colour> candidates;
-    for (const sw::Colour& colour : iconColours)
+    for (const sw::Colour& colour : colours)
         if (colour.IsOk() && !IsPaintMarker(colour))
             candidates.push_back(colour);
-    if (candidates.empty())
-        return PaletteEdit::Unchanged;
     std::stable_sort(candidates.begin(), candidates.end(), [](const sw::Colour& a, const sw::Colour& b) {
         return PaletteColourKey(a) < PaletteColourKey(b);
     });
@@ -220,6 +216,16 @@ PaletteEdit AddIconColoursToPalette(ColorPalette& palette, const std::vector<sw:
             return x.saturation < y.saturation;
         return x.value < y.value;
     });
+    return candidates;
+}
+
+PaletteEdit AddIconColoursToPalette(ColorPalette& palette, const std::vector<sw::Colour>& iconColours)
+{
+    if (!CanEdit(palette))
+        return PaletteEdit::NotAllowed;
+    const std::vector<sw::Colour> candidates = ConcreteColoursInPaletteOrder(iconColours);
+    if (candidates.empty())
+        return PaletteEdit::Unchanged;
 
     PadNames(palette);
     std::set<std::uint32_t> existing;

@@ -56,6 +56,11 @@ PaletteEdit RenamePalette(PaletteStore& store, int index, const std::string& ent
 // the swatch is not found).
 PaletteEdit SortPaletteSwatches(ColorPalette& palette, int* selectedEntry = nullptr);
 
+// The concrete colours of the list (valid, no paint marker), each packed
+// value once, ordered by hue, then saturation, then value; colours equal in
+// all three keep the order of their packed values.
+std::vector<sw::Colour> ConcreteColoursInPaletteOrder(const std::vector<sw::Colour>& colours);
+
 // Appends the icon's concrete colours not yet in the palette (alpha counted,
 // a break counting as opaque black), ordered by hue, saturation and value,
 // each named "#RRGGBB". Unchanged when nothing is new.

@@ -102,6 +102,14 @@ int FindSelectedColorPaletteIndex()
     return -1;
 }
 
+int FindPaletteByName(const std::string& name, const std::vector<ColorPalette>& palettes)
+{
+    for (std::size_t i = 0; i < palettes.size(); ++i)
+        if (PaletteNamesEqualIgnoringCase(palettes[i].name, name))
+            return static_cast<int>(i);
+    return -1;
+}
+
 void SetRememberedPaletteName(const std::string& name)
 {
     if (CurrentSettings().selectedColorPalette == name)
@@ -138,6 +146,16 @@ std::string PaletteColourName(const sw::Colour& colour)
 {
     char text[8];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.Red(), colour.Green(), colour.Blue());
+    return text;
+}
+
+std::string PaletteColourNameWithAlpha(const sw::Colour& colour)
+{
+    if (colour.Alpha() == 255)
+        return PaletteColourName(colour);
+    char text[10];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X%02X", colour.Red(), colour.Green(), colour.Blue(),
+                  colour.Alpha());
     return text;
 }
 

@@ -23,6 +23,11 @@ bool SaveColorPaletteFile(const ColorPalette& palette, const std::string& path, 
 // UI/SelectedColorPalette ignoring case, or -1.
 int FindSelectedColorPaletteIndex();
 
+// Index of the first palette of `palettes` whose name equals `name`
+// ignoring case, or -1.
+int FindPaletteByName(const std::string& name,
+                      const std::vector<ColorPalette>& palettes = LoadedColorPalettes());
+
 // Sets the remembered UI/SelectedColorPalette in the current settings.
 void SetRememberedPaletteName(const std::string& name);
 
@@ -31,6 +36,9 @@ void SetRememberedPaletteName(const std::string& name);
 void NotifyPaletteListChanged();
 // Installs the observer (empty removes it); returns the previous one.
 std::function<void()> SetPaletteListObserver(std::function<void()> observer);
+
+// "#RRGGBB" in upper case, "#RRGGBBAA" when the colour is not opaque.
+std::string PaletteColourNameWithAlpha(const sw::Colour& colour);
 
 // "#RRGGBB" in upper case; the alpha is left out.
 std::string PaletteColourName(const sw::Colour& colour);

@@ -496,4 +496,43 @@ bool ExportController::ExportDocumentFromMcp(const wxString& format, const wxStr
     return true;
 }
 
+bool ExportController::ExportBitmapFromMcp(const BitmapExportOptions& options, const wxString& path,
+                                           wxString* message)
+{
+    auto fail = [message](const wxString& text) {
+        if (message)
+            *message = text;
+        return false;
+    };
+    if (!path.StartsWith(wxS("/")) || path.find(wxUniChar(0)) != wxString::npos)
+        return fail(BridgeAbsolutePathMessage());
+    qvSvgDocument* document = m_host.activeDocument();
+    if (!document || !document->GetElementModel())
+        return fail(wxS("No document loaded."));
+    if (!document->GetFilePath().empty() && IsSamePath(document->GetFilePath().utf8_string(), path.utf8_string()))
+        return fail(wxS("Export cannot replace the current source document."));
+    wxString error;
+    if (!RenderSvgToPngFile(document, options, path, error))
+        return fail(error);
+    return true;
+}
+
+BitmapExportOptions ExportController::StoredBitmapExportDefaults() const
+{
+    const Settings& settings = CurrentSettings();
+    auto colour = [](const SettingColour& c) { return wxColour(c.red, c.green, c.blue); };
+    BitmapExportOptions options;
+    options.backgroundColour = colour(settings.bitmap24BackgroundColour);
+    options.transparencyColour = colour(settings.bitmap24TransparencyColour);
+    options.matteColour = colour(settings.bitmap24MatteColour);
+    options.bmp24Threshold = static_cast<std::int32_t>(ReadExportLong(m_host.store, "Options/Image/Bmp24bppThreshold", 64));
+    // The quality the multi-bitmap export keeps, read here rather than
+    // waiting for that command to load it: before it ran, the value in
+    // memory would be no quality at all.
+    options.jpegQuality = static_cast<std::int32_t>(ReadExportLong(m_host.store, kJpegQualityKey, kDefaultJpegQuality));
+    options.bmpResolution = settings.defaultSaveBitmapPpi;
+    options.bmpV4Header = ReadExportBool(m_host.store, "Options/Image/BmpSaveHeaderV4", false);
+    return options;
+}
+
 }  // namespace sw

@@ -22,6 +22,8 @@ class wxWindow;
 
 namespace sw {
 
+struct BitmapExportOptions;
+
 // Writes the text as UTF-8 without byte-order mark or line-end conversion,
 // atomically. False with "Unable to open file for writing." when no file
 // could be opened there for writing (the folder is missing or takes no new
@@ -67,6 +69,14 @@ public:
     bool ExportIcoFromMcp(const wxString& path, const std::vector<std::int32_t>& sizes, wxString* message);
     bool ExportDocumentFromMcp(const wxString& format, const wxString& path, bool includeComment,
                                wxString* message);
+
+    // The bridge's one-bitmap export: the path rule of the other entries
+    // (absolute, never the open icon's own file), then the raster writer.
+    bool ExportBitmapFromMcp(const BitmapExportOptions& options, const wxString& path, wxString* message);
+    // The stored defaults of the bitmap options: the flat colours, the
+    // bmp24 threshold, the JPEG quality the multi-bitmap export keeps, the
+    // BMP resolution and header; read from the store on every call.
+    BitmapExportOptions StoredBitmapExportDefaults() const;
 
     // The last bitmap format index and percentage of this run.
     int RememberedBitmapFormat() const { return m_bitmapFormat; }

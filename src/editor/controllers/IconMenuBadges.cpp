@@ -84,6 +84,11 @@ bool IconMenuController::PlaceBadgeOverlayFile(const wxString& path, wxString* m
     return true;
 }
 
+bool IconMenuController::AddBadgeFromMcp(const wxString& path, wxString* message)
+{
+    return PlaceBadgeOverlayFile(path, message, false);
+}
+
 void IconMenuController::OnIconPlaceBadgeOverlay(wxCommandEvent&)
 {
     if (!DocumentWithModel() || ExplorerActive() || Blocked(false))

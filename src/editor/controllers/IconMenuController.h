@@ -170,8 +170,14 @@ public:
     void OnIconBadgeOverlayCutout(wxCommandEvent& event);
     void OnIconBadgeOverlayShadow(wxCommandEvent& event);
     bool PlaceBadgeOverlayFile(const wxString& path, wxString* message, bool interactive);
+    // The bridge's badge: the file loaded and inserted as a badge without
+    // any dialog; false with the reason in `message`.
+    bool AddBadgeFromMcp(const wxString& path, wxString* message);
     bool BadgeOverlayCutout(double offset, wxString* message);
     bool BadgeOverlayShadow(double offset, wxString* message);
+    // The elements of the layers list's rows, in row order, without g and
+    // svg: what a resize of the icon scales.
+    std::vector<wxlunasvg::SVGElement*> ListedShapes() const;
     // Picks the badge file in place of the file dialog; tests set it.
     void SetBadgeFileChooser(std::function<wxString()> chooser) { m_chooseBadgeFile = std::move(chooser); }
 
@@ -182,9 +188,6 @@ private:
     bool ExplorerActive() const;
     int RunDialog(wxDialog& dialog);
     void ShowMessage(const wxString& message, long style, const wxString& caption);
-    // The elements of the layers list's rows, in row order, without g and
-    // svg.
-    std::vector<wxlunasvg::SVGElement*> ListedShapes() const;
     void ResizeIcon(bool artwork);
     bool ApplyAutoGradientToSelection(int channel, const std::vector<wxlunasvg::SVGElement*>& elements);
     void BringStylesTabForward();

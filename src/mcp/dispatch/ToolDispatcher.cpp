@@ -106,6 +106,10 @@ ToolDispatcher::ToolDispatcher(FrameSource frame, ToolEnvironment environment)
     AddEditablePathTools(built);
     AddTraceTools(built);
     AddStyleLibraryTools(built);
+    AddPaletteTools(built);
+    AddGradientTools(built);
+    AddIconTools(built);
+    AddExportTools(built);
     std::unordered_map<std::string, ToolHandler> handlers;
     for (ToolRow& row : built) {
         if (!IsCatalogueTool(row.name) || !handlers.emplace(row.name, std::move(row.handler)).second)

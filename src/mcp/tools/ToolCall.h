@@ -75,6 +75,10 @@ void AddPathOperationTools(std::vector<ToolRow>& rows);
 void AddEditablePathTools(std::vector<ToolRow>& rows);
 void AddTraceTools(std::vector<ToolRow>& rows);
 void AddStyleLibraryTools(std::vector<ToolRow>& rows);
+void AddPaletteTools(std::vector<ToolRow>& rows);
+void AddGradientTools(std::vector<ToolRow>& rows);
+void AddIconTools(std::vector<ToolRow>& rows);
+void AddExportTools(std::vector<ToolRow>& rows);
 
 // "vector"/"pixel" previews and their background, as render_previewPng
 // builds them; exposed for the benchmark and the tests.
