@@ -497,6 +497,12 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_trace_tool.py" $<TARGET_FILE:Shapewright>)
       set_tests_properties(mcp/trace-tool-editor PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # The open sprite, inspected.
+      add_test(NAME mcp/sprite-tools-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_sprites" python3
+        "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_sprite_tools.py" $<TARGET_FILE:Shapewright>)
+      set_tests_properties(mcp/sprite-tools-editor PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # The saved style libraries.
       add_test(NAME mcp/style-library-tools-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
         "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_styles" python3

@@ -106,6 +106,7 @@ ToolDispatcher::ToolDispatcher(FrameSource frame, ToolEnvironment environment)
     AddEditablePathTools(built);
     AddTraceTools(built);
     AddStyleLibraryTools(built);
+    AddSpriteTools(built);
     AddPaletteTools(built);
     AddGradientTools(built);
     AddIconTools(built);

@@ -75,6 +75,7 @@ void AddPathOperationTools(std::vector<ToolRow>& rows);
 void AddEditablePathTools(std::vector<ToolRow>& rows);
 void AddTraceTools(std::vector<ToolRow>& rows);
 void AddStyleLibraryTools(std::vector<ToolRow>& rows);
+void AddSpriteTools(std::vector<ToolRow>& rows);
 void AddPaletteTools(std::vector<ToolRow>& rows);
 void AddGradientTools(std::vector<ToolRow>& rows);
 void AddIconTools(std::vector<ToolRow>& rows);

@@ -27,9 +27,11 @@
 #include "mcp/tools/HandlerSupport.h"
 #include "mcp/tools/PaintStyleArguments.h"
 #include "mcp/tools/SpriteContext.h"
+#include "mcp/tools/SpriteInventory.h"
 #include "mcp/tools/ToolCall.h"
 #include "mcp/tools/ToolServices.h"
 #include "mcp/tools/Utf8Text.h"
+#include "sprites/session/SpriteSession.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "ui/TraceBitmap.h"
@@ -209,7 +211,8 @@ void PlaceTraceBitmap(ToolCall& call)
             call.Reject(kJsonRpcRefused, "sprite.stale_context", kStaleSpriteContext);
             return;
         }
-        if (!document->IsActiveSpriteEntry()) {
+        const std::shared_ptr<swsprite::Session> sprite = SpriteSessionOf(document);
+        if (!sprite || !sprite->IsEntryEditable(sprite->ActiveEntry())) {
             call.Reject(kJsonRpcRefused, "sprite.protected", "The active sprite icon is protected.");
             return;
         }

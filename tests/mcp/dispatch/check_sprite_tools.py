@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""Inspects an open symbol sprite through the editor's bridge, as an agent would.
+
+Usage: check_sprite_tools.py EDITOR, run under tests/gui-run.sh --window-manager.
+Opens a sprite of three icons made here, reads its inventory, its icons'
+standalone texts (rendered by rsvg-convert beside the icon's own file) and
+its shared resources, and checks every refusal of the frame.
+Exit 0 on success, 1 on a failed check, 77 when no display is there.
+"""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "server"))
+from check_bridge import check, FAILURES  # noqa: E402
+from check_tools import Bridge, start_editor  # noqa: E402
+from check_trace_tool import disc, write_png  # noqa: E402
+
+ICONS = {
+    "square": '<rect x="4" y="4" width="16" height="16" fill="#dd0000"/>',
+    "disc": '<circle cx="12" cy="12" r="8" fill="#0000dd"/>',
+    "peak": '<path d="M2 22L12 2l10 20z" fill="#00aa00"/>',
+}
+SPRITE = ('<svg xmlns="http://www.w3.org/2000/svg">' +
+          "".join('<symbol id="%s" viewBox="0 0 24 24"><title>%s</title>%s</symbol>' % (name, name.title(), body)
+                  for name, body in ICONS.items()) + "</svg>")
+STALE = "The sprite document or editing context changed. Inspect again; nothing was changed."
+
+
+def rejected(bridge, tool, params, code, category, message):
+    error = bridge.call(tool, params).get("error", {})
+    check(error.get("code") == code and error.get("message") == message and
+          error.get("data", {}).get("category") == category,
+          "%s %s gives %s %r: %s" % (tool, json.dumps(params)[:90], category, message, json.dumps(error)[:300]))
+
+
+def render(svg_text, scratch, name):
+    path = os.path.join(scratch, name + ".svg")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(svg_text)
+    return subprocess.run(["rsvg-convert", "-w", "48", "-h", "48", "-f", "png", path], capture_output=True).stdout
+
+
+def same_pixels(a, b, scratch):
+    """Whether two PNGs differ in at most 1 % of their pixels (ImageMagick's compare)."""
+    pa, pb = os.path.join(scratch, "a.png"), os.path.join(scratch, "b.png")
+    for path, data in ((pa, a), (pb, b)):
+        with open(path, "wb") as f:
+            f.write(data)
+    result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "5%", pa, pb, "null:"], capture_output=True,
+                            text=True)
+    differing = float((result.stderr or "1e9").split()[0])
+    return differing <= 48 * 48 / 100
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    if not os.environ.get("DISPLAY"):
+        print("no display")
+        return 77
+    scratch = tempfile.mkdtemp(prefix="sw-sprite-tools-")
+    runtime = os.path.join(scratch, "bridge")
+    config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
+        f.write("[Options]\nNewDocumentAtStartup=0\n")
+    sprite = os.path.join(scratch, "icons.svg")
+    with open(sprite, "w", encoding="utf-8") as f:
+        f.write(SPRITE)
+    editor, record = start_editor(sys.argv[1], runtime)
+    try:
+        if not record:
+            return 1
+        bridge = Bridge(record["actualPort"])
+        invalid = "sprite.invalid_arguments"
+        # Typing comes before the document test.
+        rejected(bridge, "sprite_inspect", {"entry_id": 5}, -32602, invalid,
+                 "Arguments must be bounded strings without NUL.")
+        rejected(bridge, "sprite_inspect", [], -32602, invalid, "Arguments must be an object.")
+        bridge.ok("document_new", {"force": True, "width": 24, "height": 24})
+        rejected(bridge, "sprite_inspect", {}, -32000, "sprite.no_document", "Open an SVG sprite document first.")
+
+        bridge.ok("document_open", {"path": sprite, "force": True})
+        inventory = bridge.ok("sprite_inspect")
+        session, revision = inventory.get("session_id", ""), inventory.get("revision", "")
+        check(re.fullmatch(r"sprite-%d--?\d+-\d+" % editor.pid, session) is not None, "session id: %s" % session)
+        check(re.fullmatch(r"\d+:\d+:\d+:\d+", revision) is not None, "revision token: %s" % revision)
+        check([e.get("entry_id") for e in inventory.get("entries", [])] == list(ICONS) and
+              inventory.get("entry_count") == 3 and inventory.get("active_entry_id") == "square",
+              "the three icons, the first active: %s" % json.dumps(inventory)[:400])
+        check(inventory.get("entries", [{}])[0].get("name") == "Square", "names as the sprite records them")
+        capabilities = inventory.get("management_capabilities", {})
+        check(sorted(capabilities) == sorted(["add", "duplicate", "rename", "change_id", "remove", "move_left",
+                                              "move_right", "sort"]), "eight capabilities: %s" % sorted(capabilities))
+        check(capabilities.get("move_left", {}).get("reason") == "The icon is already at this end of the sprite.",
+              "the first icon cannot move left: %s" % capabilities.get("move_left"))
+        check(inventory.get("can_manage") is True and inventory.get("management_scope") == "active_entry" and
+              inventory.get("save_scope") == "whole_sprite" and inventory.get("generic_drawing_tools") is False and
+              inventory.get("sprite_properties", {}).get("default_width", 0) > 0,
+              "management and properties: %s" % json.dumps(inventory)[:400])
+        check(bridge.ok("sprite_inspect").get("session_id") == session, "the session keeps its id")
+
+        context = {"expected_session": session, "expected_revision": revision}
+        rejected(bridge, "sprite_inspect", {"scope": "inventory", "expected_session": session}, -32602, invalid,
+                 "expected_session and expected_revision are required; inspect inventory first.")
+        rejected(bridge, "sprite_inspect", {"expected_session": session, "expected_revision": "0:0:0:0"}, -32000,
+                 "sprite.stale_context", STALE)
+        rejected(bridge, "sprite_inspect", {"scope": "entry", "entry_id": "disc"}, -32602, invalid,
+                 "expected_session and expected_revision are required; inspect inventory first.")
+        rejected(bridge, "sprite_inspect", dict(context, scope="everything"), -32602, invalid,
+                 "scope must be inventory, entry, shared_symbol or resources.")
+        rejected(bridge, "sprite_inspect", {"entry_id": "disc"}, -32602, invalid,
+                 "entry_id requires scope:entry or scope:shared_symbol.")
+        rejected(bridge, "sprite_inspect", dict(context, scope="resources", entry_id="disc"), -32602, invalid,
+                 "Resources inspect has no entry_id.")
+        rejected(bridge, "sprite_inspect", dict(context, scope="entry"), -32602, invalid, "entry_id is required.")
+        rejected(bridge, "sprite_inspect", dict(context, scope="entry", entry_id="Disc"), -32000,
+                 "sprite.entry_not_found", "Use one exact, unique public SVG entry ID.")
+        rejected(bridge, "sprite_inspect", dict(context, colour="red"), -32602, invalid, "Unexpected inspect argument.")
+        check(bridge.ok("sprite_inspect", dict(context, scope="resources")).get("resources") == [],
+              "no shared resources")
+
+        for name, body in ICONS.items():
+            entry = bridge.ok("sprite_inspect", dict(context, scope="entry", entry_id=name))
+            own = '<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">%s</svg>' % body
+            check(entry.get("source_scope") == "entry" and entry.get("entry_id") == name and
+                  entry.get("entry_properties", {}).get("width") == 24, "the %s entry: %s" % (name, str(entry)[:200]))
+            check(same_pixels(render(entry.get("svg", ""), scratch, name), render(own, scratch, name + "-own"),
+                              scratch), "the %s icon's text renders as the icon" % name)
+
+        # Select: its refusals change nothing.
+        rejected(bridge, "sprite_select", dict(context), -32602, invalid,
+                 "Select requires one exact entry_id and expected context.")
+        rejected(bridge, "sprite_select", dict(context, entry_id="disc", scope="entry"), -32602, invalid,
+                 "Select requires one exact entry_id and expected context.")
+        rejected(bridge, "sprite_select", dict(context, entry_id="nothing"), -32000, "sprite.entry_not_found",
+                 "Use one exact, unique public SVG entry ID.")
+        check(bridge.ok("sprite_inspect").get("revision") == revision, "refusals leave the revision as it was")
+
+        # A trace into a sprite names the icon and context it expects.
+        logo = os.path.join(scratch, "logo.png")
+        write_png(logo, 48, 48, disc(48))
+        trace = "document_placeTraceBitmap"
+        bridge.error(trace, {"path": logo}, -32602,
+                     "Tracing into a sprite requires entry_id, expected_session and expected_revision.")
+        rejected(bridge, trace, dict(context, path=logo, entry_id="disc"), -32000, "sprite.stale_context",
+                 "The active sprite icon or editing context changed. Inspect the sprite again.")
+    finally:
+        editor.kill()
+        editor.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
+    if FAILURES:
+        print("%d check(s) failed" % len(FAILURES))
+        return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
