@@ -3,7 +3,9 @@
 // (except a plain inventory) must name the session and revision the client
 // last saw, so that no answer or change applies to a sprite that moved on.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -14,9 +16,14 @@
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/tools/SpriteInventory.h"
+#include "mcp/tools/SpritePlans.h"
 #include "mcp/tools/ToolCall.h"
 #include "mcp/tools/Utf8Text.h"
+#include "batch/engine/export/ExportRecords.h"
+#include "batch/options/ExportFormatNames.h"
+#include "common/settings/Settings.h"
 #include "sprites/engine/SpriteSource.h"
+#include "sprites/export/SpriteExport.h"
 #include "sprites/session/SpriteSession.h"
 #include "svg/document/qvSvgDocument.h"
 
@@ -252,6 +259,324 @@ void Select(ToolCall& call, const std::shared_ptr<swsprite::Session>& session)
     call.Succeed("Sprite entry selected.", BuildSpriteInventoryJson(call.frame, session));
 }
 
+constexpr const char* kPlanUnavailable =
+    "Plan expired, was consumed, or belongs to another tool. Prepare a new plan.";
+
+// The SVG code settings as the preferences hold them now.
+swsprite::SvgCodeFormatOptions CurrentCodeFormat(swsprite::SpriteExportFormat format)
+{
+    const sw::Settings settings = sw::CurrentSettings();
+    swsprite::SvgCodeFormatOptions options;
+    options.decimalPlaces = static_cast<std::uint32_t>(settings.decimalPrecision);
+    options.writeGeneratorComment = settings.svgCodeAddGeneratorComment;
+    options.indent = settings.svgCodeIndent;
+    options.indentSpaces = static_cast<std::uint32_t>(settings.svgCodeIndentSpaces);
+    if (format == swsprite::SpriteExportFormat::SvgMinified)
+        options.compactDecimalPlaces = static_cast<std::uint32_t>(settings.decimalPrecisionMinify);
+    return options;
+}
+
+bool SameCodeFormat(const swsprite::SvgCodeFormatOptions& a, const swsprite::SvgCodeFormatOptions& b)
+{
+    return a.decimalPlaces == b.decimalPlaces && a.writeGeneratorComment == b.writeGeneratorComment &&
+           a.indent == b.indent && a.indentSpaces == b.indentSpaces &&
+           a.compactDecimalPlaces == b.compactDecimalPlaces;
+}
+
+// The request's frozen source, editor file and identity, taken now; false
+// with the session's reason.
+bool FreezeSpriteSource(ToolCall& call, const std::shared_ptr<swsprite::Session>& session,
+                        swsprite::SpriteExportRequest& request)
+{
+    std::string reason;
+    request.source = session->EffectiveSource(reason);
+    if (!reason.empty() || request.source.empty()) {
+        call.Reject(kJsonRpcRefused, "sprite.operation_failed",
+                    reason.empty() ? std::string("The sprite source is not available.") : reason);
+        return false;
+    }
+    request.editorDocument.reset();
+    if (const qvSvgDocument* document = call.Document())
+        if (!document->GetFilePath().empty())
+            request.editorDocument = std::filesystem::path(document->GetFilePath().utf8_string());
+    request.context = MakeSpriteSessionId(session) + ":" + MakeSpriteRevision(*session);
+    return true;
+}
+
+std::optional<swsprite::SpriteExportFormat> ExportFormatNamed(const std::string& name)
+{
+    for (std::int32_t id = 0; id <= 14; ++id) {
+        const auto format = static_cast<swsprite::SpriteExportFormat>(id);
+        if (swsprite::SpriteExportFormatName(format) == name)
+            return format;
+    }
+    return std::nullopt;
+}
+
+// The path's extension, lower-cased, is the format's own one: the bridge
+// takes ".jpg" for JPEG and ".tif" for TIFF only, as its clients are told.
+bool HasExactExportSuffix(swsprite::SpriteExportFormat format, const std::filesystem::path& path)
+{
+    const std::optional<sw::IconExplorerExportFormat> kind = swsprite::SpriteExportFormatKind(format);
+    const char* suffix = kind ? sw::ExportFormatExtension(*kind) : nullptr;
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return suffix && extension == suffix;
+}
+
+void ExportPlan(ToolCall& call, const std::shared_ptr<swsprite::Session>& session)
+{
+    const nlohmann::json& params = call.arguments;
+    auto refuse = [&call](const char* message) { call.Reject(kJsonRpcInvalidParams, kInvalid, message); };
+    if (!OnlyMembers(params, {"mode", "expected_session", "expected_revision", "scope", "entry_id", "format", "sizes",
+                              "width", "height", "path", "output_directory", "current_color", "replace_existing"}))
+        return refuse("Unexpected sprite export argument.");
+    const std::string scope = params.contains("scope") ? StringMember(params, "scope") : std::string("entry");
+    if (scope != "entry" && scope != "all")
+        return refuse("scope must be entry or all.");
+    const std::string formatName = params.contains("format") ? StringMember(params, "format") : std::string("svg");
+    const std::optional<swsprite::SpriteExportFormat> format = ExportFormatNamed(formatName);
+    if (!format)
+        return refuse("Unknown sprite export format.");
+    const bool hasSizes = params.contains("sizes");
+    const bool hasWidth = params.contains("width");
+    if (hasWidth != params.contains("height") || (hasWidth && hasSizes))
+        return refuse("Choose sizes or supply both width and height.");
+    const bool vector = swsprite::IsVectorSpriteExportFormat(*format);
+    const bool container = *format == swsprite::SpriteExportFormat::Ico || *format == swsprite::SpriteExportFormat::Icns;
+    if (vector && (hasSizes || hasWidth || params.contains("current_color")))
+        return refuse("sizes, width, height and current_color apply only to raster output.");
+    if (container && !hasSizes)
+        return refuse("ICO and ICNS export require square sizes.");
+    if (!vector && !hasSizes && !hasWidth)
+        return refuse("Raster export requires sizes or exact width and height.");
+    std::vector<std::int32_t> sizes;
+    if (hasSizes)
+        for (const nlohmann::json& size : params.at("sizes"))
+            sizes.push_back(size.get<std::int32_t>());
+    for (const std::int32_t size : sizes) {
+        if (*format == swsprite::SpriteExportFormat::Ico && size > 256)
+            return refuse("ICO sizes must be from 1 through 256 pixels.");
+        if (*format == swsprite::SpriteExportFormat::Icns && size != 16 && size != 32 && size != 64 && size != 128 &&
+            size != 256 && size != 512 && size != 1024)
+            return refuse("ICNS sizes must be one of 16, 32, 64, 128, 256, 512 or 1024 pixels.");
+    }
+    std::size_t entry = swsprite::kNoIndex;
+    if (scope == "entry") {
+        if (StringMember(params, "entry_id").empty())
+            return refuse("Entry export requires one exact entry_id.");
+        entry = FindUniqueSpriteEntry(*session, params, "entry_id");
+        if (entry == swsprite::kNoIndex) {
+            call.Reject(kJsonRpcRefused, "sprite.entry_not_found", "Use one exact, unique public SVG entry ID.");
+            return;
+        }
+    } else if (params.contains("entry_id")) {
+        return refuse("All-icons export cannot also select entry_id.");
+    }
+    const bool hasPath = params.contains("path");
+    if (hasPath == params.contains("output_directory"))
+        return refuse("Choose exactly one destination: path for one output, or output_directory.");
+    if (scope == "all" && StringMember(params, "output_directory").empty())
+        return refuse("All-icons export requires output_directory.");
+
+    swsprite::SpriteExportRequest request;
+    if (!FreezeSpriteSource(call, session, request))
+        return;
+    request.allEntries = scope == "all";
+    request.entryId = scope == "all" ? std::string() : StringMember(params, "entry_id");
+    request.format = *format;
+    request.codeFormat = CurrentCodeFormat(*format);
+    request.sizes = sizes;
+    request.width = hasWidth ? params.at("width").get<std::uint32_t>() : 0;
+    request.height = hasWidth ? params.at("height").get<std::uint32_t>() : 0;
+    request.replaceExisting = params.value("replace_existing", false);
+    if (params.contains("current_color")) {
+        const std::string colour = StringMember(params, "current_color");
+        if (colour.size() != 7 || colour[0] != '#' ||
+            colour.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+            return refuse("current_color must be #RRGGBB.");
+        request.currentColor = (static_cast<std::uint32_t>(std::stoul(colour.substr(1), nullptr, 16)) << 8) | 0xFFu;
+    }
+    const std::string destination = StringMember(params, hasPath ? "path" : "output_directory");
+    if (destination.empty())
+        return refuse("The export destination cannot be empty.");
+    const std::filesystem::path target(destination);
+    if (destination[0] != '/')
+        return refuse("Sprite export destinations must be absolute paths.");
+    if (hasPath) {
+        if (scope == "all" || (!container && sizes.size() > 1))
+            return refuse("Multiple sprite outputs require output_directory.");
+        if (!HasExactExportSuffix(*format, target))
+            return refuse("The exact output suffix must match the requested format.");
+        request.outputFile = target;
+        request.hasOutputFile = true;
+        request.outputDirectory = target.parent_path();
+    } else {
+        request.outputDirectory = target;
+    }
+
+    swsprite::SpriteExportPlan planned = swsprite::ExportSpriteEntries({}, request, {});
+    if (planned.plan.outcome != sw::IconExplorerExportOutcome::planned) {
+        const sw::IconExplorerExportDiagnostic* first =
+            planned.plan.diagnostics.empty() ? nullptr : &planned.plan.diagnostics.front();
+        const bool protectedEntry = first && first->code.find("protected") != std::string::npos;
+        call.Reject(kJsonRpcRefused, protectedEntry ? "sprite.protected_entry" : "sprite.destination_conflict",
+                    first && !first->message.empty() ? first->message
+                                                     : std::string("The sprite export could not be planned."));
+        return;
+    }
+
+    nlohmann::json outputs = nlohmann::json::array();
+    std::uint64_t bytes = 0;
+    for (std::size_t i = 0; i < planned.plan.outputs.size(); ++i) {
+        const sw::IconExplorerExportOutput& output = planned.plan.outputs[i];
+        std::string entryId;
+        for (const swsprite::SpriteExportOutputEntry& owner : planned.outputEntries)
+            if (owner.outputIndex == i)
+                entryId = owner.entryId;
+        outputs.push_back({{"entry_id", entryId},
+                           {"path", PathToUtf8String(output.path)},
+                           {"format", formatName},
+                           {"sizes", output.sizes},
+                           {"byte_size", output.byteSize},
+                           {"sha256", output.sha256},
+                           {"replaces_existing", output.destinationSnapshot.exists}});
+        bytes += output.byteSize;
+    }
+    nlohmann::json operation = {{"action", "export"},
+                                {"scope", scope},
+                                {"format", formatName},
+                                {"sizes", sizes},
+                                {"entry_ids", planned.entryIds},
+                                {"replace_existing", request.replaceExisting},
+                                {"outputs", std::move(outputs)},
+                                {"bytes", bytes}};
+    if (hasWidth) {
+        operation["width"] = request.width;
+        operation["height"] = request.height;
+    }
+    if (scope == "entry")
+        operation["entry_id"] = request.entryId;
+    if (hasPath)
+        operation["path"] = destination;
+    else
+        operation["output_directory"] = destination;
+
+    SpritePlan plan;
+    plan.session = session;
+    plan.sessionId = MakeSpriteSessionId(session);
+    plan.revision = MakeSpriteRevision(*session);
+    plan.tool = "sprite_export";
+    plan.operation = "export";
+    plan.exportRequest = std::move(request);
+    plan.exportPlan = std::move(planned);
+    plan.operationJson = operation;
+    std::string planId;
+    if (!SpritePlanCache::Instance().Store(std::move(plan), session, planId)) {
+        call.Reject(kJsonRpcRefused, "sprite.plan_capacity",
+                    "The sprite plan cache is full or this plan is too large. Apply a reviewed plan or wait for "
+                    "expiry, then prepare a smaller export.");
+        return;
+    }
+    nlohmann::json data = BuildSpriteInventoryJson(call.frame, session);
+    data["plan_id"] = planId;
+    data["can_apply"] = true;
+    data["applied"] = false;
+    data["expires_in_seconds"] = kSpritePlanLifeSeconds;
+    data["operation"] = std::move(operation);
+    call.Succeed("Sprite plan prepared. No document change or output write; apply explicitly.", std::move(data));
+}
+
+// Apply steps shared by the planning tools: the plan found, still of this
+// session and revision, and taken out of the cache.
+std::optional<SpritePlan> TakePlanForApply(ToolCall& call, const std::shared_ptr<swsprite::Session>& session)
+{
+    const nlohmann::json& params = call.arguments;
+    if (!OnlyMembers(params, {"mode", "expected_session", "expected_revision", "plan_id"}) ||
+        StringMember(params, "plan_id").empty()) {
+        call.Reject(kJsonRpcInvalidParams, kInvalid, "Apply accepts only mode, plan_id and expected context.");
+        return std::nullopt;
+    }
+    SpritePlanCache& cache = SpritePlanCache::Instance();
+    const std::string planId = StringMember(params, "plan_id");
+    SpritePlan* plan = cache.Find(planId);
+    if (!plan || plan->tool != call.name) {
+        call.Reject(kJsonRpcRefused, "sprite.plan_unavailable", kPlanUnavailable);
+        return std::nullopt;
+    }
+    if (plan->session.lock() != session || plan->sessionId != MakeSpriteSessionId(session) ||
+        plan->revision != MakeSpriteRevision(*session)) {
+        cache.Erase(planId);
+        call.Reject(kJsonRpcRefused, "sprite.stale_plan",
+                    "The context changed after planning; nothing was changed. Prepare a new plan.");
+        return std::nullopt;
+    }
+    return cache.Take(planId);
+}
+
+void ExportApply(ToolCall& call, const std::shared_ptr<swsprite::Session>& session)
+{
+    std::optional<SpritePlan> plan = TakePlanForApply(call, session);
+    if (!plan)
+        return;
+    swsprite::SpriteExportRequest request = *plan->exportRequest;
+    if (!SameCodeFormat(request.codeFormat, CurrentCodeFormat(request.format))) {
+        call.Reject(kJsonRpcRefused, "sprite.stale_context",
+                    "SVG Code preferences changed after planning. Prepare a new export plan; nothing was written.");
+        return;
+    }
+    if (!FreezeSpriteSource(call, session, request))
+        return;
+    const sw::IconExplorerExportApplyResult result =
+        swsprite::ExportSpriteEntriesWithEngine({}, plan->exportPlan->plan, plan->exportPlan->plan.id, request, {});
+    if (result.outcome != sw::IconExplorerExportOutcome::completed) {
+        const std::string message = result.diagnostics.empty() || result.diagnostics.front().message.empty()
+                                        ? std::string("Sprite export was not committed.")
+                                        : result.diagnostics.front().message;
+        nlohmann::json committed = nlohmann::json::array();
+        nlohmann::json unrecovered = nlohmann::json::array();
+        for (const std::filesystem::path& path : result.committedPaths)
+            committed.push_back(PathToUtf8String(path));
+        for (const std::filesystem::path& path : result.unrecoveredPaths)
+            unrecovered.push_back(PathToUtf8String(path));
+        call.Reject(kJsonRpcRefused, "sprite.destination_conflict", message);
+        if (call.reply.contains("error") && call.reply["error"].contains("data")) {
+            nlohmann::json& data = call.reply["error"]["data"];
+            data["status"] = sw::ExportOutcomeName(result.outcome);
+            data["recovery_folder"] = PathToUtf8String(result.recoveryFolder);
+            data["committed_paths"] = std::move(committed);
+            data["unrecovered_paths"] = std::move(unrecovered);
+        }
+        return;
+    }
+    nlohmann::json data = BuildSpriteInventoryJson(call.frame, session);
+    data["applied"] = true;
+    data["plan_id"] = StringMember(call.arguments, "plan_id");
+    data["operation"] = plan->operationJson;
+    call.Succeed("Sprite icons exported; the sprite document is unchanged.", std::move(data));
+}
+
+// The start of the planning tools: no open transaction, a known mode.
+void RunPlanningTool(ToolCall& call, const std::shared_ptr<swsprite::Session>& session)
+{
+    if (call.frame->Tools().History().HasOpenTransaction()) {
+        call.Reject(kJsonRpcRefused, "sprite.operation_failed",
+                    "Finish the current transaction before a sprite operation.");
+        return;
+    }
+    const std::string mode = call.arguments.contains("mode") ? StringMember(call.arguments, "mode") : "plan";
+    if (mode != "plan" && mode != "apply") {
+        call.Reject(kJsonRpcInvalidParams, kInvalid, "mode must be plan or apply.");
+        return;
+    }
+    SpritePlanCache::Instance();
+    if (mode == "plan")
+        ExportPlan(call, session);
+    else
+        ExportApply(call, session);
+}
+
 void HandleSpriteRequest(ToolCall& call)
 {
     const nlohmann::json& params = call.arguments;
@@ -288,6 +613,8 @@ void HandleSpriteRequest(ToolCall& call)
         Inspect(call, session);
     else if (call.name == "sprite_select")
         Select(call, session);
+    else if (call.name == "sprite_export")
+        RunPlanningTool(call, session);
     else
         call.Reject(kJsonRpcInvalidParams, kInvalid, "Unknown sprite operation.");
 }
@@ -299,6 +626,7 @@ void AddSpriteTools(std::vector<ToolRow>& rows)
     InstallSpriteFormatters();
     rows.push_back({"sprite_inspect", HandleSpriteRequest});
     rows.push_back({"sprite_select", HandleSpriteRequest});
+    rows.push_back({"sprite_export", HandleSpriteRequest});
 }
 
 }  // namespace swmcp

@@ -59,6 +59,78 @@ def same_pixels(a, b, scratch):
     return differing <= 48 * 48 / 100
 
 
+def check_export(bridge, context, scratch):
+    invalid = "sprite.invalid_arguments"
+    out = os.path.join(scratch, "out")
+    cases = [
+        ({}, "Entry export requires one exact entry_id."),
+        ({"colour": "red"}, "Unexpected sprite export argument."),
+        ({"scope": "some"}, "scope must be entry or all."),
+        ({"format": "SVG"}, "Unknown sprite export format."),
+        ({"format": "png", "width": 32}, "Choose sizes or supply both width and height."),
+        ({"format": "svg", "sizes": [16]}, "sizes, width, height and current_color apply only to raster output."),
+        ({"format": "ico", "entry_id": "disc", "path": "/x.ico"}, "ICO and ICNS export require square sizes."),
+        ({"format": "png", "entry_id": "disc", "path": "/x.png"},
+         "Raster export requires sizes or exact width and height."),
+        ({"format": "icns", "sizes": [48], "entry_id": "disc"},
+         "ICNS sizes must be one of 16, 32, 64, 128, 256, 512 or 1024 pixels."),
+        ({"format": "ico", "sizes": [257], "entry_id": "disc"}, "ICO sizes must be from 1 through 256 pixels."),
+        ({"format": "ico", "sizes": [2049], "entry_id": "disc"},
+         "sizes must contain unique integer pixel sizes from 1 through 2048."),
+        ({"scope": "all", "entry_id": "disc"}, "All-icons export cannot also select entry_id."),
+        ({"entry_id": "disc"}, "Choose exactly one destination: path for one output, or output_directory."),
+        ({"scope": "all", "path": "/x.svg"}, "All-icons export requires output_directory."),
+        ({"format": "png", "sizes": [16, 32], "entry_id": "disc", "path": out + "/d.png"},
+         "Multiple sprite outputs require output_directory."),
+        ({"format": "png", "sizes": [16], "entry_id": "disc", "path": out + "/d.png", "current_color": "000000"},
+         "current_color must be #RRGGBB."),
+        ({"entry_id": "disc", "output_directory": "relative/out"}, "Sprite export destinations must be absolute paths."),
+        ({"format": "jpeg", "sizes": [16], "entry_id": "disc", "path": out + "/d.jpeg"},
+         "The exact output suffix must match the requested format."),
+        ({"format": "png", "sizes": [16], "entry_id": "disc", "path": out + "/d.svg"},
+         "The exact output suffix must match the requested format."),
+    ]
+    for params, message in cases:
+        rejected(bridge, "sprite_export", dict(context, **params), -32602, invalid, message)
+    rejected(bridge, "sprite_export", dict(context, mode="Plan"), -32602, invalid, "mode must be plan or apply.")
+
+    os.makedirs(out, exist_ok=True)
+    upper = bridge.ok("sprite_export", dict(context, entry_id="disc", format="png", sizes=[16], path=out + "/D.PNG"))
+    check(upper.get("operation", {}).get("path") == out + "/D.PNG", "an upper-case suffix is the format's")
+    planned = bridge.ok("sprite_export", dict(context, scope="all", output_directory=out))
+    operation = planned.get("operation", {})
+    check(planned.get("can_apply") is True and planned.get("applied") is False and
+          planned.get("expires_in_seconds") == 300 and operation.get("entry_ids") == list(ICONS) and
+          len(operation.get("outputs", [])) == 3 and not os.listdir(out),
+          "a plan names three outputs and writes nothing: %s" % json.dumps(planned)[:300])
+    check(all(k not in json.dumps(operation) for k in ('"svg"', "gradient_xml", "declarations")) or
+          operation.get("format") == "svg", "the operation holds no artwork text")
+    rejected(bridge, "sprite_export", dict(context, mode="apply", plan_id=planned.get("plan_id"), scope="all"),
+             -32602, invalid, "Apply accepts only mode, plan_id and expected context.")
+    applied = bridge.ok("sprite_export", dict(context, mode="apply", plan_id=planned.get("plan_id")))
+    check(applied.get("applied") is True and applied.get("revision") == context["expected_revision"],
+          "applied without changing the sprite: %s" % json.dumps(applied)[:200])
+    for name in ICONS:
+        path = os.path.join(out, name + ".svg")
+        check(os.path.isfile(path) and subprocess.run(["xmllint", "--noout", path]).returncode == 0,
+              "the %s file is written and well formed" % name)
+    rejected(bridge, "sprite_export", dict(context, mode="apply", plan_id=planned.get("plan_id")), -32000,
+             "sprite.plan_unavailable", "Plan expired, was consumed, or belongs to another tool. Prepare a new plan.")
+
+    # Bitmaps and an icon file, checked by their own tools.
+    pngs = bridge.ok("sprite_export", dict(context, entry_id="disc", format="png", sizes=[16, 32],
+                                           output_directory=out))
+    bridge.ok("sprite_export", dict(context, mode="apply", plan_id=pngs.get("plan_id")))
+    for output in pngs.get("operation", {}).get("outputs", []):
+        check(subprocess.run(["pngcheck", "-q", output["path"]]).returncode == 0, "pngcheck: " + output["path"])
+    ico = os.path.join(out, "disc.ico")
+    planned_ico = bridge.ok("sprite_export", dict(context, entry_id="disc", format="ico", sizes=[16, 32, 48],
+                                                  path=ico))
+    bridge.ok("sprite_export", dict(context, mode="apply", plan_id=planned_ico.get("plan_id")))
+    listing = subprocess.run(["icotool", "-l", ico], capture_output=True, text=True).stdout
+    check(all("--width=%d" % size in listing for size in (16, 32, 48)), "the ICO holds its sizes: %s" % listing)
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -144,6 +216,8 @@ def main():
         rejected(bridge, "sprite_select", dict(context, entry_id="nothing"), -32000, "sprite.entry_not_found",
                  "Use one exact, unique public SVG entry ID.")
         check(bridge.ok("sprite_inspect").get("revision") == revision, "refusals leave the revision as it was")
+
+        check_export(bridge, context, scratch)
 
         # A trace into a sprite names the icon and context it expects.
         logo = os.path.join(scratch, "logo.png")
