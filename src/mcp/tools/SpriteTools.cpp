@@ -557,6 +557,350 @@ void ExportApply(ToolCall& call, const std::shared_ptr<swsprite::Session>& sessi
     call.Succeed("Sprite icons exported; the sprite document is unchanged.", std::move(data));
 }
 
+struct ManageAction {
+    const char* name;
+    std::initializer_list<const char*> members;
+};
+
+const ManageAction kManageActions[] = {
+    {"add", {"new_id", "name", "svg", "before_entry_id"}},
+    {"duplicate", {"entry_id", "new_id", "name"}},
+    {"rename", {"entry_id", "new_id", "name"}},
+    {"remove", {"entry_id"}},
+    {"move", {"entry_id", "before_entry_id"}},
+    {"sort", {}},
+    {"update_shared_gradient", {"resource_id", "gradient_xml"}},
+    {"update_shared_style", {"resource_id", "declarations"}},
+    {"insert_artwork", {"entry_id", "svg", "name"}},
+    {"replace_artwork", {"entry_id", "svg"}},
+    {"replace_shared_symbol", {"entry_id", "svg"}},
+    {"resize", {"entry_id", "width", "height", "resize_artwork", "preserve_aspect_ratio"}},
+    {"set_entry_properties", {"entry_id", "new_id", "name", "description", "width", "height", "preserve_aspect_ratio"}},
+    {"set_sprite_properties", {"name", "description", "default_width", "default_height"}},
+    {"undo", {}},
+    {"redo", {}},
+};
+
+// Prepares one management action into the plan; false after the refusal.
+class ManagePlanner {
+public:
+    ManagePlanner(ToolCall& call, const std::shared_ptr<swsprite::Session>& session, SpritePlan& plan)
+        : m_call(call), m_params(call.arguments), m_session(session), m_plan(plan)
+    {
+    }
+
+    bool Prepare(const std::string& action)
+    {
+        std::shared_ptr<swsprite::Session::StructureState> before, after;
+        wxString error;
+        bool ok = true;
+        if (action == "undo" || action == "redo") {
+            sw::CommandHistory& history = m_call.frame->Tools().History();
+            if (action == "undo" ? !history.CanUndo() : !history.CanRedo())
+                return Failed("There is no matching history operation.");
+            return true;
+        }
+        if (action == "set_sprite_properties") {
+            if (!Has("name") && !Has("description") && !Has("default_width") && !Has("default_height"))
+                return Invalid("set_sprite_properties requires at least one property.");
+            swsprite::SpriteProperties properties = m_session->GetSpriteInfo(&error);
+            if (Has("name"))
+                properties.name = Text("name");
+            if (Has("description"))
+                properties.description = Text("description");
+            if (Has("default_width"))
+                properties.defaultWidth = m_params.at("default_width").get<std::int32_t>();
+            if (Has("default_height"))
+                properties.defaultHeight = m_params.at("default_height").get<std::int32_t>();
+            ok = m_session->SetSpriteProperties(properties, before, after, &error);
+            return Finish(ok, before, after, error);
+        }
+        if (action == "update_shared_gradient" || action == "update_shared_style")
+            return PrepareShared(action == "update_shared_gradient");
+
+        std::size_t index = swsprite::kNoIndex;
+        if (action != "add" && action != "sort") {
+            if (StringMember(m_params, "entry_id").empty())
+                return Invalid("This action requires entry_id.");
+            index = FindUniqueSpriteEntry(*m_session, m_params, "entry_id");
+            if (index == swsprite::kNoIndex)
+                return Refused("sprite.entry_not_found", "Use one exact, unique public SVG entry ID.");
+        }
+        if (action == "insert_artwork" || action == "replace_artwork" || action == "replace_shared_symbol") {
+            if (StringMember(m_params, "svg").empty())
+                return Invalid("This action requires a complete standalone SVG in svg.");
+            const wxString svg = Text("svg");
+            if (action == "replace_shared_symbol") {
+                const swsprite::SharedResource symbol = m_session->QualifySharedSymbol(index, &error);
+                if (!symbol.editable)
+                    return Refused("sprite.protected_entry", ToUtf8String(error.empty() ? symbol.reason : error));
+                m_plan.operationJson["affected_entry_ids"] = EntryIdsToJson(*m_session, symbol.users);
+                ok = m_session->ReplaceSharedSymbolArtwork(index, svg, before, after, &error);
+            } else if (action == "replace_artwork") {
+                ok = m_session->ReplaceEntryArtwork(index, svg, before, after, &error);
+            } else {
+                std::vector<std::int32_t> serials;
+                ok = m_session->InsertArtwork(index, {{svg, Text("name"), false, true}}, before, after, serials, &error);
+                if (ok && index == m_session->ActiveEntry())
+                    m_plan.insertedSerials = serials;
+            }
+            return Finish(ok, before, after, error);
+        }
+        if (action == "resize") {
+            if (!Has("width") || !Has("height"))
+                return Invalid("resize requires width and height.");
+            swsprite::ResizeOptions options;
+            options.width = m_params.at("width").get<double>();
+            options.height = m_params.at("height").get<double>();
+            options.resizeArtwork = m_params.value("resize_artwork", true);
+            options.preserveAspectRatio = m_params.value("preserve_aspect_ratio", true);
+            m_plan.operationJson["resize_artwork"] = options.resizeArtwork;
+            m_plan.operationJson["preserve_aspect_ratio"] = options.preserveAspectRatio;
+            ok = m_session->ResizeEntries(index, options, before, after, &error);
+            return Finish(ok, before, after, error);
+        }
+        if (action == "set_entry_properties") {
+            if (Has("new_id") && StringMember(m_params, "new_id").empty())
+                return Invalid("new_id cannot be empty.");
+            swsprite::EntryPropertyChanges changes;
+            if (Has("new_id"))
+                changes.id = Text("new_id");
+            if (Has("name"))
+                changes.name = Text("name");
+            if (Has("description"))
+                changes.description = Text("description");
+            if (Has("preserve_aspect_ratio"))
+                changes.preserveAspectRatio = Text("preserve_aspect_ratio");
+            if (Has("width"))
+                changes.width = m_params.at("width").get<double>();
+            if (Has("height"))
+                changes.height = m_params.at("height").get<double>();
+            if (!changes.id && !changes.name && !changes.description && !changes.preserveAspectRatio &&
+                !changes.width && !changes.height)
+                return Invalid("set_entry_properties requires at least one property.");
+            if (changes.id) {
+                swsprite::StructureRequest rename;
+                rename.kind = static_cast<std::int32_t>(swsprite::StructureKind::Rename);
+                rename.index = index;
+                rename.id = *changes.id;
+                const swsprite::StructureQualification answer = m_session->QualifyPendingManagement(rename, &error);
+                if (!error.empty())
+                    return Failed(ToUtf8String(error));
+                m_plan.operationJson["affected_entry_ids"] = EntryIdsToJson(*m_session, answer.users);
+            }
+            ok = m_session->SetEntryProperties(index, changes, before, after, &error);
+            return Finish(ok, before, after, error);
+        }
+        return PrepareStructure(action, index);
+    }
+
+private:
+    bool Has(const char* key) const { return m_params.contains(key); }
+    wxString Text(const char* key) const { return wxString::FromUTF8(StringMember(m_params, key)); }
+
+    bool Invalid(const std::string& message)
+    {
+        m_call.Reject(kJsonRpcInvalidParams, kInvalid, message);
+        return false;
+    }
+    bool Refused(const char* category, const std::string& message)
+    {
+        m_call.Reject(kJsonRpcRefused, category, message);
+        return false;
+    }
+    bool Failed(const std::string& message) { return Refused("sprite.operation_failed", message); }
+
+    bool Finish(bool ok, const std::shared_ptr<const sw::SpriteStructureState>& before,
+                const std::shared_ptr<const sw::SpriteStructureState>& after, const wxString& error)
+    {
+        if (!ok)
+            return Failed(error.empty() ? std::string("The sprite operation could not be prepared.")
+                                        : ToUtf8String(error));
+        m_plan.before = before;
+        m_plan.after = after;
+        return true;
+    }
+
+    bool PrepareShared(bool gradient)
+    {
+        const char* definitionKey = gradient ? "gradient_xml" : "declarations";
+        if (StringMember(m_params, "resource_id").empty() || StringMember(m_params, definitionKey).empty())
+            return Invalid(std::string("Shared editing requires resource_id and ") + definitionKey + ".");
+        const std::string resource = StringMember(m_params, "resource_id");
+        wxString error;
+        std::vector<std::size_t> users;
+        if (gradient) {
+            for (const swsprite::SharedResource& shared : m_session->SharedGradientUsers(&error))
+                if (ToUtf8String(shared.id) == resource)
+                    users = shared.users;
+        } else {
+            for (const swsprite::SharedStyle& shared : m_session->SharedStyleUsers(&error))
+                if (ToUtf8String(shared.className) == resource)
+                    users = shared.users;
+        }
+        if (!error.empty())
+            return Failed(ToUtf8String(error));
+        std::shared_ptr<const sw::SpriteStructureState> before, after;
+        std::string message;
+        const std::string definition = StringMember(m_params, definitionKey);
+        const bool ok = gradient ? m_session->EditSharedGradient(resource, definition, before, after, message)
+                                 : m_session->EditSharedStyle(resource, definition, before, after, message);
+        if (!ok)
+            return Failed(message.empty() ? std::string("The shared resource could not be changed.") : message);
+        m_plan.before = before;
+        m_plan.after = after;
+        m_plan.operationJson["affected_entry_ids"] = EntryIdsToJson(*m_session, users);
+        return true;
+    }
+
+    bool PrepareStructure(const std::string& action, std::size_t index)
+    {
+        if ((action == "add" || action == "duplicate") && StringMember(m_params, "new_id").empty())
+            return Invalid("add and duplicate require an explicit new_id.");
+        if (action == "rename" && StringMember(m_params, "new_id").empty() && StringMember(m_params, "name").empty())
+            return Invalid("Rename requires new_id or name.");
+        const swsprite::StructureKind kind = action == "add"         ? swsprite::StructureKind::Insert
+                                             : action == "duplicate" ? swsprite::StructureKind::Duplicate
+                                             : action == "rename"    ? swsprite::StructureKind::Rename
+                                             : action == "remove"    ? swsprite::StructureKind::Remove
+                                             : action == "move"      ? swsprite::StructureKind::Move
+                                                                     : swsprite::StructureKind::Sort;
+        swsprite::StructureRequest request;
+        request.kind = static_cast<std::int32_t>(kind);
+        if (index != swsprite::kNoIndex)
+            request.index = index;
+        request.id = Text("new_id");
+        request.name = Text("name");
+        if (action == "add")
+            request.markup = Text("svg");
+        if (Has("before_entry_id")) {
+            const std::size_t before = FindUniqueSpriteEntry(*m_session, m_params, "before_entry_id");
+            if (before == swsprite::kNoIndex)
+                return Refused("sprite.entry_not_found", "before_entry_id must identify one exact entry.");
+            request.target = kind == swsprite::StructureKind::Move && index < before ? before - 1 : before;
+        } else if (kind == swsprite::StructureKind::Move) {
+            request.target = m_session->EntryCount() - 1;
+        }
+        wxString error;
+        const swsprite::StructureQualification answer = m_session->QualifyPendingManagement(request, &error);
+        if (!answer.allowed) {
+            Failed(ToUtf8String(!error.empty() ? error : answer.reason));
+            if (m_call.reply.contains("error") && m_call.reply["error"].contains("data"))
+                m_call.reply["error"]["data"]["users"] = EntryIdsToJson(*m_session, answer.users);
+            return false;
+        }
+        if (action == "rename" && !StringMember(m_params, "new_id").empty())
+            m_plan.operationJson["affected_entry_ids"] = EntryIdsToJson(*m_session, answer.users);
+        std::shared_ptr<swsprite::Session::StructureState> before, after;
+        const bool ok = m_session->ManageEntries(request, before, after, &error);
+        return Finish(ok, before, after, error);
+    }
+
+    ToolCall& m_call;
+    const nlohmann::json& m_params;
+    const std::shared_ptr<swsprite::Session>& m_session;
+    SpritePlan& m_plan;
+};
+
+void ManagePlan(ToolCall& call, const std::shared_ptr<swsprite::Session>& session)
+{
+    const nlohmann::json& params = call.arguments;
+    const std::string action = StringMember(params, "action");
+    if (action.empty()) {
+        call.Reject(kJsonRpcInvalidParams, kInvalid, "action is required.");
+        return;
+    }
+    const ManageAction* found = nullptr;
+    for (const ManageAction& candidate : kManageActions)
+        if (action == candidate.name)
+            found = &candidate;
+    if (!found) {
+        call.Reject(kJsonRpcInvalidParams, kInvalid, "Unknown sprite management action.");
+        return;
+    }
+    for (auto it = params.begin(); it != params.end(); ++it) {
+        const std::string& key = it.key();
+        const bool common = key == "mode" || key == "action" || key == "expected_session" || key == "expected_revision";
+        if (!common && std::none_of(found->members.begin(), found->members.end(),
+                                    [&key](const char* member) { return key == member; })) {
+            call.Reject(kJsonRpcInvalidParams, kInvalid, "Unexpected argument for this management action.");
+            return;
+        }
+    }
+    SpritePlan plan;
+    plan.session = session;
+    plan.sessionId = MakeSpriteSessionId(session);
+    plan.revision = MakeSpriteRevision(*session);
+    plan.tool = "sprite_manage";
+    plan.operation = action;
+    // What the plan answers shows the request without its context and without
+    // the artwork and definitions it carries.
+    plan.operationJson = params;
+    for (const char* hidden : {"expected_session", "expected_revision", "mode", "svg", "gradient_xml", "declarations"})
+        plan.operationJson.erase(hidden);
+    if (!ManagePlanner(call, session, plan).Prepare(action))
+        return;
+    if (!plan.before && !plan.after && action != "undo" && action != "redo")
+        plan.operationJson["no_change"] = true;
+    nlohmann::json operation = plan.operationJson;
+    std::string planId;
+    if (!SpritePlanCache::Instance().Store(std::move(plan), session, planId)) {
+        call.Reject(kJsonRpcRefused, "sprite.plan_capacity",
+                    "The sprite plan cache is full or this plan is too large. Apply a reviewed plan or wait for "
+                    "expiry, then prepare a smaller export.");
+        return;
+    }
+    nlohmann::json data = BuildSpriteInventoryJson(call.frame, session);
+    data["plan_id"] = planId;
+    data["can_apply"] = true;
+    data["applied"] = false;
+    data["expires_in_seconds"] = kSpritePlanLifeSeconds;
+    data["operation"] = std::move(operation);
+    call.Succeed("Sprite plan prepared. No document change or output write; apply explicitly.", std::move(data));
+}
+
+void ManageApply(ToolCall& call, const std::shared_ptr<swsprite::Session>& session)
+{
+    std::optional<SpritePlan> plan = TakePlanForApply(call, session);
+    if (!plan)
+        return;
+    sw::MainFrame* frame = call.frame;
+    sw::CommandHistory& history = frame->Tools().History();
+    bool changed = false;
+    if (plan->operation == "undo" || plan->operation == "redo") {
+        if (plan->operation == "undo")
+            history.Undo();
+        else
+            history.Redo();
+        frame->UpdateTitle();
+        frame->RepaintCanvas();
+        frame->RefreshSelectionInfo();
+        changed = true;
+    } else if (plan->before || plan->after) {
+        std::string error;
+        std::optional<std::vector<std::uint32_t>> inserted;
+        if (!plan->insertedSerials.empty())
+            inserted = std::vector<std::uint32_t>(plan->insertedSerials.begin(), plan->insertedSerials.end());
+        if (!history.SubmitPreparedSpriteTransaction(session, plan->before, plan->after, error, std::nullopt, inserted)) {
+            call.Reject(kJsonRpcRefused, "sprite.operation_failed",
+                        error.empty() ? std::string("The prepared sprite transaction is no longer available.") : error);
+            return;
+        }
+        frame->UpdateTitle();
+        frame->RepaintCanvas();
+        frame->RefreshSelectionInfo();
+        changed = true;
+    }
+    nlohmann::json data = BuildSpriteInventoryJson(frame, session);
+    data["applied"] = true;
+    data["plan_id"] = StringMember(call.arguments, "plan_id");
+    data["operation"] = plan->operationJson;
+    data["changed"] = changed;
+    call.Succeed(changed ? "Sprite operation applied; save the whole document explicitly."
+                         : "The reviewed sprite operation made no change.",
+                 std::move(data));
+}
+
 // The start of the planning tools: no open transaction, a known mode.
 void RunPlanningTool(ToolCall& call, const std::shared_ptr<swsprite::Session>& session)
 {
@@ -571,10 +915,11 @@ void RunPlanningTool(ToolCall& call, const std::shared_ptr<swsprite::Session>& s
         return;
     }
     SpritePlanCache::Instance();
+    const bool manage = call.name == "sprite_manage";
     if (mode == "plan")
-        ExportPlan(call, session);
+        manage ? ManagePlan(call, session) : ExportPlan(call, session);
     else
-        ExportApply(call, session);
+        manage ? ManageApply(call, session) : ExportApply(call, session);
 }
 
 void HandleSpriteRequest(ToolCall& call)
@@ -613,7 +958,7 @@ void HandleSpriteRequest(ToolCall& call)
         Inspect(call, session);
     else if (call.name == "sprite_select")
         Select(call, session);
-    else if (call.name == "sprite_export")
+    else if (call.name == "sprite_export" || call.name == "sprite_manage")
         RunPlanningTool(call, session);
     else
         call.Reject(kJsonRpcInvalidParams, kInvalid, "Unknown sprite operation.");
@@ -626,6 +971,7 @@ void AddSpriteTools(std::vector<ToolRow>& rows)
     InstallSpriteFormatters();
     rows.push_back({"sprite_inspect", HandleSpriteRequest});
     rows.push_back({"sprite_select", HandleSpriteRequest});
+    rows.push_back({"sprite_manage", HandleSpriteRequest});
     rows.push_back({"sprite_export", HandleSpriteRequest});
 }
 

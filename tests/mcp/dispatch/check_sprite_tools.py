@@ -59,6 +59,62 @@ def same_pixels(a, b, scratch):
     return differing <= 48 * 48 / 100
 
 
+def check_manage(bridge, context):
+    invalid = "sprite.invalid_arguments"
+    cases = [
+        ({}, "action is required."),
+        ({"action": "explode"}, "Unknown sprite management action."),
+        ({"action": "sort", "entry_id": "disc"}, "Unexpected argument for this management action."),
+        ({"action": "rename", "entry_id": "disc"}, "Rename requires new_id or name."),
+        ({"action": "add", "name": "New"}, "add and duplicate require an explicit new_id."),
+        ({"action": "set_sprite_properties"}, "set_sprite_properties requires at least one property."),
+        ({"action": "resize", "entry_id": "disc", "width": 32}, "resize requires width and height."),
+        ({"action": "resize", "entry_id": "disc", "width": 4, "height": 32},
+         "width must be a finite number from 8 through 1024."),
+        ({"action": "rename", "entry_id": "disc", "preserve_aspect_ratio": True},
+         "Arguments must be bounded strings without NUL."),
+        ({"action": "resize", "entry_id": "disc", "width": 32, "height": 32, "preserve_aspect_ratio": "none"},
+         "preserve_aspect_ratio must be boolean."),
+        ({"action": "remove"}, "This action requires entry_id."),
+        ({"action": "replace_artwork", "entry_id": "disc"}, "This action requires a complete standalone SVG in svg."),
+        ({"action": "set_entry_properties", "entry_id": "disc", "new_id": ""}, "new_id cannot be empty."),
+        ({"action": "update_shared_style", "resource_id": "a"}, "Shared editing requires resource_id and declarations."),
+    ]
+    for params, message in cases:
+        rejected(bridge, "sprite_manage", dict(context, **params), -32602, invalid, message)
+    rejected(bridge, "sprite_manage", dict(context, action="move", entry_id="disc", before_entry_id="nothing"),
+             -32000, "sprite.entry_not_found", "before_entry_id must identify one exact entry.")
+    rejected(bridge, "sprite_manage", dict(context, action="undo"), -32000, "sprite.operation_failed",
+             "There is no matching history operation.")
+
+    art = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><rect width="4" height="4"/></svg>'
+    planned = bridge.ok("sprite_manage", dict(context, action="insert_artwork", entry_id="disc", svg=art, name="dot"))
+    operation = planned.get("operation", {})
+    check(operation.get("action") == "insert_artwork" and "svg" not in operation and
+          "expected_session" not in operation and planned.get("can_apply") is True,
+          "the plan's operation holds no artwork: %s" % operation)
+    rejected(bridge, "sprite_export", dict(context, mode="apply", plan_id=planned.get("plan_id")), -32000,
+             "sprite.plan_unavailable", "Plan expired, was consumed, or belongs to another tool. Prepare a new plan.")
+    sized = bridge.ok("sprite_manage", dict(context, action="resize", entry_id="peak", width=32, height=32))
+    check(sized.get("operation", {}).get("resize_artwork") is True, "resize reports the flags it used")
+    name = bridge.ok("sprite_inspect").get("sprite_properties", {}).get("name", "")
+    same = bridge.ok("sprite_manage", dict(context, action="set_sprite_properties", name=name or "icons"))
+    if name:
+        check(same.get("operation", {}).get("no_change") is True, "setting the current name changes nothing")
+        applied = bridge.ok("sprite_manage", dict(context, mode="apply", plan_id=same.get("plan_id")))
+        check(applied.get("changed") is False and applied.get("revision") == context["expected_revision"],
+              "a plan without a change applies as nothing: %s" % json.dumps(applied)[:200])
+    # The cache holds eight plans of one context at most.
+    stored = 0
+    while stored < 9 and "result" in bridge.call("sprite_manage", dict(context, action="sort")):
+        stored += 1
+    rejected(bridge, "sprite_manage", dict(context, action="sort"), -32000, "sprite.plan_capacity",
+             "The sprite plan cache is full or this plan is too large. Apply a reviewed plan or wait for expiry, "
+             "then prepare a smaller export.")
+    check(stored < 9, "the cache stopped taking plans")
+    return planned
+
+
 def check_export(bridge, context, scratch):
     invalid = "sprite.invalid_arguments"
     out = os.path.join(scratch, "out")
@@ -218,6 +274,7 @@ def main():
         check(bridge.ok("sprite_inspect").get("revision") == revision, "refusals leave the revision as it was")
 
         check_export(bridge, context, scratch)
+        check_manage(bridge, context)
 
         # A trace into a sprite names the icon and context it expects.
         logo = os.path.join(scratch, "logo.png")
