@@ -6,7 +6,9 @@
 // Usage: mcp_tools_bench <folder> [runs]   (needs a display; use xvfb-run -a)
 // Writes large-icon.svg, getsvg.svg and preview.png into the folder.
 // Last line: "query Q ms, subtree S ms, getsvg G ms, preview R ms, dispatch D us,
-// move M ms, duplicate U ms" (the last two over 1,000 ordinal targets).
+// move M ms, duplicate U ms, style S ms" (the last three over 1,000 ordinal
+// targets; style is style_setFill, whose colour alternates between runs so
+// that every run writes).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -167,6 +169,12 @@ int main(int argc, char** argv)
         edited = Call(dispatcher, "element_duplicate", {{"targets", rectTargets}, {"dx", 2}}).contains("result") &&
                  edited;
     });
+    int styleRun = 0;
+    const double styleMs = sw_bench::FastestMs(runs, [&] {
+        const char* colour = styleRun++ % 2 == 0 ? "#1a2b3c" : "#3c2b1a";
+        edited = Call(dispatcher, "style_setFill", {{"targets", rectTargets}, {"fill", colour}}).contains("result") &&
+                 edited;
+    });
     ok = ok && edited && found == 1000 && nodes == 200 && !svg.empty() && decoded.GetDataLen() > 0 && bytes > 0;
 
     if (qvSvgDocument* document = frame->ActiveDocument())
@@ -182,8 +190,8 @@ int main(int argc, char** argv)
                      previewMs / peerMs);
     std::fprintf(stderr, "mcp_tools_bench: 20000 elements, %zu bytes of SVG, fastest of %d runs\n", svg.size(), runs);
     std::printf("query %.1f ms, subtree %.1f ms, getsvg %.1f ms, preview %.1f ms, dispatch %.1f us, move %.1f ms, "
-                "duplicate %.1f ms\n",
-                queryMs, subtreeMs, getSvgMs, previewMs, pingMs * 1000.0 / kPings, moveMs, duplicateMs);
+                "duplicate %.1f ms, style %.1f ms\n",
+                queryMs, subtreeMs, getSvgMs, previewMs, pingMs * 1000.0 / kPings, moveMs, duplicateMs, styleMs);
     wxEntryCleanup();
     return 0;
 }

@@ -104,6 +104,9 @@ ToolDispatcher::ToolDispatcher(FrameSource frame, ToolEnvironment environment)
     AddElementArrangeTools(built);
     AddPathOperationTools(built);
     AddEditablePathTools(built);
+    AddShapeTools(built);
+    AddStyleTools(built);
+    AddAutoGradientTools(built);
     std::unordered_map<std::string, ToolHandler> handlers;
     for (ToolRow& row : built) {
         if (!IsCatalogueTool(row.name) || !handlers.emplace(row.name, std::move(row.handler)).second)

@@ -73,6 +73,9 @@ void AddElementEditTools(std::vector<ToolRow>& rows);
 void AddElementArrangeTools(std::vector<ToolRow>& rows);
 void AddPathOperationTools(std::vector<ToolRow>& rows);
 void AddEditablePathTools(std::vector<ToolRow>& rows);
+void AddShapeTools(std::vector<ToolRow>& rows);
+void AddStyleTools(std::vector<ToolRow>& rows);
+void AddAutoGradientTools(std::vector<ToolRow>& rows);
 
 // "vector"/"pixel" previews and their background, as render_previewPng
 // builds them; exposed for the benchmark and the tests.
