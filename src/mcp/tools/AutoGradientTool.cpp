@@ -3,6 +3,8 @@
 // per channel; both channels one step); without targets it makes the
 // gradient of the drawing colour the paint of new shapes. Either way the
 // options become the Auto Gradient defaults.
+#include "mcp/tools/AutoGradientTool.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -97,11 +99,12 @@ bool ReadAutoGradientRequest(ToolCall& call, AutoGradientRequest& request)
 const char* AutoGradientChannelName(int channel) { return channel == sw::kStrokeChannel ? "stroke" : "fill"; }
 
 // The gradient of `base` made the channel's drawing paint, shown in the bar.
-void InstallChannelDefaults(ToolCall& call, int channel, const sw::Colour& base, const AutoGradientRequest& request)
+void InstallChannelDefaults(sw::MainFrame* frame, int channel, const sw::Colour& base,
+                            const AutoGradientChoice& choice)
 {
-    sw::InstallDrawingAutoGradient(channel, base, request.type, request.angle, request.force);
+    sw::InstallDrawingAutoGradient(channel, base, choice.type, choice.angle, choice.force);
     swstyles::SyncDrawingDefaultsStyle(std::string(AutoGradientChannelName(channel)));
-    ShowPaintInControlBar(call.frame, channel == sw::kStrokeChannel, sw::kGradientMarker);
+    ShowPaintInControlBar(frame, channel == sw::kStrokeChannel, sw::kGradientMarker);
 }
 
 void PaintAutoGradient(ToolCall& call)
@@ -130,7 +133,8 @@ void PaintAutoGradient(ToolCall& call)
     settings.autoGradientForce = request.force;
     sw::SetCurrentSettings(settings);
 
-    nlohmann::json applied = nlohmann::json::array();
+    const AutoGradientChoice choice{request.type, request.angle, request.force};
+    std::vector<std::string> applied;
     std::size_t count = 0;
     const bool globalDefault = targets.empty();
     if (globalDefault) {
@@ -138,50 +142,13 @@ void PaintAutoGradient(ToolCall& call)
             sw::Colour base;
             if (!sw::DrawingPaintForAutoGradient(channel, base))
                 continue;
-            InstallChannelDefaults(call, channel, base, request);
+            InstallChannelDefaults(call.frame, channel, base, choice);
             applied.push_back(AutoGradientChannelName(channel));
         }
-    } else {
-        std::vector<wxlunasvg::SVGElement*> shapes;
-        for (const wxlunasvg::Element& shape : sw::CollectDrawableElementsOfSelection(&targets, true))
-            if (shape.element())
-                shapes.push_back(shape.element());
-        sw::CommandHistory& history = call.frame->Tools().History();
-        // Both channels are one step; the scope rolls back what it opened
-        // on every way out but the commit, a command that throws included,
-        // so no half-applied gradient stays and no transaction is left open
-        // for the user's next edits to fall into.
-        ToolTransaction transaction(history);
-        if (channels.size() == 2 && !transaction.Begin("MCP paint.autoGradient")) {
-            call.Fail(kJsonRpcRefused, "Unable to start transaction.");
-            return;
-        }
-        for (const int channel : channels) {
-            CommandTargets taken;
-            CommandSnapshots before;
-            sw::Colour base;
-            for (wxlunasvg::SVGElement* shape : shapes) {
-                sw::Colour colour;
-                if (!sw::ElementPaintColour(shape, channel, colour))
-                    continue;
-                if (taken.empty())
-                    base = colour;
-                taken.push_back(shape);
-                before.emplace_back();
-                before.back().Capture(shape);
-            }
-            if (taken.empty())
-                continue;
-            InstallChannelDefaults(call, channel, base, request);
-            count += taken.size();
-            history.Submit(MakeAutoGradientCommand(std::move(taken), std::move(before), channel, request.type,
-                                                   request.angle, request.force));
-            applied.push_back(AutoGradientChannelName(channel));
-        }
-        if (!transaction.Commit()) {
-            call.Fail(kJsonRpcRefused, "Transaction commit failed.");
-            return;
-        }
+    } else if (!ApplyAutoGradientToTargets(call.frame, call.frame->Tools().History(), targets, channels, choice,
+                                           applied, count, message)) {
+        call.Fail(kJsonRpcRefused, message);
+        return;
     }
     if (applied.empty()) {
         call.Fail(kJsonRpcRefused, "Cannot create a gradient from this paint.");
@@ -195,10 +162,55 @@ void PaintAutoGradient(ToolCall& call)
                                             {"force", request.force},
                                             {"globalDefault", globalDefault},
                                             {"count", count},
-                                            {"appliedChannels", std::move(applied)}});
+                                            {"appliedChannels", applied}});
 }
 
 }  // namespace
+
+bool ApplyAutoGradientToTargets(sw::MainFrame* frame, sw::CommandHistory& history,
+                                const std::vector<wxlunasvg::Element>& targets, const std::vector<int>& channels,
+                                const AutoGradientChoice& choice, std::vector<std::string>& applied,
+                                std::size_t& count, std::string& message)
+{
+    std::vector<wxlunasvg::SVGElement*> shapes;
+    for (const wxlunasvg::Element& shape : sw::CollectDrawableElementsOfSelection(&targets, true))
+        if (shape.element())
+            shapes.push_back(shape.element());
+    // The scope rolls back what it opened on every way out but the commit,
+    // a command that throws included.
+    ToolTransaction transaction(history);
+    if (channels.size() == 2 && !transaction.Begin("MCP paint.autoGradient")) {
+        message = "Unable to start transaction.";
+        return false;
+    }
+    for (const int channel : channels) {
+        CommandTargets taken;
+        CommandSnapshots before;
+        sw::Colour base;
+        for (wxlunasvg::SVGElement* shape : shapes) {
+            sw::Colour colour;
+            if (!sw::ElementPaintColour(shape, channel, colour))
+                continue;
+            if (taken.empty())
+                base = colour;
+            taken.push_back(shape);
+            before.emplace_back();
+            before.back().Capture(shape);
+        }
+        if (taken.empty())
+            continue;
+        InstallChannelDefaults(frame, channel, base, choice);
+        count += taken.size();
+        history.Submit(MakeAutoGradientCommand(std::move(taken), std::move(before), channel, choice.type,
+                                               choice.angle, choice.force));
+        applied.push_back(AutoGradientChannelName(channel));
+    }
+    if (!transaction.Commit()) {
+        message = "Transaction commit failed.";
+        return false;
+    }
+    return true;
+}
 
 void AddAutoGradientTools(std::vector<ToolRow>& rows) { rows.push_back({"paint_autoGradient", PaintAutoGradient}); }
 

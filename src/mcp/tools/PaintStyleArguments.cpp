@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <unordered_set>
 #include <utility>
 
@@ -166,6 +167,49 @@ bool GradientOfReference(const std::string& paint, const qvSvgDocument* document
     gradient = std::move(parsed);
     return true;
 }
+
+// One patch per target, run as one command: the element tree is laid out
+// and the views refreshed once for the whole set, not once per target (a
+// thousand targets of a large icon would otherwise pay a thousand layouts
+// and layer-list refreshes).
+class StylePatchSetCommand : public sw::Command {
+public:
+    StylePatchSetCommand(wxlunasvg::Document* document, const std::vector<wxlunasvg::Element>& targets,
+                         const std::vector<sw::AttributePatch>& patch)
+        : m_document(document)
+    {
+        m_children.reserve(targets.size());
+        // The children get no document, so that none lays the tree out.
+        for (const wxlunasvg::Element& target : targets)
+            m_children.push_back(std::make_unique<sw::PatchAttributesCommand>(nullptr, target.element(), patch));
+    }
+    void execute() override
+    {
+        for (m_executed = 0; m_executed < m_children.size(); ++m_executed)
+            m_children[m_executed]->execute();
+        if (m_document)
+            m_document->updateLayout();
+    }
+    void undo() override
+    {
+        // Only what ran is reverted: a child that never ran holds no old
+        // values to write back.
+        while (m_executed > 0)
+            m_children[--m_executed]->undo();
+        if (m_document)
+            m_document->updateLayout();
+    }
+    void refresh() override
+    {
+        if (!m_children.empty())
+            m_children.front()->refresh();
+    }
+
+private:
+    wxlunasvg::Document* m_document;
+    std::vector<std::unique_ptr<sw::PatchAttributesCommand>> m_children;
+    std::size_t m_executed = 0;
+};
 
 }  // namespace
 
@@ -400,8 +444,10 @@ bool ApplyStylePatch(sw::CommandHistory& history, qvSvgDocument* document,
         return false;
     }
     wxlunasvg::Document* model = document->GetElementModel();
-    for (const wxlunasvg::Element& target : targets)
-        history.Submit(MakePatchAttributesCommand(model, target.element(), patch));
+    if (targets.size() == 1)
+        history.Submit(MakePatchAttributesCommand(model, targets.front().element(), patch));
+    else
+        history.Submit(std::make_unique<StylePatchSetCommand>(model, targets, patch));
     if (!transaction.Commit()) {
         message = "Transaction commit failed.";
         return false;
