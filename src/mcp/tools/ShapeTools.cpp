@@ -435,7 +435,7 @@ void CreatePath(ToolCall& call)
     FinishShape(call, document, parent, true, wxlunasvg::ElementID::Path, patch, "Path created.");
 }
 
-bool ReadOptionalText(ToolCall& call, const char* key, std::string& text, const char* refusal)
+bool ReadShapeText(ToolCall& call, const char* key, std::string& text, const char* refusal)
 {
     const nlohmann::json* given = ShapeMember(call.arguments, key);
     if (!given)
@@ -496,8 +496,8 @@ void CreateGroup(ToolCall& call)
         return;
     std::string id;
     std::string label;
-    if (!ReadOptionalText(call, "id", id, "id must be a string.") ||
-        !ReadOptionalText(call, "label", label, "label must be a string."))
+    if (!ReadShapeText(call, "id", id, "id must be a string.") ||
+        !ReadShapeText(call, "label", label, "label must be a string."))
         return;
     const nlohmann::json* insert = ShapeMember(call.arguments, "insert");
     if (insert && !insert->is_object()) {
@@ -558,7 +558,7 @@ void CreateTextAsPaths(ToolCall& call)
         return;
     }
     std::string fontFamily;
-    if (!ReadOptionalText(call, "fontFamily", fontFamily, "fontFamily must be a string."))
+    if (!ReadShapeText(call, "fontFamily", fontFamily, "fontFamily must be a string."))
         return;
     // Accepted and checked; the outline is always fitted to the document.
     const nlohmann::json* fit = ShapeMember(call.arguments, "fitToDocumentWidth");
