@@ -232,6 +232,16 @@ def group_shapes(bridge):
     made = bridge.ok("create_textAsPaths", dict(request, fitToDocumentWidth=False))
     check([attributes(bridge, {"ordinal": o}).get("d") for o in made.get("createdOrdinals", [])[1:]] == paths,
           "fitToDocumentWidth false gives the same paths")
+    # A selected shape of the parent gets the text right after it.
+    load(bridge, '<g id="g"><rect id="r" width="2" height="2"/><rect id="s" x="4" width="2" height="2"/></g>')
+    bridge.ok("selection_set", {"ordinals": [ordinal(bridge, "r")]})
+    made = bridge.ok("create_textAsPaths", dict(request, parent={"id": "g"}))
+    kids = bridge.ok("dom_getElement", {"id": "g"}).get("childOrdinals", [])
+    check(len(kids) == 3 and kids[1] == made.get("createdOrdinals", [None])[0],
+          "the text group follows the selected rect: %r %r" % (kids, made))
+    load(bridge, '<g id="g"/>')
+    g_ordinal = ordinal(bridge, "g")
+    bridge.ok("create_textAsPaths", request)
     # Inside a client transaction the text joins it.
     tx = bridge.ok("history_beginTransaction", {"label": "client"}).get("txId")
     bridge.ok("create_textAsPaths", request)
