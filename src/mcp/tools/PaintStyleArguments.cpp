@@ -397,7 +397,10 @@ void ShowPaintInControlBar(sw::MainFrame* frame, bool stroke, const sw::Colour& 
     sw::ControlBar* bar = frame ? frame->ControlBarControls().Bar() : nullptr;
     if (!bar)
         return;
-    const wxColour shown(colour.Red(), colour.Green(), colour.Blue(), colour.Alpha());
+    // The bar keeps the option's bytes, markers included; a colour that is
+    // not one is the toolkit's invalid colour.
+    const wxColour shown =
+        colour.IsOk() ? wxColour(colour.Red(), colour.Green(), colour.Blue(), colour.Alpha()) : wxColour();
     if (stroke)
         bar->SetStrokeColour(shown);
     else
