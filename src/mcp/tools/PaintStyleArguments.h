@@ -102,10 +102,12 @@ bool ResolvePaintForDocument(sw::MainFrame* frame, const std::string& paint, boo
 bool ResolveStyleTargets(const nlohmann::json& params, const qvSvgDocument* document,
                          std::vector<wxlunasvg::Element>& targets, std::string& message);
 
-// Writes the style object onto every target as attributes, one command
-// each; two or more targets are one step "MCP style" unless a client
-// transaction is open, which they join. A failure (the style reader's, or a
-// commit the history refuses) leaves the document as it was.
+// Writes the style object onto every target as attributes: one target is
+// one patch command; two or more are one command holding a patch per
+// target (laid out and refreshed once) inside the step "MCP style", unless
+// a client transaction is open, which it joins. A failure (the style
+// reader's, or a commit the history refuses) leaves the document as it was;
+// a command that throws propagates after its transaction is rolled back.
 bool ApplyStylePatch(sw::CommandHistory& history, qvSvgDocument* document,
                      const std::vector<wxlunasvg::Element>& targets, const nlohmann::json& style,
                      std::string& message);
