@@ -6,8 +6,9 @@
 // Usage: mcp_tools_bench <folder> [runs]   (needs a display; use xvfb-run -a)
 // Writes large-icon.svg, getsvg.svg and preview.png into the folder.
 // Last line: "query Q ms, subtree S ms, getsvg G ms, preview R ms, dispatch D us,
-// move M ms, duplicate U ms, gradient A ms" (the last three over 1,000
-// ordinal targets; gradient is one gradient_apply).
+// move M ms, duplicate U ms, style S ms" (over 1,000 ordinal targets; style is
+// one style_setFill, whose colour alternates between runs so that every run
+// writes, plus one gradient_apply, each one step; both also on stderr).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -183,7 +184,14 @@ int main(int argc, char** argv)
                       .contains("result") &&
                   painted;
     });
-    ok = ok && painted && edited && found == 1000 && nodes == 200 && !svg.empty() && decoded.GetDataLen() > 0 && bytes > 0;
+    int styleRun = 0;
+    bool styled = true;
+    const double setFillMs = sw_bench::FastestMs(runs, [&] {
+        const char* colour = styleRun++ % 2 == 0 ? "#1a2b3c" : "#3c2b1a";
+        styled = Call(dispatcher, "style_setFill", {{"targets", rectTargets}, {"fill", colour}}).contains("result") &&
+                 styled;
+    });
+    ok = ok && painted && styled && edited && found == 1000 && nodes == 200 && !svg.empty() && decoded.GetDataLen() > 0 && bytes > 0;
 
     if (qvSvgDocument* document = frame->ActiveDocument())
         document->MarkSaved();
@@ -197,9 +205,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "mcp_tools_bench: rsvg-convert 1024 px %.1f ms, preview/peer ratio %.2f\n", peerMs,
                      previewMs / peerMs);
     std::fprintf(stderr, "mcp_tools_bench: 20000 elements, %zu bytes of SVG, fastest of %d runs\n", svg.size(), runs);
+    std::fprintf(stderr, "mcp_tools_bench: style_setFill %.1f ms, gradient_apply %.1f ms over 1000 targets\n",
+                 setFillMs, gradientMs);
     std::printf("query %.1f ms, subtree %.1f ms, getsvg %.1f ms, preview %.1f ms, dispatch %.1f us, move %.1f ms, "
-                "duplicate %.1f ms, gradient %.1f ms\n",
-                queryMs, subtreeMs, getSvgMs, previewMs, pingMs * 1000.0 / kPings, moveMs, duplicateMs, gradientMs);
+                "duplicate %.1f ms, style %.1f ms\n",
+                queryMs, subtreeMs, getSvgMs, previewMs, pingMs * 1000.0 / kPings, moveMs, duplicateMs,
+                setFillMs + gradientMs);
     wxEntryCleanup();
     return 0;
 }

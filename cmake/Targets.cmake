@@ -525,6 +525,14 @@ function(sw_add_test_programs)
           "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_icon_tools.py" $<TARGET_FILE:Shapewright> fetch ${family})
         set_tests_properties(mcp/icon-tools-editor/${family} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+        endforeach()
+      # The shape, style and automatic gradient tools, over real icons.
+      foreach(part IN ITEMS shapes styles)
+        add_test(NAME mcp/style-tools-editor/${part} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+          --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_style_tools" python3
+          "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_style_tools.py" $<TARGET_FILE:Shapewright> fetch ${part})
+        set_tests_properties(mcp/style-tools-editor/${part} PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       endforeach()
     endif()
   endif()

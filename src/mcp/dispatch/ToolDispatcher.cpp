@@ -111,6 +111,9 @@ ToolDispatcher::ToolDispatcher(FrameSource frame, ToolEnvironment environment)
     AddGradientTools(built);
     AddIconTools(built);
     AddExportTools(built);
+    AddShapeTools(built);
+    AddStyleTools(built);
+    AddAutoGradientTools(built);
     std::unordered_map<std::string, ToolHandler> handlers;
     for (ToolRow& row : built) {
         if (!IsCatalogueTool(row.name) || !handlers.emplace(row.name, std::move(row.handler)).second)

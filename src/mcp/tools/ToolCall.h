@@ -80,6 +80,9 @@ void AddPaletteTools(std::vector<ToolRow>& rows);
 void AddGradientTools(std::vector<ToolRow>& rows);
 void AddIconTools(std::vector<ToolRow>& rows);
 void AddExportTools(std::vector<ToolRow>& rows);
+void AddShapeTools(std::vector<ToolRow>& rows);
+void AddStyleTools(std::vector<ToolRow>& rows);
+void AddAutoGradientTools(std::vector<ToolRow>& rows);
 
 // "vector"/"pixel" previews and their background, as render_previewPng
 // builds them; exposed for the benchmark and the tests.

@@ -48,7 +48,9 @@ TEST(ToolDispatcher, TableHoldsEachCatalogueNameOnce)
     // The families built so far answer themselves; later ones are stand-ins.
     for (const char* built : {"app_ping", "view_setGridVisible", "document_getSvg", "render_previewPng", "dom_query",
                               "history_beginTransaction", "action_invoke", "dom_createElement", "element_move",
-                              "path_booleanSubtract", "document_placeTraceBitmap", "styles_list"})
+                              "path_booleanSubtract", "document_placeTraceBitmap", "styles_list", "create_rect",
+                              "create_textAsPaths", "style_get", "style_setFill", "paint_autoGradient",
+                              "palette_list", "sprite_inspect", "sprite_export"})
         EXPECT_FALSE(dispatcher.IsStandIn(built)) << built;
     for (const char* later : {"sprite_create", "explorer_batch_resize_icons"})
         EXPECT_TRUE(dispatcher.IsStandIn(later)) << later;
