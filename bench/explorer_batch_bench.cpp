@@ -86,6 +86,24 @@ void Pump(int rounds)
         wxYield();
 }
 
+// Until the Explorer has listed the folder and drawn its thumbnails: the
+// runs compare the batch work, not the page's background rendering.
+bool SettleExplorer(sw::ExplorerController& explorer, std::size_t files)
+{
+    const auto start = Clock::now();
+    const auto settled = [&] {
+        const sw::IconExplorerPresentation& shown = explorer.Presentation();
+        return explorer.Model() && !explorer.Model()->IsScanning() && shown.svgFileCount == files &&
+               shown.gateQueuedCount == 0 && shown.renderQueueBytes == 0;
+    };
+    while (!settled() && Seconds(start) < 60) {
+        Pump(1);
+        wxMilliSleep(2);
+    }
+    Pump(20);
+    return settled();
+}
+
 // The engines alone, as a caller without windows would run them.
 double EngineReplaceColors(const fs::path& folder)
 {
@@ -100,16 +118,25 @@ double EngineReplaceColors(const fs::path& folder)
         sw::ReadBatchSelection(engine, paths, {}, 0, 0, &findings);
     if (!selection)
         return -1;
-    engine.DiscoverBatchColors(selection->items, {}, {}, sw::IconExplorerBatchColorTarget::Both);
+    const sw::IconExplorerReplaceColorInventory inventory =
+        engine.DiscoverBatchColors(selection->items, {}, {}, sw::IconExplorerBatchColorTarget::Both);
     sw::IconExplorerBatchRequest request;
     request.operation = sw::IconExplorerBatchOperation::ReplaceColors;
     request.selection = *selection;
     sw::IconExplorerBatchReplaceColorsOptions options;
+    // The colour the dialog offers first, as the runner's run takes it.
+    if (!inventory.colors.empty()) {
+        options.sourceIsCurrentColor = inventory.colors.front().isCurrentColor;
+        options.sourceColor = inventory.colors.front().isCurrentColor ? sw::Colour(0, 0, 0, 255)
+                                                                      : inventory.colors.front().color;
+    }
     options.replacementColor = sw::Colour(255, 0, 0, 255);
     request.options = options;
     const sw::IconExplorerBatchPlan plan = engine.PlanModifyingBatch(request);
     sw::IconExplorerBatchContext context;
-    engine.CommitModifyingBatch(plan, plan.planId, context);
+    const sw::IconExplorerBatchCommitResult result = engine.CommitModifyingBatch(plan, plan.planId, context);
+    std::fprintf(stderr, "explorer_batch_bench: engine alone changed %llu files\n",
+                 static_cast<unsigned long long>(result.changedCount));
     return Seconds(start);
 }
 
@@ -169,6 +196,8 @@ int main(int argc, char** argv)
         return 1;
     }
     double runnerColours = 0;
+    double engineColours = 0;
+    double engineBitmaps = 0;
     double runnerBitmaps = 0;
     double longestGapMs = 0;
     {
@@ -183,18 +212,15 @@ int main(int argc, char** argv)
         frame->Show();
         frame->Workspaces().SwitchToExplorer();
         sw::ExplorerController& explorer = frame->Explorer();
-        const auto ready = [&] {
-            return explorer.Model() && !explorer.Model()->IsScanning() &&
-                   explorer.Presentation().svgFileCount == files.size();
-        };
-        for (int i = 0; i < 20000 && !ready(); ++i) {
-            Pump(1);
-            wxMilliSleep(1);
-        }
-        if (!ready()) {
+        if (!SettleExplorer(explorer, files.size())) {
             std::fprintf(stderr, "explorer_batch_bench: the Explorer did not list the folder\n");
             return 1;
         }
+        // The engines alone first, on a copy of their own, beside the same
+        // window.
+        CopyFiles(files, scratch / "engine");
+        engineColours = EngineReplaceColors(scratch / "engine");
+        engineBitmaps = EngineBitmaps(scratch / "engine", output);
         sw::IconExplorerInteractionRequest all;
         all.kind = static_cast<std::uint8_t>(sw::IconExplorerInteractionKind::SelectAll);
         explorer.Model()->ApplyInteraction(all);
@@ -206,7 +232,10 @@ int main(int argc, char** argv)
         sw::ExplorerBatchController& batches = frame->ExplorerBatches();
         Clock::time_point lastRepaint = Clock::now();
         sw::ExplorerBatchController::Interaction interaction;
+        const auto benchStart = Clock::now();
         interaction.showModal = [&](wxDialog& dialog) {
+            if (std::getenv("BENCH_TRACE"))
+                std::fprintf(stderr, "%.3f dialog %s\n", Seconds(benchStart), dialog.GetTitle().utf8_string().c_str());
             if (auto* replace = dynamic_cast<sw::IconExplorerReplaceColorsDialog*>(&dialog)) {
                 replace->GetReplacementButton()->chooser = [](wxWindow*, wxColour& colour, const wxString&) {
                     colour = *wxRED;
@@ -233,27 +262,26 @@ int main(int argc, char** argv)
         interaction.message = [](const wxString& message, long, const wxString&) {
             std::fprintf(stderr, "explorer_batch_bench: %s\n", message.utf8_string().c_str());
         };
-        batches.SetInteraction(interaction);
-        // The progress window repaints from its Update; its gaps are timed
-        // through the idle events Update lets in.
-        wxTheApp->Bind(wxEVT_IDLE, [&](wxIdleEvent& event) {
-            event.Skip();
+        // The gaps between two updates of one progress window.
+        wxString lastProgress;
+        interaction.progressShown = [&](const wxString& message) {
             const auto now = Clock::now();
-            longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - lastRepaint).count());
+            if (std::getenv("BENCH_TRACE") && message != lastProgress)
+                std::fprintf(stderr, "%.3f progress %s\n", Seconds(benchStart), message.utf8_string().c_str());
+            if (message == lastProgress)
+                longestGapMs =
+                    std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - lastRepaint).count());
+            lastProgress = message;
             lastRepaint = now;
-        });
+        };
+        batches.SetInteraction(interaction);
         auto start = Clock::now();
-        lastRepaint = start;
         batches.RunExplorerBatch(sw::kCommandBatchReplaceColors);
         runnerColours = Seconds(start);
-        for (int i = 0; i < 20000 && explorer.Model()->IsScanning(); ++i) {
-            Pump(1);
-            wxMilliSleep(1);
-        }
+        SettleExplorer(explorer, files.size());
         explorer.Model()->ApplyInteraction(all);
         Pump(5);
         start = Clock::now();
-        lastRepaint = start;
         batches.RunExplorerOutputBatch(false);
         runnerBitmaps = Seconds(start);
         frame->Destroy();
@@ -261,13 +289,10 @@ int main(int argc, char** argv)
     }
     wxEntryCleanup();
 
-    CopyFiles(files, icons);
-    const double engineColours = EngineReplaceColors(icons);
-    const double engineBitmaps = EngineBitmaps(icons, output);
     fs::remove_all(scratch, error);
     std::printf("replace colors: runner %.3f s, engine %.3f s\n", runnerColours, engineColours);
     std::printf("png 16, 32: runner %.3f s, engine %.3f s\n", runnerBitmaps, engineBitmaps);
-    std::printf("longest gap between interface turns during the runs: %.0f ms\n", longestGapMs);
+    std::printf("longest gap between two updates of a progress window: %.0f ms\n", longestGapMs);
     std::printf("files %zu, runner %.3f s, engine %.3f s\n", files.size(), runnerColours + runnerBitmaps,
                 engineColours + engineBitmaps);
     return 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,8 @@
 #include <wx/frame.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/thread.h>
 
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/options/ExportFormatNames.h"
@@ -51,6 +54,9 @@ ExplorerApplyStyleDialogFactory& ApplyStyleFactory()
 }
 
 constexpr int kExportProgressScale = 1000;
+// The engines ask before every file or output, far more often than the eye
+// needs; letting input in costs more than the work of a small icon.
+constexpr std::chrono::milliseconds kProgressUpdateInterval{50};
 
 wxString BatchUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
 
@@ -238,6 +244,34 @@ void ExplorerBatchController::Bind()
 }
 
 void ExplorerBatchController::OnUpdateBatchCommand(wxUpdateUIEvent& event) { event.Enable(CanRunBatchCommand()); }
+
+std::function<bool()> ExplorerBatchController::ProgressCheck(IconExplorerBatchProgressDialog& dialog,
+                                                             std::function<int()> value) const
+{
+    struct State {
+        std::chrono::steady_clock::time_point last;
+        bool first = true;
+        std::atomic<bool> cancelled{false};
+    };
+    auto state = std::make_shared<State>();
+    return [this, &dialog, value = std::move(value), state] {
+        // A render worker only reads the answer of the last update: the
+        // window belongs to this thread.
+        if (!wxThread::IsMain())
+            return state->cancelled.load();
+        const int done = value();
+        const auto now = std::chrono::steady_clock::now();
+        if (!state->first && now - state->last < kProgressUpdateInterval)
+            return state->cancelled.load();
+        state->first = false;
+        state->last = now;
+        if (m_interaction.progressShown)
+            m_interaction.progressShown(dialog.GetMessageText()->GetLabel());
+        if (!dialog.Update(done))
+            state->cancelled = true;
+        return state->cancelled.load();
+    };
+}
 
 bool ExplorerBatchController::IsExplorerReadyForBatch() const
 {
@@ -493,7 +527,7 @@ int ExplorerBatchController::ExecuteExplorerBatchExport(const IconExplorerExport
     {
         IconExplorerBatchProgressDialog wait(caption, OutputPlanningMessage(kind), kExportProgressScale,
                                              m_host.window);
-        plan = engine.Plan(request, [&] { return !wait.Update(progress->load()); });
+        plan = engine.Plan(request, ProgressCheck(wait, [progress] { return progress->load(); }));
     }
     const bool codes = kind == ExplorerOutputKind::Copies;
     if (plan.outcome == IconExplorerExportOutcome::cancelled) {
@@ -535,7 +569,7 @@ int ExplorerBatchController::ExecuteExplorerBatchExport(const IconExplorerExport
     {
         IconExplorerBatchProgressDialog wait(caption, OutputApplyingMessage(kind), kExportProgressScale,
                                              m_host.window);
-        result = engine.Apply(plan, plan.id, context, [&] { return !wait.Update(progress->load()); });
+        result = engine.Apply(plan, plan.id, context, ProgressCheck(wait, [progress] { return progress->load(); }));
     }
     const bool completed = result.outcome == IconExplorerExportOutcome::completed;
     if (kind != ExplorerOutputKind::Bitmaps &&

@@ -27,6 +27,7 @@
 #include "batch/engine/export/ExportRecords.h"
 #include "batch/options/BatchOptionRecords.h"
 
+class IconExplorerBatchProgressDialog;
 class qvSvgDocument;
 class wxConfigBase;
 class wxDialog;
@@ -84,6 +85,8 @@ public:
         std::function<int(wxDialog& dialog)> showModal;
         // Empty: the document services' message box.
         std::function<void(const wxString& message, long style, const wxString& caption)> message;
+        // Told each time a progress window is brought up to date.
+        std::function<void(const wxString& progressMessage)> progressShown;
     };
 
     explicit ExplorerBatchController(Host host);
@@ -116,6 +119,9 @@ private:
     enum class Branch { Plan, End, Again };
 
     void OnUpdateBatchCommand(wxUpdateUIEvent& event);
+    // The engines' cancel check over a progress window; `value` gives the
+    // position to show at each call.
+    std::function<bool()> ProgressCheck(IconExplorerBatchProgressDialog& dialog, std::function<int()> value) const;
     int ShowModal(wxDialog& dialog) const;
     void Message(const wxString& message, long style, const wxString& caption) const;
     void SetStatus(const wxString& text) const;

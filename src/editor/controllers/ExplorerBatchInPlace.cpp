@@ -108,17 +108,16 @@ wxString HexOf(const Colour& colour)
     return wxString::Format(wxS("#%02X%02X%02X"), colour.Red(), colour.Green(), colour.Blue());
 }
 
-// Counts the calls of one progress window and stops the engine once the
-// user cancelled: the engine asks before each file, so the window repaints
-// at that pace.
-std::function<bool()> ProgressCheck(IconExplorerBatchProgressDialog& dialog, int total)
+// The position of one progress window: each call shows the count so far
+// (at most the total) and counts itself.
+std::function<int()> CallCounter(int total)
 {
     auto counter = std::make_shared<int>(0);
-    return [&dialog, total, counter] {
-        const bool goOn = dialog.Update(std::min(*counter, total));
+    return [total, counter] {
+        const int shown = std::min(*counter, total);
         if (*counter < total)
             ++*counter;
-        return !goOn;
+        return shown;
     };
 }
 
@@ -279,7 +278,7 @@ ExplorerBatchController::Branch ExplorerBatchController::RunBranch(InPlaceRun& r
                 editor.isOpen = true;
             }
             IconExplorerReplaceColorInventory inventory =
-                run.engine.DiscoverBatchColors(run.selection.items, editor, ProgressCheck(wait, total), target);
+                run.engine.DiscoverBatchColors(run.selection.items, editor, ProgressCheck(wait, CallCounter(total)), target);
             if (inventory.status != IconExplorerBatchStatus::cancelled)
                 wait.Update(total);
             inventory.diagnostics.insert(inventory.diagnostics.begin(), run.selectionDiagnostics.begin(),
@@ -655,7 +654,7 @@ void ExplorerBatchController::PlanAndCommit(InPlaceRun& run, bool& again)
     {
         const int total = ProgressTotal(run.selection.items.size());
         IconExplorerBatchProgressDialog wait(run.title, _("Preparing batch operation..."), total, m_host.window);
-        plan = run.engine.PlanModifyingBatch(request, ProgressCheck(wait, total));
+        plan = run.engine.PlanModifyingBatch(request, ProgressCheck(wait, CallCounter(total)));
         if (plan.status != IconExplorerBatchStatus::cancelled)
             wait.Update(total);
     }
@@ -720,7 +719,7 @@ void ExplorerBatchController::PlanAndCommit(InPlaceRun& run, bool& again)
     {
         const int total = ProgressTotal(static_cast<std::size_t>(plan.changedCount));
         IconExplorerBatchProgressDialog wait(run.title, _("Applying batch operation..."), total, m_host.window);
-        result = run.engine.CommitModifyingBatch(plan, plan.planId, context, ProgressCheck(wait, total));
+        result = run.engine.CommitModifyingBatch(plan, plan.planId, context, ProgressCheck(wait, CallCounter(total)));
         if (result.status != IconExplorerBatchStatus::cancelled)
             wait.Update(total);
     }
