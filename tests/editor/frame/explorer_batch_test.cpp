@@ -1,0 +1,314 @@
+// The Explorer's batch commands on the main window, over copies of a real
+// icon set: when they are enabled, a bitmap export from the selection to
+// checked PNG files, the unsaved-document refusal, and an in-place Replace
+// Colors through Back, review and commit. The options dialogs and reviews
+// are answered with the real keyboard and pointer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include "editor/actions/ActionIds.h"
+#include "editor/controllers/ExplorerBatchController.h"
+#include "editor/controllers/ExplorerController.h"
+#include "editor/controllers/WorkspaceController.h"
+#include "editor/frame/MainFrame.h"
+#include "explorer/model/ExplorerPaths.h"
+#include "explorer/model/IconExplorerController.h"
+#include "explorer/ui/BatchColourButton.h"
+#include "explorer/ui/BatchReviewDialog.h"
+#include "explorer/ui/BitmapExportConfirmation.h"
+#include "explorer/ui/BitmapExportDialog.h"
+#include "explorer/ui/ReplaceColorsDialog.h"
+#include "frame_wx_app.h"
+#include "svg/document/qvSvgDocument.h"
+#include "ui/qvPathTextCtrl.h"
+#include "ui/support/ModalDriver.h"
+#include "ui/support/RealInput.h"
+
+namespace explorer_batch_test {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int RunTool(const std::string& line) { return std::system((line + " >/dev/null 2>&1").c_str()); }
+
+void ClickMiddle(wxWindow* window)
+{
+    const wxSize size = window->GetClientSize();
+    real_input::Click(window, wxPoint(size.x / 2, size.y / 2));
+}
+
+void TypeOver(wxWindow* field, const std::string& text)
+{
+    ClickMiddle(field);
+    real_input::Key("ctrl+a");
+    real_input::Type(text);
+}
+
+class ExplorerBatchFrame : public ::testing::Test {
+protected:
+    fs::path root;
+    fs::path icons;
+    std::vector<fs::path> copies;
+    sw::MainFrame* frame = nullptr;
+    std::vector<wxString> messages;
+    int shown = 0;
+
+    void SetUp() override
+    {
+        const fs::path set = fs::path(SW_SOURCE_DIR) / ".cache/icons/lucide-static/node_modules/lucide-static/icons";
+        std::vector<fs::path> found;
+        if (fs::is_directory(set))
+            for (const fs::directory_entry& entry : fs::directory_iterator(set))
+                if (entry.path().extension() == ".svg")
+                    found.push_back(entry.path());
+        // The test run fetches the set: without it the test fails, not skips.
+        ASSERT_GE(found.size(), 5u) << "run scripts/fetch-icons.sh lucide-static";
+        std::sort(found.begin(), found.end());
+        char pattern[] = "/tmp/sw-explorer-batch.XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root = pattern;
+        icons = root / "icons";
+        fs::create_directories(icons / "sub");
+        fs::create_directories(root / "settings");
+        ::setenv("SHAPEWRIGHT_BATCH_SETTINGS_DIRECTORY", (root / "settings").c_str(), 1);
+        // Four names with "a" first, one that the filter "a-" hides.
+        const char* names[] = {"a-1.svg", "a-2.svg", "a-3.svg", "a-4.svg", "zz.svg"};
+        for (std::size_t i = 0; i < 5; ++i) {
+            copies.push_back(icons / names[i]);
+            fs::copy_file(found[i * (found.size() / 5)], copies.back());
+        }
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            if (qvSvgDocument* document = frame->ActiveDocument())
+                document->MarkSaved();
+            frame->Destroy();
+        }
+        wxYield();
+        ::unsetenv("SHAPEWRIGHT_BATCH_SETTINGS_DIRECTORY");
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    void OpenExplorer()
+    {
+        sw::MainFrameOptions options;
+        options.newDocumentAtStartup = false;
+        options.explorerFolder = wxString::FromUTF8(icons.string());
+        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        frame->SetSize(1100, 760);
+        frame->Show();
+        frame->Workspaces().SwitchToExplorer();
+        ASSERT_TRUE(real_input::PumpUntil(
+            [&] {
+                sw::ExplorerController& explorer = frame->Explorer();
+                return explorer.Model() && !explorer.Model()->IsScanning() &&
+                       explorer.Presentation().entries.size() >= 6;
+            },
+            15000));
+    }
+    sw::IconExplorerController& Model() { return *frame->Explorer().Model(); }
+    void Select(const std::vector<fs::path>& paths)
+    {
+        std::vector<std::string> keys;
+        for (const fs::path& path : paths)
+            keys.push_back(sw::MakeExplorerPathKey(path.string()));
+        ASSERT_TRUE(Model().SelectPaths(keys));
+        real_input::Drain();
+    }
+    bool Enabled(int id)
+    {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        return event.GetSetEnabled() && event.GetEnabled();
+    }
+    void Run(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        real_input::Drain();
+    }
+    // Each dialog the runner shows is handed to `script` by its type while
+    // its modal loop runs; message boxes are kept.
+    void Answer(std::function<void(wxDialog&)> script)
+    {
+        sw::ExplorerBatchController::Interaction interaction;
+        interaction.showModal = [this, script](wxDialog& dialog) {
+            ++shown;
+            return modal_test::RunModal(dialog, script, 20000);
+        };
+        interaction.message = [this](const wxString& message, long, const wxString&) { messages.push_back(message); };
+        frame->ExplorerBatches().SetInteraction(interaction);
+    }
+    wxString StatusText() { return frame->GetStatusBar()->GetStatusText(0); }
+};
+
+TEST_F(ExplorerBatchFrame, CommandsNeedTheExplorerAFolderAndSvgFilesSelected)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenExplorer());
+    const int batch[] = {sw::kCommandBatchBitmapIcons, sw::kCommandBatchReplaceColors, sw::kCommandBatchApplyStyle,
+                         sw::kCommandExplorerBatchMenu};
+    const struct {
+        const char* name;
+        std::vector<fs::path> selected;
+        bool batchEnabled;
+        bool spriteEnabled;
+    } cases[] = {
+        {"nothing", {}, false, false},
+        {"only a folder", {icons / "sub"}, false, false},
+        {"one icon", {copies[0]}, true, false},
+        {"two icons", {copies[0], copies[1]}, true, true},
+        {"two icons and a folder", {copies[0], copies[1], icons / "sub"}, true, false},
+    };
+    for (const auto& c : cases) {
+        Select(c.selected);
+        for (const int id : batch)
+            EXPECT_EQ(Enabled(id), c.batchEnabled) << c.name << " " << id;
+        // The rule itself: the window shows the command off until Create
+        // Sprite has its handler.
+        EXPECT_EQ(frame->ExplorerBatches().CanCreateSpriteFromExplorerSelection(), c.spriteEnabled) << c.name;
+    }
+    // A rescan running: everything off until it ends.
+    Select({copies[0], copies[1]});
+    ASSERT_TRUE(Model().Refresh());
+    if (Model().IsScanning()) {
+        EXPECT_FALSE(Enabled(sw::kCommandBatchBitmapIcons));
+    }
+    ASSERT_TRUE(real_input::PumpUntil([&] { return !Model().IsScanning(); }, 15000));
+    frame->Workspaces().SwitchToEditor();
+    real_input::Drain();
+    EXPECT_FALSE(Enabled(sw::kCommandBatchBitmapIcons));
+    EXPECT_FALSE(frame->ExplorerBatches().CanCreateSpriteFromExplorerSelection());
+}
+
+TEST_F(ExplorerBatchFrame, BitmapExportWritesCheckedPngsAndLeavesTheSourcesAlone)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    ASSERT_NO_FATAL_FAILURE(OpenExplorer());
+    std::vector<std::string> before;
+    for (const fs::path& copy : copies)
+        before.push_back(ReadBytes(copy));
+    Select(copies);
+    Model().SetFilterText("a-");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->Explorer().Presentation().visibleSvgFileCount == 4; }));
+    ASSERT_EQ(Model().ResolveSelectedFileTargets().size(), 5u);
+    const fs::path out = root / "png";
+    fs::create_directories(out);
+    wxString summary;
+    Answer([&](wxDialog& dialog) {
+        if (auto* options = dynamic_cast<sw::IconExplorerExportDialog*>(&dialog)) {
+            TypeOver(options->GetPngSizes(), "32, 16");
+            TypeOver(options->GetFolderText(), out.string());
+            modal_test::KeepDialogShot(&dialog, wxS("explorer-bitmap-export-options"));
+            ClickMiddle(dialog.FindWindow(wxID_OK));
+        } else if (auto* confirm = dynamic_cast<sw::IconExplorerExportConfirmationDialog*>(&dialog)) {
+            summary = confirm->GetSummaryText()->GetLabel();
+            modal_test::KeepDialogShot(&dialog, wxS("explorer-bitmap-export-confirmation"));
+            ClickMiddle(dialog.FindWindow(wxID_OK));
+        } else {
+            ADD_FAILURE() << "unexpected dialog " << dialog.GetTitle();
+            dialog.EndModal(wxID_CANCEL);
+        }
+    });
+    Run(sw::kCommandBatchBitmapIcons);
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(summary.StartsWith(wxS("Selected: 5 (1 hidden)\nOutput files: 10\n"))) << summary;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], wxS("Exported 10 files. Source SVGs were not changed."));
+    EXPECT_EQ(StatusText(), wxS(" Exported 10 files. Source SVGs were not changed."));
+    std::size_t pngs = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(out)) {
+        ++pngs;
+        EXPECT_EQ(entry.path().extension(), ".png");
+        EXPECT_EQ(RunTool("pngcheck -q '" + entry.path().string() + "'"), 0) << entry.path();
+    }
+    EXPECT_EQ(pngs, 10u);
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        EXPECT_EQ(ReadBytes(copies[i]), before[i]) << copies[i];
+    EXPECT_FALSE(frame->Explorer().IsMutationRunning());
+
+    // The same selection with the editor's copy of a selected file unsaved:
+    // the warning, and no dialog.
+    Model().SetFilterText("");
+    ASSERT_TRUE(frame->Documents().OpenDocument(wxString::FromUTF8(copies[0].string())));
+    frame->ActiveDocument()->MarkModified();
+    frame->Workspaces().SwitchToExplorer();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return !Model().IsScanning(); }, 15000));
+    Select(copies);
+    shown = 0;
+    messages.clear();
+    Run(sw::kCommandBatchBitmapIcons);
+    EXPECT_EQ(shown, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], wxS("A selected SVG has unsaved changes. Save it or exclude it before exporting."));
+}
+
+TEST_F(ExplorerBatchFrame, ReplaceColorsComesBackAfterBackThenCommitsAndReports)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    ASSERT_NO_FATAL_FAILURE(OpenExplorer());
+    const std::vector<fs::path> chosen(copies.begin(), copies.begin() + 3);
+    const std::string untouched = ReadBytes(copies[4]);
+    Select(chosen);
+    std::vector<wxDialog*> optionDialogs;
+    int reviews = 0;
+    Answer([&](wxDialog& dialog) {
+        if (auto* options = dynamic_cast<sw::IconExplorerReplaceColorsDialog*>(&dialog)) {
+            optionDialogs.push_back(&dialog);
+            options->GetReplacementButton()->chooser = [](wxWindow*, wxColour& colour, const wxString&) {
+                colour = wxColour(255, 0, 0);
+                return true;
+            };
+            ClickMiddle(options->GetReplacementButton());
+            real_input::Drain();
+            modal_test::KeepDialogShot(&dialog, wxS("explorer-replace-colors-options"));
+            ClickMiddle(options->GetPreviewButton());
+        } else if (dynamic_cast<sw::IconExplorerReplaceColorsReviewDialog*>(&dialog)) {
+            ++reviews;
+            modal_test::KeepDialogShot(&dialog, wxS("explorer-replace-colors-review"));
+            ClickMiddle(dialog.FindWindow(reviews == 1 ? wxID_BACKWARD : wxID_OK));
+        } else {
+            ADD_FAILURE() << "unexpected dialog " << dialog.GetTitle();
+            dialog.EndModal(wxID_CANCEL);
+        }
+    });
+    Run(sw::kCommandBatchReplaceColors);
+    ASSERT_EQ(optionDialogs.size(), 2u);
+    EXPECT_EQ(optionDialogs[0], optionDialogs[1]) << "Back must show the same options dialog";
+    EXPECT_EQ(reviews, 2);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(StatusText(), wxS(" 3 SVG files changed; 0 unchanged; 0 unsupported; 0 failed."));
+    for (const fs::path& path : chosen) {
+        const std::string text = ReadBytes(path);
+        EXPECT_NE(text.find("#FF0000"), std::string::npos) << path << "\n" << text;
+        EXPECT_EQ(RunTool("xmllint --noout '" + path.string() + "'"), 0) << path;
+        EXPECT_EQ(RunTool("rsvg-convert -o '" + (root / "check.png").string() + "' '" + path.string() + "'"), 0)
+            << path;
+    }
+    EXPECT_EQ(ReadBytes(copies[4]), untouched);
+    // The rescan keeps the planned files selected.
+    ASSERT_TRUE(real_input::PumpUntil([&] { return !Model().IsScanning(); }, 15000));
+    EXPECT_EQ(Model().ResolveSelectedFileTargets().size(), 3u);
+    EXPECT_FALSE(frame->Explorer().IsMutationRunning());
+}
+
+}  // namespace explorer_batch_test
