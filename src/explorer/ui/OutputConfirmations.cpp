@@ -344,10 +344,12 @@ IconExplorerOverlayConfirmationDialog::IconExplorerOverlayConfirmationDialog(wxW
     m_column->AddSpacer(spacing.innerGap);
     m_note = AddText(wxString());
     m_column->AddSpacer(spacing.innerGap);
-    wxStaticText* closing = AddText(_("Source base and overlay SVGs remain unchanged. Created SVG copies are not part "
-                                      "of Editor Undo.\nIf copy creation fails, existing outputs are restored where "
-                                      "possible; any recovery files will be reported."));
+    // Bold before the text goes in, so the wrapping measures the bold face.
+    wxStaticText* closing = AddText(wxString());
     closing->SetFont(closing->GetFont().Bold());
+    closing->SetLabel(_("Source base and overlay SVGs remain unchanged. Created SVG copies are not part of Editor "
+                        "Undo.\nIf copy creation fails, existing outputs are restored where possible; any recovery "
+                        "files will be reported."));
     closing->Wrap(FromDIP(kConfirmTextDip));
     m_column->AddSpacer(spacing.sectionGap);
     m_panel->SetSizer(m_column);

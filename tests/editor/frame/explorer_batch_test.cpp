@@ -1,11 +1,12 @@
 // The Explorer's batch commands on the main window, over copies of a real
 // icon set: when they are enabled, a bitmap export from the selection to
-// checked PNG files, the unsaved-document refusal, and an in-place Replace
-// Colors through Back, review and commit. The options dialogs and reviews
+// checked PNG files, the unsaved-document refusal, an in-place Replace
+// Colors through Back, review and commit, rotated copies and badge overlays. The options dialogs and reviews
 // are answered with the real keyboard and pointer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include <wx/button.h>
+#include <wx/image.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
@@ -27,6 +29,9 @@
 #include "explorer/ui/BatchReviewDialog.h"
 #include "explorer/ui/BitmapExportConfirmation.h"
 #include "explorer/ui/BitmapExportDialog.h"
+#include "explorer/ui/GeometryDialog.h"
+#include "explorer/ui/OutputConfirmations.h"
+#include "explorer/ui/OverlayDialog.h"
 #include "explorer/ui/ReplaceColorsDialog.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
@@ -309,6 +314,138 @@ TEST_F(ExplorerBatchFrame, ReplaceColorsComesBackAfterBackThenCommitsAndReports)
     ASSERT_TRUE(real_input::PumpUntil([&] { return !Model().IsScanning(); }, 15000));
     EXPECT_EQ(Model().ResolveSelectedFileTargets().size(), 3u);
     EXPECT_FALSE(frame->Explorer().IsMutationRunning());
+}
+
+wxImage RenderedBy(const fs::path& svg, const fs::path& png)
+{
+    if (RunTool("rsvg-convert -w 48 -h 48 -o '" + png.string() + "' '" + svg.string() + "'") != 0)
+        return wxImage();
+    return wxImage(wxString::FromUTF8(png.string()), wxBITMAP_TYPE_PNG);
+}
+
+// The share of the 48 x 48 pixels whose coverage (alpha) differs by more
+// than a quarter.
+double AlphaMismatch(const wxImage& a, const wxImage& b)
+{
+    int differing = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+            if (std::abs(int(a.GetAlpha(x, y)) - int(b.GetAlpha(x, y))) > 64)
+                ++differing;
+    return differing / (48.0 * 48.0);
+}
+
+// Rotate / Flip into copies: the review is the copies one, and each copy
+// draws its source turned a quarter to the right while the source stays.
+TEST_F(ExplorerBatchFrame, RotateFlipCopiesRenderTheSourceTurnedRight)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    ASSERT_NO_FATAL_FAILURE(OpenExplorer());
+    const std::vector<fs::path> chosen(copies.begin(), copies.begin() + 2);
+    const std::string source = ReadBytes(chosen[0]);
+    Select(chosen);
+    const fs::path out = root / "rotated";
+    fs::create_directories(out);
+    wxString reviewTitle;
+    Answer([&](wxDialog& dialog) {
+        if (auto* options = dynamic_cast<sw::IconExplorerGeometryDialog*>(&dialog)) {
+            sw::ExplorerBatchOutputSection& output = options->GetOutput();
+            output.outputChoice->SetSelection(1);
+            wxCommandEvent changed(wxEVT_CHOICE, output.outputChoice->GetId());
+            changed.SetEventObject(output.outputChoice);
+            changed.SetInt(1);
+            output.outputChoice->GetEventHandler()->ProcessEvent(changed);
+            real_input::Drain();
+            TypeOver(output.folderText, out.string());
+            real_input::Drain();
+            modal_test::KeepDialogShot(&dialog, wxS("explorer-rotate-copies-options"));
+            ClickMiddle(options->GetPreviewButton());
+        } else if (auto* review = dynamic_cast<sw::IconExplorerMakeVersionsConfirmationDialog*>(&dialog)) {
+            reviewTitle = dialog.GetTitle();
+            modal_test::KeepDialogShot(&dialog, wxS("explorer-rotate-copies-review"));
+            EXPECT_TRUE(review->IsPreviewReady());
+            ClickMiddle(review->GetConfirmButton());
+        } else {
+            ADD_FAILURE() << "unexpected dialog " << dialog.GetTitle();
+            dialog.EndModal(wxID_CANCEL);
+        }
+    });
+    Run(sw::kCommandBatchRotateFlip);
+    EXPECT_EQ(reviewTitle, wxS("Confirm Rotate / Flip"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], wxS("Created 2 SVG copies. Source SVGs were not changed."));
+    EXPECT_EQ(ReadBytes(chosen[0]), source);
+    for (const fs::path& path : chosen) {
+        const fs::path copy = out / (path.stem().string() + "-rotated-right.svg");
+        ASSERT_TRUE(fs::is_regular_file(copy)) << copy;
+        EXPECT_EQ(RunTool("xmllint --noout '" + copy.string() + "'"), 0) << copy;
+        const wxImage original = RenderedBy(path, root / "original.png");
+        const wxImage rotated = RenderedBy(copy, root / "rotated.png");
+        ASSERT_TRUE(original.IsOk() && rotated.IsOk()) << copy;
+        ASSERT_TRUE(original.HasAlpha() && rotated.HasAlpha());
+        const wxImage turned = original.Rotate90(true);
+        EXPECT_LT(AlphaMismatch(turned, rotated), 0.02) << copy;
+        // Not a copy that merely kept the drawing (the icons are not
+        // symmetric under a quarter turn).
+        EXPECT_GT(AlphaMismatch(original, rotated), AlphaMismatch(turned, rotated)) << copy;
+    }
+}
+
+// Three bases and two overlays make six copies, each reviewed with a
+// preview the engine composes again.
+TEST_F(ExplorerBatchFrame, BadgeOverlaysMakeOneCopyPerBaseAndOverlay)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    ASSERT_NO_FATAL_FAILURE(OpenExplorer());
+    const std::vector<fs::path> bases(copies.begin(), copies.begin() + 3);
+    Select(bases);
+    const fs::path badges = root / "badges";
+    fs::create_directories(badges);
+    const fs::path star = badges / "star.svg";
+    const fs::path dot = badges / "dot.svg";
+    fs::copy_file(copies[3], star);
+    fs::copy_file(copies[4], dot);
+    const fs::path out = root / "badged";
+    fs::create_directories(out);
+    wxString planned;
+    Answer([&](wxDialog& dialog) {
+        if (auto* options = dynamic_cast<sw::IconExplorerOverlayDialog*>(&dialog)) {
+            options->overlayChooser = [&](wxWindow*, const wxString&, std::vector<wxString>& paths) {
+                paths = {wxString::FromUTF8(star.string()), wxString::FromUTF8(dot.string())};
+                return true;
+            };
+            ClickMiddle(options->GetAddButton());
+            real_input::Drain();
+            TypeOver(options->GetFolderText(), out.string());
+            real_input::Drain();
+            modal_test::KeepDialogShot(&dialog, wxS("explorer-overlay-options"));
+            ClickMiddle(options->GetPreviewButton());
+        } else if (auto* review = dynamic_cast<sw::IconExplorerOverlayConfirmationDialog*>(&dialog)) {
+            planned = review->GetContentText();
+            ASSERT_TRUE(real_input::PumpUntil([&] { return review->GetConfirmButton()->IsEnabled(); }))
+                << review->GetPreviewNote()->GetLabel();
+            modal_test::KeepDialogShot(&dialog, wxS("explorer-overlay-review"));
+            ClickMiddle(review->GetConfirmButton());
+        } else {
+            ADD_FAILURE() << "unexpected dialog " << dialog.GetTitle();
+            dialog.EndModal(wxID_CANCEL);
+        }
+    });
+    Run(sw::kCommandBatchBadgeOverlays);
+    EXPECT_NE(planned.Find(wxS("Base icons: 3 (0 hidden)\nOverlays: 2\nOutput files: 6\n")), wxNOT_FOUND)
+        << planned;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], wxS("Created 6 SVG copies. Source SVGs were not changed."));
+    std::size_t made = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(out)) {
+        ++made;
+        EXPECT_EQ(RunTool("xmllint --noout '" + entry.path().string() + "'"), 0) << entry.path();
+    }
+    EXPECT_EQ(made, 6u);
+    EXPECT_TRUE(fs::is_regular_file(out / "a-1-star.svg"));
+    EXPECT_TRUE(fs::is_regular_file(out / "a-3-dot.svg"));
 }
 
 }  // namespace explorer_batch_test
