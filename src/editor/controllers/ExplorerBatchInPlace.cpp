@@ -421,8 +421,16 @@ ExplorerBatchController::Branch ExplorerBatchController::RunBranch(InPlaceRun& r
         if (ShowModal(*resize) != wxID_OK)
             return Branch::End;
         IconExplorerBatchResizeOptions options;
-        const int width = static_cast<int>(std::trunc(resize->GetWidthField()->GetValue()));
-        const int height = static_cast<int>(std::trunc(resize->GetHeightField()->GetValue()));
+        // The typed number, cut to whole pixels: the field itself rounds
+        // what it shows, so 31.9 would become 32.
+        const auto side = [](const wxQvSpinCtrlDouble* field) {
+            double typed = 0;
+            const double value = ParseBatchDecimal(field->GetTextValue(), typed) ? typed : field->GetValue();
+            return static_cast<int>(std::trunc(std::clamp(value, static_cast<double>(kSmallestResizeSide),
+                                                          static_cast<double>(kLargestResizeSide))));
+        };
+        const int width = side(resize->GetWidthField());
+        const int height = side(resize->GetHeightField());
         options.width = static_cast<float>(width);
         options.height = static_cast<float>(height);
         run.options = options;

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/stattext.h>
 #include <wx/image.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -25,7 +27,9 @@
 #include "editor/frame/MainFrame.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/model/IconExplorerController.h"
+#include "editor/dialogs/ResizeDialogs.h"
 #include "explorer/ui/BatchColourButton.h"
+#include "explorer/ui/BatchDialogFrame.h"
 #include "explorer/ui/BatchReviewDialog.h"
 #include "explorer/ui/BitmapExportConfirmation.h"
 #include "explorer/ui/BitmapExportDialog.h"
@@ -446,6 +450,75 @@ TEST_F(ExplorerBatchFrame, BadgeOverlaysMakeOneCopyPerBaseAndOverlay)
     EXPECT_EQ(made, 6u);
     EXPECT_TRUE(fs::is_regular_file(out / "a-1-star.svg"));
     EXPECT_TRUE(fs::is_regular_file(out / "a-3-dot.svg"));
+}
+
+// Two sizes of their own reach the plan's description; Cancel in the
+// confirmation leaves the file as it was. (The editor's size fields round a
+// typed fraction to whole pixels themselves once they lose the focus.)
+TEST_F(ExplorerBatchFrame, ResizeIconsPlansWholePixelsAndCancelTouchesNothing)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    ASSERT_NO_FATAL_FAILURE(OpenExplorer());
+    const std::string before = ReadBytes(copies[0]);
+    Select({copies[0]});
+    wxString summary;
+    Answer([&](wxDialog& dialog) {
+        if (auto* resize = dynamic_cast<sw::ResizeIconDialog*>(&dialog)) {
+            // Two numbers of their own: the sizes may not follow each other.
+            if (resize->GetKeepAspectRatio()->GetValue())
+                ClickMiddle(resize->GetKeepAspectRatio());
+            TypeOver(resize->GetWidthField(), "31");
+            TypeOver(resize->GetHeightField(), "48");
+            real_input::Key("Tab");
+            real_input::Drain();
+            modal_test::KeepDialogShot(&dialog, wxS("explorer-resize-options"));
+            ClickMiddle(dialog.FindWindow(wxID_OK));
+        } else if (dynamic_cast<sw::IconExplorerBatchConfirmationDialog*>(&dialog)) {
+            for (const wxWindow* child : dialog.GetChildren())
+                if (const auto* label = dynamic_cast<const wxStaticText*>(child))
+                    summary += label->GetLabel() + wxS("\n");
+            modal_test::KeepDialogShot(&dialog, wxS("explorer-resize-confirmation"));
+            ClickMiddle(dialog.FindWindow(wxID_CANCEL));
+        } else {
+            ADD_FAILURE() << "unexpected dialog " << dialog.GetTitle();
+            dialog.EndModal(wxID_CANCEL);
+        }
+    });
+    Run(sw::kCommandBatchResizeIcons);
+    EXPECT_NE(summary.Find(wxS("Size: 31 x 48 px\nContent: resize and center with scaled strokes\n\nSelected: 1 (0 "
+                               "hidden)")),
+              wxNOT_FOUND)
+        << summary;
+    EXPECT_EQ(ReadBytes(copies[0]), before);
+    EXPECT_FALSE(frame->Explorer().IsMutationRunning());
+}
+
+// A selection the engine refuses whole: its last finding, in a message box
+// titled "Batch Operation", before any dialog.
+TEST_F(ExplorerBatchFrame, ASelectionWithNothingEligibleNamesTheEnginesReason)
+{
+    const fs::path large = icons / "large.svg";
+    std::ofstream(large) << "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+    fs::resize_file(large, 17u * 1024 * 1024);
+    ASSERT_NO_FATAL_FAILURE(OpenExplorer());
+    Select({large});
+    std::vector<wxString> captions;
+    sw::ExplorerBatchController::Interaction interaction;
+    interaction.showModal = [&](wxDialog& dialog) {
+        ADD_FAILURE() << "unexpected dialog " << dialog.GetTitle();
+        return static_cast<int>(wxID_CANCEL);
+    };
+    interaction.message = [&](const wxString& message, long, const wxString& caption) {
+        messages.push_back(message);
+        captions.push_back(caption);
+    };
+    frame->ExplorerBatches().SetInteraction(interaction);
+    Run(sw::kCommandBatchAdjustColors);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(captions[0], wxS("Batch Operation"));
+    EXPECT_TRUE(messages[0].StartsWith(wxS("No eligible SVG files were selected"))) << messages[0];
+    EXPECT_FALSE(frame->Explorer().IsMutationRunning());
 }
 
 }  // namespace explorer_batch_test
