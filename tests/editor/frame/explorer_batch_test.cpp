@@ -27,7 +27,9 @@
 #include "editor/frame/MainFrame.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/model/IconExplorerController.h"
+#include "editor/dialogs/BatchProgressDialog.h"
 #include "editor/dialogs/ResizeDialogs.h"
+#include "explorer/ui/AdjustColorsDialog.h"
 #include "explorer/ui/BatchColourButton.h"
 #include "explorer/ui/BatchDialogFrame.h"
 #include "explorer/ui/BatchReviewDialog.h"
@@ -518,6 +520,50 @@ TEST_F(ExplorerBatchFrame, ASelectionWithNothingEligibleNamesTheEnginesReason)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(captions[0], wxS("Batch Operation"));
     EXPECT_TRUE(messages[0].StartsWith(wxS("No eligible SVG files were selected"))) << messages[0];
+    EXPECT_FALSE(frame->Explorer().IsMutationRunning());
+}
+
+// Cancel pressed in the planning progress window: the run ends with the
+// status text and no file is touched.
+TEST_F(ExplorerBatchFrame, CancellingThePlanTouchesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenExplorer());
+    std::vector<std::string> before;
+    for (const fs::path& copy : copies)
+        before.push_back(ReadBytes(copy));
+    Select(copies);
+    bool cancelPressed = false;
+    sw::ExplorerBatchController::Interaction interaction;
+    interaction.showModal = [&](wxDialog& dialog) {
+        // The options: the first offer of the dialog, as a person pressing
+        // Preview at once would take it.
+        if (dynamic_cast<sw::IconExplorerAdjustColorsDialog*>(&dialog)) {
+            dialog.CallAfter([&dialog] { dialog.EndModal(wxID_OK); });
+            return dialog.ShowModal();
+        }
+        ADD_FAILURE() << "unexpected dialog " << dialog.GetTitle();
+        return static_cast<int>(wxID_CANCEL);
+    };
+    interaction.message = [&](const wxString& message, long, const wxString&) { messages.push_back(message); };
+    interaction.progressShown = [&](const wxString& message) {
+        if (message != wxS("Preparing batch operation...") || cancelPressed)
+            return;
+        auto* progress = modal_test::FindShownDialog<IconExplorerBatchProgressDialog>();
+        ASSERT_NE(progress, nullptr);
+        // The click as the window's update would deliver it: the planning
+        // of five small icons ends before another update would come.
+        wxCommandEvent press(wxEVT_BUTTON, progress->GetCancelButton()->GetId());
+        press.SetEventObject(progress->GetCancelButton());
+        progress->GetCancelButton()->GetEventHandler()->ProcessEvent(press);
+        cancelPressed = true;
+    };
+    frame->ExplorerBatches().SetInteraction(interaction);
+    Run(sw::kCommandBatchAdjustColors);
+    EXPECT_TRUE(cancelPressed);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(StatusText(), wxS(" Batch operation cancelled."));
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        EXPECT_EQ(ReadBytes(copies[i]), before[i]) << copies[i];
     EXPECT_FALSE(frame->Explorer().IsMutationRunning());
 }
 
