@@ -232,10 +232,8 @@ int main(int argc, char** argv)
         sw::ExplorerBatchController& batches = frame->ExplorerBatches();
         Clock::time_point lastRepaint = Clock::now();
         sw::ExplorerBatchController::Interaction interaction;
-        const auto benchStart = Clock::now();
         interaction.showModal = [&](wxDialog& dialog) {
-            if (std::getenv("BENCH_TRACE"))
-                std::fprintf(stderr, "%.3f dialog %s\n", Seconds(benchStart), dialog.GetTitle().utf8_string().c_str());
+
             if (auto* replace = dynamic_cast<sw::IconExplorerReplaceColorsDialog*>(&dialog)) {
                 replace->GetReplacementButton()->chooser = [](wxWindow*, wxColour& colour, const wxString&) {
                     colour = *wxRED;
@@ -266,8 +264,7 @@ int main(int argc, char** argv)
         wxString lastProgress;
         interaction.progressShown = [&](const wxString& message) {
             const auto now = Clock::now();
-            if (std::getenv("BENCH_TRACE") && message != lastProgress)
-                std::fprintf(stderr, "%.3f progress %s\n", Seconds(benchStart), message.utf8_string().c_str());
+
             if (message == lastProgress)
                 longestGapMs =
                     std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - lastRepaint).count());
