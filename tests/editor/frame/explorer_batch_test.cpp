@@ -36,6 +36,7 @@
 #include "explorer/ui/BitmapExportConfirmation.h"
 #include "explorer/ui/BitmapExportDialog.h"
 #include "explorer/ui/GeometryDialog.h"
+#include "explorer/ui/MakeVersionsDialog.h"
 #include "explorer/ui/OutputConfirmations.h"
 #include "explorer/ui/OverlayDialog.h"
 #include "explorer/ui/ReplaceColorsDialog.h"
@@ -521,6 +522,52 @@ TEST_F(ExplorerBatchFrame, ASelectionWithNothingEligibleNamesTheEnginesReason)
     EXPECT_EQ(captions[0], wxS("Batch Operation"));
     EXPECT_TRUE(messages[0].StartsWith(wxS("No eligible SVG files were selected"))) << messages[0];
     EXPECT_FALSE(frame->Explorer().IsMutationRunning());
+}
+
+// Hot and Dark Theme versions: the review shows one column per kind, one
+// file per kind is written and the inputs stay selected.
+TEST_F(ExplorerBatchFrame, IconVersionsWriteOneFilePerKind)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    ASSERT_NO_FATAL_FAILURE(OpenExplorer());
+    const std::vector<fs::path> chosen(copies.begin(), copies.begin() + 2);
+    Select(chosen);
+    const fs::path out = root / "versions";
+    fs::create_directories(out);
+    std::vector<wxString> columns;
+    Answer([&](wxDialog& dialog) {
+        if (auto* options = dynamic_cast<sw::IconExplorerMakeVersionsDialog*>(&dialog)) {
+            EXPECT_TRUE(options->GetVersionCheck(0)->GetValue());
+            ClickMiddle(options->GetVersionCheck(2));
+            TypeOver(options->GetFolderText(), out.string());
+            real_input::Drain();
+            ClickMiddle(dialog.FindWindow(wxID_OK));
+        } else if (auto* review = dynamic_cast<sw::IconExplorerMakeVersionsConfirmationDialog*>(&dialog)) {
+            columns.assign(review->GetPreviewCaptions().begin(), review->GetPreviewCaptions().end());
+            modal_test::KeepDialogShot(&dialog, wxS("explorer-versions-review"));
+            ClickMiddle(review->GetConfirmButton());
+        } else {
+            ADD_FAILURE() << "unexpected dialog " << dialog.GetTitle();
+            dialog.EndModal(wxID_CANCEL);
+        }
+    });
+    Run(sw::kCommandBatchIconVersions);
+    EXPECT_EQ(columns, (std::vector<wxString>{wxS("Original"), wxS("Hot"), wxS("Dark Theme")}));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], wxS("Created 4 SVG versions. Source SVGs were not changed."));
+    for (const fs::path& path : chosen)
+        for (const char* suffix : {"-hot", "-dark"}) {
+            const fs::path version = out / (path.stem().string() + suffix + ".svg");
+            ASSERT_TRUE(fs::is_regular_file(version)) << version;
+            EXPECT_EQ(RunTool("xmllint --noout '" + version.string() + "'"), 0) << version;
+            // This set paints with currentColor only, which a version keeps.
+            EXPECT_EQ(RunTool("rsvg-convert -o '" + (root / "check.png").string() + "' '" + version.string() + "'"),
+                      0)
+                << version;
+        }
+    ASSERT_TRUE(real_input::PumpUntil([&] { return !Model().IsScanning(); }, 15000));
+    EXPECT_EQ(Model().ResolveSelectedFileTargets().size(), 2u);
 }
 
 // Cancel pressed in the planning progress window: the run ends with the
