@@ -43,6 +43,7 @@
 #include "styles/embedded/StyleReaders.h"
 #include "styles/library/DefaultsStyling.h"
 #include "sprites/ui/SpriteWorkspaceController.h"
+#include "styles/ui/ExplorerApplyStyleSeam.h"
 #include "styles/ui/StylesPanel.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/writer/SvgNumericError.h"
@@ -231,6 +232,8 @@ bool MyApp::OnInit()
         auto* panel = new swstylesui::StylesPanel(parent, &frame, std::move(styles));
         return StylesPanelParts{panel, panel};
     });
+    // The Explorer's Apply Style batch asks the Styles dialogs for its options.
+    swstylesui::InstallExplorerApplyStyleDialog();
     MainFrameOptions options;
     options.newDocumentAtStartup = CurrentSettings().newDocumentAtStartup && !state.request.hasDeepLink;
     options.defaultDocWidth = CurrentSettings().defaultDocWidth;

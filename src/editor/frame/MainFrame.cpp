@@ -32,6 +32,7 @@
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/ElementLibraryController.h"
 #include "editor/controllers/WindowRoadSeams.h"
+#include "editor/controllers/ExplorerBatchController.h"
 #include "editor/controllers/ExplorerMenuController.h"
 #include "editor/controllers/ExplorerController.h"
 #include "explorer/ui/IconExplorerPage.h"
@@ -500,6 +501,25 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         m_explorerMenus->SetResolver(m_explorer->MakeEntryResolver());
         if (IconExplorerPage* page = m_workspaces->ExplorerPage())
             page->SetCurrentEntryChangedAction([this] { ShowExplorerPreview(); });
+    }
+    {
+        ExplorerBatchController::Host host;
+        host.window = this;
+        host.settingsStore = m_options.settingsStore;
+        host.explorer = [this] { return m_explorer.get(); };
+        host.explorerShown = [this] { return m_workspaces->IsExplorerShown(); };
+        host.closing = [this] { return m_workspaces->State()->closed; };
+        host.modalDialogShown = [] { return IsModalDialogShown(); };
+        host.activeDocument = [this] { return ActiveDocument(); };
+        host.setStatusText = [this](const wxString& text) {
+            if (GetStatusBar())
+                SetStatusText(text, 0);
+        };
+        host.canvasExists = [this] { return m_canvas != nullptr; };
+        host.documentBusy = [this] { return m_documents->IsAnyOperationRunning(); };
+        host.history = [this] { return &m_tools->History(); };
+        m_explorerBatches = std::make_unique<ExplorerBatchController>(std::move(host));
+        m_explorerBatches->Bind();
     }
 
     // Position, size and maximised state come back from the last run;

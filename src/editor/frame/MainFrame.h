@@ -98,6 +98,7 @@ struct MainFrameOptions {
 };
 
 class ExplorerController;
+class ExplorerBatchController;
 class ExplorerMenuController;
 class IconMenuController;
 class IconExplorerPage;
@@ -139,6 +140,7 @@ public:
     // them.
     WorkspaceController& Workspaces() { return *m_workspaces; }
     ExplorerController& Explorer() { return *m_explorer; }
+    ExplorerBatchController& ExplorerBatches() { return *m_explorerBatches; }
     // The menu bar, its workspace variants, the window's keys and the recent
     // files.
     WorkspaceMenus& Menus() { return *m_menus; }
@@ -249,6 +251,7 @@ private:
     std::unique_ptr<ElementLibraryController> m_elementLibrary;
     std::unique_ptr<WindowCommandController> m_windowCommands;
     std::unique_ptr<ExplorerController> m_explorer;
+    std::unique_ptr<ExplorerBatchController> m_explorerBatches;
     // Last: its ticks reach everything above.
     std::unique_ptr<MainWindowTimer> m_timer;
 };

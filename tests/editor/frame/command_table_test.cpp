@@ -63,7 +63,7 @@ const std::map<std::string, std::vector<std::pair<int, int>>>& WaitingCommands()
 {
     static const std::map<std::string, std::vector<std::pair<int, int>>> waiting = {
         {"Icon Explorer browser and batch commands",
-         {{6135, 6137}, {12023, 12023}, {12025, 12037}, {13004, 13004}, {13007, 13018}, {13020, 13020}, {13024, 13024}}},
+         {{12023, 12023}, {12025, 12037}, {13004, 13004}, {13007, 13008}}},
         {"Start-up open", {{6124, 6124}}},
         {"Sprite workspace", {{13039, 13039}}},
     };

@@ -1,0 +1,325 @@
+#include "explorer/ui/BatchOutcomeTexts.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <wx/intl.h>
+#include <wx/string.h>
+
+#include "batch/engine/BatchCommit.h"
+#include "batch/engine/BatchPlan.h"
+#include "batch/engine/export/ExportRecords.h"
+#include "batch/options/BatchDiagnostics.h"
+#include "ui/LongPathPrefixes.h"
+
+namespace sw {
+
+namespace {
+
+wxString OutcomeUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
+
+// A translated message from the engine when the catalogue has one.
+wxString OutcomeMessage(const std::string& message)
+{
+    const wxString text = OutcomeUtf8(message);
+    return text.empty() ? text : wxGetTranslation(text);
+}
+
+unsigned long long Count(std::uint64_t value) { return static_cast<unsigned long long>(value); }
+
+// Two decimals whatever the locale: a German desktop must not show "0,00".
+wxString FixedTwo(double value)
+{
+    std::array<char, 64> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                            std::chars_format::fixed, 2);
+    if (error != std::errc())
+        return wxS("0.00");
+    return wxString::FromAscii(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+}
+
+// wxString::Format would put the C library's decimal point into "%.2f";
+// the percentage is written by FixedTwo and joined as text.
+wxString ReplacePercent(const wxString& format, double percent)
+{
+    wxString text = format;
+    text.Replace(wxS("%PERCENT%"), FixedTwo(percent));
+    return text;
+}
+
+}  // namespace
+
+wxString ExplorerBatchOperationTitle(std::int32_t operation)
+{
+    switch (operation) {
+    case 0:
+        return _("Apply Palette");
+    case 1:
+        return _("Resize Icons");
+    case 2:
+        return _("Change Line Stroke");
+    case 3:
+        return _("Replace Colors");
+    case 4:
+        return _("Adjust Icon Colors");
+    case 5:
+        return _("Optimize SVG Files");
+    case 6:
+        return _("Convert to currentColor");
+    case 7:
+        return _("Center and Fit");
+    case 8:
+        return _("Rotate / Flip");
+    case 9:
+        return _("Outline Strokes");
+    case 10:
+        return _("Apply Auto Gradient");
+    case 11:
+        return _("Apply Style");
+    default:
+        return _("Batch Operation");
+    }
+}
+
+wxString FormatExplorerBatchPlanSummary(const wxString& heading, const IconExplorerBatchPlan& plan)
+{
+    wxString text = heading;
+    if (!text.empty())
+        text += wxS("\n\n");
+    const auto hidden = static_cast<std::uint64_t>(
+        std::count_if(plan.items.begin(), plan.items.end(), [](const auto& item) { return item.hidden; }));
+    text += wxString::Format(
+        _("Selected: %llu (%llu hidden)\nChanged: %llu\nUnchanged: %llu\nUnsupported: %llu\nFailed: %llu"),
+        Count(plan.selectedCount), Count(hidden), Count(plan.changedCount), Count(plan.unchangedCount),
+        Count(plan.unsupportedCount), Count(plan.failedCount));
+    return text;
+}
+
+wxString DescribeLastBatchDiagnostic(const std::vector<IconExplorerBatchDiagnostic>& diagnostics,
+                                     const wxString& fallback)
+{
+    if (diagnostics.empty())
+        return fallback;
+    const IconExplorerBatchDiagnostic& last = diagnostics.back();
+    wxString text = OutcomeUtf8(last.message);
+    if (!last.path.empty())
+        text += wxS("\n\n") + last.path;
+    return text;
+}
+
+wxString BuildExplorerBatchResultsDetails(const IconExplorerBatchCommitResult& result)
+{
+    wxString text;
+    if (!result.paths.empty()) {
+        text += _("Files changed or requiring recovery:") + wxS("\n");
+        for (const wxString& path : result.paths)
+            text += path + wxS("\n");
+        text += wxS("\n");
+    }
+    if (!result.recoveryPaths.empty()) {
+        text += _("Recovery files: keep these backups until recovery is complete.") + wxS("\n");
+        for (const wxString& path : result.recoveryPaths)
+            text += path + wxS("\n");
+        text += wxS("\n");
+    }
+    for (const IconExplorerBatchDiagnostic& diagnostic : result.diagnostics) {
+        text += wxS("[") + OutcomeUtf8(diagnostic.code) + wxS("] ") + OutcomeUtf8(diagnostic.message) + wxS("\n");
+        if (!diagnostic.path.empty())
+            text += diagnostic.path + wxS("\n");
+        text += wxS("\n");
+    }
+    return StripLongPathPrefixes(text);
+}
+
+double BatchSavedPercent(std::uint64_t before, std::uint64_t saved)
+{
+    if (before == 0)
+        return 0.0;
+    return static_cast<double>(saved) * 100.0 / static_cast<double>(before);
+}
+
+wxString FormatPlannedByteLines(const IconExplorerBatchPlan& plan)
+{
+    if (!plan.byteTotals)
+        return wxString();
+    const IconExplorerBatchByteMetrics& bytes = *plan.byteTotals;
+    const wxString format = wxString::Format(
+        _("\n\nOriginal size: %llu bytes\nPlanned size: %llu bytes\nBytes saved: %llu (%s%%)"),
+        Count(bytes.originalBytes), Count(bytes.plannedBytes), Count(bytes.savedBytes), wxS("%PERCENT%"));
+    return ReplacePercent(format, BatchSavedPercent(bytes.originalBytes, bytes.savedBytes));
+}
+
+wxString FormatExplorerBatchOutcome(const IconExplorerBatchCommitResult& result)
+{
+    wxString text = wxString::Format(_("%llu SVG files changed; %llu unchanged; %llu unsupported; %llu failed."),
+                                     Count(result.changedCount), Count(result.unchangedCount),
+                                     Count(result.unsupportedCount), Count(result.failedCount));
+    if (result.byteTotals) {
+        const IconExplorerBatchByteMetrics& bytes = *result.byteTotals;
+        const wxString line = wxString::Format(
+            _("\nCommitted files: %llu original bytes; %llu written bytes; %llu bytes saved (%s%%)."),
+            Count(bytes.originalBytes), Count(bytes.plannedBytes), Count(bytes.savedBytes), wxS("%PERCENT%"));
+        text += ReplacePercent(line, BatchSavedPercent(bytes.originalBytes, bytes.savedBytes));
+    }
+    return text;
+}
+
+wxString StatusBarLine(const wxString& text)
+{
+    wxString line = wxS(" ") + text;
+    line.Replace(wxS("\n"), wxS(" "));
+    return line;
+}
+
+wxString FormatSizeList(const std::vector<std::int32_t>& sizes)
+{
+    if (sizes.empty())
+        return _("Disabled");
+    wxString text;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (i != 0)
+            text += wxS(", ");
+        text += wxString::Format(wxS("%d"), static_cast<int>(sizes[i]));
+    }
+    return text;
+}
+
+wxString OverlayAnchorName(int anchor)
+{
+    switch (anchor) {
+    case 0:
+        return _("Top left");
+    case 1:
+        return _("Top center");
+    case 2:
+        return _("Top right");
+    case 3:
+        return _("Center left");
+    case 4:
+        return _("Center");
+    case 5:
+        return _("Center right");
+    case 6:
+        return _("Bottom left");
+    case 7:
+        return _("Bottom center");
+    case 8:
+        return _("Bottom right");
+    default:
+        return wxString();
+    }
+}
+
+wxString FormatExportDiagnostics(bool withCodes, const std::vector<IconExplorerExportDiagnostic>& diagnostics)
+{
+    wxString text;
+    for (std::size_t i = 0; i < diagnostics.size(); ++i) {
+        const IconExplorerExportDiagnostic& diagnostic = diagnostics[i];
+        if (i != 0)
+            text += wxS("\n\n");
+        if (withCodes)
+            text += wxS("[") + OutcomeUtf8(diagnostic.code) + wxS("] ");
+        text += OutcomeMessage(diagnostic.message);
+        if (!diagnostic.path.empty())
+            text += wxS("\n") + wxString(diagnostic.path.native());
+    }
+    return text;
+}
+
+wxString OutputPlanningMessage(ExplorerOutputKind kind)
+{
+    switch (kind) {
+    case ExplorerOutputKind::Copies:
+        return _("Preparing SVG copies preview...");
+    case ExplorerOutputKind::Versions:
+        return _("Preparing icon versions preview...");
+    case ExplorerOutputKind::Bitmaps:
+        break;
+    }
+    return _("Preparing export preview...");
+}
+
+wxString OutputApplyingMessage(ExplorerOutputKind kind)
+{
+    switch (kind) {
+    case ExplorerOutputKind::Copies:
+        return _("Creating SVG copies...");
+    case ExplorerOutputKind::Versions:
+        return _("Creating icon versions...");
+    case ExplorerOutputKind::Bitmaps:
+        break;
+    }
+    return _("Exporting icons...");
+}
+
+wxString OutputPlanCancelledText(ExplorerOutputKind kind)
+{
+    switch (kind) {
+    case ExplorerOutputKind::Copies:
+        return _("Batch operation cancelled.");
+    case ExplorerOutputKind::Versions:
+        return _("Icon version creation cancelled.");
+    case ExplorerOutputKind::Bitmaps:
+        break;
+    }
+    return _("Icon export cancelled.");
+}
+
+wxString OutputPlanFailedText(ExplorerOutputKind kind)
+{
+    switch (kind) {
+    case ExplorerOutputKind::Copies:
+        return _("The SVG copies plan could not be created.");
+    case ExplorerOutputKind::Versions:
+        return _("The icon versions plan could not be created.");
+    case ExplorerOutputKind::Bitmaps:
+        break;
+    }
+    return _("The export plan could not be created.");
+}
+
+wxString OutputCompletedText(ExplorerOutputKind kind, std::uint64_t outputs)
+{
+    switch (kind) {
+    case ExplorerOutputKind::Copies:
+        return wxString::Format(_("Created %llu SVG copies. Source SVGs were not changed."), Count(outputs));
+    case ExplorerOutputKind::Versions:
+        return wxString::Format(_("Created %llu SVG versions. Source SVGs were not changed."), Count(outputs));
+    case ExplorerOutputKind::Bitmaps:
+        break;
+    }
+    return wxString::Format(_("Exported %llu files. Source SVGs were not changed."), Count(outputs));
+}
+
+wxString OutputFailureText(ExplorerOutputKind kind, std::int32_t outcome)
+{
+    // Rows: cancelled, rolled back, needs recovery, rejected; columns: the
+    // three kinds.
+    static const char* const kTexts[4][3] = {
+        {"SVG copy creation cancelled. No final outputs were changed.",
+         "Icon version creation cancelled. No final outputs were changed.",
+         "Icon export cancelled. No final outputs were changed."},
+        {"SVG copy creation did not complete. Output changes were rolled back.",
+         "Icon version creation did not complete. Output changes were rolled back.",
+         "Icon export did not complete. Output changes were rolled back."},
+        {"SVG copy creation needs recovery or cleanup. Outputs may have changed. Keep the recovery files and review "
+         "the details.",
+         "Icon version creation needs recovery or cleanup. Outputs may have changed. Keep the recovery files and "
+         "review the details.",
+         "Icon export needs recovery or cleanup. Outputs may have changed. Keep the recovery files and review the "
+         "details."},
+        {"SVG copy creation was rejected. No final outputs were changed.",
+         "Icon version creation was rejected. No final outputs were changed.",
+         "Icon export was rejected. No final outputs were changed."},
+    };
+    const int row = outcome == 3 ? 0 : outcome == 4 ? 1 : outcome == 5 ? 2 : 3;
+    const int column = kind == ExplorerOutputKind::Copies ? 0 : kind == ExplorerOutputKind::Versions ? 1 : 2;
+    return wxGetTranslation(kTexts[row][column]);
+}
+
+}  // namespace sw
