@@ -1,5 +1,7 @@
 #include "batch/transform/IconColorAdjustment.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 
@@ -26,11 +28,14 @@ struct ColourProperty {
     PropertyID id;
 };
 
+constexpr const char* kColourPropertyList[] = {"fill", "stroke", "stop-color", "flood-color", "lighting-color"};
+constexpr std::size_t kColourPropertyNames = std::size(kColourPropertyList);
+
 const std::vector<ColourProperty>& ColourProperties()
 {
     static const std::vector<ColourProperty> properties = [] {
         std::vector<ColourProperty> list;
-        for (const char* name : {"fill", "stroke", "stop-color", "flood-color", "lighting-color"}) {
+        for (const char* name : kColourPropertyList) {
             const PropertyID id = wxlunasvg::propertyIdFromName(name);
             if (id != PropertyID::Unknown)
                 list.push_back({name, id});
@@ -103,13 +108,31 @@ void AdjustElementColours(ColourWalk& walk, SVGElement* element, bool fillStated
 {
     const wxlunasvg::ElementID kind = element->id();
     inDefinitions = inDefinitions || wxlunasvg::isHiddenKind(kind);
-    fillStated = fillStated || element->hasAttribute(PropertyID::Fill);
+    // Each colour property's first entry (the one getAttribute reads), found
+    // in one pass over the attributes: a whole-icon adjustment visits every
+    // element, and each look-up is a pass of its own. Places, not pointers:
+    // a write assigns in place or appends, so a place stays valid.
+    const std::vector<ColourProperty>& properties = ColourProperties();
+    constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+    std::size_t places[kColourPropertyNames];
+    std::fill(std::begin(places), std::end(places), kAbsent);
+    {
+        const wxlunasvg::AttributeList& attributes = element->attributes();
+        for (std::size_t i = 0; i < attributes.size(); ++i)
+            for (std::size_t p = 0; p < properties.size(); ++p)
+                if (attributes[i].id == properties[p].id && places[p] == kAbsent)
+                    places[p] = i;
+    }
     bool hasColour = false;
-    for (const ColourProperty& property : ColourProperties()) {
-        if (!element->hasAttribute(property.id))
+    for (std::size_t p = 0; p < properties.size(); ++p) {
+        const ColourProperty& property = properties[p];
+        const wxlunasvg::AttributeEntry* entry = places[p] != kAbsent ? &element->attributes()[places[p]] : nullptr;
+        if (property.id == PropertyID::Fill)
+            fillStated = fillStated || entry != nullptr;
+        if (!entry)
             continue;
         hasColour = true;
-        const std::string& value = element->getAttribute(property.id);
+        const std::string& value = entry->value;
         const std::string& adjusted = AdjustedText(walk, value);
         if (adjusted != value)
             SetAdjustedAttribute(walk, element, property.name, property.id, adjusted);
