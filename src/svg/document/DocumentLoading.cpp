@@ -756,21 +756,17 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
             throw swsvg::PreservationError(diagnostic.message);
         if (reconciliation)
             reconciliation->execute();
-        (void)staging.WriteSvgTextUtf8(nullptr, true, &proven);
         // Indexing may rewrite path data and pushing group attributes down
-        // moves them; when neither changed an element since the trial above,
-        // the last trial would write the same text again, and only the canvas
-        // size (which the layout sets) is left to check.
-        const std::uint64_t provenAt = wxlunasvg::modelChangeCount();
+        // moves them: one trial after them proves what the conversions above
+        // and they made, instead of one trial before and one after (each
+        // writes the whole text of a large icon). Only the elements changed
+        // since the first trial have their numbers read again.
         staging.ClearIndex();
         staging.IndexElements(root, true);
         if (!staging.embeddedStyles)
             PushGroupAttributesDown(root);
         staging.document->updateLayout();
-        if (wxlunasvg::modelChangeCount() != provenAt)
-            (void)staging.WriteSvgTextUtf8(nullptr, true, &proven);
-        else
-            staging.RequireFiniteCanvas();
+        (void)staging.WriteSvgTextUtf8(nullptr, true, &proven);
         reconciliation.reset();
     } catch (const SvgNumericError& error) {
         wxLogDebug("SVG load rejected: %s", wxString::FromUTF8(error.what()));

@@ -75,6 +75,14 @@ TEST(QvDocumentLoad, RejectedLoadLeavesDocumentAndLogs)
         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><rect width=\"1e39\" height=\"2\"/></svg>",
         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"M0 0 L NaN 4\"/></svg>",
         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><circle r=\"inf\"/></svg>",
+        // Finite as written, out of range once the load's conversions apply
+        // the transform to the shape's path or push the group's down.
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><circle r=\"3e38\" "
+        "transform=\"scale(10)\"/></svg>",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><polygon points=\"0,0 3e38,0 0,3e38\" "
+        "transform=\"translate(3e38 3e38)\"/></svg>",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><g fill=\"red\" "
+        "transform=\"matrix(1e38 0 0 1e38 0 0)\"><rect width=\"1e10\" height=\"5\"/></g></svg>",
     };
     for (const char* text : bad) {
         LogCapture capture;
