@@ -55,6 +55,8 @@ struct ColourWalk {
     // An icon uses a handful of colour texts over thousands of elements:
     // each text is adjusted once.
     std::unordered_map<std::string, std::string> adjusted;
+    // The entry of the text adjusted last: neighbours mostly share colours.
+    const std::pair<const std::string, std::string>* last = nullptr;
 };
 
 void SetAdjustedAttribute(ColourWalk& walk, SVGElement* element, const char* name, PropertyID id,
@@ -68,11 +70,14 @@ void SetAdjustedAttribute(ColourWalk& walk, SVGElement* element, const char* nam
 
 const std::string& AdjustedText(ColourWalk& walk, const std::string& value)
 {
+    if (walk.last && walk.last->first == value)
+        return walk.last->second;
     auto found = walk.adjusted.find(value);
     if (found == walk.adjusted.end())
         found = walk.adjusted
                     .emplace(value, TransformColorText(value, walk.mode, walk.first, walk.second, *walk.palette))
                     .first;
+    walk.last = &*found;
     return found->second;
 }
 
@@ -170,7 +175,7 @@ IconColorAdjustmentResult ApplyIconColorAdjustment(wxlunasvg::Document* document
     result.valid = check.valid;
     if (!check.valid || (check.neutral && skipNeutral) || !document || !document->rootElement())
         return result;
-    iconadjust::ColourWalk walk{mode, first, second, &palette, &beforeWrite, &result, {}};
+    iconadjust::ColourWalk walk{mode, first, second, &palette, &beforeWrite, &result, {}, nullptr};
     iconadjust::AdjustElementColours(walk, document->rootElement(), false, false);
     document->updateLayout();
     result.changed = result.changes != 0;

@@ -224,16 +224,19 @@ SVGNode* FindBySerial(const NodesBySerial& nodes, int serial)
 // Sorts by serial; of entries with one serial the last added stays.
 void SortKeepingLast(NodesBySerial& nodes)
 {
-    std::stable_sort(nodes.begin(), nodes.end(),
-                     [](const std::pair<int, SVGNode*>& a, const std::pair<int, SVGNode*>& b) {
-                         return a.first < b.first;
-                     });
-    NodesBySerial kept;
-    kept.reserve(nodes.size());
+    // A run over a whole icon meets its nodes in document order, which is
+    // mostly the order of their serials: sorted already, it is left so.
+    const auto bySerial = [](const std::pair<int, SVGNode*>& a, const std::pair<int, SVGNode*>& b) {
+        return a.first < b.first;
+    };
+    if (!std::is_sorted(nodes.begin(), nodes.end(), bySerial))
+        std::stable_sort(nodes.begin(), nodes.end(), bySerial);
+    // Kept in place: the last of each serial moves down over the others.
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < nodes.size(); ++i)
         if (i + 1 == nodes.size() || nodes[i + 1].first != nodes[i].first)
-            kept.push_back(nodes[i]);
-    nodes.swap(kept);
+            nodes[kept++] = nodes[i];
+    nodes.resize(kept);
 }
 
 }  // namespace changerecord
@@ -316,7 +319,8 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
         }
         SortKeepingLast(resolved.live);
         for (std::vector<int>* serials : {&resolved.edited, &resolved.normalized}) {
-            std::sort(serials->begin(), serials->end());
+            if (!std::is_sorted(serials->begin(), serials->end()))
+                std::sort(serials->begin(), serials->end());
             serials->erase(std::unique(serials->begin(), serials->end()), serials->end());
         }
         resolved.notesAt = notes.size();
