@@ -45,24 +45,33 @@ void LogStylesRejected(const std::string& message)
 }
 
 // The used colours in the order first met, each once (by its four bytes).
-// Every indexed element adds two: a set of what is listed keeps that
-// linear however many distinct colours the icon holds.
+// Every indexed element adds two: an icon of a few colours is searched in
+// the list itself, one of many through a set of what is listed, so that
+// the pass stays linear however many distinct colours the icon holds.
 class UsedColourList {
 public:
-    explicit UsedColourList(std::vector<sw::Colour>& colours) : m_colours(colours)
-    {
-        for (const sw::Colour& known : colours)
-            m_listed.insert(Key(known));
-    }
+    explicit UsedColourList(std::vector<sw::Colour>& colours) : m_colours(colours) {}
     void Add(const sw::Colour& colour)
     {
         if (colour == sw::kNoPaintColour || colour == sw::kCurrentColorMarker)
             return;
-        if (m_listed.insert(Key(colour)).second)
-            m_colours.push_back(colour);
+        const std::uint32_t key = Key(colour);
+        if (m_colours.size() <= kSearchedInList) {
+            for (const sw::Colour& known : m_colours)
+                if (Key(known) == key)
+                    return;
+        } else {
+            if (m_listed.empty())
+                for (const sw::Colour& known : m_colours)
+                    m_listed.insert(Key(known));
+            if (!m_listed.insert(key).second)
+                return;
+        }
+        m_colours.push_back(colour);
     }
 
 private:
+    static constexpr std::size_t kSearchedInList = 16;
     static std::uint32_t Key(const sw::Colour& c)
     {
         return std::uint32_t(c.Red()) << 24 | std::uint32_t(c.Green()) << 16 | std::uint32_t(c.Blue()) << 8 |
