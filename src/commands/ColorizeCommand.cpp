@@ -20,11 +20,10 @@ void RestoreColourChanges(const std::vector<ColourChangeRecord>& records)
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
         if (!it->element)
             continue;
-        const PropertyID id = wxlunasvg::propertyIdFromName(it->name);
         if (it->hadAttribute)
-            it->element->setAttribute(wxlunasvg::kSpecificityProgram, id, it->oldText);
+            it->element->setAttribute(wxlunasvg::kSpecificityProgram, it->id, it->oldText);
         else
-            it->element->removeAttribute(id);
+            it->element->removeAttribute(it->id);
     }
 }
 
@@ -49,9 +48,9 @@ void ColorizeIconCommand::execute()
     m_changes.clear();
     if (!m_document)
         return;
-    const BeforeColourWrite record = [this](SVGElement& element, PropertyID id, const char* name) {
+    const BeforeColourWrite record = [this](SVGElement& element, PropertyID id, const char*) {
         const wxlunasvg::AttributeEntry* entry = element.findAttribute(id);
-        m_changes.push_back({&element, name, entry ? entry->value : std::string(), entry != nullptr});
+        m_changes.push_back({&element, id, entry ? entry->value : std::string(), entry != nullptr});
     };
     // The views follow in refresh, which the history runs after every step:
     // on a large icon the index and the layers list are worth building once.

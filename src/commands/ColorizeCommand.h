@@ -22,7 +22,7 @@ namespace sw {
 // One attribute text as it was just before an adjustment wrote it.
 struct ColourChangeRecord {
     wxlunasvg::SVGElement* element = nullptr;
-    std::string name;
+    wxlunasvg::PropertyID id = wxlunasvg::PropertyID::Unknown;
     std::string oldText;
     bool hadAttribute = false;
 };

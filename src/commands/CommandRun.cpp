@@ -289,10 +289,16 @@ void CheckChangedElements(const qvSvgDocument& document, const std::vector<const
         if (writes.first == writes.second) {
             CheckOwnNumbers(*element);
         } else {
-            // The other attributes were proven with the element.
-            for (auto it = writes.first; it != writes.second; ++it)
+            // The other attributes were proven with the element; of the
+            // written ones only numeric attributes and style hold numbers
+            // to check (a colour write has none).
+            const auto& numeric = swsvg::NumericAttributeProperties();
+            for (auto it = writes.first; it != writes.second; ++it) {
+                if (it->id != wxlunasvg::PropertyID::Style && numeric.count(it->id) == 0)
+                    continue;
                 if (const wxlunasvg::AttributeEntry* entry = element->findAttribute(it->id))
                     CheckEntryNumbers(*entry);
+            }
         }
         if (HasElementChild(*element) || element == root)
             continue;
@@ -305,8 +311,11 @@ void CheckChangedElements(const qvSvgDocument& document, const std::vector<const
                 key += ':';
                 key += value;
             }
-            if (!writtenValues.emplace(key, 0).second)
+            // Looked up before it is added: most keys repeat, and an
+            // emplace makes its node before it finds the key there.
+            if (writtenValues.count(key) != 0)
                 continue;
+            writtenValues.emplace(key, 0);
         }
         toWrite.push_back(element);
     }

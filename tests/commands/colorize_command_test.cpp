@@ -67,10 +67,11 @@ TEST(Colorize, RestoreGoesBackwardsOverRepeatedWrites)
 {
     auto document = LoadIcon("<rect id=\"a\" fill=\"#111111\"/>");
     wxlunasvg::SVGElement* rect = ById(*document, "a");
-    std::vector<sw::ColourChangeRecord> records{{rect, "fill", "#111111", true},
-                                                {rect, "fill", "#222222", true},
-                                                {rect, "stroke", "", false},
-                                                {rect, "stroke", "#333333", true}};
+    using wxlunasvg::PropertyID;
+    std::vector<sw::ColourChangeRecord> records{{rect, PropertyID::Fill, "#111111", true},
+                                                {rect, PropertyID::Fill, "#222222", true},
+                                                {rect, PropertyID::Stroke, "", false},
+                                                {rect, PropertyID::Stroke, "#333333", true}};
     rect->setAttribute("fill", "#444444");
     rect->setAttribute("stroke", "#555555");
     sw::RestoreColourChanges(records);

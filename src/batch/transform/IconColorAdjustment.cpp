@@ -1,5 +1,7 @@
 #include "batch/transform/IconColorAdjustment.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 
@@ -26,11 +28,14 @@ struct ColourProperty {
     PropertyID id;
 };
 
+constexpr const char* kColourPropertyList[] = {"fill", "stroke", "stop-color", "flood-color", "lighting-color"};
+constexpr std::size_t kColourPropertyNames = std::size(kColourPropertyList);
+
 const std::vector<ColourProperty>& ColourProperties()
 {
     static const std::vector<ColourProperty> properties = [] {
         std::vector<ColourProperty> list;
-        for (const char* name : {"fill", "stroke", "stop-color", "flood-color", "lighting-color"}) {
+        for (const char* name : kColourPropertyList) {
             const PropertyID id = wxlunasvg::propertyIdFromName(name);
             if (id != PropertyID::Unknown)
                 list.push_back({name, id});
@@ -50,6 +55,8 @@ struct ColourWalk {
     // An icon uses a handful of colour texts over thousands of elements:
     // each text is adjusted once.
     std::unordered_map<std::string, std::string> adjusted;
+    // The entry of the text adjusted last: neighbours mostly share colours.
+    const std::pair<const std::string, std::string>* last = nullptr;
 };
 
 void SetAdjustedAttribute(ColourWalk& walk, SVGElement* element, const char* name, PropertyID id,
@@ -63,11 +70,14 @@ void SetAdjustedAttribute(ColourWalk& walk, SVGElement* element, const char* nam
 
 const std::string& AdjustedText(ColourWalk& walk, const std::string& value)
 {
+    if (walk.last && walk.last->first == value)
+        return walk.last->second;
     auto found = walk.adjusted.find(value);
     if (found == walk.adjusted.end())
         found = walk.adjusted
                     .emplace(value, TransformColorText(value, walk.mode, walk.first, walk.second, *walk.palette))
                     .first;
+    walk.last = &*found;
     return found->second;
 }
 
@@ -103,13 +113,31 @@ void AdjustElementColours(ColourWalk& walk, SVGElement* element, bool fillStated
 {
     const wxlunasvg::ElementID kind = element->id();
     inDefinitions = inDefinitions || wxlunasvg::isHiddenKind(kind);
-    fillStated = fillStated || element->hasAttribute(PropertyID::Fill);
+    // Each colour property's first entry (the one getAttribute reads), found
+    // in one pass over the attributes: a whole-icon adjustment visits every
+    // element, and each look-up is a pass of its own. Places, not pointers:
+    // a write assigns in place or appends, so a place stays valid.
+    const std::vector<ColourProperty>& properties = ColourProperties();
+    constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+    std::size_t places[kColourPropertyNames];
+    std::fill(std::begin(places), std::end(places), kAbsent);
+    {
+        const wxlunasvg::AttributeList& attributes = element->attributes();
+        for (std::size_t i = 0; i < attributes.size(); ++i)
+            for (std::size_t p = 0; p < properties.size(); ++p)
+                if (attributes[i].id == properties[p].id && places[p] == kAbsent)
+                    places[p] = i;
+    }
     bool hasColour = false;
-    for (const ColourProperty& property : ColourProperties()) {
-        if (!element->hasAttribute(property.id))
+    for (std::size_t p = 0; p < properties.size(); ++p) {
+        const ColourProperty& property = properties[p];
+        const wxlunasvg::AttributeEntry* entry = places[p] != kAbsent ? &element->attributes()[places[p]] : nullptr;
+        if (property.id == PropertyID::Fill)
+            fillStated = fillStated || entry != nullptr;
+        if (!entry)
             continue;
         hasColour = true;
-        const std::string& value = element->getAttribute(property.id);
+        const std::string& value = entry->value;
         const std::string& adjusted = AdjustedText(walk, value);
         if (adjusted != value)
             SetAdjustedAttribute(walk, element, property.name, property.id, adjusted);
@@ -147,7 +175,7 @@ IconColorAdjustmentResult ApplyIconColorAdjustment(wxlunasvg::Document* document
     result.valid = check.valid;
     if (!check.valid || (check.neutral && skipNeutral) || !document || !document->rootElement())
         return result;
-    iconadjust::ColourWalk walk{mode, first, second, &palette, &beforeWrite, &result, {}};
+    iconadjust::ColourWalk walk{mode, first, second, &palette, &beforeWrite, &result, {}, nullptr};
     iconadjust::AdjustElementColours(walk, document->rootElement(), false, false);
     document->updateLayout();
     result.changed = result.changes != 0;

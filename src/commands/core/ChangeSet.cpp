@@ -224,16 +224,19 @@ SVGNode* FindBySerial(const NodesBySerial& nodes, int serial)
 // Sorts by serial; of entries with one serial the last added stays.
 void SortKeepingLast(NodesBySerial& nodes)
 {
-    std::stable_sort(nodes.begin(), nodes.end(),
-                     [](const std::pair<int, SVGNode*>& a, const std::pair<int, SVGNode*>& b) {
-                         return a.first < b.first;
-                     });
-    NodesBySerial kept;
-    kept.reserve(nodes.size());
+    // A run over a whole icon meets its nodes in document order, which is
+    // mostly the order of their serials: sorted already, it is left so.
+    const auto bySerial = [](const std::pair<int, SVGNode*>& a, const std::pair<int, SVGNode*>& b) {
+        return a.first < b.first;
+    };
+    if (!std::is_sorted(nodes.begin(), nodes.end(), bySerial))
+        std::stable_sort(nodes.begin(), nodes.end(), bySerial);
+    // Kept in place: the last of each serial moves down over the others.
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < nodes.size(); ++i)
         if (i + 1 == nodes.size() || nodes[i + 1].first != nodes[i].first)
-            kept.push_back(nodes[i]);
-    nodes.swap(kept);
+            nodes[kept++] = nodes[i];
+    nodes.resize(kept);
 }
 
 }  // namespace changerecord
@@ -316,7 +319,8 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
         }
         SortKeepingLast(resolved.live);
         for (std::vector<int>* serials : {&resolved.edited, &resolved.normalized}) {
-            std::sort(serials->begin(), serials->end());
+            if (!std::is_sorted(serials->begin(), serials->end()))
+                std::sort(serials->begin(), serials->end());
             serials->erase(std::unique(serials->begin(), serials->end()), serials->end());
         }
         resolved.notesAt = notes.size();
@@ -485,7 +489,7 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
         // `known`, when set, holds every node the records name that is in
         // the tree (see `whereabouts`); otherwise the tree is searched.
         Locator(const RecordList& records, wxlunasvg::Document* document, const NodesBySerial* known)
-            : m_wanted(WantedSerials(records))
+            : m_records(records)
         {
             if (known) {
                 m_base = known;
@@ -496,7 +500,18 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
                 m_base = &m_searched;
             }
         }
-        bool Wanted(int serial) const { return std::binary_search(m_wanted.begin(), m_wanted.end(), serial); }
+        bool Wanted(int serial) const
+        {
+            // Listed when a walk first asks: a playback that only writes
+            // attributes of known nodes never does.
+            if (!m_wantedListed) {
+                m_wanted = WantedSerials(m_records);
+                m_wantedListed = true;
+            }
+            return std::binary_search(m_wanted.begin(), m_wanted.end(), serial);
+        }
+        // Whether no subtree entered the tree through this playback.
+        bool NothingAdded() const { return m_added.empty(); }
         // What was found, later additions first.
         NodesBySerial Found() const
         {
@@ -522,7 +537,22 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
                 if (it != m_addedIndex.end())
                     return it->second;
             }
-            return FindBySerial(*m_base, serial);
+            // A record list names its nodes mostly in document order (and
+            // a playback backward in the reverse), which is the order of
+            // their serials: the neighbours of the last one found are tried
+            // before a search.
+            const NodesBySerial& base = *m_base;
+            for (const std::size_t at : {m_hint, m_hint + 1, m_hint - 1})
+                if (at < base.size() && base[at].first == serial) {
+                    m_hint = at;
+                    return base[at].second;
+                }
+            const auto it = std::lower_bound(base.begin(), base.end(), serial,
+                                             [](const std::pair<int, SVGNode*>& entry, int s) { return entry.first < s; });
+            if (it == base.end() || it->first != serial)
+                return nullptr;
+            m_hint = static_cast<std::size_t>(it - base.begin());
+            return it->second;
         }
         SVGElement* FindElement(int serial) const
         {
@@ -545,11 +575,14 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
             }
         }
 
-        std::vector<int> m_wanted;
+        const RecordList& m_records;
+        mutable std::vector<int> m_wanted;
+        mutable bool m_wantedListed = false;
         const NodesBySerial* m_base = nullptr;
         NodesBySerial m_searched;
         NodesBySerial m_added;
         std::unordered_map<int, SVGNode*> m_addedIndex;
+        mutable std::size_t m_hint = 0;
     };
 
     void PutAttribute(SVGElement& element, PropertyID id, const EntryState& state)
@@ -650,7 +683,8 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
         played.clear();
         if (records.empty())
             return;
-        const bool known = whereaboutsKnown && whereaboutsAt == wxlunasvg::nodeDetachCount();
+        const std::uint64_t detachesBefore = wxlunasvg::nodeDetachCount();
+        const bool known = whereaboutsKnown && whereaboutsAt == detachesBefore;
         whereaboutsKnown = false;
         Locator nodes(records, document, known ? &whereabouts : nullptr);
         const std::size_t count = records.size();
@@ -688,6 +722,12 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
                     TakeOut(record, nodes);
                 break;
             }
+        }
+        // A playback that only wrote attributes and texts leaves every node
+        // where it was: the nodes known before are all still in the tree.
+        if (known && nodes.NothingAdded() && wxlunasvg::nodeDetachCount() == detachesBefore) {
+            whereaboutsKnown = true;
+            return;
         }
         KeepWhereabouts(nodes.Found());
     }

@@ -1,10 +1,12 @@
 // Loading and creating documents, the element index, and the two services
 // of the open road.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <wx/log.h>
 
@@ -42,16 +44,42 @@ void LogStylesRejected(const std::string& message)
         wxLogDebug("SVG styles rejected: %s", wxString::FromUTF8(message));
 }
 
-void AddColour(std::vector<sw::Colour>& colours, const sw::Colour& colour)
-{
-    if (colour == sw::kNoPaintColour || colour == sw::kCurrentColorMarker)
-        return;
-    for (const sw::Colour& known : colours)
-        if (known.Red() == colour.Red() && known.Green() == colour.Green() && known.Blue() == colour.Blue() &&
-            known.Alpha() == colour.Alpha())
+// The used colours in the order first met, each once (by its four bytes).
+// Every indexed element adds two: an icon of a few colours is searched in
+// the list itself, one of many through a set of what is listed, so that
+// the pass stays linear however many distinct colours the icon holds.
+class UsedColourList {
+public:
+    explicit UsedColourList(std::vector<sw::Colour>& colours) : m_colours(colours) {}
+    void Add(const sw::Colour& colour)
+    {
+        if (colour == sw::kNoPaintColour || colour == sw::kCurrentColorMarker)
             return;
-    colours.push_back(colour);
-}
+        const std::uint32_t key = Key(colour);
+        if (m_colours.size() <= kSearchedInList) {
+            for (const sw::Colour& known : m_colours)
+                if (Key(known) == key)
+                    return;
+        } else {
+            if (m_listed.empty())
+                for (const sw::Colour& known : m_colours)
+                    m_listed.insert(Key(known));
+            if (!m_listed.insert(key).second)
+                return;
+        }
+        m_colours.push_back(colour);
+    }
+
+private:
+    static constexpr std::size_t kSearchedInList = 16;
+    static std::uint32_t Key(const sw::Colour& c)
+    {
+        return std::uint32_t(c.Red()) << 24 | std::uint32_t(c.Green()) << 16 | std::uint32_t(c.Blue()) << 8 |
+               std::uint32_t(c.Alpha());
+    }
+    std::vector<sw::Colour>& m_colours;
+    std::unordered_set<std::uint32_t> m_listed;
+};
 
 // True when the element or an ancestor names a marker.
 bool DrawsMarkers(const SVGElement* element)
@@ -230,8 +258,21 @@ namespace {
 
 std::pair<sw::Colour, sw::Colour> IndexedColours(const SVGElement& element)
 {
-    return {sw::ParseSvgPaintColor(element.getAttribute(PropertyID::Fill)),
-            sw::ParseSvgPaintColorWithCurrentMarker(element.getAttribute(PropertyID::Stroke))};
+    // Both texts from one pass over the attributes (the first entry of each,
+    // as getAttribute finds it): the index reads every element of a step
+    // that wrote the whole icon.
+    const std::string* fill = nullptr;
+    const std::string* stroke = nullptr;
+    for (const wxlunasvg::AttributeEntry& entry : element.attributes()) {
+        if (entry.id == PropertyID::Fill && !fill)
+            fill = &entry.value;
+        else if (entry.id == PropertyID::Stroke && !stroke)
+            stroke = &entry.value;
+        if (fill && stroke)
+            break;
+    }
+    return {sw::ParseSvgPaintColor(fill ? std::string_view(*fill) : std::string_view()),
+            sw::ParseSvgPaintColorWithCurrentMarker(stroke ? std::string_view(*stroke) : std::string_view())};
 }
 
 // Document order without recursion: an element before its children, and
@@ -270,6 +311,7 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
         indexCache->marks.clear();
     bool marked = whole;
     const int precision = sw::CurrentSettings().decimalPrecision;
+    UsedColourList used(usedColors);
     // Document order without recursion: an element before its children.
     std::vector<std::pair<SVGElement*, int>> stack{{start, 0}};
     while (!stack.empty()) {
@@ -284,8 +326,8 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
         if (shape)
             hasShapes = true;
         const std::pair<sw::Colour, sw::Colour> colours = IndexedColours(*element);
-        AddColour(usedColors, colours.first);
-        AddColour(usedColors, colours.second);
+        used.Add(colours.first);
+        used.Add(colours.second);
         if (whole) {
             indexCache->colours.push_back(colours);
             marked = marked && depth <= kMaxMarkedDepth;
@@ -585,9 +627,10 @@ void qvSvgDocument::UpdateIndexAfterStep(std::uint64_t before, std::uint64_t aft
     }
     if (coloursMoved) {
         usedColors.clear();
+        UsedColourList used(usedColors);
         for (const auto& [fill, stroke] : colours) {
-            AddColour(usedColors, fill);
-            AddColour(usedColors, stroke);
+            used.Add(fill);
+            used.Add(stroke);
         }
     }
     indexedAt = after;
@@ -722,21 +765,17 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
             throw swsvg::PreservationError(diagnostic.message);
         if (reconciliation)
             reconciliation->execute();
-        (void)staging.WriteSvgTextUtf8(nullptr, true, &proven);
         // Indexing may rewrite path data and pushing group attributes down
-        // moves them; when neither changed an element since the trial above,
-        // the last trial would write the same text again, and only the canvas
-        // size (which the layout sets) is left to check.
-        const std::uint64_t provenAt = wxlunasvg::modelChangeCount();
+        // moves them: one trial after them proves what the conversions above
+        // and they made, instead of one trial before and one after (each
+        // writes the whole text of a large icon). Only the elements changed
+        // since the first trial have their numbers read again.
         staging.ClearIndex();
         staging.IndexElements(root, true);
         if (!staging.embeddedStyles)
             PushGroupAttributesDown(root);
         staging.document->updateLayout();
-        if (wxlunasvg::modelChangeCount() != provenAt)
-            (void)staging.WriteSvgTextUtf8(nullptr, true, &proven);
-        else
-            staging.RequireFiniteCanvas();
+        (void)staging.WriteSvgTextUtf8(nullptr, true, &proven);
         reconciliation.reset();
     } catch (const SvgNumericError& error) {
         wxLogDebug("SVG load rejected: %s", wxString::FromUTF8(error.what()));

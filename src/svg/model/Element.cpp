@@ -344,8 +344,20 @@ void SVGElement::restoreAttribute(PropertyID id, const AttributeEntry* entry, st
     touchAttributes();
     auto it =
         std::find_if(m_attributes.begin(), m_attributes.end(), [id](const AttributeEntry& e) { return e.id == id; });
-    if (it != m_attributes.end())
-        m_attributes.erase(it);
+    const bool present = it != m_attributes.end();
+    // Put back where it stands already (an undo of a value change): the
+    // entry is assigned in its place, which is what taking it out and
+    // inserting it there gives, without moving the entries after it.
+    const std::size_t place = static_cast<std::size_t>(it - m_attributes.begin());
+    if (present && entry && place == std::min(index, m_attributes.size() - 1)) {
+        *it = *entry;
+    } else {
+        if (present)
+            m_attributes.erase(it);
+        if (entry)
+            m_attributes.insert(m_attributes.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_attributes.size())),
+                                *entry);
+    }
     if (!entry) {
         for (SVGProperty* p = m_properties; p; p = p->nextProperty()) {
             if (p->id() == id) {
@@ -355,8 +367,6 @@ void SVGElement::restoreAttribute(PropertyID id, const AttributeEntry* entry, st
         }
         return;
     }
-    index = std::min(index, m_attributes.size());
-    m_attributes.insert(m_attributes.begin() + static_cast<std::ptrdiff_t>(index), *entry);
     // The stored text is parsed as a fresh write would; a property that
     // finds the text unreadable keeps its initial value, as on load.
     for (SVGProperty* p = m_properties; p; p = p->nextProperty()) {

@@ -56,17 +56,17 @@ bool TreeReferenceIndex::isIndexedProperty(PropertyID id)
     return id == PropertyID::Id || id == PropertyID::Fill || id == PropertyID::Stroke || id == PropertyID::Style;
 }
 
-void TreeReferenceIndex::count(std::unordered_map<std::string, std::size_t>& map, std::string_view key, bool add)
+void TreeReferenceIndex::count(IdTextCounts& map, std::string_view key, bool add)
 {
     if (add) {
-        auto found = map.find(std::string(key));
+        auto found = map.find(key);
         if (found == map.end())
             map.emplace(std::string(key), 1);
         else
             ++found->second;
         return;
     }
-    auto found = map.find(std::string(key));
+    auto found = map.find(key);
     if (found == map.end())
         return;
     if (--found->second == 0)

@@ -36,15 +36,23 @@ bool readUrlCall(std::string_view text, std::size_t open, std::size_t& idStart, 
 // ("url(#id)", quoted or not, with blanks inside the parentheses), in order.
 void forEachUrlReference(std::string_view text, const std::function<void(std::string_view)>& found);
 
+// Counts by id text, looked up by any text (a view of an attribute's text
+// finds its entry without a string made for the look-up).
+struct IdTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+using IdTextCounts = std::unordered_map<std::string, std::size_t, IdTextHash, std::equal_to<>>;
+
 class TreeReferenceIndex {
 public:
     // Element count by id text (none listed with 0).
-    const std::unordered_map<std::string, std::size_t>& idHolders() const { return m_ids; }
+    const IdTextCounts& idHolders() const { return m_ids; }
     // The linear and radial gradients in the tree, in no particular order.
     const std::unordered_set<SVGElement*>& gradients() const { return m_gradients; }
     // Reference count by the id that url() references in fill, stroke and
     // style name.
-    const std::unordered_map<std::string, std::size_t>& paintReferences() const { return m_paintReferences; }
+    const IdTextCounts& paintReferences() const { return m_paintReferences; }
 
     // The properties whose texts the index reads.
     static bool isIndexedProperty(PropertyID id);
@@ -55,11 +63,11 @@ public:
     void noteElement(SVGElement& element, bool add);
 
 private:
-    static void count(std::unordered_map<std::string, std::size_t>& map, std::string_view key, bool add);
+    static void count(IdTextCounts& map, std::string_view key, bool add);
 
-    std::unordered_map<std::string, std::size_t> m_ids;
+    IdTextCounts m_ids;
     std::unordered_set<SVGElement*> m_gradients;
-    std::unordered_map<std::string, std::size_t> m_paintReferences;
+    IdTextCounts m_paintReferences;
 };
 
 // The gradients of the index in document order (sorted by their places in

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include <wx/log.h>
 
 #include "common/settings/Settings.h"
@@ -75,6 +80,14 @@ TEST(QvDocumentLoad, RejectedLoadLeavesDocumentAndLogs)
         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><rect width=\"1e39\" height=\"2\"/></svg>",
         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"M0 0 L NaN 4\"/></svg>",
         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><circle r=\"inf\"/></svg>",
+        // Finite as written, out of range once the load's conversions apply
+        // the transform to the shape's path or push the group's down.
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><circle r=\"3e38\" "
+        "transform=\"scale(10)\"/></svg>",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><polygon points=\"0,0 3e38,0 0,3e38\" "
+        "transform=\"translate(3e38 3e38)\"/></svg>",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><g fill=\"red\" "
+        "transform=\"matrix(1e38 0 0 1e38 0 0)\"><rect width=\"1e10\" height=\"5\"/></g></svg>",
     };
     for (const char* text : bad) {
         LogCapture capture;
@@ -156,6 +169,67 @@ TEST(QvDocumentLoad, IndexColoursAndEllipseRadii)
     ASSERT_EQ(doc.GetElements().size(), 3u);
     const wxlunasvg::SVGElement* ellipse = doc.GetElements()[2];
     EXPECT_EQ(ellipse->getAttribute(wxlunasvg::PropertyID::Ry), "3");
+}
+
+// The used colours are the fills and strokes of the listed elements, each
+// once, in the order first met, whatever their number; an index updated
+// after a step that wrote every fill lists what a fresh load lists.
+TEST(QvDocumentLoad, UsedColoursAreListedOnceInTheOrderFirstMet)
+{
+    auto hex = [](int value) {
+        char text[8];
+        std::snprintf(text, sizeof text, "#%06X", value);
+        return std::string(text);
+    };
+    auto icon = [&](int shapes, int fills, int strokes, int shift) {
+        std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 64 64\">";
+        for (int i = 0; i < shapes; ++i)
+            text += "<rect id=\"r" + std::to_string(i) + "\" width=\"1\" height=\"1\" fill=\"" +
+                    hex(0x100000 + (i + shift) % fills * 0x10) + "\" stroke=\"" + hex(0x200000 + i % strokes) + "\"/>";
+        return text + "</svg>";
+    };
+    // What the index must list, read from the texts in document order; the
+    // root states no fill and so lists the initial black first.
+    auto expected = [&](int shapes, int fills, int strokes, int shift) {
+        std::vector<std::string> listed{"#000000"};
+        auto add = [&listed](const std::string& colour) {
+            if (std::find(listed.begin(), listed.end(), colour) == listed.end())
+                listed.push_back(colour);
+        };
+        for (int i = 0; i < shapes; ++i) {
+            add(hex(0x100000 + (i + shift) % fills * 0x10));
+            add(hex(0x200000 + i % strokes));
+        }
+        return listed;
+    };
+    auto listed = [&hex](const qvSvgDocument& doc) {
+        std::vector<std::string> texts;
+        for (const sw::Colour& c : doc.GetUsedColors())
+            texts.push_back(hex(c.Red() << 16 | c.Green() << 8 | c.Blue()));
+        return texts;
+    };
+    const struct {
+        int shapes, fills, strokes;
+    } cases[] = {{6, 2, 1}, {40, 8, 8}, {40, 9, 8}, {60, 30, 5}, {300, 150, 70}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fills) + " fills, " + std::to_string(c.strokes) + " strokes");
+        qvSvgDocument doc;
+        ASSERT_TRUE(doc.LoadFromUtf8(icon(c.shapes, c.fills, c.strokes, 0), wxString(), true));
+        EXPECT_EQ(listed(doc), expected(c.shapes, c.fills, c.strokes, 0));
+
+        // Every fill moves one colour on, as a colour step of the whole icon.
+        const std::uint64_t before = wxlunasvg::modelChangeCount();
+        std::vector<wxlunasvg::SVGElement*> edited;
+        for (int i = 0; i < c.shapes; ++i) {
+            wxlunasvg::SVGElement* rect = doc.GetElementModel()->rootElement()->findElementById("r" + std::to_string(i));
+            ASSERT_NE(rect, nullptr);
+            rect->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Fill,
+                               hex(0x100000 + (i + 1) % c.fills * 0x10));
+            edited.push_back(rect);
+        }
+        doc.UpdateIndexAfterStep(before, wxlunasvg::modelChangeCount(), edited, {});
+        EXPECT_EQ(listed(doc), expected(c.shapes, c.fills, c.strokes, 1));
+    }
 }
 
 TEST(QvDocumentLoad, CirclesBecomeEllipsesAndAreWrittenBackAsCircles)
