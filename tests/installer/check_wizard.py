@@ -131,7 +131,7 @@ class Run:
                 break
             time.sleep(0.05)
         check(False, "%s: no trace line %r (%s); the last was: %s" %
-              (self.name, pattern, what or "waiting", (self.lines() or [""])[-1][:300]))
+              (self.name, pattern, what or "waiting", (self.lines() or [""])[-1][-400:]))
         raise RuntimeError("stopped")
 
     def state(self):
@@ -200,7 +200,7 @@ class Run:
 def parse(line):
     state = {}
     for key, value in re.findall(r'(\w+)=("[^"]*"|\S+)', line):
-        value = value.strip('"')
+        value = value.strip('"').replace("\\n", " ")
         if re.fullmatch(r"-?\d+,-?\d+,\d+,\d+", value):
             value = tuple(int(v) for v in value.split(","))
         state[key] = value
@@ -375,8 +375,9 @@ def main_walk(dark):
         stub = run.home + "/opt/Shapewright"
         desktop = run.home + "/Desktop/quorvel-shapewright.desktop"
         with open(stub, "w") as f:
-            f.write('#!/bin/sh\n{ printf "uid=%%s shortcut=%%s" "$(id -u)" "$(test -e %s && echo 1 || echo 0)"; '
-                    'for a in "$@"; do printf " [%%s]" "$a"; done; echo; } >> %s\n' % (desktop, record))
+            # One write per start: the launch and the hand-off run at once.
+            f.write('#!/bin/sh\nline="uid=$(id -u) shortcut=$(test -e %s && echo 1 || echo 0)"\n'
+                    'for a in "$@"; do line="$line [$a]"; done\nprintf "%%s\\n" "$line" >> %s\n' % (desktop, record))
         os.chmod(stub, 0o755)
         give(stub)
         key("Return")
@@ -517,7 +518,7 @@ def ignore_all():
 def interrupted(dark):
     """Cancel during the copy: the question, Yes, the interrupted page, and
     nothing left once closed."""
-    run = Run("interrupt", dark=dark, vscode=(), extra_env={"SHAPEWRIGHT_INSTALL_COPY_PAUSE_MS": "150"})
+    run = Run("interrupt", dark=dark, vscode=(), extra_env={"SHAPEWRIGHT_INSTALL_COPY_PAUSE_MS": "1000"})
     try:
         walk_to_extensions(run)
         key("alt+n")
@@ -526,11 +527,16 @@ def interrupted(dark):
         type_text(run.home + "/opt")
         key("alt+n")
         s = parse(run.wait("page=progress"))
-        run.shot("progress")
+        # No goes on with the copy; Yes interrupts it.
         key("Escape")
         m = run.wait("^message=")
         check("The installation is not finished.\\nDo you really want to abort ?" in m,
               "the abort question: %s" % m)
+        key("alt+n")
+        run.wait("^message-closed$")
+        run.shot("progress")
+        key("Escape")
+        run.wait("^message=")
         key("alt+y")
         s = parse(run.wait("page=interrupted", timeout=60))
         check_colours(run, s)
@@ -559,7 +565,7 @@ def extension_cases():
         run = Run("vscode-" + name, vscode=kinds)
         try:
             s = walk_to_extensions(run)
-            s = parse(run.wait("page=extensions.* vscodeStatus=\"%s\"" % re.escape(text)))
+            check(s["vscodeStatus"] == text, "%s: %s" % (name, s["vscodeStatus"]))
             check(s["vscode"] == box and s["browse"] == browse, "%s: box %s, browse %s" %
                   (name, s["vscode"], s["browse"]))
             check(s["vsStatus"] == "Visual Studio was not found.", "%s: %s" % (name, s["vsStatus"]))

@@ -169,7 +169,7 @@ InstallerWizard::Page* InstallerWizard::AddPage(WizardPageId id, const wxString&
 namespace {
 
 wxStaticText* AddText(wxPanel* panel, wxSizer* sizer, const wxString& text,
-                      InstallerFontRole role = InstallerFontRole::Text, int wrap = 440) {
+                      InstallerFontRole role = InstallerFontRole::Text, int wrap = 610) {
     auto* label = new wxStaticText(panel, wxID_ANY, text);
     label->SetFont(InstallerFont(role, panel));
     label->SetForegroundColour(Colours().text);
@@ -204,7 +204,7 @@ InstallerWizard::InstallerWizard(WizardState& state)
       m_state(state) {
     SetBackgroundColour(Colours().buttonBand);
     auto* column = new wxBoxSizer(wxVERTICAL);
-    m_book = new wxSimplebook(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(660, 400)));
+    m_book = new wxSimplebook(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(660, 430)));
     column->Add(m_book, 1, wxEXPAND);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     m_back = new wxButton(this, kIdBack, _("< &Back"));
@@ -274,11 +274,12 @@ void InstallerWizard::BuildWelcome() {
     Page* page = AddPage(WizardPageId::Welcome, _("Quorvel Installation - Welcome"),
                          ExpandText(_("{AppName} Installation"), ""), false);
     wxPanel* panel = page->panel;
-    AddText(panel, page->body, _("Thank you for choosing Quorvel Software!"), InstallerFontRole::Bold);
+    AddText(panel, page->body, _("Thank you for choosing Quorvel Software!"), InstallerFontRole::Bold, 450);
     AddText(panel, page->body,
             ExpandText(_("This program will install Quorvel {ProductName} {ProductVersion} {Edition} (64-bit) on your "
                          "computer."),
-                       ""));
+                       ""),
+            InstallerFontRole::Text, 450);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     auto* label = new wxStaticText(panel, wxID_ANY, _("Application Language:"));
     label->SetFont(InstallerFont(InstallerFontRole::Text, panel));
@@ -312,7 +313,7 @@ void InstallerWizard::BuildWelcome() {
     });
     row->Add(m_languages, 0, wxALIGN_CENTER_VERTICAL);
     page->body->Add(row, 0, wxBOTTOM, panel->FromDIP(12));
-    AddText(panel, page->body, _("Click Cancel to quit Install.\nClick Next to continue."));
+    AddText(panel, page->body, _("Click Cancel to quit Install.\nClick Next to continue."), InstallerFontRole::Text, 450);
     auto* link = new wxGenericHyperlinkCtrl(panel, kIdHelpLink, _("Command-line Help"), "#help");
     link->SetNormalColour(Colours().link);
     link->SetVisitedColour(Colours().link);
@@ -321,11 +322,11 @@ void InstallerWizard::BuildWelcome() {
     link->Bind(wxEVT_HYPERLINK, [this](wxHyperlinkEvent&) { ShowCommandLineHelp(this); });
     page->body->Add(link, 0, wxBOTTOM, panel->FromDIP(12));
     page->body->AddStretchSpacer();
-    AddText(panel, page->body, _("Legal notice"), InstallerFontRole::Bold);
+    AddText(panel, page->body, _("Legal notice"), InstallerFontRole::Bold, 450);
     AddText(panel, page->body,
             _("This program is protected by copyright law. Unauthorized reproduction or distribution of this "
               "program, or any portion of it, may result in civil and criminal penalties."),
-            InstallerFontRole::Small);
+            InstallerFontRole::Small, 450);
 }
 
 void InstallerWizard::BuildInformation() {
@@ -482,7 +483,7 @@ void InstallerWizard::BuildError() {
           _("Bad or used subfolder name specified. Check that no name conflict exists between an existing file and a "
             "subfolder you specified in the installation full path you specified. If this is the case change the "
             "subfolder name and try again.")}) {
-        AddText(panel, page->body, wxString::FromUTF8("\u2022 ") + line, InstallerFontRole::Text, 600);
+        AddText(panel, page->body, wxString::FromUTF8("\u2022 ") + line);
     }
     page->body->AddStretchSpacer();
     AddText(panel, page->body,
@@ -504,14 +505,14 @@ void InstallerWizard::ShowPage(WizardPageId id) {
         break;
     case WizardPageId::Extensions:
         m_thumbnails->SetValue(m_state.installThumbnailExtension);
-        RefreshVsCodeStatus();
         m_visualStudio->SetValue(false);
         // No locator exists for Visual Studio here: it is never found.
         m_visualStudioStatus->SetLabel(m_state.desktopUser.verified
                                            ? _("Visual Studio was not found.")
                                            : _("Visual Studio could not be checked for your user. You can install "
                                                "the extension later from Shapewright."));
-        m_visualStudioStatus->Wrap(FromDIP(440));
+        m_visualStudioStatus->Wrap(FromDIP(600));
+        RefreshVsCodeStatus();
         break;
     case WizardPageId::Destination:
         m_folder->SetValue(wxString::FromUTF8(m_state.targetFolder));
@@ -567,6 +568,9 @@ void InstallerWizard::UpdateButtons() {
     } else if (next && nextEnabled && m_current != WizardPageId::Destination && m_current != WizardPageId::Agreement) {
         m_next->SetDefault();
         m_next->SetFocus();
+    } else if (m_current == WizardPageId::Progress) {
+        // The focused Next went with the page: keys go to Cancel now.
+        m_cancel->SetFocus();
     }
     Trace();
 }
@@ -604,7 +608,7 @@ void InstallerWizard::RefreshVsCodeStatus() {
         break;
     }
     m_vsCodeStatus->SetLabel(text);
-    m_vsCodeStatus->Wrap(FromDIP(430));
+    m_vsCodeStatus->Wrap(FromDIP(480));
     m_vsCodeBrowse->Enable(m_state.lastVsCodeCheck.status != VsCodeStatus::CouldNotCheck);
     if (m_book->GetCurrentPage()) m_book->GetCurrentPage()->Layout();
     Trace();
@@ -808,7 +812,10 @@ void InstallerWizard::FinishingSteps() {
 }
 
 void InstallerWizard::Trace() {
-    if (Environment("SW_INSTALLER_TRACE").empty() || !m_book || !IsShownOnScreen()) return;
+    // A wizard closing for a language switch is no longer what is shown.
+    if (Environment("SW_INSTALLER_TRACE").empty() || !m_book || !IsShownOnScreen() || m_state.languageChanged) {
+        return;
+    }
     static const char* const names[] = {"welcome",     "information", "agreement",   "extensions", "destination",
                                         "progress",    "finish",      "interrupted", "error"};
     auto flag = [](const wxWindow* w) {
