@@ -197,6 +197,21 @@ class Run:
         return [tuple(data[i:i + 3]) for i in range(0, len(data) - 2, 3)]
 
 
+def screen_shot(name):
+    """The whole screen once two captures a moment apart agree (the window
+    that just opened has been painted)."""
+    path = os.path.join(SHOTS, name)
+    previous = None
+    until = time.monotonic() + 5
+    while time.monotonic() < until:
+        data = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], capture_output=True).stdout
+        if data == previous:
+            break
+        previous = data
+        time.sleep(0.1)
+    subprocess.run(["import", "-window", "root", path])
+
+
 def parse(line):
     state = {}
     for key, value in re.findall(r'(\w+)=("[^"]*"|\S+)', line):
@@ -242,6 +257,9 @@ def check_colours(run, page_state, header=True):
         band = run.pixels((bx + bw // 2, by + 2, 20, 3))
         check(band and all(p == set_["header"] for p in band),
               "%s: header %s, found %s" % (run.name, set_["header"], band[:2]))
+    if run.dark:
+        body = run.pixels((bx, by + bh // 4, bw, bh // 2))
+        check(has_colour(body, set_["text"]), "%s: page text in %s" % (run.name, set_["text"]))
     title = run.pixels(page_state["r1013"])
     check(has_colour(title, set_["title"], 2), "%s: the title is drawn in %s" % (run.name, set_["title"]))
 
@@ -297,8 +315,7 @@ def main_walk(dark):
         # Cancel here asks first; Resume keeps the page.
         key("Escape")
         run.wait("^exit-dialog$")
-        subprocess.run(["import", "-window", "root", os.path.join(SHOTS, "exit-dialog-%s.png" %
-                                                                  ("dark" if dark else "light"))])
+        screen_shot("exit-dialog-%s.png" % ("dark" if dark else "light"))
         key("Return")
         run.wait("^exit-dialog-closed$")
         check(run.settle("page", "information"), "Resume keeps the information page")
@@ -429,8 +446,7 @@ def error_then_retry(dark):
         key("alt+n")
         line = run.wait("^copy-error=", timeout=60)
         check(line.endswith('/opt/Shapewright"'), "the copy error names the blocked file: %s" % line)
-        subprocess.run(["import", "-window", "root", os.path.join(SHOTS, "copy-error-%s.png" %
-                                                                  ("dark" if dark else "light"))])
+        screen_shot("copy-error-%s.png" % ("dark" if dark else "light"))
         key("Escape")  # Abort
         s = parse(run.wait("page=error", timeout=60))
         check_colours(run, s)
@@ -443,6 +459,9 @@ def error_then_retry(dark):
         run.wait("page=destination")
         key("alt+n")
         run.wait("page=finish", timeout=120)
+        # The real editor is not started here.
+        key("alt+l")
+        check(run.settle("launch", "0"), "the launch box unticks")
         # Escape acts like Finish.
         key("Escape")
         code = run.finish()
@@ -506,6 +525,8 @@ def ignore_all():
         run.wait("page=finish", timeout=120)
         check(len([l for l in run.lines() if l.startswith("copy-error=")]) == 2, "no file is asked about again")
         check(os.path.isfile(first), "the retried file is written")
+        key("alt+l")
+        check(run.settle("launch", "0"), "the launch box unticks")
         key("Return")
         code = run.finish()
         check(code == 1, "a skipped file ends with exit 1, not %d" % code)
@@ -604,7 +625,6 @@ def gone_before_finish():
         key("alt+n")
         run.wait("page=finish", timeout=120)
         shutil.rmtree(run.roots["stable"])
-        click(run.state()["r1094"]) if False else None
         # Untick the launch so only the hand-off is tried.
         key("alt+l")
         run.settle("launch", "0")
@@ -626,12 +646,48 @@ def help_window():
     try:
         line = run.wait("^help=")
         check(line == 'help="Quorvel Installation - Command-line Help"', line)
-        subprocess.run(["import", "-window", "root", os.path.join(SHOTS, "help-light.png")])
+        screen_shot("help-light.png")
         key("Escape")
         code = run.finish()
         check(code == 0, "closing the help exits 0, not %d" % code)
     except RuntimeError:
         pass
+    finally:
+        run.close()
+
+
+def uninstall_question():
+    """UnInstall without --quiet asks first: No keeps everything, Yes removes
+    it and leaves the home as it was."""
+    run = Run("uninstall", vscode=(), args=("/q",), lang="fr_FR.UTF-8")
+    try:
+        run.process.wait(120)
+        os.rename(run.trace, run.trace + ".install")
+        open(run.trace, "w").close()
+        give(run.trace)
+        program = run.home + "/.local/opt/Quorvel/Shapewright/UnInstall"
+        check(run.process.returncode == 0 and os.path.exists(program), "the quiet installation before it")
+        for answer, removed in (("alt+n", False), ("alt+y", True)):
+            words = ["/usr/bin/env", "-i", "HOME=" + run.home, "XDG_CONFIG_HOME=" + run.home + "/.config",
+                     "XDG_DATA_HOME=" + run.home + "/.local/share", "XDG_RUNTIME_DIR=" + run.base + "/runtime",
+                     "DISPLAY=" + os.environ["DISPLAY"],
+                     "XAUTHORITY=" + run.base + "/Xauthority", "PATH=/usr/bin:/bin", "LANG=fr_FR.UTF-8",
+                     "SW_INSTALLER_TRACE=" + run.trace, "NO_AT_BRIDGE=1", program]
+            if AS_ROOT:
+                words = ["/usr/sbin/runuser", "-u", USER.pw_name, "--"] + words
+            run.process = subprocess.Popen(words, stdout=run.errors, stderr=run.errors)
+            line = run.wait("^message=")
+            check("Voulez-vous supprimer Quorvel Shapewright 2.30" in line, "the question, in French: %s" % line)
+            screen_shot("uninstall-question-light.png")
+            key(answer)
+            code = run.finish()
+            check(code == 0, "UnInstall after %s exits 0, not %d" % (answer, code))
+            check(os.path.exists(program) != removed, "after %s the suite is %s" %
+                  (answer, "removed" if removed else "kept"))
+        check(listing(run.home) == run.before, "Yes leaves the home as before: %s" %
+              sorted(set(listing(run.home)) ^ set(run.before))[:6])
+    except (RuntimeError, subprocess.TimeoutExpired):
+        check(False, "the uninstaller's question did not complete")
     finally:
         run.close()
 
@@ -642,7 +698,8 @@ steps = [("walk-light", lambda: main_walk(False)), ("walk-dark", lambda: main_wa
          ("retry-light", lambda: error_then_retry(False)), ("retry-dark", lambda: error_then_retry(True)),
          ("error-exit", error_exit), ("ignore-all", ignore_all),
          ("interrupt-light", lambda: interrupted(False)), ("interrupt-dark", lambda: interrupted(True)),
-         ("extensions", extension_cases), ("gone", gone_before_finish), ("help", help_window)]
+         ("extensions", extension_cases), ("gone", gone_before_finish), ("help", help_window),
+         ("uninstall", uninstall_question)]
 for name, step in steps:
     if only and name not in only.split(","):
         continue

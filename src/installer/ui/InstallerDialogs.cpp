@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/html/htmlwin.h>
@@ -34,6 +35,16 @@ wxStaticText* AddDialogText(wxWindow* parent, wxSizer* sizer, const wxString& te
 
 }  // namespace
 
+namespace {
+
+// Told once the dialog runs (its modal loop handles the call), so a test
+// that reads it finds the window on the screen.
+void TraceWhenShown(const std::string& line) {
+    if (wxTheApp) wxTheApp->CallAfter([line] { TraceLine(line); });
+}
+
+}  // namespace
+
 void TraceLine(const std::string& line) {
     const char* path = std::getenv("SW_INSTALLER_TRACE");
     if (!path || !*path) return;
@@ -61,7 +72,7 @@ wxString ThemedDocument(const std::string& resourceName) {
 
 int InstallerMessage(wxWindow* owner, const wxString& text, const wxString& caption, long style) {
     wxMessageDialog box(owner, text, caption, style);
-    TraceLine("message=\"" + text.ToStdString(wxConvUTF8) + "\"");
+    TraceWhenShown("message=\"" + text.ToStdString(wxConvUTF8) + "\"");
     const int answer = box.ShowModal();
     TraceLine("message-closed");
     return answer;
@@ -96,7 +107,7 @@ bool AskExitInstallation(wxWindow* owner) {
     resume->SetFocus();
     dialog.SetEscapeId(wxID_CANCEL);
     dialog.CentreOnParent();
-    TraceLine("exit-dialog");
+    TraceWhenShown("exit-dialog");
     const bool leave = dialog.ShowModal() == wxID_CANCEL;
     TraceLine("exit-dialog-closed");
     return leave;
@@ -138,7 +149,7 @@ CopyAnswer AskCopyError(wxWindow* owner, const std::string& path, const std::str
     retry->SetDefault();
     retry->SetFocus();
     dialog.CentreOnParent();
-    TraceLine("copy-error=\"" + path + "\"");
+    TraceWhenShown("copy-error=\"" + path + "\"");
     const int answer = dialog.ShowModal();
     TraceLine("copy-error-closed");
     switch (answer) {
@@ -179,7 +190,7 @@ void ShowCommandLineHelp(wxWindow* owner) {
     close->SetDefault();
     document->SetFocus();
     dialog.CentreOnScreen();
-    TraceLine("help=\"" + dialog.GetTitle().ToStdString(wxConvUTF8) + "\"");
+    TraceWhenShown("help=\"" + dialog.GetTitle().ToStdString(wxConvUTF8) + "\"");
     dialog.ShowModal();
 }
 
