@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
     const std::string requested = options.repairMode             ? options.repairFolder
                                   : !options.folderOption.empty() ? options.folderOption
                                                                   : places.home + "/.local/opt/Quorvel/Shapewright";
-    if (!options.quietMode && !options.repairMode) {
+    // Help wins over a quiet run, as without a display.
+    if ((options.helpRequested && !options.repairMode) || (!options.quietMode && !options.repairMode)) {
         swinstall::WizardStart start;
         start.options = options;
         start.places = places;

@@ -45,7 +45,7 @@ void SetColours(const InstallerColours& colours) {
     g_colours = colours;
 }
 
-wxFont InstallerFont(InstallerFontRole role, const wxWindow* window) {
+wxFont InstallerFont(InstallerFontRole role, const wxWindow*) {
     static const bool haveOpenSans = wxFontEnumerator::IsValidFacename("Open Sans");
     wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     if (haveOpenSans) font.SetFaceName("Open Sans");
@@ -61,7 +61,6 @@ wxFont InstallerFont(InstallerFontRole role, const wxWindow* window) {
     // Point sizes: the toolkit turns them into pixels at the display's
     // scale, so the texts grow with it.
     font.SetFractionalPointSize(points);
-    (void)window;
     return font;
 }
 

@@ -89,10 +89,14 @@ std::string Utf8(const wxString& text) {
     return text.ToStdString(wxConvUTF8);
 }
 
-wxString ExpandText(const wxString& text, const std::string& targetDir) {
-    MacroValues values;
-    values.targetDir = targetDir;
-    return wxString::FromUTF8(ExpandMacros(Utf8(text), values));
+// The product placeholders of a text ({AppName}, {ProductName}); a
+// placeholder with no value (this build has no edition name) leaves no
+// double space behind.
+wxString ExpandText(const wxString& text) {
+    wxString expanded = wxString::FromUTF8(ExpandMacros(Utf8(text), MacroValues()));
+    while (expanded.Replace("  ", " ") > 0) {
+    }
+    return expanded;
 }
 
 }  // namespace
@@ -272,13 +276,12 @@ InstallerWizard::~InstallerWizard() {
 
 void InstallerWizard::BuildWelcome() {
     Page* page = AddPage(WizardPageId::Welcome, _("Quorvel Installation - Welcome"),
-                         ExpandText(_("{AppName} Installation"), ""), false);
+                         ExpandText(_("{AppName} Installation")), false);
     wxPanel* panel = page->panel;
     AddText(panel, page->body, _("Thank you for choosing Quorvel Software!"), InstallerFontRole::Bold, 450);
     AddText(panel, page->body,
             ExpandText(_("This program will install Quorvel {ProductName} {ProductVersion} {Edition} (64-bit) on your "
-                         "computer."),
-                       ""),
+                         "computer.")),
             InstallerFontRole::Text, 450);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     auto* label = new wxStaticText(panel, wxID_ANY, _("Application Language:"));
@@ -391,7 +394,7 @@ void InstallerWizard::BuildDestination() {
     Page* page =
         AddPage(WizardPageId::Destination, _("Quorvel Installation - Destination Folder"), _("Destination Folder"), true);
     wxPanel* panel = page->panel;
-    AddText(panel, page->body, ExpandText(_("{AppName} will be installed in the following folder."), ""));
+    AddText(panel, page->body, ExpandText(_("{AppName} will be installed in the following folder.")));
     AddText(panel, page->body,
             _("To install to a different folder, click browse and select another folder. You can also specify a new "
               "folder in the edit zone below. If the folder does not exist, it will be created."));
@@ -419,7 +422,7 @@ void InstallerWizard::BuildDestination() {
 
 void InstallerWizard::BuildProgress() {
     Page* page = AddPage(WizardPageId::Progress, _("Quorvel Installation - Copy in progress"),
-                         ExpandText(_("Installing {AppName}..."), ""), true);
+                         ExpandText(_("Installing {AppName}...")), true);
     wxPanel* panel = page->panel;
     AddText(panel, page->body,
             _("The program is copying the Application Files to the destination folder.\nPlease wait a few "
@@ -435,7 +438,7 @@ void InstallerWizard::BuildFinish() {
                          _("Installation Successfully Completed!"), true);
     wxPanel* panel = page->panel;
     AddText(panel, page->body,
-            ExpandText(_("Congratulations! {AppName} has been successfully installed on your computer."), ""));
+            ExpandText(_("Congratulations! {AppName} has been successfully installed on your computer.")));
     m_shortcut = AddCheckBox(panel, page->body, kIdShortcut, _("&Create a Shortcut on the Desktop"),
                              m_state.createDesktopShortcut);
     m_launch = AddCheckBox(panel, page->body, kIdLaunch, _("&Launch the application"), m_state.launchAfterInstall);
@@ -443,8 +446,7 @@ void InstallerWizard::BuildFinish() {
     page->body->Add(website, 0, wxBOTTOM | wxTOP, panel->FromDIP(6));
     AddText(panel, page->body,
             ExpandText(_("To open SVG files directly with {AppName}, click the following button to associate them "
-                         "with the application."),
-                       ""));
+                         "with the application.")));
     auto* associate = new wxButton(panel, kIdAssociate, _("Associate SVG Files..."));
     page->body->Add(associate, 0, wxBOTTOM, panel->FromDIP(8));
     AddText(panel, page->body, _("Recommendation"), InstallerFontRole::Bold);
@@ -474,7 +476,7 @@ void InstallerWizard::BuildError() {
     Page* page = AddPage(WizardPageId::Error, _("Quorvel Installation - Error during installation"),
                          _("Error During Installation"), true);
     wxPanel* panel = page->panel;
-    AddText(panel, page->body, ExpandText(_("Sorry! Install encountered errors during {ProductName} installation."), ""));
+    AddText(panel, page->body, ExpandText(_("Sorry! Install encountered errors during {ProductName} installation.")));
     AddText(panel, page->body, _("Frequently Encountered Errors"), InstallerFontRole::Bold);
     for (const wxString& line :
          {_("Your destination volume (drive) has not enough free space. Delete some files to increase free space and "
