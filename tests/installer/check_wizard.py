@@ -294,20 +294,24 @@ def main_walk(dark):
         check(s["languages"] == "31", "the language list has 31 entries, not %s" % s["languages"])
         check_colours(run, s, header=False)
         run.shot("welcome")
-        if not dark:
-            # The link under the pointer turns #3C82C9.
-            x, y, w, h = s["r1018"]
-            # Into the link and across it, as a hand moves.
-            xdo("mousemove", "--sync", x + 2, y + h // 2)
-            xdo("mousemove", "--sync", x + w // 2, y + h // 2)
-            until = time.monotonic() + 5
-            hover = False
-            while time.monotonic() < until and not hover:
-                hover = has_colour(run.pixels(s["r1018"]), (0x3C, 0x82, 0xC9), 3)
-            subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
-                            os.path.join(SHOTS, "help-link-hover-light.png")])
-            check(hover, "the help link turns #3C82C9 under the pointer")
-            xdo("mousemove", "--sync", 5, 5)
+        # The link under the pointer turns #3C82C9 (#5AB4FF when dark).
+        hover_colour = (0x5A, 0xB4, 0xFF) if dark else (0x3C, 0x82, 0xC9)
+        normal_colour = (0x46, 0xA0, 0xFA) if dark else (0x28, 0x6E, 0xB5)
+        x, y, w, h = s["r1018"]
+        resting = run.pixels(s["r1018"])
+        check(has_colour(resting, normal_colour, 3) and not has_colour(resting, hover_colour, 3),
+              "the help link rests in %s" % (normal_colour,))
+        # Into the link and across it, as a hand moves.
+        xdo("mousemove", "--sync", x + 2, y + h // 2)
+        xdo("mousemove", "--sync", x + w // 2, y + h // 2)
+        until = time.monotonic() + 5
+        hover = False
+        while time.monotonic() < until and not hover:
+            hover = has_colour(run.pixels(s["r1018"]), hover_colour, 3)
+        subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
+                        os.path.join(SHOTS, "help-link-hover-%s.png" % ("dark" if dark else "light"))])
+        check(hover, "the help link turns %s under the pointer" % (hover_colour,))
+        xdo("mousemove", "--sync", 5, 5)
         key("Return")
         s = parse(run.wait("page=information"))
         check_colours(run, s)
