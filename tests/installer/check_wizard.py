@@ -334,9 +334,19 @@ def main_walk(dark):
         xdo("mousemove", "--sync", x + 8, y + h + 120)
         xdo("mouseup", 1)
         key("alt+n")  # refused while unticked
-        time.sleep(0)  # the state is read from the trace below
-        check(run.settle("agree", "0") and run.state()["page"] == "agreement",
+        s = run.steady()
+        check(s["agree"] == "0" and s["page"] == "agreement",
               "a press moved off the box and released leaves it unticked")
+        # The space bar: held, then another key, cancels; pressed and
+        # released toggles (the box has the focus on this page).
+        xdo("keydown", "space")
+        xdo("key", "x")
+        xdo("keyup", "space")
+        check(run.steady()["agree"] == "0", "space held and cancelled by another key leaves the box unticked")
+        key("space")
+        run.wait("page=agreement.*next=enabled.*agree=1")
+        key("space")
+        run.wait("page=agreement.*next=disabled.*agree=0")
         click(s["r1012"])
         run.wait("page=agreement.*next=enabled.*agree=1")
         key("alt+b")

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dcbuffer.h>
 #include <wx/dirdlg.h>
@@ -29,6 +28,7 @@
 #include "installer/engine/InstallerLanguages.h"
 #include "installer/engine/InstallerText.h"
 #include "installer/ui/InstallerCatalogue.h"
+#include "installer/ui/InstallerCheckBox.h"
 #include "installer/ui/InstallerDialogs.h"
 #include "installer/ui/InstallerTheme.h"
 #include "platform/ProcessSpawn.h"
@@ -182,9 +182,11 @@ wxStaticText* AddText(wxPanel* panel, wxSizer* sizer, const wxString& text,
     return label;
 }
 
-wxCheckBox* AddCheckBox(wxPanel* panel, wxSizer* sizer, int id, const wxString& text, bool ticked) {
-    auto* box = new wxCheckBox(panel, id, text);
+InstallerCheckBox* AddCheckBox(wxPanel* panel, wxSizer* sizer, int id, const wxString& text, bool ticked) {
+    auto* box = new InstallerCheckBox(panel, id, text);
     box->SetFont(InstallerFont(InstallerFontRole::Text, panel));
+    box->InvalidateBestSize();
+    box->SetInitialSize();
     box->SetForegroundColour(Colours().text);
     box->SetValue(ticked);
     sizer->Add(box, 0, wxBOTTOM, panel->FromDIP(4));
@@ -247,6 +249,7 @@ InstallerWizard::InstallerWizard(WizardState& state)
             OnCancel();
             return;
         }
+        if (event.GetModifiers() == wxMOD_ALT && PressAccessKey(event.GetKeyCode())) return;
         event.Skip();
     });
     m_state.languageChanged = false;
@@ -670,6 +673,22 @@ void InstallerWizard::OnNext() {
     }
     default: break;
     }
+}
+
+bool InstallerWizard::PressAccessKey(int key) {
+    // The page's own check boxes are drawn here, so their access keys are
+    // too: Alt and the marked letter toggles the box.
+    if (key <= 0 || key > 0x7f) return false;
+    const wxChar letter = static_cast<wxChar>(wxTolower(key));
+    for (wxWindow* child : m_book->GetCurrentPage()->GetChildren()) {
+        auto* box = dynamic_cast<InstallerCheckBox*>(child);
+        if (box && box->IsShown() && box->IsEnabled() && box->AccessKey() == letter) {
+            box->SetFocus();
+            box->Toggle();
+            return true;
+        }
+    }
+    return false;
 }
 
 bool InstallerWizard::ConfirmExit() {

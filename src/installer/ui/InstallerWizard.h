@@ -21,7 +21,6 @@
 #include "installer/ui/InstallerInterface.h"
 
 class wxButton;
-class wxCheckBox;
 class wxChoice;
 class wxGauge;
 class wxHtmlWindow;
@@ -32,6 +31,8 @@ class wxPanel;
 class wxWindow;
 
 namespace swinstall {
+
+class InstallerCheckBox;
 
 enum class WizardPageId { Welcome, Information, Agreement, Extensions, Destination, Progress, Finish, Interrupted, Error };
 
@@ -79,6 +80,7 @@ private:
     void OnNext();
     void OnFinish();
     void OnCancel();
+    bool PressAccessKey(int key);
     bool ConfirmExit();
     void RefreshVsCodeStatus();
     void StoreExtensionChoices();
@@ -100,18 +102,18 @@ private:
     wxButton* m_cancel = nullptr;
 
     wxChoice* m_languages = nullptr;
-    wxCheckBox* m_agree = nullptr;
-    wxCheckBox* m_thumbnails = nullptr;
-    wxCheckBox* m_vsCode = nullptr;
+    InstallerCheckBox* m_agree = nullptr;
+    InstallerCheckBox* m_thumbnails = nullptr;
+    InstallerCheckBox* m_vsCode = nullptr;
     wxStaticText* m_vsCodeStatus = nullptr;
     wxButton* m_vsCodeBrowse = nullptr;
-    wxCheckBox* m_visualStudio = nullptr;
+    InstallerCheckBox* m_visualStudio = nullptr;
     wxStaticText* m_visualStudioStatus = nullptr;
     wxTextCtrl* m_folder = nullptr;
     wxGauge* m_gauge = nullptr;
     wxStaticText* m_copyFile = nullptr;
-    wxCheckBox* m_shortcut = nullptr;
-    wxCheckBox* m_launch = nullptr;
+    InstallerCheckBox* m_shortcut = nullptr;
+    InstallerCheckBox* m_launch = nullptr;
 
     // The copy: the session lives from the progress page to Finish; the
     // worker only while it copies, joined before anything is taken back.
