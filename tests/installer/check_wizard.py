@@ -655,12 +655,12 @@ def gone_before_finish():
         run.close()
 
 
-def help_window():
-    run = Run("help", vscode=(), args=("/help",))
+def help_window(dark):
+    run = Run("help", dark=dark, vscode=(), args=("/help",))
     try:
         line = run.wait("^help=")
         check(line == 'help="Quorvel Installation - Command-line Help"', line)
-        screen_shot("help-light.png")
+        screen_shot("help-%s.png" % ("dark" if dark else "light"))
         key("Escape")
         code = run.finish()
         check(code == 0, "closing the help exits 0, not %d" % code)
@@ -712,7 +712,8 @@ steps = [("walk-light", lambda: main_walk(False)), ("walk-dark", lambda: main_wa
          ("retry-light", lambda: error_then_retry(False)), ("retry-dark", lambda: error_then_retry(True)),
          ("error-exit", error_exit), ("ignore-all", ignore_all),
          ("interrupt-light", lambda: interrupted(False)), ("interrupt-dark", lambda: interrupted(True)),
-         ("extensions", extension_cases), ("gone", gone_before_finish), ("help", help_window),
+         ("extensions", extension_cases), ("gone", gone_before_finish), ("help-light", lambda: help_window(False)),
+         ("help-dark", lambda: help_window(True)),
          ("uninstall", uninstall_question)]
 for name, step in steps:
     if only and name not in only.split(","):
