@@ -333,7 +333,16 @@ function(sw_add_test_programs)
     add_test(NAME installer/quiet-install COMMAND python3
       "${PROJECT_SOURCE_DIR}/tests/installer/check_install.py" $<TARGET_FILE:Install> "${CMAKE_BINARY_DIR}/payload")
     set_tests_properties(installer/quiet-install PROPERTIES TIMEOUT 600)
+    # The wizard driven with real keys and mouse on its own display, as an
+    # unprivileged user when the test runs as root.
+    add_test(NAME installer/wizard COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+      "${CMAKE_BINARY_DIR}/gui-shots/installer" python3 "${PROJECT_SOURCE_DIR}/tests/installer/check_wizard.py"
+      $<TARGET_FILE:Install> "${CMAKE_BINARY_DIR}/payload")
+    set_tests_properties(installer/wizard PROPERTIES TIMEOUT 900)
   endif()
+  # The catalogues hold every text of the installer's windows.
+  add_test(NAME installer/catalogues COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/installer/check_catalogues.py"
+    "${PROJECT_SOURCE_DIR}")
   if(TARGET ShapewrightCli)
     # The published argument schemas checked with an independent JSON Schema
     # validator against the program's own parser. The system interpreter is
@@ -554,6 +563,10 @@ function(sw_add_programs)
   if(TARGET sw_editor_sampler)
     target_link_libraries(sw_editor_sampler PRIVATE PkgConfig::GTK3)
   endif()
+  if(TARGET sw_ui)
+    # The toolkit's prefer-dark flag is a GObject property.
+    target_link_libraries(sw_ui PRIVATE PkgConfig::GOBJECT ${CMAKE_DL_LIBS})
+  endif()
   if(TARGET sw_app)
     target_link_libraries(sw_app PRIVATE PkgConfig::GOBJECT PkgConfig::LIBSECRET ${CMAKE_DL_LIBS})
     add_executable(Shapewright "${PROJECT_SOURCE_DIR}/src/app/main/ShapewrightMain.cpp")
@@ -601,13 +614,56 @@ function(sw_add_programs)
   sw_add_installer()
 endfunction()
 
-# Install and UnInstall: programs without a toolkit window. Install carries
+# The installer's windows carry their message catalogues (compiled here
+# from src/installer/locale/) and page documents (src/installer/documents/)
+# in their read-only data, like the payload.
+function(sw_add_installer_resources)
+  if(NOT TARGET sw_installer_ui)
+    return()
+  endif()
+  find_program(SW_MSGFMT msgfmt REQUIRED)
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/generated/installer")
+  set(objects "")
+  foreach(language en fr)
+    set(po "${PROJECT_SOURCE_DIR}/src/installer/locale/${language}.po")
+    add_custom_command(OUTPUT "${out}/${language}.mo"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${out}"
+      COMMAND ${SW_MSGFMT} --check --output-file=${out}/${language}.mo ${po}
+      DEPENDS "${po}"
+      COMMENT "Compiling the ${language} installer catalogue"
+      VERBATIM)
+    list(APPEND objects "${out}/${language}.mo")
+  endforeach()
+  set(documents "${PROJECT_SOURCE_DIR}/src/installer/documents")
+  set(embed "${out}/Resources.S")
+  set(text "    .section .rodata\n")
+  foreach(pair "en_mo:${out}/en.mo" "fr_mo:${out}/fr.mo" "information_html:${documents}/Information.html"
+      "information_fr_html:${documents}/Information_FR.html" "agreement_html:${documents}/Agreement.html"
+      "agreement_fr_html:${documents}/Agreement_FR.html" "help_html:${documents}/Help.html")
+    string(FIND "${pair}" ":" colon)
+    string(SUBSTRING "${pair}" 0 ${colon} symbol)
+    math(EXPR after "${colon} + 1")
+    string(SUBSTRING "${pair}" ${after} -1 file)
+    string(APPEND text "    .global sw_res_${symbol}_start\n    .global sw_res_${symbol}_end\n"
+      "sw_res_${symbol}_start:\n    .incbin \"${file}\"\nsw_res_${symbol}_end:\n")
+    list(APPEND objects "${file}")
+  endforeach()
+  string(APPEND text "    .section .note.GNU-stack,\"\",@progbits\n")
+  file(CONFIGURE OUTPUT "${embed}" CONTENT "${text}")
+  list(REMOVE_DUPLICATES objects)
+  set_source_files_properties("${embed}" PROPERTIES OBJECT_DEPENDS "${objects}" SKIP_UNITY_BUILD_INCLUSION ON)
+  target_sources(sw_installer_ui PRIVATE "${embed}")
+endfunction()
+
+# Install and UnInstall: a quiet run needs no display; the wizard and the
+# uninstaller's question open windows when there is one. Install carries
 # the MAIN and DATA archives (zipped from the lists in src/installer/payload/)
 # in its read-only data, through an assembler .incbin.
 function(sw_add_installer)
   if(NOT TARGET sw_installer_main OR NOT TARGET sw_installer_uninstall OR NOT TARGET sw_installer_pack)
     return()
   endif()
+  sw_add_installer_resources()
   set(anchor "${CMAKE_CURRENT_BINARY_DIR}/UnInstallProgram.cpp")
   file(CONFIGURE OUTPUT "${anchor}" CONTENT "// The entry of UnInstall is in the sw_installer_uninstall library.\n")
   add_executable(UnInstall "${anchor}")

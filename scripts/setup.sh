@@ -18,6 +18,7 @@ PACKAGES=(
   libxml2-utils icoutils icnsutils imagemagick pngcheck libtiff-tools librsvg2-bin
   python3-jsonschema
   potrace
+  gettext unzip
   tumbler gsettings-desktop-schemas libglib2.0-bin
   clang-14 libclang-rt-14-dev llvm-14
   locales

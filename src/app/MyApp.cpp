@@ -23,7 +23,7 @@
 #include "app/SampleIcons.h"
 #include "app/SettingsStore.h"
 #include "app/SpriteRoad.h"
-#include "app/ToolkitTheme.h"
+#include "ui/ToolkitTheme.h"
 #include "app/UrlScheme.h"
 #include "app/languages/InterfaceLanguages.h"
 #include "commands/EditorHost.h"

@@ -13,7 +13,7 @@
 #include "app/McpCompanion.h"
 #include "app/MyApp.h"
 #include "app/SettingsStore.h"
-#include "app/ToolkitTheme.h"
+#include "ui/ToolkitTheme.h"
 #include "app_run.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/writer/SvgNumericError.h"

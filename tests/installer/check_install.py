@@ -137,8 +137,8 @@ shutil.rmtree(home)
 home = fresh_home()
 check(run(["/help"], home).returncode == 0, "/help exits 0")
 r = run([], home)
-check(r.returncode == 2 and "The installation wizard is not available in this build; use /q." in r.stderr,
-      "no /q: the wizard's seam")
+check(r.returncode == 2 and "the installation wizard needs a display; use /q" in r.stderr and
+      not os.path.exists(home + "/.local"), "no /q and no display: exit 2, nothing written: %s" % r.stderr)
 r = run(["/q"], home)
 check(r.returncode == 0 and not os.path.exists(home + "/Desktop") and
       not os.path.exists(home + "/.local/share/thumbnailers"), "/q alone: no shortcut, no thumbnailer")

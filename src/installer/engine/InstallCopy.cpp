@@ -37,6 +37,10 @@ void InstallCopy::SetInteraction(std::function<CopyAnswer(const std::string&, co
     m_ask = std::move(ask);
 }
 
+void InstallCopy::SetProgress(std::function<bool()> step) {
+    m_step = std::move(step);
+}
+
 std::string InstallCopy::MakeParents(const std::string& path) {
     const fs::path parent = fs::path(path).parent_path();
     std::vector<fs::path> missing;
@@ -160,6 +164,7 @@ ExtractionCode InstallCopy::Extract(const std::vector<PayloadFile>& files, const
         const Outcome outcome = CopyOne(file, folder, kind, required < requiredPrograms.size());
         if (outcome == Outcome::Abort) return ExtractionCode::Aborted;
         if (outcome == Outcome::Written && required < requiredPrograms.size()) found[required] = true;
+        if (m_step && !m_step()) return ExtractionCode::Aborted;
     }
     for (std::size_t i = 0; i < found.size(); ++i) {
         if (!found[i]) {

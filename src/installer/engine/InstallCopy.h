@@ -39,6 +39,9 @@ public:
     // Asked once per file that cannot be created (path, error text); without
     // it (quiet mode) such a file is skipped and listed in Failures().
     void SetInteraction(std::function<CopyAnswer(const std::string&, const std::string&)> ask);
+    // Called after each file of Extract, written or skipped; false stops the
+    // extraction as Aborted (the user interrupted it).
+    void SetProgress(std::function<bool()> step);
 
     // Extracts every file under `folder` (no final "/"). With Main, the two
     // programs named must be written and flushed, else MainProgramMissing.
@@ -68,6 +71,7 @@ private:
 
     std::map<std::string, std::string> m_previous;
     std::function<CopyAnswer(const std::string&, const std::string&)> m_ask;
+    std::function<bool()> m_step;
     bool m_ignoreAll = false;
     std::vector<RecordedFile> m_written;
     std::vector<std::string> m_kept;

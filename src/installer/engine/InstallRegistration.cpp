@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/text/DesktopEntry.h"
+#include "installer/engine/InstallerLanguages.h"
 #include "platform/FileIo.h"
 #include "platform/ProcessTimeout.h"
 
@@ -265,19 +266,7 @@ void RefreshDesktopDatabases(const std::string& dataHome, std::vector<std::strin
 }
 
 int EditorLanguageCodeForLocale(const std::string& lang) {
-    // The language part of a POSIX locale name ("sr_RS@latin" gives "sr").
-    const std::string code = lang.substr(0, lang.find_first_of("_.@"));
-    static const std::pair<const char*, int> rows[] = {
-        {"de", 387}, {"en", 177}, {"es", 764}, {"el", 395}, {"fr", 302}, {"it", 437}, {"nl", 163},
-        {"pt", 637}, {"bg", 96},  {"zh", 130}, {"ja", 442}, {"ko", 491}, {"hr", 148}, {"bs", 148},
-        {"cs", 151}, {"da", 153}, {"ru", 669}, {"uk", 859}, {"et", 287}, {"fi", 300}, {"hi", 413},
-        {"hu", 415}, {"lv", 511}, {"lt", 518}, {"no", 607}, {"nb", 607}, {"nn", 607}, {"pl", 635},
-        {"ro", 664}, {"sr", 712}, {"sk", 751}, {"sl", 753}, {"sv", 802}, {"tr", 851},
-    };
-    for (const auto& [name, value] : rows) {
-        if (code == name) return value;
-    }
-    return 177;
+    return EditorLanguageCode(LanguageIndexForLocale(lang));
 }
 
 }  // namespace swinstall

@@ -4,13 +4,18 @@
 // thumbnailer entry go, the desktop databases are run again, and the folders
 // the installation created are removed once only generated caches remain.
 //
-// Exit codes: 0 removed; 1 something could not be removed (named on standard
-// error); 2 bad command line or no installation record.
+// Without --quiet it first asks the user in a window, and names what could
+// not be removed in another.
+//
+// Exit codes: 0 removed, or the user chose to keep the installation; 1
+// something could not be removed (named on standard error); 2 bad command
+// line, no display for the question, or no installation record.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -18,6 +23,7 @@
 #include "common/text/Sha256.h"
 #include "installer/engine/InstallManifest.h"
 #include "installer/engine/InstallRegistration.h"
+#include "installer/ui/InstallerInterface.h"
 #include "platform/FileIo.h"
 #include "platform/FileLock.h"
 #include "platform/ProcessTimeout.h"
@@ -65,6 +71,11 @@ bool StillOnlyOurs(const fs::path& path) {
     return true;
 }
 
+// What could not be removed, for the window that names it.
+std::vector<std::string> g_failures;
+
+int Uninstall();
+
 void RemoveCreatedFolder(const fs::path& folder) {
     std::error_code error;
     if (!fs::is_directory(fs::symlink_status(folder, error))) return;
@@ -77,16 +88,46 @@ void RemoveCreatedFolder(const fs::path& folder) {
     fs::remove(folder, error);
 }
 
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() != 1 || args[0] != "--quiet") {
-        std::fprintf(stderr,
-                     "UnInstall: use --quiet to remove Quorvel Shapewright for this user (the confirmation "
-                     "window is not available in this build).\n");
+    const bool quiet = args.size() == 1 && args[0] == "--quiet";
+    if (!quiet && !args.empty()) {
+        std::fprintf(stderr, "UnInstall: unknown arguments; run it alone to be asked, or with --quiet.\n");
         return 2;
     }
+    std::unique_ptr<swinstall::InstallerDisplay> display;
+    if (!quiet) {
+        display = std::make_unique<swinstall::InstallerDisplay>(argc, argv);
+        if (!display->Started()) {
+            std::fprintf(stderr, "UnInstall: no display to ask on; use --quiet to remove without asking.\n");
+            return 2;
+        }
+        const std::string configHome = EnvironmentValue("XDG_CONFIG_HOME").empty()
+                                           ? EnvironmentValue("HOME") + "/.config"
+                                           : EnvironmentValue("XDG_CONFIG_HOME");
+        std::string settings;
+        ReadFileText(fs::path(configHome) / "Shapewright" / "Shapewright.conf", settings);
+        if (!swinstall::ConfirmUninstall(EnvironmentValue("LANG"), settings)) return 0;
+    }
+    const int code = Uninstall();
+    if (display && !g_failures.empty()) {
+        std::string text;
+        for (const auto& failure : g_failures) text += failure + "\n";
+        swinstall::ShowUninstallFailures(text);
+    }
+    return code;
+}
+
+namespace {
+
+int Uninstall() {
     const std::string dataHome = swplatform::UserDataHome();
     if (dataHome.empty()) {
         std::fprintf(stderr, "UnInstall: no per-user data folder is known.\n");
@@ -112,7 +153,7 @@ int main(int argc, char** argv) {
                      lockPath.string().c_str(), swplatform::ErrorName(locked.value()).c_str());
         return 1;
     }
-    std::vector<std::string> failures;
+    std::vector<std::string>& failures = g_failures;
     if (record.thumbnailerRegistered) {
         const auto end = swplatform::RunProgramWithTimeout(
             {record.installDir + "/shapewright-thumbnailer", "--unregister"}, 30000, 5000);
@@ -152,3 +193,5 @@ int main(int argc, char** argv) {
     for (const auto& failure : failures) std::fprintf(stderr, "UnInstall: %s\n", failure.c_str());
     return failures.empty() ? 0 : 1;
 }
+
+}  // namespace

@@ -1,4 +1,4 @@
-#include "app/ToolkitTheme.h"
+#include "ui/ToolkitTheme.h"
 
 #include <dlfcn.h>
 

@@ -1,0 +1,323 @@
+#include "installer/engine/InstallSession.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "installer/engine/InstallRegistration.h"
+#include "installer/engine/PayloadArchive.h"
+#include "installer/engine/QvzbResource.h"
+#include "platform/FileIo.h"
+#include "platform/InstallationPaths.h"
+#include "platform/UserFolders.h"
+
+namespace swinstall {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kLockName[] = "shapewright-thumbnailer.update-lock";
+
+std::string SessionEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string AbsoluteOrFallback(const std::string& value, const std::string& fallback) {
+    return !value.empty() && value.front() == '/' ? value : fallback;
+}
+
+void RemoveEmptyFolders(const std::vector<std::string>& folders) {
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        std::error_code ignored;
+        fs::remove(*it, ignored);
+    }
+}
+
+bool ReadWholeFile(const fs::path& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+std::error_code AcquireFolderLock(swplatform::HeldFileLock& lock, const fs::path& path) {
+    // Another installer may be just finishing: a short series of attempts.
+    const auto first = std::chrono::steady_clock::now();
+    while (true) {
+        const std::error_code error = lock.Acquire(path, true);
+        if (!error || error != std::errc::operation_would_block ||
+            std::chrono::steady_clock::now() - first >= std::chrono::milliseconds(1000)) {
+            return error;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+// The folders the installation may create in the home folder, checked
+// before the run so that the record names those it did create.
+std::vector<std::string> CandidateFolders(const InstallPlaces& places) {
+    std::vector<std::string> folders{places.home + "/.local", places.dataHome, places.configHome,
+                                     places.home + "/.local/bin"};
+    for (const char* sub : {"applications", "desktop-directories", "mime", "mime/packages", "icons",
+                            "icons/hicolor", "icons/hicolor/scalable", "icons/hicolor/scalable/apps",
+                            "thumbnailers", "Shapewright"}) {
+        folders.push_back(places.dataHome + "/" + sub);
+    }
+    for (const char* sub : {"menus", "menus/applications-merged", "Shapewright"}) {
+        folders.push_back(places.configHome + "/" + sub);
+    }
+    return folders;
+}
+
+}  // namespace
+
+bool PlacesFromEnvironment(InstallPlaces& places, std::string& error) {
+    places.home = SessionEnvironment("HOME");
+    if (places.home.empty() || places.home.front() != '/') {
+        error = "HOME is not an absolute folder.";
+        return false;
+    }
+    places.dataHome = swplatform::UserDataHome();
+    places.configHome = AbsoluteOrFallback(SessionEnvironment("XDG_CONFIG_HOME"), places.home + "/.config");
+    places.dataDir = places.dataHome + "/Shapewright";
+    return true;
+}
+
+std::string DesktopFolder(const std::string& home) {
+    return AbsoluteOrFallback(SessionEnvironment("XDG_DESKTOP_DIR"), home + "/Desktop");
+}
+
+bool NormalizeInstallFolder(const std::string& text, std::string& folder) {
+    if (text.empty() || text.front() != '/') return false;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == 0x7f) return false;
+    }
+    std::string normal = fs::path(text).lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    if (normal == "/") return false;
+    folder = normal;
+    return true;
+}
+
+bool MakeInstallFolder(const std::string& folder, std::vector<std::string>& made, std::string& error) {
+    std::vector<fs::path> missing;
+    const fs::path target(folder);
+    for (fs::path level = target; level != level.root_path(); level = level.parent_path()) {
+        std::error_code status;
+        const auto type = fs::symlink_status(level, status).type();
+        if (type == fs::file_type::directory) break;
+        if (type != fs::file_type::not_found) {
+            error = level.string() + " is not a folder";
+            return false;
+        }
+        missing.push_back(level);
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        std::error_code created;
+        fs::create_directory(*it, created);
+        if (created) {
+            error = "cannot create " + it->string() + ": " + swplatform::ErrorName(created.value());
+            return false;
+        }
+        made.push_back(it->string());
+    }
+    return true;
+}
+
+InstallSession::InstallSession(InstallPlaces places, EmbeddedPayload payload)
+    : m_places(std::move(places)), m_payload(payload) {}
+
+InstallSession::~InstallSession() {
+    if (m_locked) RollBack();
+}
+
+void InstallSession::SetInteraction(std::function<CopyAnswer(const std::string&, const std::string&)> ask) {
+    m_ask = std::move(ask);
+}
+
+void InstallSession::SetProgress(std::function<bool(std::size_t, std::size_t)> progress) {
+    m_progress = std::move(progress);
+}
+
+const std::vector<std::string>& InstallSession::Skipped() const {
+    static const std::vector<std::string> none;
+    return m_copy ? m_copy->Failures() : none;
+}
+
+int InstallSession::Prepare() {
+    m_candidates = CandidateFolders(m_places);
+    m_existed.clear();
+    for (const std::string& folder : m_candidates) {
+        std::error_code ignored;
+        m_existed.push_back(fs::is_directory(folder, ignored));
+    }
+    m_mimeappsExisted = fs::exists(m_places.configHome + "/mimeapps.list");
+
+    std::string error;
+    if (!MakeInstallFolder(m_places.installDir, m_madeFolders, error)) {
+        RemoveEmptyFolders(m_madeFolders);
+        m_madeFolders.clear();
+        m_messages.push_back("the installation folder cannot be made: " + error);
+        return kExitBadUse;
+    }
+    if (!m_guard.Hold(m_places.installDir, error)) {
+        m_messages.push_back(std::string(kFolderLockHeadline) + "\n\n" + error);
+        RemoveEmptyFolders(m_madeFolders);
+        m_madeFolders.clear();
+        return kExitFailed;
+    }
+    const fs::path lockPath = fs::path(m_places.installDir) / kLockName;
+    if (const std::error_code locked = AcquireFolderLock(m_lock, lockPath)) {
+        m_messages.push_back(std::string(kFolderLockHeadline) + "\n\n" + lockPath.string() + "\n\n" +
+                             swplatform::ErrorName(locked.value()));
+        RemoveEmptyFolders(m_madeFolders);
+        m_madeFolders.clear();
+        return kExitFailed;
+    }
+    m_locked = true;
+
+    std::string previousText;
+    const fs::path manifestPath = fs::path(m_places.dataDir) / "installation.json";
+    if (ReadWholeFile(manifestPath, previousText) && !ManifestFromJson(previousText, m_previous, error)) {
+        m_messages.push_back(error + " (" + manifestPath.string() + "); it is replaced.");
+        m_previous = {};
+    }
+    return kExitInstalled;
+}
+
+ExtractionCode InstallSession::Copy() {
+    std::map<std::string, std::string> digests;
+    for (const auto& file : m_previous.files) digests[file.path] = file.sha256;
+    m_copy = std::make_unique<InstallCopy>(digests);
+
+    const auto main = ReadPayloadArchive(m_payload.main, m_payload.mainSize);
+    const auto data = ReadPayloadArchive(m_payload.data, m_payload.dataSize);
+    if (!main.error.empty() || !data.error.empty()) {
+        m_messages.push_back(main.error.empty() ? data.error : main.error);
+        return ExtractionCode::Aborted;
+    }
+    const std::size_t total = main.files.size() + data.files.size();
+    std::size_t done = 0;
+    if (m_ask) m_copy->SetInteraction(m_ask);
+    m_copy->SetProgress([this, &done, total] {
+        ++done;
+        return !m_progress || m_progress(done, total);
+    });
+    auto code = m_copy->Extract(main.files, m_places.installDir, PayloadKind::Main, {"Shapewright", "ShapewrightCli"});
+    if (code == ExtractionCode::Done) code = m_copy->Extract(data.files, m_places.dataDir, PayloadKind::Data);
+    std::string swapped;
+    if (code == ExtractionCode::Done && !m_guard.Verify(swapped)) {
+        m_messages.push_back(std::string(kFolderLockHeadline) + "\n\n" + swapped);
+        code = ExtractionCode::Aborted;
+    }
+    if (code != ExtractionCode::Done) {
+        m_messages.push_back("the copy failed (code " + std::to_string(static_cast<int>(code)) +
+                             "); nothing of this run stays.");
+        for (const std::string& failure : m_copy->Failures()) m_messages.push_back("  " + failure);
+    }
+    return code;
+}
+
+void InstallSession::RollBack() {
+    if (m_copy) m_copy->RollBack();
+    m_copy.reset();
+    if (m_locked) m_lock.Release(true);
+    m_locked = false;
+    RemoveEmptyFolders(m_madeFolders);
+    m_madeFolders.clear();
+}
+
+int InstallSession::Finish(const FinishOptions& options) {
+    m_copy->Commit();
+    const std::string installDir = m_places.installDir;
+
+    // The uninstaller, unpacked beside the suite (replacing an older one).
+    const std::string uninstaller = installDir + "/UnInstall";
+    std::string unpackError;
+    const bool uninstallerWritten =
+        DecodeQvzbToFile(m_payload.uninstaller, m_payload.uninstallerSize, uninstaller, 0755, unpackError);
+    if (!uninstallerWritten) m_messages.push_back("the uninstaller was not written: " + unpackError);
+
+    RegistrationInput input;
+    input.installDir = installDir;
+    input.dataHome = m_places.dataHome;
+    input.configHome = m_places.configHome;
+    input.binDir = m_places.home + "/.local/bin";
+    input.registerThumbnailer = options.registerThumbnailer;
+    input.languageCode = options.languageCode;
+    input.thumbnailerProgram = options.thumbnailerProgram;
+    input.thumbnailerTimeoutMs = options.thumbnailerTimeoutMs;
+    if (!options.repair) input.desktopDir = options.desktopDir;
+    const RegistrationResult registration = RegisterInstallation(input);
+    std::vector<std::string> registrationEntries = registration.entries;
+    for (const std::string& failure : registration.failures) m_messages.push_back(failure);
+
+    if (!options.repair) {
+        InstallManifest record;
+        record.installDir = installDir;
+        record.dataDir = m_places.dataDir;
+        record.files = m_copy->Written();
+        // Files of the last run that this one did not write again (a data
+        // file kept as the user changed it is no longer ours).
+        for (const auto& file : m_previous.files) {
+            bool rewritten = false;
+            for (const auto& written : record.files) rewritten = rewritten || written.path == file.path;
+            bool kept = false;
+            for (const auto& path : m_copy->Kept()) kept = kept || path == file.path;
+            if (!rewritten && !kept) record.files.push_back(file);
+        }
+        record.entries = m_previous.entries;
+        if (uninstallerWritten) registrationEntries.insert(registrationEntries.begin(), uninstaller);
+        for (const std::string& entry : registrationEntries) {
+            bool known = false;
+            for (const auto& e : record.entries) known = known || e == entry;
+            if (!known) record.entries.push_back(entry);
+        }
+        if (!m_mimeappsExisted && fs::exists(m_places.configHome + "/mimeapps.list")) {
+            record.entries.push_back(m_places.configHome + "/mimeapps.list");
+        }
+        record.folders = m_previous.folders;
+        auto addFolder = [&record](const std::string& folder) {
+            for (const auto& f : record.folders) {
+                if (f == folder) return;
+            }
+            record.folders.push_back(folder);
+        };
+        for (std::size_t i = 0; i < m_candidates.size(); ++i) {
+            std::error_code ignored;
+            if (!m_existed[i] && fs::is_directory(m_candidates[i], ignored)) addFolder(m_candidates[i]);
+        }
+        for (const auto& folder : m_madeFolders) addFolder(folder);
+        for (const auto& folder : m_copy->CreatedFolders()) addFolder(folder);
+        for (const auto& folder : registration.folders) addFolder(folder);
+        // Outermost first: the uninstaller removes them from the end.
+        std::stable_sort(record.folders.begin(), record.folders.end(),
+                         [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+        record.thumbnailerRegistered = registration.thumbnailerRegistered || m_previous.thumbnailerRegistered;
+        const fs::path manifestPath = fs::path(m_places.dataDir) / "installation.json";
+        if (const int written = swplatform::WritePrivateFileAtomically(manifestPath.string(), ManifestToJson(record))) {
+            m_messages.push_back("the installation record " + manifestPath.string() +
+                                 " cannot be written: " + swplatform::ErrorName(written));
+        }
+    }
+    m_lock.Release(true);
+    m_locked = false;
+    m_madeFolders.clear();
+
+    if (!m_copy->Failures().empty()) {
+        m_messages.push_back("these files could not be written:");
+        for (const std::string& failure : m_copy->Failures()) m_messages.push_back("  " + failure);
+        return kExitFailed;
+    }
+    return kExitInstalled;
+}
+
+}  // namespace swinstall

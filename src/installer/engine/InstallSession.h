@@ -1,0 +1,122 @@
+// One installation run, in the steps both the quiet run and the wizard take:
+// make and hold the folder, copy the payload (on a worker in the wizard),
+// then either keep it (desktop entries, record) or take it back.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "installer/engine/InstallCopy.h"
+#include "installer/engine/InstallFolderGuard.h"
+#include "installer/engine/InstallManifest.h"
+#include "platform/FileLock.h"
+
+namespace swinstall {
+
+// Exit codes of Install.
+inline constexpr int kExitInstalled = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitBadUse = 2;
+
+inline constexpr const char* kFolderLockHeadline =
+    "Setup cannot protect the installation folder. Close other Shapewright installers, updaters or "
+    "uninstallers, then click Retry.";
+
+// Bytes the program carries: the two zipped archives and the packed
+// uninstaller.
+struct EmbeddedPayload {
+    const char* main = nullptr;
+    std::size_t mainSize = 0;
+    const char* data = nullptr;
+    std::size_t dataSize = 0;
+    const char* uninstaller = nullptr;
+    std::size_t uninstallerSize = 0;
+};
+
+// The user's folders, all absolute without a final "/".
+struct InstallPlaces {
+    std::string home, dataHome, configHome, installDir, dataDir;
+};
+
+// Fills the places from HOME and the XDG variables; false with a message
+// when HOME is not absolute.
+bool PlacesFromEnvironment(InstallPlaces& places, std::string& error);
+
+// The desktop folder for the shortcut: XDG_DESKTOP_DIR when absolute, else
+// ~/Desktop.
+std::string DesktopFolder(const std::string& home);
+
+// An absolute folder without control characters or double quotes, in its
+// lexical normal form without a final "/"; false for anything else.
+bool NormalizeInstallFolder(const std::string& text, std::string& folder);
+
+// Creates the missing levels of a folder; the made ones are appended.
+bool MakeInstallFolder(const std::string& folder, std::vector<std::string>& made, std::string& error);
+
+struct FinishOptions {
+    bool repair = false;
+    bool registerThumbnailer = true;
+    std::string desktopDir;  // empty: no desktop shortcut
+    int languageCode = 177;
+    std::string thumbnailerProgram;  // tests; empty: the installed one
+    int thumbnailerTimeoutMs = 30000;
+};
+
+class InstallSession {
+public:
+    InstallSession(InstallPlaces places, EmbeddedPayload payload);
+    ~InstallSession();
+    InstallSession(const InstallSession&) = delete;
+    InstallSession& operator=(const InstallSession&) = delete;
+
+    // Makes the installation folder, holds it and takes the folder lock.
+    // kExitBadUse when the folder cannot be made, kExitFailed when it cannot
+    // be held; the messages say why. Nothing stays behind on failure.
+    int Prepare();
+
+    // Asked for each file that cannot be created; without it such files are
+    // skipped and listed.
+    void SetInteraction(std::function<CopyAnswer(const std::string&, const std::string&)> ask);
+    // Told after each file (done, total), on the thread that copies; false
+    // interrupts the copy (Aborted).
+    void SetProgress(std::function<bool(std::size_t, std::size_t)> progress);
+
+    // Copies both archives. Done, or the code that ended it; on anything
+    // but Done the caller calls RollBack.
+    ExtractionCode Copy();
+
+    // Takes back everything this run wrote and releases the folder.
+    void RollBack();
+
+    // Keeps the copy: the uninstaller, the desktop entries and the record;
+    // releases the folder. Failed steps are listed in Messages(); the
+    // installation still counts as done. Returns kExitFailed when files
+    // were skipped.
+    int Finish(const FinishOptions& options);
+
+    const std::vector<std::string>& Messages() const { return m_messages; }
+    const std::vector<std::string>& Skipped() const;
+    const InstallPlaces& Places() const { return m_places; }
+
+private:
+    InstallPlaces m_places;
+    EmbeddedPayload m_payload;
+    std::vector<std::string> m_candidates;
+    std::vector<bool> m_existed;
+    bool m_mimeappsExisted = false;
+    std::vector<std::string> m_madeFolders;
+    InstallFolderGuard m_guard;
+    swplatform::HeldFileLock m_lock;
+    bool m_locked = false;
+    InstallManifest m_previous;
+    std::unique_ptr<InstallCopy> m_copy;
+    std::function<CopyAnswer(const std::string&, const std::string&)> m_ask;
+    std::function<bool(std::size_t, std::size_t)> m_progress;
+    std::vector<std::string> m_messages;
+};
+
+}  // namespace swinstall

@@ -1,0 +1,117 @@
+#include "installer/ui/InstallerInterface.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/msgdlg.h>
+#include <wx/translation.h>
+
+#include "installer/engine/InstallerLanguages.h"
+#include "installer/engine/VsCodeCheck.h"
+#include "installer/ui/InstallerCatalogue.h"
+#include "installer/ui/InstallerDialogs.h"
+#include "installer/ui/InstallerTheme.h"
+#include "installer/ui/InstallerWizard.h"
+#include "platform/ProcessSpawn.h"
+#include "ui/ToolkitTheme.h"
+
+namespace swinstall {
+
+namespace {
+
+// The engine's hand-off messages, here so the catalogues hold them.
+[[maybe_unused]] const char* const kHandOffTexts[] = {
+    wxTRANSLATE("The selected VS Code installation is no longer available for your user."),
+    wxTRANSLATE("The installed Shapewright executable could not be verified."),
+    wxTRANSLATE("The selected installation options could not be passed safely."),
+};
+
+void ChooseColourSet() {
+    const bool dark = DesktopPrefersDark();
+    SetColours(MakeInstallerColours(dark));
+    sw::SetToolkitPrefersDark(dark);
+}
+
+void HandOff(const WizardState& state) {
+    if (!state.installed) return;
+    if (state.launchAfterInstall) {
+        std::string error;
+        if (!swplatform::SpawnDetachedProgram({state.installedFolder + "/Shapewright"}, &error)) {
+            std::fprintf(stderr, "Install: the editor could not be started: %s\n", error.c_str());
+        }
+    }
+    if (state.installVsCodeExtension) {
+        const std::string failure = HandOffVsCodeExtension(state.installedFolder, state.desktopUser,
+                                                           state.lastVsCodeCheck,
+                                                           swide::FindVSCodeInstallationCandidates());
+        if (!failure.empty()) {
+            InstallerMessage(nullptr,
+                             wxGetTranslation(wxString::FromUTF8(failure)) + "\n\n" +
+                                 _("Shapewright was installed. To install the VS Code extension later, start "
+                                   "Shapewright normally and choose File > Install Visual Studio Code Extension..."),
+                             _("Visual Studio Code Extension"), wxOK | wxICON_INFORMATION);
+        }
+    }
+}
+
+}  // namespace
+
+InstallerDisplay::InstallerDisplay(int argc, char** argv) {
+    // The plain application object: its command-line handling would refuse
+    // the installer's own "/q" style switches.
+    wxApp::SetInstance(new wxApp);
+    m_started = wxEntryStart(argc, argv);
+}
+
+InstallerDisplay::~InstallerDisplay() {
+    if (m_started) wxEntryCleanup();
+}
+
+int RunInstallerInterface(int argc, char** argv, const WizardStart& start) {
+    InstallerDisplay toolkit(argc, argv);
+    if (!toolkit.Started()) {
+        std::fprintf(stderr, "Install: the installation wizard needs a display; use /q to install without one.\n");
+        return kExitBadUse;
+    }
+    ChooseColourSet();
+    WizardState state;
+    state.start = start;
+    state.languageIndex = ChooseInterfaceLanguage(start.locale, start.settingsText);
+    ApplyInterfaceLanguage(state.languageIndex);
+    state.desktopUser = CurrentDesktopUser(true);
+    state.targetFolder = start.initialFolder;
+    state.installThumbnailExtension = start.options.installThumbnailExtension;
+    if (start.options.helpRequested) {
+        ShowCommandLineHelp(nullptr);
+        return kExitInstalled;
+    }
+    // A language switch closes the wizard; it is made again in the new
+    // language with every choice kept.
+    do {
+        state.userCancelled = false;
+        InstallerWizard wizard(state);
+        wizard.ShowModal();
+    } while (state.languageChanged);
+    HandOff(state);
+    return state.exitCode;
+}
+
+bool ConfirmUninstall(const std::string& locale, const std::string& settingsText) {
+    ChooseColourSet();
+    ApplyInterfaceLanguage(ChooseInterfaceLanguage(locale, settingsText));
+    const int answer = InstallerMessage(
+        nullptr, _("Do you want to remove Quorvel Shapewright 2.30 and its desktop entries for this user?") + "\n\n" +
+                     _("Files you changed stay where they are."),
+        _("Quorvel Uninstall"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    return answer == wxID_YES;
+}
+
+void ShowUninstallFailures(const std::string& text) {
+    InstallerMessage(nullptr, _("Some parts could not be removed:") + "\n\n" + wxString::FromUTF8(text),
+                     _("Quorvel Uninstall"), wxOK | wxICON_WARNING);
+}
+
+}  // namespace swinstall

@@ -1,0 +1,46 @@
+// The installer's windows: the wizard, the command-line help, and the
+// uninstaller's confirmation. Everything done on disk is the engine's.
+#pragma once
+
+#include <string>
+
+#include "installer/engine/InstallSession.h"
+#include "installer/engine/InstallerCommandLine.h"
+
+namespace swinstall {
+
+struct WizardStart {
+    InstallerOptions options;
+    InstallPlaces places;  // installDir is filled from the destination page
+    EmbeddedPayload payload;
+    std::string initialFolder;
+    std::string locale;        // LANG
+    std::string settingsText;  // the editor's settings file, for its language
+};
+
+// Starts the toolkit and shows the help (help requested) or the wizard;
+// returns the exit code. Without a display: kExitBadUse and a message.
+int RunInstallerInterface(int argc, char** argv, const WizardStart& start);
+
+// The toolkit started on the display for as long as it lives; Started() is
+// false without a display.
+class InstallerDisplay {
+public:
+    InstallerDisplay(int argc, char** argv);
+    ~InstallerDisplay();
+    InstallerDisplay(const InstallerDisplay&) = delete;
+    InstallerDisplay& operator=(const InstallerDisplay&) = delete;
+    bool Started() const { return m_started; }
+
+private:
+    bool m_started = false;
+};
+
+// Asks the user (display started) whether to remove the suite, in the
+// language of `locale` and the editor's settings; true for Yes.
+bool ConfirmUninstall(const std::string& locale, const std::string& settingsText);
+
+// Tells the user what could not be removed.
+void ShowUninstallFailures(const std::string& text);
+
+}  // namespace swinstall

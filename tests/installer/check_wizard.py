@@ -1,0 +1,724 @@
+#!/usr/bin/env python3
+"""Drives the built Install's wizard on a virtual display with real keys and
+mouse (xdotool), in fresh temporary homes: the walk through every page in the
+light and the dark colour sets, the language switch, the refusals, the copy
+errors, the interruption, the VS Code page and the hand-off to the editor.
+The wizard runs as nobody when this test runs as root, else as the current
+user. Screenshots of every page go to the folder SW_GUI_SHOTS names.
+
+The wizard writes its state to the file SW_INSTALLER_TRACE names; the test
+waits on lines there (never for a fixed time)."""
+import os
+import pwd
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+INSTALL = sys.argv[1]
+PAYLOAD = sys.argv[2]
+SHOTS = os.environ.get("SW_GUI_SHOTS", tempfile.mkdtemp(prefix="sw-wizard-shots-"))
+AS_ROOT = os.geteuid() == 0
+USER = pwd.getpwnam("nobody") if AS_ROOT else pwd.getpwuid(os.geteuid())
+failures = []
+passed = 0
+
+LIGHT = {"background": (0xF5, 0xF5, 0xF5), "header": (0x60, 0x60, 0x60), "title": (0x28, 0x6E, 0xB5)}
+DARK = {"background": (0x2C, 0x2C, 0x2C), "header": (0x1E, 0x1E, 0x1E), "title": (0x5A, 0xAF, 0xFF),
+        "text": (0xDC, 0xDC, 0xDC)}
+
+
+def check(condition, what):
+    global passed
+    if condition:
+        passed += 1
+    else:
+        failures.append(what)
+        print("FAIL:", what, flush=True)
+
+
+def give(path):
+    if AS_ROOT:
+        for root, dirs, files in os.walk(path):
+            for name in dirs + files:
+                os.lchown(os.path.join(root, name), USER.pw_uid, USER.pw_gid)
+        os.lchown(path, USER.pw_uid, USER.pw_gid)
+
+
+def listing(home):
+    rows = []
+    for root, dirs, files in os.walk(home):
+        for name in dirs + files:
+            path = os.path.join(root, name)
+            st = os.lstat(path)
+            rows.append("%s %o" % (os.path.relpath(path, home), st.st_mode))
+    return sorted(rows)
+
+
+def make_vscode(root, insiders=False, portable=False):
+    name = "code-insiders" if insiders else "code"
+    os.makedirs(root + "/bin")
+    os.makedirs(root + "/resources/app/out")
+    with open(root + "/bin/" + name, "w") as f:
+        f.write("#!/bin/sh\nexit 1\n")
+    os.chmod(root + "/bin/" + name, 0o755)
+    shutil.copy("/bin/dash", root + "/" + name)
+    with open(root + "/resources/app/out/cli.js", "w") as f:
+        f.write("// cli\n")
+    with open(root + "/resources/app/product.json", "w") as f:
+        f.write('{"nameShort":"Code","applicationName":"%s"}' % name)
+    if portable:
+        os.makedirs(root + "/data")
+
+
+class Run:
+    """One start of the wizard in a fresh home."""
+
+    def __init__(self, name, dark=False, vscode=("stable",), lang="C.UTF-8", as_root=False, extra_env=None,
+                 args=()):
+        self.name = name
+        self.dark = dark
+        # Not under TMPDIR: the test run's own folder is closed to nobody.
+        self.base = tempfile.mkdtemp(prefix="sw-wizard-", dir="/tmp")
+        os.chmod(self.base, 0o755)
+        self.home = self.base + "/home"
+        for sub in ("home", "home/.config", "home/.local/share", "runtime", "bin", "vscode"):
+            os.makedirs(self.base + "/" + sub)
+        self.trace = self.base + "/trace.txt"
+        open(self.trace, "w").close()
+        self.roots = {}
+        for kind in vscode:
+            root = self.base + "/vscode/" + kind
+            make_vscode(root, insiders=kind == "insiders", portable=kind == "portable")
+            self.roots[kind] = root
+            os.symlink(root + "/bin/" + ("code-insiders" if kind == "insiders" else "code"),
+                       self.base + "/bin/" + ("code-insiders" if kind == "insiders" else "code"))
+        shutil.copy(os.environ["XAUTHORITY"], self.base + "/Xauthority")
+        os.chmod(self.base + "/runtime", 0o700)
+        give(self.base)
+        self.before = listing(self.home)
+        env = {"HOME": self.home, "XDG_CONFIG_HOME": self.home + "/.config",
+               "XDG_DATA_HOME": self.home + "/.local/share", "XDG_RUNTIME_DIR": self.base + "/runtime",
+               "DISPLAY": os.environ["DISPLAY"], "XAUTHORITY": self.base + "/Xauthority",
+               "PATH": self.base + "/bin:/usr/bin:/bin", "LANG": lang, "SW_INSTALLER_TRACE": self.trace,
+               "NO_AT_BRIDGE": "1"}
+        if dark:
+            env["GTK_THEME"] = "Adwaita:dark"
+        env.update(extra_env or {})
+        words = ["/usr/bin/env", "-i"] + ["%s=%s" % kv for kv in env.items()] + [INSTALL] + list(args)
+        if AS_ROOT and not as_root:
+            words = ["/usr/sbin/runuser", "-u", USER.pw_name, "--"] + words
+        self.errors = open(self.base + "/stderr.txt", "w")
+        self.process = subprocess.Popen(words, stdout=self.errors, stderr=self.errors, cwd=self.base)
+        self.seen = 0
+
+    def lines(self):
+        with open(self.trace, encoding="utf-8") as f:
+            return f.read().splitlines()
+
+    def wait(self, pattern, timeout=30, what=None):
+        """The first new trace line matching the pattern."""
+        until = time.monotonic() + timeout
+        while time.monotonic() < until:
+            lines = self.lines()
+            for i in range(self.seen, len(lines)):
+                if re.search(pattern, lines[i]):
+                    self.seen = i + 1
+                    return lines[i]
+            if self.process.poll() is not None:
+                break
+            time.sleep(0.05)
+        check(False, "%s: no trace line %r (%s); the last was: %s" %
+              (self.name, pattern, what or "waiting", (self.lines() or [""])[-1][-400:]))
+        raise RuntimeError("stopped")
+
+    def state(self):
+        """The newest page line, parsed."""
+        for line in reversed(self.lines()):
+            if line.startswith("page="):
+                return parse(line)
+        return {}
+
+    def steady(self, timeout=10):
+        """The newest page line once it has stayed the same for a moment
+        (the window placed and painted)."""
+        until = time.monotonic() + timeout
+        last, since = None, time.monotonic()
+        while time.monotonic() < until:
+            lines = self.lines()
+            if len(lines) != last:
+                last, since = len(lines), time.monotonic()
+            elif time.monotonic() - since >= 0.4:
+                break
+            time.sleep(0.05)
+        return self.state()
+
+    def settle(self, key, value, timeout=10):
+        until = time.monotonic() + timeout
+        while time.monotonic() < until:
+            if self.state().get(key) == value:
+                return True
+            time.sleep(0.05)
+        return False
+
+    def finish(self, timeout=60):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            return -9
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.errors.close()
+        if failures:
+            with open(self.base + "/stderr.txt", errors="replace") as f:
+                text = f.read().strip()
+            if text:
+                print("%s: the installer said:\n%s" % (self.name, text[-3000:]), flush=True)
+        shutil.rmtree(self.base, ignore_errors=True)
+
+    def shot(self, page):
+        s = self.steady()
+        x, y, w, h = s["dialog"]
+        name = "%s-%s-%s.png" % (page, "dark" if self.dark else "light", self.name)
+        subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
+                        os.path.join(SHOTS, name)], check=False)
+
+    def pixels(self, rect):
+        x, y, w, h = rect
+        data = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
+                               "-depth", "8", "rgb:-"], capture_output=True).stdout
+        return [tuple(data[i:i + 3]) for i in range(0, len(data) - 2, 3)]
+
+
+def screen_shot(name):
+    """The whole screen once two captures a moment apart agree (the window
+    that just opened has been painted)."""
+    path = os.path.join(SHOTS, name)
+    previous = None
+    until = time.monotonic() + 5
+    while time.monotonic() < until:
+        data = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], capture_output=True).stdout
+        if data == previous:
+            break
+        previous = data
+        time.sleep(0.1)
+    subprocess.run(["import", "-window", "root", path])
+
+
+def parse(line):
+    state = {}
+    for key, value in re.findall(r'(\w+)=("[^"]*"|\S+)', line):
+        value = value.strip('"').replace("\\n", " ")
+        if re.fullmatch(r"-?\d+,-?\d+,\d+,\d+", value):
+            value = tuple(int(v) for v in value.split(","))
+        state[key] = value
+    return state
+
+
+def xdo(*args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
+
+
+def key(*names):
+    for name in names:
+        xdo("key", "--clearmodifiers", name)
+
+
+def click(rect, button=1):
+    x, y, w, h = rect
+    xdo("mousemove", "--sync", x + min(w // 2, 8) if w > 40 else x + w // 2, y + h // 2)
+    xdo("click", button)
+
+
+def type_text(text):
+    xdo("type", "--delay", "5", text)
+
+
+def has_colour(pixels, colour, tolerance=0):
+    return any(all(abs(p[i] - colour[i]) <= tolerance for i in range(3)) for p in pixels)
+
+
+def check_colours(run, page_state, header=True):
+    page_state = run.steady()
+    set_ = DARK if run.dark else LIGHT
+    bx, by, bw, bh = page_state["book"]
+    # A strip along the bottom of the page: nothing but background there.
+    strip = run.pixels((bx + bw - 40, by + bh - 12, 30, 6))
+    check(strip and all(p == set_["background"] for p in strip),
+          "%s: page background %s, found %s" % (run.name, set_["background"], strip[:2]))
+    if header:
+        band = run.pixels((bx + bw // 2, by + 2, 20, 3))
+        check(band and all(p == set_["header"] for p in band),
+              "%s: header %s, found %s" % (run.name, set_["header"], band[:2]))
+    if run.dark:
+        body = run.pixels((bx, by + bh // 4, bw, bh // 2))
+        check(has_colour(body, set_["text"]), "%s: page text in %s" % (run.name, set_["text"]))
+    title = run.pixels(page_state["r1013"])
+    check(has_colour(title, set_["title"], 2), "%s: the title is drawn in %s" % (run.name, set_["title"]))
+
+
+def walk_to_extensions(run):
+    run.wait("page=welcome", what="the welcome page")
+    key("Return")
+    run.wait("page=information")
+    key("Return")
+    run.wait("page=agreement")
+    click(run.state()["r1012"])
+    run.wait("page=agreement.*next=enabled.*agree=1")
+    key("alt+n")
+    return parse(run.wait("page=extensions"))
+
+
+def leave(run):
+    """Cancel, then Exit Install in the exit dialog."""
+    key("Escape")
+    run.wait("^exit-dialog$")
+    key("Escape")
+    code = run.finish()
+    check(code == 0, "%s: leaving the wizard exits 0, not %d" % (run.name, code))
+
+
+def main_walk(dark):
+    """Every page from welcome to finish, French picked on the way, the VS
+    Code extension handed to a stub editor."""
+    run = Run("walk", dark=dark)
+    try:
+        s = parse(run.wait("page=welcome", what="the welcome page"))
+        check(s["languages"] == "31", "the language list has 31 entries, not %s" % s["languages"])
+        check_colours(run, s, header=False)
+        run.shot("welcome")
+        # The link under the pointer turns #3C82C9 (#5AB4FF when dark).
+        hover_colour = (0x5A, 0xB4, 0xFF) if dark else (0x3C, 0x82, 0xC9)
+        normal_colour = (0x46, 0xA0, 0xFA) if dark else (0x28, 0x6E, 0xB5)
+        x, y, w, h = s["r1018"]
+        resting = run.pixels(s["r1018"])
+        check(has_colour(resting, normal_colour, 3) and not has_colour(resting, hover_colour, 3),
+              "the help link rests in %s" % (normal_colour,))
+        # Into the link and across it, as a hand moves.
+        xdo("mousemove", "--sync", x + 2, y + h // 2)
+        xdo("mousemove", "--sync", x + w // 2, y + h // 2)
+        until = time.monotonic() + 5
+        hover = False
+        while time.monotonic() < until and not hover:
+            hover = has_colour(run.pixels(s["r1018"]), hover_colour, 3)
+        subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
+                        os.path.join(SHOTS, "help-link-hover-%s.png" % ("dark" if dark else "light"))])
+        check(hover, "the help link turns %s under the pointer" % (hover_colour,))
+        xdo("mousemove", "--sync", 5, 5)
+        key("Return")
+        s = parse(run.wait("page=information"))
+        check_colours(run, s)
+        run.shot("information")
+        # Cancel here asks first; Resume keeps the page.
+        key("Escape")
+        run.wait("^exit-dialog$")
+        screen_shot("exit-dialog-%s.png" % ("dark" if dark else "light"))
+        key("Return")
+        run.wait("^exit-dialog-closed$")
+        check(run.settle("page", "information"), "Resume keeps the information page")
+        key("Return")
+        s = parse(run.wait("page=agreement"))
+        check(s["next"] == "disabled" and s["agree"] == "0", "Next waits for the agreement: %s" % s["next"])
+        run.shot("agreement")
+        # Pressed, moved away and released: the box stays as it was.
+        x, y, w, h = s["r1012"]
+        xdo("mousemove", "--sync", x + 8, y + h // 2)
+        xdo("mousedown", 1)
+        xdo("mousemove", "--sync", x + 8, y + h + 120)
+        xdo("mouseup", 1)
+        key("alt+n")  # refused while unticked
+        s = run.steady()
+        check(s["agree"] == "0" and s["page"] == "agreement",
+              "a press moved off the box and released leaves it unticked")
+        # The space bar: held, then another key, cancels; pressed and
+        # released toggles (the box has the focus on this page).
+        xdo("keydown", "space")
+        xdo("key", "x")
+        xdo("keyup", "space")
+        check(run.steady()["agree"] == "0", "space held and cancelled by another key leaves the box unticked")
+        key("space")
+        run.wait("page=agreement.*next=enabled.*agree=1")
+        key("space")
+        run.wait("page=agreement.*next=disabled.*agree=0")
+        click(s["r1012"])
+        run.wait("page=agreement.*next=enabled.*agree=1")
+        key("alt+b")
+        run.wait("page=information")
+        key("Return")
+        s = parse(run.wait("page=agreement"))
+        check(s["agree"] == "1" and s["next"] == "enabled", "Back then Next keeps the tick")
+        # Back to the welcome page and switch to French: the wizard is made
+        # again in French, the tick kept.
+        key("alt+b")
+        run.wait("page=information")
+        key("alt+b")
+        s = parse(run.wait("page=welcome"))
+        click(s["r1092"])
+        downs = int(s["french"]) - int(s["selected"])
+        for _ in range(abs(downs)):
+            key("Down" if downs > 0 else "Up")
+        key("Return")
+        s = parse(run.wait("page=welcome.* language=5 "))
+        check(s["title"] == "Installation Quorvel - Bienvenue", "the rebuilt wizard is French: %s" % s["title"])
+        run.shot("welcome-fr")
+        key("Return")
+        run.wait("page=information")
+        key("Return")
+        s = parse(run.wait("page=agreement"))
+        check(s["agree"] == "1" and s["next"] == "enabled", "the language switch keeps the tick")
+        key("alt+s")  # "&Suivant >"
+        s = parse(run.wait("page=extensions"))
+        check(s["vscodeStatus"] == "Visual Studio Code a été trouvé." and s["vscode"] == "enabled,0",
+              "VS Code found, its box enabled and unticked: %s %s" % (s["vscodeStatus"], s["vscode"]))
+        check_colours(run, s)
+        run.shot("extensions")
+        click(s["r1094"])
+        run.wait("page=extensions.* vscode=enabled,1")
+        key("alt+s")
+        s = parse(run.wait("page=destination"))
+        run.shot("destination")
+        # A folder that cannot be made: the message, and the page stays.
+        key("ctrl+a")
+        type_text("/proc/nope/Shapewright")
+        key("alt+s")
+        m = run.wait("^message=")
+        check("Impossible de créer le dossier de destination :" in m and '"/proc/nope/Shapewright".' in m,
+              "the refusal names the folder: %s" % m)
+        key("Return")
+        run.wait("^message-closed$")
+        check(run.settle("page", "destination"), "the destination page stays after the refusal")
+        key("ctrl+a")
+        type_text(run.home + "/opt")
+        key("alt+s")
+        s = parse(run.wait("page=finish", timeout=120))
+        check_colours(run, s)
+        run.shot("finish")
+        check(s["shortcut"] == "1" and s["launch"] == "1", "both finish boxes start ticked")
+        # The installed editor becomes a stub that records its starts.
+        record = run.base + "/editor-starts.txt"
+        stub = run.home + "/opt/Shapewright"
+        desktop = run.home + "/Desktop/quorvel-shapewright.desktop"
+        with open(stub, "w") as f:
+            # One write per start: the launch and the hand-off run at once.
+            f.write('#!/bin/sh\nline="uid=$(id -u) shortcut=$(test -e %s && echo 1 || echo 0)"\n'
+                    'for a in "$@"; do line="$line [$a]"; done\nprintf "%%s\\n" "$line" >> %s\n' % (desktop, record))
+        os.chmod(stub, 0o755)
+        give(stub)
+        key("Return")
+        code = run.finish()
+        check(code == 0, "Finish exits 0, not %d" % code)
+        until = time.monotonic() + 20
+        starts = []
+        while time.monotonic() < until and len(starts) < 2:
+            if os.path.exists(record):
+                starts = open(record).read().splitlines()
+            time.sleep(0.05)
+        uid = "uid=%d" % USER.pw_uid
+        check(uid + " shortcut=1" in starts, "the editor starts after the shortcut is made: %s" % starts)
+        root = os.path.realpath(run.roots["stable"])
+        check("%s shortcut=1 [--install-vscode-extension] [--vscode-root] [%s]" % (uid, root) in starts,
+              "the hand-off passes exactly the switches: %s" % starts)
+        with open(run.home + "/.config/Shapewright/Shapewright.conf") as f:
+            check("ApplicationLanguage=302" in f.read(), "French is written for the editor (302)")
+        # The uninstaller leaves the home as it was (the stub changed the
+        # editor, which therefore stays: put the installed one back first).
+        os.remove(stub)
+        done = subprocess.run((["/usr/sbin/runuser", "-u", USER.pw_name, "--"] if AS_ROOT else []) +
+                              ["/usr/bin/env", "HOME=" + run.home, "XDG_CONFIG_HOME=" + run.home + "/.config",
+                               "XDG_DATA_HOME=" + run.home + "/.local/share", run.home + "/opt/UnInstall",
+                               "--quiet"], capture_output=True, text=True, timeout=120)
+        after = [row for row in listing(run.home)]
+        check(after == run.before, "UnInstall leaves the home as before: %s" %
+              sorted(set(after) ^ set(run.before))[:6])
+        del done
+    except RuntimeError:
+        pass
+    finally:
+        run.close()
+
+
+def error_then_retry(dark):
+    """A folder where the editor goes: the copy error, Abort, the error page;
+    Back, unblocked, and the second attempt succeeds with exit 0."""
+    run = Run("retry", dark=dark, vscode=())
+    try:
+        walk_to_extensions(run)
+        key("alt+n")
+        run.wait("page=destination")
+        target = run.home + "/opt"
+        os.makedirs(target + "/Shapewright/blocker")
+        give(run.home)
+        key("ctrl+a")
+        type_text(target)
+        key("alt+n")
+        line = run.wait("^copy-error=", timeout=60)
+        check(line.endswith('/opt/Shapewright"'), "the copy error names the blocked file: %s" % line)
+        screen_shot("copy-error-%s.png" % ("dark" if dark else "light"))
+        key("Escape")  # Abort
+        s = parse(run.wait("page=error", timeout=60))
+        check_colours(run, s)
+        run.shot("error")
+        check(s["back"] == "enabled" and s["finish"] == "enabled" and s["cancel"] == "hidden",
+              "the error page offers Back and Finish")
+        check(not os.path.exists(target + "/ShapewrightCli"), "nothing of the failed run stays")
+        shutil.rmtree(target + "/Shapewright")
+        key("alt+b")
+        run.wait("page=destination")
+        key("alt+n")
+        run.wait("page=finish", timeout=120)
+        # The real editor is not started here.
+        key("alt+l")
+        check(run.settle("launch", "0"), "the launch box unticks")
+        # Escape acts like Finish.
+        key("Escape")
+        code = run.finish()
+        check(code == 0, "a retry that succeeds exits 0, not %d" % code)
+    except RuntimeError:
+        pass
+    finally:
+        run.close()
+
+
+def error_exit():
+    run = Run("error-exit", vscode=())
+    try:
+        walk_to_extensions(run)
+        key("alt+n")
+        run.wait("page=destination")
+        target = run.home + "/opt"
+        os.makedirs(target + "/Shapewright/blocker")
+        give(run.home)
+        key("ctrl+a")
+        type_text(target)
+        key("alt+n")
+        run.wait("^copy-error=", timeout=60)
+        key("Escape")
+        run.wait("page=error", timeout=60)
+        key("Return")
+        code = run.finish()
+        check(code == 1, "the error page exits 1, not %d" % code)
+    except RuntimeError:
+        pass
+    finally:
+        run.close()
+
+
+def ignore_all():
+    """Two blocked data files: Retry after unblocking the first works, Ignore
+    All then skips the second without asking again."""
+    run = Run("ignore-all", vscode=())
+    try:
+        data = run.home + "/.local/share/Shapewright"
+        walk_to_extensions(run)
+        key("alt+n")
+        run.wait("page=destination")
+        names = sorted(n for n in subprocess.run(["unzip", "-Z1", PAYLOAD + "/data.zip"], capture_output=True,
+                                                 text=True).stdout.split() if not n.endswith("/"))
+        first, second = data + "/" + names[0], data + "/" + names[-1]
+        for blocked in (first, second):
+            os.makedirs(blocked + "/blocker")
+        give(run.home)
+        key("ctrl+a")
+        type_text(run.home + "/opt")
+        key("alt+n")
+        line = run.wait("^copy-error=", timeout=60)
+        check(line == 'copy-error="%s"' % first, "the first blocked file is named: %s" % line)
+        shutil.rmtree(first)
+        key("Return")  # Retry
+        run.wait("^copy-error-closed$")
+        line = run.wait("^copy-error=", timeout=60)
+        check(line == 'copy-error="%s"' % second, "the second blocked file is named: %s" % line)
+        key("Tab", "Tab", "space")  # Ignore All
+        run.wait("page=finish", timeout=120)
+        check(len([l for l in run.lines() if l.startswith("copy-error=")]) == 2, "no file is asked about again")
+        check(os.path.isfile(first), "the retried file is written")
+        key("alt+l")
+        check(run.settle("launch", "0"), "the launch box unticks")
+        key("Return")
+        code = run.finish()
+        check(code == 1, "a skipped file ends with exit 1, not %d" % code)
+    except RuntimeError:
+        pass
+    finally:
+        run.close()
+
+
+def interrupted(dark):
+    """Cancel during the copy: the question, Yes, the interrupted page, and
+    nothing left once closed."""
+    run = Run("interrupt", dark=dark, vscode=(), extra_env={"SHAPEWRIGHT_INSTALL_COPY_PAUSE_MS": "1000"})
+    try:
+        walk_to_extensions(run)
+        key("alt+n")
+        run.wait("page=destination")
+        key("ctrl+a")
+        type_text(run.home + "/opt")
+        key("alt+n")
+        s = parse(run.wait("page=progress"))
+        # No goes on with the copy; Yes interrupts it.
+        key("Escape")
+        m = run.wait("^message=")
+        check("The installation is not finished.\\nDo you really want to abort ?" in m,
+              "the abort question: %s" % m)
+        key("alt+n")
+        run.wait("^message-closed$")
+        run.shot("progress")
+        key("Escape")
+        run.wait("^message=")
+        key("alt+y")
+        s = parse(run.wait("page=interrupted", timeout=60))
+        check_colours(run, s)
+        run.shot("interrupted")
+        key("Return")
+        code = run.finish()
+        check(code == 0, "an interrupted installation exits 0, not %d" % code)
+        check(listing(run.home) == run.before, "nothing is left after the interruption: %s" %
+              sorted(set(listing(run.home)) ^ set(run.before))[:6])
+    except RuntimeError:
+        pass
+    finally:
+        run.close()
+
+
+def extension_cases():
+    cases = [
+        ("stable-insiders", ("insiders", "stable"), "Visual Studio Code was found.", "enabled,0", "enabled"),
+        ("insiders", ("insiders",), "Visual Studio Code Insiders was found.", "enabled,0", "enabled"),
+        ("portable", ("portable",), "Portable VS Code was found. Install the extension manually in VS Code, or "
+         "browse to another installation.", "disabled,0", "enabled"),
+        ("none", (), "VS Code was not found. Click Browse... to choose its installation folder.", "disabled,0",
+         "enabled"),
+    ]
+    for name, kinds, text, box, browse in cases:
+        run = Run("vscode-" + name, vscode=kinds)
+        try:
+            s = walk_to_extensions(run)
+            check(s["vscodeStatus"] == text, "%s: %s" % (name, s["vscodeStatus"]))
+            check(s["vscode"] == box and s["browse"] == browse, "%s: box %s, browse %s" %
+                  (name, s["vscode"], s["browse"]))
+            check(s["vsStatus"] == "Visual Studio was not found.", "%s: %s" % (name, s["vsStatus"]))
+            leave(run)
+        except RuntimeError:
+            pass
+        finally:
+            run.close()
+    if AS_ROOT:
+        run = Run("vscode-root", as_root=True)
+        try:
+            s = walk_to_extensions(run)
+            check(s["vscodeStatus"].startswith("VS Code could not be checked for your user.") and
+                  s["vscode"] == "disabled,0" and s["browse"] == "disabled",
+                  "as root nothing is checked: %s %s" % (s["vscodeStatus"], s["vscode"]))
+            check(s["vsStatus"].startswith("Visual Studio could not be checked for your user."), s["vsStatus"])
+            leave(run)
+        except RuntimeError:
+            pass
+        finally:
+            run.close()
+
+
+def gone_before_finish():
+    """The VS Code folder removed before Finish: the information box, and
+    the installation still exits 0."""
+    run = Run("vscode-gone")
+    try:
+        s = walk_to_extensions(run)
+        click(s["r1094"])
+        run.wait("page=extensions.* vscode=enabled,1")
+        key("alt+n")
+        run.wait("page=destination")
+        key("ctrl+a")
+        type_text(run.home + "/opt")
+        key("alt+n")
+        run.wait("page=finish", timeout=120)
+        shutil.rmtree(run.roots["stable"])
+        # Untick the launch so only the hand-off is tried.
+        key("alt+l")
+        run.settle("launch", "0")
+        key("Return")
+        m = run.wait("^message=", timeout=60)
+        check("The selected VS Code installation is no longer available for your user." in m and
+              "File > Install Visual Studio Code Extension..." in m, "the hand-off refusal: %s" % m)
+        key("Return")
+        code = run.finish()
+        check(code == 0, "a refused hand-off still exits 0, not %d" % code)
+    except RuntimeError:
+        pass
+    finally:
+        run.close()
+
+
+def help_window(dark):
+    run = Run("help", dark=dark, vscode=(), args=("/help",))
+    try:
+        line = run.wait("^help=")
+        check(line == 'help="Quorvel Installation - Command-line Help"', line)
+        screen_shot("help-%s.png" % ("dark" if dark else "light"))
+        key("Escape")
+        code = run.finish()
+        check(code == 0, "closing the help exits 0, not %d" % code)
+    except RuntimeError:
+        pass
+    finally:
+        run.close()
+
+
+def uninstall_question():
+    """UnInstall without --quiet asks first: No keeps everything, Yes removes
+    it and leaves the home as it was."""
+    run = Run("uninstall", vscode=(), args=("/q",), lang="fr_FR.UTF-8")
+    try:
+        run.process.wait(120)
+        os.rename(run.trace, run.trace + ".install")
+        open(run.trace, "w").close()
+        give(run.trace)
+        program = run.home + "/.local/opt/Quorvel/Shapewright/UnInstall"
+        check(run.process.returncode == 0 and os.path.exists(program), "the quiet installation before it")
+        for answer, removed in (("alt+n", False), ("alt+y", True)):
+            words = ["/usr/bin/env", "-i", "HOME=" + run.home, "XDG_CONFIG_HOME=" + run.home + "/.config",
+                     "XDG_DATA_HOME=" + run.home + "/.local/share", "XDG_RUNTIME_DIR=" + run.base + "/runtime",
+                     "DISPLAY=" + os.environ["DISPLAY"],
+                     "XAUTHORITY=" + run.base + "/Xauthority", "PATH=/usr/bin:/bin", "LANG=fr_FR.UTF-8",
+                     "SW_INSTALLER_TRACE=" + run.trace, "NO_AT_BRIDGE=1", program]
+            if AS_ROOT:
+                words = ["/usr/sbin/runuser", "-u", USER.pw_name, "--"] + words
+            run.process = subprocess.Popen(words, stdout=run.errors, stderr=run.errors)
+            line = run.wait("^message=")
+            check("Voulez-vous supprimer Quorvel Shapewright 2.30" in line, "the question, in French: %s" % line)
+            screen_shot("uninstall-question-light.png")
+            key(answer)
+            code = run.finish()
+            check(code == 0, "UnInstall after %s exits 0, not %d" % (answer, code))
+            check(os.path.exists(program) != removed, "after %s the suite is %s" %
+                  (answer, "removed" if removed else "kept"))
+        check(listing(run.home) == run.before, "Yes leaves the home as before: %s" %
+              sorted(set(listing(run.home)) ^ set(run.before))[:6])
+    except (RuntimeError, subprocess.TimeoutExpired):
+        check(False, "the uninstaller's question did not complete")
+    finally:
+        run.close()
+
+
+os.makedirs(SHOTS, exist_ok=True)
+only = os.environ.get("SW_WIZARD_ONLY", "")
+steps = [("walk-light", lambda: main_walk(False)), ("walk-dark", lambda: main_walk(True)),
+         ("retry-light", lambda: error_then_retry(False)), ("retry-dark", lambda: error_then_retry(True)),
+         ("error-exit", error_exit), ("ignore-all", ignore_all),
+         ("interrupt-light", lambda: interrupted(False)), ("interrupt-dark", lambda: interrupted(True)),
+         ("extensions", extension_cases), ("gone", gone_before_finish), ("help-light", lambda: help_window(False)),
+         ("help-dark", lambda: help_window(True)),
+         ("uninstall", uninstall_question)]
+for name, step in steps:
+    if only and name not in only.split(","):
+        continue
+    print("--", name, flush=True)
+    step()
+print("%d passed, %d failed" % (passed, len(failures)))
+sys.exit(1 if failures else 0)
