@@ -335,10 +335,18 @@ function(sw_add_test_programs)
     set_tests_properties(installer/quiet-install PROPERTIES TIMEOUT 600)
     # The wizard driven with real keys and mouse on its own display, as an
     # unprivileged user when the test runs as root.
-    add_test(NAME installer/wizard COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
-      "${CMAKE_BINARY_DIR}/gui-shots/installer" python3 "${PROJECT_SOURCE_DIR}/tests/installer/check_wizard.py"
-      $<TARGET_FILE:Install> "${CMAKE_BINARY_DIR}/payload")
-    set_tests_properties(installer/wizard PROPERTIES TIMEOUT 900)
+    # Its walks run as parts, each a ctest entry of its own.
+    foreach(part IN ITEMS "walk:walk-light,walk-dark" "retry:retry-light,retry-dark,error-exit"
+                          "interrupt:ignore-all,interrupt-light,interrupt-dark" "found:extensions-found" "missing:extensions-missing"
+                          "help:help-light,help-dark,uninstall,gone")
+      string(REPLACE ":" ";" fields "${part}")
+      list(GET fields 0 name)
+      list(GET fields 1 steps)
+      add_test(NAME installer/wizard/${name} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_BINARY_DIR}/gui-shots/installer" python3 "${PROJECT_SOURCE_DIR}/tests/installer/check_wizard.py"
+        $<TARGET_FILE:Install> "${CMAKE_BINARY_DIR}/payload")
+      set_tests_properties(installer/wizard/${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "SW_WIZARD_ONLY=${steps}")
+    endforeach()
   endif()
   # The catalogues hold every text of the installer's windows.
   add_test(NAME installer/catalogues COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/installer/check_catalogues.py"

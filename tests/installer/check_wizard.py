@@ -587,7 +587,9 @@ def interrupted(dark):
         run.close()
 
 
-def extension_cases():
+def extension_cases(found):
+    """found: the installations that are there (Stable and Insiders), else the
+    portable one, none at all and, as root, nothing checked."""
     cases = [
         ("stable-insiders", ("insiders", "stable"), "Visual Studio Code was found.", "enabled,0", "enabled"),
         ("insiders", ("insiders",), "Visual Studio Code Insiders was found.", "enabled,0", "enabled"),
@@ -596,7 +598,7 @@ def extension_cases():
         ("none", (), "VS Code was not found. Click Browse... to choose its installation folder.", "disabled,0",
          "enabled"),
     ]
-    for name, kinds, text, box, browse in cases:
+    for name, kinds, text, box, browse in cases[:2] if found else cases[2:]:
         run = Run("vscode-" + name, vscode=kinds)
         try:
             s = walk_to_extensions(run)
@@ -609,7 +611,7 @@ def extension_cases():
             pass
         finally:
             run.close()
-    if AS_ROOT:
+    if AS_ROOT and not found:
         run = Run("vscode-root", as_root=True)
         try:
             s = walk_to_extensions(run)
@@ -712,7 +714,8 @@ steps = [("walk-light", lambda: main_walk(False)), ("walk-dark", lambda: main_wa
          ("retry-light", lambda: error_then_retry(False)), ("retry-dark", lambda: error_then_retry(True)),
          ("error-exit", error_exit), ("ignore-all", ignore_all),
          ("interrupt-light", lambda: interrupted(False)), ("interrupt-dark", lambda: interrupted(True)),
-         ("extensions", extension_cases), ("gone", gone_before_finish), ("help-light", lambda: help_window(False)),
+         ("extensions-found", lambda: extension_cases(True)),
+         ("extensions-missing", lambda: extension_cases(False)), ("gone", gone_before_finish), ("help-light", lambda: help_window(False)),
          ("help-dark", lambda: help_window(True)),
          ("uninstall", uninstall_question)]
 for name, step in steps:
