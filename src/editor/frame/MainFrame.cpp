@@ -491,6 +491,12 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.updateUi = [this] { UpdateWindowUI(wxUPDATE_UI_RECURSE); };
         host.setStatusNotice = [this](const wxString& text) { m_workspaces->UpdateExplorerStatusText(text); };
         host.setFolderTitle = [this](const wxString& folder) { m_workspaces->SetFolder(folder); };
+        host.newIconDocument = [this](const IconExplorerResolvedFolderMutationTarget& folder) {
+            return m_documents->NewIconDocumentForExplorer(folder);
+        };
+        host.showWarning = [](const wxString& message, const wxString& caption) {
+            swsvg::CurrentDocumentServices().MessageBox(message, wxOK | wxICON_WARNING, caption, {});
+        };
         host.startupFolder = m_options.explorerFolder;
         if (host.page)
             host.page->SetDarkTheme(m_options.darkAppearance);
