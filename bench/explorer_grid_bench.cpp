@@ -101,21 +101,24 @@ constexpr std::size_t kMutatedFiles = 1000;
 struct MutationTimes {
     double rename = -1;
     double remove = -1;
+    const char* failure = "";
 };
 
-// The grid's own list holds exactly `count` names starting with `prefix`,
-// and `total` entries in all.
+// The grid's own list holds exactly `count` icons whose names start with
+// `prefix`, and `total` icons in all (the way up is no icon).
 bool GridShows(const sw::IconExplorerThumbnailGrid& grid, const std::string& prefix, std::size_t count,
                std::size_t total)
 {
-    const std::vector<sw::IconExplorerEntry>& entries = grid.Entries();
-    if (entries.size() != total)
-        return false;
+    std::size_t icons = 0;
     std::size_t found = 0;
-    for (const sw::IconExplorerEntry& entry : entries)
+    for (const sw::IconExplorerEntry& entry : grid.Entries()) {
+        if (entry.kind != sw::IconExplorerEntryKind::SvgFile)
+            continue;
+        ++icons;
         if (entry.name.compare(0, prefix.size(), prefix) == 0)
             ++found;
-    return found == count;
+    }
+    return icons == total && found == count;
 }
 
 // What the Rename and Delete commands do once their questions are answered:
@@ -129,10 +132,12 @@ MutationTimes MutateThroughTheGrid(sw::IconExplorerController& controller, sw::I
     for (const sw::IconExplorerEntry& entry : controller.Presentation().entries)
         if (entry.kind == sw::IconExplorerEntryKind::SvgFile && keys.size() < kMutatedFiles)
             keys.push_back(entry.id.key);
+    times.failure = "the first icons could not be selected";
     if (keys.size() != kMutatedFiles || !controller.SelectPaths(keys))
         return times;
     Clock::time_point start = Clock::now();
     std::vector<sw::IconExplorerResolvedFileOperationTarget> targets = controller.ResolveSelectedFileTargets();
+    times.failure = "the selection did not resolve";
     if (targets.size() != kMutatedFiles)
         return times;
     controller.SuspendFolderMonitor();
@@ -149,12 +154,15 @@ MutationTimes MutateThroughTheGrid(sw::IconExplorerController& controller, sw::I
                              Pump([&] { return !controller.IsScanning() && GridShows(grid, "renamed-", kMutatedFiles, total); },
                                   60000);
     controller.ResumeFolderMonitor();
+    times.failure = renamed.status != sw::IconExplorerFileOperationStatus::Completed ? "the batch rename failed"
+                                                                                     : "the grid did not show the renames";
     if (!renameShown)
         return times;
     grid.Refresh(false);
     grid.Update();
     times.rename = MillisecondsSince(start) / 1000.0;
 
+    times.failure = "the renamed icons could not be selected";
     if (!controller.SelectPaths(renamedKeys))
         return times;
     start = Clock::now();
@@ -167,11 +175,14 @@ MutationTimes MutateThroughTheGrid(sw::IconExplorerController& controller, sw::I
         deleted.status == sw::IconExplorerFileOperationStatus::Completed && controller.Refresh() &&
         Pump([&] { return !controller.IsScanning() && GridShows(grid, "renamed-", 0, total - kMutatedFiles); }, 60000);
     controller.ResumeFolderMonitor();
+    times.failure = deleted.status != sw::IconExplorerFileOperationStatus::Completed ? "the deletion failed"
+                                                                                     : "the grid did not show the deletion";
     if (!deleteShown)
         return times;
     grid.Refresh(false);
     grid.Update();
     times.remove = MillisecondsSince(start) / 1000.0;
+    times.failure = "";
     return times;
 }
 
@@ -324,7 +335,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "explorer_grid_bench: the folder did not show\n");
             status = 1;
         } else if (mutate && (mutated.rename < 0 || mutated.remove < 0 || plain.rename < 0 || plain.remove < 0)) {
-            std::fprintf(stderr, "explorer_grid_bench: the rename or the deletion did not complete\n");
+            std::fprintf(stderr, "explorer_grid_bench: %s%s\n", mutated.failure,
+                         plain.rename < 0 || plain.remove < 0 ? " (the plain folder's transactions failed)" : "");
             status = 1;
         } else {
             std::sort(frames.begin(), frames.end());

@@ -7,10 +7,12 @@
 #include "editor/controllers/ExplorerController.h"
 
 #include <cctype>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <wx/event.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 #include <wx/translation.h>
@@ -22,8 +24,8 @@
 #include "explorer/operations/ExplorerNameRules.h"
 #include "explorer/ui/BatchRenameDialog.h"
 #include "explorer/ui/ExplorerFailureMessages.h"
+#include "explorer/ui/IconExplorerPage.h"
 #include "explorer/ui/SmallExplorerDialogs.h"
-#include "svg/document/DocumentServices.h"
 #include "ui/ClipboardFiles.h"
 #include "ui/DialogPlacement.h"
 #include "ui/qvMessageBox.h"

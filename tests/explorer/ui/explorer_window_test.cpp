@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -34,7 +35,9 @@
 #include "editor/controllers/ExplorerController.h"
 #include "editor/controllers/ExplorerPreviewController.h"
 #include "editor/controllers/WorkspaceController.h"
+#include "editor/dialogs/NewDocumentDialog.h"
 #include "editor/frame/MainFrame.h"
+#include "common/settings/Settings.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/operations/ExplorerFolderTransactions.h"
 #include "explorer/ui/BatchRenameDialog.h"
@@ -1298,6 +1301,106 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
         return Shown().scanSettled && Shown().selectedIds.size() == 1 &&
                Shown().selectedIds.front().key == Key(folder / "made.svg");
     }));
+}
+// The settings store of one run, for the keys read through the engine.
+class RunStore : public sw::SettingsStore {
+public:
+    std::map<std::string, std::string> values;
+    bool ReadText(const std::string& key, std::string& value) const override
+    {
+        const auto found = values.find(key);
+        if (found == values.end())
+            return false;
+        value = found->second;
+        return true;
+    }
+    void WriteText(const std::string& key, const std::string& value) override { values[key] = value; }
+};
+
+TEST_F(ExplorerWindowTest, NewIconFromThePageIsAutoSavedIntoTheShownFolder)
+{
+    const fs::path folder = root / "set";
+    fs::create_directories(folder);
+    for (const char* name : {"a.svg", "b.svg"})
+        WriteFile(folder / name, kSquareSvg);
+    RunStore settings;
+    struct Installed {
+        sw::SettingsStore* previous = sw::CurrentSettingsStore();
+        explicit Installed(sw::SettingsStore* store) { sw::InstallSettingsStore(store); }
+        ~Installed() { sw::InstallSettingsStore(previous); }
+    } installed(&settings);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(folder));
+    const auto command = [&](int id, bool checked = false) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        event.SetInt(checked ? 1 : 0);
+        frame->GetEventHandler()->ProcessEvent(event);
+    };
+    const auto checkedNow = [&](int id) {
+        wxUpdateUIEvent update(id);
+        update.SetEventObject(frame);
+        frame->ProcessWindowEvent(update);
+        return update.GetSetChecked() && update.GetChecked();
+    };
+
+    // Auto Save Icons is a check item over one setting.
+    EXPECT_FALSE(checkedNow(sw::kCommandExplorerAutoSave));
+    command(sw::kCommandExplorerAutoSave, true);
+    EXPECT_EQ(settings.values["UI/IconExplorerAutoSaveIcons"], "1");
+    EXPECT_TRUE(checkedNow(sw::kCommandExplorerAutoSave));
+
+    // The Preview items set the grid and are checked by its values.
+    command(sw::kCommandPreviewDark);
+    EXPECT_EQ(Page().GetPreviewBackground(), sw::ExplorerPreviewBackground::Dark);
+    EXPECT_TRUE(checkedNow(sw::kCommandPreviewDark));
+    EXPECT_FALSE(checkedNow(sw::kCommandPreviewCheckerboard));
+    command(sw::kCommandPreviewSize96);
+    EXPECT_EQ(Page().GetThumbnailSize(), 96);
+    EXPECT_TRUE(checkedNow(sw::kCommandPreviewSize96));
+    command(sw::kCommandPreviewBorderless);
+    EXPECT_TRUE(checkedNow(sw::kCommandPreviewBorderless));
+
+    // An icon opened from here makes the New Icon dialog show next time.
+    DoubleClick(&Grid(), CellCentre(*PositionOfName("a.svg")));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->ActiveDocument() != nullptr; }));
+    real_input::Key("F5");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->Workspaces().IsExplorerShown(); }));
+    ASSERT_TRUE(WaitListed(folder));
+    WhenShown<sw::NewDocumentDialog> name([&](sw::NewDocumentDialog& dialog, int) {
+        dialog.GetNameField()->SetFocus();
+        real_input::Key("ctrl+a");
+        real_input::Type("Star");
+        DialogShot(&dialog, wxS("explorer-new-icon-dialog"));
+        wxWindow* ok = dialog.FindWindow(wxID_OK);
+        ASSERT_TRUE(ok);
+        real_input::Click(ok, wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2));
+        real_input::PumpUntil([&] { return !dialog.IsModal(); });
+    });
+    wxButton* newIcon = Page().NewIconButton();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return newIcon->IsEnabled(); }));
+    real_input::Click(newIcon, wxPoint(newIcon->GetSize().x / 2, newIcon->GetSize().y / 2));
+    ASSERT_TRUE(real_input::PumpUntil([&] {
+        return name.runs == 1 && frame->ActiveDocument() && frame->ActiveDocument()->GetFilePath().empty();
+    }));
+    EXPECT_EQ(frame->ActiveDocument()->GetFileName(), wxS("Star"));
+    EXPECT_FALSE(Explorer().IsActivationRunning());
+    frame->ActiveDocument()->NoteChange();
+
+    // Opening another icon of the folder saves the new one there, unasked.
+    real_input::Key("F5");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->Workspaces().IsExplorerShown(); }));
+    ASSERT_TRUE(WaitListed(folder));
+    DoubleClick(&Grid(), CellCentre(*PositionOfName("b.svg")));
+    ASSERT_TRUE(real_input::PumpUntil([&] {
+        return frame->ActiveDocument() &&
+               fs::path(frame->ActiveDocument()->GetFilePath().utf8_string()) == folder / "b.svg";
+    }));
+    EXPECT_TRUE(fs::exists(folder / "Star.svg"));
+    EXPECT_TRUE(services->boxes.empty()) << services->boxes.front().first;
+    real_input::Key("F5");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->Workspaces().IsExplorerShown() && PositionOfName("Star.svg"); }));
+    ASSERT_TRUE(WaitThumbnails());
+    Shot(wxS("explorer-new-icon-saved"));
 }
 }  // namespace explorer_window_test
 
