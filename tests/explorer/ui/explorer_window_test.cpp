@@ -1366,7 +1366,12 @@ TEST_F(ExplorerWindowTest, NewIconFromThePageIsAutoSavedIntoTheShownFolder)
     real_input::Key("F5");
     ASSERT_TRUE(real_input::PumpUntil([&] { return frame->Workspaces().IsExplorerShown(); }));
     ASSERT_TRUE(WaitListed(folder));
-    WhenShown<sw::NewDocumentDialog> name([&](sw::NewDocumentDialog& dialog, int) {
+    WhenShown<sw::NewDocumentDialog> name([&](sw::NewDocumentDialog& dialog, int run) {
+        if (run > 0) {
+            real_input::Key("Escape");
+            real_input::PumpUntil([&] { return !dialog.IsModal(); });
+            return;
+        }
         dialog.GetNameField()->SetFocus();
         real_input::Key("ctrl+a");
         real_input::Type("Star");
@@ -1401,6 +1406,13 @@ TEST_F(ExplorerWindowTest, NewIconFromThePageIsAutoSavedIntoTheShownFolder)
     ASSERT_TRUE(real_input::PumpUntil([&] { return frame->Workspaces().IsExplorerShown() && PositionOfName("Star.svg"); }));
     ASSERT_TRUE(WaitThumbnails());
     Shot(wxS("explorer-new-icon-saved"));
+
+    // The general New on the Explorer page is the Explorer's New Icon; a
+    // cancelled dialog leaves the open icon.
+    real_input::Key("ctrl+n");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return name.runs == 2; }));
+    EXPECT_EQ(fs::path(frame->ActiveDocument()->GetFilePath().utf8_string()), folder / "b.svg");
+    EXPECT_FALSE(Explorer().IsActivationRunning());
 }
 }  // namespace explorer_window_test
 
