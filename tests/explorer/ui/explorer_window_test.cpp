@@ -20,6 +20,8 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/fileconf.h>
@@ -49,6 +51,7 @@
 #include "explorer_ui_wx_app.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/ClipboardFiles.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/qvMessageBox.h"
 #include "ui/support/RealInput.h"
@@ -1302,6 +1305,64 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
                Shown().selectedIds.front().key == Key(folder / "made.svg");
     }));
 }
+TEST_F(ExplorerWindowTest, FolderAndHistoryRequestsOfCallingPrograms)
+{
+    const fs::path folder = root / "set";
+    fs::create_directories(folder / "inner");
+    WriteFile(folder / "a.svg", kSquareSvg);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(folder));
+    frame->Workspaces().SwitchToEditor();
+    real_input::Drain();
+    wxString error;
+
+    // The child and the parent, each shown in the Explorer.
+    ASSERT_TRUE(Explorer().OpenChildFolderFromMcp((folder / "inner").string(), &error)) << error;
+    EXPECT_TRUE(frame->Workspaces().IsExplorerShown());
+    // While that opening is pending, neither is asked again, and Back is
+    // not offered though the history holds the folder before.
+    EXPECT_TRUE(Explorer().HasPendingNavigation());
+    EXPECT_FALSE(Explorer().OpenParentFolderFromMcp(folder.string(), &error));
+    EXPECT_EQ(error, wxS("The Explorer workspace is busy."));
+    EXPECT_FALSE(Explorer().CanGoBack());
+    ASSERT_TRUE(WaitListed(folder / "inner"));
+    EXPECT_TRUE(Explorer().CanGoBack());
+    EXPECT_FALSE(Explorer().CanGoForward());
+    EXPECT_EQ(Explorer().PreviousHistoryFolder(), std::optional<std::string>(folder.string()));
+    EXPECT_FALSE(Explorer().NextHistoryFolder());
+    ASSERT_TRUE(Explorer().GoBackFromMcp(&error)) << error;
+    ASSERT_TRUE(WaitListed(folder));
+    EXPECT_EQ(Explorer().NextHistoryFolder(), std::optional<std::string>((folder / "inner").string()));
+    EXPECT_FALSE(Explorer().PreviousHistoryFolder());
+    EXPECT_FALSE(Explorer().GoBackFromMcp(&error));
+    EXPECT_EQ(error, wxS("The folder could not be opened in Explorer."));
+    ASSERT_TRUE(Explorer().OpenParentFolderFromMcp(root.string(), &error)) << error;
+    ASSERT_TRUE(WaitListed(root));
+
+    // A folder that is not there: the words only when the user saw none.
+    EXPECT_FALSE(Explorer().OpenFolderFromMcp((root / "missing").string(), &error, false));
+    EXPECT_EQ(error, wxS("The folder could not be opened in Explorer."));
+    error = wxS("unchanged");
+    EXPECT_FALSE(Explorer().OpenFolderFromMcp((root / "missing").string(), &error, true));
+    EXPECT_TRUE(error.empty()) << error;
+    EXPECT_FALSE(services->boxes.empty()) << "the failure was shown to the user";
+    ASSERT_TRUE(Explorer().OpenFolderFromMcp(folder.string(), &error, false)) << error;
+    ASSERT_TRUE(WaitListed(folder));
+
+    // The clipboard's files.
+    std::vector<wxString> paths;
+    EXPECT_FALSE(Explorer().ReadClipboardFilePathsFromMcp(nullptr, &error));
+    EXPECT_EQ(error, wxS("No clipboard output was provided."));
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject(wxS("plain text")));
+        wxTheClipboard->Close();
+    }
+    EXPECT_FALSE(Explorer().ReadClipboardFilePathsFromMcp(&paths, &error));
+    EXPECT_EQ(error, wxS("The clipboard does not contain file paths."));
+    ASSERT_TRUE(sw::WriteClipboardFilePaths({wxString::FromUTF8((folder / "a.svg").string())}));
+    EXPECT_TRUE(Explorer().ReadClipboardFilePathsFromMcp(&paths, &error)) << error;
+    EXPECT_EQ(paths, (std::vector<wxString>{wxString::FromUTF8((folder / "a.svg").string())}));
+}
+
 // The settings store of one run, for the keys read through the engine.
 class RunStore : public sw::SettingsStore {
 public:
