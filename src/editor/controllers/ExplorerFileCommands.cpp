@@ -177,9 +177,10 @@ void ExplorerController::DeleteSelectedIcons()
                                static_cast<unsigned long long>(targets.size()));
     const int answer = qvMessageBox(question, wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, wxString(), caption,
                                     m_host.window, nullptr, wxString(), wxString(), wxString(), wxString(), wxID_NO);
-    if (answer != wxYES)
+    // The question ran a modal loop: the window may be closing, the folder
+    // may have moved on meanwhile.
+    if (answer != wxYES || m_closed)
         return;
-    // The question ran a modal loop: the folder may have moved on meanwhile.
     if (!m_model || !m_model->SelectionMatches(targets)) {
         if (m_host.showError)
             m_host.showError(ExplorerFileOperationFailureText(IconExplorerFileOperationStatus::StaleSelection, {}),
@@ -280,7 +281,7 @@ void ExplorerController::RenameFolderTarget(const IconExplorerResolvedFileOperat
     for (;;) {
         ExplorerTextEntryDialog dialog(m_host.window, _("Enter a new folder name:"), caption, typed);
         CentreDialogOnParentDisplay(&dialog);
-        if (dialog.ShowModal() != wxID_OK)
+        if (dialog.ShowModal() != wxID_OK || m_closed)
             return;
         typed = dialog.GetValue();
         const std::string name = typed.utf8_string();
@@ -311,7 +312,7 @@ void ExplorerController::RenameSvgTarget(const IconExplorerResolvedFileOperation
                                                                : static_cast<int>(name.length());
     ExplorerTextEntryDialog dialog(m_host.window, _("Enter a new SVG filename:"), caption, name, stemLength);
     CentreDialogOnParentDisplay(&dialog);
-    if (dialog.ShowModal() != wxID_OK)
+    if (dialog.ShowModal() != wxID_OK || m_closed)
         return;
     if (!m_model || !m_model->IsFileTargetCurrent(target, true) || OpenDocumentInTargets({target})) {
         if (m_host.showError)
@@ -343,7 +344,7 @@ void ExplorerController::BatchRenameTargets(const std::vector<IconExplorerResolv
                 source = &target;
     IconExplorerBatchRenameDialog dialog(m_host.window, targets.size(), SuggestBatchRenameStem(source->entry.name));
     CentreDialogOnParentDisplay(&dialog);
-    if (dialog.ShowModal() != wxID_OK)
+    if (dialog.ShowModal() != wxID_OK || m_closed)
         return;
     IconExplorerBatchRenameResult result;
     if (!m_model || !m_model->VisibleSelectionMatches(targets) || OpenDocumentInTargets(targets)) {
