@@ -1216,8 +1216,11 @@ bool DocumentController::OpenRecoveryCopy(const wxString& path)
 
 void DocumentController::NoteDocumentSaved()
 {
-    if (qvSvgDocument* document = ActiveDocument())
+    if (qvSvgDocument* document = ActiveDocument()) {
         m_host.noteRecentFile(document->GetFilePath());
+        if (m_host.noteSavedFile && !document->GetFilePath().empty())
+            m_host.noteSavedFile(document->GetFilePath());
+    }
     m_host.updateTitle();
     m_host.sourceWindow->NoteSaved();
 }

@@ -70,6 +70,9 @@ public:
         // Empties the layers list (its rows belong to the previous document).
         std::function<void()> clearLayers;
         std::function<void(const wxString& path)> noteRecentFile;
+        // A file this window has just written: the Explorer's folder monitor
+        // shows it without waiting for the system's change note.
+        std::function<void(const wxString& path)> noteSavedFile;
         std::function<void()> showEditorIfDocumentOpen;
         std::function<void()> switchToEditor;
         std::function<bool(bool includeMouseCapture)> interactionBlocked;

@@ -116,6 +116,10 @@ public:
     std::optional<IconExplorerResolvedActivation> ResolveSelectedFolder() const;
     // The open document, when it is listed, carries the marker.
     void SyncOpenDocument();
+    // The window wrote this file: the folder monitor takes it as a change
+    // of the shown folder when it is the folder or one of its files, and
+    // counts it as ignored otherwise.
+    void NoteSavedFile(const std::string& path);
 
     // Changes to the shown folder's contents, one at a time: a mutation
     // holds the guard's mark and keeps the folder monitor quiet until it

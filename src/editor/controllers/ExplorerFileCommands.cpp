@@ -420,6 +420,12 @@ void ExplorerController::CreateNewIcon()
     m_host.newIconDocument(*target);
 }
 
+void ExplorerController::NoteSavedFile(const std::string& path)
+{
+    if (!m_closed && m_model)
+        m_model->NoteChangedPath(path);
+}
+
 // ---- requests of calling programs ----
 
 bool ExplorerController::IsWorkspaceFree() const

@@ -774,6 +774,10 @@ void MainFrame::MakeDocumentController()
     host.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
     host.clearLayers = [this] { m_layers->Clear(); };
     host.noteRecentFile = [this](const wxString& path) { m_menus->NoteRecentFile(path); };
+    host.noteSavedFile = [this](const wxString& path) {
+        if (m_explorer)
+            m_explorer->NoteSavedFile(path.utf8_string());
+    };
     host.showEditorIfDocumentOpen = [this] { m_workspaces->ShowEditorIfDocumentOpen(); };
     host.switchToEditor = [this] { m_workspaces->SwitchToEditor(); };
     host.interactionBlocked = [this](bool includeMouseCapture) {

@@ -34,6 +34,7 @@
 #include <wx/timer.h>
 
 #include "editor/actions/ActionIds.h"
+#include "editor/controllers/DocumentController.h"
 #include "editor/controllers/ExplorerController.h"
 #include "editor/controllers/ExplorerPreviewController.h"
 #include "editor/controllers/WorkspaceController.h"
@@ -1474,6 +1475,15 @@ TEST_F(ExplorerWindowTest, NewIconFromThePageIsAutoSavedIntoTheShownFolder)
     ASSERT_TRUE(real_input::PumpUntil([&] { return name.runs == 2; }));
     EXPECT_EQ(fs::path(frame->ActiveDocument()->GetFilePath().utf8_string()), folder / "b.svg");
     EXPECT_FALSE(Explorer().IsActivationRunning());
+
+    // The window tells the folder monitor of each file it saves; one
+    // outside the shown folder (which the system's notes never report) is
+    // counted as no change of it.
+    const std::uint64_t ignored = Shown().monitorDiagnostics.notesIgnored;
+    wxString error;
+    ASSERT_TRUE(frame->Documents().SaveDocumentAsFromMcp(wxString::FromUTF8((root / "elsewhere.svg").string()), &error))
+        << error;
+    EXPECT_EQ(Shown().monitorDiagnostics.notesIgnored, ignored + 1);
 }
 }  // namespace explorer_window_test
 
