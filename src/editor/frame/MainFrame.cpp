@@ -804,10 +804,19 @@ void MainFrame::MakeDocumentController()
     m_documents = std::make_unique<DocumentController>(m_workspaces->State(), std::move(host));
     // The Icon menu's controller comes later; the pane is asked for only
     // once the window runs.
-    m_documents->SetDocumentRoadSeams(std::make_shared<WindowRoadSeams>(this, [this] {
-        if (m_iconMenu)
-            m_iconMenu->ShowStylesPane();
-    }));
+    m_documents->SetDocumentRoadSeams(std::make_shared<WindowRoadSeams>(
+        this,
+        [this] {
+            if (m_iconMenu)
+                m_iconMenu->ShowStylesPane();
+        },
+        [this](const wxString&, bool, bool navigation) {
+            // The Explorer reads the open file and its state from the window.
+            if (m_explorer)
+                m_explorer->SyncOpenDocument();
+            if (m_controlBarController)
+                m_controlBarController->SetIconNavigationAvailable(navigation);
+        }));
 }
 
 qvSvgDocument* MainFrame::ActiveDocument() const

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include <wx/aui/auibar.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
@@ -1422,9 +1423,27 @@ TEST_F(ExplorerWindowTest, NewIconFromThePageIsAutoSavedIntoTheShownFolder)
     command(sw::kCommandPreviewBorderless);
     EXPECT_TRUE(checkedNow(sw::kCommandPreviewBorderless));
 
+    // The control bar's previous and next icon buttons are shown for an
+    // icon opened from the Explorer only.
+    const auto iconButtonsShown = [&] {
+        std::vector<wxWindow*> open{frame->ControlBarControls().BarWindow()};
+        while (!open.empty()) {
+            wxWindow* at = open.back();
+            open.pop_back();
+            if (!at)
+                continue;
+            if (auto* bar = dynamic_cast<wxAuiToolBar*>(at); bar && bar->FindTool(sw::kCommandNextExplorerIcon))
+                return bar->IsShown();
+            for (wxWindow* child : at->GetChildren())
+                open.push_back(child);
+        }
+        return false;
+    };
+    EXPECT_FALSE(iconButtonsShown());
     // An icon opened from here makes the New Icon dialog show next time.
     DoubleClick(&Grid(), CellCentre(*PositionOfName("a.svg")));
     ASSERT_TRUE(real_input::PumpUntil([&] { return frame->ActiveDocument() != nullptr; }));
+    EXPECT_TRUE(iconButtonsShown());
     real_input::Key("F5");
     ASSERT_TRUE(real_input::PumpUntil([&] { return frame->Workspaces().IsExplorerShown(); }));
     ASSERT_TRUE(WaitListed(folder));
@@ -1451,6 +1470,7 @@ TEST_F(ExplorerWindowTest, NewIconFromThePageIsAutoSavedIntoTheShownFolder)
     }));
     EXPECT_EQ(frame->ActiveDocument()->GetFileName(), wxS("Star"));
     EXPECT_FALSE(Explorer().IsActivationRunning());
+    EXPECT_FALSE(iconButtonsShown()) << "a new icon has no neighbours in the folder";
     frame->ActiveDocument()->NoteChange();
 
     // Opening another icon of the folder saves the new one there, unasked.
