@@ -1,8 +1,11 @@
 // Opens a folder of icons in the Explorer page the way the main window does
 // (the Explorer controller publishing into the page in a real window) and
-// scrolls the thumbnail grid down one row at a time.
+// scrolls the thumbnail grid down one row at a time; with --mutate it then
+// batch-renames and deletes 1,000 of the icons as the Explorer's commands do
+// (the selection resolved, the transaction, the rescan that names the known
+// renames) until the grid shows the result.
 //
-//   xvfb-run explorer_grid_bench <folder> [--copies N]
+//   xvfb-run explorer_grid_bench <folder> [--copies N] [--mutate]
 //
 // The SVG files of <folder> are copied in turn into a scratch folder until
 // it holds N files (default 10,000); the scratch folder is what is opened.
@@ -10,7 +13,10 @@
 // screen" runs from the open command until every thumbnail on the first
 // screen is ready (or failed) and painted; each scroll frame is one row
 // down, painted at once. Last line: "N entries, apply A ms, first screen F
-// ms, scroll frame median M ms worst W ms".
+// ms, scroll frame median M ms worst W ms"; --mutate adds "rename R s,
+// delete D s" and, in the same run, the bare transactions on 1,000 files of
+// a folder no grid shows: "plain rename r s, plain delete d s, rename over
+// plain +X s, delete over plain +Y s".
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -27,7 +33,9 @@
 #include <wx/init.h>
 #include <wx/sizer.h>
 
+#include "explorer/model/ExplorerSource.h"
 #include "explorer/model/IconExplorerController.h"
+#include "explorer/operations/ExplorerFileTransactions.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
 
@@ -88,22 +96,162 @@ bool Pump(Condition done, double limitMs)
     return true;
 }
 
+constexpr std::size_t kMutatedFiles = 1000;
+
+struct MutationTimes {
+    double rename = -1;
+    double remove = -1;
+    const char* failure = "";
+};
+
+// The grid's own list holds exactly `count` icons whose names start with
+// `prefix`, and `total` icons in all (the way up is no icon).
+bool GridShows(const sw::IconExplorerThumbnailGrid& grid, const std::string& prefix, std::size_t count,
+               std::size_t total)
+{
+    std::size_t icons = 0;
+    std::size_t found = 0;
+    for (const sw::IconExplorerEntry& entry : grid.Entries()) {
+        if (entry.kind != sw::IconExplorerEntryKind::SvgFile)
+            continue;
+        ++icons;
+        if (entry.name.compare(0, prefix.size(), prefix) == 0)
+            ++found;
+    }
+    return icons == total && found == count;
+}
+
+// What the Rename and Delete commands do once their questions are answered:
+// the selection resolved, the transaction with the folder monitor quiet,
+// the rescan, until the grid has painted the result.
+MutationTimes MutateThroughTheGrid(sw::IconExplorerController& controller, sw::IconExplorerThumbnailGrid& grid,
+                                   std::size_t total)
+{
+    MutationTimes times;
+    std::vector<std::string> keys;
+    for (const sw::IconExplorerEntry& entry : controller.Presentation().entries)
+        if (entry.kind == sw::IconExplorerEntryKind::SvgFile && keys.size() < kMutatedFiles)
+            keys.push_back(entry.id.key);
+    times.failure = "the first icons could not be selected";
+    if (keys.size() != kMutatedFiles || !controller.SelectPaths(keys))
+        return times;
+    Clock::time_point start = Clock::now();
+    std::vector<sw::IconExplorerResolvedFileOperationTarget> targets = controller.ResolveSelectedFileTargets();
+    times.failure = "the selection did not resolve";
+    if (targets.size() != kMutatedFiles)
+        return times;
+    controller.SuspendFolderMonitor();
+    const sw::IconExplorerBatchRenameResult renamed =
+        sw::BatchRenameExplorerFiles(targets, {"renamed", true, true}, {});
+    std::vector<sw::IconExplorerKnownRename> renames;
+    std::vector<std::string> renamedKeys;
+    for (const sw::IconExplorerBatchRenameItem& item : renamed.items) {
+        renames.push_back({item.target.entry.id, item.newKey});
+        renamedKeys.push_back(item.newKey);
+    }
+    const bool renameShown = renamed.status == sw::IconExplorerFileOperationStatus::Completed &&
+                             controller.BeginRefresh(std::move(renames), {}, false) &&
+                             Pump([&] { return !controller.IsScanning() && GridShows(grid, "renamed-", kMutatedFiles, total); },
+                                  60000);
+    controller.ResumeFolderMonitor();
+    times.failure = renamed.status != sw::IconExplorerFileOperationStatus::Completed ? "the batch rename failed"
+                                                                                     : "the grid did not show the renames";
+    if (!renameShown)
+        return times;
+    grid.Refresh(false);
+    grid.Update();
+    times.rename = MillisecondsSince(start) / 1000.0;
+
+    times.failure = "the renamed icons could not be selected";
+    if (!controller.SelectPaths(renamedKeys))
+        return times;
+    start = Clock::now();
+    targets = controller.ResolveSelectedFileTargets();
+    if (targets.size() != kMutatedFiles)
+        return times;
+    controller.SuspendFolderMonitor();
+    const sw::IconExplorerDeleteFilesResult deleted = sw::DeleteExplorerFiles(targets, {});
+    const bool deleteShown =
+        deleted.status == sw::IconExplorerFileOperationStatus::Completed && controller.Refresh() &&
+        Pump([&] { return !controller.IsScanning() && GridShows(grid, "renamed-", 0, total - kMutatedFiles); }, 60000);
+    controller.ResumeFolderMonitor();
+    times.failure = deleted.status != sw::IconExplorerFileOperationStatus::Completed ? "the deletion failed"
+                                                                                     : "the grid did not show the deletion";
+    if (!deleteShown)
+        return times;
+    grid.Refresh(false);
+    grid.Update();
+    times.remove = MillisecondsSince(start) / 1000.0;
+    times.failure = "";
+    return times;
+}
+
+// The same two transactions on 1,000 copies in a folder of their own, with
+// no grid and no rescan: the floor the commands are measured against.
+MutationTimes MutatePlainFolder(const fs::path& source, const fs::path& folder)
+{
+    MutationTimes times;
+    if (!FillCopies(source, folder, static_cast<long>(kMutatedFiles)))
+        return times;
+    const auto targetsOf = [&](std::uint64_t generation) {
+        std::vector<sw::IconExplorerResolvedFileOperationTarget> targets;
+        sw::IconExplorerSource pinned = sw::MakeExplorerSource(folder.string(), generation, {0, 1});
+        if (sw::PinExplorerSource(pinned).status != sw::IconExplorerPathStatus::Resolved)
+            return targets;
+        std::vector<fs::path> files;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            const sw::IconExplorerEntryResult opened = sw::OpenExplorerFileInSource(pinned, file.string(), generation);
+            if (opened.entry)
+                targets.push_back({generation, pinned, *opened.entry, std::nullopt});
+        }
+        return targets;
+    };
+    Clock::time_point start = Clock::now();
+    const sw::IconExplorerBatchRenameResult renamed = sw::BatchRenameExplorerFiles(targetsOf(1), {"plain", true, true}, {});
+    if (renamed.status != sw::IconExplorerFileOperationStatus::Completed)
+        return times;
+    times.rename = MillisecondsSince(start) / 1000.0;
+    start = Clock::now();
+    const sw::IconExplorerDeleteFilesResult deleted = sw::DeleteExplorerFiles(targetsOf(2), {});
+    if (deleted.status != sw::IconExplorerFileOperationStatus::Completed)
+        return times;
+    times.remove = MillisecondsSince(start) / 1000.0;
+    return times;
+}
+
+std::string Seconds(double value)
+{
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    return std::string(buffer, end.ptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: explorer_grid_bench <folder> [--copies N]\n");
+        std::fprintf(stderr, "usage: explorer_grid_bench <folder> [--copies N] [--mutate]\n");
         return 2;
     }
     long copies = 10000;
+    bool mutate = false;
     for (int i = 2; i < argc; ++i) {
-        if (std::string(argv[i]) == "--copies" && i + 1 < argc) {
+        if (std::string(argv[i]) == "--mutate") {
+            mutate = true;
+        } else if (std::string(argv[i]) == "--copies" && i + 1 < argc) {
             const std::string text = argv[++i];
             std::from_chars(text.data(), text.data() + text.size(), copies);
         }
     }
     const fs::path scratch = fs::temp_directory_path() / "explorer_grid_bench";
+    if (mutate && copies < static_cast<long>(kMutatedFiles)) {
+        std::fprintf(stderr, "explorer_grid_bench: --mutate needs at least %zu copies\n", kMutatedFiles);
+        return 2;
+    }
     if (copies < 1 || !FillCopies(argv[1], scratch, copies)) {
         std::fprintf(stderr, "explorer_grid_bench: no SVG files to copy from %s\n", argv[1]);
         return 1;
@@ -174,22 +322,39 @@ int main(int argc, char** argv)
                 wxTheApp->Yield(true);
             }
         }
+        MutationTimes mutated;
+        MutationTimes plain;
+        if (mutate && firstScreen >= 0) {
+            mutated = MutateThroughTheGrid(controller, grid, static_cast<std::size_t>(copies));
+            plain = MutatePlainFolder(argv[1], scratch.string() + "-plain");
+        }
         controller.Shutdown();
         frame->Destroy();
         wxTheApp->Yield(true);
         if (firstScreen < 0 || frames.empty()) {
             std::fprintf(stderr, "explorer_grid_bench: the folder did not show\n");
             status = 1;
+        } else if (mutate && (mutated.rename < 0 || mutated.remove < 0 || plain.rename < 0 || plain.remove < 0)) {
+            std::fprintf(stderr, "explorer_grid_bench: %s%s\n", mutated.failure,
+                         plain.rename < 0 || plain.remove < 0 ? " (the plain folder's transactions failed)" : "");
+            status = 1;
         } else {
             std::sort(frames.begin(), frames.end());
             const double median = frames[frames.size() / 2];
-            std::printf("%ld entries, apply %s ms, first screen %s ms, scroll frame median %s ms worst %s ms\n", copies,
-                        Fixed(applyWorst).c_str(), Fixed(firstScreen).c_str(), Fixed(median).c_str(),
-                        Fixed(frames.back()).c_str());
+            std::string line = std::to_string(copies) + " entries, apply " + Fixed(applyWorst) + " ms, first screen " +
+                               Fixed(firstScreen) + " ms, scroll frame median " + Fixed(median) + " ms worst " +
+                               Fixed(frames.back()) + " ms";
+            if (mutate)
+                line += ", rename " + Seconds(mutated.rename) + " s, delete " + Seconds(mutated.remove) +
+                        " s, plain rename " + Seconds(plain.rename) + " s, plain delete " + Seconds(plain.remove) +
+                        " s, rename over plain +" + Seconds(mutated.rename - plain.rename) +
+                        " s, delete over plain +" + Seconds(mutated.remove - plain.remove) + " s";
+            std::printf("%s\n", line.c_str());
         }
     }
     std::error_code ignored;
     fs::remove_all(scratch, ignored);
+    fs::remove_all(scratch.string() + "-plain", ignored);
     wxEntryCleanup();
     return status;
 }

@@ -35,6 +35,10 @@ bool PaneShown(ActionState& state, int id) { return state.IsPaneShown(id); }
 bool Undoable(ActionState& state, int) { return state.CanUndo(); }
 bool Redoable(ActionState& state, int) { return state.CanRedo(); }
 bool EditorSelection(ActionState& state, int) { return state.HasEditorSelection(); }
+bool EditorOrExplorerSelection(ActionState& state, int id)
+{
+    return state.HasEditorSelection() || state.CanEditExplorerSelection(id);
+}
 bool FillRuleTargets(ActionState& state, int) { return state.HasFillRuleTargets(); }
 bool OneSelected(ActionState& state, int) { return state.SelectedElementCount() >= 1; }
 bool TwoSelected(ActionState& state, int) { return state.SelectedElementCount() >= 2; }
@@ -118,7 +122,7 @@ std::vector<EditorAction> MakeActions()
         {.id = kCommandDuplicate, .name = "edit.duplicate", .label = "Du&plicate", .accelerator = "Ctrl-D",
          .traits = kEdit, .enable = &EditorSelection},
         {.id = kCommandClear, .name = "edit.clear", .label = "C&lear", .accelerator = "Del",
-         .enable = &EditorSelection},
+         .enable = &EditorOrExplorerSelection},
         {.id = kCommandCut, .name = "edit.cut", .label = "&Cut", .accelerator = "Ctrl-X"},
         {.id = kCommandCopy, .name = "edit.copy", .label = "&Copy", .accelerator = "Ctrl-C",
          .enable = &EditorSelection},
@@ -128,7 +132,7 @@ std::vector<EditorAction> MakeActions()
         // Ctrl+Shift+R belongs to Snap to Grid; the Explorer menu gives it to
         // Rename there, while Snap to Grid's item shows no key.
         {.id = kCommandRename, .name = "edit.rename", .label = "R&ename", .traits = kApart,
-         .enable = &EditorSelection},
+         .enable = &EditorOrExplorerSelection},
         {.id = kCommandSelectAll, .name = "edit.select_all", .label = "Select &All", .accelerator = "Ctrl-A"},
 
         {.id = kCommandResizeIcon, .name = "icon.resize", .label = "Resize &Icon...", .accelerator = "Ctrl-Y",

@@ -68,6 +68,9 @@ public:
     virtual bool CanRedo() const = 0;
     // The Editor is shown with elements selected.
     virtual bool HasEditorSelection() const = 0;
+    // The Explorer page is shown and its selection is what the Edit menu's
+    // command `id` (Delete, Rename) may act on.
+    virtual bool CanEditExplorerSelection(int /*id*/) const { return false; }
     // The selection holds compound paths; all of them have the rule of the
     // Fill Rule item `id`.
     virtual bool HasFillRuleTargets() const = 0;

@@ -224,7 +224,17 @@ const std::vector<CommandDispatchController::CommandEntry>& CommandDispatchContr
                              e.Skip();
                          }},
             // File.
-            command(kCommandNew, kCommandNew, [](D& d, Menu&) { d.m_host.documents().NewDocumentInteractive(); }),
+            command(kCommandNew, kCommandNew,
+                    [](D& d, Menu&) {
+                        // On the Explorer page a new icon belongs to the shown
+                        // folder: the Explorer's New Icon.
+                        if (d.m_host.explorerShown && d.m_host.explorerShown()) {
+                            wxCommandEvent newIcon(wxEVT_MENU, kCommandExplorerNewIcon);
+                            d.m_host.process(newIcon);
+                            return;
+                        }
+                        d.m_host.documents().NewDocumentInteractive();
+                    }),
             command(kCommandOpen, kCommandOpen, [](D& d, Menu&) { d.m_host.documents().OnFileOpen(); }),
             command(kCommandShowRecents, kCommandShowRecents,
                     [](D& d, Menu&) {

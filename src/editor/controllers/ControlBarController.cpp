@@ -105,6 +105,12 @@ void ControlBarController::SetWorkspace(bool explorer)
         m_bar->SetWorkspace(explorer);
 }
 
+void ControlBarController::SetIconNavigationAvailable(bool available)
+{
+    if (m_bar)
+        m_bar->SetIconNavigationAvailable(available);
+}
+
 void ControlBarController::InstallColourMenu()
 {
     if (m_bar)

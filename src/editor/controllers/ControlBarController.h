@@ -71,6 +71,9 @@ public:
     // The bar shows the Explorer's controls or the Editor's; nothing
     // without a bar.
     void SetWorkspace(bool explorer);
+    // The previous and next icon buttons, for an icon opened from the
+    // Explorer; nothing without a bar.
+    void SetIconNavigationAvailable(bool available);
     // Gives the bar its colour menu.
     void InstallColourMenu();
     // Pushes the selection's values (or, with none, the drawing options)

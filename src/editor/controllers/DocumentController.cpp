@@ -34,6 +34,8 @@
 #include "editor/documents/DocumentRoad.h"
 #include "editor/documents/OpenSource.h"
 #include "explorer/model/ExplorerPaths.h"
+#include "explorer/operations/ExplorerFileSteps.h"
+#include "explorer/operations/ExplorerNameRules.h"
 #include "platform/ProcessSpawn.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/validation/OpenFindings.h"
@@ -221,6 +223,7 @@ void DocumentController::ApplyDocumentTransition(DocumentTransitionReason reason
         // A new or attached document is no Explorer icon until the open that
         // brought it says so.
         m_documentFromExplorer = false;
+        m_explorerFolder.reset();
         m_explorerIconNavigation = false;
     }
     const CentralWorkspaceTransitionPlan plan =
@@ -549,25 +552,64 @@ bool DocumentController::IsExplorerAutoSaveDue() const
 bool DocumentController::AutoSaveExplorerIconBeforeOpen()
 {
     qvSvgDocument* document = ActiveDocument();
-    if (!document)
+    if (!m_host.canvas() || !document)
+        return false;
+    const auto failed = [this](const wxString& detail) {
+        m_host.showEditorIfDocumentOpen();
+        wxString message =
+            _("The icon could not be saved automatically. Save it manually before opening another icon.");
+        if (!detail.empty())
+            message += wxS("\n\n") + detail;
+        Services().MessageBox(message, wxOK | wxICON_ERROR, _("Auto Save Icons"), {});
+        return false;
+    };
+    if (!document->GetFilePath().empty()) {
+        wxString error;
+        if (!document->SaveForAutoSave(wxString(), &error))
+            return failed(error);
+        NoteDocumentSaved();
         return true;
-    if (document->GetFilePath().empty()) {
-        // A new icon for an Explorer folder is saved into that folder, which
-        // this window no longer knows.
+    }
+    // A new icon goes into the folder it was made for, and only while that
+    // folder is still the one it was (not deleted, not replaced).
+    if (!m_explorerFolder || !VerifyFolderMutationTarget(*m_explorerFolder)) {
+        m_host.showEditorIfDocumentOpen();
         Services().MessageBox(
             _("The original Explorer folder is no longer available. Save the icon manually before opening another "
               "icon."),
             wxOK | wxICON_ERROR, _("Auto Save Icons"), {});
         return false;
     }
-    if (!document->Save()) {
-        Services().MessageBox(
-            _("The icon could not be saved automatically. Save it manually before opening another icon."),
-            wxOK | wxICON_ERROR, _("Auto Save Icons"), {});
-        return false;
+    const wxString name = document->GetFileName();
+    if (name.Strip(wxString::both).empty() ||
+        ValidateExplorerFolderName(name.utf8_string()) != IconExplorerFolderNameCheck::Valid)
+        return AutoSaveExplorerIconAs();
+    const wxString fileName = name.Lower().EndsWith(wxS(".svg")) ? name : name + wxS(".svg");
+    const std::string folder = m_explorerFolder->source.resolvedPath;
+    const std::string target =
+        folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + fileName.utf8_string();
+    std::error_code existsError;
+    if (ExplorerItemExists(target, existsError) || existsError)
+        return AutoSaveExplorerIconAs();
+    // Written in create-only mode: a file that appears under the name after
+    // the test above is never replaced; the user is asked instead.
+    wxString error;
+    if (!document->SaveForAutoSave(wxString::FromUTF8(target), &error)) {
+        std::error_code again;
+        if (ExplorerItemExists(target, again))
+            return AutoSaveExplorerIconAs();
+        return failed(error);
     }
     NoteDocumentSaved();
     return true;
+}
+
+bool DocumentController::AutoSaveExplorerIconAs()
+{
+    m_host.showEditorIfDocumentOpen();
+    SaveDocumentAs();
+    const qvSvgDocument* document = ActiveDocument();
+    return document && !document->GetFilePath().empty() && !document->IsModified();
 }
 
 std::optional<InteractiveDocumentOpenResult> DocumentController::LoadDocumentForOpen(OpenContext& context)
@@ -968,6 +1010,16 @@ bool DocumentController::NewDocumentInteractive(bool atStartup)
     return true;
 }
 
+bool DocumentController::NewIconDocumentForExplorer(const IconExplorerResolvedFolderMutationTarget& folder)
+{
+    if (!NewDocumentInteractive(false))
+        return false;
+    m_documentFromExplorer = true;
+    m_explorerFolder = folder;
+    RefreshExplorerDocumentMarker();
+    return true;
+}
+
 bool DocumentController::CreateNewDocument(const wxString& name, int width, int height, bool discardChanges,
                                            wxString* error)
 {
@@ -1164,8 +1216,11 @@ bool DocumentController::OpenRecoveryCopy(const wxString& path)
 
 void DocumentController::NoteDocumentSaved()
 {
-    if (qvSvgDocument* document = ActiveDocument())
+    if (qvSvgDocument* document = ActiveDocument()) {
         m_host.noteRecentFile(document->GetFilePath());
+        if (m_host.noteSavedFile && !document->GetFilePath().empty())
+            m_host.noteSavedFile(document->GetFilePath());
+    }
     m_host.updateTitle();
     m_host.sourceWindow->NoteSaved();
 }

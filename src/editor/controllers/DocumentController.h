@@ -20,6 +20,7 @@
 #include "editor/controllers/CentralWorkspace.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/documents/DocumentRoadSeams.h"
+#include "explorer/model/IconExplorerController.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/validation/SourceDiagnostics.h"
 
@@ -69,6 +70,9 @@ public:
         // Empties the layers list (its rows belong to the previous document).
         std::function<void()> clearLayers;
         std::function<void(const wxString& path)> noteRecentFile;
+        // A file this window has just written: the Explorer's folder monitor
+        // shows it without waiting for the system's change note.
+        std::function<void(const wxString& path)> noteSavedFile;
         std::function<void()> showEditorIfDocumentOpen;
         std::function<void()> switchToEditor;
         std::function<bool(bool includeMouseCapture)> interactionBlocked;
@@ -125,6 +129,9 @@ public:
     // of the program; a process that makes several windows, as the tests
     // do, would otherwise meet the dialog at every later start).
     bool NewDocumentInteractive(bool atStartup = false);
+    // The Explorer's New Icon: the same, and the new icon belongs to the
+    // Explorer with `folder` as the folder Auto Save Icons saves it into.
+    bool NewIconDocumentForExplorer(const IconExplorerResolvedFolderMutationTarget& folder);
     // Without dialogs (MCP, drops): false with the reason in `error`.
     bool CreateNewDocument(const wxString& name, int width, int height, bool discardChanges, wxString* error);
     bool SaveDocumentFromMcp(wxString* error);
@@ -264,6 +271,7 @@ private:
     // changes that are no repaired source.
     bool IsExplorerAutoSaveDue() const;
     bool AutoSaveExplorerIconBeforeOpen();
+    bool AutoSaveExplorerIconAs();
     void ScheduleEditorViewportInitialization(const DeferredEditorViewportRequest& request);
     void ApplyDeferredEditorViewport(const DeferredEditorViewportRequest& request);
     void ResetViewsForNewDocument(const qvSvgDocument& document);
@@ -276,6 +284,9 @@ private:
     // Outlives the controller's lambdas queued on the window: they test it.
     std::shared_ptr<bool> m_alive;
     bool m_documentFromExplorer = false;
+    // The folder a new icon of the Explorer's New Icon was made for; Auto
+    // Save Icons saves it there.
+    std::optional<IconExplorerResolvedFolderMutationTarget> m_explorerFolder;
     bool m_explorerIconNavigation = false;
     bool m_interactiveOpenInProgress = false;
     bool m_saveAllInProgress = false;

@@ -239,6 +239,7 @@ void ExplorerController::Bind()
         OnActivation(request);
     });
     BindMutationCommands();
+    BindFileCommands();
 }
 
 bool ExplorerController::IsReady() const

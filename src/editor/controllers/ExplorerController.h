@@ -83,6 +83,11 @@ public:
         std::function<std::string()> documentsFolder;
         // The file manager on a folder; empty: xdg-open.
         std::function<bool(const wxString&)> openInFileManager;
+        // The New Icon dialog and a new document that remembers `folder` as
+        // its Explorer folder; false when none was made.
+        std::function<bool(const IconExplorerResolvedFolderMutationTarget& folder)> newIconDocument;
+        // Warnings of a change that succeeded only in part.
+        std::function<void(const wxString& message, const wxString& caption)> showWarning;
         // The folder given by --explorer-startup-folder; used once.
         wxString startupFolder;
     };
@@ -111,6 +116,10 @@ public:
     std::optional<IconExplorerResolvedActivation> ResolveSelectedFolder() const;
     // The open document, when it is listed, carries the marker.
     void SyncOpenDocument();
+    // The window wrote this file: the folder monitor takes it as a change
+    // of the shown folder when it is the folder or one of its files, and
+    // counts it as ignored otherwise.
+    void NoteSavedFile(const std::string& path);
 
     // Changes to the shown folder's contents, one at a time: a mutation
     // holds the guard's mark and keeps the folder monitor quiet until it
@@ -134,6 +143,42 @@ public:
     void GroupSelectionInFolder();
     // The Favorites button's menu, over the user's favourites store.
     void ShowFavorites();
+
+    // The Edit menu on the Explorer page. Delete removes the selected SVG
+    // files after asking; it never deletes the open document.
+    bool CanDeleteSelectedIcons() const;
+    void DeleteSelectedIcons();
+    // Rename: one folder, one SVG file, or several SVG files in list order.
+    bool CanRenameSelection() const;
+    bool CanBatchRenameSelection() const;
+    void RenameSelection();
+    // Renames one listed entry; the caller holds the mutation. A refresh
+    // that could not start still fills `newPath` but answers false.
+    bool RenameEntry(const IconExplorerResolvedFileOperationTarget& target, const std::string& newName,
+                     bool requireSoleSelection, std::string* newPath, wxString* error, bool* nameProblem);
+    bool RenameFolderFromMcp(const std::string& folder, const wxString& newName, std::string* newPath,
+                             wxString* error);
+    // New Icon: the New Icon dialog for the shown folder.
+    bool CanCreateNewIcon() const;
+    void CreateNewIcon();
+
+    // Requests of calling programs; each answers false with one sentence.
+    bool SetWorkspaceFromMcp(bool explorer, wxString* error);
+    bool OpenFolderFromMcp(const std::string& folder, wxString* error, bool reportErrors);
+    bool OpenChildFolderFromMcp(const std::string& folder, wxString* error);
+    bool OpenParentFolderFromMcp(const std::string& folder, wxString* error);
+    bool GoBackFromMcp(wxString* error) { return NavigateHistory(false, false, error); }
+    bool GoForwardFromMcp(wxString* error) { return NavigateHistory(true, false, error); }
+    bool CanGoBack() const;
+    bool CanGoForward() const;
+    std::optional<std::string> PreviousHistoryFolder() const;
+    std::optional<std::string> NextHistoryFolder() const;
+    bool ReadClipboardFilePathsFromMcp(std::vector<wxString>* paths, wxString* error) const;
+    // Inside a mutation the caller holds: rescans the folder so that the
+    // files it changed show (selected, for RefreshExplorerSelecting); an
+    // empty list is a plain rescan.
+    bool RefreshExplorerChangedPaths(const std::vector<std::string>& paths, wxString* error);
+    bool RefreshExplorerSelecting(const std::vector<std::string>& paths, wxString* error);
 
     // Replaces how new windows start (tests: a stand-in program).
     void SetProcessHooks(std::function<bool(const std::vector<std::string>&, std::string*)> spawn,
@@ -203,6 +248,12 @@ private:
     std::vector<IconExplorerResolvedFileOperationTarget> SelectedSvgTargets() const;
     bool OpenDocumentInTargets(const std::vector<IconExplorerResolvedFileOperationTarget>& targets) const;
     void DeleteSelection();
+    void BindFileCommands();
+    bool IsWorkspaceFree() const;
+    bool RefreshWithKeys(const std::vector<std::string>& paths, bool select, wxString* error);
+    void RenameFolderTarget(const IconExplorerResolvedFileOperationTarget& target);
+    void RenameSvgTarget(const IconExplorerResolvedFileOperationTarget& target);
+    void BatchRenameTargets(const std::vector<IconExplorerResolvedFileOperationTarget>& targets);
 
     Host m_host;
     std::unique_ptr<IconExplorerController> m_model;

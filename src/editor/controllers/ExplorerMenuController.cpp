@@ -2,12 +2,14 @@
 
 #include <dlfcn.h>
 
+#include <wx/event.h>
 #include <wx/menu.h>
 #include <wx/weakref.h>
 
 #include "common/runtime/EditorMessages.h"
 #include "common/text/XmlText.h"
 #include "editor/actions/ActionIds.h"
+#include "explorer/ui/ExplorerGridRules.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "editor/controllers/WorkspaceMenus.h"
 #include "editor/panels/ExplorerBar.h"
@@ -177,6 +179,38 @@ ExplorerMenuController::ExplorerMenuController(wxWindow& frame, IconExplorerPage
                 event.Skip();
         },
         kCommandSave, kCommandClose);
+    // The Explorer menu's Preview items: the same choices as the control
+    // bar's drop-down, checked after the grid's own values.
+    frame.Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& event) {
+            if (m_host.explorerShown && m_host.explorerShown())
+                ApplyPreviewOption(event.GetId());
+        },
+        kCommandPreviewLight, kCommandPreviewSize256);
+    frame.Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { UpdatePreviewItem(event); }, kCommandPreviewLight,
+        kCommandPreviewSize256);
+}
+
+void ExplorerMenuController::UpdatePreviewItem(wxUpdateUIEvent& event) const
+{
+    const IconExplorerPage* page = m_page.get();
+    const int id = event.GetId();
+    event.Enable(page && m_host.explorerShown && m_host.explorerShown());
+    if (id >= kCommandPreviewSize64) {
+        const int size = page ? page->GetThumbnailSize() : 128;
+        event.Check(kExplorerThumbnailSizes[id - kCommandPreviewSize64] == size);
+        return;
+    }
+    // The grid's values: 0 light, 1 dark, 2 borderless, anything else the
+    // checkerboard; the items run in the Background choice's order.
+    const int mode = page ? static_cast<int>(page->GetPreviewBackground()) : 3;
+    const int checked = mode == 0   ? kCommandPreviewLight
+                        : mode == 1 ? kCommandPreviewDark
+                        : mode == 2 ? kCommandPreviewBorderless
+                                    : kCommandPreviewCheckerboard;
+    event.Check(id == checked);
 }
 
 ExplorerMenuController::~ExplorerMenuController()

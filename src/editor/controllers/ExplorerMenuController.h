@@ -16,6 +16,7 @@
 #include "explorer/ui/IconExplorerPage.h"
 
 class qvSvgDocument;
+class wxUpdateUIEvent;
 class wxWindow;
 
 namespace sw {
@@ -55,6 +56,7 @@ public:
 
 private:
     const ExplorerEntryResolver& Resolver() const;
+    void UpdatePreviewItem(wxUpdateUIEvent& event) const;
 
     wxWeakRef<IconExplorerPage> m_page;
     Host m_host;

@@ -7,9 +7,17 @@
 
 namespace sw {
 
-WindowRoadSeams::WindowRoadSeams(wxWindow* parent, std::function<void()> showStylesPane)
-    : m_parent(parent), m_showStylesPane(std::move(showStylesPane))
+WindowRoadSeams::WindowRoadSeams(wxWindow* parent, std::function<void()> showStylesPane,
+                                 MarkExplorerDocumentAction markExplorerDocument)
+    : m_parent(parent), m_showStylesPane(std::move(showStylesPane)),
+      m_markExplorerDocument(std::move(markExplorerDocument))
 {
+}
+
+void WindowRoadSeams::MarkExplorerDocument(const wxString& path, bool modified, bool navigation)
+{
+    if (m_markExplorerDocument)
+        m_markExplorerDocument(path, modified, navigation);
 }
 
 void WindowRoadSeams::ShowIconScope()

@@ -17,10 +17,15 @@ namespace sw {
 
 class WindowRoadSeams : public DocumentRoadSeams {
 public:
-    // `showStylesPane` shows the Colors pane's Styles tab on This Icon.
-    WindowRoadSeams(wxWindow* parent, std::function<void()> showStylesPane);
+    // `showStylesPane` shows the Colors pane's Styles tab on This Icon;
+    // `markExplorerDocument` marks the open file in the Explorer and shows
+    // the previous and next icon buttons while `navigation` is set.
+    using MarkExplorerDocumentAction = std::function<void(const wxString& path, bool modified, bool navigation)>;
+    WindowRoadSeams(wxWindow* parent, std::function<void()> showStylesPane,
+                    MarkExplorerDocumentAction markExplorerDocument = {});
 
     void ShowIconScope() override;
+    void MarkExplorerDocument(const wxString& path, bool modified, bool navigation) override;
     // The dialog, modal and centred on the window's display; none when it
     // ends with anything but OK. The size comes back in whole units.
     std::optional<NewIconChoice> ShowNewIconDialog(const NewIconChoice& proposal) override;
@@ -28,6 +33,7 @@ public:
 private:
     wxWindow* m_parent;
     std::function<void()> m_showStylesPane;
+    MarkExplorerDocumentAction m_markExplorerDocument;
 };
 
 }  // namespace sw

@@ -185,6 +185,15 @@ bool ExplorerAutoSaveIconsEnabled()
     return store && store->ReadText("UI/IconExplorerAutoSaveIcons", value) && (value == "1" || value == "true");
 }
 
+void SetExplorerAutoSaveIcons(bool on)
+{
+    // Written through at once: another editor started next reads it.
+    if (SettingsStore* store = CurrentSettingsStore()) {
+        store->WriteText("UI/IconExplorerAutoSaveIcons", on ? "1" : "0");
+        store->Flush();
+    }
+}
+
 bool IsLaunchedForDeepLink() { return g_launchedForDeepLink; }
 
 void SetLaunchedForDeepLink(bool launched) { g_launchedForDeepLink = launched; }

@@ -113,6 +113,8 @@ void SetFileDimensionsMessageNotAgain(bool notAgain);
 // unsaved changes is saved without a question before another icon of the
 // Explorer opens. Read from the settings store; off when it has none.
 bool ExplorerAutoSaveIconsEnabled();
+// The Explorer File menu's check item: stores the setting and flushes it.
+void SetExplorerAutoSaveIcons(bool on);
 
 // The MCP saves' check of a path: empty when it may be written, otherwise
 // the message. Absolute paths pass; a relative or "~" path is refused.

@@ -3,6 +3,8 @@
 #include <wx/event.h>
 
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/actions/ActionIds.h"
+#include "editor/controllers/ExplorerController.h"
 #include "editor/controllers/LayoutSettings.h"
 #include "editor/controllers/SelectionEditController.h"
 #include "editor/controllers/SourceWindowController.h"
@@ -51,6 +53,16 @@ bool ActionBinding::CanUndo() const { return m_frame.PathTools().SelectionEdit()
 bool ActionBinding::CanRedo() const { return m_frame.PathTools().SelectionEdit().IsRedoEnabled(); }
 
 bool ActionBinding::HasEditorSelection() const { return m_frame.PathTools().SelectionEdit().IsCopyEnabled(); }
+
+bool ActionBinding::CanEditExplorerSelection(int id) const
+{
+    const ExplorerController* explorer = m_frame.FindExplorer();
+    if (!explorer)
+        return false;
+    if (id == kCommandClear)
+        return explorer->CanDeleteSelectedIcons();
+    return id == kCommandRename && explorer->CanRenameSelection();
+}
 
 bool ActionBinding::HasFillRuleTargets() const { return m_frame.PathTools().SelectionEdit().IsFillRuleItemEnabled(); }
 

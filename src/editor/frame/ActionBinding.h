@@ -27,6 +27,7 @@ public:
     bool CanUndo() const override;
     bool CanRedo() const override;
     bool HasEditorSelection() const override;
+    bool CanEditExplorerSelection(int id) const override;
     bool HasFillRuleTargets() const override;
     std::size_t SelectedElementCount() const override;
     bool CanUngroup() const override;

@@ -492,6 +492,12 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.updateUi = [this] { UpdateWindowUI(wxUPDATE_UI_RECURSE); };
         host.setStatusNotice = [this](const wxString& text) { m_workspaces->UpdateExplorerStatusText(text); };
         host.setFolderTitle = [this](const wxString& folder) { m_workspaces->SetFolder(folder); };
+        host.newIconDocument = [this](const IconExplorerResolvedFolderMutationTarget& folder) {
+            return m_documents->NewIconDocumentForExplorer(folder);
+        };
+        host.showWarning = [](const wxString& message, const wxString& caption) {
+            swsvg::CurrentDocumentServices().MessageBox(message, wxOK | wxICON_WARNING, caption, {});
+        };
         host.startupFolder = m_options.explorerFolder;
         if (host.page)
             host.page->SetDarkTheme(m_options.darkAppearance);
@@ -788,6 +794,10 @@ void MainFrame::MakeDocumentController()
     host.refreshSelectionInfo = [this] { RefreshSelectionInfo(); };
     host.clearLayers = [this] { m_layers->Clear(); };
     host.noteRecentFile = [this](const wxString& path) { m_menus->NoteRecentFile(path); };
+    host.noteSavedFile = [this](const wxString& path) {
+        if (m_explorer)
+            m_explorer->NoteSavedFile(path.utf8_string());
+    };
     host.showEditorIfDocumentOpen = [this] { m_workspaces->ShowEditorIfDocumentOpen(); };
     host.switchToEditor = [this] { m_workspaces->SwitchToEditor(); };
     host.interactionBlocked = [this](bool includeMouseCapture) {
@@ -814,10 +824,19 @@ void MainFrame::MakeDocumentController()
     m_documents = std::make_unique<DocumentController>(m_workspaces->State(), std::move(host));
     // The Icon menu's controller comes later; the pane is asked for only
     // once the window runs.
-    m_documents->SetDocumentRoadSeams(std::make_shared<WindowRoadSeams>(this, [this] {
-        if (m_iconMenu)
-            m_iconMenu->ShowStylesPane();
-    }));
+    m_documents->SetDocumentRoadSeams(std::make_shared<WindowRoadSeams>(
+        this,
+        [this] {
+            if (m_iconMenu)
+                m_iconMenu->ShowStylesPane();
+        },
+        [this](const wxString&, bool, bool navigation) {
+            // The Explorer reads the open file and its state from the window.
+            if (m_explorer)
+                m_explorer->SyncOpenDocument();
+            if (m_controlBarController)
+                m_controlBarController->SetIconNavigationAvailable(navigation);
+        }));
 }
 
 qvSvgDocument* MainFrame::ActiveDocument() const

@@ -141,6 +141,8 @@ public:
     WorkspaceController& Workspaces() { return *m_workspaces; }
     ExplorerController& Explorer() { return *m_explorer; }
     ExplorerBatchController& ExplorerBatches() { return *m_explorerBatches; }
+    // Null until the window has built its Explorer.
+    const ExplorerController* FindExplorer() const { return m_explorer.get(); }
     // The menu bar, its workspace variants, the window's keys and the recent
     // files.
     WorkspaceMenus& Menus() { return *m_menus; }

@@ -126,6 +126,7 @@ public:
     wxStaticText* StatusText() const { return m_statusText; }
     IconExplorerHistoryButton* HistoryButton() const { return m_historyButton; }
     wxButton* NewFolderButton() const { return m_newFolderButton; }
+    wxButton* NewIconButton() const { return m_newIconButton; }
     wxButton* FavoritesButton() const { return m_favoritesButton; }
     qvThemedChoice* SizeChoice() const { return m_sizeChoice; }
     qvThemedChoice* BackgroundChoice() const { return m_backgroundChoice; }

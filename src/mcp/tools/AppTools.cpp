@@ -2,8 +2,7 @@
 // app_set_workspace.
 #include <wx/string.h>
 
-#include "editor/controllers/DocumentController.h"
-#include "editor/controllers/InteractionGuard.h"
+#include "editor/controllers/ExplorerController.h"
 #include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"
@@ -24,29 +23,6 @@ std::string CurrentWorkspaceName(sw::MainFrame& frame)
 nlohmann::json BridgeRecord(const ToolCall& call)
 {
     return call.environment && call.environment->server ? call.environment->server->GetStatus() : nlohmann::json();
-}
-
-// The automation's switch of the central page: refused while the window is
-// busy (another operation or a modal dialog), then checked afterwards,
-// since the Explorer may refuse to open (its folder cannot be made).
-bool SwitchWorkspaceForTool(sw::MainFrame& frame, bool explorer, wxString& error)
-{
-    if (frame.Guard().IsBlocked(false, nullptr) || frame.Documents().IsDocumentLifecycleBusy()) {
-        error = "The workspace is busy.";
-        return false;
-    }
-    sw::WorkspaceController& workspaces = frame.Workspaces();
-    if (workspaces.IsExplorerShown() != explorer) {
-        if (explorer)
-            workspaces.SwitchToExplorer();
-        else
-            workspaces.SwitchToEditor();
-    }
-    if (workspaces.IsExplorerShown() != explorer) {
-        error = explorer ? "The Explorer workspace could not be opened." : "The Editor workspace could not be opened.";
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -82,7 +58,7 @@ void AddAppTools(std::vector<ToolRow>& rows)
                             return;
                         }
                         wxString error;
-                        if (!SwitchWorkspaceForTool(*call.frame, explorer, error)) {
+                        if (!call.frame->Explorer().SetWorkspaceFromMcp(explorer, &error)) {
                             call.Reject(kJsonRpcRefused, "lifecycle_guard", ToUtf8String(error));
                             return;
                         }

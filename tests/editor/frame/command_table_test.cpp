@@ -63,7 +63,7 @@ const std::map<std::string, std::vector<std::pair<int, int>>>& WaitingCommands()
 {
     static const std::map<std::string, std::vector<std::pair<int, int>>> waiting = {
         {"Icon Explorer browser and batch commands",
-         {{12023, 12023}, {12025, 12037}, {13004, 13004}, {13007, 13008}}},
+         {{12023, 12023}, {12025, 12028}, {13004, 13004}}},
         {"Start-up open", {{6124, 6124}}},
         {"Sprite workspace", {{13039, 13039}}},
     };
@@ -123,11 +123,13 @@ TEST_F(CommandTableTest, NoIdIsBoundTwiceForOneKind)
         for (const auto& [id, count] : bindings) {
             // The Explorer context menu's target check sits in front of Save,
             // Save As and Close and passes them on; it handles nothing. The
-            // Explorer's Select All sits in front of the editor's and passes
-            // it on whenever the Explorer is not shown or a text field has
-            // the keyboard.
-            const bool contextCheck = kind == wxEVT_MENU && ((id >= sw::kCommandSave && id <= sw::kCommandClose) ||
-                                                             id == sw::kCommandSelectAll);
+            // Explorer's Select All, Delete and Rename sit in front of the
+            // editor's and pass them on whenever the Explorer is not shown or
+            // a text field has the keyboard.
+            const bool contextCheck =
+                kind == wxEVT_MENU && ((id >= sw::kCommandSave && id <= sw::kCommandClose) ||
+                                       id == sw::kCommandSelectAll || id == sw::kCommandClear ||
+                                       id == sw::kCommandRename);
             EXPECT_EQ(count, contextCheck ? 2 : 1) << "id " << id << " bound " << count << " times for "
                                 << (kind == wxEVT_MENU ? "commands" : "updates");
         }

@@ -18,6 +18,8 @@
 #include "editor/controllers/RecoveryController.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/frame/MainFrame.h"
+#include "explorer/model/ExplorerSource.h"
+#include "explorer/model/IconExplorerController.h"
 #include "frame_fixture.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
@@ -800,6 +802,98 @@ TEST_F(DocumentRoadTest, ExplorerOpensSaveTheirIconWithoutAskingWhenAutoSaveIsOn
     EXPECT_EQ(Open(second), Result::Opened);
     EXPECT_FALSE(frame->Documents().IsDocumentFromExplorer());
     EXPECT_EQ(seams->marks.back(), second.utf8_string() + " saved");
+}
+
+TEST_F(DocumentRoadTest, NewExplorerIconsAutoSaveIntoTheirFolderOnlyWhereNothingIsInTheWay)
+{
+    MapStore store;
+    struct StoreInstalled {
+        sw::SettingsStore* previous = sw::CurrentSettingsStore();
+        explicit StoreInstalled(sw::SettingsStore* store) { sw::InstallSettingsStore(store); }
+        ~StoreInstalled() { sw::InstallSettingsStore(previous); }
+    } installed(&store);
+    store.values["UI/IconExplorerAutoSaveIcons"] = "1";
+    const fs::path icons = folder / "icons";
+    fs::create_directories(icons);
+    const wxString other = Write("other.svg", Svg("viewBox=\"0 0 24 24\""));
+    const auto folderTarget = [](const fs::path& at) {
+        sw::IconExplorerSource source = sw::MakeExplorerSource(at.string(), 3, {0, 11});
+        EXPECT_EQ(sw::PinExplorerSource(source).status, sw::IconExplorerPathStatus::Resolved);
+        return sw::IconExplorerResolvedFolderMutationTarget{source.generation, source};
+    };
+    // A new icon of the Explorer's New Icon, named and changed.
+    const auto newIcon = [&](const char* name) {
+        ASSERT_TRUE(frame->Documents().NewIconDocumentForExplorer(folderTarget(icons)));
+        EXPECT_TRUE(frame->Documents().IsDocumentFromExplorer());
+        frame->ActiveDocument()->SetFileName(wxString::FromUTF8(name));
+        frame->ActiveDocument()->NoteChange();
+        services->boxes.clear();
+        services->saveFolders.clear();
+        services->savePath.clear();
+    };
+    const auto openOther = [&] {
+        const Result result = frame->Documents().OpenDocumentPathInteractively(other, {}, {}, true);
+        Settle(5);
+        return result;
+    };
+    const auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+
+    // Saved into its folder under its name, without a question.
+    ASSERT_NO_FATAL_FAILURE(newIcon("Star"));
+    EXPECT_EQ(openOther(), Result::Opened);
+    EXPECT_TRUE(services->boxes.empty());
+    EXPECT_TRUE(services->saveFolders.empty());
+    ASSERT_TRUE(fs::exists(icons / "Star.svg"));
+    const std::string star = read(icons / "Star.svg");
+    EXPECT_NE(star.find("<svg"), std::string::npos);
+
+    // The extension test ignores case.
+    ASSERT_NO_FATAL_FAILURE(newIcon("Star.SVG"));
+    EXPECT_EQ(openOther(), Result::Opened);
+    EXPECT_TRUE(fs::exists(icons / "Star.SVG"));
+    EXPECT_FALSE(fs::exists(icons / "Star.SVG.svg"));
+
+    // A taken name asks with Save As; cancelling it stops the open and
+    // keeps both the file and the unsaved icon.
+    ASSERT_NO_FATAL_FAILURE(newIcon("Star"));
+    qvSvgDocument* unsaved = frame->ActiveDocument();
+    EXPECT_NE(openOther(), Result::Opened);
+    EXPECT_EQ(services->saveFolders.size(), 1u);
+    EXPECT_EQ(frame->ActiveDocument(), unsaved);
+    EXPECT_TRUE(unsaved->IsModified());
+    EXPECT_EQ(read(icons / "Star.svg"), star);
+    // The save this relies on never replaces a file that is there.
+    wxString refused;
+    EXPECT_FALSE(unsaved->SaveForAutoSave(wxString::FromUTF8((icons / "Star.svg").string()), &refused));
+    EXPECT_EQ(read(icons / "Star.svg"), star);
+    // A name chosen there goes on with the open.
+    services->savePath = wxString::FromUTF8((icons / "Chosen.svg").string());
+    EXPECT_EQ(openOther(), Result::Opened);
+    EXPECT_TRUE(fs::exists(icons / "Chosen.svg"));
+
+    // A name that cannot be a file name asks too.
+    ASSERT_NO_FATAL_FAILURE(newIcon("   "));
+    EXPECT_NE(openOther(), Result::Opened);
+    EXPECT_EQ(services->saveFolders.size(), 1u);
+    frame->ActiveDocument()->MarkSaved();
+
+    // The folder was replaced meanwhile: nothing is written anywhere.
+    ASSERT_NO_FATAL_FAILURE(newIcon("Lost"));
+    fs::rename(icons, folder / "moved");
+    fs::create_directories(icons);
+    EXPECT_NE(openOther(), Result::Opened);
+    ASSERT_EQ(services->boxes.size(), 1u);
+    EXPECT_EQ(services->boxes.front().caption, "Auto Save Icons");
+    EXPECT_EQ(services->boxes.front().message, "The original Explorer folder is no longer available. Save the icon "
+                                               "manually before opening another icon.");
+    EXPECT_TRUE(services->saveFolders.empty());
+    EXPECT_FALSE(fs::exists(icons / "Lost.svg"));
+    EXPECT_FALSE(fs::exists(folder / "moved" / "Lost.svg"));
+    EXPECT_TRUE(frame->ActiveDocument()->IsModified());
+    frame->ActiveDocument()->MarkSaved();
 }
 
 TEST_F(DocumentRoadTest, ExitKeepsTheAutoSaveCopyOfUnsavedWork)

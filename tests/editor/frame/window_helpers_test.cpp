@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 
 #include "editor/documents/AutoSave.h"
-#include "editor/frame/ClipboardFiles.h"
+#include "ui/ClipboardFiles.h"
 #include "editor/controllers/FillRuleChanges.h"
 #include "editor/controllers/ScopedRegistration.h"
 #include "editor/controllers/UiTransactionIds.h"

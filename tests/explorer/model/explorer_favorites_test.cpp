@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -254,6 +255,96 @@ TEST_F(FavoritesStoreTest, AChangeMadeByAnotherEditorIsAConflictUntilReloaded)
     ASSERT_TRUE(Store().Remove(favorites[0], diagnostic)) << diagnostic.message;
     ASSERT_TRUE(Store().Load(favorites, diagnostic));
     EXPECT_TRUE(favorites.empty());
+}
+
+// Two editors, each a process of its own, add and remove their own
+// favourites at once while a third reads: the file always reads back, every
+// change either shows or failed with the busy or the conflict code, and no
+// change of one editor undoes the other's.
+TEST_F(FavoritesStoreTest, TwoEditorsChangingAtOnceLoseNothingSilently)
+{
+    constexpr int kRounds = 200;
+    fs::create_directories(root / "icons" / "c");
+    const auto editor = [&](const fs::path& folder) -> int {
+        sw::IconExplorerFavoritesStore store(settings);
+        int failures = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            sw::IconExplorerFavorite added;
+            sw::IconExplorerFavoritesDiagnostic diagnostic;
+            std::vector<sw::IconExplorerFavorite> listed;
+            const auto shown = [&](const sw::IconExplorerFavorite& favorite) {
+                if (!store.Load(listed, diagnostic))
+                    return -1;
+                return static_cast<int>(std::count_if(listed.begin(), listed.end(), [&](const auto& entry) {
+                    return entry.id == favorite.id && entry.revision == favorite.revision;
+                }));
+            };
+            if (!store.Add(folder, "", added, diagnostic)) {
+                if (diagnostic.code != "favorites.busy" && diagnostic.code != "favorites.conflict")
+                    return 1;
+                ++failures;
+                continue;
+            }
+            // Only this editor removes its own folder: what it added stays.
+            if (shown(added) != 1)
+                return 2;
+            bool removed = false;
+            while (!removed) {
+                if (store.Remove(added, diagnostic)) {
+                    removed = true;
+                } else if (diagnostic.code == "favorites.busy" || diagnostic.code == "favorites.conflict") {
+                    ++failures;
+                } else {
+                    return 3;
+                }
+            }
+            if (shown(added) != 0)
+                return 4;
+        }
+        // The lock waits for the other editor, so most rounds go through.
+        return failures < kRounds ? 0 : 5;
+    };
+    std::vector<pid_t> editors;
+    for (const char* name : {"a", "b"}) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+            ::_exit(editor(root / "icons" / name));
+        editors.push_back(pid);
+    }
+    // A third editor keeps a favourite of its own and reads throughout.
+    sw::IconExplorerFavorite kept;
+    sw::IconExplorerFavoritesDiagnostic diagnostic;
+    bool keptAdded = false;
+    for (int attempt = 0; attempt < 100 && !keptAdded; ++attempt)
+        keptAdded = Store().Add(root / "icons" / "c", "Kept", kept, diagnostic);
+    EXPECT_TRUE(keptAdded) << diagnostic.message;
+    int reads = 0;
+    int running = static_cast<int>(editors.size());
+    std::vector<int> codes;
+    while (running > 0) {
+        std::vector<sw::IconExplorerFavorite> listed;
+        EXPECT_TRUE(Store().Load(listed, diagnostic)) << diagnostic.code << ": " << diagnostic.message;
+        ++reads;
+        if (keptAdded) {
+            EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [&](const auto& entry) { return entry.id == kept.id; }),
+                      1);
+        }
+        for (pid_t& pid : editors) {
+            int status = 0;
+            if (pid > 0 && ::waitpid(pid, &status, WNOHANG) == pid) {
+                codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+                pid = 0;
+                --running;
+            }
+        }
+    }
+    EXPECT_EQ(codes, (std::vector<int>{0, 0})) << "1: an add failed otherwise, 2: an added favourite was not listed, 3: a remove failed otherwise, "
+                                                    "4: a removed favourite was still listed, 5: every add failed";
+    EXPECT_GT(reads, 1);
+    std::vector<sw::IconExplorerFavorite> left;
+    ASSERT_TRUE(Store().Load(left, diagnostic));
+    ASSERT_EQ(left.size(), keptAdded ? 1u : 0u);
 }
 
 TEST_F(FavoritesStoreTest, RefusedLocations)

@@ -6,16 +6,23 @@
 // runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <wx/aui/auibar.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/fileconf.h>
@@ -28,12 +35,16 @@
 #include <wx/timer.h>
 
 #include "editor/actions/ActionIds.h"
+#include "editor/controllers/DocumentController.h"
 #include "editor/controllers/ExplorerController.h"
 #include "editor/controllers/ExplorerPreviewController.h"
 #include "editor/controllers/WorkspaceController.h"
+#include "editor/dialogs/NewDocumentDialog.h"
 #include "editor/frame/MainFrame.h"
+#include "common/settings/Settings.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/operations/ExplorerFolderTransactions.h"
+#include "explorer/ui/BatchRenameDialog.h"
 #include "explorer/ui/ExplorerFavoritesMenu.h"
 #include "explorer/ui/IconExplorerHistoryButton.h"
 #include "explorer/ui/IconExplorerPage.h"
@@ -42,6 +53,7 @@
 #include "explorer_ui_wx_app.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/ClipboardFiles.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/qvMessageBox.h"
 #include "ui/support/RealInput.h"
@@ -1071,6 +1083,427 @@ TEST_F(ExplorerWindowTest, FavoritesMenuAddsTheShownFolderManagesAndOpensIt)
     EXPECT_TRUE(favorites.empty());
     EXPECT_TRUE(fs::is_directory(folder / "sub"));
     EXPECT_EQ(boxes.messages.size(), 1u);
+}
+
+// The enabled state the window's update handlers give a command now.
+bool CommandEnabled(sw::MainFrame* frame, int id)
+{
+    wxUpdateUIEvent update(id);
+    update.SetEventObject(frame);
+    frame->ProcessWindowEvent(update);
+    return update.GetSetEnabled() && update.GetEnabled();
+}
+
+TEST_F(ExplorerWindowTest, DeleteAsksOnceForTheSelectionAndNeverDeletesTheOpenIcon)
+{
+    const fs::path folder = root / "set";
+    fs::create_directories(folder);
+    for (const char* name : {"a.svg", "b.svg", "c.svg", "d.svg"})
+        WriteFile(folder / name, kSquareSvg);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(folder));
+    const std::optional<std::uint64_t> d = PositionOfName("d.svg");
+    ASSERT_TRUE(d);
+    DoubleClick(&Grid(), CellCentre(*d));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->ActiveDocument() != nullptr; }));
+    real_input::Key("F5");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->Workspaces().IsExplorerShown(); }));
+    ASSERT_TRUE(WaitListed(folder));
+    const auto ctrlClick = [&](const char* name) {
+        const std::optional<std::uint64_t> position = PositionOfName(name);
+        ASSERT_TRUE(position) << name;
+        real_input::MoveTo(&Grid(), CellCentre(*position));
+        real_input::Run({"xdotool", "keydown", "ctrl", "click", "1", "keyup", "ctrl"});
+        real_input::Drain();
+    };
+    real_input::Click(&Grid(), CellCentre(*PositionOfName("a.svg")));
+    ASSERT_NO_FATAL_FAILURE(ctrlClick("b.svg"));
+    ASSERT_NO_FATAL_FAILURE(ctrlClick("c.svg"));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().selectedIds.size() == 3; }));
+    EXPECT_TRUE(CommandEnabled(frame, sw::kCommandClear));
+
+    std::vector<std::string> questions;
+    std::vector<std::string> captions;
+    WhenShown<qvMessageBoxDialog> answer([&](qvMessageBoxDialog& box, int run) {
+        questions.push_back(box.GetMessageText().utf8_string());
+        captions.push_back(box.GetTitle().utf8_string());
+        if (run == 0) {
+            // No is the default.
+            real_input::Key("Return");
+        } else {
+            DialogShot(&box, wxS("explorer-delete-icons-question"));
+            wxWindow* yes = box.FindWindow(wxID_YES);
+            ASSERT_TRUE(yes);
+            real_input::Click(yes, wxPoint(yes->GetSize().x / 2, yes->GetSize().y / 2));
+        }
+        real_input::PumpUntil([&] { return !box.IsModal(); });
+    });
+    real_input::Key("Delete");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return answer.runs == 1; }));
+    for (const char* name : {"a.svg", "b.svg", "c.svg"})
+        EXPECT_TRUE(fs::exists(folder / name)) << "No deletes nothing: " << name;
+    EXPECT_FALSE(Explorer().IsMutationRunning());
+    real_input::Key("Delete");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return answer.runs == 2; }));
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0], "Permanently delete 3 selected icons?\n\nThese files will be permanently deleted and cannot "
+                            "be restored by Shapewright.");
+    EXPECT_EQ(captions[0], "Delete SVG Files");
+    for (const char* name : {"a.svg", "b.svg", "c.svg"})
+        EXPECT_FALSE(fs::exists(folder / name)) << name;
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().scanSettled && !PositionOfName("a.svg"); }));
+    EXPECT_FALSE(Explorer().IsMutationRunning());
+    EXPECT_TRUE(services->boxes.empty()) << services->boxes.front().first;
+    Shot(wxS("explorer-delete-icons-done"));
+
+    // The icon open in the editor: Delete is off and the key deletes nothing.
+    real_input::Click(&Grid(), CellCentre(*PositionOfName("d.svg")));
+    ASSERT_TRUE(real_input::PumpUntil([&] {
+        return Shown().selectedIds.size() == 1 && Shown().selectedIds.front().key == Key(folder / "d.svg");
+    }));
+    EXPECT_FALSE(CommandEnabled(frame, sw::kCommandClear));
+    EXPECT_FALSE(CommandEnabled(frame, sw::kCommandExplorerDelete));
+    real_input::Key("Delete");
+    wxCommandEvent command(wxEVT_MENU, sw::kCommandClear);
+    command.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(command);
+    real_input::Drain();
+    EXPECT_EQ(answer.runs, 2);
+    EXPECT_TRUE(fs::exists(folder / "d.svg"));
+}
+
+TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
+{
+    const fs::path folder = root / "set";
+    fs::create_directories(folder / "sub");
+    for (int i = 1; i <= 12; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "icon-%02d.svg", i);
+        WriteFile(folder / name, kSquareSvg);
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(folder));
+    const auto select = [&](const char* name) {
+        const std::optional<std::uint64_t> position = PositionOfName(name);
+        ASSERT_TRUE(position) << name;
+        real_input::Click(&Grid(), CellCentre(*position));
+        ASSERT_TRUE(real_input::PumpUntil([&] {
+            return Shown().selectedIds.size() == 1 && Shown().selectedIds.front().key == Key(folder / name);
+        }));
+    };
+
+    // A folder: a name Windows reserves is told and the dialog comes back
+    // with it; a valid one renames.
+    std::vector<std::pair<wxString, wxString>> offered;  // title, text
+    std::vector<std::pair<long, long>> selections;
+    WhenShown<sw::ExplorerTextEntryDialog> entry([&](sw::ExplorerTextEntryDialog& dialog, int run) {
+        offered.emplace_back(dialog.GetTitle(), dialog.GetValue());
+        long from = 0;
+        long to = 0;
+        dialog.GetTextCtrl()->GetSelection(&from, &to);
+        selections.emplace_back(from, to);
+        if (run == 0) {
+            real_input::Type("CON");
+        } else if (run == 1) {
+            DialogShot(&dialog, wxS("explorer-rename-folder-again"));
+            real_input::Key("ctrl+a");
+            real_input::Type("Renamed");
+        } else {
+            // Only the name before ".svg" is selected: typing keeps it.
+            real_input::Type("alpha");
+        }
+        real_input::Key("Return");
+        real_input::PumpUntil([&] { return !dialog.IsModal(); });
+    });
+    ASSERT_NO_FATAL_FAILURE(select("sub"));
+    real_input::Key("ctrl+shift+r");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return entry.runs == 2 && fs::is_directory(folder / "Renamed"); }));
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[0], std::make_pair(wxString(wxS("Rename Folder")), wxString(wxS("sub"))));
+    EXPECT_EQ(offered[1].second, wxS("CON")) << "the typed name comes back";
+    EXPECT_TRUE(SawBox("That name is reserved by Windows. Choose another folder name.", "Rename Folder"));
+    EXPECT_FALSE(fs::exists(folder / "sub"));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().scanSettled && PositionOfName("Renamed"); }));
+    EXPECT_FALSE(Explorer().IsMutationRunning());
+
+    // One file.
+    ASSERT_NO_FATAL_FAILURE(select("icon-03.svg"));
+    real_input::Key("ctrl+shift+r");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return entry.runs == 3 && fs::exists(folder / "alpha.svg"); }));
+    EXPECT_EQ(offered[2], std::make_pair(wxString(wxS("Rename SVG File")), wxString(wxS("icon-03.svg"))));
+    EXPECT_EQ(selections[2], std::make_pair(0L, 7L));
+    EXPECT_FALSE(fs::exists(folder / "icon-03.svg"));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().scanSettled && PositionOfName("alpha.svg"); }));
+
+    // Twelve files in list order, chosen as a range; the proposal drops the
+    // number after the hyphen of the file the keyboard is on.
+    ASSERT_NO_FATAL_FAILURE(select("alpha.svg"));
+    real_input::MoveTo(&Grid(), CellCentre(*PositionOfName("icon-12.svg")));
+    real_input::Run({"xdotool", "keydown", "shift", "click", "1", "keyup", "shift"});
+    real_input::Drain();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().selectedIds.size() == 12; }));
+    EXPECT_TRUE(CommandEnabled(frame, sw::kCommandRename));
+    wxString proposal;
+    wxString busyWorkspace;
+    wxString busyFolder;
+    WhenShown<sw::IconExplorerBatchRenameDialog> batch([&](sw::IconExplorerBatchRenameDialog& dialog, int) {
+        proposal = dialog.GetStemCtrl()->GetValue();
+        // Calling programs meet the open dialog.
+        EXPECT_FALSE(Explorer().SetWorkspaceFromMcp(false, &busyWorkspace));
+        EXPECT_FALSE(Explorer().OpenFolderFromMcp(folder.string(), &busyFolder, false));
+        dialog.GetHyphenBox()->SetValue(true);
+        dialog.GetPadBox()->SetValue(true);
+        DialogShot(&dialog, wxS("explorer-batch-rename"));
+        dialog.GetStemCtrl()->SetFocus();
+        real_input::Key("ctrl+a");
+        real_input::Type("stem");
+        real_input::Key("Return");
+        real_input::PumpUntil([&] { return !dialog.IsModal(); });
+    });
+    real_input::Key("ctrl+shift+r");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return batch.runs == 1 && fs::exists(folder / "stem-12.svg"); }))
+        << "dialog shown " << batch.runs << " times";
+    EXPECT_EQ(proposal, wxS("icon"));
+    EXPECT_EQ(busyWorkspace, wxS("The workspace is busy."));
+    EXPECT_EQ(busyFolder, wxS("The Explorer workspace is busy."));
+    std::vector<std::string> names;
+    for (const fs::directory_entry& item : fs::directory_iterator(folder))
+        if (item.is_regular_file())
+            names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 12; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "stem-%02d.svg", i);
+        expected.push_back(name);
+    }
+    EXPECT_EQ(names, expected);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().scanSettled && PositionOfName("stem-01.svg"); }));
+    EXPECT_FALSE(Explorer().IsMutationRunning());
+    Shot(wxS("explorer-batch-renamed"));
+
+    // Calling programs: a folder rename and its refusals, and the rescan
+    // that only a mutation's holder may ask for.
+    std::string renamed;
+    wxString error;
+    EXPECT_FALSE(Explorer().RenameFolderFromMcp((folder / "stem-01.svg").string(), wxS("x"), &renamed, &error));
+    EXPECT_EQ(error, wxS("The folder is not an eligible direct child of the current Explorer folder."));
+    fs::create_directories(folder / "Taken");
+    ASSERT_TRUE(Explorer().Model()->Refresh());
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().scanSettled && PositionOfName("Taken"); }));
+    EXPECT_FALSE(Explorer().RenameFolderFromMcp((folder / "Renamed").string(), wxS("Taken"), &renamed, &error));
+    EXPECT_EQ(error.BeforeFirst('\n'), wxS("A file or folder with that name already exists."));
+    EXPECT_TRUE(renamed.empty());
+    ASSERT_TRUE(Explorer().RenameFolderFromMcp((folder / "Renamed").string(), wxS("Again"), &renamed, &error))
+        << error;
+    EXPECT_EQ(fs::path(renamed), folder / "Again");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().scanSettled && PositionOfName("Again"); }));
+    EXPECT_FALSE(Explorer().RefreshExplorerChangedPaths({}, &error));
+    EXPECT_EQ(error, wxS("Explorer is not ready to refresh changed files."));
+    WriteFile(folder / "made.svg", kSquareSvg);
+    ASSERT_TRUE(Explorer().BeginMutation());
+    EXPECT_TRUE(Explorer().RefreshExplorerSelecting({(folder / "made.svg").string()}, &error)) << error;
+    Explorer().EndMutation();
+    ASSERT_TRUE(real_input::PumpUntil([&] {
+        return Shown().scanSettled && Shown().selectedIds.size() == 1 &&
+               Shown().selectedIds.front().key == Key(folder / "made.svg");
+    }));
+}
+TEST_F(ExplorerWindowTest, FolderAndHistoryRequestsOfCallingPrograms)
+{
+    const fs::path folder = root / "set";
+    fs::create_directories(folder / "inner");
+    WriteFile(folder / "a.svg", kSquareSvg);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(folder));
+    frame->Workspaces().SwitchToEditor();
+    real_input::Drain();
+    wxString error;
+
+    // The child and the parent, each shown in the Explorer.
+    ASSERT_TRUE(Explorer().OpenChildFolderFromMcp((folder / "inner").string(), &error)) << error;
+    EXPECT_TRUE(frame->Workspaces().IsExplorerShown());
+    // While that opening is pending, neither is asked again, and Back is
+    // not offered though the history holds the folder before.
+    EXPECT_TRUE(Explorer().HasPendingNavigation());
+    EXPECT_FALSE(Explorer().OpenParentFolderFromMcp(folder.string(), &error));
+    EXPECT_EQ(error, wxS("The Explorer workspace is busy."));
+    EXPECT_FALSE(Explorer().CanGoBack());
+    ASSERT_TRUE(WaitListed(folder / "inner"));
+    EXPECT_TRUE(Explorer().CanGoBack());
+    EXPECT_FALSE(Explorer().CanGoForward());
+    EXPECT_EQ(Explorer().PreviousHistoryFolder(), std::optional<std::string>(folder.string()));
+    EXPECT_FALSE(Explorer().NextHistoryFolder());
+    ASSERT_TRUE(Explorer().GoBackFromMcp(&error)) << error;
+    ASSERT_TRUE(WaitListed(folder));
+    EXPECT_EQ(Explorer().NextHistoryFolder(), std::optional<std::string>((folder / "inner").string()));
+    EXPECT_FALSE(Explorer().PreviousHistoryFolder());
+    EXPECT_FALSE(Explorer().GoBackFromMcp(&error));
+    EXPECT_EQ(error, wxS("The folder could not be opened in Explorer."));
+    ASSERT_TRUE(Explorer().OpenParentFolderFromMcp(root.string(), &error)) << error;
+    ASSERT_TRUE(WaitListed(root));
+
+    // A folder that is not there: the words only when the user saw none.
+    EXPECT_FALSE(Explorer().OpenFolderFromMcp((root / "missing").string(), &error, false));
+    EXPECT_EQ(error, wxS("The folder could not be opened in Explorer."));
+    error = wxS("unchanged");
+    EXPECT_FALSE(Explorer().OpenFolderFromMcp((root / "missing").string(), &error, true));
+    EXPECT_TRUE(error.empty()) << error;
+    EXPECT_FALSE(services->boxes.empty()) << "the failure was shown to the user";
+    ASSERT_TRUE(Explorer().OpenFolderFromMcp(folder.string(), &error, false)) << error;
+    ASSERT_TRUE(WaitListed(folder));
+
+    // The clipboard's files.
+    std::vector<wxString> paths;
+    EXPECT_FALSE(Explorer().ReadClipboardFilePathsFromMcp(nullptr, &error));
+    EXPECT_EQ(error, wxS("No clipboard output was provided."));
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject(wxS("plain text")));
+        wxTheClipboard->Close();
+    }
+    EXPECT_FALSE(Explorer().ReadClipboardFilePathsFromMcp(&paths, &error));
+    EXPECT_EQ(error, wxS("The clipboard does not contain file paths."));
+    ASSERT_TRUE(sw::WriteClipboardFilePaths({wxString::FromUTF8((folder / "a.svg").string())}));
+    EXPECT_TRUE(Explorer().ReadClipboardFilePathsFromMcp(&paths, &error)) << error;
+    EXPECT_EQ(paths, (std::vector<wxString>{wxString::FromUTF8((folder / "a.svg").string())}));
+}
+
+// The settings store of one run, for the keys read through the engine.
+class RunStore : public sw::SettingsStore {
+public:
+    std::map<std::string, std::string> values;
+    bool ReadText(const std::string& key, std::string& value) const override
+    {
+        const auto found = values.find(key);
+        if (found == values.end())
+            return false;
+        value = found->second;
+        return true;
+    }
+    void WriteText(const std::string& key, const std::string& value) override { values[key] = value; }
+};
+
+TEST_F(ExplorerWindowTest, NewIconFromThePageIsAutoSavedIntoTheShownFolder)
+{
+    const fs::path folder = root / "set";
+    fs::create_directories(folder);
+    for (const char* name : {"a.svg", "b.svg"})
+        WriteFile(folder / name, kSquareSvg);
+    RunStore settings;
+    struct Installed {
+        sw::SettingsStore* previous = sw::CurrentSettingsStore();
+        explicit Installed(sw::SettingsStore* store) { sw::InstallSettingsStore(store); }
+        ~Installed() { sw::InstallSettingsStore(previous); }
+    } installed(&settings);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(folder));
+    const auto command = [&](int id, bool checked = false) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        event.SetInt(checked ? 1 : 0);
+        frame->GetEventHandler()->ProcessEvent(event);
+    };
+    const auto checkedNow = [&](int id) {
+        wxUpdateUIEvent update(id);
+        update.SetEventObject(frame);
+        frame->ProcessWindowEvent(update);
+        return update.GetSetChecked() && update.GetChecked();
+    };
+
+    // Auto Save Icons is a check item over one setting.
+    EXPECT_FALSE(checkedNow(sw::kCommandExplorerAutoSave));
+    command(sw::kCommandExplorerAutoSave, true);
+    EXPECT_EQ(settings.values["UI/IconExplorerAutoSaveIcons"], "1");
+    EXPECT_TRUE(checkedNow(sw::kCommandExplorerAutoSave));
+
+    // The Preview items set the grid and are checked by its values.
+    command(sw::kCommandPreviewDark);
+    EXPECT_EQ(Page().GetPreviewBackground(), sw::ExplorerPreviewBackground::Dark);
+    EXPECT_TRUE(checkedNow(sw::kCommandPreviewDark));
+    EXPECT_FALSE(checkedNow(sw::kCommandPreviewCheckerboard));
+    command(sw::kCommandPreviewSize96);
+    EXPECT_EQ(Page().GetThumbnailSize(), 96);
+    EXPECT_TRUE(checkedNow(sw::kCommandPreviewSize96));
+    command(sw::kCommandPreviewBorderless);
+    EXPECT_TRUE(checkedNow(sw::kCommandPreviewBorderless));
+
+    // The control bar's previous and next icon buttons are shown for an
+    // icon opened from the Explorer only.
+    const auto iconButtonsShown = [&] {
+        std::vector<wxWindow*> open{frame->ControlBarControls().BarWindow()};
+        while (!open.empty()) {
+            wxWindow* at = open.back();
+            open.pop_back();
+            if (!at)
+                continue;
+            if (auto* bar = dynamic_cast<wxAuiToolBar*>(at); bar && bar->FindTool(sw::kCommandNextExplorerIcon))
+                return bar->IsShown();
+            for (wxWindow* child : at->GetChildren())
+                open.push_back(child);
+        }
+        return false;
+    };
+    EXPECT_FALSE(iconButtonsShown());
+    // An icon opened from here makes the New Icon dialog show next time.
+    DoubleClick(&Grid(), CellCentre(*PositionOfName("a.svg")));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->ActiveDocument() != nullptr; }));
+    EXPECT_TRUE(iconButtonsShown());
+    real_input::Key("F5");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->Workspaces().IsExplorerShown(); }));
+    ASSERT_TRUE(WaitListed(folder));
+    WhenShown<sw::NewDocumentDialog> name([&](sw::NewDocumentDialog& dialog, int run) {
+        if (run > 0) {
+            real_input::Key("Escape");
+            real_input::PumpUntil([&] { return !dialog.IsModal(); });
+            return;
+        }
+        dialog.GetNameField()->SetFocus();
+        real_input::Key("ctrl+a");
+        real_input::Type("Star");
+        DialogShot(&dialog, wxS("explorer-new-icon-dialog"));
+        wxWindow* ok = dialog.FindWindow(wxID_OK);
+        ASSERT_TRUE(ok);
+        real_input::Click(ok, wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2));
+        real_input::PumpUntil([&] { return !dialog.IsModal(); });
+    });
+    wxButton* newIcon = Page().NewIconButton();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return newIcon->IsEnabled(); }));
+    real_input::Click(newIcon, wxPoint(newIcon->GetSize().x / 2, newIcon->GetSize().y / 2));
+    ASSERT_TRUE(real_input::PumpUntil([&] {
+        return name.runs == 1 && frame->ActiveDocument() && frame->ActiveDocument()->GetFilePath().empty();
+    }));
+    EXPECT_EQ(frame->ActiveDocument()->GetFileName(), wxS("Star"));
+    EXPECT_FALSE(Explorer().IsActivationRunning());
+    EXPECT_FALSE(iconButtonsShown()) << "a new icon has no neighbours in the folder";
+    frame->ActiveDocument()->NoteChange();
+
+    // Opening another icon of the folder saves the new one there, unasked.
+    real_input::Key("F5");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->Workspaces().IsExplorerShown(); }));
+    ASSERT_TRUE(WaitListed(folder));
+    DoubleClick(&Grid(), CellCentre(*PositionOfName("b.svg")));
+    ASSERT_TRUE(real_input::PumpUntil([&] {
+        return frame->ActiveDocument() &&
+               fs::path(frame->ActiveDocument()->GetFilePath().utf8_string()) == folder / "b.svg";
+    }));
+    EXPECT_TRUE(fs::exists(folder / "Star.svg"));
+    EXPECT_TRUE(services->boxes.empty()) << services->boxes.front().first;
+    real_input::Key("F5");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->Workspaces().IsExplorerShown() && PositionOfName("Star.svg"); }));
+    ASSERT_TRUE(WaitThumbnails());
+    Shot(wxS("explorer-new-icon-saved"));
+
+    // The general New on the Explorer page is the Explorer's New Icon; a
+    // cancelled dialog leaves the open icon.
+    real_input::Key("ctrl+n");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return name.runs == 2; }));
+    EXPECT_EQ(fs::path(frame->ActiveDocument()->GetFilePath().utf8_string()), folder / "b.svg");
+    EXPECT_FALSE(Explorer().IsActivationRunning());
+
+    // The window tells the folder monitor of each file it saves; one
+    // outside the shown folder (which the system's notes never report) is
+    // counted as no change of it.
+    const std::uint64_t ignored = Shown().monitorDiagnostics.notesIgnored;
+    wxString error;
+    ASSERT_TRUE(frame->Documents().SaveDocumentAsFromMcp(wxString::FromUTF8((root / "elsewhere.svg").string()), &error))
+        << error;
+    EXPECT_EQ(Shown().monitorDiagnostics.notesIgnored, ignored + 1);
 }
 }  // namespace explorer_window_test
 

@@ -1,4 +1,4 @@
-#include "editor/frame/ClipboardFiles.h"
+#include "ui/ClipboardFiles.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
