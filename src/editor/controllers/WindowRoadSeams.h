@@ -5,8 +5,10 @@
 // Icon answer is the proposal as it stands.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "editor/documents/DocumentRoadSeams.h"
 #include "svg/document/qvSvgDocument.h"
@@ -24,8 +26,16 @@ public:
     // The dialog, modal and centred on the window's display; none when it
     // ends with anything but OK. The size comes back in whole units.
     std::optional<NewIconChoice> ShowNewIconDialog(const NewIconChoice& proposal) override;
+    // The sprite workspace shows the icon an open asked for through this.
+    void SetSpriteEntryActivation(std::function<void(std::size_t)> activate) { m_activateSpriteEntry = std::move(activate); }
+    void ActivateSpriteEntry(std::size_t index) override
+    {
+        if (m_activateSpriteEntry)
+            m_activateSpriteEntry(index);
+    }
 
 private:
+    std::function<void(std::size_t)> m_activateSpriteEntry;
     wxWindow* m_parent;
     std::function<void()> m_showStylesPane;
 };

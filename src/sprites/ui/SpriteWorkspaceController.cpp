@@ -1,21 +1,39 @@
 #include "sprites/ui/SpriteWorkspaceController.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/aui/auibar.h>
+#include <wx/button.h>
+#include <wx/intl.h>
+#include <wx/textdlg.h>
 
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
+#include "commands/EditorHost.h"
+#include "commands/SpriteWrappers.h"
 #include "commands/history/CommandHistory.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/ControlBarController.h"
+#include "editor/controllers/LayersController.h"
+#include "editor/controllers/ToolPaletteController.h"
+#include "editor/controllers/WindowRoadSeams.h"
+#include "editor/dialogs/SpriteDialogs.h"
 #include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
+#include "sprites/engine/SpriteSource.h"
 #include "sprites/session/SpriteSession.h"
 #include "sprites/ui/SpriteCommandRules.h"
 #include "sprites/ui/SpriteUsageCode.h"
 #include "sprites/ui/SpriteWorkspacePanel.h"
+#include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/InterfaceState.h"
 
@@ -34,12 +52,8 @@ public:
         if (page == nullptr || page->GetSizer() == nullptr)
             return;
         SpriteWorkspacePanel::Host host;
-        // Switching the canvas to another icon, and with it every change
-        // of the icon list (the history asks the window to show the active
-        // icon's own workspace), needs the canvas's side of the session,
-        // which it does not have yet: switches are refused, and the strip
-        // gets no reorder handler, so it offers no drag.
-        host.activate = [](std::size_t, bool) { return false; };
+        host.activate = [this](std::size_t index, bool keepFocus) { return ActivateEntry(index, keepFocus); };
+        host.move = [this](std::size_t from, std::size_t to) { MoveEntry(from, to); };
         host.showMenu = [this](const wxPoint& screen) { ShowMenu(screen); };
         host.mayRender = [this] { return !ExplorerShown() && !m_frame.IsBeingDeleted(); };
         host.canvasDragging = [this] {
@@ -55,9 +69,10 @@ public:
     }
 
     SpriteWorkspacePanel* Panel() const { return m_panel; }
+    bool Activate(std::size_t index) { return ActivateEntry(index, false); }
 
-    // The commands built so far: the usage code. The others keep no
-    // handler, so the window shows them disabled.
+    // The commands built so far; the others keep no handler, so the window
+    // shows them disabled.
     void BindCommands()
     {
         for (const int offset : kHandledOffsets) {
@@ -94,9 +109,22 @@ public:
         m_seen = seen;
         if (m_panel->RefreshWorkspace(explorer ? nullptr : session, dark))
             m_panel->GetParent()->Layout();
+        EnableEditing(m_panel->IsActiveEditable());
     }
 
 private:
+    // A protected icon is shown but not edited: the canvas, the tools, the
+    // control bar, the layers list and the palettes take no input.
+    void EnableEditing(bool editable)
+    {
+        wxWindow* const parts[] = {m_frame.GetCanvas(), m_frame.ToolPalette().Palette(),
+                                   m_frame.ControlBarControls().BarWindow(), m_frame.Layers().ListWindow(),
+                                   m_frame.Layers().ColoursWindow()};
+        for (wxWindow* part : parts)
+            if (part != nullptr && part->IsThisEnabled() != editable)
+                part->Enable(editable);
+    }
+
     bool ExplorerShown() const { return m_frame.Workspaces().IsExplorerShown(); }
 
     std::shared_ptr<swsprite::Session> ShownSession() const
@@ -135,7 +163,10 @@ private:
         m_menu = menu;
     }
 
-    static constexpr int kHandledOffsets[] = {kSpriteCopyUsageCode};
+    static constexpr int kHandledOffsets[] = {
+        kSpriteNewIcon,    kSpriteDuplicateIcon, kSpriteRenameIcon,    kSpriteChangeId,  kSpriteRemoveIcon,
+        kSpriteMoveLeft,   kSpriteMoveRight,     kSpriteSortByName,    kSpriteCopyUsageCode,
+        kSpriteProperties, kSpriteEditSharedSymbol};
 
     bool IsFree() const
     {
@@ -145,14 +176,395 @@ private:
     void Run(int offset)
     {
         const std::shared_ptr<swsprite::Session> session = ShownSession();
-        if (!session || !IsSpriteCommandEnabled(session.get(), offset, IsFree()))
+        if (!session || !IsSpriteCommandEnabled(session.get(), offset, IsFree()) || wxWindow::GetCapture() != nullptr)
             return;
         const std::size_t active = session->ActiveEntry();
-        if (offset == kSpriteCopyUsageCode && active < session->EntryCount()) {
-            const qvSvgDocument* document = m_frame.GetCanvas()->GetDocument();
-            CopySpriteUsageSnippet(
-                SpriteUsageSnippet(session->Entries()[active], document ? document->GetFilePath() : wxString()));
+        if (offset == kSpriteCopyUsageCode) {
+            if (active < session->EntryCount()) {
+                const qvSvgDocument* document = m_frame.GetCanvas()->GetDocument();
+                CopySpriteUsageSnippet(
+                    SpriteUsageSnippet(session->Entries()[active], document ? document->GetFilePath() : wxString()));
+            }
+            return;
         }
+        if (offset == kSpriteProperties) {
+            RunProperties(session);
+            return;
+        }
+        if (offset == kSpriteEditSharedSymbol) {
+            RunSharedSymbol(session);
+            return;
+        }
+        RunEntryCommand(session, offset);
+    }
+
+    void RunProperties(const std::shared_ptr<swsprite::Session>& session)
+    {
+        if (session->IsSharedEditingActive())
+            return;
+        wxString error;
+        const swsprite::SpriteProperties info = session->GetSpriteInfo(&error);
+        if (!error.empty()) {
+            ShowError(error, _("Sprite Properties"));
+            return;
+        }
+        const ActionContext context = TakeContext(session);
+        NewSpriteDialog dialog(&m_frame, info.name, info.description, info.defaultWidth, info.defaultHeight, 1, true,
+                               false);
+        if (dialog.ShowModal() != wxID_OK || !IsCurrent(context))
+            return;
+        const swsprite::SpriteProperties values{dialog.GetName(), dialog.GetDescription(), dialog.GetIconWidth(),
+                                                dialog.GetIconHeight()};
+        m_frame.GetCanvas()->StoreSpriteEntryView();
+        std::shared_ptr<swsprite::Session::StructureState> before;
+        std::shared_ptr<swsprite::Session::StructureState> after;
+        if (session->SetSpriteProperties(values, before, after, &error)) {
+            if (!after)
+                return;
+            std::string refusal;
+            if (m_frame.Tools().History().SubmitPreparedSpriteTransaction(session, before, after, refusal)) {
+                Refresh();
+                return;
+            }
+            error = wxString::FromUTF8(refusal);
+        }
+        ShowError(error, _("Sprite Properties"));
+    }
+
+    // Enters shared-symbol editing of the active icon after the user saw
+    // which icons follow every edit, or finishes it.
+    void RunSharedSymbol(const std::shared_ptr<swsprite::Session>& session)
+    {
+        const std::size_t active = session->ActiveEntry();
+        wxString error;
+        bool done = false;
+        if (session->IsSharedEditingActive()) {
+            m_frame.GetCanvas()->StoreSpriteEntryView();
+            done = session->LeaveSharedSymbolEditing(&error);
+        } else {
+            const swsprite::SharedResource verdict = session->QualifySharedSymbol(active, &error);
+            if (error.empty() && !verdict.editable)
+                error = verdict.reason;
+            if (error.empty()) {
+                const ActionContext context = TakeContext(session);
+                const wxString question = SharedSymbolQuestion(*session, verdict.users, active);
+                if (swsvg::CurrentDocumentServices().MessageBox(question, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,
+                                                                _("Edit Shared Symbol"), {}) != wxYES) {
+                    m_seen = Seen();
+                    Refresh();
+                    return;
+                }
+                if (!IsCurrent(context))
+                    return;
+                m_frame.GetCanvas()->StoreSpriteEntryView();
+                done = session->EnterSharedSymbolEditing(active, &error);
+            }
+        }
+        if (done)
+            ActivateEntry(active, false);
+        if (!error.empty())
+            swsvg::CurrentDocumentServices().MessageBox(error, wxOK | wxICON_INFORMATION, _("Edit Shared Symbol"), {});
+        Refresh();
+        CurrentEditorHost().RefreshSelectionInfo();
+        CurrentEditorHost().UpdateTitle();
+    }
+
+    static wxString SharedSymbolQuestion(const swsprite::Session& session, const std::vector<std::size_t>& users,
+                                         std::size_t active)
+    {
+        wxString text = _("Changes to this shared symbol will update every icon that uses it.") + "\n\n" +
+                        _("Affected icons:");
+        std::size_t listed = 0;
+        std::size_t others = 0;
+        for (const std::size_t user : users) {
+            if (user >= session.EntryCount() || user == active)
+                continue;
+            ++others;
+            if (listed == 16)
+                continue;
+            const swsprite::Entry& entry = session.Entries()[user];
+            text += "\n  " + (entry.title.empty() ? entry.id : entry.title + " (" + entry.id + ")");
+            ++listed;
+        }
+        if (others > 16)
+            text += "\n  " + wxString::Format(_("And %zu more icons."), others - 16);
+        if (others == 0)
+            text += "\n  " + _("No other icon currently uses this symbol.");
+        text += "\n\n" +
+                _("Each edit can be undone. Finish shared editing before making ordinary local edits. Continue?");
+        return text;
+    }
+
+    void ShowError(const wxString& text, const wxString& title)
+    {
+        swsvg::CurrentDocumentServices().MessageBox(text, wxOK | wxICON_ERROR, title, {});
+    }
+
+    // Duplicate, rename, change of id, remove, move and sort of the active
+    // icon: asked for what they need, qualified against the sprite with its
+    // pending edits, and submitted as one undo step.
+    void RunEntryCommand(const std::shared_ptr<swsprite::Session>& session, int offset)
+    {
+        const std::size_t active = session->ActiveEntry();
+        const std::size_t count = session->EntryCount();
+        swsprite::StructureRequest request;
+        if (!BuildSpriteStructureRequest(offset, active, count, request))
+            return;
+        if (session->IsSharedEditingActive()) {
+            Inform(_("Finish shared-symbol editing before managing sprite icons."));
+            return;
+        }
+        wxString error;
+        const swsprite::StructureQualification verdict = session->QualifyPendingManagement(request, &error);
+        if (!verdict.allowed) {
+            wxString text = !error.empty() ? error : verdict.reason;
+            if (offset == kSpriteRemoveIcon && !verdict.users.empty())
+                text = RemovalRefusal(*session, verdict.users, active);
+            if (!text.empty())
+                Inform(text);
+            return;
+        }
+        const ActionContext context = TakeContext(session);
+        request = swsprite::StructureRequest();
+        request.index = active;
+        if ((offset == kSpriteRenameIcon || offset == kSpriteChangeId) && active < count) {
+            const swsprite::Entry& entry = session->Entries()[active];
+            const bool id = offset == kSpriteChangeId;
+            wxString value;
+            if (!AskText(id ? _("Change SVG ID") : _("Icon Name"),
+                         id ? _("SVG ID. Sprite references will be updated; external references need updating.")
+                            : _("Icon name:"),
+                         id ? entry.id : entry.title, value))
+                return;
+            // Taken as typed: blanks around a name are the user's.
+            if (value.empty() || !IsCurrent(context))
+                return;
+            (id ? request.id : request.name) = value;
+        }
+        if (offset == kSpriteNewIcon) {
+            const swsprite::SpriteProperties info = session->GetSpriteInfo(&error);
+            if (!error.empty()) {
+                ShowError(error, _("New Icon"));
+                return;
+            }
+            NewSpriteDialog dialog(&m_frame, _("Icon"), wxString(), info.defaultWidth, info.defaultHeight, 1, false,
+                                   true);
+            if (dialog.ShowModal() != wxID_OK || !IsCurrent(context))
+                return;
+            request.name = dialog.GetName();
+            request.markup = wxString::Format("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %d %d\"/>",
+                                              dialog.GetIconWidth(), dialog.GetIconHeight());
+        }
+        if (offset == kSpriteRemoveIcon &&
+            swsvg::CurrentDocumentServices().MessageBox(_("Remove this icon from the sprite? You can undo this change."),
+                                                        wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, _("Remove Icon"),
+                                                        {}) != wxYES)
+            return;
+        switch (offset) {
+        case kSpriteNewIcon:
+            request.kind = static_cast<std::int32_t>(swsprite::StructureKind::Insert);
+            request.target = std::min(active, count);
+            break;
+        case kSpriteDuplicateIcon: request.kind = static_cast<std::int32_t>(swsprite::StructureKind::Duplicate); break;
+        case kSpriteRenameIcon:
+        case kSpriteChangeId: request.kind = static_cast<std::int32_t>(swsprite::StructureKind::Rename); break;
+        case kSpriteRemoveIcon: request.kind = static_cast<std::int32_t>(swsprite::StructureKind::Remove); break;
+        case kSpriteSortByName: request.kind = static_cast<std::int32_t>(swsprite::StructureKind::Sort); break;
+        case kSpriteMoveLeft:
+        case kSpriteMoveRight:
+            request.kind = static_cast<std::int32_t>(swsprite::StructureKind::Move);
+            if (offset == kSpriteMoveLeft && active == 0)
+                return;
+            if (offset == kSpriteMoveRight && active + 1 >= count)
+                return;
+            request.target = offset == kSpriteMoveLeft ? active - 1 : active + 1;
+            break;
+        default: return;
+        }
+        if (!IsCurrent(context))
+            return;
+        Submit(session, request);
+    }
+
+    // The strip's drag: icon `from` to position `to`, one undo step.
+    void MoveEntry(std::size_t from, std::size_t to)
+    {
+        const std::shared_ptr<swsprite::Session> session = ShownSession();
+        if (!session || from >= session->EntryCount() || to >= session->EntryCount() || from == to || !IsFree())
+            return;
+        if (session->IsSharedEditingActive()) {
+            Inform(_("Finish shared-symbol editing before managing sprite icons."));
+            return;
+        }
+        swsprite::StructureRequest request;
+        request.kind = static_cast<std::int32_t>(swsprite::StructureKind::Move);
+        request.index = from;
+        request.target = to;
+        wxString error;
+        const swsprite::StructureQualification verdict = session->QualifyPendingManagement(request, &error);
+        if (!verdict.allowed) {
+            const wxString text = !error.empty() ? error : verdict.reason;
+            if (!text.empty())
+                Inform(text);
+            Refresh();
+            return;
+        }
+        Submit(session, request);
+    }
+
+    void Submit(const std::shared_ptr<swsprite::Session>& session, const swsprite::StructureRequest& request)
+    {
+        std::string error;
+        std::weak_ptr<swsprite::Session> weak = session;
+        m_frame.Tools().History().SubmitSpriteStructureChange(
+            session,
+            [weak, request](std::shared_ptr<const sw::SpriteStructureState>& before,
+                            std::shared_ptr<const sw::SpriteStructureState>& after, std::string& reason) {
+                const std::shared_ptr<swsprite::Session> held = weak.lock();
+                if (!held) {
+                    reason = "The sprite is no longer open.";
+                    return false;
+                }
+                std::shared_ptr<swsprite::Session::StructureState> b;
+                std::shared_ptr<swsprite::Session::StructureState> a;
+                wxString message;
+                if (!held->ManageEntries(request, b, a, &message)) {
+                    reason = message.utf8_string();
+                    return false;
+                }
+                before = std::move(b);
+                after = std::move(a);
+                return true;
+            },
+            error);
+        if (!error.empty())
+            Inform(wxString::FromUTF8(error));
+        Refresh();
+        m_frame.GetCanvas()->Refresh(false);
+    }
+
+    static wxString RemovalRefusal(const swsprite::Session& session, const std::vector<std::size_t>& users,
+                                   std::size_t active)
+    {
+        wxString text = _("This icon cannot be removed because other icons use it:");
+        std::size_t listed = 0;
+        std::size_t more = 0;
+        for (const std::size_t user : users) {
+            if (user >= session.EntryCount() || user == active)
+                continue;
+            if (listed == 16) {
+                ++more;
+                continue;
+            }
+            const swsprite::Entry& entry = session.Entries()[user];
+            text += "\n  " + entry.title + " (" + entry.id + ")";
+            ++listed;
+        }
+        if (more > 0)
+            text += "\n  " + wxString::Format(_("And %zu more icons."), more);
+        return text;
+    }
+
+    void Inform(const wxString& text)
+    {
+        swsvg::CurrentDocumentServices().MessageBox(text, wxOK | wxICON_INFORMATION, _("SVG Sprite"), {});
+    }
+
+    bool AskText(const wxString& title, const wxString& prompt, const wxString& initial, wxString& value)
+    {
+        wxTextEntryDialog dialog(&m_frame, prompt, title, initial);
+        dialog.SetName("SpriteTextEntry");
+        for (const int id : {wxID_OK, wxID_CANCEL})
+            if (auto* button = dynamic_cast<wxButton*>(dialog.FindWindow(id))) {
+                button->SetLabel("  " + button->GetLabel().Strip(wxString::both) + "  ");
+                button->SetMinSize(button->GetBestSize());
+            }
+        dialog.Layout();
+        dialog.Fit();
+        dialog.CentreOnParent();
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        value = dialog.GetValue();
+        return true;
+    }
+
+    // What an action saw before it asked the user; a change meanwhile (the
+    // timer, the bridge, another document) makes it do nothing.
+    struct ActionContext {
+        std::shared_ptr<qvSvgDocument> document;
+        std::uint64_t generation = 0;
+        std::weak_ptr<swsprite::Session> session;
+        std::uint64_t changes = 0;
+        bool explorer = false;
+    };
+
+    ActionContext TakeContext(const std::shared_ptr<swsprite::Session>& session) const
+    {
+        ActionContext context;
+        context.document = m_frame.GetCanvas()->GetDocumentShared();
+        context.generation = context.document ? context.document->GetDocumentGeneration() : 0;
+        context.session = session;
+        context.changes = session->ChangeCount();
+        context.explorer = ExplorerShown();
+        return context;
+    }
+
+    bool IsCurrent(const ActionContext& context) const
+    {
+        const std::shared_ptr<swsprite::Session> session = context.session.lock();
+        const std::shared_ptr<qvSvgDocument> document = m_frame.GetCanvas()->GetDocumentShared();
+        return session && session == ShownSession() && document == context.document &&
+               document->GetDocumentGeneration() == context.generation && session->ChangeCount() == context.changes &&
+               !ExplorerShown() && IsFree();
+    }
+
+    // Shows icon `index` in the editor, its own workspace in the canvas.
+    bool ActivateEntry(std::size_t index, bool keepFocus)
+    {
+        const std::shared_ptr<swsprite::Session> session = ShownSession();
+        SvgCanvas* canvas = m_frame.GetCanvas();
+        if (!session || canvas == nullptr || m_activating)
+            return false;
+        if (index >= session->EntryCount() && !(session->EntryCount() == 0 && index == 0))
+            return false;
+        if (index == session->ActiveEntry() && session->PrepareEntryWorkspace(index, nullptr) == canvas->GetDocumentShared()) {
+            if (!keepFocus && canvas->IsShownOnScreen())
+                canvas->SetFocus();
+            return true;
+        }
+        // A drag somewhere still belongs to the icon shown.
+        if (wxWindow::GetCapture() != nullptr)
+            return false;
+        wxString error;
+        if (!session->PrepareEntryWorkspace(index, &error)) {
+            canvas->SetInfoMessage(error);
+            return false;
+        }
+        m_activating = true;
+        EditorHost& host = CurrentEditorHost();
+        const bool shown = canvas->ShowSpriteEntry(index, error);
+        if (shown) {
+            // A fresh tool for the icon: the gesture state of the old one
+            // named elements of another workspace.
+            const int tool =
+                m_frame.Tools().ActiveToolId() == kToolDirectSelection ? kToolDirectSelection : kToolSelection;
+            wxCommandEvent command(wxEVT_MENU, tool);
+            m_frame.Tools().OnToolCommand(command);
+        }
+        host.PopulateLayers(canvas->GetDocument() ? canvas->GetDocument()->GetElementModel() : nullptr);
+        host.ClearLayerSelection();
+        host.RefreshSelectionInfo();
+        m_activating = false;
+        Refresh();
+        host.UpdateStatusText();
+        host.UpdateTitle();
+        host.RefreshDocumentViews();
+        canvas->Refresh(false);
+        if (!error.empty())
+            canvas->SetInfoMessage(error);
+        if (shown && !keepFocus && canvas->IsShownOnScreen())
+            canvas->SetFocus();
+        return shown;
     }
 
     void ShowMenu(const wxPoint& screen)
@@ -175,6 +587,7 @@ private:
 
     MainFrame& m_frame;
     Seen m_seen;
+    bool m_activating = false;
     SpriteWorkspacePanel* m_panel = nullptr;
     wxMenu* m_menu = nullptr;
 };
@@ -187,6 +600,14 @@ void InstallSpriteWorkspace(MainFrame& frame)
     if (controller->Panel() == nullptr)
         return;
     controller->BindCommands();
+    // An open with `--sprite-entry` shows the named icon.
+    if (auto* seams = dynamic_cast<WindowRoadSeams*>(&frame.Documents().RoadSeams())) {
+        std::weak_ptr<SpriteWorkspaceController> weak = controller;
+        seams->SetSpriteEntryActivation([weak](std::size_t index) {
+            if (const std::shared_ptr<SpriteWorkspaceController> held = weak.lock())
+                held->Activate(index);
+        });
+    }
     frame.Bind(wxEVT_IDLE, [controller](wxIdleEvent& event) {
         controller->Refresh();
         event.Skip();

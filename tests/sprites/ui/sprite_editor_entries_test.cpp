@@ -1,0 +1,363 @@
+// Editing a sprite icon by icon in the editor's own window: a click in the
+// strip shows that icon's own workspace on the canvas, edits made there go
+// into the sprite through its session, undo walks back across icons, a drag
+// in the strip reorders as one step, a protected icon shuts the editing
+// panels, and `--sprite-entry` opens on the named icon. The sprite is a
+// rich one: a shared gradient, a clip path and a symbol used by another.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <wx/aui/auibar.h>
+
+#include "commands/history/CommandHistory.h"
+#include "editor/actions/ActionIds.h"
+#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/ToolPaletteController.h"
+#include "editor/documents/DocumentRoad.h"
+#include "editor/documents/DocumentRoadSeams.h"
+#include "editor/frame/frame_fixture.h"
+#include "sprites/session/SpriteSession.h"
+#include "sprites/ui/SpriteCommandRules.h"
+#include "sprites/ui/SpriteWorkspaceController.h"
+#include "sprites/ui/SpriteWorkspacePanel.h"
+#include "sprites/ui/SvgSpriteStrip.h"
+#include "sprite_ui_wx_app.h"
+#include "svg/document/DocumentServices.h"
+#include "ui/support/RealInput.h"
+
+namespace {
+
+class EntriesSpriteRoad : public sw::SpriteRoadService {
+public:
+    bool IsSymbolSprite(const std::string& text) const override
+    {
+        swsprite::Source source;
+        return source.Load(wxString::FromUTF8(text)) != swsprite::Source::LoadResult::NotSprite;
+    }
+    bool CreateSpriteSession(const std::string& text, const wxString& path, std::optional<int> precision,
+                             std::unique_ptr<qvSvgDocument>& document, wxString& message) const override
+    {
+        bool isSprite = false;
+        document =
+            swsprite::Session::Create(wxString::FromUTF8(text), path, &message, &isSprite, precision.value_or(-1));
+        return isSprite;
+    }
+    std::optional<std::vector<wxString>> SpriteEntryIds(const qvSvgDocument& document) const override
+    {
+        const auto session = std::dynamic_pointer_cast<swsprite::Session>(document.GetSpriteSession());
+        if (!session)
+            return std::nullopt;
+        std::vector<wxString> ids;
+        for (const swsprite::Entry& entry : session->Entries())
+            ids.push_back(entry.id);
+        return ids;
+    }
+};
+
+// Answers every message box with the scripted button and keeps the texts.
+class ScriptedBoxes : public swsvg::DocumentServices {
+public:
+    explicit ScriptedBoxes(std::shared_ptr<std::vector<wxString>> texts, int answer)
+        : m_texts(std::move(texts)), m_answer(answer)
+    {
+    }
+    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
+    {
+        m_texts->push_back(message);
+        return m_answer;
+    }
+
+private:
+    std::shared_ptr<std::vector<wxString>> m_texts;
+    int m_answer;
+};
+
+const char* const kRichSprite =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">\n"
+    "  <defs>\n"
+    "    <linearGradient id=\"sky\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"><stop offset=\"0\" stop-color=\"#2f80ed\"/>"
+    "<stop offset=\"1\" stop-color=\"#56ccf2\"/></linearGradient>\n"
+    "  </defs>\n"
+    "  <symbol id=\"home\" viewBox=\"0 0 24 24\"><path fill=\"url(#sky)\" d=\"M2 12L12 2L22 12V22H2z\"/></symbol>\n"
+    "  <symbol id=\"badge\" viewBox=\"0 0 24 24\"><clipPath id=\"badge-clip\"><circle cx=\"12\" cy=\"12\" r=\"9\"/>"
+    "</clipPath><rect clip-path=\"url(#badge-clip)\" fill=\"#f2994a\" width=\"24\" height=\"24\"/></symbol>\n"
+    "  <symbol id=\"dot\" viewBox=\"0 0 24 24\"><circle fill=\"#27ae60\" cx=\"12\" cy=\"12\" r=\"8\"/></symbol>\n"
+    "  <symbol id=\"pair\" viewBox=\"0 0 24 24\"><use href=\"#dot\"/><rect x=\"2\" y=\"2\" width=\"6\" height=\"6\" "
+    "fill=\"#333333\"/></symbol>\n"
+    "  <symbol id=\"star\" viewBox=\"0 0 24 24\"><path fill=\"#f2c94c\" d=\"M12 2L15 9L22 9L16 14L18 22L12 17L6 22L8 "
+    "14L2 9L9 9z\"/></symbol>\n"
+    "</svg>\n";
+
+// Icons the engine manages freely: nothing shared between them.
+const char* const kPlainSprite =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">\n"
+    "  <symbol id=\"a-home\" viewBox=\"0 0 24 24\"><path fill=\"#2f80ed\" d=\"M2 12L12 2L22 12V22H2z\"/></symbol>\n"
+    "  <symbol id=\"d-star\" viewBox=\"0 0 24 24\"><path fill=\"#f2994a\" d=\"M12 2L15 9L22 9L16 14L18 22L12 17L6 "
+    "22L8 14L2 9L9 9z\"/></symbol>\n"
+    "  <symbol id=\"b-dot\" viewBox=\"0 0 24 24\"><circle fill=\"#27ae60\" cx=\"12\" cy=\"12\" r=\"8\"/></symbol>\n"
+    "  <symbol id=\"c-box\" viewBox=\"0 0 24 24\"><rect fill=\"#333333\" x=\"4\" y=\"4\" width=\"16\" "
+    "height=\"16\"/></symbol>\n"
+    "</svg>\n";
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class SpriteEditorEntries : public frame_test::MainFrameFixture {
+protected:
+    void SetUp() override
+    {
+        if (!real_input::Available())
+            GTEST_SKIP() << "needs xdotool and the virtual display";
+        m_previousRoad = sw::InstallSpriteRoadService(std::make_unique<EntriesSpriteRoad>());
+        swsvg::InstallDocumentServices(std::make_unique<ScriptedBoxes>(m_boxes, wxYES));
+    }
+    void TearDown() override
+    {
+        MainFrameFixture::TearDown();
+        swsvg::InstallDocumentServices(nullptr);
+        sw::InstallSpriteRoadService(std::move(m_previousRoad));
+    }
+
+    // The window opened on the rich sprite with the workspace installed
+    // before the open runs, as the program does.
+    void OpenSprite(const char* text = kRichSprite, std::size_t icons = 5)
+    {
+        WriteIconFile("sw-sprite-entries-", text);
+        sw::MainFrameOptions options;
+        options.startupFile = wxString::FromUTF8(file.string());
+        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        sw::InstallSpriteWorkspace(*frame);
+        frame->SetSize(1100, 760);
+        frame->Show();
+        ASSERT_TRUE(real_input::PumpUntil([&] { return Session() != nullptr; }));
+        ASSERT_TRUE(real_input::Activate(frame));
+        m_panel = sw::FindSpriteWorkspacePanel(*frame);
+        ASSERT_NE(m_panel, nullptr);
+        ASSERT_TRUE(real_input::PumpUntil([&] { return m_panel->IsShown() && Strip()->GetCount() == icons; }));
+        real_input::Drain();
+    }
+
+    std::shared_ptr<swsprite::Session> Session() const
+    {
+        const qvSvgDocument* document = frame ? frame->GetCanvas()->GetDocument() : nullptr;
+        return document ? std::dynamic_pointer_cast<swsprite::Session>(document->GetSpriteSession()) : nullptr;
+    }
+    sw::SvgSpriteStrip* Strip() const { return m_panel->GetStrip(); }
+    // The canvas shows exactly the workspace the session keeps for icon i.
+    bool Shows(std::size_t i) const
+    {
+        const std::shared_ptr<swsprite::Session> session = Session();
+        return session && session->ActiveEntry() == i &&
+               session->PrepareEntryWorkspace(i, nullptr) == frame->GetCanvas()->GetDocumentShared();
+    }
+    std::size_t IndexOf(const char* id) const
+    {
+        const std::shared_ptr<swsprite::Session> session = Session();
+        for (std::size_t i = 0; i < session->EntryCount(); ++i)
+            if (session->Entries()[i].id == id)
+                return i;
+        return session->EntryCount();
+    }
+    void ClickItem(std::size_t i)
+    {
+        const wxRect r = Strip()->GetItemClientRect(i);
+        real_input::Click(Strip(), wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+        real_input::Drain();
+    }
+    wxString Composed() const { return Session()->EffectiveSource(static_cast<wxString*>(nullptr)); }
+    std::vector<wxString> Order() const
+    {
+        std::vector<wxString> ids;
+        for (const swsprite::Entry& entry : Session()->Entries())
+            ids.push_back(entry.id);
+        return ids;
+    }
+
+    std::shared_ptr<std::vector<wxString>> m_boxes = std::make_shared<std::vector<wxString>>();
+    std::unique_ptr<sw::SpriteRoadService> m_previousRoad;
+    sw::SpriteWorkspacePanel* m_panel = nullptr;
+};
+
+TEST_F(SpriteEditorEntries, EditsGoIntoTheSpriteAndSurviveSwitchUndoAndSave)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSprite());
+    const wxString original = Composed();
+    ASSERT_FALSE(original.empty());
+    // The carrier handed over: the canvas edits icon 0's own workspace.
+    EXPECT_TRUE(Shows(0));
+    EXPECT_TRUE(frame->GetCanvas()->GetDocument()->IsActiveSpriteEntry());
+
+    // Away to the star and back to the icon painted by the shared gradient.
+    const std::size_t star = IndexOf("star");
+    ClickItem(star);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shows(star); }));
+    const std::size_t dot = IndexOf("home");
+    ASSERT_TRUE(Session()->IsEntryEditable(dot));
+    ClickItem(dot);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shows(dot); }));
+    EXPECT_EQ(Strip()->GetSelection(), dot);
+    wx_gui_test::KeepWindowShot(frame, "sprite_entry_switched");
+
+    // Select All and Delete on the canvas, by real keys: the house goes,
+    // in the sprite too; every other icon and the gradient keep their text.
+    real_input::Click(frame->GetCanvas(), wxPoint(8, 8));
+    real_input::Key("ctrl+a");
+    real_input::Key("Delete");
+    real_input::Drain();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Composed() != original; }));
+    const wxString edited = Composed();
+    EXPECT_EQ(edited.Find("M2 12L12 2L22 12V22H2z"), wxNOT_FOUND);
+    for (const char* kept : {"<linearGradient id=\"sky\"", "<clipPath id=\"badge-clip\">", "<use href=\"#dot\"/>",
+                             "<circle fill=\"#27ae60\"", "<symbol id=\"home\""})
+        EXPECT_NE(edited.Find(kept), wxNOT_FOUND) << kept;
+    EXPECT_TRUE(frame->ActiveDocument()->IsModified());
+
+    // Another icon, then undo: the history shows the house again and puts
+    // its drawing back, the sprite byte for byte as it was.
+    ClickItem(star);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shows(star); }));
+    real_input::Key("ctrl+z");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shows(dot) && Composed() == original; }));
+    EXPECT_FALSE(frame->ActiveDocument()->IsModified());
+
+    // Redo and save: the file holds the edit and everything else intact.
+    real_input::Key("shift+ctrl+z");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Composed() == edited; }));
+    real_input::Key("ctrl+s");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return !frame->ActiveDocument()->IsModified(); }));
+    EXPECT_EQ(wxString::FromUTF8(ReadFile(file)), edited);
+    EXPECT_TRUE(Shows(dot));
+}
+
+TEST_F(SpriteEditorEntries, EachIconKeepsItsOwnView)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSprite(kPlainSprite, 4));
+    sw::SvgCanvas* canvas = frame->GetCanvas();
+    ClickItem(1);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shows(1); }));
+    const float fitted = canvas->GetZoom();
+    canvas->SetZoom(fitted * 2);
+    real_input::Drain();
+    const float zoomed = canvas->GetZoom();
+    ASSERT_NE(zoomed, fitted);
+    // Icon 2 (of the same size) was never shown: fitted.
+    ClickItem(2);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shows(2); }));
+    EXPECT_FLOAT_EQ(canvas->GetZoom(), fitted);
+    ClickItem(1);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shows(1); }));
+    EXPECT_FLOAT_EQ(canvas->GetZoom(), zoomed);
+}
+
+TEST_F(SpriteEditorEntries, DragReordersAsOneUndoStep)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSprite(kPlainSprite, 4));
+    const wxString original = Composed();
+    const std::vector<wxString> before = Order();
+    // Icon 1 dropped on the boundary before icon 3 lands at 2.
+    const wxRect from = Strip()->GetItemClientRect(1);
+    const wxRect boundary = Strip()->GetItemClientRect(3);
+    real_input::Drag(Strip(), wxPoint(from.x + from.width / 2, from.y + from.height / 2),
+                     wxPoint(boundary.x + 2, boundary.y + boundary.height / 2));
+    real_input::Drain();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Order() != before; }));
+    std::vector<wxString> moved = before;
+    std::swap(moved[1], moved[2]);
+    EXPECT_EQ(Order(), moved);
+    EXPECT_TRUE(real_input::PumpUntil([&] { return Strip()->GetItem(2)->id == before[1]; }));
+    EXPECT_TRUE(m_boxes->empty());
+    EXPECT_TRUE(frame->Tools().History().CanUndo());
+
+    real_input::Click(frame->GetCanvas(), wxPoint(8, 8));
+    real_input::Key("ctrl+z");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Order() == before; }));
+    EXPECT_EQ(Composed(), original);
+    EXPECT_FALSE(frame->Tools().History().CanUndo());
+}
+
+TEST_F(SpriteEditorEntries, EntryCommandsChangeTheSpriteAndUndoBack)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSprite(kPlainSprite, 4));
+    const wxString original = Composed();
+    const std::vector<wxString> before = Order();
+    const int base = sw::SpriteCommandBase();
+    // Left on the first icon stays off; right moves it, and the moved icon
+    // stays the one shown.
+    EXPECT_FALSE(Enabled(base + sw::kSpriteMoveLeft));
+    Command(base + sw::kSpriteMoveRight);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Order() != before; }));
+    EXPECT_EQ(Order()[1], before[0]);
+    EXPECT_TRUE(Shows(1));
+
+    Command(base + sw::kSpriteDuplicateIcon);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Session()->EntryCount() == 5; }));
+    EXPECT_TRUE(real_input::PumpUntil([&] { return Strip()->GetCount() == 5; }));
+
+    // Remove asks first (scripted Yes) and removes the shown icon.
+    Command(base + sw::kSpriteRemoveIcon);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Session()->EntryCount() == 4; }));
+    ASSERT_FALSE(m_boxes->empty());
+    EXPECT_EQ(m_boxes->back(), "Remove this icon from the sprite? You can undo this change.");
+
+    Command(base + sw::kSpriteSortByName);
+    real_input::Drain();
+
+    // Every step back: the sprite byte for byte as opened.
+    while (frame->Tools().History().CanUndo())
+        Command(sw::kCommandUndo);
+    EXPECT_TRUE(real_input::PumpUntil([&] { return Composed() == original; }));
+    EXPECT_EQ(Order(), before);
+}
+
+TEST_F(SpriteEditorEntries, AProtectedIconShutsTheEditingPanels)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSprite());
+    const std::shared_ptr<swsprite::Session> session = Session();
+    std::size_t guarded = session->EntryCount();
+    for (std::size_t i = 0; i < session->EntryCount() && guarded == session->EntryCount(); ++i)
+        if (!session->IsEntryEditable(i))
+            guarded = i;
+    ASSERT_LT(guarded, session->EntryCount()) << "the sprite has no protected icon";
+    wxWindow* palette = frame->ToolPalette().Palette();
+
+    ClickItem(guarded);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shows(guarded) && !frame->GetCanvas()->IsEnabled(); }));
+    EXPECT_TRUE(m_panel->GetStatusText().StartsWith("Protected icon: "));
+    if (palette != nullptr)
+        EXPECT_FALSE(palette->IsEnabled());
+    wx_gui_test::KeepWindowShot(frame, "sprite_entry_protected");
+
+    ClickItem(IndexOf("star"));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shows(IndexOf("star")) && frame->GetCanvas()->IsEnabled(); }));
+    EXPECT_EQ(m_panel->GetStatusText(), "SVG Sprite - 5 icons. Save updates the entire sprite.");
+    if (palette != nullptr)
+        EXPECT_TRUE(palette->IsEnabled());
+}
+
+TEST_F(SpriteEditorEntries, TheStartUpRequestOpensTheNamedIcon)
+{
+    WriteIconFile("sw-sprite-entries-", kRichSprite);
+    sw::SetPendingSpriteEntryRequest(wxS("star"), wxString::FromUTF8(file.string()));
+    sw::MainFrameOptions options;
+    options.startupFile = wxString::FromUTF8(file.string());
+    frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+    sw::InstallSpriteWorkspace(*frame);
+    frame->SetSize(1100, 760);
+    frame->Show();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Session() != nullptr; }));
+    EXPECT_TRUE(real_input::PumpUntil([&] { return Shows(IndexOf("star")); }));
+}
+
+}  // namespace
