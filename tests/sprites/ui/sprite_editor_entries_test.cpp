@@ -15,11 +15,14 @@
 #include <vector>
 
 #include <wx/aui/auibar.h>
+#include <wx/textdlg.h>
+#include <wx/toplevel.h>
 
 #include "commands/history/CommandHistory.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/CanvasToolsController.h"
 #include "editor/controllers/ToolPaletteController.h"
+#include "editor/dialogs/SpriteDialogs.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/documents/DocumentRoadSeams.h"
 #include "editor/frame/frame_fixture.h"
@@ -30,6 +33,8 @@
 #include "sprites/ui/SvgSpriteStrip.h"
 #include "sprite_ui_wx_app.h"
 #include "svg/document/DocumentServices.h"
+#include "ui/ThemedEntries.h"
+#include "ui/support/ModalDriver.h"
 #include "ui/support/RealInput.h"
 
 namespace {
@@ -319,6 +324,63 @@ TEST_F(SpriteEditorEntries, EntryCommandsChangeTheSpriteAndUndoBack)
         Command(sw::kCommandUndo);
     EXPECT_TRUE(real_input::PumpUntil([&] { return Composed() == original; }));
     EXPECT_EQ(Order(), before);
+}
+
+// The two dialogs of the icon commands, filled in by real keys: Rename
+// takes the typed name with its blanks, Change SVG ID the new id, New Icon
+// inserts at the shown icon's place; each is one undo step.
+TEST_F(SpriteEditorEntries, DialogCommandsTakeWhatIsTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSprite(kPlainSprite, 4));
+    const wxString original = Composed();
+    const int base = sw::SpriteCommandBase();
+    const auto typeInto = [](wxTopLevelWindow& dialog, const std::string& text, const char* shot) {
+        ASSERT_TRUE(real_input::Activate(&dialog));
+        wx_gui_test::KeepWindowShot(&dialog, shot);
+        real_input::Key("ctrl+a");
+        real_input::Type(text);
+        real_input::Key("Return");
+        real_input::Drain();
+    };
+    modal_test::RunOpened<wxTextEntryDialog>(
+        [&] {
+            Command(base + sw::kSpriteRenameIcon);
+            return 0;
+        },
+        [&](wxTextEntryDialog& dialog) {
+            EXPECT_EQ(dialog.GetTitle(), "Icon Name");
+            typeInto(dialog, " Roof ", "sprite_rename_dialog");
+        });
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Session()->Entries()[0].title == " Roof "; }));
+    EXPECT_TRUE(real_input::PumpUntil([&] { return Strip()->GetItem(0)->title == " Roof "; }));
+
+    modal_test::RunOpened<wxTextEntryDialog>(
+        [&] {
+            Command(base + sw::kSpriteChangeId);
+            return 0;
+        },
+        [&](wxTextEntryDialog& dialog) {
+            EXPECT_EQ(dialog.GetValue(), "a-home");
+            typeInto(dialog, "roof", "sprite_change_id_dialog");
+        });
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Session()->Entries()[0].id == "roof"; }));
+
+    modal_test::RunOpened<sw::NewSpriteDialog>(
+        [&] {
+            Command(base + sw::kSpriteNewIcon);
+            return 0;
+        },
+        [&](sw::NewSpriteDialog& dialog) {
+            dialog.GetNameField()->SetFocus();
+            typeInto(dialog, "Chimney", "sprite_new_icon_dialog");
+        });
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Session()->EntryCount() == 5; }));
+    EXPECT_EQ(Session()->Entries()[0].title, "Chimney");
+    EXPECT_TRUE(Shows(0));
+
+    while (frame->Tools().History().CanUndo())
+        Command(sw::kCommandUndo);
+    EXPECT_TRUE(real_input::PumpUntil([&] { return Composed() == original; }));
 }
 
 TEST_F(SpriteEditorEntries, AProtectedIconShutsTheEditingPanels)
