@@ -2,12 +2,16 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <wx/aui/auibar.h>
 #include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/textdlg.h>
 
@@ -17,6 +21,7 @@
 #include "commands/EditorHost.h"
 #include "commands/SpriteWrappers.h"
 #include "commands/history/CommandHistory.h"
+#include "common/files/SourceFile.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/CanvasToolsController.h"
@@ -35,6 +40,8 @@
 #include "sprites/ui/SpriteWorkspacePanel.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/validation/SourceDecoding.h"
+#include "svg/validation/SourceDiagnostics.h"
 #include "ui/InterfaceState.h"
 
 namespace sw {
@@ -42,6 +49,12 @@ namespace sw {
 namespace {
 
 const char kWorkspacePanelName[] = "SpriteWorkspace";
+
+std::function<std::vector<wxString>()>& ImportChooser()
+{
+    static std::function<std::vector<wxString>()> chooser;
+    return chooser;
+}
 
 class SpriteWorkspaceController {
 public:
@@ -164,7 +177,7 @@ private:
     }
 
     static constexpr int kHandledOffsets[] = {
-        kSpriteNewIcon,    kSpriteDuplicateIcon, kSpriteRenameIcon,    kSpriteChangeId,  kSpriteRemoveIcon,
+        kSpriteNewIcon,    kSpriteImportFiles,   kSpriteDuplicateIcon, kSpriteRenameIcon,    kSpriteChangeId,  kSpriteRemoveIcon,
         kSpriteMoveLeft,   kSpriteMoveRight,     kSpriteSortByName,    kSpriteCopyUsageCode,
         kSpriteProperties, kSpriteEditSharedSymbol};
 
@@ -191,11 +204,68 @@ private:
             RunProperties(session);
             return;
         }
+        if (offset == kSpriteImportFiles) {
+            RunImport(session);
+            return;
+        }
         if (offset == kSpriteEditSharedSymbol) {
             RunSharedSymbol(session);
             return;
         }
         RunEntryCommand(session, offset);
+    }
+
+    // SVG files as new icons at the shown icon's place, in the order chosen,
+    // all of them one undo step; a file that cannot be read or decoded
+    // leaves the sprite as it was.
+    void RunImport(const std::shared_ptr<swsprite::Session>& session)
+    {
+        if (session->IsSharedEditingActive()) {
+            Inform(_("Finish shared-symbol editing before managing sprite icons."));
+            return;
+        }
+        const ActionContext context = TakeContext(session);
+        const std::vector<wxString> paths = ChooseImportFiles();
+        if (paths.empty() || !IsCurrent(context))
+            return;
+        std::vector<swsprite::StructureRequest> requests;
+        std::size_t position = std::min(session->ActiveEntry(), session->EntryCount());
+        for (const wxString& path : paths) {
+            DiskBaseline snapshot;
+            if (!ReadSourceFileSnapshot(std::filesystem::path(path.utf8_string()), snapshot, nullptr,
+                                        swsvg::kMaxSourceTextBytes) ||
+                snapshot.bytes.empty()) {
+                Inform(_("The SVG file is unreadable or too large."));
+                return;
+            }
+            wxString text;
+            swsvg::SvgSourceDiagnostic diagnostic;
+            if (!swsvg::DecodeSourceBytes(snapshot.bytes, text, diagnostic)) {
+                Inform(diagnostic.message);
+                return;
+            }
+            swsprite::StructureRequest request;
+            request.kind = static_cast<std::int32_t>(swsprite::StructureKind::Insert);
+            request.index = session->ActiveEntry();
+            request.target = position++;
+            request.name = wxFileName(path).GetName();
+            request.markup = text;
+            requests.push_back(std::move(request));
+        }
+        Submit(session, requests);
+    }
+
+    std::vector<wxString> ChooseImportFiles()
+    {
+        if (ImportChooser())
+            return ImportChooser()();
+        wxFileDialog dialog(&m_frame, _("Import SVG Files"), wxString(), wxString(), _("SVG files (*.svg)|*.svg"),
+                            wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+        if (dialog.ShowModal() != wxID_OK)
+            return {};
+        wxArrayString chosen;
+        dialog.GetPaths(chosen);
+        return std::vector<wxString>(chosen.begin(), chosen.end());
     }
 
     void RunProperties(const std::shared_ptr<swsprite::Session>& session)
@@ -414,26 +484,53 @@ private:
 
     void Submit(const std::shared_ptr<swsprite::Session>& session, const swsprite::StructureRequest& request)
     {
+        Submit(session, std::vector<swsprite::StructureRequest>{request});
+    }
+
+    // The requests applied one after another as one step. The history
+    // records the states before the first and after the last; the session
+    // goes through the steps between while they are prepared and is put
+    // back where it was before the history applies the result.
+    void Submit(const std::shared_ptr<swsprite::Session>& session, const std::vector<swsprite::StructureRequest>& requests)
+    {
         std::string error;
         std::weak_ptr<swsprite::Session> weak = session;
         m_frame.Tools().History().SubmitSpriteStructureChange(
             session,
-            [weak, request](std::shared_ptr<const sw::SpriteStructureState>& before,
-                            std::shared_ptr<const sw::SpriteStructureState>& after, std::string& reason) {
+            [weak, &requests](std::shared_ptr<const sw::SpriteStructureState>& before,
+                              std::shared_ptr<const sw::SpriteStructureState>& after, std::string& reason) {
                 const std::shared_ptr<swsprite::Session> held = weak.lock();
                 if (!held) {
                     reason = "The sprite is no longer open.";
                     return false;
                 }
-                std::shared_ptr<swsprite::Session::StructureState> b;
-                std::shared_ptr<swsprite::Session::StructureState> a;
+                std::shared_ptr<swsprite::Session::StructureState> first;
+                std::shared_ptr<swsprite::Session::StructureState> last;
                 wxString message;
-                if (!held->ManageEntries(request, b, a, &message)) {
+                bool prepared = true;
+                for (std::size_t i = 0; i < requests.size() && prepared; ++i) {
+                    std::shared_ptr<swsprite::Session::StructureState> b;
+                    std::shared_ptr<swsprite::Session::StructureState> a;
+                    prepared = held->ManageEntries(requests[i], b, a, &message);
+                    if (!prepared)
+                        break;
+                    if (!first)
+                        first = b;
+                    last = a;
+                    // The next request starts from this one's result.
+                    if (i + 1 < requests.size())
+                        prepared = held->RestoreStructureState(a, false, &message);
+                }
+                if (requests.size() > 1 && first) {
+                    wxString ignored;
+                    held->RestoreStructureState(first, false, &ignored);
+                }
+                if (!prepared || !first) {
                     reason = message.utf8_string();
                     return false;
                 }
-                before = std::move(b);
-                after = std::move(a);
+                before = std::move(first);
+                after = std::move(last);
                 return true;
             },
             error);
@@ -612,6 +709,11 @@ void InstallSpriteWorkspace(MainFrame& frame)
         controller->Refresh();
         event.Skip();
     });
+}
+
+void SetSpriteImportChooserForTesting(std::function<std::vector<wxString>()> chooser)
+{
+    ImportChooser() = std::move(chooser);
 }
 
 SpriteWorkspacePanel* FindSpriteWorkspacePanel(const MainFrame& frame)

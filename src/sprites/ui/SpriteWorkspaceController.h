@@ -7,6 +7,11 @@
 // a few comparisons when nothing changed.
 #pragma once
 
+#include <functional>
+#include <vector>
+
+#include <wx/string.h>
+
 namespace sw {
 
 class MainFrame;
@@ -14,6 +19,9 @@ class SpriteWorkspacePanel;
 
 // Installs the workspace into `frame`; it lives as long as the window.
 void InstallSpriteWorkspace(MainFrame& frame);
+// Import SVG Files asks this instead of the file dialog while it is set;
+// an empty list is a cancel.
+void SetSpriteImportChooserForTesting(std::function<std::vector<wxString>()> chooser);
 // The panel installed into `frame`, or null.
 SpriteWorkspacePanel* FindSpriteWorkspacePanel(const MainFrame& frame);
 

@@ -6,6 +6,8 @@
 // rich one: a shared gradient, a clip path and a symbol used by another.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -381,6 +383,61 @@ TEST_F(SpriteEditorEntries, DialogCommandsTakeWhatIsTyped)
     while (frame->Tools().History().CanUndo())
         Command(sw::kCommandUndo);
     EXPECT_TRUE(real_input::PumpUntil([&] { return Composed() == original; }));
+}
+
+// Imports land at the shown icon's place in the order chosen, as one undo
+// step; one unreadable file in the middle (over 16 MiB, or a FIFO that must
+// not block the read) lands none of them.
+TEST_F(SpriteEditorEntries, ImportsLandInOrderAsOneStepOrNotAtAll)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSprite(kPlainSprite, 4));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "sw-sprite-imports";
+    std::filesystem::create_directories(folder);
+    const auto write = [&](const char* name, const std::string& text) {
+        std::ofstream(folder / name, std::ios::binary) << text;
+        return wxString::FromUTF8((folder / name).string());
+    };
+    const wxString roof =
+        write("Roof Icon.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"M2 12L12 2L22 12z\"/></svg>");
+    const wxString door =
+        write("door.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><rect x=\"8\" y=\"10\" width=\"8\" height=\"14\"/></svg>");
+    const wxString bell =
+        write("bell.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><circle cx=\"12\" cy=\"12\" r=\"5\"/></svg>");
+    const wxString huge = write("huge.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\">" + std::string(16u << 20, ' ') + "</svg>");
+    const std::filesystem::path fifo = folder / "pipe.svg";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const wxString original = Composed();
+    const std::vector<wxString> before = Order();
+    ClickItem(1);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shows(1); }));
+
+    for (const wxString& bad : {huge, wxString::FromUTF8(fifo.string())}) {
+        SCOPED_TRACE(bad.utf8_string());
+        m_boxes->clear();
+        sw::SetSpriteImportChooserForTesting([&] { return std::vector<wxString>{roof, bad, bell}; });
+        Command(sw::SpriteCommandBase() + sw::kSpriteImportFiles);
+        ASSERT_EQ(m_boxes->size(), 1u);
+        EXPECT_EQ(m_boxes->front(), "The SVG file is unreadable or too large.");
+        EXPECT_EQ(Composed(), original);
+        EXPECT_FALSE(frame->Tools().History().CanUndo());
+    }
+
+    sw::SetSpriteImportChooserForTesting([&] { return std::vector<wxString>{roof, door, bell}; });
+    Command(sw::SpriteCommandBase() + sw::kSpriteImportFiles);
+    sw::SetSpriteImportChooserForTesting({});
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Session()->EntryCount() == 7; }));
+    const std::vector<swsprite::Entry>& entries = Session()->Entries();
+    EXPECT_EQ(entries[1].title, "Roof Icon");
+    EXPECT_EQ(entries[2].title, "door");
+    EXPECT_EQ(entries[3].title, "bell");
+    EXPECT_EQ(entries[4].id, before[1]);
+    EXPECT_TRUE(real_input::PumpUntil([&] { return Strip()->GetCount() == 7; }));
+
+    Command(sw::kCommandUndo);
+    EXPECT_TRUE(real_input::PumpUntil([&] { return Composed() == original; }));
+    EXPECT_FALSE(frame->Tools().History().CanUndo());
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SpriteEditorEntries, AProtectedIconShutsTheEditingPanels)
