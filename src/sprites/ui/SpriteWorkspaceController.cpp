@@ -36,6 +36,7 @@
 #include "sprites/engine/SpriteSource.h"
 #include "sprites/session/SpriteSession.h"
 #include "sprites/ui/SpriteCommandRules.h"
+#include "sprites/ui/SpriteToolBar.h"
 #include "sprites/ui/SpriteUsageCode.h"
 #include "sprites/ui/SpriteWorkspacePanel.h"
 #include "svg/document/DocumentServices.h"
@@ -76,6 +77,10 @@ public:
                     return true;
             return false;
         };
+        // The tool bar sits right above the strip it works on.
+        m_toolBar = new SpriteToolBar(page);
+        m_toolBar->Hide();
+        page->GetSizer()->Add(m_toolBar, 0, wxEXPAND);
         m_panel = new SpriteWorkspacePanel(page, std::move(host));
         m_panel->SetName(kWorkspacePanelName);
         page->GetSizer()->Add(m_panel, 0, wxEXPAND);
@@ -94,10 +99,25 @@ public:
             m_frame.Bind(
                 wxEVT_UPDATE_UI,
                 [this, offset](wxUpdateUIEvent& event) {
-                    event.Enable(IsSpriteCommandEnabled(ShownSession().get(), offset, IsFree()));
+                    const std::shared_ptr<swsprite::Session> session = ShownSession();
+                    event.Enable(IsSpriteCommandEnabled(session.get(), offset, IsFree()));
+                    if (offset == kSpriteEditSharedSymbol)
+                        event.Check(session && session->IsSharedEditingActive());
                 },
                 id);
         }
+        // "More..." opens the whole sprite menu under its tool.
+        const int more = SpriteCommandBase() + kSpriteMenuButton;
+        m_frame.Bind(
+            wxEVT_MENU,
+            [this, more](wxCommandEvent&) {
+                if (!ShownSession())
+                    return;
+                const wxRect tool = m_toolBar->GetToolRect(more);
+                ShowMenu(m_toolBar->ClientToScreen(tool.GetBottomLeft()));
+            },
+            more);
+        m_frame.Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(ShownSession() != nullptr); }, more);
     }
 
     void Refresh()
@@ -120,7 +140,15 @@ public:
         if (seen == m_seen)
             return;
         m_seen = seen;
-        if (m_panel->RefreshWorkspace(explorer ? nullptr : session, dark))
+        bool relayout = m_panel->RefreshWorkspace(explorer ? nullptr : session, dark);
+        const bool showBar = session && !explorer;
+        if (showBar)
+            m_toolBar->RefreshTools(dark, session->IsSharedEditingActive());
+        if (m_toolBar->IsShown() != showBar) {
+            m_toolBar->Show(showBar);
+            relayout = true;
+        }
+        if (relayout)
             m_panel->GetParent()->Layout();
         EnableEditing(m_panel->IsActiveEditable());
     }
@@ -686,6 +714,7 @@ private:
     Seen m_seen;
     bool m_activating = false;
     SpriteWorkspacePanel* m_panel = nullptr;
+    SpriteToolBar* m_toolBar = nullptr;
     wxMenu* m_menu = nullptr;
 };
 
@@ -714,6 +743,14 @@ void InstallSpriteWorkspace(MainFrame& frame)
 void SetSpriteImportChooserForTesting(std::function<std::vector<wxString>()> chooser)
 {
     ImportChooser() = std::move(chooser);
+}
+
+SpriteToolBar* FindSpriteToolBar(const MainFrame& frame)
+{
+    const SvgCanvas* canvas = frame.GetCanvas();
+    if (canvas == nullptr || canvas->GetParent() == nullptr)
+        return nullptr;
+    return dynamic_cast<SpriteToolBar*>(canvas->GetParent()->FindWindow("SVG Sprite"));
 }
 
 SpriteWorkspacePanel* FindSpriteWorkspacePanel(const MainFrame& frame)

@@ -15,6 +15,7 @@
 namespace sw {
 
 class MainFrame;
+class SpriteToolBar;
 class SpriteWorkspacePanel;
 
 // Installs the workspace into `frame`; it lives as long as the window.
@@ -22,6 +23,8 @@ void InstallSpriteWorkspace(MainFrame& frame);
 // Import SVG Files asks this instead of the file dialog while it is set;
 // an empty list is a cancel.
 void SetSpriteImportChooserForTesting(std::function<std::vector<wxString>()> chooser);
+// The sprite tool bar installed into `frame`, or null.
+SpriteToolBar* FindSpriteToolBar(const MainFrame& frame);
 // The panel installed into `frame`, or null.
 SpriteWorkspacePanel* FindSpriteWorkspacePanel(const MainFrame& frame);
 

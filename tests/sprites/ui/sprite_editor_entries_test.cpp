@@ -30,11 +30,13 @@
 #include "editor/frame/frame_fixture.h"
 #include "sprites/session/SpriteSession.h"
 #include "sprites/ui/SpriteCommandRules.h"
+#include "sprites/ui/SpriteToolBar.h"
 #include "sprites/ui/SpriteWorkspaceController.h"
 #include "sprites/ui/SpriteWorkspacePanel.h"
 #include "sprites/ui/SvgSpriteStrip.h"
 #include "sprite_ui_wx_app.h"
 #include "svg/document/DocumentServices.h"
+#include "ui/InterfaceState.h"
 #include "ui/ThemedEntries.h"
 #include "ui/support/ModalDriver.h"
 #include "ui/support/RealInput.h"
@@ -438,6 +440,46 @@ TEST_F(SpriteEditorEntries, ImportsLandInOrderAsOneStepOrNotAtAll)
     EXPECT_TRUE(real_input::PumpUntil([&] { return Composed() == original; }));
     EXPECT_FALSE(frame->Tools().History().CanUndo());
     std::filesystem::remove_all(folder);
+}
+
+// The tool bar shows while a sprite does, sends the sprite commands by real
+// clicks, follows the enable rules, and draws its icons again for a theme
+// switch only.
+TEST_F(SpriteEditorEntries, TheToolBarSendsTheSpriteCommands)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSprite(kPlainSprite, 4));
+    sw::SpriteToolBar* bar = sw::FindSpriteToolBar(*frame);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return bar->IsShownOnScreen(); }));
+    const int base = sw::SpriteCommandBase();
+    EXPECT_EQ(bar->GetToolCount(), 14);  // ten tools and four separators
+    EXPECT_EQ(bar->GetToolLabel(base + sw::kSpriteEditSharedSymbol), "  Edit Shared  ");
+    EXPECT_EQ(bar->GetToolLabel(base + sw::kSpriteNewIcon), "  New Icon  ");
+    EXPECT_TRUE(bar->GetToolLabel(base + sw::kSpriteMoveRight).empty());
+    EXPECT_TRUE(bar->FindTool(base + sw::kSpriteMoveRight)->GetBitmapBundle().IsOk());
+    // The rules run at idle time: Move Left is off on the first icon.
+    EXPECT_TRUE(real_input::PumpUntil([&] { return !bar->GetToolEnabled(base + sw::kSpriteMoveLeft); }));
+    EXPECT_TRUE(bar->GetToolEnabled(base + sw::kSpriteMoveRight));
+    wx_gui_test::KeepWindowShot(frame, "sprite_tool_bar_light");
+
+    const std::vector<wxString> before = Order();
+    const wxRect right = bar->GetToolRect(base + sw::kSpriteMoveRight);
+    real_input::Click(bar, wxPoint(right.x + right.width / 2, right.y + right.height / 2));
+    real_input::Drain();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Order() != before; }));
+    EXPECT_EQ(Order()[1], before[0]);
+    EXPECT_TRUE(Shows(1));
+
+    const int drawn = bar->IconRenderings();
+    sw::SetEffectiveAppearance(sw::kAppearanceDark);
+    EXPECT_TRUE(real_input::PumpUntil([&] { return bar->IconRenderings() == drawn + 10; }));
+    wx_gui_test::KeepWindowShot(frame, "sprite_tool_bar_dark");
+    sw::SetEffectiveAppearance(sw::kAppearanceLight);
+    EXPECT_TRUE(real_input::PumpUntil([&] { return bar->IconRenderings() == drawn + 20; }));
+
+    // F5 shows the Explorer page: the bar goes with the sprite menu.
+    real_input::Key("F5");
+    EXPECT_TRUE(real_input::PumpUntil([&] { return !bar->IsShown(); }));
 }
 
 TEST_F(SpriteEditorEntries, AProtectedIconShutsTheEditingPanels)
