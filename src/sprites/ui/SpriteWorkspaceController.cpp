@@ -35,6 +35,7 @@
 #include "editor/frame/MainFrame.h"
 #include "sprites/engine/SpriteSource.h"
 #include "sprites/session/SpriteSession.h"
+#include "sprites/ui/SharedResourcesDialog.h"
 #include "sprites/ui/SpriteCommandRules.h"
 #include "sprites/ui/SpriteToolBar.h"
 #include "sprites/ui/SpriteUsageCode.h"
@@ -207,7 +208,7 @@ private:
     static constexpr int kHandledOffsets[] = {
         kSpriteNewIcon,    kSpriteImportFiles,   kSpriteDuplicateIcon, kSpriteRenameIcon,    kSpriteChangeId,  kSpriteRemoveIcon,
         kSpriteMoveLeft,   kSpriteMoveRight,     kSpriteSortByName,    kSpriteCopyUsageCode,
-        kSpriteProperties, kSpriteEditSharedSymbol};
+        kSpriteProperties, kSpriteEditSharedSymbol, kSpriteSharedResources};
 
     bool IsFree() const
     {
@@ -234,6 +235,10 @@ private:
         }
         if (offset == kSpriteImportFiles) {
             RunImport(session);
+            return;
+        }
+        if (offset == kSpriteSharedResources) {
+            RunSharedResources(session);
             return;
         }
         if (offset == kSpriteEditSharedSymbol) {
@@ -294,6 +299,43 @@ private:
         wxArrayString chosen;
         dialog.GetPaths(chosen);
         return std::vector<wxString>(chosen.begin(), chosen.end());
+    }
+
+    // A shared gradient or class changed once for every icon using it.
+    void RunSharedResources(const std::shared_ptr<swsprite::Session>& session)
+    {
+        const wxString title = _("Shared Resources");
+        wxString error;
+        const std::vector<swsprite::SharedResource> gradients = session->SharedGradientUsers(&error);
+        if (!error.empty()) {
+            swsvg::CurrentDocumentServices().MessageBox(error, wxOK | wxICON_INFORMATION, title, {});
+            return;
+        }
+        const std::vector<swsprite::SharedStyle> styles = session->SharedStyleUsers(&error);
+        if (gradients.empty() && styles.empty()) {
+            if (error.empty())
+                error = _("This sprite has no shared styles or gradients. Ordinary edits affect only the active icon.");
+            swsvg::CurrentDocumentServices().MessageBox(error, wxOK | wxICON_INFORMATION, title, {});
+            return;
+        }
+        wxString id;
+        wxString text;
+        bool style = false;
+        const bool confirmed =
+            EditSpriteSharedResource(&m_frame, gradients, styles, session->Entries(), id, text, style);
+        if (confirmed) {
+            std::string refusal;
+            CommandHistory& history = m_frame.Tools().History();
+            const bool submitted =
+                style ? history.SubmitSharedStyleEdit(session, id.utf8_string(), text.utf8_string(), refusal)
+                      : history.SubmitSharedGradientEdit(session, id.utf8_string(), text.utf8_string(), refusal);
+            if (!submitted && !refusal.empty())
+                swsvg::CurrentDocumentServices().MessageBox(wxString::FromUTF8(refusal), wxOK | wxICON_INFORMATION,
+                                                            title, {});
+            Refresh();
+        }
+        if (m_frame.GetCanvas()->IsShownOnScreen())
+            m_frame.GetCanvas()->Refresh(false);
     }
 
     void RunProperties(const std::shared_ptr<swsprite::Session>& session)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <wx/aui/auibar.h>
+#include <wx/textctrl.h>
 #include <wx/textdlg.h>
 #include <wx/toplevel.h>
 
@@ -29,6 +30,7 @@
 #include "editor/documents/DocumentRoadSeams.h"
 #include "editor/frame/frame_fixture.h"
 #include "sprites/session/SpriteSession.h"
+#include "sprites/ui/SharedResourcesDialog.h"
 #include "sprites/ui/SpriteCommandRules.h"
 #include "sprites/ui/SpriteToolBar.h"
 #include "sprites/ui/SpriteWorkspaceController.h"
@@ -112,6 +114,16 @@ const char* const kPlainSprite =
     "22L8 14L2 9L9 9z\"/></symbol>\n"
     "  <symbol id=\"b-dot\" viewBox=\"0 0 24 24\"><circle fill=\"#27ae60\" cx=\"12\" cy=\"12\" r=\"8\"/></symbol>\n"
     "  <symbol id=\"c-box\" viewBox=\"0 0 24 24\"><rect fill=\"#333333\" x=\"4\" y=\"4\" width=\"16\" "
+    "height=\"16\"/></symbol>\n"
+    "</svg>\n";
+
+// One gradient painting two icons.
+const char* const kSharedGradientSprite =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">\n"
+    "  <defs><linearGradient id=\"sky\"><stop offset=\"0\" stop-color=\"#2f80ed\"/>"
+    "<stop offset=\"1\" stop-color=\"#56ccf2\"/></linearGradient></defs>\n"
+    "  <symbol id=\"home\" viewBox=\"0 0 24 24\"><path fill=\"url(#sky)\" d=\"M2 12L12 2L22 12V22H2z\"/></symbol>\n"
+    "  <symbol id=\"box\" viewBox=\"0 0 24 24\"><rect fill=\"url(#sky)\" x=\"4\" y=\"4\" width=\"16\" "
     "height=\"16\"/></symbol>\n"
     "</svg>\n";
 
@@ -482,6 +494,67 @@ TEST_F(SpriteEditorEntries, TheToolBarSendsTheSpriteCommands)
     EXPECT_TRUE(real_input::PumpUntil([&] { return !bar->IsShown(); }));
 }
 
+// Shared Resources by real keys and clicks: a stop position out of range
+// is named and keeps the dialog; a valid one changes both icons as one
+// undo step; Apply with nothing changed submits nothing.
+TEST_F(SpriteEditorEntries, SharedResourcesChangesAGradientForEveryUser)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSprite(kSharedGradientSprite, 2));
+    const wxString original = Composed();
+    const int command = sw::SpriteCommandBase() + sw::kSpriteSharedResources;
+    const auto pressApply = [](sw::SharedResourcesDialog& dialog) {
+        wxWindow* apply = dialog.FindWindow(wxID_OK);
+        ASSERT_NE(apply, nullptr);
+        real_input::Click(apply, wxPoint(apply->GetClientSize().x / 2, apply->GetClientSize().y / 2));
+        real_input::Drain();
+    };
+    modal_test::RunOpened<sw::SharedResourcesDialog>(
+        [&] {
+            Command(command);
+            return 0;
+        },
+        [&](sw::SharedResourcesDialog& dialog) {
+            ASSERT_TRUE(real_input::Activate(&dialog));
+            EXPECT_EQ(dialog.GetUsersText(), "Used by: home, box");
+            ASSERT_EQ(dialog.OffsetFields().size(), 2u);
+            wx_gui_test::KeepWindowShot(&dialog, "sprite_shared_resources");
+            // Untouched: ends as a cancel.
+            pressApply(dialog);
+        });
+    EXPECT_EQ(Composed(), original);
+    EXPECT_FALSE(frame->Tools().History().CanUndo());
+
+    modal_test::RunOpened<sw::SharedResourcesDialog>(
+        [&] {
+            Command(command);
+            return 0;
+        },
+        [&](sw::SharedResourcesDialog& dialog) {
+            ASSERT_TRUE(real_input::Activate(&dialog));
+            wxTextCtrl* offset = dialog.OffsetFields()[0];
+            offset->SetFocus();
+            ASSERT_TRUE(real_input::PumpUntil([&] { return wxWindow::FindFocus() == offset; }));
+            real_input::Key("ctrl+a");
+            real_input::Type("101%");
+            real_input::Drain();
+            EXPECT_EQ(offset->GetValue(), "101%");
+            m_boxes->clear();
+            pressApply(dialog);
+            ASSERT_TRUE(real_input::PumpUntil([&] { return !m_boxes->empty(); }));
+            EXPECT_EQ(m_boxes->back(), "Enter a stop position from 0 to 1, or from 0% to 100%.");
+            EXPECT_TRUE(dialog.IsModal());
+            EXPECT_TRUE(real_input::PumpUntil([&] { return wxWindow::FindFocus() == offset; }));
+            real_input::Key("ctrl+a");
+            real_input::Type("50%");
+            pressApply(dialog);
+        });
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Composed() != original; }));
+    EXPECT_NE(Composed().Find("offset=\"50%\""), wxNOT_FOUND);
+    EXPECT_EQ(Composed().Find("offset=\"0\""), wxNOT_FOUND);
+    Command(sw::kCommandUndo);
+    EXPECT_TRUE(real_input::PumpUntil([&] { return Composed() == original; }));
+}
+
 TEST_F(SpriteEditorEntries, AProtectedIconShutsTheEditingPanels)
 {
     ASSERT_NO_FATAL_FAILURE(OpenSprite());
@@ -496,15 +569,17 @@ TEST_F(SpriteEditorEntries, AProtectedIconShutsTheEditingPanels)
     ClickItem(guarded);
     ASSERT_TRUE(real_input::PumpUntil([&] { return Shows(guarded) && !frame->GetCanvas()->IsEnabled(); }));
     EXPECT_TRUE(m_panel->GetStatusText().StartsWith("Protected icon: "));
-    if (palette != nullptr)
+    if (palette != nullptr) {
         EXPECT_FALSE(palette->IsEnabled());
+    }
     wx_gui_test::KeepWindowShot(frame, "sprite_entry_protected");
 
     ClickItem(IndexOf("star"));
     ASSERT_TRUE(real_input::PumpUntil([&] { return Shows(IndexOf("star")) && frame->GetCanvas()->IsEnabled(); }));
     EXPECT_EQ(m_panel->GetStatusText(), "SVG Sprite - 5 icons. Save updates the entire sprite.");
-    if (palette != nullptr)
+    if (palette != nullptr) {
         EXPECT_TRUE(palette->IsEnabled());
+    }
 }
 
 TEST_F(SpriteEditorEntries, TheStartUpRequestOpensTheNamedIcon)
