@@ -12,6 +12,8 @@
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/weakref.h>
 #include <wx/intl.h>
 #include <wx/textdlg.h>
 
@@ -22,6 +24,7 @@
 #include "commands/SpriteWrappers.h"
 #include "commands/history/CommandHistory.h"
 #include "common/files/SourceFile.h"
+#include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/CanvasToolsController.h"
@@ -30,13 +33,17 @@
 #include "editor/controllers/LayersController.h"
 #include "editor/controllers/ToolPaletteController.h"
 #include "editor/controllers/WindowRoadSeams.h"
+#include "editor/dialogs/BatchProgressDialog.h"
 #include "editor/dialogs/SpriteDialogs.h"
 #include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "sprites/engine/SpriteSource.h"
+#include "sprites/engine/SpriteStandalone.h"
+#include "sprites/export/SpriteExport.h"
 #include "sprites/session/SpriteSession.h"
 #include "sprites/ui/SharedResourcesDialog.h"
 #include "sprites/ui/SpriteCommandRules.h"
+#include "sprites/ui/SpriteExportDialog.h"
 #include "sprites/ui/SpriteToolBar.h"
 #include "sprites/ui/SpriteUsageCode.h"
 #include "sprites/ui/SpriteWorkspacePanel.h"
@@ -60,6 +67,16 @@ std::function<std::vector<wxString>()>& ImportChooser()
 
 class SpriteWorkspaceController {
 public:
+    // What an action saw before it asked the user; a change meanwhile (the
+    // timer, the bridge, another document) makes it do nothing.
+    struct ActionContext {
+        std::shared_ptr<qvSvgDocument> document;
+        std::uint64_t generation = 0;
+        std::weak_ptr<swsprite::Session> session;
+        std::uint64_t changes = 0;
+        bool explorer = false;
+    };
+
     explicit SpriteWorkspaceController(MainFrame& frame) : m_frame(frame)
     {
         SvgCanvas* canvas = frame.GetCanvas();
@@ -208,7 +225,7 @@ private:
     static constexpr int kHandledOffsets[] = {
         kSpriteNewIcon,    kSpriteImportFiles,   kSpriteDuplicateIcon, kSpriteRenameIcon,    kSpriteChangeId,  kSpriteRemoveIcon,
         kSpriteMoveLeft,   kSpriteMoveRight,     kSpriteSortByName,    kSpriteCopyUsageCode,
-        kSpriteProperties, kSpriteEditSharedSymbol, kSpriteSharedResources};
+        kSpriteProperties, kSpriteEditSharedSymbol, kSpriteSharedResources, kSpriteExportIcons};
 
     bool IsFree() const
     {
@@ -239,6 +256,10 @@ private:
         }
         if (offset == kSpriteSharedResources) {
             RunSharedResources(session);
+            return;
+        }
+        if (offset == kSpriteExportIcons) {
+            RunExport(session);
             return;
         }
         if (offset == kSpriteEditSharedSymbol) {
@@ -299,6 +320,140 @@ private:
         wxArrayString chosen;
         dialog.GetPaths(chosen);
         return std::vector<wxString>(chosen.begin(), chosen.end());
+    }
+
+    static swsprite::SvgCodeFormatOptions CodeFormat()
+    {
+        const Settings& settings = CurrentSettings();
+        swsprite::SvgCodeFormatOptions format;
+        format.decimalPlaces = static_cast<std::uint32_t>(std::clamp(settings.decimalPrecision, 0, 5));
+        format.writeGeneratorComment = settings.svgCodeAddGeneratorComment;
+        format.indent = settings.svgCodeIndent;
+        format.indentSpaces = static_cast<std::uint32_t>(std::clamp(settings.svgCodeIndentSpaces, 1, 8));
+        format.compactDecimalPlaces = 2;
+        return format;
+    }
+
+    void ShowExportFailure(const std::vector<IconExplorerExportDiagnostic>& diagnostics,
+                           const std::filesystem::path& recovery)
+    {
+        wxString text;
+        for (const IconExplorerExportDiagnostic& diagnostic : diagnostics) {
+            wxString one = wxString::FromUTF8(diagnostic.message);
+            if (!diagnostic.path.empty())
+                one += "\n" + wxString::FromUTF8(diagnostic.path.string());
+            text += (text.empty() ? wxString() : wxString("\n\n")) + one;
+        }
+        if (text.empty())
+            text = _("The icons could not be exported.");
+        if (!recovery.empty())
+            text += "\n\n" + _("Recovery folder:") + "\n" + wxString::FromUTF8(recovery.string());
+        ShowError(text, _("Export Sprite Icons"));
+    }
+
+    // While a progress window is up only a change of the sprite, the page
+    // or the document stops the export: the progress window itself holds
+    // the input meanwhile.
+    bool IsCurrentWhileExporting(const ActionContext& context) const
+    {
+        const std::shared_ptr<swsprite::Session> session = context.session.lock();
+        const std::shared_ptr<qvSvgDocument> document = m_frame.GetCanvas()->GetDocumentShared();
+        return session && session == ShownSession() && document == context.document &&
+               document->GetDocumentGeneration() == context.generation && session->ChangeCount() == context.changes &&
+               !ExplorerShown() && !m_frame.IsBeingDeleted();
+    }
+
+    // Icons as files of their own: asked for, planned, confirmed where files
+    // would be replaced, and written, each step behind a progress window.
+    void RunExport(const std::shared_ptr<swsprite::Session>& session)
+    {
+        const std::size_t active = session->ActiveEntry();
+        if (active >= session->EntryCount())
+            return;
+        const wxString title = _("Export Sprite Icons");
+        const ActionContext context = TakeContext(session);
+        const qvSvgDocument* document = m_frame.GetCanvas()->GetDocument();
+        const wxString path = document ? document->GetFilePath() : wxString();
+        const wxString folder = path.empty() ? wxStandardPaths::Get().GetDocumentsDir() : wxFileName(path).GetPath();
+        SpriteExportOptions options;
+        {
+            SpriteExportDialog dialog(&m_frame, session->Entries()[active].id, session->EntryCount(), folder);
+            if (dialog.ShowModal() != wxID_OK || !IsCurrent(context))
+                return;
+            options = dialog.GetOptions();
+        }
+        wxString error;
+        const wxString source = session->EffectiveSource(&error);
+        if (source.empty()) {
+            ShowError(error, title);
+            return;
+        }
+        swsprite::SpriteExportRequest request;
+        request.source = source.utf8_string();
+        request.context = "sprite-ui:" + std::to_string(context.generation) + ":0:" + std::to_string(context.changes);
+        if (!path.empty())
+            request.editorDocument = std::filesystem::path(path.utf8_string());
+        request.allEntries = options.allIcons;
+        if (!options.allIcons)
+            request.entryId = session->Entries()[active].id.utf8_string();
+        request.format = options.png ? swsprite::SpriteExportFormat::Png : swsprite::SpriteExportFormat::Svg;
+        request.codeFormat = CodeFormat();
+        request.sizes = options.png ? options.sizes : std::vector<std::int32_t>();
+        request.outputDirectory = std::filesystem::path(options.folder.utf8_string());
+        request.currentColor = (static_cast<std::uint32_t>(options.currentColor.Red()) << 24) |
+                               (static_cast<std::uint32_t>(options.currentColor.Green()) << 16) |
+                               (static_cast<std::uint32_t>(options.currentColor.Blue()) << 8) | 0xFFu;
+        // Replacing is asked below, file by file, before anything is written.
+        request.replaceExisting = true;
+
+        int progress = 0;
+        IconExplorerExportHooks hooks;
+        hooks.progress = [&progress](const std::string&, std::uint64_t done, std::uint64_t total) {
+            progress = total == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(1000, done * 1000 / total));
+        };
+        swsprite::SpriteExportPlan plan;
+        {
+            IconExplorerBatchProgressDialog window(title, _("Preparing export..."), 1000, &m_frame);
+            plan = swsprite::ExportSpriteEntries(hooks, request, [&] {
+                return !(window.Update(progress) && IsCurrentWhileExporting(context));
+            });
+        }
+        if (!IsCurrent(context) || plan.plan.outcome == IconExplorerExportOutcome::cancelled)
+            return;
+        if (plan.plan.outcome != IconExplorerExportOutcome::planned) {
+            ShowExportFailure(plan.plan.diagnostics, {});
+            return;
+        }
+        std::vector<wxString> replaced;
+        for (const IconExplorerExportOutput& output : plan.plan.outputs)
+            if (output.destinationSnapshot.exists)
+                replaced.push_back(wxString::FromUTF8(output.path.string()));
+        if (!replaced.empty() && !ConfirmSpriteExportReplacement(&m_frame, replaced))
+            return;
+        if (!IsCurrent(context))
+            return;
+        request.source = session->EffectiveSource(&error).utf8_string();
+        request.codeFormat = CodeFormat();
+        progress = 0;
+        wxWeakRef<wxWindow> window(&m_frame);
+        IconExplorerExportApplyResult result;
+        {
+            IconExplorerBatchProgressDialog progressWindow(title, _("Exporting icons..."), 1000, &m_frame);
+            result = swsprite::ExportSpriteEntriesWithEngine(hooks, plan.plan, plan.plan.id, request, [&] {
+                return !(progressWindow.Update(progress) && IsCurrentWhileExporting(context));
+            });
+        }
+        if (!window)
+            return;
+        if (result.outcome == IconExplorerExportOutcome::completed) {
+            m_frame.SetStatusText(wxString::Format(_("Exported %llu files. The sprite was not changed."),
+                                                   static_cast<unsigned long long>(result.committedOutputs.size())),
+                                  0);
+        } else if (!(result.outcome == IconExplorerExportOutcome::cancelled && result.recoveryFolder.empty())) {
+            ShowExportFailure(result.diagnostics, result.recoveryFolder);
+        }
+        if (IsCurrent(context) && m_frame.GetCanvas()->IsShownOnScreen())
+            m_frame.GetCanvas()->Refresh(false);
     }
 
     // A shared gradient or class changed once for every icon using it.
@@ -654,16 +809,6 @@ private:
         value = dialog.GetValue();
         return true;
     }
-
-    // What an action saw before it asked the user; a change meanwhile (the
-    // timer, the bridge, another document) makes it do nothing.
-    struct ActionContext {
-        std::shared_ptr<qvSvgDocument> document;
-        std::uint64_t generation = 0;
-        std::weak_ptr<swsprite::Session> session;
-        std::uint64_t changes = 0;
-        bool explorer = false;
-    };
 
     ActionContext TakeContext(const std::shared_ptr<swsprite::Session>& session) const
     {

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,8 +18,12 @@
 #include <vector>
 
 #include <wx/aui/auibar.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
 
 #include "commands/history/CommandHistory.h"
@@ -32,6 +37,7 @@
 #include "sprites/session/SpriteSession.h"
 #include "sprites/ui/SharedResourcesDialog.h"
 #include "sprites/ui/SpriteCommandRules.h"
+#include "sprites/ui/SpriteExportDialog.h"
 #include "sprites/ui/SpriteToolBar.h"
 #include "sprites/ui/SpriteWorkspaceController.h"
 #include "sprites/ui/SpriteWorkspacePanel.h"
@@ -553,6 +559,109 @@ TEST_F(SpriteEditorEntries, SharedResourcesChangesAGradientForEveryUser)
     EXPECT_EQ(Composed().Find("offset=\"0\""), wxNOT_FOUND);
     Command(sw::kCommandUndo);
     EXPECT_TRUE(real_input::PumpUntil([&] { return Composed() == original; }));
+}
+
+// Export Icons by the dialog: a relative folder is refused in place; all
+// icons as PNG at two sizes write eight files the status bar counts; a
+// second export asks before replacing them, and declining writes nothing.
+TEST_F(SpriteEditorEntries, ExportWritesIconFilesAndAsksBeforeReplacing)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSprite(kPlainSprite, 4));
+    const wxString original = Composed();
+    const std::filesystem::path out = std::filesystem::temp_directory_path() / "sw-sprite-export-out";
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    const int command = sw::SpriteCommandBase() + sw::kSpriteExportIcons;
+    const auto fill = [&](sw::SpriteExportDialog& dialog, const std::string& folder) {
+        ASSERT_TRUE(real_input::Activate(&dialog));
+        dialog.GetFolderField()->SetFocus();
+        ASSERT_TRUE(real_input::PumpUntil([&] { return wxWindow::FindFocus() == dialog.GetFolderField(); }));
+        real_input::Key("ctrl+a");
+        real_input::Type(folder);
+        dialog.GetScopeChoice()->SetSelection(1);
+        dialog.GetFormatChoice()->SetSelection(1);
+        dialog.UpdateFormatControls();
+        dialog.GetSizesField()->SetFocus();
+        ASSERT_TRUE(real_input::PumpUntil([&] { return wxWindow::FindFocus() == dialog.GetSizesField(); }));
+        real_input::Key("ctrl+a");
+        real_input::Type("32, 16");
+        real_input::Drain();
+    };
+    const auto pressExport = [](sw::SpriteExportDialog& dialog) {
+        wxWindow* accept = dialog.FindWindow(wxID_OK);
+        real_input::Click(accept, wxPoint(accept->GetClientSize().x / 2, accept->GetClientSize().y / 2));
+        real_input::Drain();
+    };
+
+    modal_test::RunOpened<sw::SpriteExportDialog>(
+        [&] {
+            Command(command);
+            return 0;
+        },
+        [&](sw::SpriteExportDialog& dialog) {
+            ASSERT_NO_FATAL_FAILURE(fill(dialog, "relative/folder"));
+            m_boxes->clear();
+            pressExport(dialog);
+            ASSERT_TRUE(real_input::PumpUntil([&] { return !m_boxes->empty(); }));
+            EXPECT_EQ(m_boxes->back(), "Choose an existing export folder using its full path.");
+            EXPECT_TRUE(dialog.IsModal());
+            wx_gui_test::KeepWindowShot(&dialog, "sprite_export_dialog");
+            ASSERT_NO_FATAL_FAILURE(fill(dialog, out.string()));
+            pressExport(dialog);
+        });
+    ASSERT_TRUE(real_input::PumpUntil([&] {
+        return frame->GetStatusBar()->GetStatusText(0) == "Exported 8 files. The sprite was not changed.";
+    }));
+    std::vector<std::filesystem::path> written;
+    for (const auto& item : std::filesystem::directory_iterator(out))
+        written.push_back(item.path());
+    ASSERT_EQ(written.size(), 8u);
+    for (const std::filesystem::path& png : written) {
+        EXPECT_EQ(png.extension(), ".png");
+        EXPECT_EQ(ReadFile(png).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << png;
+        if (std::system("command -v pngcheck >/dev/null 2>&1") == 0) {
+            EXPECT_EQ(std::system(("pngcheck -q '" + png.string() + "' >/dev/null").c_str()), 0) << png;
+        }
+    }
+    const auto stamp = std::filesystem::last_write_time(written.front());
+    EXPECT_EQ(Composed(), original);
+
+    // Again into the same folder: the replacement question, declined. It
+    // opens after the planning, in a loop of its own: a timer watches for it.
+    m_boxes->clear();
+    bool asked = false;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* question = dynamic_cast<wxDialog*>(window);
+            if (asked || !question || !question->IsModal() || question->GetTitle() != "Replace Exported Files")
+                continue;
+            asked = true;
+            watch.Stop();
+            auto* list = dynamic_cast<wxListBox*>(question->FindWindow("sprite.export.replacements"));
+            EXPECT_TRUE(list != nullptr && list->GetCount() == 8u);
+            wx_gui_test::KeepWindowShot(question, "sprite_export_replace");
+            real_input::Activate(question);
+            // Escape answers Cancel.
+            real_input::Key("Escape");
+        }
+    });
+    watch.Start(50);
+    modal_test::RunOpened<sw::SpriteExportDialog>(
+        [&] {
+            Command(command);
+            return 0;
+        },
+        [&](sw::SpriteExportDialog& dialog) {
+            ASSERT_NO_FATAL_FAILURE(fill(dialog, out.string()));
+            pressExport(dialog);
+        });
+    watch.Stop();
+    EXPECT_TRUE(asked);
+    real_input::Drain();
+    EXPECT_EQ(std::filesystem::last_write_time(written.front()), stamp);
+    EXPECT_TRUE(m_boxes->empty());
+    std::filesystem::remove_all(out);
 }
 
 TEST_F(SpriteEditorEntries, AProtectedIconShutsTheEditingPanels)
