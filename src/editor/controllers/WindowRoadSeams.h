@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "editor/documents/DocumentRoadSeams.h"
@@ -34,8 +35,18 @@ public:
             m_activateSpriteEntry(index);
     }
 
+    // The sprite workspace asks about legacy sprite sheets through this.
+    using LegacySheetQuestion = std::function<LegacySheetImport(const std::string& text, const wxString& path)>;
+    void SetLegacySheetQuestion(LegacySheetQuestion ask) { m_legacySheetQuestion = std::move(ask); }
+    using DocumentRoadSeams::ImportLegacySpriteSheet;
+    LegacySheetImport ImportLegacySpriteSheet(const std::string& text, const wxString& path) override
+    {
+        return m_legacySheetQuestion ? m_legacySheetQuestion(text, path) : LegacySheetImport();
+    }
+
 private:
     std::function<void(std::size_t)> m_activateSpriteEntry;
+    LegacySheetQuestion m_legacySheetQuestion;
     wxWindow* m_parent;
     std::function<void()> m_showStylesPane;
 };

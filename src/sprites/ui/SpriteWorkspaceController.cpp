@@ -14,6 +14,7 @@
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/weakref.h>
+#include <wx/xml/xml.h>
 #include <wx/intl.h>
 #include <wx/textdlg.h>
 
@@ -37,11 +38,13 @@
 #include "editor/dialogs/SpriteDialogs.h"
 #include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
+#include "sprites/engine/SpriteLegacyAtlas.h"
 #include "sprites/engine/SpriteSource.h"
 #include "sprites/engine/SpriteStandalone.h"
 #include "sprites/export/SpriteExport.h"
 #include "sprites/session/SpriteSession.h"
 #include "sprites/ui/SharedResourcesDialog.h"
+#include "sprites/ui/LegacySpriteImport.h"
 #include "sprites/ui/SpriteCommandRules.h"
 #include "sprites/ui/SpriteExportDialog.h"
 #include "sprites/ui/SpriteToolBar.h"
@@ -62,6 +65,12 @@ const char kWorkspacePanelName[] = "SpriteWorkspace";
 std::function<std::vector<wxString>()>& ImportChooser()
 {
     static std::function<std::vector<wxString>()> chooser;
+    return chooser;
+}
+
+std::function<wxString()>& LegacySheetChooser()
+{
+    static std::function<wxString()> chooser;
     return chooser;
 }
 
@@ -106,6 +115,7 @@ public:
 
     SpriteWorkspacePanel* Panel() const { return m_panel; }
     bool Activate(std::size_t index) { return ActivateEntry(index, false); }
+    LegacySheetImport AskSheet(const std::string& text, const wxString& path) { return AskAboutSheet(text, path); }
 
     // The commands built so far; the others keep no handler, so the window
     // shows them disabled.
@@ -124,6 +134,15 @@ public:
                 },
                 id);
         }
+        // Open Legacy SVG Sprite, from the File menu, with or without a sprite.
+        const int legacy = SpriteCommandBase() + kSpriteOpenLegacy;
+        m_frame.Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenLegacySheet(); }, legacy);
+        m_frame.Bind(
+            wxEVT_UPDATE_UI,
+            [this](wxUpdateUIEvent& event) {
+                event.Enable(wxWindow::GetCapture() == nullptr && !m_frame.Tools().History().HasOpenTransaction());
+            },
+            legacy);
         // "More..." opens the whole sprite menu under its tool.
         const int more = SpriteCommandBase() + kSpriteMenuButton;
         m_frame.Bind(
@@ -454,6 +473,70 @@ private:
         }
         if (IsCurrent(context) && m_frame.GetCanvas()->IsShownOnScreen())
             m_frame.GetCanvas()->Refresh(false);
+    }
+
+    // Asked while a file opens: a plain SVG shaped like a strip of square
+    // tiles may be opened as a new sprite instead.
+    LegacySheetImport AskAboutSheet(const std::string& text, const wxString& path)
+    {
+        LegacySheetImport result;
+        const wxString decoded = wxString::FromUTF8(text);
+        swsprite::LegacyAtlasSize size;
+        if (!swsprite::DetectLegacySpriteSheet(decoded, size))
+            return result;
+        result.isSheet = true;
+        bool asIcon = false;
+        result.sprite = PrepareLegacySpriteImport(&m_frame, decoded, path, size, true, asIcon);
+        result.openAsPlain = asIcon;
+        return result;
+    }
+
+    void OpenLegacySheet()
+    {
+        if (m_frame.GetCanvas() == nullptr || wxWindow::GetCapture() != nullptr ||
+            m_frame.Tools().History().HasOpenTransaction())
+            return;
+        const wxString title = _("Open Legacy SVG Sprite");
+        wxString path;
+        if (LegacySheetChooser()) {
+            path = LegacySheetChooser()();
+        } else {
+            wxFileDialog dialog(&m_frame, title, wxString(), wxString(), _("SVG files (*.svg)|*.svg"),
+                                wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+            if (dialog.ShowModal() == wxID_OK)
+                path = dialog.GetPath();
+        }
+        if (path.empty())
+            return;
+        DiskBaseline snapshot;
+        if (!ReadSourceFileSnapshot(std::filesystem::path(path.utf8_string()), snapshot, nullptr,
+                                    swsvg::kMaxSourceTextBytes) ||
+            snapshot.bytes.empty()) {
+            ShowError(_("Could not read the SVG file, or it exceeds the 16 MiB import limit."), title);
+            return;
+        }
+        wxString text;
+        swsvg::SvgSourceDiagnostic diagnostic;
+        if (!swsvg::DecodeSourceBytes(snapshot.bytes, text, diagnostic)) {
+            ShowError(diagnostic.message.empty() ? _("The SVG file could not be read completely.") : diagnostic.message,
+                      title);
+            return;
+        }
+        wxXmlDocument sheet;
+        swsprite::LegacyAtlasSize size;
+        wxString message;
+        if (!swsprite::ReadLegacySpriteSheet(text, sheet, size, &message, false)) {
+            ShowError(message, title);
+            return;
+        }
+        bool asIcon = false;
+        std::unique_ptr<qvSvgDocument> sprite = PrepareLegacySpriteImport(&m_frame, text, path, size, false, asIcon);
+        if (!sprite || !m_frame.Documents().AskToSave())
+            return;
+        if (!m_frame.Documents().AttachLoadedDocument(std::move(sprite), wxString(), true))
+            return;
+        m_frame.GetCanvas()->SetInfoMessage(_("Legacy SVG sprite imported. Save to create the new symbol sprite."));
+        Refresh();
     }
 
     // A shared gradient or class changed once for every icon using it.
@@ -913,12 +996,17 @@ void InstallSpriteWorkspace(MainFrame& frame)
     if (controller->Panel() == nullptr)
         return;
     controller->BindCommands();
-    // An open with `--sprite-entry` shows the named icon.
+    // An open with `--sprite-entry` shows the named icon; an opened sheet
+    // of square tiles may become a sprite.
     if (auto* seams = dynamic_cast<WindowRoadSeams*>(&frame.Documents().RoadSeams())) {
         std::weak_ptr<SpriteWorkspaceController> weak = controller;
         seams->SetSpriteEntryActivation([weak](std::size_t index) {
             if (const std::shared_ptr<SpriteWorkspaceController> held = weak.lock())
                 held->Activate(index);
+        });
+        seams->SetLegacySheetQuestion([weak](const std::string& text, const wxString& path) {
+            const std::shared_ptr<SpriteWorkspaceController> held = weak.lock();
+            return held ? held->AskSheet(text, path) : LegacySheetImport();
         });
     }
     frame.Bind(wxEVT_IDLE, [controller](wxIdleEvent& event) {
@@ -930,6 +1018,11 @@ void InstallSpriteWorkspace(MainFrame& frame)
 void SetSpriteImportChooserForTesting(std::function<std::vector<wxString>()> chooser)
 {
     ImportChooser() = std::move(chooser);
+}
+
+void SetLegacySheetChooserForTesting(std::function<wxString()> chooser)
+{
+    LegacySheetChooser() = std::move(chooser);
 }
 
 SpriteToolBar* FindSpriteToolBar(const MainFrame& frame)

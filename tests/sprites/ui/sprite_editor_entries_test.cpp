@@ -18,7 +18,9 @@
 #include <vector>
 
 #include <wx/aui/auibar.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/spinctrl.h>
 #include <wx/listbox.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -27,6 +29,7 @@
 #include <wx/toplevel.h>
 
 #include "commands/history/CommandHistory.h"
+#include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/CanvasToolsController.h"
 #include "editor/controllers/ToolPaletteController.h"
@@ -36,6 +39,7 @@
 #include "editor/frame/frame_fixture.h"
 #include "sprites/session/SpriteSession.h"
 #include "sprites/ui/SharedResourcesDialog.h"
+#include "sprites/ui/LegacySpriteImport.h"
 #include "sprites/ui/SpriteCommandRules.h"
 #include "sprites/ui/SpriteExportDialog.h"
 #include "sprites/ui/SpriteToolBar.h"
@@ -82,18 +86,21 @@ public:
 class ScriptedBoxes : public swsvg::DocumentServices {
 public:
     explicit ScriptedBoxes(std::shared_ptr<std::vector<wxString>> texts, int answer)
-        : m_texts(std::move(texts)), m_answer(answer)
+        : answer(answer), m_texts(std::move(texts))
     {
     }
     int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
     {
         m_texts->push_back(message);
-        return m_answer;
+        return answer;
     }
+    wxString ChooseOpenPath(const wxString&, const wxString&) override { return openPath; }
+
+    int answer;
+    wxString openPath;
 
 private:
     std::shared_ptr<std::vector<wxString>> m_texts;
-    int m_answer;
 };
 
 const char* const kRichSprite =
@@ -148,7 +155,9 @@ protected:
         if (!real_input::Available())
             GTEST_SKIP() << "needs xdotool and the virtual display";
         m_previousRoad = sw::InstallSpriteRoadService(std::make_unique<EntriesSpriteRoad>());
-        swsvg::InstallDocumentServices(std::make_unique<ScriptedBoxes>(m_boxes, wxYES));
+        auto services = std::make_unique<ScriptedBoxes>(m_boxes, wxYES);
+        m_services = services.get();
+        swsvg::InstallDocumentServices(std::move(services));
     }
     void TearDown() override
     {
@@ -213,6 +222,7 @@ protected:
     }
 
     std::shared_ptr<std::vector<wxString>> m_boxes = std::make_shared<std::vector<wxString>>();
+    ScriptedBoxes* m_services = nullptr;
     std::unique_ptr<sw::SpriteRoadService> m_previousRoad;
     sw::SpriteWorkspacePanel* m_panel = nullptr;
 };
@@ -662,6 +672,82 @@ TEST_F(SpriteEditorEntries, ExportWritesIconFilesAndAsksBeforeReplacing)
     EXPECT_EQ(std::filesystem::last_write_time(written.front()), stamp);
     EXPECT_TRUE(m_boxes->empty());
     std::filesystem::remove_all(out);
+}
+
+// A plain SVG shaped like a strip of three square tiles, opened with
+// Ctrl+O: asked about at 32 x 32, "Don't ask again" ticked and opened as a
+// sprite of three icons named after the sheet; the next open asks nothing.
+// Through the menu a sheet with a fractional side is refused outright.
+TEST_F(SpriteEditorEntries, LegacySheetsBecomeSpritesWhenAsked)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSprite(kPlainSprite, 4));
+    const std::filesystem::path sheet = std::filesystem::temp_directory_path() / "sw-legacy-icons.svg";
+    std::ofstream(sheet) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"96\" height=\"32\" viewBox=\"0 0 96 32\">"
+                            "<rect x=\"4\" y=\"4\" width=\"24\" height=\"24\" fill=\"#2f80ed\"/>"
+                            "<circle cx=\"48\" cy=\"16\" r=\"12\" fill=\"#27ae60\"/>"
+                            "<path d=\"M68 28L80 4L92 28z\" fill=\"#f2994a\"/></svg>";
+    m_services->openPath = wxString::FromUTF8(sheet.string());
+    sw::Settings settings = sw::CurrentSettings();
+    settings.detectLegacySvgSprites = true;
+    sw::SetCurrentSettings(settings);
+
+    int asked = 0;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        auto* question = dynamic_cast<sw::LegacySpriteDialog*>(wxWindow::FindWindowByName("sprite.legacy.grid"));
+        if (!question || !question->IsModal() || asked > 0)
+            return;
+        ++asked;
+        EXPECT_EQ(question->GetTitle(), "Possible Legacy SVG Sprite");
+        EXPECT_EQ(question->GetWidthField()->GetValue(), 32);
+        EXPECT_EQ(question->GetHeightField()->GetValue(), 32);
+        wx_gui_test::KeepWindowShot(question, "sprite_legacy_question");
+        real_input::Activate(question);
+        wxCheckBox* dontAsk = question->GetDontAskAgain();
+        real_input::Click(dontAsk, wxPoint(8, dontAsk->GetClientSize().y / 2));
+        real_input::Drain();
+        EXPECT_TRUE(dontAsk->GetValue());
+        wxWindow* open = question->FindWindow(wxID_OK);
+        real_input::Click(open, wxPoint(open->GetClientSize().x / 2, open->GetClientSize().y / 2));
+    });
+    watch.Start(50);
+    frame->CallAfter([] { real_input::Key("ctrl+o"); });
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Session() && Session()->EntryCount() == 3; }, 8000));
+    watch.Stop();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(frame->ActiveDocument()->GetFileName(), "sw-legacy-icons-symbols.svg");
+    EXPECT_TRUE(frame->ActiveDocument()->GetFilePath().empty());
+    EXPECT_TRUE(frame->ActiveDocument()->IsModified());
+    EXPECT_FALSE(sw::CurrentSettings().detectLegacySvgSprites);
+    // The new sprite is not kept: No to its unsaved-changes question.
+    m_services->answer = wxNO;
+
+    // Asked no more: the sheet opens as the plain icon it is.
+    watch.Start(50);
+    ASSERT_TRUE(real_input::Activate(frame));
+    frame->CallAfter([] { real_input::Key("ctrl+o"); });
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->ActiveDocument()->GetFilePath() == m_services->openPath; }))
+        << (m_boxes->empty() ? wxString("no message") : m_boxes->back());
+    watch.Stop();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Session(), nullptr);
+
+    // The menu command with a sheet whose side is not whole.
+    const std::filesystem::path odd = std::filesystem::temp_directory_path() / "sw-legacy-odd.svg";
+    std::ofstream(odd) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32.5\" height=\"10\" viewBox=\"0 0 32.5 10\">"
+                          "<rect width=\"10\" height=\"10\"/></svg>";
+    sw::SetLegacySheetChooserForTesting([&] { return wxString::FromUTF8(odd.string()); });
+    m_boxes->clear();
+    Command(sw::SpriteCommandBase() + sw::kSpriteOpenLegacy);
+    sw::SetLegacySheetChooserForTesting({});
+    ASSERT_EQ(m_boxes->size(), 1u);
+    EXPECT_EQ(m_boxes->front(), "This sheet cannot be split into tiles with whole-number dimensions.");
+    EXPECT_EQ(frame->ActiveDocument()->GetFilePath(), m_services->openPath);
+    m_services->answer = wxYES;
+    settings.detectLegacySvgSprites = true;
+    sw::SetCurrentSettings(settings);
+    std::filesystem::remove(sheet);
+    std::filesystem::remove(odd);
 }
 
 TEST_F(SpriteEditorEntries, AProtectedIconShutsTheEditingPanels)
