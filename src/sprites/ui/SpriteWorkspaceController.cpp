@@ -10,6 +10,7 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/button.h>
+#include <wx/config.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
@@ -134,6 +135,10 @@ public:
                 },
                 id);
         }
+        // New Sprite, from the File menu, with or without a sprite.
+        const int newSprite = SpriteCommandBase() + kSpriteNewSprite;
+        m_frame.Bind(wxEVT_MENU, [this](wxCommandEvent&) { CreateSprite(); }, newSprite);
+        m_frame.Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsFree()); }, newSprite);
         // Open Legacy SVG Sprite, from the File menu, with or without a sprite.
         const int legacy = SpriteCommandBase() + kSpriteOpenLegacy;
         m_frame.Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenLegacySheet(); }, legacy);
@@ -489,6 +494,64 @@ private:
         result.sprite = PrepareLegacySpriteImport(&m_frame, decoded, path, size, true, asIcon);
         result.openAsPlain = asIcon;
         return result;
+    }
+
+    // A new sprite of blank icons, asked for with the New Sprite dialog; the
+    // last choice of count and size is remembered once the sprite is open.
+    void CreateSprite()
+    {
+        if (!IsFree())
+            return;
+        const Settings& settings = CurrentSettings();
+        int count = 10;
+        int width = settings.defaultDocWidth;
+        int height = settings.defaultDocHeight;
+        wxConfigBase* store = wxConfigBase::Get(false);
+        if (store != nullptr) {
+            count = static_cast<int>(store->ReadLong("/Options/NewSpriteIconCount", count));
+            width = static_cast<int>(store->ReadLong("/Options/NewSpriteIconWidth", width));
+            height = static_cast<int>(store->ReadLong("/Options/NewSpriteIconHeight", height));
+        }
+        count = std::clamp(count, 1, 1000);
+        width = std::clamp(width, 8, 1024);
+        height = std::clamp(height, 8, 1024);
+        swsprite::NewSpriteSettings values;
+        {
+            NewSpriteDialog dialog(&m_frame, _("Sprite"), wxString(), width, height, count, false, false);
+            if (dialog.ShowModal() != wxID_OK)
+                return;
+            values.name = dialog.GetName();
+            values.description = dialog.GetDescription();
+            values.iconWidth = dialog.GetIconWidth();
+            values.iconHeight = dialog.GetIconHeight();
+            values.iconCount = dialog.GetIconCount();
+        }
+        wxString text;
+        wxString error;
+        if (!swsprite::Source::CreateEmpty(values, text, &error)) {
+            ShowError(error, _("New Sprite"));
+            return;
+        }
+        bool isSprite = false;
+        std::unique_ptr<qvSvgDocument> sprite = swsprite::Session::Create(text, wxString(), &error, &isSprite);
+        if (sprite) {
+            sprite->SetFileName(values.name);
+            sprite->MarkModified();
+            if (!m_frame.Documents().AskToSave())
+                return;
+            if (m_frame.Documents().AttachLoadedDocument(std::move(sprite), wxString(), true)) {
+                if (store != nullptr) {
+                    store->Write("/Options/NewSpriteIconCount", static_cast<long>(values.iconCount));
+                    store->Write("/Options/NewSpriteIconWidth", static_cast<long>(values.iconWidth));
+                    store->Write("/Options/NewSpriteIconHeight", static_cast<long>(values.iconHeight));
+                    store->Flush();
+                }
+                CurrentEditorHost().UpdateTitle();
+            }
+        }
+        if (!error.empty())
+            Inform(error);
+        Refresh();
     }
 
     void OpenLegacySheet()

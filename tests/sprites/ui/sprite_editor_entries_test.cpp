@@ -750,6 +750,38 @@ TEST_F(SpriteEditorEntries, LegacySheetsBecomeSpritesWhenAsked)
     std::filesystem::remove(odd);
 }
 
+// New Sprite from the File menu: the dialog's name and count make a new,
+// unsaved sprite of blank icons in place of the open one.
+TEST_F(SpriteEditorEntries, NewSpriteOpensBlankIcons)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSprite(kPlainSprite, 4));
+    modal_test::RunOpened<sw::NewSpriteDialog>(
+        [&] {
+            Command(sw::SpriteCommandBase() + sw::kSpriteNewSprite);
+            return 0;
+        },
+        [&](sw::NewSpriteDialog& dialog) {
+            ASSERT_TRUE(real_input::Activate(&dialog));
+            dialog.GetNameField()->SetFocus();
+            real_input::Key("ctrl+a");
+            real_input::Type("Glyphs");
+            dialog.GetCountField()->SetFocus();
+            real_input::Key("ctrl+a");
+            real_input::Type("3");
+            real_input::Key("Tab");
+            real_input::Drain();
+            wx_gui_test::KeepWindowShot(&dialog, "sprite_new_sprite_dialog");
+            real_input::Key("Return");
+        });
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Session() && Session()->EntryCount() == 3; }));
+    EXPECT_EQ(frame->ActiveDocument()->GetFileName(), "Glyphs");
+    EXPECT_TRUE(frame->ActiveDocument()->GetFilePath().empty());
+    EXPECT_TRUE(frame->ActiveDocument()->IsModified());
+    EXPECT_TRUE(Shows(0));
+    EXPECT_TRUE(real_input::PumpUntil([&] { return Strip()->GetCount() == 3; }));
+    m_services->answer = wxNO;
+}
+
 TEST_F(SpriteEditorEntries, AProtectedIconShutsTheEditingPanels)
 {
     ASSERT_NO_FATAL_FAILURE(OpenSprite());
