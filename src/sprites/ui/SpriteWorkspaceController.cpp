@@ -30,6 +30,7 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/CommandDispatchController.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/ControlBarController.h"
 #include "editor/controllers/LayersController.h"
@@ -1051,6 +1052,38 @@ private:
     wxMenu* m_menu = nullptr;
 };
 
+// The window's command filter asks these about the icon shown.
+class ShownSpriteRules : public FrameSpriteRules {
+public:
+    explicit ShownSpriteRules(const MainFrame& frame) : m_frame(frame) {}
+    bool IsSharedEditingActive() const override
+    {
+        const std::shared_ptr<swsprite::Session> session = Shown();
+        return session && session->IsSharedEditingActive();
+    }
+    bool IsActiveEntryReadOnly() const override
+    {
+        const std::shared_ptr<swsprite::Session> session = Shown();
+        return session && (session->IsSharedEditingActive() || !session->IsEntryEditable(session->ActiveEntry()));
+    }
+    bool CanManageActiveEntry() const override
+    {
+        const std::shared_ptr<swsprite::Session> session = Shown();
+        return !session || CanManageActiveSpriteEntry(session.get());
+    }
+
+private:
+    std::shared_ptr<swsprite::Session> Shown() const
+    {
+        const SvgCanvas* canvas = m_frame.GetCanvas();
+        const qvSvgDocument* document = canvas != nullptr ? canvas->GetDocument() : nullptr;
+        return document != nullptr ? std::dynamic_pointer_cast<swsprite::Session>(document->GetSpriteSession())
+                                   : nullptr;
+    }
+
+    const MainFrame& m_frame;
+};
+
 }  // namespace
 
 void InstallSpriteWorkspace(MainFrame& frame)
@@ -1059,6 +1092,7 @@ void InstallSpriteWorkspace(MainFrame& frame)
     if (controller->Panel() == nullptr)
         return;
     controller->BindCommands();
+    frame.CommandDispatch().SetSpriteRules(std::make_shared<ShownSpriteRules>(frame));
     // An open with `--sprite-entry` shows the named icon; an opened sheet
     // of square tiles may become a sprite.
     if (auto* seams = dynamic_cast<WindowRoadSeams*>(&frame.Documents().RoadSeams())) {

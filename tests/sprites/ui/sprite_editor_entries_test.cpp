@@ -796,6 +796,11 @@ TEST_F(SpriteEditorEntries, AProtectedIconShutsTheEditingPanels)
     ClickItem(guarded);
     ASSERT_TRUE(real_input::PumpUntil([&] { return Shows(guarded) && !frame->GetCanvas()->IsEnabled(); }));
     EXPECT_TRUE(m_panel->GetStatusText().StartsWith("Protected icon: "));
+    // The window's command filter knows it too: the icon commands kept
+    // from protected icons are refused.
+    Command(sw::kCommandAnalyzeCleanUp);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
+              "This operation is not available for this sprite in the first test build.");
     if (palette != nullptr) {
         EXPECT_FALSE(palette->IsEnabled());
     }
