@@ -52,6 +52,26 @@ public:
                                        std::string& error) = 0;
     // The entry the editor shows.
     virtual std::size_t ActiveEntryIndex() const { return 0; }
+    // The editor is about to show entry `index`: shared-symbol editing of
+    // another entry is left first; false with the reason when it cannot be.
+    virtual bool PrepareEntrySwitch(std::size_t /*index*/, std::string& error)
+    {
+        error.clear();
+        return true;
+    }
+    // The editor shows entry `index` from now on.
+    virtual void SetActiveEntryIndex(std::size_t /*index*/) {}
+    // The canvas view kept for an entry (zoom and scroll position); false
+    // when none is kept, and the canvas fits the icon instead.
+    virtual bool StoredEntryView(std::size_t /*index*/, float& /*zoom*/, std::int32_t& /*scrollX*/,
+                                 std::int32_t& /*scrollY*/) const
+    {
+        return false;
+    }
+    virtual void StoreEntryView(std::size_t /*index*/, float /*zoom*/, std::int32_t /*scrollX*/,
+                                std::int32_t /*scrollY*/)
+    {
+    }
     // A shared gradient replaced by new markup, or the declarations of a
     // shared CSS class replaced, worked out as the states before and after;
     // the session itself is not changed. By default there is nothing shared.

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/intl.h>
 #include <wx/settings.h>
 
 #include "commands/EditorHost.h"
+#include "commands/SpriteWrappers.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "svg/document/qvSvgDocument.h"
@@ -197,8 +201,94 @@ bool SvgCanvas::SetDocument(std::unique_ptr<qvSvgDocument>& document)
         document.reset();
         return false;
     }
+    std::shared_ptr<SpriteEditingSession> session =
+        std::dynamic_pointer_cast<SpriteEditingSession>(document->GetSpriteSession());
+    if (session && !session->EntryIndexOf(*document)) {
+        // A sprite's carrier: the canvas edits the icon's own workspace, so
+        // that edits go into the sprite through the session.
+        std::shared_ptr<qvSvgDocument> workspace = session->PrepareEntryWorkspace(0);
+        if (!workspace || !workspace->GetElementModel() ||
+            !IsUsableSize(workspace->GetWidth(), workspace->GetHeight())) {
+            document.reset();
+            return false;
+        }
+        std::string ignored;
+        session->PrepareEntrySwitch(0, ignored);
+        session->SetActiveEntryIndex(0);
+        // Taken before the carrier, its only other owner, goes.
+        m_spriteSession = std::move(session);
+        document.reset();
+        InstallShown(std::move(workspace));
+        return true;
+    }
+    m_spriteSession = std::move(session);
     InstallShown(std::shared_ptr<qvSvgDocument>(std::move(document)));
     return true;
+}
+
+bool SvgCanvas::ShowSpriteEntry(std::size_t index, wxString& error)
+{
+    error.clear();
+    if (!m_spriteSession) {
+        error = _("No SVG sprite is open.");
+        return false;
+    }
+    if (m_pointerOperation || HasCapture()) {
+        error = _("Finish the current pointer operation before selecting another sprite icon.");
+        return false;
+    }
+    // Keeps the session while a switch runs, whatever the calls below do.
+    const std::shared_ptr<SpriteEditingSession> session = m_spriteSession;
+    std::string refusal;
+    if (!session->PrepareEntrySwitch(index, refusal)) {
+        error = wxString::FromUTF8(refusal);
+        return false;
+    }
+    std::shared_ptr<qvSvgDocument> workspace = session->PrepareEntryWorkspace(index);
+    if (!workspace || !workspace->GetElementModel() || !IsUsableSize(workspace->GetWidth(), workspace->GetHeight())) {
+        error = _("The sprite icon could not be shown.");
+        return false;
+    }
+    if (workspace == m_document) {
+        session->SetActiveEntryIndex(index);
+        return true;
+    }
+    StoreSpriteEntryView();
+    if (m_tool)
+        m_tool->Cancel();
+    CurrentEditorHost().ClearSelection();
+    m_document = std::move(workspace);
+    session->SetActiveEntryIndex(index);
+    m_margin = 3.f * DocWidth();
+    // A centring queued by a zoom change belongs to the icon that went.
+    ++m_viewGeneration;
+    float zoom = 0.f;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    if (session->StoredEntryView(index, zoom, x, y) && std::isfinite(zoom) && zoom > 0.f) {
+        m_zoom = zoom;
+        SetCurrentZoomStep(NearestZoomStep(zoom));
+        UpdateVirtualSize();
+        Scroll(x, y);
+    } else {
+        UpdateLayout(true);
+    }
+    InvalidateRenderCaches();
+    Refresh(false);
+    return true;
+}
+
+void SvgCanvas::StoreSpriteEntryView()
+{
+    if (!m_spriteSession || !m_document)
+        return;
+    const std::optional<std::size_t> shown = m_spriteSession->EntryIndexOf(*m_document);
+    if (!shown)
+        return;
+    int x = 0;
+    int y = 0;
+    GetViewStart(&x, &y);
+    m_spriteSession->StoreEntryView(*shown, m_zoom, x, y);
 }
 
 bool SvgCanvas::LoadSvgText(const wxString& text, const wxString& filePath)
@@ -210,6 +300,7 @@ bool SvgCanvas::LoadSvgText(const wxString& text, const wxString& filePath)
     // the same finite, positive test as for any installed document.
     if (!document->GetElementModel() || !IsUsableSize(document->GetWidth(), document->GetHeight()))
         return false;
+    m_spriteSession.reset();
     InstallShown(std::shared_ptr<qvSvgDocument>(std::move(document)));
     return true;
 }
@@ -219,8 +310,12 @@ void SvgCanvas::CloseDocument()
     if (m_tool)
         m_tool->Cancel();
     // Emptied in place, so its change generation goes on counting and no
-    // ticket taken on the closed icon can match the next one.
-    if (m_document)
+    // ticket taken on the closed icon can match the next one. A sprite
+    // icon's workspace belongs to its session and is let go whole instead.
+    if (m_spriteSession) {
+        m_spriteSession.reset();
+        m_document = std::make_shared<qvSvgDocument>();
+    } else if (m_document)
         swsvg::ResetSvgDocument(*m_document);
     else
         m_document = std::make_shared<qvSvgDocument>();

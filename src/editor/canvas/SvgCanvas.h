@@ -7,6 +7,7 @@
 // change, zoom change or scroll renders nothing again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@ class wxMenu;
 namespace sw {
 
 class HelpMessagePopupWindow;
+class SpriteEditingSession;
 class InfoMessagePopupWindow;
 
 // The pixel length `n` at the window's display scale: n at scale 1 or less,
@@ -80,7 +82,9 @@ public:
     void SetCanFocus(bool) override { wxScrolledWindow::SetCanFocus(true); }
 
     // Installs a loaded document; refuses (and deletes) one without an
-    // element model or without a finite, positive size.
+    // element model or without a finite, positive size. The carrier of a
+    // newly opened sprite hands its session over: the canvas keeps the
+    // session, shows the workspace of icon 0 instead and deletes the carrier.
     bool SetDocument(std::unique_ptr<qvSvgDocument>& document);
     // Replaces the shown document by one parsed from `text`; the same size
     // test as SetDocument.
@@ -90,6 +94,18 @@ public:
     bool HasDocument() const;
     qvSvgDocument* GetDocument() const { return m_document.get(); }
     std::shared_ptr<qvSvgDocument> GetDocumentShared() const { return m_document; }
+
+    // --- sprites --------------------------------------------------------
+    // The session of the sprite whose icon is shown; null for a plain icon.
+    const std::shared_ptr<SpriteEditingSession>& GetSpriteSession() const { return m_spriteSession; }
+    // Shows the workspace of icon `index` of the sprite: refused while a
+    // pointer operation runs or when shared-symbol editing cannot be left.
+    // The view of the icon left is kept, the selection emptied, and the
+    // icon's own view comes back (or the icon is fitted and centred). The
+    // history stays: its steps belong to the sprite, not to one icon.
+    bool ShowSpriteEntry(std::size_t index, wxString& error);
+    // Keeps the zoom and scroll position for the icon shown.
+    void StoreSpriteEntryView();
 
     float GetZoom() const { return m_zoom; }
     float GetMargin() const { return m_margin; }
@@ -246,6 +262,9 @@ private:
     void DrawWelcome(wxDC& dc, const CanvasPixelRect& visible);
 
     std::shared_ptr<qvSvgDocument> m_document;
+    // Owns the session while its icons are shown: the workspaces refer to
+    // it only weakly.
+    std::shared_ptr<SpriteEditingSession> m_spriteSession;
     float m_zoom = 1.0f;
     float m_margin = 10.0f;
     bool m_showGrid = true;

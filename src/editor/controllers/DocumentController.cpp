@@ -664,7 +664,7 @@ std::optional<InteractiveDocumentOpenResult> DocumentController::LoadDocumentFor
     const bool spriteEntryElsewhere = IsSpriteEntryPending() && !IsSpriteEntryPendingFor(path);
     if (context.detectLegacySprites && CurrentSettings().detectLegacySvgSprites && decodedOk && !sprite &&
         !context.input.recovery && !IsLaunchedForDeepLink() && !spriteEntryElsewhere) {
-        LegacySheetImport sheet = m_roadSeams->ImportLegacySpriteSheet(decoded);
+        LegacySheetImport sheet = m_roadSeams->ImportLegacySpriteSheet(decoded, path);
         if (sheet.isSheet) {
             if (sheet.sprite) {
                 context.prepared = std::move(sheet.sprite);

@@ -188,6 +188,7 @@ public:
     // The seams of later subsystems the road calls on.
     void SetDocumentRoadSeams(std::shared_ptr<DocumentRoadSeams> seams);
     const DocumentRoadSeams& RoadSeams() const { return *m_roadSeams; }
+    DocumentRoadSeams& RoadSeams() { return *m_roadSeams; }
     // The window's close was agreed to (or nothing was left unsaved).
     bool IsCloseAccepted() const { return m_closeAccepted; }
     // The window's close: asks about unsaved changes; true when the window

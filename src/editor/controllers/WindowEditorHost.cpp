@@ -7,6 +7,7 @@
 
 #include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
+#include "commands/SpriteWrappers.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/Tool.h"
 #include "editor/controllers/LayersController.h"
@@ -129,6 +130,12 @@ public:
         m_parts.refreshSourceWindow();
     }
     void RepaintCanvas() override { m_parts.repaintCanvas(); }
+    void SaveSpriteEntryView(SpriteEditingSession& session) override
+    {
+        SvgCanvas* canvas = m_parts.canvas();
+        if (canvas && canvas->GetSpriteSession().get() == &session)
+            canvas->StoreSpriteEntryView();
+    }
     int ActiveToolId() const override { return m_parts.activeToolId(); }
     void SetPenWorkingPath(const EditablePath* path) override { m_parts.penWorkingPathChanged(path); }
     void ZoomToFit() override

@@ -5,8 +5,11 @@
 // Icon answer is the proposal as it stands.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "editor/documents/DocumentRoadSeams.h"
 #include "svg/document/qvSvgDocument.h"
@@ -29,8 +32,26 @@ public:
     // The dialog, modal and centred on the window's display; none when it
     // ends with anything but OK. The size comes back in whole units.
     std::optional<NewIconChoice> ShowNewIconDialog(const NewIconChoice& proposal) override;
+    // The sprite workspace shows the icon an open asked for through this.
+    void SetSpriteEntryActivation(std::function<void(std::size_t)> activate) { m_activateSpriteEntry = std::move(activate); }
+    void ActivateSpriteEntry(std::size_t index) override
+    {
+        if (m_activateSpriteEntry)
+            m_activateSpriteEntry(index);
+    }
+
+    // The sprite workspace asks about legacy sprite sheets through this.
+    using LegacySheetQuestion = std::function<LegacySheetImport(const std::string& text, const wxString& path)>;
+    void SetLegacySheetQuestion(LegacySheetQuestion ask) { m_legacySheetQuestion = std::move(ask); }
+    using DocumentRoadSeams::ImportLegacySpriteSheet;
+    LegacySheetImport ImportLegacySpriteSheet(const std::string& text, const wxString& path) override
+    {
+        return m_legacySheetQuestion ? m_legacySheetQuestion(text, path) : LegacySheetImport();
+    }
 
 private:
+    std::function<void(std::size_t)> m_activateSpriteEntry;
+    LegacySheetQuestion m_legacySheetQuestion;
     wxWindow* m_parent;
     std::function<void()> m_showStylesPane;
     MarkExplorerDocumentAction m_markExplorerDocument;

@@ -134,6 +134,12 @@ public:
     // A legacy grid sprite sheet: recognised, its tile size asked for and
     // converted into a symbol sprite. By default no text is a sheet.
     virtual LegacySheetImport ImportLegacySpriteSheet(const std::string& /*text*/) { return {}; }
+    // The same with the sheet's path, which names the new sprite; by default
+    // the question above.
+    virtual LegacySheetImport ImportLegacySpriteSheet(const std::string& text, const wxString& /*path*/)
+    {
+        return ImportLegacySpriteSheet(text);
+    }
 
     // Inline IDE sessions, as the installed service answers them ("not an
     // inline document" by default).

@@ -322,6 +322,44 @@ std::optional<std::size_t> Session::EntryIndexOf(const qvSvgDocument& workspace)
     return std::nullopt;
 }
 
+bool Session::PrepareEntrySwitch(std::size_t index, std::string& error)
+{
+    error.clear();
+    if (!IsSharedEditingActive() || IsSharedEditingEntry(index))
+        return true;
+    wxString message;
+    if (LeaveSharedSymbolEditing(&message))
+        return true;
+    error = sw::ToUtf8(message);
+    return false;
+}
+
+void Session::SetActiveEntryIndex(std::size_t index)
+{
+    // The switch was prepared, so shared-symbol editing no longer stands in
+    // the way; a refusal here leaves the active entry as it was.
+    try {
+        SetActiveEntry(index);
+    } catch (const swsvg::PreservationError&) {
+    }
+}
+
+bool Session::StoredEntryView(std::size_t index, float& zoom, std::int32_t& scrollX, std::int32_t& scrollY) const
+{
+    if (index >= m_entryViews.size() || !m_entryViews[index].stored)
+        return false;
+    zoom = m_entryViews[index].zoom;
+    scrollX = m_entryViews[index].scrollX;
+    scrollY = m_entryViews[index].scrollY;
+    return true;
+}
+
+void Session::StoreEntryView(std::size_t index, float zoom, std::int32_t scrollX, std::int32_t scrollY)
+{
+    if (index < m_entryViews.size())
+        m_entryViews[index] = EntryView{zoom, scrollX, scrollY, true};
+}
+
 bool Session::IsEntryViewAvailable(std::size_t index) const
 {
     // Asking the window to show the entry changes no sprite state.

@@ -263,6 +263,10 @@ public:
     std::optional<std::size_t> EntryIndexOf(const qvSvgDocument& workspace) const override;
     bool IsEntryViewAvailable(std::size_t index) const override;
     std::size_t ActiveEntryIndex() const override { return m_activeEntry; }
+    bool PrepareEntrySwitch(std::size_t index, std::string& error) override;
+    void SetActiveEntryIndex(std::size_t index) override;
+    bool StoredEntryView(std::size_t index, float& zoom, std::int32_t& scrollX, std::int32_t& scrollY) const override;
+    void StoreEntryView(std::size_t index, float zoom, std::int32_t scrollX, std::int32_t scrollY) override;
     bool CommitSharedSymbolEdit(std::shared_ptr<const sw::SpriteStructureState>& before,
                                 std::shared_ptr<const sw::SpriteStructureState>& after, std::string& error) override;
     bool RestoreStructureState(const std::shared_ptr<const sw::SpriteStructureState>& state, bool inventory,

@@ -7,13 +7,27 @@
 // a few comparisons when nothing changed.
 #pragma once
 
+#include <functional>
+#include <vector>
+
+#include <wx/string.h>
+
 namespace sw {
 
 class MainFrame;
+class SpriteToolBar;
 class SpriteWorkspacePanel;
 
 // Installs the workspace into `frame`; it lives as long as the window.
 void InstallSpriteWorkspace(MainFrame& frame);
+// Import SVG Files asks this instead of the file dialog while it is set;
+// an empty list is a cancel.
+void SetSpriteImportChooserForTesting(std::function<std::vector<wxString>()> chooser);
+// Open Legacy SVG Sprite asks this instead of the file dialog while it is
+// set; an empty path is a cancel.
+void SetLegacySheetChooserForTesting(std::function<wxString()> chooser);
+// The sprite tool bar installed into `frame`, or null.
+SpriteToolBar* FindSpriteToolBar(const MainFrame& frame);
 // The panel installed into `frame`, or null.
 SpriteWorkspacePanel* FindSpriteWorkspacePanel(const MainFrame& frame);
 

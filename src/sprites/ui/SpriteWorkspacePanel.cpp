@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <wx/time.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/window.h>
@@ -252,6 +253,7 @@ void SpriteWorkspacePanel::OnThumbnailTimer(wxTimerEvent&)
         ScheduleThumbnails(false, true);
         return;
     }
+    const wxLongLong started = wxGetUTCTimeUSec();
     const bool dragging = m_host.canvasDragging && m_host.canvasDragging();
     const std::vector<std::size_t> visible = m_strip->GetVisibleItems();
     const std::size_t active = session->ActiveEntry();
@@ -304,6 +306,7 @@ void SpriteWorkspacePanel::OnThumbnailTimer(wxTimerEvent&)
         ++drawn;
     }
     m_mostInOneRun = std::max(m_mostInOneRun, drawn);
+    m_longestRunUs = std::max<std::int64_t>(m_longestRunUs, (wxGetUTCTimeUSec() - started).GetValue());
     if (!m_pending.empty()) {
         m_timerPending = true;
         m_timer.StartOnce(dragging ? kDraggingRunMs : kNextRunMs);

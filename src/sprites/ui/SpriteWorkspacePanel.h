@@ -65,6 +65,8 @@ public:
     // run rendered.
     std::size_t RenderCount() const { return m_renderCount; }
     std::size_t MostRenderedInOneRun() const { return m_mostInOneRun; }
+    // The longest one timer run took, in microseconds (benchmarks read it).
+    std::int64_t LongestRunUs() const { return m_longestRunUs; }
     bool IsTimerPending() const { return m_timerPending; }
     const std::vector<std::size_t>& PendingThumbnails() const { return m_pending; }
 
@@ -89,6 +91,7 @@ private:
     bool m_activeEditable = true;
     std::size_t m_renderCount = 0;
     std::size_t m_mostInOneRun = 0;
+    std::int64_t m_longestRunUs = 0;
     // Lets the activation handler the session holds outlive the panel.
     std::shared_ptr<SpriteWorkspacePanel*> m_self;
 };
