@@ -46,8 +46,8 @@ void ExplorerTransferController::Shutdown()
         return;
     m_closed = true;
     *m_alive = false;
-    if (m_host.clipboardWatch)
-        m_host.clipboardWatch->SetRefresh({});
+    if (m_clipboardWatch)
+        m_clipboardWatch->SetRefresh({});
     if (IconExplorerPage* page = m_host.page) {
         page->SetDragPayloadProvider({});
         page->SetDropActions({}, {}, {});
@@ -100,11 +100,6 @@ void ExplorerTransferController::Bind()
     for (const int id : {kCommandCopy, kCommandPaste, kCommandDuplicate})
         window->Bind(wxEVT_UPDATE_UI, update, id);
 
-    if (m_host.clipboardWatch)
-        m_host.clipboardWatch->SetRefresh([this] {
-            ++m_clipboardChanges;
-            ScheduleExplorerClipboardUiRefresh();
-        });
     window->Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
         event.Skip();
         if (!m_closed && event.GetActive() && RefreshExplorerClipboardCapability())
@@ -126,6 +121,18 @@ bool ExplorerTransferController::MutationScope::Begin(wxString* error)
 {
     m_begun = m_explorer && m_explorer->BeginMutation(error);
     return m_begun;
+}
+
+void ExplorerTransferController::AttachClipboardWatch(ClipboardWatch* watch)
+{
+    m_clipboardWatch = watch;
+    if (!watch || m_closed)
+        return;
+    // Every change of owner counts; the refresh after them runs once.
+    watch->SetRefresh([this] {
+        ++m_clipboardChanges;
+        ScheduleExplorerClipboardUiRefresh();
+    });
 }
 
 bool ExplorerTransferController::CommonGuard() const

@@ -58,7 +58,6 @@ public:
         IconExplorerPage* page = nullptr;
         ExplorerController* explorer = nullptr;
         DocumentController* documents = nullptr;
-        ClipboardWatch* clipboardWatch = nullptr;
         std::function<bool()> explorerShown;
         std::function<void()> showEditor;
         // The window refuses new work: closing, a document operation, a
@@ -85,6 +84,8 @@ public:
     // after those handlers. Installs the drag and drop actions on the page
     // and the canvas and the clipboard watch's refresh.
     void Bind();
+    // The watch of the clipboard's owner changes, once it runs.
+    void AttachClipboardWatch(ClipboardWatch* watch);
     // The window closes: nothing posted or hooked acts any more.
     void Shutdown();
 
@@ -164,6 +165,7 @@ private:
     void InstallDropActions();
 
     Host m_host;
+    ClipboardWatch* m_clipboardWatch = nullptr;
     std::uint64_t m_windowToken = 0;
     bool m_closed = false;
     // The clipboard as last probed.

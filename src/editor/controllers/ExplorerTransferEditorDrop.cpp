@@ -108,7 +108,10 @@ bool ExplorerTransferController::DispatchEditorDrop(const IconExplorerDragPayloa
         if (!window || !live || !*live || !m_editorDropPending || sequence != m_editorDropSequence)
             return;
         m_editorDropPending = false;
-        if (IsModalDialogShown() || (m_host.interactionBlocked && m_host.interactionBlocked()) || !m_host.canvas())
+        // The user moved on meanwhile (the Explorer in front, a dialog, another
+        // document): the drop is dropped.
+        if (IsModalDialogShown() || (m_host.interactionBlocked && m_host.interactionBlocked()) || !m_host.canvas() ||
+            m_host.explorerShown())
             return;
         if (m_host.documents->ActiveDocument() != document)
             return;

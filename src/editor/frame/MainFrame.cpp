@@ -511,7 +511,6 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.page = m_workspaces->ExplorerPage();
         host.explorer = m_explorer.get();
         host.documents = m_documents.get();
-        host.clipboardWatch = &m_clipboardCommands->Watch();
         host.explorerShown = [this] { return m_workspaces->IsExplorerShown(); };
         host.showEditor = [this] { m_workspaces->SwitchToEditor(); };
         host.interactionBlocked = [this] { return m_workspaces->State()->closed || m_documents->IsAnyOperationRunning(); };
@@ -562,6 +561,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     }
     UpdateStatusText();
     m_clipboardCommands->StartWatch();
+    m_explorerTransfers->AttachClipboardWatch(&m_clipboardCommands->Watch());
     m_dispatch->SetPreferences(std::make_unique<PreferencesController>(PreferencesController::Host{
         this, [this] { m_controlBarController->SetWorkspace(m_workspaces->IsExplorerShown()); },
         [this] {

@@ -65,7 +65,6 @@ const std::map<std::string, std::vector<std::pair<int, int>>>& WaitingCommands()
         {"Icon Explorer browser and batch commands",
          {{6135, 6137}, {12023, 12023}, {12025, 12037}, {13004, 13004}, {13007, 13018}, {13020, 13020}, {13024, 13024}}},
         {"Start-up open", {{6124, 6124}}},
-        {"Sprite workspace", {{13039, 13039}}},
     };
     return waiting;
 }
@@ -126,8 +125,15 @@ TEST_F(CommandTableTest, NoIdIsBoundTwiceForOneKind)
             // Explorer's Select All sits in front of the editor's and passes
             // it on whenever the Explorer is not shown or a text field has
             // the keyboard.
-            const bool contextCheck = kind == wxEVT_MENU && ((id >= sw::kCommandSave && id <= sw::kCommandClose) ||
-                                                             id == sw::kCommandSelectAll);
+            // Copy, Paste and Duplicate (and their enabling) act on the
+            // Explorer's files in front of the editor's and pass them on
+            // while the Explorer is not shown.
+            const bool explorerFiles = kind == wxEVT_MENU ? (id == sw::kCommandCopy || id == sw::kCommandPaste ||
+                                                             id == sw::kCommandDuplicate)
+                                                          : id == sw::kCommandPaste;
+            const bool contextCheck = explorerFiles ||
+                                      (kind == wxEVT_MENU && ((id >= sw::kCommandSave && id <= sw::kCommandClose) ||
+                                                              id == sw::kCommandSelectAll));
             EXPECT_EQ(count, contextCheck ? 2 : 1) << "id " << id << " bound " << count << " times for "
                                 << (kind == wxEVT_MENU ? "commands" : "updates");
         }
