@@ -1,6 +1,8 @@
 #include "editor/controllers/ExplorerTransferController.h"
 
 
+#include <algorithm>
+
 #include <wx/frame.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -160,8 +162,15 @@ int ExplorerTransferController::Ask(const wxString& message, long style, const w
 
 IconExplorerOpenDocumentState ExplorerTransferController::OpenDocumentState(const std::string& path) const
 {
-    // Every running editor answers, this one included.
-    switch (QueryInstancesForDocument(path)) {
+    // This window knows its own document even when no message service runs;
+    // every running editor answers for the rest.
+    int state = 0;
+    if (const qvSvgDocument* document = m_host.documents ? m_host.documents->ActiveDocument() : nullptr;
+        document && !document->GetFilePath().empty() && IsSamePath(document->GetFilePath().utf8_string(), path))
+        state = document->IsModified() ? 2 : 1;
+    if (state < 2)
+        state = std::max(state, QueryInstancesForDocument(path));
+    switch (state) {
     case 1:
         return IconExplorerOpenDocumentState::Open;
     case 2:

@@ -35,6 +35,7 @@
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/qvMessageBox.h"
 #include "ui/support/ModalDriver.h"
 #include "ui/support/RealInput.h"
 
@@ -591,6 +592,8 @@ TEST_F(ExplorerTransferTest, FiveIconsDraggedOntoASubFolderMoveThereAndLeaveTheG
                                },
                                [&] {
                                    EXPECT_EQ(Status(), " Move 5 icons to sub");
+                                   // The card picture under the pointer is a window of its own.
+                                   real_input::Drain();
                                    wx_gui_test::KeepWindowShot(frame, wxS("drag-over-sub-folder"));
                                });
     ASSERT_TRUE(done) << "the drag never reached the folder tile";
@@ -650,11 +653,24 @@ TEST_F(ExplorerTransferTest, ConflictsAreAskedAboutAndSkipLeavesThemOut)
     wxTimer box;
     box.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         for (wxWindow* window : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<wxDialog*>(window);
-                dialog && dialog->IsModal() && !answered && dialog->GetTitle() == "File Name Conflict") {
+            if (auto* dialog = dynamic_cast<qvMessageBoxDialog*>(window);
+                dialog && dialog->IsShown() && dialog->IsModal() && !answered) {
                 answered = true;
+                box.Stop();
+                real_input::Drain();
                 wx_gui_test::KeepWindowShot(dialog, wxS("drop-name-conflict"));
-                dialog->EndModal(wxID_NO);
+                // Skip, clicked as a hand would.
+                if (wxWindow* skip = dialog->FindWindow(wxID_NO)) {
+                    real_input::Run({"timeout", "2", "xdotool",
+                                     real_input::UnderWindowManager() ? "windowactivate" : "windowfocus", "--sync",
+                                     real_input::XWindowOf(dialog)});
+                    real_input::Click(skip, wxPoint(skip->GetClientSize().x / 2, skip->GetClientSize().y / 2));
+                }
+                if (dialog->IsModal()) {
+                    ADD_FAILURE() << "Skip did not end the question";
+                    dialog->EndModal(wxID_NO);
+                }
+                return;
             }
     });
     box.Start(50);
