@@ -128,9 +128,8 @@ TEST_F(CommandTableTest, NoIdIsBoundTwiceForOneKind)
             // Copy, Paste and Duplicate (and their enabling) act on the
             // Explorer's files in front of the editor's and pass them on
             // while the Explorer is not shown.
-            const bool explorerFiles = kind == wxEVT_MENU ? (id == sw::kCommandCopy || id == sw::kCommandPaste ||
-                                                             id == sw::kCommandDuplicate)
-                                                          : id == sw::kCommandPaste;
+            const bool explorerFiles =
+                id == sw::kCommandCopy || id == sw::kCommandPaste || id == sw::kCommandDuplicate;
             const bool contextCheck = explorerFiles ||
                                       (kind == wxEVT_MENU && ((id >= sw::kCommandSave && id <= sw::kCommandClose) ||
                                                               id == sw::kCommandSelectAll));

@@ -511,10 +511,11 @@ TEST_F(ExplorerTransferTest, CopyFromACallingProgramAnswersWithTextsAndNoDialog)
 class PointerDrag {
 public:
     PointerDrag(const fs::path& folder, wxPoint from, wxPoint to, const std::string& keys = {})
-        : m_started(folder / "drag-started"), m_over(folder / "drag-over")
+        : m_started(folder / "drag-started"), m_over(folder / "drag-over"), m_ended(folder / "drag-ended")
     {
         fs::remove(m_started);
         fs::remove(m_over);
+        fs::remove(m_ended);
         std::ostringstream script;
         const auto move = [&](wxPoint p) { script << "xdotool mousemove " << p.x << ' ' << p.y << "; "; };
         move(from);
@@ -531,8 +532,13 @@ public:
                << "' ] || [ $n -gt 200 ]; do n=$((n+1)); xdotool mousemove_relative -- 1 0; sleep 0.05; "
                   "xdotool mousemove_relative -- -1 0; done; ";
         script << "xdotool mouseup 1; ";
-        if (!keys.empty())
+        if (!keys.empty()) {
+            // The drop reads the keys when it arrives: they are let go
+            // once the drag has ended.
+            script << "n=0; until [ -e '" << m_ended.string()
+                   << "' ] || [ $n -gt 200 ]; do n=$((n+1)); sleep 0.05; done; ";
             script << "xdotool keyup " << keys << "; ";
+        }
         m_script = script.str();
     }
     // Runs it; `started` and `over` are asked on every tick of a timer.
@@ -551,6 +557,8 @@ public:
                 }
                 std::ofstream(m_over) << "1";
             }
+            if (fs::exists(m_over) && !fs::exists(m_ended) && !started())
+                std::ofstream(m_ended) << "1";
         });
         watch.Start(30);
         const bool ran = real_input::RunWhilePumping(m_script, 30000);
@@ -562,6 +570,7 @@ public:
 private:
     fs::path m_started;
     fs::path m_over;
+    fs::path m_ended;
     std::string m_script;
 };
 
@@ -569,6 +578,8 @@ wxPoint CellCentre(sw::IconExplorerThumbnailGrid* grid, const std::string& name)
 {
     for (std::uint64_t i = 0; i < grid->Entries().size(); ++i)
         if (fs::path(grid->Entries()[i].id.path).filename() == name) {
+            grid->EnsureVisible(i);
+            real_input::Drain();
             const wxRect cell = grid->CellRect(i);
             return grid->ClientToScreen(wxPoint(cell.x + cell.width / 2, cell.y + cell.height / 3));
         }
@@ -617,24 +628,30 @@ TEST_F(ExplorerTransferTest, FiveIconsDraggedOntoASubFolderMoveThereAndLeaveTheG
     EXPECT_FALSE(Transfers().HasDragNavigationSession());
 }
 
-TEST_F(ExplorerTransferTest, OverTheirOwnFolderCtrlDuplicatesAndNoModifierDoesNothing)
+TEST_F(ExplorerTransferTest, OverTheirOwnFolderWithoutAModifierNothingIsDone)
 {
     ASSERT_NO_FATAL_FAILURE(ShowFolder(icons));
     Select({"bell.svg", "camera.svg"});
     ASSERT_TRUE(real_input::Activate(frame));
     const std::vector<std::string> before = Listed(icons);
-    {
-        PointerDrag drag(root, CellCentre(Grid(), "bell.svg"), CellCentre(Grid(), "moon.svg"));
-        drag.Run([&] { return Grid()->IsDragInProgress(); },
-                 [&] { return Status() == " Cannot move files into the same folder"; });
-        real_input::Pump(200);
-        EXPECT_EQ(Listed(icons), before) << "nothing was done";
-    }
+    PointerDrag drag(root, CellCentre(Grid(), "bell.svg"), CellCentre(Grid(), "moon.svg"));
+    EXPECT_TRUE(drag.Run([&] { return Grid()->IsDragInProgress(); },
+                         [&] { return Status() == " Cannot move files into the same folder"; }))
+        << Status().utf8_string();
+    EXPECT_TRUE(real_input::PumpUntil([&] { return !Grid()->IsDragInProgress(); }));
+    EXPECT_EQ(Listed(icons), before) << "nothing was done";
+    EXPECT_TRUE(services->shown.empty());
+}
+
+TEST_F(ExplorerTransferTest, OverTheirOwnFolderCtrlDuplicatesThem)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowFolder(icons));
     Select({"bell.svg", "camera.svg"});
-    {
-        PointerDrag drag(root, CellCentre(Grid(), "bell.svg"), CellCentre(Grid(), "moon.svg"), "ctrl");
-        drag.Run([&] { return Grid()->IsDragInProgress(); }, [&] { return Status() == " Duplicate 2 icons here"; });
-    }
+    ASSERT_TRUE(real_input::Activate(frame));
+    PointerDrag drag(root, CellCentre(Grid(), "bell.svg"), CellCentre(Grid(), "moon.svg"), "ctrl");
+    EXPECT_TRUE(
+        drag.Run([&] { return Grid()->IsDragInProgress(); }, [&] { return Status() == " Duplicate 2 icons here"; }))
+        << "the drag never showed the duplicate: " << Status().utf8_string();
     EXPECT_TRUE(real_input::PumpUntil([&] { return Status() == " 2 icons duplicated"; }, 5000)) << Status().utf8_string();
     EXPECT_TRUE(fs::exists(icons / "bell-copy.svg"));
     EXPECT_TRUE(fs::exists(icons / "camera-copy.svg"));
@@ -715,13 +732,25 @@ TEST_F(ExplorerTransferTest, AFileOpenInAnEditorIsNotMoved)
 
 TEST_F(ExplorerTransferTest, IconsDroppedOnTheCanvasBecomeGroupsThatOneUndoRemoves)
 {
+    // A second window beside this one shows the editor; the window manager
+    // may take its time to resize this one, and the grid lays out after it.
+    frame->SetSize(wxRect(0, 0, 700, 700));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->GetSize() == wxSize(700, 700); }, 3000));
     ASSERT_NO_FATAL_FAILURE(ShowFolder(icons));
-    // A second window beside this one shows the editor.
     const fs::path target = root / "target.svg";
     std::ofstream(target) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 "
                              "24\"><rect id=\"star\" width=\"4\" height=\"4\"/></svg>\n";
-    sw::MainFrame* editor = OpenWindow(target, wxPoint(910, 0), wxSize(600, 700));
+    sw::MainFrame* editor = OpenWindow(target, wxPoint(720, 0), wxSize(560, 700));
     others.push_back(editor);
+    // A window manager places a new window where it likes; it goes where
+    // it is asked once shown.
+    editor->Move(720, 0);
+    ASSERT_TRUE(real_input::PumpUntil(
+        [&] {
+            return editor->GetScreenRect().GetLeft() >= 700 && !frame->GetScreenRect().Intersects(editor->GetScreenRect());
+        },
+        3000))
+        << "the two windows overlap";
     Select({"heart.svg", "star.svg", "sun.svg"});
     ASSERT_TRUE(real_input::Activate(frame));
     sw::CommandHistory& history = editor->Tools().History();
@@ -729,10 +758,13 @@ TEST_F(ExplorerTransferTest, IconsDroppedOnTheCanvasBecomeGroupsThatOneUndoRemov
     wxWindow* canvas = editor->GetCanvas();
     const wxPoint drop = canvas->ClientToScreen(wxPoint(canvas->GetClientSize().x / 2, canvas->GetClientSize().y / 2));
     PointerDrag drag(root, CellCentre(Grid(), "heart.svg"), drop);
-    ASSERT_TRUE(drag.Run([&] { return Grid()->IsDragInProgress(); },
-                         [&] { return wxFindWindowAtPoint(wxGetMousePosition()) == canvas; }));
+    bool dragged = false;
+    ASSERT_TRUE(drag.Run([&] { return dragged = dragged || Grid()->IsDragInProgress(); },
+                         [&] { return canvas->GetScreenRect().Contains(wxGetMousePosition()); }))
+        << (dragged ? "the pointer never reached the canvas" : "no drag started");
     ASSERT_TRUE(real_input::PumpUntil([&] { return history.UndoCount() == steps + 1; }, 8000))
-        << "the drop made no undo step";
+        << "the drop made no undo step: "
+        << (services->shown.empty() ? std::string("no message") : services->shown.back().message.utf8_string());
     const auto ids = [&] {
         std::vector<std::string> found;
         for (const char* id : {"heart", "star 2", "sun"})
