@@ -2,8 +2,9 @@
 // clipboard (a text/uri-list, and for one file its SVG text beside it), and
 // copies beside the originals.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>

@@ -2,8 +2,12 @@
 // the payload a drag carries, what a drop would do (shown in the status
 // bar while the pointer moves), the drop itself with its questions, and the
 // session that refreshes the shown folder after files moved out of it.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <wx/frame.h>
 #include <wx/intl.h>

@@ -23,6 +23,7 @@
 #include "platform/ProcessSpawn.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/sanitize/SvgImport.h"
 

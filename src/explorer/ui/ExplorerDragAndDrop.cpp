@@ -5,11 +5,15 @@
 #include <memory>
 #include <utility>
 
+#include <wx/brush.h>
 #include <wx/dataobj.h>
 #include <wx/dnd.h>
 #include <wx/filename.h>
 #include <wx/graphics.h>
+#include <wx/font.h>
+#include <wx/icon.h>
 #include <wx/image.h>
+#include <wx/pen.h>
 #include <wx/utils.h>
 
 #include "explorer/model/ExplorerPaths.h"
