@@ -35,6 +35,8 @@
 #include "editor/controllers/ExplorerBatchController.h"
 #include "editor/controllers/ExplorerMenuController.h"
 #include "editor/controllers/ExplorerController.h"
+#include "editor/controllers/ExplorerTransferController.h"
+#include "editor/frame/ClipboardFiles.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
 #include "editor/controllers/TraceBitmapController.h"
@@ -527,6 +529,32 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         m_explorerBatches = std::make_unique<ExplorerBatchController>(std::move(host));
         m_explorerBatches->Bind();
     }
+    {
+        // Bound after the editor's Copy, Paste and Duplicate: it takes them
+        // while the Explorer is shown and passes them on otherwise.
+        ExplorerTransferController::Host host;
+        host.window = this;
+        host.page = m_workspaces->ExplorerPage();
+        host.explorer = m_explorer.get();
+        host.documents = m_documents.get();
+        host.explorerShown = [this] { return m_workspaces->IsExplorerShown(); };
+        host.showEditor = [this] { m_workspaces->SwitchToEditor(); };
+        host.interactionBlocked = [this] { return m_workspaces->State()->closed || m_documents->IsAnyOperationRunning(); };
+        host.canvas = [this]() -> wxWindow* { return m_canvas; };
+        host.history = [this]() -> CommandHistory& { return m_tools->History(); };
+        host.showInserted = [this](const std::vector<std::uint32_t>& serials) {
+            m_layers->SelectByOrdinals(std::vector<int>(serials.begin(), serials.end()), nullptr);
+            RefreshSelectionInfo();
+            RepaintCanvas();
+            UpdateStatusText();
+        };
+        host.readClipboardFiles = [] { return ReadClipboardFilePaths(); };
+        host.writeClipboardFiles = [](const std::vector<wxString>& paths, const wxString& text) {
+            return WriteClipboardFilePaths(paths, text);
+        };
+        m_explorerTransfers = std::make_unique<ExplorerTransferController>(std::move(host));
+        m_explorerTransfers->Bind();
+    }
 
     // Position, size and maximised state come back from the last run;
     // without them the window takes most of the screen.
@@ -559,6 +587,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     }
     UpdateStatusText();
     m_clipboardCommands->StartWatch();
+    m_explorerTransfers->AttachClipboardWatch(&m_clipboardCommands->Watch());
     m_dispatch->SetPreferences(std::make_unique<PreferencesController>(PreferencesController::Host{
         this, [this] { m_controlBarController->SetWorkspace(m_workspaces->IsExplorerShown()); },
         [this] {
@@ -615,7 +644,15 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         m_windowCommands = std::make_unique<WindowCommandController>(std::move(host));
     }
     MainWindowTimer::Steps steps;
-    // The Explorer's auto-scroll and drag navigation come with its browser.
+    steps.explorerAutoScroll = [this] {
+        if (IconExplorerPage* page = m_workspaces->ExplorerPage())
+            if (page->Grid())
+                page->Grid()->AutoScrollDuringDrag();
+    };
+    steps.explorerDragNavigation = [this] {
+        if (m_explorerTransfers)
+            m_explorerTransfers->TickExplorerDragNavigation();
+    };
     steps.detachInlineSession = [this] { m_documents->ReleaseDetachedInlineSvgSessionOwner(); };
     steps.saveAllStep = [this] { m_documents->AdvanceDocumentWindowCoordinator(); };
     steps.checkDocumentsOnDisk = [this] { m_documents->CheckDocumentChangedOnDisk(); };
@@ -684,6 +721,8 @@ void MainFrame::RefreshEmbeddedStylesMenu()
 MainFrame::~MainFrame()
 {
     m_timer.reset();
+    if (m_explorerTransfers)
+        m_explorerTransfers->Shutdown();
     // The Explorer's scan and thumbnail threads end before anything they
     // report to goes.
     if (m_explorer)

@@ -78,6 +78,7 @@ class InteractionGuard;
 class PlaceFilesController;
 class TraceBitmapController;
 class ElementLibraryController;
+class ExplorerTransferController;
 
 // What the window needs from start-up.
 struct MainFrameOptions {
@@ -167,6 +168,9 @@ public:
     ExplorerPreviewController& ExplorerPreview() { return *m_explorerPreview; }
     // The Explorer page's context menu.
     ExplorerMenuController& ExplorerContextMenus() { return *m_explorerMenus; }
+    // The Explorer's clipboard, drag and drop and Create Sprite, with the
+    // entries the bridge's tools call.
+    ExplorerTransferController& ExplorerTransfers() { return *m_explorerTransfers; }
     // The source code window (F3).
     SourceWindowController& SourceWindow() { return *m_sourceWindow; }
     // Cut, Copy and Paste, and the watch of the clipboard.
@@ -254,6 +258,7 @@ private:
     std::unique_ptr<WindowCommandController> m_windowCommands;
     std::unique_ptr<ExplorerController> m_explorer;
     std::unique_ptr<ExplorerBatchController> m_explorerBatches;
+    std::unique_ptr<ExplorerTransferController> m_explorerTransfers;
     // Last: its ticks reach everything above.
     std::unique_ptr<MainWindowTimer> m_timer;
 };

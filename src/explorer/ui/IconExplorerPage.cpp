@@ -379,6 +379,7 @@ void IconExplorerPage::ApplyPresentation(const IconExplorerPresentation& present
     if (renames.empty() && presentation.lastRename && complete(presentation.lastRename->first) &&
         complete(presentation.lastRename->second))
         renames.push_back(*presentation.lastRename);
+    m_grid->SetCurrentFolder(presentation.folderPath, key);
     m_grid->SetPresentation(presentation.entries, presentation.selectedIds, presentation.anchorEntry,
                             presentation.revision, folderChanged, renames);
     m_grid->SetThumbnails(presentation.thumbnails);
@@ -529,6 +530,31 @@ void IconExplorerPage::RebuildShortcutButtons()
         });
         m_shortcutSizer->Add(button, 0, wxEXPAND | wxLEFT, FromDIP(2));
         m_shortcutButtons.push_back(button);
+        // A drop on a shortcut lands in its folder (a drive's: the folder
+        // last shown there, as the main window resolves it).
+        ExplorerDropActions drop;
+        const std::uint8_t kind = action == &m_driveShortcut ? 3 : 4;
+        drop.hitTest = [path, kind](const wxPoint&) {
+            IconExplorerDropTarget target;
+            target.kind = kind;
+            target.folderPath = path.string();
+            target.folderKey = MakeExplorerPathKey(target.folderPath);
+            return target;
+        };
+        drop.feedback = [this](const IconExplorerDropTarget& target, const IconExplorerDragPayload* payload,
+                               IconExplorerDragModifier modifier) {
+            return m_dropFeedback ? m_dropFeedback(target, payload, modifier) : IconExplorerDropFeedback{};
+        };
+        drop.perform = [this](const IconExplorerDropTarget& target, const IconExplorerDragPayload& payload,
+                              IconExplorerDragModifier modifier) {
+            return m_dropPerform && m_dropPerform(target, payload, modifier);
+        };
+        drop.lifecycle = [this](IconExplorerNativeDropLifecycle event, const IconExplorerDropTarget* target,
+                                bool flag) {
+            if (m_dropLifecycle)
+                m_dropLifecycle(event, target, flag);
+        };
+        button->SetDropTarget(CreateExplorerDropTarget(std::move(drop)));
     };
     for (const IconExplorerFolderShortcut& shortcut : m_folderShortcuts)
         add(shortcut.label, StripLongPathPrefix(wxString::FromUTF8(shortcut.path.string())), FromDIP(34),
@@ -723,6 +749,27 @@ void IconExplorerPage::UpdateCompactLayout()
     m_filterRow->SetOrientation(compact ? wxVERTICAL : wxHORIZONTAL);
     m_filterGroupItem->SetProportion(compact ? 0 : 1);
     Layout();
+}
+
+}  // namespace sw
+
+namespace sw {
+
+void IconExplorerPage::SetDragPayloadProvider(IconExplorerThumbnailGrid::DragPayloadProvider provider)
+{
+    m_grid->SetDragPayloadProvider(std::move(provider));
+}
+
+void IconExplorerPage::SetDropActions(IconExplorerThumbnailGrid::DropFeedbackAction feedback,
+                                      IconExplorerThumbnailGrid::DropPerformAction perform,
+                                      IconExplorerThumbnailGrid::DropLifecycleAction lifecycle)
+{
+    m_dropFeedback = feedback;
+    m_dropPerform = perform;
+    m_dropLifecycle = lifecycle;
+    m_grid->SetDropFeedbackAction(std::move(feedback));
+    m_grid->SetDropPerformAction(std::move(perform));
+    m_grid->SetDropLifecycleAction(std::move(lifecycle));
 }
 
 }  // namespace sw

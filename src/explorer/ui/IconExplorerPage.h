@@ -22,6 +22,7 @@
 #include "explorer/model/IconExplorerController.h"
 #include "explorer/ui/ExplorerGridRules.h"
 #include "explorer/ui/ExplorerPreviewEntry.h"
+#include "explorer/ui/IconExplorerThumbnailGrid.h"
 
 class wxBitmapButton;
 class wxBoxSizer;
@@ -81,6 +82,12 @@ public:
     void SetInteractionAction(std::function<void(const IconExplorerInteractionRequest&)> action);
     void SetThumbnailDemandAction(std::function<void(const IconExplorerThumbnailDemand&)> action);
     void SetCurrentEntryChangedAction(std::function<void()> action);
+    // Drags out of the grid, and drops on the grid and the shortcut buttons
+    // (a folder shortcut is kind 4, a drive kind 3).
+    void SetDragPayloadProvider(IconExplorerThumbnailGrid::DragPayloadProvider provider);
+    void SetDropActions(IconExplorerThumbnailGrid::DropFeedbackAction feedback,
+                        IconExplorerThumbnailGrid::DropPerformAction perform,
+                        IconExplorerThumbnailGrid::DropLifecycleAction lifecycle);
 
     void ApplyPresentation(const IconExplorerPresentation& presentation);
     // Writes the path into the folder box (no text event) and remembers it.
@@ -148,6 +155,9 @@ private:
     PathAction m_folderPath;
     PathAction m_recentFolder;
     PathAction m_driveShortcut;
+    IconExplorerThumbnailGrid::DropFeedbackAction m_dropFeedback;
+    IconExplorerThumbnailGrid::DropPerformAction m_dropPerform;
+    IconExplorerThumbnailGrid::DropLifecycleAction m_dropLifecycle;
     PathAction m_folderShortcut;
     std::function<void(const std::string&)> m_filter;
     ContextMenuAction m_contextMenuAction;

@@ -9,6 +9,7 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/dcgraph.h>
+#include <wx/dnd.h>
 #include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -171,6 +172,23 @@ IconExplorerThumbnailGrid::IconExplorerThumbnailGrid(wxWindow* parent)
     Bind(wxEVT_SET_FOCUS, &IconExplorerThumbnailGrid::OnFocus, this);
     Bind(wxEVT_KILL_FOCUS, &IconExplorerThumbnailGrid::OnKillFocus, this);
     Bind(wxEVT_CHAR_HOOK, &IconExplorerThumbnailGrid::OnCharHook, this);
+
+    ExplorerDropActions drop;
+    drop.hitTest = [this](const wxPoint& client) { return DropTargetAt(client); };
+    drop.feedback = [this](const IconExplorerDropTarget& target, const IconExplorerDragPayload* payload,
+                           IconExplorerDragModifier modifier) { return AskDropFeedback(target, payload, modifier); };
+    drop.perform = [this](const IconExplorerDropTarget& target, const IconExplorerDragPayload& payload,
+                          IconExplorerDragModifier modifier) {
+        return m_dropPerform && m_dropPerform(target, payload, modifier);
+    };
+    drop.hover = [this](const IconExplorerDropTarget& target, const wxPoint& client, bool inside, bool accepted) {
+        UpdateDropHover(target, client, inside, accepted);
+    };
+    drop.lifecycle = [this](IconExplorerNativeDropLifecycle event, const IconExplorerDropTarget* target, bool flag) {
+        if (m_dropLifecycle)
+            m_dropLifecycle(event, target, flag);
+    };
+    SetDropTarget(CreateExplorerDropTarget(std::move(drop)));
 }
 
 void IconExplorerThumbnailGrid::SetDemandAction(DemandAction action)
@@ -359,6 +377,8 @@ void IconExplorerThumbnailGrid::SetPresentation(
     const bool dropCurrent = folderChanged && m_current.has_value();
     const bool newList = !m_listed || listingNumber != m_listingNumber;
     bool changed = selectionChanged || anchorChanged;
+    if (folderChanged)
+        ResetDragState();
     if (newList || folderChanged) {
         m_pendingClick.reset();
         ClearTooltip();
@@ -886,6 +906,14 @@ void IconExplorerThumbnailGrid::DrawCell(wxDC& dc, std::uint64_t position, const
         }
     }
 
+    if (m_dropHighlight && *m_dropHighlight == entry.id) {
+        // Where the drop would land: a frame inside the cell.
+        const int width = FromDIP(3);
+        dc.SetPen(wxPen(wxColour(5, 123, 207), width));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRoundedRectangle(wxRect(cell).Deflate(width / 2 + 1), radius);
+    }
+
     const int labelTop = thumb.GetBottom() + 1 + inset;
     const int width = std::max(cell.width - 2 * inset, 0);
     // The light look's fill is pale: its labels stay in the text colour; the
@@ -1065,6 +1093,11 @@ void IconExplorerThumbnailGrid::OnLeftDown(wxMouseEvent& event)
     const IconExplorerEntry& entry = m_entries[*hit];
     const IconExplorerEntryId id = entry.id;
     SetCurrentEntry(id);
+    m_dragCandidate.reset();
+    if (entry.kind == IconExplorerEntryKind::SvgFile) {
+        m_dragCandidate = id;
+        m_dragStart = event.GetPosition();
+    }
     if (entry.kind == IconExplorerEntryKind::SvgFile && m_selectionSet.count(id) && !event.ControlDown() &&
         !event.ShiftDown()) {
         // A press on a selected file waits for the release: the press may
@@ -1078,6 +1111,7 @@ void IconExplorerThumbnailGrid::OnLeftDown(wxMouseEvent& event)
 
 void IconExplorerThumbnailGrid::OnLeftUp(wxMouseEvent& event)
 {
+    m_dragCandidate.reset();
     if (m_pendingClick) {
         const IconExplorerEntryId id = *m_pendingClick;
         m_pendingClick.reset();
@@ -1130,6 +1164,22 @@ void IconExplorerThumbnailGrid::OnRightUp(wxMouseEvent& event)
 void IconExplorerThumbnailGrid::OnMotion(wxMouseEvent& event)
 {
     UpdateLayout();
+    if (m_dragCandidate && event.LeftIsDown() && !m_dragInProgress) {
+        const wxPoint moved = event.GetPosition() - m_dragStart;
+        const int thresholdX = std::max(wxSystemSettings::GetMetric(wxSYS_DRAG_X, this), 2);
+        const int thresholdY = std::max(wxSystemSettings::GetMetric(wxSYS_DRAG_Y, this), 2);
+        if (std::abs(moved.x) >= thresholdX || std::abs(moved.y) >= thresholdY) {
+            const IconExplorerEntryId entry = *m_dragCandidate;
+            m_dragCandidate.reset();
+            // A drag of the selection: the press was no click.
+            m_pendingClick.reset();
+            ClearTooltip();
+            StartDrag(entry);
+            return;
+        }
+    } else if (!event.LeftIsDown()) {
+        m_dragCandidate.reset();
+    }
     const std::optional<std::uint64_t> hit = HitTest(event.GetPosition());
     if (hit && m_entries[*hit].kind == IconExplorerEntryKind::SvgFile) {
         const IconExplorerEntryId& id = m_entries[*hit].id;
@@ -1265,6 +1315,192 @@ void IconExplorerThumbnailGrid::OnCharHook(wxKeyEvent& event)
     const IconExplorerEntryId id = m_entries[*to].id;
     SetCurrentEntry(id);
     Interact(IconExplorerInteractionKind::KeyboardSelect, id, control, shift);
+}
+
+}  // namespace sw
+
+namespace sw {
+
+// ---- drags out of the grid and drops on it ----
+
+void IconExplorerThumbnailGrid::SetCurrentFolder(const std::string& path, const std::string& key)
+{
+    if (path == m_folderPath && key == m_folderKey)
+        return;
+    ResetDragState();
+    m_folderPath = path;
+    m_folderKey = key;
+}
+
+IconExplorerDropTarget IconExplorerThumbnailGrid::DropTargetAt(const wxPoint& client)
+{
+    UpdateLayout();
+    IconExplorerDropTarget target;
+    const std::optional<std::uint64_t> hit = HitTest(client);
+    if (hit && m_entries[*hit].kind != IconExplorerEntryKind::SvgFile) {
+        const IconExplorerEntry& entry = m_entries[*hit];
+        target.kind = entry.kind == IconExplorerEntryKind::Folder ? 1 : 2;
+        target.folderPath = entry.id.path;
+        target.folderKey = entry.id.key;
+        target.folderIdentity = entry.folderIdentity;
+        target.entry = entry;
+        return target;
+    }
+    if (m_folderPath.empty() || m_folderKey.empty())
+        return target;
+    target.kind = 0;
+    target.folderPath = m_folderPath;
+    target.folderKey = m_folderKey;
+    target.overSvgIcon = hit.has_value();
+    return target;
+}
+
+IconExplorerDropFeedback IconExplorerThumbnailGrid::AskDropFeedback(const IconExplorerDropTarget& target,
+                                                                    const IconExplorerDragPayload* payload,
+                                                                    IconExplorerDragModifier modifier)
+{
+    if (payload)
+        m_hoverPayload = *payload;
+    else
+        m_hoverPayload.reset();
+    if (!m_dropFeedback)
+        return {};
+    return m_dropFeedback(target, payload, modifier);
+}
+
+void IconExplorerThumbnailGrid::UpdateDropHover(const IconExplorerDropTarget& target, const wxPoint& client,
+                                                bool inside, bool accepted)
+{
+    m_hoverActive = inside;
+    if (inside) {
+        m_hoverPoint = client;
+        m_hoverTarget = target;
+    } else {
+        m_hoverTarget = IconExplorerDropTarget{};
+        m_hoverPayload.reset();
+        m_autoScrollSpeed = 0;
+    }
+    std::optional<IconExplorerEntryId> highlight;
+    if (inside && accepted && target.entry && (target.kind == 1 || target.kind == 2))
+        highlight = target.entry->id;
+    if (highlight == m_dropHighlight)
+        return;
+    const std::optional<IconExplorerEntryId> old = m_dropHighlight;
+    m_dropHighlight = highlight;
+    if (old)
+        RefreshId(*old);
+    if (highlight)
+        RefreshId(*highlight);
+}
+
+bool IconExplorerThumbnailGrid::AutoScrollDuringDrag()
+{
+    m_autoScrollSpeed = 0;
+    const int h = GetClientSize().y;
+    if (!m_hoverActive || h <= 0 || m_hoverPoint.y < 0 || m_hoverPoint.y > h)
+        return false;
+    const int zone = std::min(std::max(FromDIP(32), 1), h / 2);
+    if (zone <= 0)
+        return false;
+    const int top = std::max(FromDIP(48), 1);
+    const int y = m_hoverPoint.y;
+    if (y < zone)
+        m_autoScrollSpeed = -std::max(1, (zone - y) * top / zone);
+    else if (y > h - zone)
+        m_autoScrollSpeed = std::max(1, (zone - (h - y)) * top / zone);
+    else
+        return false;
+    const int current = GetScrollOffset();
+    const int next = std::clamp(current + m_autoScrollSpeed, 0, std::max(m_layout.totalHeight - h, 0));
+    if (next == current)
+        return false;
+    const IconExplorerDropTarget kept = m_hoverTarget;
+    ScrollToOffset(next);
+    const IconExplorerDropTarget target = DropTargetAt(m_hoverPoint);
+    const IconExplorerDropFeedback feedback =
+        m_dropFeedback ? m_dropFeedback(target, m_hoverPayload ? &*m_hoverPayload : nullptr, ReadExplorerDragModifier())
+                       : IconExplorerDropFeedback{};
+    UpdateDropHover(target, m_hoverPoint, true, feedback.accepted);
+    if (m_dropLifecycle) {
+        if (!SameExplorerDropPlace(kept, target))
+            m_dropLifecycle(IconExplorerNativeDropLifecycle::TargetChanged, &target, false);
+        else
+            m_dropLifecycle(IconExplorerNativeDropLifecycle::ScrolledSameTarget, nullptr, false);
+    }
+    return true;
+}
+
+wxBitmap IconExplorerThumbnailGrid::CreateDragImage(const IconExplorerDragPayload& payload)
+{
+    return DrawExplorerDragImage(
+        payload,
+        [this](const std::string& key) -> wxBitmap {
+            for (std::uint64_t position = 0; position < m_entries.size(); ++position) {
+                if (m_entries[position].id.key != key)
+                    continue;
+                const auto found = m_thumbnails.find(position);
+                if (found == m_thumbnails.end() || found->second.state != 1)
+                    return wxBitmap();
+                const std::shared_ptr<const IconExplorerThumbnailPixels> pixels = found->second.pixels.lock();
+                return pixels ? ScaledThumbnailBitmap(position, pixels) : wxBitmap();
+            }
+            return wxBitmap();
+        },
+        GetDPIScaleFactor());
+}
+
+void IconExplorerThumbnailGrid::StartDrag(const IconExplorerEntryId& entry)
+{
+    if (!m_dragProvider || m_dragInProgress)
+        return;
+    const std::optional<IconExplorerDragPayload> payload = m_dragProvider(entry);
+    if (!payload || !payload->IsValid())
+        return;
+    wxDataObject* data = MakeExplorerDragDataObject(*payload);
+    if (!data)
+        return;
+    // The drag loop does not own the data object: it goes when the drag ends.
+    const std::unique_ptr<wxDataObject> owned(data);
+    const wxBitmap image = CreateDragImage(*payload);
+    wxIcon icon;
+    if (image.IsOk())
+        icon.CopyFromBitmap(image);
+    if (m_dragImageObserver)
+        m_dragImageObserver(image);
+    wxDropSource source(*data, this, icon, icon, icon);
+    m_dragInProgress = true;
+    int result = wxDragNone;
+    {
+        const RestoreActiveExplorerDrag active(*payload);
+        // A file open in an editor may be copied, never moved away.
+        const bool open = std::any_of(payload->items.begin(), payload->items.end(),
+                                      [](const IconExplorerDragItem& item) { return item.openInEditor; });
+        result = source.DoDragDrop(open ? wxDrag_CopyOnly : wxDrag_DefaultMove);
+    }
+    if (m_dropLifecycle) {
+        const IconExplorerNativeDropLifecycle ended = result == wxDragMove ? IconExplorerNativeDropLifecycle::OwnDragEndedMove
+                                                      : result == wxDragCopy
+                                                          ? IconExplorerNativeDropLifecycle::OwnDragEndedCopy
+                                                          : IconExplorerNativeDropLifecycle::OwnDragEndedNone;
+        m_dropLifecycle(ended, nullptr, result == wxDragMove || result == wxDragCopy);
+    }
+    m_dragInProgress = false;
+    ResetDragState();
+}
+
+void IconExplorerThumbnailGrid::ResetDragState()
+{
+    m_dragCandidate.reset();
+    m_pendingClick.reset();
+    m_autoScrollSpeed = 0;
+    m_hoverActive = false;
+    m_hoverTarget = IconExplorerDropTarget{};
+    m_hoverPayload.reset();
+    if (m_dropHighlight) {
+        const IconExplorerEntryId old = *m_dropHighlight;
+        m_dropHighlight.reset();
+        RefreshId(old);
+    }
 }
 
 }  // namespace sw

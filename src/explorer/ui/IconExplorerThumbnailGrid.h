@@ -25,6 +25,7 @@
 #include <wx/scrolwin.h>
 
 #include "explorer/model/IconExplorerController.h"
+#include "explorer/ui/ExplorerDragAndDrop.h"
 #include "explorer/ui/ExplorerGridRules.h"
 #include "explorer/ui/IconExplorerGridAccessible.h"
 
@@ -37,6 +38,11 @@ public:
     using ActivationAction = std::function<void(IconExplorerActivationSource, const IconExplorerEntryId&, bool shift)>;
     using ContextMenuAction = std::function<void(const wxPoint& screen, const std::optional<IconExplorerEntryId>&)>;
 
+    using DragPayloadProvider = std::function<std::optional<IconExplorerDragPayload>(const IconExplorerEntryId&)>;
+    using DropFeedbackAction = decltype(ExplorerDropActions::feedback);
+    using DropPerformAction = decltype(ExplorerDropActions::perform);
+    using DropLifecycleAction = decltype(ExplorerDropActions::lifecycle);
+
     explicit IconExplorerThumbnailGrid(wxWindow* parent);
 
     void SetDemandAction(DemandAction action);
@@ -44,6 +50,30 @@ public:
     void SetActivationAction(ActivationAction action) { m_activation = std::move(action); }
     void SetStateChangedAction(std::function<void()> action) { m_stateChanged = std::move(action); }
     void SetContextMenuAction(ContextMenuAction action) { m_contextMenu = std::move(action); }
+
+    // Drags out of the grid and drops on it. Without a provider no drag
+    // starts; without the feedback or perform action nothing is dropped.
+    void SetDragPayloadProvider(DragPayloadProvider provider) { m_dragProvider = std::move(provider); }
+    void SetDropFeedbackAction(DropFeedbackAction action) { m_dropFeedback = std::move(action); }
+    void SetDropPerformAction(DropPerformAction action) { m_dropPerform = std::move(action); }
+    void SetDropLifecycleAction(DropLifecycleAction action) { m_dropLifecycle = std::move(action); }
+    // The folder on show, the target of drops on empty space and on icons;
+    // a different folder ends any hover.
+    void SetCurrentFolder(const std::string& path, const std::string& key);
+    // Where a drop at a client point lands: a folder or the parent entry,
+    // else the folder on show (kind 5 when there is none).
+    IconExplorerDropTarget DropTargetAt(const wxPoint& client);
+    void UpdateDropHover(const IconExplorerDropTarget& target, const wxPoint& client, bool inside, bool accepted);
+    // One step of scrolling while a drag hovers near the top or bottom;
+    // true when it scrolled.
+    bool AutoScrollDuringDrag();
+    void StartDrag(const IconExplorerEntryId& entry);
+    wxBitmap CreateDragImage(const IconExplorerDragPayload& payload);
+    void ResetDragState();
+    const std::optional<IconExplorerEntryId>& DropHighlightEntry() const { return m_dropHighlight; }
+    bool IsDragInProgress() const { return m_dragInProgress; }
+    // Called with the picture each drag shows, just before it starts.
+    void SetDragImageObserver(std::function<void(const wxBitmap&)> observer) { m_dragImageObserver = std::move(observer); }
 
     void SetPresentation(const std::vector<IconExplorerEntry>& entries, const std::vector<IconExplorerEntryId>& selection,
                          const std::optional<IconExplorerEntryId>& anchor, std::uint64_t listingNumber,
@@ -162,6 +192,8 @@ private:
     void OnFocus(wxFocusEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    IconExplorerDropFeedback AskDropFeedback(const IconExplorerDropTarget& target,
+                                             const IconExplorerDragPayload* payload, IconExplorerDragModifier modifier);
 
     DemandAction m_demand;
     InteractionAction m_interaction;
@@ -206,6 +238,24 @@ private:
     wxString m_emptyText;
     std::uint64_t m_paintCount = 0;
     IconExplorerGridAccessible m_accessible{*this};
+
+    DragPayloadProvider m_dragProvider;
+    DropFeedbackAction m_dropFeedback;
+    DropPerformAction m_dropPerform;
+    DropLifecycleAction m_dropLifecycle;
+    std::function<void(const wxBitmap&)> m_dragImageObserver;
+    std::string m_folderPath;
+    std::string m_folderKey;
+    // A press on an SVG file that may become a drag, and where it was.
+    std::optional<IconExplorerEntryId> m_dragCandidate;
+    wxPoint m_dragStart;
+    bool m_dragInProgress = false;
+    bool m_hoverActive = false;
+    wxPoint m_hoverPoint;
+    IconExplorerDropTarget m_hoverTarget;
+    std::optional<IconExplorerDragPayload> m_hoverPayload;
+    int m_autoScrollSpeed = 0;
+    std::optional<IconExplorerEntryId> m_dropHighlight;
 };
 
 }  // namespace sw

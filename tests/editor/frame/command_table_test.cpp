@@ -65,7 +65,6 @@ const std::map<std::string, std::vector<std::pair<int, int>>>& WaitingCommands()
         {"Icon Explorer browser and batch commands",
          {{12023, 12023}, {12025, 12028}, {13004, 13004}}},
         {"Start-up open", {{6124, 6124}}},
-        {"Sprite workspace", {{13039, 13039}}},
     };
     return waiting;
 }
@@ -125,11 +124,15 @@ TEST_F(CommandTableTest, NoIdIsBoundTwiceForOneKind)
             // Save As and Close and passes them on; it handles nothing. The
             // Explorer's Select All, Delete and Rename sit in front of the
             // editor's and pass them on whenever the Explorer is not shown or
-            // a text field has the keyboard.
-            const bool contextCheck =
-                kind == wxEVT_MENU && ((id >= sw::kCommandSave && id <= sw::kCommandClose) ||
-                                       id == sw::kCommandSelectAll || id == sw::kCommandClear ||
-                                       id == sw::kCommandRename);
+            // a text field has the keyboard. Copy, Paste and Duplicate (and
+            // their enabling) act on the Explorer's files in front of the
+            // editor's and pass them on while the Explorer is not shown.
+            const bool explorerFiles =
+                id == sw::kCommandCopy || id == sw::kCommandPaste || id == sw::kCommandDuplicate;
+            const bool contextCheck = explorerFiles ||
+                                      (kind == wxEVT_MENU && ((id >= sw::kCommandSave && id <= sw::kCommandClose) ||
+                                                              id == sw::kCommandSelectAll || id == sw::kCommandClear ||
+                                                              id == sw::kCommandRename));
             EXPECT_EQ(count, contextCheck ? 2 : 1) << "id " << id << " bound " << count << " times for "
                                 << (kind == wxEVT_MENU ? "commands" : "updates");
         }
