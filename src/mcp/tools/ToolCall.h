@@ -79,6 +79,8 @@ void AddPaletteTools(std::vector<ToolRow>& rows);
 void AddGradientTools(std::vector<ToolRow>& rows);
 void AddIconTools(std::vector<ToolRow>& rows);
 void AddExportTools(std::vector<ToolRow>& rows);
+void AddExplorerTools(std::vector<ToolRow>& rows);
+void AddExplorerBatchTools(std::vector<ToolRow>& rows);
 
 // "vector"/"pixel" previews and their background, as render_previewPng
 // builds them; exposed for the benchmark and the tests.

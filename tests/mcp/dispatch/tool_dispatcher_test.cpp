@@ -48,9 +48,10 @@ TEST(ToolDispatcher, TableHoldsEachCatalogueNameOnce)
     // The families built so far answer themselves; later ones are stand-ins.
     for (const char* built : {"app_ping", "view_setGridVisible", "document_getSvg", "render_previewPng", "dom_query",
                               "history_beginTransaction", "action_invoke", "dom_createElement", "element_move",
-                              "path_booleanSubtract", "document_placeTraceBitmap", "styles_list"})
+                              "path_booleanSubtract", "document_placeTraceBitmap", "styles_list", "explorer_get_state",
+                              "explorer_go_back", "explorer_batch_resize_icons"})
         EXPECT_FALSE(dispatcher.IsStandIn(built)) << built;
-    for (const char* later : {"sprite_create", "explorer_batch_resize_icons"})
+    for (const char* later : {"sprite_create", "explorer_copy"})
         EXPECT_TRUE(dispatcher.IsStandIn(later)) << later;
 }
 

@@ -1,0 +1,371 @@
+#!/usr/bin/env python3
+"""Browses the Icon Explorer and runs its batches through the editor's bridge, as an agent would.
+
+Usage: check_explorer_tools.py EDITOR ICONFOLDER PART, run under
+tests/gui-run.sh --window-manager. ICONFOLDER as for check_tools.py ("fetch"
+takes the set of scripts/fetch-icons.sh). PART is "state" (state, listing,
+navigation) or "inplace" (the planned in-place batches over copied
+icons, their files checked with xmllint and rsvg-convert).
+Screenshots go to $SW_GUI_SHOTS. Exit 0 on success, 1 on a failed check, 77
+when no display is there.
+"""
+
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "server"))
+from check_bridge import check, wait_until, FAILURES  # noqa: E402
+from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
+
+ICON_COUNT = 200
+
+
+def rejection(bridge, method, params, code, category, message):
+    error = bridge.call(method, params).get("error", {})
+    check(error.get("code") == code and error.get("message") == message and
+          error.get("data", {}).get("category") == category,
+          "%s %s gives %s %s %r: %s" % (method, json.dumps(params)[:80], code, category, message,
+                                       json.dumps(error)[:300]))
+    return error
+
+
+def state(bridge):
+    return bridge.ok("explorer_get_state")
+
+
+def wait_for_folder(bridge, folder):
+    """Until the scan of `folder` completed; the state then."""
+    def settled():
+        current = state(bridge)
+        refresh = current.get("refresh", {})
+        return (current.get("active_folder") == folder and refresh.get("state") == "completed" and
+                not refresh.get("in_progress"))
+    check(wait_until(settled, 60), "the scan of %s completes" % folder)
+    return state(bridge)
+
+
+def sha256(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def part_state(bridge, scratch, icons):
+    folder = os.path.dirname(icons[0])
+    child = os.path.join(folder, "sub")
+    os.makedirs(os.path.join(child, "inner"))
+    shutil.copyfile(icons[0], os.path.join(child, "inner-icon.svg"))
+
+    before = state(bridge)
+    check(before.get("active_folder") == "" and before.get("active_folder_key") == "",
+          "no folder: empty active_folder and key: %s" % json.dumps(before)[:300])
+    rejection(bridge, "explorer_go_back", {}, -32000, "navigation_unavailable", "No previous Explorer folder.")
+    rejection(bridge, "explorer_go_forward", {}, -32000, "navigation_unavailable", "No next Explorer folder.")
+    rejection(bridge, "explorer_open_parent_folder", {}, -32000, "no_active_explorer_folder",
+              "No active Explorer folder.")
+    for params in ({}, {"path": ""}, {"path": 7}, []):
+        rejection(bridge, "explorer_open_folder", params, -32602, "invalid_path", "path must be a non-empty string.")
+    rejection(bridge, "explorer_open_folder", {"path": os.path.join(scratch, "missing")}, -32000, "invalid_path",
+              "The folder could not be opened in Explorer.")
+
+    opened = bridge.ok("explorer_open_folder", {"path": folder})
+    check(opened == {"status": "accepted", "path": folder}, "open answers the path: %s" % opened)
+    current = wait_for_folder(bridge, folder)
+    check(current.get("workspace") == "explorer", "the Explorer comes to the front")
+    counts = current.get("item_counts", {})
+    check(counts.get("svg_files") == ICON_COUNT and counts.get("folders") == 1 and
+          counts.get("parent_folders") == 1, "the counts of the whole folder: %s" % counts)
+    check(current.get("active_folder_key") == folder, "the key of a plain path is the path")
+    check(current.get("refresh", {}).get("watcher_bound") is True, "the folder monitor is bound")
+    revision = current.get("explorer_revision", 0)
+    check(current.get("explorer_generation", 0) > 0 and revision > 0, "generation and revision count")
+
+    for params in ([], {"include_parent": 1}, {"visible_only": "false"}, {"include_folders": None}):
+        rejection(bridge, "explorer_list_entries", params, -32602, "invalid_arguments",
+                  "Explorer list flags must be booleans.")
+    listed = bridge.ok("explorer_list_entries", {})
+    kinds = [entry["type"] for entry in listed.get("entries", [])]
+    check(kinds.count("parent_folder") == 1 and kinds.count("folder") == 1 and kinds.count("svg_file") == ICON_COUNT,
+          "{} lists parent, folders and icons: %s" % sorted(set(kinds)))
+    check(listed.get("visible_only") is True and listed.get("explorer_revision") == revision, "the list's counters")
+    only_files = bridge.ok("explorer_list_entries", {"include_parent": False, "include_folders": False})
+    check({entry["type"] for entry in only_files.get("entries", [])} == {"svg_file"}, "flags leave out folders")
+    first = next(entry for entry in only_files["entries"] if entry["path"] == icons[0])
+    check(first["display_name"] == "icon-000.svg" and first["canonical_key"] == icons[0] and
+          first["selected"] is False and first["open_in_editor"] is False, "an icon's entry: %s" % first)
+
+    # The editor's file is marked in the listing.
+    bridge.ok("document_open", {"path": icons[1]})
+    marked = [entry["path"] for entry in bridge.ok("explorer_list_entries", {"include_folders": False})["entries"]
+              if entry["open_in_editor"]]
+    check(marked == [icons[1]], "only the open icon is open_in_editor: %s" % marked)
+    bridge.ok("document_new", {"force": True})
+
+    for params in ({"name": "sub", "path": child}, {}, {"name": ""}, {"path": 3}):
+        rejection(bridge, "explorer_open_child_folder", params, -32602, "invalid_path",
+                  "Specify exactly one direct-child name or path.")
+    for params in ({"name": "sub/inner"}, {"path": scratch}, {"name": "nowhere"}, {"name": ".."}):
+        rejection(bridge, "explorer_open_child_folder", params, -32602, "invalid_path",
+                  "The requested folder is not a direct child of the active Explorer folder.")
+    entered = bridge.ok("explorer_open_child_folder", {"name": "sub"})
+    check(entered.get("path") == child, "the child's pinned path: %s" % entered)
+    inside = wait_for_folder(bridge, child)
+    check(inside.get("item_counts", {}).get("svg_files") == 1, "the child's icon is listed")
+    check(wait_until(lambda: state(bridge).get("canGoBack") is True, 30), "Back is possible after the visit")
+
+    back = bridge.ok("explorer_go_back")
+    check(back.get("path") == folder, "Back names the previous folder: %s" % back)
+    wait_for_folder(bridge, folder)
+    check(wait_until(lambda: state(bridge).get("canGoForward") is True, 30), "Forward is possible after Back")
+    forward = bridge.ok("explorer_go_forward")
+    check(forward.get("path") == child, "Forward names the next folder: %s" % forward)
+    wait_for_folder(bridge, child)
+    parent = bridge.ok("explorer_open_parent_folder")
+    check(parent.get("path") == folder, "the parent of the child: %s" % parent)
+    final = wait_for_folder(bridge, folder)
+    check(final.get("navigationHistoryCount", 0) >= 3, "the history holds the visits: %s" % final)
+    check(final.get("explorer_generation", 0) > current.get("explorer_generation", 0),
+          "every scan takes a new generation")
+    screenshot("explorer_tools_state")
+
+
+def xmllint_ok(path):
+    return subprocess.run(["xmllint", "--noout", path], capture_output=True).returncode == 0
+
+
+def renders(path, scratch):
+    """rsvg-convert draws the file at 48 px."""
+    out = os.path.join(scratch, "render.png")
+    done = subprocess.run(["rsvg-convert", "-w", "48", "-h", "48", "-o", out, path], capture_output=True)
+    return done.returncode == 0 and os.path.getsize(out) > 0
+
+
+def plan(bridge, tool, params):
+    data = bridge.ok(tool, dict(params, mode="plan"))
+    check(data.get("status") == "planned" and data.get("can_apply") is True,
+          "%s plans: %s" % (tool, json.dumps(data)[:300]))
+    return data
+
+
+def apply_checked(bridge, scratch, tool, planned, before_bytes):
+    """Applies the plan and checks every file against its planned state."""
+    revision = state(bridge).get("explorer_revision", 0)
+    reply = bridge.call(tool, {"mode": "apply", "plan_id": planned["plan_id"]})
+    check(reply.get("result", {}).get("message") == "Explorer batch apply completed.",
+          "%s applies: %s" % (tool, json.dumps(reply)[:300]))
+    data = reply.get("result", {}).get("data", {})
+    check(data.get("status") == "completed" and data.get("can_apply") is False,
+          "%s completes: %s" % (tool, json.dumps(data)[:600]))
+    changed = 0
+    for item in planned.get("items", []):
+        path = item["path"]
+        with open(path, "rb") as f:
+            now = f.read()
+        if item["state"] == "changed":
+            changed += 1
+            check(now != before_bytes[path] and xmllint_ok(path) and renders(path, scratch),
+                  "%s rewrote %s into a well-formed icon that renders" % (tool, path))
+        else:
+            check(now == before_bytes[path], "%s left %s (%s) byte for byte" % (tool, path, item["state"]))
+    check(data.get("applied_summary", {}).get("committed_files") == changed,
+          "%s committed the changed files: %s" % (tool, data.get("applied_summary")))
+    if changed:
+        check(wait_until(lambda: state(bridge).get("explorer_revision", 0) > revision and
+                         state(bridge).get("refresh", {}).get("state") == "completed", 30),
+              "%s: the Explorer lists the files again" % tool)
+    # The same plan a second time: gone.
+    error = rejection(bridge, tool, {"mode": "apply", "plan_id": planned["plan_id"]}, -32000, "stale_plan",
+                      "The batch plan is missing or stale.")
+    data = error.get("data", {})
+    check(data.get("can_apply") is False and data.get("no_op") is False and
+          data.get("applied_summary") == {"committed_files": 0, "unrecovered_files": 0} and
+          data.get("committed_paths") == [], "a stale apply carries the empty outcome: %s" % data)
+    return data
+
+
+def snapshot(paths):
+    result = {}
+    for path in paths:
+        with open(path, "rb") as f:
+            result[path] = f.read()
+    return result
+
+
+def part_inplace(bridge, scratch, icons):
+    folder = os.path.dirname(icons[0])
+    outside = os.path.join(scratch, "outside.svg")
+    shutil.copyfile(icons[0], outside)
+    tool = "explorer_batch_optimize_svg_files"
+    rejection(bridge, tool, {"paths": [icons[0]]}, -32602, "no_active_explorer_folder", "No active Explorer folder.")
+    bridge.ok("explorer_open_folder", {"path": folder})
+    wait_for_folder(bridge, folder)
+
+    selection_cases = [
+        ({"paths": [icons[0]], "use_explorer_selection": True}, "invalid_selection",
+         "Exactly one SVG selection source is required."),
+        ({}, "invalid_selection", "Exactly one SVG selection source is required."),
+        ({"use_explorer_selection": False}, "invalid_selection", "use_explorer_selection must be true."),
+        ({"use_explorer_selection": True}, "no_eligible_selection", "No eligible SVG files are selected."),
+        ({"paths": []}, "invalid_selection", "paths must be a non-empty array."),
+        ({"paths": [icons[0], 3]}, "invalid_path", "Every path must be a non-empty string without NUL."),
+        ({"paths": [icons[0], "a\u0000b"]}, "invalid_path", "Every path must be a non-empty string without NUL."),
+        ({"paths": [icons[0], icons[1], icons[0]]}, "invalid_selection", "Duplicate SVG paths are not allowed."),
+        ({"paths": [icons[0], os.path.join(folder, ".", os.path.basename(icons[0]))]}, "invalid_selection",
+         "Duplicate SVG paths are not allowed."),
+        ({"paths": [outside]}, "invalid_path", "A path is not a current indexed SVG file in the active Explorer "
+         "folder. Open its folder in Explorer and plan again."),
+    ]
+    for params, category, message in selection_cases:
+        error = rejection(bridge, tool, dict(params, mode="plan"), -32602, category, message)
+        diagnostic = (error.get("data", {}).get("diagnostics") or [{}])[0]
+        # The folder is named once both sources have been told apart.
+        named = "" if message == "Exactly one SVG selection source is required." else folder
+        check(diagnostic.get("code") == "batch.selection." + category and diagnostic.get("phase") == "selection" and
+              diagnostic.get("active_folder") == named, "the selection diagnostic: %s" % diagnostic)
+    # A file changed after it was listed (the monitor waits for a quiet
+    # moment before it rescans, and this call comes first).
+    with open(icons[2], "a", encoding="utf-8") as f:
+        f.write("\n")
+    rejection(bridge, tool, {"mode": "plan", "paths": [icons[2]]}, -32602, "stale_selection",
+              "An Explorer SVG path changed after it was indexed.")
+    wait_for_folder(bridge, folder)
+    check(wait_until(lambda: "result" in bridge.call(tool, {"mode": "plan", "paths": [icons[2]]}), 30),
+          "after the rescan the changed file plans again")
+
+    # The protocol.
+    rejection(bridge, tool, {"mode": "Plan", "paths": [icons[0]]}, -32602, "invalid_arguments",
+              "mode must be plan or apply.")
+    rejection(bridge, tool, [], -32602, "invalid_arguments", "mode must be plan or apply.")
+    rejection(bridge, "explorer_batch_apply_palette", {"paths": [icons[0]]}, -32602, "invalid_arguments",
+              "mode must be plan or apply.")
+    optimise_refusal = ("Optimize SVG Files requires boolean transformation options, at least one enabled "
+                        "transformation, and decimal_precision (integer 0-5) only when round_path_coordinates is "
+                        "true; unknown options are rejected.")
+    rejection(bridge, tool, {"paths": [icons[0]], "compact_formatting": False, "shorten_hex_colors": False,
+                             "compact_path_numbers": False, "round_path_coordinates": False}, -32602,
+              "invalid_arguments", optimise_refusal)
+    # The selection is judged before the options.
+    rejection(bridge, tool, {"paths": [outside], "decimal_precision": 2}, -32602, "invalid_path",
+              "A path is not a current indexed SVG file in the active Explorer folder. Open its folder in "
+              "Explorer and plan again.")
+    rejection(bridge, "explorer_batch_adjust_colors",
+              {"mode": "plan", "paths": [icons[0]], "adjustment": "levels", "value1": 10, "value2": 10}, -32602,
+              "invalid_arguments", "Adjust Icon Colors requires a supported adjustment and bounded integer values; "
+              "unused and unknown options are rejected.")
+
+    # Order of paths does not change the plan's fingerprint: the plan made
+    # from reversed paths applies like the sorted one.
+    first = plan(bridge, tool, {"paths": list(reversed(icons[:5]))})
+    check([item["path"] for item in first["items"]] == sorted(icons[:5]), "items sorted by key")
+    second = plan(bridge, tool, {"paths": icons[:5], "shorten_hex_colors": False})
+    check(first["plan_id"] != second["plan_id"], "another plan has another id")
+    rejection(bridge, tool, {"mode": "apply", "plan_id": first["plan_id"]}, -32000, "stale_plan",
+              "The batch plan is missing or stale.")
+    rejection(bridge, tool, {"mode": "apply", "plan_id": second["plan_id"], "paths": icons[:5]}, -32602,
+              "invalid_arguments", "Apply requires exactly mode and plan_id.")
+
+    # Every in-place batch over all the icons by paths, applied and checked.
+    batches = [
+        ("explorer_batch_optimize_svg_files", {}),
+        ("explorer_batch_adjust_colors", {"adjustment": "invert"}),
+        ("explorer_batch_convert_to_current_color", {"color_scope": "all_solid", "target": "fill"}),
+        ("explorer_batch_replace_colors", {"source_color": "currentColor", "replacement_color": "#1E88E5"}),
+        ("explorer_batch_resize_icons", {"width": 32, "height": 32, "preserve_aspect_ratio": True,
+                                          "alignment": "center", "fit": "current_editor_default"}),
+        ("explorer_batch_apply_strokes", {"stroke_width": 1.5, "line_cap": "round", "line_join": "round",
+                                           "color": "#333333"}),
+    ]
+    for name, options in batches:
+        before = snapshot(icons)
+        planned = plan(bridge, name, dict(options, paths=icons))
+        check(planned.get("summary", {}).get("requested") == len(icons), "%s plans every icon" % name)
+        check(snapshot(icons) == before, "%s: planning wrote nothing" % name)
+        apply_checked(bridge, scratch, name, planned, before)
+
+    # A palette plan depends on the palette chosen when it was made.
+    for name, colours in (("Blues", ["#0D47A1", "#1E88E5", "#90CAF9"]), ("Reds", ["#B71C1C", "#E57373"])):
+        source = os.path.join(scratch, name + ".qvpal")
+        with open(source, "w", encoding="utf-8") as f:
+            f.write('<?xml version="1.0" encoding="UTF-8"?>\n<QuorvelPalette>\n  <Name>%s</Name>\n' % name +
+                    "".join("  <Swatch>\n    <Name>%s</Name>\n    <Color>%s</Color>\n  </Swatch>\n" % (c, c)
+                            for c in colours) + "</QuorvelPalette>\n")
+        bridge.ok("palette_import", {"path": source})
+    bridge.ok("palette_setActive", {"palette": "Blues"})
+    palette = {"palette_id": "current", "mapping_mode": "current_editor_default", "paths": icons[:20]}
+    planned = plan(bridge, "explorer_batch_apply_palette", palette)
+    rejection(bridge, "explorer_batch_apply_palette", dict(palette, mode="plan", dry_run=True), -32602,
+              "invalid_arguments", "Invalid batch plan options.")
+    planned = plan(bridge, "explorer_batch_apply_palette", palette)
+    others = [entry["name"] for entry in bridge.ok("palette_list").get("palettes", []) if entry.get("name") != "Blues"]
+    check(bool(others), "another palette to choose")
+    if others:
+        bridge.ok("palette_setActive", {"palette": others[0]})
+        rejection(bridge, "explorer_batch_apply_palette", {"mode": "apply", "plan_id": planned["plan_id"]}, -32000,
+                  "stale_plan", "Relevant batch settings changed after planning.")
+        bridge.ok("palette_setActive", {"palette": "Blues"})
+        rejection(bridge, "explorer_batch_apply_palette", {"mode": "apply", "plan_id": planned["plan_id"]}, -32000,
+                  "stale_plan", "The batch plan is missing or stale.")
+    before = snapshot(icons)
+    planned = plan(bridge, "explorer_batch_apply_palette", dict(palette, paths=icons))
+    apply_checked(bridge, scratch, "explorer_batch_apply_palette", planned, before)
+
+    # A plan by paths survives a rescan but not a touched input.
+    planned = plan(bridge, tool, {"paths": icons[:3], "round_path_coordinates": True, "decimal_precision": 1})
+    bridge.ok("explorer_open_folder", {"path": folder})
+    with open(icons[1], "a", encoding="utf-8") as f:
+        f.write("\n")
+    reply = bridge.call(tool, {"mode": "apply", "plan_id": planned["plan_id"]})
+    data = reply.get("result", {}).get("data", {})
+    check(data.get("status") != "completed" and data.get("applied_summary", {}).get("committed_files") == 0,
+          "a touched input stops the commit: %s" % json.dumps(reply)[:400])
+    screenshot("explorer_tools_inplace")
+
+
+def main():
+    parts = {"state": part_state, "inplace": part_inplace}
+    if len(sys.argv) != 4 or sys.argv[3] not in parts:
+        print(__doc__)
+        return 2
+    if not os.environ.get("DISPLAY"):
+        print("no display")
+        return 77
+    program, icon_source, part = sys.argv[1], sys.argv[2], sys.argv[3]
+    if icon_source == "fetch":
+        root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
+        fetched = subprocess.run(["bash", os.path.join(root, "scripts", "fetch-icons.sh"), "lucide-static"],
+                                 capture_output=True, text=True)
+        icon_source = fetched.stdout.strip() if fetched.returncode == 0 else ""
+    scratch = tempfile.mkdtemp(prefix="sw-explorer-")
+    runtime = os.path.join(scratch, "bridge")
+    config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
+        f.write("[Options]\nNewDocumentAtStartup=0\n")
+    folder = os.path.join(scratch, "icons")
+    os.makedirs(folder)
+    icons = make_icons(icon_source if os.path.isdir(icon_source) else "", folder, ICON_COUNT)
+    editor, record = start_editor(program, runtime)
+    try:
+        if not record:
+            return 1
+        bridge = Bridge(record["actualPort"])
+        screenshot("explorer_tools_start_" + part)
+        parts[part](bridge, scratch, icons)
+    finally:
+        editor.kill()
+        editor.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
+    if FAILURES:
+        print("%d check(s) failed" % len(FAILURES))
+        return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
