@@ -112,6 +112,7 @@ ToolDispatcher::ToolDispatcher(FrameSource frame, ToolEnvironment environment)
     AddExportTools(built);
     AddExplorerTools(built);
     AddExplorerBatchTools(built);
+    AddExplorerTransformBatchTools(built);
     std::unordered_map<std::string, ToolHandler> handlers;
     for (ToolRow& row : built) {
         if (!IsCatalogueTool(row.name) || !handlers.emplace(row.name, std::move(row.handler)).second)

@@ -81,6 +81,7 @@ void AddIconTools(std::vector<ToolRow>& rows);
 void AddExportTools(std::vector<ToolRow>& rows);
 void AddExplorerTools(std::vector<ToolRow>& rows);
 void AddExplorerBatchTools(std::vector<ToolRow>& rows);
+void AddExplorerTransformBatchTools(std::vector<ToolRow>& rows);
 
 // "vector"/"pixel" previews and their background, as render_previewPng
 // builds them; exposed for the benchmark and the tests.

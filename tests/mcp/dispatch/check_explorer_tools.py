@@ -5,7 +5,8 @@ Usage: check_explorer_tools.py EDITOR ICONFOLDER PART, run under
 tests/gui-run.sh --window-manager. ICONFOLDER as for check_tools.py ("fetch"
 takes the set of scripts/fetch-icons.sh). PART is "state" (state, listing,
 navigation) or "inplace" (the planned in-place batches over copied
-icons, their files checked with xmllint and rsvg-convert).
+icons, their files checked with xmllint and rsvg-convert) or "transform"
+(the geometry and paint batches, over the originals and as copies).
 Screenshots go to $SW_GUI_SHOTS. Exit 0 on success, 1 on a failed check, 77
 when no display is there.
 """
@@ -326,8 +327,100 @@ def part_inplace(bridge, scratch, icons):
     screenshot("explorer_tools_inplace")
 
 
+def part_transform(bridge, scratch, icons):
+    folder = os.path.dirname(icons[0])
+    bridge.ok("explorer_open_folder", {"path": folder})
+    wait_for_folder(bridge, folder)
+    geometry = ("Invalid geometry options. Choose an action or fitMode; rotate_custom requires finite numeric "
+                "angleDegrees (positive clockwise), forbidden for other actions. Use finite nonnegative margin only "
+                "for fit, and outputMode originals or copies. Copies require nonempty outputFolder and a string "
+                "suffix (empty is allowed); apply accepts only mode and plan_id.")
+    paint = ("Invalid paint options. Outline has no paint controls. Auto Gradient accepts target fill/stroke/both, "
+             "type linear/radial, integer angle 0..359, integer force 1..50 and boolean replacement policies. "
+             "current_color (#RRGGBB) is required exactly when convert_current_color is true. Copies require "
+             "nonempty outputFolder and a string suffix (empty is allowed); apply accepts only mode and plan_id.")
+    refusals = [
+        ("explorer_batch_rotate_flip", {"action": "rotate_custom"}, geometry),
+        ("explorer_batch_rotate_flip", {"action": "rotate_left", "angleDegrees": 0}, geometry),
+        ("explorer_batch_center_fit", {"fitMode": "center", "margin": 2}, geometry),
+        ("explorer_batch_center_fit", {"outputMode": "copies", "outputFolder": "", "suffix": ""}, geometry),
+        ("explorer_batch_center_fit", {"outputMode": "originals", "overwrite": False}, geometry),
+        ("explorer_batch_auto_gradient", {"angle": 360}, paint),
+        ("explorer_batch_auto_gradient", {"angle": 90.0}, paint),
+        ("explorer_batch_outline_strokes", {"target": "fill"}, paint),
+    ]
+    for tool, options, message in refusals:
+        # The options are judged before the selection.
+        rejection(bridge, tool, dict(options, paths=[os.path.join(scratch, "nowhere.svg")]), -32602,
+                  "invalid_arguments", message)
+
+    # Copies: new files in a folder of their own, the sources untouched.
+    sources = {path: sha256(path) for path in icons}
+    out = os.path.join(scratch, "rotated")
+    os.makedirs(out)
+    tool = "explorer_batch_rotate_flip"
+    planned = bridge.ok(tool, {"paths": icons, "action": "rotate_custom", "angleDegrees": 12.5,
+                               "outputMode": "copies", "outputFolder": out, "suffix": "-turned"})
+    check(planned.get("status") == "planned" and planned.get("outputMode") == "copies" and
+          planned.get("source_count") == len(icons) and planned.get("can_apply") is True,
+          "copies plan: %s" % json.dumps(planned)[:400])
+    check(os.listdir(out) == [], "planning copies wrote nothing")
+    # An originals plan of the same tool replaces the copies plan.
+    originals = bridge.ok(tool, {"paths": icons[:2], "action": "flip_vertical"})
+    check(originals.get("outputMode") == "originals", "the originals plan")
+    rejection(bridge, tool, {"mode": "apply", "plan_id": planned.get("plan_id", "")}, -32000, "stale_plan",
+              "The batch transform plan is missing or stale.")
+    planned = bridge.ok(tool, {"paths": icons, "action": "rotate_custom", "angleDegrees": 12.5,
+                               "outputMode": "copies", "outputFolder": out, "suffix": "-turned"})
+    applied = bridge.ok(tool, {"mode": "apply", "plan_id": planned.get("plan_id", "")})
+    check(applied.get("status") == "completed" and applied.get("outputMode") == "copies" and
+          "recovery_folder" in applied, "copies applied: %s" % json.dumps(applied)[:400])
+    written = sorted(os.listdir(out))
+    check(len(written) == len(icons) and all(name.endswith("-turned.svg") for name in written),
+          "one copy per icon: %d" % len(written))
+    check(all(xmllint_ok(os.path.join(out, name)) for name in written), "the copies pass xmllint")
+    check(renders(os.path.join(out, written[0]), scratch), "a copy renders")
+    check({path: sha256(path) for path in icons} == sources, "the sources keep their SHA-256")
+
+    # Originals: every icon centred, then fitted with a margin.
+    for tool, options in (("explorer_batch_center_fit", {}), ("explorer_batch_center_fit", {"fitMode": "fit", "margin": 1}),
+                          ("explorer_batch_outline_strokes", {})):
+        before = snapshot(icons)
+        planned = bridge.ok(tool, dict(options, paths=icons))
+        check(planned.get("outputMode") == "originals" and planned.get("used_explorer_selection") is False,
+              "%s plans the originals: %s" % (tool, json.dumps(planned)[:300]))
+        check(snapshot(icons) == before, "%s: planning wrote nothing" % tool)
+        reply = bridge.call(tool, {"mode": "apply", "plan_id": planned.get("plan_id", "")})
+        check(reply.get("result", {}).get("message") ==
+              "Batch transform apply finished; inspect status and per-file diagnostics.", "%s applied" % tool)
+        data = reply.get("result", {}).get("data", {})
+        check(data.get("status") in ("completed", "completed_with_diagnostics") and data.get("outputMode") == "originals",
+              "%s completes: %s" % (tool, json.dumps(data)[:300]))
+        for item in planned.get("items", []):
+            path = item["path"]
+            with open(path, "rb") as f:
+                now = f.read()
+            if item["state"] == "changed":
+                check(now != before[path] and xmllint_ok(path), "%s rewrote %s" % (tool, path))
+            else:
+                check(now == before[path], "%s left %s as it was" % (tool, path))
+        wait_for_folder(bridge, folder)
+
+    # Auto gradient copies into a second folder.
+    out = os.path.join(scratch, "gradients")
+    os.makedirs(out)
+    planned = bridge.ok("explorer_batch_auto_gradient", {"paths": icons[:40], "outputMode": "copies",
+                                                         "outputFolder": out, "suffix": ""})
+    check(planned.get("status") == "planned" and planned.get("angle") == 90 and planned.get("force") == 15,
+          "the default gradient: %s" % json.dumps(planned)[:300])
+    applied = bridge.ok("explorer_batch_auto_gradient", {"mode": "apply", "plan_id": planned.get("plan_id", "")})
+    check(applied.get("status") in ("completed", "completed_with_diagnostics"), "gradient copies written")
+    check(all(xmllint_ok(os.path.join(out, name)) for name in os.listdir(out)), "gradient copies pass xmllint")
+    screenshot("explorer_tools_transform")
+
+
 def main():
-    parts = {"state": part_state, "inplace": part_inplace}
+    parts = {"state": part_state, "inplace": part_inplace, "transform": part_transform}
     if len(sys.argv) != 4 or sys.argv[3] not in parts:
         print(__doc__)
         return 2
