@@ -113,6 +113,7 @@ ToolDispatcher::ToolDispatcher(FrameSource frame, ToolEnvironment environment)
     AddExplorerTools(built);
     AddExplorerBatchTools(built);
     AddExplorerTransformBatchTools(built);
+    AddExplorerExportBatchTools(built);
     std::unordered_map<std::string, ToolHandler> handlers;
     for (ToolRow& row : built) {
         if (!IsCatalogueTool(row.name) || !handlers.emplace(row.name, std::move(row.handler)).second)

@@ -240,4 +240,19 @@ void AddExplorerRefreshWarning(nlohmann::json& data, const std::string& message,
     data["diagnostics"].push_back(std::move(warning));
 }
 
+void InstallExplorerExportServices()
+{
+    McpExportServices services;
+    services.applyTransformToSvg = ApplyTransformToSvg;
+    services.renderTransformExportImage = RenderTransformExportImage;
+    services.applyOverlayToSvg = ApplyOverlayToSvg;
+    services.renderOverlayExportImage = RenderOverlayExportImage;
+    SetMcpExportServices(std::move(services));
+}
+
+sw::IconExplorerBatchExport MakeExplorerBatchExport(const McpExportCallbacks& callbacks)
+{
+    return sw::IconExplorerBatchExport(callbacks.render, {}, callbacks.transform, callbacks.compose);
+}
+
 }  // namespace swmcp

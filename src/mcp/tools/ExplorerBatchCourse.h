@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "batch/engine/BatchPlan.h"
 #include "batch/engine/export/ExportEngine.h"
+#include "mcp/tools/ExportExporters.h"
 #include "mcp/tools/ExplorerContext.h"
 
 namespace swmcp {
@@ -74,9 +76,26 @@ bool PlanExplorerInPlace(ToolCall& call, sw::IconExplorerBatchOperation operatio
 nlohmann::json CommitExplorerInPlace(ToolCall& call, const sw::IconExplorerBatchPlan& plan, const std::string& planId,
                                      bool inPlaceFamily, bool& completed, bool& refreshFailed);
 
-// The export engine of a transforming tool's copies: PNG previews through
-// the batch raster encoder, the SVG through the geometry or paint service
-// that the option record names.
-sw::IconExplorerBatchExport ExplorerTransformExporterForMcp(const sw::IconExplorerBatchOptions& options);
+// The services behind the landed exporters (ExportExporters.h): a
+// transforming copy's PNG previews through the batch raster encoder and its
+// SVG through the geometry or paint service the option record names; a
+// badge overlay's PNG previews and its composition. Installed by the batch
+// families when the dispatcher is built.
+bool RenderTransformExportImage(const std::filesystem::path& source, const std::string& svg,
+                                sw::IconExplorerExportFormat format, const std::vector<std::int32_t>& sizes,
+                                std::uint32_t colour, std::string& bytes, std::string& message);
+bool ApplyTransformToSvg(const sw::IconExplorerBatchOptions& options, const std::filesystem::path& source,
+                         const std::string& input, sw::IconExplorerExportFormat format, std::string& output,
+                         std::string& message, sw::IconExplorerExportTransformDetails& details);
+bool RenderOverlayExportImage(const std::filesystem::path& source, const std::string& svg,
+                              sw::IconExplorerExportFormat format, const std::vector<std::int32_t>& sizes,
+                              std::uint32_t colour, std::string& bytes, std::string& message);
+bool ApplyOverlayToSvg(const sw::IconExplorerBatchOverlayOptions& options, const std::filesystem::path& base,
+                       const std::string& baseBytes, const std::filesystem::path& overlay,
+                       const std::string& overlayBytes, std::string& output, std::string& message,
+                       std::vector<sw::IconExplorerExportDiagnostic>& diagnostics);
+void InstallExplorerExportServices();
+// The export engine over a set of the landed exporter callbacks.
+sw::IconExplorerBatchExport MakeExplorerBatchExport(const McpExportCallbacks& callbacks);
 
 }  // namespace swmcp

@@ -54,9 +54,11 @@ std::size_t TransformSlot(IconExplorerBatchOperation operation)
     return static_cast<std::size_t>(operation) - static_cast<std::size_t>(IconExplorerBatchOperation::CenterAndFit);
 }
 
+}  // namespace
+
 // Only PNG previews are asked of a transforming export.
-bool RenderTransformExportImage(const std::filesystem::path&, const std::string& svg, sw::IconExplorerExportFormat format,
-                                const std::vector<std::int32_t>& sizes, std::uint32_t colour, std::string& bytes,
+bool RenderTransformExportImage(const std::filesystem::path&, const std::string& svg,
+                                sw::IconExplorerExportFormat format, const std::vector<std::int32_t>& sizes, std::uint32_t colour, std::string& bytes,
                                 std::string& message)
 {
     if (format != sw::IconExplorerExportFormat::Png) {
@@ -95,17 +97,6 @@ bool ApplyTransformToSvg(const sw::IconExplorerBatchOptions& options, const std:
     return state == sw::IconExplorerBatchItemState::changed || state == sw::IconExplorerBatchItemState::unchanged;
 }
 
-}  // namespace
-
-sw::IconExplorerBatchExport ExplorerTransformExporterForMcp(const sw::IconExplorerBatchOptions& options)
-{
-    return sw::IconExplorerBatchExport(
-        RenderTransformExportImage, {},
-        [options](const std::filesystem::path& source, const std::string& bytes, sw::IconExplorerExportFormat format,
-                  std::string& output, std::string& message, sw::IconExplorerExportTransformDetails& details) {
-            return ApplyTransformToSvg(options, source, bytes, format, output, message, details);
-        });
-}
 
 namespace {
 
@@ -189,7 +180,7 @@ void PlanTransform(ToolCall& call, const TransformTool& tool, McpPlanSlots& slot
         request.hiddenSelection.push_back(std::filesystem::path(path));
     CaptureEditorContextForExport(call.frame, request.context);
     request.context.sourceContextKey = selection.fingerprint;
-    sw::IconExplorerExportPlan plan = ExplorerTransformExporterForMcp(options).Plan(request);
+    sw::IconExplorerExportPlan plan = MakeExplorerBatchExport(ExplorerTransformExporterForMcp(options)).Plan(request);
     nlohmann::json data = TransformExportReport(tool, plan, options, selection.usedExplorerSelection);
     if (plan.outcome == sw::IconExplorerExportOutcome::planned)
         slots.transformExportPlans[index] = std::move(plan);
@@ -229,7 +220,7 @@ void ApplyTransform(ToolCall& call, const TransformTool& tool, McpPlanSlots& slo
     const sw::IconExplorerBatchOptions options = OptionsFromExportTransform(exportPlan->options);
     const sw::IconExplorerExportContext context = MakeExplorerExportContext(call.frame, *exportPlan);
     const sw::IconExplorerExportApplyResult result =
-        ExplorerTransformExporterForMcp(options).Apply(*exportPlan, *planId, context);
+        MakeExplorerBatchExport(ExplorerTransformExporterForMcp(options)).Apply(*exportPlan, *planId, context);
     nlohmann::json data = {{"status", sw::ExportOutcomeName(result.outcome)},
                            {"operation", tool.name},
                            {"outputMode", "copies"},
@@ -279,6 +270,7 @@ void RunTransformTool(ToolCall& call, const TransformTool& tool)
 
 void AddExplorerTransformBatchTools(std::vector<ToolRow>& rows)
 {
+    InstallExplorerExportServices();
     for (const TransformTool& tool : kTransformTools)
         rows.push_back({tool.name, [&tool](ToolCall& call) { RunTransformTool(call, tool); }});
 }

@@ -6,7 +6,9 @@ tests/gui-run.sh --window-manager. ICONFOLDER as for check_tools.py ("fetch"
 takes the set of scripts/fetch-icons.sh). PART is "state" (state, listing,
 navigation) or "inplace" (the planned in-place batches over copied
 icons, their files checked with xmllint and rsvg-convert) or "transform"
-(the geometry and paint batches, over the originals and as copies).
+(the geometry and paint batches, over the originals and as copies) or
+"export" (bitmaps, versions and badge overlays, checked with pngcheck,
+identify and icotool).
 Screenshots go to $SW_GUI_SHOTS. Exit 0 on success, 1 on a failed check, 77
 when no display is there.
 """
@@ -419,8 +421,116 @@ def part_transform(bridge, scratch, icons):
     screenshot("explorer_tools_transform")
 
 
+def identify(path):
+    done = subprocess.run(["identify", "-format", "%w %h\\n", path], capture_output=True, text=True)
+    return done.stdout.split("\n")[0].strip() if done.returncode == 0 else ""
+
+
+def icotool_sizes(path):
+    done = subprocess.run(["icotool", "-l", path], capture_output=True, text=True)
+    sizes = []
+    for line in done.stdout.splitlines():
+        fields = dict(part.split("=", 1) for part in line.split() if "=" in part)
+        if "--width" in fields:
+            sizes.append(int(fields["--width"]))
+    return sorted(sizes)
+
+
+def part_export(bridge, scratch, icons):
+    folder = os.path.dirname(icons[0])
+    bridge.ok("explorer_open_folder", {"path": folder})
+    wait_for_folder(bridge, folder)
+    sources = {path: sha256(path) for path in icons}
+    tool = "explorer_batch_export_icons"
+    out = os.path.join(scratch, "bitmaps")
+    os.makedirs(out)
+    base = {"paths": icons, "output_folder": out, "current_color": "#336699"}
+    refusals = [
+        ({"formats": ["png"], "png_sizes": [16, 16]}, "png_sizes must contain unique sizes."),
+        ({"formats": ["png"], "png_sizes": [4096]}, "png_sizes contains an out-of-range or non-integer size."),
+        ({"formats": ["png"], "png_sizes": [16.0]}, "png_sizes contains an out-of-range or non-integer size."),
+        ({"formats": ["png"], "png_sizes": [16], "ico_sizes": [16]}, "ico_sizes is only valid for an enabled format."),
+        ({"formats": ["png", "png"], "png_sizes": [16]}, "formats must contain png, ico, or both exactly once."),
+        ({"formats": ["ico"], "ico_sizes": [257]}, "ico_sizes contains an out-of-range or non-integer size."),
+        ({"formats": ["png"], "png_sizes": [16], "output_folder": "relative/out"},
+         "output_folder must be an absolute path."),
+        ({"formats": ["png"], "png_sizes": [16], "current_color": "#33669"}, "current_color must be #RRGGBB."),
+    ]
+    for options, message in refusals:
+        rejection(bridge, tool, dict(base, mode="plan", **options), -32602, "invalid_arguments", message)
+    rejection(bridge, tool, dict(base, formats=["png"], png_sizes=[16]), -32602, "invalid_arguments",
+              "mode must be plan or apply.")
+    rejection(bridge, tool, dict(base, mode="plan", formats=["png"], png_sizes=[16], paths=[icons[0], 5]), -32602,
+              "invalid_arguments", "Source paths must be strings without NUL.")
+
+    planned = bridge.ok(tool, dict(base, mode="plan", formats=["png", "ico"], png_sizes=[48, 16],
+                                   ico_sizes=[16, 32, 48]))
+    check(planned.get("status") == "planned" and planned.get("source_count") == len(icons) and
+          planned.get("output_count") == 3 * len(icons) and planned.get("review_complete") is True,
+          "bitmap plan: %s" % json.dumps(planned)[:400])
+    check(os.listdir(out) == [], "planning bitmaps wrote nothing")
+    applied = bridge.ok(tool, {"mode": "apply", "plan_id": planned.get("plan_id", "")})
+    check(applied.get("status") == "completed" and applied.get("applied_summary", {}).get("committed_files") ==
+          3 * len(icons), "bitmaps written: %s" % json.dumps(applied)[:400])
+    pngs = sorted(os.path.join(out, n) for n in os.listdir(out) if n.endswith(".png"))
+    icos = sorted(os.path.join(out, n) for n in os.listdir(out) if n.endswith(".ico"))
+    check(len(pngs) == 2 * len(icons) and len(icos) == len(icons), "%d PNG and %d ICO" % (len(pngs), len(icos)))
+    sizes = {}
+    for artifact in applied.get("artifacts", []):
+        sizes[artifact["path"]] = artifact["sizes"]
+    for path in pngs[:20] + pngs[-20:]:
+        check(subprocess.run(["pngcheck", "-q", path], capture_output=True).returncode == 0, "pngcheck " + path)
+        side = sizes.get(path, [0])[0]
+        check(identify(path) == "%d %d" % (side, side), "%s is %d px: %s" % (path, side, identify(path)))
+    for path in icos[:20]:
+        check(icotool_sizes(path) == [16, 32, 48], "%s holds 16, 32, 48: %s" % (path, icotool_sizes(path)))
+    check({path: sha256(path) for path in icons} == sources, "the sources keep their SHA-256")
+
+    # Versions: planned without mode, Hot before Dark whatever the order.
+    versions = os.path.join(scratch, "versions")
+    os.makedirs(versions)
+    planned = bridge.ok("explorer_batch_make_icon_versions", {"paths": icons[:10], "output_folder": versions,
+                                                              "versions": ["dark", "hot"]})
+    formats = [artifact["format"] for artifact in planned.get("artifacts", [])[:2]]
+    check(formats == ["svg_hot", "svg_dark"], "Hot first: %s" % formats)
+    rejection(bridge, "explorer_batch_export_icons", {"mode": "apply", "plan_id": planned.get("plan_id", "")},
+              -32000, "stale_plan", "The export plan is missing or stale.")
+    applied = bridge.ok("explorer_batch_make_icon_versions", {"mode": "apply", "plan_id": planned.get("plan_id", "")})
+    check(applied.get("status") == "completed", "versions written: %s" % json.dumps(applied)[:300])
+    written = sorted(os.listdir(versions))
+    check(len(written) == 20 and all(xmllint_ok(os.path.join(versions, n)) for n in written),
+          "twenty well-formed versions: %s" % written[:4])
+
+    # Badge overlays.
+    tool = "explorer_batch_overlay_icons"
+    badges = os.path.join(scratch, "badges")
+    os.makedirs(badges)
+    overlay = os.path.join(scratch, "badge.svg")
+    with open(overlay, "w", encoding="utf-8") as f:
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
+                '<circle cx="12" cy="12" r="10" fill="#E53935"/></svg>\n')
+    general = ("Add Badge Overlays requires output_folder and explicit overlays [{path,suffix?}]; numeric options "
+               "must be finite and within their documented bounds.")
+    rejection(bridge, tool, {"paths": icons[:4], "output_folder": badges, "overlays": [{"path": overlay}],
+                             "size_percent": 0}, -32602, "invalid_arguments", general)
+    rejection(bridge, tool, {"paths": icons[:4], "output_folder": badges, "overlays": [{"path": "badge.svg"}]},
+              -32602, "invalid_arguments", "Overlay paths must be absolute paths.")
+    planned = bridge.ok(tool, {"paths": icons[:4], "output_folder": badges, "overlays": [{"path": overlay}],
+                               "clearance": 3})
+    options = planned.get("options", {})
+    check(options.get("clearance") == 0 and options.get("anchor") == "bottom_right" and
+          options.get("size_percent") == 40, "the badge options: %s" % options)
+    applied = bridge.ok(tool, {"mode": "apply", "plan_id": planned.get("plan_id", "")})
+    check(applied.get("status") == "completed" and len(os.listdir(badges)) == 4,
+          "overlay copies: %s" % json.dumps(applied)[:300])
+    check(all(xmllint_ok(os.path.join(badges, n)) and renders(os.path.join(badges, n), scratch)
+              for n in os.listdir(badges)), "the badged copies are well-formed and render")
+    check({path: sha256(path) for path in icons} == sources, "the sources still keep their SHA-256")
+    screenshot("explorer_tools_export")
+
+
 def main():
-    parts = {"state": part_state, "inplace": part_inplace, "transform": part_transform}
+    parts = {"state": part_state, "inplace": part_inplace, "transform": part_transform, "export": part_export}
     if len(sys.argv) != 4 or sys.argv[3] not in parts:
         print(__doc__)
         return 2
@@ -447,7 +557,6 @@ def main():
         if not record:
             return 1
         bridge = Bridge(record["actualPort"])
-        screenshot("explorer_tools_start_" + part)
         parts[part](bridge, scratch, icons)
     finally:
         editor.kill()
