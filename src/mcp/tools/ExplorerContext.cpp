@@ -90,50 +90,93 @@ std::string HashExplorerFingerprintDocument(const nlohmann::json& document)
     return sw::Sha256Hex(document.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict));
 }
 
+namespace {
+
+// Steps shared by both ways in: the folder target must be current, pinned
+// and carry its identity, and opening its path again must give the same
+// folder (one moved into its place under the same name has another
+// identity). Null after setting the refusal.
+std::optional<sw::IconExplorerResolvedFolderMutationTarget> CheckFingerprintFolder(sw::IconExplorerController& model,
+                                                                                   std::string& message,
+                                                                                   std::string& failurePath)
+{
+    const std::optional<sw::IconExplorerResolvedFolderMutationTarget> folder = model.CurrentFolderTarget();
+    if (!folder || !folder->source.IsResolved() || folder->source.token.tag != 0 || !folder->source.folderIdentity ||
+        !folder->source.folderIdentity->IsSet()) {
+        message = kFolderUnverified;
+        return std::nullopt;
+    }
+    sw::IconExplorerSource again =
+        sw::MakeExplorerSource(folder->source.resolvedPath, folder->generation, folder->source.token);
+    const sw::IconExplorerPathResolution pinned = sw::PinExplorerSource(again);
+    if (pinned.status != sw::IconExplorerPathStatus::Resolved || !again.IsResolved() ||
+        again.resolvedKey != folder->source.resolvedKey || again.folderIdentity != folder->source.folderIdentity) {
+        message = kFolderReplaced;
+        failurePath = folder->source.resolvedPath;
+        return std::nullopt;
+    }
+    return folder;
+}
+
+// The digest of targets resolved against `folder`; `verify` re-reads each
+// file's identity on disk (the selection resolution has just done so).
+bool FingerprintTargets(sw::IconExplorerController& model, const sw::IconExplorerResolvedFolderMutationTarget& folder,
+                        const std::vector<sw::IconExplorerResolvedFileOperationTarget>& targets, bool verify,
+                        std::string& fingerprint, std::string& message, std::string& failurePath)
+{
+    for (const sw::IconExplorerResolvedFileOperationTarget& target : targets) {
+        if (!SameFolderSource(target.source, folder.source) || !target.entry.fileIdentity.fileId) {
+            message = kInputChanged;
+            failurePath = target.entry.id.path;
+            return false;
+        }
+    }
+    nlohmann::json document;
+    std::string duplicate;
+    if (!MakeExplorerFingerprintDocument(folder, targets, document, duplicate)) {
+        message = kDuplicateInput;
+        failurePath = duplicate;
+        return false;
+    }
+    bool current = model.IsCurrentFolderTarget(folder);
+    for (std::size_t i = 0; current && verify && i < targets.size(); ++i)
+        current = model.VerifyFileTargetOnDisk(targets[i]);
+    if (!current) {
+        message = kContextMoved;
+        return false;
+    }
+    fingerprint = HashExplorerFingerprintDocument(document);
+    return true;
+}
+
+}  // namespace
+
 bool MakeExplorerSourceFingerprint(sw::IconExplorerController* model, const std::vector<std::string>& paths,
                                    std::string& fingerprint, std::string& message, std::string& failurePath)
 {
     fingerprint.clear();
     message.clear();
     failurePath.clear();
-    auto fail = [&](const char* text, std::string path) {
-        message = text;
-        failurePath = std::move(path);
+    if (!model || paths.empty()) {
+        message = kContextUnavailable;
         return false;
-    };
-    if (!model || paths.empty())
-        return fail(kContextUnavailable, "");
-    const std::optional<sw::IconExplorerResolvedFolderMutationTarget> folder = model->CurrentFolderTarget();
-    if (!folder || !folder->source.IsResolved() || folder->source.token.tag != 0 || !folder->source.folderIdentity ||
-        !folder->source.folderIdentity->IsSet())
-        return fail(kFolderUnverified, "");
-    // The folder is opened once more: a folder moved into its place under
-    // the same name has another identity.
-    sw::IconExplorerSource again =
-        sw::MakeExplorerSource(folder->source.resolvedPath, folder->generation, folder->source.token);
-    const sw::IconExplorerPathResolution pinned = sw::PinExplorerSource(again);
-    if (pinned.status != sw::IconExplorerPathStatus::Resolved || !again.IsResolved() ||
-        again.resolvedKey != folder->source.resolvedKey || again.folderIdentity != folder->source.folderIdentity)
-        return fail(kFolderReplaced, folder->source.resolvedPath);
+    }
+    const std::optional<sw::IconExplorerResolvedFolderMutationTarget> folder =
+        CheckFingerprintFolder(*model, message, failurePath);
+    if (!folder)
+        return false;
     std::vector<sw::IconExplorerResolvedFileOperationTarget> targets;
     targets.reserve(paths.size());
     for (const std::string& path : paths) {
         std::optional<sw::IconExplorerResolvedFileOperationTarget> target = model->ResolveFileTargetByPath(path);
-        if (!target || !SameFolderSource(target->source, folder->source) || !target->entry.fileIdentity.fileId)
-            return fail(kInputChanged, path);
+        if (!target) {
+            message = kInputChanged;
+            failurePath = path;
+            return false;
+        }
         targets.push_back(std::move(*target));
     }
-    nlohmann::json document;
-    std::string duplicate;
-    if (!MakeExplorerFingerprintDocument(*folder, targets, document, duplicate))
-        return fail(kDuplicateInput, duplicate);
-    if (!model->IsCurrentFolderTarget(*folder))
-        return fail(kContextMoved, "");
-    for (const sw::IconExplorerResolvedFileOperationTarget& target : targets)
-        if (!model->VerifyFileTargetOnDisk(target))
-            return fail(kContextMoved, "");
-    fingerprint = HashExplorerFingerprintDocument(document);
-    return true;
+    return FingerprintTargets(*model, *folder, targets, true, fingerprint, message, failurePath);
 }
 
 bool ResolveExplorerSvgSelection(sw::MainFrame* frame, const nlohmann::json& params, bool wantFingerprint,
@@ -206,16 +249,23 @@ bool ResolveExplorerSvgSelection(sw::MainFrame* frame, const nlohmann::json& par
     }
     std::stable_sort(targets.begin(), targets.end(), ContextKeyLess);
     out.details["path"] = "";
-    if (!model->VerifyFileTargetsOnDisk(targets))
-        return fail("stale_selection", "One or more Explorer SVG paths became stale.");
+    // Each target was opened and its identity compared with the listing
+    // while it was resolved above, in this same turn of the main thread; a
+    // second open of every file would only repeat that (and the engine
+    // proves the bytes it reads again when it commits). What is checked
+    // again is that the listing still holds every target.
+    for (const sw::IconExplorerResolvedFileOperationTarget& target : targets)
+        if (!model->IsFileTargetCurrent(target, false))
+            return fail("stale_selection", "One or more Explorer SVG paths became stale.");
     if (wantFingerprint) {
-        std::vector<std::string> sorted;
-        sorted.reserve(targets.size());
-        for (const sw::IconExplorerResolvedFileOperationTarget& target : targets)
-            sorted.push_back(target.entry.id.path);
+        // The targets were resolved and verified on disk just now, in this
+        // same turn of the main thread: the digest is made from them rather
+        // than by resolving and reading every file a second time.
         std::string message;
         std::string failurePath;
-        if (!MakeExplorerSourceFingerprint(model, sorted, out.fingerprint, message, failurePath)) {
+        const std::optional<sw::IconExplorerResolvedFolderMutationTarget> folder =
+            CheckFingerprintFolder(*model, message, failurePath);
+        if (!folder || !FingerprintTargets(*model, *folder, targets, false, out.fingerprint, message, failurePath)) {
             out.details["path"] = failurePath;
             return fail("stale_selection", message);
         }
