@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "batch/engine/BatchPlan.h"
+#include "common/paint/ColorText.h"
+#include "common/palette/ColorPalette.h"
 #include "mcp/tools/ExplorerContext.h"
 
 namespace {
@@ -109,6 +112,76 @@ TEST(ExplorerSourceFingerprint, TwoSpellingsOfOneKeyAreRefusedNamingTheSecond)
     std::string duplicate;
     EXPECT_FALSE(swmcp::MakeExplorerFingerprintDocument(IconsFolder(), {first, second}, document, duplicate));
     EXPECT_EQ(duplicate, "/icons/./a.svg");
+}
+
+}  // namespace
+
+namespace {
+
+sw::IconExplorerBatchPlan PalettePlan(const std::string& name, std::vector<sw::Colour> colours)
+{
+    sw::IconExplorerBatchPlan plan;
+    plan.operation = sw::IconExplorerBatchOperation::ApplyPalette;
+    sw::IconExplorerBatchPaletteOptions options;
+    options.paletteName = name;
+    options.colors = std::move(colours);
+    plan.options = options;
+    return plan;
+}
+
+TEST(ExplorerBatchSettings, PalettePlansNeedTheSamePaletteWithTheSameUsableColours)
+{
+    const sw::Colour red(200, 0, 0);
+    const sw::Colour blue(0, 0, 200);
+    const sw::Colour marker(1, 0, 1, 0);  // the currentColor marker: never a palette colour to map to
+    sw::ColorPalette blues("Blues");
+    blues.colors = {red, marker, blue};
+    sw::ColorPalette reds("Reds");
+    reds.colors = {red, blue};
+    sw::ColorPalette recoloured("Blues");
+    recoloured.colors = {red};
+    const sw::IconExplorerBatchPlan plan = PalettePlan("Blues", {red, blue});
+    struct Case {
+        const char* what;
+        const sw::ColorPalette* current;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"same palette, its marker filtered as at planning", &blues, true},
+        {"another palette selected", &reds, false},
+        {"the palette's colours changed", &recoloured, false},
+        {"no palette selected", nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(swmcp::BatchSettingsStillHold(plan, false, c.current, sw::Colour(0, 0, 0)), c.holds) << c.what;
+}
+
+TEST(ExplorerBatchSettings, OnlyStrokePlansThatTookTheDrawingColourFollowIt)
+{
+    sw::IconExplorerBatchPlan plan;
+    plan.operation = sw::IconExplorerBatchOperation::ChangeLineStroke;
+    sw::IconExplorerBatchStrokeOptions stroke;
+    stroke.color = sw::Colour(0, 0, 0);
+    plan.options = stroke;
+    struct Case {
+        const char* what;
+        bool tookCurrent;
+        sw::Colour drawing;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"drawing colour unchanged", true, sw::Colour(0, 0, 0), true},
+        {"drawing colour changed", true, sw::Colour(10, 20, 30), false},
+        {"transparent drawing colour stands for black", true, sw::Colour(10, 20, 30, 0), true},
+        {"explicit colour ignores the drawing colour", false, sw::Colour(10, 20, 30), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(swmcp::BatchSettingsStillHold(plan, c.tookCurrent, nullptr, c.drawing), c.holds) << c.what;
+
+    sw::IconExplorerBatchPlan other;
+    other.operation = sw::IconExplorerBatchOperation::OptimizeSvgFiles;
+    other.options = sw::SvgBatchOptimizeOptions{};
+    EXPECT_TRUE(swmcp::BatchSettingsStillHold(other, true, nullptr, sw::Colour(1, 2, 3)));
 }
 
 }  // namespace
