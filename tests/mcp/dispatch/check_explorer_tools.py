@@ -184,10 +184,10 @@ def apply_checked(bridge, scratch, tool, planned, before_bytes):
     # The same plan a second time: gone.
     error = rejection(bridge, tool, {"mode": "apply", "plan_id": planned["plan_id"]}, -32000, "stale_plan",
                       "The batch plan is missing or stale.")
-    data = error.get("data", {})
-    check(data.get("can_apply") is False and data.get("no_op") is False and
-          data.get("applied_summary") == {"committed_files": 0, "unrecovered_files": 0} and
-          data.get("committed_paths") == [], "a stale apply carries the empty outcome: %s" % data)
+    stale = error.get("data", {})
+    check(stale.get("can_apply") is False and stale.get("no_op") is False and
+          stale.get("applied_summary") == {"committed_files": 0, "unrecovered_files": 0} and
+          stale.get("committed_paths") == [], "a stale apply carries the empty outcome: %s" % stale)
     return data
 
 
@@ -277,7 +277,7 @@ def part_inplace(bridge, scratch, icons):
         ("explorer_batch_optimize_svg_files", {}),
         ("explorer_batch_adjust_colors", {"adjustment": "invert"}),
         ("explorer_batch_convert_to_current_color", {"color_scope": "all_solid", "target": "fill"}),
-        ("explorer_batch_replace_colors", {"source_color": "currentColor", "replacement_color": "#1E88E5"}),
+        ("explorer_batch_replace_colors", {"source_color": "currentColor", "replacement_color": "#1e88e5"}),
         ("explorer_batch_resize_icons", {"width": 32, "height": 32, "preserve_aspect_ratio": True,
                                           "alignment": "center", "fit": "current_editor_default"}),
         ("explorer_batch_apply_strokes", {"stroke_width": 1.5, "line_cap": "round", "line_join": "round",
@@ -288,7 +288,10 @@ def part_inplace(bridge, scratch, icons):
         planned = plan(bridge, name, dict(options, paths=icons))
         check(planned.get("summary", {}).get("requested") == len(icons), "%s plans every icon" % name)
         check(snapshot(icons) == before, "%s: planning wrote nothing" % name)
-        apply_checked(bridge, scratch, name, planned, before)
+        applied = apply_checked(bridge, scratch, name, planned, before)
+        if name == "explorer_batch_replace_colors":
+            check(applied.get("replacement_color") == "#1E88E5" and applied.get("source_color") == "currentColor",
+                  "colours are reported as #RRGGBB: %s" % applied.get("replacement_color"))
 
     # A palette plan depends on the palette chosen when it was made.
     for name, colours in (("Blues", ["#0D47A1", "#1E88E5", "#90CAF9"]), ("Reds", ["#B71C1C", "#E57373"])):
