@@ -8,7 +8,8 @@ navigation) or "inplace" (the planned in-place batches over copied
 icons, their files checked with xmllint and rsvg-convert) or "transform"
 (the geometry and paint batches, over the originals and as copies) or
 "export" (bitmaps, versions and badge overlays, checked with pngcheck,
-identify and icotool).
+identify and icotool) or "selection" (the Explorer's own selection, chosen
+with real input, as a batch source).
 Screenshots go to $SW_GUI_SHOTS. Exit 0 on success, 1 on a failed check, 77
 when no display is there.
 """
@@ -532,8 +533,55 @@ def part_export(bridge, scratch, icons):
     screenshot("explorer_tools_export")
 
 
+def xdotool(*arguments):
+    subprocess.run(["xdotool", *arguments], timeout=30, check=False)
+
+
+def part_selection(bridge, scratch, icons):
+    """The Explorer's own selection as a batch source, with the filter hiding part of it."""
+    folder = os.path.dirname(icons[0])
+    bridge.ok("explorer_open_folder", {"path": folder})
+    wait_for_folder(bridge, folder)
+    # Real input: a click on the first icon's thumbnail, then Select All.
+    listed = bridge.ok("explorer_list_entries", {"include_parent": False, "include_folders": False})
+    check(len(listed.get("entries", [])) == len(icons), "every icon listed")
+    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Shapewright"], capture_output=True,
+                            text=True).stdout.split()
+    check(bool(window), "the editor's window is found")
+    if window:
+        xdotool("windowactivate", "--sync", window[0])
+    xdotool("mousemove", "300", "270", "click", "1")
+    check(wait_until(lambda: len(state(bridge).get("selected_svg_paths", [])) == 1, 30), "one icon selected by a click")
+    xdotool("key", "--clearmodifiers", "ctrl+a")
+    check(wait_until(lambda: len(state(bridge).get("selected_svg_paths", [])) == len(icons), 30),
+          "Select All selects every icon: %d" % len(state(bridge).get("selected_svg_paths", [])))
+    # The filter hides all but ten of them.
+    xdotool("mousemove", "480", "165", "click", "1")
+    xdotool("type", "--delay", "20", "icon-00")
+    check(wait_until(lambda: state(bridge).get("item_counts", {}).get("hidden_selected_svg_files") == len(icons) - 10,
+                     30), "the filter hides 190 selected icons: %s" % state(bridge).get("item_counts"))
+    hidden = bridge.ok("explorer_list_entries", {"visible_only": False, "include_parent": False,
+                                                 "include_folders": False})
+    check(all(entry["selected"] for entry in hidden.get("entries", [])), "hidden entries stay selected")
+    tool = "explorer_batch_optimize_svg_files"
+    planned = bridge.ok(tool, {"use_explorer_selection": True})
+    check(planned.get("status") == "planned" and planned.get("summary", {}).get("requested") == len(icons) and
+          planned.get("hidden_selected") == len(icons) - 10, "the plan keeps the hidden icons: %s" %
+          json.dumps({k: planned.get(k) for k in ("status", "summary", "hidden_selected")}))
+    # A plan of the selection is tied to the Explorer's listing: a rebuilt
+    # list (the filter cleared) makes it stale at commit.
+    xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+    check(wait_until(lambda: state(bridge).get("item_counts", {}).get("hidden_selected_svg_files") == 0, 30),
+          "the filter is cleared")
+    reply = bridge.call(tool, {"mode": "apply", "plan_id": planned.get("plan_id", "")})
+    data = reply.get("result", {}).get("data", {})
+    check(data.get("status") == "stale_plan" or data.get("applied_summary", {}).get("committed_files") == 0,
+          "a changed Explorer stops the commit: %s" % json.dumps(reply)[:300])
+    screenshot("explorer_tools_selection")
+
+
 def main():
-    parts = {"state": part_state, "inplace": part_inplace, "transform": part_transform, "export": part_export}
+    parts = {"state": part_state, "inplace": part_inplace, "transform": part_transform, "export": part_export, "selection": part_selection}
     if len(sys.argv) != 4 or sys.argv[3] not in parts:
         print(__doc__)
         return 2
