@@ -381,6 +381,8 @@ def part_transform(bridge, scratch, icons):
     applied = bridge.ok(tool, {"mode": "apply", "plan_id": planned.get("plan_id", "")})
     check(applied.get("status") == "completed" and applied.get("outputMode") == "copies" and
           "recovery_folder" in applied, "copies applied: %s" % json.dumps(applied)[:400])
+    # The commit rescans the folder; a plan waits for that listing.
+    wait_for_folder(bridge, folder)
     written = sorted(os.listdir(out))
     check(len(written) == len(icons) and all(name.endswith("-turned.svg") for name in written),
           "one copy per icon: %d" % len(written))
@@ -501,6 +503,7 @@ def part_export(bridge, scratch, icons):
               -32000, "stale_plan", "The export plan is missing or stale.")
     applied = bridge.ok("explorer_batch_make_icon_versions", {"mode": "apply", "plan_id": planned.get("plan_id", "")})
     check(applied.get("status") == "completed", "versions written: %s" % json.dumps(applied)[:300])
+    wait_for_folder(bridge, folder)
     written = sorted(os.listdir(versions))
     check(len(written) == 20 and all(xmllint_ok(os.path.join(versions, n)) for n in written),
           "twenty well-formed versions: %s" % written[:4])
