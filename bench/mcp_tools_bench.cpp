@@ -4,6 +4,14 @@
 // serialisation). Each figure is the fastest of several runs; the ping is
 // the mean of many. The preview is timed beside rsvg-convert when present.
 // Usage: mcp_tools_bench <folder> [runs]   (needs a display; use xvfb-run -a)
+//        mcp_tools_bench --explorer <icon folder> [scratch folder]
+// The second form copies up to 1,000 icons of the folder (flattened) into a
+// scratch folder (kept when given), opens it in the Explorer and plans and
+// applies Optimize SVG Files over every copy by `paths`, as a client does;
+// beside it the engine plans the same files on its own (each plan the
+// fastest of three), and the source
+// fingerprint of the 1,000 paths is timed alone. Last line: "plan P s,
+// apply A s, fingerprint F ms".
 // Writes large-icon.svg, getsvg.svg and preview.png into the folder.
 // Last line: "query Q ms, subtree S ms, getsvg G ms, preview R ms, dispatch D us,
 // move M ms, duplicate U ms, style S ms" (over 1,000 ordinal targets; style is
@@ -23,10 +31,17 @@
 #include <wx/app.h>
 #include <wx/base64.h>
 #include <wx/init.h>
+#include <wx/utils.h>
 
+#include "batch/engine/BatchEngine.h"
+#include "batch/engine/BatchPlan.h"
+#include "batch/engine/BatchSelection.h"
+#include "editor/controllers/ExplorerController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/dispatch/ToolDispatcher.h"
 #include "mcp/protocol/JsonRpc.h"
+#include "mcp/server/McpTcpServer.h"
+#include "mcp/tools/ExplorerContext.h"
 #include "platform/ProcessSpawn.h"
 #include "support/BenchSupport.h"
 #include "svg/document/DocumentServices.h"
@@ -84,12 +99,146 @@ double FastestProgramMs(int runs, const std::vector<std::string>& arguments)
     return ok ? ms : -1;
 }
 
+using BenchClock = std::chrono::steady_clock;
+
+double SecondsSince(BenchClock::time_point start)
+{
+    return std::chrono::duration<double>(BenchClock::now() - start).count();
+}
+
+int RunExplorerBench(char** argv, const std::filesystem::path& source, std::filesystem::path scratch)
+{
+    namespace fs = std::filesystem;
+    constexpr std::size_t kIconLimit = 1000;
+    const bool keep = !scratch.empty();
+    if (!keep) {
+        std::string pattern = (fs::temp_directory_path() / "mcp_explorer_bench.XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            return 1;
+        }
+        scratch = pattern;
+    }
+    fs::create_directories(scratch);
+    std::vector<std::string> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(source)) {
+        if (paths.size() == kIconLimit)
+            break;
+        if (!entry.is_regular_file() || entry.path().extension() != ".svg")
+            continue;
+        const fs::path copy = scratch / (std::to_string(paths.size()) + "-" + entry.path().filename().string());
+        fs::copy_file(entry.path(), copy, fs::copy_options::overwrite_existing);
+        paths.push_back(copy.string());
+    }
+    if (paths.empty()) {
+        std::fprintf(stderr, "mcp_tools_bench: no SVG files under %s\n", source.c_str());
+        return 1;
+    }
+    int wxArgc = 1;
+    wxApp::SetInstance(new ToolsBenchApp);
+    if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "mcp_tools_bench: the toolkit did not start (is there a display?)\n");
+        return 1;
+    }
+    swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>());
+    sw::MainFrameOptions options;
+    options.newDocumentAtStartup = false;
+    auto* frame = new sw::MainFrame(wxS("mcp_tools_bench"), options);
+    frame->SetSize(1200, 800);
+    frame->Show();
+    for (int i = 0; i < 30; ++i)
+        wxYield();
+    swmcp::ToolDispatcher dispatcher([frame] { return frame; }, {});
+    // Never started: it only holds the plan slots.
+    swmcp::McpTcpServer server(&dispatcher);
+    dispatcher.SetServer(&server);
+
+    bool ok = Call(dispatcher, "explorer_open_folder", {{"path", scratch.string()}}).contains("result");
+    const auto scanned = [&] {
+        const nlohmann::json state = dispatcher.Answer(
+            nlohmann::json{{"jsonrpc", "2.0"}, {"id", 1}, {"method", "explorer_get_state"}}.dump());
+        const nlohmann::json data = state.value("result", nlohmann::json::object()).value("data", nlohmann::json::object());
+        return data.value("active_folder", std::string()) == scratch.string() &&
+               data["refresh"].value("state", std::string()) == "completed" &&
+               !data["refresh"].value("in_progress", true);
+    };
+    const auto scanStart = BenchClock::now();
+    while (ok && !scanned()) {
+        wxYield();
+        wxMilliSleep(2);
+        ok = SecondsSince(scanStart) < 120;
+    }
+
+    // The engine on its own over the same files, as batch_bench plans them.
+    std::vector<wxString> wide;
+    for (const std::string& path : paths)
+        wide.push_back(wxString::FromUTF8(path.c_str()));
+    const sw::IconExplorerBatchEngine engine;
+    bool enginePlanned = true;
+    const double engineSeconds = sw_bench::FastestMs(3, [&] {
+        const auto selection = sw::ReadBatchSelection(engine, wide, {}, 0, 0, nullptr);
+        sw::IconExplorerBatchRequest request;
+        request.operation = sw::IconExplorerBatchOperation::OptimizeSvgFiles;
+        request.options = sw::SvgBatchOptimizeOptions{};
+        if (selection)
+            request.selection = *selection;
+        enginePlanned = enginePlanned && selection &&
+                        engine.PlanModifyingBatch(request).status == sw::IconExplorerBatchStatus::planned;
+    }) / 1000.0;
+
+    std::string fingerprint;
+    std::string message;
+    std::string failurePath;
+    const double fingerprintMs = sw_bench::FastestMs(5, [&] {
+        ok = ok && swmcp::MakeExplorerSourceFingerprint(frame->Explorer().Model(), paths, fingerprint, message,
+                                                        failurePath);
+    });
+
+    swmcp::ExplorerSvgSelection resolved;
+    const double resolveMs = sw_bench::FastestMs(3, [&] {
+        ok = ok && swmcp::ResolveExplorerSvgSelection(frame, {{"paths", paths}}, true, resolved);
+    });
+    std::fprintf(stderr, "mcp_tools_bench: resolving the paths with their fingerprint %.1f ms\n", resolveMs);
+    // Each plan call replaces the one before; the last is applied.
+    nlohmann::json planned;
+    const double planSeconds = sw_bench::FastestMs(3, [&] {
+        planned = Call(dispatcher, "explorer_batch_optimize_svg_files", {{"mode", "plan"}, {"paths", paths}});
+    }) / 1000.0;
+    const nlohmann::json& plan = planned.value("result", nlohmann::json::object()).value("data", nlohmann::json::object());
+    ok = ok && plan.value("status", std::string()) == "planned";
+    const auto applyStart = BenchClock::now();
+    const nlohmann::json applied = Call(dispatcher, "explorer_batch_optimize_svg_files",
+                                        {{"mode", "apply"}, {"plan_id", plan.value("plan_id", std::string())}});
+    const double applySeconds = SecondsSince(applyStart);
+    const nlohmann::json& result =
+        applied.value("result", nlohmann::json::object()).value("data", nlohmann::json::object());
+    const std::string status = result.value("status", std::string());
+    ok = ok && (status == "completed" || status == "completed_with_diagnostics");
+    if (!ok || !enginePlanned) {
+        std::fprintf(stderr, "mcp_tools_bench: the Explorer batch failed (%s)\n", message.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "mcp_tools_bench: %zu icons, %llu changed; engine plan %.3f s, bridge plan/engine plan %.2f\n",
+                 paths.size(),
+                 static_cast<unsigned long long>(plan["summary"].value("changed", 0ull)), engineSeconds,
+                 engineSeconds > 0 ? planSeconds / engineSeconds : 0.0);
+    frame->Destroy();
+    wxYield();
+    if (!keep)
+        fs::remove_all(scratch);
+    std::printf("plan %.3f s, apply %.3f s, fingerprint %.1f ms\n", planSeconds, applySeconds, fingerprintMs);
+    wxEntryCleanup();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 3 && std::string(argv[1]) == "--explorer")
+        return RunExplorerBench(argv, argv[2], argc > 3 ? std::filesystem::path(argv[3]) : std::filesystem::path());
     if (argc < 2) {
-        std::fprintf(stderr, "usage: mcp_tools_bench <folder> [runs]\n");
+        std::fprintf(stderr, "usage: mcp_tools_bench <folder> [runs] | --explorer <icon folder> [scratch]\n");
         return 2;
     }
     const std::filesystem::path folder = std::filesystem::absolute(argv[1]);

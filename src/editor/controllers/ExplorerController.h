@@ -106,6 +106,8 @@ public:
     // When the Explorer is shown: the first folder, chosen once per window.
     bool EnsureFolder();
     bool NavigateHistory(bool forward, bool reportErrors, wxString* failure = nullptr);
+    // Whether Back (false) or Forward (true) would be accepted now.
+    bool CanGoInHistory(bool forward) const { return CanNavigateHistory(forward); }
     void Refresh();
     void GoUp();
     void Browse();

@@ -61,6 +61,22 @@ bool InteractionGuard::BelongsToWindow(const wxWindow* handler) const
     return manager && manager->GetManagedWindow() == m_host.window;
 }
 
+bool InteractionGuard::IsAwaitingChoice() const
+{
+    if ((m_host.closing && m_host.closing()) || (m_host.documentBusy && m_host.documentBusy()))
+        return true;
+    if (m_explorerActivation || m_editorDropPending || g_previewDragActive ||
+        (m_host.penPathInProgress && m_host.penPathInProgress()))
+        return true;
+    for (const wxWindow* at = m_host.window; at; at = at->GetParent()) {
+        if (!at->IsThisEnabled())
+            return true;
+        if (at->IsTopLevel())
+            break;
+    }
+    return IsModalDialogShown();
+}
+
 bool InteractionGuard::IsBlocked(bool includeMouseCapture, const wxWindow* handler) const
 {
     if ((m_host.closing && m_host.closing()) || (m_host.documentBusy && m_host.documentBusy()))

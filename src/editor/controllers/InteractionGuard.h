@@ -36,6 +36,12 @@ public:
     // or in one of its floating panes. Deferred and periodic work passes
     // false and is still blocked by everything else.
     bool IsBlocked(bool includeMouseCapture, const wxWindow* handler) const;
+    // The automation bridge's question: is the user being asked something
+    // (a document prompt, an Explorer activation opening a file, a disabled
+    // window, a modal dialog)? An Explorer folder waiting for its scan or
+    // an Explorer file mutation is not such a wait: the bridge's Explorer
+    // tools read the scan's progress and answer those states as busy.
+    bool IsAwaitingChoice() const;
 
     // The Icon Explorer's states that block the editor, set by the Explorer
     // while they last.

@@ -56,7 +56,7 @@ bool IsSharedEditingActive(sw::MainFrame& frame)
 
 }  // namespace
 
-bool IsAwaitingInteractiveChoice(sw::MainFrame& frame) { return frame.Guard().IsBlocked(false, nullptr); }
+bool IsAwaitingInteractiveChoice(sw::MainFrame& frame) { return frame.Guard().IsAwaitingChoice(); }
 
 void AddBatchRefusalMembers(const std::string& name, const nlohmann::json& arguments, nlohmann::json& reply)
 {
@@ -114,6 +114,10 @@ ToolDispatcher::ToolDispatcher(FrameSource frame, ToolEnvironment environment)
     AddShapeTools(built);
     AddStyleTools(built);
     AddAutoGradientTools(built);
+    AddExplorerTools(built);
+    AddExplorerBatchTools(built);
+    AddExplorerTransformBatchTools(built);
+    AddExplorerExportBatchTools(built);
     std::unordered_map<std::string, ToolHandler> handlers;
     for (ToolRow& row : built) {
         if (!IsCatalogueTool(row.name) || !handlers.emplace(row.name, std::move(row.handler)).second)

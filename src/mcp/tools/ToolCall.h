@@ -83,6 +83,10 @@ void AddExportTools(std::vector<ToolRow>& rows);
 void AddShapeTools(std::vector<ToolRow>& rows);
 void AddStyleTools(std::vector<ToolRow>& rows);
 void AddAutoGradientTools(std::vector<ToolRow>& rows);
+void AddExplorerTools(std::vector<ToolRow>& rows);
+void AddExplorerBatchTools(std::vector<ToolRow>& rows);
+void AddExplorerTransformBatchTools(std::vector<ToolRow>& rows);
+void AddExplorerExportBatchTools(std::vector<ToolRow>& rows);
 
 // "vector"/"pixel" previews and their background, as render_previewPng
 // builds them; exposed for the benchmark and the tests.

@@ -74,30 +74,37 @@ protected:
 
 TEST_F(InteractionGuardTest, EveryStateBlocksWithAndWithoutTheCaptureTest)
 {
+    // `awaitsChoice`: the automation bridge's lifecycle question holds too.
+    // A folder waiting for its scan and an Explorer file mutation are no
+    // waits for the user: the bridge's Explorer tools answer through them.
     struct Case {
         const char* name;
         std::function<void(bool)> set;
+        bool awaitsChoice;
     };
     const Case cases[] = {
-        {"closing", [this](bool on) { closing = on; }},
-        {"document busy", [this](bool on) { busy = on; }},
-        {"pen path", [this](bool on) { pen = on; }},
-        {"explorer activation", [this](bool on) { guard->SetExplorerActivation(on); }},
-        {"explorer mutation", [this](bool on) { guard->SetExplorerMutation(on); }},
-        {"explorer folder request", [this](bool on) { guard->SetExplorerFolderRequest(on); }},
-        {"editor drop", [this](bool on) { guard->SetEditorDropPending(on); }},
-        {"preview drag", [](bool on) { sw::g_previewDragActive = on; }},
-        {"window disabled", [this](bool on) { frame->Enable(!on); }},
+        {"closing", [this](bool on) { closing = on; }, true},
+        {"document busy", [this](bool on) { busy = on; }, true},
+        {"pen path", [this](bool on) { pen = on; }, true},
+        {"explorer activation", [this](bool on) { guard->SetExplorerActivation(on); }, true},
+        {"explorer mutation", [this](bool on) { guard->SetExplorerMutation(on); }, false},
+        {"explorer folder request", [this](bool on) { guard->SetExplorerFolderRequest(on); }, false},
+        {"editor drop", [this](bool on) { guard->SetEditorDropPending(on); }, true},
+        {"preview drag", [](bool on) { sw::g_previewDragActive = on; }, true},
+        {"window disabled", [this](bool on) { frame->Enable(!on); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(guard->IsBlocked(true, nullptr));
+        EXPECT_FALSE(guard->IsAwaitingChoice());
         c.set(true);
         EXPECT_TRUE(guard->IsBlocked(true, nullptr));
         EXPECT_TRUE(guard->IsBlocked(false, nullptr));
         EXPECT_TRUE(guard->IsBlocked(true, canvas));
+        EXPECT_EQ(guard->IsAwaitingChoice(), c.awaitsChoice);
         c.set(false);
         EXPECT_FALSE(guard->IsBlocked(false, nullptr));
+        EXPECT_FALSE(guard->IsAwaitingChoice());
     }
 }
 

@@ -50,9 +50,10 @@ TEST(ToolDispatcher, TableHoldsEachCatalogueNameOnce)
                               "history_beginTransaction", "action_invoke", "dom_createElement", "element_move",
                               "path_booleanSubtract", "document_placeTraceBitmap", "styles_list", "create_rect",
                               "create_textAsPaths", "style_get", "style_setFill", "paint_autoGradient",
-                              "palette_list", "sprite_inspect", "sprite_export"})
+                              "palette_list", "sprite_inspect", "sprite_export", "explorer_get_state",
+                              "explorer_go_back", "explorer_batch_resize_icons"})
         EXPECT_FALSE(dispatcher.IsStandIn(built)) << built;
-    for (const char* later : {"sprite_create", "explorer_batch_resize_icons"})
+    for (const char* later : {"sprite_create", "explorer_copy"})
         EXPECT_TRUE(dispatcher.IsStandIn(later)) << later;
 }
 

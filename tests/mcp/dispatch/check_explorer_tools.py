@@ -1,0 +1,627 @@
+#!/usr/bin/env python3
+"""Browses the Icon Explorer and runs its batches through the editor's bridge, as an agent would.
+
+Usage: check_explorer_tools.py EDITOR ICONFOLDER PART, run under
+tests/gui-run.sh --window-manager. ICONFOLDER as for check_tools.py ("fetch"
+takes the set of scripts/fetch-icons.sh). PART is "state" (state, listing,
+navigation) or "inplace" (the planned in-place batches over copied
+icons, their files checked with xmllint and rsvg-convert) or "transform"
+(the geometry and paint batches, over the originals and as copies) or
+"export" (bitmaps, versions and badge overlays, checked with pngcheck,
+identify and icotool) or "selection" (the Explorer's own selection, chosen
+with real input, as a batch source).
+Screenshots go to $SW_GUI_SHOTS. Exit 0 on success, 1 on a failed check, 77
+when no display is there.
+"""
+
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "server"))
+from check_bridge import check, wait_until, FAILURES  # noqa: E402
+from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
+
+ICON_COUNT = 200
+
+
+def rejection(bridge, method, params, code, category, message):
+    error = bridge.call(method, params).get("error", {})
+    check(error.get("code") == code and error.get("message") == message and
+          error.get("data", {}).get("category") == category,
+          "%s %s gives %s %s %r: %s" % (method, json.dumps(params)[:80], code, category, message,
+                                       json.dumps(error)[:300]))
+    return error
+
+
+def state(bridge):
+    return bridge.ok("explorer_get_state")
+
+
+def wait_for_folder(bridge, folder):
+    """Until the scan of `folder` completed; the state then."""
+    def settled():
+        current = state(bridge)
+        refresh = current.get("refresh", {})
+        return (current.get("active_folder") == folder and refresh.get("state") == "completed" and
+                not refresh.get("in_progress"))
+    check(wait_until(settled, 60), "the scan of %s completes" % folder)
+    return state(bridge)
+
+
+def sha256(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def part_state(bridge, scratch, icons):
+    folder = os.path.dirname(icons[0])
+    child = os.path.join(folder, "sub")
+    os.makedirs(os.path.join(child, "inner"))
+    shutil.copyfile(icons[0], os.path.join(child, "inner-icon.svg"))
+
+    before = state(bridge)
+    check(before.get("active_folder") == "" and before.get("active_folder_key") == "",
+          "no folder: empty active_folder and key: %s" % json.dumps(before)[:300])
+    rejection(bridge, "explorer_go_back", {}, -32000, "navigation_unavailable", "No previous Explorer folder.")
+    rejection(bridge, "explorer_go_forward", {}, -32000, "navigation_unavailable", "No next Explorer folder.")
+    rejection(bridge, "explorer_open_parent_folder", {}, -32000, "no_active_explorer_folder",
+              "No active Explorer folder.")
+    for params in ({}, {"path": ""}, {"path": 7}, []):
+        rejection(bridge, "explorer_open_folder", params, -32602, "invalid_path", "path must be a non-empty string.")
+    rejection(bridge, "explorer_open_folder", {"path": os.path.join(scratch, "missing")}, -32000, "invalid_path",
+              "The folder could not be opened in Explorer.")
+
+    opened = bridge.ok("explorer_open_folder", {"path": folder})
+    check(opened == {"status": "accepted", "path": folder}, "open answers the path: %s" % opened)
+    current = wait_for_folder(bridge, folder)
+    check(current.get("workspace") == "explorer", "the Explorer comes to the front")
+    counts = current.get("item_counts", {})
+    check(counts.get("svg_files") == ICON_COUNT and counts.get("folders") == 1 and
+          counts.get("parent_folders") == 1, "the counts of the whole folder: %s" % counts)
+    check(current.get("active_folder_key") == folder, "the key of a plain path is the path")
+    check(current.get("refresh", {}).get("watcher_bound") is True, "the folder monitor is bound")
+    revision = current.get("explorer_revision", 0)
+    check(current.get("explorer_generation", 0) > 0 and revision > 0, "generation and revision count")
+
+    for params in ([], {"include_parent": 1}, {"visible_only": "false"}, {"include_folders": None}):
+        rejection(bridge, "explorer_list_entries", params, -32602, "invalid_arguments",
+                  "Explorer list flags must be booleans.")
+    listed = bridge.ok("explorer_list_entries", {})
+    kinds = [entry["type"] for entry in listed.get("entries", [])]
+    check(kinds.count("parent_folder") == 1 and kinds.count("folder") == 1 and kinds.count("svg_file") == ICON_COUNT,
+          "{} lists parent, folders and icons: %s" % sorted(set(kinds)))
+    check(listed.get("visible_only") is True and listed.get("explorer_revision") == revision, "the list's counters")
+    only_files = bridge.ok("explorer_list_entries", {"include_parent": False, "include_folders": False})
+    check({entry["type"] for entry in only_files.get("entries", [])} == {"svg_file"}, "flags leave out folders")
+    first = next(entry for entry in only_files["entries"] if entry["path"] == icons[0])
+    check(first["display_name"] == "icon-000.svg" and first["canonical_key"] == icons[0] and
+          first["selected"] is False and first["open_in_editor"] is False, "an icon's entry: %s" % first)
+
+    # The editor's file is marked in the listing.
+    bridge.ok("document_open", {"path": icons[1]})
+    marked = [entry["path"] for entry in bridge.ok("explorer_list_entries", {"include_folders": False})["entries"]
+              if entry["open_in_editor"]]
+    check(marked == [icons[1]], "only the open icon is open_in_editor: %s" % marked)
+    bridge.ok("document_new", {"force": True})
+
+    for params in ({"name": "sub", "path": child}, {}, {"name": ""}, {"path": 3}):
+        rejection(bridge, "explorer_open_child_folder", params, -32602, "invalid_path",
+                  "Specify exactly one direct-child name or path.")
+    for params in ({"name": "sub/inner"}, {"path": scratch}, {"name": "nowhere"}, {"name": ".."}):
+        rejection(bridge, "explorer_open_child_folder", params, -32602, "invalid_path",
+                  "The requested folder is not a direct child of the active Explorer folder.")
+    entered = bridge.ok("explorer_open_child_folder", {"name": "sub"})
+    check(entered.get("path") == child, "the child's pinned path: %s" % entered)
+    inside = wait_for_folder(bridge, child)
+    check(inside.get("item_counts", {}).get("svg_files") == 1, "the child's icon is listed")
+    check(wait_until(lambda: state(bridge).get("canGoBack") is True, 30), "Back is possible after the visit")
+
+    back = bridge.ok("explorer_go_back")
+    check(back.get("path") == folder, "Back names the previous folder: %s" % back)
+    wait_for_folder(bridge, folder)
+    check(wait_until(lambda: state(bridge).get("canGoForward") is True, 30), "Forward is possible after Back")
+    forward = bridge.ok("explorer_go_forward")
+    check(forward.get("path") == child, "Forward names the next folder: %s" % forward)
+    wait_for_folder(bridge, child)
+    parent = bridge.ok("explorer_open_parent_folder")
+    check(parent.get("path") == folder, "the parent of the child: %s" % parent)
+    final = wait_for_folder(bridge, folder)
+    check(final.get("navigationHistoryCount", 0) >= 3, "the history holds the visits: %s" % final)
+    check(final.get("explorer_generation", 0) > current.get("explorer_generation", 0),
+          "every scan takes a new generation")
+    screenshot("explorer_tools_state")
+
+
+def xmllint_ok(path):
+    return subprocess.run(["xmllint", "--noout", path], capture_output=True).returncode == 0
+
+
+def renders(path, scratch):
+    """rsvg-convert draws the file at 48 px."""
+    out = os.path.join(scratch, "render.png")
+    done = subprocess.run(["rsvg-convert", "-w", "48", "-h", "48", "-o", out, path], capture_output=True)
+    return done.returncode == 0 and os.path.getsize(out) > 0
+
+
+def plan(bridge, tool, params):
+    data = bridge.ok(tool, dict(params, mode="plan"))
+    check(data.get("status") == "planned" and data.get("can_apply") is True,
+          "%s plans: %s" % (tool, json.dumps(data)[:300]))
+    return data
+
+
+def apply_checked(bridge, scratch, tool, planned, before_bytes):
+    """Applies the plan and checks every file against its planned state."""
+    revision = state(bridge).get("explorer_revision", 0)
+    reply = bridge.call(tool, {"mode": "apply", "plan_id": planned["plan_id"]})
+    check(reply.get("result", {}).get("message") == "Explorer batch apply completed.",
+          "%s applies: %s" % (tool, json.dumps(reply)[:300]))
+    data = reply.get("result", {}).get("data", {})
+    check(data.get("status") == "completed" and data.get("can_apply") is False,
+          "%s completes: %s" % (tool, json.dumps(data)[:600]))
+    changed = 0
+    for item in planned.get("items", []):
+        path = item["path"]
+        with open(path, "rb") as f:
+            now = f.read()
+        if item["state"] == "changed":
+            changed += 1
+            check(now != before_bytes[path] and xmllint_ok(path) and renders(path, scratch),
+                  "%s rewrote %s into a well-formed icon that renders" % (tool, path))
+        else:
+            check(now == before_bytes[path], "%s left %s (%s) byte for byte" % (tool, path, item["state"]))
+    check(data.get("applied_summary", {}).get("committed_files") == changed,
+          "%s committed the changed files: %s" % (tool, data.get("applied_summary")))
+    if changed:
+        check(wait_until(lambda: state(bridge).get("explorer_revision", 0) > revision and
+                         state(bridge).get("refresh", {}).get("state") == "completed", 30),
+              "%s: the Explorer lists the files again" % tool)
+    # The same plan a second time: gone.
+    error = rejection(bridge, tool, {"mode": "apply", "plan_id": planned["plan_id"]}, -32000, "stale_plan",
+                      "The batch plan is missing or stale.")
+    stale = error.get("data", {})
+    check(stale.get("can_apply") is False and stale.get("no_op") is False and
+          stale.get("applied_summary") == {"committed_files": 0, "unrecovered_files": 0} and
+          stale.get("committed_paths") == [], "a stale apply carries the empty outcome: %s" % stale)
+    return data
+
+
+def snapshot(paths):
+    result = {}
+    for path in paths:
+        with open(path, "rb") as f:
+            result[path] = f.read()
+    return result
+
+
+def part_inplace(bridge, scratch, icons):
+    folder = os.path.dirname(icons[0])
+    outside = os.path.join(scratch, "outside.svg")
+    shutil.copyfile(icons[0], outside)
+    tool = "explorer_batch_optimize_svg_files"
+    rejection(bridge, tool, {"paths": [icons[0]]}, -32602, "no_active_explorer_folder", "No active Explorer folder.")
+    bridge.ok("explorer_open_folder", {"path": folder})
+    wait_for_folder(bridge, folder)
+
+    selection_cases = [
+        ({"paths": [icons[0]], "use_explorer_selection": True}, "invalid_selection",
+         "Exactly one SVG selection source is required."),
+        ({}, "invalid_selection", "Exactly one SVG selection source is required."),
+        ({"use_explorer_selection": False}, "invalid_selection", "use_explorer_selection must be true."),
+        ({"use_explorer_selection": True}, "no_eligible_selection", "No eligible SVG files are selected."),
+        ({"paths": []}, "invalid_selection", "paths must be a non-empty array."),
+        ({"paths": [icons[0], 3]}, "invalid_path", "Every path must be a non-empty string without NUL."),
+        ({"paths": [icons[0], "a\u0000b"]}, "invalid_path", "Every path must be a non-empty string without NUL."),
+        ({"paths": [icons[0], icons[1], icons[0]]}, "invalid_selection", "Duplicate SVG paths are not allowed."),
+        ({"paths": [icons[0], os.path.join(folder, ".", os.path.basename(icons[0]))]}, "invalid_selection",
+         "Duplicate SVG paths are not allowed."),
+        ({"paths": [outside]}, "invalid_path", "A path is not a current indexed SVG file in the active Explorer "
+         "folder. Open its folder in Explorer and plan again."),
+    ]
+    for params, category, message in selection_cases:
+        error = rejection(bridge, tool, dict(params, mode="plan"), -32602, category, message)
+        diagnostic = (error.get("data", {}).get("diagnostics") or [{}])[0]
+        # The folder is named once both sources have been told apart.
+        named = "" if message == "Exactly one SVG selection source is required." else folder
+        check(diagnostic.get("code") == "batch.selection." + category and diagnostic.get("phase") == "selection" and
+              diagnostic.get("active_folder") == named, "the selection diagnostic: %s" % diagnostic)
+    # A file changed after it was listed (the monitor waits for a quiet
+    # moment before it rescans, and this call comes first).
+    with open(icons[2], "a", encoding="utf-8") as f:
+        f.write("\n")
+    rejection(bridge, tool, {"mode": "plan", "paths": [icons[2]]}, -32602, "stale_selection",
+              "An Explorer SVG path changed after it was indexed.")
+    wait_for_folder(bridge, folder)
+    check(wait_until(lambda: "result" in bridge.call(tool, {"mode": "plan", "paths": [icons[2]]}), 30),
+          "after the rescan the changed file plans again")
+
+    # The protocol.
+    rejection(bridge, tool, {"mode": "Plan", "paths": [icons[0]]}, -32602, "invalid_arguments",
+              "mode must be plan or apply.")
+    rejection(bridge, tool, [], -32602, "invalid_arguments", "mode must be plan or apply.")
+    rejection(bridge, "explorer_batch_apply_palette", {"paths": [icons[0]]}, -32602, "invalid_arguments",
+              "mode must be plan or apply.")
+    optimise_refusal = ("Optimize SVG Files requires boolean transformation options, at least one enabled "
+                        "transformation, and decimal_precision (integer 0-5) only when round_path_coordinates is "
+                        "true; unknown options are rejected.")
+    rejection(bridge, tool, {"paths": [icons[0]], "compact_formatting": False, "shorten_hex_colors": False,
+                             "compact_path_numbers": False, "round_path_coordinates": False}, -32602,
+              "invalid_arguments", optimise_refusal)
+    # The selection is judged before the options.
+    rejection(bridge, tool, {"paths": [outside], "decimal_precision": 2}, -32602, "invalid_path",
+              "A path is not a current indexed SVG file in the active Explorer folder. Open its folder in "
+              "Explorer and plan again.")
+    rejection(bridge, "explorer_batch_adjust_colors",
+              {"mode": "plan", "paths": [icons[0]], "adjustment": "levels", "value1": 10, "value2": 10}, -32602,
+              "invalid_arguments", "Adjust Icon Colors requires a supported adjustment and bounded integer values; "
+              "unused and unknown options are rejected.")
+
+    # Order of paths does not change the plan's fingerprint: the plan made
+    # from reversed paths applies like the sorted one.
+    first = plan(bridge, tool, {"paths": list(reversed(icons[:5]))})
+    check([item["path"] for item in first["items"]] == sorted(icons[:5]), "items sorted by key")
+    second = plan(bridge, tool, {"paths": icons[:5], "shorten_hex_colors": False})
+    check(first["plan_id"] != second["plan_id"], "another plan has another id")
+    rejection(bridge, tool, {"mode": "apply", "plan_id": first["plan_id"]}, -32000, "stale_plan",
+              "The batch plan is missing or stale.")
+    rejection(bridge, tool, {"mode": "apply", "plan_id": second["plan_id"], "paths": icons[:5]}, -32602,
+              "invalid_arguments", "Apply requires exactly mode and plan_id.")
+
+    # Every in-place batch over all the icons by paths, applied and checked.
+    batches = [
+        ("explorer_batch_optimize_svg_files", {}),
+        ("explorer_batch_adjust_colors", {"adjustment": "invert"}),
+        ("explorer_batch_convert_to_current_color", {"color_scope": "all_solid", "target": "fill"}),
+        ("explorer_batch_replace_colors", {"source_color": "currentColor", "replacement_color": "#1e88e5"}),
+        ("explorer_batch_resize_icons", {"width": 32, "height": 32, "preserve_aspect_ratio": True,
+                                          "alignment": "center", "fit": "current_editor_default"}),
+        ("explorer_batch_apply_strokes", {"stroke_width": 1.5, "line_cap": "round", "line_join": "round",
+                                           "color": "#333333"}),
+    ]
+    for name, options in batches:
+        before = snapshot(icons)
+        planned = plan(bridge, name, dict(options, paths=icons))
+        check(planned.get("summary", {}).get("requested") == len(icons), "%s plans every icon" % name)
+        check(snapshot(icons) == before, "%s: planning wrote nothing" % name)
+        applied = apply_checked(bridge, scratch, name, planned, before)
+        if name == "explorer_batch_replace_colors":
+            check(applied.get("replacement_color") == "#1E88E5" and applied.get("source_color") == "currentColor",
+                  "colours are reported as #RRGGBB: %s" % applied.get("replacement_color"))
+
+    # A palette plan depends on the palette chosen when it was made.
+    for name, colours in (("Blues", ["#0D47A1", "#1E88E5", "#90CAF9"]), ("Reds", ["#B71C1C", "#E57373"])):
+        source = os.path.join(scratch, name + ".qvpal")
+        with open(source, "w", encoding="utf-8") as f:
+            f.write('<?xml version="1.0" encoding="UTF-8"?>\n<QuorvelPalette>\n  <Name>%s</Name>\n' % name +
+                    "".join("  <Swatch>\n    <Name>%s</Name>\n    <Color>%s</Color>\n  </Swatch>\n" % (c, c)
+                            for c in colours) + "</QuorvelPalette>\n")
+        bridge.ok("palette_import", {"path": source})
+    bridge.ok("palette_setActive", {"palette": "Blues"})
+    palette = {"palette_id": "current", "mapping_mode": "current_editor_default", "paths": icons[:20]}
+    planned = plan(bridge, "explorer_batch_apply_palette", palette)
+    rejection(bridge, "explorer_batch_apply_palette", dict(palette, mode="plan", dry_run=True), -32602,
+              "invalid_arguments", "Invalid batch plan options.")
+    planned = plan(bridge, "explorer_batch_apply_palette", palette)
+    others = [entry["name"] for entry in bridge.ok("palette_list").get("palettes", []) if entry.get("name") != "Blues"]
+    check(bool(others), "another palette to choose")
+    if others:
+        bridge.ok("palette_setActive", {"palette": others[0]})
+        rejection(bridge, "explorer_batch_apply_palette", {"mode": "apply", "plan_id": planned["plan_id"]}, -32000,
+                  "stale_plan", "Relevant batch settings changed after planning.")
+        bridge.ok("palette_setActive", {"palette": "Blues"})
+        rejection(bridge, "explorer_batch_apply_palette", {"mode": "apply", "plan_id": planned["plan_id"]}, -32000,
+                  "stale_plan", "The batch plan is missing or stale.")
+    before = snapshot(icons)
+    planned = plan(bridge, "explorer_batch_apply_palette", dict(palette, paths=icons))
+    apply_checked(bridge, scratch, "explorer_batch_apply_palette", planned, before)
+
+    # A plan by paths survives a rescan but not a touched input.
+    planned = plan(bridge, tool, {"paths": icons[:3], "round_path_coordinates": True, "decimal_precision": 1})
+    bridge.ok("explorer_open_folder", {"path": folder})
+    with open(icons[1], "a", encoding="utf-8") as f:
+        f.write("\n")
+    reply = bridge.call(tool, {"mode": "apply", "plan_id": planned["plan_id"]})
+    data = reply.get("result", {}).get("data", {})
+    check(data.get("status") != "completed" and data.get("applied_summary", {}).get("committed_files") == 0,
+          "a touched input stops the commit: %s" % json.dumps(reply)[:400])
+    screenshot("explorer_tools_inplace")
+
+
+def part_transform(bridge, scratch, icons):
+    folder = os.path.dirname(icons[0])
+    bridge.ok("explorer_open_folder", {"path": folder})
+    wait_for_folder(bridge, folder)
+    geometry = ("Invalid geometry options. Choose an action or fitMode; rotate_custom requires finite numeric "
+                "angleDegrees (positive clockwise), forbidden for other actions. Use finite nonnegative margin only "
+                "for fit, and outputMode originals or copies. Copies require nonempty outputFolder and a string "
+                "suffix (empty is allowed); apply accepts only mode and plan_id.")
+    paint = ("Invalid paint options. Outline has no paint controls. Auto Gradient accepts target fill/stroke/both, "
+             "type linear/radial, integer angle 0..359, integer force 1..50 and boolean replacement policies. "
+             "current_color (#RRGGBB) is required exactly when convert_current_color is true. Copies require "
+             "nonempty outputFolder and a string suffix (empty is allowed); apply accepts only mode and plan_id.")
+    refusals = [
+        ("explorer_batch_rotate_flip", {"action": "rotate_custom"}, geometry),
+        ("explorer_batch_rotate_flip", {"action": "rotate_left", "angleDegrees": 0}, geometry),
+        ("explorer_batch_center_fit", {"fitMode": "center", "margin": 2}, geometry),
+        ("explorer_batch_center_fit", {"outputMode": "copies", "outputFolder": "", "suffix": ""}, geometry),
+        ("explorer_batch_center_fit", {"outputMode": "originals", "overwrite": False}, geometry),
+        ("explorer_batch_auto_gradient", {"angle": 360}, paint),
+        ("explorer_batch_auto_gradient", {"angle": 90.0}, paint),
+        ("explorer_batch_outline_strokes", {"target": "fill"}, paint),
+    ]
+    for tool, options, message in refusals:
+        # The options are judged before the selection.
+        rejection(bridge, tool, dict(options, paths=[os.path.join(scratch, "nowhere.svg")]), -32602,
+                  "invalid_arguments", message)
+
+    # Copies: new files in a folder of their own, the sources untouched.
+    sources = {path: sha256(path) for path in icons}
+    out = os.path.join(scratch, "rotated")
+    os.makedirs(out)
+    tool = "explorer_batch_rotate_flip"
+    planned = bridge.ok(tool, {"paths": icons, "action": "rotate_custom", "angleDegrees": 12.5,
+                               "outputMode": "copies", "outputFolder": out, "suffix": "-turned"})
+    check(planned.get("status") == "planned" and planned.get("outputMode") == "copies" and
+          planned.get("source_count") == len(icons) and planned.get("can_apply") is True,
+          "copies plan: %s" % json.dumps(planned)[:400])
+    check(os.listdir(out) == [], "planning copies wrote nothing")
+    # An originals plan of the same tool replaces the copies plan.
+    originals = bridge.ok(tool, {"paths": icons[:2], "action": "flip_vertical"})
+    check(originals.get("outputMode") == "originals", "the originals plan")
+    rejection(bridge, tool, {"mode": "apply", "plan_id": planned.get("plan_id", "")}, -32000, "stale_plan",
+              "The batch transform plan is missing or stale.")
+    planned = bridge.ok(tool, {"paths": icons, "action": "rotate_custom", "angleDegrees": 12.5,
+                               "outputMode": "copies", "outputFolder": out, "suffix": "-turned"})
+    applied = bridge.ok(tool, {"mode": "apply", "plan_id": planned.get("plan_id", "")})
+    check(applied.get("status") == "completed" and applied.get("outputMode") == "copies" and
+          "recovery_folder" in applied, "copies applied: %s" % json.dumps(applied)[:400])
+    # The commit rescans the folder; a plan waits for that listing.
+    wait_for_folder(bridge, folder)
+    written = sorted(os.listdir(out))
+    check(len(written) == len(icons) and all(name.endswith("-turned.svg") for name in written),
+          "one copy per icon: %d" % len(written))
+    check(all(xmllint_ok(os.path.join(out, name)) for name in written), "the copies pass xmllint")
+    check(renders(os.path.join(out, written[0]), scratch), "a copy renders")
+    check({path: sha256(path) for path in icons} == sources, "the sources keep their SHA-256")
+
+    # Originals: every icon centred, then fitted with a margin.
+    for tool, options in (("explorer_batch_center_fit", {}), ("explorer_batch_center_fit", {"fitMode": "fit", "margin": 1}),
+                          ("explorer_batch_outline_strokes", {})):
+        before = snapshot(icons)
+        planned = bridge.ok(tool, dict(options, paths=icons))
+        check(planned.get("outputMode") == "originals" and planned.get("used_explorer_selection") is False,
+              "%s plans the originals: %s" % (tool, json.dumps(planned)[:300]))
+        check(snapshot(icons) == before, "%s: planning wrote nothing" % tool)
+        reply = bridge.call(tool, {"mode": "apply", "plan_id": planned.get("plan_id", "")})
+        check(reply.get("result", {}).get("message") ==
+              "Batch transform apply finished; inspect status and per-file diagnostics.", "%s applied" % tool)
+        data = reply.get("result", {}).get("data", {})
+        check(data.get("status") in ("completed", "completed_with_diagnostics") and data.get("outputMode") == "originals",
+              "%s completes: %s" % (tool, json.dumps(data)[:300]))
+        for item in planned.get("items", []):
+            path = item["path"]
+            with open(path, "rb") as f:
+                now = f.read()
+            if item["state"] == "changed":
+                check(now != before[path] and xmllint_ok(path), "%s rewrote %s" % (tool, path))
+            else:
+                check(now == before[path], "%s left %s as it was" % (tool, path))
+        wait_for_folder(bridge, folder)
+
+    # Auto gradient copies into a second folder.
+    out = os.path.join(scratch, "gradients")
+    os.makedirs(out)
+    planned = bridge.ok("explorer_batch_auto_gradient", {"paths": icons[:40], "outputMode": "copies",
+                                                         "outputFolder": out, "suffix": ""})
+    check(planned.get("status") == "planned" and planned.get("angle") == 90 and planned.get("force") == 15,
+          "the default gradient: %s" % json.dumps(planned)[:300])
+    applied = bridge.ok("explorer_batch_auto_gradient", {"mode": "apply", "plan_id": planned.get("plan_id", "")})
+    check(applied.get("status") in ("completed", "completed_with_diagnostics"), "gradient copies written")
+    check(all(xmllint_ok(os.path.join(out, name)) for name in os.listdir(out)), "gradient copies pass xmllint")
+    screenshot("explorer_tools_transform")
+
+
+def identify(path):
+    done = subprocess.run(["identify", "-format", "%w %h\\n", path], capture_output=True, text=True)
+    return done.stdout.split("\n")[0].strip() if done.returncode == 0 else ""
+
+
+def icotool_sizes(path):
+    done = subprocess.run(["icotool", "-l", path], capture_output=True, text=True)
+    sizes = []
+    for line in done.stdout.splitlines():
+        fields = dict(part.split("=", 1) for part in line.split() if "=" in part)
+        if "--width" in fields:
+            sizes.append(int(fields["--width"]))
+    return sorted(sizes)
+
+
+def part_export(bridge, scratch, icons):
+    folder = os.path.dirname(icons[0])
+    bridge.ok("explorer_open_folder", {"path": folder})
+    wait_for_folder(bridge, folder)
+    sources = {path: sha256(path) for path in icons}
+    tool = "explorer_batch_export_icons"
+    out = os.path.join(scratch, "bitmaps")
+    os.makedirs(out)
+    base = {"paths": icons, "output_folder": out, "current_color": "#336699"}
+    refusals = [
+        ({"formats": ["png"], "png_sizes": [16, 16]}, "png_sizes must contain unique sizes."),
+        ({"formats": ["png"], "png_sizes": [4096]}, "png_sizes contains an out-of-range or non-integer size."),
+        ({"formats": ["png"], "png_sizes": [16.0]}, "png_sizes contains an out-of-range or non-integer size."),
+        ({"formats": ["png"], "png_sizes": [16], "ico_sizes": [16]}, "ico_sizes is only valid for an enabled format."),
+        ({"formats": ["png", "png"], "png_sizes": [16]}, "formats must contain png, ico, or both exactly once."),
+        ({"formats": ["ico"], "ico_sizes": [257]}, "ico_sizes contains an out-of-range or non-integer size."),
+        ({"formats": ["png"], "png_sizes": [16], "output_folder": "relative/out"},
+         "output_folder must be an absolute path."),
+        ({"formats": ["png"], "png_sizes": [16], "current_color": "#33669"}, "current_color must be #RRGGBB."),
+    ]
+    for options, message in refusals:
+        rejection(bridge, tool, dict(base, mode="plan", **options), -32602, "invalid_arguments", message)
+    rejection(bridge, tool, dict(base, formats=["png"], png_sizes=[16]), -32602, "invalid_arguments",
+              "mode must be plan or apply.")
+    rejection(bridge, tool, dict(base, mode="plan", formats=["png"], png_sizes=[16], paths=[icons[0], 5]), -32602,
+              "invalid_arguments", "Source paths must be strings without NUL.")
+
+    planned = bridge.ok(tool, dict(base, mode="plan", formats=["png", "ico"], png_sizes=[48, 16],
+                                   ico_sizes=[16, 32, 48]))
+    check(planned.get("status") == "planned" and planned.get("source_count") == len(icons) and
+          planned.get("output_count") == 3 * len(icons) and planned.get("review_complete") is True,
+          "bitmap plan: %s" % json.dumps(planned)[:400])
+    check(os.listdir(out) == [], "planning bitmaps wrote nothing")
+    applied = bridge.ok(tool, {"mode": "apply", "plan_id": planned.get("plan_id", "")})
+    check(applied.get("status") == "completed" and applied.get("applied_summary", {}).get("committed_files") ==
+          3 * len(icons), "bitmaps written: %s" % json.dumps(applied)[:400])
+    pngs = sorted(os.path.join(out, n) for n in os.listdir(out) if n.endswith(".png"))
+    icos = sorted(os.path.join(out, n) for n in os.listdir(out) if n.endswith(".ico"))
+    check(len(pngs) == 2 * len(icons) and len(icos) == len(icons), "%d PNG and %d ICO" % (len(pngs), len(icos)))
+    sizes = {}
+    for artifact in applied.get("artifacts", []):
+        sizes[artifact["path"]] = artifact["sizes"]
+    for path in pngs[:20] + pngs[-20:]:
+        check(subprocess.run(["pngcheck", "-q", path], capture_output=True).returncode == 0, "pngcheck " + path)
+        side = sizes.get(path, [0])[0]
+        check(identify(path) == "%d %d" % (side, side), "%s is %d px: %s" % (path, side, identify(path)))
+    for path in icos[:20]:
+        check(icotool_sizes(path) == [16, 32, 48], "%s holds 16, 32, 48: %s" % (path, icotool_sizes(path)))
+    check({path: sha256(path) for path in icons} == sources, "the sources keep their SHA-256")
+
+    # Versions: planned without mode, Hot before Dark whatever the order.
+    versions = os.path.join(scratch, "versions")
+    os.makedirs(versions)
+    planned = bridge.ok("explorer_batch_make_icon_versions", {"paths": icons[:10], "output_folder": versions,
+                                                              "versions": ["dark", "hot"]})
+    formats = [artifact["format"] for artifact in planned.get("artifacts", [])[:2]]
+    check(formats == ["svg_hot", "svg_dark"], "Hot first: %s" % formats)
+    rejection(bridge, "explorer_batch_export_icons", {"mode": "apply", "plan_id": planned.get("plan_id", "")},
+              -32000, "stale_plan", "The export plan is missing or stale.")
+    applied = bridge.ok("explorer_batch_make_icon_versions", {"mode": "apply", "plan_id": planned.get("plan_id", "")})
+    check(applied.get("status") == "completed", "versions written: %s" % json.dumps(applied)[:300])
+    wait_for_folder(bridge, folder)
+    written = sorted(os.listdir(versions))
+    check(len(written) == 20 and all(xmllint_ok(os.path.join(versions, n)) for n in written),
+          "twenty well-formed versions: %s" % written[:4])
+
+    # Badge overlays.
+    tool = "explorer_batch_overlay_icons"
+    badges = os.path.join(scratch, "badges")
+    os.makedirs(badges)
+    overlay = os.path.join(scratch, "badge.svg")
+    with open(overlay, "w", encoding="utf-8") as f:
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
+                '<circle cx="12" cy="12" r="10" fill="#E53935"/></svg>\n')
+    general = ("Add Badge Overlays requires output_folder and explicit overlays [{path,suffix?}]; numeric options "
+               "must be finite and within their documented bounds.")
+    rejection(bridge, tool, {"paths": icons[:4], "output_folder": badges, "overlays": [{"path": overlay}],
+                             "size_percent": 0}, -32602, "invalid_arguments", general)
+    rejection(bridge, tool, {"paths": icons[:4], "output_folder": badges, "overlays": [{"path": "badge.svg"}]},
+              -32602, "invalid_arguments", "Overlay paths must be absolute paths.")
+    planned = bridge.ok(tool, {"paths": icons[:4], "output_folder": badges, "overlays": [{"path": overlay}],
+                               "clearance": 3})
+    options = planned.get("options", {})
+    check(options.get("clearance") == 0 and options.get("anchor") == "bottom_right" and
+          options.get("size_percent") == 40, "the badge options: %s" % options)
+    applied = bridge.ok(tool, {"mode": "apply", "plan_id": planned.get("plan_id", "")})
+    check(applied.get("status") == "completed" and len(os.listdir(badges)) == 4,
+          "overlay copies: %s" % json.dumps(applied)[:300])
+    check(all(xmllint_ok(os.path.join(badges, n)) and renders(os.path.join(badges, n), scratch)
+              for n in os.listdir(badges)), "the badged copies are well-formed and render")
+    check({path: sha256(path) for path in icons} == sources, "the sources still keep their SHA-256")
+    screenshot("explorer_tools_export")
+
+
+def xdotool(*arguments):
+    subprocess.run(["xdotool", *arguments], timeout=30, check=False)
+
+
+def part_selection(bridge, scratch, icons):
+    """The Explorer's own selection as a batch source, with the filter hiding part of it."""
+    folder = os.path.dirname(icons[0])
+    bridge.ok("explorer_open_folder", {"path": folder})
+    wait_for_folder(bridge, folder)
+    # Real input: a click on the first icon's thumbnail, then Select All.
+    listed = bridge.ok("explorer_list_entries", {"include_parent": False, "include_folders": False})
+    check(len(listed.get("entries", [])) == len(icons), "every icon listed")
+    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Shapewright"], capture_output=True,
+                            text=True).stdout.split()
+    check(bool(window), "the editor's window is found")
+    if window:
+        xdotool("windowactivate", "--sync", window[0])
+    xdotool("mousemove", "300", "270", "click", "1")
+    check(wait_until(lambda: len(state(bridge).get("selected_svg_paths", [])) == 1, 30), "one icon selected by a click")
+    xdotool("key", "--clearmodifiers", "ctrl+a")
+    check(wait_until(lambda: len(state(bridge).get("selected_svg_paths", [])) == len(icons), 30),
+          "Select All selects every icon: %d" % len(state(bridge).get("selected_svg_paths", [])))
+    # The filter hides all but ten of them.
+    xdotool("mousemove", "480", "165", "click", "1")
+    xdotool("type", "--delay", "20", "icon-00")
+    check(wait_until(lambda: state(bridge).get("item_counts", {}).get("hidden_selected_svg_files") == len(icons) - 10,
+                     30), "the filter hides 190 selected icons: %s" % state(bridge).get("item_counts"))
+    hidden = bridge.ok("explorer_list_entries", {"visible_only": False, "include_parent": False,
+                                                 "include_folders": False})
+    check(all(entry["selected"] for entry in hidden.get("entries", [])), "hidden entries stay selected")
+    tool = "explorer_batch_optimize_svg_files"
+    planned = bridge.ok(tool, {"use_explorer_selection": True})
+    check(planned.get("status") == "planned" and planned.get("summary", {}).get("requested") == len(icons) and
+          planned.get("hidden_selected") == len(icons) - 10, "the plan keeps the hidden icons: %s" %
+          json.dumps({k: planned.get(k) for k in ("status", "summary", "hidden_selected")}))
+    # A plan of the selection is tied to the Explorer's listing: a rebuilt
+    # list (the filter cleared) makes it stale at commit.
+    xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+    check(wait_until(lambda: state(bridge).get("item_counts", {}).get("hidden_selected_svg_files") == 0, 30),
+          "the filter is cleared")
+    reply = bridge.call(tool, {"mode": "apply", "plan_id": planned.get("plan_id", "")})
+    data = reply.get("result", {}).get("data", {})
+    check(data.get("status") == "stale_plan" or data.get("applied_summary", {}).get("committed_files") == 0,
+          "a changed Explorer stops the commit: %s" % json.dumps(reply)[:300])
+    screenshot("explorer_tools_selection")
+
+
+def main():
+    parts = {"state": part_state, "inplace": part_inplace, "transform": part_transform, "export": part_export, "selection": part_selection}
+    if len(sys.argv) != 4 or sys.argv[3] not in parts:
+        print(__doc__)
+        return 2
+    if not os.environ.get("DISPLAY"):
+        print("no display")
+        return 77
+    program, icon_source, part = sys.argv[1], sys.argv[2], sys.argv[3]
+    if icon_source == "fetch":
+        root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
+        fetched = subprocess.run(["bash", os.path.join(root, "scripts", "fetch-icons.sh"), "lucide-static"],
+                                 capture_output=True, text=True)
+        icon_source = fetched.stdout.strip() if fetched.returncode == 0 else ""
+    scratch = tempfile.mkdtemp(prefix="sw-explorer-")
+    runtime = os.path.join(scratch, "bridge")
+    config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
+        f.write("[Options]\nNewDocumentAtStartup=0\n")
+    folder = os.path.join(scratch, "icons")
+    os.makedirs(folder)
+    icons = make_icons(icon_source if os.path.isdir(icon_source) else "", folder, ICON_COUNT)
+    editor, record = start_editor(program, runtime)
+    try:
+        if not record:
+            return 1
+        bridge = Bridge(record["actualPort"])
+        parts[part](bridge, scratch, icons)
+    finally:
+        editor.kill()
+        editor.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
+    if FAILURES:
+        print("%d check(s) failed" % len(FAILURES))
+        return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
