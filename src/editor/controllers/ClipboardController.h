@@ -106,6 +106,12 @@ public:
     // The selection's SVG on the clipboard; true only when the clipboard
     // took it and the same document is still open for insertion.
     bool CopySelectionSvgToClipboard(bool minified);
+    // Where drawings go into the open sprite's active icon; the sprite
+    // workspace installs it.
+    void SetSpriteInsertionTarget(std::function<SpriteInsertionTarget*()> target)
+    {
+        m_host.spriteTarget = std::move(target);
+    }
     // Inserts drawings into the open sprite's active entry.
     bool InsertGuardedSvgElements(const std::vector<SpriteArtworkItem>& items, const std::function<bool()>& guard,
                                   wxString* message);

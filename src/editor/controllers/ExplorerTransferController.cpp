@@ -66,9 +66,7 @@ void ExplorerTransferController::Bind()
                 OnExplorerCreateSprite();
         },
         kCommandCreateSvgSprite);
-    window->Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanCreateSpriteFromExplorerSelection()); },
-        kCommandCreateSvgSprite);
+    // Its enabling is the batch commands' rule (ExplorerBatchController).
 
     // Copy, Paste and Duplicate act on files while the Explorer is shown;
     // otherwise the editor's handlers (bound before) take them.

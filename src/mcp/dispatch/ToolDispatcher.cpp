@@ -118,6 +118,7 @@ ToolDispatcher::ToolDispatcher(FrameSource frame, ToolEnvironment environment)
     AddExplorerBatchTools(built);
     AddExplorerTransformBatchTools(built);
     AddExplorerExportBatchTools(built);
+    AddExplorerFileTools(built);
     std::unordered_map<std::string, ToolHandler> handlers;
     for (ToolRow& row : built) {
         if (!IsCatalogueTool(row.name) || !handlers.emplace(row.name, std::move(row.handler)).second)

@@ -11,17 +11,21 @@
 #include <string>
 #include <vector>
 
+#include <wx/window.h>
+
+#include "batch/engine/export/ExportRecords.h"
+#include "batch/options/ExportFormatNames.h"
 #include "commands/history/CommandHistory.h"
+#include "common/settings/Settings.h"
 #include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/ExplorerTransferController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"
+#include "mcp/tools/SpriteContext.h"
 #include "mcp/tools/SpriteInventory.h"
 #include "mcp/tools/SpritePlans.h"
 #include "mcp/tools/ToolCall.h"
 #include "mcp/tools/Utf8Text.h"
-#include "batch/engine/export/ExportRecords.h"
-#include "batch/options/ExportFormatNames.h"
-#include "common/settings/Settings.h"
 #include "sprites/engine/SpriteSource.h"
 #include "sprites/export/SpriteExport.h"
 #include "sprites/session/SpriteSession.h"
@@ -922,6 +926,73 @@ void RunPlanningTool(ToolCall& call, const std::shared_ptr<swsprite::Session>& s
         manage ? ManageApply(call, session) : ExportApply(call, session);
 }
 
+// sprite_create: a new sprite from icon files, a legacy sheet or the
+// Explorer's selection, opened in the editor.
+void CreateSprite(ToolCall& call)
+{
+    const nlohmann::json& params = call.arguments;
+    auto refuse = [&call](const std::string& message) { call.Reject(kJsonRpcInvalidParams, kInvalid, message); };
+    if (!HasOnlyAllowedKeys(params, {"paths", "legacy_path", "tile_width", "tile_height", "name", "output_path",
+                                     "use_explorer_selection", "force"}))
+        return refuse("Use the documented sprite_create arguments.");
+    for (const char* key : {"use_explorer_selection", "force"})
+        if (params.contains(key) && !params.at(key).is_boolean())
+            return refuse(std::string(key) + " must be boolean.");
+    const bool useSelection = params.value("use_explorer_selection", false);
+    const int sources = int(params.contains("legacy_path")) + int(params.contains("paths")) + int(useSelection);
+    if (sources != 1 || (params.contains("use_explorer_selection") && !useSelection))
+        return refuse("Choose exactly one source: paths, legacy_path, or use_explorer_selection: true.");
+    std::string legacy, name, output, message;
+    if (!ReadOptionalBoundedString(params, "legacy_path", legacy, 32767, message) ||
+        !ReadOptionalBoundedString(params, "name", name, 512, message) ||
+        !ReadOptionalBoundedString(params, "output_path", output, 32767, message))
+        return refuse(message);
+    std::int32_t tile[2] = {0, 0};
+    const char* tileKeys[] = {"tile_width", "tile_height"};
+    for (int i = 0; i < 2; ++i) {
+        if (!params.contains("legacy_path")) {
+            if (params.contains(tileKeys[i]))
+                return refuse("Tile dimensions require legacy_path.");
+            continue;
+        }
+        const auto it = params.find(tileKeys[i]);
+        if (it == params.end() || !IsIntegerIn(*it, 1, 100000000))
+            return refuse(std::string(tileKeys[i]) + " must be an integer from 1 to 100000000.");
+        tile[i] = it->get<std::int32_t>();
+    }
+    std::vector<std::string> paths;
+    if (const auto it = params.find("paths"); it != params.end()) {
+        if (!it->is_array() || it->size() < 2 || it->size() > 1000)
+            return refuse("paths must contain 2 to 1000 SVG file paths.");
+        for (const nlohmann::json& entry : *it) {
+            if (!entry.is_string())
+                return refuse("paths entry must be a string.");
+            const std::string& text = entry.get_ref<const std::string&>();
+            if (text.empty() || text.size() > 32767 || text.find('\0') != std::string::npos)
+                return refuse("paths entry must be bounded and contain no NUL characters.");
+            paths.push_back(text);
+        }
+    }
+    if (call.frame->Tools().History().HasOpenTransaction() || wxWindow::GetCapture()) {
+        call.Reject(kJsonRpcRefused, "lifecycle_guard", "Finish the current editor gesture before creating a sprite.");
+        return;
+    }
+    wxString failure;
+    if (!call.frame->ExplorerTransfers().CreateSpriteFromMcp(paths, legacy, tile[0], tile[1], wxString::FromUTF8(name),
+                                                             output, useSelection, params.value("force", false),
+                                                             &failure)) {
+        call.Reject(kJsonRpcRefused, "sprite.create_failed",
+                    failure.empty() ? std::string("The sprite could not be created.") : ToUtf8String(failure));
+        return;
+    }
+    const std::shared_ptr<swsprite::Session> session = SpriteSessionOf(call.Document());
+    if (!session) {
+        call.Reject(kJsonRpcRefused, "sprite.create_failed", "The new sprite is not open in the editor.");
+        return;
+    }
+    call.Succeed("SVG sprite created.", BuildSpriteInventoryJson(call.frame, session));
+}
+
 void HandleSpriteRequest(ToolCall& call)
 {
     const nlohmann::json& params = call.arguments;
@@ -969,6 +1040,7 @@ void HandleSpriteRequest(ToolCall& call)
 void AddSpriteTools(std::vector<ToolRow>& rows)
 {
     InstallSpriteFormatters();
+    rows.push_back({"sprite_create", CreateSprite});
     rows.push_back({"sprite_inspect", HandleSpriteRequest});
     rows.push_back({"sprite_select", HandleSpriteRequest});
     rows.push_back({"sprite_manage", HandleSpriteRequest});

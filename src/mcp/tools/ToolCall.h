@@ -87,6 +87,7 @@ void AddExplorerTools(std::vector<ToolRow>& rows);
 void AddExplorerBatchTools(std::vector<ToolRow>& rows);
 void AddExplorerTransformBatchTools(std::vector<ToolRow>& rows);
 void AddExplorerExportBatchTools(std::vector<ToolRow>& rows);
+void AddExplorerFileTools(std::vector<ToolRow>& rows);
 
 // "vector"/"pixel" previews and their background, as render_previewPng
 // builds them; exposed for the benchmark and the tests.

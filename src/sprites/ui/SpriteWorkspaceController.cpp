@@ -30,6 +30,7 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/ClipboardController.h"
 #include "editor/controllers/CommandDispatchController.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/ControlBarController.h"
@@ -1086,6 +1087,72 @@ private:
 
 }  // namespace
 
+// Drawings placed into the shown sprite's active icon (paste, traced
+// bitmaps, the bridge): prepared as one structure change of the session
+// and committed as one undo step, the inserted groups selected after.
+class ShownSpriteInsertion : public SpriteInsertionTarget {
+public:
+    explicit ShownSpriteInsertion(MainFrame& frame) : m_frame(frame) {}
+
+    std::shared_ptr<swsprite::Session> Session() const
+    {
+        const SvgCanvas* canvas = m_frame.GetCanvas();
+        const qvSvgDocument* document = canvas != nullptr ? canvas->GetDocument() : nullptr;
+        return document != nullptr ? std::dynamic_pointer_cast<swsprite::Session>(document->GetSpriteSession())
+                                   : nullptr;
+    }
+
+    void SaveEntryView() override
+    {
+        if (SvgCanvas* canvas = m_frame.GetCanvas())
+            canvas->StoreSpriteEntryView();
+    }
+
+    bool PrepareInsertion(const std::vector<SpriteArtworkItem>& items, wxString* message, bool& prepared) override
+    {
+        prepared = false;
+        m_session = Session();
+        m_before.reset();
+        m_after.reset();
+        m_serials.clear();
+        if (!m_session)
+            return false;
+        std::vector<swsprite::ArtworkDrawing> drawings;
+        for (const SpriteArtworkItem& item : items)
+            drawings.push_back({item.svg, wxString::FromUTF8(item.name), item.alwaysFit, item.wrapInGroup});
+        if (!m_session->InsertArtwork(m_session->ActiveEntry(), drawings, m_before, m_after, m_serials, message))
+            return false;
+        prepared = m_before || m_after;
+        return true;
+    }
+
+    bool CommitPreparedInsertion(const std::vector<int>& selectionBefore) override
+    {
+        if (!m_session)
+            return false;
+        std::string refusal;
+        const std::vector<std::uint32_t> before(selectionBefore.begin(), selectionBefore.end());
+        const std::vector<std::uint32_t> after(m_serials.begin(), m_serials.end());
+        const bool committed =
+            m_frame.Tools().History().SubmitPreparedSpriteTransaction(m_session, m_before, m_after, refusal, before, after);
+        m_session.reset();
+        return committed;
+    }
+
+    bool IsSharedEditingActive() const override
+    {
+        const std::shared_ptr<swsprite::Session> session = Session();
+        return session && session->IsSharedEditingActive();
+    }
+
+private:
+    MainFrame& m_frame;
+    std::shared_ptr<swsprite::Session> m_session;
+    std::shared_ptr<swsprite::Session::StructureState> m_before;
+    std::shared_ptr<swsprite::Session::StructureState> m_after;
+    std::vector<std::int32_t> m_serials;
+};
+
 void InstallSpriteWorkspace(MainFrame& frame)
 {
     auto controller = std::make_shared<SpriteWorkspaceController>(frame);
@@ -1093,6 +1160,9 @@ void InstallSpriteWorkspace(MainFrame& frame)
         return;
     controller->BindCommands();
     frame.CommandDispatch().SetSpriteRules(std::make_shared<ShownSpriteRules>(frame));
+    auto insertion = std::make_shared<ShownSpriteInsertion>(frame);
+    frame.ClipboardCommands().SetSpriteInsertionTarget(
+        [insertion]() -> SpriteInsertionTarget* { return insertion->Session() ? insertion.get() : nullptr; });
     // An open with `--sprite-entry` shows the named icon; an opened sheet
     // of square tiles may become a sprite.
     if (auto* seams = dynamic_cast<WindowRoadSeams*>(&frame.Documents().RoadSeams())) {

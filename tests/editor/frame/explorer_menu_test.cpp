@@ -392,6 +392,13 @@ TEST_F(ExplorerContextMenuFrame, RightClickOnThePageOpensTheMenuAndTheBarMenusRe
     ASSERT_TRUE(shown && shown->IsShownOnScreen());
     frame->Bind(
         wxEVT_MENU, [&](wxCommandEvent& event) { commands.push_back(event.GetId()); }, 13020);
+    // The batch tool and its commands want selected icons; the menu's first
+    // entry is what is tested.
+    for (const int id : {12025, 13020})
+        frame->Bind(
+            wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    SettleExplorerMenu();
     commands.clear();
     {
         bool shot = false;

@@ -583,8 +583,82 @@ def part_selection(bridge, scratch, icons):
     screenshot("explorer_tools_selection")
 
 
+def part_files(bridge, scratch, icons):
+    folder = os.path.dirname(icons[0])
+    bridge.ok("explorer_open_folder", {"path": folder})
+    wait_for_folder(bridge, folder)
+
+    # Sub-folders.
+    for params in ({"name": "a", "extra": 1}, {}, {"name": ""}, []):
+        rejection(bridge, "explorer_create_folder", params, -32602, "invalid_name",
+                  "explorer_create_folder requires exactly one non-empty string name.")
+    made = bridge.ok("explorer_create_folder", {"name": "made"})
+    created = os.path.join(folder, "made")
+    check(made.get("created_path") == created and os.path.isdir(created) and made.get("selection_pending") is True,
+          "the folder is made: %s" % made)
+    wait_for_folder(bridge, folder)
+    rejection(bridge, "explorer_rename_folder", {"path": created}, -32602, "invalid_arguments",
+              "explorer_rename_folder requires exactly one non-empty string path and new_name.")
+    renamed = bridge.ok("explorer_rename_folder", {"path": created, "new_name": "kept"})
+    kept = os.path.join(folder, "kept")
+    check(renamed.get("renamed_path") == kept and renamed.get("previous_path") == created and os.path.isdir(kept),
+          "renamed: %s" % renamed)
+    wait_for_folder(bridge, folder)
+    rejection(bridge, "explorer_delete_folder", {"path": kept, "force": True}, -32602, "invalid_path",
+              "explorer_delete_folder requires exactly one non-empty string path.")
+    with open(os.path.join(kept, "note.txt"), "w", encoding="utf-8") as f:
+        f.write("x")
+    wait_for_folder(bridge, folder)
+    error = bridge.call("explorer_delete_folder", {"path": kept}).get("error", {})
+    check(error.get("data", {}).get("category") == "folder_not_empty" and os.path.isdir(kept),
+          "a folder holding a file stays: %s" % json.dumps(error)[:200])
+    os.remove(os.path.join(kept, "note.txt"))
+    wait_for_folder(bridge, folder)
+    deleted = bridge.ok("explorer_delete_folder", {"path": kept})
+    check(deleted.get("deleted_path") == kept and not os.path.exists(kept), "the empty folder is gone: %s" % deleted)
+    wait_for_folder(bridge, folder)
+
+    # Duplicate, dry and real.
+    rejection(bridge, "explorer_duplicate", {"paths": [icons[0]], "dry_run": "yes"}, -32602, "invalid_arguments",
+              "Invalid duplicate arguments.")
+    before = sorted(os.listdir(folder))
+    dry = bridge.ok("explorer_duplicate", {"paths": [icons[0]], "dry_run": True})
+    check(dry.get("status") == "planned" and sorted(os.listdir(folder)) == before, "a dry run writes nothing: %s" % dry)
+    copied = bridge.ok("explorer_duplicate", {"paths": [icons[0]]})
+    copies = copied.get("paths", [])
+    check(copied.get("status") == "completed" and len(copies) == 1 and os.path.isfile(copies[0]) and
+          sha256(copies[0]) == sha256(icons[0]), "one copy beside its original: %s" % copied)
+    wait_for_folder(bridge, folder)
+
+    # Paste what the clipboard names.
+    subprocess.run(["xclip", "-selection", "clipboard", "-t", "text/uri-list", "-i"],
+                   input=("file://%s\r\n" % icons[1]).encode(), timeout=30)
+    rejection(bridge, "explorer_paste", {"conflict_policy": "overwrite"}, -32602, "invalid_arguments",
+              "Invalid paste arguments.")
+    target = os.path.join(scratch, "elsewhere")
+    os.makedirs(target)
+    pasted = bridge.ok("explorer_paste", {"destination": target})
+    check(pasted.get("status") == "completed" and len(os.listdir(target)) == 1, "pasted elsewhere: %s" % pasted)
+    planned = bridge.ok("explorer_paste", {"dry_run": True})
+    check(planned.get("status") == "planned", "a planned paste: %s" % planned)
+
+    # Group two icons into a new folder.
+    rejection(bridge, "explorer_group_icons", {"folder_name": "g", "paths": [icons[2]], "colour": 1}, -32602,
+              "invalid_arguments", "explorer_group_icons requires folder_name and exactly one SVG selection source.")
+    grouped = bridge.ok("explorer_group_icons", {"folder_name": "grouped", "move": True, "paths": icons[2:4]})
+    group = os.path.join(folder, "grouped")
+    check(grouped.get("created_path") == group and grouped.get("mode") == "move" and
+          sorted(os.listdir(group)) == sorted(os.path.basename(p) for p in icons[2:4]) and
+          not os.path.exists(icons[2]), "two icons moved into the new folder: %s" % json.dumps(grouped)[:300])
+    screenshot("explorer_tools_grouped")
+
+    # Copy the Explorer's selection.
+    rejection(bridge, "explorer_copy", {"use_explorer_selection": False}, -32602, "invalid_selection",
+              "explorer_copy requires use_explorer_selection: true.")
+
+
 def main():
-    parts = {"state": part_state, "inplace": part_inplace, "transform": part_transform, "export": part_export, "selection": part_selection}
+    parts = {"state": part_state, "inplace": part_inplace, "transform": part_transform, "export": part_export, "selection": part_selection, "files": part_files}
     if len(sys.argv) != 4 or sys.argv[3] not in parts:
         print(__doc__)
         return 2

@@ -59,6 +59,63 @@ def same_pixels(a, b, scratch):
     return differing <= 48 * 48 / 100
 
 
+def check_live_sprite(bridge, scratch):
+    """Selecting, tracing into and changing the open sprite."""
+    inventory = bridge.ok("sprite_inspect")
+    context = {"expected_session": inventory["session_id"], "expected_revision": inventory["revision"]}
+    selected = bridge.ok("sprite_select", dict(context, entry_id="disc"))
+    check(selected.get("active_entry_id") == "disc" and selected.get("revision") != context["expected_revision"],
+          "the disc is active with a new revision: %s" % json.dumps(selected)[:200])
+    context["expected_revision"] = selected.get("revision")
+    logo = os.path.join(scratch, "mark.png")
+    write_png(logo, 48, 48, disc(48))
+    placed = bridge.ok("document_placeTraceBitmap", dict(context, path=logo, entry_id="disc"))
+    check(placed.get("entry_id") == "disc" and placed.get("revision") not in ("", context["expected_revision"]) and
+          placed.get("name", "").startswith("trace-mark"), "traced into the active icon: %s" % placed)
+    context["expected_revision"] = placed.get("revision")
+    renamed = bridge.ok("sprite_manage", dict(context, action="rename", entry_id="peak", name="Summit"))
+    applied = bridge.ok("sprite_manage", dict(context, mode="apply", plan_id=renamed.get("plan_id")))
+    names = [e.get("name") for e in applied.get("entries", [])]
+    check(applied.get("changed") is True and "Summit" in names, "the rename is applied: %s" % names)
+    context["expected_revision"] = applied.get("revision")
+    undo = bridge.ok("sprite_manage", dict(context, action="undo"))
+    undone = bridge.ok("sprite_manage", dict(context, mode="apply", plan_id=undo.get("plan_id")))
+    check(undone.get("changed") is True and "Summit" not in [e.get("name") for e in undone.get("entries", [])],
+          "one undo takes the rename back")
+    return undone
+
+
+def check_create(bridge, scratch):
+    invalid = "sprite.invalid_arguments"
+    icons = []
+    for i, (name, body) in enumerate(ICONS.items()):
+        path = os.path.join(scratch, "%s.svg" % name)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">%s</svg>'
+                    % body)
+        icons.append(path)
+    cases = [
+        ({}, "Choose exactly one source: paths, legacy_path, or use_explorer_selection: true."),
+        ({"paths": icons, "use_explorer_selection": False},
+         "Choose exactly one source: paths, legacy_path, or use_explorer_selection: true."),
+        ({"paths": icons[:1]}, "paths must contain 2 to 1000 SVG file paths."),
+        ({"paths": icons + [""]}, "paths entry must be bounded and contain no NUL characters."),
+        ({"paths": icons, "tile_width": 16}, "Tile dimensions require legacy_path."),
+        ({"legacy_path": icons[0], "tile_width": 16}, "tile_height must be an integer from 1 to 100000000."),
+        ({"legacy_path": icons[0], "tile_width": 16.0, "tile_height": 16},
+         "tile_width must be an integer from 1 to 100000000."),
+        ({"paths": icons, "force": "yes"}, "force must be boolean."),
+        ({"paths": icons, "colour": "red"}, "Use the documented sprite_create arguments."),
+    ]
+    for params, message in cases:
+        rejected(bridge, "sprite_create", params, -32602, invalid, message)
+    rejected(bridge, "sprite_create", {"paths": icons, "name": "n" * 129, "force": True}, -32000,
+             "sprite.create_failed", "Use a sprite name containing between 1 and 128 characters.")
+    created = bridge.ok("sprite_create", {"paths": icons, "name": "Made", "force": True})
+    check(created.get("entry_count") == 3 and created.get("session_id", "").startswith("sprite-"),
+          "a sprite of three icons opens: %s" % json.dumps(created)[:200])
+
+
 def check_manage(bridge, context):
     invalid = "sprite.invalid_arguments"
     cases = [
@@ -215,6 +272,7 @@ def main():
         rejected(bridge, "sprite_inspect", [], -32602, invalid, "Arguments must be an object.")
         bridge.ok("document_new", {"force": True, "width": 24, "height": 24})
         rejected(bridge, "sprite_inspect", {}, -32000, "sprite.no_document", "Open an SVG sprite document first.")
+        check_create(bridge, scratch)
 
         bridge.ok("document_open", {"path": sprite, "force": True})
         inventory = bridge.ok("sprite_inspect")
@@ -275,6 +333,8 @@ def main():
 
         check_export(bridge, context, scratch)
         check_manage(bridge, context)
+
+        check_live_sprite(bridge, scratch)
 
         # A trace into a sprite names the icon and context it expects.
         logo = os.path.join(scratch, "logo.png")

@@ -45,7 +45,7 @@ TEST(ToolDispatcher, TableHoldsEachCatalogueNameOnce)
     }
     ASSERT_TRUE(grid && visible);
     EXPECT_EQ(*grid, *visible);
-    // The families built so far answer themselves; later ones are stand-ins.
+    // Every family answers itself.
     for (const char* built : {"app_ping", "view_setGridVisible", "document_getSvg", "render_previewPng", "dom_query",
                               "history_beginTransaction", "action_invoke", "dom_createElement", "element_move",
                               "path_booleanSubtract", "document_placeTraceBitmap", "styles_list", "create_rect",
@@ -53,8 +53,8 @@ TEST(ToolDispatcher, TableHoldsEachCatalogueNameOnce)
                               "palette_list", "sprite_inspect", "sprite_export", "explorer_get_state",
                               "explorer_go_back", "explorer_batch_resize_icons"})
         EXPECT_FALSE(dispatcher.IsStandIn(built)) << built;
-    for (const char* later : {"sprite_create", "explorer_copy"})
-        EXPECT_TRUE(dispatcher.IsStandIn(later)) << later;
+    EXPECT_FALSE(dispatcher.IsStandIn("sprite_create"));
+    EXPECT_FALSE(dispatcher.IsStandIn("explorer_copy"));
 }
 
 TEST(ToolDispatcher, EnvelopeRefusals)
