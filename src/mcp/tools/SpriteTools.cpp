@@ -21,6 +21,7 @@
 #include "editor/controllers/ExplorerTransferController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"
+#include "mcp/tools/ExplorerContext.h"
 #include "mcp/tools/SpriteContext.h"
 #include "mcp/tools/SpriteInventory.h"
 #include "mcp/tools/SpritePlans.h"
@@ -300,9 +301,8 @@ bool FreezeSpriteSource(ToolCall& call, const std::shared_ptr<swsprite::Session>
         return false;
     }
     request.editorDocument.reset();
-    if (const qvSvgDocument* document = call.Document())
-        if (!document->GetFilePath().empty())
-            request.editorDocument = std::filesystem::path(document->GetFilePath().utf8_string());
+    if (const std::optional<std::string> file = GetCurrentEditorFileReference(call.frame))
+        request.editorDocument = std::filesystem::path(*file);
     request.context = MakeSpriteSessionId(session) + ":" + MakeSpriteRevision(*session);
     return true;
 }
@@ -315,6 +315,27 @@ std::optional<swsprite::SpriteExportFormat> ExportFormatNamed(const std::string&
             return format;
     }
     return std::nullopt;
+}
+
+// Stores a prepared plan and answers it with the inventory; the cache may
+// refuse it.
+void StorePlanAndAnswer(ToolCall& call, const std::shared_ptr<swsprite::Session>& session, SpritePlan plan)
+{
+    nlohmann::json operation = plan.operationJson;
+    std::string planId;
+    if (!SpritePlanCache::Instance().Store(std::move(plan), session, planId)) {
+        call.Reject(kJsonRpcRefused, "sprite.plan_capacity",
+                    "The sprite plan cache is full or this plan is too large. Apply a reviewed plan or wait for "
+                    "expiry, then prepare a smaller export.");
+        return;
+    }
+    nlohmann::json data = BuildSpriteInventoryJson(call.frame, session);
+    data["plan_id"] = planId;
+    data["can_apply"] = true;
+    data["applied"] = false;
+    data["expires_in_seconds"] = kSpritePlanLifeSeconds;
+    data["operation"] = std::move(operation);
+    call.Succeed("Sprite plan prepared. No document change or output write; apply explicitly.", std::move(data));
 }
 
 // The path's extension, lower-cased, is the format's own one: the bridge
@@ -475,21 +496,8 @@ void ExportPlan(ToolCall& call, const std::shared_ptr<swsprite::Session>& sessio
     plan.operation = "export";
     plan.exportRequest = std::move(request);
     plan.exportPlan = std::move(planned);
-    plan.operationJson = operation;
-    std::string planId;
-    if (!SpritePlanCache::Instance().Store(std::move(plan), session, planId)) {
-        call.Reject(kJsonRpcRefused, "sprite.plan_capacity",
-                    "The sprite plan cache is full or this plan is too large. Apply a reviewed plan or wait for "
-                    "expiry, then prepare a smaller export.");
-        return;
-    }
-    nlohmann::json data = BuildSpriteInventoryJson(call.frame, session);
-    data["plan_id"] = planId;
-    data["can_apply"] = true;
-    data["applied"] = false;
-    data["expires_in_seconds"] = kSpritePlanLifeSeconds;
-    data["operation"] = std::move(operation);
-    call.Succeed("Sprite plan prepared. No document change or output write; apply explicitly.", std::move(data));
+    plan.operationJson = std::move(operation);
+    StorePlanAndAnswer(call, session, std::move(plan));
 }
 
 // Apply steps shared by the planning tools: the plan found, still of this
@@ -846,21 +854,7 @@ void ManagePlan(ToolCall& call, const std::shared_ptr<swsprite::Session>& sessio
         return;
     if (!plan.before && !plan.after && action != "undo" && action != "redo")
         plan.operationJson["no_change"] = true;
-    nlohmann::json operation = plan.operationJson;
-    std::string planId;
-    if (!SpritePlanCache::Instance().Store(std::move(plan), session, planId)) {
-        call.Reject(kJsonRpcRefused, "sprite.plan_capacity",
-                    "The sprite plan cache is full or this plan is too large. Apply a reviewed plan or wait for "
-                    "expiry, then prepare a smaller export.");
-        return;
-    }
-    nlohmann::json data = BuildSpriteInventoryJson(call.frame, session);
-    data["plan_id"] = planId;
-    data["can_apply"] = true;
-    data["applied"] = false;
-    data["expires_in_seconds"] = kSpritePlanLifeSeconds;
-    data["operation"] = std::move(operation);
-    call.Succeed("Sprite plan prepared. No document change or output write; apply explicitly.", std::move(data));
+    StorePlanAndAnswer(call, session, std::move(plan));
 }
 
 void ManageApply(ToolCall& call, const std::shared_ptr<swsprite::Session>& session)
