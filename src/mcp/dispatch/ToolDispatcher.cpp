@@ -124,24 +124,15 @@ ToolDispatcher::ToolDispatcher(FrameSource frame, ToolEnvironment environment)
         if (!IsCatalogueTool(row.name) || !handlers.emplace(row.name, std::move(row.handler)).second)
             throw std::logic_error("tool row outside the catalogue or given twice: " + row.name);
     }
-    // One row per catalogue name, in catalogue order; the families still to
-    // come answer plainly that they are absent.
+    // One row per catalogue name, in catalogue order; a name without its
+    // tool is a fault of the program, found at start.
     for (const std::string& name : GetToolCatalogue()) {
         const auto found = handlers.find(name);
-        const bool standIn = found == handlers.end();
-        ToolHandler handler =
-            standIn ? ToolHandler([](ToolCall& call) { call.Fail(kJsonRpcRefused, kToolNotAvailableMessage); })
-                    : std::move(found->second);
+        if (found == handlers.end())
+            throw std::logic_error("catalogue tool without a row: " + name);
         m_index.emplace(name, m_rows.size());
-        m_rows.push_back({name, std::move(handler)});
-        m_standIn.push_back(standIn);
+        m_rows.push_back({name, std::move(found->second)});
     }
-}
-
-bool ToolDispatcher::IsStandIn(const std::string& name) const
-{
-    const auto it = m_index.find(name);
-    return it != m_index.end() && m_standIn[it->second];
 }
 
 bool ToolDispatcher::ReplaceHandlerForTesting(const std::string& name, ToolHandler handler)
@@ -150,7 +141,6 @@ bool ToolDispatcher::ReplaceHandlerForTesting(const std::string& name, ToolHandl
     if (it == m_index.end())
         return false;
     m_rows[it->second].handler = std::move(handler);
-    m_standIn[it->second] = false;
     return true;
 }
 

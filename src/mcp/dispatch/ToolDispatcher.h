@@ -6,8 +6,8 @@
 //
 // Callers may rely on:
 // - every line gets exactly one reply, whatever a tool throws;
-// - the table holds each catalogue name once and no other name; a tool of a
-//   later family answers -32000 "This tool is not available in this build.";
+// - the table holds each catalogue name once, with its tool, and no other
+//   name;
 // - ArgumentRangeError is answered with -32602, AmbiguousElementId with the
 //   "ambiguous_element_id" rejection, any other exception with -32000 and
 //   its text;
@@ -31,8 +31,6 @@ class MainFrame;
 
 namespace swmcp {
 
-inline constexpr const char* kToolNotAvailableMessage = "This tool is not available in this build.";
-
 class ToolDispatcher : public McpLineHandler {
 public:
     // Null while no main window exists (before it is made, after it went).
@@ -50,7 +48,6 @@ public:
     // The table in dispatch order.
     const std::vector<ToolRow>& Rows() const { return m_rows; }
     // Whether the named row answers with the not-available stand-in.
-    bool IsStandIn(const std::string& name) const;
     // Tests put a handler of their own in place of a row's (the name must
     // be a row already).
     bool ReplaceHandlerForTesting(const std::string& name, ToolHandler handler);
@@ -63,7 +60,6 @@ private:
     ToolEnvironment m_environment;
     std::vector<ToolRow> m_rows;
     std::unordered_map<std::string, std::size_t> m_index;
-    std::vector<bool> m_standIn;
 };
 
 // The lifecycle guard's question: an interactive open, Save All or another

@@ -641,6 +641,14 @@ def part_files(bridge, scratch, icons):
     check(pasted.get("status") == "completed" and len(os.listdir(target)) == 1, "pasted elsewhere: %s" % pasted)
     planned = bridge.ok("explorer_paste", {"dry_run": True})
     check(planned.get("status") == "planned", "a planned paste: %s" % planned)
+    # A paste that finds nothing to copy is a result that says so.
+    subprocess.run(["xclip", "-selection", "clipboard", "-t", "text/uri-list", "-i"],
+                   input=("file://%s\r\n" % os.path.join(scratch, "gone.svg")).encode(), timeout=30)
+    failed = bridge.call("explorer_paste", {}).get("result", {})
+    check(failed.get("message") == "Explorer paste did not complete." and
+          failed.get("data", {}).get("status") == "failed" and
+          failed.get("data", {}).get("diagnostics", [{}])[0].get("category") == "no_eligible_selection",
+          "a failed paste says it did not complete: %s" % json.dumps(failed)[:300])
 
     # Group two icons into a new folder.
     rejection(bridge, "explorer_group_icons", {"folder_name": "g", "paths": [icons[2]], "colour": 1}, -32602,

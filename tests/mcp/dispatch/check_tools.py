@@ -133,9 +133,6 @@ def group_table(bridge, capabilities):
     reply = bridge.call("document_new", {"name": 5, "force": True})
     check(reply.get("error", {}).get("code") == -32000 and
           "type_error" in reply.get("error", {}).get("message", ""), "a thrown type error answers -32000")
-    reply = bridge.call("sprite_create", {})
-    check(reply.get("error", {}).get("message") == "This tool is not available in this build.",
-          "later families answer plainly")
 
 
 def group_workspace(bridge, icon):

@@ -45,16 +45,6 @@ TEST(ToolDispatcher, TableHoldsEachCatalogueNameOnce)
     }
     ASSERT_TRUE(grid && visible);
     EXPECT_EQ(*grid, *visible);
-    // Every family answers itself.
-    for (const char* built : {"app_ping", "view_setGridVisible", "document_getSvg", "render_previewPng", "dom_query",
-                              "history_beginTransaction", "action_invoke", "dom_createElement", "element_move",
-                              "path_booleanSubtract", "document_placeTraceBitmap", "styles_list", "create_rect",
-                              "create_textAsPaths", "style_get", "style_setFill", "paint_autoGradient",
-                              "palette_list", "sprite_inspect", "sprite_export", "explorer_get_state",
-                              "explorer_go_back", "explorer_batch_resize_icons"})
-        EXPECT_FALSE(dispatcher.IsStandIn(built)) << built;
-    EXPECT_FALSE(dispatcher.IsStandIn("sprite_create"));
-    EXPECT_FALSE(dispatcher.IsStandIn("explorer_copy"));
 }
 
 TEST(ToolDispatcher, EnvelopeRefusals)
