@@ -3,7 +3,7 @@
 // a 1024-pixel preview, and the frame around app_ping (parse, guards, table,
 // serialisation). Each figure is the fastest of several runs; the ping is
 // the mean of many. The preview is timed beside rsvg-convert when present.
-// Usage: mcp_tools_bench <folder> [runs]   (needs a display; use xvfb-run -a)
+// Usage: mcp_tools_bench <folder> [runs [icon folder]]   (needs a display; use xvfb-run -a)
 //        mcp_tools_bench --explorer <icon folder> [scratch folder]
 // The second form copies up to 1,000 icons of the folder (flattened) into a
 // scratch folder (kept when given), opens it in the Explorer and plans and
@@ -16,13 +16,16 @@
 // Last line: "query Q ms, subtree S ms, getsvg G ms, preview R ms, dispatch D us,
 // move M ms, duplicate U ms, style S ms" (over 1,000 ordinal targets; style is
 // one style_setFill, whose colour alternates between runs so that every run
-// writes, plus one gradient_apply, each one step; both also on stderr).
+// writes, plus one gradient_apply, each one step; both also on stderr),
+// then ", sprite I ms": sprite_inspect of a sprite of 1,000 icons, made of
+// the icons of a third argument's folder when given.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +36,7 @@
 #include <wx/init.h>
 #include <wx/utils.h>
 
+#include "app/SpriteRoad.h"
 #include "batch/engine/BatchEngine.h"
 #include "batch/engine/BatchPlan.h"
 #include "batch/engine/BatchSelection.h"
@@ -43,6 +47,8 @@
 #include "mcp/server/McpTcpServer.h"
 #include "mcp/tools/ExplorerContext.h"
 #include "platform/ProcessSpawn.h"
+#include "sprites/engine/SpriteSource.h"
+#include "sprites/ui/SpriteWorkspaceController.h"
 #include "support/BenchSupport.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
@@ -259,6 +265,10 @@ int main(int argc, char** argv)
     options.newDocumentAtStartup = false;
     auto* frame = new sw::MainFrame(wxS("mcp_tools_bench"), options);
     frame->SetSize(1200, 800);
+    // As the program does: sprites open as sessions, and the sprite
+    // workspace shows them.
+    sw::InstallSpriteServices();
+    sw::InstallSpriteWorkspace(*frame);
     frame->Show();
     for (int i = 0; i < 30; ++i)
         wxYield();
@@ -342,6 +352,52 @@ int main(int argc, char** argv)
     });
     ok = ok && painted && styled && edited && found == 1000 && nodes == 200 && !svg.empty() && decoded.GetDataLen() > 0 && bytes > 0;
 
+    // sprite_inspect of a sprite of 1,000 icons: the icons of the folder
+    // given third (the icon set), else icons of our own.
+    if (qvSvgDocument* document = frame->ActiveDocument())
+        document->MarkSaved();
+    std::vector<swsprite::StandaloneIconInput> icons;
+    if (argc > 3) {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(argv[3]))
+            if (entry.path().extension() == ".svg")
+                files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (const std::filesystem::path& file : files) {
+            if (icons.size() == 1000)
+                break;
+            std::ifstream in(file, std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            // The set's root class names style nothing; a class the sprite
+            // has no sheet for keeps an icon out of it.
+            const std::size_t root = text.find("<svg");
+            const std::size_t mark = root == std::string::npos ? root : text.find(" class=\"", root);
+            if (mark != std::string::npos && mark < text.find('>', root))
+                text.erase(mark, text.find('"', mark + 8) + 1 - mark);
+            icons.push_back({wxString::FromUTF8(file.stem().string()), wxString::FromUTF8(text)});
+        }
+    }
+    for (std::size_t i = icons.size(); i < 1000; ++i)
+        icons.push_back({wxString::Format("icon-%zu", i),
+                         wxString::Format(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">)"
+                                          R"(<path d="M%zu 2h10v%zu H2z" fill="#%06zx"/></svg>)",
+                                          i % 12, 4 + i % 18, (i * 2654435761u) & 0xFFFFFFu)});
+    wxString spriteText;
+    std::size_t failedIcon = 0;
+    const std::filesystem::path spritePath = folder / "sprite-1000.svg";
+    wxString spriteError;
+    if (!swsprite::Source::CreateFromIcons("bench", icons, spriteText, failedIcon, &spriteError)) {
+        std::fprintf(stderr, "mcp_tools_bench: no sprite of the icons (icon %zu: %s)\n", failedIcon,
+                     spriteError.utf8_string().c_str());
+        ok = false;
+    }
+    std::ofstream(spritePath, std::ios::binary) << spriteText.utf8_string();
+    ok = ok && Call(dispatcher, "document_open", {{"path", spritePath.string()}, {"force", true}}).contains("result");
+    bool inspected = true;
+    const double spriteMs = sw_bench::FastestMs(runs, [&] {
+        inspected = Call(dispatcher, "sprite_inspect", nlohmann::json::object()).contains("result") && inspected;
+    });
+    ok = ok && inspected;
     if (qvSvgDocument* document = frame->ActiveDocument())
         document->MarkSaved();
     frame->Destroy();
@@ -357,9 +413,9 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "mcp_tools_bench: style_setFill %.1f ms, gradient_apply %.1f ms over 1000 targets\n",
                  setFillMs, gradientMs);
     std::printf("query %.1f ms, subtree %.1f ms, getsvg %.1f ms, preview %.1f ms, dispatch %.1f us, move %.1f ms, "
-                "duplicate %.1f ms, style %.1f ms\n",
+                "duplicate %.1f ms, style %.1f ms, sprite %.1f ms\n",
                 queryMs, subtreeMs, getSvgMs, previewMs, pingMs * 1000.0 / kPings, moveMs, duplicateMs,
-                setFillMs + gradientMs);
+                setFillMs + gradientMs, spriteMs);
     wxEntryCleanup();
     return 0;
 }
