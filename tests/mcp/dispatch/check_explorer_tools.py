@@ -658,6 +658,8 @@ def part_files(bridge, scratch, icons):
     check(grouped.get("created_path") == group and grouped.get("mode") == "move" and
           sorted(os.listdir(group)) == sorted(os.path.basename(p) for p in icons[2:4]) and
           not os.path.exists(icons[2]), "two icons moved into the new folder: %s" % json.dumps(grouped)[:300])
+    shown = wait_for_folder(bridge, group if grouped.get("navigation_succeeded") else folder)
+    check(shown.get("active_folder") == grouped.get("current_folder"), "the Explorer shows the folder it names")
     screenshot("explorer_tools_grouped")
 
     # Copy the Explorer's selection.
