@@ -1188,6 +1188,11 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
         ASSERT_TRUE(real_input::PumpUntil([&] {
             return Shown().selectedIds.size() == 1 && Shown().selectedIds.front().key == Key(folder / name);
         }));
+        // The keys that follow go where the window manager sends them: after
+        // a dialog the window may take a moment to have the keyboard again.
+        ASSERT_TRUE(real_input::PumpUntil([&] {
+            return real_input::HoldsTheKeyboard(frame) && Explorer().CanRenameSelection();
+        }));
     };
 
     // A folder: a name Windows reserves is told and the dialog comes back
