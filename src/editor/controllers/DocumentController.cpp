@@ -903,7 +903,17 @@ void DocumentController::OnFileOpen()
         DocumentFolders().open = FolderOf(path);
         SaveLastFolders();
     }
-    if (OpenDocumentPathInteractively(path) != InteractiveDocumentOpenResult::Opened)
+    const InteractiveDocumentOpenResult result = OpenDocumentPathInteractively(path);
+    // Started for a file another editor came forward with (two editors
+    // started together, the other quicker): this window holds nothing and
+    // ends, as a later start ends before making one, rather than stay in
+    // front of the editor that shows the file.
+    if (result == InteractiveDocumentOpenResult::OpenElsewhere && fromPending && !ActiveDocument() &&
+        m_host.window) {
+        m_host.window->Close();
+        return;
+    }
+    if (result != InteractiveDocumentOpenResult::Opened)
         return;
     EnableNewDocumentDialog();
     if (RecoveryController* recovery = m_recovery.get())
