@@ -323,12 +323,18 @@ inline bool Activate(wxTopLevelWindow* window)
     Drain();
     if (HoldsTheKeyboard(window))
         return true;
-    // --sync waits for the window to become active; never for ever.
-    if (UnderWindowManager())
-        Run({"timeout", "5", "xdotool", "windowactivate", "--sync", id});
-    else
-        Run({"timeout", "5", "xdotool", "windowfocus", "--sync", id});
-    return PumpUntil([&] { return window->IsActive(); }, 3000);
+    // --sync waits for the window to become active; never for ever. A
+    // window another process maps meanwhile (a peer editor's dialog) can
+    // take the keyboard back once: the request is made again then.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (UnderWindowManager())
+            Run({"timeout", "5", "xdotool", "windowactivate", "--sync", id});
+        else
+            Run({"timeout", "5", "xdotool", "windowfocus", "--sync", id});
+        if (PumpUntil([&] { return window->IsActive(); }, 3000))
+            return true;
+    }
+    return false;
 }
 
 // Keys in xdotool's names ("ctrl+o", "Right", "shift+Right", "KP_Add").
