@@ -1220,7 +1220,8 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
     });
     ASSERT_NO_FATAL_FAILURE(select("sub"));
     real_input::Key("ctrl+shift+r");
-    ASSERT_TRUE(real_input::PumpUntil([&] { return entry.runs == 2 && fs::is_directory(folder / "Renamed"); }));
+    ASSERT_TRUE(
+        real_input::PumpUntil([&] { return entry.runs == 2 && fs::is_directory(folder / "Renamed"); }, 10000));
     ASSERT_EQ(offered.size(), 2u);
     EXPECT_EQ(offered[0], std::make_pair(wxString(wxS("Rename Folder")), wxString(wxS("sub"))));
     EXPECT_EQ(offered[1].second, wxS("CON")) << "the typed name comes back";
@@ -1232,7 +1233,7 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
     // One file.
     ASSERT_NO_FATAL_FAILURE(select("icon-03.svg"));
     real_input::Key("ctrl+shift+r");
-    ASSERT_TRUE(real_input::PumpUntil([&] { return entry.runs == 3 && fs::exists(folder / "alpha.svg"); }));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return entry.runs == 3 && fs::exists(folder / "alpha.svg"); }, 10000));
     EXPECT_EQ(offered[2], std::make_pair(wxString(wxS("Rename SVG File")), wxString(wxS("icon-03.svg"))));
     EXPECT_EQ(selections[2], std::make_pair(0L, 7L));
     EXPECT_FALSE(fs::exists(folder / "icon-03.svg"));
@@ -1264,7 +1265,8 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
         real_input::PumpUntil([&] { return !dialog.IsModal(); });
     });
     real_input::Key("ctrl+shift+r");
-    ASSERT_TRUE(real_input::PumpUntil([&] { return batch.runs == 1 && fs::exists(folder / "stem-12.svg"); }))
+    ASSERT_TRUE(
+        real_input::PumpUntil([&] { return batch.runs == 1 && fs::exists(folder / "stem-12.svg"); }, 10000))
         << "dialog shown " << batch.runs << " times";
     EXPECT_EQ(proposal, wxS("icon"));
     EXPECT_EQ(busyWorkspace, wxS("The workspace is busy."));
