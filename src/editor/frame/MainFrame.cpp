@@ -870,6 +870,10 @@ void MainFrame::MakeDocumentController()
                 m_iconMenu->ShowStylesPane();
         },
         [this](const wxString&, bool, bool navigation) {
+            // While the window goes its controllers go one by one: a document
+            // closed on the way must not reach one already gone.
+            if (m_workspaces->State()->closed)
+                return;
             // The Explorer reads the open file and its state from the window.
             if (m_explorer)
                 m_explorer->SyncOpenDocument();
