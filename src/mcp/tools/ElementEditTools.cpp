@@ -39,11 +39,7 @@ const nlohmann::json* EditMember(const nlohmann::json& object, const char* key)
 // clamped, which keeps its meaning (before everything / past the end).
 int EditIndexValue(const nlohmann::json& value)
 {
-    if (value.is_number_unsigned())
-        return value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
-                   ? std::numeric_limits<int>::max()
-                   : static_cast<int>(value.get<std::uint64_t>());
-    const std::int64_t v = value.get<std::int64_t>();
+    const std::int64_t v = JsonIntegerValue(value);
     if (v < std::numeric_limits<int>::min())
         return std::numeric_limits<int>::min();
     if (v > std::numeric_limits<int>::max())

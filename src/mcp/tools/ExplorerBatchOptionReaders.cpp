@@ -84,27 +84,6 @@ int IndexOf(const nlohmann::json* value, std::initializer_list<std::string_view>
     return -1;
 }
 
-// A JSON integer (no fraction or exponent) from `minimum` to `maximum`.
-// The parser keeps non-negative integers unsigned: those are compared as
-// such, so a value past the signed range cannot wrap into the accepted one.
-bool IntegerInRange(const nlohmann::json& value, std::int64_t minimum, std::int64_t maximum, std::int64_t& out)
-{
-    std::int64_t number = 0;
-    if (value.is_number_unsigned()) {
-        if (maximum < 0 || value.get<std::uint64_t>() > static_cast<std::uint64_t>(maximum))
-            return false;
-        number = static_cast<std::int64_t>(value.get<std::uint64_t>());
-    } else if (value.is_number_integer()) {
-        number = value.get<std::int64_t>();
-    } else {
-        return false;
-    }
-    if (number < minimum || number > maximum)
-        return false;
-    out = number;
-    return true;
-}
-
 }  // namespace
 
 bool ReadBoundedIntegerArgument(const nlohmann::json& params, const std::string& name, std::int64_t fallback,
@@ -114,7 +93,7 @@ bool ReadBoundedIntegerArgument(const nlohmann::json& params, const std::string&
     const auto it = params.find(name);
     if (it == params.end())
         return true;
-    return IntegerInRange(*it, minimum, maximum, out);
+    return JsonIntegerInRange(*it, minimum, maximum, out);
 }
 
 sw::Colour CurrentStrokeColourOrBlack(const sw::Colour& drawingStroke)
@@ -612,7 +591,7 @@ bool ReadExportIconsBatchOptions(const nlohmann::json& params, sw::IconExplorerE
         }
         for (const nlohmann::json& entry : *sizes) {
             std::int64_t value = 0;
-            if (!IntegerInRange(entry, 1, list.largest, value)) {
+            if (!JsonIntegerInRange(entry, 1, list.largest, value)) {
                 message = key + " contains an out-of-range or non-integer size.";
                 return false;
             }

@@ -43,17 +43,6 @@ const nlohmann::json* ExportMember(const nlohmann::json& object, const char* key
     return it == object.end() ? nullptr : &*it;
 }
 
-// A JSON integer as 64 bits; an unsigned one past that range clamps, which
-// keeps it outside every range checked here.
-std::int64_t ExportIntegerValue(const nlohmann::json& value)
-{
-    if (value.is_number_unsigned())
-        return value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)
-                   ? INT64_MAX
-                   : static_cast<std::int64_t>(value.get<std::uint64_t>());
-    return value.get<std::int64_t>();
-}
-
 int ParseBitmapTypeName(const std::string& text)
 {
     const std::string name = ToLowerAscii(text);
@@ -121,7 +110,7 @@ void ExportIco(ToolCall& call, const std::string& path)
     }
     std::vector<std::int32_t> sorted;
     for (const nlohmann::json& entry : *sizes) {
-        const std::int64_t size = entry.is_number_integer() ? ExportIntegerValue(entry) : 0;
+        const std::int64_t size = entry.is_number_integer() ? JsonIntegerValue(entry) : 0;
         if (size < 1 || size > kMaxIcoSizePx) {
             call.Fail(kJsonRpcInvalidParams, "ICO sizes must be integers from 1 to 256 pixels.");
             return;
@@ -200,7 +189,7 @@ bool ReadExportFormat(ToolCall& call, const std::string& path, int& type, std::v
     }
     if (format) {
         if (format->is_number_integer()) {
-            const std::int64_t value = ExportIntegerValue(*format);
+            const std::int64_t value = JsonIntegerValue(*format);
             if (value < 0 || value > 9) {
                 call.Fail(kJsonRpcInvalidParams, "format must be between 0 and 9.");
                 return false;
@@ -361,7 +350,7 @@ bool ReadBitmapOptions(ToolCall& call, int type, sw::BitmapExportOptions& option
                 call.Fail(kJsonRpcInvalidParams, "colors.bmp24Threshold must be an integer.");
                 return false;
             }
-            const std::int64_t threshold = ExportIntegerValue(*value);
+            const std::int64_t threshold = JsonIntegerValue(*value);
             if (threshold < 0 || threshold > 255) {
                 call.Fail(kJsonRpcInvalidParams, "colors.bmp24Threshold must be between 0 and 255.");
                 return false;
@@ -375,7 +364,7 @@ bool ReadBitmapOptions(ToolCall& call, int type, sw::BitmapExportOptions& option
             call.Fail(kJsonRpcInvalidParams, "jpegQuality must be an integer.");
             return false;
         }
-        const std::int64_t quality = ExportIntegerValue(*value);
+        const std::int64_t quality = JsonIntegerValue(*value);
         if (quality < 1 || quality > 100) {
             call.Fail(kJsonRpcInvalidParams, "jpegQuality must be between 1 and 100.");
             return false;
@@ -388,7 +377,7 @@ bool ReadBitmapOptions(ToolCall& call, int type, sw::BitmapExportOptions& option
             call.Fail(kJsonRpcInvalidParams, "bmpPpi must be an integer.");
             return false;
         }
-        const std::int64_t ppi = ExportIntegerValue(*value);
+        const std::int64_t ppi = JsonIntegerValue(*value);
         if (ppi < 1) {
             call.Fail(kJsonRpcInvalidParams, "bmpPpi must be greater than 0.");
             return false;

@@ -62,6 +62,28 @@ bool IsHexDigits(std::string_view text)
     return true;
 }
 
+std::int64_t JsonIntegerValue(const nlohmann::json& value)
+{
+    if (value.is_number_unsigned()) {
+        const std::uint64_t big = value.get<std::uint64_t>();
+        return big > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                   ? std::numeric_limits<std::int64_t>::max()
+                   : static_cast<std::int64_t>(big);
+    }
+    return value.get<std::int64_t>();
+}
+
+bool JsonIntegerInRange(const nlohmann::json& value, std::int64_t minimum, std::int64_t maximum, std::int64_t& out)
+{
+    if (!value.is_number_integer())
+        return false;
+    const std::int64_t number = JsonIntegerValue(value);
+    if (number < minimum || number > maximum)
+        return false;
+    out = number;
+    return true;
+}
+
 bool ReadColorField(const nlohmann::json& arguments, const std::string& key, sw::Colour& colour)
 {
     if (!arguments.is_object())

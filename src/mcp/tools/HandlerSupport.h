@@ -42,6 +42,13 @@ struct ToolReply {
     void Fail(std::int32_t code, const std::string& message);
 };
 
+// A JSON integer as 64 bits; an unsigned one past that range saturates,
+// which keeps it outside every range the tools accept.
+std::int64_t JsonIntegerValue(const nlohmann::json& value);
+// A JSON integer (no fraction or exponent) from `minimum` to `maximum`,
+// stored in `out`; anything else is false.
+bool JsonIntegerInRange(const nlohmann::json& value, std::int64_t minimum, std::int64_t maximum, std::int64_t& out);
+
 // The boolean under `key`, `fallback` when absent (or `arguments` is no
 // object); another type sets `error` and gives the fallback.
 bool ReadExplorerListFlag(const nlohmann::json& arguments, const std::string& key, bool fallback, bool& error);

@@ -19,6 +19,7 @@
 #include "editor/controllers/IconMenuController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"
+#include "mcp/tools/HandlerSupport.h"
 #include "mcp/tools/ActionTable.h"
 #include "mcp/tools/CommandFactories.h"
 #include "mcp/tools/ToolCall.h"
@@ -50,19 +51,6 @@ const nlohmann::json* IconArgument(const ToolCall& call, const char* key)
 
 sw::CommandHistory& IconHistory(ToolCall& call) { return call.frame->Tools().History(); }
 
-// A JSON integer of any size as a 64-bit value; an unsigned one past that
-// range is clamped, which keeps it outside every range the tools accept.
-std::int64_t IconIntegerValue(const nlohmann::json& value)
-{
-    if (value.is_number_unsigned()) {
-        const std::uint64_t big = value.get<std::uint64_t>();
-        return big > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
-                   ? std::numeric_limits<std::int64_t>::max()
-                   : static_cast<std::int64_t>(big);
-    }
-    return value.get<std::int64_t>();
-}
-
 struct IntegerPair {
     const char* first;
     const char* second;
@@ -81,8 +69,8 @@ bool ReadIntegerPair(ToolCall& call, const IntegerPair& rule, std::int64_t& firs
             return false;
         }
     }
-    first = IconIntegerValue(*IconArgument(call, rule.first));
-    second = IconIntegerValue(*IconArgument(call, rule.second));
+    first = JsonIntegerValue(*IconArgument(call, rule.first));
+    second = JsonIntegerValue(*IconArgument(call, rule.second));
     if (first < rule.firstLow || first > rule.firstHigh || second < rule.secondLow || second > rule.secondHigh) {
         call.Fail(kJsonRpcInvalidParams, rule.rangeMessage);
         return false;

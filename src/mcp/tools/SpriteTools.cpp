@@ -22,6 +22,7 @@
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/tools/ExplorerContext.h"
+#include "mcp/tools/HandlerSupport.h"
 #include "mcp/tools/SpriteContext.h"
 #include "mcp/tools/SpriteInventory.h"
 #include "mcp/tools/SpritePlans.h"
@@ -37,14 +38,6 @@ namespace swmcp {
 namespace {
 
 constexpr const char* kInvalid = "sprite.invalid_arguments";
-
-bool IsIntegerIn(const nlohmann::json& value, std::int64_t minimum, std::int64_t maximum)
-{
-    if (value.is_number_unsigned())
-        return value.get<std::uint64_t>() >= static_cast<std::uint64_t>(std::max<std::int64_t>(minimum, 0)) &&
-               value.get<std::uint64_t>() <= static_cast<std::uint64_t>(maximum);
-    return value.is_number_integer() && value.get<std::int64_t>() >= minimum && value.get<std::int64_t>() <= maximum;
-}
 
 // The typing rules every sprite tool applies to its members, in the order
 // the object keeps them; the first violation's sentence, or empty.
@@ -62,7 +55,8 @@ std::string CheckSpriteArgumentTypes(const std::string& tool, const nlohmann::js
             continue;
         }
         if (tool == "sprite_export" && (key == "width" || key == "height")) {
-            if (!IsIntegerIn(value, 1, 2048))
+            std::int64_t number = 0;
+            if (!JsonIntegerInRange(value, 1, 2048, number))
                 return key + " must be an integer from 1 through 2048.";
             continue;
         }
@@ -72,7 +66,8 @@ std::string CheckSpriteArgumentTypes(const std::string& tool, const nlohmann::js
             continue;
         }
         if (tool == "sprite_manage" && (key == "default_width" || key == "default_height")) {
-            if (!IsIntegerIn(value, 8, 1024))
+            std::int64_t number = 0;
+            if (!JsonIntegerInRange(value, 8, 1024, number))
                 return key + " must be an integer from 8 through 1024.";
             continue;
         }
@@ -81,8 +76,9 @@ std::string CheckSpriteArgumentTypes(const std::string& tool, const nlohmann::js
                 return "sizes must contain 1..32 unique integer pixel sizes.";
             std::vector<std::int64_t> seen;
             for (const nlohmann::json& size : value) {
-                const std::int64_t number = IsIntegerIn(size, 1, 2048) ? size.get<std::int64_t>() : 0;
-                if (number == 0 || std::find(seen.begin(), seen.end(), number) != seen.end())
+                std::int64_t number = 0;
+                if (!JsonIntegerInRange(size, 1, 2048, number) ||
+                    std::find(seen.begin(), seen.end(), number) != seen.end())
                     return "sizes must contain unique integer pixel sizes from 1 through 2048.";
                 seen.push_back(number);
             }
@@ -118,18 +114,10 @@ std::size_t FindUniqueSpriteEntry(const swsprite::Session& session, const nlohma
     return found;
 }
 
-bool OnlyMembers(const nlohmann::json& params, std::initializer_list<const char*> allowed)
-{
-    for (auto it = params.begin(); it != params.end(); ++it)
-        if (std::none_of(allowed.begin(), allowed.end(), [&it](const char* name) { return it.key() == name; }))
-            return false;
-    return true;
-}
-
 void Inspect(ToolCall& call, const std::shared_ptr<swsprite::Session>& session)
 {
     const nlohmann::json& params = call.arguments;
-    if (!OnlyMembers(params, {"scope", "expected_session", "expected_revision", "entry_id"})) {
+    if (!HasOnlyAllowedKeys(params, {"scope", "expected_session", "expected_revision", "entry_id"})) {
         call.Reject(kJsonRpcInvalidParams, kInvalid, "Unexpected inspect argument.");
         return;
     }
@@ -240,7 +228,7 @@ void Inspect(ToolCall& call, const std::shared_ptr<swsprite::Session>& session)
 void Select(ToolCall& call, const std::shared_ptr<swsprite::Session>& session)
 {
     const nlohmann::json& params = call.arguments;
-    if (!OnlyMembers(params, {"expected_session", "expected_revision", "entry_id"}) ||
+    if (!HasOnlyAllowedKeys(params, {"expected_session", "expected_revision", "entry_id"}) ||
         StringMember(params, "entry_id").empty()) {
         call.Reject(kJsonRpcInvalidParams, kInvalid, "Select requires one exact entry_id and expected context.");
         return;
@@ -354,7 +342,7 @@ void ExportPlan(ToolCall& call, const std::shared_ptr<swsprite::Session>& sessio
 {
     const nlohmann::json& params = call.arguments;
     auto refuse = [&call](const char* message) { call.Reject(kJsonRpcInvalidParams, kInvalid, message); };
-    if (!OnlyMembers(params, {"mode", "expected_session", "expected_revision", "scope", "entry_id", "format", "sizes",
+    if (!HasOnlyAllowedKeys(params, {"mode", "expected_session", "expected_revision", "scope", "entry_id", "format", "sizes",
                               "width", "height", "path", "output_directory", "current_color", "replace_existing"}))
         return refuse("Unexpected sprite export argument.");
     const std::string scope = params.contains("scope") ? StringMember(params, "scope") : std::string("entry");
@@ -505,7 +493,7 @@ void ExportPlan(ToolCall& call, const std::shared_ptr<swsprite::Session>& sessio
 std::optional<SpritePlan> TakePlanForApply(ToolCall& call, const std::shared_ptr<swsprite::Session>& session)
 {
     const nlohmann::json& params = call.arguments;
-    if (!OnlyMembers(params, {"mode", "expected_session", "expected_revision", "plan_id"}) ||
+    if (!HasOnlyAllowedKeys(params, {"mode", "expected_session", "expected_revision", "plan_id"}) ||
         StringMember(params, "plan_id").empty()) {
         call.Reject(kJsonRpcInvalidParams, kInvalid, "Apply accepts only mode, plan_id and expected context.");
         return std::nullopt;
@@ -950,9 +938,10 @@ void CreateSprite(ToolCall& call)
             continue;
         }
         const auto it = params.find(tileKeys[i]);
-        if (it == params.end() || !IsIntegerIn(*it, 1, 100000000))
+        std::int64_t size = 0;
+        if (it == params.end() || !JsonIntegerInRange(*it, 1, 100000000, size))
             return refuse(std::string(tileKeys[i]) + " must be an integer from 1 to 100000000.");
-        tile[i] = it->get<std::int32_t>();
+        tile[i] = static_cast<std::int32_t>(size);
     }
     std::vector<std::string> paths;
     if (const auto it = params.find("paths"); it != params.end()) {

@@ -118,11 +118,8 @@ bool ValidateElementReference(const nlohmann::json& value, std::string& message)
         }
         return true;
     }
-    const nlohmann::json& ordinal = value.at("ordinal");
-    const bool valid = (ordinal.is_number_unsigned() && ordinal.get<std::uint64_t>() <= 2147483647u) ||
-                       (ordinal.is_number_integer() && !ordinal.is_number_unsigned() && ordinal.get<std::int64_t>() >= 0 &&
-                        ordinal.get<std::int64_t>() <= 2147483647);
-    if (!valid) {
+    std::int64_t ordinal = 0;
+    if (!JsonIntegerInRange(value.at("ordinal"), 0, 2147483647, ordinal)) {
         message = "An element ordinal must be a nonnegative 32-bit integer.";
         return false;
     }

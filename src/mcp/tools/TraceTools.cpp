@@ -62,21 +62,6 @@ bool ReadTraceThreshold(const nlohmann::json& value, std::int32_t& out)
     return true;
 }
 
-// A JSON integer (not a number with a fraction or exponent) in the range.
-bool ReadTraceInteger(const nlohmann::json& value, std::int64_t minimum, std::int64_t maximum, std::int64_t& out)
-{
-    if (value.is_number_unsigned()) {
-        if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(maximum))
-            return false;
-        out = static_cast<std::int64_t>(value.get<std::uint64_t>());
-    } else if (value.is_number_integer()) {
-        out = value.get<std::int64_t>();
-    } else {
-        return false;
-    }
-    return out >= minimum && out <= maximum;
-}
-
 // The trace options in the order the tool reads them; false with the
 // option's sentence.
 bool ReadTraceOptions(const nlohmann::json& trace, sw::TraceOptions& options, std::string& message)
@@ -100,7 +85,7 @@ bool ReadTraceOptions(const nlohmann::json& trace, sw::TraceOptions& options, st
     }
     if (const auto it = trace.find("max_colors"); it != trace.end()) {
         std::int64_t colours = 0;
-        if (!ReadTraceInteger(*it, 0, 16, colours) || colours == 1) {
+        if (!JsonIntegerInRange(*it, 0, 16, colours) || colours == 1) {
             message = "trace.max_colors must be 0 or an integer from 2 to 16.";
             return false;
         }
@@ -128,7 +113,7 @@ bool ReadTraceOptions(const nlohmann::json& trace, sw::TraceOptions& options, st
     }
     if (const auto it = trace.find("turdsize"); it != trace.end()) {
         std::int64_t size = 0;
-        if (!ReadTraceInteger(*it, 0, std::numeric_limits<std::int32_t>::max(), size)) {
+        if (!JsonIntegerInRange(*it, 0, std::numeric_limits<std::int32_t>::max(), size)) {
             message = "trace.turdsize must be a nonnegative integer in range.";
             return false;
         }

@@ -39,19 +39,6 @@ const nlohmann::json* FindMember(const nlohmann::json& object, const char* key)
     return it == object.end() ? nullptr : &*it;
 }
 
-// A JSON integer as a signed 64-bit value; unsigned values past its range
-// saturate (they only ever mean "very large" here).
-std::int64_t IntegerValue(const nlohmann::json& value)
-{
-    if (value.is_number_unsigned()) {
-        const std::uint64_t v = value.get<std::uint64_t>();
-        return v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
-                   ? std::numeric_limits<std::int64_t>::max()
-                   : static_cast<std::int64_t>(v);
-    }
-    return value.get<std::int64_t>();
-}
-
 // Pre-order descriptions down to maxDepth, failing as a whole past
 // maxNodes. The recursion is bounded by the element model's nesting limit.
 bool CollectSubtree(const wxlunasvg::Element& element, std::int64_t depth, std::int64_t maxDepth, std::int64_t maxNodes,
@@ -123,7 +110,7 @@ void SelectionSet(ToolCall& call)
             call.Fail(kJsonRpcInvalidParams, "Ordinal must be integer.");
             return;
         }
-        const std::int64_t value = IntegerValue(entry);
+        const std::int64_t value = JsonIntegerValue(entry);
         if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
             throw ArgumentRangeError("ordinals");
         ordinals.push_back(static_cast<int>(value));
@@ -184,8 +171,8 @@ void DomGetSubtree(ToolCall& call)
         call.Fail(kJsonRpcInvalidParams, "maxNodes must be an integer.");
         return;
     }
-    const std::int64_t maxDepth = depth ? IntegerValue(*depth) : kDefaultSubtreeDepth;
-    const std::int64_t maxNodes = nodes ? IntegerValue(*nodes) : kDefaultSubtreeNodes;
+    const std::int64_t maxDepth = depth ? JsonIntegerValue(*depth) : kDefaultSubtreeDepth;
+    const std::int64_t maxNodes = nodes ? JsonIntegerValue(*nodes) : kDefaultSubtreeNodes;
     if (maxDepth < 0) {
         call.Fail(kJsonRpcInvalidParams, "maxDepth must be >= 0.");
         return;
@@ -250,7 +237,7 @@ void DomQuery(ToolCall& call)
             call.Fail(kJsonRpcInvalidParams, "limit must be an integer.");
             return;
         }
-        limit = IntegerValue(*given);
+        limit = JsonIntegerValue(*given);
         if (limit < 1 || limit > kMaxQueryLimit) {
             call.Fail(kJsonRpcInvalidParams, "limit must be between 1 and 1000.");
             return;
