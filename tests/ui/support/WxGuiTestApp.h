@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/app.h>
@@ -124,19 +126,50 @@ inline void SyncWithDisplayServer()
         sync(defaultDisplay());
 }
 
-// Lets pending paints reach the display server: idle handlers and GTK's frame
-// clock run from the event loop, and the server has drawn every request once
-// a round trip returns.
+// Lets pending paints reach the display server. GTK paints a window in the
+// frames of its frame clock: each round marks the window for a repaint, asks
+// every shown window for one whole frame and waits until each has run it,
+// and the server has drawn every request once the round trip after it
+// returns. Two rounds, as a window may lay itself out again in the first.
 inline void FlushWindowPaints(wxWindow* top)
 {
-    for (int round = 0; round < 5; ++round) {
+    using OfOne = void* (*)(void*);
+    using RequestPhase = void (*)(void*, int);
+    using FrameCounter = long long (*)(void*);
+    static const auto widgetWindow = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto frameClockOf = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gdk_window_get_frame_clock"));
+    static const auto requestPhase =
+        reinterpret_cast<RequestPhase>(::dlsym(RTLD_DEFAULT, "gdk_frame_clock_request_phase"));
+    static const auto frameCounter =
+        reinterpret_cast<FrameCounter>(::dlsym(RTLD_DEFAULT, "gdk_frame_clock_get_frame_counter"));
+    for (int round = 0; round < 2; ++round) {
         if (top != nullptr) {
             top->Refresh();
             top->Update();
         }
         wxYield();
+        std::vector<std::pair<void*, long long>> clocks;
+        if (widgetWindow && frameClockOf && requestPhase && frameCounter)
+            for (wxWindow* window : wxTopLevelWindows) {
+                void* gdkWindow = window->IsShown() && window->GetHandle() ? widgetWindow(window->GetHandle()) : nullptr;
+                if (void* clock = gdkWindow ? frameClockOf(gdkWindow) : nullptr) {
+                    clocks.emplace_back(clock, frameCounter(clock));
+                    // The last phase, so the frame runs through all of them.
+                    constexpr int kAfterPaintPhase = 1 << 6;
+                    requestPhase(clock, kAfterPaintPhase);
+                }
+            }
+        // A window that is not mapped never runs its frame: bounded.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        for (bool ran = false; !ran && std::chrono::steady_clock::now() < until;) {
+            wxYield();
+            ran = true;
+            for (const auto& [clock, before] : clocks)
+                ran = ran && frameCounter(clock) > before;
+            if (!ran)
+                wxMilliSleep(2);
+        }
         SyncWithDisplayServer();
-        wxMilliSleep(20);
     }
     wxYield();
     SyncWithDisplayServer();
@@ -146,7 +179,9 @@ inline void FlushWindowPaints(wxWindow* top)
 // panes, status bar and any dialog or popup lying over it) as
 // <SW_GUI_SHOTS>/<name>.png when the harness asks for screenshots. Returns
 // the file written, or an empty string when no screenshot was asked for or
-// it could not be taken.
+// it could not be taken. The pixels are read from the root window over the
+// toplevel's area, so windows lying over it are in the picture as the user
+// sees them; the toolkit already in the process reads and writes them.
 inline wxString KeepWindowShot(wxWindow* window, const wxString& name)
 {
     wxString folder;
@@ -156,19 +191,37 @@ inline wxString KeepWindowShot(wxWindow* window, const wxString& name)
     if (top == nullptr)
         top = window;
     FlushWindowPaints(top);
-    const unsigned long xid = ToolkitXWindowId(top);
-    if (xid == 0) {
-        ADD_FAILURE() << "no X window for the screenshot " << name.utf8_string();
+    using OfOne = void* (*)(void*);
+    using RootWindow = void* (*)();
+    using Origin = int (*)(void*, int*, int*);
+    using Extent = int (*)(void*);
+    using FromWindow = void* (*)(void*, int, int, int, int);
+    using Save = int (*)(void*, const char*, const char*, void**, ...);
+    using Unref = void (*)(void*);
+    static const auto widgetWindow = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto rootWindow = reinterpret_cast<RootWindow>(::dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
+    static const auto origin = reinterpret_cast<Origin>(::dlsym(RTLD_DEFAULT, "gdk_window_get_origin"));
+    static const auto width = reinterpret_cast<Extent>(::dlsym(RTLD_DEFAULT, "gdk_window_get_width"));
+    static const auto height = reinterpret_cast<Extent>(::dlsym(RTLD_DEFAULT, "gdk_window_get_height"));
+    static const auto fromWindow = reinterpret_cast<FromWindow>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
+    static const auto save = reinterpret_cast<Save>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_save"));
+    static const auto unref = reinterpret_cast<Unref>(::dlsym(RTLD_DEFAULT, "g_object_unref"));
+    void* gdkWindow = widgetWindow && top->GetHandle() ? widgetWindow(top->GetHandle()) : nullptr;
+    void* root = rootWindow ? rootWindow() : nullptr;
+    if (gdkWindow == nullptr || root == nullptr || !origin || !width || !height || !fromWindow || !save || !unref) {
+        ADD_FAILURE() << "no window to take the screenshot " << name.utf8_string() << " from";
         return wxString();
     }
+    int x = 0, y = 0;
+    origin(gdkWindow, &x, &y);
+    void* pixels = fromWindow(root, x, y, width(gdkWindow), height(gdkWindow));
     wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL);
     const std::string path = (folder + wxS("/") + name + wxS(".png")).utf8_string();
-    const std::string id = std::to_string(xid);
-    // -screen reads the window's area from the root window, so windows lying
-    // over it (menus, dialogs) are in the picture as the user sees them.
-    const char* const argv[] = {"import", "-silent", "-screen", "-window", id.c_str(), path.c_str(), nullptr};
-    if (wxExecute(argv, wxEXEC_BLOCK) != 0) {
-        ADD_FAILURE() << "import could not take the screenshot " << path;
+    const bool saved = pixels != nullptr && save(pixels, path.c_str(), "png", nullptr, nullptr) != 0;
+    if (pixels != nullptr)
+        unref(pixels);
+    if (!saved) {
+        ADD_FAILURE() << "could not take the screenshot " << path;
         return wxString();
     }
     return wxString::FromUTF8(path);
