@@ -318,7 +318,7 @@ function(sw_add_test_programs)
         TEST_PREFIX "${folder}/"
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-        PROPERTIES TIMEOUT 900 ENVIRONMENT "${environment}")
+        PROPERTIES TIMEOUT 900 PROCESSORS 2 ENVIRONMENT "${environment}")
     endif()
   endforeach()
   if(TARGET Shapewright AND TARGET ShapewrightWebView)
@@ -563,6 +563,17 @@ function(sw_add_test_programs)
       endforeach()
     endif()
   endif()
+  # scripts/test.sh gives ctest two slots per core. An entry that drives a
+  # window on its own display mostly waits for the window and the display
+  # server and takes one; one that computes takes two, a whole core.
+  get_property(entries DIRECTORY PROPERTY TESTS)
+  foreach(entry IN LISTS entries)
+    if(entry MATCHES "^(cli|sprites/export|styles/embed-fidelity|trace|shell-thumbnails)/"
+       OR entry MATCHES "^(installer/(quiet-install|catalogues)|app/no-web-view-libraries)$"
+       OR entry MATCHES "^(mcp/bridge-(record|ports|lines|hostile|builders)|mcp-companion/(catalog-schemas|pipes|sdk-client))$")
+      set_tests_properties(${entry} PROPERTIES PROCESSORS 2)
+    endif()
+  endforeach()
 endfunction()
 
 # The programs: the editor (its entry point and the application library)

@@ -11,4 +11,6 @@ for pkg in lucide-static @mdi/svg simple-icons remixicon bootstrap-icons flag-ic
 done
 build=${SW_BUILD_DIR:-$root/build}
 cd "$build"
-ctest -j "${SW_JOBS:-$(nproc)}" --output-on-failure --timeout 900
+# Two slots per core: an entry that drives a window mostly waits on it and
+# takes one, an entry that computes takes two (cmake/Targets.cmake).
+ctest -j "$((2 * ${SW_JOBS:-$(nproc)}))" --output-on-failure --timeout 900
