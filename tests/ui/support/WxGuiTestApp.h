@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include <wx/bitmap.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/toplevel.h>
@@ -126,53 +128,154 @@ inline void SyncWithDisplayServer()
         sync(defaultDisplay());
 }
 
-// Lets pending paints reach the display server. GTK paints a window in the
-// frames of its frame clock: each round marks the window for a repaint, asks
-// every shown window for one whole frame and waits until each has run it,
-// and the server has drawn every request once the round trip after it
-// returns. Two rounds, as a window may lay itself out again in the first.
-inline void FlushWindowPaints(wxWindow* top)
+// Lets the toolkit paint what is pending and the server draw it. GTK paints
+// a window in the frames of its frame clock: each round marks the window for
+// a repaint, asks every shown window for one whole frame and waits until
+// each has painted it; the server has drawn every request once the round
+// trip after it returns. Two rounds, as a window may lay itself out again in
+// the first.
+inline void PaintFrames(wxWindow* top)
 {
     using OfOne = void* (*)(void*);
     using RequestPhase = void (*)(void*, int);
-    using FrameCounter = long long (*)(void*);
+    using Callback = void (*)(void*, void*);
+    using Connect = unsigned long (*)(void*, const char*, Callback, void*, void*, int);
+    using Disconnect = void (*)(void*, unsigned long);
     static const auto widgetWindow = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
     static const auto frameClockOf = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gdk_window_get_frame_clock"));
     static const auto requestPhase =
         reinterpret_cast<RequestPhase>(::dlsym(RTLD_DEFAULT, "gdk_frame_clock_request_phase"));
-    static const auto frameCounter =
-        reinterpret_cast<FrameCounter>(::dlsym(RTLD_DEFAULT, "gdk_frame_clock_get_frame_counter"));
+    static const auto connect = reinterpret_cast<Connect>(::dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
+    static const auto disconnect = reinterpret_cast<Disconnect>(::dlsym(RTLD_DEFAULT, "g_signal_handler_disconnect"));
+    struct Waiting {
+        void* clock;
+        unsigned long handler;
+        int painted;
+    };
+    // A window mapped a moment ago paints once the server says it is
+    // viewable; the frames before that draw nothing.
+    using Viewable = int (*)(void*);
+    static const auto viewable = reinterpret_cast<Viewable>(::dlsym(RTLD_DEFAULT, "gdk_window_is_viewable"));
+    if (top != nullptr && widgetWindow && viewable && top->GetHandle()) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        void* gdkWindow = widgetWindow(top->GetHandle());
+        while (gdkWindow && !viewable(gdkWindow) && std::chrono::steady_clock::now() < until) {
+            wxYield();
+            SyncWithDisplayServer();
+            wxMilliSleep(2);
+        }
+    }
     for (int round = 0; round < 2; ++round) {
         if (top != nullptr) {
             top->Refresh();
             top->Update();
         }
         wxYield();
-        std::vector<std::pair<void*, long long>> clocks;
-        if (widgetWindow && frameClockOf && requestPhase && frameCounter)
+        std::vector<Waiting> waiting;
+        if (widgetWindow && frameClockOf && requestPhase && connect && disconnect) {
+            waiting.reserve(wxTopLevelWindows.size());
             for (wxWindow* window : wxTopLevelWindows) {
                 void* gdkWindow = window->IsShown() && window->GetHandle() ? widgetWindow(window->GetHandle()) : nullptr;
                 if (void* clock = gdkWindow ? frameClockOf(gdkWindow) : nullptr) {
-                    clocks.emplace_back(clock, frameCounter(clock));
+                    waiting.push_back({clock, 0, 0});
+                    Waiting& entry = waiting.back();
+                    entry.handler = connect(
+                        clock, "after-paint", [](void*, void* data) { ++static_cast<Waiting*>(data)->painted; }, &entry,
+                        nullptr, 0);
                     // The last phase, so the frame runs through all of them.
                     constexpr int kAfterPaintPhase = 1 << 6;
                     requestPhase(clock, kAfterPaintPhase);
                 }
             }
+        }
         // A window that is not mapped never runs its frame: bounded.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         for (bool ran = false; !ran && std::chrono::steady_clock::now() < until;) {
             wxYield();
             ran = true;
-            for (const auto& [clock, before] : clocks)
-                ran = ran && frameCounter(clock) > before;
+            for (const Waiting& entry : waiting)
+                ran = ran && entry.painted > 0;
             if (!ran)
                 wxMilliSleep(2);
         }
+        for (const Waiting& entry : waiting)
+            disconnect(entry.clock, entry.handler);
         SyncWithDisplayServer();
     }
     wxYield();
     SyncWithDisplayServer();
+}
+
+// Lets pending paints reach the display server for tests that read the
+// screen's pixels: idle handlers and GTK's frame clock run from the event
+// loop, and the server has drawn every request once a round trip returns.
+// The pauses also let a window mapped a moment ago receive its first expose.
+inline void FlushWindowPaints(wxWindow* top)
+{
+    for (int round = 0; round < 5; ++round) {
+        if (top != nullptr) {
+            top->Refresh();
+            top->Update();
+        }
+        wxYield();
+        SyncWithDisplayServer();
+        wxMilliSleep(20);
+    }
+    wxYield();
+    SyncWithDisplayServer();
+}
+
+// The pixels the display server shows in `area` of the screen, read over a
+// display connection of its own, as a picture program would: reading the
+// toolkit's own root window leaves it tracking that window, and windows
+// opened later then miss their first pointer crossing.
+inline bool ReadScreenArea(const wxRect& area, wxImage& image)
+{
+    using OpenDisplay = void* (*)(const char*);
+    using OfOne = void* (*)(void*);
+    using FromWindow = void* (*)(void*, int, int, int, int);
+    using Extent = int (*)(void*);
+    using Pixels = unsigned char* (*)(void*);
+    using Unref = void (*)(void*);
+    static const auto openDisplay = reinterpret_cast<OpenDisplay>(::dlsym(RTLD_DEFAULT, "gdk_display_open"));
+    static const auto closeDisplay = reinterpret_cast<Unref>(::dlsym(RTLD_DEFAULT, "gdk_display_close"));
+    static const auto defaultScreen = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gdk_display_get_default_screen"));
+    static const auto rootWindow = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gdk_screen_get_root_window"));
+    static const auto fromWindow = reinterpret_cast<FromWindow>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
+    static const auto channels = reinterpret_cast<Extent>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_n_channels"));
+    static const auto stride = reinterpret_cast<Extent>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_rowstride"));
+    static const auto widthOf = reinterpret_cast<Extent>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_width"));
+    static const auto heightOf = reinterpret_cast<Extent>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_height"));
+    static const auto pixelsOf = reinterpret_cast<Pixels>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
+    static const auto unref = reinterpret_cast<Unref>(::dlsym(RTLD_DEFAULT, "g_object_unref"));
+    if (!openDisplay || !closeDisplay || !defaultScreen || !rootWindow || !fromWindow || !channels || !stride ||
+        !widthOf || !heightOf || !pixelsOf || !unref || area.width <= 0 || area.height <= 0)
+        return false;
+    void* display = openDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    void* root = defaultScreen(display) ? rootWindow(defaultScreen(display)) : nullptr;
+    void* pixbuf = root ? fromWindow(root, area.x, area.y, area.width, area.height) : nullptr;
+    bool read = false;
+    if (pixbuf != nullptr) {
+        const int w = widthOf(pixbuf), h = heightOf(pixbuf), n = channels(pixbuf), row = stride(pixbuf);
+        if (w > 0 && h > 0 && n >= 3) {
+            image.Create(w, h, false);
+            unsigned char* out = image.GetData();
+            const unsigned char* in = pixelsOf(pixbuf);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x, out += 3) {
+                    const unsigned char* pixel = in + std::size_t(y) * std::size_t(row) + std::size_t(x) * std::size_t(n);
+                    out[0] = pixel[0];
+                    out[1] = pixel[1];
+                    out[2] = pixel[2];
+                }
+            read = true;
+        }
+        unref(pixbuf);
+    }
+    closeDisplay(display);
+    return read;
 }
 
 // Saves what the display server shows for the window's toplevel (menu bar,
@@ -190,41 +293,40 @@ inline wxString KeepWindowShot(wxWindow* window, const wxString& name)
     wxWindow* top = wxGetTopLevelParent(window);
     if (top == nullptr)
         top = window;
-    FlushWindowPaints(top);
+    PaintFrames(top);
     using OfOne = void* (*)(void*);
-    using RootWindow = void* (*)();
     using Origin = int (*)(void*, int*, int*);
     using Extent = int (*)(void*);
-    using FromWindow = void* (*)(void*, int, int, int, int);
-    using Save = int (*)(void*, const char*, const char*, void**, ...);
-    using Unref = void (*)(void*);
     static const auto widgetWindow = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    static const auto rootWindow = reinterpret_cast<RootWindow>(::dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
     static const auto origin = reinterpret_cast<Origin>(::dlsym(RTLD_DEFAULT, "gdk_window_get_origin"));
     static const auto width = reinterpret_cast<Extent>(::dlsym(RTLD_DEFAULT, "gdk_window_get_width"));
     static const auto height = reinterpret_cast<Extent>(::dlsym(RTLD_DEFAULT, "gdk_window_get_height"));
-    static const auto fromWindow = reinterpret_cast<FromWindow>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
-    static const auto save = reinterpret_cast<Save>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_save"));
-    static const auto unref = reinterpret_cast<Unref>(::dlsym(RTLD_DEFAULT, "g_object_unref"));
     void* gdkWindow = widgetWindow && top->GetHandle() ? widgetWindow(top->GetHandle()) : nullptr;
-    void* root = rootWindow ? rootWindow() : nullptr;
-    if (gdkWindow == nullptr || root == nullptr || !origin || !width || !height || !fromWindow || !save || !unref) {
+    if (gdkWindow == nullptr || !origin || !width || !height) {
         ADD_FAILURE() << "no window to take the screenshot " << name.utf8_string() << " from";
         return wxString();
     }
-    int x = 0, y = 0;
-    origin(gdkWindow, &x, &y);
-    void* pixels = fromWindow(root, x, y, width(gdkWindow), height(gdkWindow));
-    wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL);
-    const std::string path = (folder + wxS("/") + name + wxS(".png")).utf8_string();
-    const bool saved = pixels != nullptr && save(pixels, path.c_str(), "png", nullptr, nullptr) != 0;
-    if (pixels != nullptr)
-        unref(pixels);
-    if (!saved) {
-        ADD_FAILURE() << "could not take the screenshot " << path;
+    wxRect area;
+    origin(gdkWindow, &area.x, &area.y);
+    area.width = width(gdkWindow);
+    area.height = height(gdkWindow);
+    // Read through a connection of its own, as a picture program would: the
+    // toolkit's own screen reading leaves it tracking the root window, and
+    // windows opened later then miss their first pointer crossing.
+    wxImage shot;
+    if (!ReadScreenArea(area, shot)) {
+        ADD_FAILURE() << "could not read the screen for the screenshot " << name.utf8_string();
         return wxString();
     }
-    return wxString::FromUTF8(path);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL);
+    const wxString path = folder + wxS("/") + name + wxS(".png");
+    if (!shot.SaveFile(path, wxBITMAP_TYPE_PNG)) {
+        ADD_FAILURE() << "could not take the screenshot " << path.utf8_string();
+        return wxString();
+    }
+    return path;
 }
 
 }  // namespace wx_gui_test
