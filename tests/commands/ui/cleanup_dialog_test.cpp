@@ -1,3 +1,5 @@
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -50,11 +52,25 @@ public:
 
 ::testing::Environment* const g_cleanupGui = ::testing::AddGlobalTestEnvironment(new CleanupDialogGui);
 
+// Lets the toolkit handle every event the display server holds for this
+// program, simulated keys included: the server answers a round trip only
+// after what it queued before it, and the rounds end once two in a row found
+// nothing to read (bounded, as a window that redraws for ever always has an
+// event pending).
 void Settle()
 {
-    for (int i = 0; i < 20; ++i) {
+    using DefaultDisplay = void* (*)();
+    using Sync = void (*)(void*);
+    using EventsPending = int (*)();
+    static const auto defaultDisplay = reinterpret_cast<DefaultDisplay>(::dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    static const auto sync = reinterpret_cast<Sync>(::dlsym(RTLD_DEFAULT, "gdk_display_sync"));
+    static const auto eventsPending = reinterpret_cast<EventsPending>(::dlsym(RTLD_DEFAULT, "gdk_events_pending"));
+    for (int quiet = 0, round = 0; quiet < 2 && round < 100; ++round) {
+        if (defaultDisplay && sync && defaultDisplay())
+            sync(defaultDisplay());
+        const bool pending = eventsPending != nullptr && eventsPending() != 0;
         wxYield();
-        wxMilliSleep(10);
+        quiet = pending ? 0 : quiet + 1;
     }
 }
 
