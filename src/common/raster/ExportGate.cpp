@@ -335,34 +335,61 @@ private:
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-// Where `lowerWord` (lower-case ASCII, not empty) first occurs in `text` at
-// or after `from` with the text's ASCII letters read in lower case: what a
-// search of a lower-cased copy finds, without the copy of a value of
-// megabytes.
-std::size_t FindIgnoringCase(std::string_view text, std::string_view lowerWord, std::size_t from = 0)
-{
-    const char first = lowerWord.front();
-    const bool letter = first >= 'a' && first <= 'z';
-    const char upper = letter ? char(first - 'a' + 'A') : first;
-    // The candidates are the next first letter in either case, each found
-    // by a search of the text (a word at a time) rather than byte by byte,
-    // and each searched for again only once the scan has passed it.
-    std::size_t nextLower = text.find(first, from);
-    std::size_t nextUpper = letter ? text.find(upper, from) : std::string_view::npos;
-    for (;;) {
-        const std::size_t at = std::min(nextLower, nextUpper);
-        if (at == std::string_view::npos || text.size() - at < lowerWord.size())
-            return std::string_view::npos;
-        std::size_t matched = 1;
-        while (matched < lowerWord.size() && LowerAscii(text[at + matched]) == lowerWord[matched])
-            ++matched;
-        if (matched == lowerWord.size())
-            return at;
-        if (at == nextLower)
-            nextLower = text.find(first, at + 1);
-        else
-            nextUpper = text.find(upper, at + 1);
+// Finds a word (lower-case ASCII, not empty) in a text with the text's
+// ASCII letters read in lower case: what a search of a lower-cased copy
+// finds, without the copy of a value of megabytes. The candidates are the
+// next first letter in either case, each found by a search of the text (a
+// word at a time) rather than byte by byte; the finder keeps them from one
+// search to the next, so searches from growing positions read the text once
+// however often the word occurs (a search for the capital letter of a text
+// that has none no longer runs to the end again for every occurrence).
+class WordFinder {
+public:
+    WordFinder(std::string_view text, std::string_view lowerWord) : m_text(text), m_word(lowerWord)
+    {
+        m_lower = lowerWord.front();
+        m_hasUpper = m_lower >= 'a' && m_lower <= 'z';
+        m_upper = m_hasUpper ? char(m_lower - 'a' + 'A') : m_lower;
     }
+    // The first occurrence at or after `from`.
+    std::size_t Next(std::size_t from)
+    {
+        if (m_nextLower == kUnknown || (m_nextLower != std::string_view::npos && m_nextLower < from))
+            m_nextLower = m_text.find(m_lower, from);
+        if (!m_hasUpper)
+            m_nextUpper = std::string_view::npos;
+        else if (m_nextUpper == kUnknown || (m_nextUpper != std::string_view::npos && m_nextUpper < from))
+            m_nextUpper = m_text.find(m_upper, from);
+        for (;;) {
+            const std::size_t at = std::min(m_nextLower, m_nextUpper);
+            if (at == std::string_view::npos || m_text.size() - at < m_word.size())
+                return std::string_view::npos;
+            std::size_t matched = 1;
+            while (matched < m_word.size() && LowerAscii(m_text[at + matched]) == m_word[matched])
+                ++matched;
+            if (matched == m_word.size())
+                return at;
+            if (at == m_nextLower)
+                m_nextLower = m_text.find(m_lower, at + 1);
+            else
+                m_nextUpper = m_text.find(m_upper, at + 1);
+        }
+    }
+
+private:
+    static constexpr std::size_t kUnknown = std::string_view::npos - 1;
+    std::string_view m_text;
+    std::string_view m_word;
+    char m_lower = 0;
+    char m_upper = 0;
+    bool m_hasUpper = false;
+    std::size_t m_nextLower = kUnknown;
+    std::size_t m_nextUpper = kUnknown;
+};
+
+std::size_t FindIgnoringCase(std::string_view text, std::string_view lowerWord)
+{
+    return WordFinder(text, lowerWord).Next(0);
 }
 
 bool ScanCssImportsIn(std::string_view text)
@@ -371,8 +398,9 @@ bool ScanCssImportsIn(std::string_view text)
     if (text.find('\\') != std::string_view::npos || text.find("/*") != std::string_view::npos ||
         FindIgnoringCase(text, "@import") != std::string_view::npos)
         return false;
+    WordFinder urls(text, "url");
     std::size_t pos = 0;
-    while ((pos = FindIgnoringCase(text, "url", pos)) != std::string_view::npos) {
+    while ((pos = urls.Next(pos)) != std::string_view::npos) {
         std::size_t p = pos + 3;
         while (p < text.size() && sw::IsClassicSpace(text[p]))
             ++p;
