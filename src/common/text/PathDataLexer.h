@@ -117,13 +117,19 @@ public:
     // What may stand between two tokens: white space with at most one comma
     // in it (strict), any run of white space and commas (lenient). True
     // when a comma was among it.
-    bool SkipSeparators()
+    [[gnu::always_inline]] bool SkipSeparators()
     {
         // Most tokens follow one another directly or after one space: the
         // usual answer without a call (readers ask before and after every
         // number of a path of many megabytes).
         if (m_pos >= m_text.size() || (m_text[m_pos] > Char(' ') && m_text[m_pos] != Char(',')))
             return false;
+        // One space before the next token, in either syntax.
+        if (m_text[m_pos] == Char(' ') &&
+            (m_pos + 1 >= m_text.size() || (m_text[m_pos + 1] > Char(' ') && m_text[m_pos + 1] != Char(',')))) {
+            ++m_pos;
+            return false;
+        }
         return SkipSeparatorRun();
     }
 

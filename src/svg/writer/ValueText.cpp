@@ -40,7 +40,7 @@ double RoundHalfAway(double v) { return std::round(v); }
 // rounds to the same whole number as the exact value. Path data writes
 // millions of numbers and to_chars's general rounding costs most of their
 // time. False when not taken.
-bool ScaledDigitsQuickly(double value, int decimals, std::uint64_t& digits)
+inline bool ScaledDigitsQuickly(double value, int decimals, std::uint64_t& digits)
 {
     static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     if (decimals < 0 || decimals > 9)
@@ -96,18 +96,56 @@ bool WriteFixedQuickly(double value, int decimals, char* buffer, char*& end)
 // fraction without its trailing zeros (and without its point when nothing
 // is left of it), no zero before the point of a fraction. False when not
 // taken; `written` then stays unknown.
+// The whole units and the remainder of `digits` at `decimals` places, each
+// divisor a constant the compiler turns into a multiplication (a division by
+// a variable costs tens of cycles, twice per number of a path).
+template <std::uint64_t Scale> void SplitAt(std::uint64_t digits, std::uint64_t& integer, std::uint64_t& part)
+{
+    integer = digits / Scale;
+    part = digits - integer * Scale;
+}
+
+void SplitAtPlaces(std::uint64_t digits, int decimals, std::uint64_t& integer, std::uint64_t& part)
+{
+    switch (decimals) {
+    case 0:
+        integer = digits;
+        part = 0;
+        return;
+    case 1:
+        return SplitAt<10>(digits, integer, part);
+    case 2:
+        return SplitAt<100>(digits, integer, part);
+    case 3:
+        return SplitAt<1000>(digits, integer, part);
+    case 4:
+        return SplitAt<10000>(digits, integer, part);
+    case 5:
+        return SplitAt<100000>(digits, integer, part);
+    case 6:
+        return SplitAt<1000000>(digits, integer, part);
+    case 7:
+        return SplitAt<10000000>(digits, integer, part);
+    case 8:
+        return SplitAt<100000000>(digits, integer, part);
+    default:
+        return SplitAt<1000000000>(digits, integer, part);
+    }
+}
+
 bool WriteCompactQuickly(double value, int decimals, char* buffer, char*& end, CompactDigits& written)
 {
     std::uint64_t digits = 0;
     if (!ScaledDigitsQuickly(value, decimals, digits))
         return false;
-    const std::uint64_t integer = digits / kWholeScales[decimals];
-    std::uint64_t part = digits % kWholeScales[decimals];
+    std::uint64_t integer = 0, part = 0;
+    SplitAtPlaces(digits, decimals, integer, part);
     int places = part == 0 ? 0 : decimals;
     while (places > 0 && part % 10 == 0) {
         part /= 10;
         --places;
     }
+    written.digits = integer * kWholeScales[places] + part;
     char* out = buffer;
     written.negative = std::signbit(value);
     if (written.negative)
@@ -123,7 +161,6 @@ bool WriteCompactQuickly(double value, int decimals, char* buffer, char*& end, C
         out += places;
     }
     end = out;
-    written.digits = integer * kWholeScales[places] + digits % kWholeScales[decimals] / kWholeScales[decimals - places];
     written.fractionDigits = places;
     written.known = true;
     return true;
