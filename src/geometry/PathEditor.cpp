@@ -108,42 +108,46 @@ bool ReadDecimalSpanQuickly(const char* const begin, const char* const end, std:
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr int kMaxPower = 22;
-    constexpr int kMaxSignificant = 15;
     const char* p = begin;
     const bool negative = p < end && *p == '-';
     if (p < end && (*p == '+' || *p == '-'))
         ++p;
+    // Every digit goes into the mantissa, leading zeros adding nothing:
+    // with at most 19 digits it cannot overflow, and it holds exactly the
+    // significant digits, so it is below 10^15 exactly when they are at
+    // most fifteen. A longer number is left to the library (which gives the
+    // same correctly rounded value the quick reading would).
+    constexpr int kMaxGathered = 19;
+    constexpr std::uint64_t kSignificantBound = 1000000000000000ull;  // 10^15
     std::uint64_t mantissa = 0;
-    int significant = 0;
     int exponent = 0;
-    bool digits = false;
-    const auto take = [&](char c, bool fraction) {
-        if (fraction)
-            --exponent;
-        if (mantissa == 0 && c == '0')
-            return;
-        if (++significant <= kMaxSignificant)
+    int gathered = 0;
+    const auto take = [&](char c) {
+        if (++gathered <= kMaxGathered)
             mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
     };
-    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
-        digits = true;
-        take(*p, false);
-    }
+    const char* const integerStart = p;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+        take(*p);
+    bool digits = p != integerStart;
     if (p < end && *p == '.') {
         const char* q = p + 1;
-        for (; q < end && *q >= '0' && *q <= '9'; ++q) {
-            digits = true;
-            take(*q, true);
-        }
+        const char* const fractionStart = q;
+        for (; q < end && *q >= '0' && *q <= '9'; ++q)
+            take(*q);
         // A point with no digit on either side is no number.
-        if (digits)
+        if (q != fractionStart)
+            digits = true;
+        if (digits) {
+            exponent = -static_cast<int>(q - fractionStart);
             p = q;
+        }
     }
     if (!digits) {
         length = 0;
         return false;
     }
-    bool quick = significant <= kMaxSignificant;
+    bool quick = gathered <= kMaxGathered && mantissa < kSignificantBound;
     if (p < end && (*p == 'e' || *p == 'E')) {
         const char* q = p + 1;
         bool exponentNegative = false;
@@ -1119,13 +1123,15 @@ std::string WritePathPoints(const std::vector<Point>& points, bool closed, std::
     struct Span {
         std::size_t at = 0;
         std::size_t size = 0;
+        swsvg::CompactDigits written;
     };
     auto put = [decimals, safe, &stays](std::string& out, float v) {
-        const Span span{out.size(), 0};
-        swsvg::AppendCompactNumber(out, static_cast<double>(v), decimals);
+        Span span{out.size(), 0, {}};
+        swsvg::AppendCompactNumber(out, static_cast<double>(v), decimals, span.written);
         if (!(std::fabs(v) <= safe))
             stays = false;
-        return Span{span.at, out.size() - span.at};
+        span.size = out.size() - span.at;
+        return span;
     };
     std::string out;
     auto sameNumber = [&out](Span a, Span b) {
@@ -1150,12 +1156,18 @@ std::string WritePathPoints(const std::vector<Point>& points, bool closed, std::
                std::memcmp(geometry->source.data() + commandAt, out.data() + commandAt, size) == 0;
     };
     // The parser's coordinates: each number read, plus the origin of an
-    // absolute command (which makes a written -0 a 0).
+    // absolute command (which makes a written -0 a 0). A number whose digits
+    // the writer told is not read back from the text.
     auto readCommand = [&](const Span* spans, int count, float* values) {
         for (int k = 0; k < count && building; ++k) {
             float v = 0.f;
+            const swsvg::CompactDigits& written = spans[k].written;
             // (A number the quick reading does not take stops the building.)
-            if (swgfx::readPlainDecimal(std::string_view(out.data() + spans[k].at, spans[k].size), v))
+            const bool read =
+                written.known
+                    ? swgfx::plainDecimalValue(written.digits, written.fractionDigits, written.negative, v)
+                    : swgfx::readPlainDecimal(std::string_view(out.data() + spans[k].at, spans[k].size), v);
+            if (read)
                 values[k] = 0.f + v;
             else
                 building = false;

@@ -158,6 +158,50 @@ bool ReadNumberSpan(std::string_view text, std::size_t n, float& out)
     return DecimalToFloat(mantissa, exp10, negative, out);
 }
 
+// A number of path data where `pos` stands, measured and read in one pass
+// for the usual short plain decimal (the value and the extent are those of
+// the lexer's ReadNumber followed by ReadNumberSpan, which the rest still
+// take): a path of many megabytes is mostly such numbers. `pos` moves past
+// the number; false when none starts there or its value is out of range.
+bool ReadPathNumber(sw::PathDataLexer& lex, float& out)
+{
+    const std::string_view text = lex.Text();
+    const std::size_t from = lex.Position();
+    const std::size_t n = text.size();
+    std::size_t p = from;
+    bool negative = false;
+    if (p < n && (text[p] == '+' || text[p] == '-')) {
+        negative = text[p] == '-';
+        ++p;
+    }
+    std::uint64_t mantissa = 0;
+    int exp10 = 0;
+    const std::size_t intStart = p;
+    while (p < n && isDigit(text[p]))
+        mantissa = mantissa * 10 + std::uint64_t(text[p++] - '0');
+    bool digits = p != intStart;
+    if (p < n && text[p] == '.') {
+        std::size_t q = p + 1;
+        const std::size_t fraction = q;
+        for (; q < n && isDigit(text[q]); ++q)
+            mantissa = mantissa * 10 + std::uint64_t(text[q] - '0');
+        digits = digits || q != fraction;
+        if (digits) {
+            exp10 = -int(q - fraction);
+            p = q;
+        }
+    }
+    if (!digits)
+        return false;
+    // An exponent, or more digits than the mantissa holds: the general way.
+    if (p - from > 19 || (p < n && (text[p] == 'e' || text[p] == 'E'))) {
+        const std::string_view number = lex.ReadNumber();
+        return !number.empty() && ReadNumberSpan(number, number.size(), out);
+    }
+    lex.SetPosition(p);
+    return DecimalToFloat(mantissa, exp10, negative, out);
+}
+
 }  // namespace
 
 bool readPlainDecimal(std::string_view text, float& out)
@@ -173,6 +217,11 @@ bool readPlainDecimal(std::string_view text, float& out)
     if (GatherShortDecimal(text, i, n, mantissa, exp10) == 0 || i != n)
         return false;
     return DecimalToFloat(mantissa, exp10, negative, out);
+}
+
+bool plainDecimalValue(std::uint64_t digits, int fractionDigits, bool negative, float& out)
+{
+    return DecimalToFloat(digits, -fractionDigits, negative, out);
 }
 
 bool parseNumber(std::string_view& text, float& out)
@@ -222,10 +271,7 @@ bool parsePathData(Path& path, std::string_view s, PathParseFailure onFailure)
     // here in single precision.
     // The lexer's span of a number (strict) is the one parseNumber would
     // measure on it again: it is read as it stands.
-    auto number = [&lex](float& out) {
-        const std::string_view text = lex.ReadNumber();
-        return !text.empty() && ReadNumberSpan(text, text.size(), out);
-    };
+    auto number = [&lex](float& out) { return ReadPathNumber(lex, out); };
 
     while (true) {
         lex.SkipSpace();

@@ -65,4 +65,10 @@ bool parseNumber(std::string_view& text, float& out);
 // else (the caller reads such a text with the parsers above).
 bool readPlainDecimal(std::string_view text, float& out);
 
+// The value readPlainDecimal reads from a plain decimal given by its parts:
+// all its digits as one whole number, how many of them follow the point,
+// and its sign. For a writer that knows the digits it wrote (the text must
+// be one readPlainDecimal takes: at most 19 characters).
+bool plainDecimalValue(std::uint64_t digits, int fractionDigits, bool negative, float& out);
+
 }  // namespace swgfx

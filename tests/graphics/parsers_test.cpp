@@ -170,6 +170,22 @@ TEST(ParseNumber, ShortAndLongReadingsAgree)
         std::memcpy(&bitsX, &x, sizeof bitsX);
         std::memcpy(&bitsY, &y, sizeof bitsY);
         ASSERT_EQ(bitsX, bitsY) << shortText << " and " << longText;
+        // The path parser measures and reads its numbers itself: the same
+        // floats, each way (plus the origin of an absolute command, which
+        // makes a -0 a 0).
+        Path path;
+        ASSERT_TRUE(parsePathData(path, "M" + shortText + " " + longText + "," + shortText + "-1"))
+            << shortText << " and " << longText;
+        ASSERT_EQ(path.pointCount(), 2) << shortText;
+        const float read[] = {path.points()[0].x, path.points()[0].y, path.points()[1].x};
+        const float placed = 0.f + x;
+        std::uint32_t bitsPlaced = 0;
+        std::memcpy(&bitsPlaced, &placed, sizeof bitsPlaced);
+        for (const float v : read) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &v, sizeof bits);
+            ASSERT_EQ(bits, bitsPlaced) << shortText << " and " << longText;
+        }
         // The quick reading of a plain decimal gives the same float.
         float z = 0;
         ASSERT_EQ(readPlainDecimal(shortText, z), exponent.empty()) << shortText;

@@ -97,7 +97,9 @@ public:
 
     bool IsSpace(Char c) const
     {
-        if (!IsAscii(c))
+        // Every space of either syntax lies at or below ' ': the bytes of
+        // numbers and letters are told apart by one comparison.
+        if (c > Char(' ') || !IsAscii(c))
             return false;
         const char narrow = static_cast<char>(c);
         return m_syntax == PathSyntax::Strict ? IsXmlSpace(narrow) : IsClassicSpace(narrow);
@@ -115,23 +117,20 @@ public:
     // What may stand between two tokens: white space with at most one comma
     // in it (strict), any run of white space and commas (lenient). True
     // when a comma was among it.
-    bool SkipSeparators()
+    [[gnu::always_inline]] bool SkipSeparators()
     {
-        SkipSpace();
-        bool comma = false;
-        if (m_syntax == PathSyntax::Strict) {
-            if (m_pos < m_text.size() && m_text[m_pos] == Char(',')) {
-                comma = true;
-                ++m_pos;
-                SkipSpace();
-            }
-            return comma;
-        }
-        while (m_pos < m_text.size() && (m_text[m_pos] == Char(',') || IsSpace(m_text[m_pos]))) {
-            comma = comma || m_text[m_pos] == Char(',');
+        // Most tokens follow one another directly or after one space: the
+        // usual answer without a call (readers ask before and after every
+        // number of a path of many megabytes).
+        if (m_pos >= m_text.size() || (m_text[m_pos] > Char(' ') && m_text[m_pos] != Char(',')))
+            return false;
+        // One space before the next token, in either syntax.
+        if (m_text[m_pos] == Char(' ') &&
+            (m_pos + 1 >= m_text.size() || (m_text[m_pos + 1] > Char(' ') && m_text[m_pos + 1] != Char(',')))) {
             ++m_pos;
+            return false;
         }
-        return comma;
+        return SkipSeparatorRun();
     }
 
     // A command letter where the cursor stands: taken and stored.
@@ -204,6 +203,26 @@ public:
     }
 
 private:
+    // SkipSeparators from a space or a comma on.
+    bool SkipSeparatorRun()
+    {
+        SkipSpace();
+        bool comma = false;
+        if (m_syntax == PathSyntax::Strict) {
+            if (m_pos < m_text.size() && m_text[m_pos] == Char(',')) {
+                comma = true;
+                ++m_pos;
+                SkipSpace();
+            }
+            return comma;
+        }
+        while (m_pos < m_text.size() && (m_text[m_pos] == Char(',') || IsSpace(m_text[m_pos]))) {
+            comma = comma || m_text[m_pos] == Char(',');
+            ++m_pos;
+        }
+        return comma;
+    }
+
     static bool IsAscii(Char c) { return static_cast<unsigned long>(c) < 0x80; }
     static bool IsDigitChar(Char c) { return c >= Char('0') && c <= Char('9'); }
 

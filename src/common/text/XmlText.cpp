@@ -31,6 +31,17 @@ bool SurelyPlainWord(const char* p)
     return plain == kHigh;
 }
 
+// The same test on sixteen bytes at once, on the compiler's vectors.
+bool SurelyPlainBlock(const char* p)
+{
+    using Block = std::uint8_t __attribute__((vector_size(16)));
+    using Halves = std::uint64_t __attribute__((vector_size(16)));
+    Block x;
+    std::memcpy(&x, p, sizeof x);
+    const Halves plain = reinterpret_cast<Halves>((x >= 0x40) | ((x >= 0x28) & (x < 0x3C)) | (x == ' '));
+    return (plain[0] & plain[1]) == ~0ull;
+}
+
 }  // namespace
 
 void XmlEscaper::Append(std::string& out, std::string_view text) const
@@ -41,6 +52,8 @@ void XmlEscaper::Append(std::string& out, std::string_view text) const
     for (;;) {
         // Whole words first (a path's data is megabytes of plain bytes),
         // then byte by byte up to the next character of the set.
+        while (end - p >= 16 && SurelyPlainBlock(p))
+            p += 16;
         while (end - p >= 8 && SurelyPlainWord(p))
             p += 8;
         while (p < end && !m_special[static_cast<unsigned char>(*p)])

@@ -111,18 +111,14 @@ bool IsIndexedKind(ElementID id)
     }
 }
 
-// The subpaths of a path read whole; -1 for one that did not parse.
+// The subpaths of a path read whole; -1 for one that did not parse. The
+// geometry keeps the count of its moves (a walk over every segment of a
+// large path would read all of its points for it).
 int SubpathCount(const Path& path, bool parsed)
 {
     if (!parsed || path.isNull())
         return -1;
-    int count = 0;
-    for (PathIterator it(path); !it.isDone(); it.next()) {
-        Point points[3];
-        if (it.currentSegment(points) == SegmentKind::MoveTo)
-            ++count;
-    }
-    return count;
+    return path.data()->contourCount();
 }
 
 // Writes the editor's form of a path's data where it describes the same

@@ -106,7 +106,8 @@ bool PlainlyFiniteByBytes(std::string_view text)
 // and seven at the start of the next), well inside twenty. The test for the
 // first letters of the refused words may also answer for a control byte
 // (0x03 folds to '#'): that only sends the text to the full reading.
-bool PlainlyFinite(std::string_view text)
+// It starts at `from`, a multiple of eight.
+bool PlainlyFiniteWords(std::string_view text, std::size_t from)
 {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
@@ -116,8 +117,8 @@ bool PlainlyFinite(std::string_view text)
     // Whether any byte of `x` is zero (a borrow may mark more bytes, never
     // one too few).
     const auto anyZero = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHigh) != 0; };
-    const char* p = text.data();
-    const char* const end = p + text.size();
+    const char* p = text.data() + from;
+    const char* const end = text.data() + text.size();
     for (; end - p >= 8; p += 8) {
         std::uint64_t x;
         std::memcpy(&x, p, sizeof x);
@@ -138,6 +139,36 @@ bool PlainlyFinite(std::string_view text)
         if (kFirstLookClasses[static_cast<unsigned char>(*p)] == kNumberScanFlagged)
             return false;
     return true;
+}
+
+// Whole sixteen-byte blocks go first, then the words above: the same look
+// on the compiler's vectors (a test is one instruction on most processors).
+// An aligned half that is all number bytes sends the text to the look of
+// single bytes, so the words after the blocks start where a long run would
+// have been caught.
+using FiniteScanBlock = std::uint8_t __attribute__((vector_size(16)));
+using FiniteScanHalves = std::uint64_t __attribute__((vector_size(16)));
+
+bool PlainlyFinite(std::string_view text)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (; end - p >= 16; p += 16) {
+        FiniteScanBlock x;
+        std::memcpy(&x, p, sizeof x);
+        const FiniteScanBlock folded = x | 0x20;
+        const FiniteScanHalves flagged =
+            reinterpret_cast<FiniteScanHalves>((folded == 'e') | (folded == 'n') | (folded == 'i') | (x == '#'));
+        if ((flagged[0] | flagged[1]) != 0)
+            return false;
+        // Number bytes: '+', '-', '.' and the digits (0x2B to 0x39 but ','
+        // and '/').
+        const FiniteScanHalves number =
+            reinterpret_cast<FiniteScanHalves>((x >= '+') & (x <= '9') & (x != ',') & (x != '/'));
+        if (number[0] == ~0ull || number[1] == ~0ull)
+            return PlainlyFiniteByBytes(text);
+    }
+    return PlainlyFiniteWords(text, static_cast<std::size_t>(p - text.data()));
 }
 
 // Reads the text in place, in any case, in one pass: path data of many

@@ -292,9 +292,22 @@ private:
 
     // Passes over whole eight-byte words of an attribute value that hold no
     // byte the value's classes stop at (printable ASCII but the quote, '<'
-    // and '&'): the value of a large path is megabytes of such bytes.
+    // and '&'): the value of a large path is megabytes of such bytes. Whole
+    // sixteen-byte blocks go first, on the compiler's vectors.
     void SkipPlainValueWords(char quote)
     {
+        using Block = std::uint8_t __attribute__((vector_size(16)));
+        using Halves = std::uint64_t __attribute__((vector_size(16)));
+        const auto quoteByte = static_cast<std::uint8_t>(quote);
+        while (m_text.size() - m_at >= 16) {
+            Block x;
+            std::memcpy(&x, m_text.data() + m_at, sizeof x);
+            const Halves plain = reinterpret_cast<Halves>((x >= 0x20) & (x < 0x80) & (x != quoteByte) & (x != '<') &
+                                                          (x != '&'));
+            if ((plain[0] & plain[1]) != ~0ull)
+                break;
+            m_at += 16;
+        }
         constexpr std::uint64_t kOnes = 0x0101010101010101ull;
         constexpr std::uint64_t kHigh = 0x8080808080808080ull;
         constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;

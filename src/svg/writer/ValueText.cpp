@@ -32,18 +32,17 @@ std::string ToNarrow(const wxString& text) { return std::string(text.utf8_str())
 
 double RoundHalfAway(double v) { return std::round(v); }
 
-// Fixed notation with `decimals` places, as std::to_chars writes it, for the
-// usual case: a magnitude whose scaled digits fit a double exactly. The one
-// product it takes may round, so a fraction within a few units of the last
-// place of one half is left to to_chars (which rounds the exact binary
-// value); elsewhere that product rounds to the same whole number as the
-// exact value. Path data writes millions of numbers and to_chars's general
-// rounding costs most of their time. False when not taken.
-bool WriteFixedQuickly(double value, int decimals, char* buffer, char*& end)
+// The whole number of units of the last of `decimals` places nearest to
+// |value|, as std::to_chars rounds it, for the usual case: a magnitude whose
+// scaled digits fit a double exactly. The one product it takes may round, so
+// a fraction within a few units of the last place of one half is left to
+// to_chars (which rounds the exact binary value); elsewhere that product
+// rounds to the same whole number as the exact value. Path data writes
+// millions of numbers and to_chars's general rounding costs most of their
+// time. False when not taken.
+inline bool ScaledDigitsQuickly(double value, int decimals, std::uint64_t& digits)
 {
     static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    static constexpr std::uint64_t kWholeScales[] = {1,      10,      100,      1000,      10000,
-                                                     100000, 1000000, 10000000, 100000000, 1000000000};
     if (decimals < 0 || decimals > 9)
         return false;
     const double scaled = std::fabs(value) * kScales[decimals];
@@ -62,7 +61,19 @@ bool WriteFixedQuickly(double value, int decimals, char* buffer, char*& end)
     const double slack = powerOfTwo(binaryExponent - 48);
     if (std::fabs(fraction - 0.5) <= slack)
         return false;
-    const std::uint64_t digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+    digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+    return true;
+}
+
+constexpr std::uint64_t kWholeScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+// Fixed notation with `decimals` places, as std::to_chars writes it, where
+// ScaledDigitsQuickly takes the value. False when not taken.
+bool WriteFixedQuickly(double value, int decimals, char* buffer, char*& end)
+{
+    std::uint64_t digits = 0;
+    if (!ScaledDigitsQuickly(value, decimals, digits))
+        return false;
     char* out = buffer;
     if (std::signbit(value))
         *out++ = '-';
@@ -78,6 +89,80 @@ bool WriteFixedQuickly(double value, int decimals, char* buffer, char*& end)
         out += decimals;
     }
     end = out;
+    return true;
+}
+
+// The compact text of WriteFixedQuickly's digits written at once: the
+// fraction without its trailing zeros (and without its point when nothing
+// is left of it), no zero before the point of a fraction. False when not
+// taken; `written` then stays unknown.
+// The whole units and the remainder of `digits` at `decimals` places, each
+// divisor a constant the compiler turns into a multiplication (a division by
+// a variable costs tens of cycles, twice per number of a path).
+template <std::uint64_t Scale> void SplitAt(std::uint64_t digits, std::uint64_t& integer, std::uint64_t& part)
+{
+    integer = digits / Scale;
+    part = digits - integer * Scale;
+}
+
+void SplitAtPlaces(std::uint64_t digits, int decimals, std::uint64_t& integer, std::uint64_t& part)
+{
+    switch (decimals) {
+    case 0:
+        integer = digits;
+        part = 0;
+        return;
+    case 1:
+        return SplitAt<10>(digits, integer, part);
+    case 2:
+        return SplitAt<100>(digits, integer, part);
+    case 3:
+        return SplitAt<1000>(digits, integer, part);
+    case 4:
+        return SplitAt<10000>(digits, integer, part);
+    case 5:
+        return SplitAt<100000>(digits, integer, part);
+    case 6:
+        return SplitAt<1000000>(digits, integer, part);
+    case 7:
+        return SplitAt<10000000>(digits, integer, part);
+    case 8:
+        return SplitAt<100000000>(digits, integer, part);
+    default:
+        return SplitAt<1000000000>(digits, integer, part);
+    }
+}
+
+bool WriteCompactQuickly(double value, int decimals, char* buffer, char*& end, CompactDigits& written)
+{
+    std::uint64_t digits = 0;
+    if (!ScaledDigitsQuickly(value, decimals, digits))
+        return false;
+    std::uint64_t integer = 0, part = 0;
+    SplitAtPlaces(digits, decimals, integer, part);
+    int places = part == 0 ? 0 : decimals;
+    while (places > 0 && part % 10 == 0) {
+        part /= 10;
+        --places;
+    }
+    written.digits = integer * kWholeScales[places] + part;
+    char* out = buffer;
+    written.negative = std::signbit(value);
+    if (written.negative)
+        *out++ = '-';
+    if (integer != 0 || places == 0)
+        out = std::to_chars(out, out + 24, integer).ptr;
+    if (places > 0) {
+        *out++ = '.';
+        for (int i = places - 1; i >= 0; --i) {
+            out[i] = static_cast<char>('0' + part % 10);
+            part /= 10;
+        }
+        out += places;
+    }
+    end = out;
+    written.fractionDigits = places;
+    written.known = true;
     return true;
 }
 
@@ -148,43 +233,23 @@ std::string FormatFixedNumber(double value, int decimals)
     return stream.str();
 }
 
-namespace {
-
-// The compact form of a fixed text in place: trailing zeros, a trailing
-// point and the zero before the point go. Returns the new start; the text
-// ends at `end`, moved back.
-char* CompactFixedText(char* begin, char*& end)
-{
-    char* point = std::find(begin, end, '.');
-    if (point != end) {
-        while (end[-1] == '0')
-            --end;
-        if (end - 1 == point)
-            --end;
-    }
-    const std::size_t size = static_cast<std::size_t>(end - begin);
-    if (size > 1 && begin[0] == '0' && begin[1] == '.')
-        return begin + 1;
-    if (size > 2 && begin[0] == '-' && begin[1] == '0' && begin[2] == '.') {
-        begin[1] = '-';
-        return begin + 1;
-    }
-    return begin;
-}
-
-}  // namespace
-
 void AppendCompactNumber(std::string& out, double value, int decimals)
 {
+    CompactDigits written;
+    AppendCompactNumber(out, value, decimals, written);
+}
+
+void AppendCompactNumber(std::string& out, double value, int decimals, CompactDigits& written)
+{
     decimals = std::clamp(decimals, 0, kMaxDecimals);
+    written = CompactDigits();
     char buffer[64];
     char* end = nullptr;
-    if (!WriteFixedQuickly(value, decimals, buffer, end)) {
+    if (!WriteCompactQuickly(value, decimals, buffer, end, written)) {
         out += FormatCompactNumber(value, decimals);
         return;
     }
-    const char* begin = CompactFixedText(buffer, end);
-    out.append(begin, static_cast<std::size_t>(end - begin));
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 std::string FormatCompactNumber(double value, int decimals)

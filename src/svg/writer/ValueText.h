@@ -9,6 +9,7 @@
 #include "graphics/Geometry.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,19 @@ std::string FormatFixedNumber(double value, int decimals);
 std::string FormatCompactNumber(double value, int decimals);
 // The same text appended to `out`, without a string of its own per number.
 void AppendCompactNumber(std::string& out, double value, int decimals);
+
+// What a compact text holds as a plain decimal: all its digits as one whole
+// number, how many of them follow the point, and its sign ("-.05" is 5, 2,
+// negative). `known` is false where the text came from the general writer.
+struct CompactDigits {
+    std::uint64_t digits = 0;
+    int fractionDigits = 0;
+    bool negative = false;
+    bool known = false;
+};
+// AppendCompactNumber that also tells the digits it wrote, so that a caller
+// who needs the value a reader takes from the text need not read it back.
+void AppendCompactNumber(std::string& out, double value, int decimals, CompactDigits& written);
 
 // A canvas point rounded to whole units while the canvas snaps to the grid,
 // else to one decimal (halves away from zero in both cases).

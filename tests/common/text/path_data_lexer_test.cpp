@@ -49,15 +49,32 @@ TEST(PathDataLexer, SeparatorsDifferBySyntax)
 {
     // Strict: white space around at most one comma; lenient: any run of
     // blanks (vertical tab and form feed too) and commas.
-    PathDataLexer strict(" ,, 1", PathSyntax::Strict);
-    EXPECT_TRUE(strict.SkipSeparators());
-    EXPECT_EQ(strict.Position(), 2u);
-    PathDataLexer lenient(" ,\v, 1", PathSyntax::Lenient);
-    EXPECT_TRUE(lenient.SkipSeparators());
-    EXPECT_EQ(lenient.Position(), 5u);
-    PathDataLexer vertical("\v1", PathSyntax::Strict);
-    EXPECT_FALSE(vertical.SkipSeparators());
-    EXPECT_EQ(vertical.Position(), 0u);
+    const struct {
+        std::string_view text;
+        PathSyntax syntax;
+        bool comma;
+        std::size_t end;
+    } cases[] = {
+        {" ,, 1", PathSyntax::Strict, true, 2},
+        {" ,\v, 1", PathSyntax::Lenient, true, 5},
+        {"\v1", PathSyntax::Strict, false, 0},
+        {" \v1", PathSyntax::Strict, false, 1},
+        {" \v1", PathSyntax::Lenient, false, 2},
+        {" 1", PathSyntax::Strict, false, 1},
+        {" 1", PathSyntax::Lenient, false, 1},
+        {" ,1", PathSyntax::Strict, true, 2},
+        {"  1", PathSyntax::Strict, false, 2},
+        {" \t\n1", PathSyntax::Lenient, false, 3},
+        {" ", PathSyntax::Strict, false, 1},
+        {",", PathSyntax::Strict, true, 1},
+        {"1 ", PathSyntax::Lenient, false, 0},
+        {"", PathSyntax::Lenient, false, 0},
+    };
+    for (const auto& c : cases) {
+        PathDataLexer lex(c.text, c.syntax);
+        EXPECT_EQ(lex.SkipSeparators(), c.comma) << '"' << c.text << '"';
+        EXPECT_EQ(lex.Position(), c.end) << '"' << c.text << '"';
+    }
 }
 
 TEST(PathDataLexer, ReadsTokensInPlace)
@@ -121,8 +138,8 @@ TEST(XmlEscaper, EveryByteAtEveryPlaceOfALongRun)
     for (const std::string_view set : sets) {
         const sw::XmlEscaper escaper{set};
         for (int byte = 0; byte < 256; ++byte)
-            for (std::size_t at = 0; at < 19; ++at) {
-                std::string text = "M12.5 -3L4,5C6 7,8,9.25";
+            for (std::size_t at = 0; at < 41; ++at) {
+                std::string text = "M12.5 -3L4,5C6 7,8,9.25 10 11.5 -12 13,14";
                 text[at] = static_cast<char>(byte);
                 std::string expected;
                 for (const char c : text) {

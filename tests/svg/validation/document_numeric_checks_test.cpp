@@ -71,6 +71,12 @@ TEST(NumericChecks, FiniteNumbersInAttributeText)
     for (const auto& c : cases) {
         EXPECT_EQ(swsvg::HasOnlyFiniteNumbers(c.value), c.ok) << c.value;
         EXPECT_EQ(swsvg::HasOnlyFiniteNumbersUtf8(c.value), c.ok) << c.value;
+        // Long texts are looked at many bytes at a time: the verdict is the
+        // same wherever in one the value stands.
+        for (std::size_t at = 0; at <= 40; ++at) {
+            const std::string text = std::string(at, ' ') + c.value + std::string(40 - at, ' ');
+            EXPECT_EQ(swsvg::HasOnlyFiniteNumbersUtf8(text), c.ok) << '"' << text << '"';
+        }
     }
     EXPECT_TRUE(swsvg::IsNumericAttribute("viewBox"));
     EXPECT_FALSE(swsvg::IsNumericAttribute("viewbox"));

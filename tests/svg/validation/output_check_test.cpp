@@ -88,6 +88,44 @@ TEST(OutputCheck, RefusesWhatTheParserRefuses)
     }
 }
 
+// Long values are passed over many bytes at a time: what stops the reader
+// or decides a number's check must count wherever it stands in the value.
+TEST(OutputCheck, EveryByteOfALongValueCounts)
+{
+    const std::string generic = "SVG output is empty or is not a valid SVG document.";
+    const std::string number = "SVG contains a non-finite or out-of-range number in path @d.";
+    const struct {
+        std::string inserted;
+        std::string message;  // empty: the text is valid
+    } cases[] = {
+        {"&amp;", ""},
+        {"\t\r\n", ""},
+        {"\x7f", ""},
+        {"\xc3\xa9", ""},
+        {"1e38", ""},
+        {"-123456789012345678901234567890123456789", ""},
+        {"<", generic},
+        {"\"", generic},
+        {"&", generic},
+        {"\x01", generic},
+        {"\xc3", generic},
+        {"1e39", number},
+        {"-1234567890123456789012345678901234567890", number},
+        {"NaN", number},
+        {"#IND", number},
+    };
+    for (const auto& c : cases)
+        for (std::size_t at = 0; at <= 40; ++at) {
+            std::string before;
+            while (before.size() < at)
+                before += before.size() + 1 == at ? " " : "0 ";
+            const std::string text = OutputSvg("<path d=\"M" + before + c.inserted + " 1 2 3 4 5 6 7 8 9 10 11 12 13 14\"/>");
+            wxString error;
+            EXPECT_EQ(ValidateSvgOutputUtf8(text, &error), c.message.empty()) << text;
+            EXPECT_EQ(error.utf8_string(), c.message) << text;
+        }
+}
+
 TEST(OutputCheck, LimitsHoldOnPlainText)
 {
     std::string deep;

@@ -1,10 +1,13 @@
 #include "common/text/InlineStyleText.h"
+#include "graphics/Parsers.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/ValueText.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <clocale>
 #include <cmath>
 #include <locale>
@@ -59,6 +62,22 @@ TEST(ValueTextTest, AppendedNumbersAreTheCompactText)
             std::string appended = "x";
             swsvg::AppendCompactNumber(appended, value, decimals);
             ASSERT_EQ(appended, "x" + swsvg::FormatCompactNumber(value, decimals)) << value << " at " << decimals;
+            // The digits it tells are those of the text: the path reader's
+            // value of them is the value it reads from the text.
+            std::string told;
+            swsvg::CompactDigits written;
+            swsvg::AppendCompactNumber(told, value, decimals, written);
+            ASSERT_EQ("x" + told, appended) << value << " at " << decimals;
+            if (!written.known)
+                continue;
+            float fromText = 0.f, fromDigits = 0.f;
+            const bool readText = swgfx::readPlainDecimal(told, fromText);
+            ASSERT_EQ(swgfx::plainDecimalValue(written.digits, written.fractionDigits, written.negative, fromDigits),
+                      readText)
+                << told;
+            ASSERT_TRUE(readText) << told;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(fromDigits), std::bit_cast<std::uint32_t>(fromText))
+                << told << " at " << decimals;
         }
 }
 
