@@ -454,10 +454,11 @@ void NoteStepChanges(const wxlunasvg::Document* model, std::uint64_t before, std
     StepChangeNote& note = StepChanges();
     note.valid = model != nullptr;
     note.replayed = replayed;
-    std::sort(attributeWrites.begin(), attributeWrites.end(),
-              [](const AttributeWriteNote& a, const AttributeWriteNote& b) {
-                  return a.element != b.element ? a.element < b.element : a.id < b.id;
-              });
+    const auto byElement = [](const AttributeWriteNote& a, const AttributeWriteNote& b) {
+        return a.element != b.element ? a.element < b.element : a.id < b.id;
+    };
+    if (!std::is_sorted(attributeWrites.begin(), attributeWrites.end(), byElement))
+        std::sort(attributeWrites.begin(), attributeWrites.end(), byElement);
     attributeWrites.erase(std::unique(attributeWrites.begin(), attributeWrites.end(),
                                       [](const AttributeWriteNote& a, const AttributeWriteNote& b) {
                                           return a.element == b.element && a.id == b.id;

@@ -88,9 +88,10 @@ bool IsPaintOnly(PropertyID id)
     }
 }
 
-EntryState ReadEntry(const SVGElement& element, PropertyID id)
+// Into a state that was absent (a new record's): written in place, as a
+// run over a whole icon reads tens of thousands of them.
+void ReadEntry(const SVGElement& element, PropertyID id, EntryState& state)
 {
-    EntryState state;
     const wxlunasvg::AttributeList& list = element.attributes();
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i].id == id) {
@@ -100,7 +101,6 @@ EntryState ReadEntry(const SVGElement& element, PropertyID id)
             break;
         }
     }
-    return state;
 }
 
 bool SameEntry(const EntryState& a, const EntryState& b)
@@ -161,6 +161,17 @@ public:
         m_blocks[m_size / kBlock].push_back(std::move(record));
         ++m_size;
     }
+    // A new record in place, without a move of its texts.
+    Record& emplace_back()
+    {
+        if (m_size == m_blocks.size() * kBlock) {
+            m_blocks.emplace_back();
+            if (m_blocks.size() > 1)
+                m_blocks.back().reserve(kBlock);
+        }
+        ++m_size;
+        return m_blocks[(m_size - 1) / kBlock].emplace_back();
+    }
     void pop_back()
     {
         --m_size;
@@ -220,6 +231,33 @@ SVGNode* FindBySerial(const NodesBySerial& nodes, int serial)
                                      [](const std::pair<int, SVGNode*>& entry, int s) { return entry.first < s; });
     return it != nodes.end() && it->first == serial ? it->second : nullptr;
 }
+
+// Look-ups in one sorted list, mostly of ascending serials (records and
+// notes follow the order a run met the nodes, which is mostly the order of
+// their serials): the entries after the last one found are tried before a
+// search.
+class SerialLookup {
+public:
+    explicit SerialLookup(const NodesBySerial& nodes) : m_nodes(nodes) {}
+    SVGNode* Find(int serial)
+    {
+        for (std::size_t at = m_hint; at < m_hint + 2 && at < m_nodes.size(); ++at)
+            if (m_nodes[at].first == serial) {
+                m_hint = at;
+                return m_nodes[at].second;
+            }
+        const auto it = std::lower_bound(m_nodes.begin(), m_nodes.end(), serial,
+                                         [](const std::pair<int, SVGNode*>& entry, int s) { return entry.first < s; });
+        if (it == m_nodes.end() || it->first != serial)
+            return nullptr;
+        m_hint = static_cast<std::size_t>(it - m_nodes.begin());
+        return it->second;
+    }
+
+private:
+    const NodesBySerial& m_nodes;
+    std::size_t m_hint = 0;
+};
 
 // Sorts by serial; of entries with one serial the last added stays.
 void SortKeepingLast(NodesBySerial& nodes)
@@ -350,14 +388,13 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
         const bool recorded = InTree(element);
         pendingRecorded.push_back(recorded);
         if (recorded) {
-            Record record;
+            NoteEdited(element, !IsPaintOnly(id) || element.id() == wxlunasvg::ElementID::G);
+            pending.push_back(records.size());
+            Record& record = records.emplace_back();
             record.kind = RecordKind::Attribute;
             record.serial = element.serial();
             record.id = id;
-            record.before = ReadEntry(element, id);
-            NoteEdited(element, !IsPaintOnly(id) || element.id() == wxlunasvg::ElementID::G);
-            pending.push_back(records.size());
-            records.push_back(std::move(record));
+            ReadEntry(element, id, record.before);
         }
         if (previous)
             previous->attributeWillChange(element, id);
@@ -372,7 +409,7 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
                 const std::size_t index = pending.back();
                 pending.pop_back();
                 Record& record = records[index];
-                record.after = ReadEntry(element, id);
+                ReadEntry(element, id, record.after);
                 // A refused or same-value write changed nothing.
                 if (SameEntry(record.before, record.after) && index + 1 == records.size())
                     records.pop_back();
@@ -882,7 +919,8 @@ void ChangeSet::Redo()
 std::vector<SVGElement*> ChangeSet::PlayedElements() const
 {
     std::vector<SVGElement*> elements = m_impl->played;
-    std::sort(elements.begin(), elements.end());
+    if (!std::is_sorted(elements.begin(), elements.end()))
+        std::sort(elements.begin(), elements.end());
     elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
     return elements;
 }
@@ -925,7 +963,10 @@ std::vector<std::uint32_t> ChangeSet::ChangedSerials() const
         if (record.parent != 0)
             serials.push_back(static_cast<std::uint32_t>(record.parent));
     }
-    std::sort(serials.begin(), serials.end());
+    // A run over a whole icon writes its elements in document order, mostly
+    // the order of their serials.
+    if (!std::is_sorted(serials.begin(), serials.end()))
+        std::sort(serials.begin(), serials.end());
     serials.erase(std::unique(serials.begin(), serials.end()), serials.end());
     return serials;
 }
@@ -977,8 +1018,9 @@ std::vector<SVGElement*> ChangeSet::EditedElements(bool forNormalizing) const
     std::vector<const SVGNode*> inserted;
     edited = impl.InsertedElements(run, inserted);
     const std::size_t insertedCount = edited.size();
+    SerialLookup live(run.live);
     for (int serial : forNormalizing ? run.normalized : run.edited) {
-        SVGNode* node = FindBySerial(run.live, serial);
+        SVGNode* node = live.Find(serial);
         if (node && node->isElement() && !std::binary_search(inserted.begin(), inserted.end(), node) &&
             impl.InTree(*node))
             edited.push_back(static_cast<SVGElement*>(node));
@@ -1022,10 +1064,12 @@ std::vector<std::pair<SVGElement*, PropertyID>> ChangeSet::AttributeOnlyWrites()
         }
     }
     std::sort(other.begin(), other.end());
+    SerialLookup live(run.live);
     for (const Record& record : impl.records) {
-        if (record.kind != RecordKind::Attribute || std::binary_search(other.begin(), other.end(), record.serial))
+        if (record.kind != RecordKind::Attribute ||
+            (!other.empty() && std::binary_search(other.begin(), other.end(), record.serial)))
             continue;
-        SVGNode* node = FindBySerial(run.live, record.serial);
+        SVGNode* node = live.Find(record.serial);
         if (!node || !node->isElement() || std::binary_search(inserted.begin(), inserted.end(), node))
             continue;
         writes.emplace_back(static_cast<SVGElement*>(node), record.id);
