@@ -1,6 +1,7 @@
 #include "commands/core/ChangeSet.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -26,20 +27,24 @@ enum class RecordKind : std::uint8_t { Attribute, Text, Insert, Remove };
 
 // One attribute entry as it stood: absent, or the entry at its place in the
 // storage order.
+// The members are ordered so that no padding comes between them: a history
+// holds tens of thousands of records.
 struct EntryState {
-    bool present = false;
-    std::size_t index = 0;
     AttributeEntry entry;
+    std::uint32_t index = 0;
+    bool present = false;
 };
 
 struct Record {
-    RecordKind kind = RecordKind::Attribute;
     int serial = 0;
     // Insert and Remove: the parent and the sibling before the node (0 when
     // it is the first child).
     int parent = 0;
     int previous = 0;
+    RecordKind kind = RecordKind::Attribute;
     PropertyID id = PropertyID::Unknown;
+    // Insert and Remove: whether the subtree holds an element with an id.
+    bool holdsIds = false;
     EntryState before;
     EntryState after;
     std::string textBefore;
@@ -47,8 +52,6 @@ struct Record {
     // The node while it is out of the tree: an inserted node after undo, a
     // removed one (its copy from the run) before undo.
     std::unique_ptr<SVGNode> held;
-    // Insert and Remove: whether the subtree holds an element with an id.
-    bool holdsIds = false;
 };
 
 bool HoldsIds(const SVGNode& top)
@@ -96,7 +99,7 @@ void ReadEntry(const SVGElement& element, PropertyID id, EntryState& state)
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i].id == id) {
             state.present = true;
-            state.index = i;
+            state.index = static_cast<std::uint32_t>(i);
             state.entry = list[i];
             break;
         }
@@ -515,7 +518,10 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
                     wanted.push_back(record.previous);
             }
         }
-        std::sort(wanted.begin(), wanted.end());
+        // Records of a run over a whole icon come in document order, mostly
+        // the order of their serials.
+        if (!std::is_sorted(wanted.begin(), wanted.end()))
+            std::sort(wanted.begin(), wanted.end());
         wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
         return wanted;
     }
