@@ -284,6 +284,7 @@ void CheckChangedElements(const qvSvgDocument& document, const std::vector<const
     std::vector<const wxlunasvg::SVGElement*> toWrite;
     std::unordered_map<std::string, int> writtenValues;
     std::string key;
+    std::string lastKeys[256];
     for (const wxlunasvg::SVGElement* element : changed) {
         const auto writes = writesOf(element);
         if (writes.first == writes.second) {
@@ -311,8 +312,14 @@ void CheckChangedElements(const qvSvgDocument& document, const std::vector<const
                 key += ':';
                 key += value;
             }
-            // Looked up before it is added: most keys repeat, and an
+            // The last key of each kind is compared first: elements of a
+            // kind mostly follow each other's values. Then the set is
+            // looked up before it is added to: most keys repeat, and an
             // emplace makes its node before it finds the key there.
+            std::string& lastOfKind = lastKeys[static_cast<std::uint8_t>(element->id())];
+            if (key == lastOfKind)
+                continue;
+            lastOfKind = key;
             if (writtenValues.count(key) != 0)
                 continue;
             writtenValues.emplace(key, 0);
