@@ -2,6 +2,7 @@
 #include "common/settings/Settings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -284,7 +285,9 @@ void CheckChangedElements(const qvSvgDocument& document, const std::vector<const
     std::vector<const wxlunasvg::SVGElement*> toWrite;
     std::unordered_map<std::string, int> writtenValues;
     std::string key;
-    std::string lastKeys[256];
+    // By element kind, the key its last element had (held by the map, whose
+    // keys stay where they are).
+    std::array<const std::string*, 32> lastKeys{};
     for (const wxlunasvg::SVGElement* element : changed) {
         const auto writes = writesOf(element);
         if (writes.first == writes.second) {
@@ -316,13 +319,16 @@ void CheckChangedElements(const qvSvgDocument& document, const std::vector<const
             // kind mostly follow each other's values. Then the set is
             // looked up before it is added to: most keys repeat, and an
             // emplace makes its node before it finds the key there.
-            std::string& lastOfKind = lastKeys[static_cast<std::uint8_t>(element->id())];
-            if (key == lastOfKind)
+            const std::size_t kind = static_cast<std::uint8_t>(element->id());
+            const std::string* unused = nullptr;
+            const std::string*& lastOfKind = kind < lastKeys.size() ? lastKeys[kind] : unused;
+            if (lastOfKind && key == *lastOfKind)
                 continue;
-            lastOfKind = key;
-            if (writtenValues.count(key) != 0)
+            if (const auto found = writtenValues.find(key); found != writtenValues.end()) {
+                lastOfKind = &found->first;
                 continue;
-            writtenValues.emplace(key, 0);
+            }
+            lastOfKind = &writtenValues.emplace(key, 0).first->first;
         }
         toWrite.push_back(element);
     }
