@@ -2,6 +2,7 @@
 #include "common/settings/Settings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -284,6 +285,9 @@ void CheckChangedElements(const qvSvgDocument& document, const std::vector<const
     std::vector<const wxlunasvg::SVGElement*> toWrite;
     std::unordered_map<std::string, int> writtenValues;
     std::string key;
+    // By element kind, the key its last element had (held by the map, whose
+    // keys stay where they are).
+    std::array<const std::string*, 32> lastKeys{};
     for (const wxlunasvg::SVGElement* element : changed) {
         const auto writes = writesOf(element);
         if (writes.first == writes.second) {
@@ -311,11 +315,20 @@ void CheckChangedElements(const qvSvgDocument& document, const std::vector<const
                 key += ':';
                 key += value;
             }
-            // Looked up before it is added: most keys repeat, and an
+            // The last key of each kind is compared first: elements of a
+            // kind mostly follow each other's values. Then the set is
+            // looked up before it is added to: most keys repeat, and an
             // emplace makes its node before it finds the key there.
-            if (writtenValues.count(key) != 0)
+            const std::size_t kind = static_cast<std::uint8_t>(element->id());
+            const std::string* unused = nullptr;
+            const std::string*& lastOfKind = kind < lastKeys.size() ? lastKeys[kind] : unused;
+            if (lastOfKind && key == *lastOfKind)
                 continue;
-            writtenValues.emplace(key, 0);
+            if (const auto found = writtenValues.find(key); found != writtenValues.end()) {
+                lastOfKind = &found->first;
+                continue;
+            }
+            lastOfKind = &writtenValues.emplace(key, 0).first->first;
         }
         toWrite.push_back(element);
     }
@@ -454,10 +467,11 @@ void NoteStepChanges(const wxlunasvg::Document* model, std::uint64_t before, std
     StepChangeNote& note = StepChanges();
     note.valid = model != nullptr;
     note.replayed = replayed;
-    std::sort(attributeWrites.begin(), attributeWrites.end(),
-              [](const AttributeWriteNote& a, const AttributeWriteNote& b) {
-                  return a.element != b.element ? a.element < b.element : a.id < b.id;
-              });
+    const auto byElement = [](const AttributeWriteNote& a, const AttributeWriteNote& b) {
+        return a.element != b.element ? a.element < b.element : a.id < b.id;
+    };
+    if (!std::is_sorted(attributeWrites.begin(), attributeWrites.end(), byElement))
+        std::sort(attributeWrites.begin(), attributeWrites.end(), byElement);
     attributeWrites.erase(std::unique(attributeWrites.begin(), attributeWrites.end(),
                                       [](const AttributeWriteNote& a, const AttributeWriteNote& b) {
                                           return a.element == b.element && a.id == b.id;

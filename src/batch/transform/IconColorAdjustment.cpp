@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "batch/transform/PaintCss.h"
 #include "common/paint/ColourAdjustment.h"
@@ -55,8 +56,10 @@ struct ColourWalk {
     // An icon uses a handful of colour texts over thousands of elements:
     // each text is adjusted once.
     std::unordered_map<std::string, std::string> adjusted;
-    // The entry of the text adjusted last: neighbours mostly share colours.
+    // The entries of the two texts adjusted last: neighbours mostly share
+    // colours (a fill and a gradient reference in turn, say).
     const std::pair<const std::string, std::string>* last = nullptr;
+    const std::pair<const std::string, std::string>* before = nullptr;
 };
 
 void SetAdjustedAttribute(ColourWalk& walk, SVGElement* element, const char* name, PropertyID id,
@@ -72,11 +75,16 @@ const std::string& AdjustedText(ColourWalk& walk, const std::string& value)
 {
     if (walk.last && walk.last->first == value)
         return walk.last->second;
+    if (walk.before && walk.before->first == value) {
+        std::swap(walk.last, walk.before);
+        return walk.last->second;
+    }
     auto found = walk.adjusted.find(value);
     if (found == walk.adjusted.end())
         found = walk.adjusted
                     .emplace(value, TransformColorText(value, walk.mode, walk.first, walk.second, *walk.palette))
                     .first;
+    walk.before = walk.last;
     walk.last = &*found;
     return found->second;
 }
@@ -175,7 +183,7 @@ IconColorAdjustmentResult ApplyIconColorAdjustment(wxlunasvg::Document* document
     result.valid = check.valid;
     if (!check.valid || (check.neutral && skipNeutral) || !document || !document->rootElement())
         return result;
-    iconadjust::ColourWalk walk{mode, first, second, &palette, &beforeWrite, &result, {}, nullptr};
+    iconadjust::ColourWalk walk{mode, first, second, &palette, &beforeWrite, &result, {}, nullptr, nullptr};
     iconadjust::AdjustElementColours(walk, document->rootElement(), false, false);
     document->updateLayout();
     result.changed = result.changes != 0;

@@ -1,6 +1,7 @@
 #include "commands/core/ChangeSet.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -26,20 +27,24 @@ enum class RecordKind : std::uint8_t { Attribute, Text, Insert, Remove };
 
 // One attribute entry as it stood: absent, or the entry at its place in the
 // storage order.
+// The members are ordered so that no padding comes between them: a history
+// holds tens of thousands of records.
 struct EntryState {
-    bool present = false;
-    std::size_t index = 0;
     AttributeEntry entry;
+    std::uint32_t index = 0;
+    bool present = false;
 };
 
 struct Record {
-    RecordKind kind = RecordKind::Attribute;
     int serial = 0;
     // Insert and Remove: the parent and the sibling before the node (0 when
     // it is the first child).
     int parent = 0;
     int previous = 0;
+    RecordKind kind = RecordKind::Attribute;
     PropertyID id = PropertyID::Unknown;
+    // Insert and Remove: whether the subtree holds an element with an id.
+    bool holdsIds = false;
     EntryState before;
     EntryState after;
     std::string textBefore;
@@ -47,8 +52,6 @@ struct Record {
     // The node while it is out of the tree: an inserted node after undo, a
     // removed one (its copy from the run) before undo.
     std::unique_ptr<SVGNode> held;
-    // Insert and Remove: whether the subtree holds an element with an id.
-    bool holdsIds = false;
 };
 
 bool HoldsIds(const SVGNode& top)
@@ -88,19 +91,19 @@ bool IsPaintOnly(PropertyID id)
     }
 }
 
-EntryState ReadEntry(const SVGElement& element, PropertyID id)
+// Into a state that was absent (a new record's): written in place, as a
+// run over a whole icon reads tens of thousands of them.
+void ReadEntry(const SVGElement& element, PropertyID id, EntryState& state)
 {
-    EntryState state;
     const wxlunasvg::AttributeList& list = element.attributes();
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i].id == id) {
             state.present = true;
-            state.index = i;
+            state.index = static_cast<std::uint32_t>(i);
             state.entry = list[i];
             break;
         }
     }
-    return state;
 }
 
 bool SameEntry(const EntryState& a, const EntryState& b)
@@ -161,6 +164,17 @@ public:
         m_blocks[m_size / kBlock].push_back(std::move(record));
         ++m_size;
     }
+    // A new record in place, without a move of its texts.
+    Record& emplace_back()
+    {
+        if (m_size == m_blocks.size() * kBlock) {
+            m_blocks.emplace_back();
+            if (m_blocks.size() > 1)
+                m_blocks.back().reserve(kBlock);
+        }
+        ++m_size;
+        return m_blocks[(m_size - 1) / kBlock].emplace_back();
+    }
     void pop_back()
     {
         --m_size;
@@ -220,6 +234,33 @@ SVGNode* FindBySerial(const NodesBySerial& nodes, int serial)
                                      [](const std::pair<int, SVGNode*>& entry, int s) { return entry.first < s; });
     return it != nodes.end() && it->first == serial ? it->second : nullptr;
 }
+
+// Look-ups in one sorted list, mostly of ascending serials (records and
+// notes follow the order a run met the nodes, which is mostly the order of
+// their serials): the entries after the last one found are tried before a
+// search.
+class SerialLookup {
+public:
+    explicit SerialLookup(const NodesBySerial& nodes) : m_nodes(nodes) {}
+    SVGNode* Find(int serial)
+    {
+        for (std::size_t at = m_hint; at < m_hint + 2 && at < m_nodes.size(); ++at)
+            if (m_nodes[at].first == serial) {
+                m_hint = at;
+                return m_nodes[at].second;
+            }
+        const auto it = std::lower_bound(m_nodes.begin(), m_nodes.end(), serial,
+                                         [](const std::pair<int, SVGNode*>& entry, int s) { return entry.first < s; });
+        if (it == m_nodes.end() || it->first != serial)
+            return nullptr;
+        m_hint = static_cast<std::size_t>(it - m_nodes.begin());
+        return it->second;
+    }
+
+private:
+    const NodesBySerial& m_nodes;
+    std::size_t m_hint = 0;
+};
 
 // Sorts by serial; of entries with one serial the last added stays.
 void SortKeepingLast(NodesBySerial& nodes)
@@ -350,14 +391,13 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
         const bool recorded = InTree(element);
         pendingRecorded.push_back(recorded);
         if (recorded) {
-            Record record;
+            NoteEdited(element, !IsPaintOnly(id) || element.id() == wxlunasvg::ElementID::G);
+            pending.push_back(records.size());
+            Record& record = records.emplace_back();
             record.kind = RecordKind::Attribute;
             record.serial = element.serial();
             record.id = id;
-            record.before = ReadEntry(element, id);
-            NoteEdited(element, !IsPaintOnly(id) || element.id() == wxlunasvg::ElementID::G);
-            pending.push_back(records.size());
-            records.push_back(std::move(record));
+            ReadEntry(element, id, record.before);
         }
         if (previous)
             previous->attributeWillChange(element, id);
@@ -372,7 +412,7 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
                 const std::size_t index = pending.back();
                 pending.pop_back();
                 Record& record = records[index];
-                record.after = ReadEntry(element, id);
+                ReadEntry(element, id, record.after);
                 // A refused or same-value write changed nothing.
                 if (SameEntry(record.before, record.after) && index + 1 == records.size())
                     records.pop_back();
@@ -478,7 +518,10 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
                     wanted.push_back(record.previous);
             }
         }
-        std::sort(wanted.begin(), wanted.end());
+        // Records of a run over a whole icon come in document order, mostly
+        // the order of their serials.
+        if (!std::is_sorted(wanted.begin(), wanted.end()))
+            std::sort(wanted.begin(), wanted.end());
         wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
         return wanted;
     }
@@ -882,7 +925,8 @@ void ChangeSet::Redo()
 std::vector<SVGElement*> ChangeSet::PlayedElements() const
 {
     std::vector<SVGElement*> elements = m_impl->played;
-    std::sort(elements.begin(), elements.end());
+    if (!std::is_sorted(elements.begin(), elements.end()))
+        std::sort(elements.begin(), elements.end());
     elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
     return elements;
 }
@@ -925,7 +969,10 @@ std::vector<std::uint32_t> ChangeSet::ChangedSerials() const
         if (record.parent != 0)
             serials.push_back(static_cast<std::uint32_t>(record.parent));
     }
-    std::sort(serials.begin(), serials.end());
+    // A run over a whole icon writes its elements in document order, mostly
+    // the order of their serials.
+    if (!std::is_sorted(serials.begin(), serials.end()))
+        std::sort(serials.begin(), serials.end());
     serials.erase(std::unique(serials.begin(), serials.end()), serials.end());
     return serials;
 }
@@ -977,8 +1024,9 @@ std::vector<SVGElement*> ChangeSet::EditedElements(bool forNormalizing) const
     std::vector<const SVGNode*> inserted;
     edited = impl.InsertedElements(run, inserted);
     const std::size_t insertedCount = edited.size();
+    SerialLookup live(run.live);
     for (int serial : forNormalizing ? run.normalized : run.edited) {
-        SVGNode* node = FindBySerial(run.live, serial);
+        SVGNode* node = live.Find(serial);
         if (node && node->isElement() && !std::binary_search(inserted.begin(), inserted.end(), node) &&
             impl.InTree(*node))
             edited.push_back(static_cast<SVGElement*>(node));
@@ -1022,10 +1070,12 @@ std::vector<std::pair<SVGElement*, PropertyID>> ChangeSet::AttributeOnlyWrites()
         }
     }
     std::sort(other.begin(), other.end());
+    SerialLookup live(run.live);
     for (const Record& record : impl.records) {
-        if (record.kind != RecordKind::Attribute || std::binary_search(other.begin(), other.end(), record.serial))
+        if (record.kind != RecordKind::Attribute ||
+            (!other.empty() && std::binary_search(other.begin(), other.end(), record.serial)))
             continue;
-        SVGNode* node = FindBySerial(run.live, record.serial);
+        SVGNode* node = live.Find(record.serial);
         if (!node || !node->isElement() || std::binary_search(inserted.begin(), inserted.end(), node))
             continue;
         writes.emplace_back(static_cast<SVGElement*>(node), record.id);

@@ -252,7 +252,15 @@ int MarkedDepth(std::uint16_t mark) { return mark >> 1; }
 
 namespace {
 
-std::pair<sw::Colour, sw::Colour> IndexedColours(const SVGElement& element)
+// The colours of the last texts read: a step that wrote a whole icon gives
+// thousands of elements a handful of colour texts.
+struct PaintTextMemo {
+    std::string fill, stroke;
+    sw::Colour fillColour, strokeColour;
+    bool hasFill = false, hasStroke = false;
+};
+
+std::pair<sw::Colour, sw::Colour> IndexedColours(const SVGElement& element, PaintTextMemo* memo = nullptr)
 {
     // Both texts from one pass over the attributes (the first entry of each,
     // as getAttribute finds it): the index reads every element of a step
@@ -267,8 +275,21 @@ std::pair<sw::Colour, sw::Colour> IndexedColours(const SVGElement& element)
         if (fill && stroke)
             break;
     }
-    return {sw::ParseSvgPaintColor(fill ? std::string_view(*fill) : std::string_view()),
-            sw::ParseSvgPaintColorWithCurrentMarker(stroke ? std::string_view(*stroke) : std::string_view())};
+    const std::string_view fillText = fill ? std::string_view(*fill) : std::string_view();
+    const std::string_view strokeText = stroke ? std::string_view(*stroke) : std::string_view();
+    if (!memo)
+        return {sw::ParseSvgPaintColor(fillText), sw::ParseSvgPaintColorWithCurrentMarker(strokeText)};
+    if (!memo->hasFill || memo->fill != fillText) {
+        memo->fill.assign(fillText);
+        memo->fillColour = sw::ParseSvgPaintColor(fillText);
+        memo->hasFill = true;
+    }
+    if (!memo->hasStroke || memo->stroke != strokeText) {
+        memo->stroke.assign(strokeText);
+        memo->strokeColour = sw::ParseSvgPaintColorWithCurrentMarker(strokeText);
+        memo->hasStroke = true;
+    }
+    return {memo->fillColour, memo->strokeColour};
 }
 
 // Document order without recursion: an element before its children, and
@@ -600,8 +621,9 @@ void qvSvgDocument::UpdateIndexAfterStep(std::uint64_t before, std::uint64_t aft
     // the others keep what they had.
     std::vector<std::pair<sw::Colour, sw::Colour>>& colours = indexCache->colours;
     bool coloursMoved = relisted;
+    PaintTextMemo memo;
     auto reread = [&](std::size_t i) {
-        const std::pair<sw::Colour, sw::Colour> now = IndexedColours(*elements[i]);
+        const std::pair<sw::Colour, sw::Colour> now = IndexedColours(*elements[i], &memo);
         if (!(now.first == colours[i].first) || !(now.second == colours[i].second)) {
             colours[i] = now;
             coloursMoved = true;
@@ -615,10 +637,12 @@ void qvSvgDocument::UpdateIndexAfterStep(std::uint64_t before, std::uint64_t aft
                 reread(static_cast<std::size_t>(found - elements.begin()));
         }
     } else {
-        std::vector<const SVGElement*> fresh(edited.begin(), edited.end());
-        std::sort(fresh.begin(), fresh.end());
+        // The colours come from attributes alone, and every attribute write
+        // stamps its element with a change count past `before`: the stamped
+        // elements hold every edited one whose colours can have moved (and
+        // reading the others again would give what they have).
         for (std::size_t i = 0; i < elements.size(); ++i)
-            if (std::binary_search(fresh.begin(), fresh.end(), elements[i]))
+            if (elements[i]->attributeRevision() > before)
                 reread(i);
     }
     if (coloursMoved) {

@@ -70,8 +70,53 @@ std::string readReferenceOnly(std::string_view text)
 
 }  // namespace
 
+namespace {
+
+// A text that is exactly "#" and 3, 4, 6 or 8 hex digits, read straight to
+// bytes: what the general reader gives for it (a digit pair, or a digit
+// doubled, as a fraction of 255 and back) is the same byte, at a fraction of
+// the cost. A paint layout reads one of these for nearly every element.
+bool readHexColorText(std::string_view text, std::uint32_t& argb)
+{
+    const std::size_t digits = text.size() - 1;
+    if (text.empty() || text.front() != '#' || (digits != 3 && digits != 4 && digits != 6 && digits != 8))
+        return false;
+    std::uint32_t v[8];
+    for (std::size_t i = 0; i < digits; ++i) {
+        const char c = text[i + 1];
+        if (c >= '0' && c <= '9')
+            v[i] = std::uint32_t(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            v[i] = std::uint32_t(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            v[i] = std::uint32_t(c - 'A' + 10);
+        else
+            return false;
+    }
+    std::uint32_t r, g, b, a = 0xFF;
+    if (digits <= 4) {
+        r = v[0] * 17;
+        g = v[1] * 17;
+        b = v[2] * 17;
+        if (digits == 4)
+            a = v[3] * 17;
+    } else {
+        r = v[0] * 16 + v[1];
+        g = v[2] * 16 + v[3];
+        b = v[4] * 16 + v[5];
+        if (digits == 8)
+            a = v[6] * 16 + v[7];
+    }
+    argb = (a << 24) | (r << 16) | (g << 8) | b;
+    return true;
+}
+
+}  // namespace
+
 std::size_t readColor(std::string_view text, std::uint32_t currentColor, std::uint32_t& argb)
 {
+    if (readHexColorText(text, argb))
+        return text.size();
     if (text.substr(0, 12) == "currentColor") {
         argb = currentColor;
         return 12;
@@ -86,6 +131,10 @@ std::size_t readColor(std::string_view text, std::uint32_t currentColor, std::ui
 
 bool readUrlReference(std::string_view& text, std::string& id)
 {
+    // Most paint texts are colours: told apart by their first character
+    // before the word is compared.
+    if (text.empty() || text.front() != 'u')
+        return false;
     std::string_view in = text;
     if (!skipString(in, "url"))
         return false;
@@ -133,11 +182,13 @@ Paint readPaint(std::string_view text, std::uint32_t currentColor, std::uint32_t
         }
         text = rest;
     }
-    if (text == "none") {
+    // Keywords are told apart by their first character before they are
+    // compared: most paint texts are "#" colours.
+    if (!text.empty() && text.front() == 'n' && text == "none") {
         paint.color = 0;
         return paint;
     }
-    usesCurrentColor = text == "currentColor";
+    usesCurrentColor = !text.empty() && text.front() == 'c' && text == "currentColor";
     std::uint32_t color = 0;
     const std::size_t n = readColor(text, currentColor, color);
     paint.color = (n > 0 && n == text.size()) ? color : defaultColor;
@@ -281,7 +332,7 @@ InheritedPaint::InheritedPaint(const InheritedPaint& parent, const SVGElement& e
     }
     for (std::size_t i = 0; i < count; ++i) {
         const std::string_view text = trimSpaces(painted[i]->value);
-        if (text.empty() || text == "inherit")
+        if (text.empty() || (text.front() == 'i' && text == "inherit"))
             continue;
         apply(painted[i]->id, text);
     }

@@ -226,3 +226,50 @@ TEST(ModelValues, InheritedStyleValues)
     EXPECT_EQ(stateOf("<svg><rect id='t' clip-path='url(#c)'/></svg>").clipPath(), "c");
     EXPECT_EQ(stateOf("<svg><rect id='t' opacity='50%'/></svg>").opacity(), 0.5f);
 }
+
+// Hex colours are read on a short road of their own; every byte value in
+// every place, in both cases and all four lengths, reads as those bytes and
+// as the general reader reads the same text (a leading space sends it there).
+TEST(ModelValues, HexColoursReadAsTheirBytes)
+{
+    auto read = [](const std::string& text, std::uint32_t& argb) { return readColor(text, 0xFF123456u, argb); };
+    const char* const digits[] = {"0123456789abcdef", "0123456789ABCDEF"};
+    for (const char* hex : digits) {
+        for (std::uint32_t byte = 0; byte < 256; ++byte) {
+            const std::string pair{hex[byte >> 4], hex[byte & 15]};
+            const std::string single{hex[byte & 15]};
+            const std::uint32_t doubled = (byte & 15) * 17;
+            struct Case {
+                std::string text;
+                std::uint32_t argb;
+            };
+            const Case cases[] = {
+                {"#" + pair + "0000", 0xFF000000u | (byte << 16)},
+                {"#00" + pair + "00", 0xFF000000u | (byte << 8)},
+                {"#0000" + pair, 0xFF000000u | byte},
+                {"#102030" + pair, (byte << 24) | 0x102030u},
+                {"#" + single + "00", 0xFF000000u | (doubled << 16)},
+                {"#0" + single + "0", 0xFF000000u | (doubled << 8)},
+                {"#00" + single, 0xFF000000u | doubled},
+                {"#123" + single, (doubled << 24) | 0x112233u},
+            };
+            for (const Case& c : cases) {
+                std::uint32_t shortRoad = 0, generalRoad = 0;
+                ASSERT_EQ(read(c.text, shortRoad), c.text.size()) << c.text;
+                ASSERT_EQ(read(" " + c.text, generalRoad), c.text.size() + 1) << c.text;
+                EXPECT_EQ(shortRoad, c.argb) << c.text;
+                EXPECT_EQ(generalRoad, c.argb) << c.text;
+            }
+        }
+    }
+    // What is not such a text is left to the general reader, as before.
+    struct Refused {
+        const char* text;
+        std::size_t read;
+    };
+    for (const Refused& c : {Refused{"#12345", 0}, Refused{"#1234567", 0}, Refused{"#12g", 0}, Refused{"#", 0},
+                             Refused{"#123 ", 5}, Refused{"#123456789", 0}, Refused{"", 0}}) {
+        std::uint32_t argb = 0;
+        EXPECT_EQ(readColor(c.text, 0, argb), c.read) << c.text;
+    }
+}
