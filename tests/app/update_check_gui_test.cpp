@@ -36,8 +36,7 @@ constexpr const char* kChildVariable = "SW_UPDATE_CHECK_GUI_CHILD";
 
 class RecordedBoxes : public swsvg::DocumentServices {
 public:
-    int MessageBox(const wxString& message, long style, const wxString& caption,
-                   const std::vector<wxString>&) override
+    int MessageBox(const wxString& message, long style, const wxString& caption, const std::vector<wxString>&) override
     {
         shown.push_back(message);
         captions.push_back(caption);
@@ -73,7 +72,7 @@ protected:
     {
         if (std::getenv(kChildVariable) == nullptr)
             GTEST_SKIP() << "runs in the child started by UpdateCheckGuiParent";
-        ASSERT_TRUE(m_server.Ready());
+        ASSERT_TRUE(Server().Ready());
         char pattern[] = "/tmp/sw-update-check-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_dir = pattern;
@@ -84,7 +83,7 @@ protected:
         m_boxes = boxes.get();
         swsvg::InstallDocumentServices(std::move(boxes));
         sw::InstallWebRequestService(std::make_unique<sw::HttpWebRequestService>());
-        sw::SetTransferCaFile(m_server.CaFile());
+        sw::SetTransferCaFile(Server().CaFile());
         sw::MainFrameOptions options;
         options.newDocumentAtStartup = false;
         options.settingsStore = m_store.get();
@@ -108,7 +107,7 @@ protected:
     // with a path in front of the version file's that decides the answer.
     void ServeFrom(const std::string& prefix)
     {
-        const std::string url = m_server.Url(prefix);
+        const std::string url = Server().Url(prefix);
         m_store->Write(wxS("Options/UpdateServerHost"), wxString::FromUTF8(url.substr(std::string("https://").size())));
         m_store->DeleteEntry(wxString::FromUTF8(sw::kLastUpdateCheckKey));
     }
@@ -120,7 +119,14 @@ protected:
     }
     bool Checked() const { return !m_store->Read(wxString::FromUTF8(sw::kLastUpdateCheckKey), wxString()).empty(); }
 
-    swtest::HttpsTestServer m_server;
+    // One server for the child's whole run, started by its first test (the
+    // tests skipped in the parent never start one).
+    static swtest::HttpsTestServer& Server()
+    {
+        static swtest::HttpsTestServer server;
+        return server;
+    }
+
     fs::path m_dir;
     std::unique_ptr<wxFileConfig> m_store;
     RecordedBoxes* m_boxes = nullptr;
@@ -136,10 +142,8 @@ TEST_F(UpdateCheckGui, TheVersionFileDecidesTheAnswer)
         long icon;
     } cases[] = {
         {"2%3B30", upToDate, wxICON_INFORMATION},
-        {"2%3B31", wxS("Quorvel Shapewright version 2.31 is available.\nDo you want to update now?"),
-         wxICON_QUESTION},
-        {"3%3B0", wxS("Quorvel Shapewright version 3.00 is available.\nDo you want to update now?"),
-         wxICON_QUESTION},
+        {"2%3B31", wxS("Quorvel Shapewright version 2.31 is available.\nDo you want to update now?"), wxICON_QUESTION},
+        {"3%3B0", wxS("Quorvel Shapewright version 3.00 is available.\nDo you want to update now?"), wxICON_QUESTION},
         {"2", upToDate, wxICON_INFORMATION},
         {"no%20numbers", upToDate, wxICON_INFORMATION},
     };
@@ -204,7 +208,7 @@ TEST(UpdateVersionFile, FieldsAreReadAsTheyWouldBeScanned)
         const char* text;
         int number;
     } cases[] = {
-        {"2;30", 230}, {"2;31", 231},   {"3;0", 300},    {"2", 200},     {"", 0},
+        {"2;30", 230}, {"2;31", 231},     {"3;0", 300},     {"2", 200},    {"", 0},
         {"x;5", 5},    {" 2; 31\n", 231}, {"2\\;9;1", 201}, {"-1;5", -95}, {"2;30;extra", 230},
     };
     for (const auto& c : cases)
