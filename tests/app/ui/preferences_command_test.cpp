@@ -119,8 +119,8 @@ double StartEditorAndMeasure(const fs::path& configHome, const wxString& shotNam
     if (pid <= 0)
         return -1;
     std::string window;
-    for (int attempt = 0; attempt < 100 && window.empty(); ++attempt) {
-        wxMilliSleep(100);
+    for (int attempt = 0; attempt < 500 && window.empty(); ++attempt) {
+        wxMilliSleep(20);
         std::istringstream found(RunForOutput(
             {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid), "--name", "Shapewright"}));
         std::getline(found, window);
