@@ -36,7 +36,8 @@ constexpr const char* kChildVariable = "SW_UPDATE_CHECK_GUI_CHILD";
 
 class RecordedBoxes : public swsvg::DocumentServices {
 public:
-    int MessageBox(const wxString& message, long style, const wxString& caption, const std::vector<wxString>&) override
+    int MessageBox(const wxString& message, long style, const wxString& caption,
+                   const std::vector<wxString>&) override
     {
         shown.push_back(message);
         captions.push_back(caption);
@@ -142,8 +143,10 @@ TEST_F(UpdateCheckGui, TheVersionFileDecidesTheAnswer)
         long icon;
     } cases[] = {
         {"2%3B30", upToDate, wxICON_INFORMATION},
-        {"2%3B31", wxS("Quorvel Shapewright version 2.31 is available.\nDo you want to update now?"), wxICON_QUESTION},
-        {"3%3B0", wxS("Quorvel Shapewright version 3.00 is available.\nDo you want to update now?"), wxICON_QUESTION},
+        {"2%3B31", wxS("Quorvel Shapewright version 2.31 is available.\nDo you want to update now?"),
+         wxICON_QUESTION},
+        {"3%3B0", wxS("Quorvel Shapewright version 3.00 is available.\nDo you want to update now?"),
+         wxICON_QUESTION},
         {"2", upToDate, wxICON_INFORMATION},
         {"no%20numbers", upToDate, wxICON_INFORMATION},
     };
@@ -208,7 +211,7 @@ TEST(UpdateVersionFile, FieldsAreReadAsTheyWouldBeScanned)
         const char* text;
         int number;
     } cases[] = {
-        {"2;30", 230}, {"2;31", 231},     {"3;0", 300},     {"2", 200},    {"", 0},
+        {"2;30", 230}, {"2;31", 231},   {"3;0", 300},    {"2", 200},     {"", 0},
         {"x;5", 5},    {" 2; 31\n", 231}, {"2\\;9;1", 201}, {"-1;5", -95}, {"2;30;extra", 230},
     };
     for (const auto& c : cases)

@@ -12,6 +12,7 @@
 #include "styles/library/LibraryStore.h"
 #include "styles/ui/StyleCaptureDialog.h"
 #include "editor/frame/frame_wx_app.h"
+#include "styles_wait_support.h"
 #include "ui/support/ModalDriver.h"
 
 namespace {
@@ -59,7 +60,7 @@ protected:
     void TearDown() override
     {
         frame->Destroy();
-        modal_test::Settle();
+        styles_test::CatchUp();
         fs::remove_all(folder);
     }
     swstyles::LibrarySummary Library(const std::string& id, const std::vector<swstyles::ElementStyle>& styles)

@@ -11,6 +11,7 @@
 
 #include "styles/ui/StyleEditorDialog.h"
 #include "editor/frame/frame_wx_app.h"
+#include "styles_wait_support.h"
 #include "ui/support/ModalDriver.h"
 
 namespace {
@@ -50,12 +51,12 @@ protected:
     {
         frame = new wxFrame(nullptr, wxID_ANY, wxS("owner"), wxDefaultPosition, wxSize(400, 300));
         frame->Show();
-        modal_test::Settle();
+        styles_test::WaitShown(frame);
     }
     void TearDown() override
     {
         frame->Destroy();
-        modal_test::Settle();
+        styles_test::CatchUp();
     }
 };
 
