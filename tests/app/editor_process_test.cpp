@@ -316,7 +316,9 @@ TEST(EditorProcess, SecondEditorBringsTheFirstForwardUnderAWindowManager)
     // A goes to the Explorer, then another editor takes the focus.
     CommandOutput({xdotool, "windowactivate", "--sync", firstWindow});
     ASSERT_TRUE(WaitUntil(
-        [&] { return CommandOutput({xdotool, "getactivewindow", "getwindowpid"}) == std::to_string(first.Pid()); },
+        [&] {
+            return CommandOutput({xdotool, "getactivewindow", "getwindowpid"}) == std::to_string(first.Pid());
+        },
         std::chrono::seconds(10)));
     // Active as the window manager has it is not yet the keyboard in the
     // editor's toolkit; nothing outside the program shows that moment.
