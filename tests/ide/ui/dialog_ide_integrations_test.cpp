@@ -42,6 +42,14 @@ wxString Unwrapped(wxString text)
     return text;
 }
 
+// A screenshot of the dialog once what it was asked to show is drawn (the
+// shot itself waits for the paints).
+void KeepDialogShot(wxWindow* dialog, const wxString& name)
+{
+    real_input::Drain();
+    wx_gui_test::KeepWindowShot(dialog, name);
+}
+
 void ClickButton(wxWindow* button)
 {
     real_input::Click(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
@@ -132,7 +140,7 @@ TEST_F(IdeDialog, WithoutVSCodeTheFolderIsAskedFor)
         EXPECT_TRUE(root->GetValue().empty());
         EXPECT_FALSE(Named<wxButton>(shown, "ide.install")->IsEnabled());
         EXPECT_EQ(Unwrapped(Named<wxStaticText>(shown, "ide.package")->GetLabel()), wxS("Extension version: 1.4.0"));
-        modal_test::KeepDialogShot(&shown, wxS("ide-not-found"));
+        KeepDialogShot(&shown, wxS("ide-not-found"));
         // Typing a folder checks it after every change.
         const fs::path typed = Installation("typed", ide_fixture::StableOptions());
         ASSERT_TRUE(real_input::Activate(&shown));
@@ -159,7 +167,7 @@ TEST_F(IdeDialog, StableIsChosenOverInsidersAndItsFolderIsReadOnly)
         EXPECT_FALSE(root->IsEditable());
         EXPECT_TRUE(Named<wxButton>(shown, "ide.install")->IsEnabled());
         EXPECT_EQ(Unwrapped(StatusOf(shown)), wxS("Ready to install the extension in VS Code."));
-        modal_test::KeepDialogShot(&shown, wxS("ide-ready"));
+        KeepDialogShot(&shown, wxS("ide-ready"));
         // The keyboard picks Insiders in the drop-down.
         ASSERT_TRUE(real_input::Activate(&shown));
         choice->SetFocus();
@@ -194,13 +202,13 @@ TEST_F(IdeDialog, InstallRunsTheFixtureAndCannotBeClosedMeanwhile)
             shown.Close();
             real_input::Drain();
             EXPECT_TRUE(shown.IsModal());
-            modal_test::KeepDialogShot(&shown, wxS("ide-installing"));
+            KeepDialogShot(&shown, wxS("ide-installing"));
             ASSERT_TRUE(real_input::PumpUntil([&] { return !dialog.IsInstallRunning(); }, 20000));
             EXPECT_EQ(Unwrapped(StatusOf(shown)),
                       wxS("VS Code finished successfully. Reload VS Code so the extension can find Shapewright "
                           "automatically."));
             EXPECT_TRUE(close->IsEnabled());
-            modal_test::KeepDialogShot(&shown, wxS("ide-succeeded"));
+            KeepDialogShot(&shown, wxS("ide-succeeded"));
             ClickButton(close);
         },
         30000);
@@ -238,7 +246,7 @@ TEST_F(IdeDialog, AFailedInstallShowsItsTruncatedOutput)
     modal_test::RunModal(
         dialog,
         [&](wxDialog& shown) {
-            modal_test::KeepDialogShot(&shown, wxS("ide-dark"));
+            KeepDialogShot(&shown, wxS("ide-dark"));
             ClickButton(Named<wxButton>(shown, "ide.install"));
             ASSERT_TRUE(real_input::PumpUntil([&] { return !dialog.IsInstallRunning(); }, 20000));
             EXPECT_EQ(Unwrapped(StatusOf(shown)),
@@ -250,7 +258,7 @@ TEST_F(IdeDialog, AFailedInstallShowsItsTruncatedOutput)
             EXPECT_EQ(details.Find(wxString(32769, 'x')), wxNOT_FOUND) << "32,768 bytes are kept";
             EXPECT_EQ(details.Find(wxS("successfully installed")), wxNOT_FOUND) << "the line fell past the limit";
             EXPECT_TRUE(Named<wxWindow>(shown, "ide.details")->IsShown());
-            modal_test::KeepDialogShot(&shown, wxS("ide-failed"));
+            KeepDialogShot(&shown, wxS("ide-failed"));
             ClickButton(Named<wxButton>(shown, "ide.close"));
         },
         30000);

@@ -411,7 +411,7 @@ TEST_F(EmbedReview, NamesAreCheckedAsTheyAreTyped)
         EXPECT_FALSE(Accept(dialog)->IsEnabled());
         dialog.NameField()->SetValue(wxS("third"));
         EXPECT_TRUE(Accept(dialog)->IsEnabled());
-        modal_test::KeepDialogShot(&dialog, wxS("embed-review-light"));
+        styles_test::KeepDialogShot(&dialog, wxS("embed-review-light"));
         return wxID_OK;
     });
     EXPECT_EQ(prepared, 1);
@@ -459,7 +459,7 @@ TEST_F(EmbedReview, TheReviewInTheDarkAppearance)
                       "Styles are created for supported shapes and groups."};
     Embed([](swstylesui::CreateIconStylesDialog& dialog) {
         EXPECT_NE(wxWindow::FindWindowByName(wxS("styles.create.notes"), &dialog), nullptr);
-        modal_test::KeepDialogShot(&dialog, wxS("embed-review-dark"));
+        styles_test::KeepDialogShot(&dialog, wxS("embed-review-dark"));
         return wxID_CANCEL;
     });
     EXPECT_EQ(UndoSteps(), 0u);

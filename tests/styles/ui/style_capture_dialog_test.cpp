@@ -150,7 +150,7 @@ TEST_F(CaptureDialog, AddSelectedHandsBackTheAddition)
     const auto summary = Library("lib-a", {Solid("a", "One", 0x1)});
     StyleCaptureDialog dialog(frame, Captured(3, 0x100), store, {summary}, "lib-a");
     const int result = modal_test::RunModal(dialog, [](wxDialog& shown) {
-        modal_test::KeepDialogShot(&shown, wxS("style-capture-dialog"));
+        styles_test::KeepDialogShot(&shown, wxS("style-capture-dialog"));
         modal_test::ClickWindow(wxWindow::FindWindowByName(wxS("capture.add"), &shown));
     });
     ASSERT_EQ(result, wxID_OK);

@@ -73,7 +73,7 @@ TEST_F(StyleEditor, AnUntouchedSaveReturnsTheStyleUnchanged)
         const wxString names[] = {wxS("general"), wxS("fill"), wxS("stroke"), wxS("geometry")};
         for (std::size_t i = 0; i < 4; ++i) {
             pages->SetSelection(i);
-            modal_test::KeepDialogShot(&shown, wxS("style-editor-") + names[i]);
+            styles_test::KeepDialogShot(&shown, wxS("style-editor-") + names[i]);
         }
         pages->SetSelection(0);
         modal_test::ClickWindow(Find<wxButton>(shown, "style.save"));
@@ -113,7 +113,7 @@ TEST_F(StyleEditor, AnEmptyNameKeepsTheDialogOpen)
         modal_test::ClickWindow(Find<wxButton>(shown, "style.save"));
         saved = editor.ValidationText();
         EXPECT_TRUE(shown.IsShown());
-        modal_test::KeepDialogShot(&shown, wxS("style-editor-invalid"));
+        styles_test::KeepDialogShot(&shown, wxS("style-editor-invalid"));
         modal_test::ClickWindow(Find<wxButton>(shown, "style.cancel"));
     });
     EXPECT_EQ(result, wxID_CANCEL);

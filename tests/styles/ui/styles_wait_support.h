@@ -6,9 +6,11 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/string.h>
 #include <wx/window.h>
 
 #include "ui/support/RealInput.h"
+#include "ui/support/WxGuiTestApp.h"
 
 namespace styles_test {
 
@@ -24,6 +26,14 @@ inline void WaitShown(wxWindow* window)
 {
     real_input::PumpUntil([&] { return window->IsShownOnScreen(); }, 10000);
     CatchUp();
+}
+
+// A dialog's screenshot once what it was asked to show is drawn (the shot
+// itself waits for the paints).
+inline void KeepDialogShot(wxWindow* dialog, const wxString& name)
+{
+    CatchUp();
+    wx_gui_test::KeepWindowShot(dialog, name);
 }
 
 }  // namespace styles_test
