@@ -50,6 +50,8 @@ void KeepDialogShot(wxWindow* dialog, const wxString& name)
     wx_gui_test::KeepWindowShot(dialog, name);
 }
 
+swide::DialogIdeIntegrations* ShownIdeDialog() { return modal_test::FindShownDialog<swide::DialogIdeIntegrations>(); }
+
 void ClickButton(wxWindow* button)
 {
     real_input::Click(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
@@ -267,10 +269,12 @@ TEST_F(IdeDialog, AFailedInstallShowsItsTruncatedOutput)
 TEST_F(IdeDialog, AfterTheTimeOutCloseWorksAndTheResultStillArrives)
 {
     auto options = ide_fixture::StableOptions();
-    options.behaviour.delaySeconds = 3;
+    // The installer outlasts the time-out by a second and a half, time
+    // enough to see the dialog between the two however loaded the machine.
+    options.behaviour.delaySeconds = 2;
     const fs::path stable = Installation("stable", options);
     swide::IdeInstallServices services = Services({stable.string()});
-    services.timeout = std::chrono::seconds(1);
+    services.timeout = std::chrono::milliseconds(500);
     swide::DialogIdeIntegrations dialog(nullptr, false, wxString(), std::move(services));
     modal_test::RunModal(
         dialog,
@@ -347,8 +351,8 @@ TEST_F(IdeDialog, AutomaticInstallStartsOnceShown)
     // Without a main window: the set-up run's own loop waits for the result.
     swide::RunIdeInstallDialog(wxString::FromUTF8(stable.string()), [&] {
         wxTheApp->CallAfter([] {
-            modal_test::Settle();
-            auto* shown = modal_test::FindShownDialog<swide::DialogIdeIntegrations>();
+            real_input::PumpUntil([] { return ShownIdeDialog() != nullptr; });
+            auto* shown = ShownIdeDialog();
             ASSERT_NE(shown, nullptr);
             ASSERT_TRUE(real_input::PumpUntil([&] { return !shown->IsInstallRunning() &&
                                                            Named<wxButton>(*shown, "ide.close")->IsEnabled(); },
@@ -363,14 +367,15 @@ TEST_F(IdeDialog, AutomaticInstallStartsOnceShown)
 TEST_F(IdeDialog, ClosedAfterTheTimeOutTheSetupRunWaitsForTheInstaller)
 {
     auto options = ide_fixture::StableOptions();
-    options.behaviour.delaySeconds = 3;
+    // As above: a second and a half between the time-out and the end.
+    options.behaviour.delaySeconds = 2;
     const fs::path stable = Installation("stable", options);
     swide::IdeInstallServices services = Services();
-    services.timeout = std::chrono::seconds(1);
+    services.timeout = std::chrono::milliseconds(500);
     bool closedEarly = false;
     wxTheApp->CallAfter([&] {
-        modal_test::Settle();
-        auto* shown = modal_test::FindShownDialog<swide::DialogIdeIntegrations>();
+        real_input::PumpUntil([] { return ShownIdeDialog() != nullptr; });
+        auto* shown = ShownIdeDialog();
         ASSERT_NE(shown, nullptr);
         auto* close = Named<wxButton>(*shown, "ide.close");
         ASSERT_TRUE(real_input::PumpUntil([&] { return close->IsEnabled() && shown->IsInstallRunning(); }, 10000));
