@@ -119,8 +119,8 @@ double StartEditorAndMeasure(const fs::path& configHome, const wxString& shotNam
     if (pid <= 0)
         return -1;
     std::string window;
-    for (int attempt = 0; attempt < 500 && window.empty(); ++attempt) {
-        wxMilliSleep(20);
+    for (int attempt = 0; attempt < 100 && window.empty(); ++attempt) {
+        wxMilliSleep(100);
         std::istringstream found(RunForOutput(
             {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid), "--name", "Shapewright"}));
         std::getline(found, window);
@@ -136,7 +136,9 @@ double StartEditorAndMeasure(const fs::path& configHome, const wxString& shotNam
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         bool settled = false;
         while (!settled && std::chrono::steady_clock::now() < until) {
-            RunForOutput({"import", "-silent", "-window", window, picture.string()});
+            // A picture that does not come is one more that failed: seen to
+            // hang for minutes on a window the display was still mapping.
+            RunForOutput({"timeout", "10", "import", "-silent", "-window", window, picture.string()});
             if (!image.LoadFile(wxString::FromUTF8(picture.string()), wxBITMAP_TYPE_PNG) || !image.IsOk())
                 continue;
             const unsigned char* data = image.GetData();
