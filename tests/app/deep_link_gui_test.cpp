@@ -139,7 +139,7 @@ protected:
     {
         if (std::getenv(kDownloadChildVariable) == nullptr)
             GTEST_SKIP() << "runs in the child started by DownloadGuiParent";
-        ASSERT_TRUE(m_server.Ready());
+        ASSERT_TRUE(Server().Ready());
         auto boxes = std::make_unique<ScriptedBoxes>();
         m_boxes = boxes.get();
         swsvg::InstallDocumentServices(std::move(boxes));
@@ -151,9 +151,9 @@ protected:
         sw::DeepLinkTrust trust = sw::DefaultDeepLinkTrust();
         trust.allowedHosts = {"localhost"};
         trust.serviceHost = wxS("localhost");
-        trust.caFile = m_server.CaFile();
+        trust.caFile = Server().CaFile();
         sw::SetDeepLinkTrust(trust);
-        sw::SetTransferCaFile(m_server.CaFile());
+        sw::SetTransferCaFile(Server().CaFile());
     }
     void TearDown() override
     {
@@ -175,7 +175,7 @@ protected:
     wxString Link(const std::string& name, const std::string& path) const
     {
         return wxString::FromUTF8("shapewright://open?name=" + name +
-                                  "&url=" + EncodeForQuery(m_server.LocalhostUrl(path)));
+                                  "&url=" + EncodeForQuery(Server().LocalhostUrl(path)));
     }
     // Starts the link and waits until its download and open are over.
     bool Follow(const wxString& link)
@@ -186,7 +186,15 @@ protected:
         return started;
     }
 
-    swtest::HttpsTestServer m_server;
+    // One server for the child's whole run, started by its first test: its
+    // certificate and its interpreter cost more than most tests here, and the
+    // tests skipped in the parent never start one.
+    static swtest::HttpsTestServer& Server()
+    {
+        static swtest::HttpsTestServer server;
+        return server;
+    }
+
     ScriptedBoxes* m_boxes = nullptr;
     sw::MainFrame* m_frame = nullptr;
 };
@@ -225,7 +233,7 @@ TEST_F(DownloadGui, RefusedLinksAndFailedDownloadsSayWhy)
         {Link("A", "/status/401"), true, "Download failed (HTTP error)."},
         {Link("A", "/status/407"), true, "Download failed (HTTP error)."},
         // A redirect off the allowed hosts is refused like the link itself.
-        {Link("A", "/redirect?to=" + EncodeForQuery(m_server.Url("/svg/100"))), true,
+        {Link("A", "/redirect?to=" + EncodeForQuery(Server().Url("/svg/100"))), true,
          "For security reasons, Shapewright only accepts HTTPS downloads from localhost."},
         {Link("A", "/svg/0"), true, "Empty response from server."},
     };
@@ -277,10 +285,10 @@ TEST_F(DownloadGui, TemporaryFileIsPrivateAndNew)
 
 TEST_F(DownloadGui, ProxyAuthorizationOnlyWhenSwitchedOn)
 {
-    setenv("https_proxy", m_server.ProxyAddress().c_str(), 1);
+    setenv("https_proxy", Server().ProxyAddress().c_str(), 1);
     setenv("no_proxy", "", 1);
     sw::Settings settings = sw::CurrentSettings();
-    const std::string host = m_server.Url("").substr(8);
+    const std::string host = Server().Url("").substr(8);
     settings.proxyWithAuthentication = true;
     settings.proxyAuthenticationUsername.clear();
     sw::SetCurrentSettings(settings);
@@ -293,7 +301,7 @@ TEST_F(DownloadGui, ProxyAuthorizationOnlyWhenSwitchedOn)
     EXPECT_FALSE(withHeader.empty());
     EXPECT_FALSE(without.empty());
     EXPECT_EQ(sw::CurrentTransferState().lastTransferOutcome, 0);
-    const std::vector<std::string> seen = m_server.ProxyLogLines();
+    const std::vector<std::string> seen = Server().ProxyLogLines();
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen[seen.size() - 2], "Basic Og==");
     EXPECT_EQ(seen.back(), "<none>");
@@ -317,10 +325,10 @@ TEST_F(DownloadGui, RefusingProxyFailsTheRequest)
 
 TEST_F(DownloadGui, DownloadReplacesTheTargetOnlyWhenItArrivesWhole)
 {
-    const fs::path folder = fs::path(m_server.CaFile()).parent_path() / "target";
+    const fs::path folder = fs::path(Server().CaFile()).parent_path() / "target";
     fs::create_directories(folder);
     const fs::path target = folder / "update.bin";
-    const wxString host = wxString::FromUTF8(m_server.Url("").substr(8));
+    const wxString host = wxString::FromUTF8(Server().Url("").substr(8));
     auto entries = [&] {
         std::size_t count = 0;
         for (const auto& entry : fs::directory_iterator(folder)) {
@@ -388,7 +396,7 @@ TEST_F(DownloadGui, DownloadReplacesTheTargetOnlyWhenItArrivesWhole)
 
 TEST_F(DownloadGui, SamplePacksUnpackOnceAndBrokenPacksStay)
 {
-    const fs::path root = fs::path(m_server.CaFile()).parent_path();
+    const fs::path root = fs::path(Server().CaFile()).parent_path();
     const fs::path source = root / "data";
     const fs::path icons = root / "icons";
     fs::create_directories(source);

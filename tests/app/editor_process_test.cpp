@@ -285,24 +285,43 @@ TEST(EditorProcess, SecondEditorBringsTheFirstForwardUnderAWindowManager)
     const std::string program = EditorProgram();
     const std::string openbox = Which("openbox");
     const std::string xdotool = Which("xdotool");
-    if (program.empty() || !wxGetenv(wxS("DISPLAY")) || openbox.empty() || xdotool.empty())
-        GTEST_SKIP() << "needs the editor program, the virtual display, openbox and xdotool";
+    const std::string xprop = Which("xprop");
+    if (program.empty() || !wxGetenv(wxS("DISPLAY")) || openbox.empty() || xdotool.empty() || xprop.empty())
+        GTEST_SKIP() << "needs the editor program, the virtual display, openbox, xprop and xdotool";
     ProcessScratch scratch;
     const fs::path icon = scratch.Icon("shared.svg");
     const fs::path other = scratch.Icon("other.svg");
     EditorProcess manager({openbox}, {});
     ASSERT_TRUE(manager.Started());
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The manager runs once it has named itself on the root window.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return CommandOutput({xprop, "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+        },
+        std::chrono::seconds(20)));
 
     EditorProcess first({program, icon.string()}, {});
     ASSERT_TRUE(first.Started());
     ASSERT_TRUE(WaitUntil([&] { return sw::QueryInstancesForDocument(icon.string()) == sw::kDocumentShownSaved; },
                           std::chrono::seconds(30)));
-    const std::string firstWindow =
-        CommandOutput({xdotool, "search", "--onlyvisible", "--pid", std::to_string(first.Pid())});
-    ASSERT_FALSE(firstWindow.empty());
+    // The editor answers for its document before the window manager has
+    // mapped its window: on a loaded machine the window comes later.
+    std::string firstWindow;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            firstWindow = CommandOutput({xdotool, "search", "--onlyvisible", "--pid", std::to_string(first.Pid())});
+            return !firstWindow.empty();
+        },
+        std::chrono::seconds(30)));
     // A goes to the Explorer, then another editor takes the focus.
     CommandOutput({xdotool, "windowactivate", "--sync", firstWindow});
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return CommandOutput({xdotool, "getactivewindow", "getwindowpid"}) == std::to_string(first.Pid());
+        },
+        std::chrono::seconds(10)));
+    // Active as the window manager has it is not yet the keyboard in the
+    // editor's toolkit; nothing outside the program shows that moment.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     CommandOutput({xdotool, "key", "F5"});
     ASSERT_TRUE(WaitUntil(

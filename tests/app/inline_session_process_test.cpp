@@ -45,13 +45,19 @@ std::string Trim(std::string text)
     return text;
 }
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit)
+// Checks that start programs (xdotool, xprop) are asked every 50 ms; those
+// that only read a record or reap a child can be asked every 5.
+constexpr std::chrono::milliseconds kProgramStep(50);
+constexpr std::chrono::milliseconds kRecordStep(5);
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit,
+               std::chrono::milliseconds step = kProgramStep)
 {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > until)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(step);
     }
     return true;
 }
@@ -134,19 +140,34 @@ protected:
             swtest::RemoveScratchTree(m_scratch);
     }
 
-    // A fresh session prepared as the IDE does; its exchange file.
-    std::string MakeSession(const std::string& name, const std::string& host = "R&D")
+    // Fresh sessions prepared as the IDE does, one for each name, made by one
+    // run of the IDE's script; their exchange files in the order of the names.
+    std::vector<std::string> MakeSessions(const std::vector<std::string>& names, const std::string& host = "R&D")
     {
-        std::vector<std::string> words{"python3", std::string(SW_SOURCE_DIR) + "/tests/ide/inline_session.py",
-                                       "make",    (m_scratch / name).string(),
-                                       "--host",  host};
+        std::vector<std::string> words{"python3", std::string(SW_SOURCE_DIR) + "/tests/ide/inline_session.py", "make"};
+        for (const std::string& name : names)
+            words.push_back((m_scratch / name).string());
+        words.push_back("--host");
+        words.push_back(host);
         // A real icon when the icon set has been fetched.
         const fs::path icons = fs::path(SW_SOURCE_DIR) / ".cache/icons/lucide-static/node_modules/lucide-static/icons";
         if (fs::is_directory(icons)) {
             words.push_back("--icon-set");
             words.push_back(icons.string());
         }
-        return Output(words);
+        std::vector<std::string> exchanges;
+        std::stringstream lines(Output(words));
+        std::string line;
+        while (std::getline(lines, line))
+            if (!line.empty())
+                exchanges.push_back(line);
+        EXPECT_EQ(exchanges.size(), names.size()) << "the script made too few sessions";
+        exchanges.resize(names.size());
+        return exchanges;
+    }
+    std::string MakeSession(const std::string& name, const std::string& host = "R&D")
+    {
+        return MakeSessions({name}, host).front();
     }
     static std::string Record(const std::string& exchange, const char* name)
     {
@@ -215,7 +236,7 @@ TEST_F(InlineSessionProcess, TheOwnerTitlesSavesAndReportsItsWindow)
     const std::string exchange = MakeSession("owner");
     ASSERT_FALSE(exchange.empty());
     Child editor({m_program, exchange});
-    ASSERT_TRUE(WaitUntil([&] { return StateIs(exchange, "open", "attached"); }, std::chrono::seconds(30)))
+    ASSERT_TRUE(WaitUntil([&] { return StateIs(exchange, "open", "attached"); }, std::chrono::seconds(30), kRecordStep))
         << State(exchange);
 
     // The owner record: this editor's, private, compact with one line feed.
@@ -254,7 +275,7 @@ TEST_F(InlineSessionProcess, TheOwnerTitlesSavesAndReportsItsWindow)
         WaitUntil([&] { return !WindowNamed(editor.Pid(), kInlineTitle + "*").empty(); }, std::chrono::seconds(10)))
         << "the edit did not mark the document modified";
     X({"key", "--clearmodifiers", "ctrl+s"});
-    ASSERT_TRUE(WaitUntil([&] { return ReadAll(exchange) != original; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(WaitUntil([&] { return ReadAll(exchange) != original; }, std::chrono::seconds(10), kRecordStep));
     struct stat now {};
     ASSERT_EQ(::stat(exchange.c_str(), &now), 0);
     EXPECT_NE(now.st_ino, was.st_ino) << "saved in place instead of replaced";
@@ -263,7 +284,7 @@ TEST_F(InlineSessionProcess, TheOwnerTitlesSavesAndReportsItsWindow)
 
     // The close box.
     X({"key", "--clearmodifiers", "alt+F4"});
-    ASSERT_TRUE(WaitUntil([&] { return editor.Ended(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(WaitUntil([&] { return editor.Ended(); }, std::chrono::seconds(20), kRecordStep));
     EXPECT_TRUE(StateIs(exchange, "closed", "window_closed")) << State(exchange);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(fs::path(exchange).parent_path()))
@@ -277,7 +298,8 @@ TEST_F(InlineSessionProcess, ASecondEditorIsRefusedOnceTheOwnerLetGo)
 {
     const std::string exchange = MakeSession("refused");
     Child first({m_program, exchange});
-    ASSERT_TRUE(WaitUntil([&] { return StateIs(exchange, "open", "attached"); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(
+        WaitUntil([&] { return StateIs(exchange, "open", "attached"); }, std::chrono::seconds(30), kRecordStep));
     std::string window;
     ASSERT_TRUE(WaitUntil([&] { return !(window = WindowNamed(first.Pid(), kInlineTitle)).empty(); },
                           std::chrono::seconds(20)));
@@ -313,11 +335,18 @@ TEST_F(InlineSessionProcess, ASecondEditorIsRefusedOnceTheOwnerLetGo)
 
 TEST_F(InlineSessionProcess, OfTwoEditorsStartedTogetherExactlyOneClaims)
 {
-    for (int round = 0; round < 20; ++round) {
-        const std::string exchange = MakeSession("race-" + std::to_string(round));
+    constexpr int kRounds = 20;
+    std::vector<std::string> names;
+    for (int round = 0; round < kRounds; ++round)
+        names.push_back("race-" + std::to_string(round));
+    const std::vector<std::string> exchanges = MakeSessions(names);
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string& exchange = exchanges[round];
+        ASSERT_FALSE(exchange.empty()) << "round " << round;
         Child a({m_program, exchange});
         Child b({m_program, exchange});
-        ASSERT_TRUE(WaitUntil([&] { return StateIs(exchange, "open", "attached"); }, std::chrono::seconds(30)))
+        ASSERT_TRUE(
+            WaitUntil([&] { return StateIs(exchange, "open", "attached"); }, std::chrono::seconds(30), kRecordStep))
             << "round " << round;
         const nlohmann::json owner =
             nlohmann::json::parse(Record(exchange, "shapewright-inline-owner.json"), nullptr, false);

@@ -73,7 +73,7 @@ protected:
     {
         if (std::getenv(kChildVariable) == nullptr)
             GTEST_SKIP() << "runs in the child started by UpdateCheckGuiParent";
-        ASSERT_TRUE(m_server.Ready());
+        ASSERT_TRUE(Server().Ready());
         char pattern[] = "/tmp/sw-update-check-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_dir = pattern;
@@ -84,7 +84,7 @@ protected:
         m_boxes = boxes.get();
         swsvg::InstallDocumentServices(std::move(boxes));
         sw::InstallWebRequestService(std::make_unique<sw::HttpWebRequestService>());
-        sw::SetTransferCaFile(m_server.CaFile());
+        sw::SetTransferCaFile(Server().CaFile());
         sw::MainFrameOptions options;
         options.newDocumentAtStartup = false;
         options.settingsStore = m_store.get();
@@ -108,7 +108,7 @@ protected:
     // with a path in front of the version file's that decides the answer.
     void ServeFrom(const std::string& prefix)
     {
-        const std::string url = m_server.Url(prefix);
+        const std::string url = Server().Url(prefix);
         m_store->Write(wxS("Options/UpdateServerHost"), wxString::FromUTF8(url.substr(std::string("https://").size())));
         m_store->DeleteEntry(wxString::FromUTF8(sw::kLastUpdateCheckKey));
     }
@@ -120,7 +120,14 @@ protected:
     }
     bool Checked() const { return !m_store->Read(wxString::FromUTF8(sw::kLastUpdateCheckKey), wxString()).empty(); }
 
-    swtest::HttpsTestServer m_server;
+    // One server for the child's whole run, started by its first test (the
+    // tests skipped in the parent never start one).
+    static swtest::HttpsTestServer& Server()
+    {
+        static swtest::HttpsTestServer server;
+        return server;
+    }
+
     fs::path m_dir;
     std::unique_ptr<wxFileConfig> m_store;
     RecordedBoxes* m_boxes = nullptr;

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Plays the IDE's side of an inline SVG session for the editor's tests.
 
-  inline_session.py make <base> [--host NAME] [--icon-set DIR] [--session-id ID]
+  inline_session.py make <base>... [--host NAME] [--icon-set DIR] [--session-id ID]
       Prepares <base>/inline-sessions/<id>/ as the IDE does: both folders
       0700, exchange.svg (the first icon of DIR in name order, or a small
       built-in icon), the descriptor and an empty lifecycle file, all 0600.
-      Prints the exchange file's path.
+      Prints the exchange file's path, one line for each base given.
   inline_session.py state <exchange file>
       Prints the lifecycle record (empty when none was published yet).
   inline_session.py owner <exchange file>
@@ -39,9 +39,9 @@ def first_icon(folder):
         return source.read()
 
 
-def make(args):
+def make(args, base):
     session_id = args.session_id or str(uuid.uuid4())
-    sessions = os.path.join(os.path.abspath(args.base), "inline-sessions")
+    sessions = os.path.join(os.path.abspath(base), "inline-sessions")
     folder = os.path.join(sessions, session_id)
     os.makedirs(sessions, mode=0o700, exist_ok=True)
     os.chmod(sessions, 0o700)
@@ -74,7 +74,7 @@ def main():
     parser = argparse.ArgumentParser()
     commands = parser.add_subparsers(dest="command", required=True)
     maker = commands.add_parser("make")
-    maker.add_argument("base")
+    maker.add_argument("base", nargs="+")
     maker.add_argument("--host", default="R&D")
     maker.add_argument("--icon-set")
     maker.add_argument("--session-id")
@@ -82,7 +82,8 @@ def main():
     commands.add_parser("owner").add_argument("exchange")
     args = parser.parse_args()
     if args.command == "make":
-        make(args)
+        for base in args.base:
+            make(args, base)
     elif args.command == "state":
         show(args.exchange, "shapewright-inline-state.json")
     else:

@@ -23,6 +23,7 @@
 #include "bitmaps_wx_app.h"
 #include "common/paint/PaintColors.h"
 #include "common/settings/Settings.h"
+#include "dialog_input_support.h"
 #include "support/ModalDriver.h"
 #include "ui/ColorPickerDialog.h"
 #include "ui/ColourPickerControls.h"
@@ -33,8 +34,7 @@
 #include "ui/qvMessageBox.h"
 
 using namespace sw;
-using modal_test::PressKey;
-using modal_test::Settle;
+using dialog_input::Settle;
 
 namespace {
 
@@ -178,18 +178,12 @@ struct ControlFrame {
 // (client points of `window`).
 void Drag(wxWindow* window, wxPoint from, wxPoint to)
 {
-    wxUIActionSimulator input;
     const wxPoint a = window->ClientToScreen(from), b = window->ClientToScreen(to);
-    input.MouseMove(a);
-    Settle(5);
-    input.MouseDown();
-    Settle(5);
-    for (int step = 1; step <= 4; ++step) {
-        input.MouseMove(a + (b - a) * step / 4);
-        Settle(3);
-    }
-    input.MouseUp();
-    Settle();
+    dialog_input::MovePointer(a);
+    dialog_input::PressButton();
+    for (int step = 1; step <= 4; ++step)
+        dialog_input::MovePointer(a + (b - a) * step / 4);
+    dialog_input::ReleaseButton();
 }
 
 TEST(PickerControls, HueStripRowsAndClampedDrags)
@@ -198,7 +192,7 @@ TEST(PickerControls, HueStripRowsAndClampedDrags)
     auto* bar = new HueBar(host.frame);
     host.frame->SetClientSize(200, 400);
     host.frame->Show();
-    Settle();
+    dialog_input::WaitShown(host.frame);
     const int h = bar->GetClientSize().y;
     ASSERT_GT(h, 1);
 
@@ -225,7 +219,7 @@ TEST(PickerControls, SquarePayloadsAndTinyBox)
     auto* box = new SatValBox(host.frame);
     host.frame->SetClientSize(400, 400);
     host.frame->Show();
-    Settle();
+    dialog_input::WaitShown(host.frame);
     const wxSize size = box->GetClientSize();
     const int y86 = static_cast<int>(std::lround(0.14 * (size.y - 1)));
     box->SetFromPoint({size.x + 40, y86});
@@ -317,8 +311,8 @@ void TypeInto(wxQvSpinCtrlDouble* field, const char* text)
 {
     field->SetFocusAndSelectAll();
     Settle();
-    modal_test::TypeText(text);
-    PressKey(WXK_TAB);
+    dialog_input::Type(text);
+    dialog_input::Key(WXK_TAB);
 }
 
 TEST(ColourPicker, OpensShowingEveryViewAndFollowsTheFields)
@@ -350,7 +344,7 @@ TEST(ColourPicker, OpensShowingEveryViewAndFollowsTheFields)
         TypeInto(dialog.GetChannelField(9), "100");
         EXPECT_EQ(Current(dialog), (RgbTriple{0, 0, 0})) << "K 100 is black whatever C, M and Y";
         EXPECT_GT(Field(dialog, 6) + Field(dialog, 7) + Field(dialog, 8), 0) << "C, M and Y keep what was typed over";
-        PressKey(WXK_ESCAPE);
+        dialog_input::Key(WXK_ESCAPE);
     });
     EXPECT_EQ(result, wxID_CANCEL);
 }
@@ -367,11 +361,11 @@ TEST(ColourPicker, HtmlFieldAppliesAsTypedAndOkNormalises)
         [&](ColorPickerDialog& dialog) {
             title = dialog.GetTitle();
             hadParent = dialog.GetParent() != nullptr;
-            modal_test::TypeText("f80");
+            dialog_input::Type("f80");
             EXPECT_EQ(Current(dialog), (RgbTriple{255, 136, 0})) << "applied as typed";
             EXPECT_EQ(dialog.GetHtmlField()->GetValue(), "f80") << "the field keeps the typed text";
             EXPECT_EQ(Field(dialog, 3), 255);
-            modal_test::ClickWindow(dialog.FindWindow(wxID_OK));
+            dialog_input::Click(dialog.FindWindow(wxID_OK));
             EXPECT_EQ(dialog.GetHtmlField()->GetValue(), "FF8800");
         });
     EXPECT_EQ(confirmed, 1);
@@ -391,7 +385,7 @@ public:
                 box->EndModal(wxID_OK);
             }
         });
-        m_timer.Start(100);
+        m_timer.Start(10);
     }
     std::vector<wxString> texts;
 
@@ -408,11 +402,11 @@ TEST(ColourPicker, InvalidHtmlIsRefusedAndTheDialogStays)
         int asked = 0;
         for (const char* text : {"#ab", "abcd", "##abc", "12345g"}) {
             dialog.GetHtmlField()->SetFocusAndSelectAll();
-            modal_test::TypeText(text);
+            dialog_input::Type(text);
             const RgbTriple typed = Current(dialog);  // a valid prefix ("abc") applied as it was typed
-            PressKey(WXK_RETURN);
-            Settle(20);
+            dialog_input::Key(WXK_RETURN);
             ++asked;
+            real_input::PumpUntil([&] { return answerer.texts.size() >= std::size_t(asked); }, 5000);
             ASSERT_EQ(answerer.texts.size(), std::size_t(asked)) << text;
             EXPECT_EQ(answerer.texts.back(), "Please enter a valid HTML color:\n#RGB or #RRGGBB (hex digits only).");
             EXPECT_TRUE(dialog.IsModal()) << text;
@@ -420,9 +414,9 @@ TEST(ColourPicker, InvalidHtmlIsRefusedAndTheDialogStays)
             EXPECT_EQ(dialog.GetHtmlField()->GetValue(), text) << "left as typed";
         }
         dialog.GetHtmlField()->SetFocusAndSelectAll();
-        modal_test::TypeText(" #abc ");
+        dialog_input::Type(" #abc ");
         EXPECT_EQ(Current(dialog), (RgbTriple{170, 187, 204}));
-        PressKey(WXK_RETURN);
+        dialog_input::Key(WXK_RETURN);
     });
     EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(dialog.GetHtmlField()->GetValue(), "AABBCC");
@@ -446,7 +440,8 @@ TEST(ColourPicker, RecentColourRowsAndThePreviewRestore)
         modal_test::UseAppearance(appearance);
         ColorPickerDialog dialog(nullptr, wxColour(10, 20, 30), "Pick");
         const int result = modal_test::RunModal(dialog, [&](wxDialog&) {
-            modal_test::KeepDialogShot(&dialog, appearance == kAppearanceDark ? "picker-dark" : "picker-light");
+            Settle();
+            wx_gui_test::KeepWindowShot(&dialog, appearance == kAppearanceDark ? "picker-dark" : "picker-light");
             ASSERT_EQ(dialog.GetSwatchRows()->GetItemCount(), 2u);
             for (wxSizerItem* row : dialog.GetSwatchRows()->GetChildren())
                 EXPECT_EQ(row->GetSizer()->GetItemCount(), 22u);
@@ -454,25 +449,18 @@ TEST(ColourPicker, RecentColourRowsAndThePreviewRestore)
             EXPECT_FALSE(dialog.FindWindow(6144));
             wxWindow* unreadable = dialog.FindWindow(kFirstRecentColourId + 5);
             EXPECT_EQ(unreadable->GetBackgroundColour(), *wxWHITE);
-            modal_test::ClickWindow(unreadable);
+            dialog_input::Click(unreadable);
             EXPECT_EQ(Current(dialog), (RgbTriple{10, 20, 30})) << "inert";
 
-            modal_test::ClickWindow(dialog.FindWindow(kFirstRecentColourId + 3));
+            dialog_input::Click(dialog.FindWindow(kFirstRecentColourId + 3));
             EXPECT_EQ(Current(dialog), HsvToRgb(RgbToHsv({15, 188, 90})));
 
-            wxUIActionSimulator input;
             const wxRect preview = dialog.GetPreviewPanel()->GetScreenRect();
-            input.MouseMove(preview.GetLeft() + preview.GetWidth() / 2, preview.GetTop() + 5);
-            Settle(5);
-            input.MouseClick();
-            Settle();
+            dialog_input::ClickAt(wxPoint(preview.GetLeft() + preview.GetWidth() / 2, preview.GetTop() + 5));
             EXPECT_EQ(Current(dialog), HsvToRgb(RgbToHsv({15, 188, 90}))) << "the upper half does nothing";
-            input.MouseMove(preview.GetLeft() + preview.GetWidth() / 2, preview.GetBottom() - 5);
-            Settle(5);
-            input.MouseClick();
-            Settle();
+            dialog_input::ClickAt(wxPoint(preview.GetLeft() + preview.GetWidth() / 2, preview.GetBottom() - 5));
             EXPECT_EQ(Current(dialog), (RgbTriple{10, 20, 31})) << "the start colour through HSB";
-            PressKey(WXK_ESCAPE);
+            dialog_input::Key(WXK_ESCAPE);
         });
         EXPECT_EQ(result, wxID_CANCEL);
     }
@@ -495,7 +483,7 @@ TEST(ColourPicker, DragsOnTheSquareAndStripChangeTheColour)
         EXPECT_EQ(Field(dialog, 0), 0);
         EXPECT_EQ(Current(dialog), (RgbTriple{255, 0, 0}));
         EXPECT_EQ(dialog.GetHtmlField()->GetValue(), "FF0000");
-        modal_test::ClickWindow(dialog.FindWindow(wxID_CANCEL));
+        dialog_input::Click(dialog.FindWindow(wxID_CANCEL));
     });
     EXPECT_EQ(result, wxID_CANCEL);
 }
@@ -511,7 +499,7 @@ TEST(ChooseColour, InvalidStartOpensAtBlackAndCancelKeepsTheColour)
         [&](ColorPickerDialog& dialog) {
             shown = Current(dialog);
             EXPECT_EQ(dialog.GetTitle(), "Add Stop Color");
-            PressKey(WXK_ESCAPE);
+            dialog_input::Key(WXK_ESCAPE);
         });
     EXPECT_EQ(confirmed, 0);
     EXPECT_EQ(shown, (RgbTriple{0, 0, 0}));
@@ -555,7 +543,7 @@ TEST(ChooseColour, SystemDialogWhenThePickerIsOff)
         sawPicker = sawPicker || modal_test::FindShownDialog<ColorPickerDialog>() != nullptr;
         sawSystem = CancelGtkDialogTitled("Background") || sawSystem;
     });
-    cancel.Start(400);
+    cancel.Start(20);
     EXPECT_FALSE(ChooseColour(nullptr, colour, "Background"));
     cancel.Stop();
     EXPECT_TRUE(sawSystem) << "the system chooser under the caption";

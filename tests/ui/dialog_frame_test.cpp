@@ -17,13 +17,13 @@
 #include "ui/DialogFrame.h"
 #include "ui/InterfaceWindows.h"
 #include "ui/ThemedEntries.h"
+#include "dialog_input_support.h"
 #include "support/ModalDriver.h"
 
 namespace {
 
-using modal_test::PressKey;
+using dialog_input::Settle;
 using modal_test::RunModal;
-using modal_test::Settle;
 
 // A parameter dialog as the editor builds them: one number field, the plain
 // OK and Cancel row, the frame's key and close handling.
@@ -85,7 +85,7 @@ TEST(DialogFrame, EnterAndEscapeEndThroughTheButtonsIdentifiers)
             else
                 dialog.field->SetFocus();
             Settle();
-            PressKey(c.key);
+            dialog_input::Key(c.key);
         });
         EXPECT_EQ(result, c.result);
         // The ending goes past the buttons' own click handling.
@@ -99,8 +99,8 @@ TEST(DialogFrame, EnterCommitsANumberTypedButNotConfirmed)
     const int result = RunModal(dialog, [&](wxDialog&) {
         dialog.field->SetFocusAndSelectAll();
         Settle();
-        modal_test::TypeText("42.5");
-        PressKey(WXK_RETURN);
+        dialog_input::Type("42.5");
+        dialog_input::Key(WXK_RETURN);
     });
     EXPECT_EQ(result, wxID_OK);
     EXPECT_DOUBLE_EQ(dialog.field->GetValue(), 42.5);
@@ -114,14 +114,14 @@ TEST(DialogFrame, OtherKeysReachTheFocusedControl)
     const int result = RunModal(dialog, [&](wxDialog&) {
         dialog.field->SetFocusAndSelectAll();
         Settle();
-        modal_test::TypeText("7");
+        dialog_input::Type("7");
         typed = dialog.field->GetTextValue();
         // Tab walks from field to field and on to the buttons.
         for (int step = 0; step < 3; ++step) {
-            PressKey(WXK_TAB);
+            dialog_input::Key(WXK_TAB);
             reached.push_back(wxWindow::FindFocus());
         }
-        PressKey(WXK_ESCAPE);
+        dialog_input::Key(WXK_ESCAPE);
     });
     EXPECT_EQ(result, wxID_CANCEL);
     EXPECT_EQ(typed, wxS("7"));
@@ -150,12 +150,12 @@ TEST(DialogFrame, WithoutCancelEscapeAndCloseLeaveTheDialogOpen)
     const int result = RunModal(dialog, [&](wxDialog& d) {
         dialog.field->SetFocus();
         Settle();
-        PressKey(WXK_ESCAPE);
+        dialog_input::Key(WXK_ESCAPE);
         openAfterEscape = d.IsModal() && d.IsShown();
         d.Close();
         Settle();
         openAfterClose = d.IsModal() && d.IsShown();
-        PressKey(WXK_RETURN);
+        dialog_input::Key(WXK_RETURN);
     });
     EXPECT_TRUE(openAfterEscape);
     EXPECT_TRUE(openAfterClose);
@@ -250,7 +250,7 @@ TEST(DialogFrame, ParentlessDialogsStandOverTheCanvasWindow)
     sw::SetInterfaceMainWindow(frame);
     EXPECT_EQ(sw::DialogOwnerWindow(), frame);
     frame->Destroy();
-    Settle(3);
+    real_input::PumpUntil([] { return sw::DialogOwnerWindow() == nullptr; });
     EXPECT_EQ(sw::DialogOwnerWindow(), nullptr);
     sw::SetInterfaceMainWindow(nullptr);
 }

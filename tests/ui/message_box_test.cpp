@@ -8,14 +8,14 @@
 #include <wx/stattext.h>
 
 #include "bitmaps_wx_app.h"
+#include "dialog_input_support.h"
+#include "support/ModalDriver.h"
 #include "ui/InterfaceState.h"
 #include "ui/qvMessageBox.h"
-#include "support/ModalDriver.h"
 
 namespace {
 
-using modal_test::PressKey;
-using modal_test::Settle;
+using dialog_input::Settle;
 
 // Counts beeps for the life of a test.
 class BeepCounter {
@@ -66,7 +66,7 @@ TEST(MessageBox, YesNoWithNoAsDefaultAnswersByKey)
             [&](qvMessageBoxDialog& box) {
                 focusedNo = wxWindow::FindFocus() == ButtonOf(box, wxID_NO);
                 defaultNo = box.GetDefaultItem() == ButtonOf(box, wxID_NO);
-                PressKey(c.key);
+                dialog_input::Key(c.key);
             },
             wxID_NO);
         EXPECT_EQ(result, c.result);
@@ -82,21 +82,21 @@ TEST(MessageBox, OkOnlyAnswersOkHoweverItCloses)
         std::function<void(qvMessageBoxDialog&)> close;
     };
     const Case cases[] = {
-        {"return", [](qvMessageBoxDialog&) { PressKey(WXK_RETURN); }},
-        {"keypad enter", [](qvMessageBoxDialog&) { PressKey(WXK_NUMPAD_ENTER); }},
-        {"escape", [](qvMessageBoxDialog&) { PressKey(WXK_ESCAPE); }},
+        {"return", [](qvMessageBoxDialog&) { dialog_input::Key(WXK_RETURN); }},
+        {"keypad enter", [](qvMessageBoxDialog&) { dialog_input::Key(WXK_NUMPAD_ENTER); }},
+        {"escape", [](qvMessageBoxDialog&) { dialog_input::Key(WXK_ESCAPE); }},
         {"close request",
          [](qvMessageBoxDialog& box) {
              box.Close();
              Settle();
          }},
-        {"click", [](qvMessageBoxDialog& box) { modal_test::ClickWindow(box.FindWindow(wxID_OK)); }},
+        {"click", [](qvMessageBoxDialog& box) { dialog_input::Click(box.FindWindow(wxID_OK)); }},
         // N and Y belong to boxes with those buttons.
         {"N then return",
          [](qvMessageBoxDialog& box) {
-             PressKey('N');
+             dialog_input::Key('N');
              if (box.IsModal())
-                 PressKey(WXK_RETURN);
+                 dialog_input::Key(WXK_RETURN);
          }},
     };
     for (const Case& c : cases) {
@@ -134,7 +134,7 @@ TEST(MessageBox, EscapeAndCloseTakeTheLastEscapeButton)
                 box.Close();
                 Settle();
             } else {
-                PressKey(WXK_ESCAPE);
+                dialog_input::Key(WXK_ESCAPE);
             }
         });
         EXPECT_EQ(result, c.result);
@@ -172,9 +172,10 @@ TEST(MessageBox, DontShowAgainReceivesTheBoxState)
 {
     // Without the check box the caller's flag is cleared.
     bool flag = true;
-    EXPECT_EQ(Ask(
-                  wxYES | wxNO | wxICON_QUESTION, [](qvMessageBoxDialog&) { PressKey('Y'); }, wxID_NONE, &flag),
-              wxYES);
+    EXPECT_EQ(
+        Ask(
+            wxYES | wxNO | wxICON_QUESTION, [](qvMessageBoxDialog&) { dialog_input::Key('Y'); }, wxID_NONE, &flag),
+        wxYES);
     EXPECT_FALSE(flag);
 
     struct Case {
@@ -203,10 +204,10 @@ TEST(MessageBox, DontShowAgainReceivesTheBoxState)
                     // Space toggles the focused box, as the user would.
                     box.GetCheckBox()->SetFocus();
                     Settle();
-                    PressKey(WXK_SPACE);
+                    dialog_input::Key(WXK_SPACE);
                 }
                 if (c.key) {
-                    PressKey(c.key);
+                    dialog_input::Key(c.key);
                 } else {
                     box.Close();
                     Settle();
@@ -250,7 +251,7 @@ TEST(MessageBox, DefaultButtonNamingNoButtonIsIgnored)
         [](qvMessageBoxDialog& box) {
             // OK keeps the focus it took when it was made.
             EXPECT_EQ(wxWindow::FindFocus(), box.FindWindow(wxID_OK));
-            PressKey(WXK_RETURN);
+            dialog_input::Key(WXK_RETURN);
         },
         wxID_NO);
     EXPECT_EQ(result, wxOK);
@@ -273,7 +274,7 @@ TEST(MessageBox, DocumentAndHostQuestionsKeepTheirMeaning)
             yes = ButtonOf(box, wxID_YES)->GetLabel();
             no = ButtonOf(box, wxID_NO)->GetLabel();
             cancel = ButtonOf(box, wxID_CANCEL)->GetLabel();
-            PressKey(WXK_RETURN);
+            dialog_input::Key(WXK_RETURN);
         });
     EXPECT_EQ(answer, wxNO);
     EXPECT_EQ(heading, wxS("SVG Save Conflict"));
@@ -322,7 +323,7 @@ TEST(MessageBox, ScreenshotsLightAndDark)
             },
             [&](qvMessageBoxDialog& box) {
                 modal_test::KeepDialogShot(&box, wxS("message-box") + suffix);
-                PressKey(WXK_ESCAPE);
+                dialog_input::Key(WXK_ESCAPE);
             });
     }
     modal_test::UseAppearance(sw::kAppearanceLight);

@@ -1,3 +1,4 @@
+#include "dialog_input_support.h"
 #include "themed_test_support.h"
 
 #include "ui/ThemedEntries.h"
@@ -86,18 +87,15 @@ TEST(FramedEntries, TabOntoASpinFieldSelectsItsText)
     panel->SetSizer(sizer);
     frame.Show();
     frame.Raise();
-    themed_test::SettleWindows();
+    dialog_input::WaitShown(&frame);
     button->SetFocus();
-    themed_test::SettleWindows();
+    dialog_input::Settle();
 
-    wxUIActionSimulator sim;
-    sim.Char(WXK_TAB);
-    themed_test::SettleWindows(40);
+    dialog_input::Key(WXK_TAB);
     EXPECT_TRUE(wxWindow::FindFocus() == spin->GetSpinCtrl() ||
                 spin->GetSpinCtrl()->IsDescendant(wxWindow::FindFocus()));
     // Typing replaces the whole text only when all of it was selected.
-    sim.Char('7');
-    themed_test::SettleWindows(20);
+    dialog_input::Key('7');
     EXPECT_EQ(spin->GetTextValue(), "7");
 }
 
@@ -166,13 +164,10 @@ TEST(FramedEntries, ClickOnTheFramePutsTheCaretInTheField)
     panel->SetSizer(sizer);
     frame.Show();
     frame.Raise();
-    themed_test::SettleWindows();
+    dialog_input::WaitShown(&frame);
     other->SetFocus();
-    themed_test::SettleWindows();
-    wxUIActionSimulator sim;
+    dialog_input::Settle();
     // The spacer row above the field belongs to the frame.
-    sim.MouseMove(text->ClientToScreen(wxPoint(text->GetSize().x / 2, 1)));
-    sim.MouseClick();
-    themed_test::SettleWindows(30);
+    dialog_input::ClickAt(text->ClientToScreen(wxPoint(text->GetSize().x / 2, 1)));
     EXPECT_EQ(wxWindow::FindFocus(), text->GetTextCtrl());
 }

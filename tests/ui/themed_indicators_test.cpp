@@ -1,3 +1,4 @@
+#include "dialog_input_support.h"
 #include "themed_test_support.h"
 
 #include "ui/InterfaceArtwork.h"
@@ -87,23 +88,20 @@ TEST(ThemedToggleButton, OneButtonEventPerPressNoneOnRelease)
         321);
     frame.Show();
     frame.Raise();
-    themed_test::SettleWindows();
+    dialog_input::WaitShown(&frame);
 
-    wxUIActionSimulator sim;
-    sim.MouseMove(toggle->ClientToScreen(wxPoint(60, 15)));
-    themed_test::SettleWindows(5);
-    sim.MouseDown();
-    themed_test::SettleWindows(10);
+    dialog_input::MovePointer(toggle->ClientToScreen(wxPoint(60, 15)));
+    dialog_input::PressButton();
     EXPECT_EQ(presses, 1);
     EXPECT_TRUE(toggle->IsOn());
     EXPECT_TRUE(toggle->IsPressed());
     EXPECT_TRUE(flag);
-    sim.MouseUp();
-    themed_test::SettleWindows(10);
+    dialog_input::ReleaseButton();
     EXPECT_EQ(presses, 1);
     EXPECT_FALSE(toggle->IsPressed());
+    wxUIActionSimulator sim;
     sim.MouseClick();
-    themed_test::SettleWindows(10);
+    dialog_input::Settle();
     EXPECT_EQ(presses, 2);
     EXPECT_FALSE(toggle->IsOn());
     EXPECT_FALSE(flag);

@@ -1,6 +1,7 @@
 #include "themed_test_support.h"
 
 #include "ui/ThemedEntries.h"
+#include "dialog_input_support.h"
 #include "support/ModalDriver.h"
 
 #include <cmath>
@@ -97,7 +98,7 @@ protected:
         });
         frame->Show();
         frame->Raise();
-        themed_test::SettleWindows();
+        dialog_input::WaitShown(frame);
     }
     void TearDown() override
     {
@@ -108,7 +109,7 @@ protected:
     void FocusField()
     {
         spin->GetSpinCtrl()->GetTextCtrl()->SetFocus();
-        themed_test::SettleWindows(10);
+        dialog_input::Settle();
     }
     void Type(const char* text)
     {
@@ -117,7 +118,7 @@ protected:
         sim.Char('a', wxMOD_CONTROL);
         sim.Text(text);
         sim.Char(WXK_RETURN);
-        themed_test::SettleWindows(10);
+        dialog_input::Settle();
     }
     wxPoint ArrowOnScreen(bool up) const
     {
@@ -156,17 +157,17 @@ TEST_F(SpinFieldTest, KeysAndWheelStepWithinTheRange)
         double value;
         bool event;
     } const cases[] = {
-        {"up", [] { modal_test::PressKey(WXK_UP); }, 1.5, true},
-        {"page up moves ten steps", [] { modal_test::PressKey(WXK_PAGEUP); }, 6.5, true},
-        {"page up stops at the top", [] { modal_test::PressKey(WXK_PAGEUP); }, 10, true},
-        {"up at the top changes nothing", [] { modal_test::PressKey(WXK_UP); }, 10, false},
+        {"up", [] { dialog_input::Key(WXK_UP); }, 1.5, true},
+        {"page up moves ten steps", [] { dialog_input::Key(WXK_PAGEUP); }, 6.5, true},
+        {"page up stops at the top", [] { dialog_input::Key(WXK_PAGEUP); }, 10, true},
+        {"up at the top changes nothing", [] { dialog_input::Key(WXK_UP); }, 10, false},
         {"wheel down one notch", [&] { wheel(-120); }, 9.5, true},
         {"half a notch waits for the other half", [&] { wheel(-60); }, 9.5, false},
         {"the other half", [&] { wheel(-60); }, 9, true},
-        {"down", [] { modal_test::PressKey(WXK_DOWN); }, 8.5, true},
-        {"page down", [] { modal_test::PressKey(WXK_PAGEDOWN); }, 3.5, true},
-        {"page down stops at the bottom", [] { modal_test::PressKey(WXK_PAGEDOWN); }, 0, true},
-        {"down at the bottom changes nothing", [] { modal_test::PressKey(WXK_DOWN); }, 0, false},
+        {"down", [] { dialog_input::Key(WXK_DOWN); }, 8.5, true},
+        {"page down", [] { dialog_input::Key(WXK_PAGEDOWN); }, 3.5, true},
+        {"page down stops at the bottom", [] { dialog_input::Key(WXK_PAGEDOWN); }, 0, true},
+        {"down at the bottom changes nothing", [] { dialog_input::Key(WXK_DOWN); }, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -186,9 +187,7 @@ TEST_F(SpinFieldTest, KeysAndWheelStepWithinTheRange)
 TEST_F(SpinFieldTest, ArrowsStepOnClickAndRepeatWhileHeld)
 {
     wxUIActionSimulator sim;
-    sim.MouseMove(ArrowOnScreen(true));
-    sim.MouseClick();
-    themed_test::SettleWindows(10);
+    dialog_input::ClickAt(ArrowOnScreen(true));
     EXPECT_DOUBLE_EQ(spin->GetValue(), 1.5);
     EXPECT_EQ(SpinEvents(), 1);
     // The click put the caret into the field.
@@ -235,7 +234,7 @@ TEST_F(SpinFieldTest, TypedValueAndEnter)
     EXPECT_EQ(heard[0].type, wxEVT_TEXT_ENTER);
     EXPECT_DOUBLE_EQ(spin->GetValue(), 3.25);
     other->SetFocus();
-    themed_test::SettleWindows(10);
+    dialog_input::Settle();
     ASSERT_EQ(SpinEvents(), 1);
     EXPECT_DOUBLE_EQ(heard.back().value, 3.25);
 
@@ -274,11 +273,8 @@ TEST_F(SpinFieldTest, ProgramChangesSendNothing)
 TEST_F(SpinFieldTest, DisabledArrowsDoNothing)
 {
     spin->Enable(false);
-    themed_test::SettleWindows(5);
-    wxUIActionSimulator sim;
-    sim.MouseMove(ArrowOnScreen(true));
-    sim.MouseClick();
-    themed_test::SettleWindows(10);
+    dialog_input::Settle();
+    dialog_input::ClickAt(ArrowOnScreen(true));
     EXPECT_DOUBLE_EQ(spin->GetValue(), 1);
     EXPECT_TRUE(heard.empty());
 }

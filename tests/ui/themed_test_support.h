@@ -6,6 +6,7 @@
 #include "bitmaps_wx_app.h"
 
 #include "ui/InterfaceState.h"
+#include "ui/support/RealInput.h"
 
 #include <functional>
 
@@ -41,9 +42,11 @@ inline void SettleWindows(int rounds = 20)
 inline wxImage ScreenImageOf(wxWindow* window)
 {
     // Without a window manager the server maps and exposes a new window a
-    // little after Show(); give it time to arrive and paint.
-    for (int i = 0; i < 100 && !window->IsShownOnScreen(); ++i)
-        SettleWindows(1);
+    // little after Show(), later still on a loaded machine: wait for the map
+    // itself, never for a fixed time after which the picture would be read
+    // off a window not yet there.
+    real_input::PumpUntil([&] { return window->IsShownOnScreen(); }, 10000);
+    real_input::Drain();
     wx_gui_test::FlushWindowPaints(wxGetTopLevelParent(window));
     const wxRect area = window->GetScreenRect();
     wxBitmap shot(area.width, area.height, 24);
@@ -56,8 +59,8 @@ inline wxImage ScreenImageOf(wxWindow* window)
 
 inline void KeepWindowScreenshot(wxWindow* window, const wxString& name)
 {
-    for (int i = 0; i < 100 && !window->IsShownOnScreen(); ++i)
-        SettleWindows(1);
+    real_input::PumpUntil([&] { return window->IsShownOnScreen(); }, 10000);
+    real_input::Drain();
     wx_gui_test::KeepWindowShot(window, name);
 }
 

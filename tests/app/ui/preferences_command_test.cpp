@@ -136,7 +136,9 @@ double StartEditorAndMeasure(const fs::path& configHome, const wxString& shotNam
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         bool settled = false;
         while (!settled && std::chrono::steady_clock::now() < until) {
-            RunForOutput({"import", "-silent", "-window", window, picture.string()});
+            // A picture that does not come is one more that failed: seen to
+            // hang for minutes on a window the display was still mapping.
+            RunForOutput({"timeout", "10", "import", "-silent", "-window", window, picture.string()});
             if (!image.LoadFile(wxString::FromUTF8(picture.string()), wxBITMAP_TYPE_PNG) || !image.IsOk())
                 continue;
             const unsigned char* data = image.GetData();

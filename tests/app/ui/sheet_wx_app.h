@@ -5,10 +5,13 @@
 
 #include <functional>
 
+#include <wx/app.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "app/ui/PreferencesPropertySheet.h"
+#include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
 
 namespace sheet_test {
@@ -19,13 +22,15 @@ inline ::testing::Environment* const g_sheetGui =
 // The result a watchdog gives a sheet that the script left open.
 constexpr int kLeftOpen = -99;
 
-// Lets the display and the toolkit's deferred calls catch up.
+// Lets the display and the toolkit's deferred calls catch up: every event
+// the display server has for this program is handled (real_input::Drain),
+// then `rounds` more turns give deferred calls and idle handlers that queue
+// further work their go. Nothing here waits on the clock.
 inline void Settle(int rounds = 20)
 {
-    for (int i = 0; i < rounds; ++i) {
+    real_input::Drain();
+    for (int i = 0; i < rounds; ++i)
         wxYield();
-        wxMilliSleep(10);
-    }
 }
 
 // Shows the sheet modally; `script` runs once it is shown and must end it
@@ -51,7 +56,9 @@ inline int RunSheet(sw::PreferencesPropertySheet& sheet, std::function<void(sw::
 inline void ClickButton(wxWindow* button)
 {
     wxUIActionSimulator input;
-    input.MouseMove(button->GetScreenRect().GetLeftTop() + wxPoint(button->GetSize().x / 2, button->GetSize().y / 2));
+    const wxPoint at = button->GetScreenRect().GetLeftTop() + wxPoint(button->GetSize().x / 2, button->GetSize().y / 2);
+    input.MouseMove(at);
+    real_input::PumpUntil([&] { return wxGetMousePosition() == at; }, 5000);
     Settle(5);
     input.MouseClick();
     Settle(5);

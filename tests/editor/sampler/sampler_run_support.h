@@ -15,7 +15,7 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
-#include "ui/support/ModalDriver.h"
+#include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
 #include "editor/sampler/ScreenColorSampler.h"
 
@@ -41,14 +41,15 @@ public:
         m_frame->Show();
         m_frame->Move(at);
         m_frame->Layout();
-        modal_test::Settle(20);
+        real_input::PumpUntil([this] { return m_frame->IsShownOnScreen(); }, 5000);
+        real_input::Drain();
         wx_gui_test::FlushWindowPaints(m_frame);
     }
     ~ColourBoard()
     {
         if (m_frame && !m_frame->IsBeingDeleted())
             m_frame->Destroy();
-        modal_test::Settle(5);
+        real_input::PumpUntil([this] { return !m_frame; }, 2000);
     }
     wxFrame* Frame() const { return m_frame; }
     wxPoint LeftCentre() const { return m_left->GetScreenRect().GetPosition() + m_left->GetSize() / 2; }
@@ -60,13 +61,15 @@ private:
     wxPanel* m_right = nullptr;
 };
 
-inline void Pause(int rounds = 5)
+// Returns once the toolkit has handled the input sent so far: every event
+// the display server queued for this program, and the pointer motion GTK
+// holds back until its next frame (the sampler's window follows the pointer
+// from there).
+inline void Pause()
 {
-    for (int i = 0; i < rounds; ++i) {
-        wxYield();
-        wx_gui_test::SyncWithDisplayServer();
-        wxMilliSleep(15);
-    }
+    real_input::Drain();
+    real_input::AwaitFrame(wxGetMousePosition());
+    real_input::Drain();
 }
 
 // Runs the sampler with `script` started from inside its loop once the
@@ -87,7 +90,9 @@ inline sw::ScreenColorSampleResult RunScripted(sw::ScreenColorSampler& sampler,
         fired = true;
         sampler.CancelRun();
     });
-    start.StartOnce(150);
+    // The run's own loop starts the script at its first turn; the script's
+    // input then waits on what the toolkit handled (Pause).
+    start.StartOnce(1);
     watchdog.StartOnce(watchdogMs);
     const sw::ScreenColorSampleResult result = sampler.Run();
     start.Stop();

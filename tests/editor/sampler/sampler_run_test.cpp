@@ -164,7 +164,8 @@ TEST(SamplerRun, QuitRequestEndsTheRunAndReachesTheMainLoop)
         wxTimer watchdog;
         wxTimer lastResort;
         start.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            quit.StartOnce(300);
+            // Due at the run's first turn of its own loop, grab and window up.
+            quit.StartOnce(20);
             result = sampler.Run();
             returned = true;
         });
@@ -190,7 +191,7 @@ TEST(SamplerRun, QuitRequestEndsTheRunAndReachesTheMainLoop)
             if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
                 loop->ScheduleExit(0);
         });
-        start.StartOnce(100);
+        start.StartOnce(1);
         watchdog.StartOnce(6000);
         wxTheApp->MainLoop();
         watchdog.Stop();
@@ -261,7 +262,7 @@ TEST(SamplerRun, MagnifierShowsThePixelUnderThePointer)
     RunScripted(sampler, [&](sw::ScreenColorSampler& s) {
         wxUIActionSimulator input;
         input.MouseMove(board.LeftCentre());
-        Pause(10);
+        Pause();
         wx_gui_test::FlushWindowPaints(s.GetSamplerWindow());
         preview = s.GetPreviewRect();
         valid = s.IsColourValid();
@@ -313,7 +314,7 @@ TEST(SamplerRun, MagnifierAtTheDesktopCorners)
         const wxRect desktop = s.GetVirtualScreen();
         for (Corner& corner : corners) {
             input.MouseMove(corner.bottomRight ? desktop.GetBottomRight() : desktop.GetTopLeft());
-            Pause(10);
+            Pause();
             wx_gui_test::FlushWindowPaints(s.GetSamplerWindow());
             corner.preview = s.GetPreviewRect();
             corner.shown = ScreenArea(corner.preview);

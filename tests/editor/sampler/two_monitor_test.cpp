@@ -136,7 +136,7 @@ TEST(SamplerTwoMonitors, PreviewFlipsAtThePointersMonitorEdge)
             wxUIActionSimulator input;
             for (std::size_t i = 0; i < std::size(cases); ++i) {
                 input.MouseMove(cases[i].pointer);
-                sampler_test::Pause(10);
+                sampler_test::Pause();
                 wx_gui_test::FlushWindowPaints(s.GetSamplerWindow());
                 seen[i].preview = s.GetPreviewRect();
                 seen[i].valid = s.IsColourValid();

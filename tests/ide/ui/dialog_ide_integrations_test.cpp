@@ -42,6 +42,16 @@ wxString Unwrapped(wxString text)
     return text;
 }
 
+// A screenshot of the dialog once what it was asked to show is drawn (the
+// shot itself waits for the paints).
+void KeepDialogShot(wxWindow* dialog, const wxString& name)
+{
+    real_input::Drain();
+    wx_gui_test::KeepWindowShot(dialog, name);
+}
+
+swide::DialogIdeIntegrations* ShownIdeDialog() { return modal_test::FindShownDialog<swide::DialogIdeIntegrations>(); }
+
 void ClickButton(wxWindow* button)
 {
     real_input::Click(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
@@ -132,7 +142,7 @@ TEST_F(IdeDialog, WithoutVSCodeTheFolderIsAskedFor)
         EXPECT_TRUE(root->GetValue().empty());
         EXPECT_FALSE(Named<wxButton>(shown, "ide.install")->IsEnabled());
         EXPECT_EQ(Unwrapped(Named<wxStaticText>(shown, "ide.package")->GetLabel()), wxS("Extension version: 1.4.0"));
-        modal_test::KeepDialogShot(&shown, wxS("ide-not-found"));
+        KeepDialogShot(&shown, wxS("ide-not-found"));
         // Typing a folder checks it after every change.
         const fs::path typed = Installation("typed", ide_fixture::StableOptions());
         ASSERT_TRUE(real_input::Activate(&shown));
@@ -159,7 +169,7 @@ TEST_F(IdeDialog, StableIsChosenOverInsidersAndItsFolderIsReadOnly)
         EXPECT_FALSE(root->IsEditable());
         EXPECT_TRUE(Named<wxButton>(shown, "ide.install")->IsEnabled());
         EXPECT_EQ(Unwrapped(StatusOf(shown)), wxS("Ready to install the extension in VS Code."));
-        modal_test::KeepDialogShot(&shown, wxS("ide-ready"));
+        KeepDialogShot(&shown, wxS("ide-ready"));
         // The keyboard picks Insiders in the drop-down.
         ASSERT_TRUE(real_input::Activate(&shown));
         choice->SetFocus();
@@ -194,13 +204,13 @@ TEST_F(IdeDialog, InstallRunsTheFixtureAndCannotBeClosedMeanwhile)
             shown.Close();
             real_input::Drain();
             EXPECT_TRUE(shown.IsModal());
-            modal_test::KeepDialogShot(&shown, wxS("ide-installing"));
+            KeepDialogShot(&shown, wxS("ide-installing"));
             ASSERT_TRUE(real_input::PumpUntil([&] { return !dialog.IsInstallRunning(); }, 20000));
             EXPECT_EQ(Unwrapped(StatusOf(shown)),
                       wxS("VS Code finished successfully. Reload VS Code so the extension can find Shapewright "
                           "automatically."));
             EXPECT_TRUE(close->IsEnabled());
-            modal_test::KeepDialogShot(&shown, wxS("ide-succeeded"));
+            KeepDialogShot(&shown, wxS("ide-succeeded"));
             ClickButton(close);
         },
         30000);
@@ -238,7 +248,7 @@ TEST_F(IdeDialog, AFailedInstallShowsItsTruncatedOutput)
     modal_test::RunModal(
         dialog,
         [&](wxDialog& shown) {
-            modal_test::KeepDialogShot(&shown, wxS("ide-dark"));
+            KeepDialogShot(&shown, wxS("ide-dark"));
             ClickButton(Named<wxButton>(shown, "ide.install"));
             ASSERT_TRUE(real_input::PumpUntil([&] { return !dialog.IsInstallRunning(); }, 20000));
             EXPECT_EQ(Unwrapped(StatusOf(shown)),
@@ -250,7 +260,7 @@ TEST_F(IdeDialog, AFailedInstallShowsItsTruncatedOutput)
             EXPECT_EQ(details.Find(wxString(32769, 'x')), wxNOT_FOUND) << "32,768 bytes are kept";
             EXPECT_EQ(details.Find(wxS("successfully installed")), wxNOT_FOUND) << "the line fell past the limit";
             EXPECT_TRUE(Named<wxWindow>(shown, "ide.details")->IsShown());
-            modal_test::KeepDialogShot(&shown, wxS("ide-failed"));
+            KeepDialogShot(&shown, wxS("ide-failed"));
             ClickButton(Named<wxButton>(shown, "ide.close"));
         },
         30000);
@@ -259,10 +269,12 @@ TEST_F(IdeDialog, AFailedInstallShowsItsTruncatedOutput)
 TEST_F(IdeDialog, AfterTheTimeOutCloseWorksAndTheResultStillArrives)
 {
     auto options = ide_fixture::StableOptions();
-    options.behaviour.delaySeconds = 3;
+    // The installer outlasts the time-out by a second and a half, time
+    // enough to see the dialog between the two however loaded the machine.
+    options.behaviour.delaySeconds = 2;
     const fs::path stable = Installation("stable", options);
     swide::IdeInstallServices services = Services({stable.string()});
-    services.timeout = std::chrono::seconds(1);
+    services.timeout = std::chrono::milliseconds(500);
     swide::DialogIdeIntegrations dialog(nullptr, false, wxString(), std::move(services));
     modal_test::RunModal(
         dialog,
@@ -339,8 +351,8 @@ TEST_F(IdeDialog, AutomaticInstallStartsOnceShown)
     // Without a main window: the set-up run's own loop waits for the result.
     swide::RunIdeInstallDialog(wxString::FromUTF8(stable.string()), [&] {
         wxTheApp->CallAfter([] {
-            modal_test::Settle();
-            auto* shown = modal_test::FindShownDialog<swide::DialogIdeIntegrations>();
+            real_input::PumpUntil([] { return ShownIdeDialog() != nullptr; });
+            auto* shown = ShownIdeDialog();
             ASSERT_NE(shown, nullptr);
             ASSERT_TRUE(real_input::PumpUntil([&] { return !shown->IsInstallRunning() &&
                                                            Named<wxButton>(*shown, "ide.close")->IsEnabled(); },
@@ -355,14 +367,15 @@ TEST_F(IdeDialog, AutomaticInstallStartsOnceShown)
 TEST_F(IdeDialog, ClosedAfterTheTimeOutTheSetupRunWaitsForTheInstaller)
 {
     auto options = ide_fixture::StableOptions();
-    options.behaviour.delaySeconds = 3;
+    // As above: a second and a half between the time-out and the end.
+    options.behaviour.delaySeconds = 2;
     const fs::path stable = Installation("stable", options);
     swide::IdeInstallServices services = Services();
-    services.timeout = std::chrono::seconds(1);
+    services.timeout = std::chrono::milliseconds(500);
     bool closedEarly = false;
     wxTheApp->CallAfter([&] {
-        modal_test::Settle();
-        auto* shown = modal_test::FindShownDialog<swide::DialogIdeIntegrations>();
+        real_input::PumpUntil([] { return ShownIdeDialog() != nullptr; });
+        auto* shown = ShownIdeDialog();
         ASSERT_NE(shown, nullptr);
         auto* close = Named<wxButton>(*shown, "ide.close");
         ASSERT_TRUE(real_input::PumpUntil([&] { return close->IsEnabled() && shown->IsInstallRunning(); }, 10000));

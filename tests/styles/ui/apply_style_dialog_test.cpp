@@ -13,6 +13,7 @@
 #include "batch/engine/BatchPreferenceStore.h"
 #include "styles/library/LibraryStore.h"
 #include "styles/ui/DialogExplorerApplyStyle.h"
+#include "styles_wait_support.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
 #include "ui/ThemedItemControls.h"
@@ -213,7 +214,7 @@ TEST_F(ApplyStyleDialog, LooksRightInBothAppearances)
         auto dialog = Make();
         Choose(*dialog, wxS("Output"), 1);
         dialog->Show();
-        modal_test::KeepDialogShot(dialog.get(), dark ? wxS("apply-style-dark") : wxS("apply-style-light"));
+        styles_test::KeepDialogShot(dialog.get(), dark ? wxS("apply-style-dark") : wxS("apply-style-light"));
         dialog->Hide();
     }
     modal_test::UseAppearance(sw::kAppearanceLight);

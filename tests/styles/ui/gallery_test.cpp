@@ -46,7 +46,7 @@ TEST_F(Gallery, ArrowKeysStartFromTheFirstCell)
     for (const Case& c : cases) {
         panel->SelectGalleryItem(-1, false);
         panel->Gallery()->SetFocus();
-        real_input::Pump(60);
+        CatchUp();
         real_input::Key(c.key);
         EXPECT_EQ(panel->SelectedIndex(), c.expected) << c.key;
     }
@@ -71,7 +71,7 @@ TEST_F(Gallery, AClickAppliesTheStyleAsOneUndoStep)
     real_input::Key("Right");
     Select({"c1"});
     panel->Gallery()->SetFocus();
-    real_input::Pump(60);
+    CatchUp();
     real_input::Key("Return");
     EXPECT_EQ(wxlunasvg::Element(Element("c1")).getAttribute("fill"), "#FFAA00");
 }
@@ -89,12 +89,12 @@ TEST_F(Gallery, FourDipIsAClickAndFiveADrag)
         const wxPoint from = CellCentre(0);
         real_input::MoveTo(panel->Gallery(), from);
         real_input::Run({"xdotool", "mousedown", "1"});
-        real_input::Pump(60);
+        CatchUp();
         real_input::MoveTo(panel->Gallery(), from + wxPoint(panel->FromDIP(c.dip), 0));
         EXPECT_EQ(panel->IsDragging(), c.drag) << c.dip;
         real_input::Key("Escape");
         real_input::Run({"xdotool", "mouseup", "1"});
-        real_input::Pump(100);
+        CatchUp();
         EXPECT_FALSE(panel->IsDragging());
     }
     EXPECT_EQ(ShownNames(), (std::vector<std::string>{"One", "Two", "Three", "Four", "Five"}));

@@ -12,6 +12,7 @@
 #include "styles/ui/CssPropertyFields.h"
 #include "styles/ui/EmbeddedStyleEditorDialog.h"
 #include "styles/ui/EmbeddedStylePanel.h"
+#include "styles_wait_support.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
 #include "ui/ThemedItemControls.h"
@@ -364,7 +365,7 @@ TEST_F(IconStyleEditor, ThePreviewShowsTheIconTheHostRenders)
         const wxBitmap& shown = dialog.PreviewBitmap();
         ASSERT_TRUE(shown.IsOk());
         EXPECT_EQ(shown.GetWidth(), shown.GetHeight());
-        modal_test::KeepDialogShot(&dialog, dark ? wxS("icon-style-editor-dark") : wxS("icon-style-editor-light"));
+        styles_test::KeepDialogShot(&dialog, dark ? wxS("icon-style-editor-dark") : wxS("icon-style-editor-light"));
         dialog.Hide();
     }
 }

@@ -97,7 +97,7 @@ protected:
     {
         wxCommandEvent command(wxEVT_MENU, Icons()->ActionId(action));
         Icons()->GetEventHandler()->ProcessEvent(command);
-        real_input::Pump(60);
+        CatchUp();
     }
     void SelectRow(const wxString& label)
     {
@@ -145,7 +145,7 @@ TEST_F(IconStylesHost, ThisIconListsTheSheetAndFollowsTheArtwork)
         wxRect row;
         ASSERT_TRUE(List()->GetItemRect(0, row));
         real_input::Click(List(), row.GetPosition() + wxPoint(row.width / 3, row.height / 2));
-        real_input::Pump(120);
+        CatchUp();
         ASSERT_NE(Icons()->SelectedRule(), nullptr);
         EXPECT_EQ(Icons()->SelectedRule()->rule.className, "icon");
         const auto selection = frame->Layers().Selection();
@@ -247,7 +247,7 @@ TEST_F(IconStylesHost, EmbedOnABlankIconAddsAnEmptySheet)
     EXPECT_FALSE(ScopeSwitchShown());
     ASSERT_TRUE(panel->CanEmbedStyles(nullptr));
     panel->ManageLibrary(swstylesui::Action::EmbedOrRemoveStyles);
-    real_input::Pump(60);
+    CatchUp();
     EXPECT_EQ(UndoSteps(), 1u);
     EXPECT_TRUE(ScopeSwitchShown());
     EXPECT_TRUE(Icons()->IsShownOnScreen());
@@ -347,7 +347,7 @@ protected:
             });
         };
         panel->EmbedStylesInIcon();
-        real_input::Pump(60);
+        CatchUp();
     }
     static wxString Validation(swstylesui::CreateIconStylesDialog& dialog)
     {
@@ -411,7 +411,7 @@ TEST_F(EmbedReview, NamesAreCheckedAsTheyAreTyped)
         EXPECT_FALSE(Accept(dialog)->IsEnabled());
         dialog.NameField()->SetValue(wxS("third"));
         EXPECT_TRUE(Accept(dialog)->IsEnabled());
-        modal_test::KeepDialogShot(&dialog, wxS("embed-review-light"));
+        styles_test::KeepDialogShot(&dialog, wxS("embed-review-light"));
         return wxID_OK;
     });
     EXPECT_EQ(prepared, 1);
@@ -459,7 +459,7 @@ TEST_F(EmbedReview, TheReviewInTheDarkAppearance)
                       "Styles are created for supported shapes and groups."};
     Embed([](swstylesui::CreateIconStylesDialog& dialog) {
         EXPECT_NE(wxWindow::FindWindowByName(wxS("styles.create.notes"), &dialog), nullptr);
-        modal_test::KeepDialogShot(&dialog, wxS("embed-review-dark"));
+        styles_test::KeepDialogShot(&dialog, wxS("embed-review-dark"));
         return wxID_CANCEL;
     });
     EXPECT_EQ(UndoSteps(), 0u);

@@ -14,6 +14,7 @@
 
 #include "styles/ui/EmbeddedStyleEditorDialog.h"
 #include "styles/ui/EmbeddedStylePanel.h"
+#include "styles_wait_support.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
 #include "ui/QuorvelToolBarArtProvider.h"
@@ -22,6 +23,7 @@
 
 namespace icon_styles_panel_test {
 
+using styles_test::CatchUp;
 using swstylesui::EmbeddedStyleAction;
 using swstylesui::SvgEmbeddedStylePanel;
 
@@ -76,7 +78,7 @@ protected:
     {
         if (frame)
             frame->Destroy();
-        real_input::Pump(30);
+        CatchUp();
         modal_test::UseAppearance(sw::kAppearanceLight);
         sw::ResetInterfacePalette();
     }
@@ -143,7 +145,7 @@ protected:
         frame->SetSizer(sizer);
         frame->Show();
         frame->Layout();
-        real_input::Pump(100);
+        styles_test::WaitShown(frame);
         panel->RefreshList();
     }
     wxListCtrl* List() const { return panel->List(); }
@@ -372,18 +374,18 @@ TEST_F(IconStylesPanel, KeysAndMouseOnTheList)
     ASSERT_TRUE(List()->GetItemRect(0, first));
     // A click on a row selects it only; the focus goes back to the canvas.
     real_input::Click(List(), first.GetPosition() + wxPoint(first.width / 3, first.height / 2));
-    real_input::Pump(100);
+    CatchUp();
     EXPECT_TRUE(usersSelected.empty());
     ASSERT_FALSE(focusReturns.empty());
     EXPECT_EQ(focusReturns.back(), List());
     List()->SetFocus();
-    real_input::Pump(60);
+    CatchUp();
     // Delete and double click do nothing on a source-managed rule.
     real_input::Key("Delete");
     EXPECT_TRUE(boxes.empty());
     real_input::Click(List(), first.GetPosition() + wxPoint(first.width / 3, first.height / 2));
     real_input::Click(List(), first.GetPosition() + wxPoint(first.width / 3, first.height / 2));
-    real_input::Pump(100);
+    CatchUp();
     EXPECT_EQ(editorRuns, 0);
     // Enter edits an editable one.
     SelectRow(1);
@@ -400,27 +402,27 @@ TEST_F(IconStylesPanel, MouseStartedActionsReturnTheFocusByTheirKind)
     ASSERT_TRUE(real_input::Activate(frame));
     SelectRow(0);
     List()->SetFocus();
-    real_input::Pump(80);
+    CatchUp();
     focusReturns.clear();
     // Delete from its tool: the list had the focus, so it goes to the canvas.
     answers.push_back(wxYES);
     real_input::Click(panel->ToolBar(), ToolCentre(EmbeddedStyleAction::DeleteStyle));
-    real_input::Pump(120);
+    CatchUp();
     ASSERT_EQ(submitted.size(), 1u);
     ASSERT_EQ(focusReturns.size(), 1u);
     EXPECT_EQ(focusReturns[0], List());
     // New from its tool leaves the focus.
     SelectRow(0);
     List()->SetFocus();
-    real_input::Pump(80);
+    CatchUp();
     focusReturns.clear();
     real_input::Click(panel->ToolBar(), ToolCentre(EmbeddedStyleAction::NewStyle));
-    real_input::Pump(120);
+    CatchUp();
     EXPECT_EQ(editorRuns, 1);
     EXPECT_TRUE(focusReturns.empty());
     // Delete from the keyboard never moves it.
     List()->SetFocus();
-    real_input::Pump(60);
+    CatchUp();
     answers.push_back(wxYES);
     real_input::Key("Delete");
     EXPECT_EQ(submitted.size(), 2u);
@@ -439,11 +441,11 @@ TEST_F(IconStylesPanel, ThisIconLooksRightInBothAppearances)
         rows[0].rule.declarations = {{"fill", "green", false}};
         if (frame) {
             frame->Destroy();
-            real_input::Pump(30);
+            CatchUp();
         }
         Build(rows);
         SelectRow(0);
-        real_input::Pump(150);
+        CatchUp();
         wx_gui_test::KeepWindowShot(frame, dark ? wxS("this-icon-dark") : wxS("this-icon-light"));
     }
 }

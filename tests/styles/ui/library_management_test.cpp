@@ -96,7 +96,7 @@ TEST_F(LibraryManagement, AFailedWriteStaysPendingWithTheFileUntouched)
     EXPECT_TRUE(boxes[0].style & wxNO_DEFAULT);
     boxes.clear();
     EXPECT_FALSE(frame->Close(false));
-    real_input::Pump(60);
+    CatchUp();
     EXPECT_TRUE(frame->IsShown());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, wxS("Unsaved Style Library"));

@@ -27,6 +27,7 @@
 
 namespace {
 
+using styles_test::CatchUp;
 using styles_test::StylesPanelFixture;
 
 // The real boxes; the file chooser answered by the script.
@@ -104,7 +105,7 @@ protected:
         Pane()->SelectPage(0, true);
         panel->ShowLibrariesScope();
         frame->PaneLayout().ShowPane(wxS("ColorPalettes"), false);
-        real_input::Pump(150);
+        CatchUp();
         ASSERT_FALSE(PaneShown());
         ASSERT_FALSE(ThisIconOnScreen());
     }
@@ -154,7 +155,7 @@ protected:
         real_input::Key(keys);
         const bool ended = real_input::PumpUntil([&] { return answered && !shown; }, 8000);
         driver.Stop();
-        real_input::Pump(150);
+        CatchUp();
         return ended;
     }
 };
@@ -171,7 +172,7 @@ TEST_F(ShowStylesTest, ShowStylesInTheOpenedIconsBoxShowsThisIcon)
 
     wxString heading;
     frame->GetCanvas()->SetFocus();
-    real_input::Pump(50);
+    CatchUp();
     ASSERT_TRUE(KeyThroughDialog("ctrl+o", [&](wxDialog& dialog) {
         if (auto* box = dynamic_cast<qvMessageBoxDialog*>(&dialog))
             heading = box->GetHeadingText();
@@ -193,7 +194,7 @@ TEST_F(ShowStylesTest, ANewIconWithEmbeddedStylesOpensOnThisIcon)
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_NO_FATAL_FAILURE(LookAway());
     frame->GetCanvas()->SetFocus();
-    real_input::Pump(50);
+    CatchUp();
     bool ticked = false;
     ASSERT_TRUE(KeyThroughDialog("ctrl+n", [&](wxDialog& dialog) {
         auto* newIcon = dynamic_cast<sw::NewDocumentDialog*>(&dialog);

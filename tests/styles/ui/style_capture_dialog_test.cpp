@@ -12,6 +12,7 @@
 #include "styles/library/LibraryStore.h"
 #include "styles/ui/StyleCaptureDialog.h"
 #include "editor/frame/frame_wx_app.h"
+#include "styles_wait_support.h"
 #include "ui/support/ModalDriver.h"
 
 namespace {
@@ -59,7 +60,7 @@ protected:
     void TearDown() override
     {
         frame->Destroy();
-        modal_test::Settle();
+        styles_test::CatchUp();
         fs::remove_all(folder);
     }
     swstyles::LibrarySummary Library(const std::string& id, const std::vector<swstyles::ElementStyle>& styles)
@@ -149,7 +150,7 @@ TEST_F(CaptureDialog, AddSelectedHandsBackTheAddition)
     const auto summary = Library("lib-a", {Solid("a", "One", 0x1)});
     StyleCaptureDialog dialog(frame, Captured(3, 0x100), store, {summary}, "lib-a");
     const int result = modal_test::RunModal(dialog, [](wxDialog& shown) {
-        modal_test::KeepDialogShot(&shown, wxS("style-capture-dialog"));
+        styles_test::KeepDialogShot(&shown, wxS("style-capture-dialog"));
         modal_test::ClickWindow(wxWindow::FindWindowByName(wxS("capture.add"), &shown));
     });
     ASSERT_EQ(result, wxID_OK);

@@ -11,6 +11,7 @@
 
 #include "styles/ui/StyleEditorDialog.h"
 #include "editor/frame/frame_wx_app.h"
+#include "styles_wait_support.h"
 #include "ui/support/ModalDriver.h"
 
 namespace {
@@ -50,12 +51,12 @@ protected:
     {
         frame = new wxFrame(nullptr, wxID_ANY, wxS("owner"), wxDefaultPosition, wxSize(400, 300));
         frame->Show();
-        modal_test::Settle();
+        styles_test::WaitShown(frame);
     }
     void TearDown() override
     {
         frame->Destroy();
-        modal_test::Settle();
+        styles_test::CatchUp();
     }
 };
 
@@ -72,7 +73,7 @@ TEST_F(StyleEditor, AnUntouchedSaveReturnsTheStyleUnchanged)
         const wxString names[] = {wxS("general"), wxS("fill"), wxS("stroke"), wxS("geometry")};
         for (std::size_t i = 0; i < 4; ++i) {
             pages->SetSelection(i);
-            modal_test::KeepDialogShot(&shown, wxS("style-editor-") + names[i]);
+            styles_test::KeepDialogShot(&shown, wxS("style-editor-") + names[i]);
         }
         pages->SetSelection(0);
         modal_test::ClickWindow(Find<wxButton>(shown, "style.save"));
@@ -112,7 +113,7 @@ TEST_F(StyleEditor, AnEmptyNameKeepsTheDialogOpen)
         modal_test::ClickWindow(Find<wxButton>(shown, "style.save"));
         saved = editor.ValidationText();
         EXPECT_TRUE(shown.IsShown());
-        modal_test::KeepDialogShot(&shown, wxS("style-editor-invalid"));
+        styles_test::KeepDialogShot(&shown, wxS("style-editor-invalid"));
         modal_test::ClickWindow(Find<wxButton>(shown, "style.cancel"));
     });
     EXPECT_EQ(result, wxID_CANCEL);

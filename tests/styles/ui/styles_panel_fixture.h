@@ -23,6 +23,7 @@
 #include "editor/panels/ElementListPanel.h"
 #include "styles/library/LibraryFile.h"
 #include "styles/ui/StylesPanel.h"
+#include "styles_wait_support.h"
 #include "ui/InterfacePalette.h"
 #include "ui/support/ModalDriver.h"
 #include "ui/support/RealInput.h"
@@ -102,7 +103,8 @@ protected:
             frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
             frame->SetSize(1100, 860);
             frame->Show();
-            Settle(30);
+            WaitShown(frame);
+            CatchUp(30);
             ASSERT_NE(frame->ActiveDocument(), nullptr);
         } else {
             ASSERT_NO_FATAL_FAILURE(OpenFrame(1100, 860));
@@ -117,7 +119,7 @@ protected:
         if (real_input::Available()) {
             ASSERT_TRUE(real_input::Activate(frame));
         }
-        real_input::Pump(100);
+        CatchUp();
     }
     void TearDown() override
     {
@@ -228,7 +230,7 @@ protected:
         if (!elements.empty())
             frame->Layers().List()->SelectElements(elements);
         frame->RefreshSelectionInfo();
-        real_input::Pump(60);
+        CatchUp();
     }
     std::size_t UndoSteps() { return frame->Tools().History().UndoCount(); }
     wxPoint CellCentre(int index) const
@@ -238,7 +240,7 @@ protected:
     }
     void Shot(const wxString& name)
     {
-        real_input::Pump(150);
+        CatchUp();
         wx_gui_test::KeepWindowShot(frame, name);
     }
 };
