@@ -1,4 +1,5 @@
 #include "themed_test_support.h"
+#include "ui/support/RealInput.h"
 
 #include "ui/InterfaceArtwork.h"
 #include "ui/SvgBitmaps.h"
@@ -58,9 +59,11 @@ TEST(InterfaceArtwork, EveryTextIsWellFormedAndRendersAt48)
             std::fwrite(utf8.data(), 1, utf8.length(), file);
             std::fclose(file);
         }
-        const wxScopedCharBuffer pathText = path.utf8_str();
-        const char* argv[] = {"xmllint", "--noout", "--nonet", pathText.data(), nullptr};
-        EXPECT_EQ(wxExecute(argv, wxEXEC_SYNC | wxEXEC_NODISABLE), 0);
+        // Waited for directly, not through the toolkit's synchronous run,
+        // which once missed the end of a child and waited for ever.
+        int status = -1;
+        real_input::RunProgram({"xmllint", "--noout", "--nonet", path.utf8_string()}, &status);
+        EXPECT_EQ(status, 0);
         EXPECT_GT(PaintedPixelsAt(*entry.text, 48), 0);
         wxRemoveFile(path);
     }

@@ -15,7 +15,6 @@
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/image.h>
-#include <wx/process.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
@@ -29,6 +28,7 @@
 #include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "sheet_wx_app.h"
+#include "ui/support/RealInput.h"
 
 namespace {
 
@@ -79,28 +79,10 @@ private:
     std::string m_previous;
 };
 
-// Standard output of a program run to its end.
-std::string RunForOutput(const std::vector<std::string>& words)
-{
-    std::vector<const char*> argv;
-    for (const std::string& word : words)
-        argv.push_back(word.c_str());
-    argv.push_back(nullptr);
-    wxProcess process;
-    process.Redirect();
-    wxExecute(argv.data(), wxEXEC_SYNC, &process);
-    std::string text;
-    if (wxInputStream* out = process.GetInputStream()) {
-        char buffer[512];
-        while (out->CanRead() || !out->Eof()) {
-            out->Read(buffer, sizeof buffer);
-            if (out->LastRead() == 0)
-                break;
-            text.append(buffer, out->LastRead());
-        }
-    }
-    return text;
-}
+// Standard output of a program run to its end. The program is waited for
+// directly: the toolkit's synchronous run, waiting in its event loop for
+// word of the child's end, once missed it and waited for ever.
+std::string RunForOutput(const std::vector<std::string>& words) { return real_input::RunProgram(words); }
 
 // Starts the editor with its settings under `configHome`, photographs its
 // window and returns the picture's mean brightness (0-255), or -1.

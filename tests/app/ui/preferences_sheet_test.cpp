@@ -2,6 +2,8 @@
 // OK copies back, and what Cancel, Escape and the close box leave alone.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 
 #include <wx/bmpbuttn.h>
@@ -16,6 +18,7 @@
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
 #include "sheet_wx_app.h"
+#include "ui/support/RealInput.h"
 #include "svg/document/qvSvgDocument.h"
 
 namespace {
@@ -395,12 +398,21 @@ TEST_F(PreferencesSheetTest, PagesLightAndDark)
     }
     KeepPageShots(1);
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    wxExecuteEnv environment;
-    wxGetEnvMap(&environment.env);
-    environment.env[wxS("GTK_THEME")] = wxS("Adwaita:dark");
-    environment.env[wxS("SW_SHEET_DARK_RUN")] = wxS("1");
-    const char* const argv[] = {self.c_str(), "--gtest_filter=PreferencesSheetTest.PagesLightAndDark", nullptr};
-    EXPECT_EQ(wxExecute(argv, wxEXEC_SYNC, nullptr, &environment), 0) << "the dark run";
+    // The copy is waited for directly, not through the toolkit's synchronous
+    // run, which once missed the end of a child and waited for ever. Its
+    // environment is this one's with the dark theme asked for.
+    const char* const previousTheme = std::getenv("GTK_THEME");
+    const std::string keptTheme = previousTheme ? previousTheme : "";
+    ::setenv("GTK_THEME", "Adwaita:dark", 1);
+    ::setenv("SW_SHEET_DARK_RUN", "1", 1);
+    int status = -1;
+    real_input::RunProgram({self, "--gtest_filter=PreferencesSheetTest.PagesLightAndDark"}, &status);
+    ::unsetenv("SW_SHEET_DARK_RUN");
+    if (previousTheme)
+        ::setenv("GTK_THEME", keptTheme.c_str(), 1);
+    else
+        ::unsetenv("GTK_THEME");
+    EXPECT_EQ(status, 0) << "the dark run";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "editor/sampler/ScreenColorSampler.h"
 #include "editor/sampler/sampler_run_support.h"
 #include "editor/sampler/sampler_wx_app.h"
+#include "ui/support/RealInput.h"
 
 namespace {
 
@@ -47,10 +48,13 @@ std::vector<wxRect> ToolkitMonitors()
 wxRect ServerWindowRect(wxWindow* window)
 {
     const unsigned long id = wx_gui_test::ToolkitXWindowId(window);
-    wxArrayString output;
-    wxArrayString errors;
-    if (id == 0 || wxExecute(wxString::Format(wxS("xwininfo -id %lu"), id), output, errors, wxEXEC_SYNC) != 0)
+    // Waited for directly, not through the toolkit's synchronous run, which
+    // once missed the end of a child and waited for ever.
+    int status = -1;
+    const std::string text = id == 0 ? std::string() : real_input::RunProgram({"xwininfo", "-id", std::to_string(id)}, &status);
+    if (status != 0)
         return wxRect();
+    const wxArrayString output = wxSplit(wxString::FromUTF8(text), '\n', '\0');
     wxRect rect;
     const struct {
         const char* label;
