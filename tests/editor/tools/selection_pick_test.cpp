@@ -90,8 +90,7 @@ TEST(SelectionPick, EachPressUsesTheHitModeSetAtThatTime)
     for (const Case& c : cases) {
         scope.Set(c.mode);
         sw::ReplaceCanvasSelection({});
-        wxMilliSleep(600);  // no double click
-        window.Click(c.x, c.y);
+        window.Click(c.x, c.y);  // near the last press only after the double-click time
         EXPECT_EQ(PickedId(), c.picked) << "mode " << c.mode << " at " << c.x << "," << c.y;
     }
     window.Shot(wxS("pick-modes"));
@@ -105,7 +104,6 @@ TEST(SelectionPick, DirectSelectionAlwaysPicksByOutline)
     window.Use(6002);
     window.Click(12, 12);
     EXPECT_EQ(PickedId(), "");
-    wxMilliSleep(600);
     window.Click(2.3f, 12);
     EXPECT_EQ(PickedId(), "glass");
 }
@@ -139,14 +137,14 @@ TEST(SelectionPick, HoverShowsTheToolsOwnCursors)
     wxUIActionSimulator input;
     const auto hover = [&](float x, float y) {
         input.MouseMove(window.Screen(x, y));
-        DragTestWindow::Settle(4);
+        DragTestWindow::Settle();
         return window.canvas->GetCursor();
     };
     // Nothing selected: the arrow everywhere.
     EXPECT_TRUE(hover(30, 30).IsSameAs(arrow));
     sw::ReplaceCanvasSelection({window.ById("under")});
     window.canvas->Refresh();
-    DragTestWindow::Settle(4);
+    DragTestWindow::Settle();
     // Away from the box, in a rotation zone (16 px outside a corner at zoom
     // 10), and on a corner handle, which takes a stock sizing cursor.
     EXPECT_TRUE(hover(30, 30).IsSameAs(arrow));
