@@ -123,7 +123,6 @@ public:
             modal_test::PressButton();
         if (what == "mouseup" || what == "click")
             modal_test::ReleaseButton();
-        Settle();
     }
 
     wxPoint Screen(float x, float y) const
@@ -149,7 +148,6 @@ public:
         wxUIActionSimulator input;
         modal_test::MovePointer(Screen(x0, y0));
         PressModifiers(input, modifiers, true);
-        Settle();
         Button("mousedown");
         for (int step = 1; step <= 4; ++step)
             modal_test::MovePointer(Screen(x0 + (x1 - x0) * step / 4.f, y0 + (y1 - y0) * step / 4.f));
@@ -157,7 +155,6 @@ public:
             middle();
         Button("mouseup");
         PressModifiers(input, modifiers, false);
-        Settle();
     }
 
     void Click(float x, float y, int modifiers = 0)
@@ -165,10 +162,8 @@ public:
         wxUIActionSimulator input;
         modal_test::MovePointer(Screen(x, y));
         PressModifiers(input, modifiers, true);
-        Settle();
         Button("click");
         PressModifiers(input, modifiers, false);
-        Settle();
     }
 
     void Shot(const wxString& name)
@@ -212,6 +207,8 @@ private:
                 else
                     input.KeyUp(keys[i]);
             }
+        if (modifiers != 0)
+            real_input::Drain();
     }
 };
 
