@@ -58,8 +58,9 @@ TEST_F(BarFrame, ExplorerFaceFollowsItsWidth)
                 return true;
             frame->SetClientSize(frame->GetClientSize().GetWidth() + width - now, 44);
             // A window manager answers the resize some time later.
+            // The bar picks its face in the panel's size event.
             real_input::PumpUntil([&] { return bar->GetExplorerPanel()->GetClientSize().GetWidth() != now; });
-            controlbar_test::AwaitDrawn(frame);
+            real_input::Drain();
         }
         return bar->GetExplorerPanel()->GetClientSize().GetWidth() == width;
     };

@@ -27,10 +27,15 @@ void AwaitFrameOnScreen(wxFrame* frame, wxWindow* content = nullptr, const wxSiz
 {
     real_input::PumpUntil(
         [&] { return modal_test::IsViewable(frame) && (content == nullptr || content->GetSize() == client); }, 5000);
-    // And drawn once, which lays the bars out.
     real_input::Drain();
-    real_input::AwaitFrame(frame->GetScreenRect().GetPosition() + wxPoint(frame->GetSize().x / 2, frame->GetSize().y / 2));
-    real_input::Drain();
+    // A first showing is drawn once, which places the bars' tools. (A resize
+    // is not waited for so: under a window manager the toolkit may hold its
+    // frames back until the manager has seen the new size drawn.)
+    if (content == nullptr) {
+        real_input::AwaitFrame(frame->GetScreenRect().GetPosition() +
+                               wxPoint(frame->GetSize().x / 2, frame->GetSize().y / 2));
+        real_input::Drain();
+    }
 }
 
 std::vector<int> ToolIds(wxAuiToolBar* toolBar)
