@@ -176,10 +176,15 @@ protected:
         Make();
     }
 
+    // Clicks a little off the middle, to each side in turn: a click is never
+    // near the last one, so it need not wait out the double-click time.
     void Focus(wxWindow* window)
     {
-        real_input::Click(window, wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2));
+        m_focusSide = -m_focusSide;
+        const wxSize size = window->GetClientSize();
+        real_input::Click(window, wxPoint(size.x / 2 + m_focusSide * std::min(6, size.x / 4), size.y / 2));
     }
+    int m_focusSide = 1;
 
     // Selects all text of an editor and types over it.
     void TypeInto(wxTextCtrl* editor, const std::string& text)
