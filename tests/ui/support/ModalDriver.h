@@ -67,17 +67,16 @@ inline bool IsViewable(wxWindow* window)
     return gdkWindow != nullptr && viewable(gdkWindow) != 0;
 }
 
-// Waits until a shown top-level window is on screen and holds the keyboard,
-// so that keys pressed next reach it, then lets the toolkit handle what its
-// mapping sent. Bounded: a window that never gets the keyboard (a window
-// manager may refuse it) is driven as it is, and the keys then show it.
+// Waits until a shown top-level window is on screen and, once raised, holds
+// the keyboard, so that keys pressed next reach it; then lets the toolkit
+// handle what its mapping sent. Bounded: a window that never gets the
+// keyboard (a window manager may refuse it) is driven as it is, and the keys
+// then show it.
 inline void AwaitReady(wxTopLevelWindow& window)
 {
     real_input::PumpUntil([&] { return IsViewable(&window); }, 5000);
     window.Raise();
-    if (!real_input::PumpUntil([&] { return real_input::HoldsTheKeyboard(&window); }, 2000) &&
-        real_input::Available())
-        real_input::Activate(&window);
+    real_input::PumpUntil([&] { return real_input::HoldsTheKeyboard(&window); }, 2000);
     real_input::Drain();
 }
 
@@ -274,6 +273,18 @@ inline wxImage ScreenAreaOf(wxWindow* top)
 
 }  // namespace detail
 
+// Whether KeepDialogShot reads the screen in process (a frame drawn, then
+// the root window's pixels through the toolkit) instead of through the
+// outside grabber, which starts a program per picture. A test program turns
+// it on for itself: in the ui program a later test that reads the screen
+// itself has then seen its new window with the keyboard, which it never has
+// otherwise, and that is not understood yet.
+inline bool& ShotsReadInProcess()
+{
+    static bool inProcess = false;
+    return inProcess;
+}
+
 // Saves what the virtual display shows of the window as
 // <SW_GUI_SHOTS>/<name>.png when the harness asks for screenshots: once the
 // toolkit has drawn a whole frame after a redraw of the window and the
@@ -283,6 +294,11 @@ inline void KeepDialogShot(wxWindow* window, const wxString& name)
     wxString folder;
     if (!wxGetEnv(wxS("SW_GUI_SHOTS"), &folder) || folder.empty() || window == nullptr)
         return;
+    if (!ShotsReadInProcess()) {
+        real_input::Drain();
+        wx_gui_test::KeepWindowShot(window, name);
+        return;
+    }
     wxWindow* top = wxGetTopLevelParent(window);
     if (top == nullptr)
         top = window;
