@@ -15,8 +15,6 @@ using namespace sw;
 
 namespace {
 
-
-
 struct BarFrame : ::testing::Test {
     wxFrame* frame = controlbar_test::NewBarFrame("Control bar", wxPoint(10, 10), wxSize(1400, 60));
     ControlBar* bar = new ControlBar(frame, wxID_ANY, nullptr);

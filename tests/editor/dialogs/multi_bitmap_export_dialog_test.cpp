@@ -500,7 +500,8 @@ TEST_F(NewFolderTest, EnterCreatesTheProposedFolderAndSelectsIt)
         StartNaming(*dialog);
         real_input::Key("Return");
         real_input::PumpUntil([&] {
-            return wxDirExists(Sub("New folder")) && TreePathOf(*dialog, Tree(*dialog)->GetSelection()) == Sub("New folder");
+            return wxDirExists(Sub("New folder")) &&
+                   TreePathOf(*dialog, Tree(*dialog)->GetSelection()) == Sub("New folder");
         });
         real_input::Drain();
         EXPECT_TRUE(dialog->IsModal()) << "Return in the editor ended the dialog";

@@ -16,8 +16,8 @@
 
 #include "commands/library/ElementCatalogue.h"
 #include "editor/panels/ElementLibraryPopup.h"
-#include "ui/ThemedIndicators.h"
 #include "editor/panels/frame_waits.h"
+#include "ui/ThemedIndicators.h"
 #include "ui/support/ModalDriver.h"
 #include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
