@@ -15,14 +15,6 @@ using namespace sw;
 
 namespace {
 
-void SettleBar(int rounds = 20)
-{
-    for (int i = 0; i < rounds; ++i) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-}
-
 struct BarFrame : ::testing::Test {
     wxFrame* frame = controlbar_test::NewBarFrame("Control bar", wxPoint(10, 10), wxSize(1400, 60));
     ControlBar* bar = new ControlBar(frame, wxID_ANY, nullptr);
@@ -34,12 +26,12 @@ struct BarFrame : ::testing::Test {
         frame->SetSizer(sizer);
         bar->SetColourMenu(MakeControlBarColourMenu());
         frame->Show();
-        SettleBar();
+        controlbar_test::AwaitShown(frame);
     }
     void TearDown() override
     {
         frame->Destroy();
-        SettleBar(3);
+        real_input::Drain();
     }
 };
 
@@ -48,7 +40,9 @@ TEST_F(BarFrame, ExplorerFaceFollowsItsWidth)
     // Made on the first switch to the Explorer.
     EXPECT_FALSE(bar->explorerToolBars[0]);
     bar->SetWorkspace(true);
-    SettleBar();
+    real_input::PumpUntil(
+        [&] { return bar->explorerToolBars[0] && bar->explorerToolBars[1] && bar->explorerToolBars[2]; });
+    controlbar_test::AwaitDrawn(frame);
     ASSERT_TRUE(bar->explorerToolBars[0] && bar->explorerToolBars[1] && bar->explorerToolBars[2]);
     const int full = bar->explorerFullWidth;
     const int compact = bar->explorerCompactWidth;
@@ -61,7 +55,10 @@ TEST_F(BarFrame, ExplorerFaceFollowsItsWidth)
             if (now == width)
                 return true;
             frame->SetClientSize(frame->GetClientSize().GetWidth() + width - now, 44);
-            SettleBar();
+            // A window manager answers the resize some time later.
+            // The bar picks its face in the panel's size event.
+            real_input::PumpUntil([&] { return bar->GetExplorerPanel()->GetClientSize().GetWidth() != now; });
+            real_input::Drain();
         }
         return bar->GetExplorerPanel()->GetClientSize().GetWidth() == width;
     };

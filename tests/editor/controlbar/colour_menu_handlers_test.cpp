@@ -373,7 +373,9 @@ TEST_F(ColourMenuHandlers, SwatchClickOpensTheMenuAndAKeyPicksAnEntry)
     swstyles::CurrentDrawingOptions().fillColour = sw::Colour(200, 30, 30, 255);
     RecentColours() = {sw::Colour(0x11, 0x88, 0x44, 255)};
     host.iconColours = {sw::Colour(0x22, 0x44, 0x88, 255), sw::Colour(0xEE, 0xAA, 0x00, 255)};
-    modal_test::Settle(10);
+    // A window manager answers the resize some time later.
+    real_input::PumpUntil([&] { return frame->GetSize() == wxSize(700, 820); });
+    controlbar_test::AwaitDrawn(frame);
     // 'b' for "&Black".
     controlbar_test::ClickAndTypeIntoMenu(bar->GetFillButton(), 'b',
                                           [&] { wx_gui_test::KeepWindowShot(frame, "colour-menu-fill"); });

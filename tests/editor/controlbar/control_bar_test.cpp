@@ -97,12 +97,12 @@ protected:
         });
         frame->Show();
         frame->Layout();
-        modal_test::Settle(5);
+        controlbar_test::AwaitShown(frame);
     }
     void TearDown() override
     {
         frame->Destroy();
-        modal_test::Settle(3);
+        real_input::Drain();
         sw::SetCurrentSettings(sw::Settings{});
         swstyles::CurrentDrawingOptions() = swstyles::DrawingOptions{};
     }
@@ -114,12 +114,12 @@ protected:
     void FocusAndType(wxWindow* field, const char* text)
     {
         field->SetFocus();
-        modal_test::Settle(5);
+        real_input::Drain();
         wxUIActionSimulator input;
         input.Char('a', wxMOD_CONTROL);
         input.Text(text);
         input.Char(WXK_RETURN);
-        modal_test::Settle();
+        real_input::Drain();
     }
 
     FakeBarHost host;
@@ -477,12 +477,12 @@ TEST_F(ControlBarTest, SpinArrowKeysStepTheWidthAndOpacity)
     bar->SetStrokeWidth(1);
     bar->UpdateControls();
     bar->GetStrokeWidthSpin()->GetSpinCtrl()->SetFocus();
-    modal_test::Settle(5);
+    real_input::Drain();
     modal_test::PressKey(WXK_UP);
     EXPECT_DOUBLE_EQ(bar->GetStrokeWidth(), 1.25);
     EXPECT_DOUBLE_EQ(swstyles::CurrentDrawingOptions().strokeWidth, 1.25);
     bar->GetOpacitySpin()->GetSpinCtrl()->SetFocus();
-    modal_test::Settle(5);
+    real_input::Drain();
     modal_test::PressKey(WXK_DOWN);
     EXPECT_EQ(bar->GetOpacity(), 90);
 }
@@ -513,11 +513,11 @@ TEST(ControlBarLook, ScreenshotsLightAndDark)
         bar->UpdateControls();
         frame->Show();
         frame->Layout();
-        modal_test::Settle(10);
+        controlbar_test::AwaitShown(frame);
         EXPECT_TRUE(bar->GetBoundsSpin(2)->IsShown());
         wx_gui_test::KeepWindowShot(frame, dark ? wxS("controlbar-dark") : wxS("controlbar-light"));
         frame->Destroy();
-        modal_test::Settle(3);
+        real_input::Drain();
         sw::SetThemedPaneColoursSource(nullptr);
     }
     modal_test::UseAppearance(sw::kAppearanceLight);

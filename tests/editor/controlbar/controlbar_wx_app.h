@@ -6,6 +6,7 @@
 
 #include "ui/FirstShow.h"
 #include "ui/support/ModalDriver.h"
+#include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
 
 namespace controlbar_test {
@@ -21,6 +22,24 @@ inline wxFrame* NewBarFrame(const wxString& title, const wxPoint& at, const wxSi
     auto* frame = new wxFrame(nullptr, wxID_ANY, title, at, size);
     sw::ShowWithoutWaitingForTheFrame(*frame);
     return frame;
+}
+
+// Lets the toolkit handle what was sent so far and draw the window's next
+// frame, in which GTK places its children: their sizes and places are then
+// the ones on screen.
+inline void AwaitDrawn(wxWindow* window)
+{
+    real_input::Drain();
+    real_input::AwaitFrame(window->GetScreenRect().GetPosition() +
+                           wxPoint(window->GetSize().x / 2, window->GetSize().y / 2));
+    real_input::Drain();
+}
+
+// Waits until the frame is on screen and drawn once.
+inline void AwaitShown(wxFrame* frame)
+{
+    real_input::PumpUntil([&] { return modal_test::IsViewable(frame); }, 5000);
+    AwaitDrawn(frame);
 }
 
 }  // namespace controlbar_test

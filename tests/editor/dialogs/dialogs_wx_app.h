@@ -4,10 +4,14 @@
 
 #include <vector>
 
+#include <wx/dialog.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
+#include <wx/window.h>
 
 #include "ui/qvMessageBox.h"
 #include "ui/support/ModalDriver.h"
+#include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
 
 namespace dialogs_test {
@@ -15,12 +19,14 @@ namespace dialogs_test {
 inline ::testing::Environment* const g_dialogsGui =
     ::testing::AddGlobalTestEnvironment(new wx_gui_test::GuiEnvironment("dialogs-test", true));
 
+// This program's many screenshots are read in process.
+inline const bool g_dialogShotsInProcess = (modal_test::ShotsReadInProcess() = true);
+
 // Shows the dialog without a modal loop, keeps its screenshot, hides it.
 inline void KeepShotOf(wxDialog& dialog, const wxString& name)
 {
     dialog.Show();
-    dialog.Raise();
-    modal_test::Settle(20);
+    modal_test::AwaitReady(dialog);
     modal_test::KeepDialogShot(&dialog, name);
     dialog.Hide();
 }
@@ -42,11 +48,38 @@ public:
                     box->EndModal(wxID_OK);
                 }
         });
-        m_timer.Start(50);
+        m_timer.Start(10);
     }
 
 private:
     wxTimer m_timer;
 };
+
+// Waits until the message box the answerer closed has gone and `dialog` has
+// the keyboard again (the focus comes back with the display server's focus
+// events, some time after the box ends), or the dialog ended.
+inline bool BackFromTheBox(wxDialog& dialog)
+{
+    return real_input::PumpUntil(
+        [&] {
+            if (!dialog.IsModal())
+                return true;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (dynamic_cast<qvMessageBoxDialog*>(window) && window->IsShown())
+                    return false;
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus && wxGetTopLevelParent(focus) == &dialog;
+        },
+        5000);
+}
+
+// After a key that ends the dialog or has a box refuse what it holds: waits
+// for either, and for the keyboard to come back from the box.
+inline void AwaitEndOrRefusal(wxDialog& dialog, const BoxAnswerer& boxes)
+{
+    real_input::PumpUntil([&] { return !dialog.IsModal() || !boxes.messages.empty(); }, 5000);
+    BackFromTheBox(dialog);
+    real_input::Drain();
+}
 
 }  // namespace dialogs_test

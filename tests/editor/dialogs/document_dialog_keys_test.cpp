@@ -25,6 +25,7 @@
 
 namespace {
 
+using dialogs_test::BackFromTheBox;
 using dialogs_test::BoxAnswerer;
 using modal_test::RunModal;
 
@@ -43,21 +44,21 @@ void ClickMiddle(wxWindow* window)
     shift = (shift + 3) % 9;
     const wxSize size = window->GetClientSize();
     real_input::Click(window, wxPoint(size.x / 2 - 4 + shift, size.y / 2));
-    real_input::Pump(400);
+    real_input::Drain();
 }
 
 // Focuses a number field with its text selected, then types over it.
 void KeysInto(wxQvSpinCtrlDouble* field, const std::string& text)
 {
     field->SetFocusAndSelectAll();
-    real_input::Pump(80);
+    real_input::Drain();
     real_input::Type(text);
 }
 
 void KeysInto(wxQvTextCtrl* field, const std::string& text)
 {
     field->SetFocusAndSelectAll();
-    real_input::Pump(80);
+    real_input::Drain();
     real_input::Type(text);
 }
 
@@ -75,24 +76,6 @@ wxString FocusedName(wxWindow* dialog)
         if (w->GetName().Contains(wxS(".")))
             return w->GetName();
     return wxString();
-}
-
-// Waits until the message box the answerer closed has gone and `dialog` has
-// the keyboard again (the focus comes back with the display server's focus
-// events, some time after the box ends), or the dialog ended.
-bool BackFromTheBox(wxDialog& dialog)
-{
-    return real_input::PumpUntil(
-        [&] {
-            if (!dialog.IsModal())
-                return true;
-            for (wxWindow* window : wxTopLevelWindows)
-                if (dynamic_cast<qvMessageBoxDialog*>(window) && window->IsShown())
-                    return false;
-            wxWindow* focus = wxWindow::FindFocus();
-            return focus && wxGetTopLevelParent(focus) == &dialog;
-        },
-        5000);
 }
 
 }  // namespace
@@ -131,7 +114,7 @@ TEST(DocumentDialogKeys, NewIconTakesTypedValuesAndEndsAsTheKeysSay)
         {"Return with Cancel focused",
          [](sw::NewDocumentDialog& d) {
              d.FindWindow(wxID_CANCEL)->SetFocus();
-             real_input::Pump(80);
+             real_input::Drain();
              real_input::Key("Return");
          },
          wxID_OK},
@@ -346,7 +329,7 @@ TEST(DocumentDialogKeys, SvgPropertiesTypedSizeAndDescription)
         ASSERT_TRUE(Hold(dialog));
         real_input::Type("32");
         dialog.GetDescriptionField()->SetFocus();
-        real_input::Pump(80);
+        real_input::Drain();
         real_input::Type("a");
         real_input::Key("Return");
         real_input::Type("b");

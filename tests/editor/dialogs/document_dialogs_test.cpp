@@ -42,7 +42,6 @@ namespace {
 
 using modal_test::PressKey;
 using modal_test::RunModal;
-using modal_test::Settle;
 
 // Replaces a field's text as typing would, sending the text event.
 void Type(wxQvSpinCtrlDouble* field, const wxString& text) { field->GetSpinCtrl()->GetTextCtrl()->SetValue(text); }
@@ -263,9 +262,9 @@ TEST(DocumentDialogs, SpriteDialogsRefuseValuesOutsideTheirLimits)
         const int result = RunModal(dialog, [&](wxDialog&) {
             c.edit(dialog);
             dialog.GetNameField()->SetFocus();
-            Settle();
+            real_input::Drain();
             PressKey(WXK_RETURN);
-            Settle(20);
+            dialogs_test::AwaitEndOrRefusal(dialog, boxes);
             for (wxWindow* w = wxWindow::FindFocus(); w && w != &dialog; w = w->GetParent()) {
                 if (w->GetName().Contains(wxS(".")))
                     focused = w->GetName();
@@ -340,7 +339,8 @@ TEST(DocumentDialogs, CreateSpriteSelectsTheNameAtEveryShowingAndWidensTheNameCo
     const int nameColumn = dialog.GetIconList()->GetColumnWidth(0);
     dialog.Show();
     dialog.SetSize(dialog.GetSize() + wxSize(200, 0));
-    Settle(20);
+    real_input::PumpUntil([&] { return dialog.GetIconList()->GetColumnWidth(0) > nameColumn; });
+    real_input::Drain();
     EXPECT_EQ(dialog.GetIconList()->GetColumnWidth(1), sizeColumn);
     EXPECT_GT(dialog.GetIconList()->GetColumnWidth(0), nameColumn);
     dialog.Hide();
@@ -492,7 +492,7 @@ TEST(DocumentDialogs, SpriteIconPropertiesCheckOnlyWhatChanged)
                 dialog.GetNameField()->ChangeValue(c.typedName);
             dialog.GetNameField()->SetFocus();
             PressKey(WXK_RETURN);
-            Settle(20);
+            dialogs_test::AwaitEndOrRefusal(dialog, boxes);
             if (dialog.IsModal())
                 PressKey(WXK_ESCAPE);
         });
@@ -558,7 +558,7 @@ TEST(DocumentDialogs, SpriteResizeKeepsTheIconsProportion)
                 EXPECT_DOUBLE_EQ(dialog.GetStoredHeight(), step.storedHeight) << step.typed;
             }
             PressKey(WXK_RETURN);
-            Settle(20);
+            dialogs_test::AwaitEndOrRefusal(dialog, boxes);
             if (dialog.IsModal())
                 PressKey(WXK_ESCAPE);
         });

@@ -21,10 +21,10 @@
 #include "ui/InterfaceState.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
+#include "ui/support/RealInput.h"
 
 using namespace sw;
 using modal_test::PressKey;
-using modal_test::Settle;
 
 namespace {
 
@@ -75,7 +75,7 @@ struct StopBarFixture : ::testing::Test {
             return true;
         };
         dialog->Show();
-        Settle();
+        modal_test::AwaitReady(*dialog);
     }
     void TearDown() override
     {
@@ -85,30 +85,25 @@ struct StopBarFixture : ::testing::Test {
     int Width() const { return bar->GetClientSize().x; }
     int Height() const { return bar->GetClientSize().y; }
     wxPoint At(int x, int y) const { return bar->ClientToScreen(wxPoint(x, y)); }
+    // A press near the last one waits out the double-click time first (see
+    // modal_test::PressButton): a second click, never a double one.
     void Click(int x)
     {
-        wxUIActionSimulator input;
-        input.MouseMove(At(x, Height() / 2));
-        Settle(5);
-        input.MouseClick();
-        Settle();
+        modal_test::MovePointer(bar, wxPoint(x, Height() / 2));
+        modal_test::ClickButton();
     }
+    static void Press() { modal_test::PressButton(); }
+    static void Release() { modal_test::ReleaseButton(); }
     // Presses over x, moves through the points and releases at the last.
     void Drag(int x, std::initializer_list<wxPoint> path, const std::function<void()>& beforeRelease = {})
     {
-        wxUIActionSimulator input;
-        input.MouseMove(At(x, Height() / 2));
-        Settle(5);
-        input.MouseDown();
-        Settle(5);
-        for (const wxPoint& p : path) {
-            input.MouseMove(At(p.x, p.y));
-            Settle(5);
-        }
+        modal_test::MovePointer(At(x, Height() / 2));
+        Press();
+        for (const wxPoint& p : path)
+            modal_test::MovePointer(At(p.x, p.y));
         if (beforeRelease)
             beforeRelease();
-        input.MouseUp();
-        Settle();
+        Release();
     }
 };
 
@@ -117,15 +112,11 @@ TEST_F(StopBarFixture, ClicksSelectAddAndRecolour)
     gradient = WithStops({Stop(0.0, 10), Stop(0.5, 20), Stop(0.51, 25), Stop(1.0, 30)});
     const int between = (StopMarkerX(0.5, Width()) + StopMarkerX(0.51, Width())) / 2;
     EXPECT_EQ(bar->HitTestStop(between), std::optional<std::size_t>(1)) << "the earlier of two close markers";
-    wxUIActionSimulator input;
-    input.MouseMove(At(between, 3));
-    Settle(5);
-    input.MouseDown();
-    Settle();
+    modal_test::MovePointer(At(between, 3));
+    Press();
     EXPECT_EQ(bar->GetSelection(), std::optional<std::size_t>(1)) << "any height of the bar hits";
     EXPECT_TRUE(bar->HasCapture());
-    input.MouseUp();
-    Settle();
+    Release();
     EXPECT_FALSE(bar->GetSelection());
     EXPECT_TRUE(asked.empty());
 
@@ -138,8 +129,7 @@ TEST_F(StopBarFixture, ClicksSelectAddAndRecolour)
 
     answer = wxColour(0, 200, 0);
     const int x = Width() / 4;
-    wxMilliSleep(700);  // past the double-click time: a second click, not a double one
-    Click(x);
+    Click(x);  // past the double-click time: a second click, not a double one
     ASSERT_EQ(gradient.stops.size(), 5u);
     EXPECT_EQ(gradient.stops[1].colour, Colour(0, 200, 0, 255)) << "sorted into place";
     EXPECT_DOUBLE_EQ(gradient.stops[1].offset, double(x) / Width()) << "x over the full width";
@@ -147,11 +137,11 @@ TEST_F(StopBarFixture, ClicksSelectAddAndRecolour)
 
     asked.clear();
     answer = wxColour(1, 2, 3, 128);
-    wxMilliSleep(700);
-    input.MouseMove(At(StopMarkerX(1.0, Width()), Height() / 2));
-    Settle(5);
-    input.MouseDblClick();
-    Settle(30);
+    modal_test::MovePointer(At(StopMarkerX(1.0, Width()), Height() / 2));
+    modal_test::AwaitDoubleClickTime();
+    wxUIActionSimulator().MouseDblClick();
+    real_input::PumpUntil([&] { return !asked.empty(); });
+    real_input::Drain();
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back(), "Modify Stop Color");
     EXPECT_EQ(offered, wxColour(30, 0, 0, 255)) << "starts from the stop's colour";
@@ -259,7 +249,7 @@ TEST(GradientEditor, EmptyTitleRadialFieldsAndCancel)
             modal_test::ClickWindow(dialog.GetRadialButton());
             EXPECT_EQ(dialog.GetRadiusField()->GetValue(), 60);
             dialog.GetRadiusField()->SetFocusAndSelectAll();
-            Settle();
+            real_input::Drain();
             modal_test::TypeText("33");
             PressKey(WXK_TAB);
             EXPECT_EQ(dialog.GetGradient().r, 33);
@@ -291,14 +281,10 @@ TEST(GradientEditor, RecentSwatchReplacesEverythingQuietly)
                 });
                 // Select the last stop, then load a gradient with fewer.
                 GradientPreview* bar = dialog.GetStopBar();
-                wxUIActionSimulator input;
-                input.MouseMove(bar->ClientToScreen(wxPoint(StopMarkerX(1.0, bar->GetClientSize().x), 10)));
-                Settle(5);
-                input.MouseDown();
-                Settle();
+                modal_test::MovePointer(bar, wxPoint(StopMarkerX(1.0, bar->GetClientSize().x), 10));
+                modal_test::PressButton();
                 EXPECT_EQ(bar->GetSelection(), std::optional<std::size_t>(4));
-                input.MouseUp();
-                Settle();
+                modal_test::ReleaseButton();
 
                 modal_test::ClickWindow(dialog.FindWindow(6300 + 10));
                 const GradientData& loaded = dialog.GetGradient();
@@ -392,7 +378,7 @@ TEST(AutoGradientDialog, PresetTypingAndKindRedrawThePreview)
             EXPECT_NE(before.GetRed(2, 2), turned.GetRed(2, 2)) << "redrawn at the new angle";
 
             dialog.GetForceField()->SetFocusAndSelectAll();
-            Settle();
+            real_input::Drain();
             modal_test::TypeText("4");
             EXPECT_EQ(dialog.GetForce(), 4) << "typing redraws at every change";
             const wxImage softer = dialog.GetPreview()->GetBitmap().ConvertToImage();

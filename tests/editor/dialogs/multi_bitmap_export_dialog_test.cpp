@@ -287,7 +287,7 @@ TEST_F(MultiBitmapExportTest, OkOnAMissingFolderOffersToCreateIt)
         Inject(*dialog, c.answer);
         const int result = Drive(*dialog, [&] {
             dialog->GetPathField()->SetFocusAndSelectAll();
-            real_input::Pump(60);
+            real_input::Drain();
             real_input::Type(std::string(c.typed.utf8_str()));
             ClickCentre(dialog->FindWindow(wxID_OK));
             if (dialog->IsModal())
@@ -323,7 +323,7 @@ TEST_F(MultiBitmapExportTest, EnterInThePathFieldRunsOkAndTheOptionsAreCopied)
         real_input::Type("renamed");
         ClickCentre(dialog->GetOptionBox(sw::kExportOptionFirstFormat + 4));  // ICO
         dialog->GetPathField()->SetFocusAndSelectAll();
-        real_input::Pump(60);
+        real_input::Drain();
         real_input::Type(std::string(m_root.utf8_str()));
         real_input::Key("Return");
     });
@@ -359,7 +359,7 @@ TEST_F(MultiBitmapExportTest, ShowHiddenFoldersListsDotFoldersAndIsKeptAtOk)
     EXPECT_EQ(listed(), Names{"shown"});
     const int result = Drive(*dialog, [&] {
         ClickCentre(dialog->GetOptionBox(sw::kExportOptionShowHidden));
-        real_input::Pump(100);
+        real_input::PumpUntil([&] { return listed() == Names{".hidden", "shown"}; });
         EXPECT_EQ(listed(), (Names{".hidden", "shown"}));
         ClickCentre(dialog->FindWindow(wxID_OK));
     });
@@ -404,7 +404,7 @@ TEST_F(MultiBitmapExportTest, StartFolderAndLongPathField)
         Drive(*dialog, [&] {
             if (c.edit) {
                 dialog->GetPathField()->SetFocusAndSelectAll();
-                real_input::Pump(60);
+                real_input::Drain();
                 real_input::Type(c.edit);
             }
             ClickCentre(dialog->FindWindow(wxID_OK));
@@ -479,7 +479,8 @@ TEST_F(NewFolderTest, EscapeRemovesTheItemAndCreatesNothing)
         EXPECT_EQ(dialog->GetPathField()->GetValue(), m_root);
         modal_test::KeepDialogShot(dialog, wxS("multi_bitmap_export_naming"));
         real_input::Key("Escape");
-        real_input::Pump(200);
+        real_input::PumpUntil([&] { return !dialog->GetPendingFolderItem().IsOk() && Editor(*dialog) == nullptr; });
+        real_input::Drain();
         EXPECT_FALSE(dialog->GetPendingFolderItem().IsOk());
         EXPECT_EQ(Editor(*dialog), nullptr);
         EXPECT_TRUE(dialog->IsModal()) << "Escape in the editor ended the dialog";
@@ -498,7 +499,11 @@ TEST_F(NewFolderTest, EnterCreatesTheProposedFolderAndSelectsIt)
     const int result = Drive(*dialog, [&] {
         StartNaming(*dialog);
         real_input::Key("Return");
-        real_input::Pump(200);
+        real_input::PumpUntil([&] {
+            return wxDirExists(Sub("New folder")) &&
+                   TreePathOf(*dialog, Tree(*dialog)->GetSelection()) == Sub("New folder");
+        });
+        real_input::Drain();
         EXPECT_TRUE(dialog->IsModal()) << "Return in the editor ended the dialog";
         EXPECT_TRUE(wxDirExists(Sub("New folder")));
         EXPECT_EQ(TreePathOf(*dialog, Tree(*dialog)->GetSelection()), Sub("New folder"));
@@ -566,7 +571,8 @@ TEST_F(NewFolderTest, ARefusedNameReopensTheEditor)
         EXPECT_TRUE(dialog->GetPendingFolderItem().IsOk());
         EXPECT_NE(Editor(*dialog), nullptr);
         real_input::Key("Escape");
-        real_input::Pump(200);
+        real_input::PumpUntil([&] { return !dialog->GetPendingFolderItem().IsOk(); });
+        real_input::Drain();
         EXPECT_FALSE(dialog->GetPendingFolderItem().IsOk());
         real_input::Key("Escape");
     });

@@ -85,9 +85,10 @@ TEST(ProgressDialogs, BusyWindowsNameWhatTheyWaitFor)
     EXPECT_EQ(link->GetMessageLabel()->GetLabel(), "Downloading document from Icon Library, Please Wait...");
     // Their close passes on to the toolkit, which hides a modeless dialog.
     link->Show();
-    modal_test::Settle();
+    modal_test::AwaitReady(*link);
     link->Close();
-    modal_test::Settle();
+    real_input::PumpUntil([&] { return !link->IsShown(); });
+    real_input::Drain();
     EXPECT_FALSE(link->IsShown());
     dialogs_test::KeepShotOf(*update, wxS("progress_update_check_light"));
 }

@@ -19,7 +19,6 @@ namespace {
 
 using modal_test::PressKey;
 using modal_test::RunModal;
-using modal_test::Settle;
 
 // Types over the field's whole text and confirms with Return; the dialog's
 // result.
@@ -27,7 +26,7 @@ int TypeAndConfirm(wxDialog& dialog, wxQvSpinCtrlDouble* field, const char* text
 {
     return RunModal(dialog, [&](wxDialog&) {
         field->SetFocusAndSelectAll();
-        Settle();
+        real_input::Drain();
         modal_test::TypeText(text);
         PressKey(WXK_RETURN);
     });
@@ -52,7 +51,7 @@ TEST(ColourAdjustmentDialogs, OpenWithTheLastAcceptedValues)
     ASSERT_EQ(RunModal(accepted,
                        [&](wxDialog&) {
                            accepted.GetFirstField()->SetFocusAndSelectAll();
-                           Settle();
+                           real_input::Drain();
                            modal_test::TypeText("25");
                            PressKey(WXK_TAB);
                            modal_test::TypeText("-10");

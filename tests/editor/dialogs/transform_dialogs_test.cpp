@@ -19,14 +19,13 @@ namespace {
 
 using modal_test::PressKey;
 using modal_test::RunModal;
-using modal_test::Settle;
 
 // Replaces the field's text by typing, then leaves it with Tab so the field
 // commits the value and reports the change.
 void TypeInto(wxQvSpinCtrlDouble* field, const char* text)
 {
     field->SetFocusAndSelectAll();
-    Settle();
+    real_input::Drain();
     modal_test::TypeText(text);
     PressKey(WXK_TAB);
 }
@@ -60,7 +59,7 @@ TEST_F(TransformDialogsTest, RotateSubmitsTheNegatedAngleAndReopensAtIt)
     ASSERT_EQ(RunModal(first,
                        [&](wxDialog&) {
                            first.GetAngleField()->SetFocusAndSelectAll();
-                           Settle();
+                           real_input::Drain();
                            modal_test::TypeText("90");
                            // Return while the typed text is not yet committed.
                            PressKey(WXK_RETURN);
@@ -216,7 +215,7 @@ TEST_F(TransformDialogsTest, CancelledDialogKeepsValuesButNotTheUnits)
     const int result = RunModal(dialog, [&](wxDialog& d) {
         ChooseUnits(dialog, sw::kScaleUnitsPixels);
         d.Close();
-        Settle();
+        real_input::Drain();
     });
     EXPECT_EQ(result, wxID_CANCEL);
     EXPECT_EQ(sw::ScaleDialog::RememberedUnits(), sw::kScaleUnitsPixels);
@@ -273,7 +272,7 @@ TEST_F(TransformDialogsTest, EveryDialogEndsOnEnterEscapeAndTheCloseBox)
         EXPECT_EQ(RunModal(*dialog,
                            [](wxDialog& d) {
                                d.Close();
-                               Settle();
+                               real_input::Drain();
                            }),
                   wxID_CANCEL);
     }

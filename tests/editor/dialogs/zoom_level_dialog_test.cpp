@@ -12,7 +12,6 @@
 namespace {
 
 using modal_test::RunModal;
-using modal_test::Settle;
 
 // Real keys through the display server: the toolkit's simulated ones stop
 // reaching dialogs once earlier tests of this program have run theirs.
@@ -45,7 +44,7 @@ TEST(ZoomLevelDialog, EnterAcceptsTheTypedTextAndEscapeCancels)
         });
         EXPECT_EQ(result, wxID_CANCEL);
     }
-    Settle();
+    real_input::Drain();
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "editor/panels/ColorsValueEditorHost.h"
 #include "editor/panels/EyedropperToolBarArt.h"
 #include "editor/panels/SidePanelHost.h"
+#include "editor/panels/frame_waits.h"
 #include "styles/library/DrawingDefaults.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/InterfacePalette.h"
@@ -34,6 +35,7 @@
 #include "ui/PanelColours.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedItemControls.h"
+#include "ui/support/ModalDriver.h"
 #include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
 
@@ -131,7 +133,7 @@ protected:
     {
         if (frame)
             frame->Destroy();
-        real_input::Pump(60);
+        panels_test::AwaitFrameDrawn();
         sw::ClearSelection();
         SetEffectiveAppearance(kAppearanceLight);
         ResetInterfacePalette();
@@ -146,7 +148,8 @@ protected:
         frame->SetSizer(sizer);
         frame->Show();
         frame->Layout();
-        real_input::Pump(150);
+        real_input::PumpUntil([&] { return modal_test::IsViewable(frame); }, 5000);
+        panels_test::AwaitFrameDrawn();
         // A window manager under load may size the frame late: the panel's
         // layout follows that size.
         real_input::PumpUntil([this] { return panel->GetClientSize().y > 0 && panel->Field()->GetClientSize().x > 0; });
@@ -166,17 +169,22 @@ protected:
     void Remake(const std::function<void()>& between = nullptr)
     {
         frame->Destroy();
-        real_input::Pump(60);
+        panels_test::AwaitFrameDrawn();
         frame = nullptr;
         if (between)
             between();
         Make();
     }
 
+    // Clicks a little off the middle, to each side in turn: a click is never
+    // near the last one, so it need not wait out the double-click time.
     void Focus(wxWindow* window)
     {
-        real_input::Click(window, wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2));
+        m_focusSide = -m_focusSide;
+        const wxSize size = window->GetClientSize();
+        real_input::Click(window, wxPoint(size.x / 2 + m_focusSide * std::min(6, size.x / 4), size.y / 2));
     }
+    int m_focusSide = 1;
 
     // Selects all text of an editor and types over it.
     void TypeInto(wxTextCtrl* editor, const std::string& text)
@@ -201,7 +209,7 @@ protected:
         event.SetInt(index);
         event.SetEventObject(panel->ModeChoice());
         panel->ModeChoice()->GetEventHandler()->ProcessEvent(event);
-        real_input::Pump(80);
+        panels_test::AwaitFrameDrawn();
     }
 
     void LoadSvg(const char* svg)
@@ -244,7 +252,7 @@ TEST_F(ColorsPanelTest, FieldAndStripMapPointsAndApplyOnRelease)
     // (bottom-right: black) and applies to the stroke, once.
     real_input::MoveTo(field, wxPoint(size.x / 2, size.y / 2));
     real_input::Run({"xdotool", "mousedown", "3"});
-    real_input::Pump(60);
+    panels_test::AwaitFrameDrawn();
     real_input::MoveTo(field, wxPoint(size.x + 40, size.y + 40));
     real_input::Run({"xdotool", "mouseup", "3"});
     real_input::Drain();
@@ -285,13 +293,13 @@ TEST_F(ColorsPanelTest, EscapeAndOtherButtonsNeverApply)
     // Escape mid-drag: colour, hue and mode come back; nothing applied.
     real_input::MoveTo(field, wxPoint(size.x / 3, size.y / 3));
     real_input::Run({"xdotool", "mousedown", "1"});
-    real_input::Pump(60);
+    panels_test::AwaitFrameDrawn();
     real_input::MoveTo(field, wxPoint(size.x / 2, size.y - 5));
     EXPECT_TRUE(panel->IsDragActive());
     EXPECT_FALSE(panel->State().current == before.current);
     real_input::Key("Escape");
     real_input::Run({"xdotool", "mouseup", "1"});
-    real_input::Pump(120);
+    panels_test::AwaitFrameDrawn();
     EXPECT_EQ(host.paints.size(), applied);
     EXPECT_EQ(panel->State().current, before.current);
     EXPECT_DOUBLE_EQ(panel->State().hue, before.hue);
@@ -301,14 +309,14 @@ TEST_F(ColorsPanelTest, EscapeAndOtherButtonsNeverApply)
     // then applies the fill.
     real_input::MoveTo(field, wxPoint(size.x / 2, size.y / 2));
     real_input::Run({"xdotool", "mousedown", "1"});
-    real_input::Pump(60);
+    panels_test::AwaitFrameDrawn();
     real_input::Run({"xdotool", "mousedown", "3"});
-    real_input::Pump(60);
+    panels_test::AwaitFrameDrawn();
     real_input::Run({"xdotool", "mouseup", "3"});
-    real_input::Pump(60);
+    panels_test::AwaitFrameDrawn();
     EXPECT_EQ(host.paints.size(), applied);
     real_input::Run({"xdotool", "mouseup", "1"});
-    real_input::Pump(120);
+    panels_test::AwaitFrameDrawn();
     ASSERT_EQ(host.paints.size(), applied + 1);
     EXPECT_EQ(host.paints.back().target, 0);
 }
@@ -326,11 +334,11 @@ TEST_F(ColorsPanelTest, TargetChangedDuringDragRevertsWithoutApplying)
     const ColorsPanelState before = panel->State();
     real_input::MoveTo(field, wxPoint(size.x / 2, size.y / 2));
     real_input::Run({"xdotool", "mousedown", "1"});
-    real_input::Pump(60);
+    panels_test::AwaitFrameDrawn();
     real_input::MoveTo(field, wxPoint(size.x / 3, size.y / 4));
     GetSelectedElements() = {ById("b")};  // the selection moved meanwhile
     real_input::Run({"xdotool", "mouseup", "1"});
-    real_input::Pump(120);
+    panels_test::AwaitFrameDrawn();
     EXPECT_TRUE(host.paints.empty());
     EXPECT_EQ(panel->State().current, before.current);
     EXPECT_FALSE(panel->IsDragActive());
@@ -367,7 +375,8 @@ TEST_F(ColorsPanelTest, PickerLabelsKeysAndGradientCache)
     frame->SetSizer(sizer);
     frame->Show();
     frame->Layout();
-    real_input::Pump(150);
+    real_input::PumpUntil([&] { return modal_test::IsViewable(frame); }, 5000);
+    panels_test::AwaitFrameDrawn();
 
     EXPECT_EQ(strip->GetLabel(), "Hue 0 degrees");
     EXPECT_EQ(field->GetLabel(), "Color field #FF0002; saturation 100%; brightness 100%");
@@ -394,9 +403,12 @@ TEST_F(ColorsPanelTest, PickerLabelsKeysAndGradientCache)
     field->Update();
     field->EnsureBitmap();
     EXPECT_EQ(field->BitmapBuilds(), builds);
+    const wxSize fieldBefore = field->GetClientSize();
     frame->SetSize(wxSize(240, 220));
     frame->Layout();
-    real_input::Pump(150);
+    // A window manager answers the resize some time later.
+    real_input::PumpUntil([&] { return field->GetClientSize() != fieldBefore; });
+    panels_test::AwaitFrameDrawn();
     field->EnsureBitmap();
     EXPECT_EQ(field->BitmapBuilds(), builds + 1);
     shown.hue = 120;
@@ -599,28 +611,28 @@ TEST_F(ColorsPanelTest, RecentStripShowsWhatFitsAndAppliesByMouseAndKeys)
         EXPECT_EQ(strip->VisibleCount(), w.visible) << w.width;
     }
     frame->Layout();
-    real_input::Pump(80);
+    panels_test::AwaitFrameDrawn();
     EXPECT_EQ(strip->IndexAtPoint(wxPoint(17, 5)), -1);  // the gap
     EXPECT_EQ(strip->IndexAtPoint(wxPoint(21, 5)), 1);
 
     // Press on swatch 2, release on swatch 3: nothing.
     real_input::MoveTo(strip, wxPoint(2 * 21 + 8, 8));
     real_input::Run({"xdotool", "mousedown", "1"});
-    real_input::Pump(60);
+    panels_test::AwaitFrameDrawn();
     real_input::MoveTo(strip, wxPoint(3 * 21 + 8, 8));
     real_input::Run({"xdotool", "mouseup", "1"});
-    real_input::Pump(100);
+    panels_test::AwaitFrameDrawn();
     EXPECT_TRUE(host.paints.empty());
 
     // A right press applies the stroke at once, before any release.
     real_input::MoveTo(strip, wxPoint(21 + 8, 8));
     real_input::Run({"xdotool", "mousedown", "3"});
-    real_input::Pump(100);
+    panels_test::AwaitFrameDrawn();
     ASSERT_EQ(host.paints.size(), 1u);
     EXPECT_EQ(host.paints[0].target, 1);
     EXPECT_TRUE(SameRgb(host.paints[0].colour, order[1].red, 0, 0));
     real_input::Run({"xdotool", "mouseup", "3"});
-    real_input::Pump(60);
+    panels_test::AwaitFrameDrawn();
     EXPECT_EQ(strip->FocusIndex(), 1);
 
     real_input::Key("Left");
@@ -656,10 +668,10 @@ TEST_F(ColorsPanelTest, PaintSwatchesApplyTheirPaints)
     // White pressed, released outside: nothing.
     real_input::MoveTo(white, wxPoint(10, 10));
     real_input::Run({"xdotool", "mousedown", "1"});
-    real_input::Pump(60);
+    panels_test::AwaitFrameDrawn();
     real_input::MoveTo(white, wxPoint(10, 80));
     real_input::Run({"xdotool", "mouseup", "1"});
-    real_input::Pump(100);
+    panels_test::AwaitFrameDrawn();
     EXPECT_TRUE(host.paints.empty());
 
     real_input::Click(black, wxPoint(10, 10));
@@ -672,12 +684,12 @@ TEST_F(ColorsPanelTest, PaintSwatchesApplyTheirPaints)
     // A right press on none applies it to the stroke before the release.
     real_input::MoveTo(none, wxPoint(10, 10));
     real_input::Run({"xdotool", "mousedown", "3"});
-    real_input::Pump(100);
+    panels_test::AwaitFrameDrawn();
     ASSERT_EQ(host.paints.size(), 2u);
     EXPECT_EQ(host.paints[1].target, 1);
     EXPECT_EQ(host.paints[1].colour.Alpha(), 0);
     real_input::Run({"xdotool", "mouseup", "3"});
-    real_input::Pump(60);
+    panels_test::AwaitFrameDrawn();
 
     Focus(keyword);
     const std::size_t before = host.paints.size();
@@ -769,7 +781,7 @@ TEST_F(ColorsPanelTest, ValueHostsTintInsideTheirFrameAndFocusTheirEditor)
     Focus(panel->Target(1));
     const unsigned before = host->FocusGeneration();
     real_input::Click(host, wxPoint(0, host->GetClientSize().y / 2));
-    real_input::Pump(100);
+    panels_test::AwaitFrameDrawn();
     EXPECT_EQ(wxWindow::FindFocus(), editor);
     EXPECT_GT(host->FocusGeneration(), before);
     long from = -1, to = -1;
@@ -782,7 +794,7 @@ TEST_F(ColorsPanelTest, ValueHostsTintInsideTheirFrameAndFocusTheirEditor)
     editor->SetSelection(1, 1);
     panel->Target(1)->SetFocus();
     editor->SetFocus();
-    real_input::Pump(100);
+    panels_test::AwaitFrameDrawn();
     editor->GetSelection(&from, &to);
     EXPECT_EQ(from, 0);
     EXPECT_EQ(to, editor->GetLastPosition());
@@ -860,7 +872,7 @@ TEST_F(ColorsPanelTest, EyedropperOutcomes)
     EXPECT_EQ(panel->HexEditor()->GetValue(), "#12AB3C");
     EXPECT_EQ(panel->State().recent, recent);
     EXPECT_FALSE(panel->IsEyedropperRunning());
-    real_input::Pump(60);
+    panels_test::AwaitFrameDrawn();
     EXPECT_EQ(wxWindow::FindFocus(), panel->EyedropperBar());
 
     // A grey keeps the hue; the right button goes to the stroke.
@@ -924,7 +936,7 @@ TEST_F(ColorsPanelTest, PanelClosedWhileSamplingIsLeftAlone)
     Make();
     stub.next = [this] {
         frame->Destroy();
-        real_input::Pump(60);
+        panels_test::AwaitFrameDrawn();
         frame = nullptr;
         return Picked(1, 2, 3, 0);
     };
@@ -950,13 +962,13 @@ TEST_F(ColorsPanelTest, EyedropperBarStartsByClickKeysAndItsAccessibleAction)
     EXPECT_EQ(bar->GetMinSize(), bar->GetMaxSize());
 
     real_input::Click(bar, wxPoint(bar->GetClientSize().x / 2, bar->GetClientSize().y / 2));
-    real_input::Pump(100);
+    panels_test::AwaitFrameDrawn();
     EXPECT_EQ(stub.runs, 1);
 
     // From the keyboard: Return, space and keypad Enter start it, other
     // keys do not.
     bar->SetFocus();
-    real_input::Pump(60);
+    panels_test::AwaitFrameDrawn();
     ASSERT_EQ(wxWindow::FindFocus(), bar);
     for (const char* key : {"Return", "space", "KP_Enter"})
         real_input::Key(key);
@@ -982,12 +994,12 @@ TEST_F(ColorsPanelTest, EyedropperBarStartsByClickKeysAndItsAccessibleAction)
         return bitmap.ConvertToImage();
     };
     bar->SetFocus();
-    real_input::Pump(60);
+    panels_test::AwaitFrameDrawn();
     ASSERT_EQ(wxWindow::FindFocus(), bar);
     const wxImage focused = drawn();
     wx_gui_test::KeepWindowShot(frame, "colors-panel-eyedropper-focused");
     panel->HexEditor()->SetFocus();
-    real_input::Pump(60);
+    panels_test::AwaitFrameDrawn();
     ASSERT_NE(wxWindow::FindFocus(), bar);
     const wxImage unfocused = drawn();
     int onRing = 0, offRing = 0;
@@ -1030,7 +1042,7 @@ TEST_F(ColorsPanelTest, EyedropperBarStartsByClickKeysAndItsAccessibleAction)
     EXPECT_EQ(answers.GetState(0, &state), EyedropperAccessible::Answer::Ok);
     EXPECT_EQ(state, EyedropperAccessible::kStateFocusable);
     bar->SetFocus();
-    real_input::Pump(30);
+    panels_test::AwaitFrameDrawn();
     answers.GetState(0, &state);
     EXPECT_EQ(state, EyedropperAccessible::kStateFocusable | EyedropperAccessible::kStateFocused);
 
@@ -1038,7 +1050,7 @@ TEST_F(ColorsPanelTest, EyedropperBarStartsByClickKeysAndItsAccessibleAction)
     // call returned, and never on a hidden or disabled bar.
     EXPECT_EQ(answers.DoDefaultAction(0), EyedropperAccessible::Answer::Ok);
     EXPECT_EQ(stub.runs, 4);
-    real_input::Pump(60);
+    panels_test::AwaitFrameDrawn();
     EXPECT_EQ(stub.runs, 5);
     EXPECT_EQ(answers.DoDefaultAction(2), EyedropperAccessible::Answer::InvalidArgument);
     bar->Disable();
@@ -1051,7 +1063,7 @@ TEST_F(ColorsPanelTest, EyedropperBarStartsByClickKeysAndItsAccessibleAction)
     answers.GetState(0, &state);
     EXPECT_TRUE(state & EyedropperAccessible::kStateInvisible);
     EXPECT_TRUE(state & EyedropperAccessible::kStateOffscreen);
-    real_input::Pump(60);
+    panels_test::AwaitFrameDrawn();
     EXPECT_EQ(stub.runs, 5);
 }
 
@@ -1073,7 +1085,8 @@ TEST_F(ColorsPanelTest, EyedropperPicksFromTheScreenWithTheRealMouse)
     board->SetSizer(sizer);
     board->Show();
     board->Layout();
-    real_input::Pump(200);
+    real_input::PumpUntil([&] { return modal_test::IsViewable(board); }, 5000);
+    panels_test::AwaitFrameDrawn();
     wx_gui_test::FlushWindowPaints(board);
 
     struct Case {
@@ -1118,7 +1131,7 @@ TEST_F(ColorsPanelTest, EyedropperPicksFromTheScreenWithTheRealMouse)
     panel->PickScreenColor();
     EXPECT_TRUE(host.paints.empty());
     board->Destroy();
-    real_input::Pump(60);
+    panels_test::AwaitFrameDrawn();
 }
 
 }  // namespace

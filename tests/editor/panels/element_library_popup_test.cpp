@@ -16,7 +16,9 @@
 
 #include "commands/library/ElementCatalogue.h"
 #include "editor/panels/ElementLibraryPopup.h"
+#include "editor/panels/frame_waits.h"
 #include "ui/ThemedIndicators.h"
+#include "ui/support/ModalDriver.h"
 #include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
 
@@ -68,7 +70,7 @@ protected:
     {
         if (frame)
             frame->Destroy();
-        real_input::Pump(100);
+        panels_test::AwaitFrameDrawn();
         std::error_code ec;
         fs::remove_all(data, ec);
     }
@@ -82,7 +84,7 @@ protected:
     {
         frame = new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(20, 20), wxSize(700, 700));
         frame->Show();
-        real_input::Pump(150);
+        panels_test::AwaitFrameDrawn();
         if (real_input::Available()) {
             ASSERT_TRUE(real_input::Activate(frame));
         }
@@ -132,7 +134,7 @@ TEST_F(ElementLibraryPopupTest, NoGuardNoPopupAndTinyWorkAreas)
     frame->Show();
     popup = new InsertVectorElementPalette(frame, owner);
     popup->PopupAt(wxPoint(40, 40), wxPoint(40, 40));
-    real_input::Pump(100);
+    panels_test::AwaitFrameDrawn();
     EXPECT_FALSE(popup->IsShown()) << "nothing can be inserted now";
 
     // An anchor far outside: the popup stays inside the work area.
@@ -174,7 +176,7 @@ TEST_F(ElementLibraryPopupTest, SearchInsertAndShiftClick)
     real_input::Run({"xdotool", "keydown", "shift"});
     for (int i = 0; i < 3; ++i) {
         real_input::Run({"xdotool", "click", "1"});
-        real_input::Pump(300);
+        panels_test::AwaitFrameDrawn();
     }
     real_input::Run({"xdotool", "keyup", "shift"});
     ASSERT_TRUE(real_input::PumpUntil([&] { return owner->inserted.size() == 3; }));

@@ -20,10 +20,12 @@
 #include "commands/history/CommandHistory.h"
 #include "editor/panels/ElementListPanel.h"
 #include "editor/panels/SidePanelHost.h"
+#include "editor/panels/frame_waits.h"
 #include "geometry/PathEditor.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "ui/SvgBitmaps.h"
+#include "ui/support/ModalDriver.h"
 #include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
 
@@ -126,7 +128,7 @@ protected:
     {
         if (frame)
             frame->Destroy();
-        real_input::Pump(60);
+        panels_test::AwaitFrameDrawn();
         InstallEditorHost(std::move(previousHost));
         sw::ClearSelection();
     }
@@ -155,7 +157,8 @@ protected:
         frame->Show();
         frame->Layout();
         list->Populate(document.GetElementModel());
-        real_input::Pump(150);
+        real_input::PumpUntil([&] { return modal_test::IsViewable(frame); }, 5000);
+        panels_test::AwaitFrameDrawn();
     }
 
     wxlunasvg::SVGElement* ById(const char* id) const
@@ -253,17 +256,17 @@ TEST_F(ElementListTest, ThumbnailsAreDrawnOnceAndAgainOnlyForWhatACommandChanged
         <g id="g"><rect id="a" width="5" height="5"/><rect id="b" x="6" width="5" height="5"/></g>
         <rect id="c" x="12" width="5" height="5"/></svg>)");
     list->Update();
-    real_input::Pump(100);
+    panels_test::AwaitFrameDrawn(list);
     const std::size_t first = list->ThumbnailRenderCount();
     EXPECT_EQ(first, 5u);
     list->Populate(document.GetElementModel());
     list->Refresh();
-    real_input::Pump(100);
+    panels_test::AwaitFrameDrawn(list);
     EXPECT_EQ(list->ThumbnailRenderCount(), first);
     // Renaming b changes b and its group and root, not a or c.
     history.Submit(std::make_unique<RenameCommand>(document.GetElementModel(), ById("b"), wxS("b2"), wxS("b")));
     list->Refresh();
-    real_input::Pump(100);
+    panels_test::AwaitFrameDrawn(list);
     EXPECT_EQ(list->ThumbnailRenderCount(), first + 3);
 }
 
@@ -502,16 +505,16 @@ TEST_F(ElementListTest, ClicksSelectWithCtrlAndShiftAndTheEyeAndLockColumnsToggl
     EXPECT_EQ(SelectedRows(), (std::vector<int>{1}));
     real_input::MoveTo(list, RowPoint(3));
     real_input::Run({"xdotool", "keydown", "shift", "click", "1", "keyup", "shift"});
-    real_input::Pump(150);
+    panels_test::AwaitFrameDrawn();
     EXPECT_EQ(SelectedRows(), (std::vector<int>{1, 2, 3}));
     // Ctrl adds a row; on a selected row it never removes the pressed one.
     real_input::MoveTo(list, RowPoint(4));
     real_input::Run({"xdotool", "keydown", "ctrl", "click", "1", "keyup", "ctrl"});
-    real_input::Pump(150);
+    panels_test::AwaitFrameDrawn();
     EXPECT_EQ(SelectedRows(), (std::vector<int>{1, 2, 3, 4}));
     real_input::MoveTo(list, RowPoint(2));
     real_input::Run({"xdotool", "keydown", "ctrl", "click", "1", "keyup", "ctrl"});
-    real_input::Pump(150);
+    panels_test::AwaitFrameDrawn();
     EXPECT_EQ(SelectedRows(), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(GetSelectedElements().size(), 4u);
     Shot("layers-selected-light");
@@ -557,12 +560,12 @@ TEST_F(ElementListTest, DarkRowsDrawSelectionLocksAndHiddenRows)
     const wxPoint press = RowPoint(RowOf("c"));
     real_input::MoveTo(list, press);
     real_input::Run({"xdotool", "mousedown", "1"});
-    real_input::Pump(80);
+    panels_test::AwaitFrameDrawn();
     real_input::MoveTo(list, wxPoint(press.x, RowOf("g") * h + 2));
     EXPECT_EQ(list->DropGap(), RowOf("g"));
     Shot("layers-insertion-line-dark");
     real_input::Run({"xdotool", "mouseup", "1"});
-    real_input::Pump(150);
+    panels_test::AwaitFrameDrawn();
     EXPECT_EQ(history.UndoCount(), 0u);
 }
 
@@ -586,13 +589,13 @@ TEST_F(ElementListTest, PressingOneOfThreeSelectedRowsLeavesItAloneSelectedAndTi
     const wxPoint from = RowPoint(RowOf("b"));
     real_input::MoveTo(list, from);
     real_input::Run({"xdotool", "mousedown", "1"});
-    real_input::Pump(80);
+    panels_test::AwaitFrameDrawn();
     real_input::MoveTo(list, from + wxPoint(0, 1));
     EXPECT_TRUE(list->IsDragging());
     real_input::MoveTo(list, wxPoint(from.x, RowOf("b") * h + 2));
     EXPECT_EQ(list->DropGap(), RowOf("b"));
     real_input::Run({"xdotool", "mouseup", "1"});
-    real_input::Pump(150);
+    panels_test::AwaitFrameDrawn();
     EXPECT_FALSE(list->IsDragging());
     EXPECT_EQ(history.UndoCount(), 0u);
     real_input::Drag(list, from, wxPoint(from.x, (RowOf("b") + 1) * h + 2));
@@ -611,7 +614,7 @@ TEST_F(ElementListTest, SuspendingMidDragResetsItAndTheReleaseMovesNothing)
     const wxPoint from = RowPoint(RowOf("a"));
     real_input::MoveTo(list, from);
     real_input::Run({"xdotool", "mousedown", "1"});
-    real_input::Pump(80);
+    panels_test::AwaitFrameDrawn();
     // Over the group's middle: a drop would go into it.
     real_input::MoveTo(list, wxPoint(from.x, RowOf("g") * h + h / 2));
     ASSERT_TRUE(list->IsDragging());
@@ -621,9 +624,9 @@ TEST_F(ElementListTest, SuspendingMidDragResetsItAndTheReleaseMovesNothing)
     EXPECT_EQ(list->DropGap(), -1);
     EXPECT_EQ(list->DropGroupRow(), -1);
     real_input::Run({"xdotool", "mouseup", "1"});
-    real_input::Pump(150);
+    panels_test::AwaitFrameDrawn();
     list->SetSuspended(false);
-    real_input::Pump(80);
+    panels_test::AwaitFrameDrawn();
     EXPECT_EQ(history.UndoCount(), 0u);
     EXPECT_FALSE(list->IsDragging());
     EXPECT_EQ(Labels(), (std::vector<wxString>{"<svg_icon>", "a", "b", "g", "in"}));
@@ -645,12 +648,12 @@ TEST_F(ElementListTest, DraggingRowsMovesThemIntoOrAboveGroupsOneUndoStepPerDrop
     const wxPoint pressX = RowPoint(RowOf("x"));
     real_input::MoveTo(list, pressX);
     real_input::Run({"xdotool", "mousedown", "1"});
-    real_input::Pump(80);
+    panels_test::AwaitFrameDrawn();
     real_input::MoveTo(list, wxPoint(pressX.x, RowOf("g") * h + h / 2));
     EXPECT_EQ(list->DropGroupRow(), RowOf("g"));
     Shot("layers-drop-into-light");
     real_input::Run({"xdotool", "mouseup", "1"});
-    real_input::Pump(200);
+    panels_test::AwaitFrameDrawn();
     EXPECT_EQ(history.UndoCount(), 1u);
     EXPECT_EQ(ById("x")->parentElement(), ById("g"));
     EXPECT_EQ(ById("y")->parentElement(), ById("g"));
@@ -665,12 +668,12 @@ TEST_F(ElementListTest, DraggingRowsMovesThemIntoOrAboveGroupsOneUndoStepPerDrop
                             static_cast<std::uint32_t>(ById("y")->serial())});
     real_input::MoveTo(list, pressX);
     real_input::Run({"xdotool", "mousedown", "1"});
-    real_input::Pump(80);
+    panels_test::AwaitFrameDrawn();
     real_input::MoveTo(list, wxPoint(pressX.x, 7 * h - 2));
     EXPECT_EQ(list->DropGap(), 7);
     Shot("layers-insertion-line-light");
     real_input::Run({"xdotool", "mouseup", "1"});
-    real_input::Pump(200);
+    panels_test::AwaitFrameDrawn();
     EXPECT_EQ(history.UndoCount(), 1u);
     // Below the last row: below "in" in its parent g (in document order
     // before it), keeping their order.
@@ -706,12 +709,12 @@ TEST_F(ElementListTest, AGroupDroppedAtItsDescendantOrIntoItsChildMovesOnlyAsACo
     // With Alt: a copy goes into the child.
     real_input::MoveTo(list, press);
     real_input::Run({"xdotool", "keydown", "alt", "mousedown", "1"});
-    real_input::Pump(80);
+    panels_test::AwaitFrameDrawn();
     real_input::MoveTo(list, wxPoint(press.x, RowOf("child") * h + h / 2 - 2));
     real_input::MoveTo(list, wxPoint(press.x, RowOf("child") * h + h / 2));
     Shot("layers-drop-copy-light");
     real_input::Run({"xdotool", "mouseup", "1", "keyup", "alt"});
-    real_input::Pump(200);
+    panels_test::AwaitFrameDrawn();
     EXPECT_EQ(history.UndoCount(), 1u);
     EXPECT_EQ(ById("g")->parentElement(), list->Row(0).element);
     int copies = 0;
@@ -731,7 +734,7 @@ TEST_F(ElementListTest, DoubleClickRenamesInPlaceEnterCommitsEscapeAndCanvasClic
     const wxPoint point = RowPoint(row);
     real_input::MoveTo(list, point);
     real_input::Run({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
-    real_input::Pump(200);
+    panels_test::AwaitFrameDrawn();
     ASSERT_TRUE(list->IsRenaming());
     wxTextCtrl* box = list->RenameBox();
     ASSERT_TRUE(box);
@@ -746,17 +749,17 @@ TEST_F(ElementListTest, DoubleClickRenamesInPlaceEnterCommitsEscapeAndCanvasClic
 
     // A click on the canvas keeps the name.
     list->BeginRename(row);
-    real_input::Pump(100);
+    panels_test::AwaitFrameDrawn();
     real_input::Type("zzz");
     real_input::Click(canvas, wxPoint(20, 20));
-    real_input::Pump(150);
+    panels_test::AwaitFrameDrawn();
     EXPECT_FALSE(list->IsRenaming());
     EXPECT_EQ(ById("old")->getAttribute("id"), "old");
     EXPECT_EQ(history.UndoCount(), 0u);
 
     // Arrows move the text cursor, not the elements; Enter renames.
     list->BeginRename(row);
-    real_input::Pump(100);
+    panels_test::AwaitFrameDrawn();
     real_input::Type("new ");
     const int downsBefore = canvas->keyDowns;
     real_input::Key("Left");
@@ -782,7 +785,7 @@ TEST_F(ElementListTest, ArrowsGoToTheCanvasHomeAndEndMoveAndPublish)
         GTEST_SKIP() << "needs xdotool and a display";
     real_input::Click(list, RowPoint(RowOf("a")));
     list->SetFocus();
-    real_input::Pump(100);
+    panels_test::AwaitFrameDrawn();
     for (const char* key : {"Left", "Up", "Right", "Down", "KP_Left"})
         real_input::Key(key);
     EXPECT_EQ(canvas->keyDowns, 5);
@@ -835,7 +838,7 @@ TEST_F(ElementListTest, RightClickFixesTheSelectionAndOpensTheElementMenu)
     real_input::MoveTo(list, RowPoint(RowOf("c")));
     real_input::Run({"xdotool", "click", "3"});
     real_input::PumpUntil([&] { return !ids.empty(); }, 3000);
-    real_input::Pump(600);
+    panels_test::AwaitFrameDrawn();
     EXPECT_EQ(selectedAtOpen, (std::vector<int>{RowOf("c")}));
     ASSERT_EQ(ids.size(), 23u);
     EXPECT_EQ(labels[15], "Fill Rule");
@@ -853,7 +856,7 @@ TEST_F(ElementListTest, RightClickFixesTheSelectionAndOpensTheElementMenu)
     real_input::MoveTo(list, RowPoint(RowOf("c")));
     real_input::Run({"xdotool", "click", "3"});
     real_input::PumpUntil([&] { return !ids.empty(); }, 3000);
-    real_input::Pump(600);
+    panels_test::AwaitFrameDrawn();
     EXPECT_TRUE(selectedAtOpen.empty());
 
     // "Edit Icon Styles..." opens the styles pane.

@@ -10,6 +10,8 @@
 #include "editor/panels/ExplorerBar.h"
 #include "editor/panels/ToolPalette.h"
 #include "editor/panels/popup_keys.h"
+#include "ui/support/ModalDriver.h"
+#include "ui/support/RealInput.h"
 
 using namespace sw;
 
@@ -18,11 +20,21 @@ namespace {
 ::testing::Environment* const g_panelsGui =
     ::testing::AddGlobalTestEnvironment(new wx_gui_test::GuiEnvironment("panels-test", false));
 
-void SettlePanels(int rounds = 20)
+// Waits until the frame is on screen and `content` fills the client size
+// asked for (a window manager answers a resize some time later), then lets
+// the toolkit handle what that sent.
+void AwaitFrameOnScreen(wxFrame* frame, wxWindow* content = nullptr, const wxSize& client = wxDefaultSize)
 {
-    for (int i = 0; i < rounds; ++i) {
-        wxYield();
-        wxMilliSleep(10);
+    real_input::PumpUntil(
+        [&] { return modal_test::IsViewable(frame) && (content == nullptr || content->GetSize() == client); }, 5000);
+    real_input::Drain();
+    // A first showing is drawn once, which places the bars' tools. (A resize
+    // is not waited for so: under a window manager the toolkit may hold its
+    // frames back until the manager has seen the new size drawn.)
+    if (content == nullptr) {
+        real_input::AwaitFrame(frame->GetScreenRect().GetPosition() +
+                               wxPoint(frame->GetSize().x / 2, frame->GetSize().y / 2));
+        real_input::Drain();
     }
 }
 
@@ -53,7 +65,7 @@ TEST(ToolPalette, ClicksSendTheToolIds)
     frame->Bind(wxEVT_TOOL, [&](wxCommandEvent& event) { clicked.push_back(event.GetId()); });
     frame->Show();
     frame->Layout();
-    SettlePanels();
+    AwaitFrameOnScreen(frame);
 
     ASSERT_EQ(palette->GetToolCount(), ToolPaletteEntries().size());
     const wxAuiToolBarItem* text = palette->FindTool(6007);
@@ -65,18 +77,15 @@ TEST(ToolPalette, ClicksSendTheToolIds)
     EXPECT_EQ(palette->FindTool(6092)->GetShortHelp(), "Substract Selection (Ctrl-I)");
     EXPECT_EQ(palette->FindToolByIndex(9)->GetKind(), wxITEM_SEPARATOR);
 
-    wxUIActionSimulator input;
     for (int id = 6001; id <= 6007; ++id) {
         const wxRect rect = palette->GetToolRect(id);
-        input.MouseMove(palette->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
-        SettlePanels(3);
-        input.MouseClick();
-        SettlePanels(5);
+        modal_test::MovePointer(palette, rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+        modal_test::ClickButton();
     }
     EXPECT_EQ(clicked, (std::vector<int>{6001, 6002, 6003, 6004, 6005, 6006, 6007}));
     wx_gui_test::KeepWindowShot(frame, "tool-palette");
     frame->Destroy();
-    SettlePanels(3);
+    real_input::Drain();
 }
 
 struct ExplorerBarFixture : ::testing::Test {
@@ -88,13 +97,13 @@ struct ExplorerBarFixture : ::testing::Test {
     {
         bars = std::make_unique<ExplorerToolBars>(panel);
         frame->Show();
-        SettlePanels();
+        AwaitFrameOnScreen(frame);
     }
     void TearDown() override
     {
         bars.reset();
         frame->Destroy();
-        SettlePanels(3);
+        real_input::Drain();
     }
 };
 
@@ -142,7 +151,8 @@ TEST_F(ExplorerBarFixture, WidthChoosesTheVariant)
                   {compact - 40, kExplorerMinimal, "explorer-bar-minimal"}};
     for (const auto& w : widths) {
         frame->SetClientSize(w.width, 44);
-        SettlePanels();
+        AwaitFrameOnScreen(frame, panel, wxSize(w.width, 44));
+        real_input::PumpUntil([&] { return bars->Variant() == w.variant; });
         EXPECT_EQ(bars->Variant(), w.variant) << w.width;
         wx_gui_test::KeepWindowShot(frame, w.shot);
     }
@@ -179,7 +189,7 @@ TEST_F(ExplorerBarFixture, PanelOutlivesTheBars)
     bars.reset();
     // Size and tool events after the bars are gone reach nothing of theirs.
     frame->SetClientSize(300, 44);
-    SettlePanels();
+    AwaitFrameOnScreen(frame, panel, wxSize(300, 44));
     wxCommandEvent click(wxEVT_TOOL, sw::kCommandExplorerPreviewMenu);
     full->GetEventHandler()->ProcessEvent(click);
     wxCommandEvent chosen(wxEVT_MENU, 12034);
@@ -268,20 +278,22 @@ TEST_F(ExplorerBarMenusFixture, ToolMenusPopUpAndSendTheirChoice)
     };
     for (const auto& c : cases) {
         // The window's width picks the variant, as it does on screen.
-        frame->SetClientSize(c.variant == kExplorerFull      ? bars->FullWidth() + 20
-                             : c.variant == kExplorerCompact ? bars->FullWidth() - 40
-                                                             : bars->CompactWidth() - 40,
-                             44);
-        SettlePanels();
+        const wxSize client(c.variant == kExplorerFull      ? bars->FullWidth() + 20
+                            : c.variant == kExplorerCompact ? bars->FullWidth() - 40
+                                                            : bars->CompactWidth() - 40,
+                            44);
+        frame->SetClientSize(client);
+        AwaitFrameOnScreen(frame, panel, client);
+        real_input::PumpUntil([&] { return bars->Variant() == c.variant; });
         ASSERT_EQ(bars->Variant(), c.variant);
         commands.clear();
         services->applied.clear();
         {
-            popup_test::PopupKeys keys(c.keys);
+            popup_test::PopupKeys keys(c.keys, {}, 30);
             ((*bars).*c.show)();
             EXPECT_GT(keys.Ticks(), 0) << "the menu opened";
         }
-        SettlePanels();
+        real_input::Drain();
         EXPECT_EQ(commands, c.command ? std::vector<int>{c.command} : std::vector<int>{}) << c.command;
         EXPECT_EQ(services->applied, c.applied ? std::vector<int>{c.applied} : std::vector<int>{}) << c.applied;
     }

@@ -5,6 +5,8 @@
 // lets a test look at the program while the menu is open.
 #pragma once
 
+#include <dlfcn.h>
+
 #include <functional>
 #include <vector>
 
@@ -15,11 +17,12 @@ namespace popup_test {
 
 class PopupKeys {
 public:
-    explicit PopupKeys(std::vector<int> keys, std::function<void()> onTick = {})
+    // `intervalMs` apart; the keys start once the menu holds the input.
+    explicit PopupKeys(std::vector<int> keys, std::function<void()> onTick = {}, int intervalMs = 150)
         : m_keys(std::move(keys)), m_onTick(std::move(onTick))
     {
         m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
-        m_timer.Start(150);
+        m_timer.Start(intervalMs);
     }
     ~PopupKeys() { m_timer.Stop(); }
     PopupKeys(const PopupKeys&) = delete;
@@ -31,7 +34,11 @@ public:
 private:
     void Tick()
     {
-        // The first tick only lets the menu settle on screen.
+        // The first tick only lets the menu settle on screen: it comes once the
+        // menu has taken the toolkit's grab (a key sooner would reach the
+        // window under it).
+        if (m_ticks == 0 && !MenuHoldsTheGrab())
+            return;
         if (m_ticks++ == 0)
             return;
         if (m_onTick)
@@ -44,6 +51,13 @@ private:
             input.Char(WXK_ESCAPE);
         else
             m_timer.Stop();
+    }
+
+    static bool MenuHoldsTheGrab()
+    {
+        using Current = void* (*)();
+        static const auto current = reinterpret_cast<Current>(::dlsym(RTLD_DEFAULT, "gtk_grab_get_current"));
+        return current == nullptr || current() != nullptr;
     }
 
     std::vector<int> m_keys;

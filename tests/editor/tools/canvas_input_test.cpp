@@ -28,10 +28,10 @@ const wxString kInputIcon =
 void PressKey(DragTestWindow& window, int key, int modifiers = wxMOD_NONE)
 {
     window.canvas->SetFocus();
-    DragTestWindow::Settle(3);
+    DragTestWindow::Settle();
     wxUIActionSimulator input;
     input.Char(key, modifiers);
-    DragTestWindow::Settle(6);
+    DragTestWindow::Settle();
 }
 
 TEST(CanvasKeys, ToolLettersSendTheirCommands)
@@ -72,9 +72,9 @@ TEST(CanvasKeys, ArrowsNudgeTheSelectionOrScrollTheView)
     // Nothing selected: the view scrolls by 45 pixels, 180 with SHIFT.
     sw::ReplaceCanvasSelection({});
     window.canvas->SetZoom(30.f);
-    DragTestWindow::Settle(20);
+    DragTestWindow::Settle();
     window.canvas->Scroll(0, 0);
-    DragTestWindow::Settle(3);
+    DragTestWindow::Settle();
     PressKey(window, WXK_DOWN);
     EXPECT_EQ(window.canvas->GetViewStart().y, 45);
     PressKey(window, WXK_DOWN, wxMOD_SHIFT);
@@ -91,7 +91,7 @@ TEST(CanvasKeys, EscapeClosesOnlyAnIdleCanvas)
     window.Drag(5, 5, 15, 15, 0, [&] {
         wxUIActionSimulator input;
         input.Char(WXK_ESCAPE);
-        DragTestWindow::Settle(6);
+        DragTestWindow::Settle();
     });
     EXPECT_TRUE(window.commands.empty());
     EXPECT_EQ(window.ById("a")->getAttribute("x"), "2") << "the drag was abandoned";
@@ -107,19 +107,19 @@ TEST(CanvasKeys, CtrlSwitchesToolsForAsLongAsItIsHeld)
     window.commands.clear();
     wxUIActionSimulator input;
     input.KeyDown(WXK_CONTROL);
-    DragTestWindow::Settle(6);
+    DragTestWindow::Settle();
     EXPECT_EQ(window.commands, std::vector<int>{6002});
     input.KeyUp(WXK_CONTROL);
-    DragTestWindow::Settle(6);
+    DragTestWindow::Settle();
     EXPECT_EQ(window.commands, (std::vector<int>{6002, 6001}));
 
     // Another tool picked by hand meanwhile stays.
     window.commands.clear();
     input.KeyDown(WXK_CONTROL);
-    DragTestWindow::Settle(6);
+    DragTestWindow::Settle();
     window.host.toolId = 6004;
     input.KeyUp(WXK_CONTROL);
-    DragTestWindow::Settle(6);
+    DragTestWindow::Settle();
     EXPECT_EQ(window.commands, std::vector<int>{6002});
 }
 
@@ -131,15 +131,15 @@ TEST(CanvasInput, MouseReleaseWaitIgnoresTheHeldGesture)
     window.Use(6004);
     wxUIActionSimulator input;
     input.MouseMove(window.Screen(10, 10));
-    DragTestWindow::Settle(3);
+    DragTestWindow::Settle();
     input.MouseDown();
-    DragTestWindow::Settle(3);
+    DragTestWindow::Settle();
     window.canvas->BeginMouseReleaseWait();
     EXPECT_TRUE(window.canvas->IsMouseReleaseWaitOn());
     input.MouseMove(window.Screen(20, 20));
-    DragTestWindow::Settle(3);
+    DragTestWindow::Settle();
     input.MouseUp();
-    DragTestWindow::Settle(6);
+    DragTestWindow::Settle();
     EXPECT_FALSE(window.canvas->IsMouseReleaseWaitOn());
     EXPECT_TRUE(window.Shapes().size() == 5u) << "no rectangle was drawn";
     EXPECT_EQ(window.host.history.UndoCount(), 0u);
@@ -150,7 +150,7 @@ TEST(CanvasInput, WelcomeRowsSendTheirCommands)
     DragTestWindow window(kInputIcon);
     window.canvas->CloseDocument();
     window.canvas->Update();
-    DragTestWindow::Settle(10);
+    DragTestWindow::Settle();
     // Find the rows from what was painted.
     const wxSize client = window.canvas->GetClientSize();
     wxPoint newRow, openRow;
@@ -166,10 +166,10 @@ TEST(CanvasInput, WelcomeRowsSendTheirCommands)
     window.commands.clear();
     wxUIActionSimulator input;
     input.MouseMove(window.canvas->ClientToScreen(newRow));
-    DragTestWindow::Settle(5);
+    DragTestWindow::Settle();
     window.Shot(wxS("welcome-hover"));
     input.MouseClick();
-    DragTestWindow::Settle(5);
+    DragTestWindow::Settle();
     EXPECT_EQ(window.commands, std::vector<int>{6012});
     // Ctrl+wheel on the welcome does nothing.
     wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
@@ -184,9 +184,9 @@ TEST(CanvasWheel, CtrlZoomsAndANotchScrollsThreeLines)
 {
     DragTestWindow window(kInputIcon);
     window.canvas->SetZoom(30.f);
-    DragTestWindow::Settle(20);
+    DragTestWindow::Settle();
     window.canvas->Scroll(0, 0);
-    DragTestWindow::Settle(3);
+    DragTestWindow::Settle();
     const auto wheel = [&](int rotation, bool control) {
         wxMouseEvent event(wxEVT_MOUSEWHEEL);
         event.m_wheelRotation = rotation;
@@ -195,7 +195,7 @@ TEST(CanvasWheel, CtrlZoomsAndANotchScrollsThreeLines)
         event.m_controlDown = control;
         event.SetEventObject(window.canvas);
         window.canvas->GetEventHandler()->ProcessEvent(event);
-        DragTestWindow::Settle(3);
+        DragTestWindow::Settle();
     };
     window.commands.clear();
     wheel(120, true);
@@ -252,9 +252,9 @@ TEST(CanvasContextMenu, KeepsAGroupAndNeverPicksLockedTextOrUse)
     wxUIActionSimulator input;
     // On the path's left edge: the pick tests outlines only.
     input.MouseMove(window.Screen(20.3f, 7));
-    DragTestWindow::Settle(3);
+    DragTestWindow::Settle();
     input.MouseClick(wxMOUSE_BTN_RIGHT);
-    DragTestWindow::Settle(20);
+    DragTestWindow::Settle();
     EXPECT_EQ(entries, 20);
     ASSERT_EQ(sw::CanvasSelectedElements().size(), 1u);
     EXPECT_EQ(sw::CanvasSelectedElements()[0], window.ById("g")) << "the group stays selected";

@@ -67,7 +67,7 @@ void SelectPath(DragTestWindow& window)
     sw::ReplaceCanvasSelection({window.ById("p")});
     static_cast<sw::DirectSelectionTool*>(window.canvas->GetTool())->SyncEditedPaths();
     window.canvas->Refresh();
-    DragTestWindow::Settle(5);
+    DragTestWindow::Settle();
 }
 
 TEST(DirectSelectionDrag, ClickOnCubicSplitsItAndSelectsOnlyTheNewAnchor)
@@ -78,7 +78,7 @@ TEST(DirectSelectionDrag, ClickOnCubicSplitsItAndSelectsOnlyTheNewAnchor)
     window.Shot(wxS("direct-pick"));
     ASSERT_EQ(sw::CanvasSelectedElements().size(), 1u);
     EXPECT_EQ(window.host.history.UndoCount(), 0u);
-    wxMilliSleep(600);  // no double click
+    // On the same spot: the press waits out the double-click time.
     window.Click(10, 7.5f);
     window.Shot(wxS("direct-insert-on-cubic"));
     const sw::EditablePath path = Points(window);
@@ -104,15 +104,12 @@ TEST(DirectSelectionDrag, AltClickDeletesAndSClickToggles)
 
     // S held: the corner at (10, 10) becomes smooth (handles appear), and
     // a second S+click makes it a corner again.
-    wxMilliSleep(600);
     wxUIActionSimulator input;
-    input.MouseMove(window.Screen(10, 10));
-    DragTestWindow::Settle(3);
+    modal_test::MovePointer(window.Screen(10, 10));
     input.KeyDown('S');
-    DragTestWindow::Settle(3);
+    DragTestWindow::Settle();
     ASSERT_TRUE(window.canvas->IsSKeyHeld());
-    input.MouseClick();
-    DragTestWindow::Settle(3);
+    DragTestWindow::Button("click");
     window.Shot(wxS("direct-s-smooth"));
     sw::EditablePath smooth = Points(window);
     ASSERT_GT(smooth.points.size(), 3u);
@@ -122,11 +119,9 @@ TEST(DirectSelectionDrag, AltClickDeletesAndSClickToggles)
             middle = &p;
     ASSERT_NE(middle, nullptr);
     EXPECT_FALSE(middle->IsCorner());
-    wxMilliSleep(600);
-    input.MouseClick();
-    DragTestWindow::Settle(3);
+    DragTestWindow::Button("click");  // after the double-click time: a second click
     input.KeyUp('S');
-    DragTestWindow::Settle(3);
+    DragTestWindow::Settle();
     window.Shot(wxS("direct-s-corner"));
     sw::EditablePath corner = Points(window);
     for (const sw::PathPoint& p : corner.points)
@@ -167,7 +162,7 @@ TEST(PreviewedDrag, UndoOfTheRecordedStepGivesBackThePressText)
         } else {
             window.Use(c.tool);
             sw::ReplaceCanvasSelection({window.ById("p")});
-            DragTestWindow::Settle(5);
+            DragTestWindow::Settle();
         }
         auto data = [&] { return wxlunasvg::Element(window.ById("p")).getAttribute("d"); };
         const std::string pressed = data();
@@ -216,21 +211,21 @@ TEST(DirectSelectionDrag, HandleDragKeepsMirrorsOrFreesTheOppositeHandle)
         SelectPath(window);
         wxUIActionSimulator input;
         input.MouseMove(window.Screen(5, 10));
-        DragTestWindow::Settle(3);
+        DragTestWindow::Settle();
         input.MouseDown();
-        DragTestWindow::Settle(3);
+        DragTestWindow::Settle();
         input.MouseMove(window.Screen(5, 9.5f));
-        DragTestWindow::Settle(3);
+        DragTestWindow::Settle();
         if (c.key)
             input.KeyDown(c.key);
-        DragTestWindow::Settle(3);
+        DragTestWindow::Settle();
         input.MouseMove(window.Screen(5, 8));
-        DragTestWindow::Settle(3);
+        DragTestWindow::Settle();
         input.MouseUp();
-        DragTestWindow::Settle(3);
+        DragTestWindow::Settle();
         if (c.key)
             input.KeyUp(c.key);
-        DragTestWindow::Settle(3);
+        DragTestWindow::Settle();
         window.Shot(wxString::FromUTF8(c.name));
         const sw::EditablePath path = Points(window);
         ASSERT_EQ(path.points.size(), 7u) << c.name;
@@ -251,7 +246,7 @@ TEST(DirectSelectionDrag, EscapeAndCaptureLossPutThePressStateBack)
         EXPECT_NE(window.ById("p")->getAttribute("d"), before) << "the preview moved the anchor";
         wxUIActionSimulator input;
         input.Char(WXK_ESCAPE);
-        DragTestWindow::Settle(3);
+        DragTestWindow::Settle();
         window.Shot(wxS("direct-escape-mid-drag"));
     });
     EXPECT_EQ(window.ById("p")->getAttribute("d"), before);
@@ -281,10 +276,10 @@ TEST(DirectSelectionDrag, CornerWidgetDragRoundsAndABackDragRecordsNothing)
     wxUIActionSimulator input;
     window.Drag(10 - d, d, 10 - d, d, 0, [&] {
         input.MouseMove(window.Screen(5, 5));
-        DragTestWindow::Settle(3);
+        DragTestWindow::Settle();
         EXPECT_NE(window.ById("p")->getAttribute("d"), before);
         input.MouseMove(window.Screen(10 - d, d));
-        DragTestWindow::Settle(3);
+        DragTestWindow::Settle();
         EXPECT_EQ(window.canvas->GetCursorMessage(), wxS("0.00 px"));
         EXPECT_EQ(window.ById("p")->getAttribute("d"), before);
     });
@@ -390,9 +385,9 @@ TEST(DirectSelectionDrag, DoubleClickOnACornerWidgetAsksForTheSize)
     const float d = 1.8f / std::sqrt(2.f);
     wxUIActionSimulator input;
     input.MouseMove(window.Screen(10 - d, d));
-    DragTestWindow::Settle(3);
+    DragTestWindow::Settle();
     input.MouseDblClick();
-    DragTestWindow::Settle(8);
+    DragTestWindow::Settle();
     window.Shot(wxS("direct-double-click-cancelled"));
     sw::DirectSelectionTool::SetSizePromptForTesting({});
     EXPECT_EQ(asked, 1);
@@ -407,11 +402,11 @@ TEST(DirectSelectionKeys, AKeyAndCtrlSwitchTools)
     window.Use(6001);
     wxUIActionSimulator input;
     input.MouseMove(window.Screen(30, 20));
-    DragTestWindow::Settle(3);
+    DragTestWindow::Settle();
     input.KeyDown(WXK_CONTROL);
-    DragTestWindow::Settle(5);
+    DragTestWindow::Settle();
     input.KeyUp(WXK_CONTROL);
-    DragTestWindow::Settle(5);
+    DragTestWindow::Settle();
     window.Shot(wxS("direct-ctrl-switch"));
     ASSERT_GE(window.commands.size(), 2u);
     EXPECT_EQ(window.commands[window.commands.size() - 2], 6002);
@@ -493,10 +488,10 @@ TEST(DirectSelectionKeys, ArrowsMoveTheSelectedPointsOneUndoStepPerPress)
         const std::size_t shapes = window.Shapes().size();
         const std::string before = window.ById("p")->getAttribute("d");
         window.canvas->SetFocus();
-        DragTestWindow::Settle(3);
+        DragTestWindow::Settle();
         wxUIActionSimulator input;
         input.Char(c.key, c.modifiers);
-        DragTestWindow::Settle(6);
+        DragTestWindow::Settle();
         window.Shot(wxString::Format("direct-nudge-%d-%d", c.key, c.modifiers));
         ExpectPoints(Points(window), c.points, c.what);
         EXPECT_EQ(window.Shapes().size(), shapes) << c.what;
@@ -518,9 +513,9 @@ TEST(DirectSelectionKeys, RepeatedPressesStackAndUndoOneByOne)
     wxUIActionSimulator input;
     for (int i = 0; i < 3; ++i) {
         window.canvas->SetFocus();
-        DragTestWindow::Settle(3);
+        DragTestWindow::Settle();
         input.Char(WXK_RIGHT);
-        DragTestWindow::Settle(6);
+        DragTestWindow::Settle();
     }
     ExpectAnchors(Points(window), {{0, 0}, {10.3f, 0}, {10, 10}}, "three tenths");
     ASSERT_EQ(window.host.history.UndoCount(), 3u);
@@ -533,9 +528,9 @@ TEST(DirectSelectionKeys, RepeatedPressesStackAndUndoOneByOne)
     sw::ReplaceCanvasSelection({window.ById("p")});
     sw::GetEditorSelection().selectedPointKeys.clear();
     window.canvas->SetFocus();
-    DragTestWindow::Settle(3);
+    DragTestWindow::Settle();
     input.Char(WXK_DOWN, wxMOD_SHIFT);
-    DragTestWindow::Settle(6);
+    DragTestWindow::Settle();
     ExpectAnchors(Points(window), {{0, 1}, {10, 1}, {10, 11}}, "the element moved");
 }
 

@@ -2,6 +2,7 @@
 // and which cursor its hover shows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,8 +91,7 @@ TEST(SelectionPick, EachPressUsesTheHitModeSetAtThatTime)
     for (const Case& c : cases) {
         scope.Set(c.mode);
         sw::ReplaceCanvasSelection({});
-        wxMilliSleep(600);  // no double click
-        window.Click(c.x, c.y);
+        window.Click(c.x, c.y);  // near the last press only after the double-click time
         EXPECT_EQ(PickedId(), c.picked) << "mode " << c.mode << " at " << c.x << "," << c.y;
     }
     window.Shot(wxS("pick-modes"));
@@ -105,7 +105,6 @@ TEST(SelectionPick, DirectSelectionAlwaysPicksByOutline)
     window.Use(6002);
     window.Click(12, 12);
     EXPECT_EQ(PickedId(), "");
-    wxMilliSleep(600);
     window.Click(2.3f, 12);
     EXPECT_EQ(PickedId(), "glass");
 }
@@ -137,22 +136,30 @@ TEST(SelectionPick, HoverShowsTheToolsOwnCursors)
     EXPECT_EQ(&arrow, &sw::SelectionArrowCursor());
 
     wxUIActionSimulator input;
-    const auto hover = [&](float x, float y) {
+    // The cursor the canvas shows once the pointer is there and the cursor
+    // it should show has come (or the wait for it ran out).
+    const auto hover = [&](float x, float y, const std::function<bool(const wxCursor&)>& expected) {
         input.MouseMove(window.Screen(x, y));
-        DragTestWindow::Settle(4);
+        DragTestWindow::Settle();
+        real_input::PumpUntil([&] { return expected(window.canvas->GetCursor()); }, 2000);
         return window.canvas->GetCursor();
     };
+    const auto is = [](const wxCursor& wanted) {
+        return [&wanted](const wxCursor& shown) { return shown.IsSameAs(wanted); };
+    };
     // Nothing selected: the arrow everywhere.
-    EXPECT_TRUE(hover(30, 30).IsSameAs(arrow));
+    EXPECT_TRUE(hover(30, 30, is(arrow)).IsSameAs(arrow));
     sw::ReplaceCanvasSelection({window.ById("under")});
     window.canvas->Refresh();
-    DragTestWindow::Settle(4);
+    DragTestWindow::Settle();
     // Away from the box, in a rotation zone (16 px outside a corner at zoom
     // 10), and on a corner handle, which takes a stock sizing cursor.
-    EXPECT_TRUE(hover(30, 30).IsSameAs(arrow));
-    EXPECT_TRUE(hover(23.6f, 23.6f).IsSameAs(rotation));
-    EXPECT_TRUE(hover(0.4f, 0.4f).IsSameAs(rotation));
-    const wxCursor handle = hover(22, 22);
+    EXPECT_TRUE(hover(30, 30, is(arrow)).IsSameAs(arrow));
+    EXPECT_TRUE(hover(23.6f, 23.6f, is(rotation)).IsSameAs(rotation));
+    EXPECT_TRUE(hover(0.4f, 0.4f, is(rotation)).IsSameAs(rotation));
+    const wxCursor handle = hover(22, 22, [&](const wxCursor& shown) {
+        return shown.IsOk() && !shown.IsSameAs(arrow) && !shown.IsSameAs(rotation);
+    });
     EXPECT_TRUE(handle.IsOk());
     EXPECT_FALSE(handle.IsSameAs(arrow));
     EXPECT_FALSE(handle.IsSameAs(rotation));

@@ -93,7 +93,7 @@ wxCursor HoverAt(DragTestWindow& window, float x, float y)
 {
     wxUIActionSimulator input;
     input.MouseMove(window.Screen(x, y));
-    DragTestWindow::Settle(4);
+    DragTestWindow::Settle();
     return window.canvas->GetCursor();
 }
 
@@ -109,7 +109,7 @@ TEST(ToolCursors, DirectSelectionShowsWhatAClickWouldDo)
     sw::ReplaceCanvasSelection({window.ById("square"), window.ById("wave")});
     tool->SyncEditedPaths();
     window.canvas->Refresh();
-    DragTestWindow::Settle(5);
+    DragTestWindow::Settle();
 
     // The corner widget of (10, 0) sits 1.8 units in along the bisector at
     // zoom 10.
@@ -159,14 +159,12 @@ TEST(ToolCursors, PenShowsTheRingWhereAPressClosesOrContinues)
     // Near the first anchor before a segment exists: no closing yet.
     EXPECT_TRUE(HoverAt(window, 40.3f, 5).IsSameAs(nib));
     EXPECT_TRUE(HoverAt(window, 50, 5).IsSameAs(nib));
-    wxMilliSleep(600);  // no double click
     window.Click(50, 5);
     EXPECT_TRUE(HoverAt(window, 40.3f, 5).IsSameAs(ring));
     EXPECT_EQ(window.canvas->GetCursorMessage(), wxS("Close path"));
     EXPECT_TRUE(HoverAt(window, 45, 15).IsSameAs(nib));
     // Pulling handles out of a new anchor shows the plain nib, even when the
     // pointer passes the first anchor.
-    wxMilliSleep(600);
     window.Drag(50, 15, 40.3f, 5, 0, [&] { EXPECT_TRUE(window.canvas->GetCursor().IsSameAs(nib)); });
     window.Shot(wxS("cursor-pen-drawing"));
     pen->FinishPath();

@@ -270,22 +270,22 @@ TEST(SelectionToolDrag, DragPastTheEdgeScrollsTheView)
     DragTestWindow window(kThreeShapes);
     window.Use(6001);
     window.canvas->SetZoom(30.f);
-    DragTestWindow::Settle(20);
+    DragTestWindow::Settle();
     window.canvas->Scroll(0, 0);
-    DragTestWindow::Settle(3);
+    DragTestWindow::Settle();
     wxUIActionSimulator input;
     input.MouseMove(window.Screen(14, 8));
-    DragTestWindow::Settle(3);
+    DragTestWindow::Settle();
     input.MouseDown();
-    DragTestWindow::Settle(3);
+    DragTestWindow::Settle();
     const wxPoint outside = window.canvas->ClientToScreen(wxPoint(window.canvas->GetClientSize().GetWidth() + 30, 200));
     input.MouseMove(outside);
     for (int i = 0; i < 30; ++i)
-        DragTestWindow::Settle(2);
+        DragTestWindow::Settle();
     EXPECT_GT(window.canvas->GetViewStart().x, 0);
     window.Shot(wxS("edge-scroll-mid-drag"));
     input.MouseUp();
-    DragTestWindow::Settle(5);
+    DragTestWindow::Settle();
     EXPECT_FALSE(window.canvas->HasCapture());
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/dcmemory.h>
@@ -20,6 +21,8 @@
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "tools_wx_app.h"
+#include "ui/support/ModalDriver.h"
+#include "ui/support/RealInput.h"
 
 namespace tools_test {
 
@@ -78,16 +81,17 @@ public:
         EXPECT_TRUE(canvas->LoadSvgText(svg, wxString()));
         canvas->SetSnapToGrid(true);
         sw::ClearSelection();
-        Settle(20);
+        real_input::PumpUntil([this] { return modal_test::IsViewable(canvas); }, 5000);
+        Settle();
         // A fixed view: 10 pixels per unit, the document's corner at the
         // client's (40, 40).
         canvas->SetMargin(4.f);
         canvas->SetZoom(10.f);
-        Settle(20);
+        Settle();
         canvas->Scroll(0, 0);
-        Settle(5);
+        Settle();
         canvas->SetFocus();
-        Settle(5);
+        Settle();
     }
     ~DragTestWindow()
     {
@@ -95,15 +99,30 @@ public:
         canvas->SetHost(nullptr);
         frame->Destroy();
         sw::ClearSelection();
-        Settle(5);
+        real_input::Drain();
     }
 
-    static void Settle(int rounds = 8)
+    // Lets the toolkit handle every display event that the input so far
+    // made, pointer motion included (GTK hands motion on at its next frame),
+    // and what those handlers posted for later in the loop.
+    static void Settle()
     {
-        for (int i = 0; i < rounds; ++i) {
-            wxYield();
-            wxMilliSleep(5);
-        }
+        real_input::Drain();
+        real_input::AwaitFrame(wxGetMousePosition());
+        real_input::Drain();
+    }
+
+    // The left button ("click", "mousedown", "mouseup"): a press near the
+    // last one waits out the toolkit's double-click time first (see
+    // modal_test::PressButton), so two clicks of a test are never one double
+    // click.
+    static void Button(const char* action)
+    {
+        const std::string what = action;
+        if (what == "mousedown" || what == "click")
+            modal_test::PressButton();
+        if (what == "mouseup" || what == "click")
+            modal_test::ReleaseButton();
     }
 
     wxPoint Screen(float x, float y) const
@@ -127,33 +146,24 @@ public:
                      const std::function<void()>& middle = {})
     {
         wxUIActionSimulator input;
-        input.MouseMove(Screen(x0, y0));
-        Settle(3);
+        modal_test::MovePointer(Screen(x0, y0));
         PressModifiers(input, modifiers, true);
-        input.MouseDown();
-        Settle(3);
-        for (int step = 1; step <= 4; ++step) {
-            input.MouseMove(Screen(x0 + (x1 - x0) * step / 4.f, y0 + (y1 - y0) * step / 4.f));
-            Settle(3);
-        }
+        Button("mousedown");
+        for (int step = 1; step <= 4; ++step)
+            modal_test::MovePointer(Screen(x0 + (x1 - x0) * step / 4.f, y0 + (y1 - y0) * step / 4.f));
         if (middle)
             middle();
-        input.MouseUp();
-        Settle(3);
+        Button("mouseup");
         PressModifiers(input, modifiers, false);
-        Settle(3);
     }
 
     void Click(float x, float y, int modifiers = 0)
     {
         wxUIActionSimulator input;
-        input.MouseMove(Screen(x, y));
-        Settle(3);
+        modal_test::MovePointer(Screen(x, y));
         PressModifiers(input, modifiers, true);
-        input.MouseClick();
-        Settle(3);
+        Button("click");
         PressModifiers(input, modifiers, false);
-        Settle(3);
     }
 
     void Shot(const wxString& name)
@@ -197,6 +207,8 @@ private:
                 else
                     input.KeyUp(keys[i]);
             }
+        if (modifiers != 0)
+            real_input::Drain();
     }
 };
 

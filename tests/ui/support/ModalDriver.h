@@ -9,16 +9,21 @@
 
 #include <glib-object.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <functional>
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/filename.h>
+#include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "ui/InterfaceState.h"
+#include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
 
 namespace modal_test {
@@ -38,12 +43,41 @@ inline void UseAppearance(int appearance)
 // What ShowModal returned when the guard had to end the dialog.
 constexpr int kGuardEnded = -99;
 
+// Fixed rounds of the event loop, for a caller with no condition to wait
+// on. The helpers below wait on what they need instead.
 inline void Settle(int rounds = 15)
 {
     for (int i = 0; i < rounds; ++i) {
         wxYield();
         wxMilliSleep(10);
     }
+}
+
+// Whether the display server shows the window: the toolkit has seen it
+// mapped, with every parent.
+inline bool IsViewable(wxWindow* window)
+{
+    using OfOne = void* (*)(void*);
+    using Viewable = int (*)(void*);
+    static const auto widgetWindow = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto viewable = reinterpret_cast<Viewable>(::dlsym(RTLD_DEFAULT, "gdk_window_is_viewable"));
+    if (window == nullptr || window->GetHandle() == nullptr || widgetWindow == nullptr || viewable == nullptr)
+        return false;
+    void* gdkWindow = widgetWindow(window->GetHandle());
+    return gdkWindow != nullptr && viewable(gdkWindow) != 0;
+}
+
+// Waits until a shown top-level window is on screen and, once raised, holds
+// the keyboard, so that keys pressed next reach it; then lets the toolkit
+// handle what its mapping sent. Bounded: a window that never gets the
+// keyboard (a window manager may refuse it) is driven as it is, and the keys
+// then show it.
+inline void AwaitReady(wxTopLevelWindow& window)
+{
+    real_input::PumpUntil([&] { return IsViewable(&window); }, 5000);
+    window.Raise();
+    real_input::PumpUntil([&] { return real_input::HoldsTheKeyboard(&window); }, 2000);
+    real_input::Drain();
 }
 
 // The newest shown top-level window of type T, or null.
@@ -68,10 +102,8 @@ inline int RunModal(wxDialog& dialog, const std::function<void(wxDialog&)>& scri
         }
     });
     wxTheApp->CallAfter([&dialog, &script, &guard, guardMs] {
-        Settle();
-        dialog.Raise();
-        Settle();
         guard.StartOnce(guardMs);
+        AwaitReady(dialog);
         script(dialog);
     });
     return dialog.ShowModal();
@@ -91,35 +123,92 @@ int RunOpened(const std::function<int()>& open, const std::function<void(T&)>& s
     });
     wxTheApp->CallAfter([&script, &guard, guardMs] {
         guard.StartOnce(guardMs);
-        Settle();
-        T* dialog = FindShownDialog<T>();
+        // The opener may do some work of its own before it shows the dialog.
+        T* dialog = nullptr;
+        real_input::PumpUntil([&] { return (dialog = FindShownDialog<T>()) != nullptr; }, guardMs);
         if (!dialog) {
             ADD_FAILURE() << "no dialog was shown";
             return;
         }
-        dialog->Raise();
-        Settle();
+        AwaitReady(*dialog);
         script(*dialog);
     });
     return open();
 }
 
+// Pointer input from inside the program: the simulator puts it into the
+// display server as xdotool does (XTest, and it syncs its own connection, so
+// the server has taken each event when the call returns), without starting
+// a program per event. Each call returns once the toolkit has handled what
+// the event made. Presses go on the record real_input keeps, so a press of
+// either kind near the last one waits out the double-click time first: two
+// clicks of a test are never one double click.
+inline void MovePointer(const wxPoint& screen)
+{
+    wxUIActionSimulator().MouseMove(screen);
+    real_input::Drain();
+    // GTK holds motion back until its next frame.
+    real_input::AwaitFrame(screen);
+    real_input::Drain();
+}
+
+inline void MovePointer(const wxWindow* window, const wxPoint& client) { MovePointer(window->ClientToScreen(client)); }
+
+inline void AwaitDoubleClickTime()
+{
+    real_input::detail::LastPress& last = real_input::detail::TheLastPress();
+    if (!last.any)
+        return;
+    static const int doubleClickMs = real_input::detail::DoubleClickSetting("gtk-double-click-time", 400);
+    static const int doubleClickDistance = real_input::detail::DoubleClickSetting("gtk-double-click-distance", 5);
+    const wxPoint at = wxGetMousePosition();
+    if (std::abs(at.x - last.where.x) > doubleClickDistance || std::abs(at.y - last.where.y) > doubleClickDistance)
+        return;
+    const auto apart = last.at + std::chrono::milliseconds(doubleClickMs + 50);
+    real_input::PumpUntil([&] { return std::chrono::steady_clock::now() >= apart; }, doubleClickMs + 100);
+}
+
+inline void PressButton(int button = wxMOUSE_BTN_LEFT)
+{
+    AwaitDoubleClickTime();
+    wxUIActionSimulator().MouseDown(button);
+    real_input::detail::LastPress& last = real_input::detail::TheLastPress();
+    last.any = true;
+    last.at = std::chrono::steady_clock::now();
+    last.where = wxGetMousePosition();
+    real_input::Drain();
+}
+
+inline void ReleaseButton(int button = wxMOUSE_BTN_LEFT)
+{
+    wxUIActionSimulator().MouseUp(button);
+    real_input::Drain();
+}
+
+inline void ClickButton(int button = wxMOUSE_BTN_LEFT)
+{
+    PressButton(button);
+    ReleaseButton(button);
+}
+
+// The simulator's key and button calls return once the display server has
+// taken the event (they sync their own connection), so a drain after them
+// sees what the event made; whatever a handler starts for later, the test
+// waits on itself.
 inline void PressKey(int key, int modifiers = wxMOD_NONE)
 {
     wxUIActionSimulator input;
     input.Char(key, modifiers);
-    Settle();
+    real_input::Drain();
 }
 
-// Clicks the middle of a window with the left mouse button.
+// Clicks the middle of a window with the left mouse button, as a hand
+// would: the pointer is there and the window saw it arrive first, and a
+// click near the last one waits out the double-click time.
 inline void ClickWindow(wxWindow* window)
 {
-    wxUIActionSimulator input;
-    const wxRect rect = window->GetScreenRect();
-    input.MouseMove(rect.GetX() + rect.GetWidth() / 2, rect.GetY() + rect.GetHeight() / 2);
-    Settle(5);
-    input.MouseClick();
-    Settle();
+    MovePointer(window, wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2));
+    ClickButton();
 }
 
 // Types text into the focused control.
@@ -127,15 +216,107 @@ inline void TypeText(const char* text)
 {
     wxUIActionSimulator input;
     input.Text(text);
-    Settle();
+    real_input::Drain();
+}
+
+namespace detail {
+
+// What the display server shows over the area of the window's toplevel,
+// windows lying over it included, read from the root window in process.
+inline wxImage ScreenAreaOf(wxWindow* top)
+{
+    using OfOne = void* (*)(void*);
+    using RootWindow = void* (*)();
+    using Origin = int (*)(void*, int*, int*);
+    using Extent = int (*)(void*);
+    using FromWindow = void* (*)(void*, int, int, int, int);
+    using PixelsOf = unsigned char* (*)(const void*);
+    using IntOf = int (*)(const void*);
+    using Unref = void (*)(void*);
+    static const auto widgetWindow = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto rootWindow = reinterpret_cast<RootWindow>(::dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
+    static const auto origin = reinterpret_cast<Origin>(::dlsym(RTLD_DEFAULT, "gdk_window_get_origin"));
+    static const auto width = reinterpret_cast<Extent>(::dlsym(RTLD_DEFAULT, "gdk_window_get_width"));
+    static const auto height = reinterpret_cast<Extent>(::dlsym(RTLD_DEFAULT, "gdk_window_get_height"));
+    static const auto fromWindow = reinterpret_cast<FromWindow>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
+    static const auto pixels = reinterpret_cast<PixelsOf>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
+    static const auto rowStride = reinterpret_cast<IntOf>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_rowstride"));
+    static const auto channels = reinterpret_cast<IntOf>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_n_channels"));
+    static const auto pixbufWidth = reinterpret_cast<IntOf>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_width"));
+    static const auto pixbufHeight = reinterpret_cast<IntOf>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_height"));
+    static const auto unref = reinterpret_cast<Unref>(::dlsym(RTLD_DEFAULT, "g_object_unref"));
+    if (!widgetWindow || !rootWindow || !origin || !width || !height || !fromWindow || !pixels || !rowStride ||
+        !channels || !pixbufWidth || !pixbufHeight || !unref || top == nullptr || top->GetHandle() == nullptr)
+        return wxImage();
+    void* own = widgetWindow(top->GetHandle());
+    void* root = rootWindow();
+    if (own == nullptr || root == nullptr)
+        return wxImage();
+    int x = 0, y = 0;
+    origin(own, &x, &y);
+    void* pixbuf = fromWindow(root, x, y, width(own), height(own));
+    if (pixbuf == nullptr)
+        return wxImage();
+    const int w = pixbufWidth(pixbuf), h = pixbufHeight(pixbuf), n = channels(pixbuf), stride = rowStride(pixbuf);
+    wxImage image(w, h, false);
+    const unsigned char* from = pixels(pixbuf);
+    unsigned char* to = image.GetData();
+    for (int row = 0; row < h; ++row)
+        for (int column = 0; column < w; ++column) {
+            const unsigned char* p = from + row * stride + column * n;
+            unsigned char* q = to + (row * w + column) * 3;
+            q[0] = p[0], q[1] = p[1], q[2] = p[2];
+        }
+    unref(pixbuf);
+    return image;
+}
+
+}  // namespace detail
+
+// Whether KeepDialogShot reads the screen in process (a frame drawn, then
+// the root window's pixels through the toolkit) instead of through the
+// outside grabber, which starts a program per picture. A test program turns
+// it on for itself: in the ui program a later test that reads the screen
+// itself has then seen its new window with the keyboard, which it never has
+// otherwise, and that is not understood yet.
+inline bool& ShotsReadInProcess()
+{
+    static bool inProcess = false;
+    return inProcess;
 }
 
 // Saves what the virtual display shows of the window as
-// <SW_GUI_SHOTS>/<name>.png when the harness asks for screenshots.
+// <SW_GUI_SHOTS>/<name>.png when the harness asks for screenshots: once the
+// toolkit has drawn a whole frame after a redraw of the window and the
+// display server has carried out the drawing.
 inline void KeepDialogShot(wxWindow* window, const wxString& name)
 {
-    Settle();
-    wx_gui_test::KeepWindowShot(window, name);
+    wxString folder;
+    if (!wxGetEnv(wxS("SW_GUI_SHOTS"), &folder) || folder.empty() || window == nullptr)
+        return;
+    if (!ShotsReadInProcess()) {
+        real_input::Drain();
+        wx_gui_test::KeepWindowShot(window, name);
+        return;
+    }
+    wxWindow* top = wxGetTopLevelParent(window);
+    if (top == nullptr)
+        top = window;
+    top->Refresh();
+    top->Update();
+    real_input::Drain();
+    real_input::AwaitFrame(top->GetScreenRect().GetPosition() + wxPoint(top->GetSize().x / 2, top->GetSize().y / 2));
+    real_input::Drain();
+    wx_gui_test::SyncWithDisplayServer();
+    // Without a PNG handler in this program, the outside grabber saves it.
+    const wxImage image = wxImage::FindHandler(wxBITMAP_TYPE_PNG) ? detail::ScreenAreaOf(top) : wxImage();
+    if (!image.IsOk()) {
+        wx_gui_test::KeepWindowShot(window, name);
+        return;
+    }
+    wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL);
+    if (!image.SaveFile(folder + wxS("/") + name + wxS(".png"), wxBITMAP_TYPE_PNG))
+        ADD_FAILURE() << "could not save the screenshot " << name.utf8_string();
 }
 
 }  // namespace modal_test
