@@ -207,6 +207,13 @@ include(GoogleTest)
 set(SW_GUI_TEST_SHARDS
   editor/frame=16 editor/panels=4 editor/dialogs=8 styles/ui=4 app=3 editor/tools=3 ui=2 explorer/ui=4)
 function(sw_add_test_programs)
+  # librsvg's pictures in process, as rsvg-convert draws them, for the tests
+  # and scripts that compare against it over whole icon sets.
+  add_library(sw_test_rsvg STATIC "${PROJECT_SOURCE_DIR}/tests/tools/RsvgReference.cpp")
+  target_include_directories(sw_test_rsvg PUBLIC "${PROJECT_SOURCE_DIR}/tests")
+  target_link_libraries(sw_test_rsvg PUBLIC PkgConfig::RSVG PkgConfig::CAIRO PRIVATE sw_warnings)
+  add_executable(rsvg_batch "${PROJECT_SOURCE_DIR}/tests/tools/rsvg_batch.cpp")
+  target_link_libraries(rsvg_batch PRIVATE sw_test_rsvg sw_warnings)
   foreach(folder IN LISTS SW_LAYER_LIBRARIES)
     set(dir "${PROJECT_SOURCE_DIR}/tests/${folder}")
     file(GLOB tests CONFIGURE_DEPENDS "${dir}/*_test.cpp")
@@ -233,6 +240,10 @@ function(sw_add_test_programs)
     if(folder MATCHES "^editor/(dialogs|frame)$")
       # Their tests look into the What's New window's web view.
       target_link_libraries(${target} PRIVATE sw_wx_webview)
+    endif()
+    if(folder STREQUAL "sprites/export")
+      # Its real-set tests draw their references through librsvg in process.
+      target_link_libraries(${target} PRIVATE sw_test_rsvg)
     endif()
     if(folder STREQUAL "editor/sampler")
       # Its tests stand up a stand-in portal on a private bus.
