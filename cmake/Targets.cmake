@@ -396,7 +396,8 @@ function(sw_add_test_programs)
                           optimize-adwaita versions transforms named-files sprites)
       add_test(NAME cli/write-roads/${part} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/cli/write_roads.sh"
         $<TARGET_FILE:ShapewrightCli> ${part})
-      set_tests_properties(cli/write-roads/${part} PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77)
+      set_tests_properties(cli/write-roads/${part} PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77
+        ENVIRONMENT "SW_RSVG_BATCH=$<TARGET_FILE:rsvg_batch>")
     endforeach()
     # sprite export of the sprites the fetched sets ship, checked with
     # sha256sum, pngcheck and xmllint; one entry per sprite, skipped (77)
