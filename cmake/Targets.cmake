@@ -389,7 +389,7 @@ function(sw_add_test_programs)
       "${PROJECT_SOURCE_DIR}/tests/cli/tools/compare_check_with_xmllint.py" $<TARGET_FILE:ShapewrightCli>)
     set_tests_properties(cli/xmllint-agreement PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
     # export, optimize and make-versions on real icon sets, checked with
-    # pngcheck, rsvg-convert, icotool, xmllint and sha256sum; skipped (77)
+    # pngcheck, librsvg (as rsvg-convert draws), icotool, xmllint and sha256sum; skipped (77)
     # without a fetched set. Each part of the script is its own entry, so
     # they run side by side.
     foreach(part IN ITEMS export export-large interruptions-early interruptions-late optimize-lucide
@@ -424,8 +424,8 @@ function(sw_add_test_programs)
     set_tests_properties(shell-thumbnails/program shell-thumbnails/service PROPERTIES TIMEOUT 600)
   endif()
   # Embed Styles in Icon and Remove on real icon sets, each stage checked with
-  # rsvg-convert, ImageMagick's compare and xmllint; skipped (77) without a
-  # fetched set.
+  # librsvg's pictures (as rsvg-convert draws them, counted as ImageMagick's
+  # compare counts) and xmllint; skipped (77) without a fetched set.
   if(TARGET sw_styles_embedded)
     add_executable(embed_round_trip "${PROJECT_SOURCE_DIR}/tests/styles/embedded/tools/embed_round_trip.cpp")
     sw_folder_libraries(round_trip_libraries styles/embedded svg/document svg/model)
@@ -445,7 +445,8 @@ function(sw_add_test_programs)
       add_test(NAME styles/embed-fidelity/${part_name} COMMAND python3
         "${PROJECT_SOURCE_DIR}/tests/styles/embedded/tools/check_embed_fidelity.py" $<TARGET_FILE:embed_round_trip>
         --set ${part_set} --shard ${part_shard})
-      set_tests_properties(styles/embed-fidelity/${part_name} PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77)
+      set_tests_properties(styles/embed-fidelity/${part_name} PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77
+        ENVIRONMENT "SW_RSVG_BATCH=$<TARGET_FILE:rsvg_batch>")
     endforeach()
   endif()
   # Our traces against the potrace program on rendered icons (a sample; the

@@ -10,10 +10,12 @@
 //                                      the PNG bytes must be the same
 //
 // One answer a line, in the order of the jobs: "ok", or for diff
-// "size <w> <h> <w2> <h2> <differing> <over32> <over128>" (pixels whose
+// "size <w> <h> <w2> <h2> <differing> <over32> <over128> <ae>" (pixels whose
 // premultiplied channels differ at all, by over 32, by over 128 in any
-// channel; the counts only when both sizes agree), or "error <which> <message>"
-// (which: a or b, "-" for render).
+// channel; and the pixels ImageMagick 6's `compare -metric AE` would count
+// between the two pictures written as PNG files: a colour channel times
+// alpha that differs, alpha itself not compared; the counts only when both
+// sizes agree), or "error <which> <message>" (which: a or b, "-" for render).
 #include <cairo.h>
 
 #include <fcntl.h>
@@ -91,6 +93,17 @@ bool Picture(const std::string& path, int size, swtest::RsvgPicture& picture, st
     return swtest::RenderLikeRsvgConvert(path, size, size, picture, error);
 }
 
+// A colour channel as cairo's PNG writer stores it (unpremultiplied,
+// rounded), times alpha: what ImageMagick 6 compares for AE.
+int StoredTimesAlpha(std::uint32_t pixel, int shift)
+{
+    const int alpha = static_cast<int>(pixel >> 24);
+    if (alpha == 0)
+        return 0;
+    const int channel = static_cast<int>((pixel >> shift) & 255);
+    return (channel * 255 + alpha / 2) / alpha * alpha;
+}
+
 std::string OneLine(std::string text)
 {
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -119,7 +132,7 @@ std::string RunJob(const std::string& line)
         return "error a " + OneLine(error);
     if (!Picture(f[3], size, b, error))
         return "error b " + OneLine(error);
-    long differing = 0, over32 = 0, over128 = 0;
+    long differing = 0, over32 = 0, over128 = 0, absolute = 0;
     if (a.width == b.width && a.height == b.height)
         for (std::size_t i = 0; i < a.pixels.size(); ++i) {
             const std::uint32_t p = a.pixels[i], q = b.pixels[i];
@@ -131,10 +144,14 @@ std::string RunJob(const std::string& line)
             ++differing;
             over32 += worst > 32;
             over128 += worst > 128;
+            bool colour = false;
+            for (int shift = 0; shift < 24; shift += 8)
+                colour = colour || StoredTimesAlpha(p, shift) != StoredTimesAlpha(q, shift);
+            absolute += colour;
         }
     return "size " + std::to_string(a.width) + " " + std::to_string(a.height) + " " + std::to_string(b.width) + " " +
            std::to_string(b.height) + " " + std::to_string(differing) + " " + std::to_string(over32) + " " +
-           std::to_string(over128);
+           std::to_string(over128) + " " + std::to_string(absolute);
 }
 
 std::string ReadWhole(const std::string& path)
