@@ -241,8 +241,8 @@ function(sw_add_test_programs)
       # Their tests look into the What's New window's web view.
       target_link_libraries(${target} PRIVATE sw_wx_webview)
     endif()
-    if(folder STREQUAL "sprites/export")
-      # Its real-set tests draw their references through librsvg in process.
+    if(folder MATCHES "^(sprites/export|explorer/model)$")
+      # Their real-set tests draw their references through librsvg in process.
       target_link_libraries(${target} PRIVATE sw_test_rsvg)
     endif()
     if(folder STREQUAL "editor/sampler")

@@ -113,6 +113,7 @@ class Run:
         self.errors = open(self.base + "/stderr.txt", "w")
         self.process = subprocess.Popen(words, stdout=self.errors, stderr=self.errors, cwd=self.base)
         self.seen = 0
+        self.steady_lines = None
 
     def lines(self):
         with open(self.trace, encoding="utf-8") as f:
@@ -129,7 +130,7 @@ class Run:
                     return lines[i]
             if self.process.poll() is not None:
                 break
-            time.sleep(0.05)
+            time.sleep(0.005)
         check(False, "%s: no trace line %r (%s); the last was: %s" %
               (self.name, pattern, what or "waiting", (self.lines() or [""])[-1][-400:]))
         raise RuntimeError("stopped")
@@ -143,7 +144,10 @@ class Run:
 
     def steady(self, timeout=10):
         """The newest page line once it has stayed the same for a moment
-        (the window placed and painted)."""
+        (the window placed and painted). Nothing written since the last
+        steady state is steady still: that moment has passed already."""
+        if self.steady_lines is not None and len(self.lines()) == self.steady_lines:
+            return self.state()
         until = time.monotonic() + timeout
         last, since = None, time.monotonic()
         while time.monotonic() < until:
@@ -151,8 +155,9 @@ class Run:
             if len(lines) != last:
                 last, since = len(lines), time.monotonic()
             elif time.monotonic() - since >= 0.4:
+                self.steady_lines = last
                 break
-            time.sleep(0.05)
+            time.sleep(0.005)
         return self.state()
 
     def settle(self, key, value, timeout=10):
@@ -160,7 +165,7 @@ class Run:
         while time.monotonic() < until:
             if self.state().get(key) == value:
                 return True
-            time.sleep(0.05)
+            time.sleep(0.005)
         return False
 
     def finish(self, timeout=60):
@@ -419,7 +424,7 @@ def main_walk(dark):
         while time.monotonic() < until and len(starts) < 2:
             if os.path.exists(record):
                 starts = open(record).read().splitlines()
-            time.sleep(0.05)
+            time.sleep(0.005)
         uid = "uid=%d" % USER.pw_uid
         check(uid + " shortcut=1" in starts, "the editor starts after the shortcut is made: %s" % starts)
         root = os.path.realpath(run.roots["stable"])

@@ -3,6 +3,8 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace swtest {
@@ -47,7 +49,7 @@ bool NaturalSize(RsvgHandle* handle, double& width, double& height)
 }  // namespace
 
 bool RenderLikeRsvgConvert(const std::string& svgPath, int width, int height, RsvgPicture& picture,
-                           std::string& error)
+                           std::string& error, const RsvgOptions& options)
 {
     picture = {};
     GError* failure = nullptr;
@@ -64,13 +66,24 @@ bool RenderLikeRsvgConvert(const std::string& svgPath, int width, int height, Rs
         error = "the document has no size";
         return false;
     }
+    double scaleX = width / naturalWidth, scaleY = height / naturalHeight;
+    if (options.keepAspectRatio) {
+        scaleX = scaleY = std::min(scaleX, scaleY);
+        width = static_cast<int>(std::ceil(naturalWidth * scaleX));
+        height = static_cast<int>(std::ceil(naturalHeight * scaleY));
+    }
     SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         error = "no surface of that size";
         return false;
     }
     cairo_t* cr = cairo_create(surface.get());
-    cairo_scale(cr, width / naturalWidth, height / naturalHeight);
+    if (options.hasBackground) {
+        cairo_set_source_rgb(cr, ((options.background >> 16) & 255) / 255.0, ((options.background >> 8) & 255) / 255.0,
+                             (options.background & 255) / 255.0);
+        cairo_paint(cr);
+    }
+    cairo_scale(cr, scaleX, scaleY);
     const RsvgRectangle viewport{0, 0, naturalWidth, naturalHeight};
     const bool drawn = rsvg_handle_render_document(handle.get(), cr, &viewport, &failure);
     cairo_destroy(cr);

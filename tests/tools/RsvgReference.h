@@ -20,11 +20,20 @@ struct RsvgPicture {
     std::vector<std::uint32_t> pixels;
 };
 
+// rsvg-convert's -a (keep the aspect ratio: the picture takes the largest
+// size of the document's shape within width x height) and -b (a background
+// colour, 0xRRGGBB, painted first).
+struct RsvgOptions {
+    bool keepAspectRatio = false;
+    bool hasBackground = false;
+    std::uint32_t background = 0xFFFFFF;
+};
+
 // Draws `svgPath` at width x height pixels. False, with librsvg's message in
 // `error`, where rsvg-convert would refuse the file (it does not parse, or
 // it has no size to scale).
 bool RenderLikeRsvgConvert(const std::string& svgPath, int width, int height, RsvgPicture& picture,
-                           std::string& error);
+                           std::string& error, const RsvgOptions& options = {});
 
 // Writes the picture as rsvg-convert writes its PNG (cairo's writer).
 bool WriteRsvgPicturePng(const RsvgPicture& picture, const std::string& pngPath, std::string& error);

@@ -5,8 +5,9 @@
 //     render <size> <svg> <png>        as `rsvg-convert -w size -h size svg -o png`
 //     diff <size> <a> <b>              a and b each an .svg (drawn at size x size)
 //                                      or a PNG (read as it is)
-//   rsvg_batch --self-check <size> <svg>...
-//                                      each file drawn here and by rsvg-convert:
+//   rsvg_batch --self-check <size> [-a] [-b white] <svg>...
+//                                      each file drawn here and by rsvg-convert
+//                                      (with its -a and -b white when given):
 //                                      the PNG bytes must be the same
 //
 // One answer a line, in the order of the jobs: "ok", or for diff
@@ -161,8 +162,23 @@ std::string ReadWhole(const std::string& path)
 }
 
 // Each file drawn here and by rsvg-convert itself: the same PNG bytes.
-int SelfCheck(int size, const std::vector<std::string>& files)
+int SelfCheck(int size, std::vector<std::string> files)
 {
+    swtest::RsvgOptions options;
+    std::vector<std::string> extra;
+    while (!files.empty() && (files.front() == "-a" || files.front() == "-b")) {
+        if (files.front() == "-a") {
+            options.keepAspectRatio = true;
+            extra.push_back("-a");
+            files.erase(files.begin());
+        } else if (files.size() >= 2 && files[1] == "white") {
+            options.hasBackground = true;
+            extra.insert(extra.end(), {"-b", "white"});
+            files.erase(files.begin(), files.begin() + 2);
+        } else {
+            return 2;
+        }
+    }
     const std::string folder = "/tmp/sw-rsvg-self-check-" + std::to_string(::getpid());
     if (::mkdir(folder.c_str(), 0700) != 0) {
         std::perror(folder.c_str());
@@ -176,9 +192,11 @@ int SelfCheck(int size, const std::vector<std::string>& files)
         ::unlink(theirs.c_str());
         std::string error;
         swtest::RsvgPicture picture;
-        const bool drawn = swtest::RenderLikeRsvgConvert(file, size, size, picture, error) &&
+        const bool drawn = swtest::RenderLikeRsvgConvert(file, size, size, picture, error, options) &&
                            swtest::WriteRsvgPicturePng(picture, ours, error);
-        std::vector<std::string> words{"rsvg-convert", "-w", side, "-h", side, file, "-o", theirs};
+        std::vector<std::string> words{"rsvg-convert", "-w", side, "-h", side};
+        words.insert(words.end(), extra.begin(), extra.end());
+        words.insert(words.end(), {file, "-o", theirs});
         std::vector<char*> argv;
         for (std::string& w : words)
             argv.push_back(w.data());
