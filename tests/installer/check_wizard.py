@@ -231,6 +231,18 @@ def xdo(*args):
     subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
 
 
+def move_to(x, y):
+    """The pointer to (x, y), waiting until it is there. xdotool's --sync
+    waits for the pointer to move, which it never does when it is there
+    already (as after an earlier walk on the same display clicked the same
+    box): that wait ran to xdotool's own time-out of about fifteen seconds."""
+    where = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True,
+                           check=True).stdout
+    at = dict(line.split("=", 1) for line in where.split() if "=" in line)
+    if (int(at.get("X", -1)), int(at.get("Y", -1))) != (x, y):
+        xdo("mousemove", "--sync", x, y)
+
+
 def key(*names):
     for name in names:
         xdo("key", "--clearmodifiers", name)
@@ -238,7 +250,7 @@ def key(*names):
 
 def click(rect, button=1):
     x, y, w, h = rect
-    xdo("mousemove", "--sync", x + min(w // 2, 8) if w > 40 else x + w // 2, y + h // 2)
+    move_to(x + min(w // 2, 8) if w > 40 else x + w // 2, y + h // 2)
     xdo("click", button)
 
 
@@ -307,8 +319,8 @@ def main_walk(dark):
         check(has_colour(resting, normal_colour, 3) and not has_colour(resting, hover_colour, 3),
               "the help link rests in %s" % (normal_colour,))
         # Into the link and across it, as a hand moves.
-        xdo("mousemove", "--sync", x + 2, y + h // 2)
-        xdo("mousemove", "--sync", x + w // 2, y + h // 2)
+        move_to(x + 2, y + h // 2)
+        move_to(x + w // 2, y + h // 2)
         until = time.monotonic() + 5
         hover = False
         while time.monotonic() < until and not hover:
@@ -316,7 +328,7 @@ def main_walk(dark):
         subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
                         os.path.join(SHOTS, "help-link-hover-%s.png" % ("dark" if dark else "light"))])
         check(hover, "the help link turns %s under the pointer" % (hover_colour,))
-        xdo("mousemove", "--sync", 5, 5)
+        move_to(5, 5)
         key("Return")
         s = parse(run.wait("page=information"))
         check_colours(run, s)
@@ -334,9 +346,9 @@ def main_walk(dark):
         run.shot("agreement")
         # Pressed, moved away and released: the box stays as it was.
         x, y, w, h = s["r1012"]
-        xdo("mousemove", "--sync", x + 8, y + h // 2)
+        move_to(x + 8, y + h // 2)
         xdo("mousedown", 1)
-        xdo("mousemove", "--sync", x + 8, y + h + 120)
+        move_to(x + 8, y + h + 120)
         xdo("mouseup", 1)
         key("alt+n")  # refused while unticked
         s = run.steady()
