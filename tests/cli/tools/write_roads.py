@@ -137,7 +137,7 @@ def far_from(answer, output, size, label):
     if answer[0] == "error":
         # b: rsvg-convert cannot draw the source: nothing to compare against.
         return None if answer[1] == "b" else (True, f"{output}: {label}: {' '.join(answer[2:])}")
-    w1, h1, w2, h2, _, off, far = (int(word) for word in answer[1:])
+    w1, h1, w2, h2, _, off, far = (int(word) for word in answer[1:8])
     if (w1, h1) != (size, size) or (w2, h2) != (size, size):
         return (True, f"{output}: {w1}x{h1} against {w2}x{h2}")
     share = off / (size * size)
