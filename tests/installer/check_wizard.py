@@ -114,19 +114,27 @@ class Run:
         self.process = subprocess.Popen(words, stdout=self.errors, stderr=self.errors, cwd=self.base)
         self.seen = 0
         self.steady_lines = None
+        self.active = None
 
     def lines(self):
         with open(self.trace, encoding="utf-8") as f:
             return f.read().splitlines()
 
-    def wait(self, pattern, timeout=30, what=None):
-        """The first new trace line matching the pattern."""
+    def wait(self, pattern, timeout=30, what=None, opened=False):
+        """The first new trace line matching the pattern; where the line
+        tells of a window that has just opened, once that window holds the
+        keyboard (the trace comes when the window is shown, which may be
+        before the window manager activates it: keys sent then went to
+        the window before it)."""
         until = time.monotonic() + timeout
         while time.monotonic() < until:
             lines = self.lines()
             for i in range(self.seen, len(lines)):
                 if re.search(pattern, lines[i]):
                     self.seen = i + 1
+                    # The first page of a run comes in a new window too.
+                    self.hold_keyboard(opened or any(pattern.startswith(p) for p in NEW_WINDOWS) or
+                                       (pattern.startswith("page=") and self.active is None))
                     return lines[i]
             if self.process.poll() is not None:
                 break
@@ -134,6 +142,31 @@ class Run:
         check(False, "%s: no trace line %r (%s); the last was: %s" %
               (self.name, pattern, what or "waiting", (self.lines() or [""])[-1][-400:]))
         raise RuntimeError("stopped")
+
+    def hold_keyboard(self, new_window, timeout=10):
+        """Waits until the active window is one of the installer's (a
+        window other than the one active before, for a window just opened).
+        Without a window manager that names the active window there is
+        nothing to wait for."""
+        until = time.monotonic() + timeout
+        while time.monotonic() < until:
+            active = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True)
+            if active.returncode != 0 and "_NET_ACTIVE_WINDOW" in active.stderr:
+                return
+            window = active.stdout.strip()
+            pid = subprocess.run(["xdotool", "getwindowpid", window], capture_output=True,
+                                 text=True).stdout.strip() if window else ""
+            # A window of another process may reuse an earlier one's id.
+            if pid and (not new_window or (window, pid) != self.active):
+                try:
+                    with open("/proc/%d/comm" % int(pid)) as handle:
+                        name = handle.read().strip()
+                except (OSError, ValueError):
+                    name = ""
+                if name in ("Install", "UnInstall"):
+                    self.active = (window, pid)
+                    return
+            time.sleep(0.005)
 
     def state(self):
         """The newest page line, parsed."""
@@ -215,6 +248,10 @@ def screen_shot(name):
         previous = data
         time.sleep(0.1)
     subprocess.run(["import", "-window", "root", path])
+
+
+# Trace lines that tell of a dialog just opened.
+NEW_WINDOWS = ("^exit-dialog$", "^message=", "^copy-error=", "^help=")
 
 
 def parse(line):
@@ -382,7 +419,8 @@ def main_walk(dark):
         for _ in range(abs(downs)):
             key("Down" if downs > 0 else "Up")
         key("Return")
-        s = parse(run.wait("page=welcome.* language=5 "))
+        # The wizard is made again: a new window.
+        s = parse(run.wait("page=welcome.* language=5 ", opened=True))
         check(s["title"] == "Installation Quorvel - Bienvenue", "the rebuilt wizard is French: %s" % s["title"])
         run.shot("welcome-fr")
         key("Return")
