@@ -352,9 +352,17 @@ def main_walk(dark):
         hover_colour = (0x5A, 0xB4, 0xFF) if dark else (0x3C, 0x82, 0xC9)
         normal_colour = (0x46, 0xA0, 0xFA) if dark else (0x28, 0x6E, 0xB5)
         x, y, w, h = s["r1018"]
-        resting = run.pixels(s["r1018"])
-        check(has_colour(resting, normal_colour, 3) and not has_colour(resting, hover_colour, 3),
-              "the help link rests in %s" % (normal_colour,))
+        # Resting: the pointer away from it, and the link painted (on a
+        # busy machine the paint may come a moment after the page's).
+        move_to(5, 5)
+        until = time.monotonic() + 5
+        while True:
+            resting = run.pixels(s["r1018"])
+            rests = has_colour(resting, normal_colour, 3) and not has_colour(resting, hover_colour, 3)
+            if rests or time.monotonic() > until:
+                break
+            time.sleep(0.005)
+        check(rests, "the help link rests in %s, found %s" % (normal_colour, sorted(set(resting))[:4]))
         # Into the link and across it, as a hand moves.
         move_to(x + 2, y + h // 2)
         move_to(x + w // 2, y + h // 2)
