@@ -42,7 +42,7 @@ pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
 # src/platform, kept out of the programs that do not read it).
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 # Tests that check pictures over whole icon sets draw their references with
-# librsvg in process, as rsvg-convert draws them (tests/tools only).
+# librsvg in process, as rsvg-convert draws them (tests only).
 pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
 
 # wx as two interface targets: the part the engine and the command-line

@@ -209,10 +209,11 @@ set(SW_GUI_TEST_SHARDS
 function(sw_add_test_programs)
   # librsvg's pictures in process, as rsvg-convert draws them, for the tests
   # and scripts that compare against it over whole icon sets.
-  add_library(sw_test_rsvg STATIC "${PROJECT_SOURCE_DIR}/tests/tools/RsvgReference.cpp")
-  target_include_directories(sw_test_rsvg PUBLIC "${PROJECT_SOURCE_DIR}/tests")
-  target_link_libraries(sw_test_rsvg PUBLIC PkgConfig::RSVG PkgConfig::CAIRO PRIVATE sw_warnings)
-  add_executable(rsvg_batch "${PROJECT_SOURCE_DIR}/tests/tools/rsvg_batch.cpp")
+  # (tests/graphics/support/RsvgReference.h, header only).
+  add_library(sw_test_rsvg INTERFACE)
+  target_include_directories(sw_test_rsvg INTERFACE "${PROJECT_SOURCE_DIR}/tests")
+  target_link_libraries(sw_test_rsvg INTERFACE PkgConfig::RSVG PkgConfig::CAIRO)
+  add_executable(rsvg_batch "${PROJECT_SOURCE_DIR}/tests/graphics/tools/rsvg_batch.cpp")
   target_link_libraries(rsvg_batch PRIVATE sw_test_rsvg sw_warnings)
   foreach(folder IN LISTS SW_LAYER_LIBRARIES)
     set(dir "${PROJECT_SOURCE_DIR}/tests/${folder}")

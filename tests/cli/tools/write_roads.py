@@ -8,7 +8,7 @@ scratch folder). Every stdout line must validate
 against the result schema that "command describe" publishes; after every run
 the inputs must still match their sha256sum manifest. PNG outputs are checked
 with pngcheck and against their sources as rsvg-convert draws them (librsvg
-in one process, tools/rsvg_batch); icons with icotool; optimised copies with
+in one process, graphics/tools/rsvg_batch); icons with icotool; optimised copies with
 xmllint.
 """
 import filecmp
@@ -117,7 +117,7 @@ def png_header(path):
 
 
 def rsvg_batch(jobs):
-    """Runs (kind, size, first, second) jobs through tools/rsvg_batch, which
+    """Runs (kind, size, first, second) jobs through graphics/tools/rsvg_batch, which
     draws with librsvg exactly as rsvg-convert does (the same PNG bytes) but
     in one process: a start of rsvg-convert per picture cost more than all
     the drawing. One answer per job, split into words."""

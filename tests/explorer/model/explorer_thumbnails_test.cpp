@@ -15,7 +15,7 @@
 
 #include "explorer/model/ExplorerThumbnails.h"
 #include "support/ExplorerFixtures.h"
-#include "tools/RsvgReference.h"
+#include "graphics/support/RsvgReference.h"
 
 namespace {
 

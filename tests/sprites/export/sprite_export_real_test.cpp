@@ -41,7 +41,7 @@
 #include "sprites/engine/SpriteSource.h"
 #include "sprites/engine/SpriteStandalone.h"
 #include "sprites/export/SpriteExport.h"
-#include "tools/RsvgReference.h"
+#include "graphics/support/RsvgReference.h"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@ and @mdi/svg) goes through the driver: opened and saved, embedded and saved,
 opened again, its styles removed and saved. Every stage written must pass
 `xmllint --noout` and render at 48 and 160 px to exactly the pixels the
 source renders to (librsvg drawing as rsvg-convert does, all pictures in one
-process: tools/rsvg_batch; the pixels counted as ImageMagick's `compare
+process: graphics/tools/rsvg_batch; the pixels counted as ImageMagick's `compare
 -metric AE` counts them). Refusals
 of the engine are counted by code; they are not failures, a changed pixel or
 an invalid file is. Without a fetched set the check is skipped (exit 77).
@@ -35,7 +35,7 @@ SIZES = [48, 160]
 
 
 def rsvg_batch(program, jobs, workers):
-    """(size, first, second) picture comparisons through tools/rsvg_batch,
+    """(size, first, second) picture comparisons through graphics/tools/rsvg_batch,
     which draws with librsvg exactly as rsvg-convert does, all in one
     process; one answer per job, split into words."""
     if not jobs:

@@ -1,15 +1,43 @@
-#include "tools/RsvgReference.h"
+// Reference pictures from librsvg, drawn the way `rsvg-convert -w W -h H
+// <file>` draws them (same natural size, same stretch to the asked size,
+// same PNG writer), but inside the calling process: starting rsvg-convert
+// costs tens of milliseconds of dynamic linking, which dominated tests that
+// draw thousands of references. The picture and the PNG bytes are those
+// rsvg-convert gives (graphics/tools/rsvg_batch --self-check holds them to
+// it). Header only, so that only the programs that draw references link
+// librsvg.
+#pragma once
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace swtest {
 
-namespace {
+struct RsvgPicture {
+    int width = 0;
+    int height = 0;
+    // Premultiplied ARGB, native byte order, row after row (cairo's ARGB32).
+    std::vector<std::uint32_t> pixels;
+};
+
+// rsvg-convert's -a (keep the aspect ratio: the picture takes the largest
+// size of the document's shape within width x height) and -b (a background
+// colour, 0xRRGGBB, painted first).
+struct RsvgOptions {
+    bool keepAspectRatio = false;
+    bool hasBackground = false;
+    std::uint32_t background = 0xFFFFFF;
+};
+
+namespace rsvg_detail {
 
 struct HandleRelease {
     void operator()(RsvgHandle* handle) const { g_object_unref(handle); }
@@ -24,7 +52,7 @@ using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
 // height in pixels at 96 dpi; where they are missing or relative, the
 // viewBox's size (a percentage does not scale it); else the size of what the
 // document draws, not moved to the origin.
-bool NaturalSize(RsvgHandle* handle, double& width, double& height)
+inline bool NaturalSize(RsvgHandle* handle, double& width, double& height)
 {
     if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height))
         return width > 0 && height > 0;
@@ -46,14 +74,17 @@ bool NaturalSize(RsvgHandle* handle, double& width, double& height)
     return width > 0 && height > 0;
 }
 
-}  // namespace
+}  // namespace rsvg_detail
 
-bool RenderLikeRsvgConvert(const std::string& svgPath, int width, int height, RsvgPicture& picture,
-                           std::string& error, const RsvgOptions& options)
+// Draws `svgPath` at width x height pixels. False, with librsvg's message in
+// `error`, where rsvg-convert would refuse the file (it does not parse, or
+// it has no size to scale).
+inline bool RenderLikeRsvgConvert(const std::string& svgPath, int width, int height, RsvgPicture& picture,
+                                  std::string& error, const RsvgOptions& options = {})
 {
     picture = {};
     GError* failure = nullptr;
-    HandlePtr handle(rsvg_handle_new_from_file(svgPath.c_str(), &failure));
+    rsvg_detail::HandlePtr handle(rsvg_handle_new_from_file(svgPath.c_str(), &failure));
     if (!handle) {
         error = failure ? failure->message : "cannot be read";
         if (failure)
@@ -62,7 +93,7 @@ bool RenderLikeRsvgConvert(const std::string& svgPath, int width, int height, Rs
     }
     rsvg_handle_set_dpi(handle.get(), 96);
     double naturalWidth = 0, naturalHeight = 0;
-    if (!NaturalSize(handle.get(), naturalWidth, naturalHeight)) {
+    if (!rsvg_detail::NaturalSize(handle.get(), naturalWidth, naturalHeight)) {
         error = "the document has no size";
         return false;
     }
@@ -72,7 +103,7 @@ bool RenderLikeRsvgConvert(const std::string& svgPath, int width, int height, Rs
         width = static_cast<int>(std::ceil(naturalWidth * scaleX));
         height = static_cast<int>(std::ceil(naturalHeight * scaleY));
     }
-    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    rsvg_detail::SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         error = "no surface of that size";
         return false;
@@ -105,7 +136,8 @@ bool RenderLikeRsvgConvert(const std::string& svgPath, int width, int height, Rs
     return true;
 }
 
-bool WriteRsvgPicturePng(const RsvgPicture& picture, const std::string& pngPath, std::string& error)
+// Writes the picture as rsvg-convert writes its PNG (cairo's writer).
+inline bool WriteRsvgPicturePng(const RsvgPicture& picture, const std::string& pngPath, std::string& error)
 {
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, picture.width);
     std::vector<unsigned char> rows(static_cast<std::size_t>(stride) * picture.height);
@@ -113,7 +145,7 @@ bool WriteRsvgPicturePng(const RsvgPicture& picture, const std::string& pngPath,
         std::memcpy(rows.data() + static_cast<std::size_t>(y) * stride,
                     &picture.pixels[static_cast<std::size_t>(y) * picture.width],
                     static_cast<std::size_t>(picture.width) * 4);
-    SurfacePtr surface(cairo_image_surface_create_for_data(rows.data(), CAIRO_FORMAT_ARGB32, picture.width,
+    rsvg_detail::SurfacePtr surface(cairo_image_surface_create_for_data(rows.data(), CAIRO_FORMAT_ARGB32, picture.width,
                                                            picture.height, stride));
     const cairo_status_t status = cairo_surface_write_to_png(surface.get(), pngPath.c_str());
     if (status != CAIRO_STATUS_SUCCESS) {

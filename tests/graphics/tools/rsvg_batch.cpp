@@ -37,7 +37,7 @@
 #include <thread>
 #include <vector>
 
-#include "tools/RsvgReference.h"
+#include "graphics/support/RsvgReference.h"
 
 extern char** environ;
 
