@@ -41,6 +41,9 @@ pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
 # The desktop's light or dark preference from its settings store (one file of
 # src/platform, kept out of the programs that do not read it).
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+# Tests that check pictures over whole icon sets draw their references with
+# librsvg in process, as rsvg-convert draws them (tests only).
+pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
 
 # wx as two interface targets: the part the engine and the command-line
 # program use (base, xml, net, and core for wxImage's encoders, which need no

@@ -207,6 +207,14 @@ include(GoogleTest)
 set(SW_GUI_TEST_SHARDS
   editor/frame=16 editor/panels=4 editor/dialogs=8 styles/ui=4 app=3 editor/tools=3 ui=2 explorer/ui=4)
 function(sw_add_test_programs)
+  # librsvg's pictures in process, as rsvg-convert draws them, for the tests
+  # and scripts that compare against it over whole icon sets.
+  # (tests/graphics/support/RsvgReference.h, header only).
+  add_library(sw_test_rsvg INTERFACE)
+  target_include_directories(sw_test_rsvg INTERFACE "${PROJECT_SOURCE_DIR}/tests")
+  target_link_libraries(sw_test_rsvg INTERFACE PkgConfig::RSVG PkgConfig::CAIRO)
+  add_executable(rsvg_batch "${PROJECT_SOURCE_DIR}/tests/graphics/tools/rsvg_batch.cpp")
+  target_link_libraries(rsvg_batch PRIVATE sw_test_rsvg sw_warnings)
   foreach(folder IN LISTS SW_LAYER_LIBRARIES)
     set(dir "${PROJECT_SOURCE_DIR}/tests/${folder}")
     file(GLOB tests CONFIGURE_DEPENDS "${dir}/*_test.cpp")
@@ -233,6 +241,10 @@ function(sw_add_test_programs)
     if(folder MATCHES "^editor/(dialogs|frame)$")
       # Their tests look into the What's New window's web view.
       target_link_libraries(${target} PRIVATE sw_wx_webview)
+    endif()
+    if(folder MATCHES "^(sprites/export|explorer/model)$")
+      # Their real-set tests draw their references through librsvg in process.
+      target_link_libraries(${target} PRIVATE sw_test_rsvg)
     endif()
     if(folder STREQUAL "editor/sampler")
       # Its tests stand up a stand-in portal on a private bus.
@@ -378,14 +390,15 @@ function(sw_add_test_programs)
       "${PROJECT_SOURCE_DIR}/tests/cli/tools/compare_check_with_xmllint.py" $<TARGET_FILE:ShapewrightCli>)
     set_tests_properties(cli/xmllint-agreement PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
     # export, optimize and make-versions on real icon sets, checked with
-    # pngcheck, rsvg-convert, icotool, xmllint and sha256sum; skipped (77)
+    # pngcheck, librsvg (as rsvg-convert draws), icotool, xmllint and sha256sum; skipped (77)
     # without a fetched set. Each part of the script is its own entry, so
     # they run side by side.
     foreach(part IN ITEMS export export-large interruptions-early interruptions-late optimize-lucide
                           optimize-adwaita versions transforms named-files sprites)
       add_test(NAME cli/write-roads/${part} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/cli/write_roads.sh"
         $<TARGET_FILE:ShapewrightCli> ${part})
-      set_tests_properties(cli/write-roads/${part} PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77)
+      set_tests_properties(cli/write-roads/${part} PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77
+        ENVIRONMENT "SW_RSVG_BATCH=$<TARGET_FILE:rsvg_batch>")
     endforeach()
     # sprite export of the sprites the fetched sets ship, checked with
     # sha256sum, pngcheck and xmllint; one entry per sprite, skipped (77)
@@ -412,8 +425,8 @@ function(sw_add_test_programs)
     set_tests_properties(shell-thumbnails/program shell-thumbnails/service PROPERTIES TIMEOUT 600)
   endif()
   # Embed Styles in Icon and Remove on real icon sets, each stage checked with
-  # rsvg-convert, ImageMagick's compare and xmllint; skipped (77) without a
-  # fetched set.
+  # librsvg's pictures (as rsvg-convert draws them, counted as ImageMagick's
+  # compare counts) and xmllint; skipped (77) without a fetched set.
   if(TARGET sw_styles_embedded)
     add_executable(embed_round_trip "${PROJECT_SOURCE_DIR}/tests/styles/embedded/tools/embed_round_trip.cpp")
     sw_folder_libraries(round_trip_libraries styles/embedded svg/document svg/model)
@@ -433,7 +446,8 @@ function(sw_add_test_programs)
       add_test(NAME styles/embed-fidelity/${part_name} COMMAND python3
         "${PROJECT_SOURCE_DIR}/tests/styles/embedded/tools/check_embed_fidelity.py" $<TARGET_FILE:embed_round_trip>
         --set ${part_set} --shard ${part_shard})
-      set_tests_properties(styles/embed-fidelity/${part_name} PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77)
+      set_tests_properties(styles/embed-fidelity/${part_name} PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77
+        ENVIRONMENT "SW_RSVG_BATCH=$<TARGET_FILE:rsvg_batch>")
     endforeach()
   endif()
   # Our traces against the potrace program on rendered icons (a sample; the

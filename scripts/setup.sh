@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip openbox x11-utils dbus xserver-xorg-video-dummy
   wx3.2-i18n libgtk-3-dev xdg-utils desktop-file-utils openssl
-  libxml2-utils icoutils icnsutils imagemagick pngcheck libtiff-tools librsvg2-bin
+  libxml2-utils icoutils icnsutils imagemagick pngcheck libtiff-tools librsvg2-bin librsvg2-dev
   python3-jsonschema
   potrace
   gettext unzip

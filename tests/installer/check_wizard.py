@@ -113,26 +113,60 @@ class Run:
         self.errors = open(self.base + "/stderr.txt", "w")
         self.process = subprocess.Popen(words, stdout=self.errors, stderr=self.errors, cwd=self.base)
         self.seen = 0
+        self.steady_lines = None
+        self.active = None
 
     def lines(self):
         with open(self.trace, encoding="utf-8") as f:
             return f.read().splitlines()
 
-    def wait(self, pattern, timeout=30, what=None):
-        """The first new trace line matching the pattern."""
+    def wait(self, pattern, timeout=30, what=None, opened=False):
+        """The first new trace line matching the pattern; where the line
+        tells of a window that has just opened, once that window holds the
+        keyboard (the trace comes when the window is shown, which may be
+        before the window manager activates it: keys sent then went to
+        the window before it)."""
         until = time.monotonic() + timeout
         while time.monotonic() < until:
             lines = self.lines()
             for i in range(self.seen, len(lines)):
                 if re.search(pattern, lines[i]):
                     self.seen = i + 1
+                    # The first page of a run comes in a new window too.
+                    self.hold_keyboard(opened or any(pattern.startswith(p) for p in NEW_WINDOWS) or
+                                       (pattern.startswith("page=") and self.active is None))
                     return lines[i]
             if self.process.poll() is not None:
                 break
-            time.sleep(0.05)
+            time.sleep(0.005)
         check(False, "%s: no trace line %r (%s); the last was: %s" %
               (self.name, pattern, what or "waiting", (self.lines() or [""])[-1][-400:]))
         raise RuntimeError("stopped")
+
+    def hold_keyboard(self, new_window, timeout=10):
+        """Waits until the active window is one of the installer's (a
+        window other than the one active before, for a window just opened).
+        Without a window manager that names the active window there is
+        nothing to wait for."""
+        until = time.monotonic() + timeout
+        while time.monotonic() < until:
+            active = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True)
+            if active.returncode != 0 and "_NET_ACTIVE_WINDOW" in active.stderr:
+                return
+            window = active.stdout.strip()
+            pid = subprocess.run(["xdotool", "getwindowpid", window], capture_output=True,
+                                 text=True).stdout.strip() if window else ""
+            # A window of another process may reuse an earlier one's id.
+            if pid and (not new_window or (window, pid) != self.active):
+                try:
+                    with open("/proc/%d/comm" % int(pid)) as handle:
+                        name = handle.read().strip()
+                except (OSError, ValueError):
+                    name = ""
+                if name in ("Install", "UnInstall"):
+                    self.active = (window, pid)
+                    return
+            time.sleep(0.005)
 
     def state(self):
         """The newest page line, parsed."""
@@ -143,7 +177,10 @@ class Run:
 
     def steady(self, timeout=10):
         """The newest page line once it has stayed the same for a moment
-        (the window placed and painted)."""
+        (the window placed and painted). Nothing written since the last
+        steady state is steady still: that moment has passed already."""
+        if self.steady_lines is not None and len(self.lines()) == self.steady_lines:
+            return self.state()
         until = time.monotonic() + timeout
         last, since = None, time.monotonic()
         while time.monotonic() < until:
@@ -151,8 +188,9 @@ class Run:
             if len(lines) != last:
                 last, since = len(lines), time.monotonic()
             elif time.monotonic() - since >= 0.4:
+                self.steady_lines = last
                 break
-            time.sleep(0.05)
+            time.sleep(0.005)
         return self.state()
 
     def settle(self, key, value, timeout=10):
@@ -160,7 +198,7 @@ class Run:
         while time.monotonic() < until:
             if self.state().get(key) == value:
                 return True
-            time.sleep(0.05)
+            time.sleep(0.005)
         return False
 
     def finish(self, timeout=60):
@@ -212,6 +250,10 @@ def screen_shot(name):
     subprocess.run(["import", "-window", "root", path])
 
 
+# Trace lines that tell of a dialog just opened.
+NEW_WINDOWS = ("^exit-dialog$", "^message=", "^copy-error=", "^help=")
+
+
 def parse(line):
     state = {}
     for key, value in re.findall(r'(\w+)=("[^"]*"|\S+)', line):
@@ -226,6 +268,18 @@ def xdo(*args):
     subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
 
 
+def move_to(x, y):
+    """The pointer to (x, y), waiting until it is there. xdotool's --sync
+    waits for the pointer to move, which it never does when it is there
+    already (as after an earlier walk on the same display clicked the same
+    box): that wait ran to xdotool's own time-out of about fifteen seconds."""
+    where = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True,
+                           check=True).stdout
+    at = dict(line.split("=", 1) for line in where.split() if "=" in line)
+    if (int(at.get("X", -1)), int(at.get("Y", -1))) != (x, y):
+        xdo("mousemove", "--sync", x, y)
+
+
 def key(*names):
     for name in names:
         xdo("key", "--clearmodifiers", name)
@@ -233,7 +287,7 @@ def key(*names):
 
 def click(rect, button=1):
     x, y, w, h = rect
-    xdo("mousemove", "--sync", x + min(w // 2, 8) if w > 40 else x + w // 2, y + h // 2)
+    move_to(x + min(w // 2, 8) if w > 40 else x + w // 2, y + h // 2)
     xdo("click", button)
 
 
@@ -298,12 +352,20 @@ def main_walk(dark):
         hover_colour = (0x5A, 0xB4, 0xFF) if dark else (0x3C, 0x82, 0xC9)
         normal_colour = (0x46, 0xA0, 0xFA) if dark else (0x28, 0x6E, 0xB5)
         x, y, w, h = s["r1018"]
-        resting = run.pixels(s["r1018"])
-        check(has_colour(resting, normal_colour, 3) and not has_colour(resting, hover_colour, 3),
-              "the help link rests in %s" % (normal_colour,))
+        # Resting: the pointer away from it, and the link painted (on a
+        # busy machine the paint may come a moment after the page's).
+        move_to(5, 5)
+        until = time.monotonic() + 5
+        while True:
+            resting = run.pixels(s["r1018"])
+            rests = has_colour(resting, normal_colour, 3) and not has_colour(resting, hover_colour, 3)
+            if rests or time.monotonic() > until:
+                break
+            time.sleep(0.005)
+        check(rests, "the help link rests in %s, found %s" % (normal_colour, sorted(set(resting))[:4]))
         # Into the link and across it, as a hand moves.
-        xdo("mousemove", "--sync", x + 2, y + h // 2)
-        xdo("mousemove", "--sync", x + w // 2, y + h // 2)
+        move_to(x + 2, y + h // 2)
+        move_to(x + w // 2, y + h // 2)
         until = time.monotonic() + 5
         hover = False
         while time.monotonic() < until and not hover:
@@ -311,7 +373,7 @@ def main_walk(dark):
         subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
                         os.path.join(SHOTS, "help-link-hover-%s.png" % ("dark" if dark else "light"))])
         check(hover, "the help link turns %s under the pointer" % (hover_colour,))
-        xdo("mousemove", "--sync", 5, 5)
+        move_to(5, 5)
         key("Return")
         s = parse(run.wait("page=information"))
         check_colours(run, s)
@@ -329,9 +391,9 @@ def main_walk(dark):
         run.shot("agreement")
         # Pressed, moved away and released: the box stays as it was.
         x, y, w, h = s["r1012"]
-        xdo("mousemove", "--sync", x + 8, y + h // 2)
+        move_to(x + 8, y + h // 2)
         xdo("mousedown", 1)
-        xdo("mousemove", "--sync", x + 8, y + h + 120)
+        move_to(x + 8, y + h + 120)
         xdo("mouseup", 1)
         key("alt+n")  # refused while unticked
         s = run.steady()
@@ -365,7 +427,8 @@ def main_walk(dark):
         for _ in range(abs(downs)):
             key("Down" if downs > 0 else "Up")
         key("Return")
-        s = parse(run.wait("page=welcome.* language=5 "))
+        # The wizard is made again: a new window.
+        s = parse(run.wait("page=welcome.* language=5 ", opened=True))
         check(s["title"] == "Installation Quorvel - Bienvenue", "the rebuilt wizard is French: %s" % s["title"])
         run.shot("welcome-fr")
         key("Return")
@@ -419,7 +482,7 @@ def main_walk(dark):
         while time.monotonic() < until and len(starts) < 2:
             if os.path.exists(record):
                 starts = open(record).read().splitlines()
-            time.sleep(0.05)
+            time.sleep(0.005)
         uid = "uid=%d" % USER.pw_uid
         check(uid + " shortcut=1" in starts, "the editor starts after the shortcut is made: %s" % starts)
         root = os.path.realpath(run.roots["stable"])

@@ -47,6 +47,7 @@ void RemoveAndDestroy(wxXmlNode* node)
 
 struct Expansion {
     const ElementsById& ids;
+    const std::set<std::string>* taken;  // ids in use besides `reserved`, or none
     std::set<std::string>& reserved;
     const std::string& scope;
     wxString* error;
@@ -64,7 +65,7 @@ struct Expansion {
     std::string Reserve(const std::string& base)
     {
         std::string id = base;
-        for (int n = 2; reserved.count(id); ++n)
+        for (int n = 2; reserved.count(id) || (taken && taken->count(id)); ++n)
             id = base + "-" + std::to_string(n);
         reserved.insert(id);
         return id;
@@ -241,15 +242,32 @@ struct Expansion {
 
 }  // namespace
 
-bool ExpandUses(wxXmlNode* root, const ElementsById& ids, std::set<std::string>& reserved, const std::string& scope,
-                wxString* error, ProjectionStyles* styles)
+namespace {
+
+bool RunExpansion(Expansion& expansion, wxXmlNode* root)
 {
-    Expansion expansion{ids, reserved, scope, error, styles, {}, 0, 0};
     ForEachElement(root, [&expansion](wxXmlNode* element) {
         ++expansion.elements;
         expansion.bytes += Utf8Size(element->GetName()) + Utf8Size(FirstTextContent(element));
     });
     return expansion.Walk(root, root, 0);
+}
+
+}  // namespace
+
+bool ExpandUses(wxXmlNode* root, const ElementsById& ids, std::set<std::string>& reserved, const std::string& scope,
+                wxString* error, ProjectionStyles* styles)
+{
+    Expansion expansion{ids, nullptr, reserved, scope, error, styles, {}, 0, 0};
+    return RunExpansion(expansion, root);
+}
+
+bool ExpandUses(wxXmlNode* root, const ElementsById& ids, const std::set<std::string>& taken,
+                std::set<std::string>& generated, const std::string& scope, wxString* error,
+                ProjectionStyles* styles)
+{
+    Expansion expansion{ids, &taken, generated, scope, error, styles, {}, 0, 0};
+    return RunExpansion(expansion, root);
 }
 
 }  // namespace swsprite

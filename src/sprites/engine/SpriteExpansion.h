@@ -24,4 +24,12 @@ inline constexpr int kMaxUseDepth = 32;
 bool ExpandUses(wxXmlNode* root, const ElementsById& ids, std::set<std::string>& reserved, const std::string& scope,
                 wxString* error, ProjectionStyles* styles = nullptr);
 
+// The same with the ids in use split in two: `taken`, left as it is, and
+// `generated`, which receives every id generated. An icon's copy is expanded
+// against the sprite's ids without copying them, which per icon of a large
+// sprite would cost as much as the sprite's whole id list.
+bool ExpandUses(wxXmlNode* root, const ElementsById& ids, const std::set<std::string>& taken,
+                std::set<std::string>& generated, const std::string& scope, wxString* error,
+                ProjectionStyles* styles = nullptr);
+
 }  // namespace swsprite

@@ -178,7 +178,7 @@ bool Source::BuildStaticProjection(std::size_t index, wxString& source, wxString
 
     // elementsById and ids are the first element of each id and every id, in
     // document order: exactly what reference resolution needs here.
-    std::set<std::string> reservedIds = m.ids;
+    std::set<std::string> generatedIds;
     ProjectionStyles styles = BuildClassStyleIndex(m.styleSheets, m.classNames);
     wxString message;
     if (!FreezeGradientCopies(root.get(), m.elementsById, &message)) {
@@ -186,7 +186,8 @@ bool Source::BuildStaticProjection(std::size_t index, wxString& source, wxString
         return false;
     }
     ResolvePrivateViewportRectangles(root.get());
-    if (!ExpandUses(root.get(), m.elementsById, reservedIds, std::to_string(index + 1), &message, &styles)) {
+    if (!ExpandUses(root.get(), m.elementsById, m.ids, generatedIds, std::to_string(index + 1), &message,
+                    &styles)) {
         SetError(error, message);
         return false;
     }

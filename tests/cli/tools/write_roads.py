@@ -7,8 +7,9 @@ those the fetched sets ship; --part runs one part of PARTS, each in a fresh
 scratch folder). Every stdout line must validate
 against the result schema that "command describe" publishes; after every run
 the inputs must still match their sha256sum manifest. PNG outputs are checked
-with pngcheck and against rsvg-convert renderings of their sources; icons with
-icotool; optimised copies with xmllint.
+with pngcheck and against their sources as rsvg-convert draws them (librsvg
+in one process, graphics/tools/rsvg_batch); icons with icotool; optimised copies with
+xmllint.
 """
 import filecmp
 import json
@@ -20,13 +21,13 @@ import sys
 import tempfile
 import time
 import xml.etree.ElementTree as ElementTree
-import zlib
-from multiprocessing import Pool
 
 import jsonschema
 
 WORKERS = 3
 FAILURES = []
+# Beside the program, unless the test names it.
+RSVG_BATCH = os.environ.get("SW_RSVG_BATCH", "")
 SCHEMAS = {}
 
 
@@ -106,83 +107,39 @@ def sha256(path):
         return hashlib.sha256(handle.read()).hexdigest()
 
 
-def png_rgba(data):
-    """Decodes an 8-bit, non-interlaced RGBA or RGB PNG into rows of RGBA."""
-    assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    at, idat, width, height, kind = 8, b"", 0, 0, 0
-    while at < len(data):
-        length = int.from_bytes(data[at:at + 4], "big")
-        name = data[at + 4:at + 8]
-        body = data[at + 8:at + 8 + length]
-        if name == b"IHDR":
-            width, height = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
-            depth, kind, interlace = body[8], body[9], body[12]
-            assert depth == 8 and kind in (2, 6) and interlace == 0, (depth, kind, interlace)
-        elif name == b"IDAT":
-            idat += body
-        at += 12 + length
-    channels = 4 if kind == 6 else 3
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, previous, at = [], bytearray(stride), 0
-    for _ in range(height):
-        kind_byte, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
-        at += 1 + stride
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind_byte == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind_byte == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind_byte == 3:
-                line[i] = (line[i] + (left + up) // 2) & 255
-            elif kind_byte == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        rows.append(line if channels == 4 else bytearray(b"".join(bytes(line[i:i + 3]) + b"\xff"
-                                                                   for i in range(0, stride, 3))))
-        previous = line
-    return width, height, rows
+def png_header(path):
+    """(width, height, bit depth, colour type, interlace) from a PNG's IHDR."""
+    with open(path, "rb") as handle:
+        head = handle.read(29)
+    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        return None
+    return (int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big"), head[24], head[25], head[28])
 
 
-def premultiplied(rows):
-    out = []
-    for row in rows:
-        values = []
-        for i in range(0, len(row), 4):
-            a = row[i + 3]
-            values.extend((row[i] * a // 255, row[i + 1] * a // 255, row[i + 2] * a // 255, a))
-        out.append(values)
-    return out
+def rsvg_batch(jobs):
+    """Runs (kind, size, first, second) jobs through graphics/tools/rsvg_batch, which
+    draws with librsvg exactly as rsvg-convert does (the same PNG bytes) but
+    in one process: a start of rsvg-convert per picture cost more than all
+    the drawing. One answer per job, split into words."""
+    if not jobs:
+        return []
+    lines = "".join(f"{kind}\t{size}\t{first}\t{second}\n" for kind, size, first, second in jobs)
+    done = subprocess.run([RSVG_BATCH, "--jobs", str(WORKERS)], input=lines.encode(), capture_output=True,
+                          check=True)
+    answers = [line.split(" ") for line in done.stdout.decode().splitlines()]
+    assert len(answers) == len(jobs), (len(answers), len(jobs), done.stderr[:300])
+    return answers
 
 
-def compare_with_rsvg(job):
-    """(output png, source svg, size) -> None or a description of the mismatch."""
-    output, source, size = job
-    with tempfile.NamedTemporaryFile(suffix=".png") as reference:
-        done = subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), source, "-o", reference.name],
-                              capture_output=True)
-        if done.returncode != 0:
-            return None  # rsvg-convert cannot draw it: nothing to compare against
-        with open(reference.name, "rb") as handle:
-            expected = handle.read()
-    with open(output, "rb") as handle:
-        actual = handle.read()
-    w1, h1, a = png_rgba(actual)
-    w2, h2, b = png_rgba(expected)
+def far_from(answer, output, size, label):
+    """None or a description of the mismatch, from a diff answer of an
+    output PNG (a) against its source drawn by librsvg (b)."""
+    if answer[0] == "error":
+        # b: rsvg-convert cannot draw the source: nothing to compare against.
+        return None if answer[1] == "b" else (True, f"{output}: {label}: {' '.join(answer[2:])}")
+    w1, h1, w2, h2, _, off, far = (int(word) for word in answer[1:8])
     if (w1, h1) != (size, size) or (w2, h2) != (size, size):
-        return f"{output}: {w1}x{h1} against {w2}x{h2}"
-    a, b = premultiplied(a), premultiplied(b)
-    off = 0
-    far = 0
-    for row_a, row_b in zip(a, b):
-        for i in range(0, len(row_a), 4):
-            worst = max(abs(row_a[i + c] - row_b[i + c]) for c in range(4))
-            off += worst > 32
-            far += worst > 128
+        return (True, f"{output}: {w1}x{h1} against {w2}x{h2}")
     share = off / (size * size)
     if share <= 0.02:
         return None
@@ -192,13 +149,34 @@ def compare_with_rsvg(job):
                                          f"{far / (size * size):.1%} by over 128")
 
 
-def render_pair(output):
-    """An optimised copy rendered by rsvg-convert against its source."""
-    with tempfile.NamedTemporaryFile(suffix=".png") as target:
-        if subprocess.run(["rsvg-convert", "-w", "256", "-h", "256", output["path"], "-o", target.name],
-                          capture_output=True).returncode != 0:
-            return (True, f"{output['path']}: rsvg-convert cannot draw the copy")
-        return compare_with_rsvg((target.name, output["source"], 256))
+def compare_with_rsvg(jobs):
+    """[(output png, source svg, size)] -> the mismatches: each output against
+    its source as rsvg-convert draws it, premultiplied channels over 32 apart
+    on more than 2% of the pixels."""
+    found = []
+    for (output, source, size), answer in zip(jobs, rsvg_batch([("diff", size, output, source)
+                                                                 for output, source, size in jobs])):
+        header = png_header(output)
+        if header is None or header[2:] != (8, 6, 0) and header[2:] != (8, 2, 0):
+            found.append((True, f"{output}: not an 8-bit, non-interlaced RGB or RGBA PNG: {header}"))
+            continue
+        mismatch = far_from(answer, output, size, "cannot be read")
+        if mismatch:
+            found.append(mismatch)
+    return found
+
+
+def render_pairs(outputs):
+    """Optimised copies drawn at 256 px against their sources."""
+    found = []
+    for o, answer in zip(outputs, rsvg_batch([("diff", 256, o["path"], o["source"]) for o in outputs])):
+        if answer[0] == "error" and answer[1] == "a":
+            found.append((True, f"{o['path']}: rsvg-convert cannot draw the copy"))
+            continue
+        mismatch = far_from(answer, o["path"], 256, "cannot be compared")
+        if mismatch:
+            found.append(mismatch)
+    return found
 
 
 def png_size(path):
@@ -217,9 +195,7 @@ def check_pngs(outputs, label, sample=1):
         size = o["sizes"][0]
         check(png_size(o["path"]) == (size, size), f"{label}: {o['path']} is not {size}x{size}")
     compared = outputs if sample <= 1 else outputs[::sample]
-    with Pool(WORKERS) as pool:
-        outliers = [m for m in pool.map(compare_with_rsvg, [(o["path"], o["source"], o["sizes"][0])
-                                                            for o in compared], chunksize=16) if m]
+    outliers = compare_with_rsvg([(o["path"], o["source"], o["sizes"][0]) for o in compared])
     wrong = [text for bad, text in outliers if bad]
     print(f"{label}: {len(outputs)} PNGs passed pngcheck, {len(compared)} compared with rsvg-convert, "
           f"{len(outliers)} outliers past 2% of pixels, {len(wrong)} drawing something else")
@@ -255,8 +231,7 @@ def lucide_export(program, folder, work, guarded):
     check([o["sha256"] for o in dry["outputs"]] == [o["sha256"] for o in result["outputs"]],
           "export: the dry run planned other bytes")
     check(all(o["status"] == "planned" for o in dry["outputs"]), "export dry run: outputs not planned")
-    # Every PNG passes pngcheck; the pixel comparison, in plain Python, takes
-    # every fifth, which keeps the test within a CI run on two cores.
+    # Every PNG passes pngcheck; the pixel comparison takes every fifth.
     check_pngs(result["outputs"], "lucide png 16,24,48", 5)
 
     refused = run(program, job, 7, guarded, "export rerun")
@@ -270,7 +245,7 @@ def lucide_export_large(program, folder, work, guarded):
     n = sum(1 for f in os.listdir(folder) if f.endswith(".svg"))
     big = run(program, ["export", "--input-dir", folder, "--output-dir", os.path.join(work, "lucide-256"), "--type",
                         "png", "--sizes", "256"], 0, guarded, "export 256")
-    # Pixel comparison at 256 px in plain Python is slow: every sixteenth icon.
+    # Pixel comparison at 256 px: every sixteenth icon.
     check_pngs(big["outputs"], "lucide png 256", 16)
 
     ico = run(program, ["export", "--input-dir", folder, "--output-dir", os.path.join(work, "lucide-ico"), "--type",
@@ -364,11 +339,10 @@ def optimize_set(program, folder, work, label, guarded):
     for o in unchanged:
         check(filecmp.cmp(o["path"], o["source"], shallow=False),
               f"optimize {label}: unchanged copy {o['path']} differs from its source")
-    # Changed copies against their sources at 256 px (every fourth one: the
-    # comparison is plain Python); unchanged ones were compared byte by byte.
+    # Changed copies against their sources at 256 px (every sixteenth one);
+    # unchanged ones were compared byte by byte.
     changed = [o for o in outputs if o["sha256"] != by_source[o["source"]]][::16]
-    with Pool(WORKERS) as pool:
-        outliers = [m for m in pool.map(render_pair, changed, chunksize=8) if m]
+    outliers = render_pairs(changed)
     wrong = [text for bad, text in outliers if bad]
     print(f"optimize {label}: {len(outputs)} copies ({refused} sources refused first), {len(unchanged)} unchanged "
           f"(cmp), {len(outputs)} passed xmllint, {len(changed)} changed ones rendered at 256 px, "
@@ -518,14 +492,19 @@ def transforms(program, lucide, work, guarded):
         guarded, "flip once")
     run(program, ["transform", "flip", "--axis", "horizontal", "--input-dir", once, "--output-dir", twice], 0,
         guarded, "flip twice")
-    differing = 0
     names = sorted(f for f in os.listdir(sample) if f.endswith(".svg"))[::2]
-    for name in names:
-        pictures = []
-        for source in (os.path.join(sample, name), os.path.join(twice, name)):
-            done = subprocess.run(["rsvg-convert", "-w", "48", "-h", "48", source], capture_output=True)
-            pictures.append(png_rgba(done.stdout)[2] if done.returncode == 0 else None)
-        differing += pictures[0] != pictures[1]
+    answers = rsvg_batch([("diff", 48, os.path.join(sample, name), os.path.join(twice, name)) for name in names])
+    # A source librsvg refuses agrees with a twice-flipped copy it refuses too.
+    refused = [name for name, answer in zip(names, answers) if answer[:2] == ["error", "a"]]
+    copy_drawn = {name: answer[0] != "error" for name, answer in
+                  zip(refused, rsvg_batch([("diff", 48, os.path.join(twice, name), os.path.join(twice, name))
+                                           for name in refused]))}
+    differing = 0
+    for name, answer in zip(names, answers):
+        if answer[0] == "error":
+            differing += copy_drawn[name] if answer[1] == "a" else 1
+        else:
+            differing += answer[5] != "0"
     check(differing == 0, f"flip twice: {differing} of {len(names)} icons render differently")
     print(f"flip twice: {len(names)} icons rendered pixel-identical to their sources")
 
@@ -856,8 +835,13 @@ def main():
         parts = [arguments[1]]
         arguments = arguments[2:]
     program, lucide, mdi, adwaita = (arguments + ["", "", "", ""])[:4]
+    global RSVG_BATCH
+    RSVG_BATCH = RSVG_BATCH or os.path.join(os.path.dirname(os.path.abspath(program)), "rsvg_batch")
+    if not os.access(RSVG_BATCH, os.X_OK):
+        print(f"write roads: no {RSVG_BATCH} (the build makes it beside the program)")
+        return 1
     sprite_files = [path for path in arguments[4:] if path]
-    for tool in ("pngcheck", "rsvg-convert", "icotool", "xmllint", "sha256sum", "cmp"):
+    for tool in ("pngcheck", "icotool", "xmllint", "sha256sum", "cmp"):
         if shutil.which(tool) is None:
             print(f"skipped: {tool} is not installed")
             return 77

@@ -14,10 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "explorer/model/ExplorerThumbnails.h"
-#include "graphics/ImageDecoder.h"
-#include "graphics/Surface.h"
-#include "platform/ProcessSpawn.h"
 #include "support/ExplorerFixtures.h"
+#include "graphics/support/RsvgReference.h"
 
 namespace {
 
@@ -302,8 +300,9 @@ TEST(ExplorerThumbnails, GridLayout)
 
 namespace {
 
-// Every icon of a real set at 64 pixels against rsvg-convert's rendering of
-// the same file fitted into the same 56-pixel box (the 64-pixel key leaves a
+// Every icon of a real set at 64 pixels against rsvg-convert's rendering
+// (librsvg in process, drawing as rsvg-convert does) of the same file fitted
+// into the same 56-pixel box (the 64-pixel key leaves a
 // 4-pixel margin), on white.
 TEST(ExplorerThumbnails, RealIconSetMatchesRsvgConvert)
 {
@@ -317,12 +316,11 @@ TEST(ExplorerThumbnails, RealIconSetMatchesRsvgConvert)
     }
     if (icons.empty())
         FAIL() << "no lucide-static icons: the test run fetches them (scripts/fetch-icons.sh lucide-static)";
-    if (swplatform::RunProgramAndWait({"sh", "-c", "command -v rsvg-convert"}, "/dev/null").exitCode != 0)
-        GTEST_SKIP() << "rsvg-convert is not installed";
-    explorer_test::TempFolder out;
-    const std::string script = "cd '" + icons.string() + "' && ls | grep '\\.svg$' | xargs -P 4 -I{} rsvg-convert -a -w 56 -h 56 -b white -o '" +
-                               out.Text() + "/{}.png' {}";
-    ASSERT_EQ(swplatform::RunProgramAndWait({"sh", "-c", script}).exitCode, 0);
+    // librsvg draws each file as `rsvg-convert -a -w 56 -h 56 -b white` does.
+    swtest::RsvgOptions fitted;
+    fitted.keepAspectRatio = true;
+    fitted.hasBackground = true;
+    fitted.background = 0xFFFFFF;
 
     std::size_t compared = 0;
     int worstChannel = 0;
@@ -335,14 +333,23 @@ TEST(ExplorerThumbnails, RealIconSetMatchesRsvgConvert)
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const sw::IconExplorerThumbnailRenderResult ours = RenderText(text, RenderKey(64));
         ASSERT_EQ(ours.status, sw::IconExplorerThumbnailRenderStatus::Rendered) << file.path();
-        std::ifstream png(out.Path() / (file.path().filename().string() + ".png"), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
-        const swgfx::Surface theirs = swgfx::decodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-        ASSERT_TRUE(theirs) << file.path();
-        ASSERT_EQ(theirs.width(), 56);
-        ASSERT_EQ(theirs.height(), 56);
+        swtest::RsvgPicture theirs;
+        std::string error;
+        ASSERT_TRUE(swtest::RenderLikeRsvgConvert(file.path().string(), 56, 56, theirs, error, fitted))
+            << file.path() << ": " << error;
+        ASSERT_EQ(theirs.width, 56);
+        ASSERT_EQ(theirs.height, 56);
+        // As rsvg-convert's PNG holds it: straight colour, rounded.
         std::vector<std::uint8_t> rgba(56 * 56 * 4);
-        theirs.copyToRgba(rgba.data(), 56 * 4);
+        for (std::size_t i = 0; i < theirs.pixels.size(); ++i) {
+            const std::uint32_t p = theirs.pixels[i];
+            const int alpha = static_cast<int>(p >> 24);
+            for (int k = 0; k < 3; ++k) {
+                const int premultiplied = static_cast<int>((p >> (16 - 8 * k)) & 255);
+                rgba[i * 4 + k] = static_cast<std::uint8_t>(alpha ? (premultiplied * 255 + alpha / 2) / alpha : 0);
+            }
+            rgba[i * 4 + 3] = static_cast<std::uint8_t>(alpha);
+        }
         long total = 0;
         int channel = 0;
         int far = 0;

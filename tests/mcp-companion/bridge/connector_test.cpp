@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,20 @@ TEST_F(Connector, ToolTimeOutsAndUnknownOutcomes)
         return FakeAnswer{FakeBridge::Result(request, {{"message", "late"}}), std::chrono::milliseconds(11000)};
     });
     self = &slow;
+    // A batch tool waits for the late answer. It runs on a connector of its
+    // own beside the ordinary call, so that the two waits overlap.
+    std::ostringstream batchStatus;
+    swmcp::BridgeConnector batchConnector(batchStatus);
+    nlohmann::json batchReply;
+    nlohmann::json batchDiagnostics;
+    std::string batchMessage;
+    bool batchForwarded = false;
+    std::thread batch([&] {
+        const nlohmann::json request{{"jsonrpc", "2.0"}, {"id", 1000}, {"method", "explorer_batch_center_fit"},
+                                     {"params", nlohmann::json::object()}};
+        batchForwarded = batchConnector.Forward("127.0.0.1", slow.Port(), true, request, batchReply, batchMessage,
+                                                batchDiagnostics);
+    });
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(Call("document_getInfo", slow.Port()));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -214,9 +229,12 @@ TEST_F(Connector, ToolTimeOutsAndUnknownOutcomes)
     EXPECT_EQ(m_diagnostics["connectionError"]["code"], ETIMEDOUT);
     EXPECT_EQ(m_message.rfind("Shapewright did not return a valid response. Outcome is unknown;", 0), 0u);
 
-    // A batch tool waits for it.
-    EXPECT_TRUE(Call("explorer_batch_center_fit", slow.Port()));
-    EXPECT_EQ(m_reply["result"]["message"], "late");
+    batch.join();
+    EXPECT_TRUE(batchForwarded) << batchMessage;
+    EXPECT_EQ(batchReply["result"]["message"], "late");
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 10.9);
+    // The connector whose call timed out forwards the next call.
+    EXPECT_TRUE(Call("app_ping", slow.Port())) << m_message;
 
     for (const char* method : {"explorer_batch_apply_palette", "document_placeTraceBitmap", "sprite_create",
                                "sprite_manage", "sprite_export"})

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,19 @@ std::string SpriteShowingEntry(const Source::Impl& model, std::size_t entry)
     return text;
 }
 
+std::unique_ptr<wxlunasvg::Document> LoadLaidOut(const std::string& text)
+{
+    auto document = wxlunasvg::Document::loadFromData(text);
+    if (document)
+        document->updateLayout();
+    return document;
+}
+
+swgfx::Surface RenderDocument(const wxlunasvg::Document* document, int size)
+{
+    return document ? document->renderToBitmap(size, size).surface() : swgfx::Surface();
+}
+
 swgfx::Surface RenderText(const std::string& text, int size)
 {
     auto document = wxlunasvg::Document::loadFromData(text);
@@ -338,9 +352,14 @@ TEST(SpriteRealSets, ProjectionsDrawLikeTheSpriteShowingTheIcon)
             ASSERT_TRUE(source.BuildEntrySource(e, projection, &error)) << error;
             const std::string standalone = sw::ToUtf8(projection);
             const std::string shown = SpriteShowingEntry(model, e);
+            // Each text is read once and drawn at both sizes: the sprite
+            // showing a lucide icon holds the whole sprite's defs.
+            const auto shownDocument = LoadLaidOut(shown);
+            const auto standaloneDocument = LoadLaidOut(standalone);
             bool same = true;
             for (const int size : {24, 256})
-                same = same && pixel_test::DifferingShare(RenderText(shown, size), RenderText(standalone, size)) <=
+                same = same && pixel_test::DifferingShare(RenderDocument(shownDocument.get(), size),
+                                                          RenderDocument(standaloneDocument.get(), size)) <=
                                    pixel_test::kMaxDifferingShare;
             // Pairs for drawing by other renderers (scripts/check-sprite-projections.sh).
             if (const char* pairs = std::getenv("SW_PAIRS_OUT")) {

@@ -1,7 +1,7 @@
 // The sprites that real icon sets ship (scripts/fetch-icons.sh, kept under
 // .cache/icons): every exportable icon's standalone SVG and the sprite
-// drawing the same icon through <use>, both rendered by rsvg-convert at 24
-// and 256 pixels, agree within a small per-channel difference; and a few
+// drawing the same icon through <use>, both drawn by librsvg as rsvg-convert
+// draws them, at 24 and 256 pixels, agree within a small per-channel difference; and a few
 // icons of each sprite go through the engine in every format, each written
 // file holding its planned bytes and accepted by pngcheck, icotool or
 // icns2png. Counts are printed for review. One entry per sprite and size, so
@@ -41,6 +41,7 @@
 #include "sprites/engine/SpriteSource.h"
 #include "sprites/engine/SpriteStandalone.h"
 #include "sprites/export/SpriteExport.h"
+#include "graphics/support/RsvgReference.h"
 
 extern char** environ;
 
@@ -111,11 +112,29 @@ std::string WriteXml(wxXmlDocument& document)
     return document.Save(stream, wxXML_NO_INDENTATION) ? stream.TakeText() : std::string();
 }
 
+// The top-level sheets and the shared definitions beside the symbols (a
+// sprite may keep all its symbols in one defs), which every icon's <use>
+// document carries.
+std::vector<const wxXmlNode*> SharedParts(const wxXmlNode* spriteRoot)
+{
+    std::vector<const wxXmlNode*> parts;
+    for (const wxXmlNode* child = spriteRoot->GetChildren(); child; child = child->GetNext()) {
+        if (child->GetType() != wxXML_ELEMENT_NODE)
+            continue;
+        if (child->GetName() == "style")
+            parts.push_back(child);
+        if (child->GetName() == "defs")
+            for (const wxXmlNode* inner = child->GetChildren(); inner; inner = inner->GetNext())
+                if (inner->GetType() == wxXML_ELEMENT_NODE && inner->GetName() != "symbol")
+                    parts.push_back(inner);
+    }
+    return parts;
+}
+
 // The sprite drawing one symbol through <use>: the root's presentation and
-// namespaces, its top-level sheets and definitions, the symbol and every
-// symbol it uses.
-std::string UseDocument(const wxXmlNode* spriteRoot, const std::map<std::string, const wxXmlNode*>& symbols,
-                        const std::string& id)
+// namespaces, its shared parts, the symbol and every symbol it uses.
+std::string UseDocument(const wxXmlNode* spriteRoot, const std::vector<const wxXmlNode*>& sharedParts,
+                        const std::map<std::string, const wxXmlNode*>& symbols, const std::string& id)
 {
     const wxXmlNode* symbol = symbols.at(id);
     wxXmlDocument document;
@@ -133,18 +152,8 @@ std::string UseDocument(const wxXmlNode* spriteRoot, const std::map<std::string,
     root->AddAttribute("viewBox", viewBox);
     auto* defs = new wxXmlNode(wxXML_ELEMENT_NODE, "defs");
     root->AddChild(defs);
-    // Top-level sheets and the shared definitions beside the symbols (a
-    // sprite may keep all its symbols in one defs).
-    for (const wxXmlNode* child = spriteRoot->GetChildren(); child; child = child->GetNext()) {
-        if (child->GetType() != wxXML_ELEMENT_NODE)
-            continue;
-        if (child->GetName() == "style")
-            defs->AddChild(new wxXmlNode(*child));
-        if (child->GetName() == "defs")
-            for (const wxXmlNode* inner = child->GetChildren(); inner; inner = inner->GetNext())
-                if (inner->GetType() == wxXML_ELEMENT_NODE && inner->GetName() != "symbol")
-                    defs->AddChild(new wxXmlNode(*inner));
-    }
+    for (const wxXmlNode* shared : sharedParts)
+        defs->AddChild(new wxXmlNode(*shared));
     std::vector<std::string> included{id};
     for (std::size_t k = 0; k < included.size(); ++k) {
         const wxXmlNode* part = symbols.at(included[k]);
@@ -179,20 +188,22 @@ std::string UseDocument(const wxXmlNode* spriteRoot, const std::map<std::string,
     return WriteXml(document);
 }
 
-// Renders every job (svg, png) with rsvg-convert at `size` pixels on four
-// workers.
-void RenderAll(const std::vector<std::pair<fs::path, fs::path>>& jobs, int size)
+// Draws every file at `size` pixels with librsvg, as rsvg-convert draws it,
+// on four workers; a file librsvg refuses leaves an empty picture.
+std::vector<swtest::RsvgPicture> RenderAll(const std::vector<fs::path>& files, int size)
 {
+    std::vector<swtest::RsvgPicture> pictures(files.size());
     std::atomic<std::size_t> next{0};
     std::vector<std::thread> workers;
-    const std::string side = std::to_string(size);
     for (int w = 0; w < 4; ++w)
         workers.emplace_back([&] {
-            for (std::size_t i = next++; i < jobs.size(); i = next++)
-                RunProgram({"rsvg-convert", "-w", side, "-h", side, jobs[i].first.string(), "-o", jobs[i].second.string()});
+            std::string error;
+            for (std::size_t i = next++; i < files.size(); i = next++)
+                swtest::RenderLikeRsvgConvert(files[i].string(), size, size, pictures[i], error);
         });
     for (std::thread& worker : workers)
         worker.join();
+    return pictures;
 }
 
 swgfx::Surface Decode(const fs::path& path)
@@ -217,12 +228,24 @@ double Difference(const swgfx::Surface& a, const swgfx::Surface& b, int cell)
     return static_cast<double>(off) / (cell * cell);
 }
 
+// The same share for two of librsvg's pictures of `cell` pixels a side.
+double PictureDifference(const swtest::RsvgPicture& a, const swtest::RsvgPicture& b, int cell)
+{
+    int off = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(cell) * cell; ++i) {
+        const std::uint32_t p = a.pixels[i], q = b.pixels[i];
+        int worst = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            worst = std::max(worst, std::abs(int((p >> shift) & 255) - int((q >> shift) & 255)));
+        off += worst > 32;
+    }
+    return static_cast<double>(off) / (cell * cell);
+}
+
 // Shard `shard` of `shards` takes every shards-th icon, so that each entry
 // stays short.
 void CompareSprite(const ShippedSprite& sprite, int cell, std::size_t shard = 0, std::size_t shards = 1)
 {
-    if (!HaveProgram("rsvg-convert"))
-        GTEST_SKIP() << "rsvg-convert is not installed";
     ASSERT_TRUE(fs::is_regular_file(sprite.path)) << "no " << sprite.path << ": the test run fetches the icon sets";
     std::string bytes = ReadWhole(sprite.path);
     if (sprite.rootPresentation)
@@ -257,6 +280,7 @@ void CompareSprite(const ShippedSprite& sprite, int cell, std::size_t shard = 0,
     fs::create_directories(folder);
     std::vector<std::string> standalone, used, ids;
     std::map<std::string, int> refusals, protectedIcons;
+    const std::vector<const wxXmlNode*> sharedParts = SharedParts(parsed.GetRoot());
     const SvgCodeFormatOptions options;
     for (std::size_t i = shard; i < source.Entries().size(); i += shards) {
         const Entry& entry = source.Entries()[i];
@@ -274,33 +298,30 @@ void CompareSprite(const ShippedSprite& sprite, int cell, std::size_t shard = 0,
         }
         const std::string n = std::to_string(ids.size());
         WriteWhole(folder / ("s" + n + ".svg"), sw::ToUtf8(text));
-        WriteWhole(folder / ("u" + n + ".svg"), UseDocument(parsed.GetRoot(), symbols, id));
+        WriteWhole(folder / ("u" + n + ".svg"), UseDocument(parsed.GetRoot(), sharedParts, symbols, id));
         standalone.push_back("s" + n + ".svg");
         used.push_back("u" + n + ".svg");
         ids.push_back(id);
     }
-    std::vector<std::pair<fs::path, fs::path>> jobs;
+    std::vector<fs::path> files;
     for (std::size_t n = 0; n < ids.size(); ++n) {
-        jobs.emplace_back(folder / standalone[n], folder / ("s" + std::to_string(n) + ".png"));
-        jobs.emplace_back(folder / used[n], folder / ("u" + std::to_string(n) + ".png"));
+        files.push_back(folder / standalone[n]);
+        files.push_back(folder / used[n]);
     }
     const auto renderStart = std::chrono::steady_clock::now();
-    RenderAll(jobs, cell);
+    const std::vector<swtest::RsvgPicture> pictures = RenderAll(files, cell);
     const double renderSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - renderStart).count();
 
     int agree = 0, near = 0;
     std::vector<std::string> differing;
     for (std::size_t n = 0; n < ids.size(); ++n) {
-        const swgfx::Surface left = Decode(jobs[2 * n].second), right = Decode(jobs[2 * n + 1].second);
-        if (!left || !right || left.width() != cell || right.width() != cell || left.height() != cell ||
-            right.height() != cell) {
+        const swtest::RsvgPicture &left = pictures[2 * n], &right = pictures[2 * n + 1];
+        if (left.width != cell || right.width != cell || left.height != cell || right.height != cell) {
             differing.push_back(ids[n] + " (not rendered)");
             continue;
         }
-        left.flush();
-        right.flush();
-        const double share = Difference(left, right, cell);
+        const double share = PictureDifference(left, right, cell);
         if (share == 0)
             ++agree;
         else if (share <= 0.02)
@@ -310,7 +331,7 @@ void CompareSprite(const ShippedSprite& sprite, int cell, std::size_t shard = 0,
     }
     std::printf("%s (part %zu of %zu) at %d px: %zu icons, %zu standalone; %d identical, %d within 2%% of pixels by over 32, %zu differ "
                 "(%zu renders, %.1f s)\n",
-                sprite.name, shard + 1, shards, cell, source.Entries().size(), ids.size(), agree, near, differing.size(), jobs.size(),
+                sprite.name, shard + 1, shards, cell, source.Entries().size(), ids.size(), agree, near, differing.size(), files.size(),
                 renderSeconds);
     for (const auto& [reason, count] : protectedIcons)
         std::printf("  not exportable (%d): %s\n", count, reason.c_str());

@@ -7,8 +7,10 @@
 Each sampled icon of the fetched sets (scripts/fetch-icons.sh lucide-static
 and @mdi/svg) goes through the driver: opened and saved, embedded and saved,
 opened again, its styles removed and saved. Every stage written must pass
-`xmllint --noout` and render at 48 and 160 px (rsvg-convert) to exactly the
-pixels the source renders to (ImageMagick's `compare -metric AE`). Refusals
+`xmllint --noout` and render at 48 and 160 px to exactly the pixels the
+source renders to (librsvg drawing as rsvg-convert does, all pictures in one
+process: graphics/tools/rsvg_batch; the pixels counted as ImageMagick's `compare
+-metric AE` counts them). Refusals
 of the engine are counted by code; they are not failures, a changed pixel or
 an invalid file is. Without a fetched set the check is skipped (exit 77).
 The default samples every twentieth icon, three at a time (SW_JOBS when
@@ -32,35 +34,30 @@ STAGES = ["opened.svg", "embedded.svg", "removed.svg"]
 SIZES = [48, 160]
 
 
-def render(svg, png, size):
-    result = subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", png, svg],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    return result.returncode == 0
-
-
-def differing_pixels(first, second):
-    # compare prints the count of differing pixels on stderr; exit 0 equal,
-    # 1 different, 2 error.
-    result = subprocess.run(["compare", "-metric", "AE", first, second, "null:"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    if result.returncode == 2:
-        return None
-    try:
-        return int(float(result.stderr.split()[0]))
-    except (ValueError, IndexError):
-        return None
+def rsvg_batch(program, jobs, workers):
+    """(size, first, second) picture comparisons through graphics/tools/rsvg_batch,
+    which draws with librsvg exactly as rsvg-convert does, all in one
+    process; one answer per job, split into words."""
+    if not jobs:
+        return []
+    lines = "".join(f"diff\t{size}\t{first}\t{second}\n" for size, first, second in jobs)
+    done = subprocess.run([program, "--jobs", str(workers)], input=lines.encode(), capture_output=True, check=True)
+    answers = [line.split(" ") for line in done.stdout.decode().splitlines()]
+    assert len(answers) == len(jobs), (len(answers), len(jobs), done.stderr[:300])
+    return answers
 
 
 def badly_formed(svgs):
-    """The files of the list that xmllint refuses: one run for all of them,
-    one per file only when that run refuses something."""
-    if not svgs:
-        return []
-    done = subprocess.run(["xmllint", "--noout"] + svgs, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    if done.returncode == 0:
-        return []
-    return [svg for svg in svgs if subprocess.run(["xmllint", "--noout", svg], stdout=subprocess.DEVNULL,
-                                                  stderr=subprocess.DEVNULL).returncode != 0]
+    """The files of the list that xmllint refuses: one run for a few hundred
+    of them, one per file only when that run refuses something."""
+    refused = []
+    for start in range(0, len(svgs), 400):
+        part = svgs[start:start + 400]
+        done = subprocess.run(["xmllint", "--noout"] + part, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if done.returncode != 0:
+            refused += [svg for svg in part if subprocess.run(["xmllint", "--noout", svg], stdout=subprocess.DEVNULL,
+                                                              stderr=subprocess.DEVNULL).returncode != 0]
+    return refused
 
 
 def read_bytes(path):
@@ -68,49 +65,70 @@ def read_bytes(path):
         return handle.read()
 
 
-def check_icon(driver, name, folder, icon):
-    """The driver's outcome line for one icon and the failures found."""
-    failures = []
-    source = os.path.join(folder, icon)
-    with tempfile.TemporaryDirectory() as work:
-        run = subprocess.run([driver, source, work], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        line = run.stdout.strip()
-        if run.returncode != 0 or not line:
-            return None, [f"{name}/{icon}: driver failed ({run.returncode}) {run.stderr.strip()}"]
-        references = {}
-        for size in SIZES:
-            png = os.path.join(work, f"source-{size}.png")
-            if not render(source, png, size):
-                return line + " (source does not render)", []
-            references[size] = (png, read_bytes(png))
-        stages = [stage for stage in STAGES if os.path.exists(os.path.join(work, stage))]
-        for svg in badly_formed([os.path.join(work, stage) for stage in stages]):
-            failures.append(f"{name}/{icon}: {os.path.basename(svg)} fails xmllint")
-        # A stage whose text is byte for byte an earlier stage's, in the same
-        # folder, draws what that one drew: its verdicts are that one's.
-        verdicts = {}
-        for stage in stages:
-            svg = os.path.join(work, stage)
-            text = read_bytes(svg)
-            if text in verdicts:
-                failures.extend(f"{name}/{icon}: {stage}{what}" for what in verdicts[text])
-                continue
-            found = []
-            for size, (reference, expected) in references.items():
-                png = os.path.join(work, f"{stage}-{size}.png")
-                if not render(svg, png, size):
-                    found.append(" does not render")
-                    continue
-                # The same PNG bytes are the same pixels; only files that
-                # differ go to ImageMagick to have their pixels counted.
-                if read_bytes(png) == expected:
-                    continue
-                count = differing_pixels(reference, png)
-                if count != 0:
-                    found.append(f" at {size} px differs in {'unknown' if count is None else count} pixels")
-            verdicts[text] = found
-            failures.extend(f"{name}/{icon}: {stage}{what}" for what in found)
-    return line, failures
+def drive(driver, name, source, work):
+    """The driver's outcome line for one icon, or a failure."""
+    os.makedirs(work)
+    run = subprocess.run([driver, source, work], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    line = run.stdout.strip()
+    if run.returncode != 0 or not line:
+        return None, f"{name}/{os.path.basename(source)}: driver failed ({run.returncode}) {run.stderr.strip()}"
+    return line, None
+
+
+def check_icons(driver, rsvg, name, folder, icons, jobs, base):
+    """Each icon's outcome line and the failures found. Every stage written
+    must pass xmllint and draw, at every size, the pixels the source draws,
+    counted as ImageMagick 6's `compare -metric AE` counts them between the
+    two PNG files (a colour channel times alpha that differs; alpha alone is
+    not compared)."""
+    sources = [os.path.join(folder, icon) for icon in icons]
+    works = [os.path.join(base, str(n)) for n in range(len(icons))]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        driven = list(pool.map(lambda n: drive(driver, name, sources[n], works[n]), range(len(icons))))
+    failures = [failure for _, failure in driven if failure]
+    # Per icon: the stages written, and for each the earlier stage with the
+    # same text (in the same folder it draws what that one drew: its
+    # verdicts are that one's).
+    stages, same_as = {}, {}
+    for n, (line, _) in enumerate(driven):
+        if line is None:
+            continue
+        stages[n] = [stage for stage in STAGES if os.path.exists(os.path.join(works[n], stage))]
+        texts = {}
+        for stage in stages[n]:
+            text = read_bytes(os.path.join(works[n], stage))
+            same_as[(n, stage)] = texts.setdefault(text, stage)
+    # The source drawn at each size (an icon whose source librsvg cannot
+    # draw is only counted), then each distinct stage against it.
+    probes = [(n, size) for n in stages for size in SIZES]
+    jobs_list = [(size, sources[n], sources[n]) for n, size in probes]
+    compared = [(n, stage, size) for n in stages for stage in stages[n] if same_as[(n, stage)] == stage
+                for size in SIZES]
+    jobs_list += [(size, os.path.join(works[n], stage), sources[n]) for n, stage, size in compared]
+    answers = rsvg_batch(rsvg, jobs_list, jobs)
+    unrendered = {n for (n, _), answer in zip(probes, answers) if answer[0] == "error"}
+    found = collections.defaultdict(list)
+    for (n, stage, size), answer in zip(compared, answers[len(probes):]):
+        if answer[0] == "error":
+            found[(n, stage)].append(" does not render")
+        elif answer[8] != "0" or answer[1:3] != answer[3:5]:
+            found[(n, stage)].append(f" at {size} px differs in {answer[8]} pixels")
+    refused = set(badly_formed([os.path.join(works[n], stage) for n in stages if n not in unrendered
+                                for stage in stages[n]]))
+    outcomes = []
+    for n, (line, _) in enumerate(driven):
+        if line is None:
+            continue
+        if n in unrendered:
+            outcomes.append(line + " (source does not render)")
+            continue
+        outcomes.append(line)
+        for stage in stages[n]:
+            if os.path.join(works[n], stage) in refused:
+                failures.append(f"{name}/{icons[n]}: {stage} fails xmllint")
+        for stage in stages[n]:
+            failures.extend(f"{name}/{icons[n]}: {stage}{what}" for what in found[(n, same_as[(n, stage)])])
+    return outcomes, failures
 
 
 def main():
@@ -131,10 +149,15 @@ def main():
     if not present:
         print("no fetched icon set; run scripts/fetch-icons.sh lucide-static and @mdi/svg")
         return 77
-    for tool in ("rsvg-convert", "xmllint", "compare"):
-        if subprocess.run(["which", tool], stdout=subprocess.DEVNULL).returncode != 0:
-            print(f"{tool} is missing")
-            return 77
+    if subprocess.run(["which", "xmllint"], stdout=subprocess.DEVNULL).returncode != 0:
+        print("xmllint is missing")
+        return 77
+    # Beside the driver, unless the test names it.
+    rsvg = os.environ.get("SW_RSVG_BATCH") or os.path.join(os.path.dirname(os.path.abspath(args.driver)),
+                                                           "rsvg_batch")
+    if not os.access(rsvg, os.X_OK):
+        print(f"no {rsvg} (the build makes it beside the driver)")
+        return 1
 
     failures = []
     for name, folder in present:
@@ -142,12 +165,10 @@ def main():
         if args.limit:
             icons = icons[: args.limit]
         icons = icons[shard::shards]
-        outcomes = collections.Counter()
-        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-            for outcome, found in pool.map(lambda icon: check_icon(args.driver, name, folder, icon), icons):
-                if outcome:
-                    outcomes[outcome] += 1
-                failures.extend(found)
+        with tempfile.TemporaryDirectory() as base:
+            lines, found = check_icons(args.driver, rsvg, name, folder, icons, max(1, args.jobs), base)
+        outcomes = collections.Counter(lines)
+        failures.extend(found)
         summary = ", ".join(f"{text}: {count}" for text, count in sorted(outcomes.items()))
         print(f"{name}: {len(icons)} icons; {summary}")
     for failure in failures:
