@@ -19,9 +19,6 @@ namespace dialogs_test {
 inline ::testing::Environment* const g_dialogsGui =
     ::testing::AddGlobalTestEnvironment(new wx_gui_test::GuiEnvironment("dialogs-test", true));
 
-// This program's many screenshots are read in process.
-inline const bool g_dialogShotsInProcess = (modal_test::ShotsReadInProcess() = true);
-
 // Shows the dialog without a modal loop, keeps its screenshot, hides it.
 inline void KeepShotOf(wxDialog& dialog, const wxString& name)
 {

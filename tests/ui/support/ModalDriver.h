@@ -219,104 +219,14 @@ inline void TypeText(const char* text)
     real_input::Drain();
 }
 
-namespace detail {
-
-// What the display server shows over the area of the window's toplevel,
-// windows lying over it included, read from the root window in process.
-inline wxImage ScreenAreaOf(wxWindow* top)
-{
-    using OfOne = void* (*)(void*);
-    using RootWindow = void* (*)();
-    using Origin = int (*)(void*, int*, int*);
-    using Extent = int (*)(void*);
-    using FromWindow = void* (*)(void*, int, int, int, int);
-    using PixelsOf = unsigned char* (*)(const void*);
-    using IntOf = int (*)(const void*);
-    using Unref = void (*)(void*);
-    static const auto widgetWindow = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    static const auto rootWindow = reinterpret_cast<RootWindow>(::dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
-    static const auto origin = reinterpret_cast<Origin>(::dlsym(RTLD_DEFAULT, "gdk_window_get_origin"));
-    static const auto width = reinterpret_cast<Extent>(::dlsym(RTLD_DEFAULT, "gdk_window_get_width"));
-    static const auto height = reinterpret_cast<Extent>(::dlsym(RTLD_DEFAULT, "gdk_window_get_height"));
-    static const auto fromWindow = reinterpret_cast<FromWindow>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
-    static const auto pixels = reinterpret_cast<PixelsOf>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
-    static const auto rowStride = reinterpret_cast<IntOf>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_rowstride"));
-    static const auto channels = reinterpret_cast<IntOf>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_n_channels"));
-    static const auto pixbufWidth = reinterpret_cast<IntOf>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_width"));
-    static const auto pixbufHeight = reinterpret_cast<IntOf>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_height"));
-    static const auto unref = reinterpret_cast<Unref>(::dlsym(RTLD_DEFAULT, "g_object_unref"));
-    if (!widgetWindow || !rootWindow || !origin || !width || !height || !fromWindow || !pixels || !rowStride ||
-        !channels || !pixbufWidth || !pixbufHeight || !unref || top == nullptr || top->GetHandle() == nullptr)
-        return wxImage();
-    void* own = widgetWindow(top->GetHandle());
-    void* root = rootWindow();
-    if (own == nullptr || root == nullptr)
-        return wxImage();
-    int x = 0, y = 0;
-    origin(own, &x, &y);
-    void* pixbuf = fromWindow(root, x, y, width(own), height(own));
-    if (pixbuf == nullptr)
-        return wxImage();
-    const int w = pixbufWidth(pixbuf), h = pixbufHeight(pixbuf), n = channels(pixbuf), stride = rowStride(pixbuf);
-    wxImage image(w, h, false);
-    const unsigned char* from = pixels(pixbuf);
-    unsigned char* to = image.GetData();
-    for (int row = 0; row < h; ++row)
-        for (int column = 0; column < w; ++column) {
-            const unsigned char* p = from + row * stride + column * n;
-            unsigned char* q = to + (row * w + column) * 3;
-            q[0] = p[0], q[1] = p[1], q[2] = p[2];
-        }
-    unref(pixbuf);
-    return image;
-}
-
-}  // namespace detail
-
-// Whether KeepDialogShot reads the screen in process (a frame drawn, then
-// the root window's pixels through the toolkit) instead of through the
-// outside grabber, which starts a program per picture. A test program turns
-// it on for itself: in the ui program a later test that reads the screen
-// itself has then seen its new window with the keyboard, which it never has
-// otherwise, and that is not understood yet.
-inline bool& ShotsReadInProcess()
-{
-    static bool inProcess = false;
-    return inProcess;
-}
-
 // Saves what the virtual display shows of the window as
 // <SW_GUI_SHOTS>/<name>.png when the harness asks for screenshots: once the
 // toolkit has drawn a whole frame after a redraw of the window and the
 // display server has carried out the drawing.
 inline void KeepDialogShot(wxWindow* window, const wxString& name)
 {
-    wxString folder;
-    if (!wxGetEnv(wxS("SW_GUI_SHOTS"), &folder) || folder.empty() || window == nullptr)
-        return;
-    if (!ShotsReadInProcess()) {
-        real_input::Drain();
-        wx_gui_test::KeepWindowShot(window, name);
-        return;
-    }
-    wxWindow* top = wxGetTopLevelParent(window);
-    if (top == nullptr)
-        top = window;
-    top->Refresh();
-    top->Update();
     real_input::Drain();
-    real_input::AwaitFrame(top->GetScreenRect().GetPosition() + wxPoint(top->GetSize().x / 2, top->GetSize().y / 2));
-    real_input::Drain();
-    wx_gui_test::SyncWithDisplayServer();
-    // Without a PNG handler in this program, the outside grabber saves it.
-    const wxImage image = wxImage::FindHandler(wxBITMAP_TYPE_PNG) ? detail::ScreenAreaOf(top) : wxImage();
-    if (!image.IsOk()) {
-        wx_gui_test::KeepWindowShot(window, name);
-        return;
-    }
-    wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL);
-    if (!image.SaveFile(folder + wxS("/") + name + wxS(".png"), wxBITMAP_TYPE_PNG))
-        ADD_FAILURE() << "could not save the screenshot " << name.utf8_string();
+    wx_gui_test::KeepWindowShot(window, name);
 }
 
 }  // namespace modal_test
