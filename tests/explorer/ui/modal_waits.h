@@ -42,16 +42,18 @@ inline bool Mapped(wxWindow* window)
     return gdkWindow != nullptr && (stateOf(gdkWindow) & kWithdrawn) == 0;
 }
 
-// Waits until a dialog just shown is on screen, raised, and active: the
-// keyboard reaches a modal dialog a moment after it is mapped (through the
-// window manager when one runs), and a key typed before would go elsewhere.
-// Neither wait fails the test by itself; what the script then checks does.
+// Waits until a dialog just shown is on screen, raised, and holds the
+// keyboard, which it is given as a click on it would when it has not taken
+// it by itself (without a window manager nothing hands it over): a key
+// typed before would go elsewhere. Neither wait fails the test by itself;
+// what the script then checks does.
 inline void AwaitDialog(wxTopLevelWindow& dialog)
 {
     real_input::PumpUntil([&] { return Mapped(&dialog); }, 5000);
     dialog.Raise();
     real_input::Drain();
-    real_input::PumpUntil([&] { return dialog.IsActive(); }, 2000);
+    if (!real_input::HoldsTheKeyboard(&dialog))
+        real_input::Activate(&dialog);
     real_input::Drain();
 }
 
