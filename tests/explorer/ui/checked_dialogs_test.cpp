@@ -11,6 +11,7 @@
 #include "explorer/ui/AdjustColorsDialog.h"
 #include "explorer/ui/MakeVersionsDialog.h"
 #include "explorer/ui/OptimizeSvgDialog.h"
+#include "modal_waits.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/qvPathTextCtrl.h"
 #include "option_dialogs_test_support.h"
@@ -19,7 +20,7 @@ namespace checked_dialogs_test {
 
 using explorer_ui_test::ClickMiddle;
 using explorer_ui_test::ScratchBatchSettings;
-using modal_test::RunModal;
+using modal_waits::RunModal;
 using namespace option_dialogs_test;
 
 bool HasFocus(wxWindow* window)
@@ -86,7 +87,7 @@ TEST(OptimizeSvgDialog, NeedsOneOptimizationAndWholeDecimalPlaces)
             EXPECT_TRUE(HasFocus(dialog.GetPrecisionSpin())) << places;
         }
         TypeOver(dialog.GetPrecisionSpin(), "5");
-        modal_test::KeepDialogShot(&dialog, wxS("optimize_svg"));
+        modal_waits::KeepDialogShot(&dialog, wxS("optimize_svg"));
         PressPrimary();
     });
     ASSERT_EQ(result, wxID_OK);
@@ -180,7 +181,7 @@ TEST(MakeVersionsDialog, ChecksVersionsSuffixesThenTheFolder)
         TypeOver(dialog.GetSuffixText(2), "-dark");
         ClickMiddle(dialog.GetReplaceExistingCheck());
         EXPECT_TRUE(dialog.IsModal());
-        modal_test::KeepDialogShot(&dialog, wxS("make_versions"));
+        modal_waits::KeepDialogShot(&dialog, wxS("make_versions"));
         ClickMiddle(preview);
     });
     ASSERT_EQ(result, wxID_OK);
@@ -281,7 +282,7 @@ TEST(AdjustColorsDialog, EachAdjustmentKeepsItsOwnValues)
         EXPECT_EQ(dialog.GetSpin(1)->GetValue(), 255);
         EXPECT_TRUE(dialog.GetStatusMessage().empty());
         TypeOver(dialog.GetSpin(0), "10");
-        modal_test::KeepDialogShot(&dialog, wxS("adjust_colors"));
+        modal_waits::KeepDialogShot(&dialog, wxS("adjust_colors"));
 
         ChooseItem(dialog.GetAdjustmentChoice(), 3);
         EXPECT_FALSE(dialog.GetSpin(0)->IsShown());

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -75,11 +76,34 @@ private:
     wxLog* m_previous = nullptr;
 };
 
-// Clicks the middle of a control with the real pointer.
+// Clicks a control with the real pointer: in its middle, or beside the
+// middle when the last press was there. Two presses on one spot within the
+// toolkit's double-click time would join into a double click, so
+// real_input holds such a press back until that time has passed; a press a
+// few pixels away is a second single click at once, as a quick hand makes
+// it. A control too small to click beside waits as before.
 inline void ClickMiddle(wxWindow* window)
 {
     const wxSize size = window->GetClientSize();
-    real_input::Click(window, wxPoint(size.x / 2, size.y / 2));
+    const wxPoint middle(size.x / 2, size.y / 2);
+    wxPoint spot = middle;
+    const real_input::detail::LastPress& last = real_input::detail::TheLastPress();
+    static const int apart = real_input::detail::DoubleClickSetting("gtk-double-click-distance", 5) + 3;
+    const auto nearLast = [&](const wxPoint& client) {
+        const wxPoint screen = window->ClientToScreen(client);
+        return last.any && std::abs(screen.x - last.where.x) < apart && std::abs(screen.y - last.where.y) < apart;
+    };
+    if (nearLast(middle)) {
+        const wxPoint beside[] = {{middle.x + apart, middle.y}, {middle.x - apart, middle.y},
+                                  {middle.x, middle.y + apart}, {middle.x, middle.y - apart}};
+        for (const wxPoint& candidate : beside)
+            if (candidate.x >= 2 && candidate.y >= 2 && candidate.x < size.x - 2 && candidate.y < size.y - 2 &&
+                !nearLast(candidate)) {
+                spot = candidate;
+                break;
+            }
+    }
+    real_input::Click(window, spot);
 }
 
 // Gives the dialog the keyboard, as a person would, before keys are typed.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <filesystem>
 #include <map>
@@ -51,6 +52,7 @@
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
 #include "explorer/ui/SmallExplorerDialogs.h"
 #include "explorer_ui_wx_app.h"
+#include "modal_waits.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/ClipboardFiles.h"
@@ -121,10 +123,10 @@ protected:
             loop = std::make_unique<wxGUIEventLoop>();
             activeLoop = std::make_unique<wxEventLoopActivator>(loop.get());
         }
-        root = fs::temp_directory_path() /
-               (std::string("sw-explorer-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
+        // A short name: several tests type paths under it key by key.
+        std::string pattern = (fs::temp_directory_path() / "swx.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
         auto owned = std::make_unique<RecordingServices>();
         services = owned.get();
         swsvg::InstallDocumentServices(std::move(owned));
@@ -243,11 +245,7 @@ protected:
         real_input::Run({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
         real_input::Drain();
     }
-    void Shot(const wxString& name)
-    {
-        wx_gui_test::FlushWindowPaints(frame);
-        wx_gui_test::KeepWindowShot(frame, name);
-    }
+    void Shot(const wxString& name) { modal_waits::KeepPaintedShot(frame, name); }
     bool SawBox(const std::string& message, const std::string& caption)
     {
         for (const auto& box : services->boxes)
@@ -750,11 +748,7 @@ private:
     bool m_running = false;
 };
 
-void DialogShot(wxWindow* window, const wxString& name)
-{
-    wx_gui_test::FlushWindowPaints(window);
-    wx_gui_test::KeepWindowShot(window, name);
-}
+void DialogShot(wxWindow* window, const wxString& name) { wx_gui_test::KeepWindowShot(window, name); }
 
 TEST_F(ExplorerWindowTest, NewFolderFromTheButtonRefusesTakenNamesAndSelectsTheFolder)
 {

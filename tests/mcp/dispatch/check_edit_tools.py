@@ -10,6 +10,7 @@ Exit 0 on success, 1 on a failed check, 77 when no display is there.
 """
 
 import base64
+import concurrent.futures
 import json
 import os
 import shutil
@@ -60,9 +61,9 @@ def flattened(png):
     return width, height, pixels
 
 
-def render_difference(bridge, saved):
-    """Mean channel difference (0..1) of rsvg-convert's and the editor's render."""
-    mine = base64.b64decode(bridge.ok("render_previewPng", {"sizePx": RENDER_SIZE}).get("pngBase64", ""))
+def render_difference(mine, saved):
+    """Mean channel difference (0..1) of rsvg-convert's render of the saved
+    file and the editor's own render `mine`."""
     theirs = subprocess.run(["rsvg-convert", "-w", str(RENDER_SIZE), "-h", str(RENDER_SIZE), saved],
                             capture_output=True).stdout
     if not mine or not theirs:
@@ -74,12 +75,33 @@ def render_difference(bridge, saved):
     return total / (len(a[2]) * 3 * 255.0)
 
 
+# The outside checks of each saved icon (xmllint, rsvg-convert's render and
+# the comparison with the editor's) run on worker threads while the editor
+# works on the next icons: the main thread mostly waits for the bridge's
+# replies meanwhile. Each icon is saved to a file of its own, so nothing a
+# check reads changes under it.
+OUTSIDE_CHECKS = concurrent.futures.ThreadPoolExecutor(max_workers=2)
+PENDING_CHECKS = []
+
+
+def check_saved(out, mine):
+    check(subprocess.run(["xmllint", "--noout", out]).returncode == 0, "xmllint accepts " + out)
+    difference = render_difference(mine, out)
+    check(difference < 0.01, "%s renders within 1%% of rsvg-convert (%.4f)" % (out, difference))
+
+
 def save_and_compare(bridge, scratch, family, index):
     out = os.path.join(scratch, "%s-%03d.svg" % (family, index))
     bridge.ok("document_saveAs", {"path": out})
-    check(subprocess.run(["xmllint", "--noout", out]).returncode == 0, "xmllint accepts " + out)
-    difference = render_difference(bridge, out)
-    check(difference < 0.01, "%s renders within 1%% of rsvg-convert (%.4f)" % (out, difference))
+    mine = base64.b64decode(bridge.ok("render_previewPng", {"sizePx": RENDER_SIZE}).get("pngBase64", ""))
+    PENDING_CHECKS.append(OUTSIDE_CHECKS.submit(check_saved, out, mine))
+
+
+def finish_outside_checks():
+    """Waits for every check save_and_compare started; a check that raised
+    raises here."""
+    while PENDING_CHECKS:
+        PENDING_CHECKS.pop(0).result()
 
 
 def group_tree(bridge):
@@ -483,6 +505,7 @@ def main():
             group, on_icons = FAMILIES[name]
             group(bridge)
             on_icons(bridge, icons, scratch)
+        finish_outside_checks()
     finally:
         editor.kill()
         editor.wait()

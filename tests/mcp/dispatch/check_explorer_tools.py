@@ -14,6 +14,7 @@ Screenshots go to $SW_GUI_SHOTS. Exit 0 on success, 1 on a failed check, 77
 when no display is there.
 """
 
+import concurrent.futures
 import hashlib
 import json
 import os
@@ -142,11 +143,29 @@ def xmllint_ok(path):
     return subprocess.run(["xmllint", "--noout", path], capture_output=True).returncode == 0
 
 
-def renders(path, scratch):
-    """rsvg-convert draws the file at 48 px."""
-    out = os.path.join(scratch, "render.png")
-    done = subprocess.run(["rsvg-convert", "-w", "48", "-h", "48", "-o", out, path], capture_output=True)
-    return done.returncode == 0 and os.path.getsize(out) > 0
+def xmllint_accepts(paths):
+    """The paths xmllint accepts: one run for all of them, and one run per
+    file only when that run refused any, to tell which."""
+    paths = list(paths)
+    if not paths:
+        return set()
+    if subprocess.run(["xmllint", "--noout", *paths], capture_output=True).returncode == 0:
+        return set(paths)
+    return {path for path in paths if xmllint_ok(path)}
+
+
+def renders(path, scratch=None):
+    """rsvg-convert draws the file at 48 px (to a pipe, so that several draw
+    at once)."""
+    done = subprocess.run(["rsvg-convert", "-w", "48", "-h", "48", path], capture_output=True)
+    return done.returncode == 0 and len(done.stdout) > 0
+
+
+def rendering(paths):
+    """The paths rsvg-convert draws; its runs, one per file, go four at a time."""
+    paths = list(paths)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        return {path for path, ok in zip(paths, pool.map(renders, paths)) if ok}
 
 
 def plan(bridge, tool, params):
@@ -166,13 +185,15 @@ def apply_checked(bridge, scratch, tool, planned, before_bytes):
     check(data.get("status") == "completed" and data.get("can_apply") is False,
           "%s completes: %s" % (tool, json.dumps(data)[:600]))
     changed = 0
+    rewritten = [item["path"] for item in planned.get("items", []) if item["state"] == "changed"]
+    well_formed, drawn = xmllint_accepts(rewritten), rendering(rewritten)
     for item in planned.get("items", []):
         path = item["path"]
         with open(path, "rb") as f:
             now = f.read()
         if item["state"] == "changed":
             changed += 1
-            check(now != before_bytes[path] and xmllint_ok(path) and renders(path, scratch),
+            check(now != before_bytes[path] and path in well_formed and path in drawn,
                   "%s rewrote %s into a well-formed icon that renders" % (tool, path))
         else:
             check(now == before_bytes[path], "%s left %s (%s) byte for byte" % (tool, path, item["state"]))
@@ -386,7 +407,7 @@ def part_transform(bridge, scratch, icons):
     written = sorted(os.listdir(out))
     check(len(written) == len(icons) and all(name.endswith("-turned.svg") for name in written),
           "one copy per icon: %d" % len(written))
-    check(all(xmllint_ok(os.path.join(out, name)) for name in written), "the copies pass xmllint")
+    check(len(xmllint_accepts(os.path.join(out, name) for name in written)) == len(written), "the copies pass xmllint")
     check(renders(os.path.join(out, written[0]), scratch), "a copy renders")
     check({path: sha256(path) for path in icons} == sources, "the sources keep their SHA-256")
 
@@ -404,12 +425,13 @@ def part_transform(bridge, scratch, icons):
         data = reply.get("result", {}).get("data", {})
         check(data.get("status") in ("completed", "completed_with_diagnostics") and data.get("outputMode") == "originals",
               "%s completes: %s" % (tool, json.dumps(data)[:300]))
+        well_formed = xmllint_accepts(item["path"] for item in planned.get("items", []) if item["state"] == "changed")
         for item in planned.get("items", []):
             path = item["path"]
             with open(path, "rb") as f:
                 now = f.read()
             if item["state"] == "changed":
-                check(now != before[path] and xmllint_ok(path), "%s rewrote %s" % (tool, path))
+                check(now != before[path] and path in well_formed, "%s rewrote %s" % (tool, path))
             else:
                 check(now == before[path], "%s left %s as it was" % (tool, path))
         wait_for_folder(bridge, folder)
@@ -423,7 +445,9 @@ def part_transform(bridge, scratch, icons):
           "the default gradient: %s" % json.dumps(planned)[:300])
     applied = bridge.ok("explorer_batch_auto_gradient", {"mode": "apply", "plan_id": planned.get("plan_id", "")})
     check(applied.get("status") in ("completed", "completed_with_diagnostics"), "gradient copies written")
-    check(all(xmllint_ok(os.path.join(out, name)) for name in os.listdir(out)), "gradient copies pass xmllint")
+    gradients = os.listdir(out)
+    check(len(xmllint_accepts(os.path.join(out, name) for name in gradients)) == len(gradients),
+          "gradient copies pass xmllint")
     screenshot("explorer_tools_transform")
 
 
@@ -505,7 +529,7 @@ def part_export(bridge, scratch, icons):
     check(applied.get("status") == "completed", "versions written: %s" % json.dumps(applied)[:300])
     wait_for_folder(bridge, folder)
     written = sorted(os.listdir(versions))
-    check(len(written) == 20 and all(xmllint_ok(os.path.join(versions, n)) for n in written),
+    check(len(written) == 20 and len(xmllint_accepts(os.path.join(versions, n) for n in written)) == 20,
           "twenty well-formed versions: %s" % written[:4])
 
     # Badge overlays.
@@ -530,8 +554,9 @@ def part_export(bridge, scratch, icons):
     applied = bridge.ok(tool, {"mode": "apply", "plan_id": planned.get("plan_id", "")})
     check(applied.get("status") == "completed" and len(os.listdir(badges)) == 4,
           "overlay copies: %s" % json.dumps(applied)[:300])
-    check(all(xmllint_ok(os.path.join(badges, n)) and renders(os.path.join(badges, n), scratch)
-              for n in os.listdir(badges)), "the badged copies are well-formed and render")
+    badged = [os.path.join(badges, n) for n in os.listdir(badges)]
+    check(xmllint_accepts(badged) == set(badged) and rendering(badged) == set(badged),
+          "the badged copies are well-formed and render")
     check({path: sha256(path) for path in icons} == sources, "the sources still keep their SHA-256")
     screenshot("explorer_tools_export")
 

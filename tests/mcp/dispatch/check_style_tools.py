@@ -22,7 +22,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "server"))
 from check_bridge import check, FAILURES  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
-from check_edit_tools import ICON_COUNT, attributes, child_ids, load, ordinal, root_of, save_and_compare  # noqa: E402
+from check_edit_tools import (ICON_COUNT, attributes, child_ids, finish_outside_checks, load, ordinal,  # noqa: E402
+                              root_of, save_and_compare)
 
 NUMBER = re.compile(r"-?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
 SHAPES = ("path", "rect", "circle", "ellipse", "line", "polygon", "polyline")
@@ -473,6 +474,7 @@ def main():
             group, on_icons = FAMILIES[name]
             group(bridge)
             on_icons(bridge, icons, scratch)
+        finish_outside_checks()
     finally:
         editor.kill()
         editor.wait()

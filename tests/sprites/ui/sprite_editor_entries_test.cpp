@@ -37,6 +37,7 @@
 #include "editor/documents/DocumentRoad.h"
 #include "editor/documents/DocumentRoadSeams.h"
 #include "editor/frame/frame_fixture.h"
+#include "explorer/ui/modal_waits.h"
 #include "sprites/session/SpriteSession.h"
 #include "sprites/ui/SharedResourcesDialog.h"
 #include "sprites/ui/LegacySpriteImport.h"
@@ -374,7 +375,7 @@ TEST_F(SpriteEditorEntries, DialogCommandsTakeWhatIsTyped)
         real_input::Key("Return");
         real_input::Drain();
     };
-    modal_test::RunOpened<wxTextEntryDialog>(
+    modal_waits::RunOpened<wxTextEntryDialog>(
         [&] {
             Command(base + sw::kSpriteRenameIcon);
             return 0;
@@ -386,7 +387,7 @@ TEST_F(SpriteEditorEntries, DialogCommandsTakeWhatIsTyped)
     ASSERT_TRUE(real_input::PumpUntil([&] { return Session()->Entries()[0].title == " Roof "; }));
     EXPECT_TRUE(real_input::PumpUntil([&] { return Strip()->GetItem(0)->title == " Roof "; }));
 
-    modal_test::RunOpened<wxTextEntryDialog>(
+    modal_waits::RunOpened<wxTextEntryDialog>(
         [&] {
             Command(base + sw::kSpriteChangeId);
             return 0;
@@ -397,7 +398,7 @@ TEST_F(SpriteEditorEntries, DialogCommandsTakeWhatIsTyped)
         });
     ASSERT_TRUE(real_input::PumpUntil([&] { return Session()->Entries()[0].id == "roof"; }));
 
-    modal_test::RunOpened<sw::NewSpriteDialog>(
+    modal_waits::RunOpened<sw::NewSpriteDialog>(
         [&] {
             Command(base + sw::kSpriteNewIcon);
             return 0;
@@ -524,7 +525,7 @@ TEST_F(SpriteEditorEntries, SharedResourcesChangesAGradientForEveryUser)
         real_input::Click(apply, wxPoint(apply->GetClientSize().x / 2, apply->GetClientSize().y / 2));
         real_input::Drain();
     };
-    modal_test::RunOpened<sw::SharedResourcesDialog>(
+    modal_waits::RunOpened<sw::SharedResourcesDialog>(
         [&] {
             Command(command);
             return 0;
@@ -540,7 +541,7 @@ TEST_F(SpriteEditorEntries, SharedResourcesChangesAGradientForEveryUser)
     EXPECT_EQ(Composed(), original);
     EXPECT_FALSE(frame->Tools().History().CanUndo());
 
-    modal_test::RunOpened<sw::SharedResourcesDialog>(
+    modal_waits::RunOpened<sw::SharedResourcesDialog>(
         [&] {
             Command(command);
             return 0;
@@ -603,7 +604,7 @@ TEST_F(SpriteEditorEntries, ExportWritesIconFilesAndAsksBeforeReplacing)
         real_input::Drain();
     };
 
-    modal_test::RunOpened<sw::SpriteExportDialog>(
+    modal_waits::RunOpened<sw::SpriteExportDialog>(
         [&] {
             Command(command);
             return 0;
@@ -657,7 +658,7 @@ TEST_F(SpriteEditorEntries, ExportWritesIconFilesAndAsksBeforeReplacing)
         }
     });
     watch.Start(50);
-    modal_test::RunOpened<sw::SpriteExportDialog>(
+    modal_waits::RunOpened<sw::SpriteExportDialog>(
         [&] {
             Command(command);
             return 0;
@@ -755,7 +756,7 @@ TEST_F(SpriteEditorEntries, LegacySheetsBecomeSpritesWhenAsked)
 TEST_F(SpriteEditorEntries, NewSpriteOpensBlankIcons)
 {
     ASSERT_NO_FATAL_FAILURE(OpenSprite(kPlainSprite, 4));
-    modal_test::RunOpened<sw::NewSpriteDialog>(
+    modal_waits::RunOpened<sw::NewSpriteDialog>(
         [&] {
             Command(sw::SpriteCommandBase() + sw::kSpriteNewSprite);
             return 0;
