@@ -8,14 +8,14 @@
 
 #include "explorer/ui/BatchDialogFrame.h"
 #include "explorer_ui_test_support.h"
-#include "modal_waits.h"
+#include "ui/support/ModalDriver.h"
 #include "ui/DialogFrame.h"
 #include "ui/SvgBitmaps.h"
 
 namespace batch_frame_test {
 
 using explorer_ui_test::ClickMiddle;
-using modal_waits::RunModal;
+using modal_test::RunModal;
 
 TEST(BatchConfirmation, BackCancelAndEscapeEndTheDialogTheirWay)
 {
@@ -30,7 +30,7 @@ TEST(BatchConfirmation, BackCancelAndEscapeEndTheDialogTheirWay)
         EXPECT_EQ(primary->GetLabel(), wxS("Process"));
         EXPECT_EQ(dialog.GetDefaultItem(), primary);
         const int result = RunModal(dialog, [&](wxDialog&) {
-            modal_waits::KeepDialogShot(&dialog, wxS("confirmation"));
+            modal_test::KeepDialogShot(&dialog, wxS("confirmation"));
             ClickMiddle(dialog.FindWindow(wxID_BACKWARD));
         });
         EXPECT_EQ(result, wxID_BACKWARD);

@@ -8,13 +8,13 @@
 
 #include "explorer/ui/BatchRenameDialog.h"
 #include "explorer_ui_test_support.h"
-#include "modal_waits.h"
+#include "ui/support/ModalDriver.h"
 
 namespace batch_rename_dialog_test {
 
 using explorer_ui_test::ClickMiddle;
 using explorer_ui_test::ScratchBatchSettings;
-using modal_waits::RunModal;
+using modal_test::RunModal;
 
 std::vector<std::string> NamesFor(const sw::IconExplorerBatchRenameOptions& options, std::uint64_t count)
 {
@@ -47,7 +47,7 @@ TEST(BatchRenameDialog, TheTypedStemAndBothBoxesNumberTwelveFiles)
         EXPECT_EQ(to - from, 5) << "the suggested stem is selected";
         ASSERT_TRUE(real_input::Activate(&dialog));
         real_input::Type("stem");
-        modal_waits::KeepDialogShot(&dialog, wxS("batch_rename"));
+        modal_test::KeepDialogShot(&dialog, wxS("batch_rename"));
         ClickMiddle(dialog.FindWindow(wxID_OK));
     });
     ASSERT_EQ(result, wxID_OK);

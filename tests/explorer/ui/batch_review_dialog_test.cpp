@@ -16,14 +16,14 @@
 #include "batch/engine/BatchSelection.h"
 #include "explorer/ui/BatchReviewDialog.h"
 #include "explorer_ui_test_support.h"
-#include "modal_waits.h"
+#include "ui/support/ModalDriver.h"
 
 namespace batch_review_dialog_test {
 
 namespace fs = std::filesystem;
 using explorer_ui_test::ClickMiddle;
 using explorer_ui_test::ScratchFolder;
-using modal_waits::RunModal;
+using modal_test::RunModal;
 
 const wxString kCouldNotCreate =
     wxS("The representative preview could not be created. Cancel and prepare a new plan.");
@@ -133,7 +133,7 @@ TEST(BatchReview, TheFirstChangedFileIsPreviewedAndThePrimaryButtonTakesTheFocus
     const int result = RunModal(dialog, [&](wxDialog&) {
         EXPECT_TRUE(real_input::PumpUntil([&] { return wxWindow::FindFocus() == dialog.GetPrimaryButton(); }))
             << "the focus is on the primary button once shown";
-        modal_waits::KeepDialogShot(&dialog, wxS("review"));
+        modal_test::KeepDialogShot(&dialog, wxS("review"));
         ClickMiddle(dialog.FindWindow(wxID_BACKWARD));
     });
     EXPECT_EQ(result, wxID_BACKWARD);

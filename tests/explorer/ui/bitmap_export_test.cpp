@@ -24,7 +24,7 @@
 #include "explorer/ui/BatchResultsDialog.h"
 #include "explorer/ui/BitmapExportConfirmation.h"
 #include "explorer/ui/BitmapExportDialog.h"
-#include "modal_waits.h"
+#include "ui/support/ModalDriver.h"
 #include "ui/qvPathTextCtrl.h"
 #include "option_dialogs_test_support.h"
 
@@ -32,7 +32,7 @@ namespace bitmap_export_test {
 
 using explorer_ui_test::ClickMiddle;
 using explorer_ui_test::ScratchBatchSettings;
-using modal_waits::RunModal;
+using modal_test::RunModal;
 using option_dialogs_test::TypeOver;
 
 struct SizeCase {
@@ -239,7 +239,7 @@ TEST(BitmapExportDialog, OkChecksFormatsSizesFolderAndSuffixInOrder)
             real_input::Drain();
             if (step.label >= 0) {
                 ASSERT_TRUE(real_input::PumpUntil([&] { return !dialog.GetErrorLabel(step.label)->GetLabel().empty(); }));
-                modal_waits::KeepDialogShot(&dialog, wxString::Format(wxS("bitmap-export-check-%d"), shot++));
+                modal_test::KeepDialogShot(&dialog, wxString::Format(wxS("bitmap-export-check-%d"), shot++));
                 dialog.EndModal(wxID_CANCEL);
             }
         });
@@ -360,7 +360,7 @@ TEST(BitmapExportConfirmation, APlanPreviewIsDrawnOverTheCheckerboard)
     }
     dialog.Show();
     real_input::Drain();
-    modal_waits::KeepDialogShot(&dialog, wxS("bitmap-export-confirmation"));
+    modal_test::KeepDialogShot(&dialog, wxS("bitmap-export-confirmation"));
 }
 
 TEST(BatchResultsDialog, AnEmptyResultStillShowsTheMessageAndClose)

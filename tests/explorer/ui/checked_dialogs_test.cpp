@@ -11,7 +11,7 @@
 #include "explorer/ui/AdjustColorsDialog.h"
 #include "explorer/ui/MakeVersionsDialog.h"
 #include "explorer/ui/OptimizeSvgDialog.h"
-#include "modal_waits.h"
+#include "ui/support/ModalDriver.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/qvPathTextCtrl.h"
 #include "option_dialogs_test_support.h"
@@ -20,7 +20,7 @@ namespace checked_dialogs_test {
 
 using explorer_ui_test::ClickMiddle;
 using explorer_ui_test::ScratchBatchSettings;
-using modal_waits::RunModal;
+using modal_test::RunModal;
 using namespace option_dialogs_test;
 
 bool HasFocus(wxWindow* window)
@@ -87,7 +87,7 @@ TEST(OptimizeSvgDialog, NeedsOneOptimizationAndWholeDecimalPlaces)
             EXPECT_TRUE(HasFocus(dialog.GetPrecisionSpin())) << places;
         }
         TypeOver(dialog.GetPrecisionSpin(), "5");
-        modal_waits::KeepDialogShot(&dialog, wxS("optimize_svg"));
+        modal_test::KeepDialogShot(&dialog, wxS("optimize_svg"));
         PressPrimary();
     });
     ASSERT_EQ(result, wxID_OK);
@@ -181,7 +181,7 @@ TEST(MakeVersionsDialog, ChecksVersionsSuffixesThenTheFolder)
         TypeOver(dialog.GetSuffixText(2), "-dark");
         ClickMiddle(dialog.GetReplaceExistingCheck());
         EXPECT_TRUE(dialog.IsModal());
-        modal_waits::KeepDialogShot(&dialog, wxS("make_versions"));
+        modal_test::KeepDialogShot(&dialog, wxS("make_versions"));
         ClickMiddle(preview);
     });
     ASSERT_EQ(result, wxID_OK);
@@ -282,7 +282,7 @@ TEST(AdjustColorsDialog, EachAdjustmentKeepsItsOwnValues)
         EXPECT_EQ(dialog.GetSpin(1)->GetValue(), 255);
         EXPECT_TRUE(dialog.GetStatusMessage().empty());
         TypeOver(dialog.GetSpin(0), "10");
-        modal_waits::KeepDialogShot(&dialog, wxS("adjust_colors"));
+        modal_test::KeepDialogShot(&dialog, wxS("adjust_colors"));
 
         ChooseItem(dialog.GetAdjustmentChoice(), 3);
         EXPECT_FALSE(dialog.GetSpin(0)->IsShown());

@@ -4,7 +4,7 @@
 #include <wx/sizer.h>
 
 #include "explorer/ui/BatchColourButton.h"
-#include "modal_waits.h"
+#include "ui/support/ModalDriver.h"
 #include "ui/ColorPickerDialog.h"
 #include "ui/ThemedEntries.h"
 #include "explorer_ui_test_support.h"
@@ -105,7 +105,7 @@ TEST(ColourButton, APickIsShownReportedAndStoredAndCancelStoresNothing)
     ASSERT_TRUE(stored.Set(reader.GetString("color", wxS("none"))));
     EXPECT_TRUE(reader.GetString("color", wxString()).StartsWith(wxS("rgba(10, 20, 30, ")));
     EXPECT_EQ(stored, halfClear) << "the stored text reads back as the same colour";
-    modal_waits::KeepDialogShot(&window, wxS("colour_buttons"));
+    modal_test::KeepDialogShot(&window, wxS("colour_buttons"));
     window.Hide();
 }
 
@@ -124,7 +124,7 @@ TEST(ColourButton, TheProgramsPickerCancelledStoresNothingAndConfirmedStoresTheC
         window.opaque->PickColour();
         return 0;
     };
-    modal_waits::RunOpened<sw::ColorPickerDialog>(pick, [](sw::ColorPickerDialog& picker) {
+    modal_test::RunOpened<sw::ColorPickerDialog>(pick, [](sw::ColorPickerDialog& picker) {
         EXPECT_EQ(picker.GetTitle(), wxS("Preview color")) << "the caption titles the picker";
         ASSERT_TRUE(real_input::Activate(&picker));
         real_input::Key("Escape");
@@ -133,7 +133,7 @@ TEST(ColourButton, TheProgramsPickerCancelledStoresNothingAndConfirmedStoresTheC
     EXPECT_TRUE(window.reported.empty());
     EXPECT_EQ(reader.GetString("replacement-color", wxS("none")), wxS("none"));
 
-    modal_waits::RunOpened<sw::ColorPickerDialog>(pick, [](sw::ColorPickerDialog& picker) {
+    modal_test::RunOpened<sw::ColorPickerDialog>(pick, [](sw::ColorPickerDialog& picker) {
         ASSERT_TRUE(real_input::Activate(&picker));
         ClickMiddle(picker.GetHtmlField());
         real_input::Key("ctrl+a");

@@ -9,7 +9,7 @@
 #include "explorer/ui/BatchColourButton.h"
 #include "explorer/ui/CurrentColorDialog.h"
 #include "explorer/ui/ReplaceColorsDialog.h"
-#include "modal_waits.h"
+#include "ui/support/ModalDriver.h"
 #include "ui/ThemedItemControls.h"
 #include "option_dialogs_test_support.h"
 
@@ -17,7 +17,7 @@ namespace colour_dialogs_test {
 
 using explorer_ui_test::ClickMiddle;
 using explorer_ui_test::ScratchBatchSettings;
-using modal_waits::RunModal;
+using modal_test::RunModal;
 using namespace option_dialogs_test;
 
 std::vector<wxString> ItemsOf(wxOwnerDrawnComboBox* combo)
@@ -61,7 +61,7 @@ TEST(ReplaceColorsDialog, ListsTheInventorySortedAndReturnsTheChoice)
 
     const int result = RunModal(dialog, [&](wxDialog&) {
         ChooseItem(dialog.GetSourceCombo(), 3);
-        modal_waits::KeepDialogShot(&dialog, wxS("replace_colors"));
+        modal_test::KeepDialogShot(&dialog, wxS("replace_colors"));
         ClickMiddle(dialog.GetPreviewButton());
     });
     ASSERT_EQ(result, wxID_OK);
@@ -186,7 +186,7 @@ TEST(CurrentColorDialog, ListsSolidColoursAndEnablesPreviewByScope)
         ChooseItem(dialog.GetScopeChoice(), 1);
         EXPECT_TRUE(dialog.GetSourceCombo()->IsEnabled());
         ChooseItem(dialog.GetSourceCombo(), 2);
-        modal_waits::KeepDialogShot(&dialog, wxS("current_color"));
+        modal_test::KeepDialogShot(&dialog, wxS("current_color"));
         // An empty list after a good scan: still fine for all colours.
         ChooseItem(dialog.GetTargetChoice(), 2);
         EXPECT_EQ(OneLine(dialog.GetStatusText()), sw::CurrentColorMissingSourceText());

@@ -52,7 +52,7 @@
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
 #include "explorer/ui/SmallExplorerDialogs.h"
 #include "explorer_ui_wx_app.h"
-#include "modal_waits.h"
+#include "ui/support/ModalDriver.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/ClipboardFiles.h"
@@ -245,7 +245,7 @@ protected:
         real_input::Run({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
         real_input::Drain();
     }
-    void Shot(const wxString& name) { modal_waits::KeepPaintedShot(frame, name); }
+    void Shot(const wxString& name) { wx_gui_test::KeepWindowShot(frame, name); }
     bool SawBox(const std::string& message, const std::string& caption)
     {
         for (const auto& box : services->boxes)

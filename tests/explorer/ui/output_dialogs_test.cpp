@@ -11,7 +11,7 @@
 #include "explorer/ui/BatchColourButton.h"
 #include "explorer/ui/GeometryDialog.h"
 #include "explorer/ui/PaintDialog.h"
-#include "modal_waits.h"
+#include "ui/support/ModalDriver.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/qvPathTextCtrl.h"
 #include "option_dialogs_test_support.h"
@@ -20,7 +20,7 @@ namespace output_dialogs_test {
 
 using explorer_ui_test::ClickMiddle;
 using explorer_ui_test::ScratchBatchSettings;
-using modal_waits::RunModal;
+using modal_test::RunModal;
 using namespace option_dialogs_test;
 
 struct TypedCase {
@@ -94,7 +94,7 @@ TEST(GeometryDialog, CenterAndFitChecksTheMarginThenTheCopies)
     EXPECT_TRUE(dialog.GetErrorMessage().empty()) << "an empty suffix is fine";
     TypeOver(output.suffixText, "-big");
     ClickMiddle(output.replaceExistingCheck);
-    modal_waits::KeepDialogShot(&dialog, wxS("center_and_fit"));
+    modal_test::KeepDialogShot(&dialog, wxS("center_and_fit"));
     // Back to the originals: the folder and suffix no longer matter.
     TypeOver(output.suffixText, "a:b");
     ChooseItem(output.outputChoice, 0);
@@ -159,7 +159,7 @@ TEST(GeometryDialog, RotateFlipKeepsATypedSuffixAndChecksTheAngle)
     ChooseItem(dialog.GetActionChoice(), 3);
     EXPECT_EQ(dialog.GetOutput().suffixText->GetValue(), wxS("-mine"));
     ChooseItem(dialog.GetActionChoice(), 5);
-    modal_waits::KeepDialogShot(&dialog, wxS("rotate_flip"));
+    modal_test::KeepDialogShot(&dialog, wxS("rotate_flip"));
     dialog.Hide();
 
     // Shown again after Back: as the user left it.
@@ -261,7 +261,7 @@ TEST(PaintDialog, AutoGradientChecksTheAngleBeforeTheForce)
     ClickMiddle(dialog.GetConvertCurrentColorCheck());
     EXPECT_TRUE(dialog.GetBaseColorButton()->IsEnabled());
     ChooseItem(dialog.GetTargetChoice(), 2);
-    modal_waits::KeepDialogShot(&dialog, wxS("auto_gradient"));
+    modal_test::KeepDialogShot(&dialog, wxS("auto_gradient"));
     dialog.Hide();
 
     const sw::IconExplorerBatchAutoGradientOptions options = dialog.GetOptions();
@@ -317,7 +317,7 @@ TEST(PaintDialog, OutlineStrokesHasOnlyTheOutputSection)
         ClickMiddle(dialog.GetPreviewButton());
         EXPECT_TRUE(dialog.IsModal());
         TypeOver(dialog.GetOutput().folderText, "/tmp/outlined");
-        modal_waits::KeepDialogShot(&dialog, wxS("outline_strokes"));
+        modal_test::KeepDialogShot(&dialog, wxS("outline_strokes"));
         ClickMiddle(dialog.GetPreviewButton());
     });
     ASSERT_EQ(result, wxID_OK);

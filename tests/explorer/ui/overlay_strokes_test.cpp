@@ -25,7 +25,7 @@
 #include "explorer/ui/BatchColourButton.h"
 #include "explorer/ui/OutputConfirmations.h"
 #include "explorer/ui/OverlayDialog.h"
-#include "modal_waits.h"
+#include "ui/support/ModalDriver.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/qvPathTextCtrl.h"
 #include "option_dialogs_test_support.h"
@@ -123,7 +123,7 @@ TEST(OverlayDialog, ChecksRunInOrderAndKeepPreviewChangesOff)
     explorer_ui_test::ClickMiddle(dialog.GetCutoutCheck());
     ASSERT_TRUE(real_input::PumpUntil([&] { return dialog.GetCutoutCheck()->GetValue(); }));
     EXPECT_EQ(OneLine(dialog.GetErrorText()), wxS("Enter a finite, nonnegative cutout clearance in SVG units."));
-    modal_waits::KeepDialogShot(&dialog, wxS("overlay-dialog-clearance"));
+    modal_test::KeepDialogShot(&dialog, wxS("overlay-dialog-clearance"));
     explorer_ui_test::ClickMiddle(dialog.GetCutoutCheck());
     real_input::Drain();
 
@@ -227,7 +227,7 @@ TEST(MakeVersionsConfirmation, ColumnsFollowTheKindsAndAMissingPreviewDisablesCo
         EXPECT_EQ(dialog.GetResultsBox(), nullptr);
         dialog.Show();
         real_input::Drain();
-        modal_waits::KeepDialogShot(&dialog, wxS("make-versions-confirmation"));
+        modal_test::KeepDialogShot(&dialog, wxS("make-versions-confirmation"));
     }
     plan.options.versions.push_back({sw::IconExplorerExportFormat::SvgDisabled, "-disabled"});
     sw::IconExplorerMakeVersionsConfirmationDialog shortfall(nullptr, plan, wxString(), wxString());
@@ -328,7 +328,7 @@ TEST(ApplyStrokesDialog, StartingValuesComeFromTheStrokeKeysOrTheDrawingDefaults
     EXPECT_EQ(marker.GetOptions().color, sw::kCurrentColorMarker);
     marker.Show();
     real_input::Drain();
-    modal_waits::KeepDialogShot(&marker, wxS("apply-strokes-current-color"));
+    modal_test::KeepDialogShot(&marker, wxS("apply-strokes-current-color"));
 }
 
 }  // namespace overlay_strokes_test

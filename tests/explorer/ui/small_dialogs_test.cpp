@@ -8,14 +8,14 @@
 
 #include "explorer/ui/SmallExplorerDialogs.h"
 #include "explorer_ui_test_support.h"
-#include "modal_waits.h"
+#include "ui/support/ModalDriver.h"
 #include "ui/qvMessageBox.h"
 #include "ui/ThemedItemControls.h"
 
 namespace small_dialogs_test {
 
 using explorer_ui_test::ClickMiddle;
-using modal_waits::RunModal;
+using modal_test::RunModal;
 
 // Ends every message box with OK once shown, keeping what it said.
 class BoxAnswerer {
@@ -101,7 +101,7 @@ TEST(GroupInFolderDialog, NamesAreCheckedAndTheBoxIsKept)
     EXPECT_TRUE(dialog.GetMoveIcons());
     BoxAnswerer boxes;
     const int result = RunModal(dialog, [&](wxDialog&) {
-        modal_waits::KeepDialogShot(&dialog, wxS("group_in_folder"));
+        modal_test::KeepDialogShot(&dialog, wxS("group_in_folder"));
         ReplaceText(dialog, "x ");
         real_input::Key("Return");
         ASSERT_TRUE(real_input::PumpUntil([&] { return boxes.messages.size() == 1; }));
@@ -146,7 +146,7 @@ TEST(SmallExplorerDialogs, EscapeCancelsEachFromItsTextField)
         wxDialog& dialog = *dialogs[i];
         const int result = RunModal(dialog, [&](wxDialog&) {
             if (i == 3)
-                modal_waits::KeepDialogShot(&dialog, wxS("single_choice"));
+                modal_test::KeepDialogShot(&dialog, wxS("single_choice"));
             ASSERT_TRUE(real_input::Activate(&dialog));
             real_input::Type("ab");
             real_input::Key("Escape");

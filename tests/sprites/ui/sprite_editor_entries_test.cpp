@@ -37,7 +37,7 @@
 #include "editor/documents/DocumentRoad.h"
 #include "editor/documents/DocumentRoadSeams.h"
 #include "editor/frame/frame_fixture.h"
-#include "explorer/ui/modal_waits.h"
+#include "ui/support/ModalDriver.h"
 #include "sprites/session/SpriteSession.h"
 #include "sprites/ui/SharedResourcesDialog.h"
 #include "sprites/ui/LegacySpriteImport.h"
@@ -51,7 +51,6 @@
 #include "svg/document/DocumentServices.h"
 #include "ui/InterfaceState.h"
 #include "ui/ThemedEntries.h"
-#include "ui/support/ModalDriver.h"
 #include "ui/support/RealInput.h"
 
 namespace {
@@ -375,7 +374,7 @@ TEST_F(SpriteEditorEntries, DialogCommandsTakeWhatIsTyped)
         real_input::Key("Return");
         real_input::Drain();
     };
-    modal_waits::RunOpened<wxTextEntryDialog>(
+    modal_test::RunOpened<wxTextEntryDialog>(
         [&] {
             Command(base + sw::kSpriteRenameIcon);
             return 0;
@@ -387,7 +386,7 @@ TEST_F(SpriteEditorEntries, DialogCommandsTakeWhatIsTyped)
     ASSERT_TRUE(real_input::PumpUntil([&] { return Session()->Entries()[0].title == " Roof "; }));
     EXPECT_TRUE(real_input::PumpUntil([&] { return Strip()->GetItem(0)->title == " Roof "; }));
 
-    modal_waits::RunOpened<wxTextEntryDialog>(
+    modal_test::RunOpened<wxTextEntryDialog>(
         [&] {
             Command(base + sw::kSpriteChangeId);
             return 0;
@@ -398,7 +397,7 @@ TEST_F(SpriteEditorEntries, DialogCommandsTakeWhatIsTyped)
         });
     ASSERT_TRUE(real_input::PumpUntil([&] { return Session()->Entries()[0].id == "roof"; }));
 
-    modal_waits::RunOpened<sw::NewSpriteDialog>(
+    modal_test::RunOpened<sw::NewSpriteDialog>(
         [&] {
             Command(base + sw::kSpriteNewIcon);
             return 0;
@@ -525,7 +524,7 @@ TEST_F(SpriteEditorEntries, SharedResourcesChangesAGradientForEveryUser)
         real_input::Click(apply, wxPoint(apply->GetClientSize().x / 2, apply->GetClientSize().y / 2));
         real_input::Drain();
     };
-    modal_waits::RunOpened<sw::SharedResourcesDialog>(
+    modal_test::RunOpened<sw::SharedResourcesDialog>(
         [&] {
             Command(command);
             return 0;
@@ -541,7 +540,7 @@ TEST_F(SpriteEditorEntries, SharedResourcesChangesAGradientForEveryUser)
     EXPECT_EQ(Composed(), original);
     EXPECT_FALSE(frame->Tools().History().CanUndo());
 
-    modal_waits::RunOpened<sw::SharedResourcesDialog>(
+    modal_test::RunOpened<sw::SharedResourcesDialog>(
         [&] {
             Command(command);
             return 0;
@@ -604,7 +603,7 @@ TEST_F(SpriteEditorEntries, ExportWritesIconFilesAndAsksBeforeReplacing)
         real_input::Drain();
     };
 
-    modal_waits::RunOpened<sw::SpriteExportDialog>(
+    modal_test::RunOpened<sw::SpriteExportDialog>(
         [&] {
             Command(command);
             return 0;
@@ -658,7 +657,7 @@ TEST_F(SpriteEditorEntries, ExportWritesIconFilesAndAsksBeforeReplacing)
         }
     });
     watch.Start(50);
-    modal_waits::RunOpened<sw::SpriteExportDialog>(
+    modal_test::RunOpened<sw::SpriteExportDialog>(
         [&] {
             Command(command);
             return 0;
@@ -756,7 +755,7 @@ TEST_F(SpriteEditorEntries, LegacySheetsBecomeSpritesWhenAsked)
 TEST_F(SpriteEditorEntries, NewSpriteOpensBlankIcons)
 {
     ASSERT_NO_FATAL_FAILURE(OpenSprite(kPlainSprite, 4));
-    modal_waits::RunOpened<sw::NewSpriteDialog>(
+    modal_test::RunOpened<sw::NewSpriteDialog>(
         [&] {
             Command(sw::SpriteCommandBase() + sw::kSpriteNewSprite);
             return 0;

@@ -76,7 +76,13 @@ inline void AwaitReady(wxTopLevelWindow& window)
 {
     real_input::PumpUntil([&] { return IsViewable(&window); }, 5000);
     window.Raise();
-    real_input::PumpUntil([&] { return real_input::HoldsTheKeyboard(&window); }, 2000);
+    real_input::Drain();
+    // A window manager hands a new dialog the keyboard itself, a moment
+    // later; without one nothing may, and the dialog is given it as a click
+    // on it would.
+    const int handOverMs = real_input::UnderWindowManager() ? 2000 : 0;
+    if (!real_input::PumpUntil([&] { return real_input::HoldsTheKeyboard(&window); }, handOverMs))
+        real_input::Activate(&window);
     real_input::Drain();
 }
 
