@@ -340,16 +340,18 @@ inline bool Activate(wxTopLevelWindow* window)
 // Keys in xdotool's names ("ctrl+o", "Right", "shift+Right", "KP_Add").
 // Each action returns once the toolkit has handled the events it made (see
 // Drain); what those events start for later (a timer, a child process, a
-// window a window manager maps) the test waits on with PumpUntil.
+// window a window manager maps) the test waits on with PumpUntil. The
+// pause between key events is xdotool's own: the toolkit reads them in
+// order whatever their pace, and Drain waits until it has.
 inline void Key(const std::string& keys)
 {
-    Run({"xdotool", "key", "--delay", "30", keys});
+    Run({"xdotool", "key", "--delay", "12", keys});
     Drain();
 }
 
 inline void Type(const std::string& text)
 {
-    Run({"xdotool", "type", "--delay", "30", text});
+    Run({"xdotool", "type", "--delay", "12", text});
     Drain();
 }
 
