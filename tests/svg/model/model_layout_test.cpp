@@ -313,15 +313,17 @@ void paintEdit(Document& doc, unsigned draw)
 
 void expectSameLayout(Document& partial, Document& whole)
 {
-    ASSERT_TRUE(samePixels(partial.renderToBitmap(64, 64), whole.renderToBitmap(64, 64)));
+    // The boxes and opacities first: readers that draw nothing see the
+    // paint of the last layout as a picture does.
     const std::vector<const SVGElement*> got = inOrder(partial.rootElement());
     const std::vector<const SVGElement*> want = inOrder(whole.rootElement());
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
-        ASSERT_EQ(got[i]->paintBoundingBox(), want[i]->paintBoundingBox()) << i;
         ASSERT_EQ(got[i]->strokeBoundingBox(), want[i]->strokeBoundingBox()) << i;
+        ASSERT_EQ(got[i]->paintBoundingBox(), want[i]->paintBoundingBox()) << i;
         ASSERT_EQ(got[i]->opacity(), want[i]->opacity()) << i;
     }
+    ASSERT_TRUE(samePixels(partial.renderToBitmap(64, 64), whole.renderToBitmap(64, 64)));
 }
 
 }  // namespace
