@@ -568,6 +568,16 @@ void Document::resolvePaintNow()
     m_paintedAll = false;
 }
 
+void Document::resolvePendingPaintOf(SVGNode* node)
+{
+    // The subtree's paint comes from its own attributes and its ancestors'
+    // alone: resolved from them now, it is what the pending pass would give
+    // it, and the elements around it keep theirs until that pass.
+    if (!m_paintPending || !node || !node->isElement() || !node->isInDocumentTree())
+        return;
+    layOutPaintSubtree(*this, static_cast<SVGElement*>(node));
+}
+
 void Document::noteNodeChanged(SVGNode* node)
 {
     // Nodes outside the tree first, without touching the lists: copies made

@@ -464,10 +464,10 @@ void SVGElement::unlinkChild(SVGNode* node)
     // it, so that the document can tell what was noted inside it without
     // walking up from each noted node.
     if (node->m_inTree) {
-        // Paint left to its first reader is resolved while the subtree is
-        // still in the tree: outside it nothing resolves it any more.
+        // Paint left to its first reader is resolved for the subtree while it
+        // is still in the tree: outside it nothing resolves it any more.
         if (Document* owner = document())
-            owner->resolvePendingPaint();
+            owner->resolvePendingPaintOf(node);
         markSubtree(node, false);
         if (Document* owner = document()) {
             owner->noteNodeLeaving(node);

@@ -204,6 +204,10 @@ public:
         if (m_paintPending)
             resolvePaintNow();
     }
+    // Called by the tree for a subtree about to leave it: the paint left to
+    // a reader is resolved for that subtree alone (it costs what the
+    // removal costs); the rest stays for the first reader.
+    void resolvePendingPaintOf(SVGNode* node);
     void noteNodeLeaving(SVGNode* node);
     void noteLayoutInvalid();
     // Called by the root's id map: the element `id` names changed (the id
