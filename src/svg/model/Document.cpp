@@ -151,6 +151,9 @@ void Document::setRootElement(std::unique_ptr<SVGRootElement> root)
 {
     if (ModelChangeObserver* observer = modelChangeObserver())
         observer->rootWillBeReplaced(*this);
+    // The elements whose paint waits for a reader go with the old root.
+    m_paintPending = false;
+    m_paintedElements.clear();
     m_rootElement = std::move(root);
     m_references.reset();
     if (m_rootElement)
@@ -479,6 +482,16 @@ void Document::updateLayout()
     const std::uint64_t changes = modelChangeCount();
     if (m_laidOut && changes == m_laidOutAt)
         return;
+    // Paint left to a reader is part of what this layout resolves.
+    m_paintPending = false;
+    if (paintAloneChanged()) {
+        // Only paint was written: the geometry stands, and the paint is
+        // resolved by its first reader (resolvePendingPaint), which lays it
+        // out exactly as this layout would have.
+        m_paintPending = !m_paintedElements.empty() || m_paintedAll;
+        m_laidOutAt = changes;
+        return;
+    }
     m_laysOut = true;
     m_layingOut = nullptr;
     try {
@@ -510,6 +523,59 @@ void Document::updateLayout()
     m_leftParents.clear();
     m_paintedElements.clear();
     m_paintedAll = false;
+}
+
+bool Document::paintAloneChanged() const
+{
+    if (!m_laidOut || m_changedAll || !m_changedNodes.empty() || !m_leftParents.empty() || !m_changedIds.empty())
+        return false;
+    if (rootStyleText(*m_rootElement) != m_rootStyleText)
+        return false;
+    // A root without a usable viewBox takes its size from its content: its
+    // layouts are whole ones.
+    const Rect& viewBox = m_rootElement->viewBox();
+    if (!viewBox.isValid() || !(viewBox.w > 0) || !(viewBox.h > 0))
+        return false;
+    if (m_paintedAll)
+        return true;
+    // Paint inside what other elements draw (clip paths, masks, markers,
+    // patterns, symbols) is laid out with the whole tree.
+    for (SVGElement* element : m_paintedElements)
+        if (element != m_rootElement.get() && !layoutTopFor(element, m_rootElement.get()))
+            return false;
+    return true;
+}
+
+void Document::resolvePaintNow()
+{
+    m_paintPending = false;
+    if (!m_rootElement)
+        return;
+    m_laysOut = true;
+    m_layingOut = nullptr;
+    try {
+        // paintAloneChanged made sure that none of the elements lies where a
+        // paint-only layout cannot reach.
+        layOutPainted(*this, m_rootElement.get(), m_paintedElements, m_paintedAll);
+    } catch (...) {
+        m_laysOut = false;
+        m_viewportLengthsUsed = true;
+        noteLayoutInvalid();
+        throw;
+    }
+    m_laysOut = false;
+    m_paintedElements.clear();
+    m_paintedAll = false;
+}
+
+void Document::resolvePendingPaintOf(SVGNode* node)
+{
+    // The subtree's paint comes from its own attributes and its ancestors'
+    // alone: resolved from them now, it is what the pending pass would give
+    // it, and the elements around it keep theirs until that pass.
+    if (!m_paintPending || !node || !node->isElement() || !node->isInDocumentTree())
+        return;
+    layOutPaintSubtree(*this, static_cast<SVGElement*>(node));
 }
 
 void Document::noteNodeChanged(SVGNode* node)
@@ -640,6 +706,12 @@ bool Document::changedIdsStayLocal() const
 
 void Document::noteLayoutInvalid()
 {
+    // What the last layout left to a reader is resolved now: the lists it
+    // needs are cleared below, and readers before the next layout see the
+    // paint of the last one.
+    if (m_paintPending && !m_changedAll)
+        resolvePaintNow();
+    m_paintPending = false;
     m_changedIds.clear();
     m_changedAll = true;
     m_changedNodes.clear();

@@ -464,6 +464,10 @@ void SVGElement::unlinkChild(SVGNode* node)
     // it, so that the document can tell what was noted inside it without
     // walking up from each noted node.
     if (node->m_inTree) {
+        // Paint left to its first reader is resolved for the subtree while it
+        // is still in the tree: outside it nothing resolves it any more.
+        if (Document* owner = document())
+            owner->resolvePendingPaintOf(node);
         markSubtree(node, false);
         if (Document* owner = document()) {
             owner->noteNodeLeaving(node);
@@ -784,6 +788,15 @@ void SVGElement::layoutElement(const InheritedStyleState& state)
                 m_masker = static_cast<const SVGMaskElement*>(e);
         }
     }
+}
+
+void SVGElement::resolvePendingPaint() const
+{
+    // Copies outside the tree may name the document from other threads;
+    // their paint is their own layout's.
+    if (isInDocumentTree())
+        if (Document* owner = document())
+            owner->resolvePendingPaint();
 }
 
 void SVGElement::layoutPaint(const InheritedPaint& paint)

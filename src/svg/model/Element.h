@@ -294,7 +294,15 @@ public:
     // rendering and puts the code back; no document change is recorded.
     std::uint8_t computedVisibility() const { return m_visibility; }
     void setComputedVisibility(std::uint8_t code) { m_visibility = code; }
-    float opacity() const { return m_opacity; }
+    // Resolves the paint a layout left to its first reader
+    // (Document::resolvePendingPaint); every reader of the laid-out paint
+    // values of this element goes through it first.
+    void resolvePendingPaint() const;
+    float opacity() const
+    {
+        resolvePendingPaint();
+        return m_opacity;
+    }
     const SVGClipPathElement* clipper() const { return m_clipper; }
     const SVGMaskElement* masker() const { return m_masker; }
     // Kinds never drawn in place and left out of container boxes.

@@ -60,6 +60,7 @@ void SVGGeometryElement::layoutPaint(const InheritedPaint& paint)
 
 Rect SVGGeometryElement::strokeBoundingBox() const
 {
+    resolvePendingPaint();
     Rect box = m_fillBox;
     if (m_stroke.isVisible()) {
         const float half = m_strokeStyle.lineWidth * 0.5f;
@@ -152,6 +153,7 @@ void SVGGeometryElement::render(const DrawContext& parent) const
 {
     if (m_path.isEmpty() || isVisibilityHidden() || isDisplayNone())
         return;
+    resolvePendingPaint();
     renderGroup(parent, localTransform(), [&](const DrawContext& context) {
         Canvas& canvas = context.canvas();
         if (context.mode() == RenderMode::Clipping) {

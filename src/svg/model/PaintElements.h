@@ -23,8 +23,16 @@ public:
     void layoutElement(const InheritedStyleState& state) override;
     void layoutPaint(const InheritedPaint& paint) override;
     float offset() const { return m_offset.value(); }
-    std::uint32_t stopColor() const { return m_stopColor; }
-    float stopOpacity() const { return m_stopOpacity; }
+    std::uint32_t stopColor() const
+    {
+        resolvePendingPaint();
+        return m_stopColor;
+    }
+    float stopOpacity() const
+    {
+        resolvePendingPaint();
+        return m_stopOpacity;
+    }
 
 private:
     SVGNumberPercentage m_offset;

@@ -68,6 +68,7 @@ void measureSubtree(const SVGElement* element, int& count, int& depth, std::size
 
 Rect SVGElement::paintBoundingBox() const
 {
+    resolvePendingPaint();
     if (m_paintBox.isValid())
         return m_paintBox;
     m_paintBox = Rect::empty();

@@ -21,8 +21,16 @@ public:
     const SVGLengthList& dy() const { return m_dy; }
     const SVGNumberList& rotate() const { return m_rotate; }
     const TextFont& font() const { return m_font; }
-    const PaintSource& fillSource() const { return m_fill; }
-    const PaintSource& strokeSource() const { return m_stroke; }
+    const PaintSource& fillSource() const
+    {
+        resolvePendingPaint();
+        return m_fill;
+    }
+    const PaintSource& strokeSource() const
+    {
+        resolvePendingPaint();
+        return m_stroke;
+    }
     float strokeWidth() const { return m_strokeWidth; }
     std::uint8_t textAnchor() const { return m_textAnchor; }
     std::uint8_t whiteSpace() const { return m_whiteSpace; }

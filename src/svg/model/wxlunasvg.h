@@ -194,6 +194,20 @@ public:
     // (isPaintOnlyProperty): the next layout resolves the paint of the
     // element's subtree again and leaves its geometry as it is.
     void notePaintChanged(SVGElement* element);
+    // Called by every reader of laid-out paint (colours, opacities, boxes
+    // that depend on whether a stroke is drawn, the pictures): a layout
+    // whose edits since the last one wrote only paint leaves that paint to
+    // the first reader, so that a step which recolours the whole icon does
+    // not resolve it once for the step and again for its refresh.
+    void resolvePendingPaint()
+    {
+        if (m_paintPending)
+            resolvePaintNow();
+    }
+    // Called by the tree for a subtree about to leave it: the paint left to
+    // a reader is resolved for that subtree alone (it costs what the
+    // removal costs); the rest stays for the first reader.
+    void resolvePendingPaintOf(SVGNode* node);
     void noteNodeLeaving(SVGNode* node);
     void noteLayoutInvalid();
     // Called by the root's id map: the element `id` names changed (the id
@@ -253,6 +267,13 @@ private:
     // layout, or (m_paintedAll) too many to list: the whole tree's paint.
     std::vector<SVGElement*> m_paintedElements;
     bool m_paintedAll = false;
+    // The painted elements above are the last layout's: it left their paint
+    // to the first reader (resolvePendingPaint).
+    bool m_paintPending = false;
+    void resolvePaintNow();
+    // Whether the edits since the last layout wrote only paint that a
+    // paint-only layout resolves (layOutPainted), nothing else.
+    bool paintAloneChanged() const;
     // The ids the layouts since the last whole one looked up, found or not
     // (each with a number), and each lookup as that number and the serial
     // of the element that made it, in one list (lookups overflowed: too

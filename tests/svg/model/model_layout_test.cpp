@@ -313,15 +313,17 @@ void paintEdit(Document& doc, unsigned draw)
 
 void expectSameLayout(Document& partial, Document& whole)
 {
-    ASSERT_TRUE(samePixels(partial.renderToBitmap(64, 64), whole.renderToBitmap(64, 64)));
+    // The boxes and opacities first: readers that draw nothing see the
+    // paint of the last layout as a picture does.
     const std::vector<const SVGElement*> got = inOrder(partial.rootElement());
     const std::vector<const SVGElement*> want = inOrder(whole.rootElement());
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
-        ASSERT_EQ(got[i]->paintBoundingBox(), want[i]->paintBoundingBox()) << i;
         ASSERT_EQ(got[i]->strokeBoundingBox(), want[i]->strokeBoundingBox()) << i;
+        ASSERT_EQ(got[i]->paintBoundingBox(), want[i]->paintBoundingBox()) << i;
         ASSERT_EQ(got[i]->opacity(), want[i]->opacity()) << i;
     }
+    ASSERT_TRUE(samePixels(partial.renderToBitmap(64, 64), whole.renderToBitmap(64, 64)));
 }
 
 }  // namespace
@@ -379,4 +381,36 @@ TEST(ModelLayout, PaintEditsResolveAgainThePaintOfWhatTheyReach)
     whole->noteLayoutInvalid();
     whole->updateLayout();
     expectSameLayout(*partial, *whole);
+}
+
+// A subtree that leaves the tree while a paint-only layout waits for its
+// first reader takes the paint it had there: read outside the tree (a cut
+// shape's picture), it draws as after a whole layout before it left.
+TEST(ModelLayout, ASubtreeLeavingWithPaintPendingKeepsItsPaint)
+{
+    const char* const written[][2] = {{"inner", "opacity"}, {"outer", "stroke"}, {"inner", "fill"}};
+    for (const auto& write : written) {
+        SCOPED_TRACE(std::string(write[0]) + " " + write[1]);
+        std::unique_ptr<Document> partial = Document::loadFromData(kPaintedIcon);
+        std::unique_ptr<Document> whole = Document::loadFromData(kPaintedIcon);
+        ASSERT_TRUE(partial && whole);
+        std::vector<std::unique_ptr<SVGNode>> left;
+        for (Document* doc : {partial.get(), whole.get()}) {
+            SVGElement* target = doc->rootElement()->findElementById(write[0]);
+            target->setAttribute(kSpecificityProgram, propertyIdFromName(write[1]),
+                                 write[1] == std::string("opacity") ? "0.25" : "none");
+            if (doc == whole.get())
+                doc->noteLayoutInvalid();
+            doc->updateLayout();
+            SVGElement* inner = doc->rootElement()->findElementById("inner");
+            left.push_back(inner->removeChild(inner->firstChild()));
+        }
+        for (Document* doc : {partial.get(), whole.get()})
+            doc->updateLayout();
+        const auto* got = static_cast<const SVGElement*>(left[0].get());
+        const auto* want = static_cast<const SVGElement*>(left[1].get());
+        EXPECT_EQ(got->opacity(), want->opacity());
+        EXPECT_EQ(got->strokeBoundingBox(), want->strokeBoundingBox());
+        expectSameLayout(*partial, *whole);
+    }
 }
