@@ -18,18 +18,11 @@
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/support/RealInput.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void SettleKeys(int rounds = 30)
-{
-    for (int i = 0; i < rounds; ++i) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-}
 
 class ActionKeysTest : public ::testing::Test {
 protected:
@@ -48,7 +41,8 @@ protected:
         frame->SetSize(1000, 700);
         frame->Show();
         frame->Raise();
-        SettleKeys();
+        ASSERT_TRUE(real_input::PumpUntil([&] { return frame->IsShownOnScreen(); }, 8000));
+        ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
         // Every command id; bound last, so it is asked first.
         frame->Bind(
             wxEVT_MENU, [this](wxCommandEvent& event) { arrived.push_back(event.GetId()); }, 5000, 13999);
@@ -56,7 +50,7 @@ protected:
     void TearDown() override
     {
         frame->Destroy();
-        SettleKeys(5);
+        real_input::Drain();
         fs::remove_all(explorerFolder.parent_path());
     }
     int Press(int key, int modifiers = wxMOD_NONE)
@@ -64,10 +58,8 @@ protected:
         arrived.clear();
         if (!frame->Workspaces().IsExplorerShown())
             frame->GetCanvas()->SetFocus();
-        wxYield();
-        wxUIActionSimulator input;
-        input.Char(key, modifiers);
-        SettleKeys();
+        real_input::Drain();
+        EXPECT_TRUE(frame_test::SimulatedChar(key, modifiers)) << "the key never reached the window";
         // Holding Ctrl switches the canvas to the other selection tool for
         // as long as it is down; that is the canvas's, not the key's.
         for (const int id : arrived)
@@ -111,7 +103,7 @@ TEST_F(ActionKeysTest, KeysReachTheirCommandsInEachWorkspace)
     for (const bool explorer : {false, true}) {
         if (explorer)
             frame->Workspaces().SwitchToExplorer();
-        SettleKeys();
+        real_input::Drain();
         ASSERT_EQ(frame->Workspaces().IsExplorerShown(), explorer);
         for (const auto& key : keys) {
             const int expected = explorer ? key.explorer : key.editor;

@@ -3,6 +3,9 @@
 // harness runs this program both ways), never as calls into handlers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -22,6 +25,7 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/webview.h>
+#include <wx/weakref.h>
 
 #include "commands/ui/AnalyzeCleanupSvgDialog.h"
 #include "editor/canvas/CanvasSelection.h"
@@ -53,7 +57,6 @@ namespace desktop_test {
 
 namespace fs = std::filesystem;
 using real_input::Key;
-using real_input::Pump;
 using real_input::PumpUntil;
 
 // A rectangle away from the middle, a path and a circle.
@@ -97,7 +100,7 @@ protected:
                     dialog->EndModal(wxID_CANCEL);
             frame->Destroy();
         }
-        Pump(100);
+        real_input::Drain();
         modal_test::UseAppearance(sw::kAppearanceLight);
         if (!folder.empty())
             fs::remove_all(folder);
@@ -128,15 +131,17 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return frame->ActiveDocument() != nullptr; }, 8000));
         ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
         // A window manager may still be placing and sizing the window; the
-        // canvas fits the icon again after each size.
-        wxSize canvasSize = Canvas()->GetClientSize();
+        // canvas fits the icon again after each size. The size has settled
+        // once a whole frame of the window's has passed without a change.
         for (int i = 0; i < 20; ++i) {
-            Pump(150);
-            if (Canvas()->GetClientSize() == canvasSize)
+            const wxSize canvasSize = Canvas()->GetClientSize();
+            const float zoom = Canvas()->GetZoom();
+            real_input::Drain();
+            real_input::AwaitFrame(frame->GetScreenPosition());
+            real_input::Drain();
+            if (Canvas()->GetClientSize() == canvasSize && Canvas()->GetZoom() == zoom)
                 break;
-            canvasSize = Canvas()->GetClientSize();
         }
-        Pump(150);
     }
     sw::SvgCanvas* Canvas() const { return frame->GetCanvas(); }
     wxlunasvg::Element Element(const char* id) const
@@ -183,13 +188,36 @@ protected:
         const int index = bar->FindMenu(title);
         return index == wxNOT_FOUND ? nullptr : bar->GetMenu(static_cast<size_t>(index));
     }
-    // Runs `inside` from the next modal loop (a dialog the next key opens).
+    // Runs `inside` from the next modal loop (a dialog the next key opens):
+    // once a dialog that was not there before is on the screen (under a
+    // window manager, with the keyboard), or at once when none has come
+    // within 400 ms; then waits up to 400 ms for the dialogs to end.
     static void WhileModal(std::function<void()> inside)
     {
-        wxTheApp->CallAfter([inside = std::move(inside)] {
-            Pump(400);
+        std::vector<wxWindow*> shownBefore;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (window->IsShown())
+                shownBefore.push_back(window);
+        wxTheApp->CallAfter([inside = std::move(inside), shownBefore] {
+            const auto start = std::chrono::steady_clock::now();
+            PumpUntil([&] {
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (auto* dialog = dynamic_cast<wxDialog*>(window);
+                        dialog && dialog->IsShownOnScreen() &&
+                        std::find(shownBefore.begin(), shownBefore.end(), window) == shownBefore.end())
+                        return !real_input::UnderWindowManager() || dialog->IsActive();
+                return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(400);
+            });
+            real_input::Drain();
             inside();
-            Pump(400);
+            PumpUntil(
+                [] {
+                    for (wxWindow* window : wxTopLevelWindows)
+                        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+                            return false;
+                    return true;
+                },
+                400);
             // A dialog the keys did not reach must not hold the test.
             for (wxWindow* window : wxTopLevelWindows)
                 if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) {
@@ -204,7 +232,7 @@ protected:
         const int before = menusOpened;
         Key(keys);
         EXPECT_TRUE(PumpUntil([&] { return menusOpened > before; })) << keys << " opened no menu";
-        Pump(100);
+        real_input::Drain();
     }
     int menusOpened = 0;
 };
@@ -279,7 +307,7 @@ TEST_F(DesktopInputTest, ArrowsNudgeAfterAClickAMenuItemADialogAndAPaneCommand)
     WhileModal([] { Key("Escape"); });
     Key("ctrl+o");
     real_input::Activate(frame);
-    Pump(300);
+    real_input::Drain();
     ExpectNudges("after a dialog");
 
     // The control bar's stroke width, typed and confirmed with Enter: the
@@ -329,7 +357,7 @@ TEST_F(DesktopInputTest, DeleteClearAndCutEmptyTheSelectionViewAtOnce)
         wx_gui_test::KeepWindowShot(frame, way.shot);
         const std::string d = Element("shape").getAttribute("d");
         Key("Right");
-        Pump(100);
+        real_input::Drain();
         EXPECT_EQ(Element("shape").getAttribute("d"), d) << "the arrow moved what was not selected";
         // Undo brings the box back selected; its frame and values return.
         Key("ctrl+z");
@@ -341,7 +369,7 @@ TEST_F(DesktopInputTest, DeleteClearAndCutEmptyTheSelectionViewAtOnce)
         EXPECT_NE(ReadAll(icon).find("id=\"box\""), std::string::npos) << ReadAll(icon);
         frame->Destroy();
         frame = nullptr;
-        Pump(200);
+        real_input::Drain();
     }
 }
 
@@ -467,7 +495,7 @@ TEST_F(DesktopInputTest, HelpWhatsNewShowsTheReleaseNotes)
                 auto* view = static_cast<wxWebView*>(notes->GetWebView());
                 if (view) {
                     PumpUntil([&] { return !view->IsBusy() && !view->GetCurrentTitle().empty(); }, 8000);
-                    Pump(300);
+                    real_input::Drain();
                     title = view->GetCurrentTitle();
                 }
                 wx_gui_test::KeepWindowShot(notes, wxS("whats_new_from_the_help_menu"));
@@ -527,7 +555,7 @@ TEST_F(DesktopInputTest, ThemedSurfacesFollowTheSettledAppearance)
     EXPECT_EQ(fields, 2) << "Ctrl+M showed no Move dialog with its two fields";
     frame->Destroy();
     frame = nullptr;
-    Pump(200);
+    real_input::Drain();
 
     ASSERT_NO_FATAL_FAILURE(Start(Write("dark.svg"), true));
     sw::ControlBar* bar = frame->ControlBarControls().Bar();
@@ -559,7 +587,7 @@ TEST_F(DesktopInputTest, ThemedSurfacesFollowTheSettledAppearance)
             ASSERT_NE(line, nullptr);
             EXPECT_GT(BrightnessOf(line->GetForegroundColour()), BrightnessOf(repair->GetBackgroundColour()) + 80)
                 << "the error line does not stand out";
-            Pump(300);
+            real_input::Drain();
             wx_gui_test::KeepWindowShot(repair, wxS("repair_window_dark"));
             real_input::Activate(repair);
             Key("Escape");
@@ -642,7 +670,7 @@ TEST_F(DesktopInputTest, DirectSelectionDragsOneAnchorAndUndoRestoresIt)
         frame->ActiveDocument()->SetModified(false);
         frame->Destroy();
         frame = nullptr;
-        Pump(200);
+        real_input::Drain();
     }
 }
 
@@ -695,7 +723,7 @@ TEST_F(DesktopInputTest, TheBarKeepsEveryControlAtTheUsualWidths)
         ASSERT_NO_FATAL_FAILURE(SelectBox());
         sw::ControlBar* bar = frame->ControlBarControls().Bar();
         ASSERT_TRUE(PumpUntil([&] { return bar->AreBoundsShown(); }));
-        Pump(300);
+        real_input::Drain();
         const wxRect area(wxPoint(0, 0), bar->GetClientSize());
         for (int i = 0; i < 4; ++i) {
             wxStaticText* label = bar->GetBoundsLabel(i);
@@ -727,7 +755,7 @@ TEST_F(DesktopInputTest, TheBarKeepsEveryControlAtTheUsualWidths)
             wx_gui_test::KeepWindowShot(frame->ToolPalette().Palette(), wxS("tool_palette_dark"));
         frame->Destroy();
         frame = nullptr;
-        Pump(200);
+        real_input::Drain();
     }
 }
 

@@ -85,17 +85,10 @@ protected:
                 if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
                     dialog->EndModal(wxID_CANCEL);
             frame_test::DestroyUnasked(frame);
-            Settle(5);
+            real_input::Drain();
         }
         swsvg::InstallDocumentServices(nullptr);
         fs::remove_all(folder);
-    }
-    static void Settle(int rounds = 10)
-    {
-        for (int i = 0; i < rounds; ++i) {
-            wxYield();
-            wxMilliSleep(10);
-        }
     }
     wxString Write(const char* name, const char* viewBox)
     {
@@ -106,25 +99,22 @@ protected:
     }
     // Keys go to the window that has the keyboard focus: the canvas of the
     // active frame. xdotool has handed the keys to the X server when it
-    // returns; the toolkit reads them on the next pumps.
+    // returns; the toolkit reads them on the next pumps. The chord goes
+    // without xdotool's pauses between its presses and releases: the X
+    // server keeps their order.
     void Key(const char* keys)
     {
         ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
         frame->GetCanvas()->SetFocus();
-        Settle(5);
-        real_input::Run({"xdotool", "key", "--clearmodifiers", keys});
+        real_input::Drain();
+        real_input::Run({"xdotool", "key", "--clearmodifiers", "--delay", "0", keys});
     }
-    bool WaitFor(const std::function<bool()>& condition, int milliseconds = 8000)
+    static bool WaitFor(const std::function<bool()>& condition, int milliseconds = 8000)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (condition())
-                return true;
-            wxYield();
-            wxMilliSleep(20);
-        }
-        return condition();
+        return real_input::PumpUntil(condition, milliseconds);
     }
+    // The drivers below look at the dialogs every kTickMs.
+    static constexpr int kTickMs = 30;
     // Presses `keys`; each modal dialog that comes up in turn, once it has
     // the keyboard, is shot, typed into and answered with its step's keys
     // (all from xdotool). Gives each dialog's heading (a box's) or title.
@@ -148,7 +138,7 @@ protected:
                 if (auto* shown = dynamic_cast<wxDialog*>(window); shown && shown->IsShown() && shown->IsModal())
                     dialog = shown;
             // A dialog the keys did not end must not hold the test.
-            if (++ticks > 80 && dialog) {
+            if (++ticks > 12000 / kTickMs && dialog) {
                 ADD_FAILURE() << "\"" << dialog->GetTitle() << "\" was not ended by its keys";
                 dialog->EndModal(wxID_CANCEL);
                 return;
@@ -167,7 +157,7 @@ protected:
                 return;
             }
             wxWindow* focus = wxWindow::FindFocus();
-            if ((!focus || wxGetTopLevelParent(focus) != dialog) && ++waitedTicks < 8)
+            if ((!focus || wxGetTopLevelParent(focus) != dialog) && ++waitedTicks < 1200 / kTickMs)
                 return;
             answered = dialog;
             const DialogStep& step = steps[next++];
@@ -182,7 +172,7 @@ protected:
                 words.push_back(key);
             real_input::Run(words);
         });
-        driver.Start(150);
+        driver.Start(kTickMs);
         Key(keys);
         WaitFor([&] {
             if (next < steps.size())
@@ -193,7 +183,7 @@ protected:
             return true;
         });
         driver.Stop();
-        Settle(10);
+        real_input::Drain();
         return seen;
     }
     // Presses `keys`; when a box comes up it is shot, its caption kept and
@@ -212,11 +202,11 @@ protected:
             wx_gui_test::KeepWindowShot(box, wxString::FromUTF8(shot));
             real_input::Run({"xdotool", "key", answer});
         });
-        driver.Start(150);
+        driver.Start(kTickMs);
         Key(keys);
         WaitFor([&] { return answered && !ShownBox(); });
         driver.Stop();
-        Settle(10);
+        real_input::Drain();
         return caption;
     }
 };
@@ -229,8 +219,8 @@ TEST_F(DocumentKeysTest, TheFileKeysFollowTheDocumentsState)
     frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
     frame->SetSize(1000, 700);
     frame->Show();
-    ASSERT_TRUE(WaitFor([&] { return frame->ActiveDocument() != nullptr; }));
-    Settle(20);
+    ASSERT_TRUE(WaitFor([&] { return frame->ActiveDocument() != nullptr && frame->IsShownOnScreen(); }));
+    real_input::Drain();
     EXPECT_EQ(frame->GetTitle(), "Quorvel Shapewright - icon.svg");
     qvSvgDocument* document = frame->ActiveDocument();
     document->NoteChange();
@@ -268,7 +258,7 @@ TEST_F(DocumentKeysTest, TheFileKeysFollowTheDocumentsState)
     services->openPath = Write("huge.svg", "0 0 4000 2000");
     const wxString caption = KeyThroughBox("ctrl+o", "canvas-too-large", "Return");
     EXPECT_EQ(caption, "Canvas Too Large");
-    Settle(20);
+    real_input::Drain();
     wx_gui_test::KeepWindowShot(frame, wxS("after-canvas-too-large"));
 
     // Ctrl+W leaves an empty canvas.
@@ -291,8 +281,8 @@ TEST_F(DocumentKeysTest, CtrlNShowsNewIconAndItsOkMakesTheIconItDescribes)
     frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
     frame->SetSize(1000, 700);
     frame->Show();
-    ASSERT_TRUE(WaitFor([&] { return frame->ActiveDocument() != nullptr; }));
-    Settle(20);
+    ASSERT_TRUE(WaitFor([&] { return frame->ActiveDocument() != nullptr && frame->IsShownOnScreen(); }));
+    real_input::Drain();
     qvSvgDocument* opened = frame->ActiveDocument();
 
     // Escape ends the dialog as Cancel: nothing is made.
@@ -321,22 +311,22 @@ TEST_F(DocumentKeysTest, TabTogglesThePanesFromTheCanvas)
     frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
     frame->SetSize(1000, 700);
     frame->Show();
-    ASSERT_TRUE(WaitFor([&] { return frame->ActiveDocument() != nullptr; }));
-    Settle(20);
+    ASSERT_TRUE(WaitFor([&] { return frame->ActiveDocument() != nullptr && frame->IsShownOnScreen(); }));
+    real_input::Drain();
     ASSERT_FALSE(frame->PaneLayout().IsFocusModeActive());
 
     Key("Tab");
     EXPECT_TRUE(WaitFor([&] { return frame->PaneLayout().IsFocusModeActive(); }));
-    Settle(10);
+    real_input::Drain();
     wx_gui_test::KeepWindowShot(frame, wxS("tab-hides-the-panes"));
     // Shift does not matter.
     Key("shift+Tab");
     EXPECT_TRUE(WaitFor([&] { return !frame->PaneLayout().IsFocusModeActive(); }));
-    Settle(10);
+    real_input::Drain();
     wx_gui_test::KeepWindowShot(frame, wxS("shift-tab-restores-the-panes"));
     // Ctrl+Tab is the workspace switch, never Focus Mode.
     Key("ctrl+Tab");
-    Settle(30);
+    real_input::Drain();
     EXPECT_FALSE(frame->PaneLayout().IsFocusModeActive());
 }
 

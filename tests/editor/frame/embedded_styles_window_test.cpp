@@ -107,16 +107,9 @@ protected:
         out << in.rdbuf();
         return out.str();
     }
-    bool WaitFor(const std::function<bool()>& condition, int milliseconds = 8000)
+    static bool WaitFor(const std::function<bool()>& condition, int milliseconds = 8000)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (condition())
-                return true;
-            wxYield();
-            wxMilliSleep(20);
-        }
-        return condition();
+        return real_input::PumpUntil(condition, milliseconds);
     }
     void Key(const char* keys)
     {

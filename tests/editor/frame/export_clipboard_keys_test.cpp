@@ -76,7 +76,7 @@ protected:
     {
         ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
         frame->GetCanvas()->SetFocus();
-        Settle(5);
+        real_input::Drain();
         real_input::Key(keys);
     }
     std::string ClipboardNow()

@@ -14,6 +14,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_wx_app.h"
+#include "ui/support/RealInput.h"
 #include "svg/document/qvSvgDocument.h"
 
 namespace frame_test {
@@ -48,7 +49,8 @@ protected:
         frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
         frame->SetSize(width, height);
         frame->Show();
-        Settle(30);
+        real_input::PumpUntil([&] { return frame->ActiveDocument() != nullptr && frame->IsShownOnScreen(); }, 8000);
+        real_input::Drain();
         ASSERT_NE(frame->ActiveDocument(), nullptr);
     }
     void TearDown() override
@@ -72,7 +74,7 @@ protected:
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(frame);
         frame->GetEventHandler()->ProcessEvent(event);
-        Settle(3);
+        real_input::Drain();
     }
     // Whether the window's update rules leave the command enabled.
     bool Enabled(int id)
@@ -82,14 +84,12 @@ protected:
         frame->GetEventHandler()->ProcessEvent(event);
         return !event.GetSetEnabled() || event.GetEnabled();
     }
-    // A key typed into the canvas.
+    // A key typed into the canvas; returns once the window has handled it.
     void Press(int key, int modifiers = wxMOD_NONE)
     {
         frame->GetCanvas()->SetFocus();
-        Settle(3);
-        wxUIActionSimulator input;
-        input.Char(key, modifiers);
-        Settle(10);
+        real_input::Drain();
+        SimulatedChar(key, modifiers);
     }
 };
 

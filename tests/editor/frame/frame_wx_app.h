@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include <wx/event.h>
+#include <wx/uiaction.h>
+
+#include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
 #include "editor/documents/AutoSave.h"
 #include "platform/FileIo.h"
@@ -36,5 +40,44 @@ inline const bool g_dropAutoSaveCopies = [] {
     ::testing::UnitTest::GetInstance()->listeners().Append(new DropAutoSaveCopies);
     return true;
 }();
+
+// Counts the key releases that reach any window of this program while it
+// lives.
+class KeyReleases : public wxEventFilter {
+public:
+    KeyReleases() { wxEvtHandler::AddFilter(this); }
+    ~KeyReleases() override { wxEvtHandler::RemoveFilter(this); }
+    KeyReleases(const KeyReleases&) = delete;
+    KeyReleases& operator=(const KeyReleases&) = delete;
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_KEY_UP)
+            ++m_count;
+        return Event_Skip;
+    }
+    int Count() const { return m_count; }
+
+private:
+    int m_count = 0;
+};
+
+// A key with its modifiers typed through the toolkit's input simulation.
+// Returns once the window has handled it: the release of every key of the
+// chord has reached a window of this program (the presses came before them
+// in the display server's queue), and what the press posted for later has
+// run. False when the releases never came, as for a key that opens a menu,
+// which takes the keyboard from the windows.
+inline bool SimulatedChar(int key, int modifiers = wxMOD_NONE)
+{
+    int keys = 1;
+    for (const int modifier : {wxMOD_SHIFT, wxMOD_ALT, wxMOD_CONTROL})
+        keys += (modifiers & modifier) != 0;
+    KeyReleases releases;
+    wxUIActionSimulator input;
+    input.Char(key, modifiers);
+    const bool released = real_input::PumpUntil([&] { return releases.Count() >= keys; }, 2000);
+    real_input::Drain();
+    return released;
+}
 
 }  // namespace frame_test

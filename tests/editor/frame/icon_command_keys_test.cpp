@@ -115,17 +115,10 @@ protected:
                 if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
                     dialog->EndModal(wxID_CANCEL);
             frame_test::DestroyUnasked(frame);
-            Settle(5);
+            real_input::Drain();
         }
         swsvg::InstallDocumentServices(nullptr);
         fs::remove_all(folder);
-    }
-    static void Settle(int rounds = 10)
-    {
-        for (int i = 0; i < rounds; ++i) {
-            wxYield();
-            wxMilliSleep(10);
-        }
     }
     fs::path Write(const char* name, const std::string& svg)
     {
@@ -139,31 +132,40 @@ protected:
         options.startupFile = wxString::FromUTF8(file.string());
         frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
         frame->SetSize(1000, 700);
+        frame->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+            ++menusOpened;
+            event.Skip();
+        });
         frame->Show();
         ASSERT_TRUE(WaitFor([&] { return frame->ActiveDocument() && frame->IsShownOnScreen(); }));
-        Settle(20);
+        real_input::Drain();
     }
     qvSvgDocument* Document() { return frame->ActiveDocument(); }
     sw::CommandHistory& History() { return frame->Tools().History(); }
-    bool WaitFor(const std::function<bool()>& condition, int milliseconds = 8000)
+    static bool WaitFor(const std::function<bool()>& condition, int milliseconds = 8000)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (condition())
-                return true;
-            wxYield();
-            wxMilliSleep(20);
-        }
-        return condition();
+        return real_input::PumpUntil(condition, milliseconds);
     }
-    // Keys to the canvas of the active window, as a person types them.
+    // Keys to the canvas of the active window, as a person types them. The
+    // chord goes without xdotool's pauses between its presses and releases
+    // (12 ms each by default): the X server keeps their order, and the
+    // window reads them in it.
     void Key(const char* keys)
     {
         ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
         frame->GetCanvas()->SetFocus();
-        Settle(5);
-        real_input::Run({"xdotool", "key", "--clearmodifiers", keys});
+        real_input::Drain();
+        real_input::Run({"xdotool", "key", "--clearmodifiers", "--delay", "0", keys});
     }
+    // Presses keys that open a menu of the bar and waits until it is up.
+    void KeyOpeningMenu(const char* keys)
+    {
+        const int before = menusOpened;
+        Key(keys);
+        ASSERT_TRUE(WaitFor([&] { return menusOpened > before; })) << keys << " opened no menu";
+        real_input::Drain();
+    }
+    int menusOpened = 0;
     // Presses `keys`; the size dialog they open is shot and answered by
     // typing `width` into its focused width field and pressing Return.
     bool KeyThroughSizeDialog(const char* keys, const char* width, const char* shot)
@@ -185,11 +187,11 @@ protected:
             }
             real_input::Run({"xdotool", "key", "Return"});
         });
-        driver.Start(150);
+        driver.Start(20);
         Key(keys);
         const bool closed = WaitFor([&] { return answered && !ShownModal<sw::SquareSizeDialog>(); });
         driver.Stop();
-        Settle(10);
+        real_input::Drain();
         return closed;
     }
     // Saves to the document's own file with Ctrl+S and waits for the write.
@@ -198,7 +200,7 @@ protected:
         const std::string before = ReadText(file);
         Key("ctrl+s");
         EXPECT_TRUE(WaitFor([&] { return !Document()->IsModified(); })) << "Ctrl+S did not save";
-        Settle(5);
+        real_input::Drain();
         return ReadText(file);
     }
     // Save As with Shift+Ctrl+S to `path` (the chooser answers from here).
@@ -208,7 +210,7 @@ protected:
         Key("shift+ctrl+s");
         EXPECT_TRUE(WaitFor([&] { return fs::exists(path) && Document()->GetFilePath() == services->savePath; }))
             << "Save As did not write " << path;
-        Settle(5);
+        real_input::Drain();
         return ReadText(path);
     }
     bool TitleMarked() { return frame->GetTitle().Contains(wxS("*")); }
@@ -280,8 +282,7 @@ TEST_F(IconCommandKeysTest, UndoOfResponsiveIconGivesTheSizesBack)
     ASSERT_EQ(RootAttribute(baseline, "width"), "24");
     // Icon menu, its second item (the first is selected when the menu
     // opens from the keyboard).
-    Key("alt+i");
-    Settle(20);
+    KeyOpeningMenu("alt+i");
     real_input::Run({"xdotool", "key", "--delay", "80", "Down", "Return"});
     ASSERT_TRUE(WaitFor([&] { return Document()->GetWidthText().empty(); })) << "Responsive Icon did not run";
     EXPECT_TRUE(TitleMarked());
@@ -322,7 +323,7 @@ TEST_F(IconCommandKeysTest, InvertPaintsDefaultBlackIconsWhite)
             services->openPath = wxString::FromUTF8(Write((name + ".svg").c_str(), ReadText(chosen[i])).string());
             Key("ctrl+o");
             ASSERT_TRUE(WaitFor([&] { return Document() && Document()->GetFilePath() == services->openPath; })) << name;
-            Settle(10);
+            real_input::Drain();
         }
         const fs::path copy = folder / (name + "-saved.svg");
         const std::string baseline = SaveAsAndRead(copy);
@@ -356,8 +357,7 @@ TEST_F(IconCommandKeysTest, DarkThemeVersionOfADefaultBlackIconIsLight)
                                             "viewBox=\"0 0 24 24\"><path d=\"M2 2H22V22H2Z\"/></svg>\n");
     ASSERT_NO_FATAL_FAILURE(OpenWindow(file));
     // Icon menu, "Make Dark &Theme Version".
-    Key("alt+i");
-    Settle(20);
+    KeyOpeningMenu("alt+i");
     real_input::Run({"xdotool", "key", "t"});
     ASSERT_TRUE(WaitFor([&] { return History().CanUndo(); })) << "the dark version made no step";
     const std::string saved = SaveAndRead(file);
@@ -382,7 +382,7 @@ TEST_F(IconCommandKeysTest, CommandsThatChangeNothingLeaveNoStep)
     Key("ctrl+a");
     ASSERT_TRUE(WaitFor([] { return sw::CanvasSelectedElements().size() == 2; })) << "Select All selected nothing";
     Key("ctrl+j");
-    Settle(40);
+    real_input::Drain();
     EXPECT_FALSE(History().CanUndo()) << "Outline Stroke without a stroke made a step";
     EXPECT_FALSE(Document()->IsModified());
     EXPECT_FALSE(TitleMarked());
@@ -393,15 +393,15 @@ TEST_F(IconCommandKeysTest, CommandsThatChangeNothingLeaveNoStep)
     services->openPath = wxString::FromUTF8(grey.string());
     Key("ctrl+o");
     ASSERT_TRUE(WaitFor([&] { return Document()->GetFilePath() == services->openPath; }));
-    Settle(10);
+    real_input::Drain();
     const std::string greyBefore = ReadText(grey);
     Key("shift+ctrl+t");
-    Settle(40);
+    real_input::Drain();
     EXPECT_FALSE(History().CanUndo()) << "Desaturate of grey made a step";
     EXPECT_FALSE(Document()->IsModified());
     EXPECT_FALSE(TitleMarked());
     Key("ctrl+s");
-    Settle(20);
+    real_input::Drain();
     EXPECT_EQ(ReadText(grey), greyBefore);
     (void)before;
 }
@@ -435,7 +435,7 @@ TEST_F(IconCommandKeysTest, AnIconOverTheElementLimitIsRefusedAtOnce)
     driver.Start(50);
     ASSERT_TRUE(real_input::Activate(frame));
     frame->GetCanvas()->SetFocus();
-    Settle(5);
+    real_input::Drain();
     const auto pressed = std::chrono::steady_clock::now();
     real_input::Run({"xdotool", "key", "--clearmodifiers", "ctrl+o"});
     ASSERT_TRUE(WaitFor([&] { return answered && !ShownModal<qvMessageBoxDialog>(); }, 60000));

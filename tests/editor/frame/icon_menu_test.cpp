@@ -910,9 +910,8 @@ TEST_F(IconMenuTest, TheKeysReachTheirCommandsWithTheirDialogsAnswered)
     auto key = [&](const char* keys) {
         ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
         frame->GetCanvas()->SetFocus();
-        Settle(5);
+        real_input::Drain();
         real_input::Key(keys);
-        Settle(5);
     };
     key("ctrl+y");
     key("shift+ctrl+y");

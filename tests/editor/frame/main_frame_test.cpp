@@ -21,6 +21,7 @@
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"
 #include "frame_wx_app.h"
+#include "ui/support/RealInput.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -102,23 +103,17 @@ protected:
         frame->SetSize(1000, 700);
         frame->Show();
         frame->Raise();
-        for (int i = 0; i < 20; ++i) {
-            wxYield();
-            wxMilliSleep(10);
-        }
+        real_input::PumpUntil([&] { return frame->IsShownOnScreen(); }, 8000);
+        real_input::Drain();
     }
     // Presses a key with modifiers on the focused canvas and lets the menu
     // accelerator run.
     void Press(int key, int modifiers)
     {
+        ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
         frame->GetCanvas()->SetFocus();
-        wxYield();
-        wxUIActionSimulator input;
-        input.Char(key, modifiers);
-        for (int i = 0; i < 30; ++i) {
-            wxYield();
-            wxMilliSleep(10);
-        }
+        real_input::Drain();
+        EXPECT_TRUE(frame_test::SimulatedChar(key, modifiers)) << "the key never reached the window";
     }
     // The whole window as the display shows it, and the canvas painted into
     // a bitmap beside it.

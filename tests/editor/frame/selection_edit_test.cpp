@@ -102,9 +102,8 @@ protected:
     {
         ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
         frame->GetCanvas()->SetFocus();
-        Settle(5);
+        real_input::Drain();
         real_input::Key(keys);
-        Settle(10);
     }
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <dlfcn.h>
 #include <map>
@@ -38,18 +39,11 @@
 #include "svg/model/wxlunasvg.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
+#include "ui/support/RealInput.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void Settle(int rounds = 30)
-{
-    for (int i = 0; i < rounds; ++i) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-}
 
 // A sprite whose active entry is as the test says.
 class FakeSpriteRules : public sw::FrameSpriteRules {
@@ -85,7 +79,7 @@ protected:
     {
         if (frame)
             frame->Destroy();
-        Settle(5);
+        real_input::Drain();
         sw::SetCurrentSettings(sw::Settings());
         fs::remove_all(explorerFolder.parent_path());
     }
@@ -106,16 +100,28 @@ protected:
         frame->SetSize(1000, 700);
         frame->Show();
         frame->Raise();
-        Settle();
+        ASSERT_TRUE(real_input::PumpUntil([&] { return frame->IsShownOnScreen(); }, 8000));
+        real_input::Drain();
     }
+    // Keys go to the canvas in the Editor, to whatever has the focus in the
+    // Explorer; each returns once the window has handled it.
     void Press(int key, int modifiers = wxMOD_NONE)
     {
+        ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
         if (!frame->Workspaces().IsExplorerShown())
             frame->GetCanvas()->SetFocus();
-        wxYield();
+        real_input::Drain();
+        EXPECT_TRUE(frame_test::SimulatedChar(key, modifiers)) << "the key never reached the window";
+    }
+    // A key that opens or closes a menu, which then has the keyboard: the
+    // press has gone through once `done` holds.
+    void PressUntil(int key, int modifiers, const std::function<bool()>& done)
+    {
+        ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
         wxUIActionSimulator input;
         input.Char(key, modifiers);
-        Settle();
+        real_input::PumpUntil(done);
+        real_input::Drain();
     }
     bool Enabled(int id)
     {
@@ -219,18 +225,17 @@ TEST_F(WorkspaceKeysTest, EditingCommandsFromTheMenuReturnTheFocusToTheCanvas)
 
     // Duplicate is enabled, and its key taken, only with something selected.
     sw::ReplaceCanvasSelection({frame->ActiveDocument()->GetElementModel()->rootElement()});
+    ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
     field->SetFocus();
-    Settle();
+    real_input::Drain();
     ASSERT_EQ(wxWindow::FindFocus(), field);
     wxCommandEvent scripted(wxEVT_MENU, sw::kCommandDuplicate);
     EXPECT_TRUE(frame->CommandDispatch().ProcessSafely(scripted));
-    Settle();
+    real_input::Drain();
     EXPECT_EQ(duplicates, 1);
     EXPECT_EQ(wxWindow::FindFocus(), field) << "a scripted command leaves the focus alone";
 
-    wxUIActionSimulator input;
-    input.Char('D', wxMOD_CONTROL);
-    Settle();
+    EXPECT_TRUE(frame_test::SimulatedChar('D', wxMOD_CONTROL)) << "the key never reached the window";
     EXPECT_EQ(duplicates, 2);
     EXPECT_EQ(wxWindow::FindFocus(), frame->GetCanvas()) << "the menu command returns it to the canvas";
     sw::ReplaceCanvasSelection({});
@@ -252,7 +257,7 @@ TEST_F(WorkspaceKeysTest, LayoutSettingsAndScaledFurniture)
         frame->PaneLayout().Manager().Update();
         frame->Destroy();
         frame = nullptr;
-        Settle(5);
+        real_input::Drain();
     }
     wxString saved;
     ASSERT_TRUE(store->Read(wxS("UI/perspective_v2"), &saved));
@@ -303,7 +308,7 @@ TEST_F(WorkspaceKeysTest, At144DotsPerInchTheFurnitureIsScaledByOneAndAHalf)
         << "a layout from another resolution is not restored";
     frame->Destroy();
     frame = nullptr;
-    Settle(5);
+    real_input::Drain();
     sw::SetDisplayScaleFactor(1.0);
 }
 
@@ -358,7 +363,7 @@ TEST_F(WorkspaceKeysTest, ThemeColoursFollowTheAppearance)
         wx_gui_test::KeepWindowShot(frame, c.dark ? wxS("explorer-dark") : wxS("explorer-light"));
         frame->Destroy();
         frame = nullptr;
-        Settle(5);
+        real_input::Drain();
     }
     SetToolkitDarkForTest(false);
     // Any other appearance leaves the colours as they are.
@@ -376,10 +381,15 @@ TEST_F(WorkspaceKeysTest, MenusOpenFromTheKeyboard)
         viewOpened = viewOpened || event.GetMenu() == view;
         event.Skip();
     });
-    Press('V', wxMOD_ALT);
+    int menusClosed = 0;
+    frame->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& event) {
+        ++menusClosed;
+        event.Skip();
+    });
+    PressUntil('V', wxMOD_ALT, [&] { return viewOpened; });
     EXPECT_TRUE(viewOpened) << "Alt+V opens the View menu";
     wx_gui_test::KeepWindowShot(frame, wxS("view-menu-open"));
-    Press(WXK_ESCAPE);
+    PressUntil(WXK_ESCAPE, wxMOD_NONE, [&] { return menusClosed > 0; });
     Press(WXK_F5);
     ASSERT_TRUE(frame->Workspaces().IsExplorerShown());
     wxMenu* explorer = frame->Menus().ExplorerMenu();
@@ -388,13 +398,11 @@ TEST_F(WorkspaceKeysTest, MenusOpenFromTheKeyboard)
         explorerOpened = explorerOpened || event.GetMenu() == explorer;
         event.Skip();
     });
-    wxUIActionSimulator input;
-    input.Char('X', wxMOD_ALT);
-    Settle();
+    const int closedBefore = menusClosed;
+    PressUntil('X', wxMOD_ALT, [&] { return explorerOpened; });
     EXPECT_TRUE(explorerOpened) << "Alt+X opens the Explorer menu";
     wx_gui_test::KeepWindowShot(frame, wxS("explorer-menu-open"));
-    input.Char(WXK_ESCAPE);
-    Settle();
+    PressUntil(WXK_ESCAPE, wxMOD_NONE, [&] { return menusClosed > closedBefore; });
 }
 
 TEST_F(WorkspaceKeysTest, ExplorerStatusEditorReturnAndPanelFocus)
@@ -424,15 +432,16 @@ TEST_F(WorkspaceKeysTest, ExplorerStatusEditorReturnAndPanelFocus)
     auto* row = new wxButton(layers, wxID_ANY, wxS("row"));
     auto* elsewhere = new wxButton(frame, wxID_ANY, wxS("elsewhere"), wxPoint(0, 60));
     frame->CanvasFocus().SetPanes(nullptr, layers, nullptr);
+    ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
     elsewhere->SetFocus();
-    Settle();
+    real_input::Drain();
     frame->CanvasFocus().ReturnAfterPanelClick(elsewhere);
-    Settle();
+    real_input::Drain();
     EXPECT_EQ(wxWindow::FindFocus(), elsewhere);
     row->SetFocus();
-    Settle();
+    real_input::Drain();
     frame->CanvasFocus().ReturnAfterPanelClick(row);
-    Settle();
+    real_input::Drain();
     EXPECT_EQ(wxWindow::FindFocus(), frame->GetCanvas());
 }
 
@@ -444,24 +453,23 @@ TEST_F(WorkspaceKeysTest, ClipboardChangesRefreshTheExplorerOncePerTurn)
     frame->ClipboardCommands().Watch().SetRefresh([&] { ++refreshes; });
     frame->ClipboardCommands().Watch().ScheduleRefresh();
     frame->ClipboardCommands().Watch().ScheduleRefresh();
-    Settle(5);
+    real_input::Drain();
     EXPECT_EQ(refreshes, 1) << "two changes in one turn, one refresh";
 
     refreshes = 0;
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTheClipboard->SetData(new wxTextDataObject(wxS("copied")));
     wxTheClipboard->Close();
-    for (int i = 0; i < 100 && refreshes == 0; ++i)
-        Settle(1);
+    real_input::PumpUntil([&] { return refreshes > 0; }, 2000);
     EXPECT_GE(refreshes, 1) << "the clipboard changing hands is noticed";
 
     frame->Destroy();
     frame = nullptr;
-    Settle(5);
+    real_input::Drain();
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTheClipboard->SetData(new wxTextDataObject(wxS("after the window")));
     wxTheClipboard->Close();
-    Settle(10);
+    real_input::Drain();
 }
 
 TEST_F(WorkspaceKeysTest, WindowPlacementComesBackFromTheSettings)
@@ -471,10 +479,10 @@ TEST_F(WorkspaceKeysTest, WindowPlacementComesBackFromTheSettings)
     options.settingsStore = store.get();
     Start(options);
     frame->SetSize(70, 80, 960, 880);
-    Settle(5);
+    real_input::Drain();
     frame->Destroy();
     frame = nullptr;
-    Settle(5);
+    real_input::Drain();
     EXPECT_EQ(store->ReadLong(wxS("/Persistent_Options/Window/frame/w"), 0), 960);
     const long height = store->ReadLong(wxS("/Persistent_Options/Window/frame/h"), 0);
     EXPECT_GE(height, 880);
