@@ -80,22 +80,23 @@ protected:
         input.MouseMove(Screen(x, y));
         Settle(4);
     }
+    // A press near the last one waits out the double-click time first
+    // (modal_test::PressButton): two clicks of a test are never one double
+    // click, however quickly a dialog between them came and went.
     void Click(float x, float y)
     {
         MoveTo(x, y);
-        wxUIActionSimulator input;
-        input.MouseClick();
+        modal_test::ClickButton();
         Settle(5);
     }
     void Drag(float x0, float y0, float x1, float y1)
     {
         MoveTo(x0, y0);
-        wxUIActionSimulator input;
-        input.MouseDown();
+        modal_test::PressButton();
         Settle(3);
         for (int step = 1; step <= 4; ++step)
             MoveTo(x0 + (x1 - x0) * step / 4.f, y0 + (y1 - y0) * step / 4.f);
-        input.MouseUp();
+        modal_test::ReleaseButton();
         Settle(5);
     }
     void Shot(const char* name) { wx_gui_test::KeepWindowShot(frame, wxString::FromUTF8(name)); }
