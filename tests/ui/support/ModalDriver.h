@@ -213,7 +213,17 @@ inline void PressKey(int key, int modifiers = wxMOD_NONE)
 // click near the last one waits out the double-click time.
 inline void ClickWindow(wxWindow* window)
 {
-    MovePointer(window, wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2));
+    // A window manager may still be placing a dialog it has just mapped: the
+    // pointer goes to the middle again until the window stays where it was.
+    const auto middle = [window] {
+        return window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2));
+    };
+    for (int round = 0; round < 10; ++round) {
+        const wxPoint at = middle();
+        MovePointer(at);
+        if (middle() == at)
+            break;
+    }
     ClickButton();
 }
 
