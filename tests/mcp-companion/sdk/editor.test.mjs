@@ -60,8 +60,15 @@ async function startEditor(t, folder, port, icon) {
 
 async function companion(t, env) {
   const transport = new StdioClientTransport({ command: PROGRAM, args: [], env: { ...process.env, ...env }, stderr: 'pipe' });
+  // Whole lines: a line may reach the pipe in more than one chunk.
   const lines = [];
-  transport.stderr.on('data', (chunk) => lines.push(...chunk.toString().split('\n').filter((l) => l)));
+  let pending = '';
+  transport.stderr.on('data', (chunk) => {
+    pending += chunk.toString();
+    const parts = pending.split('\n');
+    pending = parts.pop();
+    lines.push(...parts.filter((l) => l));
+  });
   const client = new Client({ name: 'shapewright-editor-tests', version: '1.0.0' });
   t.after(() => client.close());
   await client.connect(transport);
