@@ -1,5 +1,3 @@
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,6 +20,7 @@
 #include "../history/HistoryTestSupport.h"
 #include "commands/history/CommandHistory.h"
 #include "commands/ui/AnalyzeCleanupSvgDialog.h"
+#include "ui/support/RealInput.h"
 
 namespace {
 
@@ -53,26 +52,8 @@ public:
 ::testing::Environment* const g_cleanupGui = ::testing::AddGlobalTestEnvironment(new CleanupDialogGui);
 
 // Lets the toolkit handle every event the display server holds for this
-// program, simulated keys included: the server answers a round trip only
-// after what it queued before it, and the rounds end once two in a row found
-// nothing to read (bounded, as a window that redraws for ever always has an
-// event pending).
-void Settle()
-{
-    using DefaultDisplay = void* (*)();
-    using Sync = void (*)(void*);
-    using EventsPending = int (*)();
-    static const auto defaultDisplay = reinterpret_cast<DefaultDisplay>(::dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
-    static const auto sync = reinterpret_cast<Sync>(::dlsym(RTLD_DEFAULT, "gdk_display_sync"));
-    static const auto eventsPending = reinterpret_cast<EventsPending>(::dlsym(RTLD_DEFAULT, "gdk_events_pending"));
-    for (int quiet = 0, round = 0; quiet < 2 && round < 100; ++round) {
-        if (defaultDisplay && sync && defaultDisplay())
-            sync(defaultDisplay());
-        const bool pending = eventsPending != nullptr && eventsPending() != 0;
-        wxYield();
-        quiet = pending ? 0 : quiet + 1;
-    }
-}
+// program, simulated keys included (see real_input::Drain).
+void Settle() { real_input::Drain(); }
 
 // The editor host the dialog sees, answering message boxes from a script.
 class DialogHost : public historytest::RecordingHost {

@@ -160,28 +160,13 @@ inline void MovePointer(const wxPoint& screen)
 
 inline void MovePointer(const wxWindow* window, const wxPoint& client) { MovePointer(window->ClientToScreen(client)); }
 
-inline void AwaitDoubleClickTime()
-{
-    real_input::detail::LastPress& last = real_input::detail::TheLastPress();
-    if (!last.any)
-        return;
-    static const int doubleClickMs = real_input::detail::DoubleClickSetting("gtk-double-click-time", 400);
-    static const int doubleClickDistance = real_input::detail::DoubleClickSetting("gtk-double-click-distance", 5);
-    const wxPoint at = wxGetMousePosition();
-    if (std::abs(at.x - last.where.x) > doubleClickDistance || std::abs(at.y - last.where.y) > doubleClickDistance)
-        return;
-    const auto apart = last.at + std::chrono::milliseconds(doubleClickMs + 50);
-    real_input::PumpUntil([&] { return std::chrono::steady_clock::now() >= apart; }, doubleClickMs + 100);
-}
+inline void AwaitDoubleClickTime() { real_input::AwaitClickSpacing(false); }
 
 inline void PressButton(int button = wxMOUSE_BTN_LEFT)
 {
     AwaitDoubleClickTime();
     wxUIActionSimulator().MouseDown(button);
-    real_input::detail::LastPress& last = real_input::detail::TheLastPress();
-    last.any = true;
-    last.at = std::chrono::steady_clock::now();
-    last.where = wxGetMousePosition();
+    real_input::NotePress();
     real_input::Drain();
 }
 

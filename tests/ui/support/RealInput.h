@@ -216,25 +216,40 @@ inline void Drain()
 // after it, would join it into a double click, which no test means by two
 // separate actions (a double click is one `click --repeat 2`): such a press
 // waits until that time has passed, as a hand would.
+// Before a press: waits until the toolkit's double-click time has passed
+// since the last press when the pointer is near where that one was (or may
+// move there first).
+inline void AwaitClickSpacing(bool mayMovePointer)
+{
+    detail::LastPress& last = detail::TheLastPress();
+    if (!last.any)
+        return;
+    static const int doubleClickMs = detail::DoubleClickSetting("gtk-double-click-time", 400);
+    static const int doubleClickDistance = detail::DoubleClickSetting("gtk-double-click-distance", 5);
+    const wxPoint at = wxGetMousePosition();
+    const bool near = mayMovePointer || (std::abs(at.x - last.where.x) <= doubleClickDistance &&
+                                         std::abs(at.y - last.where.y) <= doubleClickDistance);
+    const auto apart = last.at + std::chrono::milliseconds(doubleClickMs + 50);
+    if (near)
+        PumpUntil([&] { return std::chrono::steady_clock::now() >= apart; }, doubleClickMs + 100);
+}
+
+// Notes a press made now where the pointer is, for AwaitClickSpacing.
+inline void NotePress()
+{
+    detail::LastPress& last = detail::TheLastPress();
+    last.any = true;
+    last.at = std::chrono::steady_clock::now();
+    last.where = wxGetMousePosition();
+}
+
 inline std::string Run(const std::vector<std::string>& words, int* status)
 {
     if (!detail::PressesAButton(words))
         return RunProgram(words, status);
-    detail::LastPress& last = detail::TheLastPress();
-    if (last.any) {
-        static const int doubleClickMs = detail::DoubleClickSetting("gtk-double-click-time", 400);
-        static const int doubleClickDistance = detail::DoubleClickSetting("gtk-double-click-distance", 5);
-        const wxPoint at = wxGetMousePosition();
-        const bool near = detail::MovesThePointer(words) || (std::abs(at.x - last.where.x) <= doubleClickDistance &&
-                                                              std::abs(at.y - last.where.y) <= doubleClickDistance);
-        const auto apart = last.at + std::chrono::milliseconds(doubleClickMs + 50);
-        if (near)
-            PumpUntil([&] { return std::chrono::steady_clock::now() >= apart; }, doubleClickMs + 100);
-    }
+    AwaitClickSpacing(detail::MovesThePointer(words));
     std::string out = RunProgram(words, status);
-    last.any = true;
-    last.at = std::chrono::steady_clock::now();
-    last.where = wxGetMousePosition();
+    NotePress();
     return out;
 }
 
