@@ -577,9 +577,9 @@ function(sw_add_test_programs)
       endforeach()
     endif()
   endif()
-  # scripts/test.sh gives ctest two slots per core. An entry that drives a
-  # window on its own display mostly waits for the window and the display
-  # server and takes one; one that computes takes two, a whole core.
+  # scripts/test.sh gives ctest three slots for two cores. An entry that
+  # drives a window on its own display mostly waits for the window and the
+  # display server and takes one; one that computes takes two.
   get_property(entries DIRECTORY PROPERTY TESTS)
   foreach(entry IN LISTS entries)
     if(entry MATCHES "^(cli|sprites/export|styles/embed-fidelity|trace|shell-thumbnails)/"

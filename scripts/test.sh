@@ -11,6 +11,9 @@ for pkg in lucide-static @mdi/svg simple-icons remixicon bootstrap-icons flag-ic
 done
 build=${SW_BUILD_DIR:-$root/build}
 cd "$build"
-# Two slots per core: an entry that drives a window mostly waits on it and
-# takes one, an entry that computes takes two (cmake/Targets.cmake).
-ctest -j "$((2 * ${SW_JOBS:-$(nproc)}))" --output-on-failure --timeout 900
+# Three slots for two cores: an entry that drives a window mostly waits on
+# it and takes one, an entry that computes takes two (cmake/Targets.cmake).
+# Two slots per core are faster still, but then the computing entries starve
+# the windows' tests of the processor and their waits run out.
+cores=${SW_JOBS:-$(nproc)}
+ctest -j "$(((3 * cores + 1) / 2))" --output-on-failure --timeout 900
