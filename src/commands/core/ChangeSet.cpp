@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "commands/core/KeySort.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
@@ -271,7 +272,7 @@ void SortKeepingLast(NodesBySerial& nodes)
         return a.first < b.first;
     };
     if (!std::is_sorted(nodes.begin(), nodes.end(), bySerial))
-        std::stable_sort(nodes.begin(), nodes.end(), bySerial);
+        SortByIntegerKey(nodes, [](const std::pair<int, SVGNode*>& entry) { return SerialKey(entry.first); });
     // Kept in place: the last of each serial moves down over the others.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < nodes.size(); ++i)
@@ -288,6 +289,10 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
     wxlunasvg::Document* document = nullptr;
     ModelChangeObserver* previous = nullptr;
     bool recording = false;
+    // The process's count of nodes leaving a tree when the run began. Every
+    // node a run notes is in the tree when noted; while the count stays,
+    // none has left it since, so no note needs the walk to the root again.
+    std::uint64_t detachesAtBegin = 0;
     bool playable = true;
     RecordList records;
     // Attribute and text writes under way (each write is one will/changed
@@ -360,8 +365,7 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
         }
         SortKeepingLast(resolved.live);
         for (std::vector<int>* serials : {&resolved.edited, &resolved.normalized}) {
-            if (!std::is_sorted(serials->begin(), serials->end()))
-                std::sort(serials->begin(), serials->end());
+            SortByIntegerKey(*serials, SerialKey);
             serials->erase(std::unique(serials->begin(), serials->end()), serials->end());
         }
         resolved.notesAt = notes.size();
@@ -370,6 +374,8 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
     }
 
     std::vector<SVGElement*> InsertedElements(const Resolved& run, std::vector<const SVGNode*>& sorted) const;
+
+    bool NothingLeftTreeSinceBegin() const { return wxlunasvg::nodeDetachCount() == detachesAtBegin; }
 
     bool InTree(const SVGNode& node) const
     {
@@ -520,8 +526,7 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
         }
         // Records of a run over a whole icon come in document order, mostly
         // the order of their serials.
-        if (!std::is_sorted(wanted.begin(), wanted.end()))
-            std::sort(wanted.begin(), wanted.end());
+        SortByIntegerKey(wanted, SerialKey);
         wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
         return wanted;
     }
@@ -682,11 +687,14 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
     std::uint64_t whereaboutsAt = 0;
     bool whereaboutsKnown = false;
 
-    void KeepWhereabouts(NodesBySerial found)
+    // `allInTree`: every node of `found` is known to be in the tree.
+    void KeepWhereabouts(NodesBySerial found, bool allInTree = false)
     {
-        found.erase(std::remove_if(found.begin(), found.end(),
-                                   [this](const std::pair<int, SVGNode*>& entry) { return !InTree(*entry.second); }),
-                    found.end());
+        if (!allInTree)
+            found.erase(
+                std::remove_if(found.begin(), found.end(),
+                               [this](const std::pair<int, SVGNode*>& entry) { return !InTree(*entry.second); }),
+                found.end());
         whereabouts = std::move(found);
         whereaboutsAt = wxlunasvg::nodeDetachCount();
         whereaboutsKnown = true;
@@ -699,9 +707,19 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
         auto isWanted = [&wanted](int serial) { return std::binary_search(wanted.begin(), wanted.end(), serial); };
         const Resolved& run = Resolve();
         NodesBySerial found;
-        for (const auto& [serial, node] : run.live)
-            if (isWanted(serial))
-                found.emplace_back(serial, node);
+        found.reserve(std::min(run.live.size(), wanted.size()));
+        // Both lists are sorted by serial: one pass through the two.
+        {
+            auto want = wanted.begin();
+            for (const auto& [serial, node] : run.live) {
+                while (want != wanted.end() && *want < serial)
+                    ++want;
+                if (want == wanted.end())
+                    break;
+                if (*want == serial)
+                    found.emplace_back(serial, node);
+            }
+        }
         for (int serial : insertedTops) {
             SVGNode* top = FindBySerial(run.live, serial);
             if (!top)
@@ -718,7 +736,9 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
             }
         }
         SortKeepingLast(found);
-        KeepWhereabouts(std::move(found));
+        // The run's notes were all made in the tree: while nothing left a
+        // tree since it began, they all still are.
+        KeepWhereabouts(std::move(found), NothingLeftTreeSinceBegin());
     }
 
     void Play(bool backward)
@@ -793,6 +813,7 @@ void ChangeSet::Begin(wxlunasvg::Document* document)
         return;
     m_impl->document = document;
     m_impl->recording = true;
+    m_impl->detachesAtBegin = wxlunasvg::nodeDetachCount();
     m_impl->previous = wxlunasvg::setModelChangeObserver(m_impl.get());
 }
 
@@ -925,8 +946,7 @@ void ChangeSet::Redo()
 std::vector<SVGElement*> ChangeSet::PlayedElements() const
 {
     std::vector<SVGElement*> elements = m_impl->played;
-    if (!std::is_sorted(elements.begin(), elements.end()))
-        std::sort(elements.begin(), elements.end());
+    SortByIntegerKey(elements, AddressKey);
     elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
     return elements;
 }
@@ -971,8 +991,7 @@ std::vector<std::uint32_t> ChangeSet::ChangedSerials() const
     }
     // A run over a whole icon writes its elements in document order, mostly
     // the order of their serials.
-    if (!std::is_sorted(serials.begin(), serials.end()))
-        std::sort(serials.begin(), serials.end());
+    SortByIntegerKey(serials, [](std::uint32_t serial) { return std::uint64_t(serial); });
     serials.erase(std::unique(serials.begin(), serials.end()), serials.end());
     return serials;
 }
@@ -1025,15 +1044,21 @@ std::vector<SVGElement*> ChangeSet::EditedElements(bool forNormalizing) const
     edited = impl.InsertedElements(run, inserted);
     const std::size_t insertedCount = edited.size();
     SerialLookup live(run.live);
-    for (int serial : forNormalizing ? run.normalized : run.edited) {
+    const bool allInTree = impl.NothingLeftTreeSinceBegin();
+    const std::vector<int>& serials = forNormalizing ? run.normalized : run.edited;
+    edited.reserve(edited.size() + serials.size());
+    for (int serial : serials) {
         SVGNode* node = live.Find(serial);
-        if (node && node->isElement() && !std::binary_search(inserted.begin(), inserted.end(), node) &&
-            impl.InTree(*node))
+        if (node && node->isElement() && (inserted.empty() || !std::binary_search(inserted.begin(), inserted.end(), node)) &&
+            (allInTree || impl.InTree(*node)))
             edited.push_back(static_cast<SVGElement*>(node));
     }
     // One serial names one node: the rest holds no repeats, unless a node
     // was noted under a serial of another (never).
-    std::sort(edited.begin() + static_cast<std::ptrdiff_t>(insertedCount), edited.end());
+    if (insertedCount == 0)
+        SortByIntegerKey(edited, AddressKey);
+    else
+        std::sort(edited.begin() + static_cast<std::ptrdiff_t>(insertedCount), edited.end());
     edited.erase(std::unique(edited.begin() + static_cast<std::ptrdiff_t>(insertedCount), edited.end()),
                  edited.end());
     return edited;
