@@ -114,8 +114,11 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string self = swplatform::RunningProgramPath();
-    const std::filesystem::path scratch =
-        std::filesystem::temp_directory_path() / ("undo_check." + std::to_string(seed) + "." + std::to_string(std::rand()));
+    // A name of its own for each run: runs side by side (one per icon set)
+    // must not share the folder, which the first to end removes.
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path() /
+                                          ("undo_check." + std::to_string(seed) + "." +
+                                           std::to_string(std::random_device{}()));
     std::filesystem::create_directories(scratch, error);
 
     // Which icon and which seed each sequence takes, fixed by the seed.

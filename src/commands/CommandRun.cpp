@@ -266,18 +266,22 @@ void CheckOwnNumbers(const wxlunasvg::SVGElement& element)
 // in the list of its children; those children are checked on their own
 // when they changed.
 //
-// An element that only had attributes written (`attributeWrites`, sorted by
-// element) was proven writable with its old values; the checks read each
+// An element that only had attributes written (`attributeWrites`, in the
+// order of `changed`) was proven writable with its old values; the checks read each
 // attribute on its own, so of the elements of one kind given the same new
 // values only the first is written (a colour change of a whole icon writes
 // a handful of distinct values over thousands of elements).
 void CheckChangedElements(const qvSvgDocument& document, const std::vector<const wxlunasvg::SVGElement*>& changed,
                           const std::vector<AttributeWriteNote>& attributeWrites = {})
 {
-    auto writesOf = [&attributeWrites](const wxlunasvg::SVGElement* element) {
-        return std::equal_range(
-            attributeWrites.begin(), attributeWrites.end(), AttributeWriteNote{element, {}},
-            [](const AttributeWriteNote& a, const AttributeWriteNote& b) { return a.element < b.element; });
+    // The writes of an element are the next ones where they name it: both
+    // lists follow one order, and elements without writes are passed over.
+    auto next = attributeWrites.begin();
+    auto writesOf = [&next, &attributeWrites](const wxlunasvg::SVGElement* element) {
+        const auto first = next;
+        while (next != attributeWrites.end() && next->element == element)
+            ++next;
+        return std::make_pair(first, next);
     };
     // One pass over the elements for the numbers and the choice of what to
     // write: on a large edit each visit of an element is a trip to memory.
@@ -467,11 +471,6 @@ void NoteStepChanges(const wxlunasvg::Document* model, std::uint64_t before, std
     StepChangeNote& note = StepChanges();
     note.valid = model != nullptr;
     note.replayed = replayed;
-    const auto byElement = [](const AttributeWriteNote& a, const AttributeWriteNote& b) {
-        return a.element != b.element ? a.element < b.element : a.id < b.id;
-    };
-    if (!std::is_sorted(attributeWrites.begin(), attributeWrites.end(), byElement))
-        std::sort(attributeWrites.begin(), attributeWrites.end(), byElement);
     attributeWrites.erase(std::unique(attributeWrites.begin(), attributeWrites.end(),
                                       [](const AttributeWriteNote& a, const AttributeWriteNote& b) {
                                           return a.element == b.element && a.id == b.id;

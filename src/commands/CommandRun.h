@@ -45,9 +45,10 @@ void CheckActiveSourceAfterStep();
 // writable (a recorded step played backward or forward in the history's
 // order): right after the proven state, nothing needs writing then.
 // `attributeWrites` names, for elements of `changed` that only had
-// attributes written, the attributes written: such elements are written
-// once for each kind and set of new values, since the checks of the text
-// look at each attribute on its own.
+// attributes written, the attributes written, in the order of `changed`
+// (each element's together, by property): such elements are written once
+// for each kind and set of new values, since the checks of the text look at
+// each attribute on its own.
 struct AttributeWriteNote {
     const wxlunasvg::SVGElement* element = nullptr;
     wxlunasvg::PropertyID id{};

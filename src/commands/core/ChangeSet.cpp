@@ -1042,7 +1042,6 @@ std::vector<SVGElement*> ChangeSet::EditedElements(bool forNormalizing) const
     const Impl::Resolved& run = impl.Resolve();
     std::vector<const SVGNode*> inserted;
     edited = impl.InsertedElements(run, inserted);
-    const std::size_t insertedCount = edited.size();
     SerialLookup live(run.live);
     const bool allInTree = impl.NothingLeftTreeSinceBegin();
     const std::vector<int>& serials = forNormalizing ? run.normalized : run.edited;
@@ -1053,14 +1052,8 @@ std::vector<SVGElement*> ChangeSet::EditedElements(bool forNormalizing) const
             (allInTree || impl.InTree(*node)))
             edited.push_back(static_cast<SVGElement*>(node));
     }
-    // One serial names one node: the rest holds no repeats, unless a node
-    // was noted under a serial of another (never).
-    if (insertedCount == 0)
-        SortByIntegerKey(edited, AddressKey);
-    else
-        std::sort(edited.begin() + static_cast<std::ptrdiff_t>(insertedCount), edited.end());
-    edited.erase(std::unique(edited.begin() + static_cast<std::ptrdiff_t>(insertedCount), edited.end()),
-                 edited.end());
+    // One serial names one node: the rest, in the order of the sorted
+    // serials, holds no repeats.
     return edited;
 }
 
@@ -1095,16 +1088,31 @@ std::vector<std::pair<SVGElement*, PropertyID>> ChangeSet::AttributeOnlyWrites()
         }
     }
     std::sort(other.begin(), other.end());
+    struct Write {
+        int serial;
+        PropertyID id;
+        SVGElement* element;
+    };
+    std::vector<Write> found;
+    found.reserve(impl.records.size());
     SerialLookup live(run.live);
     for (const Record& record : impl.records) {
         if (record.kind != RecordKind::Attribute ||
             (!other.empty() && std::binary_search(other.begin(), other.end(), record.serial)))
             continue;
         SVGNode* node = live.Find(record.serial);
-        if (!node || !node->isElement() || std::binary_search(inserted.begin(), inserted.end(), node))
+        if (!node || !node->isElement() ||
+            (!inserted.empty() && std::binary_search(inserted.begin(), inserted.end(), node)))
             continue;
-        writes.emplace_back(static_cast<SVGElement*>(node), record.id);
+        found.push_back({record.serial, record.id, static_cast<SVGElement*>(node)});
     }
+    // By serial, then property: a serial spans far less than 2^32 values.
+    SortByIntegerKey(found, [](const Write& write) {
+        return SerialKey(write.serial) << 16 | static_cast<std::uint16_t>(write.id);
+    });
+    writes.reserve(found.size());
+    for (const Write& write : found)
+        writes.emplace_back(write.element, write.id);
     return writes;
 }
 

@@ -91,13 +91,15 @@ public:
     // What the edit's normalisation and the source check look at, found
     // without a walk of the whole tree. `forNormalizing` leaves out elements
     // other than groups that only had paint written (fill, stroke, colour,
-    // opacities), which the normalisation would leave as they are.
+    // opacities), which the normalisation would leave as they are. The
+    // inserted elements come first, each before its children; the others
+    // follow by serial.
     std::vector<wxlunasvg::SVGElement*> EditedElements(bool forNormalizing = false) const;
     // While recording: the attribute writes on elements that had nothing
     // else changed (no text, no children inserted or removed, not inserted
-    // themselves), by element and property, in the order written. An
-    // element listed here differs from what it was only in these
-    // attributes.
+    // themselves), by element and property, sorted by the element's serial
+    // and then the property (the order of EditedElements). An element
+    // listed here differs from what it was only in these attributes.
     std::vector<std::pair<wxlunasvg::SVGElement*, wxlunasvg::PropertyID>> AttributeOnlyWrites() const;
 
 private:

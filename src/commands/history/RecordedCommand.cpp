@@ -8,7 +8,6 @@
 #include "commands/CommandRun.h"
 #include "commands/EditorHost.h"
 #include "commands/MacroCommand.h"
-#include "commands/core/KeySort.h"
 #include "svg/document/OutputSerialization.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
@@ -101,10 +100,6 @@ void RecordedCommand::NoteChanges(std::uint64_t before, std::vector<wxlunasvg::S
     writes.reserve(attributeWrites.size());
     for (const auto& [element, id] : attributeWrites)
         writes.push_back({element, id});
-    // The check looks them up by element, then property: sorted here by
-    // keys (a run's writes follow its walk, not the elements' addresses).
-    SortByIntegerKey(writes, [](const AttributeWriteNote& note) { return std::uint64_t(note.id); });
-    SortByIntegerKey(writes, [](const AttributeWriteNote& note) { return AddressKey(note.element); });
     // What the step put in the tree bounds how far it moved the element
     // count towards the written text's limit.
     std::size_t inserted = 0;
