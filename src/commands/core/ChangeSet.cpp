@@ -309,14 +309,23 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
         int serial = 0;
         bool edited = false;
         bool normalize = false;
+        // Known when noted: asking the node later is a trip to its memory.
+        bool element = false;
         SVGNode* node = nullptr;
     };
     std::vector<Note> notes;
     std::unordered_map<int, std::size_t> removedAt;
     std::vector<int> insertedTops;
 
-    void NoteEdited(SVGNode& node, bool normalize) { notes.push_back({node.serial(), true, normalize, &node}); }
-    void NoteLive(SVGNode& node) { notes.push_back({node.serial(), false, false, &node}); }
+    void NoteEdited(SVGElement& element, bool normalize)
+    {
+        notes.push_back({element.serial(), true, normalize, true, &element});
+    }
+    void NoteEdited(SVGNode& node, bool normalize)
+    {
+        notes.push_back({node.serial(), true, normalize, node.isElement(), &node});
+    }
+    void NoteLive(SVGNode& node) { notes.push_back({node.serial(), false, false, node.isElement(), &node}); }
 
     void ForgetSubtree(const SVGNode& top)
     {
@@ -337,6 +346,7 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
         std::size_t notesAt = static_cast<std::size_t>(-1);
         std::size_t recordsAt = 0;
         NodesBySerial live;
+        // Serials of edited and normalised nodes that are elements.
         std::vector<int> edited;
         std::vector<int> normalized;
     };
@@ -358,9 +368,9 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
                     continue;
             }
             resolved.live.emplace_back(note.serial, note.node);
-            if (note.edited)
+            if (note.edited && note.element)
                 resolved.edited.push_back(note.serial);
-            if (note.normalize)
+            if (note.normalize && note.element)
                 resolved.normalized.push_back(note.serial);
         }
         SortKeepingLast(resolved.live);
@@ -1047,8 +1057,9 @@ std::vector<SVGElement*> ChangeSet::EditedElements(bool forNormalizing) const
     const std::vector<int>& serials = forNormalizing ? run.normalized : run.edited;
     edited.reserve(edited.size() + serials.size());
     for (int serial : serials) {
+        // The serials are of elements (one serial names one kind of node).
         SVGNode* node = live.Find(serial);
-        if (node && node->isElement() && (inserted.empty() || !std::binary_search(inserted.begin(), inserted.end(), node)) &&
+        if (node && (inserted.empty() || !std::binary_search(inserted.begin(), inserted.end(), node)) &&
             (allInTree || impl.InTree(*node)))
             edited.push_back(static_cast<SVGElement*>(node));
     }
@@ -1100,9 +1111,9 @@ std::vector<std::pair<SVGElement*, PropertyID>> ChangeSet::AttributeOnlyWrites()
         if (record.kind != RecordKind::Attribute ||
             (!other.empty() && std::binary_search(other.begin(), other.end(), record.serial)))
             continue;
+        // An attribute record is of an element, noted as one.
         SVGNode* node = live.Find(record.serial);
-        if (!node || !node->isElement() ||
-            (!inserted.empty() && std::binary_search(inserted.begin(), inserted.end(), node)))
+        if (!node || (!inserted.empty() && std::binary_search(inserted.begin(), inserted.end(), node)))
             continue;
         found.push_back({record.serial, record.id, static_cast<SVGElement*>(node)});
     }
