@@ -102,6 +102,12 @@ void AutomaticStyleCommand::AfterRecordedUndo()
         m_inner->AfterRecordedUndo();
 }
 
+void AutomaticStyleCommand::UndoneByRecord()
+{
+    if (m_inner)
+        m_inner->UndoneByRecord();
+}
+
 void AutomaticStyleCommand::AfterRecordedRedo()
 {
     if (m_inner)

@@ -35,6 +35,8 @@ public:
     void refresh() override;
     void AfterRecordedUndo() override;
     void AfterRecordedRedo() override;
+    // Passed to the inner command; the reconciliation keeps its own undo.
+    void UndoneByRecord() override;
 
     Command* Inner() const { return m_inner.get(); }
 

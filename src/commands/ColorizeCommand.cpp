@@ -48,10 +48,12 @@ void ColorizeIconCommand::execute()
     m_changes.clear();
     if (!m_document)
         return;
-    const BeforeColourWrite record = [this](SVGElement& element, PropertyID id, const char*) {
-        const wxlunasvg::AttributeEntry* entry = element.findAttribute(id);
-        m_changes.push_back({&element, id, entry ? entry->value : std::string(), entry != nullptr});
-    };
+    BeforeColourWrite record;
+    if (!m_undoneByRecord)
+        record = [this](SVGElement& element, PropertyID id, const char*) {
+            const wxlunasvg::AttributeEntry* entry = element.findAttribute(id);
+            m_changes.push_back({&element, id, entry ? entry->value : std::string(), entry != nullptr});
+        };
     // The views follow in refresh, which the history runs after every step:
     // on a large icon the index and the layers list are worth building once.
     ApplyIconColorAdjustment(m_document, m_mode, m_first, m_second, m_palette, record, false);
@@ -59,7 +61,9 @@ void ColorizeIconCommand::execute()
 
 void ColorizeIconCommand::undo()
 {
-    if (!m_document)
+    // Under a record (also when a later part of the step fails) the record
+    // takes the writes back.
+    if (!m_document || m_undoneByRecord)
         return;
     RestoreColourChanges(m_changes);
     m_document->updateLayout();

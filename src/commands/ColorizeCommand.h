@@ -43,6 +43,9 @@ public:
     void execute() override;
     void undo() override;
     void refresh() override;
+    // The adjustment only writes attributes: under a record it keeps no
+    // texts of its own (a whole icon's are tens of thousands).
+    void UndoneByRecord() override { m_undoneByRecord = true; }
 
     using ChangeRecord = ColourChangeRecord;
     const std::vector<ChangeRecord>& Changes() const { return m_changes; }
@@ -54,6 +57,7 @@ private:
     double m_first;
     double m_second;
     std::vector<Colour> m_palette;
+    bool m_undoneByRecord = false;
 };
 
 }  // namespace sw

@@ -21,6 +21,13 @@ public:
     // The same after the history redid this step by playing its record
     // forward, instead of calling execute().
     virtual void AfterRecordedRedo() {}
+    // Called once before the first execute() when the history records the
+    // run and takes it back, on any undo or failure, by playing that record
+    // backward. The record stays playable unless the run replaces the
+    // element model or takes out a node that cannot be copied; a command
+    // that does neither may keep nothing for its own undo(), which then
+    // leaves the undoing to the record.
+    virtual void UndoneByRecord() {}
 
     // Executes the command as one step of the history: the active document
     // must be writable before it runs, and an edit after which it no longer

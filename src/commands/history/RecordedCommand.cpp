@@ -177,6 +177,8 @@ void RecordedCommand::execute()
     std::vector<wxlunasvg::SVGElement*> edited;
     std::vector<std::pair<wxlunasvg::SVGElement*, wxlunasvg::PropertyID>> attributeWrites;
     m_changes.Begin(model);
+    if (model)
+        m_command->UndoneByRecord();
     try {
         m_command->execute();
         // The edit's normalisation belongs to the edit: recorded with it,

@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "HistoryTestSupport.h"
+#include "commands/ColorizeCommand.h"
 #include "commands/SpriteWrappers.h"
+#include "common/paint/ColourAdjustment.h"
 #include "commands/history/CommandHistory.h"
 #include "svg/document/DocumentServices.h"
 
@@ -132,6 +134,18 @@ TEST_F(SpriteFixture, EntryEditsMoveTheRevisionAndUndoBackToTheSavedOne)
     EXPECT_EQ(session->current, 7u);
 }
 
+// A sprite entry's step is undone by the command itself (no record follows
+// it between the entry and its workspace): a colour step keeps its texts.
+TEST_F(SpriteFixture, AColourStepOfAnEntryUndoesByItsOwnTexts)
+{
+    history.Submit(std::make_unique<sw::ColorizeIconCommand>(doc.document.GetElementModel(), sw::kIconColorInvert));
+    EXPECT_EQ(doc.Attribute("a", "fill"), "#FFFFFF");
+    history.Undo();
+    EXPECT_EQ(doc.Attribute("a", "fill"), "");
+    history.Redo();
+    EXPECT_EQ(doc.Attribute("a", "fill"), "#FFFFFF");
+}
+
 TEST_F(SpriteFixture, AGoneEntryRefusesUndoAndTheStepStays)
 {
     history.Submit(Write("p", "2"));
@@ -223,6 +237,24 @@ public:
         return false;
     }
 };
+
+// A plain document's colour step keeps no texts of its own: when a later
+// part of the step fails, its record takes the writes back.
+TEST(AutomaticStyle, AColourStepThatFailsAfterItsWritesIsTakenBackByTheRecord)
+{
+    HostedDocument doc{kWrappedIcon};
+    const std::string before = doc.document.GetSvgTextUtf8();
+    swsvg::InstallDocumentServices(std::make_unique<RefusingStyleServices>());
+    sw::CommandHistory history;
+    const std::string message = WhatOf([&] {
+        history.Submit(std::make_unique<sw::ColorizeIconCommand>(doc.document.GetElementModel(), sw::kIconColorInvert));
+    });
+    swsvg::InstallDocumentServices(nullptr);
+    EXPECT_EQ(message, "The embedded styles could not follow this edit.");
+    EXPECT_EQ(doc.Attribute("a", "fill"), "");
+    EXPECT_EQ(doc.document.GetSvgTextUtf8(), before);
+    EXPECT_FALSE(history.CanUndo());
+}
 
 TEST(AutomaticStyle, AFailedStylePreparationUndoesTheEdit)
 {
