@@ -1,7 +1,8 @@
 // Whole-icon colour adjustments (variants, desaturation, inversion,
 // brightness and contrast, hue and saturation, levels, palette) as one
 // undoable edit: every attribute text is recorded just before the
-// adjustment overwrites it.
+// adjustment overwrites it (by the command itself where no record of the
+// history's takes the step back).
 #pragma once
 
 #include <string>
