@@ -1,6 +1,8 @@
 #include "batch/transform/IconColorAdjustment.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <unordered_map>
@@ -44,6 +46,22 @@ const std::vector<ColourProperty>& ColourProperties()
         return list;
     }();
     return properties;
+}
+
+// By property id, its place in ColourProperties (kNoSlot for the others):
+// one look-up per attribute of every element the walk visits.
+constexpr std::uint8_t kNoSlot = 0xFF;
+const std::array<std::uint8_t, 256>& ColourPropertySlots()
+{
+    static const std::array<std::uint8_t, 256> slots = [] {
+        std::array<std::uint8_t, 256> table;
+        table.fill(kNoSlot);
+        const std::vector<ColourProperty>& properties = ColourProperties();
+        for (std::size_t p = 0; p < properties.size(); ++p)
+            table[static_cast<std::uint8_t>(properties[p].id)] = static_cast<std::uint8_t>(p);
+        return table;
+    }();
+    return slots;
 }
 
 struct ColourWalk {
@@ -130,11 +148,12 @@ void AdjustElementColours(ColourWalk& walk, SVGElement* element, bool fillStated
     std::size_t places[kColourPropertyNames];
     std::fill(std::begin(places), std::end(places), kAbsent);
     {
+        const std::array<std::uint8_t, 256>& slots = ColourPropertySlots();
         const wxlunasvg::AttributeList& attributes = element->attributes();
         for (std::size_t i = 0; i < attributes.size(); ++i)
-            for (std::size_t p = 0; p < properties.size(); ++p)
-                if (attributes[i].id == properties[p].id && places[p] == kAbsent)
-                    places[p] = i;
+            if (const std::uint8_t slot = slots[static_cast<std::uint8_t>(attributes[i].id)];
+                slot != kNoSlot && places[slot] == kAbsent)
+                places[slot] = i;
     }
     bool hasColour = false;
     for (std::size_t p = 0; p < properties.size(); ++p) {
