@@ -46,7 +46,7 @@ void CheckActiveSourceAfterStep();
 // order): right after the proven state, nothing needs writing then.
 // `attributeWrites` names, for elements of `changed` that only had
 // attributes written, the attributes written, in the order of `changed`
-// (each element's together, by property): such elements are written once
+// (each element's together): such elements are written once
 // for each kind and set of new values, since the checks of the text look at
 // each attribute on its own.
 struct AttributeWriteNote {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -689,6 +690,16 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
     // The elements whose attributes or text the last playback wrote.
     std::vector<SVGElement*> played;
 
+    // What kinds of change the records hold, read in one pass and kept
+    // once recording ended (the records stay as they are from there on).
+    struct Summary {
+        bool structure = false;
+        bool ids = false;
+        bool fillOrStroke = false;
+    };
+    mutable std::optional<Summary> summary;
+    const Summary& Summarize() const;
+
     // Between playbacks: the nodes the records name that are in the tree,
     // by serial, as the run or the last playback left them. Trusted only
     // while no node left any tree since (the tree is then the one the
@@ -713,6 +724,15 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
     // At the end of the run: what it named and what it inserted.
     void KeepRunWhereabouts()
     {
+        // A run that only wrote attributes named only the nodes it noted
+        // (the notes of a write it took back as changing nothing stay too,
+        // which a look-up by a record's serial never meets).
+        if (!AnyRecord(records, [](const Record& record) { return record.kind != RecordKind::Attribute; }) &&
+            insertedTops.empty()) {
+            const Resolved& run = Resolve();
+            KeepWhereabouts(run.live, NothingLeftTreeSinceBegin());
+            return;
+        }
         const std::vector<int> wanted = WantedSerials(records);
         auto isWanted = [&wanted](int serial) { return std::binary_search(wanted.begin(), wanted.end(), serial); };
         const Resolved& run = Resolve();
@@ -823,6 +843,7 @@ void ChangeSet::Begin(wxlunasvg::Document* document)
         return;
     m_impl->document = document;
     m_impl->recording = true;
+    m_impl->summary.reset();
     m_impl->detachesAtBegin = wxlunasvg::nodeDetachCount();
     m_impl->previous = wxlunasvg::setModelChangeObserver(m_impl.get());
 }
@@ -854,13 +875,31 @@ void ChangeSet::MarkUnplayable() { m_impl->playable = false; }
 
 std::size_t ChangeSet::RecordCount() const { return m_impl->records.size(); }
 
-bool ChangeSet::ChangesIds() const
+const ChangeSet::Impl::Summary& ChangeSet::Impl::Summarize() const
 {
-    return AnyRecord(m_impl->records, [](const Record& record) {
-        return record.kind == RecordKind::Attribute ? record.id == PropertyID::Id
-                                                    : record.kind != RecordKind::Text && record.holdsIds;
-    });
+    if (summary && !recording)
+        return *summary;
+    Summary found;
+    for (const Record& record : records) {
+        switch (record.kind) {
+        case RecordKind::Attribute:
+            found.ids = found.ids || record.id == PropertyID::Id;
+            found.fillOrStroke = found.fillOrStroke || record.id == PropertyID::Fill || record.id == PropertyID::Stroke;
+            break;
+        case RecordKind::Text:
+            break;
+        case RecordKind::Insert:
+        case RecordKind::Remove:
+            found.structure = true;
+            found.ids = found.ids || record.holdsIds;
+            break;
+        }
+    }
+    summary = found;
+    return *summary;
 }
+
+bool ChangeSet::ChangesIds() const { return m_impl->Summarize().ids; }
 
 std::vector<std::string> ChangeSet::ChangedIdTexts() const
 {
@@ -899,20 +938,9 @@ std::vector<std::string> ChangeSet::ChangedIdTexts() const
     return ids;
 }
 
-bool ChangeSet::ChangesFillOrStroke() const
-{
-    return AnyRecord(m_impl->records, [](const Record& record) {
-        return record.kind == RecordKind::Attribute &&
-               (record.id == PropertyID::Fill || record.id == PropertyID::Stroke);
-    });
-}
+bool ChangeSet::ChangesFillOrStroke() const { return m_impl->Summarize().fillOrStroke; }
 
-bool ChangeSet::ChangesStructure() const
-{
-    return AnyRecord(m_impl->records, [](const Record& record) {
-        return record.kind == RecordKind::Insert || record.kind == RecordKind::Remove;
-    });
-}
+bool ChangeSet::ChangesStructure() const { return m_impl->Summarize().structure; }
 
 std::size_t ChangeSet::ByteSize() const
 {
@@ -1117,10 +1145,8 @@ std::vector<std::pair<SVGElement*, PropertyID>> ChangeSet::AttributeOnlyWrites()
             continue;
         found.push_back({record.serial, record.id, static_cast<SVGElement*>(node)});
     }
-    // By serial, then property: a serial spans far less than 2^32 values.
-    SortByIntegerKey(found, [](const Write& write) {
-        return SerialKey(write.serial) << 16 | static_cast<std::uint16_t>(write.id);
-    });
+    // By serial; the writes of one element stay in the order written.
+    SortByIntegerKey(found, [](const Write& write) { return SerialKey(write.serial); });
     writes.reserve(found.size());
     for (const Write& write : found)
         writes.emplace_back(write.element, write.id);

@@ -98,8 +98,9 @@ public:
     // While recording: the attribute writes on elements that had nothing
     // else changed (no text, no children inserted or removed, not inserted
     // themselves), by element and property, sorted by the element's serial
-    // and then the property (the order of EditedElements). An element
-    // listed here differs from what it was only in these attributes.
+    // (the order of EditedElements), each element's in the order written.
+    // An element listed here differs from what it was only in these
+    // attributes.
     std::vector<std::pair<wxlunasvg::SVGElement*, wxlunasvg::PropertyID>> AttributeOnlyWrites() const;
 
 private:
