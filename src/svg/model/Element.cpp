@@ -259,6 +259,10 @@ void SVGElement::touchAttributes() { m_attributeRevision = g_modelChanges.fetch_
 void SVGElement::parseAttribute(PropertyID id, std::string_view value)
 {
     touchAttributes();
+    // No parsed property is a paint property (the paint is read from the
+    // texts when laid out): a colour write of a whole icon asks no list.
+    if (isPaintOnlyProperty(id))
+        return;
     for (SVGProperty* p = m_properties; p; p = p->nextProperty()) {
         if (p->id() == id) {
             p->parse(value);
