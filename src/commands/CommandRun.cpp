@@ -288,7 +288,7 @@ struct WriteRange {
 };
 
 // Finds the write notes (sorted by element) of elements asked for mostly in
-// the same order: from where the last one was found, forward in growing
+// the same order: from where the last one's notes end, forward in growing
 // steps, so that a walk of sorted elements costs one pass over the notes
 // and an element out of order costs a search.
 class WriteCursor {
@@ -315,10 +315,10 @@ public:
             }
             m_at = std::lower_bound(low, std::min(m_end, low + step), element, before);
         }
-        const AttributeWriteNote* last = m_at;
-        while (last != m_end && last->element == element)
-            ++last;
-        return {m_at, last};
+        const AttributeWriteNote* first = m_at;
+        while (m_at != m_end && m_at->element == element)
+            ++m_at;
+        return {first, m_at};
     }
 
 private:

@@ -251,15 +251,15 @@ public:
         m_keys = 0;
     }
     // The use of `key`, entered with no count when it is new. The reference
-    // holds until the next call.
+    // holds until a call enters a new colour.
     Use& Find(std::uint32_t key)
     {
-        if ((m_keys + 1) * 2 > m_table.size())
-            Grow();
-        std::size_t at = Start(key, m_table.size());
-        while (m_table[at].key != kEmpty && m_table[at].key != key)
-            at = (at + 1) & (m_table.size() - 1);
+        std::size_t at = Probe(key);
         if (m_table[at].key == kEmpty) {
+            if ((m_keys + 1) * 2 > m_table.size()) {
+                Grow();
+                at = Probe(key);
+            }
             m_table[at].key = key;
             ++m_keys;
         }
@@ -274,6 +274,14 @@ private:
     static std::size_t Start(std::uint32_t key, std::size_t size)
     {
         return static_cast<std::size_t>((std::uint64_t(key) * 0x9E3779B97F4A7C15ull) >> 32) & (size - 1);
+    }
+    // Where `key` is, or the empty place it would take.
+    std::size_t Probe(std::uint32_t key) const
+    {
+        std::size_t at = Start(key, m_table.size());
+        while (m_table[at].key != kEmpty && m_table[at].key != key)
+            at = (at + 1) & (m_table.size() - 1);
+        return at;
     }
     void Grow()
     {
@@ -344,12 +352,27 @@ void CountUsedColours(const ElementColours& colours, swsvg::UsedColourCounts& co
     counts.Clear();
     used.clear();
     firsts.clear();
+    // Fills mostly repeat the fill before them, strokes the stroke: the
+    // last use of each is kept at hand (until a new colour is entered).
+    std::uint32_t lastKeys[2] = {};
+    swsvg::UsedColourCounts::Use* lastUses[2] = {nullptr, nullptr};
     const std::uint32_t slots = static_cast<std::uint32_t>(colours.size() * 2);
     for (std::uint32_t slot = 0; slot < slots; ++slot) {
         const sw::Colour& colour = ColourInSlot(colours, slot);
         if (!IsListedColour(colour))
             continue;
-        swsvg::UsedColourCounts::Use& use = counts.Find(swsvg::UsedColourKey(colour));
+        const std::uint32_t key = swsvg::UsedColourKey(colour);
+        const std::uint32_t side = slot % 2;
+        if (lastUses[side] && lastKeys[side] == key) {
+            ++lastUses[side]->count;
+            continue;
+        }
+        const std::size_t known = counts.Keys();
+        swsvg::UsedColourCounts::Use& use = counts.Find(key);
+        if (counts.Keys() != known)
+            lastUses[0] = lastUses[1] = nullptr;
+        lastKeys[side] = key;
+        lastUses[side] = &use;
         if (use.count++ == 0) {
             use.first = slot;
             used.push_back(colour);
