@@ -51,10 +51,19 @@ inline bool IsListedColour(const sw::Colour& colour)
     return !(colour == sw::kNoPaintColour || colour == sw::kCurrentColorMarker);
 }
 
-inline std::uint32_t UsedColourKey(const sw::Colour& c)
+constexpr std::uint32_t UsedColourKey(const sw::Colour& c)
 {
     return std::uint32_t(c.Red()) << 24 | std::uint32_t(c.Green()) << 16 | std::uint32_t(c.Blue()) << 8 |
            std::uint32_t(c.Alpha());
+}
+
+// IsListedColour by the key, for walks over every slot: a colour whose
+// bytes are not a marker's is listed whatever its validity.
+inline bool IsListedKey(const sw::Colour& colour, std::uint32_t key)
+{
+    constexpr std::uint32_t kNoPaintKey = UsedColourKey(sw::kNoPaintColour);
+    constexpr std::uint32_t kCurrentColorKey = UsedColourKey(sw::kCurrentColorMarker);
+    return (key != kNoPaintKey && key != kCurrentColorKey) || IsListedColour(colour);
 }
 
 // The used colours in the order first met, each once (by its four bytes).
@@ -356,16 +365,13 @@ void CountUsedColours(const ElementColours& colours, swsvg::UsedColourCounts& co
     // last use of each is kept at hand (until a new colour is entered).
     std::uint32_t lastKeys[2] = {};
     swsvg::UsedColourCounts::Use* lastUses[2] = {nullptr, nullptr};
-    const std::uint32_t slots = static_cast<std::uint32_t>(colours.size() * 2);
-    for (std::uint32_t slot = 0; slot < slots; ++slot) {
-        const sw::Colour& colour = ColourInSlot(colours, slot);
-        if (!IsListedColour(colour))
-            continue;
+    auto count = [&](const sw::Colour& colour, std::uint32_t slot, int side) {
         const std::uint32_t key = swsvg::UsedColourKey(colour);
-        const std::uint32_t side = slot % 2;
+        if (!swsvg::IsListedKey(colour, key))
+            return;
         if (lastUses[side] && lastKeys[side] == key) {
             ++lastUses[side]->count;
-            continue;
+            return;
         }
         const std::size_t known = counts.Keys();
         swsvg::UsedColourCounts::Use& use = counts.Find(key);
@@ -378,6 +384,11 @@ void CountUsedColours(const ElementColours& colours, swsvg::UsedColourCounts& co
             used.push_back(colour);
             firsts.push_back(slot);
         }
+    };
+    const std::uint32_t elements = static_cast<std::uint32_t>(colours.size());
+    for (std::uint32_t i = 0; i < elements; ++i) {
+        count(colours[i].first, 2 * i, 0);
+        count(colours[i].second, 2 * i + 1, 1);
     }
 }
 
