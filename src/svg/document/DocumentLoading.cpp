@@ -921,15 +921,17 @@ void qvSvgDocument::UpdateIndexAfterStep(std::uint64_t before, std::uint64_t aft
         // stamps its element with a change count past `before`: the stamped
         // elements hold every edited one whose colours can have moved (and
         // reading the others again would give what they have).
-        // Each element and then its attributes are asked for ahead of their
-        // turn: the walk is bound by fetching them from memory (a step
-        // that wrote the whole icon evicted most of them from the caches).
+        // Each element, and the attributes of each stamped one, are asked
+        // for ahead of their turn: the walk is bound by fetching them from
+        // memory (a step that wrote the whole icon evicted most of them
+        // from the caches), and the attributes of an element not read again
+        // are not fetched at all.
         constexpr std::size_t kAhead = 8;
         const std::size_t count = elements.size();
         for (std::size_t i = 0; i < count; ++i) {
             if (i + 2 * kAhead < count)
                 __builtin_prefetch(&elements[i + 2 * kAhead]->attributes());
-            if (i + kAhead < count)
+            if (i + kAhead < count && elements[i + kAhead]->attributeRevision() > before)
                 __builtin_prefetch(elements[i + kAhead]->attributes().data());
             if (elements[i]->attributeRevision() > before)
                 reread(i);
