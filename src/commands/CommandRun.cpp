@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -176,16 +178,17 @@ bool IsNearLimits(const TreePrint& print)
     return print.elements.size() + 2 >= swsvg::kMaxXmlElements || print.depth + 2 >= swsvg::kMaxXmlDepth;
 }
 
-void RememberProvenSource(const qvSvgDocument& document, const TreePrint& print, std::uint64_t modelChanges)
+// Takes over the print's elements: a large icon's print is not copied.
+void RememberProvenSource(const qvSvgDocument& document, TreePrint&& print, std::uint64_t modelChanges)
 {
     ProvenSourceState& proven = ProvenSource();
     proven.document = &document;
     proven.model = document.GetElementModel();
     proven.generation = document.GetDocumentGeneration();
-    proven.elements = print.elements;
+    proven.compared = !IsNearLimits(print);
+    proven.elements = std::move(print.elements);
     proven.valid = true;
     proven.modelChanges = modelChanges;
-    proven.compared = !IsNearLimits(print);
     proven.addedSince = 0;
 }
 
@@ -239,6 +242,23 @@ bool HasElementChild(const wxlunasvg::SVGElement& element)
     return false;
 }
 
+// By property id: whether the saved text's check reads numbers in the
+// attribute (style and the numeric attributes). A table, since a large
+// edit asks it for every attribute of thousands of elements.
+using NumericPropertyTable = std::array<bool, 256>;
+
+const NumericPropertyTable& NumericProperties()
+{
+    static const NumericPropertyTable table = [] {
+        NumericPropertyTable result{};
+        for (const wxlunasvg::PropertyID id : swsvg::NumericAttributeProperties())
+            result[static_cast<std::uint8_t>(id)] = true;
+        result[static_cast<std::uint8_t>(wxlunasvg::PropertyID::Style)] = true;
+        return result;
+    }();
+    return table;
+}
+
 // The numbers of one element's own attributes, as the saved text's check
 // reads them.
 void CheckEntryNumbers(const wxlunasvg::AttributeEntry& entry)
@@ -247,7 +267,7 @@ void CheckEntryNumbers(const wxlunasvg::AttributeEntry& entry)
         wxString message;
         if (!swsvg::CheckStyleNumbers(sw::FromUtf8(entry.value), &message))
             throw swsvg::SvgNumericError(message);
-    } else if (swsvg::NumericAttributeProperties().count(entry.id) != 0 &&
+    } else if (NumericProperties()[static_cast<std::uint8_t>(entry.id)] &&
                !swsvg::HasOnlyFiniteNumbersUtf8(entry.value)) {
         throw swsvg::SvgNumericError(wxS("SVG geometry contains a non-finite or out-of-range numeric attribute."));
     }
@@ -259,6 +279,58 @@ void CheckOwnNumbers(const wxlunasvg::SVGElement& element)
         CheckEntryNumbers(entry);
 }
 
+// The notes of one element's written attributes.
+struct WriteRange {
+    const AttributeWriteNote* begin = nullptr;
+    const AttributeWriteNote* end = nullptr;
+    bool empty() const { return begin == end; }
+    std::size_t size() const { return static_cast<std::size_t>(end - begin); }
+};
+
+// Finds the write notes of elements asked for in the notes' own order:
+// an element's notes are the next ones where they name it, and an element
+// without notes (inserted, or changed otherwise) is passed over. Notes in
+// another order than the elements' are left over (`Rest`).
+class WriteCursor {
+public:
+    explicit WriteCursor(const std::vector<AttributeWriteNote>& notes)
+        : m_at(notes.data()), m_end(notes.data() + notes.size())
+    {
+    }
+    WriteRange Of(const wxlunasvg::SVGElement* element)
+    {
+        const AttributeWriteNote* first = m_at;
+        while (m_at != m_end && m_at->element == element)
+            ++m_at;
+        return {first, m_at};
+    }
+    WriteRange Rest() const { return {m_at, m_end}; }
+
+private:
+    const AttributeWriteNote* m_at;
+    const AttributeWriteNote* m_end;
+};
+
+// An element whose written values were taken for the text check, and the
+// notes of what was written on it.
+struct WrittenValues {
+    const wxlunasvg::SVGElement* element = nullptr;
+    WriteRange range;
+};
+
+// True when `element`'s written attributes are those of `last`, in the same
+// order and with the same values (what the key of each would hold).
+bool SameWrittenValues(const WrittenValues& last, const wxlunasvg::SVGElement& element, const WriteRange& range)
+{
+    if (last.range.size() != range.size())
+        return false;
+    for (std::size_t i = 0; i < range.size(); ++i)
+        if (last.range.begin[i].id != range.begin[i].id ||
+            last.element->getAttribute(range.begin[i].id) != element.getAttribute(range.begin[i].id))
+            return false;
+    return true;
+}
+
 // What saving checks, applied to the changed elements: the numbers of
 // every changed element's attributes, the canvas size, and for each changed
 // element without element children its text as the element writer gives it,
@@ -267,42 +339,37 @@ void CheckOwnNumbers(const wxlunasvg::SVGElement& element)
 // when they changed.
 //
 // An element that only had attributes written (`attributeWrites`, in the
-// order of `changed`) was proven writable with its old values; the checks read each
-// attribute on its own, so of the elements of one kind given the same new
+// order of `changed`) was proven writable with its old values; the checks
+// read each attribute on its own, so of the elements of one kind given the same new
 // values only the first is written (a colour change of a whole icon writes
 // a handful of distinct values over thousands of elements).
 void CheckChangedElements(const qvSvgDocument& document, const std::vector<const wxlunasvg::SVGElement*>& changed,
                           const std::vector<AttributeWriteNote>& attributeWrites = {})
 {
-    // The writes of an element are the next ones where they name it: both
-    // lists follow one order, and elements without writes are passed over.
-    auto next = attributeWrites.begin();
-    auto writesOf = [&next, &attributeWrites](const wxlunasvg::SVGElement* element) {
-        const auto first = next;
-        while (next != attributeWrites.end() && next->element == element)
-            ++next;
-        return std::make_pair(first, next);
-    };
+    // The writes of each element are found by one cursor that moves with
+    // the elements: both lists follow one order.
+    WriteCursor writes(attributeWrites);
     // One pass over the elements for the numbers and the choice of what to
     // write: on a large edit each visit of an element is a trip to memory.
     const wxlunasvg::SVGElement* root = document.GetElementModel()->rootElement();
+    const NumericPropertyTable& numeric = NumericProperties();
     std::vector<const wxlunasvg::SVGElement*> toWrite;
-    std::unordered_map<std::string, int> writtenValues;
+    std::unordered_set<std::string> writtenValues;
     std::string key;
-    // By element kind, the key its last element had (held by the map, whose
-    // keys stay where they are).
-    std::array<const std::string*, 32> lastKeys{};
+    // By element kind, the last element whose values were taken: elements
+    // of a kind mostly follow each other's values, and comparing them
+    // directly needs no key.
+    std::array<WrittenValues, 32> lastOfKinds{};
     for (const wxlunasvg::SVGElement* element : changed) {
-        const auto writes = writesOf(element);
-        if (writes.first == writes.second) {
+        const WriteRange range = writes.Of(element);
+        if (range.empty()) {
             CheckOwnNumbers(*element);
         } else {
             // The other attributes were proven with the element; of the
             // written ones only numeric attributes and style hold numbers
             // to check (a colour write has none).
-            const auto& numeric = swsvg::NumericAttributeProperties();
-            for (auto it = writes.first; it != writes.second; ++it) {
-                if (it->id != wxlunasvg::PropertyID::Style && numeric.count(it->id) == 0)
+            for (const AttributeWriteNote* it = range.begin; it != range.end; ++it) {
+                if (!numeric[static_cast<std::uint8_t>(it->id)])
                     continue;
                 if (const wxlunasvg::AttributeEntry* entry = element->findAttribute(it->id))
                     CheckEntryNumbers(*entry);
@@ -310,31 +377,40 @@ void CheckChangedElements(const qvSvgDocument& document, const std::vector<const
         }
         if (HasElementChild(*element) || element == root)
             continue;
-        if (writes.first != writes.second) {
+        if (!range.empty()) {
+            const std::size_t kind = static_cast<std::uint8_t>(element->id());
+            WrittenValues unused;
+            WrittenValues& last = kind < lastOfKinds.size() ? lastOfKinds[kind] : unused;
+            if (last.element && SameWrittenValues(last, *element, range))
+                continue;
+            last = {element, range};
+            // The key names the kind, then each written attribute and its
+            // value, each value preceded by its length. Most keys repeat:
+            // the set is looked up before it is added to, since an insert
+            // makes its node before it finds the key there.
             key.assign(1, static_cast<char>(element->id()));
-            for (auto it = writes.first; it != writes.second; ++it) {
+            for (const AttributeWriteNote* it = range.begin; it != range.end; ++it) {
                 key += static_cast<char>(it->id);
                 const std::string& value = element->getAttribute(it->id);
-                key += std::to_string(value.size());
+                char digits[24];
+                const auto written = std::to_chars(digits, digits + sizeof digits, value.size());
+                key.append(digits, written.ptr);
                 key += ':';
                 key += value;
             }
-            // The last key of each kind is compared first: elements of a
-            // kind mostly follow each other's values. Then the set is
-            // looked up before it is added to: most keys repeat, and an
-            // emplace makes its node before it finds the key there.
-            const std::size_t kind = static_cast<std::uint8_t>(element->id());
-            const std::string* unused = nullptr;
-            const std::string*& lastOfKind = kind < lastKeys.size() ? lastKeys[kind] : unused;
-            if (lastOfKind && key == *lastOfKind)
+            if (writtenValues.find(key) != writtenValues.end())
                 continue;
-            if (const auto found = writtenValues.find(key); found != writtenValues.end()) {
-                lastOfKind = &found->first;
-                continue;
-            }
-            lastOfKind = &writtenValues.emplace(key, 0).first->first;
+            writtenValues.insert(key);
         }
         toWrite.push_back(element);
+    }
+    // Notes the cursor did not meet in the elements' order name elements
+    // that may have been checked on part of what was written: those are
+    // checked whole and written.
+    for (const AttributeWriteNote* it = writes.Rest().begin; it != writes.Rest().end; ++it) {
+        CheckOwnNumbers(*it->element);
+        if (!HasElementChild(*it->element) && it->element != root)
+            toWrite.push_back(it->element);
     }
     if (!std::isfinite(document.GetWidth()) || !std::isfinite(document.GetHeight()))
         throw swsvg::SvgNumericError(wxS("SVG canvas dimensions are not finite."));
@@ -402,7 +478,7 @@ void CheckActiveSource(qvSvgDocument& document)
         }
     }
     std::vector<const wxlunasvg::SVGElement*> elements;
-    const TreePrint print =
+    TreePrint print =
         PrintTree(document.GetElementModel()->rootElement(), elements, ProvenSource().elements.size() + 16);
     if (!IsProvenDocument(document) || IsNearLimits(print) || !plain) {
         ProvenSource().valid = false;
@@ -413,7 +489,7 @@ void CheckActiveSource(qvSvgDocument& document)
         // the element index out of date and walk the whole tree again.
         const std::uint64_t written = wxlunasvg::modelChangeCount();
         document.NoteRecordedEdit(modelChanges, written, false);
-        RememberProvenSource(document, print, written);
+        RememberProvenSource(document, std::move(print), written);
         return;
     }
     const std::vector<const wxlunasvg::SVGElement*> changed = ChangedElements(print, elements, ProvenSource().elements);
@@ -424,7 +500,7 @@ void CheckActiveSource(qvSvgDocument& document)
     }
     ProvenSource().valid = false;
     CheckChangedElements(document, changed);
-    RememberProvenSource(document, print, modelChanges);
+    RememberProvenSource(document, std::move(print), modelChanges);
 }
 
 // Undoes a failed step and brings the views back; a failure in here takes

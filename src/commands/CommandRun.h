@@ -46,9 +46,10 @@ void CheckActiveSourceAfterStep();
 // order): right after the proven state, nothing needs writing then.
 // `attributeWrites` names, for elements of `changed` that only had
 // attributes written, the attributes written, in the order of `changed`
-// (each element's together): such elements are written once
-// for each kind and set of new values, since the checks of the text look at
-// each attribute on its own.
+// (each element's together; notes out of that order cost a whole check of
+// their elements): such elements are written once for each kind and set of
+// new values, since the checks of the text look at each attribute on its
+// own.
 struct AttributeWriteNote {
     const wxlunasvg::SVGElement* element = nullptr;
     wxlunasvg::PropertyID id{};

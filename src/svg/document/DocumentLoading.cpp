@@ -44,6 +44,28 @@ void LogStylesRejected(const std::string& message)
         wxLogDebug("SVG styles rejected: %s", wxString::FromUTF8(message));
 }
 
+// Whether a paint colour is one of the used colours (not "none" nor
+// currentColor), and the four bytes the list tells colours apart by.
+inline bool IsListedColour(const sw::Colour& colour)
+{
+    return !(colour == sw::kNoPaintColour || colour == sw::kCurrentColorMarker);
+}
+
+constexpr std::uint32_t UsedColourKey(const sw::Colour& c)
+{
+    return std::uint32_t(c.Red()) << 24 | std::uint32_t(c.Green()) << 16 | std::uint32_t(c.Blue()) << 8 |
+           std::uint32_t(c.Alpha());
+}
+
+// IsListedColour by the key, for walks over every slot: a colour whose
+// bytes are not a marker's is listed whatever its validity.
+inline bool IsListedKey(const sw::Colour& colour, std::uint32_t key)
+{
+    constexpr std::uint32_t kNoPaintKey = UsedColourKey(sw::kNoPaintColour);
+    constexpr std::uint32_t kCurrentColorKey = UsedColourKey(sw::kCurrentColorMarker);
+    return (key != kNoPaintKey && key != kCurrentColorKey) || IsListedColour(colour);
+}
+
 // The used colours in the order first met, each once (by its four bytes).
 // Every indexed element adds two: an icon of a few colours is searched in
 // the list itself, one of many through a set of what is listed, so that
@@ -53,7 +75,7 @@ public:
     explicit UsedColourList(std::vector<sw::Colour>& colours) : m_colours(colours) {}
     void Add(const sw::Colour& colour)
     {
-        if (colour == sw::kNoPaintColour || colour == sw::kCurrentColorMarker)
+        if (!IsListedColour(colour))
             return;
         const std::uint32_t key = Key(colour);
         if (m_colours.size() <= kSearchedInList) {
@@ -72,11 +94,7 @@ public:
 
 private:
     static constexpr std::size_t kSearchedInList = 16;
-    static std::uint32_t Key(const sw::Colour& c)
-    {
-        return std::uint32_t(c.Red()) << 24 | std::uint32_t(c.Green()) << 16 | std::uint32_t(c.Blue()) << 8 |
-               std::uint32_t(c.Alpha());
-    }
+    static std::uint32_t Key(const sw::Colour& c) { return UsedColourKey(c); }
     std::vector<sw::Colour>& m_colours;
     std::unordered_set<std::uint32_t> m_listed;
 };
@@ -217,13 +235,81 @@ float ReadRadius(const std::string& text)
 
 }  // namespace swsvg
 
-void qvSvgDocument::ClearIndex()
-{
-    indexedModel = nullptr;
-    elements.clear();
-    hasShapes = false;
-    usedColors.clear();
-}
+namespace swsvg {
+
+// The fill and stroke colours of the listed elements counted by their four
+// bytes (as the used list tells colours apart), each with its first slot:
+// slot 2i is element i's fill, 2i + 1 its stroke. The used list is the
+// counted colours in the order of their first slots, so a step that
+// rewrote a few slots changes the list only where a colour comes into use,
+// goes out of use or has its first slot move, without going through every
+// slot again. Open addressing over a power-of-two table: the whole count is
+// made again after steps that move elements, once per slot.
+class UsedColourCounts {
+public:
+    static constexpr std::uint32_t kNoSlot = ~std::uint32_t(0);
+    struct Use {
+        std::uint64_t key = kEmpty;
+        std::uint32_t count = 0;
+        std::uint32_t first = kNoSlot;
+    };
+
+    void Clear()
+    {
+        m_table.assign(kInitialSize, Use{});
+        m_keys = 0;
+    }
+    // The use of `key`, entered with no count when it is new. The reference
+    // holds until a call enters a new colour.
+    Use& Find(std::uint32_t key)
+    {
+        std::size_t at = Probe(key);
+        if (m_table[at].key == kEmpty) {
+            if ((m_keys + 1) * 2 > m_table.size()) {
+                Grow();
+                at = Probe(key);
+            }
+            m_table[at].key = key;
+            ++m_keys;
+        }
+        return m_table[at];
+    }
+    // Colours entered since the last Clear, in use or not.
+    std::size_t Keys() const { return m_keys; }
+
+private:
+    static constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
+    static constexpr std::size_t kInitialSize = 64;
+    static std::size_t Start(std::uint32_t key, std::size_t size)
+    {
+        return static_cast<std::size_t>((std::uint64_t(key) * 0x9E3779B97F4A7C15ull) >> 32) & (size - 1);
+    }
+    // Where `key` is, or the empty place it would take.
+    std::size_t Probe(std::uint32_t key) const
+    {
+        std::size_t at = Start(key, m_table.size());
+        while (m_table[at].key != kEmpty && m_table[at].key != key)
+            at = (at + 1) & (m_table.size() - 1);
+        return at;
+    }
+    void Grow()
+    {
+        std::vector<Use> old(std::max<std::size_t>(kInitialSize, m_table.size() * 2));
+        old.swap(m_table);
+        for (const Use& use : old) {
+            if (use.key == kEmpty)
+                continue;
+            std::size_t at = Start(static_cast<std::uint32_t>(use.key), m_table.size());
+            while (m_table[at].key != kEmpty)
+                at = (at + 1) & (m_table.size() - 1);
+            m_table[at] = use;
+        }
+    }
+    std::vector<Use> m_table = std::vector<Use>(kInitialSize);
+    std::size_t m_keys = 0;
+};
+
+}  // namespace swsvg
 
 // The index's colours of each listed element, in the order of the list, and
 // the element model and change count they stand for.
@@ -239,9 +325,182 @@ struct qvSvgDocument::IndexCache {
     // fit (far deeper than any text the editor writes); steps then list the
     // tree whole.
     std::vector<std::uint16_t> marks;
+    // The counts of `colours` and, beside each used colour of the document,
+    // its first slot; valid only while `countsValid` (a whole index build
+    // leaves them to be made by the first step that needs them).
+    swsvg::UsedColourCounts counts;
+    std::vector<std::uint32_t> usedFirsts;
+    bool countsValid = false;
 };
 
+void qvSvgDocument::ClearIndex()
+{
+    indexedModel = nullptr;
+    elements.clear();
+    hasShapes = false;
+    usedColors.clear();
+    if (indexCache)
+        indexCache->countsValid = false;
+}
+
 namespace {
+
+using ElementColours = std::vector<std::pair<sw::Colour, sw::Colour>>;
+
+const sw::Colour& ColourInSlot(const ElementColours& colours, std::uint32_t slot)
+{
+    const std::pair<sw::Colour, sw::Colour>& pair = colours[slot / 2];
+    return slot % 2 == 0 ? pair.first : pair.second;
+}
+
+// The used list from every slot, in the order first met, with the counts
+// and first slots beside it: the list UsedColourList gives.
+void CountUsedColours(const ElementColours& colours, swsvg::UsedColourCounts& counts, std::vector<sw::Colour>& used,
+                      std::vector<std::uint32_t>& firsts)
+{
+    counts.Clear();
+    used.clear();
+    firsts.clear();
+    // Fills mostly repeat the fill before them, strokes the stroke: the
+    // last use of each is kept at hand (until a new colour is entered).
+    std::uint32_t lastKeys[2] = {};
+    swsvg::UsedColourCounts::Use* lastUses[2] = {nullptr, nullptr};
+    auto count = [&](const sw::Colour& colour, std::uint32_t slot, int side) {
+        const std::uint32_t key = swsvg::UsedColourKey(colour);
+        if (!swsvg::IsListedKey(colour, key))
+            return;
+        if (lastUses[side] && lastKeys[side] == key) {
+            ++lastUses[side]->count;
+            return;
+        }
+        const std::size_t known = counts.Keys();
+        swsvg::UsedColourCounts::Use& use = counts.Find(key);
+        if (counts.Keys() != known)
+            lastUses[0] = lastUses[1] = nullptr;
+        lastKeys[side] = key;
+        lastUses[side] = &use;
+        if (use.count++ == 0) {
+            use.first = slot;
+            used.push_back(colour);
+            firsts.push_back(slot);
+        }
+    };
+    const std::uint32_t elements = static_cast<std::uint32_t>(colours.size());
+    for (std::uint32_t i = 0; i < elements; ++i) {
+        count(colours[i].first, 2 * i, 0);
+        count(colours[i].second, 2 * i + 1, 1);
+    }
+}
+
+// One slot a step gave another colour.
+struct ColourSlotChange {
+    std::uint32_t slot;
+    sw::Colour before;
+    sw::Colour after;
+};
+
+// Brings the counts, the used list and its first slots from the colours
+// before `changes` to `colours` (which hold them already), touching the list
+// only for the colours the changes name. False when the account does not
+// hold or the changes name too many colours: the caller counts every slot
+// again then (whatever this left half done).
+bool ApplyColourChanges(const std::vector<ColourSlotChange>& changes, const ElementColours& colours,
+                        swsvg::UsedColourCounts& counts, std::vector<sw::Colour>& used, std::vector<std::uint32_t>& firsts)
+{
+    constexpr std::size_t kMaxTouched = 64;
+    constexpr std::uint32_t kNoSlot = swsvg::UsedColourCounts::kNoSlot;
+    struct Touched {
+        std::uint32_t key;
+        std::uint32_t firstBefore;  // kNoSlot: not in use before
+        std::uint32_t firstAdded;   // the first slot the changes gave it
+    };
+    std::vector<Touched> touched;
+    touched.reserve(kMaxTouched);
+    auto touch = [&](std::uint32_t key) -> Touched* {
+        for (Touched& t : touched)
+            if (t.key == key)
+                return &t;
+        if (touched.size() >= kMaxTouched)
+            return nullptr;
+        const swsvg::UsedColourCounts::Use& use = counts.Find(key);
+        touched.push_back({key, use.count != 0 ? use.first : kNoSlot, kNoSlot});
+        return &touched.back();
+    };
+    for (const ColourSlotChange& change : changes) {
+        if (IsListedColour(change.before)) {
+            const std::uint32_t key = swsvg::UsedColourKey(change.before);
+            if (!touch(key))
+                return false;
+            swsvg::UsedColourCounts::Use& use = counts.Find(key);
+            if (use.count == 0)
+                return false;
+            --use.count;
+        }
+        if (IsListedColour(change.after)) {
+            const std::uint32_t key = swsvg::UsedColourKey(change.after);
+            Touched* t = touch(key);
+            if (!t)
+                return false;
+            t->firstAdded = std::min(t->firstAdded, change.slot);
+            ++counts.Find(key).count;
+        }
+    }
+    // Each touched colour's first slot now: one the changes gave it before
+    // the old first, the old first where it still holds the colour, or the
+    // next slot after it that does (looked for up to the first the changes
+    // gave, within a budget of one pass over the slots).
+    const std::uint32_t slots = static_cast<std::uint32_t>(colours.size() * 2);
+    std::size_t budget = slots;
+    auto holds = [&](std::uint32_t slot, std::uint32_t key) {
+        const sw::Colour& colour = ColourInSlot(colours, slot);
+        return IsListedColour(colour) && swsvg::UsedColourKey(colour) == key;
+    };
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> removed;  // first before, key
+    std::vector<std::uint32_t> added;                              // first slots now
+    for (const Touched& t : touched) {
+        swsvg::UsedColourCounts::Use& use = counts.Find(t.key);
+        if (t.firstBefore != kNoSlot)
+            removed.push_back({t.firstBefore, t.key});
+        if (use.count == 0) {
+            use.first = kNoSlot;
+            continue;
+        }
+        std::uint32_t first = t.firstAdded;
+        if (t.firstBefore != kNoSlot && t.firstBefore < t.firstAdded) {
+            std::uint32_t at = t.firstBefore;
+            const std::uint32_t end = std::min(t.firstAdded, slots);
+            while (at < end && !holds(at, t.key)) {
+                if (budget-- == 0)
+                    return false;
+                ++at;
+            }
+            first = at;
+        }
+        if (first >= slots || !holds(first, t.key))
+            return false;
+        use.first = first;
+        added.push_back(first);
+    }
+    // The list: out go the touched colours' old places, in come their new
+    // ones (first slots are distinct, so each place is found by its slot).
+    std::sort(removed.begin(), removed.end());
+    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
+        const auto place = std::lower_bound(firsts.begin(), firsts.end(), it->first);
+        if (place == firsts.end() || *place != it->first)
+            return false;
+        const std::ptrdiff_t index = place - firsts.begin();
+        firsts.erase(place);
+        used.erase(used.begin() + index);
+    }
+    std::sort(added.begin(), added.end());
+    for (const std::uint32_t first : added) {
+        const auto place = std::lower_bound(firsts.begin(), firsts.end(), first);
+        const std::ptrdiff_t index = place - firsts.begin();
+        firsts.insert(place, first);
+        used.insert(used.begin() + index, ColourInSlot(colours, first));
+    }
+    return true;
+}
 
 constexpr int kMaxMarkedDepth = 32767;
 
@@ -318,6 +577,7 @@ void qvSvgDocument::IndexElements(SVGElement* start, bool normalize)
         return;
     if (!indexCache)
         indexCache = std::make_shared<IndexCache>();
+    indexCache->countsValid = false;
     // The colours follow the list only when it is built whole.
     const bool whole = document && start == document->rootElement() && elements.empty();
     if (whole)
@@ -619,15 +879,35 @@ void qvSvgDocument::UpdateIndexAfterStep(std::uint64_t before, std::uint64_t aft
     }
     // The elements the step wrote or inserted read their colours again;
     // the others keep what they had.
-    std::vector<std::pair<sw::Colour, sw::Colour>>& colours = indexCache->colours;
+    IndexCache& cache = *indexCache;
+    ElementColours& colours = cache.colours;
     bool coloursMoved = relisted;
+    // A few changed slots move the used list where they touch it; after a
+    // step that moved elements (every slot after them has another place)
+    // or rewrote many colours, every slot is counted again.
+    const std::size_t fewChanges = std::max<std::size_t>(16, colours.size() / 8);
+    bool countAgain = relisted || !cache.countsValid;
+    std::vector<ColourSlotChange> changes;
     PaintTextMemo memo;
     auto reread = [&](std::size_t i) {
         const std::pair<sw::Colour, sw::Colour> now = IndexedColours(*elements[i], &memo);
-        if (!(now.first == colours[i].first) || !(now.second == colours[i].second)) {
-            colours[i] = now;
-            coloursMoved = true;
+        const std::pair<sw::Colour, sw::Colour> was = colours[i];
+        if (now.first == was.first && now.second == was.second)
+            return;
+        colours[i] = now;
+        coloursMoved = true;
+        if (countAgain)
+            return;
+        if (changes.size() + 2 > fewChanges) {
+            countAgain = true;
+            changes = std::vector<ColourSlotChange>();
+            return;
         }
+        const std::uint32_t fillSlot = static_cast<std::uint32_t>(i * 2);
+        if (!(now.first == was.first))
+            changes.push_back({fillSlot, was.first, now.first});
+        if (!(now.second == was.second))
+            changes.push_back({fillSlot + 1, was.second, now.second});
     };
     constexpr std::size_t kFewEdited = 16;
     if (edited.size() <= kFewEdited) {
@@ -641,17 +921,31 @@ void qvSvgDocument::UpdateIndexAfterStep(std::uint64_t before, std::uint64_t aft
         // stamps its element with a change count past `before`: the stamped
         // elements hold every edited one whose colours can have moved (and
         // reading the others again would give what they have).
-        for (std::size_t i = 0; i < elements.size(); ++i)
+        // Each element, and the attributes of each stamped one, are asked
+        // for ahead of their turn: the walk is bound by fetching them from
+        // memory (a step that wrote the whole icon evicted most of them
+        // from the caches), and the attributes of an element not read again
+        // are not fetched at all.
+        constexpr std::size_t kAhead = 8;
+        const std::size_t count = elements.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + 2 * kAhead < count)
+                __builtin_prefetch(&elements[i + 2 * kAhead]->attributes());
+            if (i + kAhead < count && elements[i + kAhead]->attributeRevision() > before)
+                __builtin_prefetch(elements[i + kAhead]->attributes().data());
             if (elements[i]->attributeRevision() > before)
                 reread(i);
+        }
     }
     if (coloursMoved) {
-        usedColors.clear();
-        UsedColourList used(usedColors);
-        for (const auto& [fill, stroke] : colours) {
-            used.Add(fill);
-            used.Add(stroke);
-        }
+        // Colours that went out of use stay entered in the counts until
+        // they are made again.
+        const bool applied = !countAgain && cache.usedFirsts.size() == usedColors.size() &&
+                             cache.counts.Keys() <= 2 * usedColors.size() + 64 &&
+                             ApplyColourChanges(changes, colours, cache.counts, usedColors, cache.usedFirsts);
+        if (!applied)
+            CountUsedColours(colours, cache.counts, usedColors, cache.usedFirsts);
+        cache.countsValid = true;
     }
     indexedAt = after;
     indexCache->at = after;

@@ -2,9 +2,13 @@
 // source check and failure handling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HistoryTestSupport.h"
@@ -325,6 +329,60 @@ TEST(SourceCheckOfChanges, OneValueWrittenToManyElementsIsCheckedOnEachOfThem)
         EXPECT_EQ(doc.document.GetSvgTextUtf8(), before);
         history.Redo();
         EXPECT_EQ(doc.document.GetSvgTextUtf8(), after);
+    }
+}
+
+// A step's account lists its elements in whatever order it has them (what
+// it inserted first); each element's written attributes must be the ones
+// checked on it, or a bad number written to one element goes unseen while
+// another's attribute is checked in its place.
+TEST(SourceCheckOfChanges, ChecksEachElementsOwnWritesInAnyOrderOfTheElements)
+{
+    HostedDocument doc{R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32">)"
+                       R"(<rect id="a" width="4" height="4"/><rect id="b" width="4" height="4"/>)"
+                       R"(<rect id="c" width="4" height="4"/><rect id="d" width="4" height="4"/>)"
+                       R"(<rect id="e" width="4" height="4"/><rect id="f" width="4" height="4"/></svg>)"};
+    // Each element has an attribute of its own written.
+    const std::vector<std::pair<const char*, const char*>> writes = {{"a", "x"},  {"b", "y"},  {"c", "width"},
+                                                                     {"d", "height"}, {"e", "rx"}, {"f", "ry"}};
+    std::vector<const wxlunasvg::SVGElement*> byAddress;
+    for (const auto& [id, attribute] : writes)
+        byAddress.push_back(doc.Element(id));
+    std::sort(byAddress.begin(), byAddress.end(), std::less<const wxlunasvg::SVGElement*>{});
+    const std::size_t n = byAddress.size();
+    std::vector<const wxlunasvg::SVGElement*> zigzag;
+    for (std::size_t i = 0; i < n / 2; ++i) {
+        zigzag.push_back(byAddress[i]);
+        zigzag.push_back(byAddress[n - 1 - i]);
+    }
+    const std::pair<const char*, std::vector<const wxlunasvg::SVGElement*>> orders[] = {
+        {"ascending", byAddress},
+        {"descending", {byAddress.rbegin(), byAddress.rend()}},
+        {"alternating ends", zigzag},
+    };
+    for (const auto& [orderName, order] : orders) {
+        // -1: every written value is good.
+        for (int bad = -1; bad < static_cast<int>(writes.size()); ++bad) {
+            SCOPED_TRACE(std::string(orderName) + ", bad value on " + (bad < 0 ? "none" : writes[bad].first));
+            sw::ForgetProvenSource();
+            sw::CheckActiveSourceBeforeStep();  // proves the document
+            const std::uint64_t before = wxlunasvg::modelChangeCount();
+            std::vector<sw::AttributeWriteNote> notes;
+            for (int i = 0; i < static_cast<int>(writes.size()); ++i) {
+                wxlunasvg::SVGElement* element = doc.Element(writes[i].first);
+                const wxlunasvg::PropertyID id = wxlunasvg::propertyIdFromName(writes[i].second);
+                element->setAttribute(wxlunasvg::kSpecificityProgram, id, i == bad ? "1e39" : "3");
+                notes.push_back({element, id});
+            }
+            sw::NoteStepChanges(doc.document.GetElementModel(), before, wxlunasvg::modelChangeCount(), order, false,
+                                false, notes);
+            const std::string message = WhatOf([] { sw::CheckActiveSourceAfterStep(); });
+            EXPECT_EQ(message == "<nothing thrown>", bad < 0) << message;
+            // Good values everywhere again for the next case.
+            for (const auto& [id, attribute] : writes)
+                doc.Element(id)->setAttribute(wxlunasvg::kSpecificityProgram,
+                                              wxlunasvg::propertyIdFromName(attribute), "4");
+        }
     }
 }
 
