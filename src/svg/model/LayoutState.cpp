@@ -75,6 +75,23 @@ std::string readReferenceOnly(std::string_view text)
 
 namespace {
 
+constexpr std::uint8_t kNotAHexDigit = 0x80;
+
+constexpr std::array<std::uint8_t, 256> kHexDigitValues = [] {
+    std::array<std::uint8_t, 256> values{};
+    for (unsigned c = 0; c < 256; ++c) {
+        if (c >= '0' && c <= '9')
+            values[c] = std::uint8_t(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            values[c] = std::uint8_t(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            values[c] = std::uint8_t(c - 'A' + 10);
+        else
+            values[c] = kNotAHexDigit;
+    }
+    return values;
+}();
+
 // A text that is exactly "#" and 3, 4, 6 or 8 hex digits, read straight to
 // bytes: what the general reader gives for it (a digit pair, or a digit
 // doubled, as a fraction of 255 and back) is the same byte, at a fraction of
@@ -84,18 +101,17 @@ bool readHexColorText(std::string_view text, std::uint32_t& argb)
     const std::size_t digits = text.size() - 1;
     if (text.empty() || text.front() != '#' || (digits != 3 && digits != 4 && digits != 6 && digits != 8))
         return false;
+    // Digits by table: the branches of a comparison per character miss on
+    // colours that mix digits and letters at random.
     std::uint32_t v[8];
+    std::uint32_t bad = 0;
     for (std::size_t i = 0; i < digits; ++i) {
-        const char c = text[i + 1];
-        if (c >= '0' && c <= '9')
-            v[i] = std::uint32_t(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            v[i] = std::uint32_t(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            v[i] = std::uint32_t(c - 'A' + 10);
-        else
-            return false;
+        const std::uint8_t d = kHexDigitValues[static_cast<unsigned char>(text[i + 1])];
+        bad |= d;
+        v[i] = d;
     }
+    if (bad & kNotAHexDigit)
+        return false;
     std::uint32_t r, g, b, a = 0xFF;
     if (digits <= 4) {
         r = v[0] * 17;
@@ -308,7 +324,10 @@ InheritedPaint::InheritedPaint(const InheritedPaint& parent, const SVGElement& e
     // lets each entry overwrite the last would leave. Of the colour the
     // first entry counts whatever it holds, as getAttribute finds it; it is
     // read before the others, whose currentColor and stop colour take it.
-    std::string_view texts[kPaintSlotCount];
+    // The entry of each slot that `given` marks; the others are never read,
+    // and left unset (clearing the table cost a noticeable share of the
+    // work per element).
+    const AttributeEntry* entries[kPaintSlotCount];
     std::uint32_t given = 0;
     for (const AttributeEntry& entry : element.attributes()) {
         if (!isPaintOnlyProperty(entry.id))
@@ -316,21 +335,23 @@ InheritedPaint::InheritedPaint(const InheritedPaint& parent, const SVGElement& e
         const unsigned slot = paintSlotOf(entry.id);
         if (given & (1u << slot))
             continue;
-        const std::string_view text = trimSpaces(entry.value);
-        if (slot != kColorSlot && (text.empty() || isInheritKeyword(text)))
-            continue;
-        texts[slot] = text;
+        if (slot != kColorSlot) {
+            const std::string_view text = trimSpaces(entry.value);
+            if (text.empty() || isInheritKeyword(text))
+                continue;
+        }
+        entries[slot] = &entry;
         given |= 1u << slot;
     }
     if (given & (1u << kColorSlot)) {
         given &= ~(1u << kColorSlot);
-        const std::string_view text = texts[kColorSlot];
+        const std::string_view text = trimSpaces(entries[kColorSlot]->value);
         if (!text.empty() && !isInheritKeyword(text))
             apply(PropertyID::Color, text);
     }
     for (; given != 0; given &= given - 1) {
         const unsigned slot = unsigned(std::countr_zero(given));
-        apply(kPaintSlotIds[slot], texts[slot]);
+        apply(kPaintSlotIds[slot], trimSpaces(entries[slot]->value));
     }
     // currentColor stands for the element's colour, also where the keyword
     // came from an ancestor.
