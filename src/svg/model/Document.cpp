@@ -411,8 +411,8 @@ void prefetchAttributes(const SVGNode* node)
 {
     if (!node || !node->isElement())
         return;
-    // The paint entries are often the last ones (a recolour appends them):
-    // every line of the list, up to a few.
+    // The paint entries are often the last ones (an edit appends what the
+    // source did not have): every line of the list, up to a few.
     const AttributeList& attributes = static_cast<const SVGElement*>(node)->attributes();
     const char* begin = reinterpret_cast<const char*>(attributes.data());
     const char* end = begin + std::min<std::size_t>(attributes.size() * sizeof(AttributeEntry), 8 * 64);

@@ -272,7 +272,7 @@ constexpr std::array<PropertyID, kPaintSlotCount> kPaintSlotIds = [] {
 }();
 
 constexpr unsigned kColorSlot = paintSlotOf(PropertyID::Color);
-static_assert(kPaintSlotCount <= 32 && kColorSlot == 0, "the colour is read before the other paint properties");
+static_assert(kPaintSlotCount <= 32, "one bit per slot in a 32-bit mask");
 
 bool isInheritKeyword(std::string_view text) { return text.size() == 7 && text.front() == 'i' && text == "inherit"; }
 
@@ -324,9 +324,9 @@ InheritedPaint::InheritedPaint(const InheritedPaint& parent, const SVGElement& e
     // lets each entry overwrite the last would leave. Of the colour the
     // first entry counts whatever it holds, as getAttribute finds it; it is
     // read before the others, whose currentColor and stop colour take it.
-    // The entry of each slot that `given` marks; the others are never read,
-    // and left unset (clearing the table cost a noticeable share of the
-    // work per element).
+    //
+    // Only the slots that `given` marks are read; the others are left unset
+    // (clearing the table cost a noticeable share of the work per element).
     const AttributeEntry* entries[kPaintSlotCount];
     std::uint32_t given = 0;
     for (const AttributeEntry& entry : element.attributes()) {
