@@ -392,17 +392,51 @@ bool layOutChanged(SVGRootElement* root, const std::vector<SVGNode*>& changed, c
 // icon writes every element).
 constexpr std::size_t kMaxTrackedPaintChanges = 4096;
 
+// Asks for the memory a paint layout of `node` reads first (its links and
+// attribute list) and for that of the node after it, so that the loads of
+// the next elements overlap with the work on this one: a paint layout does
+// little per element, and on a large icon most of its time went to waiting
+// for each element's memory in turn.
+void prefetchPaintReads(const SVGNode* node)
+{
+    if (!node)
+        return;
+    const char* bytes = reinterpret_cast<const char*>(node);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+    __builtin_prefetch(bytes + 128);
+}
+
+void prefetchAttributes(const SVGNode* node)
+{
+    if (!node || !node->isElement())
+        return;
+    // The paint entries are often the last ones (an edit appends what the
+    // source did not have): every line of the list, up to a few.
+    const AttributeList& attributes = static_cast<const SVGElement*>(node)->attributes();
+    const char* begin = reinterpret_cast<const char*>(attributes.data());
+    const char* end = begin + std::min<std::size_t>(attributes.size() * sizeof(AttributeEntry), 8 * 64);
+    for (const char* line = begin; line < end; line += 64)
+        __builtin_prefetch(line);
+}
+
 // The element's paint values and those of its subtree resolved again from
 // what its ancestors hand down, as a layout of the whole tree would resolve
 // them; nothing else is laid out.
 void layOutPaintSubtree(Document& document, SVGElement* top)
 {
-    std::vector<const SVGElement*> ancestors;
-    for (const SVGElement* a = top->parentElement(); a; a = a->parentElement())
-        ancestors.push_back(a);
+    // What the ancestors hand down; the root has none to read.
     InheritedPaint above;
-    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
-        above = InheritedPaint(above, **it);
+    int depth = 1;
+    if (top->parentElement()) {
+        std::vector<const SVGElement*> ancestors;
+        for (const SVGElement* a = top->parentElement(); a; a = a->parentElement())
+            ancestors.push_back(a);
+        for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
+            above = InheritedPaint(above, **it);
+        depth = int(ancestors.size()) + 1;
+    }
+    PaintServerLookups servers(top->rootElement());
     // The state depth a layout gives each element: one more than its
     // ancestors; children of an element at the depth bound are not laid
     // out (SVGElement::layoutChildren).
@@ -413,15 +447,23 @@ void layOutPaintSubtree(Document& document, SVGElement* top)
         SVGNode* next;
     };
     std::vector<Frame> frames;
+    frames.reserve(16);
     auto enter = [&](SVGElement* element, const InheritedPaint& parent, int depth) {
-        frames.push_back({element, InheritedPaint(parent, *element), depth, element->firstChild()});
+        SVGNode* first = depth < kMaxSvgDepth ? element->firstChild() : nullptr;
+        // What comes after this element is asked for before its own work:
+        // its first child, or else the sibling after it, with the sibling
+        // after that.
+        SVGNode* after = first ? first : element->nextSibling();
+        if (after) {
+            prefetchAttributes(after);
+            prefetchPaintReads(after->nextSibling());
+        }
+        frames.push_back({element, InheritedPaint(parent, *element), depth, first});
         const SVGElement* outer = document.noteLayingOut(element);
-        element->layoutPaint(frames.back().paint);
+        element->layoutPaint(frames.back().paint, &servers);
         document.noteLayingOut(outer);
-        if (depth >= kMaxSvgDepth)
-            frames.back().next = nullptr;
     };
-    enter(top, above, int(ancestors.size()) + 1);
+    enter(top, above, depth);
     while (!frames.empty()) {
         Frame& frame = frames.back();
         SVGNode* node = frame.next;
@@ -644,14 +686,20 @@ void Document::noteViewportLengthUsed() const
         m_viewportLengthsUsed = true;
 }
 
-void Document::noteIdLookedUp(std::string_view id) const
+std::uint32_t Document::noteIdLookedUp(std::string_view id) const
 {
     if (!m_laysOut)
-        return;
+        return kNoIdNote;
     auto it = m_laidOutIds.find(id);
     if (it == m_laidOutIds.end())
         it = m_laidOutIds.emplace(std::string(id), static_cast<std::uint32_t>(m_laidOutIds.size())).first;
-    if (m_idLookupsOverflowed)
+    noteIdLookedUpAgain(it->second);
+    return it->second;
+}
+
+void Document::noteIdLookedUpAgain(std::uint32_t note) const
+{
+    if (!m_laysOut || note == kNoIdNote || m_idLookupsOverflowed)
         return;
     // Beyond this many lookups, laying the whole tree out again when a
     // looked-up id changes costs less than keeping track of them.
@@ -664,7 +712,7 @@ void Document::noteIdLookedUp(std::string_view id) const
     }
     // A lookup outside any element's layout names no element that is laid
     // out again: a change of its id lays out the whole tree.
-    const std::pair<std::uint32_t, int> lookup{it->second, m_layingOut ? m_layingOut->serial() : kNoLooker};
+    const std::pair<std::uint32_t, int> lookup{note, m_layingOut ? m_layingOut->serial() : kNoLooker};
     if (m_idLookups.empty() || m_idLookups.back() != lookup)
         m_idLookups.push_back(lookup);
 }

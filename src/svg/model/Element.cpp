@@ -777,7 +777,7 @@ void SVGElement::layoutElement(const InheritedStyleState& state)
     m_display = state.display();
     m_overflow = state.overflow();
     m_visibility = state.visibility();
-    SVGElement::layoutPaint(state.paint());
+    SVGElement::layoutPaint(state.paint(), nullptr);
     m_clipper = nullptr;
     m_masker = nullptr;
     if (SVGRootElement* root = rootElement()) {
@@ -803,7 +803,7 @@ void SVGElement::resolvePendingPaint() const
             owner->resolvePendingPaint();
 }
 
-void SVGElement::layoutPaint(const InheritedPaint& paint)
+void SVGElement::layoutPaint(const InheritedPaint& paint, PaintServerLookups*)
 {
     m_opacity = paint.opacity();
     m_paintBox = Rect::invalid();

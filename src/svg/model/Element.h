@@ -29,6 +29,7 @@ class SVGClipPathElement;
 class SVGMaskElement;
 class InheritedStyleState;
 class InheritedPaint;
+class PaintServerLookups;
 class DrawContext;
 class StyleRuleList;
 
@@ -277,8 +278,9 @@ public:
     // What layoutElement sets from the paint values (opacity, the resolved
     // fill and stroke, stop colour), nothing else: the layout after an edit
     // that wrote only paint properties. The paint box is forgotten (a stroke
-    // that came or went changes it).
-    virtual void layoutPaint(const InheritedPaint& paint);
+    // that came or went changes it). Paint servers are looked up through
+    // `servers` when given (the pass's own lookups).
+    virtual void layoutPaint(const InheritedPaint& paint, PaintServerLookups* servers);
     virtual void render(const DrawContext& context) const;
     // Applies sorted style rules to this element and its descendants.
     void applyStyleRules(const StyleRuleList& rules);

@@ -33,7 +33,7 @@ void SVGGeometryElement::layoutElement(const InheritedStyleState& state)
     // The base step first: it takes the font size that em-based stroke
     // widths and shape lengths resolve against.
     SVGElement::layoutElement(state);
-    resolveOwnPaint(state.paint());
+    resolveOwnPaint(state.paint(), nullptr);
     m_strokeStyle = resolveStroke(state);
     // An unshared path keeps its storage: after an edit of a whole icon
     // every shape is laid out again, and a fresh path for each costs more
@@ -46,16 +46,16 @@ void SVGGeometryElement::layoutElement(const InheritedStyleState& state)
     collectMarkerPositions(state);
 }
 
-void SVGGeometryElement::resolveOwnPaint(const InheritedPaint& paint)
+void SVGGeometryElement::resolveOwnPaint(const InheritedPaint& paint, PaintServerLookups* servers)
 {
-    m_fill = resolvePaint(paint.fill(), paint.fillOpacity());
-    m_stroke = resolvePaint(paint.stroke(), paint.strokeOpacity());
+    m_fill = resolvePaint(paint.fill(), paint.fillOpacity(), servers);
+    m_stroke = resolvePaint(paint.stroke(), paint.strokeOpacity(), servers);
 }
 
-void SVGGeometryElement::layoutPaint(const InheritedPaint& paint)
+void SVGGeometryElement::layoutPaint(const InheritedPaint& paint, PaintServerLookups* servers)
 {
-    SVGElement::layoutPaint(paint);
-    resolveOwnPaint(paint);
+    SVGElement::layoutPaint(paint, servers);
+    resolveOwnPaint(paint, servers);
 }
 
 Rect SVGGeometryElement::strokeBoundingBox() const

@@ -24,7 +24,7 @@ public:
     Rect fillBoundingBox() const override { return m_fillBox; }
     Rect strokeBoundingBox() const override;
     void layoutElement(const InheritedStyleState& state) override;
-    void layoutPaint(const InheritedPaint& paint) override;
+    void layoutPaint(const InheritedPaint& paint, PaintServerLookups* servers) override;
     void render(const DrawContext& context) const override;
 
     // Makes `path` hold the element's shape; gives its box.
@@ -40,7 +40,7 @@ public:
     void collectMarkerPositions(const InheritedStyleState& state);
 
 private:
-    void resolveOwnPaint(const InheritedPaint& paint);
+    void resolveOwnPaint(const InheritedPaint& paint, PaintServerLookups* servers);
 
     Path m_path;
     Rect m_fillBox = Rect::empty();

@@ -1,12 +1,15 @@
 #include "svg/model/LayoutState.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
-#include <iterator>
 
 #include "graphics/Parsers.h"
 #include "svg/model/Canvas.h"
 #include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
 
 namespace wxlunasvg {
 
@@ -62,15 +65,32 @@ float readOpacity(std::string_view text)
 // The whole text as one reference; empty otherwise (also for "none").
 std::string readReferenceOnly(std::string_view text)
 {
-    std::string id;
+    std::string_view id;
     if (readUrlReference(text, id) && text.empty())
-        return id;
+        return std::string(id);
     return std::string();
 }
 
 }  // namespace
 
 namespace {
+
+constexpr std::uint8_t kNotAHexDigit = 0x80;
+
+constexpr std::array<std::uint8_t, 256> kHexDigitValues = [] {
+    std::array<std::uint8_t, 256> values{};
+    for (unsigned c = 0; c < 256; ++c) {
+        if (c >= '0' && c <= '9')
+            values[c] = std::uint8_t(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            values[c] = std::uint8_t(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            values[c] = std::uint8_t(c - 'A' + 10);
+        else
+            values[c] = kNotAHexDigit;
+    }
+    return values;
+}();
 
 // A text that is exactly "#" and 3, 4, 6 or 8 hex digits, read straight to
 // bytes: what the general reader gives for it (a digit pair, or a digit
@@ -81,18 +101,17 @@ bool readHexColorText(std::string_view text, std::uint32_t& argb)
     const std::size_t digits = text.size() - 1;
     if (text.empty() || text.front() != '#' || (digits != 3 && digits != 4 && digits != 6 && digits != 8))
         return false;
+    // Digits by table: the branches of a comparison per character miss on
+    // colours that mix digits and letters at random.
     std::uint32_t v[8];
+    std::uint32_t bad = 0;
     for (std::size_t i = 0; i < digits; ++i) {
-        const char c = text[i + 1];
-        if (c >= '0' && c <= '9')
-            v[i] = std::uint32_t(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            v[i] = std::uint32_t(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            v[i] = std::uint32_t(c - 'A' + 10);
-        else
-            return false;
+        const std::uint8_t d = kHexDigitValues[static_cast<unsigned char>(text[i + 1])];
+        bad |= d;
+        v[i] = d;
     }
+    if (bad & kNotAHexDigit)
+        return false;
     std::uint32_t r, g, b, a = 0xFF;
     if (digits <= 4) {
         r = v[0] * 17;
@@ -129,7 +148,7 @@ std::size_t readColor(std::string_view text, std::uint32_t currentColor, std::ui
     return std::size_t(n);
 }
 
-bool readUrlReference(std::string_view& text, std::string& id)
+bool readUrlReference(std::string_view& text, std::string_view& id)
 {
     // Most paint texts are colours: told apart by their first character
     // before the word is compared.
@@ -142,6 +161,7 @@ bool readUrlReference(std::string_view& text, std::string& id)
     if (!skipDelimiter(in, '('))
         return false;
     skipSpaces(in);
+    std::string_view found;
     if (!in.empty() && (in.front() == '"' || in.front() == '\'')) {
         const char quote = in.front();
         in.remove_prefix(1);
@@ -151,7 +171,7 @@ bool readUrlReference(std::string_view& text, std::string& id)
         const std::size_t end = in.find(quote);
         if (end == std::string_view::npos)
             return false;
-        id.assign(in.substr(0, end));
+        found = in.substr(0, end);
         in.remove_prefix(end + 1);
     } else {
         if (!skipDelimiter(in, '#'))
@@ -159,12 +179,15 @@ bool readUrlReference(std::string_view& text, std::string& id)
         const std::size_t end = in.find(')');
         if (end == std::string_view::npos)
             return false;
-        id.assign(in.substr(0, end));
+        found = in.substr(0, end);
         in.remove_prefix(end);
     }
     skipSpaces(in);
+    // Only a whole reference names a server: a text that stops being one
+    // after the quoted id is no reference at all.
     if (!skipDelimiter(in, ')'))
         return false;
+    id = found;
     text = in;
     return true;
 }
@@ -215,23 +238,6 @@ std::vector<LengthValue> readDashArray(std::string_view text)
     return dashes;
 }
 
-bool isPaintOnlyProperty(PropertyID id)
-{
-    switch (id) {
-    case PropertyID::Color:
-    case PropertyID::Fill:
-    case PropertyID::Fill_Opacity:
-    case PropertyID::Opacity:
-    case PropertyID::Stop_Color:
-    case PropertyID::Stop_Opacity:
-    case PropertyID::Stroke:
-    case PropertyID::Stroke_Opacity:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void InheritedPaint::startElement()
 {
     m_stopColor = 0xFF000000u;
@@ -239,104 +245,120 @@ void InheritedPaint::startElement()
     m_stopOpacity = 1.f;
 }
 
-void InheritedPaint::readOwnColor(const SVGElement& element)
-{
-    const std::string_view colorText = trimSpaces(element.getAttribute(PropertyID::Color));
-    if (!colorText.empty() && colorText != "inherit") {
-        std::uint32_t c = 0;
-        const std::size_t n = readColor(colorText, m_color, c);
-        m_color = (n > 0 && n == colorText.size()) ? c : 0xFF000000u;
-    }
-}
+namespace {
 
-bool InheritedPaint::apply(PropertyID id, std::string_view text)
+// The paint properties in the order of their ids, each with its place in
+// that order: what one element gives for each is kept in one small table.
+constexpr unsigned kPaintSlotCount = unsigned(std::popcount(kPaintOnlyPropertyBits));
+
+// A table, not a bit count: the build targets processors without a
+// population-count instruction, where std::popcount is a library call.
+constexpr std::array<std::uint8_t, 64> kPaintSlots = [] {
+    std::array<std::uint8_t, 64> slots{};
+    for (unsigned id = 0, slot = 0; id < 64; ++id)
+        slots[id] = std::uint8_t((kPaintOnlyPropertyBits >> id) & 1u ? slot++ : 0);
+    return slots;
+}();
+
+// The slot of a paint property (isPaintOnlyProperty holds for `id`).
+constexpr unsigned paintSlotOf(PropertyID id) { return kPaintSlots[unsigned(id)]; }
+
+constexpr std::array<PropertyID, kPaintSlotCount> kPaintSlotIds = [] {
+    std::array<PropertyID, kPaintSlotCount> ids{};
+    for (unsigned id = 0, slot = 0; id < 64; ++id)
+        if ((kPaintOnlyPropertyBits >> id) & 1u)
+            ids[slot++] = PropertyID(id);
+    return ids;
+}();
+
+constexpr unsigned kColorSlot = paintSlotOf(PropertyID::Color);
+static_assert(kPaintSlotCount <= 32, "one bit per slot in a 32-bit mask");
+
+bool isInheritKeyword(std::string_view text) { return text.size() == 7 && text.front() == 'i' && text == "inherit"; }
+
+}  // namespace
+
+void InheritedPaint::apply(PropertyID id, std::string_view text)
 {
     switch (id) {
     case PropertyID::Fill:
         m_fill = readPaint(text, m_color, 0xFF000000u, m_fillCurrentColor);
-        return true;
+        break;
     case PropertyID::Stroke:
         m_stroke = readPaint(text, m_color, 0u, m_strokeCurrentColor);
-        return true;
+        break;
     case PropertyID::Stop_Color: {
         std::uint32_t c = 0;
         const std::size_t n = readColor(text, m_color, c);
         m_stopColor = (n > 0 && n == text.size()) ? c : 0xFF000000u;
-        return true;
+        break;
     }
     case PropertyID::Opacity:
         m_opacity = readOpacity(text);
-        return true;
+        break;
     case PropertyID::Fill_Opacity:
         m_fillOpacity = readOpacity(text);
-        return true;
+        break;
     case PropertyID::Stroke_Opacity:
         m_strokeOpacity = readOpacity(text);
-        return true;
+        break;
     case PropertyID::Stop_Opacity:
         m_stopOpacity = readOpacity(text);
-        return true;
-    case PropertyID::Color:
-        // Read before the other attributes (readOwnColor).
-        return true;
-    default:
-        return false;
+        break;
+    case PropertyID::Color: {
+        std::uint32_t c = 0;
+        const std::size_t n = readColor(text, m_color, c);
+        m_color = (n > 0 && n == text.size()) ? c : 0xFF000000u;
+        break;
     }
-}
-
-void InheritedPaint::finishElement()
-{
-    if (m_fillCurrentColor)
-        m_fill.color = m_color;
-    if (m_strokeCurrentColor)
-        m_stroke.color = m_color;
+    default:
+        break;
+    }
 }
 
 InheritedPaint::InheritedPaint(const InheritedPaint& parent, const SVGElement& element) : InheritedPaint(parent)
 {
     startElement();
-    // One pass over the attributes: the paint entries in the order the whole
-    // state applies them, the colour read first as readOwnColor reads it.
-    const AttributeList& attributes = element.attributes();
-    const AttributeEntry* painted[16];
-    std::size_t count = 0;
-    const AttributeEntry* colour = nullptr;
-    for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
-        if (!isPaintOnlyProperty(it->id))
+    // One pass over the attributes in storage order. Of each property the
+    // first entry with a value counts: the one a walk from the back that
+    // lets each entry overwrite the last would leave. Of the colour the
+    // first entry counts whatever it holds, as getAttribute finds it; it is
+    // read before the others, whose currentColor and stop colour take it.
+    //
+    // Only the slots that `given` marks are read; the others are left unset
+    // (clearing the table cost a noticeable share of the work per element).
+    const AttributeEntry* entries[kPaintSlotCount];
+    std::uint32_t given = 0;
+    for (const AttributeEntry& entry : element.attributes()) {
+        if (!isPaintOnlyProperty(entry.id))
             continue;
-        // The first entry in storage order, as getAttribute finds it.
-        if (it->id == PropertyID::Color)
-            colour = &*it;
-        if (count < std::size(painted))
-            painted[count++] = &*it;
-    }
-    if (count == std::size(painted)) {
-        // More entries than paint properties exist: not a tree the parser
-        // or the setters make; read it the long way.
-        readOwnColor(element);
-        for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
-            const std::string_view text = trimSpaces(it->value);
-            if (isPaintOnlyProperty(it->id) && !text.empty() && text != "inherit")
-                apply(it->id, text);
-        }
-        finishElement();
-        return;
-    }
-    if (colour) {
-        const std::string_view colorText = trimSpaces(colour->value);
-        if (!colorText.empty() && colorText != "inherit") {
-            std::uint32_t c = 0;
-            const std::size_t n = readColor(colorText, m_color, c);
-            m_color = (n > 0 && n == colorText.size()) ? c : 0xFF000000u;
-        }
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view text = trimSpaces(painted[i]->value);
-        if (text.empty() || (text.front() == 'i' && text == "inherit"))
+        const unsigned slot = paintSlotOf(entry.id);
+        if (given & (1u << slot))
             continue;
-        apply(painted[i]->id, text);
+        if (slot != kColorSlot) {
+            const std::string_view text = trimSpaces(entry.value);
+            if (text.empty() || isInheritKeyword(text))
+                continue;
+        }
+        entries[slot] = &entry;
+        given |= 1u << slot;
     }
-    finishElement();
+    if (given & (1u << kColorSlot)) {
+        given &= ~(1u << kColorSlot);
+        const std::string_view text = trimSpaces(entries[kColorSlot]->value);
+        if (!text.empty() && !isInheritKeyword(text))
+            apply(PropertyID::Color, text);
+    }
+    for (; given != 0; given &= given - 1) {
+        const unsigned slot = unsigned(std::countr_zero(given));
+        apply(kPaintSlotIds[slot], trimSpaces(entries[slot]->value));
+    }
+    // currentColor stands for the element's colour, also where the keyword
+    // came from an ancestor.
+    if (m_fillCurrentColor)
+        m_fill.color = m_color;
+    if (m_strokeCurrentColor)
+        m_stroke.color = m_color;
 }
 
 InheritedStyleState::InheritedStyleState(const InheritedStyleState* parent, const SVGElement* element)
@@ -347,25 +369,44 @@ InheritedStyleState::InheritedStyleState(const InheritedStyleState* parent, cons
     m_element = element;
     m_depth = parent ? parent->m_depth + 1 : 0;
     // Values that start over on every element.
-    m_paint.startElement();
     m_display = 0;
     m_overflow = (element && element->parentElement()) ? 1 : 0;
     m_maskType = 0;
     m_mask.clear();
     m_clipPath.clear();
-    if (element == nullptr)
+    if (element == nullptr) {
+        m_paint.startElement();
         return;
+    }
 
-    m_paint.readOwnColor(*element);
+    // The paint as a paint-only layout resolves it, by the same code.
+    m_paint = InheritedPaint(m_paint, *element);
     const AttributeList& attributes = element->attributes();
     for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
-        const std::string_view text = trimSpaces(it->value);
-        if (text.empty() || text == "inherit")
+        if (isPaintOnlyProperty(it->id))
             continue;
-        if (!m_paint.apply(it->id, text))
-            applyProperty(it->id, text);
+        const std::string_view text = trimSpaces(it->value);
+        if (text.empty() || isInheritKeyword(text))
+            continue;
+        applyProperty(it->id, text);
     }
-    m_paint.finishElement();
+}
+
+SVGElement* PaintServerLookups::find(std::string_view id)
+{
+    if (!m_root)
+        return nullptr;
+    const Document* document = m_root->document();
+    const auto known = m_found.find(id);
+    if (known != m_found.end()) {
+        if (document)
+            document->noteIdLookedUpAgain(known->second.note);
+        return known->second.element;
+    }
+    const std::uint32_t note = document ? document->noteIdLookedUp(id) : Document::kNoIdNote;
+    SVGElement* element = m_root->findElementByIdUnnoted(id);
+    m_found.emplace(id, Found{element, note});
+    return element;
 }
 
 void InheritedStyleState::applyProperty(PropertyID id, std::string_view text)

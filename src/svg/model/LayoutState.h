@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "svg/model/Property.h"
@@ -12,12 +13,17 @@
 namespace wxlunasvg {
 
 class SVGElement;
+class SVGRootElement;
 struct TextFont;
 
 // A fill or stroke: a paint-server id (empty for none) and a colour (ARGB),
-// which is the fallback when the id is set.
+// which is the fallback when the id is set. The id views the text of the
+// attribute that gave it (a state is copied for every element of a layout,
+// and a copy of the id text for each cost a noticeable share of a paint
+// layout): it stays valid while that element's attributes are not written,
+// which no layout does.
 struct Paint {
-    std::string id;
+    std::string_view id;
     std::uint32_t color = 0;
 };
 
@@ -47,17 +53,12 @@ private:
     friend class InheritedStyleState;
     // The values that start over on every element.
     void startElement();
-    // The element's colour, read before its other attributes: their
-    // currentColor stands for it.
-    void readOwnColor(const SVGElement& element);
-    // One attribute text (trimmed, not empty, not "inherit"); false when the
-    // property is not a paint property.
-    bool apply(PropertyID id, std::string_view text);
-    // After the element's attributes: currentColor takes the colour.
-    void finishElement();
+    // One attribute text of a paint property (trimmed, not empty, not
+    // "inherit"); the colour's before the others.
+    void apply(PropertyID id, std::string_view text);
 
-    Paint m_fill{std::string(), 0xFF000000u};
-    Paint m_stroke{std::string(), 0u};
+    Paint m_fill{std::string_view(), 0xFF000000u};
+    Paint m_stroke{std::string_view(), 0u};
     bool m_fillCurrentColor = false;
     bool m_strokeCurrentColor = false;
     std::uint32_t m_color = 0xFF000000u;
@@ -68,9 +69,42 @@ private:
     float m_stopOpacity = 1.f;
 };
 
+// The paint properties as bits of their ids: each is below 64.
+constexpr std::uint64_t kPaintOnlyPropertyBits =
+    (std::uint64_t(1) << unsigned(PropertyID::Color)) | (std::uint64_t(1) << unsigned(PropertyID::Fill)) |
+    (std::uint64_t(1) << unsigned(PropertyID::Fill_Opacity)) | (std::uint64_t(1) << unsigned(PropertyID::Opacity)) |
+    (std::uint64_t(1) << unsigned(PropertyID::Stop_Color)) | (std::uint64_t(1) << unsigned(PropertyID::Stop_Opacity)) |
+    (std::uint64_t(1) << unsigned(PropertyID::Stroke)) | (std::uint64_t(1) << unsigned(PropertyID::Stroke_Opacity));
+
 // Whether the property is one InheritedPaint holds (fill, stroke, their
-// opacities, color, stop-color, stop-opacity, opacity).
-bool isPaintOnlyProperty(PropertyID id);
+// opacities, color, stop-color, stop-opacity, opacity). One test, made for
+// every attribute of every element a layout reaches.
+constexpr bool isPaintOnlyProperty(PropertyID id)
+{
+    return unsigned(id) < 64 && ((kPaintOnlyPropertyBits >> unsigned(id)) & 1u) != 0;
+}
+
+// The elements the ids of one paint-only layout's paints name: each
+// distinct id is searched in the root once, however many elements of the
+// pass name it (a whole-icon recolour may give thousands a gradient). Each
+// element's lookup is noted for the document all the same
+// (Document::noteIdLookedUp), as a search of its own would note it. The ids
+// are views of attribute texts, so a set of lookups lives for one pass, in
+// which nothing writes an attribute or an id.
+class PaintServerLookups {
+public:
+    explicit PaintServerLookups(const SVGRootElement* root) : m_root(root) {}
+    // What root->findElementById(id) gives (null without a root).
+    SVGElement* find(std::string_view id);
+
+private:
+    struct Found {
+        SVGElement* element;
+        std::uint32_t note;
+    };
+    const SVGRootElement* m_root;
+    std::unordered_map<std::string_view, Found> m_found;
+};
 
 class InheritedStyleState {
 public:
@@ -154,8 +188,8 @@ private:
     std::string m_fontFamily;
 };
 
-// url(#id) or url('#id'); false for anything else.
-bool readUrlReference(std::string_view& text, std::string& id);
+// url(#id) or url('#id'); false for anything else. `id` views `text`.
+bool readUrlReference(std::string_view& text, std::string_view& id);
 // A fill or stroke text; `currentColor` tells whether the text (or its
 // fallback) was exactly "currentColor".
 Paint readPaint(std::string_view text, std::uint32_t currentColor, std::uint32_t defaultColor, bool& usesCurrentColor);

@@ -69,11 +69,11 @@ void SVGStopElement::layoutElement(const InheritedStyleState& state)
     SVGElement::layoutElement(state);
 }
 
-void SVGStopElement::layoutPaint(const InheritedPaint& paint)
+void SVGStopElement::layoutPaint(const InheritedPaint& paint, PaintServerLookups* servers)
 {
     m_stopColor = paint.stopColor();
     m_stopOpacity = paint.stopOpacity();
-    SVGElement::layoutPaint(paint);
+    SVGElement::layoutPaint(paint, servers);
 }
 
 // ---- gradients ----

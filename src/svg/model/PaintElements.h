@@ -21,7 +21,7 @@ class SVGStopElement final : public SVGElement {
 public:
     explicit SVGStopElement(Document* document);
     void layoutElement(const InheritedStyleState& state) override;
-    void layoutPaint(const InheritedPaint& paint) override;
+    void layoutPaint(const InheritedPaint& paint, PaintServerLookups* servers) override;
     float offset() const { return m_offset.value(); }
     std::uint32_t stopColor() const
     {

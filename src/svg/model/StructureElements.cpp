@@ -167,17 +167,19 @@ SVGGraphicsElement::SVGGraphicsElement(Document* document, ElementID id)
     addProperty(m_transform);
 }
 
-PaintSource SVGGraphicsElement::resolvePaint(const Paint& paint, float opacity) const
+PaintSource SVGGraphicsElement::resolvePaint(const Paint& paint, float opacity, PaintServerLookups* servers) const
 {
     if (paint.id.empty() && (paint.color >> 24) == 0)
         return PaintSource();
     const SVGPaintElement* server = nullptr;
     if (!paint.id.empty()) {
-        if (SVGRootElement* root = rootElement()) {
-            SVGElement* e = root->findElementById(paint.id);
-            if (e && e->isPaintElement())
-                server = static_cast<const SVGPaintElement*>(e);
-        }
+        SVGElement* e = nullptr;
+        if (servers)
+            e = servers->find(paint.id);
+        else if (SVGRootElement* root = rootElement())
+            e = root->findElementById(paint.id);
+        if (e && e->isPaintElement())
+            server = static_cast<const SVGPaintElement*>(e);
     }
     return PaintSource(server, paint.color, opacity);
 }
@@ -369,6 +371,11 @@ SVGElement* SVGRootElement::findElementById(std::string_view id) const
 {
     if (const Document* owner = document())
         owner->noteIdLookedUp(id);
+    return findElementByIdUnnoted(id);
+}
+
+SVGElement* SVGRootElement::findElementByIdUnnoted(std::string_view id) const
+{
     auto it = m_idMap.find(id);
     return it == m_idMap.end() ? nullptr : it->second;
 }

@@ -18,6 +18,7 @@ namespace wxlunasvg {
 
 class InheritedStyleState;
 struct Paint;
+class PaintServerLookups;
 
 // The href of use, image, gradients and patterns.
 class SVGURIReference {
@@ -55,7 +56,9 @@ public:
     Transform localTransform() const override { return m_transform.value(); }
     const Transform& transform() const { return m_transform.value(); }
 
-    PaintSource resolvePaint(const Paint& paint, float opacity) const;
+    // The paint server is looked up through `servers` when given (a paint
+    // layout's lookups), else in the root.
+    PaintSource resolvePaint(const Paint& paint, float opacity, PaintServerLookups* servers = nullptr) const;
     StrokeStyle resolveStroke(const InheritedStyleState& state) const;
     GroupEffects groupEffects() const { return GroupEffects{clipper(), masker(), opacity()}; }
     // Resolves a length of this element in user space.
@@ -107,6 +110,9 @@ public:
     // registration wins).
     void addElementById(std::string_view id, SVGElement* element);
     SVGElement* findElementById(std::string_view id) const;
+    // The same search without its note to the document (noteIdLookedUp):
+    // for a caller that makes the note itself (PaintServerLookups).
+    SVGElement* findElementByIdUnnoted(std::string_view id) const;
     // Drops the entry when it names this element.
     void removeElementById(std::string_view id, const SVGElement* element);
     // Whether an id was ever registered for two elements; only then can an

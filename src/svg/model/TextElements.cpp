@@ -53,11 +53,11 @@ void SVGTextPositioningElement::layoutElement(const InheritedStyleState& state)
     m_direction = state.direction();
 }
 
-void SVGTextPositioningElement::layoutPaint(const InheritedPaint& paint)
+void SVGTextPositioningElement::layoutPaint(const InheritedPaint& paint, PaintServerLookups* servers)
 {
-    m_fill = resolvePaint(paint.fill(), paint.fillOpacity());
-    m_stroke = resolvePaint(paint.stroke(), paint.strokeOpacity());
-    SVGElement::layoutPaint(paint);
+    m_fill = resolvePaint(paint.fill(), paint.fillOpacity(), servers);
+    m_stroke = resolvePaint(paint.stroke(), paint.strokeOpacity(), servers);
+    SVGElement::layoutPaint(paint, servers);
 }
 
 namespace {

@@ -13,7 +13,7 @@ public:
     SVGTextPositioningElement(Document* document, ElementID id);
     bool isTextPositioningElement() const override { return true; }
     void layoutElement(const InheritedStyleState& state) override;
-    void layoutPaint(const InheritedPaint& paint) override;
+    void layoutPaint(const InheritedPaint& paint, PaintServerLookups* servers) override;
 
     const SVGLengthList& x() const { return m_x; }
     const SVGLengthList& y() const { return m_y; }

@@ -219,8 +219,15 @@ public:
     // Called by the root's id lookups: remembered while a layout runs, with
     // the element whose layout looked the id up. A change of the id then
     // lays out the whole tree again only when one of those elements is not
-    // laid out again anyway.
-    void noteIdLookedUp(std::string_view id) const;
+    // laid out again anyway. Gives the number the id is kept under until
+    // the next whole layout (kNoIdNote outside a layout), for
+    // noteIdLookedUpAgain.
+    std::uint32_t noteIdLookedUp(std::string_view id) const;
+    // The same note for an id whose number noteIdLookedUp gave in this
+    // layout, without searching for the id again (a pass that resolves the
+    // same paint server for many elements); nothing for kNoIdNote.
+    void noteIdLookedUpAgain(std::uint32_t note) const;
+    static constexpr std::uint32_t kNoIdNote = 0xFFFFFFFFu;
     // Called by an element's layout: the element whose layout looks ids up
     // from here on; gives the one before, which the caller puts back.
     const SVGElement* noteLayingOut(const SVGElement* element) const;

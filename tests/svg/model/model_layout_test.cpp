@@ -414,3 +414,43 @@ TEST(ModelLayout, ASubtreeLeavingWithPaintPendingKeepsItsPaint)
         expectSameLayout(*partial, *whole);
     }
 }
+
+// A paint layout looks a server's id up once for all the elements that take
+// the server; each of them still counts as having looked it up, so that when
+// the id names another element, a layout of the first of them alone does not
+// leave the others drawing with the old one.
+TEST(ModelLayout, EveryElementThatTakesAPaintServerCountsAsLookingItUp)
+{
+    const char icon[] = "<svg viewBox='0 0 64 64'><defs>"
+                        "<linearGradient id='g'><stop offset='0' stop-color='red'/></linearGradient></defs>"
+                        "<g id='group'><rect id='first' width='20' height='20'/>"
+                        "<rect x='22' width='20' height='20'/><rect x='44' width='20' height='20'/></g></svg>";
+    std::unique_ptr<Document> partial = Document::loadFromData(icon);
+    std::unique_ptr<Document> whole = Document::loadFromData(icon);
+    ASSERT_TRUE(partial && whole);
+    for (Document* doc : {partial.get(), whole.get()})
+        byId(*doc, "group")->setAttribute(kSpecificityProgram, PropertyID::Fill, "url(#g)");
+    partial->updateLayout();
+    whole->noteLayoutInvalid();
+    whole->updateLayout();
+    expectSameLayout(*partial, *whole);
+
+    // The old gradient stays (under another id), so that a rect that kept
+    // it draws red where the new one draws blue.
+    for (Document* doc : {partial.get(), whole.get()}) {
+        SVGElement* old = byId(*doc, "g");
+        old->setAttribute(kSpecificityProgram, PropertyID::Id, "old");
+        auto gradient = SVGElement::create(doc, ElementID::LinearGradient);
+        gradient->setAttribute(kSpecificityProgram, PropertyID::Id, "g");
+        auto stop = SVGElement::create(doc, ElementID::Stop);
+        stop->setAttribute(kSpecificityProgram, PropertyID::Stop_Color, "blue");
+        gradient->appendChild(std::move(stop));
+        old->parentElement()->appendChild(std::move(gradient));
+        doc->rootElement()->rebuildIdMap();
+        byId(*doc, "first")->setAttribute(kSpecificityProgram, PropertyID::Width, "18");
+    }
+    partial->updateLayout();
+    whole->noteLayoutInvalid();
+    whole->updateLayout();
+    expectSameLayout(*partial, *whole);
+}

@@ -197,6 +197,14 @@ TEST(ModelValues, InheritedStyleValues)
     EXPECT_EQ(ref.stroke().id, "");
     EXPECT_EQ(ref.stroke().color, 0u);
     EXPECT_EQ(stateOf("<svg><rect id='t' fill=\"url( '#g' )\"/></svg>").fill().id, "g");
+    // A text that stops being a reference after its quoted id names no
+    // server: it reads as any unreadable paint.
+    const InheritedStyleState broken =
+        stateOf("<svg><rect id='t' fill=\"url('#g' x)\" stroke=\"url('#g'\"/></svg>");
+    EXPECT_EQ(broken.fill().id, "");
+    EXPECT_EQ(broken.fill().color, 0xFF000000u);
+    EXPECT_EQ(broken.stroke().id, "");
+    EXPECT_EQ(broken.stroke().color, 0u);
     EXPECT_EQ(stateOf("<svg><rect id='t' fill='url(#g)'/></svg>").fill().color, 0u);
     EXPECT_EQ(stateOf("<svg><rect id='t' fill='url(g)'/></svg>").fill().color, 0xFF000000u);
     EXPECT_EQ(stateOf("<svg><rect id='t' fill='bogus'/></svg>").fill().color, 0xFF000000u);
