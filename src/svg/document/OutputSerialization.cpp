@@ -4,6 +4,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include <wx/xml/xml.h>
 
@@ -324,11 +328,155 @@ void CheckTreeFiniteNumbers(wxlunasvg::Element element, ProvenChecks* proven)
     }
 }
 
+struct RememberedCircleMap::Node {
+    explicit Node(int key) : serial(key), priority(CirclePriority(key)) {}
+
+    // Spreads consecutive serials over the priority range, so that a map
+    // filled in serial order (as a load fills it) stays balanced.
+    static std::uint32_t CirclePriority(int key)
+    {
+        std::uint32_t x = static_cast<std::uint32_t>(key);
+        x ^= x >> 16;
+        x *= 0x7feb352dU;
+        x ^= x >> 15;
+        x *= 0x846ca68bU;
+        x ^= x >> 16;
+        return x;
+    }
+    // Above the other node in the tree: the higher priority, ties broken by
+    // the serial, so that each set of serials has one shape.
+    bool Outranks(const Node& other) const
+    {
+        return priority > other.priority || (priority == other.priority && serial < other.serial);
+    }
+
+    int serial;
+    std::uint32_t priority;
+    Link left;
+    Link right;
+};
+
+RememberedCircleMap::Node& RememberedCircleMap::Writable(Link& link)
+{
+    // A node another map (or another node) holds as well is copied; its
+    // children stay shared until a change reaches them in turn.
+    if (link.use_count() != 1)
+        link = std::make_shared<Node>(*link);
+    return *link;
+}
+
+void RememberedCircleMap::Split(Link tree, int serial, Link& less, Link& greater)
+{
+    if (!tree) {
+        less.reset();
+        greater.reset();
+        return;
+    }
+    Node& node = Writable(tree);
+    if (node.serial < serial) {
+        Split(std::move(node.right), serial, node.right, greater);
+        less = std::move(tree);
+    } else {
+        Split(std::move(node.left), serial, less, node.left);
+        greater = std::move(tree);
+    }
+}
+
+RememberedCircleMap::Link RememberedCircleMap::Merge(Link less, Link greater)
+{
+    if (!less)
+        return greater;
+    if (!greater)
+        return less;
+    if (less->Outranks(*greater)) {
+        Node& node = Writable(less);
+        node.right = Merge(std::move(node.right), std::move(greater));
+        return less;
+    }
+    Node& node = Writable(greater);
+    node.left = Merge(std::move(less), std::move(node.left));
+    return greater;
+}
+
+void RememberedCircleMap::Insert(Link& link, int serial)
+{
+    auto made = std::make_shared<Node>(serial);
+    Link* place = &link;
+    while (*place && !made->Outranks(**place)) {
+        Node& node = Writable(*place);
+        place = serial < node.serial ? &node.left : &node.right;
+    }
+    Split(std::move(*place), serial, made->left, made->right);
+    *place = std::move(made);
+}
+
+void RememberedCircleMap::Erase(Link& link, int serial)
+{
+    Link* place = &link;
+    while (*place) {
+        Node& node = Writable(*place);
+        if (node.serial == serial) {
+            *place = Merge(std::move(node.left), std::move(node.right));
+            return;
+        }
+        place = serial < node.serial ? &node.left : &node.right;
+    }
+}
+
+bool RememberedCircleMap::SameTree(const Node* a, const Node* b)
+{
+    // Equal sets have equal shapes: the walk stops at the first difference
+    // and passes over every subtree the two maps share.
+    std::vector<std::pair<const Node*, const Node*>> pending{{a, b}};
+    while (!pending.empty()) {
+        const auto [x, y] = pending.back();
+        pending.pop_back();
+        if (x == y)
+            continue;
+        if (!x || !y || x->serial != y->serial)
+            return false;
+        pending.emplace_back(x->left.get(), y->left.get());
+        pending.emplace_back(x->right.get(), y->right.get());
+    }
+    return true;
+}
+
+bool RememberedCircleMap::ContainsSerial(int serial) const
+{
+    for (const Node* node = m_root.get(); node; node = serial < node->serial ? node->left.get() : node->right.get())
+        if (node->serial == serial)
+            return true;
+    return false;
+}
+
+void RememberedCircleMap::Remember(const SVGElement* element)
+{
+    if (ContainsSerial(element->serial()))
+        return;
+    Insert(m_root, element->serial());
+    ++m_size;
+}
+
+void RememberedCircleMap::Forget(const SVGElement* element)
+{
+    if (!ContainsSerial(element->serial()))
+        return;
+    Erase(m_root, element->serial());
+    --m_size;
+}
+
+bool RememberedCircleMap::Contains(const SVGElement* element) const { return ContainsSerial(element->serial()); }
+
+bool RememberedCircleMap::operator==(const RememberedCircleMap& other) const
+{
+    return m_size == other.m_size && SameTree(m_root.get(), other.m_root.get());
+}
+
 bool RememberedCircleMap::ResolveCircleRadius(const SVGElement* element, float& radius) const
 {
     if (!element || element->id() != ElementID::Ellipse)
         return false;
-    if (!m_entries || m_entries->count(element->serial()) == 0)
+    if (!ContainsSerial(element->serial()))
         return false;
     bool ok = true;
     const float rx = ResolveLength(element, PropertyID::Rx, true, ok);

@@ -12,6 +12,7 @@
 // length is safe.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -60,42 +61,48 @@ void CheckTreeFiniteNumbers(wxlunasvg::Element element, ProvenChecks* proven = n
 // Ellipses of the element model that were circles in the source, by serial:
 // an element put back by undo (an exact copy with the same serial) is still
 // the circle it was.
+//
+// Each history step keeps the map as it was before and after, so copies are
+// many and each edit changes a few serials of a large map. The serials are
+// held in a persistent tree: a copy shares the whole tree, and a change
+// copies only the nodes on the way to the serial it adds or removes (in
+// place where nothing else holds them, as while a document loads). Node
+// priorities come from the serials, so a set of serials has exactly one
+// shape whatever the order it was made in: maps compare node by node, and
+// the parts they share compare by address without a walk.
 class RememberedCircleMap {
 public:
-    // Copies share the set until one of them changes (each history step
-    // keeps the map as it was before and after).
-    void Remember(const wxlunasvg::SVGElement* element) { Own().insert(element->serial()); }
-    void Forget(const wxlunasvg::SVGElement* element)
+    void Remember(const wxlunasvg::SVGElement* element);
+    void Forget(const wxlunasvg::SVGElement* element);
+    bool empty() const { return m_size == 0; }
+    std::size_t size() const { return m_size; }
+    bool Contains(const wxlunasvg::SVGElement* element) const;
+    bool operator==(const RememberedCircleMap& other) const;
+    bool operator!=(const RememberedCircleMap& other) const { return !(*this == other); }
+    void clear()
     {
-        if (m_entries && m_entries->count(element->serial()) != 0)
-            Own().erase(element->serial());
+        m_root.reset();
+        m_size = 0;
     }
-    bool empty() const { return !m_entries || m_entries->empty(); }
-    bool Contains(const wxlunasvg::SVGElement* element) const
-    {
-        return m_entries && m_entries->count(element->serial()) != 0;
-    }
-    bool operator==(const RememberedCircleMap& other) const
-    {
-        return m_entries == other.m_entries || (empty() && other.empty()) ||
-               (m_entries && other.m_entries && *m_entries == *other.m_entries);
-    }
-    void clear() { m_entries.reset(); }
 
     // True when the element is a remembered ellipse whose rx and ry resolve
     // to the same finite, non-negative radius.
     bool ResolveCircleRadius(const wxlunasvg::SVGElement* element, float& radius) const;
 
 private:
-    std::set<int>& Own()
-    {
-        if (!m_entries)
-            m_entries = std::make_shared<std::set<int>>();
-        else if (m_entries.use_count() > 1)
-            m_entries = std::make_shared<std::set<int>>(*m_entries);
-        return *m_entries;
-    }
-    std::shared_ptr<std::set<int>> m_entries;
+    struct Node;
+    using Link = std::shared_ptr<Node>;
+
+    bool ContainsSerial(int serial) const;
+    static Node& Writable(Link& link);
+    static void Insert(Link& link, int serial);
+    static void Split(Link tree, int serial, Link& less, Link& greater);
+    static Link Merge(Link less, Link greater);
+    static void Erase(Link& link, int serial);
+    static bool SameTree(const Node* a, const Node* b);
+
+    Link m_root;
+    std::size_t m_size = 0;
 };
 
 // A copy of the document for writing only (not laid out), in which remembered

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,109 @@ TEST(SerializationTree, EllipseWithAnotherSerialStaysAnEllipse)
     ellipse->setSerial(serial);
     EXPECT_TRUE(circles.ResolveCircleRadius(ellipse, radius));
     EXPECT_EQ(radius, 3.f);
+}
+
+// The map keeps serials; one ellipse given each serial in turn stands for
+// the elements that held them.
+class SerialStandIn {
+public:
+    SerialStandIn() : m_document(LoadBody("<ellipse rx='3' ry='3'/>")) {}
+    const wxlunasvg::SVGElement* operator()(int serial)
+    {
+        wxlunasvg::SVGElement* ellipse = FirstChildElement(*m_document);
+        ellipse->setSerial(serial);
+        return ellipse;
+    }
+
+private:
+    std::unique_ptr<wxlunasvg::Document> m_document;
+};
+
+// A history keeps every step's map; each is changed from a copy of the one
+// before. Every kept map still holds exactly what it held when kept, and two
+// maps compare equal exactly when they hold the same serials.
+TEST(RememberedCircles, EveryKeptCopyHoldsItsOwnSerials)
+{
+    SerialStandIn element;
+    std::vector<RememberedCircleMap> kept(1);
+    std::vector<std::set<int>> expected(1);
+    unsigned state = 7;
+    auto next = [&](unsigned range) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % range;
+    };
+    for (int step = 0; step < 400; ++step) {
+        // Steps branch off earlier ones too, as a submit after undo does.
+        const std::size_t from = step % 5 == 4 ? next(static_cast<unsigned>(kept.size())) : kept.size() - 1;
+        RememberedCircleMap map = kept[from];
+        std::set<int> model = expected[from];
+        const unsigned changes = 1 + next(6);
+        for (unsigned c = 0; c < changes; ++c) {
+            const int serial = static_cast<int>(next(300));
+            if (next(3) == 0) {
+                map.Forget(element(serial));
+                model.erase(serial);
+            } else {
+                map.Remember(element(serial));
+                model.insert(serial);
+            }
+        }
+        kept.push_back(std::move(map));
+        expected.push_back(std::move(model));
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        ASSERT_EQ(kept[i].size(), expected[i].size()) << "map " << i;
+        EXPECT_EQ(kept[i].empty(), expected[i].empty());
+        for (int serial = 0; serial < 300; ++serial)
+            ASSERT_EQ(kept[i].Contains(element(serial)), expected[i].count(serial) != 0)
+                << "map " << i << ", serial " << serial;
+    }
+    for (std::size_t i = 0; i < kept.size(); i += 7)
+        for (std::size_t j = 0; j < kept.size(); j += 3)
+            ASSERT_EQ(kept[i] == kept[j], expected[i] == expected[j]) << "maps " << i << " and " << j;
+}
+
+TEST(RememberedCircles, EqualWhateverTheOrderTheyWereMadeIn)
+{
+    SerialStandIn element;
+    RememberedCircleMap ascending, descending, scattered;
+    for (int serial = 0; serial < 2000; ++serial) {
+        ascending.Remember(element(serial));
+        descending.Remember(element(1999 - serial));
+        scattered.Remember(element((serial * 769) % 2000));
+    }
+    EXPECT_TRUE(ascending == descending);
+    EXPECT_TRUE(ascending == scattered);
+
+    // Remembering a serial already there changes nothing; one taken out and
+    // put back leaves a map equal to the one before, one taken out of one
+    // and another out of a copy leaves them unequal at the same size.
+    RememberedCircleMap copy = scattered;
+    copy.Remember(element(5));
+    EXPECT_TRUE(copy == scattered);
+    copy.Forget(element(1000));
+    EXPECT_FALSE(copy == scattered);
+    EXPECT_TRUE(scattered.Contains(element(1000)));
+    copy.Remember(element(1000));
+    EXPECT_TRUE(copy == scattered);
+    RememberedCircleMap other = scattered;
+    copy.Forget(element(3));
+    other.Forget(element(4));
+    EXPECT_EQ(copy.size(), other.size());
+    EXPECT_FALSE(copy == other);
+    copy.Forget(element(4));
+    other.Forget(element(3));
+    EXPECT_TRUE(copy == other);
+
+    // Forgetting what the map never held, and everything it held.
+    RememberedCircleMap emptied = ascending;
+    emptied.Forget(element(5000));
+    EXPECT_TRUE(emptied == ascending);
+    for (int serial = 0; serial < 2000; ++serial)
+        emptied.Forget(element(serial));
+    EXPECT_TRUE(emptied.empty());
+    EXPECT_TRUE(emptied == RememberedCircleMap());
+    EXPECT_EQ(ascending.size(), 2000u);
 }
 
 TEST(RootStartTag, ReadRemoveAndSplit)
