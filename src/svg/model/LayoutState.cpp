@@ -278,6 +278,18 @@ bool isInheritKeyword(std::string_view text) { return text.size() == 7 && text.f
 
 }  // namespace
 
+namespace {
+
+// The colour the whole text gives (currentColor being `current`), else black.
+std::uint32_t wholeColorOrBlack(std::string_view text, std::uint32_t current)
+{
+    std::uint32_t c = 0;
+    const std::size_t n = readColor(text, current, c);
+    return (n > 0 && n == text.size()) ? c : 0xFF000000u;
+}
+
+}  // namespace
+
 void InheritedPaint::apply(PropertyID id, std::string_view text)
 {
     switch (id) {
@@ -287,12 +299,9 @@ void InheritedPaint::apply(PropertyID id, std::string_view text)
     case PropertyID::Stroke:
         m_stroke = readPaint(text, m_color, 0u, m_strokeCurrentColor);
         break;
-    case PropertyID::Stop_Color: {
-        std::uint32_t c = 0;
-        const std::size_t n = readColor(text, m_color, c);
-        m_stopColor = (n > 0 && n == text.size()) ? c : 0xFF000000u;
+    case PropertyID::Stop_Color:
+        m_stopColor = wholeColorOrBlack(text, m_color);
         break;
-    }
     case PropertyID::Opacity:
         m_opacity = readOpacity(text);
         break;
@@ -305,12 +314,9 @@ void InheritedPaint::apply(PropertyID id, std::string_view text)
     case PropertyID::Stop_Opacity:
         m_stopOpacity = readOpacity(text);
         break;
-    case PropertyID::Color: {
-        std::uint32_t c = 0;
-        const std::size_t n = readColor(text, m_color, c);
-        m_color = (n > 0 && n == text.size()) ? c : 0xFF000000u;
+    case PropertyID::Color:
+        m_color = wholeColorOrBlack(text, m_color);
         break;
-    }
     default:
         break;
     }
