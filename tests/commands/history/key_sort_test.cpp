@@ -33,7 +33,7 @@ std::vector<Entry> Shaped(const char* shape, std::size_t n, std::mt19937& random
             e.first = static_cast<int>(random() % 7);
     } else if (kind == "negative and wide") {
         for (Entry& e : list)
-            e.first = static_cast<int>(random()) - (1 << 30);
+            e.first = static_cast<int>(static_cast<std::uint32_t>(random()));  // the whole range, both signs
         list.front().first = INT32_MIN;
         list.back().first = INT32_MAX;
     }
