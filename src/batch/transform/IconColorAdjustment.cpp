@@ -184,9 +184,18 @@ void AdjustElementColours(ColourWalk& walk, SVGElement* element, bool fillStated
     }
     if (hasColour)
         ++walk.result->colorElements;
-    for (wxlunasvg::SVGNode* child : element->children())
+    for (wxlunasvg::SVGNode* child : element->children()) {
+        // A whole icon does not stay in the caches: while this child is
+        // adjusted, the next one's attributes and the node after it are
+        // asked for (the next node itself was asked for a child earlier).
+        if (wxlunasvg::SVGNode* next = child->nextSibling()) {
+            if (next->isElement())
+                __builtin_prefetch(static_cast<const SVGElement*>(next)->attributes().data());
+            __builtin_prefetch(next->nextSibling());
+        }
         if (child->isElement())
             iconadjust::AdjustElementColours(walk, static_cast<SVGElement*>(child), fillStated, inDefinitions);
+    }
 }
 
 }  // namespace
