@@ -239,28 +239,31 @@ SVGNode* FindBySerial(const NodesBySerial& nodes, int serial)
 
 // Look-ups in one sorted list, mostly of ascending serials (records and
 // notes follow the order a run met the nodes, which is mostly the order of
-// their serials): the entries after the last one found are tried before a
-// search.
+// their serials, and a playback backward meets them in the reverse): the
+// neighbours of the last one found are tried before a search.
 class SerialLookup {
 public:
-    explicit SerialLookup(const NodesBySerial& nodes) : m_nodes(nodes) {}
+    explicit SerialLookup(const NodesBySerial* nodes = nullptr) : m_nodes(nodes) {}
     SVGNode* Find(int serial)
     {
-        for (std::size_t at = m_hint; at < m_hint + 2 && at < m_nodes.size(); ++at)
-            if (m_nodes[at].first == serial) {
-                m_hint = at;
-                return m_nodes[at].second;
-            }
-        const auto it = std::lower_bound(m_nodes.begin(), m_nodes.end(), serial,
+        const NodesBySerial& nodes = *m_nodes;
+        const std::size_t size = nodes.size();
+        std::size_t at = m_hint + 1;
+        if ((at < size && nodes[at].first == serial) || ((at = m_hint) < size && nodes[at].first == serial) ||
+            ((at = m_hint - 1) < size && nodes[at].first == serial)) {
+            m_hint = at;
+            return nodes[at].second;
+        }
+        const auto it = std::lower_bound(nodes.begin(), nodes.end(), serial,
                                          [](const std::pair<int, SVGNode*>& entry, int s) { return entry.first < s; });
-        if (it == m_nodes.end() || it->first != serial)
+        if (it == nodes.end() || it->first != serial)
             return nullptr;
-        m_hint = static_cast<std::size_t>(it - m_nodes.begin());
+        m_hint = static_cast<std::size_t>(it - nodes.begin());
         return it->second;
     }
 
 private:
-    const NodesBySerial& m_nodes;
+    const NodesBySerial* m_nodes;
     std::size_t m_hint = 0;
 };
 
@@ -558,7 +561,11 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
                 SortKeepingLast(m_searched);
                 m_base = &m_searched;
             }
+            m_lookup = SerialLookup(m_base);
         }
+        // The look-up may point into the locator's own list.
+        Locator(const Locator&) = delete;
+        Locator& operator=(const Locator&) = delete;
         bool Wanted(int serial) const
         {
             // Listed when a walk first asks: a playback that only writes
@@ -596,22 +603,7 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
                 if (it != m_addedIndex.end())
                     return it->second;
             }
-            // A record list names its nodes mostly in document order (and
-            // a playback backward in the reverse), which is the order of
-            // their serials: the neighbours of the last one found are tried
-            // before a search.
-            const NodesBySerial& base = *m_base;
-            for (const std::size_t at : {m_hint, m_hint + 1, m_hint - 1})
-                if (at < base.size() && base[at].first == serial) {
-                    m_hint = at;
-                    return base[at].second;
-                }
-            const auto it = std::lower_bound(base.begin(), base.end(), serial,
-                                             [](const std::pair<int, SVGNode*>& entry, int s) { return entry.first < s; });
-            if (it == base.end() || it->first != serial)
-                return nullptr;
-            m_hint = static_cast<std::size_t>(it - base.begin());
-            return it->second;
+            return m_lookup.Find(serial);
         }
         SVGElement* FindElement(int serial) const
         {
@@ -641,7 +633,7 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
         NodesBySerial m_searched;
         NodesBySerial m_added;
         std::unordered_map<int, SVGNode*> m_addedIndex;
-        mutable std::size_t m_hint = 0;
+        mutable SerialLookup m_lookup;
     };
 
     void PutAttribute(SVGElement& element, PropertyID id, const EntryState& state)
@@ -1080,7 +1072,7 @@ std::vector<SVGElement*> ChangeSet::EditedElements(bool forNormalizing) const
     const Impl::Resolved& run = impl.Resolve();
     std::vector<const SVGNode*> inserted;
     edited = impl.InsertedElements(run, inserted);
-    SerialLookup live(run.live);
+    SerialLookup live(&run.live);
     const bool allInTree = impl.NothingLeftTreeSinceBegin();
     const std::vector<int>& serials = forNormalizing ? run.normalized : run.edited;
     edited.reserve(edited.size() + serials.size());
@@ -1134,7 +1126,7 @@ std::vector<std::pair<SVGElement*, PropertyID>> ChangeSet::AttributeOnlyWrites()
     };
     std::vector<Write> found;
     found.reserve(impl.records.size());
-    SerialLookup live(run.live);
+    SerialLookup live(&run.live);
     for (const Record& record : impl.records) {
         if (record.kind != RecordKind::Attribute ||
             (!other.empty() && std::binary_search(other.begin(), other.end(), record.serial)))
