@@ -33,6 +33,7 @@ struct SwAccessibleList {
     Native* native;
     gchar* name;
     gchar* description;
+    gchar* action;
 };
 struct SwAccessibleListClass {
     GtkWidgetAccessibleClass parent_class;
@@ -53,12 +54,14 @@ struct SwAccessibleItemClass {
 
 void sw_accessible_list_selection_init(AtkSelectionIface* iface);
 void sw_accessible_list_component_init(AtkComponentIface* iface);
+void sw_accessible_list_action_init(AtkActionIface* iface);
 void sw_accessible_item_component_init(AtkComponentIface* iface);
 void sw_accessible_item_action_init(AtkActionIface* iface);
 
 G_DEFINE_TYPE_WITH_CODE(SwAccessibleList, sw_accessible_list, GTK_TYPE_WIDGET_ACCESSIBLE,
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_SELECTION, sw_accessible_list_selection_init)
-                            G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, sw_accessible_list_component_init))
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, sw_accessible_list_component_init)
+                                G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, sw_accessible_list_action_init))
 
 G_DEFINE_TYPE_WITH_CODE(SwAccessibleItem, sw_accessible_item, ATK_TYPE_OBJECT,
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, sw_accessible_item_component_init)
@@ -89,6 +92,8 @@ AtkRole RoleOf(swplatform::AccessibleRole role)
         return ATK_ROLE_LIST_ITEM;
     case swplatform::AccessibleRole::OutlineItem:
         return ATK_ROLE_TREE_ITEM;
+    case swplatform::AccessibleRole::PushButton:
+        return ATK_ROLE_PUSH_BUTTON;
     }
     return ATK_ROLE_UNKNOWN;
 }
@@ -156,7 +161,11 @@ const gchar* ListDescription(AtkObject* object)
                               : ATK_OBJECT_CLASS(sw_accessible_list_parent_class)->get_description(object);
 }
 
-AtkRole ListRole(AtkObject*) { return ATK_ROLE_LIST; }
+AtkRole ListRole(AtkObject* object)
+{
+    swplatform::AccessibleAnswers* answers = AnswersOf(AsList(object)->native);
+    return answers != nullptr ? RoleOf(answers->Role(0)) : ATK_ROLE_LIST;
+}
 
 AtkStateSet* ListStates(AtkObject* object)
 {
@@ -166,7 +175,8 @@ AtkStateSet* ListStates(AtkObject* object)
         if (state.multiSelectable)
             atk_state_set_add_state(states, ATK_STATE_MULTISELECTABLE);
         // Items are made on demand and go when the list changes.
-        atk_state_set_add_state(states, ATK_STATE_MANAGES_DESCENDANTS);
+        if (answers->Role(0) == swplatform::AccessibleRole::List)
+            atk_state_set_add_state(states, ATK_STATE_MANAGES_DESCENDANTS);
     }
     return states;
 }
@@ -176,6 +186,7 @@ void ListFinalize(GObject* object)
     SwAccessibleList* list = AsList(object);
     g_free(list->name);
     g_free(list->description);
+    g_free(list->action);
     G_OBJECT_CLASS(sw_accessible_list_parent_class)->finalize(object);
 }
 
@@ -196,6 +207,7 @@ void sw_accessible_list_init(SwAccessibleList* list)
     list->native = nullptr;
     list->name = nullptr;
     list->description = nullptr;
+    list->action = nullptr;
 }
 
 gboolean ListAddSelection(AtkSelection* selection, gint index)
@@ -258,6 +270,47 @@ AtkObject* ListChildAtPoint(AtkComponent* component, gint x, gint y, AtkCoordTyp
 // them (the interface starts as a copy of the parent type's).
 void sw_accessible_list_component_init(AtkComponentIface* iface) { iface->ref_accessible_at_point = ListChildAtPoint; }
 
+// The control's own default action (a push button's click).
+std::string ControlActionText(SwAccessibleList* list)
+{
+    swplatform::AccessibleAnswers* answers = AnswersOf(list->native);
+    return answers != nullptr ? answers->DefaultAction(0) : std::string();
+}
+
+gint ControlActionCount(AtkAction* action) { return ControlActionText(AsList(action)).empty() ? 0 : 1; }
+
+const gchar* ControlActionName(AtkAction* action, gint i)
+{
+    SwAccessibleList* list = AsList(action);
+    const std::string text = i == 0 ? ControlActionText(list) : std::string();
+    return text.empty() ? nullptr : Keep(list->action, text);
+}
+
+gboolean RunControlAction(gpointer data)
+{
+    if (swplatform::AccessibleAnswers* answers = AnswersOf(AsList(data)->native))
+        answers->DoDefaultAction(0);
+    g_object_unref(data);
+    return G_SOURCE_REMOVE;
+}
+
+gboolean ControlDoAction(AtkAction* action, gint i)
+{
+    if (i != 0 || ControlActionText(AsList(action)).empty())
+        return FALSE;
+    g_idle_add(RunControlAction, g_object_ref(action));
+    return TRUE;
+}
+
+void sw_accessible_list_action_init(AtkActionIface* iface)
+{
+    iface->get_n_actions = ControlActionCount;
+    iface->get_name = ControlActionName;
+    iface->get_localized_name = ControlActionName;
+    iface->get_description = ControlActionName;
+    iface->do_action = ControlDoAction;
+}
+
 // ---- the items
 
 const gchar* ItemName(AtkObject* object)
@@ -294,8 +347,10 @@ AtkStateSet* ItemStates(AtkObject* object)
         return states;
     }
     const swplatform::AccessibleState state = answers->State(item->index + 1);
-    atk_state_set_add_state(states, ATK_STATE_ENABLED);
-    atk_state_set_add_state(states, ATK_STATE_SENSITIVE);
+    if (!state.unavailable) {
+        atk_state_set_add_state(states, ATK_STATE_ENABLED);
+        atk_state_set_add_state(states, ATK_STATE_SENSITIVE);
+    }
     atk_state_set_add_state(states, ATK_STATE_TRANSIENT);
     if (!state.offScreen) {
         atk_state_set_add_state(states, ATK_STATE_VISIBLE);

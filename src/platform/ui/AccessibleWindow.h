@@ -21,7 +21,9 @@ class wxWindow;
 
 namespace swplatform {
 
-enum class AccessibleRole : std::uint8_t { List, ListItem, OutlineItem };
+// The control itself is a list (of its items) or a push button (with no
+// items and a default action of its own).
+enum class AccessibleRole : std::uint8_t { List, ListItem, OutlineItem, PushButton };
 
 struct AccessibleState {
     bool focusable = false;
@@ -30,6 +32,7 @@ struct AccessibleState {
     bool selected = false;
     bool multiSelectable = false;
     bool offScreen = false;
+    bool unavailable = false;
 };
 
 struct AccessibleRect {

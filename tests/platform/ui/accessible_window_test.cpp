@@ -257,4 +257,49 @@ TEST_F(AccessibleWindowTest, AnItemLeftWithAClientAnswersNothingOnceTheWindowIsG
     g_object_unref(list);
 }
 
+// A control that is one push button: no items, an action of its own.
+class ButtonAnswers final : public swplatform::AccessibleAnswers {
+public:
+    explicit ButtonAnswers(int& clicks) : m_clicks(clicks) {}
+    int ChildCount() override { return 0; }
+    std::string Name(int) override { return "Recent folders"; }
+    std::string Description(int) override { return ""; }
+    swplatform::AccessibleRole Role(int) override { return swplatform::AccessibleRole::PushButton; }
+    swplatform::AccessibleState State(int) override { return {}; }
+    swplatform::AccessibleRect ScreenRect(int) override { return {}; }
+    std::string DefaultAction(int child) override { return child == 0 ? "Recent folders" : ""; }
+    bool DoDefaultAction(int child) override
+    {
+        m_clicks += child == 0 ? 1 : 100;
+        return true;
+    }
+    bool Select(int) override { return false; }
+    std::vector<int> Selections() override { return {}; }
+    int ChildAt(int, int) override { return 0; }
+
+private:
+    int& m_clicks;
+};
+
+TEST_F(AccessibleWindowTest, AButtonIsOneObjectWithItsOwnAction)
+{
+    auto* button = new wxWindow(m_frame, wxID_ANY, wxPoint(0, 50), wxSize(30, 20));
+    int clicks = 0;
+    auto accessible = std::make_unique<swplatform::AccessibleWindow>(*button, std::make_unique<ButtonAnswers>(clicks));
+    AtkObject* object = gtk_widget_get_accessible(button->GetConnectWidget());
+    EXPECT_EQ(atk_object_get_role(object), ATK_ROLE_PUSH_BUTTON);
+    EXPECT_EQ(NameOf(object), "Recent folders");
+    EXPECT_EQ(atk_object_get_n_accessible_children(object), 0);
+    EXPECT_FALSE(HasState(object, ATK_STATE_MANAGES_DESCENDANTS));
+    ASSERT_EQ(atk_action_get_n_actions(ATK_ACTION(object)), 1);
+    EXPECT_EQ(std::string(atk_action_get_name(ATK_ACTION(object), 0)), "Recent folders");
+    ASSERT_TRUE(atk_action_do_action(ATK_ACTION(object), 0));
+    EXPECT_EQ(clicks, 0);
+    real_input::PumpUntil([&] { return clicks != 0; }, 5000);
+    EXPECT_EQ(clicks, 1);
+    // The list of the fixture still answers as a list, beside it.
+    EXPECT_EQ(atk_object_get_role(List()), ATK_ROLE_LIST);
+    EXPECT_EQ(atk_action_get_n_actions(ATK_ACTION(List())), 0);
+}
+
 }  // namespace

@@ -112,6 +112,9 @@ def check_grid(pyatspi, app, bridge, folder, icons):
     check(now is not None and now.getState().contains(pyatspi.STATE_SELECTED) and
           now.getState().contains(pyatspi.STATE_FOCUSED), "the next icon is selected and focused")
     screenshot("screen_reader_grid")
+    history = find(app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Recent folders")
+    check(history is not None and history.queryAction().getName(0) == "Recent folders",
+          "the Explorer's Recent folders arrow is a push button with its action")
 
     # The default action of the third icon opens it in the editor.
     third = next((c for c in items(pyatspi, grid) if c.name == os.path.basename(icons[2])), None)
@@ -119,6 +122,14 @@ def check_grid(pyatspi, app, bridge, folder, icons):
         third.queryAction().doAction(0)
         check(wait_until(lambda: bridge.ok("document_getInfo").get("path") == icons[2], 20),
               "the third icon's default action opens it: %s" % json.dumps(bridge.ok("document_getInfo"))[:200])
+
+
+def check_colour_controls(pyatspi, app):
+    eyedropper = find(app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Screen eyedropper")
+    check(eyedropper is not None and eyedropper.queryAction().nActions == 1,
+          "the colours panel's eyedropper is a push button with its action")
+    recent = list_named(pyatspi, app, "Recent colors")
+    check(recent is not None, "the recent colours are a list on the bus")
 
 
 def check_strip(pyatspi, app, bridge, icons):
@@ -214,6 +225,7 @@ def main():
         if app is not None:
             check_grid(pyatspi, app, bridge, folder, icons)
             check_gallery(pyatspi, app)
+            check_colour_controls(pyatspi, app)
             check_strip(pyatspi, app, bridge, icons)
     finally:
         editor.kill()
