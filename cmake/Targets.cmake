@@ -246,8 +246,9 @@ function(sw_add_test_programs)
       # Their real-set tests draw their references through librsvg in process.
       target_link_libraries(${target} PRIVATE sw_test_rsvg)
     endif()
-    if(folder STREQUAL "editor/sampler")
-      # Its tests stand up a stand-in portal on a private bus.
+    if(folder STREQUAL "editor/sampler" OR folder STREQUAL "platform/ui")
+      # The sampler's tests stand up a stand-in portal on a private bus; the
+      # accessibility layer's read its objects through ATK.
       target_link_libraries(${target} PRIVATE PkgConfig::GTK3)
     endif()
     set(environment "")
@@ -565,6 +566,13 @@ function(sw_add_test_programs)
         set_tests_properties(mcp/style-tools-editor/${part} PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       endforeach()
+      # The owner-drawn controls (the Explorer's grid, the sprite strip, the
+      # style gallery) read through the desktop's accessibility bus.
+      add_test(NAME platform/ui/screen-reader COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+        --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_screen_reader" /usr/bin/python3
+        "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_screen_reader.py" $<TARGET_FILE:Shapewright>)
+      set_tests_properties(platform/ui/screen-reader PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # The Explorer through the bridge: state and navigation, then the
       # planned batches over copied icons, their files checked by outside
       # tools.
@@ -602,6 +610,10 @@ function(sw_add_programs)
   if(TARGET sw_editor_dialogs AND TARGET ShapewrightWebView)
     # What's New loads the module from beside whichever program shows it.
     add_dependencies(sw_editor_dialogs ShapewrightWebView)
+  endif()
+  if(TARGET sw_platform_ui)
+    # Accessibility objects on the toolkit's own widgets (GTK and ATK).
+    target_link_libraries(sw_platform_ui PRIVATE PkgConfig::GTK3)
   endif()
   if(TARGET sw_editor_sampler)
     target_link_libraries(sw_editor_sampler PRIVATE PkgConfig::GTK3)

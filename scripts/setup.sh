@@ -17,6 +17,7 @@ PACKAGES=(
   wx3.2-i18n libgtk-3-dev xdg-utils desktop-file-utils openssl
   libxml2-utils icoutils icnsutils imagemagick pngcheck libtiff-tools librsvg2-bin librsvg2-dev
   python3-jsonschema
+  at-spi2-core python3-pyatspi
   potrace
   gettext unzip
   tumbler gsettings-desktop-schemas libglib2.0-bin

@@ -16,6 +16,7 @@
 #include <wx/panel.h>
 
 #include "commands/SelectionColour.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "common/paint/ColorPanelColours.h"
 #include "editor/sampler/ScreenColorSampler.h"
 
@@ -146,6 +147,7 @@ public:
         int AccessibleChildCount() const { return VisibleCount(); }
         wxString AccessibleName(int child) const;
         wxString AccessibleDefaultAction(int child) const;
+        wxRect SwatchScreenRect(int child) const;
 
     private:
         int SwatchSize() const;
@@ -163,6 +165,10 @@ public:
         int m_hoverIndex = -1;
         int m_pressedIndex = -1;
         int m_focusIndex = -1;
+        // The swatches on the accessibility bus, and the colours they were
+        // last announced with.
+        std::unique_ptr<swplatform::AccessibleWindow> m_screenReader;
+        std::vector<std::string> m_announced;
     };
 
     // One of the five swatches that apply a paint: the current colour,
@@ -279,6 +285,7 @@ private:
     std::vector<PaintTargetControl*> m_targets;
     wxAuiToolBar* m_eyedropperBar = nullptr;
     std::unique_ptr<EyedropperAccessible> m_eyedropperAnswers;
+    std::unique_ptr<swplatform::AccessibleWindow> m_eyedropperScreenReader;
 };
 
 }  // namespace sw

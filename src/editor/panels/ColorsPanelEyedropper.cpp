@@ -82,6 +82,8 @@ void ColorsPanel::BuildEyedropperBar()
     m_eyedropperBar->SetBackgroundColour(ThemePanelBackgroundColour());
     m_eyedropperBar->SetArtProvider(new EyedropperToolBarArt);
     m_eyedropperAnswers = std::make_unique<EyedropperAccessible>(m_eyedropperBar);
+    m_eyedropperScreenReader = std::make_unique<swplatform::AccessibleWindow>(
+        *m_eyedropperBar, MakeEyedropperScreenReaderAnswers(*m_eyedropperAnswers, m_eyedropperBar));
     const int space = std::max(1, static_cast<int>(DisplayScaleFactor()));
     m_eyedropperBar->SetMargins(0, space, 0, 0);
     m_eyedropperBar->SetToolBorderPadding(space);

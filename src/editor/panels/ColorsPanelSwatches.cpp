@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <wx/dcbuffer.h>
 #include <wx/intl.h>
@@ -30,6 +33,56 @@ void DrawFocusMark(wxDC& dc, const wxRect& rect)
 
 // --- recent colours -------------------------------------------------------
 
+namespace {
+
+// The row of swatches as a list on the accessibility bus.
+class RecentSwatchAnswers final : public swplatform::AccessibleAnswers {
+public:
+    explicit RecentSwatchAnswers(ColorsPanel::RecentControl& strip) : m_strip(strip) {}
+    int ChildCount() override { return m_strip.AccessibleChildCount(); }
+    std::string Name(int child) override { return m_strip.AccessibleName(child).utf8_string(); }
+    std::string Description(int child) override
+    {
+        return child == 0 ? m_strip.GetHelpText().utf8_string() : std::string();
+    }
+    swplatform::AccessibleRole Role(int child) override
+    {
+        return child == 0 ? swplatform::AccessibleRole::List : swplatform::AccessibleRole::ListItem;
+    }
+    swplatform::AccessibleState State(int child) override
+    {
+        swplatform::AccessibleState state;
+        state.focusable = true;
+        state.focused = m_strip.HasFocus() && (child == 0 ? m_strip.FocusIndex() < 0 : child - 1 == m_strip.FocusIndex());
+        state.unavailable = !m_strip.IsEnabled();
+        return state;
+    }
+    swplatform::AccessibleRect ScreenRect(int child) override
+    {
+        const wxRect r = m_strip.SwatchScreenRect(child);
+        return {r.x, r.y, r.width, r.height};
+    }
+    std::string DefaultAction(int child) override { return m_strip.AccessibleDefaultAction(child).utf8_string(); }
+    bool DoDefaultAction(int child) override
+    {
+        if (child < 1 || child > m_strip.VisibleCount())
+            return false;
+        m_strip.ApplyRecent(child - 1, ColorPanelApplyChannel::Fill);
+        return true;
+    }
+    bool Select(int) override { return false; }
+    std::vector<int> Selections() override { return {}; }
+    int ChildAt(int screenX, int screenY) override
+    {
+        return m_strip.IndexAtPoint(m_strip.ScreenToClient(wxPoint(screenX, screenY))) + 1;
+    }
+
+private:
+    ColorsPanel::RecentControl& m_strip;
+};
+
+}  // namespace
+
 ColorsPanel::RecentControl::RecentControl(ColorsPanel* owner, wxWindow* parent) : m_owner(owner)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -53,6 +106,7 @@ ColorsPanel::RecentControl::RecentControl(ColorsPanel* owner, wxWindow* parent) 
         m_pressedIndex = -1;
         Refresh();
     });
+    m_screenReader = std::make_unique<swplatform::AccessibleWindow>(*this, std::make_unique<RecentSwatchAnswers>(*this));
 }
 
 ColorsPanel::RecentControl::~RecentControl()
@@ -102,6 +156,16 @@ wxString ColorsPanel::RecentControl::AccessibleName(int child) const
                             FormatPanelHex(m_owner->State().recent[static_cast<std::size_t>(child - 1)]));
 }
 
+wxRect ColorsPanel::RecentControl::SwatchScreenRect(int child) const
+{
+    if (child == 0)
+        return GetScreenRect();
+    if (child < 1 || child > VisibleCount())
+        return wxRect();
+    const int s = SwatchSize();
+    return wxRect(ClientToScreen(wxPoint((child - 1) * (s + Gap()), 0)), wxSize(s, s));
+}
+
 wxString ColorsPanel::RecentControl::AccessibleDefaultAction(int child) const
 {
     if (child < 1 || child > VisibleCount())
@@ -111,6 +175,15 @@ wxString ColorsPanel::RecentControl::AccessibleDefaultAction(int child) const
 
 void ColorsPanel::RecentControl::OnPaint(wxPaintEvent&)
 {
+    // Whatever changed the swatches (a new recent colour, a wider panel)
+    // repaints them: screen readers learn of it here, once per change.
+    std::vector<std::string> shown;
+    for (int child = 1; child <= VisibleCount(); ++child)
+        shown.push_back(AccessibleName(child).utf8_string());
+    if (shown != m_announced) {
+        m_announced = std::move(shown);
+        m_screenReader->ChildrenChanged();
+    }
     wxAutoBufferedPaintDC dc(this);
     dc.SetBackground(wxBrush(ThemePanelBackgroundColour()));
     dc.Clear();

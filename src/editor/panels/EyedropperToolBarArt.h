@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <wx/string.h>
 
+#include "platform/ui/AccessibleWindow.h"
 #include "ui/QuorvelToolBarArtProvider.h"
 
 class wxAuiToolBar;
@@ -49,5 +51,9 @@ public:
 private:
     wxAuiToolBar* m_toolBar;
 };
+
+// The answers above in the words of the platform's accessibility layer.
+std::unique_ptr<swplatform::AccessibleAnswers> MakeEyedropperScreenReaderAnswers(const EyedropperAccessible& answers,
+                                                                                 wxAuiToolBar* toolBar);
 
 }  // namespace sw

@@ -291,4 +291,104 @@ ExplorerAccessResult IconExplorerGridAccessible::Navigate(ExplorerAccessDirectio
     return ExplorerAccessResult::Ok;
 }
 
+
+namespace {
+
+class GridScreenReaderAnswers final : public swplatform::AccessibleAnswers {
+public:
+    explicit GridScreenReaderAnswers(IconExplorerGridAccessible& accessible) : m_accessible(accessible) {}
+
+    int ChildCount() override { return m_accessible.GetChildCount(); }
+
+    std::string Name(int child) override
+    {
+        wxString name;
+        return m_accessible.GetName(child, name) == ExplorerAccessResult::Ok ? name.utf8_string() : std::string();
+    }
+
+    std::string Description(int child) override
+    {
+        wxString description;
+        return m_accessible.GetDescription(child, description) == ExplorerAccessResult::Ok ? description.utf8_string()
+                                                                                        : std::string();
+    }
+
+    swplatform::AccessibleRole Role(int child) override
+    {
+        ExplorerAccessRole role = ExplorerAccessRole::List;
+        m_accessible.GetRole(child, role);
+        switch (role) {
+        case ExplorerAccessRole::List:
+            return swplatform::AccessibleRole::List;
+        case ExplorerAccessRole::ListItem:
+            return swplatform::AccessibleRole::ListItem;
+        case ExplorerAccessRole::OutlineItem:
+            return swplatform::AccessibleRole::OutlineItem;
+        }
+        return swplatform::AccessibleRole::ListItem;
+    }
+
+    swplatform::AccessibleState State(int child) override
+    {
+        ExplorerAccessState state;
+        swplatform::AccessibleState answer;
+        if (m_accessible.GetState(child, state) != ExplorerAccessResult::Ok)
+            return answer;
+        answer.focusable = state.focusable;
+        answer.focused = state.focused;
+        answer.selectable = state.selectable;
+        answer.selected = state.selected;
+        answer.multiSelectable = state.multiSelectable;
+        answer.offScreen = state.offScreen;
+        return answer;
+    }
+
+    swplatform::AccessibleRect ScreenRect(int child) override
+    {
+        wxRect rect;
+        if (m_accessible.GetLocation(child, rect) != ExplorerAccessResult::Ok)
+            return {};
+        return {rect.x, rect.y, rect.width, rect.height};
+    }
+
+    std::string DefaultAction(int child) override
+    {
+        wxString action;
+        return m_accessible.GetDefaultAction(child, action) == ExplorerAccessResult::Ok ? action.utf8_string()
+                                                                                      : std::string();
+    }
+
+    bool DoDefaultAction(int child) override { return m_accessible.DoDefaultAction(child) == ExplorerAccessResult::Ok; }
+
+    bool Select(int child) override
+    {
+        return m_accessible.Select(child, kExplorerAccTakeFocus | kExplorerAccTakeSelection) ==
+               ExplorerAccessResult::Ok;
+    }
+
+    std::vector<int> Selections() override
+    {
+        std::vector<int> children;
+        m_accessible.GetSelections(children);
+        return children;
+    }
+
+    int ChildAt(int screenX, int screenY) override
+    {
+        int child = 0;
+        m_accessible.HitTest(wxPoint(screenX, screenY), child);
+        return child;
+    }
+
+private:
+    IconExplorerGridAccessible& m_accessible;
+};
+
+}  // namespace
+
+std::unique_ptr<swplatform::AccessibleAnswers> MakeGridScreenReaderAnswers(IconExplorerGridAccessible& accessible)
+{
+    return std::make_unique<GridScreenReaderAnswers>(accessible);
+}
+
 }  // namespace sw

@@ -1,7 +1,8 @@
 // What the thumbnail grid tells accessibility clients: the grid is a list
 // whose children are its entries (child i is list position i - 1, child 0
 // the grid). This toolkit has no accessibility classes, so the answers form
-// a plain model; the native window carries the grid's name and help text.
+// a plain model, which MakeGridScreenReaderAnswers hands to the desktop's
+// accessibility bus; the native window carries the grid's name and help text.
 //
 // Callers may rely on: a child id is resolved against the entry the client
 // last learned at that position; after the list changed, an id the client
@@ -9,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include <wx/string.h>
 
 #include "explorer/model/ExplorerEntries.h"
+#include "platform/ui/AccessibleWindow.h"
 
 namespace sw {
 
@@ -73,5 +76,8 @@ private:
     std::vector<std::optional<IconExplorerEntryId>> m_children;
     std::vector<IconExplorerEntryId> m_syncedIds;
 };
+
+// The answers above in the words of the platform's accessibility layer.
+std::unique_ptr<swplatform::AccessibleAnswers> MakeGridScreenReaderAnswers(IconExplorerGridAccessible& accessible);
 
 }  // namespace sw

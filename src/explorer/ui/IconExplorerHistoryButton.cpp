@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <wx/dcbuffer.h>
 #include <wx/graphics.h>
@@ -21,6 +23,43 @@ wxColour BlendInto(const wxColour& overlay, const wxColour& background, int weig
 
 }  // namespace
 
+namespace {
+
+// The button as one push button on the accessibility bus.
+class HistoryButtonAnswers final : public swplatform::AccessibleAnswers {
+public:
+    explicit HistoryButtonAnswers(IconExplorerHistoryButton& button) : m_button(button) {}
+    int ChildCount() override { return 0; }
+    std::string Name(int) override { return m_button.AccessibleName().utf8_string(); }
+    std::string Description(int) override { return std::string(); }
+    swplatform::AccessibleRole Role(int) override { return swplatform::AccessibleRole::PushButton; }
+    swplatform::AccessibleState State(int) override
+    {
+        const ExplorerHistoryButtonAccessibleState state = m_button.AccessibleState();
+        swplatform::AccessibleState answer;
+        answer.focusable = state.focusable;
+        answer.focused = state.focused;
+        answer.unavailable = state.unavailable;
+        answer.offScreen = state.invisible;
+        return answer;
+    }
+    swplatform::AccessibleRect ScreenRect(int) override
+    {
+        const wxRect r = m_button.GetScreenRect();
+        return {r.x, r.y, r.width, r.height};
+    }
+    std::string DefaultAction(int child) override { return child == 0 ? Name(0) : std::string(); }
+    bool DoDefaultAction(int child) override { return child == 0 && m_button.DoAccessibleDefaultAction(); }
+    bool Select(int) override { return false; }
+    std::vector<int> Selections() override { return {}; }
+    int ChildAt(int, int) override { return 0; }
+
+private:
+    IconExplorerHistoryButton& m_button;
+};
+
+}  // namespace
+
 IconExplorerHistoryButton::IconExplorerHistoryButton(wxWindow* parent)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -28,6 +67,7 @@ IconExplorerHistoryButton::IconExplorerHistoryButton(wxWindow* parent)
     SetName(_("Recent folders"));
     SetToolTip(_("Recent folders"));
     SetInitialSize(FromDIP(wxSize(28, 24)));
+    m_screenReader = std::make_unique<swplatform::AccessibleWindow>(*this, std::make_unique<HistoryButtonAnswers>(*this));
     SetMinSize(FromDIP(wxSize(28, 20)));
     SetMaxSize(wxSize(FromDIP(28), -1));
     Bind(wxEVT_PAINT, &IconExplorerHistoryButton::OnPaint, this);

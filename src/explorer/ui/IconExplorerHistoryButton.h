@@ -4,13 +4,17 @@
 // that pressed it, and sends an ordinary button-clicked event.
 #pragma once
 
+#include <memory>
+
 #include <wx/control.h>
+
+#include "platform/ui/AccessibleWindow.h"
 
 namespace sw {
 
 // What an accessibility client is told about the button; this toolkit has
 // no accessibility classes, so the answers form a plain model that the
-// tests read and the native widget's name carries.
+// tests read and the desktop's accessibility bus is given.
 struct ExplorerHistoryButtonAccessibleState {
     bool focusable = true;
     bool unavailable = false;
@@ -54,6 +58,7 @@ private:
     bool m_mousePressed = false;
     bool m_keyPressed = false;
     int m_pressedKey = 0;
+    std::unique_ptr<swplatform::AccessibleWindow> m_screenReader;
 };
 
 }  // namespace sw

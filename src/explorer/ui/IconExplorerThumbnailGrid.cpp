@@ -172,6 +172,7 @@ IconExplorerThumbnailGrid::IconExplorerThumbnailGrid(wxWindow* parent)
     Bind(wxEVT_SET_FOCUS, &IconExplorerThumbnailGrid::OnFocus, this);
     Bind(wxEVT_KILL_FOCUS, &IconExplorerThumbnailGrid::OnKillFocus, this);
     Bind(wxEVT_CHAR_HOOK, &IconExplorerThumbnailGrid::OnCharHook, this);
+    m_screenReader = std::make_unique<swplatform::AccessibleWindow>(*this, MakeGridScreenReaderAnswers(m_accessible));
 
     ExplorerDropActions drop;
     drop.hitTest = [this](const wxPoint& client) { return DropTargetAt(client); };
@@ -437,6 +438,7 @@ void IconExplorerThumbnailGrid::SetPresentation(
             touched.push_back(*oldCurrent);
         for (const IconExplorerEntryId& id : touched)
             RefreshId(id);
+        TellScreenReader(false, selectionChanged);
         if (m_stateChanged)
             m_stateChanged();
         return;
@@ -483,6 +485,7 @@ void IconExplorerThumbnailGrid::SetPresentation(
     CaptureScrollAnchor();
     RequestThumbnails(true);
     Refresh(false);
+    TellScreenReader(true, true);
     if (m_stateChanged)
         m_stateChanged();
 }
@@ -643,8 +646,23 @@ void IconExplorerThumbnailGrid::SetCurrentEntry(const std::optional<IconExplorer
         RefreshId(*entry);
     if (!old || !entry)
         Refresh(false);
+    TellScreenReader(false, false);
     if (m_stateChanged)
         m_stateChanged();
+}
+
+void IconExplorerThumbnailGrid::TellScreenReader(bool listChanged, bool selectionChanged)
+{
+    if (!m_screenReader)
+        return;
+    if (listChanged)
+        m_screenReader->ChildrenChanged();
+    if (selectionChanged)
+        m_screenReader->SelectionChanged();
+    const std::optional<IconExplorerEntryId> current = CurrentEntry();
+    const std::optional<std::uint64_t> position = current ? PositionOf(*current) : std::nullopt;
+    if (position && *position < static_cast<std::uint64_t>(INT_MAX))
+        m_screenReader->FocusMoved(static_cast<int>(*position + 1));
 }
 
 void IconExplorerThumbnailGrid::Interact(IconExplorerInteractionKind kind,

@@ -163,6 +163,8 @@ private:
     void RequestThumbnails(bool force);
     std::optional<std::uint64_t> HitTest(const wxPoint& client) const;
     void SetCurrentEntry(const std::optional<IconExplorerEntryId>& entry);
+    // Tells screen readers what changed: the list, the selection, the focus item.
+    void TellScreenReader(bool listChanged, bool selectionChanged);
     void RefreshId(const IconExplorerEntryId& id);
     void Interact(IconExplorerInteractionKind kind, const std::optional<IconExplorerEntryId>& entry, bool control,
                   bool shift);
@@ -238,6 +240,8 @@ private:
     wxString m_emptyText;
     std::uint64_t m_paintCount = 0;
     IconExplorerGridAccessible m_accessible{*this};
+    // The answers above on the desktop's accessibility bus.
+    std::unique_ptr<swplatform::AccessibleWindow> m_screenReader;
 
     DragPayloadProvider m_dragProvider;
     DropFeedbackAction m_dropFeedback;

@@ -77,6 +77,7 @@ SvgSpriteStrip::SvgSpriteStrip(wxWindow* parent)
     SetHelpText(_("Select an icon to edit it. Changes are saved with the whole sprite."));
     UpdateSizeLimits();
     m_accessible = std::make_unique<SvgSpriteStripAccessible>(*this);
+    m_screenReader = std::make_unique<swplatform::AccessibleWindow>(*this, MakeStripScreenReaderAnswers(*m_accessible));
     // Forced once: the stored flag starts equal to the argument.
     m_dark = true;
     ApplyTheme(false);
@@ -248,6 +249,10 @@ void SvgSpriteStrip::SetItems(std::vector<Item> items, bool keepThumbnails)
     UpdateHover(ScreenToClient(wxGetMousePosition()));
     Refresh(false);
     NotifyViewport();
+    m_screenReader->ChildrenChanged();
+    m_screenReader->SelectionChanged();
+    if (m_selected != kNone)
+        m_screenReader->FocusMoved(static_cast<int>(m_selected + 1));
 }
 
 void SvgSpriteStrip::SetItemState(std::size_t index, bool editable, const wxString& note)
@@ -284,6 +289,9 @@ void SvgSpriteStrip::SetSelection(std::size_t index)
     if (old != m_selected) {
         RefreshItem(old);
         RefreshItem(m_selected);
+        m_screenReader->SelectionChanged();
+        if (m_selected != kNone)
+            m_screenReader->FocusMoved(static_cast<int>(m_selected + 1));
     }
 }
 

@@ -28,6 +28,8 @@
 #include <wx/string.h>
 #include <wx/timer.h>
 
+#include "platform/ui/AccessibleWindow.h"
+
 class wxDC;
 
 namespace sw {
@@ -141,6 +143,8 @@ private:
     ReorderHandler m_onReorder;
     ContextMenuHandler m_onContextMenu;
     std::unique_ptr<SvgSpriteStripAccessible> m_accessible;
+    // The answers above on the desktop's accessibility bus.
+    std::unique_ptr<swplatform::AccessibleWindow> m_screenReader;
 };
 
 // Shortens `text` from the end until it and "…" fit in `maxWidth` on `dc`.

@@ -2,6 +2,9 @@
 
 #include <climits>
 #include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <wx/intl.h>
 #include <wx/window.h>
@@ -122,6 +125,104 @@ StripAccessResult SvgSpriteStripAccessible::Select(int child, unsigned flags)
         m_strip.SetFocus();
     m_strip.RequestSelection(static_cast<std::size_t>(child - 1), true);
     return StripAccessResult::Ok;
+}
+
+namespace {
+
+class StripScreenReaderAnswers final : public swplatform::AccessibleAnswers {
+public:
+    explicit StripScreenReaderAnswers(SvgSpriteStripAccessible& accessible) : m_accessible(accessible) {}
+
+    int ChildCount() override
+    {
+        int count = 0;
+        m_accessible.GetChildCount(&count);
+        return count;
+    }
+
+    std::string Name(int child) override
+    {
+        wxString name;
+        return m_accessible.GetName(child, &name) == StripAccessResult::Ok ? name.utf8_string() : std::string();
+    }
+
+    std::string Description(int child) override
+    {
+        wxString description;
+        return m_accessible.GetDescription(child, &description) == StripAccessResult::Ok ? description.utf8_string()
+                                                                                        : std::string();
+    }
+
+    swplatform::AccessibleRole Role(int child) override
+    {
+        return child == 0 ? swplatform::AccessibleRole::List : swplatform::AccessibleRole::ListItem;
+    }
+
+    swplatform::AccessibleState State(int child) override
+    {
+        unsigned bits = 0;
+        swplatform::AccessibleState state;
+        if (m_accessible.GetState(child, &bits) != StripAccessResult::Ok)
+            return state;
+        state.focusable = (bits & kStripStateFocusable) != 0;
+        state.focused = (bits & kStripStateFocused) != 0;
+        state.selectable = (bits & kStripStateSelectable) != 0;
+        state.selected = (bits & kStripStateSelected) != 0;
+        state.offScreen = (bits & (kStripStateOffscreen | kStripStateInvisible)) != 0;
+        return state;
+    }
+
+    swplatform::AccessibleRect ScreenRect(int child) override
+    {
+        wxRect rect;
+        if (m_accessible.GetLocation(child, &rect) != StripAccessResult::Ok)
+            return {};
+        return {rect.x, rect.y, rect.width, rect.height};
+    }
+
+    std::string DefaultAction(int child) override
+    {
+        wxString action;
+        return m_accessible.GetDefaultAction(child, &action) == StripAccessResult::Ok ? action.utf8_string()
+                                                                                    : std::string();
+    }
+
+    bool DoDefaultAction(int child) override { return m_accessible.DoDefaultAction(child) == StripAccessResult::Ok; }
+
+    bool Select(int child) override
+    {
+        return m_accessible.Select(child, kStripSelectTakeFocus | kStripSelectTakeSelection) == StripAccessResult::Ok;
+    }
+
+    std::vector<int> Selections() override
+    {
+        const int count = ChildCount();
+        for (int child = 1; child <= count; ++child)
+            if (State(child).selected)
+                return {child};
+        return {};
+    }
+
+    int ChildAt(int screenX, int screenY) override
+    {
+        const int count = ChildCount();
+        for (int child = 1; child <= count; ++child) {
+            wxRect rect;
+            if (m_accessible.GetLocation(child, &rect) == StripAccessResult::Ok && rect.Contains(screenX, screenY))
+                return child;
+        }
+        return 0;
+    }
+
+private:
+    SvgSpriteStripAccessible& m_accessible;
+};
+
+}  // namespace
+
+std::unique_ptr<swplatform::AccessibleAnswers> MakeStripScreenReaderAnswers(SvgSpriteStripAccessible& accessible)
+{
+    return std::make_unique<StripScreenReaderAnswers>(accessible);
 }
 
 }  // namespace sw

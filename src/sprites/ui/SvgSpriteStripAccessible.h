@@ -1,14 +1,18 @@
 // What the sprite strip tells assistive technology: the strip is a list and
 // each icon a list item, with names, states and a default action. The
 // toolkit build here has no accessibility object of its own (GTK speaks for
-// the native widgets), so these answers are a plain class the strip owns;
-// child 0 is the strip, child i the item i - 1.
+// the native widgets), so these answers are a plain class the strip owns,
+// which MakeStripScreenReaderAnswers hands to the desktop's accessibility
+// bus; child 0 is the strip, child i the item i - 1.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <wx/gdicmn.h>
 #include <wx/string.h>
+
+#include "platform/ui/AccessibleWindow.h"
 
 namespace sw {
 
@@ -54,5 +58,8 @@ private:
     bool ValidChild(int child) const;
     SvgSpriteStrip& m_strip;
 };
+
+// The answers above in the words of the platform's accessibility layer.
+std::unique_ptr<swplatform::AccessibleAnswers> MakeStripScreenReaderAnswers(SvgSpriteStripAccessible& accessible);
 
 }  // namespace sw

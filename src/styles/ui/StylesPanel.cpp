@@ -170,6 +170,7 @@ StylesPanel::StylesPanel(wxWindow* parent, sw::MainFrame* frame, StylesPanelOpti
     m_gallery->SetHelpText(_("Arrow keys select a style. Enter applies it. Delete removes it after confirmation."));
     m_gallery->SetMinSize(FromDIP(wxSize(100, 48)));
     m_gallery->SetScrollRate(0, FromDIP(8));
+    InstallGalleryScreenReader();
     pageSizer->Add(m_gallery, 1, wxEXPAND);
 
     m_statusLabel = new wxStaticText(page, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxST_ELLIPSIZE_END,

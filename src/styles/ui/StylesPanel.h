@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include <wx/bmpbndl.h>
 #include <wx/dialog.h>
 #include <wx/panel.h>
+
+#include "platform/ui/AccessibleWindow.h"
 
 #include "editor/frame/StylesPanelInterface.h"
 #include "styles/library/LibraryStore.h"
@@ -181,6 +184,9 @@ public:
     bool IsDragging() const { return m_dragging; }
 
 private:
+    // The gallery's answers to screen readers.
+    class GalleryAccessible;
+    void InstallGalleryScreenReader();
     void BuildToolbar(wxWindow* header);
     void AddToolbarAction(Action action, const wxString& svg, const wxString& label, const wxString& description);
     void UpdateEmbedStylesTool(int variant, wxWindow* handler);
@@ -229,6 +235,7 @@ private:
     qvThemedChoice* m_libraryChoice = nullptr;
     wxAuiToolBar* m_toolbar = nullptr;
     wxScrolledWindow* m_gallery = nullptr;
+    std::unique_ptr<swplatform::AccessibleWindow> m_galleryScreenReader;
     wxStaticText* m_statusLabel = nullptr;
     wxSimplebook* m_scopeBook = nullptr;
     qvToggleButton* m_scopeSwitch = nullptr;

@@ -109,6 +109,11 @@ void StylesPanel::SelectGalleryItem(int index, bool scrollIntoView)
     }
     SetStatusText(wxString());
     m_gallery->Refresh(false);
+    if (m_galleryScreenReader) {
+        m_galleryScreenReader->SelectionChanged();
+        if (index >= 0)
+            m_galleryScreenReader->FocusMoved(index + 1);
+    }
 }
 
 wxString StylesPanel::GetStyleDescription(int index) const

@@ -191,6 +191,8 @@ void StylesPanel::RefreshGallery()
     UpdateGalleryLayout();
     SetStatusText(wxString());
     m_gallery->Refresh(false);
+    if (m_galleryScreenReader)
+        m_galleryScreenReader->ChildrenChanged();
 }
 
 wxString StylesPanel::StatusText() const

@@ -1,0 +1,305 @@
+// The accessibility objects of an owner-drawn window, read in process
+// through ATK as the desktop's bus reads them.
+#include <gtest/gtest.h>
+
+#include <atk/atk.h>
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/window.h>
+
+#include "platform/ui/AccessibleWindow.h"
+#include "ui/support/RealInput.h"
+#include "ui/support/WxGuiTestApp.h"
+
+namespace {
+
+::testing::Environment* const g_accessibleGui =
+    ::testing::AddGlobalTestEnvironment(new wx_gui_test::GuiEnvironment("accessible-window-test", false));
+
+// A list of named items, one of them selected, each 40 px wide.
+struct ListState {
+    std::vector<std::string> names;
+    int selected = 0;  // child id, 0 for none
+    std::vector<int> actions;
+    wxWindow* window = nullptr;
+};
+
+class ListAnswers final : public swplatform::AccessibleAnswers {
+public:
+    explicit ListAnswers(ListState& state) : m_state(state) {}
+    int ChildCount() override { return static_cast<int>(m_state.names.size()); }
+    std::string Name(int child) override
+    {
+        return child == 0 ? "Things" : m_state.names[static_cast<std::size_t>(child - 1)];
+    }
+    std::string Description(int child) override { return child == 0 ? "" : "About " + Name(child); }
+    swplatform::AccessibleRole Role(int child) override
+    {
+        if (child == 0)
+            return swplatform::AccessibleRole::List;
+        return Name(child) == "folder" ? swplatform::AccessibleRole::OutlineItem : swplatform::AccessibleRole::ListItem;
+    }
+    swplatform::AccessibleState State(int child) override
+    {
+        swplatform::AccessibleState state;
+        state.focusable = true;
+        state.multiSelectable = child == 0;
+        state.selectable = child != 0;
+        state.selected = child != 0 && child == m_state.selected;
+        state.offScreen = child > 3;
+        return state;
+    }
+    swplatform::AccessibleRect ScreenRect(int child) override
+    {
+        const wxPoint origin = m_state.window->GetScreenPosition();
+        if (child == 0)
+            return {origin.x, origin.y, 200, 40};
+        return {origin.x + 40 * (child - 1), origin.y, 40, 40};
+    }
+    std::string DefaultAction(int child) override { return child == 0 ? "" : "Open File"; }
+    bool DoDefaultAction(int child) override
+    {
+        m_state.actions.push_back(child);
+        return true;
+    }
+    bool Select(int child) override
+    {
+        m_state.selected = child;
+        return true;
+    }
+    std::vector<int> Selections() override
+    {
+        return m_state.selected != 0 ? std::vector<int>{m_state.selected} : std::vector<int>{};
+    }
+    int ChildAt(int screenX, int) override
+    {
+        const int child = (screenX - m_state.window->GetScreenPosition().x) / 40 + 1;
+        return child >= 1 && child <= ChildCount() ? child : 0;
+    }
+
+private:
+    ListState& m_state;
+};
+
+class AccessibleWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "accessible");
+        m_state.window = new wxWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(200, 40), wxVSCROLL);
+        m_state.names = {"alpha.svg", "beta.svg", "folder", "gamma.svg", "delta.svg"};
+        m_state.selected = 2;
+        m_accessible = std::make_unique<swplatform::AccessibleWindow>(*m_state.window,
+                                                                       std::make_unique<ListAnswers>(m_state));
+        m_frame->Show();
+        real_input::PumpUntil([&] { return m_state.window->IsShownOnScreen(); }, 5000);
+    }
+    void TearDown() override
+    {
+        m_accessible.reset();
+        m_frame->Destroy();
+        real_input::Drain();
+    }
+
+    AtkObject* List() { return gtk_widget_get_accessible(m_state.window->GetConnectWidget()); }
+
+    ListState m_state;
+    wxFrame* m_frame = nullptr;
+    std::unique_ptr<swplatform::AccessibleWindow> m_accessible;
+};
+
+std::string NameOf(AtkObject* object)
+{
+    const char* name = atk_object_get_name(object);
+    return name != nullptr ? name : "";
+}
+
+bool HasState(AtkObject* object, AtkStateType type)
+{
+    AtkStateSet* states = atk_object_ref_state_set(object);
+    const bool has = atk_state_set_contains_state(states, type);
+    g_object_unref(states);
+    return has;
+}
+
+TEST_F(AccessibleWindowTest, TheWindowIsAListOfItsItems)
+{
+    AtkObject* list = List();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(atk_object_get_role(list), ATK_ROLE_LIST);
+    EXPECT_EQ(NameOf(list), "Things");
+    EXPECT_TRUE(HasState(list, ATK_STATE_MULTISELECTABLE));
+    ASSERT_EQ(atk_object_get_n_accessible_children(list), 5);
+
+    struct Row {
+        int index;
+        const char* name;
+        AtkRole role;
+        bool selected;
+        bool showing;
+    };
+    for (const Row& row : {Row{0, "alpha.svg", ATK_ROLE_LIST_ITEM, false, true},
+                           Row{1, "beta.svg", ATK_ROLE_LIST_ITEM, true, true},
+                           Row{2, "folder", ATK_ROLE_TREE_ITEM, false, true},
+                           Row{4, "delta.svg", ATK_ROLE_LIST_ITEM, false, false}}) {
+        SCOPED_TRACE(row.name);
+        AtkObject* item = atk_object_ref_accessible_child(list, row.index);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(NameOf(item), row.name);
+        EXPECT_EQ(std::string(atk_object_get_description(item)), std::string("About ") + row.name);
+        EXPECT_EQ(atk_object_get_role(item), row.role);
+        EXPECT_EQ(atk_object_get_parent(item), list);
+        EXPECT_EQ(atk_object_get_index_in_parent(item), row.index);
+        EXPECT_EQ(HasState(item, ATK_STATE_SELECTED), row.selected);
+        EXPECT_EQ(HasState(item, ATK_STATE_SHOWING), row.showing);
+        EXPECT_TRUE(HasState(item, ATK_STATE_SELECTABLE));
+        // Extents in screen and window coordinates.
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        atk_component_get_extents(ATK_COMPONENT(item), &x, &y, &width, &height, ATK_XY_SCREEN);
+        EXPECT_EQ(x, m_state.window->GetScreenPosition().x + 40 * row.index);
+        EXPECT_EQ(width, 40);
+        EXPECT_EQ(height, 40);
+        g_object_unref(item);
+    }
+    EXPECT_EQ(atk_object_ref_accessible_child(list, 5), nullptr);
+
+    // The same object for the same item, and the one at a point.
+    AtkObject* first = atk_object_ref_accessible_child(list, 1);
+    AtkObject* again = atk_object_ref_accessible_child(list, 1);
+    EXPECT_EQ(first, again);
+    const wxPoint origin = m_state.window->GetScreenPosition();
+    AtkObject* at = atk_component_ref_accessible_at_point(ATK_COMPONENT(list), origin.x + 45, origin.y + 5, ATK_XY_SCREEN);
+    EXPECT_EQ(at, first);
+    g_object_unref(first);
+    g_object_unref(again);
+    if (at != nullptr)
+        g_object_unref(at);
+}
+
+TEST_F(AccessibleWindowTest, SelectionGoesThroughTheWindowsOwnAnswers)
+{
+    AtkObject* list = List();
+    ASSERT_TRUE(ATK_IS_SELECTION(list));
+    AtkSelection* selection = ATK_SELECTION(list);
+    EXPECT_EQ(atk_selection_get_selection_count(selection), 1);
+    EXPECT_TRUE(atk_selection_is_child_selected(selection, 1));
+    EXPECT_TRUE(atk_selection_add_selection(selection, 3));
+    EXPECT_EQ(m_state.selected, 4);
+    AtkObject* selected = atk_selection_ref_selection(selection, 0);
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(NameOf(selected), "gamma.svg");
+    g_object_unref(selected);
+    EXPECT_FALSE(atk_selection_add_selection(selection, 9));
+    EXPECT_EQ(m_state.selected, 4);
+
+    // A change is announced on the list and on the items whose state changed.
+    int selectionSignals = 0;
+    const gulong handler = g_signal_connect_swapped(list, "selection-changed", G_CALLBACK(+[](int* count) { ++*count; }),
+                                                    &selectionSignals);
+    AtkObject* beta = atk_object_ref_accessible_child(list, 1);
+    m_state.selected = 2;
+    m_accessible->SelectionChanged();
+    EXPECT_EQ(selectionSignals, 1);
+    EXPECT_TRUE(HasState(beta, ATK_STATE_SELECTED));
+    g_signal_handler_disconnect(list, handler);
+    g_object_unref(beta);
+}
+
+TEST_F(AccessibleWindowTest, TheDefaultActionRunsLaterAndOnlyOnALiveItem)
+{
+    AtkObject* list = List();
+    AtkObject* item = atk_object_ref_accessible_child(list, 0);
+    ASSERT_TRUE(ATK_IS_ACTION(item));
+    ASSERT_EQ(atk_action_get_n_actions(ATK_ACTION(item)), 1);
+    EXPECT_EQ(std::string(atk_action_get_name(ATK_ACTION(item), 0)), "Open File");
+    ASSERT_TRUE(atk_action_do_action(ATK_ACTION(item), 0));
+    // Not inside the client's request: on the event loop.
+    EXPECT_TRUE(m_state.actions.empty());
+    real_input::PumpUntil([&] { return !m_state.actions.empty(); }, 5000);
+    EXPECT_EQ(m_state.actions, std::vector<int>{1});
+
+    // An item asked for before the list changed acts on nothing after it.
+    ASSERT_TRUE(atk_action_do_action(ATK_ACTION(item), 0));
+    m_state.names = {"other.svg"};
+    m_accessible->ChildrenChanged();
+    AtkObject* fresh = atk_object_ref_accessible_child(list, 0);
+    ASSERT_TRUE(atk_action_do_action(ATK_ACTION(fresh), 0));
+    real_input::PumpUntil([&] { return m_state.actions.size() >= 2; }, 5000);
+    real_input::Drain();
+    EXPECT_EQ(m_state.actions, (std::vector<int>{1, 1}));
+    EXPECT_TRUE(HasState(item, ATK_STATE_DEFUNCT));
+    EXPECT_NE(fresh, item);
+    EXPECT_EQ(NameOf(fresh), "other.svg");
+    EXPECT_EQ(atk_object_get_n_accessible_children(list), 1);
+    g_object_unref(fresh);
+    g_object_unref(item);
+}
+
+TEST_F(AccessibleWindowTest, AnItemLeftWithAClientAnswersNothingOnceTheWindowIsGone)
+{
+    AtkObject* list = List();
+    g_object_ref(list);
+    AtkObject* item = atk_object_ref_accessible_child(list, 0);
+    m_accessible.reset();
+    EXPECT_TRUE(HasState(item, ATK_STATE_DEFUNCT));
+    EXPECT_EQ(NameOf(item), "");
+    EXPECT_EQ(atk_object_get_n_accessible_children(list), 0);
+    EXPECT_FALSE(atk_action_do_action(ATK_ACTION(item), 0));
+    g_object_unref(item);
+    g_object_unref(list);
+}
+
+// A control that is one push button: no items, an action of its own.
+class ButtonAnswers final : public swplatform::AccessibleAnswers {
+public:
+    explicit ButtonAnswers(int& clicks) : m_clicks(clicks) {}
+    int ChildCount() override { return 0; }
+    std::string Name(int) override { return "Recent folders"; }
+    std::string Description(int) override { return ""; }
+    swplatform::AccessibleRole Role(int) override { return swplatform::AccessibleRole::PushButton; }
+    swplatform::AccessibleState State(int) override { return {}; }
+    swplatform::AccessibleRect ScreenRect(int) override { return {}; }
+    std::string DefaultAction(int child) override { return child == 0 ? "Recent folders" : ""; }
+    bool DoDefaultAction(int child) override
+    {
+        m_clicks += child == 0 ? 1 : 100;
+        return true;
+    }
+    bool Select(int) override { return false; }
+    std::vector<int> Selections() override { return {}; }
+    int ChildAt(int, int) override { return 0; }
+
+private:
+    int& m_clicks;
+};
+
+TEST_F(AccessibleWindowTest, AButtonIsOneObjectWithItsOwnAction)
+{
+    auto* button = new wxWindow(m_frame, wxID_ANY, wxPoint(0, 50), wxSize(30, 20));
+    int clicks = 0;
+    auto accessible = std::make_unique<swplatform::AccessibleWindow>(*button, std::make_unique<ButtonAnswers>(clicks));
+    AtkObject* object = gtk_widget_get_accessible(button->GetConnectWidget());
+    EXPECT_EQ(atk_object_get_role(object), ATK_ROLE_PUSH_BUTTON);
+    EXPECT_EQ(NameOf(object), "Recent folders");
+    EXPECT_EQ(atk_object_get_n_accessible_children(object), 0);
+    EXPECT_FALSE(HasState(object, ATK_STATE_MANAGES_DESCENDANTS));
+    ASSERT_EQ(atk_action_get_n_actions(ATK_ACTION(object)), 1);
+    EXPECT_EQ(std::string(atk_action_get_name(ATK_ACTION(object), 0)), "Recent folders");
+    ASSERT_TRUE(atk_action_do_action(ATK_ACTION(object), 0));
+    EXPECT_EQ(clicks, 0);
+    real_input::PumpUntil([&] { return clicks != 0; }, 5000);
+    EXPECT_EQ(clicks, 1);
+    // The list of the fixture still answers as a list, beside it.
+    EXPECT_EQ(atk_object_get_role(List()), ATK_ROLE_LIST);
+    EXPECT_EQ(atk_action_get_n_actions(ATK_ACTION(List())), 0);
+}
+
+}  // namespace
