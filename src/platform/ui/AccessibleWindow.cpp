@@ -270,47 +270,6 @@ AtkObject* ListChildAtPoint(AtkComponent* component, gint x, gint y, AtkCoordTyp
 // them (the interface starts as a copy of the parent type's).
 void sw_accessible_list_component_init(AtkComponentIface* iface) { iface->ref_accessible_at_point = ListChildAtPoint; }
 
-// The control's own default action (a push button's click).
-std::string ControlActionText(SwAccessibleList* list)
-{
-    swplatform::AccessibleAnswers* answers = AnswersOf(list->native);
-    return answers != nullptr ? answers->DefaultAction(0) : std::string();
-}
-
-gint ControlActionCount(AtkAction* action) { return ControlActionText(AsList(action)).empty() ? 0 : 1; }
-
-const gchar* ControlActionName(AtkAction* action, gint i)
-{
-    SwAccessibleList* list = AsList(action);
-    const std::string text = i == 0 ? ControlActionText(list) : std::string();
-    return text.empty() ? nullptr : Keep(list->action, text);
-}
-
-gboolean RunControlAction(gpointer data)
-{
-    if (swplatform::AccessibleAnswers* answers = AnswersOf(AsList(data)->native))
-        answers->DoDefaultAction(0);
-    g_object_unref(data);
-    return G_SOURCE_REMOVE;
-}
-
-gboolean ControlDoAction(AtkAction* action, gint i)
-{
-    if (i != 0 || ControlActionText(AsList(action)).empty())
-        return FALSE;
-    g_idle_add(RunControlAction, g_object_ref(action));
-    return TRUE;
-}
-
-void sw_accessible_list_action_init(AtkActionIface* iface)
-{
-    iface->get_n_actions = ControlActionCount;
-    iface->get_name = ControlActionName;
-    iface->get_localized_name = ControlActionName;
-    iface->get_description = ControlActionName;
-    iface->do_action = ControlDoAction;
-}
-
 // ---- the items
 
 const gchar* ItemName(AtkObject* object)
@@ -431,51 +390,69 @@ void sw_accessible_item_component_init(AtkComponentIface* iface)
     iface->grab_focus = ItemGrabFocus;
 }
 
-std::string ItemActionText(SwAccessibleItem* item)
+// The default action of either kind of object: the control's own (a push
+// button's click) or an item's.
+struct ActionTarget {
+    Native* native;
+    int child;
+    gchar** slot;
+};
+
+ActionTarget ActionTargetOf(gpointer object)
 {
-    swplatform::AccessibleAnswers* answers = AnswersOf(item->native);
-    return answers != nullptr ? answers->DefaultAction(item->index + 1) : std::string();
+    if (G_TYPE_CHECK_INSTANCE_TYPE(object, sw_accessible_item_get_type())) {
+        SwAccessibleItem* item = AsItem(object);
+        return {item->native, item->index + 1, &item->action};
+    }
+    SwAccessibleList* list = AsList(object);
+    return {list->native, 0, &list->action};
 }
 
-gint ItemActionCount(AtkAction* action) { return ItemActionText(AsItem(action)).empty() ? 0 : 1; }
-
-const gchar* ItemActionName(AtkAction* action, gint i)
+std::string ActionText(const ActionTarget& target)
 {
-    SwAccessibleItem* item = AsItem(action);
-    if (i != 0)
-        return nullptr;
-    const std::string text = ItemActionText(item);
-    return text.empty() ? nullptr : Keep(item->action, text);
+    swplatform::AccessibleAnswers* answers = AnswersOf(target.native);
+    return answers != nullptr ? answers->DefaultAction(target.child) : std::string();
+}
+
+gint ActionCount(AtkAction* action) { return ActionText(ActionTargetOf(action)).empty() ? 0 : 1; }
+
+const gchar* ActionName(AtkAction* action, gint i)
+{
+    const ActionTarget target = ActionTargetOf(action);
+    const std::string text = i == 0 ? ActionText(target) : std::string();
+    return text.empty() ? nullptr : Keep(*target.slot, text);
 }
 
 // A client's request returns at once; the action runs on the next turn of
-// the event loop (it may open a window), and only while the item is live.
-gboolean RunItemAction(gpointer data)
+// the event loop (it may open a window), and only while the object is live.
+gboolean RunAction(gpointer data)
 {
-    SwAccessibleItem* item = AsItem(data);
-    if (swplatform::AccessibleAnswers* answers = AnswersOf(item->native))
-        answers->DoDefaultAction(item->index + 1);
-    g_object_unref(item);
+    const ActionTarget target = ActionTargetOf(data);
+    if (swplatform::AccessibleAnswers* answers = AnswersOf(target.native))
+        answers->DoDefaultAction(target.child);
+    g_object_unref(data);
     return G_SOURCE_REMOVE;
 }
 
-gboolean ItemDoAction(AtkAction* action, gint i)
+gboolean DoAction(AtkAction* action, gint i)
 {
-    SwAccessibleItem* item = AsItem(action);
-    if (i != 0 || ItemActionText(item).empty())
+    if (i != 0 || ActionText(ActionTargetOf(action)).empty())
         return FALSE;
-    g_idle_add(RunItemAction, g_object_ref(item));
+    g_idle_add(RunAction, g_object_ref(action));
     return TRUE;
 }
 
-void sw_accessible_item_action_init(AtkActionIface* iface)
+void InitActionInterface(AtkActionIface* iface)
 {
-    iface->get_n_actions = ItemActionCount;
-    iface->get_name = ItemActionName;
-    iface->get_localized_name = ItemActionName;
-    iface->get_description = ItemActionName;
-    iface->do_action = ItemDoAction;
+    iface->get_n_actions = ActionCount;
+    iface->get_name = ActionName;
+    iface->get_localized_name = ActionName;
+    iface->get_description = ActionName;
+    iface->do_action = DoAction;
 }
+
+void sw_accessible_list_action_init(AtkActionIface* iface) { InitActionInterface(iface); }
+void sw_accessible_item_action_init(AtkActionIface* iface) { InitActionInterface(iface); }
 
 // ---- the class look-up
 
