@@ -850,10 +850,12 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
             if (attr == "style" && StyleHoldsOnlyEnableBackground(value))
                 continue;
             if (attr == "class") {
-                if (m.styleSheets.empty() && !TrimXmlSpace(value).empty()) {
-                    reason = "Class-based appearance without a qualified embedded stylesheet remains protected.";
-                } else if (!IsValidClassAttribute(value)) {
+                if (!IsValidClassAttribute(value)) {
                     reason = kClassTokens;
+                } else if (m.styleSheets.empty()) {
+                    // Without a style sheet no rule can match these classes:
+                    // they change nothing about how the icon draws here, and
+                    // stay as written for a page that styles them.
                 } else {
                     for (const std::string& token : swsvgstyles::SplitClassList(value)) {
                         if (!m.localClasses.count(token))

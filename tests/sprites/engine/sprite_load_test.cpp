@@ -271,6 +271,12 @@ TEST(SpriteLoad, EntryReasons)
          "This icon uses unsupported shared or missing resources and is protected in this test build.", false, false},
         {"<symbol id=\"a\" viewBox=\"0 0 1 1\"><path d=\"M0 0\" style=\"fill:red\"/></symbol>",
          "Inline CSS is preserved in protected mode by the sprite adapter.", false, false},
+        // Without a style sheet no rule can match a class: it draws nothing
+        // of its own and stays as written.
+        {"<symbol id=\"a\" class=\"lucide lucide-a\" viewBox=\"0 0 1 1\"><path class=\"p\" d=\"M0 0\"/></symbol>", "", true,
+         false},
+        {"<symbol id=\"a\" class=\"9a\" viewBox=\"0 0 1 1\"><path d=\"M0 0\"/></symbol>",
+         "Unsupported CSS class tokens require protected mode.", false, false},
         {"<symbol id=\"a\"><path d=\"M0 0\"/></symbol>",
          "This icon needs a finite positive logical viewport before it can be edited.", false, false},
         // A scaling nested viewport is a mapping only when it scales a stroke.
