@@ -873,7 +873,16 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
                 continue;
             }
             if (attr == "style") {
-                reason = "Inline CSS is preserved in protected mode by the sprite adapter.";
+                // Plain paint declarations on the artwork (what the colour,
+                // gradient, outline and style commands write) are edited as
+                // the attributes are; anything else, and a style on the icon
+                // element itself, stays protected.
+                std::vector<swsvgstyles::Declaration> declarations;
+                if (isEntry || !ReadPlainStyleDeclarations(value, declarations))
+                    reason = "Inline CSS is preserved in protected mode by the sprite adapter.";
+                else
+                    for (const auto& d : declarations)
+                        CollectCssUrlIds(d.value, references);
                 continue;
             }
             if (attr == "href" || attr == "xlink:href") {
@@ -916,7 +925,7 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
         for (std::size_t i = entrySpan; reason.empty() && i < m.spans.size() && m.spans[i].openStart < es.closeEnd; ++i) {
             std::set<std::string> paints;
             for (const wxXmlAttribute* a = m.spans[i].node->GetAttributes(); a; a = a->GetNext())
-                if (InheritablePaintProperties().count(sw::ToUtf8(a->GetName())))
+                if (InheritablePaintProperties().count(sw::ToUtf8(a->GetName())) || a->GetName() == wxS("style"))
                     CollectCssUrlIds(sw::ToUtf8(a->GetValue()), paints);
             wxString classValue;
             if (m.spans[i].node->GetAttribute(wxS("class"), &classValue))
@@ -986,6 +995,9 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
             wxString stroke;
             if (node->GetAttribute(wxS("stroke"), &stroke) &&
                 AsciiLowercase(TrimXmlSpace(sw::ToUtf8(stroke))) != "none")
+                mapped = true;
+            const std::string styled = PlainStyleValue(node, "stroke");
+            if (!styled.empty() && AsciiLowercase(TrimXmlSpace(styled)) != "none")
                 mapped = true;
             wxString classValue;
             if (node->GetAttribute(wxS("class"), &classValue))
