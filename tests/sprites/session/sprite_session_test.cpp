@@ -11,6 +11,7 @@
 #include "commands/EditorHost.h"
 #include "commands/core/Command.h"
 #include "commands/history/CommandHistory.h"
+#include "common/settings/Settings.h"
 #include "common/text/TextConversion.h"
 #include "sprites/session/EnginePasteProbe.h"
 #include "sprites/session/SpriteSession.h"
@@ -108,6 +109,43 @@ protected:
 };
 
 }  // namespace
+
+// Options/DecimalPrecision of -1 turns the session's rounding off: a sprite
+// whose paths carry more decimals opens unmodified and, with every icon's
+// workspace built, gives its text back byte for byte; at 0 the same sprite
+// opens rounded.
+TEST(SpriteSession, ANegativePrecisionLeavesTheSpriteAsItIs)
+{
+    const std::string text =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">\n"
+        "<symbol id=\"a\" viewBox=\"0 0 24 24\"><path d=\"M5,6.41L6.41,5L17,15.59ZM1.25,1.25L2.5,2.5L1,3Z\"/></symbol>\n"
+        "<symbol id=\"b\" viewBox=\"0 0 24 24\"><path d=\"M19,6.41L17.59,5L12,10.59ZM3.125,3L4,4.375L3,5Z\"/></symbol>\n"
+        "</svg>\n";
+    const sw::Settings saved = sw::CurrentSettings();
+    for (const int precision : {-1, 0}) {
+        sw::Settings settings = saved;
+        settings.decimalPrecision = precision;
+        sw::SetCurrentSettings(settings);
+        wxString error;
+        bool isSprite = false;
+        std::unique_ptr<qvSvgDocument> carrier =
+            Session::Create(sw::FromUtf8(text), "/tmp/icons.svg", &error, &isSprite, precision);
+        ASSERT_TRUE(carrier) << error;
+        const auto session = std::dynamic_pointer_cast<Session>(carrier->GetSpriteSession());
+        ASSERT_TRUE(session);
+        for (std::size_t i = 0; i < session->EntryCount(); ++i)
+            ASSERT_TRUE(session->PrepareEntryWorkspace(i)) << i;
+        const std::string out = sw::ToUtf8(session->EffectiveSource(&error));
+        if (precision < 0) {
+            EXPECT_FALSE(carrier->IsModified());
+            EXPECT_EQ(out, text);
+        } else {
+            EXPECT_TRUE(carrier->IsModified());
+            EXPECT_NE(out, text);
+        }
+    }
+    sw::SetCurrentSettings(saved);
+}
 
 TEST(SpriteSession, CreateNumbersEntriesAndBuildsOnlyTheFirstWorkspace)
 {
