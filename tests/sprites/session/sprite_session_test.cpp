@@ -261,6 +261,50 @@ TEST_F(SpriteSessionEdits, OneEditedIconSavesAloneAndUndoRedoMoveTheModifiedStat
     }
 }
 
+// An icon whose classes no rule can match, and one recoloured through plain
+// style declarations, take an edit: the saved sprite loads with both still
+// editable, keeps the classes and the colour, and undo gives it back.
+TEST_F(SpriteSessionEdits, ClassedAndRecolouredIconsTakeEdits)
+{
+    const std::string text =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">\n"
+        "<symbol class=\"lucide lucide-a\" fill=\"none\" stroke=\"currentColor\" stroke-width=\"2\" id=\"a\" "
+        "viewBox=\"0 0 24 24\"><path class=\"p\" d=\"M5 3 2 6\"/></symbol>\n"
+        "<symbol fill=\"none\" stroke=\"currentColor\" id=\"b\" viewBox=\"0 0 24 24\"><path d=\"m22 6-3-3\" "
+        "style=\"stroke:#7B1FA2;\"/></symbol>\n"
+        "</svg>\n";
+    for (std::size_t k = 0; k < 2; ++k) {
+        OpenSprite open = Open(text);
+        ASSERT_TRUE(open.session);
+        Session& session = *open.session;
+        session.SetCanvasSessionCallback([&session](std::size_t index) {
+            session.SetActiveEntry(index);
+            return true;
+        });
+        const std::shared_ptr<qvSvgDocument> workspace = session.PrepareEntryWorkspace(k);
+        ASSERT_TRUE(workspace);
+        ASSERT_TRUE(session.IsEntryEditable(k)) << session.EntryUnavailableReason(k);
+        m_host->active = workspace.get();
+        m_host->session = open.session;
+        sw::CommandHistory history;
+        history.Submit(std::make_unique<SetPathData>(*workspace, "M3 3L7 7"));
+        wxString error;
+        const std::string saved = sw::ToUtf8(session.EffectiveSource(&error));
+        ASSERT_FALSE(saved.empty()) << k << ": " << error;
+        EXPECT_NE(saved.find("M3 3L7 7"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("lucide lucide-a"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("#7B1FA2"), std::string::npos) << saved;
+        swsprite::Source reloaded;
+        ASSERT_EQ(reloaded.Load(sw::FromUtf8(saved)), swsprite::Source::LoadResult::Loaded);
+        ASSERT_EQ(reloaded.Entries().size(), 2u);
+        for (const swsprite::Entry& entry : reloaded.Entries())
+            EXPECT_TRUE(entry.editable) << k << " " << entry.id << ": " << entry.reason << "\n" << saved;
+        history.Undo();
+        EXPECT_EQ(sw::ToUtf8(session.EffectiveSource(nullptr)), text) << k;
+        m_host->active = nullptr;
+    }
+}
+
 TEST_F(SpriteSessionEdits, UndoBackToTheOpenedStateMakesTheSpriteClean)
 {
     OpenSprite open = Open(ThreeIcons());
