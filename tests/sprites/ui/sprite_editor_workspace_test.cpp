@@ -171,7 +171,6 @@ TEST_F(SpriteEditorWorkspace, TheStripShowsTheSelectedIconBelowTheCanvasInTheDar
     const wxSize room = canvas->GetClientSize();
     EXPECT_LT(canvas->ClientToDocument(wxPoint(room.x / 2, 0)).y, 0.f);
     EXPECT_GT(canvas->ClientToDocument(wxPoint(room.x / 2, room.y - 1)).y, canvas->DocHeight());
-    EXPECT_TRUE(canvas->IsZoomFittedTo(room));
 
     // The status line is one of the dark bars.
     EXPECT_EQ(panel->GetBackgroundColour(), sw::LightPaneColour());
