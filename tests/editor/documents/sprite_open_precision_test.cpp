@@ -49,8 +49,12 @@ TEST(SpriteOpenPrecision, TheSettingDecidesTheRoundingOnOpen)
         std::optional<int> handed;
     };
     const Case cases[] = {
-        {-1, false, true, std::nullopt}, {0, false, true, 0},  {3, false, true, 3},
-        {9, false, true, 5},             {2, true, true, std::nullopt}, {2, false, false, std::nullopt},
+        {-1, false, true, std::nullopt},
+        {0, false, true, 0},
+        {3, false, true, 3},
+        {9, false, true, 5},
+        {2, true, true, std::nullopt},
+        {2, false, false, std::nullopt},
     };
     for (const Case& c : cases) {
         sw::Settings settings = saved;

@@ -25,9 +25,9 @@
 
 #include "batch/transform/ColorOperations.h"
 #include "common/text/TextConversion.h"
+#include "graphics/support/RsvgReference.h"
 #include "sprites/engine/SpriteSource.h"
 #include "sprites/engine/SpriteStandalone.h"
-#include "graphics/support/RsvgReference.h"
 
 namespace fs = std::filesystem;
 
@@ -161,8 +161,7 @@ TEST(SpriteCreateRealSets, IconsBecomeEditableSpriteIconsThatDrawAsTheirFiles)
     // tolerance (a tenth of a pixel). An edge pixel's coverage may move by up
     // to that much, not more: below an eighth of full coverage on any channel.
     constexpr int kAntiAliasing = 32;
-    const fs::path folder =
-        fs::temp_directory_path() / ("sw-sprite-create-real-" + std::to_string(::getpid()));
+    const fs::path folder = fs::temp_directory_path() / ("sw-sprite-create-real-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     int tested = 0;
