@@ -101,7 +101,9 @@ void LoadSettings(wxConfigBase& store, Settings& s, std::optional<wxString>* fou
     s.autoSaveIntervalSec = ClampAutoSaveInterval(AppSettingsReadLong(store, wxS("Options/AutoSaveIntervalSec"), 30));
     // Out-of-range precision or indentation would reach the writer's number
     // format and the indenter unchecked; the editors offer exactly these ranges.
-    s.decimalPrecision = ClampRange(AppSettingsReadLong(store, wxS("Options/DecimalPrecision"), 2), 0, 5);
+    // A negative precision is kept (as -1): it turns the sprite session's
+    // rounding off, and the writers read it as no decimals of their own.
+    s.decimalPrecision = ClampRange(AppSettingsReadLong(store, wxS("Options/DecimalPrecision"), 2), -1, 5);
     s.decimalPrecisionMinify = ClampRange(AppSettingsReadLong(store, wxS("Options/DecimalPrecisionMinify"), 1), 0, 5);
     s.svgCodeIndent = AppSettingsReadBool(store, wxS("Options/SvgCodeIndent"), true);
     s.svgCodeIndentSpaces = ClampRange(AppSettingsReadLong(store, wxS("Options/SvgCodeIndentSpaces"), 2), 1, 8);

@@ -87,7 +87,7 @@ TEST(SettingsLoad, ClampsOutOfRangeValues)
         {"[UI]\nIconExplorerThumbnailSize=100\n", &sw::Settings::thumbnailSize, 128},
         {"[UI]\nIconExplorerThumbnailSize=256\n", &sw::Settings::thumbnailSize, 256},
         {"[Options]\nDecimalPrecision=9\n", &sw::Settings::decimalPrecision, 5},
-        {"[Options]\nDecimalPrecision=-2\n", &sw::Settings::decimalPrecision, 0},
+        {"[Options]\nDecimalPrecision=-2\n", &sw::Settings::decimalPrecision, -1},
         {"[Options]\nDecimalPrecisionMinify=40\n", &sw::Settings::decimalPrecisionMinify, 5},
         {"[Options]\nSvgCodeIndentSpaces=0\n", &sw::Settings::svgCodeIndentSpaces, 1},
         {"[Options]\nSvgCodeIndentSpaces=100\n", &sw::Settings::svgCodeIndentSpaces, 8},

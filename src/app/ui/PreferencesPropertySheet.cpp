@@ -347,6 +347,7 @@ wxWindow* PreferencesPropertySheet::BuildSvgCodePage(wxWindow* book)
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* decimals = new wxBoxSizer(wxHORIZONTAL);
     decimals->Add(label(_("Decimals:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    m_decimalsGiven = settings.decimalPrecision;
     m_decimals = PreferencesSpin(page, 0, 5, 1, settings.decimalPrecision);
     decimals->Add(m_decimals, 0, wxALIGN_CENTER_VERTICAL);
     column->Add(decimals, 0, wxALL, gap);
@@ -561,7 +562,10 @@ void PreferencesPropertySheet::OnOK(wxCommandEvent& /*event*/)
     settings.helpTooltipsColor = PreferencesSettingColour(m_colours[2]);
     settings.selectionHitTestMode = m_hitVisiblePixels->GetValue() ? 1 : 0;
 
-    settings.decimalPrecision = PreferencesWholeValue(m_decimals);
+    // A stored negative precision (sprite rounding off) shows as 0; it stays
+    // unless the user picks another number.
+    const int decimals = PreferencesWholeValue(m_decimals);
+    settings.decimalPrecision = m_decimalsGiven < 0 && decimals == 0 ? m_decimalsGiven : decimals;
     settings.decimalPrecisionMinify = PreferencesWholeValue(m_minifyDecimals);
     settings.svgCodeIndentSpaces = PreferencesWholeValue(m_indentSize);
     settings.svgCodeIndent = m_indentCode->GetValue();

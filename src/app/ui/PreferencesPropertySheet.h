@@ -116,6 +116,7 @@ private:
     wxBitmapButton* m_colourButtons[3] = {nullptr, nullptr, nullptr};
     // SVG Code
     wxQvSpinCtrlDouble* m_decimals = nullptr;
+    int m_decimalsGiven = 0;
     wxCheckBox* m_indentCode = nullptr;
     wxQvSpinCtrlDouble* m_indentSize = nullptr;
     wxCheckBox* m_responsive = nullptr;

@@ -325,18 +325,26 @@ void SvgCanvas::CloseDocument()
     Host().DocumentReplaced();
 }
 
+int SvgCanvas::FitZoomStep(const wxSize& client) const
+{
+    const float m = static_cast<float>(CanvasScaleForDpi(this, 100));
+    const float fit = std::min((client.GetHeight() - m) / DocHeight(), (client.GetWidth() - m) / DocWidth());
+    return NearestZoomStep(fit);
+}
+
 void SvgCanvas::ZoomToFit()
 {
-    const float width = DocWidth();
-    const float height = DocHeight();
-    if (!IsUsableSize(width, height))
+    if (!IsUsableSize(DocWidth(), DocHeight()))
         return;
-    const wxSize client = GetClientSize();
-    const float m = static_cast<float>(CanvasScaleForDpi(this, 100));
-    const float fit = std::min((client.GetHeight() - m) / height, (client.GetWidth() - m) / width);
-    const int step = NearestZoomStep(fit);
+    const int step = FitZoomStep(GetClientSize());
     m_zoom = ZoomSteps()[static_cast<std::size_t>(step)];
     SetCurrentZoomStep(step);
+}
+
+bool SvgCanvas::IsZoomFittedTo(const wxSize& client) const
+{
+    return IsUsableSize(DocWidth(), DocHeight()) &&
+           m_zoom == ZoomSteps()[static_cast<std::size_t>(FitZoomStep(client))];
 }
 
 wxSize SvgCanvas::ComputeVirtualSize() const

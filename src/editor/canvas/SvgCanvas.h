@@ -112,6 +112,8 @@ public:
     void SetMargin(float margin) { m_margin = margin; }
     void SetZoom(float zoom, const floatPoint* anchor = nullptr);
     void ZoomToFit();
+    // Whether the zoom is the one ZoomToFit chooses for a client of `client`.
+    bool IsZoomFittedTo(const wxSize& client) const;
     void UpdateVirtualSize();
     wxSize ComputeVirtualSize() const;
     floatPoint GetViewCenter() const;
@@ -221,6 +223,7 @@ public:
 
 private:
     void OnPaint(wxPaintEvent& event);
+    int FitZoomStep(const wxSize& client) const;
     void OnSize(wxSizeEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftDoubleClick(wxMouseEvent& event);

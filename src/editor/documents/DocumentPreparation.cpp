@@ -147,8 +147,9 @@ std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::strin
 
     // Sprites go to the sprite workspace.
     std::optional<int> precision;
-    if (applyPrecision && !recovery)
-        precision = std::clamp(CurrentSettings().decimalPrecision, 0, 6);
+    // A negative precision turns the sprite's rounding on open off.
+    if (applyPrecision && !recovery && CurrentSettings().decimalPrecision >= 0)
+        precision = std::min(CurrentSettings().decimalPrecision, 5);
     {
         std::unique_ptr<qvSvgDocument> sprite;
         wxString message;

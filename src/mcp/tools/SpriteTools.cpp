@@ -260,7 +260,7 @@ swsprite::SvgCodeFormatOptions CurrentCodeFormat(swsprite::SpriteExportFormat fo
 {
     const sw::Settings settings = sw::CurrentSettings();
     swsprite::SvgCodeFormatOptions options;
-    options.decimalPlaces = static_cast<std::uint32_t>(settings.decimalPrecision);
+    options.decimalPlaces = static_cast<std::uint32_t>(std::clamp(settings.decimalPrecision, 0, 5));
     options.writeGeneratorComment = settings.svgCodeAddGeneratorComment;
     options.indent = settings.svgCodeIndent;
     options.indentSpaces = static_cast<std::uint32_t>(settings.svgCodeIndentSpaces);

@@ -9,6 +9,7 @@
 
 #include "common/text/TextConversion.h"
 #include "sprites/engine/SpriteXml.h"
+#include "sprites/engine/SpriteStyles.h"
 
 namespace swsprite {
 
@@ -94,6 +95,9 @@ void HasVisibleStroke(const wxXmlNode* element, bool& visible, const ClassRuleMa
     wxString stroke;
     if (element->GetAttribute(wxS("stroke"), &stroke) && TrimXmlSpace(sw::ToUtf8(stroke)) != "none")
         visible = true;
+    const std::string styled = PlainStyleValue(element, "stroke");
+    if (!styled.empty() && TrimXmlSpace(styled) != "none")
+        visible = true;
     ForEachClassRule(element, rules, [&visible](const swsvgstyles::Rule& rule) {
         for (const auto& declaration : rule.declarations)
             if (declaration.name == "stroke" && TrimXmlSpace(declaration.value) != "none")
@@ -140,6 +144,11 @@ void CheckContextualGeometry(const wxXmlNode* element, bool geometry, LengthChec
         }
         CheckStrokeLengths(name, value, check);
     }
+    wxString style;
+    std::vector<swsvgstyles::Declaration> declarations;
+    if (element->GetAttribute(wxS("style"), &style) && ReadPlainStyleDeclarations(sw::ToUtf8(style), declarations))
+        for (const auto& declaration : declarations)
+            CheckStrokeLengths(declaration.name, declaration.value, check);
     if (check.rules)
         ForEachClassRule(element, *check.rules, [&check](const swsvgstyles::Rule& rule) {
             for (const auto& declaration : rule.declarations)

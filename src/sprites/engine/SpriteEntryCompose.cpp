@@ -939,6 +939,9 @@ bool EntryComposer::RetainGradients(Edit& edit, wxString* error)
         for (const std::string& name : ComposeInheritable())
             if (HasAttribute(element, name.c_str()))
                 CollectCssUrlIds(AttributeUtf8(element, name.c_str()), referenced);
+        // Plain paint declarations reference gradients as the attributes do.
+        if (HasAttribute(element, "style"))
+            CollectCssUrlIds(AttributeUtf8(element, "style"), referenced);
     });
     std::vector<swsvgstyles::Rule> rules;
     if (!ComposeReadRules(edit.icon, rules, error))

@@ -169,7 +169,7 @@ void RewriteIdReferences(wxXmlNode* root, const std::map<std::string, std::strin
                 continue;
             }
             const bool href = name == "href" || name == "xlink:href";
-            if (!href && !InheritablePaintProperties().count(name))
+            if (!href && !InheritablePaintProperties().count(name) && name != "style")
                 continue;
             if (href && value.size() >= 2 && value[0] == '#') {
                 const auto it = ids.find(value.substr(1));

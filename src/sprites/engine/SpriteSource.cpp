@@ -850,10 +850,12 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
             if (attr == "style" && StyleHoldsOnlyEnableBackground(value))
                 continue;
             if (attr == "class") {
-                if (m.styleSheets.empty() && !TrimXmlSpace(value).empty()) {
-                    reason = "Class-based appearance without a qualified embedded stylesheet remains protected.";
-                } else if (!IsValidClassAttribute(value)) {
+                if (!IsValidClassAttribute(value)) {
                     reason = kClassTokens;
+                } else if (m.styleSheets.empty()) {
+                    // Without a style sheet no rule can match these classes:
+                    // they change nothing about how the icon draws here, and
+                    // stay as written for a page that styles them.
                 } else {
                     for (const std::string& token : swsvgstyles::SplitClassList(value)) {
                         if (!m.localClasses.count(token))
@@ -871,7 +873,16 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
                 continue;
             }
             if (attr == "style") {
-                reason = "Inline CSS is preserved in protected mode by the sprite adapter.";
+                // Plain paint declarations on the artwork (what the colour,
+                // gradient, outline and style commands write) are edited as
+                // the attributes are; anything else, and a style on the icon
+                // element itself, stays protected.
+                std::vector<swsvgstyles::Declaration> declarations;
+                if (isEntry || !ReadPlainStyleDeclarations(value, declarations))
+                    reason = "Inline CSS is preserved in protected mode by the sprite adapter.";
+                else
+                    for (const auto& d : declarations)
+                        CollectCssUrlIds(d.value, references);
                 continue;
             }
             if (attr == "href" || attr == "xlink:href") {
@@ -914,7 +925,7 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
         for (std::size_t i = entrySpan; reason.empty() && i < m.spans.size() && m.spans[i].openStart < es.closeEnd; ++i) {
             std::set<std::string> paints;
             for (const wxXmlAttribute* a = m.spans[i].node->GetAttributes(); a; a = a->GetNext())
-                if (InheritablePaintProperties().count(sw::ToUtf8(a->GetName())))
+                if (InheritablePaintProperties().count(sw::ToUtf8(a->GetName())) || a->GetName() == wxS("style"))
                     CollectCssUrlIds(sw::ToUtf8(a->GetValue()), paints);
             wxString classValue;
             if (m.spans[i].node->GetAttribute(wxS("class"), &classValue))
@@ -984,6 +995,9 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
             wxString stroke;
             if (node->GetAttribute(wxS("stroke"), &stroke) &&
                 AsciiLowercase(TrimXmlSpace(sw::ToUtf8(stroke))) != "none")
+                mapped = true;
+            const std::string styled = PlainStyleValue(node, "stroke");
+            if (!styled.empty() && AsciiLowercase(TrimXmlSpace(styled)) != "none")
                 mapped = true;
             wxString classValue;
             if (node->GetAttribute(wxS("class"), &classValue))

@@ -63,6 +63,34 @@ bool CssDeclarations(const std::vector<swsvgstyles::Declaration>& declarations, 
     return true;
 }
 
+bool ReadPlainStyleDeclarations(std::string_view value, std::vector<swsvgstyles::Declaration>& out)
+{
+    out.clear();
+    std::vector<swsvgstyles::Declaration> declarations;
+    swsvgstyles::Diagnostic diagnostic;
+    if (!swsvgstyles::ParseDeclarations(value, declarations, diagnostic))
+        return false;
+    StripEnableBackgroundDeclarations(declarations);
+    if (!CssDeclarations(declarations, nullptr))
+        return false;
+    out = std::move(declarations);
+    return true;
+}
+
+std::string PlainStyleValue(const wxXmlNode* element, std::string_view property)
+{
+    wxString style;
+    if (!element || !element->GetAttribute(wxS("style"), &style))
+        return std::string();
+    std::vector<swsvgstyles::Declaration> declarations;
+    if (!ReadPlainStyleDeclarations(sw::ToUtf8(style), declarations))
+        return std::string();
+    for (const auto& declaration : declarations)
+        if (declaration.name == property)
+            return declaration.value;
+    return std::string();
+}
+
 ProjectionStyles BuildClassStyleIndex(const std::vector<SpriteStyleSheet>& sheets, const std::set<std::string>& reserved)
 {
     ProjectionStyles index;

@@ -55,6 +55,14 @@ void RemoveStyleNodes(wxXmlNode* root);
 // enable-background has no effect on drawing and is never carried into
 // sprites.
 bool StyleHoldsOnlyEnableBackground(std::string_view value);
+// The declarations of a `style` attribute that holds only what a sprite style
+// rule may hold (enable-background dropped): the plain paint declarations the
+// colour, gradient, outline and style commands write. False, with nothing in
+// the output, for any other value.
+bool ReadPlainStyleDeclarations(std::string_view value, std::vector<swsvgstyles::Declaration>& out);
+// The value an element's plain `style` declares for one property; empty when
+// it declares none or the style is not plain.
+std::string PlainStyleValue(const wxXmlNode* element, std::string_view property);
 void StripEnableBackground(wxXmlNode* element);
 void StripEnableBackgroundDeclarations(std::vector<swsvgstyles::Declaration>& declarations);
 void StripEnableBackgroundDeclarations(std::vector<swsvgstyles::Rule>& rules);

@@ -53,6 +53,7 @@
 #include "sprites/ui/SpriteToolBar.h"
 #include "sprites/ui/SpriteUsageCode.h"
 #include "sprites/ui/SpriteWorkspacePanel.h"
+#include "sprites/ui/SvgSpriteStrip.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/validation/SourceDecoding.h"
@@ -192,8 +193,20 @@ public:
             m_toolBar->Show(showBar);
             relayout = true;
         }
-        if (relayout)
+        if (relayout) {
+            SvgCanvas* canvas = m_frame.GetCanvas();
+            const wxSize before = canvas ? canvas->GetClientSize() : wxSize();
             m_panel->GetParent()->Layout();
+            // Laid out at its width now: the selected icon comes into view.
+            m_panel->GetStrip()->EnsureVisible(m_panel->GetStrip()->GetSelection());
+            // An icon fitted to the canvas while the bars were away is fitted
+            // again to the room left beside them; a view the user zoomed stays.
+            if (canvas && canvas->GetClientSize() != before && canvas->IsZoomFittedTo(before)) {
+                canvas->UpdateLayout(true);
+                canvas->Refresh(false);
+                m_frame.UpdateStatusText();
+            }
+        }
         EnableEditing(m_panel->IsActiveEditable());
     }
 

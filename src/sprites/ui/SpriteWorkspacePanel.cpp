@@ -14,6 +14,7 @@
 #include "sprites/ui/SvgSpriteStrip.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/InterfacePalette.h"
 #include "ui/SvgBitmaps.h"
 
 namespace sw {
@@ -196,8 +197,12 @@ bool SpriteWorkspacePanel::RefreshWorkspace(const std::shared_ptr<swsprite::Sess
             status = _("Empty SVG sprite. Add or import an icon to get started.");
         if (m_status->GetLabel() != status)
             m_status->SetLabel(status);
-        m_status->SetForegroundColour(wxColour(90, 90, 90));
-        SetBackgroundColour(wxColour(244, 244, 245));
+        // The line takes the bars' colours of the appearance in force.
+        if (m_status->GetForegroundColour() != MutedTextColour() || GetBackgroundColour() != LightPaneColour()) {
+            m_status->SetForegroundColour(MutedTextColour());
+            SetBackgroundColour(LightPaneColour());
+            Refresh(false);
+        }
     }
 
     const bool wasShown = IsShown();

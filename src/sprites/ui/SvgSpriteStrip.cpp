@@ -346,6 +346,11 @@ void SvgSpriteStrip::EnsureVisible(std::size_t index)
     const int margin = FromDIP(kStripMarginDip);
     const int viewX = ViewX();
     const int clientWidth = GetClientSize().x;
+    // Before the strip is laid out on screen its width is not the one it
+    // will show: scrolling by it would leave the icon outside the view.
+    m_revealPending = !IsShownOnScreen() || clientWidth <= margin;
+    if (m_revealPending)
+        return;
     if (r.x - margin < viewX)
         ScrollToX(r.x - margin);
     else if (r.x + r.width + margin - 1 >= viewX + clientWidth)
@@ -520,6 +525,8 @@ void SvgSpriteStrip::OnPaint(wxPaintEvent&)
 void SvgSpriteStrip::OnSize(wxSizeEvent& event)
 {
     UpdateVirtualSize();
+    if (m_revealPending)
+        EnsureVisible(m_selected);
     Refresh(false);
     NotifyViewport();
     event.Skip();

@@ -138,6 +138,9 @@ private:
     int m_wheelRemainder = 0;
     bool m_dark = false;
     bool m_viewportPending = false;
+    // The selection waits to be scrolled into view until the strip has its
+    // width on screen.
+    bool m_revealPending = false;
     SelectionHandler m_onSelect;
     ViewportHandler m_onViewport;
     ReorderHandler m_onReorder;

@@ -343,6 +343,20 @@ TEST_F(PreferencesSheetTest, OkWritesTheSvgCodeOptionsToTheStoreItself)
     EXPECT_EQ(sw::CurrentSettings().interfaceColorRequestedMode, 1);
 }
 
+// A negative precision (the sprite session's rounding off) shows as 0 in
+// its box and comes back through OK as it was.
+TEST_F(PreferencesSheetTest, ANegativePrecisionOutlivesOk)
+{
+    for (const int stored : {-1, 3}) {
+        sw::Settings settings;
+        settings.decimalPrecision = stored;
+        sw::SetCurrentSettings(settings);
+        PreferencesPropertySheet sheet(nullptr);
+        EXPECT_EQ(RunSheet(sheet, [](PreferencesPropertySheet& s) { PressOk(s); }), wxOK);
+        EXPECT_EQ(sw::CurrentSettings().decimalPrecision, stored);
+    }
+}
+
 TEST_F(PreferencesSheetTest, GpuBoxStaysDisabledAndItsValueIsKept)
 {
     for (const bool stored : {true, false}) {

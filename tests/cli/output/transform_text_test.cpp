@@ -183,6 +183,55 @@ TEST_F(SpriteEditTest, ChainedEditsAndTheirRefusals)
     EXPECT_NE(renamed.find("id=\"zz\""), std::string::npos);
 }
 
+// An icon the sprite cannot take says which of its rules refused it, through
+// sprite create and sprite add alike; an icon whose classes no style rule can
+// match, and one recoloured through a plain style declaration, are taken
+// with their classes and declarations as written.
+TEST_F(SpriteEditTest, ARefusedIconNamesItsOwnRule)
+{
+    const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">";
+    const std::string prefix = "This icon uses unsupported or shared SVG content and cannot be added safely.\n\n";
+    const struct {
+        std::string body;
+        std::string rule;
+    } refused[] = {
+        {"<path d=\"M0 0h9v9z\" style=\"fill:red;display:none\"/>",
+         "Inline CSS is preserved in protected mode by the sprite adapter."},
+        {"<path d=\"M0 0h9v9z\" pathLength=\"1\"/>", "Unsupported attribute 'pathLength' on <path> is preserved in protected mode."},
+        {"<path d=\"M0 0h9v9z\" stroke=\"red\" stroke-linejoin=\"arcs\"/>",
+         "This stroke join is preserved but is not editable by this test build."},
+        {"<path d=\"M0 0h9v9z\">text</path>", "Text content outside a title or description requires protected mode."},
+        {"<mask id=\"m\"/><path d=\"M0 0h9v9z\" mask=\"url(#m)\"/>",
+         "This icon contains SVG content that is preserved in protected mode."},
+    };
+    std::string sprite;
+    std::string error;
+    ASSERT_TRUE(Edit({"sprite", "create", "--new-id", "a"}, kIcon, {}, sprite, error)) << error;
+    for (const auto& c : refused) {
+        const std::string icon = head + c.body + "</svg>";
+        std::string output;
+        std::string message;
+        EXPECT_FALSE(Edit({"sprite", "add", "--svg-file", "/tmp/i.svg"}, sprite, icon, output, message)) << c.body;
+        EXPECT_EQ(message, prefix + c.rule) << c.body;
+        message.clear();
+        EXPECT_FALSE(Edit({"sprite", "create"}, icon, {}, output, message)) << c.body;
+        EXPECT_EQ(message, prefix + c.rule) << c.body;
+    }
+    const std::string taken[] = {
+        "<svg class=\"lucide lucide-a\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" stroke=\"currentColor\">"
+        "<path class=\"p\" d=\"M0 0h9v9z\"/></svg>",
+        head + "<path d=\"M0 0h9v9z\" style=\"stroke:#7B1FA2;\"/></svg>",
+    };
+    for (const std::string& icon : taken) {
+        std::string output;
+        EXPECT_TRUE(Edit({"sprite", "add", "--svg-file", "/tmp/i.svg"}, sprite, icon, output, error)) << error;
+        EXPECT_NE(output.find(icon.find("lucide") != std::string::npos ? "class=\"lucide lucide-a\""
+                                                                        : "style=\"stroke:#7B1FA2;\""),
+                  std::string::npos)
+            << output;
+    }
+}
+
 TEST_F(SpriteEditTest, OutputDeclaresUtf8WhateverTheInputDeclared)
 {
     std::string sprite;

@@ -218,34 +218,37 @@ TEST(SpriteEntryCompose, RetainedGradientsComeBackBeforeTheirUsers)
 {
     // An icon with its own sheet keeps that sheet; a gradient of its defs
     // that the edit no longer contains returns in a first-child defs, the
-    // gradient it links to first.
-    const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">"
-                             "<symbol id=\"a\" viewBox=\"0 0 24 24\"><style>.k { fill: red; }</style>"
-                             "<defs><linearGradient id=\"g1\"><stop offset=\"0\" stop-color=\"red\"/></linearGradient>"
-                             "<linearGradient id=\"g2\" href=\"#g1\"/></defs>"
-                             "<path class=\"k\" stroke=\"url(#g2)\" d=\"M0 0L9 9\"/></symbol>"
-                             "<symbol id=\"b\" viewBox=\"0 0 24 24\"><path d=\"M0 0L2 2\"/></symbol></svg>";
-    const Source source = LoadOk(text);
-    ASSERT_TRUE(source.Entries()[0].editable) << source.Entries()[0].reason;
-    const std::string projection = Projection(source, 0);
-    const std::size_t defsStart = projection.find("<defs>");
-    const std::size_t defsEnd = projection.find("</defs>", defsStart);
-    ASSERT_NE(defsStart, std::string::npos) << projection;
-    // The edit drops the gradients from its text, and so from its baseline's
-    // witnesses: nothing says they were removed on purpose.
-    const std::string edited = projection.substr(0, defsStart) + projection.substr(defsEnd + 7);
-    wxString composed;
-    wxString error;
-    const std::string moved = Replace(edited, "M0 0L9 9", "M1 1L9 9");
-    ASSERT_TRUE(source.Compose({EntryEdit{0, sw::FromUtf8(moved), sw::FromUtf8(edited)}}, composed, &error))
-        << error << "\n" << projection;
-    const std::string result = sw::ToUtf8(composed);
-    const std::size_t restored = result.find("<defs><linearGradient id=\"g1\"");
-    EXPECT_NE(restored, std::string::npos) << result;
-    EXPECT_LT(restored, result.find("id=\"g2\"")) << result;
-    EXPECT_NE(result.find("<style>.k { fill: red; }</style>"), std::string::npos) << result;
-    EXPECT_NE(result.find("M1 1L9 9"), std::string::npos) << result;
-    EXPECT_EQ(LoadOk(result).Entries().size(), 2u);
+    // gradient it links to first; painted through an attribute or through a
+    // plain style declaration alike.
+    for (const std::string paint : {"stroke=\"url(#g2)\"", "style=\"stroke:url(#g2)\""}) {
+        const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">"
+                                 "<symbol id=\"a\" viewBox=\"0 0 24 24\"><style>.k { fill: red; }</style>"
+                                 "<defs><linearGradient id=\"g1\"><stop offset=\"0\" stop-color=\"red\"/></linearGradient>"
+                                 "<linearGradient id=\"g2\" href=\"#g1\"/></defs>"
+                                 "<path class=\"k\" " + paint + " d=\"M0 0L9 9\"/></symbol>"
+                                 "<symbol id=\"b\" viewBox=\"0 0 24 24\"><path d=\"M0 0L2 2\"/></symbol></svg>";
+        const Source source = LoadOk(text);
+        ASSERT_TRUE(source.Entries()[0].editable) << source.Entries()[0].reason;
+        const std::string projection = Projection(source, 0);
+        const std::size_t defsStart = projection.find("<defs>");
+        const std::size_t defsEnd = projection.find("</defs>", defsStart);
+        ASSERT_NE(defsStart, std::string::npos) << projection;
+        // The edit drops the gradients from its text, and so from its baseline's
+        // witnesses: nothing says they were removed on purpose.
+        const std::string edited = projection.substr(0, defsStart) + projection.substr(defsEnd + 7);
+        wxString composed;
+        wxString error;
+        const std::string moved = Replace(edited, "M0 0L9 9", "M1 1L9 9");
+        ASSERT_TRUE(source.Compose({EntryEdit{0, sw::FromUtf8(moved), sw::FromUtf8(edited)}}, composed, &error))
+            << error << "\n" << projection;
+        const std::string result = sw::ToUtf8(composed);
+        const std::size_t restored = result.find("<defs><linearGradient id=\"g1\"");
+        EXPECT_NE(restored, std::string::npos) << result;
+        EXPECT_LT(restored, result.find("id=\"g2\"")) << result;
+        EXPECT_NE(result.find("<style>.k { fill: red; }</style>"), std::string::npos) << result;
+        EXPECT_NE(result.find("M1 1L9 9"), std::string::npos) << result;
+        EXPECT_EQ(LoadOk(result).Entries().size(), 2u);
+    }
 }
 
 TEST(SpriteEntryCompose, RetainedGradientChainPastTheDepthLimitIsRefused)

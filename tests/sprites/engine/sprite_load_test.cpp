@@ -269,8 +269,36 @@ TEST(SpriteLoad, EntryReasons)
         {"<symbol id=\"a\" viewBox=\"0 0 1 1\"><path fill=\"url(#h)\" d=\"M0 0\"/></symbol><symbol id=\"b\" viewBox=\"0 0 1 "
          "1\"><linearGradient id=\"h\"/></symbol>",
          "This icon uses unsupported shared or missing resources and is protected in this test build.", false, false},
-        {"<symbol id=\"a\" viewBox=\"0 0 1 1\"><path d=\"M0 0\" style=\"fill:red\"/></symbol>",
+        // Plain paint declarations (what the colour, gradient, outline and
+        // style commands write) are edited as attributes are; other CSS, and
+        // a style on the icon element itself, stays protected.
+        {"<symbol id=\"a\" viewBox=\"0 0 1 1\"><path d=\"M0 0\" style=\"fill:red\"/></symbol>", "", true, false},
+        {"<symbol id=\"a\" viewBox=\"0 0 1 1\"><path d=\"M0 0\" style=\"stroke:#7B1FA2;stroke-width:2;opacity:.5;\"/>"
+         "</symbol>",
+         "", true, false},
+        {"<symbol id=\"a\" viewBox=\"0 0 1 1\"><path d=\"M0 0\" style=\"fill:red !important\"/></symbol>",
          "Inline CSS is preserved in protected mode by the sprite adapter.", false, false},
+        {"<symbol id=\"a\" viewBox=\"0 0 1 1\"><path d=\"M0 0\" style=\"display:none\"/></symbol>",
+         "Inline CSS is preserved in protected mode by the sprite adapter.", false, false},
+        {"<symbol id=\"a\" viewBox=\"0 0 1 1\"><path d=\"M0 0\" style=\"fill:red;fill:blue\"/></symbol>",
+         "Inline CSS is preserved in protected mode by the sprite adapter.", false, false},
+        {"<symbol id=\"a\" viewBox=\"0 0 1 1\"><path d=\"M0 0\" style=\"fill:url(other.svg#g)\"/></symbol>",
+         "Inline CSS is preserved in protected mode by the sprite adapter.", false, false},
+        {"<symbol id=\"a\" viewBox=\"0 0 1 1\" style=\"fill:red\"><path d=\"M0 0\"/></symbol>",
+         "Inline CSS is preserved in protected mode by the sprite adapter.", false, false},
+        // A declared url reference is a reference like an attribute's.
+        {"<symbol id=\"a\" viewBox=\"0 0 1 1\"><path style=\"fill:url(#h)\" d=\"M0 0\"/></symbol><symbol id=\"b\" "
+         "viewBox=\"0 0 1 1\"><linearGradient id=\"h\"/></symbol>",
+         "This icon uses unsupported shared or missing resources and is protected in this test build.", false, false},
+        {"<symbol id=\"a\" viewBox=\"0 0 1 1\"><linearGradient id=\"g\"/><path style=\"fill:url(#g)\" d=\"M0 0\"/>"
+         "</symbol>",
+         "", true, false},
+        // Without a style sheet no rule can match a class: it draws nothing
+        // of its own and stays as written.
+        {"<symbol id=\"a\" class=\"lucide lucide-a\" viewBox=\"0 0 1 1\"><path class=\"p\" d=\"M0 0\"/></symbol>", "", true,
+         false},
+        {"<symbol id=\"a\" class=\"9a\" viewBox=\"0 0 1 1\"><path d=\"M0 0\"/></symbol>",
+         "Unsupported CSS class tokens require protected mode.", false, false},
         {"<symbol id=\"a\"><path d=\"M0 0\"/></symbol>",
          "This icon needs a finite positive logical viewport before it can be edited.", false, false},
         // A scaling nested viewport is a mapping only when it scales a stroke.
@@ -278,6 +306,9 @@ TEST(SpriteLoad, EntryReasons)
          "", true, false},
         {"<symbol id=\"a\" viewBox=\"0 0 24 24\"><svg viewBox=\"0 0 12 12\" width=\"24\" height=\"24\"><path stroke=\"red\" "
          "d=\"M0 0\"/></svg></symbol>",
+         "", true, true},
+        {"<symbol id=\"a\" viewBox=\"0 0 24 24\"><svg viewBox=\"0 0 12 12\" width=\"24\" height=\"24\"><path "
+         "style=\"stroke:red\" d=\"M0 0\"/></svg></symbol>",
          "", true, true},
         {"<symbol id=\"a\" viewBox=\"0 0 24 24\"><svg viewBox=\"0 0 12 12\" width=\"12\" height=\"12\"/></symbol>", "", true,
          false},

@@ -11,6 +11,7 @@
 #include "commands/EditorHost.h"
 #include "commands/core/Command.h"
 #include "commands/history/CommandHistory.h"
+#include "common/settings/Settings.h"
 #include "common/text/TextConversion.h"
 #include "sprites/session/EnginePasteProbe.h"
 #include "sprites/session/SpriteSession.h"
@@ -108,6 +109,43 @@ protected:
 };
 
 }  // namespace
+
+// Options/DecimalPrecision of -1 turns the session's rounding off: a sprite
+// whose paths carry more decimals opens unmodified and, with every icon's
+// workspace built, gives its text back byte for byte; at 0 the same sprite
+// opens rounded.
+TEST(SpriteSession, ANegativePrecisionLeavesTheSpriteAsItIs)
+{
+    const std::string text =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">\n"
+        "<symbol id=\"a\" viewBox=\"0 0 24 24\"><path d=\"M5,6.41L6.41,5L17,15.59ZM1.25,1.25L2.5,2.5L1,3Z\"/></symbol>\n"
+        "<symbol id=\"b\" viewBox=\"0 0 24 24\"><path d=\"M19,6.41L17.59,5L12,10.59ZM3.125,3L4,4.375L3,5Z\"/></symbol>\n"
+        "</svg>\n";
+    const sw::Settings saved = sw::CurrentSettings();
+    for (const int precision : {-1, 0}) {
+        sw::Settings settings = saved;
+        settings.decimalPrecision = precision;
+        sw::SetCurrentSettings(settings);
+        wxString error;
+        bool isSprite = false;
+        std::unique_ptr<qvSvgDocument> carrier =
+            Session::Create(sw::FromUtf8(text), "/tmp/icons.svg", &error, &isSprite, precision);
+        ASSERT_TRUE(carrier) << error;
+        const auto session = std::dynamic_pointer_cast<Session>(carrier->GetSpriteSession());
+        ASSERT_TRUE(session);
+        for (std::size_t i = 0; i < session->EntryCount(); ++i)
+            ASSERT_TRUE(session->PrepareEntryWorkspace(i)) << i;
+        const std::string out = sw::ToUtf8(session->EffectiveSource(&error));
+        if (precision < 0) {
+            EXPECT_FALSE(carrier->IsModified());
+            EXPECT_EQ(out, text);
+        } else {
+            EXPECT_TRUE(carrier->IsModified());
+            EXPECT_NE(out, text);
+        }
+    }
+    sw::SetCurrentSettings(saved);
+}
 
 TEST(SpriteSession, CreateNumbersEntriesAndBuildsOnlyTheFirstWorkspace)
 {
@@ -219,6 +257,50 @@ TEST_F(SpriteSessionEdits, OneEditedIconSavesAloneAndUndoRedoMoveTheModifiedStat
         EXPECT_FALSE(workspace->IsModified());
         EXPECT_EQ(sw::ToUtf8(session.EffectiveSource(nullptr)), saved);
         history.Undo();
+        m_host->active = nullptr;
+    }
+}
+
+// An icon whose classes no rule can match, and one recoloured through plain
+// style declarations, take an edit: the saved sprite loads with both still
+// editable, keeps the classes and the colour, and undo gives it back.
+TEST_F(SpriteSessionEdits, ClassedAndRecolouredIconsTakeEdits)
+{
+    const std::string text =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">\n"
+        "<symbol class=\"lucide lucide-a\" fill=\"none\" stroke=\"currentColor\" stroke-width=\"2\" id=\"a\" "
+        "viewBox=\"0 0 24 24\"><path class=\"p\" d=\"M5 3 2 6\"/></symbol>\n"
+        "<symbol fill=\"none\" stroke=\"currentColor\" id=\"b\" viewBox=\"0 0 24 24\"><path d=\"m22 6-3-3\" "
+        "style=\"stroke:#7B1FA2;\"/></symbol>\n"
+        "</svg>\n";
+    for (std::size_t k = 0; k < 2; ++k) {
+        OpenSprite open = Open(text);
+        ASSERT_TRUE(open.session);
+        Session& session = *open.session;
+        session.SetCanvasSessionCallback([&session](std::size_t index) {
+            session.SetActiveEntry(index);
+            return true;
+        });
+        const std::shared_ptr<qvSvgDocument> workspace = session.PrepareEntryWorkspace(k);
+        ASSERT_TRUE(workspace);
+        ASSERT_TRUE(session.IsEntryEditable(k)) << session.EntryUnavailableReason(k);
+        m_host->active = workspace.get();
+        m_host->session = open.session;
+        sw::CommandHistory history;
+        history.Submit(std::make_unique<SetPathData>(*workspace, "M3 3L7 7"));
+        wxString error;
+        const std::string saved = sw::ToUtf8(session.EffectiveSource(&error));
+        ASSERT_FALSE(saved.empty()) << k << ": " << error;
+        EXPECT_NE(saved.find("M3 3L7 7"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("lucide lucide-a"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("#7B1FA2"), std::string::npos) << saved;
+        swsprite::Source reloaded;
+        ASSERT_EQ(reloaded.Load(sw::FromUtf8(saved)), swsprite::Source::LoadResult::Loaded);
+        ASSERT_EQ(reloaded.Entries().size(), 2u);
+        for (const swsprite::Entry& entry : reloaded.Entries())
+            EXPECT_TRUE(entry.editable) << k << " " << entry.id << ": " << entry.reason << "\n" << saved;
+        history.Undo();
+        EXPECT_EQ(sw::ToUtf8(session.EffectiveSource(nullptr)), text) << k;
         m_host->active = nullptr;
     }
 }

@@ -23,6 +23,7 @@
 #include "sprites/ui/SpriteWorkspacePanel.h"
 #include "sprites/ui/SvgSpriteStrip.h"
 #include "sprite_ui_wx_app.h"
+#include "ui/InterfacePalette.h"
 #include "ui/support/RealInput.h"
 
 namespace {
@@ -116,6 +117,104 @@ TEST_F(SpriteEditorWorkspace, AnOpenSpriteShowsItsMenuAndIcons)
     // F5 shows the Explorer page: the Sprite menu goes.
     real_input::Key("F5");
     EXPECT_TRUE(real_input::PumpUntil([&] { return SpriteMenuIndex() == wxNOT_FOUND; }));
+}
+
+// A sprite of many icons opened in the dark appearance: the selected icon
+// is in the strip's view when the sprite opens and after every switch, the
+// canvas ends above the sprite's bars, and the status line takes the bars'
+// dark colours.
+TEST_F(SpriteEditorWorkspace, TheStripShowsTheSelectedIconBelowTheCanvasInTheDark)
+{
+    std::string sprite = "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">\n";
+    for (int i = 0; i < 40; ++i)
+        sprite += "  <symbol id=\"icon-" + std::to_string(i) +
+                  "\" viewBox=\"0 0 24 24\"><path fill=\"#2f80ed\" d=\"M2 12L12 2L22 12V22H2z\"/></symbol>\n";
+    sprite += "</svg>\n";
+    WriteIconFile("sw-sprite-", sprite);
+    sw::MainFrameOptions options;
+    options.startupFile = wxString::FromUTF8(file.string());
+    options.darkAppearance = true;
+    frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+    frame->SetSize(1000, 700);
+    frame->Show();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->ActiveDocument() && frame->IsShownOnScreen(); }, 8000));
+    sw::InstallSpriteWorkspace(*frame);
+    ASSERT_TRUE(real_input::Activate(frame));
+    sw::SpriteWorkspacePanel* panel = sw::FindSpriteWorkspacePanel(*frame);
+    ASSERT_NE(panel, nullptr);
+    sw::SvgSpriteStrip* strip = panel->GetStrip();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return panel->IsShownOnScreen() && strip->GetCount() == 40; }));
+    const auto selectedInView = [strip] {
+        const std::size_t selected = strip->GetSelection();
+        if (selected >= strip->GetCount())
+            return false;
+        const wxRect item = strip->GetItemClientRect(selected);
+        return item.x >= 0 && item.GetRight() < strip->GetClientSize().x;
+    };
+    EXPECT_TRUE(real_input::PumpUntil([&] { return strip->GetClientSize().x > 300 && selectedInView(); }))
+        << "selected " << strip->GetSelection() << " at " << strip->GetItemClientRect(0).x;
+
+    // Nothing of the canvas lies under the bars beside it.
+    sw::SvgCanvas* canvas = frame->GetCanvas();
+    const wxRect canvasRect = canvas->GetScreenRect();
+    int bars = 0;
+    for (const wxWindow* sibling : canvas->GetParent()->GetChildren())
+        if (sibling != canvas && sibling->IsShown()) {
+            ++bars;
+            EXPECT_FALSE(canvasRect.Intersects(sibling->GetScreenRect()))
+                << sibling->GetName() << " " << canvasRect.GetBottom() << " " << sibling->GetScreenRect().y;
+        }
+    EXPECT_GE(bars, 2);
+    EXPECT_LE(canvasRect.GetBottom(), panel->GetScreenRect().GetTop());
+    // The icon is fitted to the canvas it shows in, not to the room the bars
+    // took: it is whole in the view.
+    const wxSize room = canvas->GetClientSize();
+    EXPECT_LT(canvas->ClientToDocument(wxPoint(room.x / 2, 0)).y, 0.f);
+    EXPECT_GT(canvas->ClientToDocument(wxPoint(room.x / 2, room.y - 1)).y, canvas->DocHeight());
+
+    // The status line is one of the dark bars.
+    EXPECT_EQ(panel->GetBackgroundColour(), sw::LightPaneColour());
+    EXPECT_LT(panel->GetBackgroundColour().GetLuminance(), 0.3);
+    wx_gui_test::KeepWindowShot(frame, "sprite_strip_dark_open");
+
+    // Switches with real keys in the strip keep the selected icon in view.
+    // A click on the icon cut by the strip's right edge brings it in whole.
+    const int lastShown = strip->GetClientSize().x - 10;
+    std::size_t cut = 0;
+    while (cut < strip->GetCount() && strip->GetItemClientRect(cut).GetRight() < lastShown)
+        ++cut;
+    ASSERT_LT(cut, strip->GetCount());
+    real_input::Click(strip, wxPoint(lastShown, strip->GetItemClientRect(cut).y + 20));
+    EXPECT_TRUE(real_input::PumpUntil([&] { return strip->GetSelection() == cut && selectedInView(); }))
+        << "selected " << strip->GetSelection() << ", cut " << cut;
+    // The switch hands the keyboard to the canvas; the strip takes it back.
+    strip->SetFocus();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return strip->HasFocus(); }));
+    real_input::Key("End");
+    EXPECT_TRUE(real_input::PumpUntil([&] { return strip->GetSelection() == 39 && selectedInView(); }));
+    wx_gui_test::KeepWindowShot(frame, "sprite_strip_dark_last");
+    real_input::Key("Home");
+    EXPECT_TRUE(real_input::PumpUntil([&] { return strip->GetSelection() == 0 && selectedInView(); }));
+    real_input::Key("Left");
+    real_input::Key("End");
+    real_input::Key("Left");
+    EXPECT_TRUE(real_input::PumpUntil([&] { return strip->GetSelection() == 38 && selectedInView(); }));
+
+    // A short window keeps the bars whole below the canvas.
+    const auto barsClearOfTheCanvas = [&] {
+        const wxRect page = canvas->GetParent()->GetScreenRect();
+        const wxRect drawn = canvas->GetScreenRect();
+        for (const wxWindow* sibling : canvas->GetParent()->GetChildren())
+            if (sibling != canvas && sibling->IsShown() &&
+                (drawn.Intersects(sibling->GetScreenRect()) || !page.Contains(sibling->GetScreenRect())))
+                return false;
+        return true;
+    };
+    frame->SetSize(760, 430);
+    EXPECT_TRUE(real_input::PumpUntil([&] { return frame->GetSize().y <= 440 && barsClearOfTheCanvas(); }))
+        << frame->GetSize().y << " canvas " << canvas->GetScreenRect().GetBottom() << " panel "
+        << panel->GetScreenRect().y << " page " << canvas->GetParent()->GetScreenRect().GetBottom();
+    wx_gui_test::KeepWindowShot(frame, "sprite_strip_dark_short");
 }
 
 TEST_F(SpriteEditorWorkspace, CopyUsageCodeNamesTheFileAndTheIcon)
