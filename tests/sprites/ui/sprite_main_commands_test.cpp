@@ -457,4 +457,79 @@ TEST_F(SpriteMainCommands, ExportMinifiedByKeyRefusesTheSpriteFile)
     EXPECT_EQ(sw::Sha256Hex(ReadBytes(file)), digest);
 }
 
+// Resize Icon (Ctrl+Y) to 48 on one icon of twenty: that icon's symbol is
+// 48 wide, the other nineteen keep their bytes, and one Ctrl+Z brings the
+// saved file back byte for byte.
+TEST_F(SpriteMainCommands, ResizeIconChangesOneIconAsOneStep)
+{
+    const std::string original = SpriteText(20);
+    ASSERT_NO_FATAL_FAILURE(OpenSprite(original, 20));
+    EXPECT_TRUE(Enabled(sw::kCommandResizeIcon));
+    EXPECT_TRUE(Enabled(sw::kCommandResizeCanvas));
+    EXPECT_TRUE(Enabled(sw::kCommandSvgProperties));
+    const std::size_t undoable = frame->Tools().History().UndoCount();
+    bool dialogSeen = false;
+    const auto typist = OnModal<sw::SpriteResizeDialog>(
+        [&](sw::SpriteResizeDialog& dialog) {
+            EXPECT_EQ(dialog.GetTitle(), "Resize Icon");
+            EXPECT_DOUBLE_EQ(dialog.GetStoredWidth(), 24.0);
+            dialog.GetWidthField()->SetFocus();
+            real_input::Drain();
+            real_input::Key("ctrl+a");
+            real_input::Type("48");
+            wx_gui_test::KeepWindowShot(&dialog, "sprite_resize_icon");
+            real_input::Key("Return");
+        },
+        dialogSeen);
+    frame->GetCanvas()->SetFocus();
+    real_input::Drain();
+    real_input::Key("ctrl+y");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->Tools().History().UndoCount() > undoable; }, 8000));
+    EXPECT_TRUE(dialogSeen);
+    ASSERT_EQ(frame->Tools().History().UndoCount(), undoable + 1);
+
+    Command(sw::kCommandSave);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return ReadBytes(file) != original; }));
+    const std::vector<std::string> before = SymbolsOf(original);
+    const std::vector<std::string> after = SymbolsOf(ReadBytes(file));
+    ASSERT_EQ(after.size(), 20u);
+    EXPECT_NE(after[0].find("viewBox=\"0 0 48 48\""), std::string::npos) << after[0];
+    for (std::size_t i = 1; i < 20; ++i)
+        EXPECT_EQ(after[i], before[i]) << "icon " << i;
+
+    frame->GetCanvas()->SetFocus();
+    real_input::Drain();
+    real_input::Key("ctrl+z");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->Tools().History().UndoCount() == undoable; }));
+    Command(sw::kCommandSave);
+    EXPECT_TRUE(real_input::PumpUntil([&] { return ReadBytes(file) == original; }));
+}
+
+// SVG Properties on a sprite icon opens the sprite icon's dialog; a new
+// name is one undo step.
+TEST_F(SpriteMainCommands, SvgPropertiesRenamesTheIconAsOneStep)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSprite(SpriteText(2), 2));
+    const wxString composed = Session()->EffectiveSource(static_cast<wxString*>(nullptr));
+    modal_test::RunOpened<sw::SpriteIconPropertiesDialog>(
+        [&] {
+            Command(sw::kCommandSvgProperties);
+            return 0;
+        },
+        [&](sw::SpriteIconPropertiesDialog& dialog) {
+            EXPECT_EQ(dialog.GetSvgId(), "i0");
+            ASSERT_TRUE(real_input::Activate(&dialog));
+            dialog.GetNameField()->SetFocus();
+            real_input::Drain();
+            real_input::Key("ctrl+a");
+            real_input::Type("Roof");
+            real_input::Key("Return");
+            real_input::Drain();
+        });
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Session()->Entries()[0].title == "Roof"; }));
+    Command(sw::kCommandUndo);
+    EXPECT_TRUE(real_input::PumpUntil(
+        [&] { return Session()->EffectiveSource(static_cast<wxString*>(nullptr)) == composed; }));
+}
+
 }  // namespace
