@@ -532,4 +532,23 @@ TEST_F(SpriteMainCommands, SvgPropertiesRenamesTheIconAsOneStep)
         [&] { return Session()->EffectiveSource(static_cast<wxString*>(nullptr)) == composed; }));
 }
 
+// F3 on a sprite: the Source Code window's first tab is the sprite's whole
+// text.
+TEST_F(SpriteMainCommands, SourceCodeShowsTheSprite)
+{
+    const std::string sprite = SpriteText(2);
+    ASSERT_NO_FATAL_FAILURE(OpenSprite(sprite, 2));
+    frame->GetCanvas()->SetFocus();
+    real_input::Drain();
+    real_input::Key("F3");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->SourceWindow().Window() != nullptr; }));
+    sw::SourceCodeDialog* window = frame->SourceWindow().Window();
+    EXPECT_TRUE(real_input::PumpUntil([&] { return window->HasSpriteTab(); }));
+    const wxString text = frame->SourceWindow().Text(sw::SourceCodeFormat::SvgSprite);
+    EXPECT_NE(text.find("<symbol id=\"i1\""), wxString::npos);
+    EXPECT_EQ(text, Session()->EffectiveSource(static_cast<wxString*>(nullptr)));
+    EXPECT_NE(frame->SourceWindow().Text(sw::SourceCodeFormat::Svg).find("<svg"), wxString::npos);
+    wx_gui_test::KeepWindowShot(window, "sprite_source_code");
+}
+
 }  // namespace
