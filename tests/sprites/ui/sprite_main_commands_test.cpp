@@ -551,4 +551,48 @@ TEST_F(SpriteMainCommands, SourceCodeShowsTheSprite)
     wx_gui_test::KeepWindowShot(window, "sprite_source_code");
 }
 
+// Place & Trace is disabled while the shown icon is edited as a shared
+// symbol, although the editor takes drawings into it then.
+TEST_F(SpriteMainCommands, PlaceTraceWaitsForSharedSymbolEditing)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSprite(kSharedSymbolSprite, 2));
+    ASSERT_EQ(Session()->Entries()[0].id, "dot");
+    Command(sw::SpriteCommandBase() + sw::kSpriteEditSharedSymbol);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Session()->IsSharedEditingActive(); }));
+    ASSERT_TRUE(frame->Tools().CanInsertIntoEditor());
+    EXPECT_FALSE(Enabled(sw::kCommandPlaceTrace));
+    Command(sw::SpriteCommandBase() + sw::kSpriteEditSharedSymbol);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return !Session()->IsSharedEditingActive(); }));
+    EXPECT_EQ(Enabled(sw::kCommandPlaceTrace), frame->Tools().CanInsertIntoEditor());
+}
+
+// Place Files into a sprite: the file lands in the shown icon as one undo
+// step, the other icon untouched.
+TEST_F(SpriteMainCommands, PlaceFilesGoesIntoTheShownIcon)
+{
+    const std::string sprite = SpriteText(2);
+    ASSERT_NO_FATAL_FAILURE(OpenSprite(sprite, 2));
+    const fs::path placed = m_scratch / "star.svg";
+    std::ofstream(placed) << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path fill=\"#f2c94c\" "
+                             "d=\"M12 2L15 9L22 9L16 14L18 22L12 17L6 22L8 14L2 9L9 9z\"/></svg>";
+    frame->PlaceFiles().SetFileChooser([&](wxString& folder) {
+        folder = wxString::FromUTF8(m_scratch.string());
+        return std::vector<wxString>{wxString::FromUTF8(placed.string())};
+    });
+    const wxString composed = Session()->EffectiveSource(static_cast<wxString*>(nullptr));
+    const std::size_t undoable = frame->Tools().History().UndoCount();
+    ASSERT_TRUE(Enabled(sw::kCommandPlaceFiles));
+    Command(sw::kCommandPlaceFiles);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->Tools().History().UndoCount() == undoable + 1; }));
+    EXPECT_TRUE(m_boxes->empty());
+    const std::string text = Session()->EffectiveSource(static_cast<wxString*>(nullptr)).utf8_string();
+    const std::vector<std::string> symbols = SymbolsOf(text);
+    ASSERT_EQ(symbols.size(), 2u);
+    EXPECT_NE(symbols[0].find("f2c94c"), std::string::npos) << symbols[0];
+    EXPECT_EQ(symbols[1], SymbolsOf(sprite)[1]);
+    Command(sw::kCommandUndo);
+    EXPECT_TRUE(real_input::PumpUntil(
+        [&] { return Session()->EffectiveSource(static_cast<wxString*>(nullptr)) == composed; }));
+}
+
 }  // namespace
