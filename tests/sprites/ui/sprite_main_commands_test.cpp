@@ -45,6 +45,7 @@
 #include "svg/document/DocumentServices.h"
 #include "svg/model/wxlunasvg.h"
 #include "ui/DocumentExport.h"
+#include "ui/ThemedEntries.h"
 #include "ui/qvMessageBox.h"
 #include "ui/support/ModalDriver.h"
 #include "ui/support/RealInput.h"
@@ -423,6 +424,39 @@ TEST_F(SpriteMainCommands, ExportsNeverReplaceTheSprite)
             EXPECT_FALSE(fs::exists(aim == Aim::Symlink ? png : fs::path(folder.utf8_string()) / (base + "@2x.png")));
         }
     }
+}
+
+// A wide sprite icon in multiple bitmaps keeps its proportions, centred on
+// a transparent square, where a plain icon would be stretched.
+TEST_F(SpriteMainCommands, MultipleBitmapsCentreAWideIcon)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSprite("<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">\n"
+                                       "  <symbol id=\"bar\" viewBox=\"0 0 24 12\"><rect fill=\"#2f80ed\" "
+                                       "width=\"24\" height=\"12\"/></symbol>\n</svg>\n",
+                                       1));
+    sw::ExportController& exports = Exports();
+    std::vector<wxString> errors;
+    exports.showError = [&](const wxString& message, const wxString&) { errors.push_back(message); };
+    exports.showInfo = [](const wxString&) {};
+    exports.runDialog = [&](wxDialog& dialog) {
+        if (auto* many = dynamic_cast<qvDlgExportToBitmap*>(&dialog))
+            many->SetPath(wxString::FromUTF8(m_scratch.string()));
+        return static_cast<int>(wxID_OK);
+    };
+    sw::MultiBitmapExportOptions() = sw::DefaultMultiBitmapExportOptions();
+    Command(sw::kCommandExportBitmaps);
+    EXPECT_TRUE(errors.empty());
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage image;
+    ASSERT_TRUE(image.LoadFile(wxString::FromUTF8((m_scratch / "bar@1x.png").string()), wxBITMAP_TYPE_PNG));
+    ASSERT_EQ(image.GetWidth(), 24);
+    ASSERT_TRUE(image.HasAlpha());
+    // Rows 6 to 17 hold the bar; the quarters above and below stay clear.
+    for (const int y : {0, 3, 20, 23})
+        EXPECT_EQ(image.GetAlpha(12, y), 0) << "row " << y;
+    for (const int y : {7, 12, 16})
+        EXPECT_EQ(image.GetAlpha(12, y), 255) << "row " << y;
 }
 
 // The menu road with real keys: Shift+Ctrl+M on the 20-icon sprite, the
