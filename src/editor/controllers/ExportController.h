@@ -1,7 +1,9 @@
 // The File menu's exports of the open icon (minified SVG, XAML, one bitmap,
-// a family of bitmaps with ICO and ICNS) and the bridge's export entries.
-// Every file is written whole to a temporary file beside the target and
-// moved over it, so a failed export leaves an existing file as it was.
+// a family of bitmaps with ICO and ICNS) and the bridge's export entries;
+// for an icon of an open sprite they write that icon alone and never the
+// sprite's own file. Every file is written whole to a temporary file beside
+// the target and moved over it, so a failed export leaves an existing file
+// as it was.
 #pragma once
 
 #include <cstdint>
