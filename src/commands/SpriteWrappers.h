@@ -1,9 +1,8 @@
 // Edits of a sprite: the session as the commands see it and the two wrappers
 // that confine a submitted edit to the sprite entry it was made for.
 //
-// The sprite workspace implements SpriteEditingSession when it is built and
-// hands it out through the editor host; until then no document has a
-// session and the history never builds these wrappers.
+// The sprite session implements SpriteEditingSession; the history builds
+// these wrappers only for documents that belong to one.
 #pragma once
 
 #include <cstddef>

@@ -190,7 +190,8 @@ void ClipboardController::OnUpdateEditCut(wxUpdateUIEvent& event)
 void ClipboardController::OnUpdateEditPaste(wxUpdateUIEvent& event)
 {
     if (m_host.isExplorerPageActive()) {
-        // The Explorer's file clipboard is not built yet.
+        // The Explorer's paste of files is the Explorer's own command; this
+        // editor paste has nothing to put there.
         event.Enable(false);
         return;
     }

@@ -43,8 +43,8 @@ struct SpriteArtworkItem {
     bool wrapInGroup = true;
 };
 
-// The open sprite's side of an insertion into its active entry. No sprite
-// workspace exists in this editor yet; the host answers none.
+// The open sprite's side of an insertion into its active entry, installed
+// by the sprite workspace; the host answers none while no sprite is shown.
 class SpriteInsertionTarget {
 public:
     virtual ~SpriteInsertionTarget() = default;

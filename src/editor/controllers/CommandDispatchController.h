@@ -28,7 +28,7 @@ class WorkspaceController;
 class WorkspaceMenus;
 
 // What the window needs to know about a sprite being edited. The sprite
-// workspace fills it in when it is built; until then no document is a
+// workspace installs it; a window without one treats no document as a
 // sprite.
 class FrameSpriteRules {
 public:

@@ -14,6 +14,7 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "commands/SpriteWrappers.h"
 #include "common/files/SourceFile.h"
 #include "common/runtime/EditorMessages.h"
 #include "common/settings/Settings.h"
@@ -26,6 +27,8 @@
 #include "editor/dialogs/MultiBitmapExportDialog.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/source/SourceCodeDialog.h"
+#include "sprites/engine/SpriteSource.h"
+#include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/export/CodeTemplates.h"
 #include "svg/model/wxlunasvg.h"
@@ -130,6 +133,47 @@ BitmapSetOutput CurrentBitmapSetOutput(wxConfigBase* store)
     return output;
 }
 
+// The sprite session behind the document's icon as the editor sees it; null
+// for a plain icon (or a session this editor cannot ask about its icons).
+const SpriteEditingSession* ExportSpriteSession(const swsvg::SpriteSession* session)
+{
+    return dynamic_cast<const SpriteEditingSession*>(session);
+}
+
+// A default file name made of the icon's name, or its id when it has none.
+wxString SpriteExportFileName(const swsprite::Entry& entry)
+{
+    wxString name = entry.title;
+    name.Trim(true).Trim(false);
+    if (name.empty())
+        name = entry.id;
+    // A name is one file name, never a way into another folder.
+    name.Replace(wxS("/"), wxS("_"));
+    return name + wxS(".svg");
+}
+
+// Every file a multiple-bitmap run with these choices would write.
+std::vector<wxString> PlannedBitmapSetFiles(const wxString& folder, const wxString& base,
+                                            const BitmapSetChoice& choice, int nativeSize)
+{
+    std::vector<wxString> files;
+    const std::vector<BitmapSizeEntry> entries = BitmapSetEntries(choice, nativeSize);
+    const char* const extensions[4] = {".png", ".bmp", choice.formats[1] ? "_24bpp.bmp" : ".bmp", ".jpg"};
+    for (std::size_t kind = 0; kind < 4; ++kind)
+        if (choice.formats[kind])
+            for (const BitmapSizeEntry& entry : entries)
+                files.push_back(wxFileName(folder, base + wxS("@") + wxString::FromUTF8(entry.label) +
+                                                       wxString::FromUTF8(extensions[kind]))
+                                    .GetFullPath());
+    if (!BitmapSetIconSizes(choice, nativeSize).empty()) {
+        if (choice.formats[4])
+            files.push_back(wxFileName(folder, base + wxS(".ico")).GetFullPath());
+        if (choice.formats[5])
+            files.push_back(wxFileName(folder, base + wxS(".icns")).GetFullPath());
+    }
+    return files;
+}
+
 }  // namespace
 
 bool WriteUtf8TextFile(const wxString& path, const wxString& text, wxString* message, bool* opened,
@@ -232,6 +276,9 @@ ExportController::ExportController(Host host) : m_host(std::move(host))
     };
     runDialog = [](wxDialog& dialog) { return dialog.ShowModal(); };
     showInfo = [](const wxString& text) { ShowCanvasInfoMessage(text); };
+    showError = [this](const wxString& message, const wxString& caption) {
+        ShowExportError(m_host.window, message, caption);
+    };
     wxWindow* window = m_host.window;
     if (!window)
         return;
@@ -245,9 +292,88 @@ ExportController::ExportController(Host host) : m_host(std::move(host))
 
 bool ExportController::IsExportableDocument(const qvSvgDocument* document)
 {
-    // No sprite session exists in this editor yet: every document with an
-    // element model is its own export document.
-    return document && document->GetElementModel();
+    if (!document || !document->GetElementModel())
+        return false;
+    const std::shared_ptr<swsvg::SpriteSession> session = document->GetSpriteSession();
+    if (!session)
+        return true;
+    const SpriteEditingSession* sprite = ExportSpriteSession(session.get());
+    if (!sprite)
+        return false;
+    const std::size_t active = sprite->ActiveEntryIndex();
+    return active < session->entryCount && session->IsEntryEditable(active);
+}
+
+bool ExportController::PrepareExportDocument(qvSvgDocument* document, bool xaml, ExportSubject& subject,
+                                             wxString* message)
+{
+    subject = ExportSubject();
+    if (message)
+        message->clear();
+    if (!IsExportableDocument(document))
+        return false;
+    const std::shared_ptr<swsvg::SpriteSession> session = document->GetSpriteSession();
+    if (!session) {
+        subject.document = document;
+        return true;
+    }
+    auto fail = [message](const wxString& text) {
+        if (message)
+            *message = text.empty() ? wxString(_("The icons could not be exported.")) : text;
+        return false;
+    };
+    const std::size_t active = ExportSpriteSession(session.get())->ActiveEntryIndex();
+    // The sprite with the edits still pending in its icons' workspaces.
+    std::string reason;
+    const std::string effective = session->EffectiveSource(reason);
+    if (effective.empty())
+        return fail(wxString::FromUTF8(reason));
+    swsprite::Source source;
+    wxString error;
+    if (source.Load(wxString::FromUTF8(effective), &error) != swsprite::Source::LoadResult::Loaded ||
+        active >= source.Entries().size())
+        return fail(error);
+    wxString standalone;
+    if (!source.ResolveEntryAppearance(active, standalone, &error, xaml))
+        return fail(error);
+    auto copy = std::make_unique<qvSvgDocument>();
+    if (!copy->LoadFromData(standalone, wxString(), false) || !copy->GetElementModel())
+        return fail(wxString());
+    copy->SetFileName(SpriteExportFileName(source.Entries()[active]));
+    subject.standalone = std::move(copy);
+    subject.document = subject.standalone.get();
+    subject.sprite = true;
+    return true;
+}
+
+bool ExportController::IsOpenSpriteFile(const qvSvgDocument* document, const wxString& path)
+{
+    if (!document || path.empty())
+        return false;
+    const std::shared_ptr<swsvg::SpriteSession> session = document->GetSpriteSession();
+    if (!session || session->filePath.empty())
+        return false;
+    return IsSamePath(session->filePath.utf8_string(), path.utf8_string());
+}
+
+wxString ExportController::SpriteTargetMessage() { return _("Choose a different file to export the selected icon."); }
+
+bool ExportController::PrepareOrTell(qvSvgDocument* document, bool xaml, ExportSubject& subject)
+{
+    wxString message;
+    if (PrepareExportDocument(document, xaml, subject, &message))
+        return true;
+    if (!message.empty())
+        showError(message, _("Export Sprite Icons"));
+    return false;
+}
+
+bool ExportController::ConfirmExportTargetIsNotSprite(const qvSvgDocument* document, const wxString& path)
+{
+    if (!IsOpenSpriteFile(document, path))
+        return true;
+    showError(SpriteTargetMessage(), _("Export Sprite Icons"));
+    return false;
 }
 
 void ExportController::OnUpdateFileExport(wxUpdateUIEvent& event)
@@ -261,25 +387,28 @@ void ExportController::OnFileExportXaml(wxCommandEvent&) { ExportText(true); }
 
 void ExportController::ExportText(bool xaml)
 {
-    qvSvgDocument* document = m_host.activeDocument();
-    if (!IsExportableDocument(document))
+    qvSvgDocument* const document = m_host.activeDocument();
+    ExportSubject subject;
+    if (!PrepareOrTell(document, xaml, subject))
         return;
     const wxString title = xaml ? _("Export XAML") : _("Export Minified SVG");
     const wxString filter = xaml ? wxS("XAML files (*.xaml)|*.xaml") : wxS("SVG files (*.svg)|*.svg");
-    const wxString path = chooseSavePath(title, DocumentFolders().saveAs, wxString(), filter);
+    const wxString name = subject.sprite ? ExportNameOf(subject.document->GetFileName()) : wxString();
+    const wxString path = chooseSavePath(title, DocumentFolders().saveAs, name, filter);
     if (path.empty())
         return;
-    // The chooser runs the event loop: the document may have gone.
-    document = m_host.activeDocument();
-    if (!IsExportableDocument(document))
+    // The chooser runs the event loop: the document may have gone, and the
+    // sprite may have changed.
+    if (m_host.activeDocument() != document || !ConfirmExportTargetIsNotSprite(document, path) ||
+        !PrepareOrTell(document, xaml, subject))
         return;
     DocumentFolders().saveAs = ExportFolderOf(path);
     SaveLastFolders();
     wxString text;
     if (xaml) {
-        text = DocumentCodeText(document, SourceCodeFormat::Xaml, true) + wxS("\n");
+        text = DocumentCodeText(subject.document, SourceCodeFormat::Xaml, true) + wxS("\n");
     } else {
-        text = document->GetCleanSvgText();
+        text = subject.document->GetCleanSvgText();
         text.Replace(wxS("\r\n"), wxString());
         text.Replace(wxS("\n"), wxString());
     }
@@ -290,8 +419,7 @@ void ExportController::ExportText(bool xaml)
         // differently from a disk that filled up halfway.
         const wxString headline = opened ? _("Quorvel Shapewright failed while writing the file:\n")
                                          : _("Quorvel Shapewright failed to open file for writing:\n");
-        ShowExportError(m_host.window, headline + path + (reason.empty() ? wxString() : wxS("\n\n") + reason),
-                        _("Writing Error"));
+        showError(headline + path + (reason.empty() ? wxString() : wxS("\n\n") + reason), _("Writing Error"));
         return;
     }
     showInfo(_("Export Successful"));
@@ -299,11 +427,12 @@ void ExportController::ExportText(bool xaml)
 
 void ExportController::OnFileExportBitmap(wxCommandEvent&)
 {
-    qvSvgDocument* document = m_host.activeDocument();
-    if (!IsExportableDocument(document))
+    qvSvgDocument* const document = m_host.activeDocument();
+    ExportSubject subject;
+    if (!PrepareOrTell(document, false, subject))
         return;
-    const double nativeWidth = document->GetWidth();
-    const double nativeHeight = document->GetHeight();
+    const double nativeWidth = subject.document->GetWidth();
+    const double nativeHeight = subject.document->GetHeight();
     int format = 0;
     double width = 0;
     double height = 0;
@@ -327,20 +456,19 @@ void ExportController::OnFileExportBitmap(wxCommandEvent&)
     // A document without width leaves the percentage as it was.
     if (nativeWidth > 0)
         m_bitmapPercent = width / nativeWidth * 100.0;
-    document = m_host.activeDocument();
-    if (!IsExportableDocument(document))
+    if (m_host.activeDocument() != document || !IsExportableDocument(document))
         return;
     const BitmapExportFormat& row = BitmapExportFormats()[static_cast<std::size_t>(format)];
     const wxString title = _("Export to") + wxS(" ") + row.name + wxS(" ") + _("Bitmap Image...");
     wxString folder = LastExportFolder();
     if (folder == wxS("~"))
         folder = wxString();
-    const wxString path = chooseSavePath(title, folder, ExportNameOf(document->GetFileName()), row.filter);
+    const wxString path = chooseSavePath(title, folder, ExportNameOf(subject.document->GetFileName()), row.filter);
     if (path.empty())
         return;
     LastExportFolder() = ExportFolderOf(path);
-    document = m_host.activeDocument();
-    if (!IsExportableDocument(document))
+    if (m_host.activeDocument() != document || !ConfirmExportTargetIsNotSprite(document, path) ||
+        !PrepareOrTell(document, false, subject))
         return;
     const BitmapSetOutput output = CurrentBitmapSetOutput(m_host.store);
     BitmapExportOptions options;
@@ -355,25 +483,26 @@ void ExportController::OnFileExportBitmap(wxCommandEvent&)
     options.bmpResolution = output.ppi;
     options.bmpV4Header = output.bmpV4Header;
     wxString message;
-    if (RenderSvgToPngFile(document, options, path, message)) {
+    if (RenderSvgToPngFile(subject.document, options, path, message)) {
         showInfo(_("Export Successful"));
         return;
     }
-    ShowExportError(m_host.window, _("Quorvel Shapewright was unable to export the requested bitmap file:\n") + message,
+    showError(_("Quorvel Shapewright was unable to export the requested bitmap file:\n") + message,
               _("Unable To Export"));
 }
 
 void ExportController::OnFileExportMultipleBitmaps(wxCommandEvent&)
 {
-    qvSvgDocument* document = m_host.activeDocument();
-    if (!IsExportableDocument(document))
+    qvSvgDocument* const document = m_host.activeDocument();
+    ExportSubject subject;
+    if (!PrepareOrTell(document, false, subject))
         return;
     LoadMultiBitmapExportSettings(m_host.store);
     wxString folder;
     wxString base;
     {
         qvDlgExportToBitmap dialog(m_host.window, _("Export Icon to Multiple Bitmaps"), LastExportFolder(),
-                                   ExportNameOf(document->GetFileName()), wxDD_DEFAULT_STYLE, wxDefaultPosition,
+                                   ExportNameOf(subject.document->GetFileName()), wxDD_DEFAULT_STYLE, wxDefaultPosition,
                                    wxDefaultSize, wxS("wxDirCtrl"));
         if (runDialog(dialog) != wxID_OK)
             return;
@@ -382,9 +511,13 @@ void ExportController::OnFileExportMultipleBitmaps(wxCommandEvent&)
     }
     LastExportFolder() = folder;
     StoreMultiBitmapExportSettings(m_host.store);
-    document = m_host.activeDocument();
-    if (!IsExportableDocument(document))
+    if (m_host.activeDocument() != document || !PrepareOrTell(document, false, subject))
         return;
+    // None of the files may be the open sprite: the run writes nothing then.
+    const int plannedSize = static_cast<int>(std::max(subject.document->GetWidth(), subject.document->GetHeight()));
+    for (const wxString& planned : PlannedBitmapSetFiles(folder, base, CurrentBitmapSetChoice(), plannedSize))
+        if (!ConfirmExportTargetIsNotSprite(document, planned))
+            return;
     BitmapSetReport report;
     bool ok = true;
     {
@@ -393,10 +526,13 @@ void ExportController::OnFileExportMultipleBitmaps(wxCommandEvent&)
                             .Text(_("Exporting to Bitmaps, Please wait..."))
                             .Background(*wxWHITE)
                             .Foreground(wxColour(0, 115, 200)));
-        const double width = document->GetWidth();
-        const double height = document->GetHeight();
+        const double width = subject.document->GetWidth();
+        const double height = subject.document->GetHeight();
         const int nativeSize = static_cast<int>(std::max(width, height));
-        const wxImage master = RenderBitmapSetMaster(document->GetElementModel(), width, height, false);
+        // A sprite icon keeps its proportions, centred on the square; a
+        // plain icon is stretched to it.
+        const wxImage master =
+            RenderBitmapSetMaster(subject.document->GetElementModel(), width, height, subject.sprite);
         if (!master.IsOk())
             return;
         ok = ExportBitmapSet(folder.utf8_string(), base.utf8_string(), master, nativeSize, CurrentBitmapSetChoice(),
@@ -410,7 +546,7 @@ void ExportController::OnFileExportMultipleBitmaps(wxCommandEvent&)
     wxString text = _("These bitmap formats could not be exported:");
     for (const std::string& failure : report.failures)
         text += wxS("\n") + wxString::FromUTF8(failure);
-    ShowExportError(m_host.window, text, _("Unable To Export"));
+    showError(text, _("Unable To Export"));
 }
 
 bool ExportController::ExportIcoFromMcp(const wxString& path, const std::vector<std::int32_t>& sizes,
@@ -431,10 +567,15 @@ bool ExportController::ExportIcoFromMcp(const wxString& path, const std::vector<
     qvSvgDocument* document = m_host.activeDocument();
     if (!document || !document->GetElementModel())
         return fail(wxS("No document loaded."));
+    if (IsOpenSpriteFile(document, path))
+        return fail(SpriteTargetMessage());
     if (!document->GetFilePath().empty() && IsSamePath(document->GetFilePath().utf8_string(), path.utf8_string()))
         return fail(wxS("ICO export cannot replace the current source document."));
+    ExportSubject subject;
     wxString error;
-    if (!ExportIcoFile(document, sizes, path, error))
+    if (!PrepareExportDocument(document, false, subject, &error))
+        return fail(error.empty() ? wxString(_("The icons could not be exported.")) : error);
+    if (!ExportIcoFile(subject.document, sizes, path, error))
         return fail(error);
     return true;
 }
@@ -451,10 +592,19 @@ bool ExportController::ExportDocumentFromMcp(const wxString& format, const wxStr
         return fail(wxS("Missing file path."));
     if (!path.StartsWith(wxS("/")) || path.find(wxUniChar(0)) != wxString::npos)
         return fail(BridgeAbsolutePathMessage());
-    qvSvgDocument* document = m_host.activeDocument();
-    if (!document || !document->GetElementModel())
+    qvSvgDocument* const active = m_host.activeDocument();
+    if (!active || !active->GetElementModel())
         return fail(wxS("No document loaded."));
+    // Before any text is built: a sprite icon's text is made from the whole
+    // sprite, and the sprite's own file is refused whatever the format.
+    if (IsOpenSpriteFile(active, path))
+        return fail(SpriteTargetMessage());
+    ExportSubject subject;
+    wxString prepareError;
     const wxString kind = ExportLowerAscii(format);
+    if (!PrepareExportDocument(active, kind == wxS("xaml"), subject, &prepareError))
+        return fail(prepareError.empty() ? wxString(_("The icons could not be exported.")) : prepareError);
+    qvSvgDocument* document = subject.document;
     auto any = [&kind](std::initializer_list<const wchar_t*> names) {
         for (const wchar_t* name : names)
             if (kind == name)
@@ -485,7 +635,7 @@ bool ExportController::ExportDocumentFromMcp(const wxString& format, const wxStr
     }
     // The open icon's own file is never replaced by an export: the editor
     // would hold a document whose file no longer matches it.
-    if (!document->GetFilePath().empty() && IsSamePath(document->GetFilePath().utf8_string(), path.utf8_string()))
+    if (!active->GetFilePath().empty() && IsSamePath(active->GetFilePath().utf8_string(), path.utf8_string()))
         return fail(wxS("Export cannot replace the current source document."));
     wxString writeError;
     if (!WriteUtf8TextFile(path, content, &writeError))
@@ -509,10 +659,15 @@ bool ExportController::ExportBitmapFromMcp(const BitmapExportOptions& options, c
     qvSvgDocument* document = m_host.activeDocument();
     if (!document || !document->GetElementModel())
         return fail(wxS("No document loaded."));
+    if (IsOpenSpriteFile(document, path))
+        return fail(SpriteTargetMessage());
     if (!document->GetFilePath().empty() && IsSamePath(document->GetFilePath().utf8_string(), path.utf8_string()))
         return fail(wxS("Export cannot replace the current source document."));
+    ExportSubject subject;
     wxString error;
-    if (!RenderSvgToPngFile(document, options, path, error))
+    if (!PrepareExportDocument(document, false, subject, &error))
+        return fail(error.empty() ? wxString(_("The icons could not be exported.")) : error);
+    if (!RenderSvgToPngFile(subject.document, options, path, error))
         return fail(error);
     return true;
 }

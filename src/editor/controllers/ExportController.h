@@ -1,11 +1,14 @@
 // The File menu's exports of the open icon (minified SVG, XAML, one bitmap,
-// a family of bitmaps with ICO and ICNS) and the bridge's export entries.
-// Every file is written whole to a temporary file beside the target and
-// moved over it, so a failed export leaves an existing file as it was.
+// a family of bitmaps with ICO and ICNS) and the bridge's export entries;
+// for an icon of an open sprite they write that icon alone and never the
+// sprite's own file. Every file is written whole to a temporary file beside
+// the target and moved over it, so a failed export leaves an existing file
+// as it was.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,7 +66,30 @@ public:
     void OnFileExportMultipleBitmaps(wxCommandEvent& event);
     void OnUpdateFileExport(wxUpdateUIEvent& event);
 
+    // A plain icon with its element model, or the active icon of an open
+    // sprite when that icon is not protected.
     static bool IsExportableDocument(const qvSvgDocument* document);
+
+    // What an export writes: the icon itself, or for an icon of an open
+    // sprite a standalone copy of the sprite's active icon, made from the
+    // sprite with its pending edits (moved to the origin for XAML), named
+    // after the icon.
+    struct ExportSubject {
+        qvSvgDocument* document = nullptr;
+        std::unique_ptr<qvSvgDocument> standalone;
+        bool sprite = false;
+    };
+    // False with the reason in `message` (empty when the document is not
+    // exportable at all: nothing is to be said then).
+    static bool PrepareExportDocument(qvSvgDocument* document, bool xaml, ExportSubject& subject,
+                                      wxString* message);
+    // True when `path` names the file of the sprite the document belongs
+    // to: the same file (device and inode, so a symbolic link or another
+    // hard link to it counts), or, while one of the two does not exist,
+    // the same absolute path after lexical normalisation.
+    static bool IsOpenSpriteFile(const qvSvgDocument* document, const wxString& path);
+    // The refusal of an export aimed at the open sprite's own file.
+    static wxString SpriteTargetMessage();
 
     // The bridge's entries; false with the reason in `message`.
     bool ExportIcoFromMcp(const wxString& path, const std::vector<std::int32_t>& sizes, wxString* message);
@@ -83,15 +109,22 @@ public:
     double RememberedBitmapPercent() const { return m_bitmapPercent; }
 
     // Replaceable by tests: the save-file chooser (empty when cancelled),
-    // how a modal dialog is shown, and the canvas pop-up.
+    // how a modal dialog is shown, the canvas pop-up and the error boxes.
     std::function<wxString(const wxString& title, const wxString& folder, const wxString& name,
                            const wxString& filter)>
         chooseSavePath;
     std::function<int(wxDialog& dialog)> runDialog;
     std::function<void(const wxString& text)> showInfo;
+    // The error boxes (message, caption).
+    std::function<void(const wxString& message, const wxString& caption)> showError;
 
 private:
     void ExportText(bool xaml);
+    // The export document with its "Export Sprite Icons" message box on
+    // failure; false when there is nothing to export.
+    bool PrepareOrTell(qvSvgDocument* document, bool xaml, ExportSubject& subject);
+    // False after telling the user, when `path` is the open sprite's file.
+    bool ConfirmExportTargetIsNotSprite(const qvSvgDocument* document, const wxString& path);
 
     Host m_host;
     int m_bitmapFormat = 0;

@@ -58,6 +58,20 @@ public:
     virtual void NewIconStyle() = 0;
 };
 
+// Resize Icon, Resize Canvas and SVG Properties on an icon of an open
+// sprite: the change is made in the sprite, so the sprite workspace carries
+// these out and installs them here; without them the three commands stay
+// disabled while the canvas shows a sprite icon.
+class SpriteIconCommands {
+public:
+    virtual ~SpriteIconCommands() = default;
+    virtual bool CanResize() const = 0;
+    virtual bool CanEditProperties() const = 0;
+    // `artwork`: Resize Icon (the drawing scales); otherwise Resize Canvas.
+    virtual void Resize(bool artwork) = 0;
+    virtual void EditProperties() = 0;
+};
+
 class IconMenuController {
 public:
     struct Host {
@@ -113,6 +127,8 @@ public:
     void SetDialogRunner(std::function<int(wxDialog&)> runner) { m_runDialog = std::move(runner); }
     using MessageSink = std::function<void(const wxString& message, long style, const wxString& caption)>;
     void SetMessageSink(MessageSink sink) { m_showMessage = std::move(sink); }
+
+    void SetSpriteIconCommands(std::shared_ptr<SpriteIconCommands> commands) { m_spriteIcons = std::move(commands); }
 
     // --- sizes and properties (IconMenuSize.cpp) ---
     void OnIconResize(wxCommandEvent& event);
@@ -202,6 +218,7 @@ private:
 
     Host m_host;
     std::function<int(wxDialog&)> m_runDialog;
+    std::shared_ptr<SpriteIconCommands> m_spriteIcons;
     MessageSink m_showMessage;
     std::function<wxString()> m_chooseBadgeFile;
     // A child of the window, made on first use.

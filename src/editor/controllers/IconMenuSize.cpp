@@ -89,9 +89,12 @@ GeometryBox GetElementGeometryBox(const wxlunasvg::SVGElement* element)
 
 void IconMenuController::ResizeIcon(bool artwork)
 {
-    // The sprite entry's resize comes with the sprite workspace.
-    if (m_host.spriteOnCanvas && m_host.spriteOnCanvas())
+    // A sprite icon is resized in the sprite, by the sprite workspace.
+    if (m_host.spriteOnCanvas && m_host.spriteOnCanvas()) {
+        if (m_spriteIcons)
+            m_spriteIcons->Resize(artwork);
         return;
+    }
     qvSvgDocument* document = DocumentWithModel();
     // The bridge runs these ids as menu commands: a call during a tool drag
     // must not edit under it.
@@ -124,8 +127,11 @@ void IconMenuController::OnIconResizeCanvas(wxCommandEvent&) { ResizeIcon(false)
 
 void IconMenuController::OnUpdateIconResize(wxUpdateUIEvent& event)
 {
-    const bool sprite = m_host.spriteOnCanvas && m_host.spriteOnCanvas();
-    event.Enable(!sprite && DocumentWithModel() != nullptr);
+    if (m_host.spriteOnCanvas && m_host.spriteOnCanvas()) {
+        event.Enable(m_spriteIcons && m_spriteIcons->CanResize());
+        return;
+    }
+    event.Enable(DocumentWithModel() != nullptr);
 }
 
 void IconMenuController::OnIconResponsive(wxCommandEvent&)
@@ -164,8 +170,11 @@ void IconMenuController::OnUpdateIconResponsive(wxUpdateUIEvent& event)
 
 void IconMenuController::OnIconProperties(wxCommandEvent&)
 {
-    if (m_host.spriteOnCanvas && m_host.spriteOnCanvas())
+    if (m_host.spriteOnCanvas && m_host.spriteOnCanvas()) {
+        if (m_spriteIcons)
+            m_spriteIcons->EditProperties();
         return;
+    }
     qvSvgDocument* document = DocumentWithModel();
     if (!document || ExplorerActive() || Blocked(false))
         return;
@@ -222,8 +231,11 @@ void IconMenuController::OnIconProperties(wxCommandEvent&)
 
 void IconMenuController::OnUpdateIconProperties(wxUpdateUIEvent& event)
 {
-    const bool sprite = m_host.spriteOnCanvas && m_host.spriteOnCanvas();
-    event.Enable(!sprite && DocumentWithModel() && !ExplorerActive() && !Blocked(true));
+    if (m_host.spriteOnCanvas && m_host.spriteOnCanvas()) {
+        event.Enable(m_spriteIcons && m_spriteIcons->CanEditProperties());
+        return;
+    }
+    event.Enable(DocumentWithModel() && !ExplorerActive() && !Blocked(true));
 }
 
 // --- Fit Icon to Canvas ---

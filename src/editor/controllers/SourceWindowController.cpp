@@ -2,13 +2,16 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <wx/display.h>
 
+#include "commands/SpriteWrappers.h"
 #include "common/settings/Settings.h"
 #include "common/text/TextConversion.h"
 #include "editor/source/SourceCodeDialog.h"
+#include "svg/document/DocumentServices.h"
 #include "svg/document/XamlDocumentTexts.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/export/CodeTemplates.h"
@@ -93,6 +96,21 @@ wxString DocumentCodeText(const qvSvgDocument* document, SourceCodeFormat format
 {
     if (!document || !document->GetElementModel() || !document->GetElementModel()->rootElement())
         return wxString();
+    const std::shared_ptr<swsvg::SpriteSession> session = document->GetSpriteSession();
+    if (format == SourceCodeFormat::SvgSprite) {
+        if (!session)
+            return wxString();
+        // The whole sprite with the edits still pending in its icons.
+        std::string reason;
+        return FromUtf8(session->EffectiveSource(reason));
+    }
+    if (session) {
+        // A protected icon of a sprite shows only the sprite's own text.
+        const auto* editing = dynamic_cast<const SpriteEditingSession*>(session.get());
+        const std::optional<std::size_t> entry = editing ? editing->EntryIndexOf(*document) : std::nullopt;
+        if (!(entry && session->IsEntryEditable(*entry)) && !document->IsActiveSpriteEntry())
+            return wxString();
+    }
     const int precision = CurrentSettings().decimalPrecisionMinify;
     try {
         switch (format) {
@@ -129,8 +147,6 @@ wxString DocumentCodeText(const qvSvgDocument* document, SourceCodeFormat format
         case SourceCodeFormat::Cpp:
             return TemplateText(format, document->GetCleanSvgText(), CodeIconName(*document));
         default:
-            // Format 0 is the sprite's own source: no sprite session is
-            // open in this editor yet, so the tab stays empty.
             return wxString();
         }
     } catch (const std::exception&) {
@@ -186,7 +202,7 @@ void SourceWindowController::Refresh()
         return;
     const qvSvgDocument* document = m_activeDocument();
     if (document && document->GetElementModel()) {
-        m_window->ShowSpriteSource(false);
+        m_window->ShowSpriteSource(document->GetSpriteSession() != nullptr);
         m_window->InvalidateOtherTabs();
         // Focus Mode hid it and brings it back when it ends; an edit in the
         // meantime must not.

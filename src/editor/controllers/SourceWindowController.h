@@ -24,8 +24,9 @@ wxString TemplateText(SourceCodeFormat format, wxString cleanSvg, const wxString
 // Formats 4 to 8 name the icon by the root's id, else the file name, else
 // "icon".
 wxString CodeIconName(const qvSvgDocument& document);
-// The text of a tab for this document (format 0, the sprite source, is
-// empty: no sprite session exists here); the XAML text carries its
+// The text of a tab for this document: format 0 is the whole text of the
+// sprite the document is an icon of (empty for a plain icon), and the other
+// formats are empty for a protected sprite icon; the XAML text carries its
 // generator comment only when asked. Empty without a root element.
 wxString DocumentCodeText(const qvSvgDocument* document, SourceCodeFormat format, bool xamlComment = false);
 

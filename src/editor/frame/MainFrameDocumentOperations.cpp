@@ -9,6 +9,7 @@
 
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/ClipboardController.h"
+#include "editor/controllers/CommandDispatchController.h"
 #include "editor/controllers/PlaceFilesController.h"
 #include "editor/controllers/StartupTasks.h"
 #include "editor/controllers/TraceBitmapController.h"
@@ -28,10 +29,16 @@ void MainFrame::BuildDocumentOperations()
     host.captureInsertionGuard = [this] { return m_tools->CaptureEditorInsertionGuard(); };
     host.layerElement = [this](std::uint32_t serial) { return m_layers->RowElementBySerial(serial); };
     host.selectionSerials = [this] { return m_layers->SelectionSerials(); };
-    // Until the sprite workspace brings its guarded insertion.
-    host.insertIntoSprite = [](const std::vector<PlacedSvgSource>&, const std::function<bool()>&, wxString& error) {
-        error = _("Importing artwork into a sprite is not available in this test build.");
-        return false;
+    // Into an open sprite the files go through the guarded insertion into
+    // its active icon, all of them one undo step, each in a group named
+    // after its file.
+    host.insertIntoSprite = [this](const std::vector<PlacedSvgSource>& sources, const std::function<bool()>& guard,
+                                   wxString& error) {
+        std::vector<SpriteArtworkItem> items;
+        for (const PlacedSvgSource& source : sources)
+            items.push_back({source.text, source.name.utf8_string(), false, true});
+        // A stale guard ends it without a message.
+        return m_clipboardCommands->InsertGuardedSvgElements(items, guard, &error);
     };
     m_placeFiles = std::make_unique<PlaceFilesController>(std::move(host));
     m_placeFiles->Bind();
@@ -44,8 +51,12 @@ void MainFrame::BuildDocumentOperations()
     trace.captureInsertionGuard = [this] { return m_tools->CaptureEditorInsertionGuard(); };
     trace.selection = [this] { return m_layers->Selection(); };
     trace.spriteOpen = [this] { return ActiveDocument() && ActiveDocument()->GetSpriteSession(); };
-    // The sprite workspace has no shared-symbol editing yet.
-    trace.sharedSymbolEditing = [] { return false; };
+    // The sprite workspace installs its rules once it is in the window;
+    // before that no shared symbol can be in editing.
+    trace.sharedSymbolEditing = [this] {
+        const FrameSpriteRules* rules = m_dispatch ? m_dispatch->SpriteRules() : nullptr;
+        return rules != nullptr && rules->IsSharedEditingActive();
+    };
     trace.insertIntoSprite = [this](const std::vector<SpriteArtworkItem>& items, const std::function<bool()>& guard,
                                     wxString* message) {
         return m_clipboardCommands->InsertGuardedSvgElements(items, guard, message);

@@ -47,6 +47,7 @@
 #include "sprites/export/SpriteExport.h"
 #include "sprites/session/SpriteSession.h"
 #include "sprites/ui/SharedResourcesDialog.h"
+#include "sprites/ui/SpriteIconCommands.h"
 #include "sprites/ui/LegacySpriteImport.h"
 #include "sprites/ui/SpriteCommandRules.h"
 #include "sprites/ui/SpriteExportDialog.h"
@@ -1173,6 +1174,7 @@ void InstallSpriteWorkspace(MainFrame& frame)
         return;
     controller->BindCommands();
     frame.CommandDispatch().SetSpriteRules(std::make_shared<ShownSpriteRules>(frame));
+    InstallSpriteIconCommands(frame);
     auto insertion = std::make_shared<ShownSpriteInsertion>(frame);
     frame.ClipboardCommands().SetSpriteInsertionTarget(
         [insertion]() -> SpriteInsertionTarget* { return insertion->Session() ? insertion.get() : nullptr; });
