@@ -2,14 +2,16 @@
 """Drives the headless bridge host from outside, as a client program would.
 
 Usage: check_bridge.py PROGRAM GROUP, GROUP one of record, ports, lines,
-hostile, builders (PROGRAM the headless host), or editor (PROGRAM the editor,
-run under tests/gui-run.sh --window-manager). Only the standard library is used. Exit 0 on success, 1 on
+hostile, builders, nesting (PROGRAM the headless host), or editor,
+editor-nesting (PROGRAM the editor, run under tests/gui-run.sh
+--window-manager). Only the standard library is used. Exit 0 on success, 1 on
 a failed check, 77 when nothing of the group could run here.
 """
 
 import json
 import os
 import re
+import signal
 import socket
 import stat
 import subprocess
@@ -419,6 +421,106 @@ def group_builders(program):
         host.close()
 
 
+NESTING_LIMIT = 1024
+NESTING_MESSAGE = "Request nesting exceeds the limit of %d levels." % NESTING_LIMIT
+
+
+def nested(kind, depth):
+    """A JSON text of `depth` nested arrays, objects or both by turns, written
+    compactly as the server writes it back."""
+    opening, closing = [], []
+    for level in range(depth):
+        if kind == "array" or (kind == "mixed" and level % 2 == 0):
+            opening.append("[")
+            closing.append("]")
+        else:
+            opening.append('{"a":')
+            closing.append("}")
+    return "".join(opening) + "0" + "".join(reversed(closing))
+
+
+def nesting_cases():
+    """(label, line, expected) for the table: expected is "answered" (an
+    answer other than the nesting refusal, with the line's id), "deep" (the
+    refusal) or "not-object" (-32600 for a line that is no object). Depths
+    count the whole line's nesting."""
+    cases = []
+    for depth in (NESTING_LIMIT, NESTING_LIMIT + 1, 100000, 10000000):
+        expected = "answered" if depth <= NESTING_LIMIT else "deep"
+        for kind in ("array", "object", "mixed"):
+            inner = nested(kind, depth - 1)
+            cases.append(("params %s %d" % (kind, depth), 9, expected,
+                          '{"jsonrpc":"2.0","id":9,"method":"app_ping","params":' + inner + "}"))
+            cases.append(("id %s %d" % (kind, depth), inner, expected,
+                          '{"jsonrpc":"2.0","id":' + inner + ',"method":"app_ping"}'))
+            cases.append(("line %s %d" % (kind, depth), None, "not-object" if expected == "answered" else "deep",
+                          nested(kind, depth)))
+    cases.append(("brackets inside a string", 10, "answered",
+                  '{"jsonrpc":"2.0","id":10,"method":"app_ping","params":{"s":"' + "[{" * 100000 + '"}}'))
+    cases.append(("unclosed deep line", None, "parse", "[" * 100000))
+    return cases
+
+
+def check_nesting_table(port):
+    """Every case on one connection, each followed by a working app_ping."""
+    client = Client(port, timeout=60)
+    client.request("app_ping", 0, {})
+    check((client.reply() or {}).get("id") == 0, "first ping")
+    for label, id_value, expected, line in nesting_cases():
+        client.send(line.encode() + b"\n")
+        raw = client.read_line()
+        if raw is None:
+            check(False, label + ": the connection ended")
+            return
+        if expected == "answered" and isinstance(id_value, str):
+            # The nested id comes back as sent; Python's own reader could not
+            # hold it, so the bytes are compared.
+            check(raw.startswith(b'{"id":' + id_value.encode() + b',"jsonrpc":"2.0",') and
+                  NESTING_MESSAGE.encode() not in raw, label + ": " + raw[:120].decode(errors="replace"))
+        else:
+            reply = json.loads(raw)
+            error = reply.get("error") or {}
+            if expected == "answered":
+                check(reply.get("id") == id_value and error.get("message") != NESTING_MESSAGE,
+                      label + ": " + raw[:200].decode())
+            elif expected == "deep":
+                want_id = id_value if isinstance(id_value, int) else None
+                check(reply.get("id") == want_id and error == {"code": -32600, "message": NESTING_MESSAGE},
+                      label + ": " + raw[:200].decode())
+            elif expected == "not-object":
+                # "Invalid request object." for an array, "Missing method."
+                # for an object of objects.
+                check(reply.get("id") is None and error.get("code") == -32600 and
+                      error.get("message") != NESTING_MESSAGE, label + ": " + raw[:200].decode())
+            else:
+                check(reply.get("id") is None and error.get("code") == -32700, label + ": " + raw[:200].decode())
+        client.request("app_ping", "after")
+        reply = client.reply() or {}
+        check(reply.get("id") == "after" and "result" in reply, label + ": the next app_ping is answered")
+    client.close()
+
+
+def group_nesting(program):
+    host = Host(program)
+    try:
+        port = host.command("start %d" % free_port())["status"]["actualPort"]
+        check_nesting_table(port)
+        # A first line past the bound that is an object still admits its
+        # connection; one that is no object closes it.
+        first = Client(port)
+        first.send(('{"jsonrpc":"2.0","id":1,"method":"app_ping","params":' + nested("array", 5000) + "}\n").encode())
+        check((first.reply() or {}).get("error", {}).get("message") == NESTING_MESSAGE, "deep first line refused")
+        first.request("app_ping", 2)
+        check((first.reply() or {}).get("id") == 2, "and the connection goes on")
+        first.close()
+        deep_array = Client(port)
+        deep_array.send(nested("array", 5000).encode() + b"\n")
+        check(deep_array.closed_unanswered(), "a deep first line that is no object is closed unanswered")
+        deep_array.close()
+    finally:
+        host.close()
+
+
 def wait_until(condition, seconds):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
@@ -476,13 +578,67 @@ def group_editor(program):
         folder.cleanup()
 
 
+def plant_stale_record(runtime):
+    """A well-formed record of a process that has ended; its file name."""
+    ended = subprocess.Popen(["true"])
+    ended.wait()
+    record = {"schemaVersion": 1, "protocol": "shapewright-mcp-bridge", "pid": ended.pid,
+              "instanceId": "0123456789abcdef0123456789abcdef", "requestedPort": 1, "actualPort": 1,
+              "state": "listening-configured", "version": "2.30", "bindError": None}
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    os.chmod(runtime, 0o700)
+    name = "bridge-%d-%s.json" % (record["pid"], record["instanceId"])
+    path = os.path.join(runtime, name)
+    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
+    with os.fdopen(fd, "w", encoding="utf-8") as f:
+        f.write(json.dumps(record, sort_keys=True, separators=(",", ":")) + "\n")
+    return name
+
+
+def group_editor_nesting(program):
+    """The nesting table against the editor's own bridge, then SIGTERM: the
+    editor ends as on a normal exit, its record gone and its log closed. A
+    record left by an editor that was killed is cleared when this one
+    starts."""
+    if not os.environ.get("DISPLAY"):
+        print("no display")
+        sys.exit(77)
+    folder = tempfile.TemporaryDirectory(prefix="sw-editor-nesting-")
+    runtime = os.path.join(folder.name, "bridge")
+    stale = plant_stale_record(runtime)
+    port = free_port()
+    env = dict(os.environ, SHAPEWRIGHT_MCP_RUNTIME_DIR=runtime, SHAPEWRIGHT_MCP_PORT=str(port))
+    editor = subprocess.Popen([program], env=env)
+    try:
+        own = lambda: [n for n in os.listdir(runtime) if n.startswith("bridge-%d-" % editor.pid) and n.endswith(".json")]
+        check(wait_until(lambda: len(own()) == 1, 40), "the editor publishes its record")
+        check(stale not in os.listdir(runtime), "the record of an ended editor is cleared")
+        check_nesting_table(port)
+        check(editor.poll() is None, "the editor is alive after the table")
+        log = own()[0][:-5] + ".log" if own() else None
+        editor.send_signal(signal.SIGTERM)
+        code = editor.wait(timeout=40)
+        check(code == 0, "SIGTERM ends the editor normally (%s)" % code)
+        check(own() == [], "SIGTERM removes the record")
+        if log:
+            with open(os.path.join(runtime, log), encoding="utf-8") as f:
+                lines = f.read().splitlines()
+            check(bool(lines) and lines[-1].startswith("MCP bridge stopped: {"), "the log ends as on a normal exit")
+    finally:
+        if editor.poll() is None:
+            editor.kill()
+            editor.wait()
+        folder.cleanup()
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
         return 2
     program, group = sys.argv[1], sys.argv[2]
     groups = {"record": group_record, "ports": group_ports, "lines": group_lines, "hostile": group_hostile,
-              "builders": group_builders, "editor": group_editor}
+              "builders": group_builders, "nesting": group_nesting, "editor": group_editor,
+              "editor-nesting": group_editor_nesting}
     groups[group](program)
     if FAILURES:
         print("%d check(s) failed" % len(FAILURES))
