@@ -524,6 +524,13 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/mcp/server/check_bridge.py" $<TARGET_FILE:Shapewright> editor-nesting)
       set_tests_properties(mcp/bridge-editor-nesting PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # One client's backlog of large renders: the window and a second
+      # client are answered while it is served.
+      add_test(NAME mcp/bridge-editor-backlog COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_bridge_backlog" python3
+        "${PROJECT_SOURCE_DIR}/tests/mcp/server/check_bridge.py" $<TARGET_FILE:Shapewright> editor-backlog)
+      set_tests_properties(mcp/bridge-editor-backlog PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # The tools behind the bridge, driven by a client program.
       add_test(NAME mcp/tools-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
         "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_tools_editor" python3

@@ -3,7 +3,7 @@
 
 Usage: check_bridge.py PROGRAM GROUP, GROUP one of record, ports, lines,
 hostile, builders, nesting (PROGRAM the headless host), or editor,
-editor-nesting (PROGRAM the editor, run under tests/gui-run.sh
+editor-nesting, editor-backlog (PROGRAM the editor, run under tests/gui-run.sh
 --window-manager). Only the standard library is used. Exit 0 on success, 1 on
 a failed check, 77 when nothing of the group could run here.
 """
@@ -631,6 +631,91 @@ def group_editor_nesting(program):
         folder.cleanup()
 
 
+def visible_popup_menus():
+    """The ids of the mapped popup menus on the display."""
+    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", ""],
+                         capture_output=True, text=True, timeout=30).stdout.split()
+    menus = set()
+    for window in ids:
+        kind = subprocess.run(["xprop", "-id", window, "_NET_WM_WINDOW_TYPE"], capture_output=True, text=True,
+                              timeout=30).stdout
+        if "_NET_WM_WINDOW_TYPE_POPUP_MENU" in kind:
+            menus.add(window)
+    return menus
+
+
+def group_editor_backlog(program):
+    """One client sends 200 large preview renders in one write: while they
+    are still being served, Alt+F opens the File menu and a second client's
+    app_ping is answered."""
+    if not os.environ.get("DISPLAY"):
+        print("no display")
+        sys.exit(77)
+    folder = tempfile.TemporaryDirectory(prefix="sw-editor-backlog-")
+    runtime = os.path.join(folder.name, "bridge")
+    port = free_port()
+    env = dict(os.environ, SHAPEWRIGHT_MCP_RUNTIME_DIR=runtime, SHAPEWRIGHT_MCP_PORT=str(port))
+    editor = subprocess.Popen([program], env=env)
+    try:
+        records = lambda: [n for n in (os.listdir(runtime) if os.path.isdir(runtime) else []) if n.endswith(".json")]
+        check(wait_until(lambda: len(records()) == 1, 40), "the editor publishes its record")
+        windows = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(editor.pid),
+                                  "--name", "Shapewright"], capture_output=True, text=True, timeout=30).stdout.split()
+        check(bool(windows), "the window shows")
+        if not windows:
+            return
+        subprocess.run(["xdotool", "windowactivate", "--sync", windows[0]], timeout=30)
+        render = {"jsonrpc": "2.0", "method": "render_previewPng", "params": {"sizePx": 1024}}
+        flood = Client(port, timeout=120)
+        flood.send(json.dumps(dict(render, id=0)).encode() + b"\n")
+        first = flood.reply() or {}
+        check("result" in first, "a 1024 px render is answered: " + json.dumps(first)[:200])
+        baseline = visible_popup_menus()
+        second = Client(port)
+        second.request("app_ping", "warm")
+        check((second.reply() or {}).get("id") == "warm", "the second client is answered")
+
+        count = [0]
+        def read_all():
+            while count[0] < 200 and flood.read_line() is not None:
+                count[0] += 1
+        flood.send(b"".join(json.dumps(dict(render, id=i)).encode() + b"\n" for i in range(1, 201)))
+        reader = threading.Thread(target=read_all)
+        reader.start()
+        check(wait_until(lambda: count[0] >= 1, 60), "the renders are being served")
+        for round_number in range(3):
+            started = time.monotonic()
+            subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+f"], timeout=30)
+            opened = wait_until(lambda: bool(visible_popup_menus() - baseline), 30)
+            served = count[0]
+            print("Alt+F round %d: menu after %.0f ms, %d of 200 renders answered" %
+                  (round_number, (time.monotonic() - started) * 1000, served))
+            check(opened and served < 200, "the File menu opens while the renders are served (%d of 200)" % served)
+            if round_number == 0 and os.environ.get("SW_GUI_SHOTS"):
+                subprocess.run(["import", "-window", "root",
+                                os.path.join(os.environ["SW_GUI_SHOTS"], "file-menu-during-renders.png")],
+                               timeout=30, check=False)
+            subprocess.run(["xdotool", "key", "Escape"], timeout=30)
+            check(wait_until(lambda: not (visible_popup_menus() - baseline), 30), "the menu closes")
+            started = time.monotonic()
+            second.request("app_ping", round_number)
+            reply = second.reply() or {}
+            served = count[0]
+            print("app_ping round %d: %.1f ms, %d of 200 renders answered" %
+                  (round_number, (time.monotonic() - started) * 1000, served))
+            check(reply.get("id") == round_number and served < 200,
+                  "a second client is answered while the renders are served (%d of 200)" % served)
+        reader.join(timeout=120)
+        check(count[0] == 200, "every render is answered (%d)" % count[0])
+        flood.close()
+        second.close()
+    finally:
+        if editor.poll() is None:
+            editor.kill()
+            editor.wait()
+        folder.cleanup()
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -638,7 +723,7 @@ def main():
     program, group = sys.argv[1], sys.argv[2]
     groups = {"record": group_record, "ports": group_ports, "lines": group_lines, "hostile": group_hostile,
               "builders": group_builders, "nesting": group_nesting, "editor": group_editor,
-              "editor-nesting": group_editor_nesting}
+              "editor-nesting": group_editor_nesting, "editor-backlog": group_editor_backlog}
     groups[group](program)
     if FAILURES:
         print("%d check(s) failed" % len(FAILURES))
