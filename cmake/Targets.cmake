@@ -524,6 +524,12 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/mcp/server/check_bridge.py" $<TARGET_FILE:Shapewright> editor-nesting)
       set_tests_properties(mcp/bridge-editor-nesting PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # Unsaved work survives SIGKILL through the auto-save copy.
+      add_test(NAME editor/recovery-after-kill COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/editor_recovery" python3
+        "${PROJECT_SOURCE_DIR}/tests/editor/documents/check_recovery.py" $<TARGET_FILE:Shapewright>)
+      set_tests_properties(editor/recovery-after-kill PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # One client's backlog of large renders: the window and a second
       # client are answered while it is served.
       add_test(NAME mcp/bridge-editor-backlog COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
