@@ -24,7 +24,7 @@ public:
     {
         if (m_depth == 1 && m_topIsObject && m_topKey == "method")
             m_envelope.method = value;
-        return Scalar(nlohmann::json());
+        return Scalar(nlohmann::json(value));
     }
     bool binary(nlohmann::json::binary_t&) { return Scalar(nlohmann::json()); }
 
