@@ -505,7 +505,7 @@ function(sw_add_test_programs)
     sw_folder_libraries(mcp_bridge_host_libraries mcp/server mcp/protocol)
     target_link_libraries(mcp_bridge_host PRIVATE ${mcp_bridge_host_libraries} sw_warnings)
     target_include_directories(mcp_bridge_host PRIVATE "${PROJECT_SOURCE_DIR}/src")
-    foreach(group record ports lines hostile builders nesting)
+    foreach(group record ports lines hostile builders nesting backlog)
       add_test(NAME mcp/bridge-${group} COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/mcp/server/check_bridge.py"
         $<TARGET_FILE:mcp_bridge_host> ${group})
       set_tests_properties(mcp/bridge-${group} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
@@ -605,7 +605,7 @@ function(sw_add_test_programs)
   foreach(entry IN LISTS entries)
     if(entry MATCHES "^(cli|sprites/export|styles/embed-fidelity|trace|shell-thumbnails)/"
        OR entry MATCHES "^(installer/(quiet-install|catalogues)|app/no-web-view-libraries)$"
-       OR entry MATCHES "^(mcp/bridge-(record|ports|lines|hostile|builders|nesting)|mcp-companion/(catalog-schemas|pipes|sdk-client))$")
+       OR entry MATCHES "^(mcp/bridge-(record|ports|lines|hostile|builders|nesting|backlog)|mcp-companion/(catalog-schemas|pipes|sdk-client))$")
       set_tests_properties(${entry} PROPERTIES PROCESSORS 2)
     endif()
   endforeach()

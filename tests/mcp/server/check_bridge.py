@@ -2,7 +2,7 @@
 """Drives the headless bridge host from outside, as a client program would.
 
 Usage: check_bridge.py PROGRAM GROUP, GROUP one of record, ports, lines,
-hostile, builders, nesting (PROGRAM the headless host), or editor,
+hostile, builders, nesting, backlog (PROGRAM the headless host), or editor,
 editor-nesting, editor-backlog (PROGRAM the editor, run under tests/gui-run.sh
 --window-manager). Only the standard library is used. Exit 0 on success, 1 on
 a failed check, 77 when nothing of the group could run here.
@@ -377,6 +377,36 @@ def group_hostile(program):
         host.close()
 
 
+def group_backlog(program):
+    """A client that asks for more than the unread-reply limit and does not
+    read is neither closed nor allowed to hold the others: it is left
+    unread until it reads, and then gets every reply in order."""
+    host = Host(program)
+    try:
+        port = host.command("start %d" % free_port())["status"]["actualPort"]
+        size = 20 * 1024 * 1024
+        count = 10  # 200 MiB of replies, past the 128 MiB limit
+        greedy = Client(port, timeout=60)
+        greedy.send(b"".join(json.dumps({"jsonrpc": "2.0", "id": i, "method": "test_bigReply",
+                                         "params": {"bytes": size}}).encode() + b"\n" for i in range(count)))
+        other = Client(port)
+        for i in range(3):
+            other.request("app_ping", i)
+            check((other.reply() or {}).get("id") == i, "another client is answered meanwhile (%d)" % i)
+        check(host.command("stats")["clients"] == 2, "the greedy client stays connected")
+        ids = []
+        for _ in range(count):
+            line = greedy.read_line()
+            if line is None:
+                break
+            ids.append(json.loads(line)["id"])
+        check(ids == list(range(count)), "once it reads, every reply comes in order: %s" % ids)
+        greedy.close()
+        other.close()
+    finally:
+        host.close()
+
+
 def wait_for_clients(host, count, seconds=20):
     """Asks the host until it holds `count` clients or the deadline passes."""
     deadline = time.monotonic() + seconds
@@ -722,7 +752,8 @@ def main():
         return 2
     program, group = sys.argv[1], sys.argv[2]
     groups = {"record": group_record, "ports": group_ports, "lines": group_lines, "hostile": group_hostile,
-              "builders": group_builders, "nesting": group_nesting, "editor": group_editor,
+              "builders": group_builders, "nesting": group_nesting,
+              "backlog": group_backlog, "editor": group_editor,
               "editor-nesting": group_editor_nesting, "editor-backlog": group_editor_backlog}
     groups[group](program)
     if FAILURES:
