@@ -3,7 +3,7 @@
 
 Usage: check_bridge.py PROGRAM GROUP, GROUP one of record, ports, lines,
 hostile, builders, nesting, backlog (PROGRAM the headless host), or editor,
-editor-nesting, editor-backlog (PROGRAM the editor, run under tests/gui-run.sh
+editor-nesting, editor-backlog, editor-hostile (PROGRAM the editor, run under tests/gui-run.sh
 --window-manager). Only the standard library is used. Exit 0 on success, 1 on
 a failed check, 77 when nothing of the group could run here.
 """
@@ -746,6 +746,93 @@ def group_editor_backlog(program):
         folder.cleanup()
 
 
+def hostile_lines():
+    """Lines of every bad kind a client may send; each still gets a reply."""
+    lines = [line.encode() for label, _, _, line in nesting_cases() if "10000000" not in label]
+    lines += [
+        b'{"jsonrpc":"2.0","id":1,"method":"app_ping","params":{"s":"\xff\xfe\xc3"}}',
+        b'{"jsonrpc":"2.0","id":\xff,"method":"app_ping"}',
+        b'{"jsonrpc":"2.0","id":NaN,"method":"app_ping"}',
+        b'{"jsonrpc":"2.0","id":1e400,"method":"app_ping"}',
+        b'{"jsonrpc":"2.0","id":123456789012345678901234567890,"method":"app_ping"}',
+        b'{"jsonrpc":"2.0","id":-9223372036854775809,"method":"app_ping"}',
+        b'{"jsonrpc":"1.0","id":2,"method":"app_ping"}',
+        b'{"id":3,"method":"app_ping"}',
+        b'{"jsonrpc":"2.0","id":4,"method":7}',
+        b'{"jsonrpc":"2.0","id":5,"method":"document_setSvg","params":{"svg":"<svg"}}',
+        b'{"jsonrpc":"2.0","id":6,"method":"app_ping","params":{"a":1,"a":2}}',
+        b"\x00\x01\x02",
+        b"{" * 70000,
+    ]
+    return lines
+
+
+def group_editor_hostile(program):
+    """An editor with an unsaved edit takes hostile lines from 20 clients at
+    once: it stays alive, the edit stays, every line gets one reply, and
+    Alt+F opens the File menu afterwards."""
+    if not os.environ.get("DISPLAY"):
+        print("no display")
+        sys.exit(77)
+    folder = tempfile.TemporaryDirectory(prefix="sw-editor-hostile-")
+    runtime = os.path.join(folder.name, "bridge")
+    port = free_port()
+    env = dict(os.environ, SHAPEWRIGHT_MCP_RUNTIME_DIR=runtime, SHAPEWRIGHT_MCP_PORT=str(port))
+    editor = subprocess.Popen([program], env=env)
+    try:
+        records = lambda: [n for n in (os.listdir(runtime) if os.path.isdir(runtime) else []) if n.endswith(".json")]
+        check(wait_until(lambda: len(records()) == 1, 40), "the editor publishes its record")
+        setup = Client(port, timeout=60)
+        setup.request("document_setSvg", 1, {"svg": '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32">'
+                                                 '<g id="g"/></svg>'})
+        check("result" in (setup.reply() or {}), "the document takes a source")
+        setup.request("create_rect", 2, {"parent": {"id": "g"}, "rect": {"x": 1, "y": 2, "width": 5, "height": 6}})
+        check("result" in (setup.reply() or {}), "an unsaved rectangle is drawn")
+
+        lines = hostile_lines()
+        results = {}
+        def client_run(number):
+            c = Client(port, timeout=120)
+            answered = 0
+            c.request("app_ping", "first")
+            answered += c.reply() is not None
+            # One client also sends a line one byte short of the limit.
+            head, tail = b'{"jsonrpc":"2.0","id":7,"method":"app_ping","params":{"s":"', b'"}}'
+            longest = head + b"x" * (64 * 1024 * 1024 - 1 - len(head) - len(tail)) + tail
+            mine = lines + ([longest] if number == 0 else [])
+            for line in mine:
+                c.send(line + b"\n")
+                answered += c.read_line() is not None
+                c.request("app_ping", "after")
+                answered += (c.reply() or {}).get("id") == "after"
+            results[number] = (answered, 1 + 2 * len(mine))
+            c.close()
+        threads = [threading.Thread(target=client_run, args=(i,)) for i in range(20)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join(timeout=120)
+        check(editor.poll() is None, "the editor is alive")
+        check(len(results) == 20 and all(got == want for got, want in results.values()),
+              "every line got one reply: %s" % sorted(results.items())[:5])
+        setup.request("document_getSvg", 3)
+        svg = json.dumps(setup.reply() or {})
+        check("<rect" in svg, "the unsaved edit is still there")
+        windows = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(editor.pid),
+                                  "--name", "Shapewright"], capture_output=True, text=True, timeout=30).stdout.split()
+        if windows:
+            baseline = visible_popup_menus()
+            subprocess.run(["xdotool", "windowactivate", "--sync", windows[0]], timeout=30)
+            subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+f"], timeout=30)
+            check(wait_until(lambda: bool(visible_popup_menus() - baseline), 30), "Alt+F opens the File menu")
+        setup.close()
+    finally:
+        if editor.poll() is None:
+            editor.kill()
+            editor.wait()
+        folder.cleanup()
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -754,7 +841,8 @@ def main():
     groups = {"record": group_record, "ports": group_ports, "lines": group_lines, "hostile": group_hostile,
               "builders": group_builders, "nesting": group_nesting,
               "backlog": group_backlog, "editor": group_editor,
-              "editor-nesting": group_editor_nesting, "editor-backlog": group_editor_backlog}
+              "editor-nesting": group_editor_nesting, "editor-backlog": group_editor_backlog,
+              "editor-hostile": group_editor_hostile}
     groups[group](program)
     if FAILURES:
         print("%d check(s) failed" % len(FAILURES))
