@@ -394,6 +394,10 @@ void McpTcpServer::ServeClient(wxSocketBase* client)
         DrainRefused(client);
         return;
     }
+    if (it->second.handling) {
+        it->second.turnWaited = true;
+        return;
+    }
     if (OutputFull(client)) {
         // Nothing more is read or answered until the client reads; the
         // flush puts it back in turn.
@@ -436,12 +440,20 @@ void McpTcpServer::ServeClient(wxSocketBase* client)
         }
         it->second.admitted = true;
     }
+    // A tool that shows a dialog turns the event loop inside the handler;
+    // the client's next line waits until this one is answered.
+    it->second.handling = true;
+    ++m_handlingDepth;
     if (m_handler)
         m_handler->HandleLine(*this, client, line);
+    --m_handlingDepth;
     it = m_clients.find(client);
     if (it == m_clients.end())
         return;
-    if (it->second.input.HasLine() || it->second.readStopped || it->second.moreInput)
+    it->second.handling = false;
+    const bool turnWaited = it->second.turnWaited;
+    it->second.turnWaited = false;
+    if (turnWaited || it->second.input.HasLine() || it->second.readStopped || it->second.moreInput)
         Enqueue(client);
     else
         CloseWhenDone(client);
@@ -465,7 +477,10 @@ void McpTcpServer::Enqueue(wxSocketBase* client)
     it->second.queued = true;
     it->second.parked = false;
     m_turns.emplace_back(client, it->second.serial);
-    if (m_idleBound) {
+    // Inside a handler that turns the event loop (a tool's dialog) the
+    // idle events belong to that loop and may not come here; a posted call
+    // serves the others' turns meanwhile.
+    if (m_idleBound && m_handlingDepth == 0) {
         wxWakeUpIdle();
         return;
     }

@@ -116,6 +116,8 @@ private:
         bool moreInput = false;     // the last read stopped at its budget
         bool queued = false;        // waits in the turn queue
         bool parked = false;        // unread replies at the limit
+        bool handling = false;      // one of its lines is being answered
+        bool turnWaited = false;    // its turn came while it was
         bool closeAfterWrite = false;
         bool peerEnded = false;     // the peer closed its side
         std::size_t drained = 0;    // bytes discarded after the refusal
@@ -155,6 +157,7 @@ private:
     std::deque<std::pair<wxSocketBase*, std::uint64_t>> m_turns;
     bool m_idleBound = false;
     bool m_turnPosted = false;
+    int m_handlingDepth = 0;
     std::uint64_t m_outputSequence = 0;
     std::uint64_t m_clientSerial = 0;
     McpPlanSlots m_plans;
