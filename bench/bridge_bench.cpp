@@ -1,10 +1,15 @@
 // The automation bridge under load: a headless server on the main loop,
 // client threads sending app_ping one at a time, a raw loopback echo as the
 // floor a round trip cannot beat, one 16 MiB reply, and the longest time the
-// loop was held (a 5 ms timer's longest gap).
+// loop was held (a 5 ms timer's longest gap). Then the backlog case: one
+// client sends 200 requests of 15 ms of work each in one write, while a
+// second connection sends app_ping one at a time; the loop's worst response
+// (what a key press waits for in the editor) and the second client's round
+// trips are measured until the first client has all its replies.
 // Usage: bridge_bench [--clients N] [--requests M]
 // Last line: clients N, probe p50 P ms p99 Q ms, echo p50 E ms, 16MiB reply R ms,
-// longest turn L ms (while the probes run)
+// longest turn L ms (while the probes run); flood 200x15ms: worst loop response
+// W ms, second client ping p50 X ms p99 Y ms (K pings)
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
@@ -44,8 +49,21 @@ public:
             server.QueueResponse(client, swmcp::SerializeReply(swmcp::MakeJsonRpcResult(request["id"], result)));
             return;
         }
+        if (line.find("\"bench_heavy\"") != std::string::npos) {
+            // A request that costs the main thread a fixed 15 ms, as a large
+            // preview render does in the editor.
+            const auto until = Clock::now() + std::chrono::milliseconds(kHeavyMs);
+            while (Clock::now() < until) {
+            }
+            const nlohmann::json request = nlohmann::json::parse(line, nullptr, false);
+            server.QueueResponse(client, swmcp::SerializeReply(swmcp::MakeJsonRpcResult(
+                                             request["id"], {{"message", "done"}, {"data", nlohmann::json::object()}})));
+            return;
+        }
         m_standIn.HandleLine(server, client, line);
     }
+
+    static constexpr int kHeavyMs = 15;
 
 private:
     swmcp::StandInLineHandler m_standIn;
@@ -151,7 +169,7 @@ public:
         m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
             const auto now = Clock::now();
             if (m_lastTick != Clock::time_point{})
-                m_longest = std::max(m_longest, Ms(now - m_lastTick) - 5.0);
+                m_longest = std::max(m_longest.load(), Ms(now - m_lastTick) - 5.0);
             m_lastTick = now;
         });
         m_timer.Start(5);
@@ -215,15 +233,68 @@ private:
                 close(fd);
         }
         const double echo = EchoP50(m_requests);
+        const double bigLongest = m_longest;
+
+        // The backlog: 200 heavy requests in one write on one connection,
+        // app_ping on another until the first has every reply.
+        constexpr int kFlood = 200;
+        std::vector<double> floodPings;
+        double floodWorst = 0;
+        {
+            const int flooder = ConnectLoopback(port);
+            const int second = ConnectLoopback(port);
+            std::string first;
+            if (flooder < 0 || second < 0 ||
+                !RoundTrip(second, R"({"jsonrpc":"2.0","id":0,"method":"app_ping"})" "\n", first))
+                ++refused;
+            std::string batch;
+            for (int i = 0; i < kFlood; ++i)
+                batch += R"({"jsonrpc":"2.0","id":)" + std::to_string(i) + R"(,"method":"bench_heavy"})" "\n";
+            std::atomic<bool> floodDone{false};
+            m_longest = 0;
+            std::thread reader([&] {
+                int lines = 0;
+                char chunk[65536];
+                while (lines < kFlood) {
+                    const ssize_t got = recv(flooder, chunk, sizeof(chunk), 0);
+                    if (got <= 0)
+                        break;
+                    lines += static_cast<int>(std::count(chunk, chunk + got, '\n'));
+                }
+                if (lines < kFlood)
+                    ++refused;
+                floodDone = true;
+            });
+            if (flooder >= 0 && send(flooder, batch.data(), batch.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(batch.size()))
+                ++refused;
+            std::string reply;
+            while (!floodDone && second >= 0) {
+                const auto start = Clock::now();
+                if (!RoundTrip(second, R"({"jsonrpc":"2.0","id":1,"method":"app_ping"})" "\n", reply)) {
+                    ++refused;
+                    break;
+                }
+                floodPings.push_back(Ms(Clock::now() - start));
+            }
+            reader.join();
+            floodWorst = m_longest;
+            if (flooder >= 0)
+                close(flooder);
+            if (second >= 0)
+                close(second);
+        }
         m_failed = refused.load() != 0;
         if (m_failed)
             std::printf("refused or unanswered: %d\n", refused.load());
         // The big reply's own turn is the handler building and serialising
         // 16 MiB, not the bridge; it is shown apart.
-        std::printf("longest turn with the 16 MiB reply built: %.1f ms\n", m_longest);
+        std::printf("longest turn with the 16 MiB reply built: %.1f ms\n", bigLongest);
         std::printf("clients %d, probe p50 %.3f ms p99 %.3f ms, echo p50 %.3f ms, 16MiB reply %.1f ms, longest turn "
-                    "%.1f ms\n",
-                    m_clients, Percentile(all, 0.5), Percentile(all, 0.99), echo, bigMs, probeLongest);
+                    "%.1f ms; flood %dx%dms: worst loop response %.1f ms, second client ping p50 %.1f ms p99 %.1f ms "
+                    "(%zu pings)\n",
+                    m_clients, Percentile(all, 0.5), Percentile(all, 0.99), echo, bigMs, probeLongest, kFlood,
+                    BenchHandler::kHeavyMs, floodWorst, Percentile(floodPings, 0.5), Percentile(floodPings, 0.99),
+                    floodPings.size());
         std::fflush(stdout);
         CallAfter([this] { ExitMainLoop(); });
     }
@@ -232,7 +303,8 @@ private:
     std::unique_ptr<swmcp::McpTcpServer> m_server;
     wxTimer m_timer;
     Clock::time_point m_lastTick{};
-    double m_longest = 0;
+    // Written by the timer on the main thread, read by the driver.
+    std::atomic<double> m_longest{0};
     int m_clients = 1;
     int m_requests = 200;
     bool m_failed = false;

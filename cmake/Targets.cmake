@@ -26,8 +26,8 @@ set(SW_UNITY_ALONE)
 # libraries behind it, whatever else of the platform a program uses); only
 # the safety gate of the raster library where it renders nothing; only
 # the numeric error of the writer, not the SVG model and its fonts; and
-# ShapewrightMcp only the bridge's tool names and reply envelopes, not the
-# clean-up report and the document commands behind it.
+# ShapewrightMcp only the bridge's tool names, reply envelopes and bounded
+# JSON reading, not the clean-up report and the document commands behind it.
 set(SW_OWN_OBJECTS
   src/platform/InterruptSignals.cpp
   src/platform/FileIo.cpp
@@ -38,6 +38,8 @@ set(SW_OWN_OBJECTS
   src/mcp/protocol/ToolCatalogue.cpp
   src/mcp/protocol/PreferenceTable.cpp
   src/mcp/protocol/JsonRpc.cpp
+  src/mcp/protocol/BoundedJson.cpp
+  src/common/text/JsonNesting.cpp
 )
 if(SW_UNITY)
   set(sw_outside_units ${SW_UNITY_ALONE} ${SW_OWN_OBJECTS})
@@ -504,7 +506,7 @@ function(sw_add_test_programs)
     sw_folder_libraries(mcp_bridge_host_libraries mcp/server mcp/protocol)
     target_link_libraries(mcp_bridge_host PRIVATE ${mcp_bridge_host_libraries} sw_warnings)
     target_include_directories(mcp_bridge_host PRIVATE "${PROJECT_SOURCE_DIR}/src")
-    foreach(group record ports lines hostile builders)
+    foreach(group record ports lines hostile builders nesting backlog)
       add_test(NAME mcp/bridge-${group} COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/mcp/server/check_bridge.py"
         $<TARGET_FILE:mcp_bridge_host> ${group})
       set_tests_properties(mcp/bridge-${group} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
@@ -516,6 +518,31 @@ function(sw_add_test_programs)
         "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_bridge" python3 "${PROJECT_SOURCE_DIR}/tests/mcp/server/check_bridge.py"
         $<TARGET_FILE:Shapewright> editor)
       set_tests_properties(mcp/bridge-editor PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # Nesting far past the bound in every place, then SIGTERM.
+      add_test(NAME mcp/bridge-editor-nesting COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_bridge_nesting" python3
+        "${PROJECT_SOURCE_DIR}/tests/mcp/server/check_bridge.py" $<TARGET_FILE:Shapewright> editor-nesting)
+      set_tests_properties(mcp/bridge-editor-nesting PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # Unsaved work survives SIGKILL through the auto-save copy.
+      add_test(NAME editor/recovery-after-kill COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/editor_recovery" python3
+        "${PROJECT_SOURCE_DIR}/tests/editor/documents/check_recovery.py" $<TARGET_FILE:Shapewright>)
+      set_tests_properties(editor/recovery-after-kill PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # Twenty clients of hostile lines against an editor with an unsaved edit.
+      add_test(NAME mcp/bridge-editor-hostile COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_bridge_hostile" python3
+        "${PROJECT_SOURCE_DIR}/tests/mcp/server/check_bridge.py" $<TARGET_FILE:Shapewright> editor-hostile)
+      set_tests_properties(mcp/bridge-editor-hostile PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # One client's backlog of large renders: the window and a second
+      # client are answered while it is served.
+      add_test(NAME mcp/bridge-editor-backlog COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_bridge_backlog" python3
+        "${PROJECT_SOURCE_DIR}/tests/mcp/server/check_bridge.py" $<TARGET_FILE:Shapewright> editor-backlog)
+      set_tests_properties(mcp/bridge-editor-backlog PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # The tools behind the bridge, driven by a client program.
       add_test(NAME mcp/tools-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
@@ -592,7 +619,7 @@ function(sw_add_test_programs)
   foreach(entry IN LISTS entries)
     if(entry MATCHES "^(cli|sprites/export|styles/embed-fidelity|trace|shell-thumbnails)/"
        OR entry MATCHES "^(installer/(quiet-install|catalogues)|app/no-web-view-libraries)$"
-       OR entry MATCHES "^(mcp/bridge-(record|ports|lines|hostile|builders)|mcp-companion/(catalog-schemas|pipes|sdk-client))$")
+       OR entry MATCHES "^(mcp/bridge-(record|ports|lines|hostile|builders|nesting|backlog)|mcp-companion/(catalog-schemas|pipes|sdk-client))$")
       set_tests_properties(${entry} PROPERTIES PROCESSORS 2)
     endif()
   endforeach()

@@ -44,7 +44,13 @@ for name in "${harnesses[@]}"; do
   # New inputs go to the work folder; the seeds in the tree stay as they are.
   # An input is slow past 25 s: on a loaded two-core machine the dearest
   # inputs the harnesses allow take a few seconds.
-  if "$build/fuzz/$name" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -max_len=8192 \
+  # The request roads are fuzzed with inputs long enough to nest far past
+  # their bound.
+  max_len=8192
+  case "$name" in
+    bridge_road_fuzz|companion_session_fuzz) max_len=1048576 ;;
+  esac
+  if "$build/fuzz/$name" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -max_len="$max_len" \
       -artifact_prefix="$findings/" -print_final_stats=1 "$work" "$seeds" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     echo "fuzz: $name clean (${runs:-?} inputs in ${seconds} s)"

@@ -1,8 +1,11 @@
 #include "app/MyApp.h"
 
 #include <clocale>
+#include <csignal>
+#include <vector>
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
@@ -86,6 +89,29 @@ void StopAutomationBridge()
     g_bridge.reset();
     g_bridgeHandler.reset();
     CurrentApplicationState().bridgeListeningPort = 0;
+}
+
+// SIGTERM and SIGINT end the editor as a window close that was never agreed
+// to: the bridge stops at once (its discovery record goes and its log says
+// so, as on a normal exit), open dialogs are cancelled and the windows are
+// torn down, which keeps the auto-save copy of unsaved work for the next
+// start. The toolkit calls this on the interface thread, not in the signal.
+void EndOnTerminationSignal(int)
+{
+    StopAutomationBridge();
+    StopEditorMessageService();
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal())
+            dialog->EndModal(wxID_CANCEL);
+    }
+    // After the cancelled dialogs' loops have returned.
+    wxTheApp->CallAfter([] {
+        const std::vector<wxWindow*> windows(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+        for (wxWindow* window : windows)
+            window->Destroy();
+        if (windows.empty())
+            wxTheApp->ExitMainLoop();
+    });
 }
 
 }  // namespace
@@ -257,6 +283,8 @@ bool MyApp::OnInit()
         event.Skip();
     });
     StartEditorMessageService(receiver.get());
+    SetSignalHandler(SIGTERM, EndOnTerminationSignal);
+    SetSignalHandler(SIGINT, EndOnTerminationSignal);
     frame->Show();
     frame->Raise();
     // GTK can only flag a window that the windowing system has mapped.

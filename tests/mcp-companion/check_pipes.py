@@ -68,6 +68,76 @@ check(replies(out) == [{"id": None, "jsonrpc": "2.0",
                         "error": {"code": -32700, "message": "Request line exceeds the 64 MiB limit."}},
                        {"id": 2, "jsonrpc": "2.0", "result": {}}], f"long line: {out[:200]!r}")
 
+# The nesting bound: every case is answered, or left unanswered as a
+# notification, and the ping after it is answered. Depths count the whole
+# line's nesting; the bound is 1024.
+LIMIT = 1024
+DEEP = f"Request nesting exceeds the limit of {LIMIT} levels."
+
+
+def nested(kind, depth):
+    opening, closing = [], []
+    for level in range(depth):
+        if kind == "array" or (kind == "mixed" and level % 2 == 0):
+            opening.append("[")
+            closing.append("]")
+        else:
+            opening.append('{"a":')
+            closing.append("}")
+    return "".join(opening) + "0" + "".join(reversed(closing))
+
+
+with tempfile.TemporaryDirectory() as folder:
+    import socket
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        free = probe.getsockname()[1]
+    env = {"SHAPEWRIGHT_MCP_PORT": str(free), "SHAPEWRIGHT_MCP_RUNTIME_DIR": os.path.join(folder, "bridge")}
+    cases = []  # (label, line, check of the reply line or None for no reply)
+    for depth in (LIMIT, LIMIT + 1, 100000, 10000000):
+        within = depth <= LIMIT
+        for kind in ("array", "object", "mixed"):
+            label = f"{kind} {depth}"
+            args = '{"x":' + nested(kind, depth - 3) + "}"
+            call = '{"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"app_ping","arguments":' + args + "}}"
+            cases.append(("arguments " + label, call,
+                          (lambda r: r.startswith('{"id":4,"jsonrpc":"2.0","result":{') and '"isError":true' in r)
+                          if within else
+                          (lambda r: json.loads(r) == {"id": 4, "jsonrpc": "2.0", "error": {"code": -32602,
+                           "message": f"Tool arguments nest deeper than the limit of {LIMIT} levels."}})))
+            inner = nested(kind, depth - 1)
+            cases.append(("id " + label, '{"jsonrpc":"2.0","id":' + inner + ',"method":"ping"}',
+                          (lambda r, inner=inner: r == '{"id":' + inner + ',"jsonrpc":"2.0","result":{}}')
+                          if within else
+                          (lambda r: json.loads(r) == {"id": None, "jsonrpc": "2.0",
+                                                       "error": {"code": -32600, "message": DEEP}})))
+            # An object without an id is a notification, deep or not.
+            cases.append(("line " + label, nested(kind, depth),
+                          None if kind == "object" else
+                          (lambda r: json.loads(r)["error"] == {"code": -32600, "message": "Invalid request object."})
+                          if within else
+                          (lambda r: json.loads(r)["error"] == {"code": -32600, "message": DEEP})))
+            cases.append(("notification " + label,
+                          '{"jsonrpc":"2.0","method":"tools/call","params":{"name":"app_ping","arguments":' + args + "}}",
+                          None))
+    cases.append(("brackets inside a string",
+                  '{"jsonrpc":"2.0","id":5,"method":"ping","params":{"s":"' + "[{" * 100000 + '"}}',
+                  lambda r: r == '{"id":5,"jsonrpc":"2.0","result":{}}'))
+    cases.append(("unclosed deep line", "[" * 100000, lambda r: json.loads(r)["error"]["code"] == -32700))
+    process = subprocess.Popen([PROGRAM], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                               env=dict(os.environ, **env))
+    for label, line, expect in cases:
+        process.stdin.write(line.encode() + b"\n" + (ping('"after"') + "\n").encode())
+        process.stdin.flush()
+        if expect is not None:
+            reply = process.stdout.readline().decode()
+            check(reply != "" and expect(reply.rstrip("\n")), f"{label}: {reply[:200]!r}")
+        after = process.stdout.readline().decode()
+        check(after == '{"id":"after","jsonrpc":"2.0","result":{}}\n', f"{label}: ping after it: {after[:200]!r}")
+    process.stdin.close()
+    check(process.wait(timeout=60) == 0, f"the companion ended with {process.returncode}")
+    process.stdout.close()
+
 # Profile refusals: one line on standard error, exit 2, nothing on standard output.
 for arguments, message in [
         (["--profile=small"], "Use --profile small|medium|full (two separate arguments)."),

@@ -10,6 +10,7 @@
 #include "common/runtime/BridgeRuntime.h"
 #include "common/runtime/BridgeStatusRecord.h"
 #include "common/runtime/RuntimeFiles.h"
+#include "common/text/JsonNesting.h"
 #include "platform/FileIo.h"
 #include "platform/FolderListing.h"
 #include "platform/OwnerOnlyFiles.h"
@@ -33,27 +34,41 @@ bool IsDiscoveryRecordName(const std::string& name)
     return dot != std::string::npos && name.compare(dot, std::string::npos, ".json") == 0;
 }
 
-// One record file, read through the held folder. False for anything that
-// makes the file unusable; never throws.
-bool ReadLiveRecord(const swplatform::ScopedFileHandle& folder, const std::string& name, nlohmann::json& record)
+enum class RecordState { Live, Stale, Unusable };
+
+// One record file, read through the held folder: Stale for a well-formed
+// record, named after itself, whose process no longer runs; Unusable for
+// anything else that makes the file unusable. Never throws.
+RecordState ReadRecordAt(const swplatform::ScopedFileHandle& folder, const std::string& name, nlohmann::json& record)
 {
     try {
         const swplatform::OwnerOnlyRead read =
             swplatform::ReadOwnerOnlyFileAt(folder.Descriptor(), name, kBridgeRecordFileLimit);
         if (read.status != swplatform::OwnerOnlyReadStatus::Read)
-            return false;
+            return RecordState::Unusable;
+        if (JsonNestsDeeperThan(read.bytes, kBridgeRecordNestingLimit))
+            return RecordState::Unusable;
         record = nlohmann::json::parse(read.bytes, nullptr, false);
         if (record.is_discarded() || !ValidateBridgeStatusRecord(record))
-            return false;
+            return RecordState::Unusable;
         if (name != BuildRuntimeRecordFileName(record) + ".json")
-            return false;
-        return swplatform::IsProcessRunning(static_cast<int>(record.at("pid").get<std::int64_t>()));
+            return RecordState::Unusable;
+        return swplatform::IsProcessRunning(static_cast<int>(record.at("pid").get<std::int64_t>()))
+                   ? RecordState::Live
+                   : RecordState::Stale;
     } catch (...) {
-        return false;
+        return RecordState::Unusable;
     }
 }
 
-std::vector<nlohmann::json> ListLiveRecords(std::size_t& ignored)
+bool ReadLiveRecord(const swplatform::ScopedFileHandle& folder, const std::string& name, nlohmann::json& record)
+{
+    return ReadRecordAt(folder, name, record) == RecordState::Live;
+}
+
+// Opens the runtime folder for reading its records; false when it does not
+// exist. Throws for a folder that cannot be trusted.
+bool OpenRecordFolder(swplatform::ScopedFileHandle& folder, std::string& path)
 {
     // Without the variable the folder lies below the runtime base; a system
     // that has none cannot hold records.
@@ -64,16 +79,15 @@ std::vector<nlohmann::json> ListLiveRecords(std::size_t& ignored)
             throw std::runtime_error(kNoDiscoveryBase);
         }
     }
-    const std::string path = ResolveRuntimeDirectory();
+    path = ResolveRuntimeDirectory();
     RejectReparsePoints(path);
     std::error_code error;
     const auto status = std::filesystem::symlink_status(path, error);
     if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
         ThrowDiscoveryFilesystemError("exists", path, error);
     if (!std::filesystem::exists(status))
-        return {};
+        return false;
 
-    swplatform::ScopedFileHandle folder;
     if (const std::error_code opened = swplatform::OpenFolderPathWithoutLinks(path, folder)) {
         if (opened == std::errc::too_many_symbolic_link_levels)
             throw std::runtime_error("Runtime path contains a symbolic link.");
@@ -85,7 +99,15 @@ std::vector<nlohmann::json> ListLiveRecords(std::size_t& ignored)
     // swapped between the check and the reads.
     if (!swplatform::IsOwnerOnlyHandle(folder.Descriptor()))
         throw std::runtime_error(kUnsafeDiscoveryFolder);
+    return true;
+}
 
+std::vector<nlohmann::json> ListLiveRecords(std::size_t& ignored)
+{
+    swplatform::ScopedFileHandle folder;
+    std::string path;
+    if (!OpenRecordFolder(folder, path))
+        return {};
     swplatform::FolderListing listing;
     if (const std::error_code listed = listing.Open(folder))
         ThrowDiscoveryFilesystemError("directory_iterator", path, listed);
@@ -141,6 +163,40 @@ std::vector<nlohmann::json> DiscoverBridgeRecords(std::string& diagnostic)
         diagnostic = "MCP runtime discovery failed.";
     }
     return {};
+}
+
+std::size_t ClearStaleBridgeRecords()
+{
+    std::size_t removed = 0;
+    try {
+        swplatform::ScopedFileHandle folder;
+        std::string path;
+        if (!OpenRecordFolder(folder, path))
+            return 0;
+        swplatform::FolderListing listing;
+        if (listing.Open(folder))
+            return 0;
+        std::vector<std::string> stale;
+        std::size_t files = 0;
+        std::string name;
+        swplatform::PathType type = swplatform::PathType::NotFound;
+        std::error_code advance;
+        while (listing.Next(name, type, advance)) {
+            if (!IsDiscoveryRecordName(name))
+                continue;
+            if (++files > kMaxDiscoveryFiles)
+                break;
+            nlohmann::json record;
+            if (ReadRecordAt(folder, name, record) == RecordState::Stale)
+                stale.push_back(name);
+        }
+        for (const std::string& entry : stale) {
+            if (!swplatform::RemoveFileIn(folder, entry))
+                ++removed;
+        }
+    } catch (...) {
+    }
+    return removed;
 }
 
 }  // namespace sw

@@ -4,7 +4,7 @@
 // this user and written by a process that still runs.
 //
 // Callers may rely on:
-// - nothing in the folder is created, changed or deleted;
+// - discovery creates, changes or deletes nothing in the folder;
 // - a folder that is missing gives no records and no diagnostic;
 // - a folder that is not private, or whose path holds a symbolic link,
 //   refuses the whole discovery;
@@ -33,5 +33,12 @@ inline constexpr std::size_t kMaxLiveDiscoveryRecords = 128;
 // skipped files give "Ignored N stale, malformed or unsafe MCP runtime
 // records."; otherwise `diagnostic` is empty.
 std::vector<nlohmann::json> DiscoverBridgeRecords(std::string& diagnostic);
+
+// Deletes the records that editors which ended without stopping left in
+// the runtime folder: well-formed records, named after themselves, whose
+// process no longer runs. Files that hold no record are left alone. Called
+// by an editor's bridge when it starts; the companion only skips such
+// records. Returns how many went; never throws.
+std::size_t ClearStaleBridgeRecords();
 
 }  // namespace sw

@@ -14,6 +14,10 @@ inline constexpr const char* kBridgeProtocolName = "shapewright-mcp-bridge";
 inline constexpr int kBridgeSchemaVersion = 1;
 // A record file (one line of compact JSON and "\n") never exceeds this.
 inline constexpr std::size_t kBridgeRecordFileLimit = 16384;
+// A record nests a few levels (its bind attempts and their probes); a file
+// nesting deeper is no record and is not built as a value, since records
+// are copied and written by recursive code.
+inline constexpr std::size_t kBridgeRecordNestingLimit = 16;
 inline constexpr std::size_t kBridgeErrorMessageLimit = 4096;
 
 // True when the record has every required field with the right type and

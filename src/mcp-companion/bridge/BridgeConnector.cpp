@@ -1,6 +1,7 @@
 #include "mcp-companion/bridge/BridgeConnector.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -133,20 +134,14 @@ bool BridgeConnector::Forward(const std::string& host, int port, bool explicitPo
             message = kLegacyChangedText;
         }
     } else {
-        connection = OpenVerifiedConnection(host, port, std::nullopt, lastError);
-        if (!connection && IsLoopbackHost(host)) {
-            const nlohmann::json configuredError = lastError;
-            diagnostics["configuredConnectionError"] = configuredError;
-            std::string discoveryDiagnostic;
-            const std::vector<nlohmann::json> records = sw::DiscoverBridgeRecords(discoveryDiagnostic);
-            if (!discoveryDiagnostic.empty())
-                diagnostics["discoveryDiagnostic"] = discoveryDiagnostic;
+        // The editors whose records the runtime folder holds, filtered by
+        // `matches`, tried in order: one that proves itself is held, two
+        // are ambiguous. False when there was no candidate.
+        const auto tryDiscovered = [&](const std::vector<nlohmann::json>& records, const auto& matches) {
             std::vector<nlohmann::json> candidates;
             nlohmann::json startupFailures = nlohmann::json::array();
             for (const nlohmann::json& record : records) {
-                const bool matches = record.at("requestedPort") == nlohmann::json(port) ||
-                                     (explicitPort && record.at("actualPort") == nlohmann::json(port));
-                if (!matches)
+                if (!matches(record))
                     continue;
                 if (record.at("actualPort") != nlohmann::json(0))
                     candidates.push_back(record);
@@ -161,45 +156,80 @@ bool BridgeConnector::Forward(const std::string& host, int port, bool explicitPo
             std::stable_sort(candidates.begin(), candidates.end(), [port](const auto& a, const auto& b) {
                 return PreferRequestedPort(a, b, port);
             });
-            bool tried = false;
             if (candidates.size() > kMaxDiscoveryCandidates) {
                 diagnostics["category"] = "ambiguous_bridge";
                 message = kTooManyText;
-            } else {
-                for (const nlohmann::json& candidate : candidates) {
-                    tried = true;
-                    const int candidatePort = candidate.at("actualPort").get<int>();
-                    nlohmann::json candidateError;
-                    std::optional<BridgeConnection> opened =
-                        OpenVerifiedConnection(host, candidatePort, candidate, candidateError);
-                    if (opened) {
-                        if (connection) {
-                            connection.reset();
-                            opened.reset();
-                            diagnostics["category"] = "ambiguous_bridge";
-                            message = kSeveralFallbacksText;
-                            break;
-                        }
-                        connection = std::move(opened);
-                        source = "runtime-discovery";
-                        if (candidatePort == port)
-                            break;
-                        continue;
+                return true;
+            }
+            for (const nlohmann::json& candidate : candidates) {
+                const int candidatePort = candidate.at("actualPort").get<int>();
+                nlohmann::json candidateError;
+                std::optional<BridgeConnection> opened =
+                    OpenVerifiedConnection(host, candidatePort, candidate, candidateError);
+                if (opened) {
+                    if (connection) {
+                        connection.reset();
+                        opened.reset();
+                        diagnostics["category"] = "ambiguous_bridge";
+                        message = kSeveralFallbacksText;
+                        break;
                     }
-                    lastError = candidateError;
-                    diagnostics["discoveryFailures"].push_back(nlohmann::json{
-                        {"actualPort", candidate.at("actualPort")},
-                        {"instanceId", candidate.at("instanceId")},
-                        {"connectionError", candidateError},
-                    });
-                    if (candidates.size() == 1) {
-                        SetEndpointPort(diagnostics, candidate.at("actualPort"));
-                        diagnostics["endpoint"]["source"] = "runtime-discovery";
-                    }
+                    connection = std::move(opened);
+                    source = "runtime-discovery";
+                    if (candidatePort == port)
+                        break;
+                    continue;
+                }
+                lastError = candidateError;
+                diagnostics["discoveryFailures"].push_back(nlohmann::json{
+                    {"actualPort", candidate.at("actualPort")},
+                    {"instanceId", candidate.at("instanceId")},
+                    {"connectionError", candidateError},
+                });
+                if (candidates.size() == 1) {
+                    SetEndpointPort(diagnostics, candidate.at("actualPort"));
+                    diagnostics["endpoint"]["source"] = "runtime-discovery";
                 }
             }
-            if (!connection && message.empty() && !tried)
-                lastError = configuredError;
+            return !candidates.empty();
+        };
+        const auto discover = [&]() {
+            std::string discoveryDiagnostic;
+            std::vector<nlohmann::json> records = sw::DiscoverBridgeRecords(discoveryDiagnostic);
+            if (!discoveryDiagnostic.empty())
+                diagnostics["discoveryDiagnostic"] = discoveryDiagnostic;
+            return records;
+        };
+
+        if (explicitPort || !IsLoopbackHost(host)) {
+            // A port the user named comes first; the records only find an
+            // editor that asked for it and fell back to another.
+            connection = OpenVerifiedConnection(host, port, std::nullopt, lastError);
+            if (!connection && IsLoopbackHost(host)) {
+                const nlohmann::json configuredError = lastError;
+                diagnostics["configuredConnectionError"] = configuredError;
+                const bool tried = tryDiscovered(discover(), [port](const nlohmann::json& record) {
+                    return record.at("requestedPort") == nlohmann::json(port) ||
+                           record.at("actualPort") == nlohmann::json(port);
+                });
+                if (!connection && message.empty() && !tried)
+                    lastError = configuredError;
+            }
+        } else {
+            // No port was named: the editors this user's runtime folder
+            // names come before whatever listens on the default port, which
+            // may be another program's editor. The default is tried only
+            // when no record leads to an editor.
+            const bool tried = tryDiscovered(discover(), [](const nlohmann::json&) { return true; });
+            if (!connection && message.empty()) {
+                const nlohmann::json discoveredError = lastError;
+                connection = OpenVerifiedConnection(host, port, std::nullopt, lastError);
+                if (!connection) {
+                    diagnostics["configuredConnectionError"] = lastError;
+                    if (tried)
+                        lastError = discoveredError;
+                }
+            }
         }
     }
 
@@ -224,9 +254,15 @@ bool BridgeConnector::Forward(const std::string& host, int port, bool explicitPo
     if (!IsNothing(connection->identity))
         ShowRecord(diagnostics, connection->identity);
     diagnostics["legacyDirectPort"] = connection->legacy;
-    LogStatusLine("connected to " + hostDisplay + ":" + std::to_string(connection->port) +
-                  (connection->legacy ? std::string(" (legacy direct port)")
-                                      : " instance " + connection->identity.at("instanceId").get<std::string>()));
+    std::string chosen = connection->legacy ? std::string(" (legacy direct port)")
+                                            : " instance " + connection->identity.at("instanceId").get<std::string>();
+    if (source == "runtime-discovery") {
+        // Say which editor the records led to, so a person with several
+        // can tell.
+        chosen += " (process " + std::to_string(connection->identity.at("pid").get<std::int64_t>()) +
+                  ", from its discovery record)";
+    }
+    LogStatusLine("connected to " + hostDisplay + ":" + std::to_string(connection->port) + chosen);
 
     const auto methodMember = request.find("method");
     const std::string method =

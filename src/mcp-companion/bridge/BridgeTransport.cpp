@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 
+#include "mcp/protocol/BoundedJson.h"
 #include "platform/LoopbackTcp.h"
 
 namespace swmcp {
@@ -149,9 +150,12 @@ bool BridgeConnection::Exchange(const nlohmann::json& request, nlohmann::json& r
         break;
     }
 
-    reply = nlohmann::json::parse(buffer, nullptr, false);
+    // Whoever listens on the port wrote this line: it is measured before it
+    // is built, like a request.
+    BoundedJson parsed = ParseBoundedJson(buffer);
+    reply = parsed.status == BoundedJsonStatus::Parsed ? std::move(parsed.value) : nlohmann::json();
     const auto id = request.find("id");
-    if (reply.is_discarded() || id == request.end() || !ReplyEnvelopeIsValid(reply, *id)) {
+    if (parsed.status != BoundedJsonStatus::Parsed || id == request.end() || !ReplyEnvelopeIsValid(reply, *id)) {
         reply = nullptr;
         error = MakeProtocolError("response", "Malformed or mismatched bridge response.");
         return false;

@@ -4,6 +4,7 @@
 
 #include "mcp-companion/protocol/ToolNames.h"
 #include "mcp-companion/protocol/ToolResults.h"
+#include "mcp/protocol/BoundedJson.h"
 #include "mcp/protocol/JsonRpc.h"
 
 namespace swmcp {
@@ -39,6 +40,23 @@ std::string McpSession::LineTooLongReply()
     return CompactJson(MakeJsonRpcError(nullptr, kJsonRpcParseError, "Request line exceeds the 64 MiB limit."));
 }
 
+std::optional<std::string> McpSession::TooDeepReply(const RequestEnvelope& envelope) const
+{
+    if (!envelope.isObject)
+        return ErrorReply(nullptr, kJsonRpcInvalidRequest, NestingLimitMessage());
+    // A notification stays unanswered however it is built.
+    if (!envelope.hasId)
+        return std::nullopt;
+    if (envelope.deepMember == "id")
+        return ErrorReply(nullptr, kJsonRpcInvalidRequest, NestingLimitMessage());
+    if (envelope.method == "tools/call" && envelope.deepMember == "params") {
+        const std::string what = envelope.deepParamsMember == "arguments" ? "Tool arguments nest" : "Tool call params nest";
+        return ErrorReply(envelope.id, kJsonRpcInvalidParams,
+                          what + " deeper than the limit of " + std::to_string(kMaxJsonNesting) + " levels.");
+    }
+    return ErrorReply(envelope.id, kJsonRpcInvalidRequest, NestingLimitMessage());
+}
+
 std::optional<std::string> McpSession::HandleLine(std::string_view line)
 {
     if (!line.empty() && line.back() == '\r')
@@ -46,14 +64,17 @@ std::optional<std::string> McpSession::HandleLine(std::string_view line)
     if (line.empty())
         return std::nullopt;
 
-    nlohmann::json message;
-    try {
-        message = nlohmann::json::parse(line.begin(), line.end());
-    } catch (const nlohmann::json::exception& error) {
+    // The line is measured before it is built: copying, comparing and
+    // writing a value recurse as deep as it nests.
+    BoundedJson parsed = ParseBoundedJson(line);
+    if (parsed.status == BoundedJsonStatus::NotJson) {
         // Syntax errors and numbers out of range alike: the line is no JSON
         // text this program can hold.
-        return ErrorReply(nullptr, kJsonRpcParseError, error.what());
+        return ErrorReply(nullptr, kJsonRpcParseError, parsed.error);
     }
+    if (parsed.status == BoundedJsonStatus::TooDeep)
+        return TooDeepReply(parsed.envelope);
+    const nlohmann::json message = std::move(parsed.value);
     if (!message.is_object())
         return ErrorReply(nullptr, kJsonRpcInvalidRequest, "Invalid request object.");
     // A notification is never answered: JSON-RPC forbids it and MCP clients

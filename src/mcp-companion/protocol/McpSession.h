@@ -12,7 +12,10 @@
 // - every tools/call that names a catalogue tool and carries object
 //   `params` (and object `arguments`, when given) is answered with a tool
 //   result, isError set for the editor's errors and the forwarder's
-//   failures, never with a JSON-RPC error.
+//   failures, never with a JSON-RPC error;
+// - a line nesting deeper than kMaxJsonNesting is never built as a value:
+//   -32602 for a tools/call whose params hold the deep part, -32600 for any
+//   other request (-32700 when it does not parse), and the session goes on.
 #pragma once
 
 #include <optional>
@@ -26,6 +29,8 @@
 #include "mcp-companion/protocol/ToolProfile.h"
 
 namespace swmcp {
+
+struct RequestEnvelope;
 
 inline constexpr const char* kMcpProtocolVersion = "2024-11-05";
 inline constexpr const char* kMcpServerName = "Shapewright MCP";
@@ -49,6 +54,9 @@ public:
 private:
     std::string ResultReply(const nlohmann::json& id, const std::string& resultText) const;
     std::string ErrorReply(const nlohmann::json& id, int code, const std::string& message) const;
+    // The answer to a line that nests past kMaxJsonNesting: -32602 for a
+    // tools/call whose params hold the deep part, else -32600.
+    std::optional<std::string> TooDeepReply(const RequestEnvelope& envelope) const;
     std::string CallTool(const nlohmann::json& message, const nlohmann::json& id);
 
     ToolProfile m_profile;

@@ -11,6 +11,7 @@
 #include "editor/controllers/CommandDispatchController.h"
 #include "editor/controllers/InteractionGuard.h"
 #include "editor/frame/MainFrame.h"
+#include "mcp/protocol/BoundedJson.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/protocol/ParameterReaders.h"
 #include "mcp/protocol/PreferenceTable.h"
@@ -164,11 +165,22 @@ nlohmann::json ToolDispatcher::Dispatch(const nlohmann::json& id, const std::str
 
 nlohmann::json ToolDispatcher::Answer(const std::string& line)
 {
+    // The line is measured before anything is built from it: the copies of
+    // `id` and `params` below, every tool's reading and the reply's writing
+    // recurse as deep as the value nests.
+    BoundedJson parsed = ParseBoundedJson(line);
+    if (parsed.status == BoundedJsonStatus::TooDeep) {
+        const RequestEnvelope& envelope = parsed.envelope;
+        return MakeJsonRpcError(envelope.isObject && envelope.hasId ? envelope.id : nlohmann::json(),
+                                kJsonRpcInvalidRequest, NestingLimitMessage());
+    }
+    if (parsed.status == BoundedJsonStatus::NotJson)
+        return MakeJsonRpcError(nullptr, parsed.deep ? kJsonRpcParseError : kJsonRpcRefused, parsed.error);
     nlohmann::json id;
     std::string name;
     nlohmann::json arguments = nlohmann::json::object();
     try {
-        const nlohmann::json request = nlohmann::json::parse(line);
+        const nlohmann::json request = std::move(parsed.value);
         if (!request.is_object())
             return MakeJsonRpcError(nullptr, kJsonRpcInvalidRequest, "Invalid request object.");
         if (const auto it = request.find("id"); it != request.end())

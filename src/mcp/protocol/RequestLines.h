@@ -11,6 +11,12 @@ namespace swmcp {
 
 // The longest request line (without its line end) a peer may send.
 inline constexpr std::size_t kRequestLineLimit = 64u * 1024u * 1024u;
+// The deepest nesting of arrays and objects a request line may hold, in the
+// bridge and in the companion alike. The JSON library copies, writes and
+// compares values recursively; at this depth that takes a small part of any
+// thread's stack, and no tool's arguments come near it (the deepest replies,
+// element subtrees of the deepest document, stay below it too).
+inline constexpr std::size_t kMaxJsonNesting = 1024;
 
 class RequestLineBuffer {
 public:

@@ -6,11 +6,14 @@
 #include <exception>
 #include <vector>
 
+#include <wx/app.h>
 #include <wx/sckaddr.h>
 
+#include "common/runtime/BridgeDiscovery.h"
 #include "common/runtime/BridgeRuntime.h"
 #include "common/runtime/BridgeStatusRecord.h"
 #include "common/runtime/RuntimeFiles.h"
+#include "mcp/protocol/BoundedJson.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "platform/FileIo.h"
 #include "platform/LoopbackTcp.h"
@@ -22,6 +25,8 @@ namespace {
 constexpr int kVersionMajor = 2;
 constexpr int kVersionMinor = 30;
 constexpr std::size_t kReadChunk = 4096;
+// Bytes read from one client in one turn.
+constexpr std::size_t kReadBudget = 1024u * 1024u;
 // After refusing an over-long line the rest of the peer's send is read and
 // dropped (closing with unread bytes would reset the connection and lose the
 // refusal), up to this much.
@@ -112,9 +117,22 @@ McpTcpServer::McpTcpServer(McpLineHandler* handler) : m_handler(handler)
     };
     Bind(wxEVT_SOCKET, &McpTcpServer::OnServerEvent, this, kListenerId);
     Bind(wxEVT_SOCKET, &McpTcpServer::OnSocketEvent, this, kClientId);
+    // Requests run from the application's idle events: the toolkit sends
+    // them only once input and painting are done, and a handler that asks
+    // for more gets them again after the loop looked for new events.
+    if (wxAppConsole* app = wxAppConsole::GetInstance()) {
+        app->Bind(wxEVT_IDLE, &McpTcpServer::OnIdle, this);
+        m_idleBound = true;
+    }
 }
 
-McpTcpServer::~McpTcpServer() { Stop(); }
+McpTcpServer::~McpTcpServer()
+{
+    Stop();
+    if (m_idleBound)
+        if (wxAppConsole* app = wxAppConsole::GetInstance())
+            app->Unbind(wxEVT_IDLE, &McpTcpServer::OnIdle, this);
+}
 
 void McpTcpServer::Log(const std::string& line) { sw::AppendBridgeLog(m_status, line); }
 
@@ -149,6 +167,10 @@ bool McpTcpServer::StartListening(int requestedPort, wxString* warning)
         return RecordStartupFailure(message, warning);
     }
     Log("MCP bridge starting on requested endpoint 127.0.0.1:" + std::to_string(requestedPort));
+    // Editors that were killed left their records behind; readers skip them,
+    // and the first editor to start again clears them.
+    if (const std::size_t cleared = sw::ClearStaleBridgeRecords())
+        Log("MCP removed " + std::to_string(cleared) + " discovery record(s) of editors that no longer run.");
     for (const int attemptPort : {requestedPort, 0}) {
         if (attemptPort == 0) {
             m_status["fallbackAttempted"] = true;
@@ -233,6 +255,7 @@ void McpTcpServer::Stop()
     }
     m_clients.clear();
     m_pendingOutputs.clear();
+    m_turns.clear();
     if (m_listener) {
         m_listener->Notify(false);
         m_listener->Close();
@@ -282,9 +305,18 @@ void McpTcpServer::OnSocketEvent(wxSocketEvent& event)
     case wxSOCKET_OUTPUT:
         FlushResponses(client);
         break;
-    case wxSOCKET_INPUT:
-        ServeClient(client);
+    case wxSOCKET_INPUT: {
+        const auto it = m_clients.find(client);
+        if (it == m_clients.end())
+            break;
+        // The rest of a refused line is dropped at once; everything else
+        // waits for the client's turn.
+        if (it->second.closeAfterWrite)
+            DrainRefused(client);
+        else
+            Enqueue(client);
         break;
+    }
     default:
         break;
     }
@@ -293,15 +325,23 @@ void McpTcpServer::OnSocketEvent(wxSocketEvent& event)
 void McpTcpServer::ReadAvailable(wxSocketBase* client)
 {
     char chunk[kReadChunk];
+    std::size_t budget = kReadBudget;
     for (;;) {
         auto it = m_clients.find(client);
         if (it == m_clients.end())
             return;
+        it->second.moreInput = false;
         if (!it->second.input.WantsInput()) {
             it->second.readStopped = true;
             return;
         }
         it->second.readStopped = false;
+        if (budget < sizeof(chunk)) {
+            // One turn reads a bounded amount; the rest waits for the next.
+            it->second.moreInput = true;
+            return;
+        }
+        budget -= sizeof(chunk);
         client->Read(chunk, sizeof(chunk));
         const std::size_t got = client->LastReadCount();
         if (got == 0) {
@@ -338,6 +378,13 @@ void McpTcpServer::DrainRefused(wxSocketBase* client)
     }
 }
 
+bool McpTcpServer::OutputFull(wxSocketBase* client) const
+{
+    const auto output = m_pendingOutputs.find(client);
+    return output != m_pendingOutputs.end() &&
+           output->second.bytes.size() - output->second.written >= kMaxUnreadReplyBytes;
+}
+
 void McpTcpServer::ServeClient(wxSocketBase* client)
 {
     auto it = m_clients.find(client);
@@ -347,6 +394,16 @@ void McpTcpServer::ServeClient(wxSocketBase* client)
         DrainRefused(client);
         return;
     }
+    if (it->second.handling) {
+        it->second.turnWaited = true;
+        return;
+    }
+    if (OutputFull(client)) {
+        // Nothing more is read or answered until the client reads; the
+        // flush puts it back in turn.
+        it->second.parked = true;
+        return;
+    }
     ReadAvailable(client);
     it = m_clients.find(client);
     if (it == m_clients.end())
@@ -354,7 +411,10 @@ void McpTcpServer::ServeClient(wxSocketBase* client)
     std::string line;
     switch (it->second.input.TakeLine(line)) {
     case RequestLineBuffer::Result::NeedMore:
-        CloseWhenDone(client);
+        if (it->second.moreInput)
+            Enqueue(client);
+        else
+            CloseWhenDone(client);
         return;
     case RequestLineBuffer::Result::TooLong:
         it->second.closeAfterWrite = true;
@@ -369,20 +429,32 @@ void McpTcpServer::ServeClient(wxSocketBase* client)
     if (!it->second.admitted) {
         // A browser page can reach the loopback port too; its HTTP request
         // is not JSON and gets nothing back.
-        const nlohmann::json first = nlohmann::json::parse(line, nullptr, false);
-        if (!first.is_object()) {
+        // Measured first: a deep line is never built, only looked at.
+        const BoundedJson first = ParseBoundedJson(line);
+        const bool isObject = first.status == BoundedJsonStatus::Parsed ? first.value.is_object()
+                                                                         : first.status == BoundedJsonStatus::TooDeep &&
+                                                                               first.envelope.isObject;
+        if (!isObject) {
             CloseClient(client);
             return;
         }
         it->second.admitted = true;
     }
+    // A tool that shows a dialog turns the event loop inside the handler;
+    // the client's next line waits until this one is answered.
+    it->second.handling = true;
+    ++m_handlingDepth;
     if (m_handler)
         m_handler->HandleLine(*this, client, line);
+    --m_handlingDepth;
     it = m_clients.find(client);
     if (it == m_clients.end())
         return;
-    if (it->second.input.HasLine() || it->second.readStopped)
-        PostTurn(client);
+    it->second.handling = false;
+    const bool turnWaited = it->second.turnWaited;
+    it->second.turnWaited = false;
+    if (turnWaited || it->second.input.HasLine() || it->second.readStopped || it->second.moreInput)
+        Enqueue(client);
     else
         CloseWhenDone(client);
 }
@@ -397,20 +469,59 @@ void McpTcpServer::CloseWhenDone(wxSocketBase* client)
     CloseClient(client);
 }
 
-void McpTcpServer::PostTurn(wxSocketBase* client)
+void McpTcpServer::Enqueue(wxSocketBase* client)
 {
     auto it = m_clients.find(client);
-    if (it == m_clients.end() || it->second.turnPosted)
+    if (it == m_clients.end() || it->second.queued)
         return;
-    it->second.turnPosted = true;
-    const std::uint64_t serial = it->second.serial;
-    CallAfter([this, client, serial] {
-        auto found = m_clients.find(client);
-        if (found == m_clients.end() || found->second.serial != serial)
-            return;
-        found->second.turnPosted = false;
-        ServeClient(client);
+    it->second.queued = true;
+    it->second.parked = false;
+    m_turns.emplace_back(client, it->second.serial);
+    // Inside a handler that turns the event loop (a tool's dialog) the
+    // idle events belong to that loop and may not come here; a posted call
+    // serves the others' turns meanwhile.
+    if (m_idleBound && m_handlingDepth == 0) {
+        wxWakeUpIdle();
+        return;
+    }
+    PostTurnCall();
+}
+
+void McpTcpServer::PostTurnCall()
+{
+    // Without an application object there are no idle events: one posted
+    // call per turn.
+    if (m_turnPosted)
+        return;
+    m_turnPosted = true;
+    CallAfter([this] {
+        m_turnPosted = false;
+        RunTurn();
+        if (!m_turns.empty())
+            PostTurnCall();
     });
+}
+
+void McpTcpServer::RunTurn()
+{
+    while (!m_turns.empty()) {
+        const auto [client, serial] = m_turns.front();
+        m_turns.pop_front();
+        auto it = m_clients.find(client);
+        if (it == m_clients.end() || it->second.serial != serial)
+            continue;
+        it->second.queued = false;
+        ServeClient(client);
+        return;
+    }
+}
+
+void McpTcpServer::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    RunTurn();
+    if (!m_turns.empty())
+        event.RequestMore();
 }
 
 void McpTcpServer::CloseClient(wxSocketBase* client)
@@ -434,11 +545,8 @@ void McpTcpServer::QueueResponse(wxSocketBase* client, const std::string& reply)
         found->second.sequence = ++m_outputSequence;
     }
     PendingOutput& output = found->second;
-    if (output.bytes.size() - output.written + reply.size() + 1 > kMaxUnreadReplyBytes) {
-        // A client that asks and never reads would hold the editor's memory.
-        CloseClient(client);
-        return;
-    }
+    // A client that asks and never reads cannot hold more than the limit
+    // and one reply: at the limit its lines wait (ServeClient).
     if (output.written > 0 && output.written >= output.bytes.size() / 2) {
         output.bytes.erase(0, output.written);
         output.written = 0;
@@ -474,6 +582,8 @@ void McpTcpServer::FlushResponses(wxSocketBase* client)
     }
     if (output.written >= output.bytes.size()) {
         m_pendingOutputs.erase(found);
+        if (const auto state = m_clients.find(client); state != m_clients.end() && state->second.parked)
+            Enqueue(client);
         const auto state = m_clients.find(client);
         if (state != m_clients.end() && state->second.closeAfterWrite) {
             // Half-close so the refusal is read before the peer sees the end;
@@ -487,6 +597,9 @@ void McpTcpServer::FlushResponses(wxSocketBase* client)
         CloseWhenDone(client);
         return;
     }
+    if (const auto state = m_clients.find(client);
+        state != m_clients.end() && state->second.parked && !OutputFull(client))
+        Enqueue(client);
     // A full socket buffer waits for the output notification; only a spent
     // budget is continued from the event queue.
     if (output.flushPosted || thisCall < kFlushBudget)

@@ -12,14 +12,20 @@
 // - a line longer than kRequestLineLimit gets -32600 and the connection
 //   closes once that reply is written;
 // - at most kMaxBridgeClients connections at once (later ones are closed);
-// - a client whose unread replies pass kMaxUnreadReplyBytes is closed;
-// - each turn of the event loop hands at most one line per client to the
-//   handler, so one busy client cannot starve the interface or the others.
+// - a client whose unread replies reach kMaxUnreadReplyBytes is not read
+//   from (and none of its lines is handled) until it has read them below
+//   the limit; its connection stays open;
+// - each idle turn of the event loop hands at most one line, of one
+//   client, to the handler, and returns to the loop before the next, so
+//   input and painting come between requests; clients with lines waiting
+//   are served in turn, so one busy client cannot starve another; each
+//   client's lines are handled in the order it sent them.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,7 +113,11 @@ private:
         std::uint64_t serial = 0;
         bool admitted = false;      // the first line was a JSON object
         bool readStopped = false;   // input left in the kernel: the buffer is full
-        bool turnPosted = false;
+        bool moreInput = false;     // the last read stopped at its budget
+        bool queued = false;        // waits in the turn queue
+        bool parked = false;        // unread replies at the limit
+        bool handling = false;      // one of its lines is being answered
+        bool turnWaited = false;    // its turn came while it was
         bool closeAfterWrite = false;
         bool peerEnded = false;     // the peer closed its side
         std::size_t drained = 0;    // bytes discarded after the refusal
@@ -124,7 +134,11 @@ private:
     void ServeClient(wxSocketBase* client);
     void ReadAvailable(wxSocketBase* client);
     void DrainRefused(wxSocketBase* client);
-    void PostTurn(wxSocketBase* client);
+    void Enqueue(wxSocketBase* client);
+    void OnIdle(wxIdleEvent& event);
+    void RunTurn();
+    void PostTurnCall();
+    bool OutputFull(wxSocketBase* client) const;
     void CloseClient(wxSocketBase* client);
     void CloseWhenDone(wxSocketBase* client);
     void FlushResponses(wxSocketBase* client);
@@ -138,6 +152,12 @@ private:
     nlohmann::json m_status;
     std::unordered_map<wxSocketBase*, Client> m_clients;
     std::unordered_map<wxSocketBase*, PendingOutput> m_pendingOutputs;
+    // Clients with work waiting, in the order they are served; an entry
+    // whose serial no longer matches its client is skipped.
+    std::deque<std::pair<wxSocketBase*, std::uint64_t>> m_turns;
+    bool m_idleBound = false;
+    bool m_turnPosted = false;
+    int m_handlingDepth = 0;
     std::uint64_t m_outputSequence = 0;
     std::uint64_t m_clientSerial = 0;
     McpPlanSlots m_plans;

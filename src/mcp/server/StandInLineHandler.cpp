@@ -1,5 +1,6 @@
 #include "mcp/server/StandInLineHandler.h"
 
+#include "mcp/protocol/BoundedJson.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/protocol/ToolCatalogue.h"
 
@@ -7,9 +8,13 @@ namespace swmcp {
 
 nlohmann::json AnswerStandInRequest(const nlohmann::json& bridgeStatus, const std::string& line)
 {
-    const nlohmann::json request = nlohmann::json::parse(line, nullptr, false);
-    if (request.is_discarded())
+    BoundedJson parsed = ParseBoundedJson(line);
+    if (parsed.status == BoundedJsonStatus::NotJson)
         return MakeJsonRpcError(nullptr, kJsonRpcParseError, "Parse error.");
+    if (parsed.status == BoundedJsonStatus::TooDeep)
+        return MakeJsonRpcError(parsed.envelope.isObject && parsed.envelope.hasId ? parsed.envelope.id : nlohmann::json(),
+                                kJsonRpcInvalidRequest, NestingLimitMessage());
+    const nlohmann::json request = std::move(parsed.value);
     if (!request.is_object())
         return MakeJsonRpcError(nullptr, kJsonRpcInvalidRequest, "Invalid request.");
     const auto idIt = request.find("id");

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -147,15 +148,57 @@ TEST_F(Connector, FallbackEditorsAreFoundByDiscovery)
         EXPECT_EQ(m_diagnostics["bindError"], failed["bindError"]);
         std::filesystem::remove(m_folder + "/" + sw::BuildRuntimeRecordFileName(b.Record(2, m_freePort)) + ".json");
     }
+    // Without a named port the records come first: the default port is
+    // not tried when one leads to an editor.
     ASSERT_TRUE(Call("document_getInfo", m_freePort, false));
     EXPECT_EQ(m_diagnostics["endpoint"]["source"], "runtime-discovery");
     EXPECT_EQ(m_diagnostics["actualPort"], a.Port());
-    EXPECT_EQ(m_diagnostics["configuredConnectionError"]["stage"], "connect");
+    EXPECT_FALSE(m_diagnostics.contains("configuredConnectionError"));
     EXPECT_EQ(a.Methods().back(), "document_getInfo");
     EXPECT_NE(m_status.str().find("connected to 127.0.0.1:" + std::to_string(a.Port()) + " instance " +
-                                  swmcptest::HexInstance(1) + "\n"),
+                                  swmcptest::HexInstance(1) + " (process " +
+                                  std::to_string(a.Record(1, m_freePort).at("pid").get<std::int64_t>()) +
+                                  ", from its discovery record)\n"),
               std::string::npos)
         << m_status.str();
+}
+
+// Another editor answers on the default port, but this user's runtime folder
+// names a different one (it asked for another port): without a named port
+// the companion goes to the recorded editor; with the default port named it
+// goes to the port; with no records it goes to the default port.
+TEST_F(Connector, RecordsComeBeforeTheDefaultPort)
+{
+    FakeBridge* self = nullptr;
+    FakeBridge stranger(FakeBridge::Editor([&] { return self->Record(7, self->Port()); }));
+    self = &stranger;
+    FakeBridge* recordedSelf = nullptr;
+    FakeBridge recorded(FakeBridge::Editor([&] { return recordedSelf->Record(8, m_freePort); }));
+    recordedSelf = &recorded;
+    Publish(recorded.Record(8, m_freePort));
+
+    ASSERT_TRUE(Call("document_getInfo", stranger.Port(), false));
+    EXPECT_EQ(m_diagnostics["endpoint"]["source"], "runtime-discovery");
+    EXPECT_EQ(m_diagnostics["actualPort"], recorded.Port());
+    EXPECT_EQ(recorded.Methods().back(), "document_getInfo");
+    EXPECT_TRUE(stranger.Methods().empty());
+    EXPECT_NE(m_status.str().find(" instance " + swmcptest::HexInstance(8) + " (process "), std::string::npos)
+        << m_status.str();
+
+    swmcp::BridgeConnector named(m_status);
+    nlohmann::json reply;
+    std::string message;
+    nlohmann::json diagnostics;
+    const nlohmann::json request{{"jsonrpc", "2.0"}, {"id", 1}, {"method", "document_getInfo"}, {"params", nlohmann::json::object()}};
+    ASSERT_TRUE(named.Forward("127.0.0.1", stranger.Port(), true, request, reply, message, diagnostics));
+    EXPECT_EQ(diagnostics["endpoint"]["source"], "configured");
+    EXPECT_EQ(stranger.Methods().back(), "document_getInfo");
+
+    std::filesystem::remove_all(m_folder);
+    swmcp::BridgeConnector unrecorded(m_status);
+    ASSERT_TRUE(unrecorded.Forward("127.0.0.1", stranger.Port(), false, request, reply, message, diagnostics));
+    EXPECT_EQ(diagnostics["endpoint"]["source"], "configured");
+    EXPECT_EQ(diagnostics["actualPort"], stranger.Port());
 }
 
 TEST_F(Connector, TooManyCandidatesAreNotTried)

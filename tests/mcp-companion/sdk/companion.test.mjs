@@ -175,7 +175,8 @@ test('the headless bridge: connected, pinned, and found after a fallback', { ski
   assert.equal(found.structuredContent.endpoint.source, 'runtime-discovery');
   assert.equal(found.structuredContent.actualPort, fallback.status.actualPort);
   await second.client.ping();
-  assert.deepEqual(second.lines, [`Shapewright MCP: connected to 127.0.0.1:${fallback.status.actualPort} instance ${fallback.status.instanceId}`]);
+  // The status line names the editor the records led to.
+  assert.deepEqual(second.lines, [`Shapewright MCP: connected to 127.0.0.1:${fallback.status.actualPort} instance ${fallback.status.instanceId} (process ${host.pid}, from its discovery record)`]);
 });
 
 test("another user's endpoint gets no request", async (t) => {

@@ -21,6 +21,7 @@
 #include <wx/socket.h>
 #include <wx/timer.h>
 
+#include "mcp/protocol/BoundedJson.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/server/McpTcpServer.h"
 #include "mcp/server/StandInLineHandler.h"
@@ -31,7 +32,8 @@ class TestLineHandler : public swmcp::McpLineHandler {
 public:
     void HandleLine(swmcp::McpTcpServer& server, wxSocketBase* client, const std::string& line) override
     {
-        const nlohmann::json request = nlohmann::json::parse(line, nullptr, false);
+        const swmcp::BoundedJson parsed = swmcp::ParseBoundedJson(line);
+        const nlohmann::json request = parsed.status == swmcp::BoundedJsonStatus::Parsed ? parsed.value : nlohmann::json();
         if (request.is_object() && request.value("method", std::string()) == "test_bigReply") {
             const std::size_t bytes = request["params"].value("bytes", std::size_t{0});
             nlohmann::json result{{"message", "big"}, {"data", {{"blob", std::string(bytes, 'x')}}}};

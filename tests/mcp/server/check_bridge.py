@@ -2,14 +2,16 @@
 """Drives the headless bridge host from outside, as a client program would.
 
 Usage: check_bridge.py PROGRAM GROUP, GROUP one of record, ports, lines,
-hostile, builders (PROGRAM the headless host), or editor (PROGRAM the editor,
-run under tests/gui-run.sh --window-manager). Only the standard library is used. Exit 0 on success, 1 on
+hostile, builders, nesting, backlog (PROGRAM the headless host), or editor,
+editor-nesting, editor-backlog, editor-hostile (PROGRAM the editor, run under tests/gui-run.sh
+--window-manager). Only the standard library is used. Exit 0 on success, 1 on
 a failed check, 77 when nothing of the group could run here.
 """
 
 import json
 import os
 import re
+import signal
 import socket
 import stat
 import subprocess
@@ -375,6 +377,36 @@ def group_hostile(program):
         host.close()
 
 
+def group_backlog(program):
+    """A client that asks for more than the unread-reply limit and does not
+    read is neither closed nor allowed to hold the others: it is left
+    unread until it reads, and then gets every reply in order."""
+    host = Host(program)
+    try:
+        port = host.command("start %d" % free_port())["status"]["actualPort"]
+        size = 20 * 1024 * 1024
+        count = 10  # 200 MiB of replies, past the 128 MiB limit
+        greedy = Client(port, timeout=60)
+        greedy.send(b"".join(json.dumps({"jsonrpc": "2.0", "id": i, "method": "test_bigReply",
+                                         "params": {"bytes": size}}).encode() + b"\n" for i in range(count)))
+        other = Client(port)
+        for i in range(3):
+            other.request("app_ping", i)
+            check((other.reply() or {}).get("id") == i, "another client is answered meanwhile (%d)" % i)
+        check(host.command("stats")["clients"] == 2, "the greedy client stays connected")
+        ids = []
+        for _ in range(count):
+            line = greedy.read_line()
+            if line is None:
+                break
+            ids.append(json.loads(line)["id"])
+        check(ids == list(range(count)), "once it reads, every reply comes in order: %s" % ids)
+        greedy.close()
+        other.close()
+    finally:
+        host.close()
+
+
 def wait_for_clients(host, count, seconds=20):
     """Asks the host until it holds `count` clients or the deadline passes."""
     deadline = time.monotonic() + seconds
@@ -415,6 +447,106 @@ def group_builders(program):
         line = client.read_line()
         check(line.startswith(b'{"id":7,"jsonrpc":"2.0","result":'), "keys sorted on the wire")
         client.close()
+    finally:
+        host.close()
+
+
+NESTING_LIMIT = 1024
+NESTING_MESSAGE = "Request nesting exceeds the limit of %d levels." % NESTING_LIMIT
+
+
+def nested(kind, depth):
+    """A JSON text of `depth` nested arrays, objects or both by turns, written
+    compactly as the server writes it back."""
+    opening, closing = [], []
+    for level in range(depth):
+        if kind == "array" or (kind == "mixed" and level % 2 == 0):
+            opening.append("[")
+            closing.append("]")
+        else:
+            opening.append('{"a":')
+            closing.append("}")
+    return "".join(opening) + "0" + "".join(reversed(closing))
+
+
+def nesting_cases():
+    """(label, line, expected) for the table: expected is "answered" (an
+    answer other than the nesting refusal, with the line's id), "deep" (the
+    refusal) or "not-object" (-32600 for a line that is no object). Depths
+    count the whole line's nesting."""
+    cases = []
+    for depth in (NESTING_LIMIT, NESTING_LIMIT + 1, 100000, 10000000):
+        expected = "answered" if depth <= NESTING_LIMIT else "deep"
+        for kind in ("array", "object", "mixed"):
+            inner = nested(kind, depth - 1)
+            cases.append(("params %s %d" % (kind, depth), 9, expected,
+                          '{"jsonrpc":"2.0","id":9,"method":"app_ping","params":' + inner + "}"))
+            cases.append(("id %s %d" % (kind, depth), inner, expected,
+                          '{"jsonrpc":"2.0","id":' + inner + ',"method":"app_ping"}'))
+            cases.append(("line %s %d" % (kind, depth), None, "not-object" if expected == "answered" else "deep",
+                          nested(kind, depth)))
+    cases.append(("brackets inside a string", 10, "answered",
+                  '{"jsonrpc":"2.0","id":10,"method":"app_ping","params":{"s":"' + "[{" * 100000 + '"}}'))
+    cases.append(("unclosed deep line", None, "parse", "[" * 100000))
+    return cases
+
+
+def check_nesting_table(port):
+    """Every case on one connection, each followed by a working app_ping."""
+    client = Client(port, timeout=60)
+    client.request("app_ping", 0, {})
+    check((client.reply() or {}).get("id") == 0, "first ping")
+    for label, id_value, expected, line in nesting_cases():
+        client.send(line.encode() + b"\n")
+        raw = client.read_line()
+        if raw is None:
+            check(False, label + ": the connection ended")
+            return
+        if expected == "answered" and isinstance(id_value, str):
+            # The nested id comes back as sent; Python's own reader could not
+            # hold it, so the bytes are compared.
+            check(raw.startswith(b'{"id":' + id_value.encode() + b',"jsonrpc":"2.0",') and
+                  NESTING_MESSAGE.encode() not in raw, label + ": " + raw[:120].decode(errors="replace"))
+        else:
+            reply = json.loads(raw)
+            error = reply.get("error") or {}
+            if expected == "answered":
+                check(reply.get("id") == id_value and error.get("message") != NESTING_MESSAGE,
+                      label + ": " + raw[:200].decode())
+            elif expected == "deep":
+                want_id = id_value if isinstance(id_value, int) else None
+                check(reply.get("id") == want_id and error == {"code": -32600, "message": NESTING_MESSAGE},
+                      label + ": " + raw[:200].decode())
+            elif expected == "not-object":
+                # "Invalid request object." for an array, "Missing method."
+                # for an object of objects.
+                check(reply.get("id") is None and error.get("code") == -32600 and
+                      error.get("message") != NESTING_MESSAGE, label + ": " + raw[:200].decode())
+            else:
+                check(reply.get("id") is None and error.get("code") == -32700, label + ": " + raw[:200].decode())
+        client.request("app_ping", "after")
+        reply = client.reply() or {}
+        check(reply.get("id") == "after" and "result" in reply, label + ": the next app_ping is answered")
+    client.close()
+
+
+def group_nesting(program):
+    host = Host(program)
+    try:
+        port = host.command("start %d" % free_port())["status"]["actualPort"]
+        check_nesting_table(port)
+        # A first line past the bound that is an object still admits its
+        # connection; one that is no object closes it.
+        first = Client(port)
+        first.send(('{"jsonrpc":"2.0","id":1,"method":"app_ping","params":' + nested("array", 5000) + "}\n").encode())
+        check((first.reply() or {}).get("error", {}).get("message") == NESTING_MESSAGE, "deep first line refused")
+        first.request("app_ping", 2)
+        check((first.reply() or {}).get("id") == 2, "and the connection goes on")
+        first.close()
+        deep_array = Client(port)
+        deep_array.send(nested("array", 5000).encode() + b"\n")
+        check(deep_array.closed_unanswered(), "a deep first line that is no object is closed unanswered")
+        deep_array.close()
     finally:
         host.close()
 
@@ -476,13 +608,241 @@ def group_editor(program):
         folder.cleanup()
 
 
+def plant_stale_record(runtime):
+    """A well-formed record of a process that has ended; its file name."""
+    ended = subprocess.Popen(["true"])
+    ended.wait()
+    record = {"schemaVersion": 1, "protocol": "shapewright-mcp-bridge", "pid": ended.pid,
+              "instanceId": "0123456789abcdef0123456789abcdef", "requestedPort": 1, "actualPort": 1,
+              "state": "listening-configured", "version": "2.30", "bindError": None}
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    os.chmod(runtime, 0o700)
+    name = "bridge-%d-%s.json" % (record["pid"], record["instanceId"])
+    path = os.path.join(runtime, name)
+    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
+    with os.fdopen(fd, "w", encoding="utf-8") as f:
+        f.write(json.dumps(record, sort_keys=True, separators=(",", ":")) + "\n")
+    return name
+
+
+def group_editor_nesting(program):
+    """The nesting table against the editor's own bridge, then SIGTERM: the
+    editor ends as on a normal exit, its record gone and its log closed. A
+    record left by an editor that was killed is cleared when this one
+    starts."""
+    if not os.environ.get("DISPLAY"):
+        print("no display")
+        sys.exit(77)
+    folder = tempfile.TemporaryDirectory(prefix="sw-editor-nesting-")
+    runtime = os.path.join(folder.name, "bridge")
+    stale = plant_stale_record(runtime)
+    port = free_port()
+    env = dict(os.environ, SHAPEWRIGHT_MCP_RUNTIME_DIR=runtime, SHAPEWRIGHT_MCP_PORT=str(port))
+    editor = subprocess.Popen([program], env=env)
+    try:
+        own = lambda: [n for n in os.listdir(runtime) if n.startswith("bridge-%d-" % editor.pid) and n.endswith(".json")]
+        check(wait_until(lambda: len(own()) == 1, 40), "the editor publishes its record")
+        check(stale not in os.listdir(runtime), "the record of an ended editor is cleared")
+        check_nesting_table(port)
+        check(editor.poll() is None, "the editor is alive after the table")
+        log = own()[0][:-5] + ".log" if own() else None
+        editor.send_signal(signal.SIGTERM)
+        code = editor.wait(timeout=40)
+        check(code == 0, "SIGTERM ends the editor normally (%s)" % code)
+        check(own() == [], "SIGTERM removes the record")
+        if log:
+            with open(os.path.join(runtime, log), encoding="utf-8") as f:
+                lines = f.read().splitlines()
+            check(bool(lines) and lines[-1].startswith("MCP bridge stopped: {"), "the log ends as on a normal exit")
+    finally:
+        if editor.poll() is None:
+            editor.kill()
+            editor.wait()
+        folder.cleanup()
+
+
+def visible_popup_menus():
+    """The ids of the mapped popup menus on the display."""
+    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", ""],
+                         capture_output=True, text=True, timeout=30).stdout.split()
+    menus = set()
+    for window in ids:
+        kind = subprocess.run(["xprop", "-id", window, "_NET_WM_WINDOW_TYPE"], capture_output=True, text=True,
+                              timeout=30).stdout
+        if "_NET_WM_WINDOW_TYPE_POPUP_MENU" in kind:
+            menus.add(window)
+    return menus
+
+
+def group_editor_backlog(program):
+    """One client sends 200 large preview renders in one write: while they
+    are still being served, Alt+F opens the File menu and a second client's
+    app_ping is answered."""
+    if not os.environ.get("DISPLAY"):
+        print("no display")
+        sys.exit(77)
+    folder = tempfile.TemporaryDirectory(prefix="sw-editor-backlog-")
+    runtime = os.path.join(folder.name, "bridge")
+    port = free_port()
+    env = dict(os.environ, SHAPEWRIGHT_MCP_RUNTIME_DIR=runtime, SHAPEWRIGHT_MCP_PORT=str(port))
+    editor = subprocess.Popen([program], env=env)
+    try:
+        records = lambda: [n for n in (os.listdir(runtime) if os.path.isdir(runtime) else []) if n.endswith(".json")]
+        check(wait_until(lambda: len(records()) == 1, 40), "the editor publishes its record")
+        windows = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(editor.pid),
+                                  "--name", "Shapewright"], capture_output=True, text=True, timeout=30).stdout.split()
+        check(bool(windows), "the window shows")
+        if not windows:
+            return
+        subprocess.run(["xdotool", "windowactivate", "--sync", windows[0]], timeout=30)
+        render = {"jsonrpc": "2.0", "method": "render_previewPng", "params": {"sizePx": 1024}}
+        flood = Client(port, timeout=120)
+        flood.send(json.dumps(dict(render, id=0)).encode() + b"\n")
+        first = flood.reply() or {}
+        check("result" in first, "a 1024 px render is answered: " + json.dumps(first)[:200])
+        baseline = visible_popup_menus()
+        second = Client(port)
+        second.request("app_ping", "warm")
+        check((second.reply() or {}).get("id") == "warm", "the second client is answered")
+
+        count = [0]
+        def read_all():
+            while count[0] < 200 and flood.read_line() is not None:
+                count[0] += 1
+        flood.send(b"".join(json.dumps(dict(render, id=i)).encode() + b"\n" for i in range(1, 201)))
+        reader = threading.Thread(target=read_all)
+        reader.start()
+        check(wait_until(lambda: count[0] >= 1, 60), "the renders are being served")
+        for round_number in range(3):
+            started = time.monotonic()
+            subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+f"], timeout=30)
+            opened = wait_until(lambda: bool(visible_popup_menus() - baseline), 30)
+            served = count[0]
+            print("Alt+F round %d: menu after %.0f ms, %d of 200 renders answered" %
+                  (round_number, (time.monotonic() - started) * 1000, served))
+            check(opened and served < 200, "the File menu opens while the renders are served (%d of 200)" % served)
+            if round_number == 0 and os.environ.get("SW_GUI_SHOTS"):
+                subprocess.run(["import", "-window", "root",
+                                os.path.join(os.environ["SW_GUI_SHOTS"], "file-menu-during-renders.png")],
+                               timeout=30, check=False)
+            subprocess.run(["xdotool", "key", "Escape"], timeout=30)
+            check(wait_until(lambda: not (visible_popup_menus() - baseline), 30), "the menu closes")
+            started = time.monotonic()
+            second.request("app_ping", round_number)
+            reply = second.reply() or {}
+            served = count[0]
+            print("app_ping round %d: %.1f ms, %d of 200 renders answered" %
+                  (round_number, (time.monotonic() - started) * 1000, served))
+            check(reply.get("id") == round_number and served < 200,
+                  "a second client is answered while the renders are served (%d of 200)" % served)
+        reader.join(timeout=120)
+        check(count[0] == 200, "every render is answered (%d)" % count[0])
+        flood.close()
+        second.close()
+    finally:
+        if editor.poll() is None:
+            editor.kill()
+            editor.wait()
+        folder.cleanup()
+
+
+def hostile_lines():
+    """Lines of every bad kind a client may send; each still gets a reply."""
+    lines = [line.encode() for label, _, _, line in nesting_cases() if "10000000" not in label]
+    lines += [
+        b'{"jsonrpc":"2.0","id":1,"method":"app_ping","params":{"s":"\xff\xfe\xc3"}}',
+        b'{"jsonrpc":"2.0","id":\xff,"method":"app_ping"}',
+        b'{"jsonrpc":"2.0","id":NaN,"method":"app_ping"}',
+        b'{"jsonrpc":"2.0","id":1e400,"method":"app_ping"}',
+        b'{"jsonrpc":"2.0","id":123456789012345678901234567890,"method":"app_ping"}',
+        b'{"jsonrpc":"2.0","id":-9223372036854775809,"method":"app_ping"}',
+        b'{"jsonrpc":"1.0","id":2,"method":"app_ping"}',
+        b'{"id":3,"method":"app_ping"}',
+        b'{"jsonrpc":"2.0","id":4,"method":7}',
+        b'{"jsonrpc":"2.0","id":5,"method":"document_setSvg","params":{"svg":"<svg"}}',
+        b'{"jsonrpc":"2.0","id":6,"method":"app_ping","params":{"a":1,"a":2}}',
+        b"\x00\x01\x02",
+        b"{" * 70000,
+    ]
+    return lines
+
+
+def group_editor_hostile(program):
+    """An editor with an unsaved edit takes hostile lines from 20 clients at
+    once: it stays alive, the edit stays, every line gets one reply, and
+    Alt+F opens the File menu afterwards."""
+    if not os.environ.get("DISPLAY"):
+        print("no display")
+        sys.exit(77)
+    folder = tempfile.TemporaryDirectory(prefix="sw-editor-hostile-")
+    runtime = os.path.join(folder.name, "bridge")
+    port = free_port()
+    env = dict(os.environ, SHAPEWRIGHT_MCP_RUNTIME_DIR=runtime, SHAPEWRIGHT_MCP_PORT=str(port))
+    editor = subprocess.Popen([program], env=env)
+    try:
+        records = lambda: [n for n in (os.listdir(runtime) if os.path.isdir(runtime) else []) if n.endswith(".json")]
+        check(wait_until(lambda: len(records()) == 1, 40), "the editor publishes its record")
+        setup = Client(port, timeout=60)
+        setup.request("document_setSvg", 1, {"svg": '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32">'
+                                                 '<g id="g"/></svg>'})
+        check("result" in (setup.reply() or {}), "the document takes a source")
+        setup.request("create_rect", 2, {"parent": {"id": "g"}, "rect": {"x": 1, "y": 2, "width": 5, "height": 6}})
+        check("result" in (setup.reply() or {}), "an unsaved rectangle is drawn")
+
+        lines = hostile_lines()
+        results = {}
+        def client_run(number):
+            c = Client(port, timeout=120)
+            answered = 0
+            c.request("app_ping", "first")
+            answered += c.reply() is not None
+            # One client also sends a line one byte short of the limit.
+            head, tail = b'{"jsonrpc":"2.0","id":7,"method":"app_ping","params":{"s":"', b'"}}'
+            longest = head + b"x" * (64 * 1024 * 1024 - 1 - len(head) - len(tail)) + tail
+            mine = lines + ([longest] if number == 0 else [])
+            for line in mine:
+                c.send(line + b"\n")
+                answered += c.read_line() is not None
+                c.request("app_ping", "after")
+                answered += (c.reply() or {}).get("id") == "after"
+            results[number] = (answered, 1 + 2 * len(mine))
+            c.close()
+        threads = [threading.Thread(target=client_run, args=(i,)) for i in range(20)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join(timeout=120)
+        check(editor.poll() is None, "the editor is alive")
+        check(len(results) == 20 and all(got == want for got, want in results.values()),
+              "every line got one reply: %s" % sorted(results.items())[:5])
+        setup.request("document_getSvg", 3)
+        svg = json.dumps(setup.reply() or {})
+        check("<rect" in svg, "the unsaved edit is still there")
+        windows = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(editor.pid),
+                                  "--name", "Shapewright"], capture_output=True, text=True, timeout=30).stdout.split()
+        if windows:
+            baseline = visible_popup_menus()
+            subprocess.run(["xdotool", "windowactivate", "--sync", windows[0]], timeout=30)
+            subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+f"], timeout=30)
+            check(wait_until(lambda: bool(visible_popup_menus() - baseline), 30), "Alt+F opens the File menu")
+        setup.close()
+    finally:
+        if editor.poll() is None:
+            editor.kill()
+            editor.wait()
+        folder.cleanup()
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
         return 2
     program, group = sys.argv[1], sys.argv[2]
     groups = {"record": group_record, "ports": group_ports, "lines": group_lines, "hostile": group_hostile,
-              "builders": group_builders, "editor": group_editor}
+              "builders": group_builders, "nesting": group_nesting,
+              "backlog": group_backlog, "editor": group_editor,
+              "editor-nesting": group_editor_nesting, "editor-backlog": group_editor_backlog,
+              "editor-hostile": group_editor_hostile}
     groups[group](program)
     if FAILURES:
         print("%d check(s) failed" % len(FAILURES))

@@ -1,0 +1,88 @@
+// The bridge's road for one connection's bytes, as far as it goes without a
+// window: the line cutter, the first line's admission, the bounded reading
+// of each line and the stand-in handler, which answers from the tool
+// catalogue (app_ping, the catalogue's tools, unknown methods) with no
+// window behind it. Every line gets one reply that serialises and
+// reads back as an envelope; a line nesting past the bound is refused with
+// -32600 (-32700 when it does not parse) and never built. Inputs run to
+// 1 MiB so that nesting far past the bound reaches the parser.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "FuzzSupport.h"
+#include "common/text/JsonNesting.h"
+#include "mcp/protocol/BoundedJson.h"
+#include "mcp/protocol/JsonRpc.h"
+#include "mcp/protocol/RequestLines.h"
+#include "mcp/server/StandInLineHandler.h"
+
+namespace {
+
+void CheckReply(const nlohmann::json& reply, const std::string& line)
+{
+    const std::string text = swmcp::SerializeReply(reply);
+    swfuzz::Require(text.find('\n') == std::string::npos, "a reply is one line", line);
+    // Replies echo at most the request's id, which the bound holds.
+    swfuzz::Require(!sw::JsonNestsDeeperThan(text, swmcp::kMaxJsonNesting + 4), "a reply nests within the bound", line);
+    const nlohmann::json back = nlohmann::json::parse(text, nullptr, false);
+    swfuzz::Require(back.is_object() && back.value("jsonrpc", std::string()) == "2.0" &&
+                        back.contains("result") != back.contains("error"),
+                    "a reply is one envelope", text);
+    if (sw::JsonNestsDeeperThan(line, swmcp::kMaxJsonNesting)) {
+        const auto error = back.find("error");
+        swfuzz::Require(error != back.end() && error->is_object(), "a deep line is refused", line);
+        const int code = error->value("code", 0);
+        swfuzz::Require(code == swmcp::kJsonRpcInvalidRequest || code == swmcp::kJsonRpcParseError,
+                        "a deep line gets -32600 or -32700", text);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    swfuzz::QuietToolkitLog();
+    // The first byte sets the piece size; the rest is the stream.
+    const std::size_t piece = 1 + static_cast<std::size_t>(data[0]) * 64;
+    const std::string stream(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+    swmcp::RequestLineBuffer buffer;
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t at = 0; at < stream.size(); at += piece) {
+        buffer.Append(stream.data() + at, std::min(piece, stream.size() - at));
+        while (buffer.TakeLine(line) == swmcp::RequestLineBuffer::Result::Line)
+            lines.push_back(line);
+    }
+    // A stream without a final line feed still offers its last line here,
+    // so that one-line inputs reach the handlers.
+    if (buffer.Pending() > 0) {
+        buffer.Append("\n", 1);
+        if (buffer.TakeLine(line) == swmcp::RequestLineBuffer::Result::Line)
+            lines.push_back(line);
+    }
+
+    const nlohmann::json status{{"state", "not-started"}};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& request = lines[i];
+        if (i == 0) {
+            // The server's admission: only a first line that is an object
+            // goes on, deep or not.
+            const swmcp::BoundedJson first = swmcp::ParseBoundedJson(request);
+            const bool object = first.status == swmcp::BoundedJsonStatus::Parsed
+                                    ? first.value.is_object()
+                                    : first.status == swmcp::BoundedJsonStatus::TooDeep && first.envelope.isObject;
+            if (!object)
+                return 0;
+        }
+        CheckReply(swmcp::AnswerStandInRequest(status, request), request);
+    }
+    return 0;
+}
