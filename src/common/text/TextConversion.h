@@ -11,6 +11,11 @@
 namespace sw {
 
 wxString FromUtf8(std::string_view utf8);
+// For showing bytes that name a file: every valid UTF-8 sequence decoded,
+// every byte that is not part of one shown as U+FFFD, so that a name that is
+// not valid UTF-8 is still seen (with its undecodable bytes marked) rather
+// than shown empty.
+wxString FromUtf8Marked(std::string_view bytes);
 // The toolkit string as UTF-8, byte for byte what its own converter gives
 // (empty when a character is beyond U+10FFFF), without its extra passes.
 std::string ToUtf8(const wxString& text);
