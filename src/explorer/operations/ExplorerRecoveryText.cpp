@@ -67,11 +67,11 @@ std::string FormatExplorerRecoveryMessage(const std::vector<IconExplorerRecovery
         }
         text += ".";
         if (!report.finished.empty())
-            text += "\n" + CountOfFiles(report.finished.size()) + " now as the operation leaves them: " +
+            text += "\nDone as the operation asked, " + CountOfFiles(report.finished.size()) + ": " +
                     SomeNames(report.finished) + ".";
         if (!report.restored.empty())
-            text += "\n" + CountOfFiles(report.restored.size()) + " back under their old names: " +
-                    SomeNames(report.restored) + ".";
+            text += "\nBack under " + std::string(report.restored.size() == 1 ? "its old name" : "their old names") +
+                    ", " + CountOfFiles(report.restored.size()) + ": " + SomeNames(report.restored) + ".";
         if (!report.removed.empty())
             text += "\nTaken away again (unfinished copies or the new folder): " + SomeNames(report.removed) + ".";
         if (!report.problems.empty()) {
