@@ -123,6 +123,11 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
             m_dispatch->SetEditorCommandsDisabled(explorer);
             if (!explorer)
                 m_explorerPreview->Clear();
+            // The canvas size and the zoom box belong to the editor page.
+            if (ZoomBoxController* zoomBox = m_tools ? m_tools->ZoomBox() : nullptr)
+                if (zoomBox->Box())
+                    zoomBox->Box()->Show(!explorer);
+            UpdateStatusText();
         };
         host.suspendEditorPanes = [this](bool suspended) { m_layers->SetSuspended(suspended); };
         host.updateTitle = [this] { UpdateTitle(); };
@@ -898,6 +903,11 @@ void MainFrame::UpdateStatusText()
     SetStatusText(wxString(), 2);
     if (ZoomBoxController* zoomBox = m_tools ? m_tools->ZoomBox() : nullptr)
         zoomBox->Update();
+    // The Explorer page shows neither the canvas size nor the zoom.
+    if (m_workspaces && m_workspaces->IsExplorerShown()) {
+        SetStatusText(wxString(), 1);
+        return;
+    }
     if (texts.canvasSize)
         SetStatusText(*texts.canvasSize, 1);
     SetStatusText(texts.message, 0);
