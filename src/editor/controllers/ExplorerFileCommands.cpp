@@ -64,7 +64,9 @@ wxString RenameEntryMessage(const IconExplorerFileOperationResult& result,
     case IconExplorerFileOperationStatus::InvalidName:
         text = target.entry.kind == IconExplorerEntryKind::Folder
                    ? ExplorerFolderNameMessage(static_cast<int>(ValidateExplorerFolderName(newName)))
-                   : _("Enter one valid filename without a folder or path separators.");
+                   : ExplorerSvgFileNameMessage(newName);
+        if (text.empty())
+            text = _("Enter one valid filename without a folder or path separators.");
         break;
     case IconExplorerFileOperationStatus::InvalidExtension:
         text = _("The filename must use the .svg extension.");

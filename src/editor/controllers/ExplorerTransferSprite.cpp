@@ -23,6 +23,7 @@
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/operations/ExplorerFileSteps.h"
 #include "explorer/operations/ExplorerNameRules.h"
+#include "explorer/ui/SmallExplorerDialogs.h"
 #include "sprites/engine/SpriteLegacyAtlas.h"
 #include "sprites/engine/SpriteSource.h"
 #include "svg/document/DocumentServices.h"
@@ -229,7 +230,8 @@ void ExplorerTransferController::OnExplorerCreateSprite()
         if (name.Find(wxS('.')) == wxNOT_FOUND)
             name += wxS(".svg");
         if (ValidateSvgFileName(name.utf8_string()) != IconExplorerSvgNameCheck::Valid) {
-            ShowCreateSpriteError(_("Enter a filename with the .svg extension."));
+            const wxString rule = ExplorerSvgFileNameMessage(name.utf8_string());
+            ShowCreateSpriteError(rule.empty() ? _("Enter a filename with the .svg extension.") : rule);
             continue;
         }
         const std::string destination = (std::filesystem::path(folderPath) / name.utf8_string()).string();
