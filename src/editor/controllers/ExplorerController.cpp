@@ -869,7 +869,7 @@ void ExplorerController::OpenFileInEditor(const IconExplorerResolvedActivation& 
         return;
     const IconExplorerResolvedActivation copy = activation;
     std::weak_ptr<bool> alive = m_alive;
-    m_host.openDocument(Utf8(activation.documentPath), [this, alive, copy] {
+    m_host.openDocument(PathBytesToWx(activation.documentPath), [this, alive, copy] {
         return !alive.expired() && *alive.lock() && m_model && m_model->IsActivationCurrent(copy);
     });
     SyncOpenDocument();
@@ -1022,7 +1022,7 @@ void ExplorerController::OpenAdjacentIcon(bool next)
         return;
     std::weak_ptr<bool> alive = m_alive;
     const std::string key = adjacent->key;
-    const int result = m_host.openDocument(Utf8(adjacent->documentPath), [alive, stillThere] {
+    const int result = m_host.openDocument(PathBytesToWx(adjacent->documentPath), [alive, stillThere] {
         return !alive.expired() && *alive.lock() && stillThere();
     });
     if ((result == 0 || result == 1) && m_model)

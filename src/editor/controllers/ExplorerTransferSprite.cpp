@@ -15,6 +15,7 @@
 
 #include "common/files/SourceFile.h"
 #include "common/runtime/EditorMessages.h"
+#include "common/text/TextConversion.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/ExplorerController.h"
 #include "editor/controllers/ExplorerTransferController.h"
@@ -171,7 +172,7 @@ void ExplorerTransferController::OnExplorerCreateSprite()
     const wxString changed = _("The Explorer folder or selected SVG files changed. Try again with the current selection.");
 
     if (const qvSvgDocument* open = m_host.documents->ActiveDocument(); open && open->IsModified()) {
-        const std::string openPath = open->GetFilePath().utf8_string();
+        const std::string openPath = WxToPathBytes(open->GetFilePath());
         for (const IconExplorerResolvedFileOperationTarget& target : targets)
             if (!openPath.empty() && IsSamePath(target.entry.id.path, openPath)) {
                 ShowCreateSpriteError(_("A selected SVG has unsaved changes. Save it before creating the sprite."));
@@ -345,7 +346,7 @@ bool ExplorerTransferController::CreateSpriteFromMcp(const std::vector<std::stri
             paths.push_back(NormalizeAbsoluteNativePath(path));
     }
 
-    const std::string openPath = active->GetFilePath().utf8_string();
+    const std::string openPath = WxToPathBytes(active->GetFilePath());
     std::vector<DiskBaseline> snapshots;
     std::vector<swsprite::StandaloneIconInput> icons;
     std::uint64_t budget = kSpriteInputBudgetBytes;

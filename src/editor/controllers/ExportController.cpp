@@ -431,7 +431,7 @@ bool ExportController::ExportIcoFromMcp(const wxString& path, const std::vector<
     qvSvgDocument* document = m_host.activeDocument();
     if (!document || !document->GetElementModel())
         return fail(wxS("No document loaded."));
-    if (!document->GetFilePath().empty() && IsSamePath(document->GetFilePath().utf8_string(), path.utf8_string()))
+    if (!document->GetFilePath().empty() && IsSamePath(WxToPathBytes(document->GetFilePath()), WxToPathBytes(path)))
         return fail(wxS("ICO export cannot replace the current source document."));
     wxString error;
     if (!ExportIcoFile(document, sizes, path, error))
@@ -485,7 +485,7 @@ bool ExportController::ExportDocumentFromMcp(const wxString& format, const wxStr
     }
     // The open icon's own file is never replaced by an export: the editor
     // would hold a document whose file no longer matches it.
-    if (!document->GetFilePath().empty() && IsSamePath(document->GetFilePath().utf8_string(), path.utf8_string()))
+    if (!document->GetFilePath().empty() && IsSamePath(WxToPathBytes(document->GetFilePath()), WxToPathBytes(path)))
         return fail(wxS("Export cannot replace the current source document."));
     wxString writeError;
     if (!WriteUtf8TextFile(path, content, &writeError))
@@ -509,7 +509,7 @@ bool ExportController::ExportBitmapFromMcp(const BitmapExportOptions& options, c
     qvSvgDocument* document = m_host.activeDocument();
     if (!document || !document->GetElementModel())
         return fail(wxS("No document loaded."));
-    if (!document->GetFilePath().empty() && IsSamePath(document->GetFilePath().utf8_string(), path.utf8_string()))
+    if (!document->GetFilePath().empty() && IsSamePath(WxToPathBytes(document->GetFilePath()), WxToPathBytes(path)))
         return fail(wxS("Export cannot replace the current source document."));
     wxString error;
     if (!RenderSvgToPngFile(document, options, path, error))

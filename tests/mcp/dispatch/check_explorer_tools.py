@@ -752,10 +752,38 @@ def part_killed_export(bridge, scratch, icons):
     screenshot("killed_export_recovered")
 
 
+def part_byte_names(bridge, scratch, icons):
+    """A file whose name is not valid UTF-8 opens from the command line and lists in the Explorer."""
+    global EDITOR
+    folder = os.path.dirname(icons[0])
+    name = b"bad\xff.svg"
+    path = os.path.join(os.fsencode(folder), name)
+    with open(path, "wb") as f:
+        f.write(b'<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24">'
+                b'<rect x="3" y="5" width="7" height="9" fill="#123456"/></svg>\n')
+    before = sha256(path)
+    EDITOR.kill()
+    EDITOR.wait()
+    for entry in os.listdir(RUNTIME):
+        os.remove(os.path.join(RUNTIME, entry))
+    EDITOR, record = start_editor(PROGRAM, RUNTIME, [path])
+    if not record:
+        return
+    again = Bridge(record["actualPort"])
+    code = again.ok("code_get", {"format": "svg"}).get("code", "")
+    check('width="7"' in code and "#123456" in code.lower(),
+          "the editor opened the file named with a byte that is not UTF-8: %s" % code[:300])
+    screenshot("byte_name_opened")
+    again.ok("explorer_open_folder", {"path": folder})
+    wait_for_folder(again, folder)
+    check(sha256(path) == before, "the file keeps its bytes")
+
+
 def main():
     global EDITOR, PROGRAM, RUNTIME
     parts = {"state": part_state, "inplace": part_inplace, "transform": part_transform, "export": part_export,
-             "selection": part_selection, "files": part_files, "killed-export": part_killed_export}
+             "selection": part_selection, "files": part_files, "killed-export": part_killed_export,
+             "byte-names": part_byte_names}
     if len(sys.argv) != 4 or sys.argv[3] not in parts:
         print(__doc__)
         return 2
