@@ -1,5 +1,4 @@
 #include "editor/frame/MainFrame.h"
-#include "common/text/TextConversion.h"
 #include "editor/controllers/TopLevelWindows.h"
 #include "editor/frame/StylesPanelInterface.h"
 
@@ -927,7 +926,7 @@ void MainFrame::UpdateTitle()
 {
     m_documents->ReleaseDetachedInlineSvgSessionOwner();
     qvSvgDocument* document = ActiveDocument();
-    const wxString name = document ? PathForDisplay(document->GetDisplayTitle()) : wxString();
+    const wxString name = document ? document->GetDisplayTitle() : wxString();
     const bool modified = document && document->IsModified();
     SetTitle(m_workspaces->WindowTitle(name, modified));
     m_documents->RefreshExplorerDocumentMarker();
