@@ -231,7 +231,10 @@ void ExplorerTransferController::OnExplorerCreateSprite()
         if (name.Find(wxS('.')) == wxNOT_FOUND)
             name += wxS(".svg");
         if (ValidateSvgFileName(name.utf8_string()) != IconExplorerSvgNameCheck::Valid) {
-            const wxString rule = ExplorerSvgFileNameMessage(name.utf8_string());
+            // Another extension keeps its own words; any other rule is named.
+            const bool extension =
+                DescribeSvgFileNameProblem(name.utf8_string()) == IconExplorerSvgNameProblem::NotSvgExtension;
+            const wxString rule = extension ? wxString() : ExplorerSvgFileNameMessage(name.utf8_string());
             ShowCreateSpriteError(rule.empty() ? _("Enter a filename with the .svg extension.") : rule);
             continue;
         }
