@@ -192,6 +192,14 @@ ExplorerMenuController::ExplorerMenuController(wxWindow& frame, IconExplorerPage
     frame.Bind(
         wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { UpdatePreviewItem(event); }, kCommandPreviewLight,
         kCommandPreviewSize256);
+    // The control bar's Preview button, which opens that drop-down: a window
+    // command of its own, on while its items are.
+    frame.Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& event) {
+            event.Enable(m_page.get() && m_host.explorerShown && m_host.explorerShown());
+        },
+        kCommandExplorerPreviewMenu);
 }
 
 void ExplorerMenuController::UpdatePreviewItem(wxUpdateUIEvent& event) const

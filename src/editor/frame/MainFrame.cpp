@@ -384,11 +384,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         m_focus->QueueAtRest();
         event.Skip();
     });
-    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
-        if (event.GetActive())
-            m_focus->QueueAtRest();
-        event.Skip();
-    });
+    Bind(wxEVT_ACTIVATE, &MainFrame::OnActivate, this);
     m_documents->Bind();
     BuildDocumentOperations();
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
@@ -890,6 +886,23 @@ void MainFrame::MakeDocumentController()
 qvSvgDocument* MainFrame::ActiveDocument() const
 {
     return m_canvas && m_canvas->HasDocument() ? m_canvas->GetDocument() : nullptr;
+}
+
+void MainFrame::OnActivate(wxActivateEvent& event)
+{
+    if (event.GetActive()) {
+        m_focus->QueueAtRest();
+        // The open document is compared with the disk at the next check.
+        if (m_documents)
+            m_documents->RequestDiskCheck();
+        // Style libraries changed meanwhile are read again, quietly.
+        if (m_stylesPanel && m_workspaces && !m_workspaces->State()->closed && !IsModalDialogShown())
+            m_stylesPanel->ReloadLibraries(false);
+        // The clipboard's pasteable icons are probed by the transfer
+        // controller's own handler of this event, which runs the window's
+        // update handlers when they changed.
+    }
+    event.Skip();
 }
 
 void MainFrame::UpdateStatusText()
