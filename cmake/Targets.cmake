@@ -603,7 +603,7 @@ function(sw_add_test_programs)
       # The Explorer through the bridge: state and navigation, then the
       # planned batches over copied icons, their files checked by outside
       # tools.
-      foreach(part IN ITEMS state inplace transform export selection files)
+      foreach(part IN ITEMS state inplace transform export selection files killed-export byte-names)
         add_test(NAME mcp/explorer-tools-editor/${part} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
           --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_explorer_tools" python3
           "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_explorer_tools.py" $<TARGET_FILE:Shapewright> fetch ${part})

@@ -6,6 +6,7 @@
 
 #include <wx/app.h>
 
+#include "common/text/TextConversion.h"
 #include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/document/qvSvgDocument.h"
@@ -51,7 +52,7 @@ std::string MainFrameDocumentReceiver::DocumentFilePath()
         m_frame,
         [this] {
             const qvSvgDocument* document = m_frame->ActiveDocument();
-            return document ? document->GetFilePath().utf8_string() : std::string();
+            return document ? WxToPathBytes(document->GetFilePath()) : std::string();
         },
         std::string());
 }

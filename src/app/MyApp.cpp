@@ -32,6 +32,7 @@
 #include "commands/EditorHost.h"
 #include "common/files/TemporaryFiles.h"
 #include "common/paint/PaintColors.h"
+#include "common/text/TextConversion.h"
 #include "ui/InterfaceState.h"
 #include "ui/PaintSwatches.h"
 #include "ui/ProgramPath.h"
@@ -42,6 +43,7 @@
 #include "mcp/dispatch/ToolDispatcher.h"
 #include "mcp/server/McpTcpServer.h"
 #include "mcp/tools/BridgeStart.h"
+#include "platform/ProcessIdentity.h"
 #include "styles/embedded/ClassStyles.h"
 #include "styles/embedded/StyleReaders.h"
 #include "styles/library/DefaultsStyling.h"
@@ -52,6 +54,37 @@
 #include "svg/writer/SvgNumericError.h"
 
 namespace sw {
+
+namespace {
+
+// The arguments after the program's name. The toolkit leaves out one that is
+// not valid in the locale's encoding (a file name with such bytes): that one
+// is taken from the kernel's copy, its bytes kept (PathBytesToWx). Arguments
+// the toolkit took for itself stay out.
+std::vector<wxString> ArgumentsWithTheirBytes(int argc, const wxCmdLineArgsArray& argv)
+{
+    std::vector<wxString> words;
+    const std::vector<std::string> raw = swplatform::CurrentProcessArguments();
+    int next = 1;
+    for (std::size_t i = 1; i < raw.size(); ++i) {
+        const wxString decoded = wxString::FromUTF8(raw[i].data(), raw[i].size());
+        if (next < argc && (argv[next] == decoded || argv[next] == wxString(raw[i].c_str(), *wxConvCurrent))) {
+            words.push_back(argv[next++]);
+            continue;
+        }
+        if (decoded.empty() && !raw[i].empty())
+            words.push_back(PathBytesToWx(raw[i]));
+    }
+    if (raw.empty() || next < argc) {
+        // The kernel's copy did not line up: the toolkit's words as they are.
+        words.clear();
+        for (int i = 1; i < argc; ++i)
+            words.push_back(argv[i]);
+    }
+    return words;
+}
+
+}  // namespace
 
 namespace {
 
@@ -189,9 +222,7 @@ bool MyApp::OnInit()
     SplitProgramPath(ProgramPathOfThisProcess(), programName);
     wxFileTranslationsLoader::AddCatalogLookupPathPrefix(CatalogueFolder());
 
-    std::vector<wxString> words;
-    for (int i = 1; i < argc; ++i)
-        words.push_back(argv[i]);
+    std::vector<wxString> words = ArgumentsWithTheirBytes(argc, argv);
     // The installer's request to set up an IDE extension never opens the
     // main window, and the settings are not written back.
     if (IsIdeSetupRun(words)) {

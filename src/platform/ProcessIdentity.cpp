@@ -64,4 +64,35 @@ std::string CanonicalFilePath(const std::string& path, int& error)
     return std::string(resolved.get());
 }
 
+std::vector<std::string> CurrentProcessArguments()
+{
+    try {
+        const int fd = ::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return {};
+        std::string text;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(fd);
+        std::vector<std::string> arguments;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t end = text.find('\0', start);
+            const std::size_t stop = end == std::string::npos ? text.size() : end;
+            arguments.push_back(text.substr(start, stop - start));
+            start = stop + 1;
+        }
+        return arguments;
+    } catch (...) {
+        return {};
+    }
+}
+
 }  // namespace swplatform

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace swplatform {
 
@@ -19,5 +20,11 @@ std::string ProcessProgramPath(int pid);
 // The absolute path with every link, "." and ".." resolved (realpath);
 // empty with the errno value in `error` when the path cannot be resolved.
 std::string CanonicalFilePath(const std::string& path, int& error);
+
+// This process's arguments byte for byte as the kernel keeps them
+// (/proc/self/cmdline), the program's own name first: a file name that is not
+// valid in the locale's encoding comes through whole. Empty when they cannot
+// be read. Never throws.
+std::vector<std::string> CurrentProcessArguments();
 
 }  // namespace swplatform

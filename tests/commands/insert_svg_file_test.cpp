@@ -159,3 +159,22 @@ TEST(InsertSvgFile, FitsCurvesByTheirInkNotTheirControlPoints)
     EXPECT_NEAR(ink.h, 22, 0.01);
     EXPECT_NEAR(ink.w, 22.0 * 100 / 300, 0.01);
 }
+
+// A file that its import preparation already wrapped in its named group (a
+// drop from the Explorer) is placed as it is: one group, not a group inside
+// a group of the same name.
+TEST(InsertSvgFile, PreparedContentKeepsItsOneGroup)
+{
+    LoadedIcon icon(kCanvas24);
+    const char prepared[] = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 100'>"
+                            "<g id='star'><rect id='r' x='0' y='0' width='100' height='50'/></g></svg>";
+    sw::InsertSvgFileCommand command(prepared, "star", false, icon.model(), true, false);
+    command.execute();
+    ASSERT_TRUE(command.Placed()) << command.ErrorText();
+    auto* group = Only(command);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->getAttribute(PropertyID::Id), "star");
+    EXPECT_EQ(icon.byId("r")->parentElement(), group);
+    // Placed into the canvas all the same.
+    EXPECT_EQ(icon.byId("r")->getAttribute(PropertyID::Width), "22");
+}

@@ -6,6 +6,145 @@
 
 namespace sw {
 
+namespace {
+
+constexpr wchar_t kPathBytePlane = 0x100000;
+
+// The length of the valid UTF-8 sequence at p (1 to 4), or 0.
+int ValidSequenceAt(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned char c = *p;
+    if (c < 0x80)
+        return 1;
+    int extra = 0;
+    char32_t code = 0;
+    char32_t minimum = 0;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1;
+        code = c & 0x1F;
+        minimum = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2;
+        code = c & 0x0F;
+        minimum = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3;
+        code = c & 0x07;
+        minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (end - p <= extra)
+        return 0;
+    for (int i = 1; i <= extra; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (p[i] & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return extra + 1;
+}
+
+}  // namespace
+
+wxString PathBytesToWx(std::string_view bytes)
+{
+    std::wstring decoded;
+    decoded.reserve(bytes.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        const int length = ValidSequenceAt(p, end);
+        if (length == 0) {
+            decoded.push_back(static_cast<wchar_t>(kPathBytePlane + *p));
+            ++p;
+            continue;
+        }
+        const wxString one = wxString::FromUTF8(reinterpret_cast<const char*>(p), static_cast<std::size_t>(length));
+        decoded += one.ToStdWstring();
+        p += length;
+    }
+    return wxString(decoded);
+}
+
+std::string WxToPathBytes(const wxString& path)
+{
+    std::string bytes;
+    bytes.reserve(path.length());
+    for (const wxUniChar c : path) {
+        const auto value = static_cast<std::uint32_t>(c.GetValue());
+        if (value >= static_cast<std::uint32_t>(kPathBytePlane) && value < static_cast<std::uint32_t>(kPathBytePlane) + 256u) {
+            bytes.push_back(static_cast<char>(value - static_cast<std::uint32_t>(kPathBytePlane)));
+            continue;
+        }
+        if (!AppendStrictUtf8(bytes, wxString(c)))
+            return std::string();
+    }
+    return bytes;
+}
+
+wxString PathForDisplay(const wxString& path)
+{
+    wxString shown;
+    shown.reserve(path.length());
+    for (const wxUniChar c : path) {
+        const auto value = static_cast<std::uint32_t>(c.GetValue());
+        const bool kept = value >= static_cast<std::uint32_t>(kPathBytePlane) &&
+                          value < static_cast<std::uint32_t>(kPathBytePlane) + 256u;
+        shown += kept ? wxUniChar(0xFFFD) : c;
+    }
+    return shown;
+}
+
+wxString FromUtf8Marked(std::string_view bytes)
+{
+    std::wstring decoded;
+    decoded.reserve(bytes.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            decoded.push_back(static_cast<wchar_t>(c));
+            ++p;
+            continue;
+        }
+        int extra = -1;
+        char32_t code = 0;
+        char32_t minimum = 0;
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            code = c & 0x1F;
+            minimum = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            code = c & 0x0F;
+            minimum = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            code = c & 0x07;
+            minimum = 0x10000;
+        }
+        bool good = extra > 0 && end - p > extra;
+        for (int i = 1; good && i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                good = false;
+            else
+                code = (code << 6) | (p[i] & 0x3F);
+        }
+        good = good && code >= minimum && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+        if (!good) {
+            decoded.push_back(static_cast<wchar_t>(0xFFFD));
+            ++p;
+            continue;
+        }
+        decoded.push_back(static_cast<wchar_t>(code));
+        p += extra + 1;
+    }
+    return wxString(decoded);
+}
+
 wxString FromUtf8(std::string_view utf8)
 {
     static_assert(sizeof(wchar_t) == 4, "the toolkit string holds UTF-32 here");

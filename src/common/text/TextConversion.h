@@ -11,6 +11,22 @@
 namespace sw {
 
 wxString FromUtf8(std::string_view utf8);
+// For showing bytes that name a file: every valid UTF-8 sequence decoded,
+// every byte that is not part of one shown as U+FFFD, so that a name that is
+// not valid UTF-8 is still seen (with its undecodable bytes marked) rather
+// than shown empty.
+wxString FromUtf8Marked(std::string_view bytes);
+// A file's name or path as bytes and as a toolkit string, both ways without
+// loss: valid UTF-8 is decoded as such, and each byte that is not part of a
+// valid sequence becomes the character U+100000 + byte of the last
+// private-use plane, which no file name of ours holds. The bytes stay the
+// file's identity; a string carrying such a character is for handing a path
+// on, not for showing (FromUtf8Marked shows one).
+wxString PathBytesToWx(std::string_view bytes);
+std::string WxToPathBytes(const wxString& path);
+// A path from PathBytesToWx as a person sees it: each kept byte shown as
+// U+FFFD, as FromUtf8Marked shows it.
+wxString PathForDisplay(const wxString& path);
 // The toolkit string as UTF-8, byte for byte what its own converter gives
 // (empty when a character is beyond U+10FFFF), without its extra passes.
 std::string ToUtf8(const wxString& text);

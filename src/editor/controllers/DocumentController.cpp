@@ -451,7 +451,7 @@ void DocumentController::FillOpenSteps(OpenContext& context)
     steps.isAlreadyActive = [this, &context] {
         const qvSvgDocument* document = ActiveDocument();
         return document && !document->GetFilePath().empty() &&
-               IsSamePath(document->GetFilePath().utf8_string(), context.path.utf8_string());
+               IsSamePath(WxToPathBytes(document->GetFilePath()), WxToPathBytes(context.path));
     };
     steps.reactivateDocument = [this] {
         ApplyDocumentTransition(DocumentTransitionReason::DocumentReactivated, false);
@@ -929,7 +929,7 @@ void DocumentController::OnOpenNewWindow()
     SaveLastFolders();
     const qvSvgDocument* document = ActiveDocument();
     if (document && !document->GetFilePath().empty() &&
-        IsSamePath(document->GetFilePath().utf8_string(), path.utf8_string())) {
+        IsSamePath(WxToPathBytes(document->GetFilePath()), WxToPathBytes(path))) {
         m_host.switchToEditor();
         BringFrameToFront(m_host.window);
         return;

@@ -35,7 +35,7 @@ std::function<void()>& SecondReadHook()
     return hook;
 }
 
-std::filesystem::path WatchedPath(const wxString& path) { return std::filesystem::path(path.utf8_string()); }
+std::filesystem::path WatchedPath(const wxString& path) { return std::filesystem::path(WxToPathBytes(path)); }
 
 bool HasLoadedSavedFile(const qvSvgDocument* document)
 {
@@ -161,7 +161,7 @@ bool DocumentController::RevertToSaved(bool force)
     }
     // 9-10. Attaching resets the Explorer's marks; a reload keeps them.
     reloaded->SetDiskBaseline(std::move(first));
-    if (IsSamePath(reloaded->GetFilePath().utf8_string(), document->GetFilePath().utf8_string()))
+    if (IsSamePath(WxToPathBytes(reloaded->GetFilePath()), WxToPathBytes(document->GetFilePath())))
         reloaded->AdoptInlineBindingFrom(*document);
     const bool fromExplorer = m_documentFromExplorer;
     const bool navigation = m_explorerIconNavigation;

@@ -21,6 +21,7 @@
 #include <wx/thread.h>
 
 #include "batch/engine/export/ExportEngine.h"
+#include "batch/engine/export/ExportRecovery.h"
 #include "batch/options/ExportFormatNames.h"
 #include "batch/transform/BadgeOverlay.h"
 #include "batch/transform/IconColorTransform.h"
@@ -523,6 +524,20 @@ int ExplorerBatchController::ExecuteExplorerBatchExport(const IconExplorerExport
     const unsigned cores = std::thread::hardware_concurrency();
     engine.SetRenderWorkers(cores == 0 ? 1 : cores);
 
+    // An export into this folder that was killed before it could roll back
+    // left its staging folder there: it is put right before the plan looks
+    // at the destinations, and what was found is told with the outcome.
+    const IconExplorerExportRecoveryResult recovered = RecoverBeforeExportPlan(request, false);
+    const wxString recoveryText = FormatExportDiagnostics(true, recovered.diagnostics);
+    const auto withRecovery = [&recoveryText](const wxString& text) {
+        return recoveryText.empty() ? text : text + wxS("\n\n") + recoveryText;
+    };
+    // A batch that ends without a result window still tells the recovery.
+    const auto tellRecovery = [&] {
+        if (!recoveryText.empty())
+            Message(recoveryText, wxOK | wxICON_INFORMATION, caption);
+    };
+
     IconExplorerExportPlan plan;
     {
         IconExplorerBatchProgressDialog wait(caption, OutputPlanningMessage(kind), kExportProgressScale,
@@ -532,10 +547,11 @@ int ExplorerBatchController::ExecuteExplorerBatchExport(const IconExplorerExport
     const bool codes = kind == ExplorerOutputKind::Copies;
     if (plan.outcome == IconExplorerExportOutcome::cancelled) {
         SetStatus(StatusBarLine(OutputPlanCancelledText(kind)));
+        tellRecovery();
         return wxID_CANCEL;
     }
     if (plan.outcome != IconExplorerExportOutcome::planned) {
-        Message(OutputPlanFailedText(kind) + wxS("\n\n") + FormatExportDiagnostics(codes, plan.diagnostics),
+        Message(withRecovery(OutputPlanFailedText(kind) + wxS("\n\n") + FormatExportDiagnostics(codes, plan.diagnostics)),
                 wxOK | wxICON_ERROR, caption);
         return wxID_CANCEL;
     }
@@ -550,8 +566,10 @@ int ExplorerBatchController::ExecuteExplorerBatchExport(const IconExplorerExport
         IconExplorerMakeVersionsConfirmationDialog confirmation(m_host.window, plan, title, description);
         answer = ShowModal(confirmation);
     }
-    if (answer != wxID_OK)
+    if (answer != wxID_OK) {
+        tellRecovery();
         return answer;
+    }
 
     progress->store(0);
     IconExplorerExportContext context;
@@ -583,7 +601,7 @@ int ExplorerBatchController::ExecuteExplorerBatchExport(const IconExplorerExport
     if (completed) {
         const wxString text = OutputCompletedText(kind, result.committedOutputs.size());
         SetStatus(StatusBarLine(text));
-        Message(text, wxOK | wxICON_INFORMATION, caption);
+        Message(withRecovery(text), wxOK | wxICON_INFORMATION, caption);
         return wxID_OK;
     }
     const auto outcome = static_cast<std::int32_t>(result.outcome);
@@ -593,7 +611,7 @@ int ExplorerBatchController::ExecuteExplorerBatchExport(const IconExplorerExport
         text += wxS("\n\n") + details;
     if (!result.recoveryFolder.empty())
         text += wxS("\n\n") + _("Recovery folder:") + wxS("\n") + wxString::FromUTF8(result.recoveryFolder.string());
-    Message(text, wxOK | (outcome == 3 ? wxICON_INFORMATION : wxICON_ERROR), caption);
+    Message(withRecovery(text), wxOK | (outcome == 3 ? wxICON_INFORMATION : wxICON_ERROR), caption);
     return wxID_CANCEL;
 }
 

@@ -13,6 +13,7 @@
 #include <wx/translation.h>
 
 #include "common/runtime/EditorMessages.h"
+#include "common/text/TextConversion.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/FileManagerFolder.h"
 #include "editor/controllers/TopLevelWindows.h"
@@ -21,6 +22,7 @@
 #include "explorer/model/ExplorerSource.h"
 #include "explorer/model/ExplorerStartFolder.h"
 #include "explorer/operations/ExplorerOperationJournal.h"
+#include "explorer/operations/ExplorerRecoveryText.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
 #include "platform/ProcessSpawn.h"
@@ -373,6 +375,35 @@ void ExplorerController::SetWaitCursor(bool wait)
         page->SetCursor(wait ? wxCursor(wxCURSOR_WAIT) : wxNullCursor);
 }
 
+void ExplorerController::TellRecoveries()
+{
+    const std::vector<IconExplorerRecoveryReport> reports = TakeExplorerRecoveryReports();
+    if (reports.empty())
+        return;
+    bool whole = true;
+    for (const IconExplorerRecoveryReport& report : reports)
+        whole = whole && report.outcome != IconExplorerRecoveryOutcome::Left;
+    const wxString text = FromUtf8Marked(FormatExplorerRecoveryMessage(reports));
+    const wxString caption = _("Interrupted File Operations");
+    auto tell = [this, text, caption, whole] {
+        if (!whole && m_host.showError)
+            m_host.showError(text, caption);
+        else if (m_host.showWarning)
+            m_host.showWarning(text, caption);
+        else if (m_host.showError)
+            m_host.showError(text, caption);
+    };
+    if (!m_host.window) {
+        tell();
+        return;
+    }
+    std::weak_ptr<bool> alive = m_alive;
+    m_host.window->CallAfter([alive, tell] {
+        if (!alive.expired() && *alive.lock())
+            tell();
+    });
+}
+
 void ExplorerController::ReportOpenFailure(const std::string& path)
 {
     if (m_host.showError)
@@ -435,6 +466,7 @@ bool ExplorerController::OpenFolder(const std::string& path, ExplorerNavigationR
     // Files left under staging names by an operation that was cut short
     // come back before the folder is listed.
     RecoverExplorerFolderOperations(resolved);
+    TellRecoveries();
     bool started = false;
     try {
         started = m_model->BeginFolder(resolved);
@@ -485,6 +517,7 @@ void ExplorerController::OnPresentation(const IconExplorerPresentation& presenta
             bool started = false;
             try {
                 RecoverExplorerFolderOperations(fallback);
+                TellRecoveries();
                 started = m_model->BeginFolder(fallback);
             } catch (const std::invalid_argument&) {
             }
@@ -836,7 +869,7 @@ void ExplorerController::OpenFileInEditor(const IconExplorerResolvedActivation& 
         return;
     const IconExplorerResolvedActivation copy = activation;
     std::weak_ptr<bool> alive = m_alive;
-    m_host.openDocument(Utf8(activation.documentPath), [this, alive, copy] {
+    m_host.openDocument(PathBytesToWx(activation.documentPath), [this, alive, copy] {
         return !alive.expired() && *alive.lock() && m_model && m_model->IsActivationCurrent(copy);
     });
     SyncOpenDocument();
@@ -989,7 +1022,7 @@ void ExplorerController::OpenAdjacentIcon(bool next)
         return;
     std::weak_ptr<bool> alive = m_alive;
     const std::string key = adjacent->key;
-    const int result = m_host.openDocument(Utf8(adjacent->documentPath), [alive, stillThere] {
+    const int result = m_host.openDocument(PathBytesToWx(adjacent->documentPath), [alive, stillThere] {
         return !alive.expired() && *alive.lock() && stillThere();
     });
     if ((result == 0 || result == 1) && m_model)

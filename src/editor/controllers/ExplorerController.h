@@ -231,6 +231,12 @@ private:
     void RefreshShortcuts();
     bool OpenDrive(const std::string& root);
     void ReportOpenFailure(const std::string& path);
+public:
+    // Tells, in one message once the current event is handled, what every
+    // recovery since the last call did (the folder's open, an operation's
+    // start); nothing when none found anything.
+    void TellRecoveries();
+private:
     bool IsReady() const;
     bool CanNavigateHistory(bool forward) const;
     bool SpawnProgram(const std::vector<std::string>& argv, std::string* error) const;

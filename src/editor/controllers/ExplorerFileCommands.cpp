@@ -17,6 +17,7 @@
 #include <wx/textctrl.h>
 #include <wx/translation.h>
 
+#include "common/text/TextConversion.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/documents/DocumentRoad.h"
 #include "explorer/model/ExplorerPaths.h"
@@ -40,7 +41,9 @@ void SetRequestText(wxString* target, const wxString& text)
         *target = text;
 }
 
-wxString RequestUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
+// Names and paths as a person reads them: a name that is not valid UTF-8 is
+// shown with its undecodable bytes marked rather than as nothing.
+wxString RequestUtf8(const std::string& text) { return FromUtf8Marked(text); }
 
 // Ends the mutation a command began on every way out of it.
 class FileCommandMutationEnd {
@@ -64,7 +67,9 @@ wxString RenameEntryMessage(const IconExplorerFileOperationResult& result,
     case IconExplorerFileOperationStatus::InvalidName:
         text = target.entry.kind == IconExplorerEntryKind::Folder
                    ? ExplorerFolderNameMessage(static_cast<int>(ValidateExplorerFolderName(newName)))
-                   : _("Enter one valid filename without a folder or path separators.");
+                   : ExplorerSvgFileNameMessage(newName);
+        if (text.empty())
+            text = _("Enter one valid filename without a folder or path separators.");
         break;
     case IconExplorerFileOperationStatus::InvalidExtension:
         text = _("The filename must use the .svg extension.");

@@ -7,6 +7,7 @@
 #include <wx/weakref.h>
 
 #include "common/runtime/EditorMessages.h"
+#include "common/text/TextConversion.h"
 #include "common/text/XmlText.h"
 #include "editor/actions/ActionIds.h"
 #include "explorer/ui/ExplorerGridRules.h"
@@ -191,6 +192,14 @@ ExplorerMenuController::ExplorerMenuController(wxWindow& frame, IconExplorerPage
     frame.Bind(
         wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { UpdatePreviewItem(event); }, kCommandPreviewLight,
         kCommandPreviewSize256);
+    // The control bar's Preview button, which opens that drop-down: a window
+    // command of its own, on while its items are.
+    frame.Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& event) {
+            event.Enable(m_page.get() && m_host.explorerShown && m_host.explorerShown());
+        },
+        kCommandExplorerPreviewMenu);
 }
 
 void ExplorerMenuController::UpdatePreviewItem(wxUpdateUIEvent& event) const
@@ -243,7 +252,7 @@ void ExplorerMenuController::ShowContextMenu(const wxPoint& screenPoint,
         m_target = ExplorerContextTarget{*resolved, generation};
         const qvSvgDocument* document = m_host.activeDocument();
         if (resolved->kind == kExplorerEntrySvgFile && document &&
-            IsSamePath(resolved->entry.path, document->GetFilePath().utf8_string())) {
+            IsSamePath(resolved->entry.path, WxToPathBytes(document->GetFilePath()))) {
             content.targetIsOpenDocument = true;
             content.openDocumentModified = document->IsModified();
             content.saveLabel = MakeSaveMenuLabel(document->GetInlineEditBinding());
@@ -273,7 +282,7 @@ bool ExplorerMenuController::IsContextTargetTheOpenDocument() const
         return false;
     const qvSvgDocument* document = m_host.activeDocument();
     return document && document->GetElementModel() &&
-           IsSamePath(resolved->entry.path, document->GetFilePath().utf8_string());
+           IsSamePath(resolved->entry.path, WxToPathBytes(document->GetFilePath()));
 }
 
 void ExplorerMenuController::ApplyPreviewOption(int id)

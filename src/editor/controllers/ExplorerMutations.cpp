@@ -186,6 +186,9 @@ void ExplorerController::EndMutation()
     m_mutationBusy = false;
     if (m_host.setMutationBusy)
         m_host.setMutationBusy(false);
+    // An operation that found the leftovers of one cut short put them right
+    // before it began: that is told too.
+    TellRecoveries();
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <wx/menu.h>
 #include <wx/weakref.h>
 
+#include "common/text/TextConversion.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/ClipboardWatch.h"
 #include "editor/controllers/DocumentController.h"
@@ -164,7 +165,7 @@ IconExplorerOpenDocumentState ExplorerTransferController::OpenDocumentState(cons
     // every running editor answers for the rest.
     int state = 0;
     if (const qvSvgDocument* document = m_host.documents ? m_host.documents->ActiveDocument() : nullptr;
-        document && !document->GetFilePath().empty() && IsSamePath(document->GetFilePath().utf8_string(), path))
+        document && !document->GetFilePath().empty() && IsSamePath(WxToPathBytes(document->GetFilePath()), path))
         state = document->IsModified() ? 2 : 1;
     if (state < 2)
         state = std::max(state, QueryInstancesForDocument(path));

@@ -155,6 +155,8 @@ private:
 
     bool CommonGuard() const;
     void SetStatus(const wxString& text);
+    // Takes a drag-over hint off the status bar when its drag ends.
+    void EndDragHint();
     int Ask(const wxString& message, long style, const wxString& caption);
     void ShowCreateSpriteError(const wxString& message);
     void ReportFileOperationFailure(std::uint8_t status, const wxString& caption);
@@ -178,6 +180,10 @@ private:
     std::string m_driveCacheKey;
     std::optional<IconExplorerDropTarget> m_driveCacheTarget;
     bool m_ownMoveHandled = false;
+    // The hint the last drag-over wrote to the status bar, and what the last
+    // drop wrote after it: a hint never outlives its drag.
+    wxString m_dragHintText;
+    wxString m_dropOutcomeText;
     std::optional<DragNavigationSession> m_session;
     bool m_editorDropPending = false;
     std::uint64_t m_editorDropSequence = 0;

@@ -11,6 +11,7 @@
 
 #include <wx/frame.h>
 #include <wx/intl.h>
+#include <wx/statusbr.h>
 
 #include "common/runtime/EditorMessages.h"
 #include "editor/controllers/ExplorerController.h"
@@ -275,13 +276,27 @@ IconExplorerDropFeedback ExplorerTransferController::GetExplorerDropFeedback(con
                                                                 : _(" (%llu unsupported items skipped)"),
                                  static_cast<unsigned long long>(payload->unsupportedCount));
     SetStatus(text);
+    m_dragHintText = text;
     return feedback;
+}
+
+void ExplorerTransferController::EndDragHint()
+{
+    if (m_dragHintText.empty())
+        return;
+    // Only the hint itself is taken back: a text another part wrote since
+    // stays.
+    if (m_host.window && m_host.window->GetStatusBar() &&
+        m_host.window->GetStatusBar()->GetStatusText(0) == wxS(" ") + m_dragHintText)
+        SetStatus(m_dropOutcomeText);
+    m_dragHintText.clear();
 }
 
 bool ExplorerTransferController::PerformExplorerDrop(const IconExplorerDropTarget& target,
                                                      const IconExplorerDragPayload& payload,
                                                      IconExplorerDragModifier modifier)
 {
+    m_dropOutcomeText.clear();
     if (!CommonGuard())
         return false;
     IconExplorerController* model = m_host.explorer->Model();
@@ -381,6 +396,8 @@ bool ExplorerTransferController::PerformExplorerDrop(const IconExplorerDropTarge
     if (skipped > 0)
         text += wxString::Format(skipped == 1 ? _("; %llu item skipped") : _("; %llu items skipped"), skipped);
     SetStatus(text);
+    m_dropOutcomeText = text;
+    m_dragHintText.clear();
     if (!refreshed && intoShown)
         refreshed = model->Refresh();
     if (operation == IconExplorerDropOperation::Move && ownDrag && refreshed)
@@ -437,6 +454,7 @@ void ExplorerTransferController::OnExplorerNativeDropLifecycle(IconExplorerNativ
         return;
     }
     case IconExplorerNativeDropLifecycle::Left:
+        EndDragHint();
         if (!m_session)
             return;
         m_session->overTarget = false;
@@ -456,6 +474,7 @@ void ExplorerTransferController::OnExplorerNativeDropLifecycle(IconExplorerNativ
             m_session->hoverTarget = *target;
         return;
     case IconExplorerNativeDropLifecycle::DropFinished:
+        EndDragHint();
         if (m_session)
             FinishDragNavigationSession();
         return;
@@ -464,6 +483,8 @@ void ExplorerTransferController::OnExplorerNativeDropLifecycle(IconExplorerNativ
     case IconExplorerNativeDropLifecycle::OwnDragEndedMove: {
         const bool moved = event == IconExplorerNativeDropLifecycle::OwnDragEndedMove && flag;
         const bool handled = m_ownMoveHandled;
+        EndDragHint();
+        m_dropOutcomeText.clear();
         m_ownMoveHandled = false;
         if (m_session) {
             if (m_session->dropArrived) {

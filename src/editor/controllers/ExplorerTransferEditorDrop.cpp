@@ -286,7 +286,10 @@ bool ExplorerTransferController::PerformEditorDrop(const IconExplorerDragPayload
     for (const EditorDropPreparedItem& item : prepared) {
         InsertSvgFileCommand* command = nullptr;
         try {
-            auto made = std::make_unique<InsertSvgFileCommand>(item.svg, item.groupId, false, document->GetElementModel());
+            // The preparation already wrapped the file in its named group:
+            // the command places it as it is, rather than wrap it again.
+            auto made = std::make_unique<InsertSvgFileCommand>(item.svg, item.groupId, false, document->GetElementModel(),
+                                                               true, false);
             command = made.get();
             history.Submit(std::move(made));
         } catch (const std::exception&) {

@@ -15,6 +15,7 @@
 
 #include "common/files/SourceFile.h"
 #include "common/runtime/EditorMessages.h"
+#include "common/text/TextConversion.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/ExplorerController.h"
 #include "editor/controllers/ExplorerTransferController.h"
@@ -23,6 +24,7 @@
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/operations/ExplorerFileSteps.h"
 #include "explorer/operations/ExplorerNameRules.h"
+#include "explorer/ui/SmallExplorerDialogs.h"
 #include "sprites/engine/SpriteLegacyAtlas.h"
 #include "sprites/engine/SpriteSource.h"
 #include "svg/document/DocumentServices.h"
@@ -170,7 +172,7 @@ void ExplorerTransferController::OnExplorerCreateSprite()
     const wxString changed = _("The Explorer folder or selected SVG files changed. Try again with the current selection.");
 
     if (const qvSvgDocument* open = m_host.documents->ActiveDocument(); open && open->IsModified()) {
-        const std::string openPath = open->GetFilePath().utf8_string();
+        const std::string openPath = WxToPathBytes(open->GetFilePath());
         for (const IconExplorerResolvedFileOperationTarget& target : targets)
             if (!openPath.empty() && IsSamePath(target.entry.id.path, openPath)) {
                 ShowCreateSpriteError(_("A selected SVG has unsaved changes. Save it before creating the sprite."));
@@ -229,7 +231,11 @@ void ExplorerTransferController::OnExplorerCreateSprite()
         if (name.Find(wxS('.')) == wxNOT_FOUND)
             name += wxS(".svg");
         if (ValidateSvgFileName(name.utf8_string()) != IconExplorerSvgNameCheck::Valid) {
-            ShowCreateSpriteError(_("Enter a filename with the .svg extension."));
+            // Another extension keeps its own words; any other rule is named.
+            const bool extension =
+                DescribeSvgFileNameProblem(name.utf8_string()) == IconExplorerSvgNameProblem::NotSvgExtension;
+            const wxString rule = extension ? wxString() : ExplorerSvgFileNameMessage(name.utf8_string());
+            ShowCreateSpriteError(rule.empty() ? _("Enter a filename with the .svg extension.") : rule);
             continue;
         }
         const std::string destination = (std::filesystem::path(folderPath) / name.utf8_string()).string();
@@ -343,7 +349,7 @@ bool ExplorerTransferController::CreateSpriteFromMcp(const std::vector<std::stri
             paths.push_back(NormalizeAbsoluteNativePath(path));
     }
 
-    const std::string openPath = active->GetFilePath().utf8_string();
+    const std::string openPath = WxToPathBytes(active->GetFilePath());
     std::vector<DiskBaseline> snapshots;
     std::vector<swsprite::StandaloneIconInput> icons;
     std::uint64_t budget = kSpriteInputBudgetBytes;

@@ -179,7 +179,7 @@ std::vector<wxString> PlannedBitmapSetFiles(const wxString& folder, const wxStri
 bool WriteUtf8TextFile(const wxString& path, const wxString& text, wxString* message, bool* opened,
                       wxString* reason)
 {
-    const std::filesystem::path target(path.utf8_string());
+    const std::filesystem::path target(WxToPathBytes(path));
     std::string error;
     bool wasOpened = false;
     const bool written = SaveFileAtomically(target, ToUtf8(text), nullptr, false, &error, {}, &wasOpened);
@@ -353,7 +353,7 @@ bool ExportController::IsOpenSpriteFile(const qvSvgDocument* document, const wxS
     const std::shared_ptr<swsvg::SpriteSession> session = document->GetSpriteSession();
     if (!session || session->filePath.empty())
         return false;
-    return IsSamePath(session->filePath.utf8_string(), path.utf8_string());
+    return IsSamePath(WxToPathBytes(session->filePath), WxToPathBytes(path));
 }
 
 wxString ExportController::SpriteTargetMessage() { return _("Choose a different file to export the selected icon."); }
@@ -569,7 +569,7 @@ bool ExportController::ExportIcoFromMcp(const wxString& path, const std::vector<
         return fail(wxS("No document loaded."));
     if (IsOpenSpriteFile(document, path))
         return fail(SpriteTargetMessage());
-    if (!document->GetFilePath().empty() && IsSamePath(document->GetFilePath().utf8_string(), path.utf8_string()))
+    if (!document->GetFilePath().empty() && IsSamePath(WxToPathBytes(document->GetFilePath()), WxToPathBytes(path)))
         return fail(wxS("ICO export cannot replace the current source document."));
     ExportSubject subject;
     wxString error;
@@ -635,7 +635,7 @@ bool ExportController::ExportDocumentFromMcp(const wxString& format, const wxStr
     }
     // The open icon's own file is never replaced by an export: the editor
     // would hold a document whose file no longer matches it.
-    if (!active->GetFilePath().empty() && IsSamePath(active->GetFilePath().utf8_string(), path.utf8_string()))
+    if (!active->GetFilePath().empty() && IsSamePath(WxToPathBytes(active->GetFilePath()), WxToPathBytes(path)))
         return fail(wxS("Export cannot replace the current source document."));
     wxString writeError;
     if (!WriteUtf8TextFile(path, content, &writeError))
@@ -661,7 +661,7 @@ bool ExportController::ExportBitmapFromMcp(const BitmapExportOptions& options, c
         return fail(wxS("No document loaded."));
     if (IsOpenSpriteFile(document, path))
         return fail(SpriteTargetMessage());
-    if (!document->GetFilePath().empty() && IsSamePath(document->GetFilePath().utf8_string(), path.utf8_string()))
+    if (!document->GetFilePath().empty() && IsSamePath(WxToPathBytes(document->GetFilePath()), WxToPathBytes(path)))
         return fail(wxS("Export cannot replace the current source document."));
     ExportSubject subject;
     wxString error;

@@ -52,7 +52,7 @@ private:
 // would block), no larger than the decoder takes, all of it.
 bool ReadFilePlainly(const wxString& path, std::string& bytes, wxString& message)
 {
-    const std::filesystem::path file(path.utf8_string());
+    const std::filesystem::path file(sw::WxToPathBytes(path));
     const swplatform::PathStatus status = swplatform::QueryPathStatus(file, true);
     if (status.type != swplatform::PathType::Regular) {
         message = _("The SVG file could not be read.") + wxS("\n\n") + path;
@@ -101,7 +101,7 @@ bool ReadFileForOpen(const wxString& path, std::string& bytes, DiskBaseline& sna
 {
     hasSnapshot = false;
     bytes.clear();
-    if (ReadSourceFileSnapshot(std::filesystem::path(path.utf8_string()), snapshot, nullptr, kMaxOpenFileBytes)) {
+    if (ReadSourceFileSnapshot(std::filesystem::path(sw::WxToPathBytes(path)), snapshot, nullptr, kMaxOpenFileBytes)) {
         hasSnapshot = true;
         return true;
     }

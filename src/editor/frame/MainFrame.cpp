@@ -123,6 +123,11 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
             m_dispatch->SetEditorCommandsDisabled(explorer);
             if (!explorer)
                 m_explorerPreview->Clear();
+            // The canvas size and the zoom box belong to the editor page.
+            if (ZoomBoxController* zoomBox = m_tools ? m_tools->ZoomBox() : nullptr)
+                if (zoomBox->Box())
+                    zoomBox->Box()->Show(!explorer);
+            UpdateStatusText();
         };
         host.suspendEditorPanes = [this](bool suspended) { m_layers->SetSuspended(suspended); };
         host.updateTitle = [this] { UpdateTitle(); };
@@ -379,11 +384,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         m_focus->QueueAtRest();
         event.Skip();
     });
-    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
-        if (event.GetActive())
-            m_focus->QueueAtRest();
-        event.Skip();
-    });
+    Bind(wxEVT_ACTIVATE, &MainFrame::OnActivate, this);
     m_documents->Bind();
     BuildDocumentOperations();
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
@@ -887,6 +888,23 @@ qvSvgDocument* MainFrame::ActiveDocument() const
     return m_canvas && m_canvas->HasDocument() ? m_canvas->GetDocument() : nullptr;
 }
 
+void MainFrame::OnActivate(wxActivateEvent& event)
+{
+    if (event.GetActive()) {
+        m_focus->QueueAtRest();
+        // The open document is compared with the disk at the next check.
+        if (m_documents)
+            m_documents->RequestDiskCheck();
+        // Style libraries changed meanwhile are read again, quietly.
+        if (m_stylesPanel && m_workspaces && !m_workspaces->State()->closed && !IsModalDialogShown())
+            m_stylesPanel->ReloadLibraries(false);
+        // The clipboard's pasteable icons are probed by the transfer
+        // controller's own handler of this event, which runs the window's
+        // update handlers when they changed.
+    }
+    event.Skip();
+}
+
 void MainFrame::UpdateStatusText()
 {
     if (!GetStatusBar())
@@ -898,6 +916,11 @@ void MainFrame::UpdateStatusText()
     SetStatusText(wxString(), 2);
     if (ZoomBoxController* zoomBox = m_tools ? m_tools->ZoomBox() : nullptr)
         zoomBox->Update();
+    // The Explorer page shows neither the canvas size nor the zoom.
+    if (m_workspaces && m_workspaces->IsExplorerShown()) {
+        SetStatusText(wxString(), 1);
+        return;
+    }
     if (texts.canvasSize)
         SetStatusText(*texts.canvasSize, 1);
     SetStatusText(texts.message, 0);

@@ -113,6 +113,8 @@ public:
     qvSvgDocument* ActiveDocument() const;
 
     void UpdateStatusText();
+    // The window became active (or inactive).
+    void OnActivate(wxActivateEvent& event);
     void UpdateTitle();
     void RepaintCanvas();
 

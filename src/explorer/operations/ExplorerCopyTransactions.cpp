@@ -304,7 +304,7 @@ IconExplorerCopyMoveResult ExecuteExplorerCopyMove(const IconExplorerCopyPlan& p
                 item.destinationName = ExplorerFileNameOf(plan.entries[i].destination);
                 items.push_back(std::move(item));
             }
-            if (std::error_code journalError = journal.Begin(folder, items))
+            if (std::error_code journalError = journal.Begin(folder, items, {"copy", {}, 0, 0}))
                 return fail(IconExplorerFileOperationStatus::FilesystemFailure, journalError);
         }
         for (std::size_t i = 0; i < plan.entries.size(); ++i) {
@@ -336,6 +336,10 @@ IconExplorerCopyMoveResult ExecuteExplorerCopyMove(const IconExplorerCopyPlan& p
             if (error)
                 return failAndRollBack(IconExplorerFileOperationStatus::FilesystemFailure, error, 0, copied);
         }
+        // Every copy is made and checked: from here a recovery finishes the
+        // commit rather than take back the copies already in place.
+        if (std::error_code marked = journal.MarkCommit())
+            return failAndRollBack(IconExplorerFileOperationStatus::FilesystemFailure, marked, 0, copied);
         for (std::size_t i = 0; i < plan.entries.size(); ++i) {
             if (!CallCopyStep(hooks.move, error, result.stagedPaths[i], plan.entries[i].destination)) {
                 // The rename may be done with only its flush failed (or the

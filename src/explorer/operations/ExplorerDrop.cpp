@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -205,7 +207,7 @@ bool RemoveMovedSource(const DropSteps& steps, const IconExplorerDragSourceSnaps
         record.device = snapshot.identity.fileId->volumeSerial;
         record.inode = snapshot.identity.fileId->fileIndex;
     }
-    if (std::error_code journalError = journal.Begin(*folder, {record})) {
+    if (std::error_code journalError = journal.Begin(*folder, {record}, {"move", {}, 0, 0})) {
         error = journalError;
         return false;
     }
@@ -453,6 +455,39 @@ IconExplorerDropResult ExecuteExplorerDrop(const IconExplorerDropPlan& plan, con
                 return result;
             }
         }
+        // A journal in each source folder names its moves before the first
+        // file goes: a process killed halfway has them brought back at the
+        // next opening of that folder.
+        std::vector<std::unique_ptr<IconExplorerOperationJournal>> journals;
+        {
+            std::map<std::string, std::vector<IconExplorerJournalItem>> byFolder;
+            for (const IconExplorerCopyPlanEntry& entry : entries) {
+                const std::optional<std::string> from = ExplorerParentPath(entry.source.path);
+                if (!from || !DropUsesDiskFolder(*from) || !entry.source.identity.fileId)
+                    continue;
+                IconExplorerJournalItem item;
+                item.originalName = ExplorerFileNameOf(entry.source.path);
+                item.destinationFolder = ExplorerParentPath(entry.destination).value_or(plan.target.folderPath);
+                item.destinationName = ExplorerFileNameOf(entry.destination);
+                item.device = entry.source.identity.fileId->volumeSerial;
+                item.inode = entry.source.identity.fileId->fileIndex;
+                byFolder[*from].push_back(std::move(item));
+            }
+            for (const auto& [from, items] : byFolder) {
+                journals.push_back(std::make_unique<IconExplorerOperationJournal>());
+                if (std::error_code journalError = journals.back()->Begin(from, items, {"move", {}, 0, 0})) {
+                    for (const auto& journal : journals)
+                        journal->Finish();
+                    result.status = IconExplorerDropStatus::Failed;
+                    result.error = journalError;
+                    return result;
+                }
+            }
+        }
+        const auto finishJournals = [&journals] {
+            for (const auto& journal : journals)
+                journal->Finish();
+        };
         std::size_t renamed = 0;
         for (; renamed < entries.size(); ++renamed) {
             const IconExplorerCopyPlanEntry& entry = entries[renamed];
@@ -487,12 +522,14 @@ IconExplorerDropResult ExecuteExplorerDrop(const IconExplorerDropPlan& plan, con
                         result.rollbackError = undoError;
                 }
             }
+            finishJournals();
             result.destinations.clear();
             result.status = !whole    ? IconExplorerDropStatus::NotFullyUndone
                             : changed ? IconExplorerDropStatus::SourceChanged
                                       : IconExplorerDropStatus::Failed;
             return result;
         }
+        finishJournals();
         for (const IconExplorerCopyPlanEntry& entry : entries)
             result.destinations.push_back(entry.destination);
         result.movedCount = entries.size();

@@ -344,7 +344,7 @@ IconExplorerFileOperationResult RenameExplorerItem(const IconExplorerResolvedFil
         if (UsesDiskFolder(folder)) {
             IconExplorerJournalItem item{ExplorerFileNameOf(oldPath), ExplorerFileNameOf(temporary), newName, 0, 0};
             FillJournalIdentity(target, item);
-            if (std::error_code journalError = journal.Begin(folder, {item})) {
+            if (std::error_code journalError = journal.Begin(folder, {item}, {"rename", {}, 0, 0})) {
                 result.error = journalError;
                 return result;
             }
@@ -417,7 +417,8 @@ bool CheckTargetSet(const std::vector<IconExplorerResolvedFileOperationTarget>& 
 
 std::error_code BeginJournal(IconExplorerOperationJournal& journal, const std::string& folder,
                              const std::vector<IconExplorerResolvedFileOperationTarget>& targets,
-                             const std::vector<std::string>& temporaries, const std::vector<std::string>& destinations)
+                             const std::vector<std::string>& temporaries, const std::vector<std::string>& destinations,
+                             const char* operation)
 {
     std::vector<IconExplorerJournalItem> items;
     for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -426,7 +427,7 @@ std::error_code BeginJournal(IconExplorerOperationJournal& journal, const std::s
         FillJournalIdentity(targets[i], item);
         items.push_back(std::move(item));
     }
-    return journal.Begin(folder, items);
+    return journal.Begin(folder, items, {operation, {}, 0, 0});
 }
 
 }  // namespace
@@ -489,7 +490,7 @@ IconExplorerDeleteFilesResult DeleteExplorerFiles(const std::vector<IconExplorer
                 return result;
             }
         if (UsesDiskFolder(folder))
-            if (std::error_code journalError = BeginJournal(journal, folder, targets, temporaries, {})) {
+            if (std::error_code journalError = BeginJournal(journal, folder, targets, temporaries, {}, "delete")) {
                 result.items.clear();
                 result.error = journalError;
                 return result;
@@ -511,6 +512,14 @@ IconExplorerDeleteFilesResult DeleteExplorerFiles(const std::vector<IconExplorer
                         result.status = IconExplorerFileOperationStatus::StaleSelection;
                     return result;
                 }
+        // Every file is staged and proved: from here a recovery finishes
+        // the delete rather than bring back part of it.
+        if (std::error_code marked = journal.MarkCommit()) {
+            result.error = marked;
+            rollBack(staged, 0);
+            finishFailed();
+            return result;
+        }
         for (; deleted < result.items.size(); ++deleted) {
             if (!hooks.deleteFile(result.items[deleted].temporaryPath, result.error)) {
                 rollBack(result.items.size(), deleted);
@@ -632,7 +641,7 @@ IconExplorerBatchRenameResult BatchRenameExplorerFiles(
                 return result;
             }
         if (UsesDiskFolder(folder))
-            if (std::error_code journalError = BeginJournal(journal, folder, targets, temporaries, newPaths)) {
+            if (std::error_code journalError = BeginJournal(journal, folder, targets, temporaries, newPaths, "rename")) {
                 result.items.clear();
                 result.error = journalError;
                 return result;
@@ -653,6 +662,12 @@ IconExplorerBatchRenameResult BatchRenameExplorerFiles(
                         result.status = IconExplorerFileOperationStatus::StaleSelection;
                     return result;
                 }
+        if (std::error_code marked = journal.MarkCommit()) {
+            result.error = marked;
+            rollBack();
+            finishFailed();
+            return result;
+        }
         for (; committed < result.items.size(); ++committed)
             if (!hooks.move(result.items[committed].temporaryPath, result.items[committed].newPath, result.error)) {
                 rollBack();

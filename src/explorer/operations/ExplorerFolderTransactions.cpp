@@ -9,6 +9,7 @@
 #include "explorer/operations/ExplorerCopyTransactions.h"
 #include "explorer/operations/ExplorerFileTransactions.h"
 #include "explorer/operations/ExplorerNameRules.h"
+#include "explorer/operations/ExplorerOperationJournal.h"
 #include "platform/FileIo.h"
 
 namespace sw {
@@ -268,6 +269,37 @@ IconExplorerGroupIconsResult GroupExplorerIcons(const IconExplorerGroupIconsRequ
         }
         result.moves.push_back(std::move(move));
     }
+    // The journal in the shown folder names every move and the new folder
+    // before the first file goes, so that a process killed halfway has its
+    // files brought back at the next opening of the folder.
+    IconExplorerOperationJournal journal;
+    {
+        std::error_code existsError;
+        if (ExplorerFolderExists(source.resolvedPath, existsError)) {
+            IconExplorerJournalInfo info{"group", result.folderPath, 0, 0};
+            swplatform::FileIdentity made;
+            if (!swplatform::QueryPathIdentity(result.folderPath, made)) {
+                info.createdDevice = made.device;
+                info.createdInode = made.inode;
+            }
+            std::vector<IconExplorerJournalItem> items;
+            for (std::size_t i = 0; i < result.moves.size(); ++i) {
+                IconExplorerJournalItem item;
+                item.originalName = ExplorerFileNameOf(result.moves[i].source);
+                item.destinationFolder = result.folderPath;
+                item.destinationName = ExplorerFileNameOf(result.moves[i].destination);
+                if (snapshots[i].identity.fileId) {
+                    item.device = snapshots[i].identity.fileId->volumeSerial;
+                    item.inode = snapshots[i].identity.fileId->fileIndex;
+                }
+                items.push_back(std::move(item));
+            }
+            if (std::error_code journalError = journal.Begin(source.resolvedPath, items, info)) {
+                result.moves.clear();
+                return failAndRemove(IconExplorerGroupStatus::Failed, journalError);
+            }
+        }
+    }
     std::size_t moved = 0;
     IconExplorerGroupStatus failure = IconExplorerGroupStatus::Grouped;
     std::error_code failureError;
@@ -302,6 +334,7 @@ IconExplorerGroupIconsResult GroupExplorerIcons(const IconExplorerGroupIconsRequ
         }
     }
     if (failure == IconExplorerGroupStatus::Grouped) {
+        journal.Finish();
         result.movedCount = moved;
         result.status = IconExplorerGroupStatus::Grouped;
         return result;
@@ -327,10 +360,15 @@ IconExplorerGroupIconsResult GroupExplorerIcons(const IconExplorerGroupIconsRequ
     }
     result.movedCount = stuck;
     if (stuck > 0 || !result.failures.empty()) {
+        // What could not be moved back is in the new folder, a name a person
+        // sees; the journal would only bring the same failure at the next
+        // opening.
+        journal.Finish();
         result.status = IconExplorerGroupStatus::NotFullyUndone;
         return result;
     }
     removeNewFolder();
+    journal.Finish();
     return result;
 }
 

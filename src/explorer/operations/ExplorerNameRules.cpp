@@ -146,6 +146,36 @@ IconExplorerSvgNameCheck ValidateSvgFileName(const std::string& name)
     }
 }
 
+IconExplorerSvgNameProblem DescribeSvgFileNameProblem(const std::string& name)
+{
+    using Problem = IconExplorerSvgNameProblem;
+    if (name.empty())
+        return Problem::Empty;
+    if (name == "." || name == "..")
+        return Problem::DotName;
+    if (HasPathParts(name))
+        return Problem::PathParts;
+    if (Utf16Units(name) > kMaxNameUnits || name.size() > kMaxNameUnits)
+        return Problem::TooLong;
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return Problem::ControlCharacter;
+    if (HasReservedCharacter(name))
+        return Problem::ReservedCharacter;
+    if (EndsInDotOrSpace(name))
+        return Problem::TrailingDotOrSpace;
+    if (IsDeviceStem(AsciiUpper(StemOfName(name)), false, false))
+        return Problem::ReservedName;
+    switch (ValidateSvgFileName(name)) {
+    case IconExplorerSvgNameCheck::Valid:
+        return Problem::None;
+    case IconExplorerSvgNameCheck::NotSvgExtension:
+        return Problem::NotSvgExtension;
+    default:
+        return Problem::PathParts;
+    }
+}
+
 IconExplorerFolderNameCheck ValidateExplorerFolderName(const std::string& name)
 {
     try {

@@ -23,6 +23,20 @@ enum class IconExplorerFolderNameCheck : std::int32_t {
 
 enum class IconExplorerSvgNameCheck : std::int32_t { Valid = 0, Invalid = 1, NotSvgExtension = 2 };
 
+// Which rule an SVG file name breaks, for the message that names it.
+enum class IconExplorerSvgNameProblem : std::int32_t {
+    None = 0,
+    Empty = 1,
+    DotName = 2,
+    PathParts = 3,
+    TooLong = 4,             // more than 255 bytes or UTF-16 units
+    ControlCharacter = 5,    // a line break, tab or other control character
+    ReservedCharacter = 6,   // one of " * / : < > ? \ |
+    TrailingDotOrSpace = 7,
+    ReservedName = 8,        // a device name as its stem
+    NotSvgExtension = 9,
+};
+
 struct IconExplorerBatchRenamePattern {
     std::string prefix;
     bool separator = false;  // "-" between prefix and number
@@ -41,6 +55,9 @@ bool IsReservedFolderName(const std::string& name);
 bool IsValidNameComponent(const std::string& text);
 
 IconExplorerSvgNameCheck ValidateSvgFileName(const std::string& name);
+// The first rule, in the order above, that the name breaks; None when
+// ValidateSvgFileName accepts it.
+IconExplorerSvgNameProblem DescribeSvgFileNameProblem(const std::string& name);
 IconExplorerFolderNameCheck ValidateExplorerFolderName(const std::string& name);
 
 // prefix, "-" with the separator, the number padded to `width` digits with

@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "explorer/operations/ExplorerFileSteps.h"
@@ -128,6 +131,16 @@ bool ReadWholeFile(const swplatform::ScopedFileHandle& folder, const std::string
     }
 }
 
+bool IsAbsoluteFolderText(const std::string& path)
+{
+    return !path.empty() && path.front() == '/' && path.find('\0') == std::string::npos;
+}
+
+std::mutex g_reportsMutex;
+std::vector<IconExplorerRecoveryReport> g_reports;
+
+constexpr std::string_view kCommitSuffix = ".commit";
+
 bool IsItem(const swplatform::ScopedFileHandle& folder, const std::string& name, const IconExplorerJournalItem& item)
 {
     if (name.empty())
@@ -139,13 +152,41 @@ bool IsItem(const swplatform::ScopedFileHandle& folder, const std::string& name,
 
 }  // namespace
 
-std::string EncodeExplorerJournal(const std::vector<IconExplorerJournalItem>& items)
+std::string EncodeExplorerJournal(const std::vector<IconExplorerJournalItem>& items, const IconExplorerJournalInfo& info)
 {
     std::string text(kJournalHeader);
+    if (!info.operation.empty()) {
+        text += "operation ";
+        AppendField(text, info.operation);
+        text += '\n';
+    }
+    if (!info.createdFolder.empty()) {
+        text += "folder ";
+        text += std::to_string(info.createdDevice);
+        text += ' ';
+        text += std::to_string(info.createdInode);
+        text += ' ';
+        AppendField(text, info.createdFolder);
+        text += '\n';
+    }
     for (const IconExplorerJournalItem& item : items) {
         if (item.stagedCopy) {
             text += "copy ";
             AppendField(text, item.temporaryName);
+            text += ' ';
+            AppendField(text, item.destinationName);
+            text += '\n';
+            continue;
+        }
+        if (!item.destinationFolder.empty()) {
+            text += "move ";
+            text += std::to_string(item.device);
+            text += ' ';
+            text += std::to_string(item.inode);
+            text += ' ';
+            AppendField(text, item.originalName);
+            text += ' ';
+            AppendField(text, item.destinationFolder);
             text += ' ';
             AppendField(text, item.destinationName);
             text += '\n';
@@ -169,10 +210,29 @@ std::string EncodeExplorerJournal(const std::vector<IconExplorerJournalItem>& it
 
 bool DecodeExplorerJournal(const std::string& text, std::vector<IconExplorerJournalItem>& items)
 {
+    IconExplorerJournalInfo info;
+    return DecodeExplorerJournal(text, items, info);
+}
+
+bool DecodeExplorerJournal(const std::string& text, std::vector<IconExplorerJournalItem>& items,
+                           IconExplorerJournalInfo& info)
+{
     items.clear();
+    info = {};
     std::string_view rest(text);
     if (!ReadLiteral(rest, kJournalHeader))
         return false;
+    if (ReadLiteral(rest, "operation ")) {
+        if (!ReadField(rest, info.operation) || !ReadLiteral(rest, "\n") ||
+            info.operation.find('\n') != std::string::npos)
+            return false;
+    }
+    if (ReadLiteral(rest, "folder ")) {
+        if (!ReadNumber(rest, info.createdDevice) || !ReadLiteral(rest, " ") || !ReadNumber(rest, info.createdInode) ||
+            !ReadLiteral(rest, " ") || !ReadField(rest, info.createdFolder) || !ReadLiteral(rest, "\n") ||
+            !IsAbsoluteFolderText(info.createdFolder))
+            return false;
+    }
     while (!ReadLiteral(rest, "end\n")) {
         IconExplorerJournalItem item;
         if (ReadLiteral(rest, "copy ")) {
@@ -180,6 +240,18 @@ bool DecodeExplorerJournal(const std::string& text, std::vector<IconExplorerJour
             if (!ReadField(rest, item.temporaryName) || !ReadLiteral(rest, " ") ||
                 !ReadField(rest, item.destinationName) || !ReadLiteral(rest, "\n") ||
                 !IsPlainName(item.temporaryName, false) || !IsPlainName(item.destinationName, false))
+                return false;
+            items.push_back(std::move(item));
+            continue;
+        }
+        if (ReadLiteral(rest, "move ")) {
+            if (!ReadNumber(rest, item.device) || !ReadLiteral(rest, " ") || !ReadNumber(rest, item.inode) ||
+                !ReadLiteral(rest, " ") || !ReadField(rest, item.originalName) || !ReadLiteral(rest, " ") ||
+                !ReadField(rest, item.destinationFolder) || !ReadLiteral(rest, " ") ||
+                !ReadField(rest, item.destinationName) || !ReadLiteral(rest, "\n"))
+                return false;
+            if (!IsPlainName(item.originalName, false) || !IsAbsoluteFolderText(item.destinationFolder) ||
+                !IsPlainName(item.destinationName, false))
                 return false;
             items.push_back(std::move(item));
             continue;
@@ -198,7 +270,8 @@ bool DecodeExplorerJournal(const std::string& text, std::vector<IconExplorerJour
 }
 
 std::error_code IconExplorerOperationJournal::Begin(const std::string& folder,
-                                                    const std::vector<IconExplorerJournalItem>& items)
+                                                    const std::vector<IconExplorerJournalItem>& items,
+                                                    const IconExplorerJournalInfo& info)
 {
     swplatform::ScopedFileHandle held;
     if (std::error_code opened = swplatform::OpenFolderPathWithoutLinks(folder, held))
@@ -209,7 +282,7 @@ std::error_code IconExplorerOperationJournal::Begin(const std::string& folder,
     swplatform::ScopedFileHandle file;
     if (std::error_code created = swplatform::CreateExclusiveIn(held, name, 0600, file))
         return created;
-    const std::string text = EncodeExplorerJournal(items);
+    const std::string text = EncodeExplorerJournal(items, info);
     std::error_code failure;
     std::size_t done = 0;
     while (!failure && done < text.size()) {
@@ -233,6 +306,30 @@ std::error_code IconExplorerOperationJournal::Begin(const std::string& folder,
     m_name = name;
     m_path = (folder.back() == '/' ? folder : folder + "/") + name;
     m_active = true;
+    m_marked = false;
+    return {};
+}
+
+std::error_code IconExplorerOperationJournal::MarkCommit()
+{
+    if (!m_active)
+        return {};
+    swplatform::ScopedFileHandle held;
+    if (std::error_code opened = swplatform::OpenFolderPathWithoutLinks(m_folder, held))
+        return opened;
+    swplatform::ScopedFileHandle file;
+    if (std::error_code created = swplatform::CreateExclusiveIn(held, m_name + std::string(kCommitSuffix), 0600, file))
+        return created;
+    std::error_code failure = swplatform::FlushToDisk(file);
+    if (std::error_code closed = file.Close(); !failure)
+        failure = closed;
+    if (!failure)
+        failure = swplatform::SyncFolder(held);
+    if (failure) {
+        (void)swplatform::RemoveFileIn(held, m_name + std::string(kCommitSuffix));
+        return failure;
+    }
+    m_marked = true;
     return {};
 }
 
@@ -244,9 +341,250 @@ void IconExplorerOperationJournal::Finish()
     swplatform::ScopedFileHandle held;
     if (swplatform::OpenFolderPathWithoutLinks(m_folder, held))
         return;
-    if (!swplatform::RemoveFileIn(held, m_name))
+    // The journal goes first: a commit mark without its journal is only
+    // litter, a journal without its mark would undo a finished operation.
+    if (!swplatform::RemoveFileIn(held, m_name)) {
+        if (m_marked)
+            (void)swplatform::RemoveFileIn(held, m_name + std::string(kCommitSuffix));
+        (void)swplatform::SyncFolder(held);
+    }
+}
+
+void IconExplorerOperationJournal::Keep()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    if (!m_marked)
+        return;
+    swplatform::ScopedFileHandle held;
+    if (!swplatform::OpenFolderPathWithoutLinks(m_folder, held) &&
+        !swplatform::RemoveFileIn(held, m_name + std::string(kCommitSuffix)))
         (void)swplatform::SyncFolder(held);
 }
+
+namespace {
+
+std::string ErrorText(std::error_code error)
+{
+    return error ? error.message() : std::string("unknown error");
+}
+
+// Replays one journal whose text was read whole into the report.
+void ReplayJournal(const swplatform::ScopedFileHandle& held, const std::string& journal,
+                   const std::vector<IconExplorerJournalItem>& items, const IconExplorerJournalInfo& info,
+                   bool committing, IconExplorerRecoveryResult& result, IconExplorerRecoveryReport& report)
+{
+    // A step that failed also gives the result its error; a file that is
+    // simply not where the journal says is told, with nothing done to it.
+    auto problem = [&](const std::string& name, const std::string& reason, std::error_code error) {
+        report.problems.push_back({name, reason});
+        if (error && !result.error)
+            result.error = error;
+    };
+    // The other folders that moves went to, each held once.
+    std::map<std::string, std::unique_ptr<swplatform::ScopedFileHandle>> others;
+    auto other = [&](const std::string& path) -> const swplatform::ScopedFileHandle* {
+        auto found = others.find(path);
+        if (found == others.end()) {
+            auto handle = std::make_unique<swplatform::ScopedFileHandle>();
+            if (swplatform::OpenFolderPathWithoutLinks(path, *handle))
+                handle.reset();
+            found = others.emplace(path, std::move(handle)).first;
+        }
+        return found->second.get();
+    };
+    const std::string ownTemporary = JournalPrefix() + std::to_string(JournalOwner(journal)) + "-";
+    auto isOwnStagedCopy = [&](const IconExplorerJournalItem& item) {
+        return item.temporaryName.rfind(ownTemporary, 0) == 0 &&
+               swplatform::QueryStatusIn(held, item.temporaryName).type == swplatform::PathType::Regular;
+    };
+
+    if (committing) {
+        // Every file was staged and checked before the mark: the operation
+        // is carried to its end.
+        for (const IconExplorerJournalItem& item : items) {
+            if (item.stagedCopy) {
+                if (!isOwnStagedCopy(item)) {
+                    if (swplatform::QueryStatusIn(held, item.destinationName).type == swplatform::PathType::Regular)
+                        report.finished.push_back(item.destinationName);
+                    else
+                        problem(item.destinationName, "the copy was found neither staged nor in place", {});
+                    continue;
+                }
+                if (std::error_code moved =
+                        swplatform::RenameNoReplaceBetween(held, item.temporaryName, held, item.destinationName)) {
+                    problem(item.destinationName,
+                            "the checked copy stays under " + item.temporaryName + " (" + ErrorText(moved) + ")", moved);
+                    continue;
+                }
+                report.finished.push_back(item.destinationName);
+                ++result.filesFinished;
+                continue;
+            }
+            if (!item.destinationFolder.empty())
+                continue;  // moves are never marked
+            if (item.destinationName.empty()) {
+                // Deleting: what is still staged goes.
+                if (IsItem(held, item.temporaryName, item)) {
+                    if (std::error_code removed = swplatform::RemoveFileIn(held, item.temporaryName)) {
+                        problem(item.originalName, "it stays under " + item.temporaryName + " (" +
+                                                       ErrorText(removed) + ")",
+                                removed);
+                        continue;
+                    }
+                    ++result.filesFinished;
+                } else if (IsItem(held, item.originalName, item)) {
+                    problem(item.originalName, "it was under its old name again and was kept", {});
+                    continue;
+                }
+                report.finished.push_back(item.originalName);
+                continue;
+            }
+            if (IsItem(held, item.destinationName, item)) {
+                report.finished.push_back(item.destinationName);
+                continue;
+            }
+            if (IsItem(held, item.temporaryName, item)) {
+                if (std::error_code moved =
+                        swplatform::RenameNoReplaceBetween(held, item.temporaryName, held, item.destinationName)) {
+                    problem(item.originalName, "it stays under " + item.temporaryName + ": " + item.destinationName +
+                                                   " could not be given (" + ErrorText(moved) + ")",
+                            moved);
+                    continue;
+                }
+                report.finished.push_back(item.destinationName);
+                ++result.filesFinished;
+                continue;
+            }
+            if (IsItem(held, item.originalName, item)) {
+                problem(item.originalName, "it was under its old name again and was kept", {});
+                continue;
+            }
+            problem(item.originalName, "it was not found under its old, temporary or new name", {});
+        }
+    } else {
+        // Staged copies of a copy that never committed go; copies already
+        // under their destination names are whole (each was verified before
+        // its commit) and stay. Only a regular file under a temporary name
+        // of the journal's own process is taken away.
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            if (!it->stagedCopy || !isOwnStagedCopy(*it))
+                continue;
+            if (std::error_code removed = swplatform::RemoveFileIn(held, it->temporaryName)) {
+                problem(it->destinationName, "its unfinished copy stays under " + it->temporaryName + " (" +
+                                                 ErrorText(removed) + ")",
+                        removed);
+            } else {
+                ++result.stagedCopiesRemoved;
+                report.removed.push_back(it->destinationName);
+            }
+        }
+        // Files moved into another folder come back, newest first.
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            if (it->stagedCopy || it->destinationFolder.empty())
+                continue;
+            if (IsItem(held, it->originalName, *it)) {
+                report.restored.push_back(it->originalName);
+                continue;
+            }
+            const swplatform::ScopedFileHandle* target = other(it->destinationFolder);
+            if (!target || !IsItem(*target, it->destinationName, *it)) {
+                problem(it->originalName, "it was found neither here nor in " + it->destinationFolder, {});
+                continue;
+            }
+            if (std::error_code moved =
+                    swplatform::RenameNoReplaceBetween(*target, it->destinationName, held, it->originalName)) {
+                problem(it->originalName,
+                        "it stays in " + it->destinationFolder + " (" + ErrorText(moved) + ")", moved);
+                continue;
+            }
+            report.restored.push_back(it->originalName);
+            ++result.filesRestored;
+        }
+        // Newest first, as the operation itself undoes: files already under
+        // their new names go back to their temporary names, then every
+        // staged file goes back to its old name.
+        for (auto it = items.rbegin(); it != items.rend(); ++it)
+            if (!it->stagedCopy && it->destinationFolder.empty() && IsItem(held, it->destinationName, *it) &&
+                !IsItem(held, it->originalName, *it) && !IsItem(held, it->temporaryName, *it)) {
+                if (std::error_code moved =
+                        swplatform::RenameNoReplaceBetween(held, it->destinationName, held, it->temporaryName))
+                    problem(it->originalName,
+                            "it stays under " + it->destinationName + " (" + ErrorText(moved) + ")", moved);
+            }
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            if (it->stagedCopy || !it->destinationFolder.empty())
+                continue;
+            if (IsItem(held, it->temporaryName, *it)) {
+                if (std::error_code moved =
+                        swplatform::RenameNoReplaceBetween(held, it->temporaryName, held, it->originalName)) {
+                    problem(it->originalName, "it stays under " + it->temporaryName + " (" + ErrorText(moved) + ")",
+                            moved);
+                } else {
+                    ++result.filesRestored;
+                    report.restored.push_back(it->originalName);
+                }
+            } else if (IsItem(held, it->originalName, *it)) {
+                report.restored.push_back(it->originalName);
+            } else if (it->destinationName.empty()) {
+                // Deleting: the operation had removed it before it stopped.
+                report.finished.push_back(it->originalName);
+            } else if (!IsItem(held, it->destinationName, *it)) {
+                problem(it->originalName, "it was not found under its old, temporary or new name", {});
+            }
+        }
+        // The folder the operation made goes when it is empty again.
+        if (!info.createdFolder.empty()) {
+            const std::filesystem::path made(info.createdFolder);
+            swplatform::ScopedFileHandle parent;
+            swplatform::FileIdentity identity;
+            const std::string name = made.filename().string();
+            if (swplatform::OpenFolderPathWithoutLinks(made.parent_path(), parent) ||
+                swplatform::QueryIdentityIn(parent, name, identity)) {
+                // Gone already: nothing to take away.
+            } else if (identity.device != info.createdDevice || identity.inode != info.createdInode) {
+                problem(info.createdFolder, "the folder there is not the one the operation made and was kept", {});
+            } else if (std::error_code removed = swplatform::RemoveFolderIn(parent, name)) {
+                problem(info.createdFolder, "the folder was kept (" + ErrorText(removed) + ")", removed);
+            } else {
+                report.removed.push_back(info.createdFolder);
+                (void)swplatform::SyncFolder(parent);
+            }
+        }
+    }
+    for (auto& [path, handle] : others)
+        if (handle)
+            (void)swplatform::SyncFolder(*handle);
+    if (std::error_code synced = swplatform::SyncFolder(held))
+        problem(journal, "the folder could not be flushed (" + ErrorText(synced) + ")", synced);
+    report.outcome = !report.problems.empty() ? IconExplorerRecoveryOutcome::Left
+                     : committing              ? IconExplorerRecoveryOutcome::Finished
+                                               : IconExplorerRecoveryOutcome::RolledBack;
+    // The journal stays while a file of it is still under a temporary name:
+    // a later recovery may yet put it right. Otherwise every file has a
+    // name a person sees, and the journal goes.
+    bool pending = false;
+    for (const IconExplorerJournalItem& item : items)
+        if (item.stagedCopy ? isOwnStagedCopy(item)
+                            : item.destinationFolder.empty() && IsItem(held, item.temporaryName, item))
+            pending = true;
+    if (pending) {
+        report.journalKept = true;
+        return;
+    }
+    if (std::error_code removed = swplatform::RemoveFileIn(held, journal)) {
+        problem(journal, "the journal could not be removed (" + ErrorText(removed) + ")", removed);
+        report.journalKept = true;
+        report.outcome = IconExplorerRecoveryOutcome::Left;
+        return;
+    }
+    (void)swplatform::RemoveFileIn(held, journal + std::string(kCommitSuffix));
+    ++result.journalsReplayed;
+    (void)swplatform::SyncFolder(held);
+}
+
+}  // namespace
 
 IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& folder)
 {
@@ -257,6 +595,7 @@ IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& fo
         return result;
     }
     std::vector<std::string> journals;
+    std::vector<std::string> marks;
     std::error_code listError;
     for (std::filesystem::directory_iterator it(folder, listError), end; !listError && it != end;
          it.increment(listError)) {
@@ -264,6 +603,13 @@ IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& fo
         const std::uint64_t owner = JournalOwner(name);
         if (owner != 0 && OwnerIsGone(owner))
             journals.push_back(name);
+        if (name.size() > kCommitSuffix.size() &&
+            name.compare(name.size() - kCommitSuffix.size(), kCommitSuffix.size(), kCommitSuffix) == 0) {
+            const std::string markOf = name.substr(0, name.size() - kCommitSuffix.size());
+            const std::uint64_t markOwner = JournalOwner(markOf);
+            if (markOwner != 0 && OwnerIsGone(markOwner))
+                marks.push_back(markOf);
+        }
     }
     if (listError) {
         result.error = listError;
@@ -272,8 +618,12 @@ IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& fo
     for (const std::string& journal : journals) {
         std::string text;
         std::vector<IconExplorerJournalItem> items;
+        IconExplorerJournalInfo info;
+        IconExplorerRecoveryReport report;
+        report.folder = folder;
+        report.journal = journal;
         const bool read = ReadWholeFile(held, journal, text);
-        if (!read || !DecodeExplorerJournal(text, items)) {
+        if (!read || !DecodeExplorerJournal(text, items, info)) {
             // A journal cut short was being written when its process died:
             // no file had moved yet, since moves begin once it is flushed.
             const bool cutShort = read && (text.size() < 4 || text.compare(text.size() - 4, 4, "end\n") != 0);
@@ -283,62 +633,41 @@ IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& fo
             }
             if (!result.error)
                 result.error = JournalErrno(EINVAL);
+            report.outcome = IconExplorerRecoveryOutcome::Left;
+            report.journalKept = true;
+            report.problems.push_back({journal, "the record of the operation could not be read; its files were left "
+                                                "as they are"});
+            result.reports.push_back(std::move(report));
             continue;
         }
-        bool whole = true;
-        auto note = [&](std::error_code error) {
-            whole = false;
-            if (!result.error)
-                result.error = error;
-        };
-        // Staged copies of a copy that never committed go; copies already
-        // under their destination names are whole (each was verified before
-        // its commit) and stay. Only a regular file under a temporary name
-        // of the journal's own process is taken away.
-        const std::string ownTemporary =
-            JournalPrefix() + std::to_string(JournalOwner(journal)) + "-";
-        for (auto it = items.rbegin(); it != items.rend(); ++it) {
-            if (!it->stagedCopy || it->temporaryName.rfind(ownTemporary, 0) != 0)
-                continue;
-            // Anything but a regular file there (a link, a folder) was not
-            // made by the copy and stays.
-            const swplatform::PathStatus status = swplatform::QueryStatusIn(held, it->temporaryName);
-            if (status.type != swplatform::PathType::Regular)
-                continue;
-            if (std::error_code removed = swplatform::RemoveFileIn(held, it->temporaryName))
-                note(removed);
-            else
-                ++result.stagedCopiesRemoved;
-        }
-        // Newest first, as the operation itself undoes: files already under
-        // their new names go back to their temporary names, then every
-        // staged file goes back to its old name.
-        for (auto it = items.rbegin(); it != items.rend(); ++it)
-            if (!it->stagedCopy && IsItem(held, it->destinationName, *it) && !IsItem(held, it->originalName, *it) &&
-                !IsItem(held, it->temporaryName, *it)) {
-                if (std::error_code moved =
-                        swplatform::RenameNoReplaceBetween(held, it->destinationName, held, it->temporaryName))
-                    note(moved);
-            }
-        for (auto it = items.rbegin(); it != items.rend(); ++it)
-            if (!it->stagedCopy && IsItem(held, it->temporaryName, *it)) {
-                if (std::error_code moved =
-                        swplatform::RenameNoReplaceBetween(held, it->temporaryName, held, it->originalName))
-                    note(moved);
-                else
-                    ++result.filesRestored;
-            }
-        if (std::error_code synced = swplatform::SyncFolder(held))
-            note(synced);
-        if (whole) {
-            if (std::error_code removed = swplatform::RemoveFileIn(held, journal))
-                note(removed);
-            else
-                ++result.journalsReplayed;
-            (void)swplatform::SyncFolder(held);
-        }
+        report.operation = info.operation;
+        swplatform::FileIdentity markIdentity;
+        const bool committing =
+            !swplatform::QueryIdentityIn(held, journal + std::string(kCommitSuffix), markIdentity) &&
+            markIdentity.regular;
+        ReplayJournal(held, journal, items, info, committing, result, report);
+        result.reports.push_back(std::move(report));
+    }
+    // A mark whose journal is gone is what an operation left when it died
+    // between removing the two.
+    for (const std::string& mark : marks) {
+        swplatform::FileIdentity identity;
+        if (swplatform::QueryIdentityIn(held, mark, identity))
+            (void)swplatform::RemoveFileIn(held, mark + std::string(kCommitSuffix));
+    }
+    if (!result.reports.empty()) {
+        const std::lock_guard<std::mutex> lock(g_reportsMutex);
+        g_reports.insert(g_reports.end(), result.reports.begin(), result.reports.end());
     }
     return result;
+}
+
+std::vector<IconExplorerRecoveryReport> TakeExplorerRecoveryReports()
+{
+    const std::lock_guard<std::mutex> lock(g_reportsMutex);
+    std::vector<IconExplorerRecoveryReport> taken;
+    taken.swap(g_reports);
+    return taken;
 }
 
 }  // namespace sw

@@ -24,6 +24,21 @@ struct IconExplorerJournalItem {
     // has no old name, and is removed when its process died before the
     // commit (the source it was copied from is untouched).
     bool stagedCopy = false;
+    // A file moved straight into another folder (absolute path) under
+    // destinationName; it has no temporary name.
+    std::string destinationFolder = {};
+};
+
+// What the journal tells of the operation as a whole.
+struct IconExplorerJournalInfo {
+    // "rename", "delete", "copy", "group" or "move": for the message that
+    // tells what a recovery did.
+    std::string operation;
+    // A folder the operation made (absolute path and identity): it goes again
+    // when the operation is undone and it is empty.
+    std::string createdFolder;
+    std::uint64_t createdDevice = 0;
+    std::uint64_t createdInode = 0;
 };
 
 class IconExplorerOperationJournal {
@@ -35,11 +50,18 @@ public:
 
     // Writes the journal exclusively into the folder and flushes it with the
     // folder, before the first file moves.
-    std::error_code Begin(const std::string& folder, const std::vector<IconExplorerJournalItem>& items);
+    std::error_code Begin(const std::string& folder, const std::vector<IconExplorerJournalItem>& items,
+                          const IconExplorerJournalInfo& info = {});
+    // Records, before the first file takes its new name (or is removed),
+    // that every file is staged and checked: from then on a recovery
+    // finishes the operation instead of undoing it.
+    std::error_code MarkCommit();
     // Removes it once every file is where the operation leaves it.
     void Finish();
-    // Leaves it for the recovery (files remain under temporary names).
-    void Keep() { m_active = false; }
+    // Leaves it for the recovery (files remain under temporary names). An
+    // operation keeps its journal only after its own undo failed, so the
+    // commit mark goes: the recovery goes on undoing.
+    void Keep();
     const std::string& Path() const { return m_path; }
 
 private:
@@ -47,22 +69,59 @@ private:
     std::string m_name;
     std::string m_path;
     bool m_active = false;
+    bool m_marked = false;
+};
+
+enum class IconExplorerRecoveryOutcome : std::uint32_t {
+    Finished = 0,    // the operation had begun its commit and was completed
+    RolledBack = 1,  // every file is back under its old name
+    Left = 2,        // a step could not be proved or done: see `problems`
+};
+
+struct IconExplorerRecoveryProblem {
+    std::string name;  // the file (or folder) concerned, as the journal names it
+    std::string reason;
+};
+
+// One journal replayed (or kept).
+struct IconExplorerRecoveryReport {
+    std::string folder;
+    std::string journal;
+    std::string operation;  // as IconExplorerJournalInfo::operation
+    IconExplorerRecoveryOutcome outcome = IconExplorerRecoveryOutcome::RolledBack;
+    std::vector<std::string> finished;  // names that now have their new name (or were removed as asked)
+    std::vector<std::string> restored;  // old names the files are back under
+    std::vector<std::string> removed;   // staged copies and made folders taken away
+    std::vector<IconExplorerRecoveryProblem> problems;
+    bool journalKept = false;
 };
 
 struct IconExplorerRecoveryResult {
     std::uint64_t journalsReplayed = 0;
     std::uint64_t filesRestored = 0;
     std::uint64_t stagedCopiesRemoved = 0;
+    std::uint64_t filesFinished = 0;
+    std::vector<IconExplorerRecoveryReport> reports;
     // The first problem; a journal that could not be replayed whole stays.
     std::error_code error;
 };
 
 // Replays the journals of processes that are gone (and this process's own,
-// left by an operation whose undo failed) in the folder.
+// left by an operation whose undo failed) in the folder. A journal whose
+// operation had marked its commit is finished; any other is undone. A step
+// that cannot be proved (a file not where the journal says, a name taken)
+// leaves the files as they are and is named in the report.
 IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& folder);
 
+// Every recovery's report since the last call, oldest first: the window that
+// shows what was recovered takes them, whichever operation ran the recovery.
+std::vector<IconExplorerRecoveryReport> TakeExplorerRecoveryReports();
+
 // Journal text: exposed for its reader's tests.
-std::string EncodeExplorerJournal(const std::vector<IconExplorerJournalItem>& items);
+std::string EncodeExplorerJournal(const std::vector<IconExplorerJournalItem>& items,
+                                  const IconExplorerJournalInfo& info = {});
 bool DecodeExplorerJournal(const std::string& text, std::vector<IconExplorerJournalItem>& items);
+bool DecodeExplorerJournal(const std::string& text, std::vector<IconExplorerJournalItem>& items,
+                           IconExplorerJournalInfo& info);
 
 }  // namespace sw

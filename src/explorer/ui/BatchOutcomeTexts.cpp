@@ -15,6 +15,7 @@
 #include "batch/engine/BatchPlan.h"
 #include "batch/engine/export/ExportRecords.h"
 #include "batch/options/BatchDiagnostics.h"
+#include "common/text/TextConversion.h"
 #include "ui/LongPathPrefixes.h"
 
 namespace sw {
@@ -226,7 +227,7 @@ wxString FormatExportDiagnostics(bool withCodes, const std::vector<IconExplorerE
             text += wxS("[") + OutcomeUtf8(diagnostic.code) + wxS("] ");
         text += OutcomeMessage(diagnostic.message);
         if (!diagnostic.path.empty())
-            text += wxS("\n") + wxString(diagnostic.path.native());
+            text += wxS("\n") + FromUtf8Marked(diagnostic.path.native());
     }
     return text;
 }

@@ -15,6 +15,7 @@
 #include <wx/textctrl.h>
 
 #include "batch/engine/export/ExportRecords.h"
+#include "common/text/TextConversion.h"
 #include "explorer/ui/BatchDialogFrame.h"
 #include "explorer/ui/BatchOutcomeTexts.h"
 #include "ui/DialogFrame.h"
@@ -47,7 +48,7 @@ wxString FormatPlannedOutputPaths(const IconExplorerExportPlan& plan)
     for (const IconExplorerExportOutput& output : plan.outputs) {
         if (output.destinationSnapshot.exists)
             text += _("Replace: ");
-        text += StripLongPathPrefix(wxString(output.path.native())) + wxS("\n");
+        text += StripLongPathPrefix(FromUtf8Marked(output.path.native())) + wxS("\n");
     }
     return text;
 }
@@ -106,7 +107,7 @@ IconExplorerExportConfirmationDialog::IconExplorerExportConfirmationDialog(wxWin
         m_preview = new wxStaticBitmap(this, wxID_ANY, preview, wxDefaultPosition, wxDefaultSize, 0,
                                        wxS("Representative bitmap preview"));
         if (!plan.inputs.empty())
-            m_preview->SetToolTip(StripLongPathPrefix(wxString(plan.inputs.front().path.native())));
+            m_preview->SetToolTip(StripLongPathPrefix(FromUtf8Marked(plan.inputs.front().path.native())));
         summaryRow->Add(m_preview, 0, wxLEFT, spacing.sideMargin);
     }
     sizer->Add(summaryRow, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);

@@ -17,6 +17,7 @@
 #include <wx/settings.h>
 #include <wx/translation.h>
 
+#include "common/text/TextConversion.h"
 #include "ui/InterfacePalette.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThumbnailSelectionColours.h"
@@ -720,7 +721,7 @@ wxString IconExplorerThumbnailGrid::BuildTooltipText(std::uint64_t position) con
     if (position >= m_entries.size() || m_entries[position].kind != IconExplorerEntryKind::SvgFile)
         return wxString();
     const IconExplorerEntry& entry = m_entries[position];
-    wxString text = wxString::FromUTF8(entry.displayName);
+    wxString text = FromUtf8Marked(entry.displayName);
     const wxString size = EntrySizeText(position);
     if (!size.empty())
         text += wxS("\n") + size;
@@ -937,7 +938,7 @@ void IconExplorerThumbnailGrid::DrawCell(wxDC& dc, std::uint64_t position, const
     // The light look's fill is pale: its labels stay in the text colour; the
     // dark look fills with the desktop's highlight and takes its text colour.
     const wxColour highlightText = m_dark ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT) : m_colours.text;
-    const FittedLabel& name = FitLabel(m_nameLabels, dc, position, wxString::FromUTF8(entry.displayName), width);
+    const FittedLabel& name = FitLabel(m_nameLabels, dc, position, FromUtf8Marked(entry.displayName), width);
     dc.SetTextForeground(selected ? highlightText : m_colours.text);
     dc.DrawText(name.shown, cell.x + (cell.width - name.extent) / 2, labelTop - 1);
     const wxString size = EntrySizeText(position);

@@ -79,6 +79,32 @@ wxString ExplorerFolderNameMessage(int code)
     }
 }
 
+wxString ExplorerSvgFileNameMessage(const std::string& name)
+{
+    switch (DescribeSvgFileNameProblem(name)) {
+    case IconExplorerSvgNameProblem::None:
+        return wxString();
+    case IconExplorerSvgNameProblem::Empty:
+        return _("Enter a filename.");
+    case IconExplorerSvgNameProblem::DotName:
+        return _("The filename cannot be '.' or '..'.");
+    case IconExplorerSvgNameProblem::TooLong:
+        return _("The filename is too long: a name can have at most 255 bytes.");
+    case IconExplorerSvgNameProblem::ControlCharacter:
+        return _("The filename cannot contain line breaks, tabs or other control characters.");
+    case IconExplorerSvgNameProblem::ReservedCharacter:
+        return _("The filename cannot contain any of these characters: \\ / : * ? \" < > |");
+    case IconExplorerSvgNameProblem::TrailingDotOrSpace:
+        return _("A filename cannot end with a dot or space.");
+    case IconExplorerSvgNameProblem::ReservedName:
+        return _("That name is reserved by Windows. Choose another filename.");
+    case IconExplorerSvgNameProblem::NotSvgExtension:
+        return _("The filename must use the .svg extension.");
+    default:
+        return _("Enter one valid filename without a folder or path separators.");
+    }
+}
+
 // ---- ExplorerTextEntryDialog ----
 
 ExplorerTextEntryDialog::ExplorerTextEntryDialog(wxWindow* parent, const wxString& prompt, const wxString& title,

@@ -4,6 +4,8 @@
 // each with wxID_CANCEL, also while its text field has the focus.
 #pragma once
 
+#include <string>
+
 #include <functional>
 #include <optional>
 
@@ -18,6 +20,8 @@ namespace sw {
 
 // The message of a result code of ValidateExplorerFolderName.
 wxString ExplorerFolderNameMessage(int code);
+// The rule an SVG file name breaks, in words; empty for a valid name.
+wxString ExplorerSvgFileNameMessage(const std::string& name);
 
 class ExplorerTextEntryDialog : public wxDialog {
 public:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/engine/export/ExportEngine.h"
+#include "batch/engine/export/ExportRecovery.h"
 #include "batch/transform/BadgeOverlay.h"
 #include "common/paint/ColorText.h"
 #include "common/raster/ExportGate.h"
@@ -220,7 +221,11 @@ void PlanExport(ToolCall& call, const ExportTool& tool, McpPlanSlots& slots)
         request.hiddenSelection.push_back(std::filesystem::path(path));
     CaptureEditorContextForExport(call.frame, request.context);
     request.context.sourceContextKey = selection.fingerprint;
+    // Staging folders of killed exports into this folder are put right
+    // before planning; their warnings come with the plan's diagnostics.
+    std::vector<sw::IconExplorerExportDiagnostic> recovered = sw::RecoverBeforeExportPlan(request, false).diagnostics;
     sw::IconExplorerExportPlan plan = ExporterFor(tool.kind, request.options).Plan(request);
+    plan.diagnostics.insert(plan.diagnostics.end(), recovered.begin(), recovered.end());
     const bool planned = plan.outcome == sw::IconExplorerExportOutcome::planned;
     nlohmann::json data = ExportPlanReport(tool, plan, selection.usedExplorerSelection);
     if (planned)

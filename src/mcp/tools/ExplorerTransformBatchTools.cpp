@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "batch/engine/export/ExportEngine.h"
+#include "batch/engine/export/ExportRecovery.h"
 #include "batch/options/BatchOptionJson.h"
 #include "batch/transform/PaintOperations.h"
 #include "common/paint/ColorText.h"
@@ -180,7 +181,9 @@ void PlanTransform(ToolCall& call, const TransformTool& tool, McpPlanSlots& slot
         request.hiddenSelection.push_back(std::filesystem::path(path));
     CaptureEditorContextForExport(call.frame, request.context);
     request.context.sourceContextKey = selection.fingerprint;
+    std::vector<sw::IconExplorerExportDiagnostic> recovered = sw::RecoverBeforeExportPlan(request, false).diagnostics;
     sw::IconExplorerExportPlan plan = MakeExplorerBatchExport(ExplorerTransformExporterForMcp(options)).Plan(request);
+    plan.diagnostics.insert(plan.diagnostics.end(), recovered.begin(), recovered.end());
     nlohmann::json data = TransformExportReport(tool, plan, options, selection.usedExplorerSelection);
     if (plan.outcome == sw::IconExplorerExportOutcome::planned)
         slots.transformExportPlans[index] = std::move(plan);

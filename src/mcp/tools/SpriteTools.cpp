@@ -21,6 +21,7 @@
 #include "editor/controllers/ExplorerTransferController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"
+#include "mcp/tools/ExplorerBatchReports.h"
 #include "mcp/tools/ExplorerContext.h"
 #include "mcp/tools/HandlerSupport.h"
 #include "mcp/tools/SpriteContext.h"
@@ -464,7 +465,8 @@ void ExportPlan(ToolCall& call, const std::shared_ptr<swsprite::Session>& sessio
                                 {"entry_ids", planned.entryIds},
                                 {"replace_existing", request.replaceExisting},
                                 {"outputs", std::move(outputs)},
-                                {"bytes", bytes}};
+                                {"bytes", bytes},
+                                {"recovery", MakeExportDiagnosticJson(planned.recovery)}};
     if (hasWidth) {
         operation["width"] = request.width;
         operation["height"] = request.height;

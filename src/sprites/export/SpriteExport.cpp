@@ -11,6 +11,7 @@
 #include <wx/log.h>
 #include <wx/xml/xml.h>
 
+#include "batch/engine/export/ExportRecovery.h"
 #include "batch/options/ExportFormatNames.h"
 #include "common/paint/ColorText.h"
 #include "common/raster/ExportGate.h"
@@ -495,6 +496,7 @@ SpriteExportPlan ExportSpriteEntries(const sw::IconExplorerExportHooks& hooks, c
 
         const sw::IconExplorerBatchExport engine = Engine(hooks, request.codeFormat);
         const std::vector<std::string> entryIds = std::move(result.entryIds);
+        result.recovery = sw::RecoverBeforeExportPlan(engineRequest, false).diagnostics;
         result.plan = engine.Plan(engineRequest, cancel);
         result.entryIds = entryIds;
         for (std::size_t i = 0; i < result.plan.outputs.size(); ++i) {

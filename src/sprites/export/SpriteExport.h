@@ -82,6 +82,9 @@ struct SpriteExportPlan {
     sw::IconExplorerExportPlan plan;
     std::vector<std::string> entryIds;  // per engine input
     std::vector<SpriteExportOutputEntry> outputEntries;
+    // Staging folders of killed exports found in the output folder and put
+    // right before planning (interrupted_export_* warnings).
+    std::vector<sw::IconExplorerExportDiagnostic> recovery;
 };
 
 // What the non-SVG, non-XAML formats are rendered with: SVG text, the

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/msgdlg.h>
 #include <wx/aui/auibar.h>
 #include <wx/button.h>
 #include <wx/config.h>
@@ -457,6 +458,14 @@ private:
             plan = swsprite::ExportSpriteEntries(hooks, request, [&] {
                 return !(window.Update(progress) && IsCurrentWhileExporting(context));
             });
+        }
+        if (!plan.recovery.empty()) {
+            wxString told;
+            for (const IconExplorerExportDiagnostic& diagnostic : plan.recovery)
+                told += (told.empty() ? wxString() : wxString("\n\n")) + "[" + wxString::FromUTF8(diagnostic.code) +
+                        "] " + wxString::FromUTF8(diagnostic.message) + "\n" +
+                        wxString::FromUTF8(diagnostic.path.string());
+            wxMessageBox(told, _("Export Sprite Icons"), wxOK | wxICON_INFORMATION, &m_frame);
         }
         if (!IsCurrent(context) || plan.plan.outcome == IconExplorerExportOutcome::cancelled)
             return;

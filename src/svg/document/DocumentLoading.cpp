@@ -35,7 +35,7 @@ bool DarkAppearance() { return sw::CurrentSettings().effectiveAppearance == 2; }
 
 wxString FullFileName(const wxString& path)
 {
-    return sw::FromUtf8(std::filesystem::path(sw::ToUtf8(path)).filename().string());
+    return sw::PathBytesToWx(std::filesystem::path(sw::WxToPathBytes(path)).filename().string());
 }
 
 void LogStylesRejected(const std::string& message)
@@ -1004,7 +1004,7 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
             throw swsvg::PreservationError(diagnostic.message);
         // Images named relative to the file are found beside it.
         const std::string folder =
-            path.empty() ? std::string() : std::filesystem::path(sw::ToUtf8(path)).parent_path().string();
+            path.empty() ? std::string() : std::filesystem::path(sw::WxToPathBytes(path)).parent_path().string();
         const std::string_view rendered = renderer.empty() ? stripped : std::string_view(renderer);
         staging.document = Document::loadFromData(rendered.data(), rendered.size(), folder);
         renderer = std::string();

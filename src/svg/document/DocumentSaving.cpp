@@ -27,7 +27,7 @@ constexpr int kCancel = 0x00000010;
 constexpr long kIconExclamation = 0x00000100;
 constexpr long kIconError = 0x00000200;
 
-std::filesystem::path FsPath(const wxString& path) { return std::filesystem::path(sw::ToUtf8(path)); }
+std::filesystem::path FsPath(const wxString& path) { return std::filesystem::path(sw::WxToPathBytes(path)); }
 
 wxString FileNamePart(const wxString& path) { return sw::FromUtf8(FsPath(path).filename().string()); }
 wxString FolderPart(const wxString& path) { return sw::FromUtf8(FsPath(path).parent_path().string()); }
@@ -145,7 +145,7 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
         }
     }
 
-    const bool sameFile = !ownPath.empty() && sw::IsSamePath(sw::ToUtf8(target), sw::ToUtf8(ownPath));
+    const bool sameFile = !ownPath.empty() && sw::IsSamePath(sw::WxToPathBytes(target), sw::WxToPathBytes(ownPath));
     sw::DiskStateCheck destinationCheck;
     const bool callerPolicy = createOnly || expectedBaseline;
     if (!callerPolicy && !sameFile)

@@ -190,7 +190,8 @@ wxString qvSvgDocument::GetDisplayTitle() const
     const auto& binding = GetInlineEditBinding();
     if (binding)
         return wxString::Format(swsvg::CurrentDocumentServices().MakeInlineDocumentTitle(), binding->hostDisplayName);
-    return GetFileName();
+    // A name that is not valid UTF-8 shows with its undecodable bytes marked.
+    return sw::PathForDisplay(GetFileName());
 }
 
 void qvSvgDocument::AdoptInlineBindingFrom(const qvSvgDocument& other)

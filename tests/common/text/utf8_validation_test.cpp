@@ -81,4 +81,29 @@ TEST(ToUtf8, EncodesEveryWidth)
         EXPECT_EQ(sw::ToUtf8(wxString(c.wide.data(), c.wide.size())), c.bytes) << c.bytes;
 }
 
+// A file name that is not valid UTF-8 goes to a toolkit string and back with
+// every byte; shown, its undecodable bytes are marked.
+TEST(PathBytes, RoundTripAndMarkedDisplay)
+{
+    const struct {
+        std::string bytes;
+        std::wstring shown;
+    } cases[] = {
+        {"star.svg", L"star.svg"},
+        {"caf\xC3\xA9.svg", L"caf\xE9.svg"},
+        {"bad\xFF.svg", L"bad\xFFFD.svg"},
+        {"\xC3(x\xE2\x82", L"\xFFFD(x\xFFFD\xFFFD"},
+        {"\xED\xA0\x80", L"\xFFFD\xFFFD\xFFFD"},  // a surrogate's bytes
+        {"\xF4\x8F\xBF\xBF\x80", L"\x10FFFF\xFFFD"},
+    };
+    for (const auto& c : cases) {
+        const wxString carried = sw::PathBytesToWx(c.bytes);
+        EXPECT_EQ(sw::WxToPathBytes(carried), c.bytes) << c.bytes;
+        EXPECT_EQ(sw::PathForDisplay(carried).ToStdWstring(), c.shown) << c.bytes;
+        EXPECT_EQ(sw::FromUtf8Marked(c.bytes).ToStdWstring(), c.shown) << c.bytes;
+    }
+    // Valid UTF-8 is carried as the toolkit's own decoding gives it.
+    EXPECT_EQ(sw::PathBytesToWx("caf\xC3\xA9"), wxString::FromUTF8("caf\xC3\xA9"));
+}
+
 }  // namespace

@@ -200,4 +200,34 @@ TEST(ExplorerFileSteps, TargetVerificationFollowsTheDisk)
     EXPECT_FALSE(sw::VerifyFileOperationTarget(sub));
 }
 
+// The rule a refused file name breaks is the one its message names: a
+// 300-byte name is too long, a pasted line break is a control character.
+TEST(ExplorerNameRules, TheBrokenRuleOfAnSvgName)
+{
+    using Problem = sw::IconExplorerSvgNameProblem;
+    const struct {
+        std::string name;
+        Problem problem;
+    } cases[] = {
+        {"star.svg", Problem::None},
+        {"", Problem::Empty},
+        {"..", Problem::DotName},
+        {"a/b.svg", Problem::PathParts},
+        {"C:star.svg", Problem::PathParts},
+        {std::string(296, 'a') + ".svg", Problem::TooLong},
+        {std::string(251, 'a') + ".svg", Problem::None},
+        {"star\n.svg", Problem::ControlCharacter},
+        {"star\t.svg", Problem::ControlCharacter},
+        {"st*r.svg", Problem::ReservedCharacter},
+        {"star.svg ", Problem::TrailingDotOrSpace},
+        {"con.svg", Problem::ReservedName},
+        {"star.png", Problem::NotSvgExtension},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sw::DescribeSvgFileNameProblem(c.name), c.problem) << c.name.substr(0, 40);
+        EXPECT_EQ(c.problem == Problem::None, sw::ValidateSvgFileName(c.name) == IconExplorerSvgNameCheck::Valid)
+            << c.name.substr(0, 40);
+    }
+}
+
 }  // namespace

@@ -29,6 +29,9 @@ from check_bridge import check, wait_until, FAILURES  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
 
 ICON_COUNT = 200
+EDITOR = None  # the editor process now running
+PROGRAM = None
+RUNTIME = None
 
 
 def rejection(bridge, method, params, code, category, message):
@@ -692,8 +695,95 @@ def part_files(bridge, scratch, icons):
               "explorer_copy requires use_explorer_selection: true.")
 
 
+def part_killed_export(bridge, scratch, icons):
+    """An export killed while it stages is reported and put right by the next one into that folder."""
+    global EDITOR
+    folder = os.path.dirname(icons[0])
+    bridge.ok("explorer_open_folder", {"path": folder})
+    wait_for_folder(bridge, folder)
+    sources = {path: sha256(path) for path in icons}
+    out = os.path.join(scratch, "killed")
+    os.makedirs(out)
+    tool = "explorer_batch_export_icons"
+    options = {"paths": icons, "output_folder": out, "formats": ["png"], "current_color": "#336699",
+               "png_sizes": [512, 256, 128, 64, 48, 32, 16]}
+    planned = bridge.ok(tool, dict(options, mode="plan"))
+    check(planned.get("status") == "planned", "the big export is planned: %s" % json.dumps(planned)[:300])
+
+    def staging():
+        return [n for n in os.listdir(out) if n.startswith(".sw-export-")]
+
+    def staged_files():
+        try:
+            return sum(len(os.listdir(os.path.join(out, n))) for n in staging())
+        except OSError:
+            return 0
+
+    # The apply is sent and its reply never read: the editor dies first.
+    bridge.next_id += 1
+    bridge.client.request(tool, bridge.next_id, {"mode": "apply", "plan_id": planned.get("plan_id", "")})
+    # Killed as soon as the staging folder holds rendered files, before the
+    # first destination is committed.
+    check(wait_until(lambda: staged_files() >= 3, 60), "the export stages its files")
+    EDITOR.kill()
+    EDITOR.wait()
+    left = staging()
+    check(len(left) == 1, "the killed export left its staging folder: %s" % left)
+
+    for name in os.listdir(RUNTIME):
+        os.remove(os.path.join(RUNTIME, name))
+    EDITOR, record = start_editor(PROGRAM, RUNTIME)
+    if not record:
+        return
+    again = Bridge(record["actualPort"])
+    again.ok("explorer_open_folder", {"path": folder})
+    wait_for_folder(again, folder)
+    replanned = again.ok(tool, dict(options, mode="plan", png_sizes=[16]))
+    codes = [d.get("code", "") for d in replanned.get("diagnostics", [])]
+    check(any(code.endswith("interrupted_export_recovered") for code in codes),
+          "the next export reports the recovery: %s" % json.dumps(replanned.get("diagnostics", []))[:600])
+    check(staging() == [], "no staging folder is left: %s" % staging())
+    check([n for n in os.listdir(out)] == [], "nothing of the killed run is left: %s" % os.listdir(out)[:5])
+    wait_for_folder(again, folder)
+    replanned = again.ok(tool, dict(options, mode="plan", png_sizes=[16]))
+    applied = again.ok(tool, {"mode": "apply", "plan_id": replanned.get("plan_id", "")})
+    check(applied.get("status") == "completed", "the next export completes: %s" % json.dumps(applied)[:300])
+    check({path: sha256(path) for path in icons} == sources, "the sources keep their SHA-256")
+    screenshot("killed_export_recovered")
+
+
+def part_byte_names(bridge, scratch, icons):
+    """A file whose name is not valid UTF-8 opens from the command line and lists in the Explorer."""
+    global EDITOR
+    folder = os.path.dirname(icons[0])
+    name = b"bad\xff.svg"
+    path = os.path.join(os.fsencode(folder), name)
+    with open(path, "wb") as f:
+        f.write(b'<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24">'
+                b'<rect x="3" y="5" width="7" height="9" fill="#123456"/></svg>\n')
+    before = sha256(path)
+    EDITOR.kill()
+    EDITOR.wait()
+    for entry in os.listdir(RUNTIME):
+        os.remove(os.path.join(RUNTIME, entry))
+    EDITOR, record = start_editor(PROGRAM, RUNTIME, [path])
+    if not record:
+        return
+    again = Bridge(record["actualPort"])
+    code = again.ok("code_get", {"format": "svg"}).get("code", "")
+    check('width="7"' in code and "#123456" in code.lower(),
+          "the editor opened the file named with a byte that is not UTF-8: %s" % code[:300])
+    screenshot("byte_name_opened")
+    again.ok("explorer_open_folder", {"path": folder})
+    wait_for_folder(again, folder)
+    check(sha256(path) == before, "the file keeps its bytes")
+
+
 def main():
-    parts = {"state": part_state, "inplace": part_inplace, "transform": part_transform, "export": part_export, "selection": part_selection, "files": part_files}
+    global EDITOR, PROGRAM, RUNTIME
+    parts = {"state": part_state, "inplace": part_inplace, "transform": part_transform, "export": part_export,
+             "selection": part_selection, "files": part_files, "killed-export": part_killed_export,
+             "byte-names": part_byte_names}
     if len(sys.argv) != 4 or sys.argv[3] not in parts:
         print(__doc__)
         return 2
@@ -715,15 +805,16 @@ def main():
     folder = os.path.join(scratch, "icons")
     os.makedirs(folder)
     icons = make_icons(icon_source if os.path.isdir(icon_source) else "", folder, ICON_COUNT)
-    editor, record = start_editor(program, runtime)
+    PROGRAM, RUNTIME = program, runtime
+    EDITOR, record = start_editor(program, runtime)
     try:
         if not record:
             return 1
         bridge = Bridge(record["actualPort"])
         parts[part](bridge, scratch, icons)
     finally:
-        editor.kill()
-        editor.wait()
+        EDITOR.kill()
+        EDITOR.wait()
         shutil.rmtree(scratch, ignore_errors=True)
     if FAILURES:
         print("%d check(s) failed" % len(FAILURES))

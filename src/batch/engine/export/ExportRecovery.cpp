@@ -502,4 +502,15 @@ IconExplorerExportRecoveryResult RecoverInterruptedExports(const fs::path& outpu
     return result;
 }
 
+IconExplorerExportRecoveryResult RecoverBeforeExportPlan(const IconExplorerExportRequest& request, bool reportOnly)
+{
+    if (request.options.outputFolder.empty())
+        return {};
+    std::vector<fs::path> untouchable = request.sources;
+    untouchable.insert(untouchable.end(), request.hiddenSelection.begin(), request.hiddenSelection.end());
+    for (const IconExplorerExportOverlayInput& overlay : request.overlays)
+        untouchable.push_back(overlay.path);
+    return RecoverInterruptedExports(request.options.outputFolder, untouchable, reportOnly);
+}
+
 }  // namespace sw

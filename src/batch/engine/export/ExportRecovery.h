@@ -40,4 +40,10 @@ IconExplorerExportRecoveryResult RecoverInterruptedExports(const std::filesystem
                                                            const std::vector<std::filesystem::path>& protectedFiles,
                                                            bool reportOnly);
 
+// What every batch that writes into an output folder runs before it plans:
+// the dead runs there are put right (only reported with `reportOnly`, for a
+// dry run or a preview); the request's sources, hidden selection and badges
+// are the protected files.
+IconExplorerExportRecoveryResult RecoverBeforeExportPlan(const IconExplorerExportRequest& request, bool reportOnly);
+
 }  // namespace sw

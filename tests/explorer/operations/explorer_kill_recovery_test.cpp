@@ -1,0 +1,417 @@
+// Each multi-file operation of the Explorer runs over many icons in a child
+// process that kills itself (SIGKILL) right after the first, a middle and the
+// last step of each of its phases, the step found through the operation's
+// own step hooks. The recovery that the next opening of the folder runs must
+// then leave every file exactly once, under its old name or its new one,
+// with its bytes (SHA-256) as they were; no temporary file, journal or mark;
+// and one message that names what it did.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/text/Sha256.h"
+#include "explorer/operations/ExplorerCopyTransactions.h"
+#include "explorer/operations/ExplorerDrop.h"
+#include "explorer/operations/ExplorerFileTransactions.h"
+#include "explorer/operations/ExplorerFolderTransactions.h"
+#include "explorer/operations/ExplorerOperationJournal.h"
+#include "explorer/operations/ExplorerRecoveryText.h"
+#include "support/OperationFixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ops_test::ScratchFolder;
+
+// Counts the steps that change the disk and kills the process right after
+// the chosen one.
+struct KillAfterStep {
+    int killAt = 0;
+    int count = 0;
+
+    template <typename Real>
+    bool Step(Real real)
+    {
+        const bool done = real();
+        if (++count == killAt)
+            ::kill(::getpid(), SIGKILL);
+        return done;
+    }
+
+    sw::IconExplorerFileOperationHooks Hooks()
+    {
+        sw::IconExplorerFileOperationHooks hooks;
+        hooks.move = [this](const std::string& from, const std::string& to, std::error_code& error) {
+            return Step([&] { return sw::MoveExplorerItem(from, to, error); });
+        };
+        hooks.deleteFile = [this](const std::string& path, std::error_code& error) {
+            return Step([&] { return sw::DeleteExplorerItemFile(path, error); });
+        };
+        hooks.copy = [this](const std::string& from, const std::string& to, std::error_code& error) {
+            return Step([&] { return sw::CopyExplorerFileContent(from, to, error); });
+        };
+        return hooks;
+    }
+};
+
+// name -> SHA-256 of every regular file of a folder; folders by name with
+// an empty digest.
+std::map<std::string, std::string> Digests(const fs::path& folder)
+{
+    std::map<std::string, std::string> found;
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        return found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        found[entry.path().filename().string()] =
+            entry.is_regular_file() ? sw::Sha256Hex(ops_test::ReadText(entry.path().string())) : std::string();
+    return found;
+}
+
+bool LooksTemporary(const std::string& name)
+{
+    return name.find(".shapewright-rename-") != std::string::npos;
+}
+
+std::string IconName(int i)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "glyph-%04d.svg", i);
+    return name;
+}
+
+struct Scenario {
+    const char* name;
+    int files = 0;
+    // Steps per phase, in order.
+    std::vector<int> phases;
+    // Sets the folders up (the icons are written already).
+    std::function<void(const ScratchFolder&)> prepare;
+    // Runs the operation with the hooks.
+    std::function<void(const ScratchFolder&, const std::vector<std::string>& names, KillAfterStep&)> run;
+    // Where each icon is when the operation completed (folder relative to
+    // the scratch folder, "" for the scratch folder itself; name); no entry:
+    // deleted. Copies list the source too.
+    std::function<std::vector<std::pair<std::string, std::string>>(const std::string& name, int index)> completed;
+    // Phases whose kill is finished rather than rolled back.
+    std::set<int> finishingPhases;
+    std::string operationWord;  // as the message names it
+    // The folder whose opening recovers (relative; "" the scratch folder):
+    // the journal is in the folder the files leave, or for copies the one
+    // they go to.
+    std::string recoverIn;
+};
+
+// The kills of one scenario: after the first, a middle and the last step of
+// each phase.
+void RunKills(const Scenario& scenario)
+{
+    std::vector<int> kills;
+    std::vector<int> phaseOf;
+    int before = 0;
+    for (std::size_t phase = 0; phase < scenario.phases.size(); ++phase) {
+        const int steps = scenario.phases[phase];
+        for (const int k : {1, steps / 2, steps}) {
+            kills.push_back(before + k);
+            phaseOf.push_back(static_cast<int>(phase));
+        }
+        before += steps;
+    }
+    for (std::size_t i = 0; i < kills.size(); ++i) {
+        const std::string label = std::string(scenario.name) + " killed after step " + std::to_string(kills[i]) +
+                                  " of " + std::to_string(before);
+        SCOPED_TRACE(label);
+        ScratchFolder folder;
+        std::vector<std::string> names;
+        std::map<std::string, std::string> digestOf;
+        for (int n = 0; n < scenario.files; ++n) {
+            names.push_back(IconName(n));
+            folder.WriteIcon(names.back());
+            digestOf[names.back()] = sw::Sha256Hex(ops_test::ReadText(folder.PathOf(names.back())));
+        }
+        if (scenario.prepare)
+            scenario.prepare(folder);
+        std::map<std::string, std::map<std::string, std::string>> start;
+        std::set<std::string> existed;
+        std::set<std::string> folders{""};
+        for (int n = 0; n < scenario.files; ++n)
+            for (const auto& [where, name] : scenario.completed(names[n], n))
+                folders.insert(where);
+        for (const std::string& where : folders) {
+            start[where] = Digests(fs::path(folder.Text()) / where);
+            if (fs::is_directory(fs::path(folder.Text()) / where))
+                existed.insert(where);
+        }
+        const std::string opened = (fs::path(folder.Text()) / scenario.recoverIn).lexically_normal().string();
+        const std::string shownFolder = scenario.recoverIn.empty() ? folder.Text() : opened;
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KillAfterStep killer{kills[i]};
+            scenario.run(folder, names, killer);
+            ::_exit(3);  // the step never came
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "not killed: " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+
+        // The next opening of the folder.
+        (void)sw::TakeExplorerRecoveryReports();
+        const sw::IconExplorerRecoveryResult recovered = sw::RecoverExplorerFolderOperations(shownFolder);
+        EXPECT_FALSE(recovered.error) << recovered.error.message();
+        const std::vector<sw::IconExplorerRecoveryReport> told = sw::TakeExplorerRecoveryReports();
+        ASSERT_EQ(told.size(), 1u);
+        const bool finishing = scenario.finishingPhases.count(phaseOf[i]) != 0;
+        EXPECT_EQ(told[0].outcome, finishing ? sw::IconExplorerRecoveryOutcome::Finished
+                                             : sw::IconExplorerRecoveryOutcome::RolledBack);
+        EXPECT_TRUE(told[0].problems.empty()) << told[0].problems.front().name << ": " << told[0].problems.front().reason;
+        const std::string message = sw::FormatExplorerRecoveryMessage(told);
+        EXPECT_NE(message.find(scenario.operationWord), std::string::npos) << message;
+        EXPECT_NE(message.find(finishing ? "has been finished" : "has been rolled back"), std::string::npos) << message;
+        EXPECT_NE(message.find(shownFolder), std::string::npos) << message;
+        // A second opening finds nothing more.
+        EXPECT_TRUE(sw::RecoverExplorerFolderOperations(shownFolder).reports.empty());
+        (void)sw::TakeExplorerRecoveryReports();
+
+        // Every folder now: what the operation leaves when finished, or as
+        // it was.
+        std::map<std::string, std::map<std::string, std::string>> now;
+        for (const std::string& where : folders)
+            now[where] = Digests(fs::path(folder.Text()) / where);
+        for (const auto& [where, files] : now) {
+            for (const auto& [name, digest] : files)
+                EXPECT_FALSE(LooksTemporary(name)) << where << "/" << name << " left";
+        }
+        if (!finishing) {
+            for (const std::string& where : folders) {
+                if (!existed.count(where)) {
+                    EXPECT_FALSE(fs::exists(fs::path(folder.Text()) / where)) << where << " left";
+                }
+            }
+            for (const auto& [where, files] : start)
+                EXPECT_EQ(now[where], files) << "in " << (where.empty() ? "the folder" : where);
+            continue;
+        }
+        std::map<std::string, std::map<std::string, std::string>> expected;
+        for (const auto& [where, files] : start)
+            for (const auto& [name, digest] : files)
+                if (!digestOf.count(name) || where != "")
+                    expected[where][name] = digest;  // not an icon of the operation
+        for (int n = 0; n < scenario.files; ++n)
+            for (const auto& [where, name] : scenario.completed(names[n], n))
+                expected[where][name] = digestOf[names[n]];
+        for (const std::string& where : folders)
+            EXPECT_EQ(now[where], expected[where]) << "in " << (where.empty() ? "the folder" : where);
+    }
+}
+
+std::vector<sw::IconExplorerResolvedFileOperationTarget> TargetsOf(const ScratchFolder& folder,
+                                                                  const std::vector<std::string>& names)
+{
+    return ops_test::FileTargets(ops_test::PinnedSource(folder.Text()), folder, names);
+}
+
+// Every step flushes its folder, so the counts are what fits a test's time
+// on a busy machine: 2,000 icons for the one-phase moves, 1,000 for the
+// two-phase renames and deletes, 500 for the copies (each copy flushes its
+// bytes too).
+constexpr int kMovedIcons = 2000;
+constexpr int kIcons = 1000;
+constexpr int kCopiedIcons = 500;
+
+TEST(ExplorerKillRecovery, BatchRename)
+{
+    Scenario s;
+    s.name = "batch rename";
+    s.files = kIcons;
+    s.phases = {kIcons, kIcons};
+    s.finishingPhases = {1};
+    s.operationWord = "A rename";
+    s.run = [](const ScratchFolder& folder, const std::vector<std::string>& names, KillAfterStep& killer) {
+        (void)sw::BatchRenameExplorerFiles(TargetsOf(folder, names), {"renamed", true, false}, killer.Hooks());
+    };
+    s.completed = [](const std::string&, int index) {
+        char name[32];
+        std::snprintf(name, sizeof name, "renamed-%d.svg", index + 1);
+        return std::vector<std::pair<std::string, std::string>>{{"", name}};
+    };
+    RunKills(s);
+}
+
+TEST(ExplorerKillRecovery, Delete)
+{
+    Scenario s;
+    s.name = "delete";
+    s.files = kIcons;
+    s.phases = {kIcons, kIcons};
+    s.finishingPhases = {1};
+    s.operationWord = "A delete";
+    s.run = [](const ScratchFolder& folder, const std::vector<std::string>& names, KillAfterStep& killer) {
+        (void)sw::DeleteExplorerFiles(TargetsOf(folder, names), killer.Hooks());
+    };
+    s.completed = [](const std::string&, int) { return std::vector<std::pair<std::string, std::string>>{}; };
+    RunKills(s);
+}
+
+TEST(ExplorerKillRecovery, Paste)
+{
+    Scenario s;
+    s.name = "paste";
+    s.files = kCopiedIcons;
+    s.phases = {kCopiedIcons, kCopiedIcons};
+    s.finishingPhases = {1};
+    s.operationWord = "A copy";
+    s.prepare = [](const ScratchFolder& folder) { fs::create_directory(folder.PathOf("into")); };
+    s.run = [](const ScratchFolder& folder, const std::vector<std::string>& names, KillAfterStep& killer) {
+        std::vector<std::string> sources;
+        for (const std::string& name : names)
+            sources.push_back(folder.PathOf(name));
+        (void)sw::PasteExplorerFiles(folder.PathOf("into"), sources, false, killer.Hooks());
+    };
+    s.completed = [](const std::string& name, int) {
+        return std::vector<std::pair<std::string, std::string>>{{"", name}, {"into", name}};
+    };
+    s.recoverIn = "into";
+    RunKills(s);
+}
+
+TEST(ExplorerKillRecovery, Duplicate)
+{
+    Scenario s;
+    s.name = "duplicate";
+    s.files = kCopiedIcons;
+    s.phases = {kCopiedIcons, kCopiedIcons};
+    s.finishingPhases = {1};
+    s.operationWord = "A copy";
+    s.run = [](const ScratchFolder& folder, const std::vector<std::string>& names, KillAfterStep& killer) {
+        (void)sw::DuplicateExplorerFiles(TargetsOf(folder, names), false, killer.Hooks());
+    };
+    s.completed = [](const std::string& name, int) {
+        return std::vector<std::pair<std::string, std::string>>{
+            {"", name}, {"", name.substr(0, name.size() - 4) + "-copy.svg"}};
+    };
+    RunKills(s);
+}
+
+TEST(ExplorerKillRecovery, GroupInFolderWithMoves)
+{
+    Scenario s;
+    s.name = "group in folder";
+    s.files = kMovedIcons;
+    s.phases = {kMovedIcons};
+    s.operationWord = "A Group in Folder";
+    s.run = [](const ScratchFolder& folder, const std::vector<std::string>& names, KillAfterStep& killer) {
+        const sw::IconExplorerSource source = ops_test::PinnedSource(folder.Text());
+        sw::IconExplorerGroupIconsRequest request;
+        request.folderTarget = {source.generation, source};
+        request.targets = ops_test::FileTargets(source, folder, names);
+        request.folderName = "grouped";
+        request.move = true;
+        sw::IconExplorerGroupHooks hooks;
+        hooks.fileOperations = killer.Hooks();
+        (void)sw::GroupExplorerIcons(request, hooks);
+    };
+    s.completed = [](const std::string& name, int) {
+        return std::vector<std::pair<std::string, std::string>>{{"grouped", name}};
+    };
+    RunKills(s);
+}
+
+TEST(ExplorerKillRecovery, DragMove)
+{
+    Scenario s;
+    s.name = "drag-move";
+    s.files = kMovedIcons;
+    s.phases = {kMovedIcons};
+    s.operationWord = "A move";
+    s.prepare = [](const ScratchFolder& folder) { fs::create_directory(folder.PathOf("into")); };
+    s.run = [](const ScratchFolder& folder, const std::vector<std::string>& names, KillAfterStep& killer) {
+        std::vector<std::string> paths;
+        for (const std::string& name : names)
+            paths.push_back(folder.PathOf(name));
+        const sw::IconExplorerDragPayload payload = ops_test::PrivateDragOf(folder.Text(), paths);
+        sw::IconExplorerDropHooks hooks;
+        hooks.renameFile = [&killer](const std::string& from, const std::string& to, std::error_code& error) {
+            return killer.Step([&] { return sw::MoveExplorerItem(from, to, error); });
+        };
+        const sw::IconExplorerDropPlan plan =
+            sw::PlanExplorerDrop(payload, ops_test::DropTargetAt(folder.PathOf("into")),
+                                 sw::IconExplorerDragModifier::Shift, sw::IconExplorerConflictChoice::KeepBoth, hooks);
+        if (plan.status != sw::IconExplorerDropStatus::Ready || plan.operation != sw::IconExplorerDropOperation::Move)
+            ::_exit(4);
+        (void)sw::ExecuteExplorerDrop(plan, hooks);
+    };
+    s.completed = [](const std::string& name, int) {
+        return std::vector<std::pair<std::string, std::string>>{{"into", name}};
+    };
+    RunKills(s);
+}
+
+}  // namespace
+
+namespace {
+
+// A rename that had marked its commit finds its new name taken by someone
+// else's file: nothing is overwritten or undone, the file stays under its
+// temporary name with the journal, and the message names it and why.
+TEST(ExplorerKillRecovery, WhatCannotBeProvedIsLeftAndTold)
+{
+    ScratchFolder folder;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string staged = folder.WriteIcon(".shapewright-rename-" + dead + "-1.tmp");
+    const std::string theirs = folder.Write("star.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    struct stat st {};
+    ASSERT_EQ(::stat(staged.c_str(), &st), 0);
+    const std::string journal = ".shapewright-rename-" + dead + "-journal-1";
+    folder.Write(journal, sw::EncodeExplorerJournal({{"moon.svg", ".shapewright-rename-" + dead + "-1.tmp", "star.svg",
+                                                      static_cast<std::uint64_t>(st.st_dev),
+                                                      static_cast<std::uint64_t>(st.st_ino)}},
+                                                    {"rename", {}, 0, 0}));
+    folder.Write(journal + ".commit", "");
+    const std::string before = sw::Sha256Hex(ops_test::ReadText(staged));
+    const sw::IconExplorerRecoveryResult result = sw::RecoverExplorerFolderOperations(folder.Text());
+    (void)sw::TakeExplorerRecoveryReports();
+    ASSERT_EQ(result.reports.size(), 1u);
+    const sw::IconExplorerRecoveryReport& report = result.reports[0];
+    EXPECT_EQ(report.outcome, sw::IconExplorerRecoveryOutcome::Left);
+    EXPECT_TRUE(report.journalKept);
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_EQ(report.problems[0].name, "moon.svg");
+    EXPECT_EQ(sw::Sha256Hex(ops_test::ReadText(staged)), before);
+    EXPECT_EQ(ops_test::ReadText(theirs), "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    EXPECT_TRUE(fs::exists(folder.PathOf(journal)));
+    const std::string message = sw::FormatExplorerRecoveryMessage(result.reports);
+    EXPECT_NE(message.find("could not be recovered whole"), std::string::npos) << message;
+    EXPECT_NE(message.find("moon.svg: it stays under .shapewright-rename-" + dead + "-1.tmp"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("was kept"), std::string::npos) << message;
+
+    // Once the name is free again, the next opening finishes it.
+    fs::remove(theirs);
+    const sw::IconExplorerRecoveryResult again = sw::RecoverExplorerFolderOperations(folder.Text());
+    (void)sw::TakeExplorerRecoveryReports();
+    ASSERT_EQ(again.reports.size(), 1u);
+    EXPECT_EQ(again.reports[0].outcome, sw::IconExplorerRecoveryOutcome::Finished);
+    EXPECT_EQ(sw::Sha256Hex(ops_test::ReadText(folder.PathOf("star.svg"))), before);
+    EXPECT_EQ(ops_test::Picture(folder.Text()).size(), 1u);
+}
+
+}  // namespace
