@@ -26,6 +26,7 @@
 #include "editor/dialogs/MultiBitmapExportDialog.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/source/SourceCodeDialog.h"
+#include "svg/document/ExportColour.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/export/CodeTemplates.h"
 #include "svg/model/wxlunasvg.h"
@@ -355,6 +356,7 @@ void ExportController::OnFileExportBitmap(wxCommandEvent&)
     options.bmpResolution = output.ppi;
     options.bmpV4Header = output.bmpV4Header;
     wxString message;
+    const swsvg::ExportColourScope colour(*document, true);
     if (RenderSvgToPngFile(document, options, path, message)) {
         showInfo(_("Export Successful"));
         return;
@@ -396,6 +398,7 @@ void ExportController::OnFileExportMultipleBitmaps(wxCommandEvent&)
         const double width = document->GetWidth();
         const double height = document->GetHeight();
         const int nativeSize = static_cast<int>(std::max(width, height));
+        const swsvg::ExportColourScope colour(*document, true);
         const wxImage master = RenderBitmapSetMaster(document->GetElementModel(), width, height, false);
         if (!master.IsOk())
             return;
@@ -434,6 +437,7 @@ bool ExportController::ExportIcoFromMcp(const wxString& path, const std::vector<
     if (!document->GetFilePath().empty() && IsSamePath(document->GetFilePath().utf8_string(), path.utf8_string()))
         return fail(wxS("ICO export cannot replace the current source document."));
     wxString error;
+    const swsvg::ExportColourScope colour(*document, true);
     if (!ExportIcoFile(document, sizes, path, error))
         return fail(error);
     return true;
@@ -512,6 +516,7 @@ bool ExportController::ExportBitmapFromMcp(const BitmapExportOptions& options, c
     if (!document->GetFilePath().empty() && IsSamePath(document->GetFilePath().utf8_string(), path.utf8_string()))
         return fail(wxS("Export cannot replace the current source document."));
     wxString error;
+    const swsvg::ExportColourScope colour(*document, true);
     if (!RenderSvgToPngFile(document, options, path, error))
         return fail(error);
     return true;

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <wx/display.h>
@@ -9,6 +10,7 @@
 #include "common/settings/Settings.h"
 #include "common/text/TextConversion.h"
 #include "editor/source/SourceCodeDialog.h"
+#include "svg/document/ExportColour.h"
 #include "svg/document/XamlDocumentTexts.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/export/CodeTemplates.h"
@@ -94,6 +96,13 @@ wxString DocumentCodeText(const qvSvgDocument* document, SourceCodeFormat format
     if (!document || !document->GetElementModel() || !document->GetElementModel()->rootElement())
         return wxString();
     const int precision = CurrentSettings().decimalPrecisionMinify;
+    // currentColor is the icon's own colour in every code the exporters
+    // write, not the one the canvas shows it in under the window's
+    // appearance. (The SVG texts write the saved root colour themselves.)
+    std::optional<swsvg::ExportColourScope> colour;
+    if (format == SourceCodeFormat::Xaml || format == SourceCodeFormat::WpfGeometry ||
+        format == SourceCodeFormat::VectorDrawable || format == SourceCodeFormat::SwiftUi)
+        colour.emplace(*document);
     try {
         switch (format) {
         case SourceCodeFormat::Svg:
