@@ -238,9 +238,10 @@ const std::vector<CommandDispatchController::CommandEntry>& CommandDispatchContr
             command(kCommandOpen, kCommandOpen, [](D& d, Menu&) { d.m_host.documents().OnFileOpen(); }),
             command(kCommandShowRecents, kCommandShowRecents,
                     [](D& d, Menu&) {
-                        // The recent files as a pop-up in the middle of the canvas.
+                        // The recent files as a pop-up in the middle of the canvas,
+                        // on the Welcome screen too, which offers it.
                         SvgCanvas* canvas = d.m_host.canvas();
-                        if (canvas && d.m_host.activeDocument())
+                        if (canvas)
                             ShowRecentFilesPopup(*d.m_host.window, *canvas,
                                                  d.m_host.menus().FileHistory());
                     }),
