@@ -107,7 +107,7 @@ double Canvas::strokeWork(const Path& path, LineJoin join) const
         if (c == PathCommand::MoveTo && m_lineCap == LineCap::Round)
             segments += arc / perJoin;  // the two caps of the sub-path
     }
-    return segments * perJoin * width;
+    return segments * perJoin * (kStrokeEdgeRows + width);
 }
 
 struct Canvas::State {

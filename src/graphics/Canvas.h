@@ -24,12 +24,14 @@ constexpr int kMaxDashSegments = 200000;
 // What one stroke may cost the rasteriser. Cairo turns a stroke into one
 // polygon and scan-converts it: every join and cap adds edges (a round one
 // as many as its arc needs at kFlatteningTolerance, growing with the square
-// root of the half-width), and every edge is walked over the rows it
-// crosses, about the device line width. A path of many short segments with
-// round joins (a megabyte of "l1 1 l-1 -1") then costs minutes and a
-// gigabyte at a large size. The estimate is segments x (edges per join + 2)
-// x device width; kMaxStrokeWork is about a second of work.
-constexpr double kMaxStrokeWork = 24e6;
+// root of the half-width); each edge costs a fixed amount to make and sort
+// and a little more for every row it crosses, about the device line width.
+// A path of many short segments with round joins (a megabyte of
+// "l1 1 l-1 -1") then costs minutes and a gigabyte at a large size. The
+// estimate is edges x (kStrokeEdgeRows + device width), measured on such
+// paths; kMaxStrokeWork is about two seconds of work.
+constexpr double kStrokeEdgeRows = 60;
+constexpr double kMaxStrokeWork = 48e6;
 // What all strokes of one rendering may cost under a StrokeBudgetScope.
 constexpr double kMaxRenderStrokeWork = 4 * kMaxStrokeWork;
 

@@ -236,9 +236,16 @@ bool PlaceInsideWorkArea(wxWindow& window)
     wxSize frame = window.GetSize() - window.GetClientSize();
     if (frame.x <= 0 && frame.y <= 0)
         frame = wxSize(0, window.FromDIP(kAssumedFrameDip));
+    // What the window needs: its size, or what its sizer asks for when the
+    // toolkit has already cut the window to the screen.
+    wxSize client = window.GetClientSize();
+    if (const wxSizer* sizer = window.GetSizer(); sizer && !window.FindWindow(kScrolledBodyName)) {
+        const wxSize wanted = const_cast<wxSizer*>(sizer)->GetMinSize();
+        client = wxSize(std::max(client.x, wanted.x), std::max(client.y, wanted.y));
+    }
     const wxRect outer = window.GetScreenRect();
-    const wxRect withFrame(outer.x, outer.y, std::max(outer.width, window.GetClientSize().x + frame.x),
-                           std::max(outer.height, window.GetClientSize().y + frame.y));
+    const wxRect withFrame(outer.x, outer.y, std::max(outer.width, client.x + frame.x),
+                           std::max(outer.height, client.y + frame.y));
     const wxWindow* parent = window.GetParent();
     const wxRect parentRect = parent && parent->IsShown() ? parent->GetScreenRect() : wxRect();
     const wxRect fitted = FitRectIntoWorkArea(withFrame, parentRect, area);

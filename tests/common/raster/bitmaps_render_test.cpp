@@ -230,7 +230,7 @@ TEST(EncodeBatchRaster, IcoExtractsToRenderedPixels)
 TEST(EncodeBatchRaster, StrokesBeyondTheBudgetAreRefused)
 {
     std::string d = "M1 1";
-    while (d.size() < (std::size_t(1) << 20))
+    while (d.size() < 1040000)
         d += " l1 1 l-1 -1";
     const std::string svg = RenderSvg("<path stroke=\"#000\" stroke-width=\"3\" stroke-linejoin=\"round\" fill=\"none\" d=\"" +
                                       d + "\"/>");

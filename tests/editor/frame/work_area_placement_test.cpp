@@ -47,11 +47,13 @@ wxRect FrameOnScreen(wxWindow* window)
 
 wxRect ScreenArea() { return wxDisplay(0u).GetGeometry(); }
 
-void KeepScreenShot(const wxString& name)
+// The whole screen with `shown` on it, once that window has painted.
+void KeepScreenShot(wxWindow* shown, const wxString& name)
 {
     wxString folder;
     if (!wxGetEnv(wxS("SW_GUI_SHOTS"), &folder) || folder.empty())
         return;
+    wx_gui_test::PaintFrames(shown);
     wxImage shot;
     ASSERT_TRUE(wx_gui_test::ReadScreenArea(ScreenArea(), shot));
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
@@ -113,7 +115,7 @@ TEST_F(WorkAreaPlacementTest, MultipleBitmapsDialogOpensInsideTheWorkArea)
         shown = true;
         EXPECT_TRUE(LiesInside(dialog)) << "frame " << FrameOnScreen(&dialog).y << "+"
                                         << FrameOnScreen(&dialog).height;
-        KeepScreenShot(wxS("multiple-bitmaps-") + ScreenName());
+        KeepScreenShot(&dialog, wxS("multiple-bitmaps-") + ScreenName());
         dialog.Hide();
         return wxID_CANCEL;
     };
@@ -135,14 +137,14 @@ TEST_F(WorkAreaPlacementTest, ATallDialogScrollsItsBody)
                  wxALL, 4);
     top->Add(dialog.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
     dialog.SetSizerAndFit(top);
-    ASSERT_GT(dialog.GetSize().y, ScreenArea().height);
+    ASSERT_GT(dialog.GetSizer()->GetMinSize().y, ScreenArea().height);
     dialog.Show();
     EXPECT_TRUE(LiesInside(dialog));
     auto* body = wxDynamicCast(dialog.FindWindow(wxS("dialog body")), wxScrolledWindow);
     ASSERT_NE(body, nullptr);
     EXPECT_GT(body->GetVirtualSize().y, body->GetClientSize().y);
     EXPECT_EQ(dialog.FindWindow(wxID_OK)->GetParent(), &dialog) << "the buttons stay below the body";
-    KeepScreenShot(wxS("tall-dialog-") + ScreenName());
+    KeepScreenShot(&dialog, wxS("tall-dialog-") + ScreenName());
     dialog.Hide();
 }
 
