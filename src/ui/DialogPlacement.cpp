@@ -269,12 +269,11 @@ bool PlaceInsideWorkArea(wxWindow& window)
             body->SetMinSize(wxSize(width, height));
             body->FitInside();
         }
-        window.SetMinSize(wxDefaultSize);
-        window.SetMinClientSize(wxDefaultSize);
-        if (outer) {
-            const wxSize wanted = outer->GetMinSize();
-            window.SetMinClientSize(wxSize(std::min(wanted.x, client.x), std::min(wanted.y, client.y)));
-        }
+        // A minimum larger than the area comes down to it; one that fits
+        // stays as the window set it.
+        const wxSize minimum = window.GetMinSize();
+        if (minimum.x > fitted.width || minimum.y > fitted.height)
+            window.SetMinSize(wxSize(std::min(minimum.x, fitted.width), std::min(minimum.y, fitted.height)));
         window.SetClientSize(client);
         window.Layout();
     }

@@ -23,9 +23,9 @@ gpointer ToolkitThemeDefaultSettings()
 
 constexpr const char* kToolkitPreferDarkProperty = "gtk-application-prefer-dark-theme";
 
-// Above the theme the display's settings load (200), below the colours the
+// Above the theme the display's settings load (400), below the colours the
 // toolkit's windows and the program give a control (600 and up).
-constexpr unsigned kLightVariantPriority = 300;
+constexpr unsigned kLightVariantPriority = 500;
 
 template <typename Function>
 Function ToolkitEntry(const char* name)

@@ -7,7 +7,10 @@
 
 #include <dlfcn.h>
 
+#include <optional>
+
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/image.h>
@@ -19,7 +22,9 @@
 #include "editor/controllers/ExportController.h"
 #include "editor/dialogs/MultiBitmapExportDialog.h"
 #include "frame_fixture.h"
+#include "ui/DialogFrame.h"
 #include "ui/DialogPlacement.h"
+#include "ui/ToolkitTheme.h"
 #include "ui/support/RealInput.h"
 
 namespace work_area_placement_test {
@@ -146,6 +151,39 @@ TEST_F(WorkAreaPlacementTest, ATallDialogScrollsItsBody)
     EXPECT_EQ(dialog.FindWindow(wxID_OK)->GetParent(), &dialog) << "the buttons stay below the body";
     KeepScreenShot(&dialog, wxS("tall-dialog-") + ScreenName());
     dialog.Hide();
+}
+
+// In the dark appearance a dialog with a light surface of its own (as the
+// batch dialogs keep) draws its check boxes in the light variant: the box of
+// a ticked check box is light on the light surface, not dark.
+TEST_F(WorkAreaPlacementTest, ALightSurfaceGetsLightControlsInTheDarkAppearance)
+{
+    const std::optional<bool> before = sw::ToolkitPrefersDark();
+    ASSERT_TRUE(sw::SetToolkitPrefersDark(true));
+    wxDialog dialog(frame, wxID_ANY, wxS("Light surface"));
+    dialog.SetBackgroundColour(sw::DialogBackgroundColour());
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* box = new wxCheckBox(&dialog, wxID_ANY, wxS("Ticked"));
+    box->SetValue(true);
+    top->Add(box, 0, wxALL, 20);
+    top->Add(dialog.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    dialog.SetSizerAndFit(top);
+    dialog.Show();
+    ASSERT_TRUE(LiesInside(dialog));
+    wx_gui_test::PaintFrames(&dialog);
+    // The label beside the box: dark text on the light surface, where the
+    // dark variant writes it light (and all but invisible).
+    const wxRect r = box->GetScreenRect();
+    wxImage shot;
+    ASSERT_TRUE(wx_gui_test::ReadScreenArea(wxRect(r.x + r.height, r.y, r.width - r.height, r.height), shot));
+    int dark = 0;
+    for (int y = 0; y < shot.GetHeight(); ++y)
+        for (int x = 0; x < shot.GetWidth(); ++x)
+            dark += 0.299 * shot.GetRed(x, y) + 0.587 * shot.GetGreen(x, y) + 0.114 * shot.GetBlue(x, y) < 110;
+    KeepScreenShot(&dialog, wxS("light-surface-dark-appearance-") + ScreenName());
+    dialog.Hide();
+    sw::SetToolkitPrefersDark(before.value_or(false));
+    EXPECT_GT(dark, 20) << "the check box's label is drawn light on the light surface";
 }
 
 TEST(WorkAreaRule, FitsRectangles)
