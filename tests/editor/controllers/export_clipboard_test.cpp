@@ -552,8 +552,9 @@ TEST(ExportColourTest, CurrentColorFollowsTheIconNotTheWindow)
             const std::string canvasColour =
                 document->GetElementModel()->rootElement()->getAttribute(wxlunasvg::PropertyID::Color);
             // The canvas shows currentColor in white on the dark window.
-            if (std::string(icon.name) == "no colour")
+            if (std::string(icon.name) == "no colour") {
                 EXPECT_EQ(canvasColour == "#FFF", dark == 1) << canvasColour;
+            }
             for (F format : {F::Xaml, F::WpfGeometry, F::VectorDrawable, F::SwiftUi})
                 texts[dark].push_back(sw::DocumentCodeText(document.get(), format));
             // The canvas keeps its own colour, and the saved text is as it was.
