@@ -319,6 +319,18 @@ function(sw_add_test_programs)
             WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 600 ENVIRONMENT "${test_environment}")
         endforeach()
       endforeach()
+      if(folder STREQUAL "editor/frame")
+        # Dialog placement once more on the small screens people use, under
+        # a window manager that reserves nothing.
+        foreach(screen IN ITEMS 1280x720 1024x768)
+          add_test(NAME ${folder}/small-screen-${screen} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+            --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}_small_screen_${screen}"
+            $<TARGET_FILE:${target}> "--gtest_filter=WorkAreaPlacementTest.*")
+          set_tests_properties(${folder}/small-screen-${screen} PROPERTIES
+            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 600
+            ENVIRONMENT "SW_GUI_SCREEN=${screen}x24")
+        endforeach()
+      endif()
       if(folder STREQUAL "editor/sampler")
         # The magnifier's placement across monitors, once more on a display
         # with two of them (exit 77: that display cannot be made here).

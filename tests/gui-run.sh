@@ -2,6 +2,7 @@
 # Runs one GUI test program under its own virtual display with a fresh HOME
 # and XDG folders, so no test sees the user's settings or another test's.
 # Usage: gui-run.sh [--window-manager] [--fail-on-gtk-warnings]
+#   (SW_GUI_SCREEN, e.g. 1280x720x24, sets the screen; 1280x1024x24 else)
 #                   <screenshot folder> <program> [arguments...]
 #   --window-manager        start openbox on the display first, as on a
 #                           desktop: it decides focus, activation and placement
@@ -75,7 +76,7 @@ with_display() {
   : >"$scratch/server-auth"
   xauth -q -f "$scratch/server-auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
   : >"$scratch/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -auth "$scratch/server-auth" -nolisten tcp -noreset \
+  Xvfb -displayfd 3 -screen 0 "${SW_GUI_SCREEN:-1280x1024x24}" -auth "$scratch/server-auth" -nolisten tcp -noreset \
     3>"$scratch/display" >/dev/null 2>"$scratch/xvfb.log" &
   pid=$!
   number=

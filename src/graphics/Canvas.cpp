@@ -81,7 +81,34 @@ void addStops(cairo_pattern_t* p, const GradientStop* stops, int count)
     }
 }
 
+thread_local StrokeBudgetScope* t_strokeBudget = nullptr;
+thread_local unsigned long t_simplifiedStrokes = 0;
+
 }  // namespace
+
+StrokeBudgetScope::StrokeBudgetScope() : m_outer(t_strokeBudget) { t_strokeBudget = this; }
+
+StrokeBudgetScope::~StrokeBudgetScope() { t_strokeBudget = m_outer; }
+
+unsigned long simplifiedStrokeCount() { return t_simplifiedStrokes; }
+
+double Canvas::strokeWork(const Path& path, LineJoin join) const
+{
+    const double scale = std::sqrt(std::fabs(m_matrix.determinant()));
+    const double width = std::max(1.0, double(m_lineWidth) * (std::isfinite(scale) ? scale : 0.0));
+    // Edges per join or cap: an arc of the half-width flattened within the
+    // tolerance has about pi * sqrt(r / (2 * tolerance)) sides per half turn.
+    const double arc = 3.14159265358979 * std::sqrt(std::max(width / 2, 1.0) / (2 * kFlatteningTolerance));
+    const double perJoin = (join == LineJoin::Round ? arc : 1.0) + 2.0;
+    double segments = 0;
+    for (const PathCommand c : path.commands()) {
+        // A cubic flattens into several segments, each with its own join.
+        segments += c == PathCommand::CubicTo ? 8.0 : c == PathCommand::MoveTo ? 0.0 : 1.0;
+        if (c == PathCommand::MoveTo && m_lineCap == LineCap::Round)
+            segments += arc / perJoin;  // the two caps of the sub-path
+    }
+    return segments * perJoin * (kStrokeEdgeRows + width);
+}
 
 struct Canvas::State {
     Matrix matrix;
@@ -546,10 +573,36 @@ void Canvas::drawPath(const Path& path, bool strokeIt)
         return;
     if (!applySource())
         return;
+    // A stroke beyond its budget (see kMaxStrokeWork) is refused under a
+    // budget scope; otherwise drawn with bevel joins when those fit, or
+    // left out: the drawing stays bounded either way.
+    bool bevel = false;
+    if (strokeIt) {
+        double work = strokeWork(*outline, m_lineJoin);
+        StrokeBudgetScope* budget = t_strokeBudget;
+        const double left = budget ? std::max(0.0, kMaxRenderStrokeWork - budget->m_spent) : kMaxStrokeWork;
+        if (work > kMaxStrokeWork || work > left) {
+            if (budget) {
+                budget->m_exceeded = true;
+                return;
+            }
+            ++t_simplifiedStrokes;
+            if (m_lineJoin != LineJoin::Round)
+                return;
+            work = strokeWork(*outline, LineJoin::Bevel);
+            if (work > kMaxStrokeWork)
+                return;
+            bevel = true;
+        }
+        if (budget)
+            budget->m_spent += work;
+    }
     if (!appendPath(*outline, strokeIt))
         return;
     if (strokeIt) {
         applyStroke();
+        if (bevel)
+            cairo_set_line_join(m_cr, CAIRO_LINE_JOIN_BEVEL);
         if (undashed)
             cairo_set_dash(m_cr, nullptr, 0, 0);
     } else

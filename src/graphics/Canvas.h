@@ -21,6 +21,45 @@ class FontFace;
 // unbounded time.
 constexpr int kMaxDashSegments = 200000;
 
+// What one stroke may cost the rasteriser. Cairo turns a stroke into one
+// polygon and scan-converts it: every join and cap adds edges (a round one
+// as many as its arc needs at kFlatteningTolerance, growing with the square
+// root of the half-width); each edge costs a fixed amount to make and sort
+// and a little more for every row it crosses, about the device line width.
+// A path of many short segments with round joins (a megabyte of
+// "l1 1 l-1 -1") then costs minutes and a gigabyte at a large size. The
+// estimate is edges x (kStrokeEdgeRows + device width), measured on such
+// paths; kMaxStrokeWork is about two seconds of work.
+constexpr double kStrokeEdgeRows = 60;
+constexpr double kMaxStrokeWork = 48e6;
+// What all strokes of one rendering may cost under a StrokeBudgetScope.
+constexpr double kMaxRenderStrokeWork = 4 * kMaxStrokeWork;
+
+// While one lives on a thread, the canvases on that thread draw no stroke
+// that exceeds kMaxStrokeWork or what is left of kMaxRenderStrokeWork, and
+// exceeded() says so: for callers that refuse such a drawing rather than
+// show it otherwise. Without one, a stroke over the budget with round joins
+// is drawn with bevel joins when that fits (dense strokes look the same),
+// and otherwise not at all, so that drawing stays bounded. Scopes nest; the
+// innermost counts.
+class StrokeBudgetScope {
+public:
+    StrokeBudgetScope();
+    ~StrokeBudgetScope();
+    StrokeBudgetScope(const StrokeBudgetScope&) = delete;
+    StrokeBudgetScope& operator=(const StrokeBudgetScope&) = delete;
+    bool exceeded() const { return m_exceeded; }
+
+private:
+    friend class Canvas;
+    StrokeBudgetScope* m_outer = nullptr;
+    double m_spent = 0;
+    bool m_exceeded = false;
+};
+// Strokes left out or drawn with bevel joins on this thread so far, for
+// callers that tell the user the picture is simplified.
+unsigned long simplifiedStrokeCount();
+
 // How far (device pixels) the polygons cairo draws curves with may stray
 // from the true curve. The chords fall inside a convex curve, so the error
 // moves the edge itself: at a quarter pixel the round corners and circles of
@@ -189,6 +228,9 @@ private:
     bool tooManyDashes(const Path& path) const;
     void applyStroke();
     bool appendPath(const Path& path, bool forStroke);
+    // The estimated work of stroking the path with the current state and
+    // `join` (see kMaxStrokeWork).
+    double strokeWork(const Path& path, LineJoin join) const;
     bool nearlyLine(Point p0, Point p1, Point p2, Point p3) const;
     void drawPath(const Path& path, bool strokeIt);
 

@@ -1,9 +1,19 @@
 #include "ui/DialogPlacement.h"
 
+#include "ui/ToolkitTheme.h"
+
 #include <algorithm>
+#include <vector>
 
 #include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/eventfilter.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 namespace sw {
@@ -64,6 +74,220 @@ void CentreDialogInArea(wxWindow& dialog, const wxRect& area)
 {
     const wxSize size = dialog.GetSize();
     dialog.Move(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2);
+}
+
+namespace {
+
+constexpr const char* kScrolledBodyName = "dialog body";
+
+// The work area of the display the window opens on.
+wxRect OpeningWorkArea(const wxWindow& window)
+{
+    const wxWindow* parent = window.GetParent();
+    int index = parent ? wxDisplay::GetFromWindow(parent) : wxNOT_FOUND;
+    if (index == wxNOT_FOUND)
+        index = wxDisplay::GetFromPoint(window.GetScreenRect().GetPosition() +
+                                        wxPoint(window.GetSize().x / 2, window.GetSize().y / 2));
+    if (index == wxNOT_FOUND)
+        index = 0;
+    return wxDisplay(static_cast<unsigned>(index)).GetClientArea();
+}
+
+bool IsButtonRowId(int id)
+{
+    return id == wxID_OK || id == wxID_CANCEL || id == wxID_CLOSE || id == wxID_YES || id == wxID_NO ||
+           id == wxID_APPLY || id == wxID_HELP;
+}
+
+// Whether the sizer item holds a standard button (itself or anywhere below).
+bool HoldsDialogButton(const wxSizerItem& item)
+{
+    if (const wxWindow* window = item.GetWindow())
+        return wxDynamicCast(window, wxButton) && IsButtonRowId(window->GetId());
+    if (const wxSizer* sizer = item.GetSizer())
+        for (const wxSizerItem* child : sizer->GetChildren())
+            if (child && HoldsDialogButton(*child))
+                return true;
+    return false;
+}
+
+// Whether `window` is `item`'s window or lies in its sizer.
+bool ItemContains(const wxSizerItem& item, const wxWindow* window)
+{
+    if (item.GetWindow() == window)
+        return true;
+    if (const wxSizer* sizer = item.GetSizer())
+        return const_cast<wxSizer*>(sizer)->GetItem(const_cast<wxWindow*>(window), true) != nullptr;
+    return false;
+}
+
+// Moves everything of the dialog but its button row (the last item of its
+// top sizer that holds a standard button) into a scrolled panel that fills
+// the space above the row. False when the dialog has no sizer or scrolls
+// already.
+bool ScrollDialogBody(wxTopLevelWindow& dialog)
+{
+    wxSizer* top = dialog.GetSizer();
+    if (!top || dialog.FindWindow(kScrolledBodyName))
+        return false;
+    wxSizerItemList& items = top->GetChildren();
+    wxSizerItem* row = nullptr;
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (*it && HoldsDialogButton(**it)) {
+            row = *it;
+            break;
+        }
+    auto* body = new wxScrolledWindow(&dialog, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL, kScrolledBodyName);
+    if (dialog.UseBgCol())
+        body->SetBackgroundColour(dialog.GetBackgroundColour());
+    if (dialog.UseForegroundColour())
+        body->SetForegroundColour(dialog.GetForegroundColour());
+    // The row keeps its place and flags below the body.
+    int rowFlags = 0, rowBorder = 0;
+    wxSizer* rowSizer = nullptr;
+    wxWindow* rowWindow = nullptr;
+    if (row) {
+        rowFlags = row->GetFlag();
+        rowBorder = row->GetBorder();
+        rowSizer = row->GetSizer();
+        rowWindow = row->GetWindow();
+    }
+    std::vector<wxWindow*> moving;
+    for (wxWindow* child : dialog.GetChildren()) {
+        if (child == body || child->IsTopLevel() || (row && ItemContains(*row, child)))
+            continue;
+        moving.push_back(child);
+    }
+    if (rowSizer)
+        top->Detach(rowSizer);
+    else if (rowWindow)
+        top->Detach(rowWindow);
+    dialog.SetSizer(nullptr, false);
+    for (wxWindow* child : moving)
+        child->Reparent(body);
+    body->SetSizer(top);
+    body->SetScrollRate(dialog.FromDIP(10), dialog.FromDIP(10));
+    body->FitInside();
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(body, 1, wxEXPAND);
+    if (rowSizer)
+        outer->Add(rowSizer, 0, rowFlags, rowBorder);
+    else if (rowWindow)
+        outer->Add(rowWindow, 0, rowFlags, rowBorder);
+    dialog.SetSizer(outer);
+    return true;
+}
+
+class WorkAreaPlacementFilter : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_SHOW)
+            return Event_Skip;
+        auto& show = static_cast<wxShowEvent&>(event);
+        auto* window = wxDynamicCast(event.GetEventObject(), wxTopLevelWindow);
+        if (show.IsShown() && window && !m_placing) {
+            m_placing = true;
+            PlaceInsideWorkArea(*window);
+            // A light surface in the dark appearance (the batch dialogs keep
+            // theirs): its controls take the light variant of the theme, so
+            // that a ticked box reads on it.
+            if (window->UseBgCol() && IsLightSurface(window->GetBackgroundColour()) &&
+                ToolkitPrefersDark().value_or(false))
+                UseLightToolkitVariant(*window);
+            m_placing = false;
+        }
+        return Event_Skip;
+    }
+
+private:
+    bool m_placing = false;
+};
+
+}  // namespace
+
+wxRect FitRectIntoWorkArea(const wxRect& window, const wxRect& parent, const wxRect& area)
+{
+    wxRect r(window.GetPosition(), wxSize(std::min(window.width, area.width), std::min(window.height, area.height)));
+    const bool resized = r.GetSize() != window.GetSize();
+    const bool inside = area.Contains(r);
+    if (inside && !resized)
+        return r;
+    if (!parent.IsEmpty()) {
+        r.x = parent.x + (parent.width - r.width) / 2;
+        r.y = parent.y + (parent.height - r.height) / 2;
+    }
+    r.x = std::clamp(r.x, area.x, area.x + area.width - r.width);
+    r.y = std::clamp(r.y, area.y, area.y + area.height - r.height);
+    return r;
+}
+
+bool PlaceInsideWorkArea(wxWindow& window)
+{
+    auto* top = wxDynamicCast(&window, wxTopLevelWindow);
+    if (!top || top->IsMaximized() || top->IsFullScreen() || top->IsIconized())
+        return false;
+    const wxRect area = OpeningWorkArea(window);
+    if (area.IsEmpty())
+        return false;
+    // The frame the manager adds: known once it has reported it, assumed
+    // (a title bar) before.
+    wxSize frame = window.GetSize() - window.GetClientSize();
+    if (frame.x <= 0 && frame.y <= 0)
+        frame = wxSize(0, window.FromDIP(kAssumedFrameDip));
+    // What the window needs: its size, or what its sizer asks for when the
+    // toolkit has already cut the window to the screen.
+    wxSize client = window.GetClientSize();
+    if (const wxSizer* sizer = window.GetSizer(); sizer && !window.FindWindow(kScrolledBodyName)) {
+        const wxSize wanted = const_cast<wxSizer*>(sizer)->GetMinSize();
+        client = wxSize(std::max(client.x, wanted.x), std::max(client.y, wanted.y));
+    }
+    const wxRect outer = window.GetScreenRect();
+    const wxRect withFrame(outer.x, outer.y, std::max(outer.width, client.x + frame.x),
+                           std::max(outer.height, client.y + frame.y));
+    const wxWindow* parent = window.GetParent();
+    const wxRect parentRect = parent && parent->IsShown() ? parent->GetScreenRect() : wxRect();
+    const wxRect fitted = FitRectIntoWorkArea(withFrame, parentRect, area);
+    if (fitted == withFrame)
+        return false;
+    if (fitted.GetSize() != withFrame.GetSize()) {
+        const wxSize client(std::max(1, fitted.width - frame.x), std::max(1, fitted.height - frame.y));
+        if (wxDynamicCast(&window, wxDialog))
+            ScrollDialogBody(*top);
+        wxWindow* body = window.FindWindow(kScrolledBodyName);
+        wxSizer* outer = window.GetSizer();
+        if (body && body->GetSizer() && outer) {
+            // The body asks for what is left beside the button row, plus the
+            // scroll bar it then shows, so that the window fits the area.
+            body->SetMinSize(wxDefaultSize);
+            const wxSize content = body->GetSizer()->GetMinSize();
+            const int rowHeight = std::max(0, outer->GetMinSize().y - body->GetBestSize().y);
+            const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, body);
+            const int height = std::max(1, std::min(content.y, client.y - rowHeight));
+            const int width = std::min(content.x + (height < content.y ? std::max(bar, 0) : 0), client.x);
+            body->SetMinSize(wxSize(width, height));
+            body->FitInside();
+        }
+        // A minimum larger than the area comes down to it; one that fits
+        // stays as the window set it.
+        const wxSize minimum = window.GetMinSize();
+        if (minimum.x > fitted.width || minimum.y > fitted.height)
+            window.SetMinSize(wxSize(std::min(minimum.x, fitted.width), std::min(minimum.y, fitted.height)));
+        window.SetClientSize(client);
+        window.Layout();
+    }
+    window.Move(fitted.GetPosition());
+    return true;
+}
+
+void InstallWorkAreaPlacement()
+{
+    static WorkAreaPlacementFilter* installed = nullptr;
+    if (installed)
+        return;
+    installed = new WorkAreaPlacementFilter;
+    wxEvtHandler::AddFilter(installed);
 }
 
 }  // namespace sw

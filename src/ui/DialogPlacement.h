@@ -21,4 +21,27 @@ wxRect SizeDialogForDisplay(wxWindow& dialog, const wxSize& minimumDip, const wx
 // Centres the dialog, at its current size, in the work area.
 void CentreDialogInArea(wxWindow& dialog, const wxRect& area);
 
+// The rule every top-level window of the program follows when it is shown:
+// it lies inside the work area of the display it opens on (the display of
+// its parent, else its own, else the first), at a size no larger than that
+// area. A window already inside keeps its place and size. One that reaches
+// past an edge is moved in (centred on its parent where that fits); one
+// larger than the area is made as large as the area allows, and a dialog
+// built on sizers keeps its button row (OK, Cancel, Close, Yes, No, Apply,
+// Help) fixed at the bottom while the rest of its body scrolls.
+//
+// The outer size includes the window manager's frame; until the manager has
+// reported it, kAssumedFrameDip is allowed for the title bar.
+inline constexpr int kAssumedFrameDip = 32;
+// The position and size the rule gives a window of `size` (frame included)
+// that the toolkit put at `position`, centred on `parent` (empty: none),
+// within `area`.
+wxRect FitRectIntoWorkArea(const wxRect& window, const wxRect& parent, const wxRect& area);
+// Applies the rule to one window now; true when it moved or resized it.
+bool PlaceInsideWorkArea(wxWindow& window);
+// Applies the rule to every top-level window as it is shown, from then on,
+// and gives a window with a light surface of its own the light variant of
+// the toolkit's theme in the dark appearance; a second call does nothing.
+void InstallWorkAreaPlacement();
+
 }  // namespace sw

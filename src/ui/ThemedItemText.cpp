@@ -1,5 +1,6 @@
 #include "ui/ThemedItemText.h"
 
+#include <wx/control.h>
 #include <wx/dc.h>
 #include <wx/settings.h>
 #include <wx/window.h>
@@ -108,8 +109,12 @@ void DrawItemText(const wxWindow* control, wxDC& dc, const wxString& text, const
     wxDCClipper clip(dc, rect);
     // DrawLabel would take "&" for nothing here, but breaks lines at "\n":
     // the text is made one line first.
-    dc.DrawLabel(SingleLineItemText(text), area,
-                 (rightToLeft ? wxALIGN_RIGHT : wxALIGN_LEFT) | wxALIGN_CENTER_VERTICAL);
+    // A text wider than the item ends in an ellipsis rather than being cut
+    // mid-letter.
+    wxString line = SingleLineItemText(text);
+    if (dc.GetTextExtent(line).x > area.width)
+        line = wxControl::Ellipsize(line, dc, wxELLIPSIZE_END, area.width);
+    dc.DrawLabel(line, area, (rightToLeft ? wxALIGN_RIGHT : wxALIGN_LEFT) | wxALIGN_CENTER_VERTICAL);
 }
 
 }  // namespace sw

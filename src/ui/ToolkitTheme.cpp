@@ -4,6 +4,9 @@
 
 #include <glib-object.h>
 
+#include <wx/colour.h>
+#include <wx/window.h>
+
 namespace sw {
 
 namespace {
@@ -20,7 +23,61 @@ gpointer ToolkitThemeDefaultSettings()
 
 constexpr const char* kToolkitPreferDarkProperty = "gtk-application-prefer-dark-theme";
 
+// Above the theme the display's settings load (400), below the colours the
+// toolkit's windows and the program give a control (600 and up).
+constexpr unsigned kLightVariantPriority = 500;
+
+template <typename Function>
+Function ToolkitEntry(const char* name)
+{
+    return reinterpret_cast<Function>(::dlsym(RTLD_DEFAULT, name));
+}
+
+struct LightVariantCalls {
+    using ForAll = void (*)(gpointer, void (*)(gpointer, gpointer), gpointer);
+    gpointer (*styleContext)(gpointer) = ToolkitEntry<gpointer (*)(gpointer)>("gtk_widget_get_style_context");
+    void (*addProvider)(gpointer, gpointer, unsigned) =
+        ToolkitEntry<void (*)(gpointer, gpointer, unsigned)>("gtk_style_context_add_provider");
+    ForAll forall = ToolkitEntry<ForAll>("gtk_container_forall");
+    GType (*containerType)() = ToolkitEntry<GType (*)()>("gtk_container_get_type");
+    gpointer provider = nullptr;
+
+    bool Ready() const { return styleContext && addProvider && forall && containerType && provider; }
+};
+
+void ApplyLightVariant(gpointer widget, gpointer data)
+{
+    auto* calls = static_cast<LightVariantCalls*>(data);
+    if (gpointer context = calls->styleContext(widget))
+        calls->addProvider(context, calls->provider, kLightVariantPriority);
+    if (G_TYPE_CHECK_INSTANCE_TYPE(widget, calls->containerType()))
+        calls->forall(widget, &ApplyLightVariant, data);
+}
+
 }  // namespace
+
+void UseLightToolkitVariant(wxWindow& window)
+{
+    static LightVariantCalls calls = [] {
+        LightVariantCalls made;
+        gchar* theme = nullptr;
+        if (gpointer settings = ToolkitThemeDefaultSettings())
+            g_object_get(settings, "gtk-theme-name", &theme, nullptr);
+        const auto named = ToolkitEntry<gpointer (*)(const char*, const char*)>("gtk_css_provider_get_named");
+        if (named)
+            made.provider = named(theme && *theme ? theme : "Adwaita", nullptr);
+        g_free(theme);
+        return made;
+    }();
+    if (!calls.Ready() || !window.GetHandle())
+        return;
+    ApplyLightVariant(window.GetHandle(), &calls);
+}
+
+bool IsLightSurface(const wxColour& colour)
+{
+    return colour.IsOk() && 299 * colour.Red() + 587 * colour.Green() + 114 * colour.Blue() >= 128000;
+}
 
 bool SetToolkitPrefersDark(bool dark)
 {

@@ -3,6 +3,9 @@
 
 #include <optional>
 
+class wxColour;
+class wxWindow;
+
 namespace sw {
 
 // Sets GTK's prefer-dark flag on the default toolkit settings, so that
@@ -12,6 +15,16 @@ namespace sw {
 bool SetToolkitPrefersDark(bool dark);
 // The flag as the toolkit holds it; empty without default settings.
 std::optional<bool> ToolkitPrefersDark();
+// Draws the window and every control in it with the light variant of the
+// toolkit's theme, whatever the process prefers: for a light surface (the
+// batch dialogs keep theirs in both appearances) whose check boxes, buttons
+// and fields would otherwise come in the dark variant. Controls made later
+// inside the window are not reached; call once the window is built. Colours
+// the program gives a control itself still win.
+void UseLightToolkitVariant(wxWindow& window);
+// Whether `colour` reads as a light surface.
+bool IsLightSurface(const wxColour& colour);
+
 // GTK 3 hides the pictures of menu items unless told to show them.
 void ShowToolkitMenuImages();
 

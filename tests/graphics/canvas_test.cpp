@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "graphics/Canvas.h"
 #include "graphics/Parsers.h"
@@ -518,4 +519,52 @@ TEST(Canvas, AntialiasAndTextureSmoothingSwitches)
     ct.fillRect(0, 0, 8, 1);
     EXPECT_EQ(pixel(t, 3, 0), 0xFF000000u);  // nearest: no blend at the seam
     EXPECT_EQ(pixel(t, 4, 0), 0xFFFFFFFFu);
+}
+
+// Strokes over the work budget: refused under a budget scope; without one a
+// round-joined stroke is drawn with bevel joins when that fits and left out
+// otherwise, so that drawing stays bounded.
+TEST(Canvas, StrokeWorkIsBounded)
+{
+    const auto backAndForth = [](int pairs) {
+        Path p;
+        p.moveTo(10, 10);
+        for (int i = 0; i < pairs; ++i) {
+            p.lineTo(50, 50);
+            p.lineTo(10, 10);
+        }
+        return p;
+    };
+    const struct {
+        int pairs;
+        bool scoped;
+        bool drawn;
+        bool simplified;
+    } cases[] = {
+        {100, true, true, false},     // an ordinary stroke
+        {40000, true, false, false},  // refused: the scope says so
+        {40000, false, true, true},   // bevel joins fit
+        {400000, false, false, true}, // even those do not: left out
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pairs);
+        Surface s = Surface::create(64, 64);
+        Canvas canvas(s);
+        canvas.setColor(0, 0, 0, 1);
+        canvas.setLineWidth(20);
+        canvas.setLineJoin(LineJoin::Round);
+        const unsigned long before = simplifiedStrokeCount();
+        bool exceeded = false;
+        {
+            std::optional<StrokeBudgetScope> scope;
+            if (c.scoped)
+                scope.emplace();
+            canvas.stroke(backAndForth(c.pairs));
+            exceeded = scope && scope->exceeded();
+        }
+        EXPECT_EQ(pixel(s, 30, 30) != 0u, c.drawn);
+        EXPECT_EQ(exceeded, c.scoped && !c.drawn);
+        EXPECT_EQ(simplifiedStrokeCount() - before, c.simplified ? 1u : 0u);
+        EXPECT_TRUE(healthy(canvas));
+    }
 }

@@ -214,7 +214,7 @@ wxWindow* PreferencesPropertySheet::BuildGeneralPage(wxWindow* book)
 
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto* languageColumn = new wxBoxSizer(wxVERTICAL);
-    languageColumn->Add(PreferencesHeading(page, _("Appplication Language") + wxS(":"), heading), 0, wxBOTTOM, gap / 2);
+    languageColumn->Add(PreferencesHeading(page, _("Application Language") + wxS(":"), heading), 0, wxBOTTOM, gap / 2);
     auto* frame = new wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE);
     m_languages = new qvThemedListBox(frame, wxID_ANY, ScaledForScreen(this, 200, 110), wxBORDER_NONE);
     std::vector<wxString> names;

@@ -105,8 +105,13 @@ bool Parser::CheckEncoding()
         if (argument.find('\0') != std::string::npos)
             return Fail("cli.argument_encoding", std::string(kEncodingPrefix));
         std::string message;
-        if (!IsValidUtf8(argument, message))
-            return Fail("cli.argument_encoding", std::string(kEncodingPrefix) + message);
+        if (!IsValidUtf8(argument, message)) {
+            // The argument is named (usually a path), so that the refusal
+            // says which one; the text form shows its bytes escaped.
+            Fail("cli.argument_encoding", std::string(kEncodingPrefix) + message);
+            m_diagnostics.back().path = std::filesystem::path(argument);
+            return false;
+        }
     }
     return true;
 }

@@ -62,7 +62,7 @@ std::string ToGenericUtf8(const fs::path& path)
     std::string message;
     if (!sw::ValidateUtf8(path.native(), message))
         throw std::system_error(std::make_error_code(std::errc::illegal_byte_sequence),
-                                "A file name is not valid UTF-8");
+                                std::string(kFileNameNotUtf8) + " (" + path.native() + ")");
     return path.native();
 }
 

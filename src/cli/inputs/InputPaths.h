@@ -35,6 +35,10 @@ struct InputFile {
     SourceSnapshot snapshot;
 };
 
+// The refusal of a file name that is not UTF-8; the diagnostic names the path.
+inline constexpr const char* kFileNameNotUtf8 =
+    "A file name is not valid UTF-8; rename it to a UTF-8 name so that results can name it.";
+
 // Appends one "error" diagnostic and returns false, so that recording a
 // refusal and failing the step are one statement.
 bool AppendInputError(std::vector<Diagnostic>& diagnostics, const char* code, std::string message,

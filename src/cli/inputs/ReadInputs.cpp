@@ -18,6 +18,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/inputs/InputPaths.h"
+#include "common/text/Utf8Validation.h"
+
 namespace swcli {
 
 namespace fs = std::filesystem;
@@ -154,8 +157,13 @@ public:
         ::closedir(listing);
         if (!ok)
             return false;
-        for (const std::string& name : names)
-            ToGenericUtf8(name);
+        // A name that is not UTF-8 cannot be written in a result: the job is
+        // refused, naming the entry (its bytes are escaped when shown).
+        for (const std::string& name : names) {
+            std::string detail;
+            if (!sw::ValidateUtf8(name, detail))
+                return AppendInputError(m_diagnostics, "cli.input.failure", kFileNameNotUtf8, directory / name, 3);
+        }
         std::sort(names.begin(), names.end());
 
         for (const std::string& name : names) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +14,17 @@ namespace swcli {
 // inside strings replaced by U+FFFD; nothing goes to `err`. Text form: the
 // help text, version line, catalog/descriptor or operation summary, then one
 // line per diagnostic (errors on `err`, `out` flushed first), then the report.
+// Text form only: every text that comes from outside (paths, names, messages
+// that quote them) is written through TerminalSafeText, so that a file name
+// cannot move the cursor, retitle the terminal or break the layout.
 void RenderTextResult(const nlohmann::json& envelope, bool json, std::ostream& out, std::ostream& err);
+
+// `text` with its control characters escaped for a terminal: line feed,
+// carriage return and tab as \n, \r and \t (kept as they are with
+// `keepLineBreaks`), other C0 controls and DEL as \xHH, C1 controls as
+// \u00HH, bytes that are not well-formed UTF-8 as \xHH, and a backslash
+// doubled so that the escaped form reads back unambiguously. Everything else
+// is written as it is.
+std::string TerminalSafeText(std::string_view text, bool keepLineBreaks = false);
 
 }  // namespace swcli

@@ -153,6 +153,61 @@ std::string StripExtendedPathPrefix(const std::string& path) { return path; }
 
 void SetAtomicSaveStepHookForTesting(AtomicSaveStepHook hook) { g_stepHook.store(hook); }
 
+namespace {
+
+// A byte count for a message: whole MiB from 1 MiB on (one decimal when it
+// is not whole), else whole KiB, else bytes; written without the locale.
+std::string SourceSizeText(std::uint64_t bytes)
+{
+    constexpr std::uint64_t kMiB = 1024 * 1024;
+    if (bytes >= kMiB) {
+        const std::uint64_t tenths = (bytes * 10 + kMiB / 2) / kMiB;
+        return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : std::string()) +
+               " MiB";
+    }
+    if (bytes >= 1024)
+        return std::to_string(bytes / 1024) + " KiB";
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+}  // namespace
+
+std::string DescribeUnreadableSource(const fs::path& path, std::uint64_t byteLimit)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || status.type() == fs::file_type::not_found)
+        return {};
+    const char* kind = nullptr;
+    switch (status.type()) {
+    case fs::file_type::regular:
+        break;
+    case fs::file_type::directory:
+        kind = "a folder";
+        break;
+    case fs::file_type::fifo:
+        kind = "a named pipe (FIFO)";
+        break;
+    case fs::file_type::character:
+    case fs::file_type::block:
+        kind = "a device";
+        break;
+    case fs::file_type::socket:
+        kind = "a socket";
+        break;
+    default:
+        kind = "neither a file nor a folder";
+        break;
+    }
+    if (kind)
+        return std::string("The source is not a regular file; it is ") + kind + ".";
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (!error && byteLimit != 0 && size > byteLimit)
+        return "The source file exceeds the permitted byte limit of " + SourceSizeText(byteLimit) + "; it holds " +
+               SourceSizeText(size) + ".";
+    return {};
+}
+
 bool ReadSourceFileSnapshot(const fs::path& path, DiskBaseline& snapshot, std::string* error, std::uint64_t byteLimit,
                             std::string* sha256)
 {

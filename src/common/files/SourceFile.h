@@ -63,6 +63,15 @@ constexpr std::uint64_t kDiskCheckByteLimit = 32ull * 1024 * 1024;
 bool ReadSourceFileSnapshot(const std::filesystem::path& path, DiskBaseline& snapshot, std::string* error = nullptr,
                             std::uint64_t byteLimit = 0, std::string* sha256 = nullptr);
 
+// Why the source at `path` cannot be read as a file, in the snapshot reader's
+// words with the cause named: a folder, a named pipe, a device or a socket
+// ("The source is not a regular file; it is a folder."), or a regular file
+// over `byteLimit` (0: none) ("The source file exceeds the permitted byte
+// limit of 32 MiB; it holds 60 MiB."). Links are followed, as a plain read
+// would. Empty for a readable regular file within the limit and for a path
+// where nothing is. Callers add the path in their own layout.
+std::string DescribeUnreadableSource(const std::filesystem::path& path, std::uint64_t byteLimit = 0);
+
 // The same read from a file the caller already opened (with a descriptor that
 // did not follow a link and does not block); the descriptor stays open and
 // the caller's.

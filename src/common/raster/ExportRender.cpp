@@ -3,6 +3,7 @@
 #include "common/raster/IcoFile.h"
 #include "common/raster/PngEncoder.h"
 #include "common/raster/RenderedPixels.h"
+#include "graphics/Canvas.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
@@ -117,6 +118,10 @@ void SubstituteCurrentColor(wxlunasvg::SVGElement* element, const std::string& i
 
 namespace {
 
+constexpr const char* kStrokeBudgetExceeded =
+    "SVG strokes exceed the safe rendering budget at this size (too many joins for their width). Simplify the "
+    "paths or export a smaller size; the source was not changed.";
+
 // RenderSvgPixelsAtSizes on a text the gate accepted.
 bool RenderAcceptedPixelsAtSizes(const std::string& accepted, const Colour& colour,
                                  const std::vector<std::pair<int, int>>& sizes, const TakeRenderedPixels& take,
@@ -154,7 +159,14 @@ bool RenderAcceptedPixelsAtSizes(const std::string& accepted, const Colour& colo
             message = "Unable to render the requested batch image size.";
             return false;
         }
+        // Strokes that would cost the rasteriser minutes are refused, as the
+        // render budget refuses other content it cannot draw in bounds.
+        swgfx::StrokeBudgetScope strokes;
         document->render(bitmap, wxlunasvg::Matrix(float(w) / scaleX, 0, 0, float(h) / scaleY, 0, 0));
+        if (strokes.exceeded()) {
+            message = kStrokeBudgetExceeded;
+            return false;
+        }
         bitmap.surface().flush();
         const RenderedPixels pixels{bitmap.width(), bitmap.height(), bitmap.stride(), bitmap.data()};
         if (!take(pixels, message))

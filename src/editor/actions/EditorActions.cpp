@@ -241,7 +241,7 @@ std::vector<EditorAction> MakeActions()
          .accelerator = "Ctrl-Alt-R", .traits = kEdit | kEditor, .enable = &Roundable},
         {.id = kCommandPathUnion, .name = "path.union", .label = "Union Path", .accelerator = "Ctrl-U",
          .traits = kEdit | kEditor, .enable = &Combinable},
-        {.id = kCommandPathSubtract, .name = "path.subtract", .label = "Substract Path", .accelerator = "Ctrl-I",
+        {.id = kCommandPathSubtract, .name = "path.subtract", .label = "Subtract Path", .accelerator = "Ctrl-I",
          .traits = kEdit | kEditor, .enable = &Combinable},
         {.id = kCommandPathIntersect, .name = "path.intersect", .label = "Intersect Path",
          .accelerator = "Shift-Ctrl-U", .traits = kEdit | kEditor, .enable = &Combinable},
@@ -546,7 +546,7 @@ const std::vector<PaletteSlot>& ToolPaletteSlots()
         {kCommandReleaseCompoundPath, "Release Compound Path", "Release Compound Path (Shift-Ctrl-Q)", false},
         {-1, "", "", false},
         {kCommandPathUnion, "Union Selection", "Union Selection (Ctrl-U)", false},
-        {kCommandPathSubtract, "Substract Selection", "Substract Selection (Ctrl-I)", false},
+        {kCommandPathSubtract, "Subtract Selection", "Subtract Selection (Ctrl-I)", false},
         {kCommandPathIntersect, "Intersect Selection", "Intersect Selection (Shift-Ctrl-U)", false},
         {kCommandPathExclude, "Exclude Selection", "Exclude Selection (Shift-Ctrl-I)", false},
     };

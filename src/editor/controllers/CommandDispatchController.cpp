@@ -238,9 +238,11 @@ const std::vector<CommandDispatchController::CommandEntry>& CommandDispatchContr
             command(kCommandOpen, kCommandOpen, [](D& d, Menu&) { d.m_host.documents().OnFileOpen(); }),
             command(kCommandShowRecents, kCommandShowRecents,
                     [](D& d, Menu&) {
-                        // The recent files as a pop-up in the middle of the canvas.
+                        // The recent files as a pop-up in the middle of the canvas,
+                        // on the Welcome screen too, which offers it; on the
+                        // Explorer page the key refreshes the folder instead.
                         SvgCanvas* canvas = d.m_host.canvas();
-                        if (canvas && d.m_host.activeDocument())
+                        if (canvas && !(d.m_host.explorerShown && d.m_host.explorerShown()))
                             ShowRecentFilesPopup(*d.m_host.window, *canvas,
                                                  d.m_host.menus().FileHistory());
                     }),

@@ -55,7 +55,7 @@ bool ReadBoundedForMcp(const wxString& path, std::string& bytes, wxString* error
         status.type == swplatform::PathType::Regular ? std::filesystem::file_size(file, failure) : 0;
     std::ifstream in(file, std::ios::binary);
     if (status.type != swplatform::PathType::Regular || failure || !in || size > kMaxOpenFileBytes)
-        return McpFail(error, _("Unable to read bounded SVG source."));
+        return McpFail(error, BridgeUnreadablePathMessage(path, _("Unable to read bounded SVG source.")));
     bytes.assign(static_cast<std::size_t>(size), '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(size));
     if (static_cast<std::uintmax_t>(in.gcount()) != size)
@@ -94,7 +94,7 @@ bool DocumentController::OpenDocumentFromMcp(const wxString& path, bool force, b
     if (const wxString refused = CheckMcpSavePath(path); !refused.empty())
         return McpFail(error, refused);
     if (!wxFileName::FileExists(path))
-        return McpFail(error, _("File not found."));
+        return McpFail(error, BridgeUnreadablePathMessage(path, _("File not found.")));
     // With no document open there is nothing to lose: the file simply
     // becomes the current document.
     const qvSvgDocument* active = ActiveDocument();

@@ -29,6 +29,7 @@
 #include "editor/source/SourceCodeDialog.h"
 #include "sprites/engine/SpriteSource.h"
 #include "svg/document/DocumentServices.h"
+#include "svg/document/ExportColour.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/export/CodeTemplates.h"
 #include "svg/model/wxlunasvg.h"
@@ -483,6 +484,7 @@ void ExportController::OnFileExportBitmap(wxCommandEvent&)
     options.bmpResolution = output.ppi;
     options.bmpV4Header = output.bmpV4Header;
     wxString message;
+    const swsvg::ExportColourScope colour(*subject.document, true);
     if (RenderSvgToPngFile(subject.document, options, path, message)) {
         showInfo(_("Export Successful"));
         return;
@@ -531,6 +533,7 @@ void ExportController::OnFileExportMultipleBitmaps(wxCommandEvent&)
         const int nativeSize = static_cast<int>(std::max(width, height));
         // A sprite icon keeps its proportions, centred on the square; a
         // plain icon is stretched to it.
+        const swsvg::ExportColourScope colour(*subject.document, true);
         const wxImage master =
             RenderBitmapSetMaster(subject.document->GetElementModel(), width, height, subject.sprite);
         if (!master.IsOk())
@@ -575,6 +578,7 @@ bool ExportController::ExportIcoFromMcp(const wxString& path, const std::vector<
     wxString error;
     if (!PrepareExportDocument(document, false, subject, &error))
         return fail(error.empty() ? wxString(_("The icons could not be exported.")) : error);
+    const swsvg::ExportColourScope colour(*subject.document, true);
     if (!ExportIcoFile(subject.document, sizes, path, error))
         return fail(error);
     return true;
@@ -667,6 +671,7 @@ bool ExportController::ExportBitmapFromMcp(const BitmapExportOptions& options, c
     wxString error;
     if (!PrepareExportDocument(document, false, subject, &error))
         return fail(error.empty() ? wxString(_("The icons could not be exported.")) : error);
+    const swsvg::ExportColourScope colour(*subject.document, true);
     if (!RenderSvgToPngFile(subject.document, options, path, error))
         return fail(error);
     return true;

@@ -22,6 +22,7 @@
 #include "commands/history/CommandHistory.h"
 #include "common/text/TextConversion.h"
 #include "editor/actions/ActionIds.h"
+#include "editor/documents/DocumentPreparation.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/documents/SvgInsertion.h"
 #include "platform/FileIo.h"
@@ -240,7 +241,7 @@ bool PlaceFilesController::PlaceFilesFromMcp(const std::vector<wxString>& paths,
         if (path.empty())
             return FailWith(error, _("paths entries must be non-empty."));
         if (!wxFileName::FileExists(path))
-            return FailWith(error, _("File not found."));
+            return FailWith(error, BridgeUnreadablePathMessage(path, _("File not found."), kMaxPlacedBytes));
         wxString message;
         bool cancelled = false;
         wxString text = LoadSvgFileForInsertion(m_host.window, path, false, &message, cancelled);

@@ -251,8 +251,8 @@ void SelectionEditController::CombinePaths(int id)
             caption = _("Union Paths");
             break;
         case kCommandPathSubtract:
-            message = _("Can't substract path elements that are from different groups.");
-            caption = _("Substract Paths");
+            message = _("Can't subtract path elements that are from different groups.");
+            caption = _("Subtract Paths");
             break;
         case kCommandPathIntersect:
             message = _("Can't intersect path elements that are from different groups.");

@@ -344,12 +344,14 @@ SelectionSummary SummarizeSelection(const std::vector<wxlunasvg::SVGElement*>& s
     return summary;
 }
 
-StatusTexts ComposeStatusTexts(bool loaded, double width, double height)
+StatusTexts ComposeStatusTexts(bool loaded, double width, double height, bool hasRecentFiles)
 {
     StatusTexts texts;
     if (!loaded) {
         texts.message =
-            _(" Press Ctrl+N to create a new document - Ctrl+O to open a file - Ctrl+R to open a recent file.");
+            hasRecentFiles
+                ? _(" Press Ctrl+N to create a new document - Ctrl+O to open a file - Ctrl+R to open a recent file.")
+                : _(" Press Ctrl+N to create a new document - Ctrl+O to open a file.");
         texts.canvasSize = wxString();
         return texts;
     }

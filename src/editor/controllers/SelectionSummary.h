@@ -61,11 +61,12 @@ SelectionSummary SummarizeSelection(const std::vector<wxlunasvg::SVGElement*>& s
 // The status bar's texts: field 0's message, and field 1's canvas size
 // ("Canvas: 24x16 px") when a document of positive size is loaded, empty
 // without a document, and unset (field 1 keeps its text) for a loaded
-// document without a size.
+// document without a size. Without a document the message names Ctrl+R only
+// when there are recent files for it to show.
 struct StatusTexts {
     wxString message;
     std::optional<wxString> canvasSize;
 };
-StatusTexts ComposeStatusTexts(bool loaded, double width, double height);
+StatusTexts ComposeStatusTexts(bool loaded, double width, double height, bool hasRecentFiles = true);
 
 }  // namespace sw

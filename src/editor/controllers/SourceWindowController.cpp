@@ -12,6 +12,7 @@
 #include "common/text/TextConversion.h"
 #include "editor/source/SourceCodeDialog.h"
 #include "svg/document/DocumentServices.h"
+#include "svg/document/ExportColour.h"
 #include "svg/document/XamlDocumentTexts.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/export/CodeTemplates.h"
@@ -112,6 +113,13 @@ wxString DocumentCodeText(const qvSvgDocument* document, SourceCodeFormat format
             return wxString();
     }
     const int precision = CurrentSettings().decimalPrecisionMinify;
+    // currentColor is the icon's own colour in every code the exporters
+    // write, not the one the canvas shows it in under the window's
+    // appearance. (The SVG texts write the saved root colour themselves.)
+    std::optional<swsvg::ExportColourScope> colour;
+    if (format == SourceCodeFormat::Xaml || format == SourceCodeFormat::WpfGeometry ||
+        format == SourceCodeFormat::VectorDrawable || format == SourceCodeFormat::SwiftUi)
+        colour.emplace(*document);
     try {
         switch (format) {
         case SourceCodeFormat::Svg:

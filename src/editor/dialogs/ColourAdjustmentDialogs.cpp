@@ -85,7 +85,7 @@ void HueSaturationDialog::RememberValues() const
 ColorLevelsDialog::ColorLevelsDialog(wxWindow* parent)
     : ColourAdjustmentDialog(parent, _("Color Levels"),
                              {wxTRANSLATE("Shadow Level:"), 0, 255, wxTRANSLATE("( 0 to 255 )")},
-                             {wxTRANSLATE("Highliht Level:"), 0, 255, wxTRANSLATE("( 0 to 255 )")}, 110,
+                             {wxTRANSLATE("Highlight Level:"), 0, 255, wxTRANSLATE("( 0 to 255 )")}, 110,
                              LastColourAdjustments().shadowLevel, LastColourAdjustments().highlightLevel)
 {
 }

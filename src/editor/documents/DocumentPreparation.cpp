@@ -48,6 +48,14 @@ private:
     bool m_previous;
 };
 
+// "The SVG file could not be read." with the cause between it and the path
+// when one is known: a folder, a FIFO or a file over the open limit.
+wxString UnreadableOpenMessage(const wxString& headline, const std::filesystem::path& file, const wxString& path)
+{
+    const std::string reason = DescribeUnreadableSource(file, kMaxOpenFileBytes);
+    return headline + wxS("\n\n") + (reason.empty() ? wxString() : wxString::FromUTF8(reason) + wxS("\n\n")) + path;
+}
+
 // The plain second read of an open: a regular file only (a FIFO or device
 // would block), no larger than the decoder takes, all of it.
 bool ReadFilePlainly(const wxString& path, std::string& bytes, wxString& message)
@@ -55,14 +63,14 @@ bool ReadFilePlainly(const wxString& path, std::string& bytes, wxString& message
     const std::filesystem::path file(sw::WxToPathBytes(path));
     const swplatform::PathStatus status = swplatform::QueryPathStatus(file, true);
     if (status.type != swplatform::PathType::Regular) {
-        message = _("The SVG file could not be read.") + wxS("\n\n") + path;
+        message = UnreadableOpenMessage(_("The SVG file could not be read."), file, path);
         return false;
     }
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
     std::ifstream in(file, std::ios::binary);
     if (error || !in || size > kMaxOpenFileBytes) {
-        message = _("The SVG file could not be read.") + wxS("\n\n") + path;
+        message = UnreadableOpenMessage(_("The SVG file could not be read."), file, path);
         return false;
     }
     bytes.assign(static_cast<std::size_t>(size), '\0');
@@ -75,6 +83,12 @@ bool ReadFilePlainly(const wxString& path, std::string& bytes, wxString& message
 }
 
 }  // namespace
+
+wxString BridgeUnreadablePathMessage(const wxString& path, const wxString& fallback, std::uint64_t byteLimit)
+{
+    const std::string reason = DescribeUnreadableSource(std::filesystem::path(path.utf8_string()), byteLimit);
+    return reason.empty() ? fallback : wxString::FromUTF8(reason) + wxS(" Path: ") + path;
+}
 
 swsvg::SvgSourceDiagnostic MakeOpenFailure(const wxString& code, const wxString& message)
 {

@@ -25,6 +25,13 @@ namespace sw {
 // file must end in the error box rather than fill the memory.
 inline constexpr std::uint64_t kMaxOpenFileBytes = 32ull * 1024 * 1024;
 
+// The bridge's answer for a path that is not a readable file: what is there
+// and which rule it breaks, then the path ("The source is not a regular file;
+// it is a named pipe (FIFO). Path: /tmp/p"), or `fallback` ("File not found.")
+// when nothing is there.
+wxString BridgeUnreadablePathMessage(const wxString& path, const wxString& fallback,
+                                     std::uint64_t byteLimit = kMaxOpenFileBytes);
+
 // An error diagnostic without a position.
 swsvg::SvgSourceDiagnostic MakeOpenFailure(const wxString& code, const wxString& message);
 

@@ -60,6 +60,7 @@
 #include "editor/frame/ProgramVersion.h"
 #include "styles/embedded/ImportMapping.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/DialogPlacement.h"
 #include "ui/ClipboardFiles.h"
 #include "ui/DialogFrame.h"
 #include "ui/FirstShow.h"
@@ -274,6 +275,9 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     }
     SetDisplayScaleFactor(screenPpi / 96.0);
     MakeDialogHeadingFont(this);
+    // Every dialog and window from here on opens inside the work area of
+    // its display.
+    InstallWorkAreaPlacement();
     m_paneLayout->NoteScreenPpi(screenPpi);
     m_aui.SetManagedWindow(this);
     m_aui.SetArtProvider(new QuorvelDockArtProvider);
@@ -911,7 +915,8 @@ void MainFrame::UpdateStatusText()
         return;
     const qvSvgDocument* document = ActiveDocument();
     const StatusTexts texts = ComposeStatusTexts(document != nullptr, document ? document->GetWidth() : 0,
-                                                 document ? document->GetHeight() : 0);
+                                                 document ? document->GetHeight() : 0,
+                                                 m_menus && m_menus->FileHistory().GetCount() > 0);
     // The zoom shows in the zoom box, which covers the third field.
     SetStatusText(wxString(), 2);
     if (ZoomBoxController* zoomBox = m_tools ? m_tools->ZoomBox() : nullptr)

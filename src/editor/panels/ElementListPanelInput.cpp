@@ -2,6 +2,7 @@
 // the context menu and the rename box do in it.
 #include <algorithm>
 
+#include <wx/control.h>
 #include <wx/dc.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -202,7 +203,13 @@ void ElementListPanel::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
         measured.text = *text;
         measured.height = dc.GetTextExtent(*text).y;
     }
-    dc.DrawText(*text, boxLeft + S(kThumbnailBox) + S(8), y + (h - measured.height) / 2);
+    // A name wider than the row ends in an ellipsis instead of being cut.
+    const int textLeft = boxLeft + S(kThumbnailBox) + S(8);
+    const int room = x + w - textLeft - S(4);
+    const wxString shown = room > 0 && dc.GetTextExtent(*text).x > room
+                               ? wxControl::Ellipsize(*text, dc, wxELLIPSIZE_END, room)
+                               : *text;
+    dc.DrawText(shown, textLeft, y + (h - measured.height) / 2);
 
     if (i == m_dropGap || (i + 1 == RowCount() && m_dropGap == RowCount())) {
         const bool atTop = i == m_dropGap;

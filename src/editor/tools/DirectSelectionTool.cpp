@@ -344,7 +344,7 @@ void DirectSelectionTool::OnMouseDown(wxMouseEvent& event)
             canvas->Refresh(false);
             canvas->SetHelpMessage(point->IsAnchor() ? _("Press SHIFT to lock moves - S+click to toggle corner/smooth")
                                                      : _("Press SHIFT to lock moves - ALT to move control points "
-                                                         "symetrically - CTRL to unlink control points"));
+                                                         "symmetrically - CTRL to unlink control points"));
             return;
         }
     }

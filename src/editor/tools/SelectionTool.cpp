@@ -388,7 +388,7 @@ void SelectionTool::ScaleStep(const wxMouseEvent& event, swgfx::Point pointer)
     canvas->SetCursorMessage(label, {pointer.x, pointer.y});
     canvas->Host().SetSelectionBounds(newBox[0], newBox[1], newBox[2], newBox[3]);
     canvas->SetHelpMessage(
-        _("Press SHIFT to lock aspect ratio - ALT to resize symetrically - CTRL to resize stroke width."));
+        _("Press SHIFT to lock aspect ratio - ALT to resize symmetrically - CTRL to resize stroke width."));
 }
 
 void SelectionTool::RotateStep(const wxMouseEvent& event, swgfx::Point pointer)

@@ -122,7 +122,7 @@ CopyAnswer AskCopyError(wxWindow* owner, const std::string& path, const std::str
     const std::size_t slash = path.rfind('/');
     const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
-    AddDialogText(&dialog, column, _("An error occured while copying the file:"), InstallerFontRole::Text, wrap);
+    AddDialogText(&dialog, column, _("An error occurred while copying the file:"), InstallerFontRole::Text, wrap);
     AddDialogText(&dialog, column, wxString::FromUTF8(file), InstallerFontRole::Bold, wrap);
     AddDialogText(&dialog, column, _("To folder :"), InstallerFontRole::Text, wrap);
     AddDialogText(&dialog, column, wxString::FromUTF8(folder), InstallerFontRole::Bold, wrap);

@@ -16,6 +16,7 @@
 #include "mcp/tools/StateJson.h"
 #include "mcp/tools/ToolCall.h"
 #include "mcp/tools/Utf8Text.h"
+#include "svg/document/ExportColour.h"
 #include "svg/document/XamlDocumentTexts.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
@@ -89,6 +90,7 @@ void CodeGet(ToolCall& call)
         code = WithoutLineFeeds(ToUtf8String(document->GetCleanSvgText()));
     } else if (asked == "xaml") {
         name = "xaml";
+        const swsvg::ExportColourScope colour(*document);
         code = swsvg::GetXamlCanvasText(CodeXamlSource(*document), nullptr, false,
                                         sw::CurrentSettings().decimalPrecisionMinify);
         DropOneTrailingBreak(code);

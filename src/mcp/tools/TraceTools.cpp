@@ -23,6 +23,7 @@
 #include "editor/controllers/ClipboardController.h"
 #include "editor/controllers/TraceBitmapController.h"
 #include "editor/frame/MainFrame.h"
+#include "common/files/SourceFile.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/tools/HandlerSupport.h"
 #include "mcp/tools/PaintStyleArguments.h"
@@ -218,7 +219,9 @@ void PlaceTraceBitmap(ToolCall& call)
     const std::filesystem::path file(path);
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
-        call.Fail(kJsonRpcRefused, "File not found.");
+        // A folder or a FIFO is named as what it is, not as missing.
+        const std::string reason = sw::DescribeUnreadableSource(file);
+        call.Fail(kJsonRpcRefused, reason.empty() ? std::string("File not found.") : reason + " Path: " + path);
         return;
     }
     wxImage image;

@@ -165,6 +165,20 @@ float AttributeLength(const wxlunasvg::SVGElement* element, wxlunasvg::PropertyI
     return ParseLength(v ? std::string_view(*v) : std::string_view("0"), 0.f);
 }
 
+std::string CurrentColourText(const wxlunasvg::SVGElement* element)
+{
+    for (const wxlunasvg::SVGElement* at = element; at; at = at->parentElement()) {
+        const std::string* v = FindAttribute(at, wxlunasvg::PropertyID::Color);
+        if (!v)
+            continue;
+        const std::string text = TrimWhitespace(*v);
+        const std::string lower = ToLowerAscii(text);
+        if (!text.empty() && lower != "currentcolor" && lower != "inherit")
+            return text;
+    }
+    return "#000";
+}
+
 bool Selected(const SVGElement* e, const std::vector<std::uint32_t>* selection)
 {
     if (!selection)

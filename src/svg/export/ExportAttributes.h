@@ -65,6 +65,11 @@ std::size_t AttributeTextBytes(const wxlunasvg::SVGElement* element);
 wxlunasvg::Element ElementHandle(const wxlunasvg::SVGElement* element);
 const std::string* FindAttribute(const wxlunasvg::SVGElement* element, wxlunasvg::PropertyID id);
 float AttributeLength(const wxlunasvg::SVGElement* element, wxlunasvg::PropertyID id);
+// The colour text currentColor stands for at the element: the nearest
+// `color` on it or its ancestors that is not itself currentColor or
+// inherit, "#000" where there is none. Every exporter resolves currentColor
+// through this, so that all of them agree.
+std::string CurrentColourText(const wxlunasvg::SVGElement* element);
 
 // Appends ` name="value"` with the value escaped; written even when empty.
 // Whether an element is exported: every one without a selection, else the

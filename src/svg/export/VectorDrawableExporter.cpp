@@ -40,14 +40,17 @@ bool IsHidden(const SVGElement* e)
 
 // Writes the paint of one side (fill or stroke): a url(#id) becomes a
 // gradient id, anything else is read as a colour.
-void ReadPaint(const std::string& text, std::string& gradientId, ArgbColor& colour)
+void ReadPaint(const SVGElement* e, const std::string& text, std::string& gradientId, ArgbColor& colour)
 {
     std::string id = ExtractUrlId(text);
     if (!id.empty()) {
         gradientId = std::move(id);
         return;
     }
-    const ArgbColor c = ParseColor(text);
+    // currentColor is the colour the element inherits, as the other
+    // exporters read it.
+    const bool current = ToLowerAscii(TrimWhitespace(text)) == "currentcolor";
+    const ArgbColor c = ParseColor(current ? CurrentColourText(e) : text);
     if (c.present)
         colour = c;
 }
@@ -58,11 +61,11 @@ PathPaint ReadPathPaint(const SVGElement* e, float o)
 {
     PathPaint p;
     if (const std::string* v = FindAttribute(e, PropertyID::Fill))
-        ReadPaint(*v, p.fillGradientId, p.fill);
+        ReadPaint(e, *v, p.fillGradientId, p.fill);
     if (!p.fill.present && p.fillGradientId.empty())
         p.fill = ArgbColor{255, 0, 0, 0, true};
     if (const std::string* v = FindAttribute(e, PropertyID::Stroke))
-        ReadPaint(*v, p.strokeGradientId, p.stroke);
+        ReadPaint(e, *v, p.strokeGradientId, p.stroke);
     if (const std::string* v = FindAttribute(e, PropertyID::Stroke_Width))
         p.strokeWidth = ParseLength(*v, 0.f);
     if (const std::string* v = FindAttribute(e, PropertyID::Stroke_Linecap))

@@ -846,18 +846,12 @@ std::optional<std::string> ResolveXamlColour(wxlunasvg::Element element, std::st
     std::string_view t = TrimClassicSpace(text);
     const std::string lower = ToLowerAscii(t);
     const SVGElement* e = RawElement(element);
+    std::string inherited;
     if (lower == "currentcolor") {
         // The colour property inherits; a currentColor there means the
         // parent's colour.
-        t = "#000";
-        for (const SVGElement* at = e; at; at = at->parentElement()) {
-            const std::string* v = FindAttribute(at, PropertyID::Color);
-            if (v && ToLowerAscii(TrimClassicSpace(*v)) != "currentcolor" &&
-                ToLowerAscii(TrimClassicSpace(*v)) != "inherit") {
-                t = TrimClassicSpace(*v);
-                break;
-            }
-        }
+        inherited = CurrentColourText(e);
+        t = inherited;
     }
     swgfx::Color colour;
     if (t.empty() || swgfx::parseColor(colour, t) != static_cast<int>(t.size()))

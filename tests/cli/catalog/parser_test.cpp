@@ -174,7 +174,11 @@ TEST(CliParser, RefusesWithOneUsageDiagnostic)
         EXPECT_EQ(d.message, c.message);
         EXPECT_EQ(d.severity, "error");
         EXPECT_EQ(d.exitCode, 2);
-        EXPECT_TRUE(d.path.empty());
+        // An argument that is not UTF-8 is named; nothing else names a path.
+        if (d.code == "cli.argument_encoding" && d.message != encodingPrefix)
+            EXPECT_EQ(d.path.native(), c.args.back());
+        else
+            EXPECT_TRUE(d.path.empty());
     }
 }
 

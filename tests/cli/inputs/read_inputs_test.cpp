@@ -139,6 +139,17 @@ TEST_F(InputsTest, DirectoryRefusals)
     EXPECT_EQ(diagnostics[0].path, root / "empty");
 }
 
+// A name in the folder that is not UTF-8 refuses the job, naming that entry.
+TEST_F(InputsTest, ANameThatIsNotUtf8IsNamed)
+{
+    Write("a.svg");
+    const fs::path bad = Write("b\xFF.svg");
+    ASSERT_FALSE(Read(Directory()));
+    ExpectRefusal("cli.input.failure",
+                  "A file name is not valid UTF-8; rename it to a UTF-8 name so that results can name it.", 3);
+    EXPECT_EQ(diagnostics[0].path, bad);
+}
+
 TEST_F(InputsTest, LinksOnThePathAreRefused)
 {
     Write("real/a.svg");

@@ -128,7 +128,7 @@ TEST(CliRender, JsonAndTextForms)
                              "  planned: /out/a.png\n"
                              "warning [cli.b]: Careful.\n"
                              "Report: /r.json (not written)\n");
-    EXPECT_EQ(textErr.str(), "error [cli.a]: Bad \xFF byte. (/in/a.svg)\n");
+    EXPECT_EQ(textErr.str(), "error [cli.a]: Bad \\xFF byte. (/in/a.svg)\n");
 
     json version = Fresh();
     version["command"] = "version";
@@ -136,6 +136,69 @@ TEST(CliRender, JsonAndTextForms)
     std::ostringstream versionOut, none;
     swcli::RenderTextResult(version, false, versionOut, none);
     EXPECT_EQ(versionOut.str(), "Shapewright CLI 2.30.0 (API 1)\n");
+}
+
+// Names and texts from outside reach the terminal with their control
+// characters escaped: a name cannot retitle the terminal, change its
+// colours or break the layout of the text form.
+TEST(CliRender, TextFormEscapesControlCharacters)
+{
+    const struct {
+        const char* raw;
+        const char* shown;
+    } cases[] = {
+        {"/in/plain \xC3\xA9t\xC3\xA9.svg", "/in/plain \xC3\xA9t\xC3\xA9.svg"},
+        {"/in/e\x1B]0;pwned\x07\x1B[31mred.svg", "/in/e\\x1B]0;pwned\\x07\\x1B[31mred.svg"},
+        {"/in/two\nlines.svg", "/in/two\\nlines.svg"},
+        {"/in/cr\rtab\t.svg", "/in/cr\\rtab\\t.svg"},
+        {"/in/del\x7F.svg", "/in/del\\x7F.svg"},
+        {"/in/csi\xC2\x9B" "31m.svg", "/in/csi\\u009B31m.svg"},
+        {"/in/nel\xC2\x85.svg", "/in/nel\\u0085.svg"},
+        {"/in/nbsp\xC2\xA0.svg", "/in/nbsp\xC2\xA0.svg"},
+        {"/in/bad\x9B\xFF.svg", "/in/bad\\x9B\\xFF.svg"},
+        {"/in/cut\xE2\x82", "/in/cut\\xE2\\x82"},
+        {"/in/back\\slash.svg", "/in/back\\\\slash.svg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        json e = Fresh();
+        e["command"] = "check";
+        swcli::AddDiagnosticCode(e, "cli.a", std::string("Cannot read ") + c.raw + ".", 3, c.raw, "error");
+        swcli::AddDiagnosticCode(e, "cli.b", "Careful.", 0, c.raw, "warning");
+        e["inputs"].push_back(json{{"path", c.raw},
+                                   {"byteSize", 1},
+                                   {"entries", json::array({json{{"id", c.raw}, {"name", c.raw}}})},
+                                   {"entry", json{{"name", c.raw}}}});
+        e["outputs"].push_back(json{{"status", "planned"}, {"path", c.raw}});
+        e["library"] = json{{"name", c.raw}};
+        e["palette"] = json{{"name", c.raw}, {"colorCount", 1}};
+        e["styles"] = json::array({json{{"key", c.raw}, {"name", c.raw}}});
+        e["report"] = json{{"path", c.raw}, {"written", true}};
+        swcli::FinalizeStatus(e);
+        std::ostringstream out, err;
+        swcli::RenderTextResult(e, false, out, err);
+        const std::string shown(c.shown);
+        const std::string text = out.str();
+        EXPECT_NE(text.find("  " + shown + " (1 bytes)\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("    " + shown + "  " + shown + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("  planned: " + shown + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("Library: " + shown + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("Palette: " + shown + " (1 colors)\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("warning [cli.b]: Careful. (" + shown + ")\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("Report: " + shown + "\n"), std::string::npos) << text;
+        EXPECT_EQ(err.str(), "error [cli.a]: Cannot read " + shown + ". (" + shown + ")\n");
+        // Whatever the name, no byte below a space but the line feeds, no
+        // DEL and no C1 control reaches the terminal.
+        for (const std::string& written : {text, err.str()}) {
+            for (std::size_t i = 0; i < written.size(); ++i) {
+                const unsigned char b = static_cast<unsigned char>(written[i]);
+                EXPECT_FALSE((b < 0x20 && b != '\n') || b == 0x7F) << i;
+                if (b == 0xC2 && i + 1 < written.size()) {
+                    EXPECT_FALSE(static_cast<unsigned char>(written[i + 1]) < 0xA0) << i;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

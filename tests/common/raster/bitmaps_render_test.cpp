@@ -223,3 +223,25 @@ TEST(EncodeBatchRaster, IcoExtractsToRenderedPixels)
     }
     EXPECT_EQ(compared, 3);
 }
+
+// A megabyte of short stroked segments with round joins (which passes the
+// source checks) is refused at a size its strokes cannot be drawn in bounds,
+// before the rasteriser spends minutes on it, and drawn at a small size.
+TEST(EncodeBatchRaster, StrokesBeyondTheBudgetAreRefused)
+{
+    std::string d = "M1 1";
+    while (d.size() < 1040000)
+        d += " l1 1 l-1 -1";
+    const std::string svg = RenderSvg("<path stroke=\"#000\" stroke-width=\"3\" stroke-linejoin=\"round\" fill=\"none\" d=\"" +
+                                      d + "\"/>");
+    std::string bytes, message;
+    EXPECT_FALSE(EncodeBatchRaster(svg, kRed, "png", {1024}, bytes, message));
+    EXPECT_EQ(message, "SVG strokes exceed the safe rendering budget at this size (too many joins for their width). "
+                       "Simplify the paths or export a smaller size; the source was not changed.");
+    EXPECT_TRUE(bytes.empty());
+    // An ordinary stroked icon at the largest size is drawn.
+    ASSERT_TRUE(EncodeBatchRaster(RenderSvg("<path stroke=\"#000\" stroke-width=\"2\" stroke-linejoin=\"round\" "
+                                            "fill=\"none\" d=\"M2 2h20v20H2zM6 6l12 12M18 6L6 18\"/>"),
+                                  kRed, "png", {2048}, bytes, message))
+        << message;
+}

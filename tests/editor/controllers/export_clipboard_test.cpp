@@ -25,6 +25,8 @@
 #include "editor/source/SourceCodeDialog.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "ui/DocumentExport.h"
 #include "svg/model/wxlunasvg.h"
 
 namespace fs = std::filesystem;
@@ -514,3 +516,77 @@ TEST(ClipboardSpriteTest, PasteIntoASpriteEntry)
 }
 
 }  // namespace
+
+// currentColor in every export is the icon's own colour (black where it sets
+// none), whatever the window's appearance made the canvas show it in: the
+// same bytes under the light and the dark appearance.
+TEST(ExportColourTest, CurrentColorFollowsTheIconNotTheWindow)
+{
+    using F = sw::SourceCodeFormat;
+    const struct {
+        const char* name;
+        const char* svg;
+        const char* xamlFill;  // the Canvas brush of the path
+        const char* vdFill;    // the VectorDrawable fill
+    } icons[] = {
+        {"no colour",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\"><path fill=\"currentColor\" "
+         "stroke=\"currentColor\" d=\"M2 2h20v20H2z\"/></svg>",
+         "#FF000000", "#FF000000"},
+        {"own colour",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" color=\"#336699\"><path "
+         "fill=\"currentColor\" stroke=\"currentColor\" d=\"M2 2h20v20H2z\"/></svg>",
+         "#FF336699", "#FF336699"},
+    };
+    const sw::Settings saved = sw::CurrentSettings();
+    for (const auto& icon : icons) {
+        SCOPED_TRACE(icon.name);
+        std::vector<wxString> texts[2];
+        std::string pngs[2];
+        for (int dark = 0; dark < 2; ++dark) {
+            sw::Settings settings = saved;
+            settings.effectiveAppearance = dark ? 2 : 1;
+            sw::SetCurrentSettings(settings);
+            auto document = LoadIcon(icon.svg);
+            const std::string before = document->GetSvgTextUtf8();
+            const std::string canvasColour =
+                document->GetElementModel()->rootElement()->getAttribute(wxlunasvg::PropertyID::Color);
+            // The canvas shows currentColor in white on the dark window.
+            if (std::string(icon.name) == "no colour") {
+                EXPECT_EQ(canvasColour == "#FFF", dark == 1) << canvasColour;
+            }
+            for (F format : {F::Xaml, F::WpfGeometry, F::VectorDrawable, F::SwiftUi})
+                texts[dark].push_back(sw::DocumentCodeText(document.get(), format));
+            // The canvas keeps its own colour, and the saved text is as it was.
+            EXPECT_EQ(document->GetElementModel()->rootElement()->getAttribute(wxlunasvg::PropertyID::Color),
+                      canvasColour);
+            EXPECT_EQ(document->GetSvgTextUtf8(), before);
+
+            Folder folder;
+            sw::ExportController exports(sw::ExportController::Host{[&document] { return document.get(); }, nullptr,
+                                                                     nullptr});
+            exports.showInfo = [](const wxString&) {};
+            sw::BitmapExportOptions options;
+            options.width = 8;
+            options.height = 8;
+            const wxString png = wxString::FromUTF8((folder.path / "a.png").string());
+            wxString message;
+            EXPECT_TRUE(exports.ExportBitmapFromMcp(options, png, &message)) << message;
+            pngs[dark] = Read(png.utf8_string());
+        }
+        sw::SetCurrentSettings(saved);
+        ASSERT_EQ(texts[0].size(), texts[1].size());
+        for (std::size_t i = 0; i < texts[0].size(); ++i)
+            EXPECT_EQ(texts[0][i], texts[1][i]) << i;
+        EXPECT_FALSE(pngs[0].empty());
+        EXPECT_EQ(pngs[0], pngs[1]);
+        const wxString xaml = texts[0][0];
+        EXPECT_TRUE(xaml.Contains(wxString::Format(wxS("Fill=\"%s\""), icon.xamlFill))) << xaml;
+        EXPECT_TRUE(xaml.Contains(wxString::Format(wxS("Stroke=\"%s\""), icon.xamlFill))) << xaml;
+        EXPECT_FALSE(xaml.Lower().Contains(wxS("currentcolor"))) << xaml;
+        EXPECT_TRUE(texts[0][1].Contains(icon.xamlFill)) << texts[0][1];
+        const wxString vd = texts[0][2];
+        EXPECT_TRUE(vd.Contains(wxString::Format(wxS("android:fillColor=\"%s\""), icon.vdFill))) << vd;
+        EXPECT_TRUE(vd.Contains(wxString::Format(wxS("android:strokeColor=\"%s\""), icon.vdFill))) << vd;
+    }
+}

@@ -169,6 +169,9 @@ TEST(StatusTextsTest, Fields)
     EXPECT_EQ(none.message,
               wxS(" Press Ctrl+N to create a new document - Ctrl+O to open a file - Ctrl+R to open a recent file."));
     EXPECT_EQ(none.canvasSize, wxString());
+    // Ctrl+R is offered only when it has recent files to show.
+    EXPECT_EQ(sw::ComposeStatusTexts(false, 0, 0, false).message,
+              wxS(" Press Ctrl+N to create a new document - Ctrl+O to open a file."));
 }
 
 TEST(RecentPopupTest, CentredOnTheLabels)

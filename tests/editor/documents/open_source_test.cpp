@@ -7,6 +7,9 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
+
+#include "editor/documents/DocumentPreparation.h"
 #include "editor/documents/OpenSource.h"
 #include "svg/document/qvSvgDocument.h"
 
@@ -87,6 +90,46 @@ TEST_F(OpenSourceTest, UnreadablePathsFailWithTheirName)
         EXPECT_FALSE(sw::ReadOpenSource(wxString::FromUTF8(path.string()), false, source, failure)) << path;
         EXPECT_TRUE(failure.Contains(wxString::FromUTF8(path.string()))) << failure;
     }
+}
+
+// A file the open cannot take says why, between the headline and the path:
+// what is there instead of a file, or the limit and the file's size. The
+// large files are sparse: nothing of them is read.
+TEST_F(OpenSourceTest, RefusalsNameTheCause)
+{
+    const fs::path fifo = folder / "pipe.svg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(folder / "folder.svg");
+    const auto sparse = [this](const char* name, std::uintmax_t size) {
+        std::ofstream(folder / name, std::ios::binary) << "<svg";
+        fs::resize_file(folder / name, size);
+        return folder / name;
+    };
+    const struct {
+        fs::path path;
+        const char* cause;
+    } cases[] = {
+        {sparse("huge.svg", 1ull << 30),
+         "The source file exceeds the permitted byte limit of 32 MiB; it holds 1024 MiB."},
+        {sparse("large.svg", 60ull << 20), "The source file exceeds the permitted byte limit of 32 MiB; it holds 60 MiB."},
+        {fifo, "The source is not a regular file; it is a named pipe (FIFO)."},
+        {folder / "folder.svg", "The source is not a regular file; it is a folder."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        sw::OpenSource source;
+        wxString failure;
+        EXPECT_FALSE(sw::ReadOpenSource(wxString::FromUTF8(c.path.string()), false, source, failure));
+        EXPECT_EQ(failure, wxString::FromUTF8("The SVG file could not be read.\n\n" + std::string(c.cause) + "\n\n" +
+                                              c.path.string()));
+        // The bridge names the same cause with the path; only a missing file
+        // is "File not found.".
+        EXPECT_EQ(sw::BridgeUnreadablePathMessage(wxString::FromUTF8(c.path.string()), wxS("File not found.")),
+                  wxString::FromUTF8(std::string(c.cause) + " Path: " + c.path.string()));
+    }
+    EXPECT_EQ(sw::BridgeUnreadablePathMessage(wxString::FromUTF8((folder / "missing.svg").string()),
+                                              wxS("File not found.")),
+              wxS("File not found."));
 }
 
 TEST_F(OpenSourceTest, PreparedDocumentTakesTheSnapshotUnlessItHoldsARepairedSource)

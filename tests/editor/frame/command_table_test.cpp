@@ -186,8 +186,9 @@ TEST_F(CommandTableTest, DocumentCommandsWaitForADocumentAndTheWebLinksDoNot)
     // Nothing to zoom: the box is off and fields 1 and 2 are empty.
     EXPECT_FALSE(frame->Tools().ZoomBox()->Box()->IsEnabled());
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), wxString());
+    // A fresh profile has no recent files: Ctrl+R is not offered.
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
-              wxS(" Press Ctrl+N to create a new document - Ctrl+O to open a file - Ctrl+R to open a recent file."));
+              wxS(" Press Ctrl+N to create a new document - Ctrl+O to open a file."));
 
     ASSERT_TRUE(frame->Documents().OpenDocument(wxString::FromUTF8(file.string())));
     Settle(10);

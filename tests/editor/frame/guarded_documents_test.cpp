@@ -367,7 +367,7 @@ TEST_F(GuardedDocumentsTest, BridgeOpenRefusesBeforeReadingAndFollowsTheCanvasRu
     EXPECT_EQ(error, "Document has unsaved changes.");
     // With force, the bounded read refuses the same file.
     EXPECT_FALSE(frame->Documents().OpenDocumentFromMcp(large, true, false, &error));
-    EXPECT_EQ(error, "Unable to read bounded SVG source.");
+    EXPECT_EQ(error, "The source file exceeds the permitted byte limit of 32 MiB; it holds 33 MiB. Path: " + large);
 
     struct Case {
         const char* name;

@@ -201,7 +201,7 @@ const std::vector<std::string> kPathMenu = {
     "Connect Selected Points\tShift-Ctrl-J|13029|n",
     "---",
     "Union Path\tCtrl-U|6091|n",
-    "Substract Path\tCtrl-I|6092|n",
+    "Subtract Path\tCtrl-I|6092|n",
     "Intersect Path\tShift-Ctrl-U|6093|n",
     "Exclude Path\tShift-Ctrl-I|6094|n",
 };

@@ -74,7 +74,7 @@ TEST(ToolPalette, ClicksSendTheToolIds)
     EXPECT_EQ(text->GetShortHelp(), "Text (T)");
     EXPECT_EQ(text->GetKind(), wxITEM_CHECK);
     EXPECT_EQ(palette->FindTool(6132)->GetKind(), wxITEM_NORMAL);
-    EXPECT_EQ(palette->FindTool(6092)->GetShortHelp(), "Substract Selection (Ctrl-I)");
+    EXPECT_EQ(palette->FindTool(6092)->GetShortHelp(), "Subtract Selection (Ctrl-I)");
     EXPECT_EQ(palette->FindToolByIndex(9)->GetKind(), wxITEM_SEPARATOR);
 
     for (int id = 6001; id <= 6007; ++id) {

@@ -128,7 +128,9 @@ def main():
         rejection(bridge, {"path": logo, "entry_id": "icon"}, "sprite.stale_context",
                   "The active sprite icon or editing context changed. Inspect the sprite again.")
         bridge.error(TOOL, {"path": os.path.join(scratch, "missing.png")}, -32000, "File not found.")
-        bridge.error(TOOL, {"path": scratch}, -32000, "File not found.")
+        # A folder is named as what it is, with its path.
+        bridge.error(TOOL, {"path": scratch}, -32000,
+                     "The source is not a regular file; it is a folder. Path: " + scratch)
         bridge.error(TOOL, {"path": text}, -32000, "Failed to load bitmap image.")
         before_peak = peak_memory_kib(editor.pid)
         bridge.error(TOOL, {"path": huge}, -32000, "Failed to load bitmap image.")

@@ -1,0 +1,206 @@
+// Dialogs open inside the work area of their display with their buttons on
+// the screen: Export Icon to Multiple Bitmaps through its key, and a dialog
+// taller than any screen, whose body then scrolls. The window manager's
+// frame is read from the display server. Run on a 1280 x 720 screen as well
+// (the "small-screen" entry). Screenshots: the whole screen with each dialog.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <optional>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/image.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/ExportController.h"
+#include "editor/dialogs/MultiBitmapExportDialog.h"
+#include "frame_fixture.h"
+#include "ui/DialogFrame.h"
+#include "ui/DialogPlacement.h"
+#include "ui/ToolkitTheme.h"
+#include "ui/support/RealInput.h"
+
+namespace work_area_placement_test {
+
+constexpr const char* kIcon =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\"><rect width=\"20\" height=\"20\"/></svg>\n";
+
+// The rectangle the display server gives the window with its frame.
+wxRect FrameOnScreen(wxWindow* window)
+{
+    using OfOne = void* (*)(void*);
+    struct GdkRect {
+        int x, y, width, height;
+    };
+    using Extents = void (*)(void*, GdkRect*);
+    static const auto widgetWindow = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto extents = reinterpret_cast<Extents>(::dlsym(RTLD_DEFAULT, "gdk_window_get_frame_extents"));
+    void* gdkWindow = widgetWindow && window->GetHandle() ? widgetWindow(window->GetHandle()) : nullptr;
+    if (!gdkWindow || !extents)
+        return wxRect();
+    GdkRect r{};
+    extents(gdkWindow, &r);
+    return wxRect(r.x, r.y, r.width, r.height);
+}
+
+wxRect ScreenArea() { return wxDisplay(0u).GetGeometry(); }
+
+// The whole screen with `shown` on it, once that window has painted.
+void KeepScreenShot(wxWindow* shown, const wxString& name)
+{
+    wxString folder;
+    if (!wxGetEnv(wxS("SW_GUI_SHOTS"), &folder) || folder.empty())
+        return;
+    wx_gui_test::PaintFrames(shown);
+    wxImage shot;
+    ASSERT_TRUE(wx_gui_test::ReadScreenArea(ScreenArea(), shot));
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL);
+    EXPECT_TRUE(shot.SaveFile(folder + wxS("/") + name + wxS(".png"), wxBITMAP_TYPE_PNG));
+}
+
+// Waits until the shown dialog and every one of its standard buttons lie
+// inside the work area as the display server has them.
+bool LiesInside(wxDialog& dialog)
+{
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    return real_input::PumpUntil(
+        [&] {
+            if (!dialog.IsShownOnScreen())
+                return false;
+            const wxRect frame = FrameOnScreen(&dialog);
+            if (frame.IsEmpty() || !area.Contains(frame))
+                return false;
+            for (int id : {wxID_OK, wxID_CANCEL}) {
+                wxWindow* button = dialog.FindWindow(id);
+                if (button && !area.Contains(button->GetScreenRect()))
+                    return false;
+            }
+            return true;
+        },
+        8000);
+}
+
+class WorkAreaPlacementTest : public frame_test::MainFrameFixture {
+protected:
+    void SetUp() override
+    {
+        if (!real_input::Available())
+            GTEST_SKIP() << "needs xdotool and the virtual display";
+        WriteIconFile("placement-", kIcon);
+        ASSERT_NO_FATAL_FAILURE(OpenFrame());
+    }
+    void TearDown() override
+    {
+        if (frame && frame->ActiveDocument())
+            frame->ActiveDocument()->MarkSaved();
+        MainFrameFixture::TearDown();
+    }
+    wxString ScreenName() const
+    {
+        const wxRect screen = ScreenArea();
+        return wxString::Format(wxS("%dx%d"), screen.width, screen.height);
+    }
+};
+
+TEST_F(WorkAreaPlacementTest, MultipleBitmapsDialogOpensInsideTheWorkArea)
+{
+    sw::ExportController& exports = frame->Documents().Exports();
+    bool shown = false;
+    exports.runDialog = [&](wxDialog& dialog) {
+        dialog.Show();
+        shown = true;
+        EXPECT_TRUE(LiesInside(dialog)) << "frame " << FrameOnScreen(&dialog).y << "+"
+                                        << FrameOnScreen(&dialog).height;
+        KeepScreenShot(&dialog, wxS("multiple-bitmaps-") + ScreenName());
+        dialog.Hide();
+        return wxID_CANCEL;
+    };
+    ASSERT_TRUE(real_input::Activate(frame));
+    frame->GetCanvas()->SetFocus();
+    real_input::Drain();
+    real_input::Key("shift+ctrl+F3");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return shown; })) << "the dialog never came";
+}
+
+// A dialog taller than the screen keeps its buttons on the screen; its body
+// scrolls and still holds every control.
+TEST_F(WorkAreaPlacementTest, ATallDialogScrollsItsBody)
+{
+    wxDialog dialog(frame, wxID_ANY, wxS("Tall"), wxDefaultPosition, wxDefaultSize, wxCAPTION | wxCLOSE_BOX);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    for (int i = 0; i < 80; ++i)
+        top->Add(new wxStaticText(&dialog, wxID_ANY, wxString::Format(wxS("Row %d of a long body"), i)), 0,
+                 wxALL, 4);
+    top->Add(dialog.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    dialog.SetSizerAndFit(top);
+    ASSERT_GT(dialog.GetSizer()->GetMinSize().y, ScreenArea().height);
+    dialog.Show();
+    EXPECT_TRUE(LiesInside(dialog));
+    auto* body = wxDynamicCast(dialog.FindWindow(wxS("dialog body")), wxScrolledWindow);
+    ASSERT_NE(body, nullptr);
+    EXPECT_GT(body->GetVirtualSize().y, body->GetClientSize().y);
+    EXPECT_EQ(dialog.FindWindow(wxID_OK)->GetParent(), &dialog) << "the buttons stay below the body";
+    KeepScreenShot(&dialog, wxS("tall-dialog-") + ScreenName());
+    dialog.Hide();
+}
+
+// In the dark appearance a dialog with a light surface of its own (as the
+// batch dialogs keep) draws its check boxes in the light variant: the box of
+// a ticked check box is light on the light surface, not dark.
+TEST_F(WorkAreaPlacementTest, ALightSurfaceGetsLightControlsInTheDarkAppearance)
+{
+    const std::optional<bool> before = sw::ToolkitPrefersDark();
+    ASSERT_TRUE(sw::SetToolkitPrefersDark(true));
+    wxDialog dialog(frame, wxID_ANY, wxS("Light surface"));
+    dialog.SetBackgroundColour(sw::DialogBackgroundColour());
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* box = new wxCheckBox(&dialog, wxID_ANY, wxS("Ticked"));
+    box->SetValue(true);
+    top->Add(box, 0, wxALL, 20);
+    top->Add(dialog.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    dialog.SetSizerAndFit(top);
+    dialog.Show();
+    ASSERT_TRUE(LiesInside(dialog));
+    wx_gui_test::PaintFrames(&dialog);
+    // The label beside the box: dark text on the light surface, where the
+    // dark variant writes it light (and all but invisible).
+    const wxRect r = box->GetScreenRect();
+    wxImage shot;
+    ASSERT_TRUE(wx_gui_test::ReadScreenArea(wxRect(r.x + r.height, r.y, r.width - r.height, r.height), shot));
+    int dark = 0;
+    for (int y = 0; y < shot.GetHeight(); ++y)
+        for (int x = 0; x < shot.GetWidth(); ++x)
+            dark += 0.299 * shot.GetRed(x, y) + 0.587 * shot.GetGreen(x, y) + 0.114 * shot.GetBlue(x, y) < 110;
+    KeepScreenShot(&dialog, wxS("light-surface-dark-appearance-") + ScreenName());
+    dialog.Hide();
+    sw::SetToolkitPrefersDark(before.value_or(false));
+    EXPECT_GT(dark, 20) << "the check box's label is drawn light on the light surface";
+}
+
+TEST(WorkAreaRule, FitsRectangles)
+{
+    const wxRect area(0, 0, 1280, 690);
+    const struct {
+        wxRect window, parent, fitted;
+    } cases[] = {
+        {{100, 100, 400, 300}, {0, 0, 1280, 690}, {100, 100, 400, 300}},  // inside: kept
+        {{100, -20, 400, 300}, {}, {100, 0, 400, 300}},                     // above: moved in
+        {{1100, 600, 400, 300}, {}, {880, 390, 400, 300}},                  // past the corner
+        {{200, 0, 800, 900}, {0, 0, 1280, 690}, {240, 0, 800, 690}},        // too tall: centred, cut
+        {{-50, -50, 1400, 900}, {}, {0, 0, 1280, 690}},                     // larger both ways
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sw::FitRectIntoWorkArea(c.window, c.parent, area), c.fitted)
+            << c.window.x << "," << c.window.y << " " << c.window.width << "x" << c.window.height;
+}
+
+}  // namespace work_area_placement_test
