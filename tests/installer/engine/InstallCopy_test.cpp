@@ -176,6 +176,18 @@ TEST(PayloadArchive, ReadsEntriesAndRefusesBadOnes) {
         EXPECT_NE(refused.error.find("would leave"), std::string::npos) << bad << ": " << refused.error;
     }
 
+    // A central-directory record that states 0xE5000000 bytes, stored, in a
+    // 47-byte archive (the end record overlaps it): refused as damaged
+    // before any memory is taken for it.
+    const unsigned char bloated[] = {
+        0x50, 0x4b, 0x01, 0x02, 0x14, 0x00, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x50, 0x4b, 0x05, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xe5, 0x01, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x61};
+    static_assert(sizeof bloated == 47);
+    const auto oversized = swinstall::ReadPayloadArchive(bloated, sizeof bloated);
+    EXPECT_TRUE(oversized.files.empty());
+    EXPECT_NE(oversized.error.find("\"a\" is damaged"), std::string::npos) << oversized.error;
+
     std::string damaged = good;
     damaged[60] ^= 0x55;
     damaged[70] ^= 0x55;
