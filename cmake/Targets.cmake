@@ -713,7 +713,7 @@ function(sw_add_installer)
   target_link_libraries(UnInstall PRIVATE sw_installer_uninstall sw_warnings)
   target_link_options(UnInstall PRIVATE "LINKER:--as-needed")
   if(NOT TARGET Shapewright OR NOT TARGET ShapewrightCli OR NOT TARGET ShapewrightMcp
-     OR NOT TARGET shapewright-thumbnailer)
+     OR NOT TARGET shapewright-thumbnailer OR NOT TARGET ShapewrightWebView)
     return()
   endif()
   find_program(SW_STRIP strip REQUIRED)
