@@ -1,9 +1,13 @@
 # Gathers the items of one payload list into a staging folder and zips it.
 # -DLIST=<list file> -DSOURCE=<tree> -DBINARY=<build folder> -DSTAGE=<folder>
-# -DOUTPUT=<zip> -DSTRIP=<strip program>
+# -DOUTPUT=<zip> -DSTRIP=<strip program> [-DEXTRA=<second list file>]
 file(REMOVE_RECURSE "${STAGE}")
 file(MAKE_DIRECTORY "${STAGE}")
 file(STRINGS "${LIST}" lines)
+if(EXTRA)
+  file(STRINGS "${EXTRA}" extra_lines)
+  list(APPEND lines ${extra_lines})
+endif()
 foreach(line IN LISTS lines)
   if(line MATCHES "^#" OR line STREQUAL "")
     continue()
