@@ -345,6 +345,10 @@ function(sw_add_test_programs)
     add_test(NAME installer/quiet-install COMMAND python3
       "${PROJECT_SOURCE_DIR}/tests/installer/check_install.py" $<TARGET_FILE:Install> "${CMAKE_BINARY_DIR}/payload")
     set_tests_properties(installer/quiet-install PROPERTIES TIMEOUT 600)
+    # Killed at each step, run again, uninstalled: the home as before.
+    add_test(NAME installer/interrupted COMMAND python3
+      "${PROJECT_SOURCE_DIR}/tests/installer/check_interrupted.py" $<TARGET_FILE:Install> "${CMAKE_BINARY_DIR}/payload")
+    set_tests_properties(installer/interrupted PROPERTIES TIMEOUT 60)
     # The wizard driven with real keys and mouse on its own display, as an
     # unprivileged user when the test runs as root.
     # Its walks run as parts, each a ctest entry of its own.

@@ -10,6 +10,7 @@
 // Exit codes: 0 removed, or the user chose to keep the installation; 1
 // something could not be removed (named on standard error); 2 bad command
 // line, no display for the question, or no installation record.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "common/text/Sha256.h"
+#include "installer/engine/InstallJournal.h"
 #include "installer/engine/InstallManifest.h"
 #include "installer/engine/InstallRegistration.h"
 #include "installer/ui/InstallerInterface.h"
@@ -144,6 +146,27 @@ int Uninstall() {
         std::fprintf(stderr, "UnInstall: %s (%s).\n", error.c_str(), recordPath.string().c_str());
         return 2;
     }
+    // A later run that was killed before it could record its work: what it
+    // wrote and made is taken away with the rest.
+    std::vector<std::string> journals;
+    for (const fs::path& folder : {fs::path(dataHome), fs::path(EnvironmentValue("HOME"))}) {
+        swinstall::InstallJournalRecord journal;
+        const std::string path = (folder / swinstall::kInstallJournalName).string();
+        if (folder.empty() || !swinstall::ReadInstallJournal(path, journal)) continue;
+        journals.push_back(path);
+        for (const auto& file : journal.files) {
+            record.files.push_back(file);
+            for (const char* suffix : {swinstall::kInstallNewSuffix, swinstall::kInstallOldSuffix}) {
+                std::error_code ignored;
+                fs::remove(file.path + suffix, ignored);
+            }
+        }
+        for (const auto& folders : {journal.folders, journal.absent}) {
+            record.folders.insert(record.folders.end(), folders.begin(), folders.end());
+        }
+    }
+    std::stable_sort(record.folders.begin(), record.folders.end(),
+                     [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
     swplatform::HeldFileLock lock;
     const fs::path lockPath = fs::path(record.installDir) / "shapewright-thumbnailer.update-lock";
     if (const std::error_code locked = lock.Acquire(lockPath, true)) {
@@ -185,6 +208,7 @@ int Uninstall() {
     }
     std::error_code ignored;
     fs::remove(recordPath, ignored);
+    for (const std::string& journal : journals) fs::remove(journal, ignored);
     lock.Release(true);
     swinstall::RefreshDesktopDatabases(dataHome, failures);
     for (auto it = record.folders.rbegin(); it != record.folders.rend(); ++it) {

@@ -1,4 +1,5 @@
 #include "installer/engine/InstallCopy.h"
+#include "installer/engine/InstallJournal.h"
 #include "installer/engine/PayloadArchive.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,36 @@ TEST_F(InstallCopyTest, InteractionAnswers) {
         copy.RollBack();
         EXPECT_FALSE(fs::exists(opt + "/Shapewright"));
     }
+}
+
+// The journal names each folder and file before it is made, so that what a
+// killed run had begun is known; a line cut short by the kill is passed over.
+TEST_F(InstallCopyTest, JournalNamesFoldersAndFilesBeforeTheyAreMade) {
+    const std::string opt = Folder("opt");
+    const std::string journalPath = Folder("journal");
+    {
+        swinstall::InstallJournal journal;
+        std::string error;
+        ASSERT_TRUE(journal.Open(journalPath, error)) << error;
+        journal.Absent(opt);
+        InstallCopy copy({});
+        copy.SetJournal(&journal);
+        EXPECT_EQ(copy.Extract(MainFiles(), opt, PayloadKind::Main), ExtractionCode::Done);
+        copy.Commit();
+    }
+    std::ofstream(journalPath, std::ios::binary | std::ios::app) << "[\"file\",\"main\",\"ab";
+    swinstall::InstallJournalRecord record;
+    ASSERT_TRUE(swinstall::ReadInstallJournal(journalPath, record));
+    EXPECT_EQ(record.absent, std::vector<std::string>{opt});
+    EXPECT_EQ(record.folders, (std::vector<std::string>{opt, opt + "/fr"}));
+    ASSERT_EQ(record.files.size(), 3u);
+    EXPECT_EQ(record.files[2].path, opt + "/fr/shapewright.mo");
+    EXPECT_EQ(record.files[2].sha256, sw::Sha256Hex("mo"));
+    EXPECT_EQ(record.files[2].kind, PayloadKind::Main);
+    for (const auto& file : record.files) {
+        EXPECT_FALSE(fs::exists(file.path + swinstall::kInstallNewSuffix)) << "no temporary stays: " << file.path;
+    }
+    EXPECT_FALSE(swinstall::ReadInstallJournal(Folder("none"), record));
 }
 
 std::string ZipOf(const std::vector<std::pair<std::string, std::string>>& entries) {
