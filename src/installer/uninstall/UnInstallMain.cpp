@@ -95,6 +95,25 @@ std::string EnvironmentValue(const char* name) {
     return value ? value : "";
 }
 
+// What the installed programs generate for themselves as they run, none of
+// it the user's: the What's New viewer's web storage in the data folder, the
+// program's cache folder, and the palettes folder the editor makes while it
+// is still empty. Icons, palettes, styles and recovery copies stay.
+void RemoveGeneratedState(const fs::path& dataDir) {
+    std::error_code ignored;
+    for (const char* name : {"hsts-storage.sqlite", "mediakeys", "storage"}) {
+        fs::remove_all(dataDir / name, ignored);
+    }
+    fs::remove(dataDir / "Color Palettes", ignored);  // only an empty folder goes
+    const std::string cacheHome = EnvironmentValue("XDG_CACHE_HOME");
+    const fs::path cache = !cacheHome.empty() && cacheHome.front() == '/'
+                               ? fs::path(cacheHome)
+                               : fs::path(EnvironmentValue("HOME")) / ".cache";
+    if (!EnvironmentValue("HOME").empty() || !cacheHome.empty()) fs::remove_all(cache / "Shapewright", ignored);
+    // The cache folder itself when it held nothing else.
+    fs::remove(cache, ignored);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,6 +229,7 @@ int Uninstall() {
     fs::remove(recordPath, ignored);
     for (const std::string& journal : journals) fs::remove(journal, ignored);
     lock.Release(true);
+    RemoveGeneratedState(record.dataDir);
     swinstall::RefreshDesktopDatabases(dataHome, failures);
     for (auto it = record.folders.rbegin(); it != record.folders.rend(); ++it) {
         RemoveCreatedFolder(*it);
