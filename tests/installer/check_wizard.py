@@ -163,7 +163,8 @@ class Run:
                         name = handle.read().strip()
                 except (OSError, ValueError):
                     name = ""
-                if name in ("Install", "UnInstall"):
+                # The kernel keeps 15 characters of a program's name.
+                if name in (os.path.basename(INSTALL)[:15], "UnInstall"):
                     self.active = (window, pid)
                     return
             time.sleep(0.005)
