@@ -360,18 +360,29 @@ function(sw_add_test_programs)
     add_test(NAME installer/quiet-install COMMAND python3
       "${PROJECT_SOURCE_DIR}/tests/installer/check_install.py" $<TARGET_FILE:Install> "${CMAKE_BINARY_DIR}/payload")
     set_tests_properties(installer/quiet-install PROPERTIES TIMEOUT 600)
+    # Killed at each step, run again, uninstalled: the home as before.
+    add_test(NAME installer/interrupted COMMAND python3
+      "${PROJECT_SOURCE_DIR}/tests/installer/check_interrupted.py" $<TARGET_FILE:Install> "${CMAKE_BINARY_DIR}/payload")
+    set_tests_properties(installer/interrupted PROPERTIES TIMEOUT 60)
     # The wizard driven with real keys and mouse on its own display, as an
     # unprivileged user when the test runs as root.
     # Its walks run as parts, each a ctest entry of its own.
+    # They run the installer that carries a test extension package, except
+    # the part that checks the page without one.
     foreach(part IN ITEMS "walk:walk-light,walk-dark" "retry:retry-light,retry-dark,error-exit"
                           "interrupt:ignore-all,interrupt-light,interrupt-dark" "found:extensions-found" "missing:extensions-missing"
-                          "help:help-light,help-dark,uninstall,gone")
+                          "help:help-light,help-dark,uninstall,gone" "no-package:extensions-no-package")
       string(REPLACE ":" ";" fields "${part}")
       list(GET fields 0 name)
       list(GET fields 1 steps)
+      if(name STREQUAL "no-package")
+        set(installer $<TARGET_FILE:Install>)
+      else()
+        set(installer $<TARGET_FILE:InstallWithVsCodePackage>)
+      endif()
       add_test(NAME installer/wizard/${name} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
         "${CMAKE_BINARY_DIR}/gui-shots/installer" python3 "${PROJECT_SOURCE_DIR}/tests/installer/check_wizard.py"
-        $<TARGET_FILE:Install> "${CMAKE_BINARY_DIR}/payload")
+        ${installer} "${CMAKE_BINARY_DIR}/payload")
       set_tests_properties(installer/wizard/${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "SW_WIZARD_ONLY=${steps}")
     endforeach()
   endif()
@@ -764,7 +775,7 @@ function(sw_add_installer)
   target_link_libraries(UnInstall PRIVATE sw_installer_uninstall sw_warnings)
   target_link_options(UnInstall PRIVATE "LINKER:--as-needed")
   if(NOT TARGET Shapewright OR NOT TARGET ShapewrightCli OR NOT TARGET ShapewrightMcp
-     OR NOT TARGET shapewright-thumbnailer)
+     OR NOT TARGET shapewright-thumbnailer OR NOT TARGET ShapewrightWebView)
     return()
   endif()
   find_program(SW_STRIP strip REQUIRED)
@@ -778,10 +789,22 @@ function(sw_add_installer)
       COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DSOURCE=${PROJECT_SOURCE_DIR} -DBINARY=${CMAKE_BINARY_DIR}
         -DSTAGE=${payload}/${kind} -DOUTPUT=${payload}/${kind}.zip -DSTRIP=${SW_STRIP} -P ${stage_script}
       DEPENDS "${list_file}" "${stage_script}" ${data_sources}
-        Shapewright ShapewrightCli ShapewrightMcp shapewright-thumbnailer
+        Shapewright ShapewrightCli ShapewrightMcp shapewright-thumbnailer ShapewrightWebView
       COMMENT "Zipping the ${kind} payload"
       VERBATIM)
   endforeach()
+  # The installer the wizard's tests drive carries, in addition, a made-up
+  # VS Code extension package (the tree makes no real one).
+  set(extra_list "${PROJECT_SOURCE_DIR}/tests/installer/vscode-package/main-extra.txt")
+  file(GLOB fixture_package CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/installer/vscode-package/Integrations/*")
+  add_custom_command(OUTPUT "${payload}/main-vscode.zip"
+    COMMAND ${CMAKE_COMMAND} -DLIST=${PROJECT_SOURCE_DIR}/src/installer/payload/main.txt -DEXTRA=${extra_list}
+      -DSOURCE=${PROJECT_SOURCE_DIR} -DBINARY=${CMAKE_BINARY_DIR} -DSTAGE=${payload}/main-vscode
+      -DOUTPUT=${payload}/main-vscode.zip -DSTRIP=${SW_STRIP} -P ${stage_script}
+    DEPENDS "${PROJECT_SOURCE_DIR}/src/installer/payload/main.txt" "${extra_list}" ${fixture_package}
+      "${stage_script}" Shapewright ShapewrightCli ShapewrightMcp shapewright-thumbnailer ShapewrightWebView
+    COMMENT "Zipping the main payload with the test extension package"
+    VERBATIM)
   # The uninstaller travels packed (QVZB) and is unpacked beside the suite.
   set(pack_anchor "${CMAKE_CURRENT_BINARY_DIR}/QvzbPackProgram.cpp")
   file(CONFIGURE OUTPUT "${pack_anchor}" CONTENT "// The entry of qvzb_pack is in the sw_installer_pack library.\n")
@@ -793,8 +816,12 @@ function(sw_add_installer)
     DEPENDS UnInstall qvzb_pack
     COMMENT "Packing the uninstaller"
     VERBATIM)
-  set(embed "${CMAKE_CURRENT_BINARY_DIR}/generated/installer/Payload.S")
-  file(CONFIGURE OUTPUT "${embed}" CONTENT
+  foreach(variant IN ITEMS "Install:main" "InstallWithVsCodePackage:main-vscode")
+    string(REPLACE ":" ";" fields "${variant}")
+    list(GET fields 0 program)
+    list(GET fields 1 main_zip)
+    set(embed "${CMAKE_CURRENT_BINARY_DIR}/generated/installer/${program}Payload.S")
+    file(CONFIGURE OUTPUT "${embed}" CONTENT
 "    .section .rodata
     .global sw_payload_main_start
     .global sw_payload_main_end
@@ -802,7 +829,7 @@ function(sw_add_installer)
     .global sw_payload_data_end
     .balign 16
 sw_payload_main_start:
-    .incbin \"${payload}/main.zip\"
+    .incbin \"${payload}/${main_zip}.zip\"
 sw_payload_main_end:
     .balign 16
 sw_payload_data_start:
@@ -816,11 +843,13 @@ sw_uninstaller_start:
 sw_uninstaller_end:
     .section .note.GNU-stack,\"\",@progbits
 ")
-  set_source_files_properties("${embed}" PROPERTIES
-    OBJECT_DEPENDS "${payload}/main.zip;${payload}/data.zip;${payload}/UnInstall.qvzb" SKIP_UNITY_BUILD_INCLUSION ON)
-  add_executable(Install "${embed}")
-  target_link_libraries(Install PRIVATE sw_installer_main sw_warnings)
-  target_link_options(Install PRIVATE "LINKER:--as-needed")
+    set_source_files_properties("${embed}" PROPERTIES
+      OBJECT_DEPENDS "${payload}/${main_zip}.zip;${payload}/data.zip;${payload}/UnInstall.qvzb"
+      SKIP_UNITY_BUILD_INCLUSION ON)
+    add_executable(${program} "${embed}")
+    target_link_libraries(${program} PRIVATE sw_installer_main sw_warnings)
+    target_link_options(${program} PRIVATE "LINKER:--as-needed")
+  endforeach()
 endfunction()
 
 # The MCP companion: its catalogue (ToolCatalog.json) is compiled in as a

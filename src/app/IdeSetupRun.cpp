@@ -5,7 +5,9 @@
 
 #include "editor/controllers/HelpCommands.h"
 #include "ide/ApplicationRegistration.h"
+#include "ide/ExtensionPackage.h"
 #include "ide/ui/DialogIdeIntegrations.h"
+#include "ide/ui/IntegrationDialogFrame.h"
 
 namespace sw {
 
@@ -20,6 +22,18 @@ void ShowVisualStudioUnavailable()
 {
     wxMessageBox(_("The Visual Studio extension is not available on this platform."),
                  _("Install Visual Studio Extension"), wxOK | wxICON_INFORMATION, nullptr);
+}
+
+// A build of the suite may come without the extension package beside the
+// editor: then the request has nothing to install, and says so rather than
+// asking for a reinstallation that would not bring one. A package that is
+// there but damaged is the dialog's to report.
+bool VsCodePackageMissing()
+{
+    swide::VSCodeExtensionPackage package;
+    swide::Diagnostic diagnostic;
+    return !swide::LoadVSCodeExtensionPackage(swide::GetIntegrationsFolder().utf8_string(), package, diagnostic) &&
+           diagnostic.code == "ide.package_missing";
 }
 
 }  // namespace
@@ -50,7 +64,12 @@ void RunIdeSetup(std::vector<wxString> arguments)
     wxString folder;
     const bool valid = swide::ReadIdeInstallSwitches(arguments, &folder);
     if (valid && (!visualStudioSwitch || thenVisualStudio)) {
-        swide::RunIdeInstallDialog(folder);
+        if (VsCodePackageMissing())
+            wxMessageBox(_("This Shapewright installation does not include the Visual Studio Code extension package, "
+                           "so the extension cannot be installed from it."),
+                         _("Visual Studio Code Extension"), wxOK | wxICON_INFORMATION, nullptr);
+        else
+            swide::RunIdeInstallDialog(folder);
         if (thenVisualStudio)
             ShowVisualStudioUnavailable();
         return;

@@ -35,4 +35,33 @@ DesktopColorScheme ReadDesktopColorScheme()
     return dark ? DesktopColorScheme::Dark : DesktopColorScheme::Light;
 }
 
+namespace {
+
+// Drops what the settings backend logs (dconf, or GIO about it) and passes
+// everything else on as GLib would write it.
+GLogWriterOutput QuietSettingsWriter(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data)
+{
+    for (gsize i = 0; i < count; ++i) {
+        if (std::strcmp(fields[i].key, "GLIB_DOMAIN") != 0 || fields[i].length != -1)
+            continue;
+        const char* domain = static_cast<const char*>(fields[i].value);
+        if (std::strcmp(domain, "dconf") == 0 || std::strcmp(domain, "GLib-GIO") == 0)
+            return G_LOG_WRITER_HANDLED;
+    }
+    return g_log_writer_default(level, fields, count, data);
+}
+
+}  // namespace
+
+DesktopColorScheme ReadDesktopColorSchemeQuietly()
+{
+    // Structured messages go to the writer; it can be set once a process.
+    static const bool installed = [] {
+        g_log_set_writer_func(QuietSettingsWriter, nullptr, nullptr);
+        return true;
+    }();
+    (void)installed;
+    return ReadDesktopColorScheme();
+}
+
 }  // namespace swplatform

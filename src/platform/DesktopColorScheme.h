@@ -10,4 +10,11 @@ enum class DesktopColorScheme { Light, Dark };
 // any other value, is the light default.
 DesktopColorScheme ReadDesktopColorScheme();
 
+// The same for a program whose standard error is its own short report (the
+// thumbnailer): what the settings backend prints about a home it cannot
+// reach or write (a sandbox without HOME) is not shown; the reading is the
+// same. It takes over the process's GLib log writer (once), so only a
+// program of its own may call it.
+DesktopColorScheme ReadDesktopColorSchemeQuietly();
+
 }  // namespace swplatform

@@ -184,6 +184,25 @@ TEST_F(SetupRun, InstallsIntoTheGivenFolderWithoutAMainWindowAndEnds)
     EXPECT_FALSE(fs::exists(m_scratch.path() / "config/Shapewright/Shapewright.conf")) << "settings are not written";
 }
 
+TEST_F(SetupRun, WithoutAPackageBesideTheEditorTheRequestSaysSoAndOpensNoDialog)
+{
+    fs::remove_all(m_scratch.path() / "program/Integrations");
+    const fs::path root = m_scratch.path() / "VS Code";
+    ide_fixture::MakeInstallation(root, ide_fixture::StableOptions());
+    const pid_t editor = StartEditor({"--install-vscode-extension", "--vscode-root", root.string()});
+    ASSERT_GT(editor, 0);
+    // The message alone; the installation dialog, whose caption begins with
+    // "Install", is not opened.
+    const std::string window = FindVisibleWindow("^Visual Studio Code Extension$");
+    ASSERT_FALSE(window.empty()) << ide_fixture::ReadFile(m_scratch.path() / "editor-errors.txt");
+    KeepShot(window, "ide-setup-no-package");
+    EXPECT_TRUE(Output({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "Install Visual Studio Code"}).empty());
+    Output({"/usr/bin/timeout", "10", "/usr/bin/xdotool", "windowfocus", "--sync", window, "key", "Escape"});
+    EXPECT_EQ(EndsWithin(editor, std::chrono::seconds(30)), 0);
+    EXPECT_FALSE(fs::exists(root / "record.txt")) << "no extension installer was started";
+    EXPECT_FALSE(fs::exists(m_scratch.path() / "config/Shapewright/Integrations")) << "nothing registered";
+}
+
 TEST_F(SetupRun, TheVisualStudioRequestAfterTheDialogSaysItIsNotAvailable)
 {
     const pid_t editor = StartEditor({"--install-vscode-extension", "--then-install-visual-studio-extension"});

@@ -118,6 +118,16 @@ check(sorted(os.listdir(apps)) == entries_before, "second run: one of each entry
 with open(changed) as f:
     check(f.read().endswith("<!-- mine -->"), "the changed data file stays")
 
+# What the installed editor generates as it runs goes with it: the What's
+# New viewer's web storage, the program's cache, the palettes folder while
+# it is empty.
+for made in (data_dir + "/storage", data_dir + "/mediakeys/v1", data_dir + "/Color Palettes",
+             home + "/.cache/Shapewright/WebKitCache/Version 17"):
+    os.makedirs(made)
+for made in (data_dir + "/hsts-storage.sqlite", data_dir + "/storage/salt", home + "/.cache/Shapewright/salt"):
+    with open(made, "w") as f:
+        f.write("generated\n")
+
 result = uninstall(home)
 check(result.returncode == 0, "uninstall exits 0: %s" % result.stderr)
 after = listing(home)

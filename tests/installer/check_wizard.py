@@ -163,7 +163,8 @@ class Run:
                         name = handle.read().strip()
                 except (OSError, ValueError):
                     name = ""
-                if name in ("Install", "UnInstall"):
+                # The kernel keeps 15 characters of a program's name.
+                if name in (os.path.basename(INSTALL)[:15], "UnInstall"):
                     self.active = (window, pid)
                     return
             time.sleep(0.005)
@@ -689,6 +690,50 @@ def extension_cases(found):
             run.close()
 
 
+def no_package():
+    """An installer without the VS Code extension package: with Stable VS
+    Code present the page offers no extension installation, a click on the
+    box changes nothing, and the finished installation starts the editor
+    without the extension switches."""
+    run = Run("no-package", vscode=("stable",))
+    try:
+        s = walk_to_extensions(run)
+        check(s["vscodeStatus"] == "The Visual Studio Code extension package is not part of this installation.",
+              "no package: %s" % s["vscodeStatus"])
+        check(s["vscode"] == "disabled,0" and s["browse"] == "disabled",
+              "no package: box %s, browse %s" % (s["vscode"], s["browse"]))
+        click(s["r1094"])
+        check(run.settle("vscode", "disabled,0"), "no package: the box stays unticked when clicked")
+        run.shot("extensions")
+        key("alt+n")
+        run.wait("page=destination")
+        key("ctrl+a")
+        type_text(run.home + "/opt")
+        key("alt+n")
+        run.wait("page=finish", timeout=120)
+        record = run.base + "/editor-starts.txt"
+        stub = run.home + "/opt/Shapewright"
+        with open(stub, "w") as f:
+            f.write('#!/bin/sh\nline="start"\nfor a in "$@"; do line="$line [$a]"; done\n'
+                    'printf "%%s\\n" "$line" >> %s\n' % record)
+        os.chmod(stub, 0o755)
+        give(stub)
+        key("Return")
+        code = run.finish()
+        check(code == 0, "no package: Finish exits 0, not %d" % code)
+        until = time.monotonic() + 20
+        starts = []
+        while time.monotonic() < until and not starts:
+            if os.path.exists(record):
+                starts = open(record).read().splitlines()
+            time.sleep(0.005)
+        check(starts == ["start"], "no package: the editor starts once, without switches: %s" % starts)
+    except RuntimeError:
+        pass
+    finally:
+        run.close()
+
+
 def gone_before_finish():
     """The VS Code folder removed before Finish: the information box, and
     the installation still exits 0."""
@@ -780,7 +825,7 @@ steps = [("walk-light", lambda: main_walk(False)), ("walk-dark", lambda: main_wa
          ("extensions-found", lambda: extension_cases(True)),
          ("extensions-missing", lambda: extension_cases(False)), ("gone", gone_before_finish), ("help-light", lambda: help_window(False)),
          ("help-dark", lambda: help_window(True)),
-         ("uninstall", uninstall_question)]
+         ("uninstall", uninstall_question), ("extensions-no-package", no_package)]
 for name, step in steps:
     if only and name not in only.split(","):
         continue

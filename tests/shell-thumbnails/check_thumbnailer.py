@@ -229,11 +229,60 @@ def sizes_and_codes(work, env):
     os.symlink(os.path.join(work, "elsewhere.png"), link)
     code, err, _, _ = run(["-s", "32", small, link], env)
     check(code == 6 and not os.path.exists(os.path.join(work, "elsewhere.png")), f"an output link: exit {code}")
+    # A valid file beyond the editor's 16 MiB, of paths of 24 KB each, is
+    # drawn within the program's own caps.
+    path, i = "M10 10", 0
+    while len(path) < 24 * 1024:
+        path += f" l{(i * 37) % 21 / 10 - 1:.1f} {(i * 53) % 19 / 9 - 1:.2f}"
+        i += 1
+    big = os.path.join(work, "big.svg")
+    with open(big, "w") as f:
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">\n')
+        for k in range(22 * 1024 * 1024 // (len(path) + 80)):
+            f.write(f'<path fill="currentColor" transform="translate({k % 80} {k % 70})" d="{path} Z"/>\n')
+        f.write("</svg>\n")
+    check(os.path.getsize(big) > 21 * 1024 * 1024, "the large file is over 21 MiB")
+    code, err, _, _ = run(["-s", "128", big, out], env)
+    check(code == 0 and png_size(out) == (128, 128), f"a 22 MB SVG: exit {code} {err.strip()}")
+    # One whose long strokes cross the whole drawing again and again takes
+    # more processor time than the program may use: it ends with a line that
+    # names the cap, not killed without a word.
+    path, i = "M0 0", 0
+    while len(path) < 24 * 1024:
+        path += f" L{i % 97} {(i * 7) % 89}"
+        i += 1
+    with open(big, "w") as f:
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">\n')
+        for _ in range(22 * 1024 * 1024 // (len(path) + 60)):
+            f.write(f'<path fill="none" stroke="currentColor" d="{path} Z"/>\n')
+        f.write("</svg>\n")
+    os.remove(out)
+    code, err, _, _ = run(["-s", "128", big, out], env)
+    check(code == 5 and "more than the 10 s of processor time" in err and err.count("\n") == 1 and
+          not os.path.exists(out), f"over the processor cap: exit {code} {err.strip()}")
+    os.remove(big)
     code, peak = peak_of(["-s", "128", sparse, out], env)
     check(code == 3, f"64 MiB + 1: exit {code}")
     check(peak < 20 * 1024, f"64 MiB + 1: peak {peak} KiB, refused before the read")
     leftovers = [name for name in os.listdir(work) if name.startswith("out.png.")]
     check(not leftovers, f"temporary files left: {leftovers}")
+
+
+def sandboxed(work):
+    """As the desktop's thumbnail service may run it: in a bubblewrap sandbox
+    with the whole system read-only, a cleared environment (no HOME) and only
+    the work folder writable. The thumbnail is made and nothing is printed."""
+    bwrap = shutil.which("bwrap")
+    if not bwrap or subprocess.run([bwrap, "--ro-bind", "/", "/", "true"], capture_output=True).returncode != 0:
+        check(False, "bubblewrap cannot run here")
+        return
+    source = write(os.path.join(work, "sandboxed.svg"), svg('width="10" height="10"', '<rect width="10" height="10"/>'))
+    out = os.path.join(work, "sandboxed.png")
+    done = subprocess.run([bwrap, "--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc", "--bind", work, work,
+                           "--unshare-all", "--clearenv", "--die-with-parent", PROGRAM, "-s", "64", source, out],
+                          capture_output=True, text=True, timeout=60)
+    check(done.returncode == 0 and png_size(out) == (64, 64), f"sandboxed: exit {done.returncode} {done.stderr}")
+    check(done.stderr == "" and done.stdout == "", f"sandboxed: quiet, not {done.stderr!r}")
 
 
 def colours(work):
@@ -345,6 +394,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="sw-thumbnailer-") as work:
         env = environment(os.path.join(work, "user"))
         sizes_and_codes(work, env)
+        sandboxed(work)
         colours(work)
         entry, registered = registration(work)
         compare_with_rsvg(work, entry, registered)

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/text/Sha256.h"
+#include "installer/engine/InstallJournal.h"
 #include "platform/FileIo.h"
 
 namespace swinstall {
@@ -55,6 +56,7 @@ std::string InstallCopy::MakeParents(const std::string& path) {
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         std::error_code error;
+        if (m_journal) m_journal->Folder(it->string());
         if (!fs::create_directory(*it, error) && error) {
             return "cannot create " + it->string() + ": " + DescribeError(error);
         }
@@ -64,15 +66,20 @@ std::string InstallCopy::MakeParents(const std::string& path) {
 }
 
 std::string InstallCopy::WriteFile(const PayloadFile& file, const std::string& path, bool flush) {
+    // Written beside its place and renamed into it whole: a run killed while
+    // it writes leaves no part of a file under the file's own name.
+    const std::string temporary = path + kInstallNewSuffix;
+    std::error_code stale;
+    fs::remove(temporary, stale);
     swplatform::ScopedFileHandle handle;
-    if (std::error_code error = swplatform::CreateExclusive(path, file.mode, handle)) {
+    if (std::error_code error = swplatform::CreateExclusive(temporary, file.mode, handle)) {
         return DescribeError(error);
     }
     // From here on a failure leaves no half-written file behind.
     const auto failed = [&](const std::error_code& error) {
         handle.Close();
         std::error_code ignored;
-        fs::remove(path, ignored);
+        fs::remove(temporary, ignored);
         return DescribeError(error);
     };
     std::size_t done = 0;
@@ -88,6 +95,8 @@ std::string InstallCopy::WriteFile(const PayloadFile& file, const std::string& p
         if (std::error_code error = swplatform::FlushToDisk(handle)) return failed(error);
     }
     if (std::error_code error = handle.Close()) return failed(error);
+    InstallTestPoint("written-unnamed");
+    if (std::error_code error = swplatform::RenameNoReplace(temporary, path)) return failed(error);
     // The archive's time, as unzip gives it; a file whose time cannot be set
     // keeps the one the system gave it.
     std::error_code ignored;
@@ -111,12 +120,14 @@ InstallCopy::Outcome InstallCopy::CopyOne(const PayloadFile& file, const std::st
             return Outcome::Skipped;
         }
     }
+    const std::string digest = sw::Sha256Hex(file.bytes);
     while (true) {
         std::string problem = MakeParents(path);
+        if (problem.empty() && m_journal) m_journal->File({path, digest, kind});
         std::string saved;
         if (problem.empty() && fs::symlink_status(path, statusError).type() == fs::file_type::regular) {
             // Set aside, not deleted: a failed run puts it back.
-            saved = path + ".install-old";
+            saved = path + kInstallOldSuffix;
             std::error_code ignored;
             fs::remove(saved, ignored);
             if (std::error_code error = swplatform::RenameNoReplace(path, saved)) {
@@ -128,7 +139,7 @@ InstallCopy::Outcome InstallCopy::CopyOne(const PayloadFile& file, const std::st
             problem = WriteFile(file, path, flush);
             if (problem.empty()) {
                 if (!saved.empty()) m_replaced.emplace_back(path, saved);
-                m_written.push_back({path, sw::Sha256Hex(file.bytes), kind});
+                m_written.push_back({path, digest, kind});
                 return Outcome::Written;
             }
             if (!saved.empty()) swplatform::RenameNoReplace(saved, path);

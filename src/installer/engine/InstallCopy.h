@@ -12,6 +12,13 @@
 
 namespace swinstall {
 
+class InstallJournal;
+
+// Beside a file being written: the new content until it is complete, and the
+// replaced content until the run is kept.
+inline constexpr const char* kInstallNewSuffix = ".install-new";
+inline constexpr const char* kInstallOldSuffix = ".install-old";
+
 // The answer to a file that cannot be created.
 enum class CopyAnswer { Retry, Ignore, IgnoreAll, Abort };
 
@@ -42,6 +49,9 @@ public:
     // Called after each file of Extract, written or skipped; false stops the
     // extraction as Aborted (the user interrupted it).
     void SetProgress(std::function<bool()> step);
+    // Told of each folder and file before it is made, so that a run killed
+    // half-way is known to the next one.
+    void SetJournal(InstallJournal* journal) { m_journal = journal; }
 
     // Extracts every file under `folder` (no final "/"). With Main, the two
     // programs named must be written and flushed, else MainProgramMissing.
@@ -72,6 +82,7 @@ private:
     std::map<std::string, std::string> m_previous;
     std::function<CopyAnswer(const std::string&, const std::string&)> m_ask;
     std::function<bool()> m_step;
+    InstallJournal* m_journal = nullptr;
     bool m_ignoreAll = false;
     std::vector<RecordedFile> m_written;
     std::vector<std::string> m_kept;

@@ -74,6 +74,8 @@ std::vector<std::string> CandidateFolders(const InstallPlaces& places) {
     for (const char* sub : {"menus", "menus/applications-merged", "Shapewright"}) {
         folders.push_back(places.configHome + "/" + sub);
     }
+    // The desktop folder of the shortcut.
+    folders.push_back(DesktopFolder(places.home));
     return folders;
 }
 
@@ -159,12 +161,18 @@ int InstallSession::Prepare() {
         std::error_code ignored;
         m_existed.push_back(fs::is_directory(folder, ignored));
     }
-    m_mimeappsExisted = fs::exists(m_places.configHome + "/mimeapps.list");
+    const std::string mimeapps = m_places.configHome + "/mimeapps.list";
+    m_mimeappsExisted = fs::exists(mimeapps);
 
     std::string error;
+    if (!OpenJournal(error)) {
+        m_messages.push_back(error);
+        return kExitFailed;
+    }
     if (!MakeInstallFolder(m_places.installDir, m_madeFolders, error)) {
         RemoveEmptyFolders(m_madeFolders);
         m_madeFolders.clear();
+        DropJournal();
         m_messages.push_back("the installation folder cannot be made: " + error);
         return kExitBadUse;
     }
@@ -172,6 +180,7 @@ int InstallSession::Prepare() {
         m_messages.push_back(std::string(kFolderLockHeadline) + "\n\n" + error);
         RemoveEmptyFolders(m_madeFolders);
         m_madeFolders.clear();
+        DropJournal();
         return kExitFailed;
     }
     const fs::path lockPath = fs::path(m_places.installDir) / kLockName;
@@ -180,9 +189,11 @@ int InstallSession::Prepare() {
                              swplatform::ErrorName(locked.value()));
         RemoveEmptyFolders(m_madeFolders);
         m_madeFolders.clear();
+        DropJournal();
         return kExitFailed;
     }
     m_locked = true;
+    InstallTestPoint("locked");
 
     std::string previousText;
     const fs::path manifestPath = fs::path(m_places.dataDir) / "installation.json";
@@ -190,13 +201,94 @@ int InstallSession::Prepare() {
         m_messages.push_back(error + " (" + manifestPath.string() + "); it is replaced.");
         m_previous = {};
     }
+    if (m_hasInherited) TakeOverInterruptedRun();
     return kExitInstalled;
+}
+
+bool InstallSession::OpenJournal(std::string& error) {
+    const std::string inData = m_places.dataHome + "/" + kInstallJournalName;
+    const std::string inHome = m_places.home + "/" + kInstallJournalName;
+    std::string path;
+    for (const std::string& candidate : {inData, inHome}) {
+        if (ReadInstallJournal(candidate, m_inherited)) {
+            path = candidate;
+            m_hasInherited = true;
+            break;
+        }
+    }
+    if (path.empty()) {
+        std::error_code ignored;
+        path = fs::is_directory(m_places.dataHome, ignored) ? inData : inHome;
+    }
+    if (!m_journal.Open(path, error)) return false;
+    // What the home lacked before the first of the runs: those folders and
+    // the desktop's list of default programs are ours once made.
+    for (std::size_t i = 0; i < m_candidates.size(); ++i) {
+        bool absentBefore = !m_existed[i];
+        for (const std::string& absent : m_inherited.absent) {
+            if (absent == m_candidates[i]) absentBefore = true;
+        }
+        m_existed[i] = !absentBefore;
+        if (absentBefore) m_journal.Absent(m_candidates[i]);
+    }
+    const std::string mimeapps = m_places.configHome + "/mimeapps.list";
+    for (const std::string& absent : m_inherited.absent) {
+        if (absent == mimeapps) m_mimeappsExisted = false;
+    }
+    if (!m_mimeappsExisted) m_journal.Absent(mimeapps);
+    // The levels of the installation folder that are about to be made.
+    for (fs::path level(m_places.installDir); level != level.root_path(); level = level.parent_path()) {
+        std::error_code status;
+        if (fs::symlink_status(level, status).type() != fs::file_type::not_found) break;
+        m_journal.Folder(level.string());
+    }
+    InstallTestPoint("journal");
+    return true;
+}
+
+void InstallSession::DropJournal() {
+    // A journal taken over stays for the next run, as found.
+    if (!m_hasInherited) m_journal.Remove();
+}
+
+void InstallSession::TakeOverInterruptedRun() {
+    std::map<std::string, bool> known;
+    for (const auto& file : m_previous.files) known[file.path] = true;
+    for (const RecordedFile& file : m_inherited.files) {
+        // What the killed run left beside the file: a half-written new
+        // content goes; a set-aside old content goes when the new one is in
+        // place, else it goes back.
+        const std::string fresh = file.path + kInstallNewSuffix;
+        const std::string old = file.path + kInstallOldSuffix;
+        std::error_code ignored;
+        fs::remove(fresh, ignored);
+        const bool present = fs::symlink_status(file.path, ignored).type() == fs::file_type::regular;
+        if (fs::symlink_status(old, ignored).type() == fs::file_type::regular) {
+            if (present) {
+                fs::remove(old, ignored);
+            } else {
+                swplatform::RenameNoReplace(old, file.path);
+            }
+        }
+        // A file it wrote is ours as it wrote it: replaced by this run, and
+        // recorded if this run does not write it again.
+        if (present && !known[file.path]) {
+            m_previous.files.push_back(file);
+            known[file.path] = true;
+        }
+    }
+    for (const std::string& folder : m_inherited.folders) {
+        bool listed = false;
+        for (const auto& f : m_previous.folders) listed = listed || f == folder;
+        if (!listed) m_previous.folders.push_back(folder);
+    }
 }
 
 ExtractionCode InstallSession::Copy() {
     std::map<std::string, std::string> digests;
     for (const auto& file : m_previous.files) digests[file.path] = file.sha256;
     m_copy = std::make_unique<InstallCopy>(digests);
+    m_copy->SetJournal(&m_journal);
 
     const auto main = ReadPayloadArchive(m_payload.main, m_payload.mainSize);
     const auto data = ReadPayloadArchive(m_payload.data, m_payload.dataSize);
@@ -209,6 +301,7 @@ ExtractionCode InstallSession::Copy() {
     if (m_ask) m_copy->SetInteraction(m_ask);
     m_copy->SetProgress([this, &done, total] {
         ++done;
+        InstallTestPoint("file:" + std::to_string(done));
         return !m_progress || m_progress(done, total);
     });
     auto code = m_copy->Extract(main.files, m_places.installDir, PayloadKind::Main, {"Shapewright", "ShapewrightCli"});
@@ -233,9 +326,11 @@ void InstallSession::RollBack() {
     m_locked = false;
     RemoveEmptyFolders(m_madeFolders);
     m_madeFolders.clear();
+    DropJournal();
 }
 
 int InstallSession::Finish(const FinishOptions& options) {
+    InstallTestPoint("copied");
     m_copy->Commit();
     const std::string installDir = m_places.installDir;
 
@@ -245,6 +340,7 @@ int InstallSession::Finish(const FinishOptions& options) {
     const bool uninstallerWritten =
         DecodeQvzbToFile(m_payload.uninstaller, m_payload.uninstallerSize, uninstaller, 0755, unpackError);
     if (!uninstallerWritten) m_messages.push_back("the uninstaller was not written: " + unpackError);
+    InstallTestPoint("uninstaller");
 
     RegistrationInput input;
     input.installDir = installDir;
@@ -259,6 +355,7 @@ int InstallSession::Finish(const FinishOptions& options) {
     const RegistrationResult registration = RegisterInstallation(input);
     std::vector<std::string> registrationEntries = registration.entries;
     for (const std::string& failure : registration.failures) m_messages.push_back(failure);
+    InstallTestPoint("registered");
 
     if (!options.repair) {
         InstallManifest record;
@@ -306,7 +403,13 @@ int InstallSession::Finish(const FinishOptions& options) {
         if (const int written = swplatform::WritePrivateFileAtomically(manifestPath.string(), ManifestToJson(record))) {
             m_messages.push_back("the installation record " + manifestPath.string() +
                                  " cannot be written: " + swplatform::ErrorName(written));
+        } else {
+            InstallTestPoint("recorded");
+            // All of it is in the record now.
+            m_journal.Remove();
         }
+    } else {
+        DropJournal();
     }
     m_lock.Release(true);
     m_locked = false;

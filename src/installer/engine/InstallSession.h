@@ -12,6 +12,7 @@
 
 #include "installer/engine/InstallCopy.h"
 #include "installer/engine/InstallFolderGuard.h"
+#include "installer/engine/InstallJournal.h"
 #include "installer/engine/InstallManifest.h"
 #include "platform/FileLock.h"
 
@@ -75,7 +76,9 @@ public:
 
     // Makes the installation folder, holds it and takes the folder lock.
     // kExitBadUse when the folder cannot be made, kExitFailed when it cannot
-    // be held; the messages say why. Nothing stays behind on failure.
+    // be held; the messages say why. Nothing stays behind on failure. The
+    // journal of a run that was killed is taken over: its files and folders
+    // become this run's to record.
     int Prepare();
 
     // Asked for each file that cannot be created; without it such files are
@@ -103,6 +106,10 @@ public:
     const InstallPlaces& Places() const { return m_places; }
 
 private:
+    bool OpenJournal(std::string& error);
+    void DropJournal();
+    void TakeOverInterruptedRun();
+
     InstallPlaces m_places;
     EmbeddedPayload m_payload;
     std::vector<std::string> m_candidates;
@@ -113,6 +120,10 @@ private:
     swplatform::HeldFileLock m_lock;
     bool m_locked = false;
     InstallManifest m_previous;
+    // What an interrupted earlier run had begun, and this run's journal.
+    InstallJournalRecord m_inherited;
+    bool m_hasInherited = false;
+    InstallJournal m_journal;
     std::unique_ptr<InstallCopy> m_copy;
     std::function<CopyAnswer(const std::string&, const std::string&)> m_ask;
     std::function<bool(std::size_t, std::size_t)> m_progress;

@@ -1,5 +1,6 @@
 #include "installer/engine/PayloadArchive.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <wx/datetime.h>
@@ -49,9 +50,30 @@ bool ExtendedModificationTime(const char* extra, std::size_t size, std::int64_t&
     return false;
 }
 
+// Deflate cannot expand data by more than about 1032 to 1 (a stored block
+// of one repeated byte); a little room covers the stream's own frame.
+constexpr wxFileOffset kMostInflation = 1032;
+constexpr wxFileOffset kFrameRoom = 1024;
+
+// An entry's recorded sizes set against the archive they come from: a
+// compressed size beyond the archive, a stored entry whose two sizes
+// differ or a size no deflate stream of that length can give is damage,
+// found before anything is allocated for it.
+bool SizesFitArchive(const wxZipEntry& entry, std::size_t archiveSize) {
+    const wxFileOffset size = entry.GetSize();
+    const wxFileOffset compressed = entry.GetCompressedSize();
+    const auto length = static_cast<wxFileOffset>(archiveSize);
+    if (compressed == wxInvalidOffset || size == wxInvalidOffset) return true;  // read as it comes
+    if (compressed < 0 || size < 0 || compressed > length) return false;
+    if (entry.GetMethod() == wxZIP_METHOD_STORE) return size == compressed;
+    return size <= compressed * kMostInflation + kFrameRoom;
+}
+
 }  // namespace
 
-PayloadReadResult ReadPayloadArchive(const void* data, std::size_t size) {
+PayloadReadResult ReadPayloadArchive(const void* data, std::size_t size) { return ReadPayloadEntries(data, size, {}); }
+
+PayloadReadResult ReadPayloadEntries(const void* data, std::size_t size, const std::vector<std::string>& wanted) {
     PayloadReadResult result;
     // Damage is reported in the result, not through the toolkit's log.
     wxLogNull quiet;
@@ -66,9 +88,17 @@ PayloadReadResult ReadPayloadArchive(const void* data, std::size_t size) {
         if (entry->IsDir()) {
             continue;
         }
+        if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), name) == wanted.end()) {
+            continue;
+        }
         if (!IsSafeEntryName(name)) {
             result.files.clear();
             result.error = "the payload entry \"" + name + "\" would leave its folder";
+            return result;
+        }
+        if (!SizesFitArchive(*entry, size)) {
+            result.files.clear();
+            result.error = "the payload entry \"" + name + "\" is damaged: its recorded size does not fit the archive";
             return result;
         }
         PayloadFile file;
@@ -83,6 +113,7 @@ PayloadReadResult ReadPayloadArchive(const void* data, std::size_t size) {
             const std::size_t got = zip.LastRead();
             file.bytes.append(buffer, got);
             if (got == 0 || zip.Eof()) break;
+            if (expected >= 0 && static_cast<wxFileOffset>(file.bytes.size()) > expected) break;
         }
         if (zip.GetLastError() != wxSTREAM_EOF && zip.GetLastError() != wxSTREAM_NO_ERROR) {
             result.files.clear();
@@ -91,7 +122,7 @@ PayloadReadResult ReadPayloadArchive(const void* data, std::size_t size) {
         }
         if (expected >= 0 && static_cast<wxFileOffset>(file.bytes.size()) != expected) {
             result.files.clear();
-            result.error = "the payload entry \"" + name + "\" is shorter than recorded";
+            result.error = "the payload entry \"" + name + "\" is damaged: it is not as long as recorded";
             return result;
         }
         const int mode = entry->GetMode();

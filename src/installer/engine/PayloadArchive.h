@@ -30,4 +30,8 @@ struct PayloadReadResult {
 // damaged stream refuses the whole archive.
 PayloadReadResult ReadPayloadArchive(const void* data, std::size_t size);
 
+// The same for the entries named in `wanted` only (paths with "/"); the
+// others are passed over unread.
+PayloadReadResult ReadPayloadEntries(const void* data, std::size_t size, const std::vector<std::string>& wanted);
+
 }  // namespace swinstall

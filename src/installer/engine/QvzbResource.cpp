@@ -38,6 +38,14 @@ bool DecodeQvzb(const void* data, std::size_t size, std::string& content, std::s
         error = "the stated size " + std::to_string(stated) + " is over the limit";
         return false;
     }
+    // A zlib stream gives at most about 1032 bytes for each byte it holds:
+    // a size no stream of this length can give is damage, refused before the
+    // memory for it is taken.
+    if (stated > (size - 8) * std::uint64_t{1032} + 1024) {
+        error = "the stated size " + std::to_string(stated) + " cannot come from a stream of " +
+                std::to_string(size - 8) + " bytes; the block is damaged";
+        return false;
+    }
     std::string out(stated, '\0');
     uLongf produced = stated;
     const int result = uncompress(reinterpret_cast<Bytef*>(out.data()), &produced, bytes + 8,

@@ -1,9 +1,12 @@
 #include "installer/engine/VsCodeCheck.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "ide/ExtensionPackage.h"
 #include "ide/IdeDiagnostic.h"
+#include "installer/engine/PayloadArchive.h"
 #include "platform/FileIo.h"
 #include "platform/LoopbackTcp.h"
 #include "platform/ProcessSpawn.h"
@@ -19,7 +22,41 @@ bool HasControlCharacter(const std::string& text) {
     return false;
 }
 
+bool WritePackageFile(const std::string& path, const std::string& bytes) {
+    swplatform::ScopedFileHandle handle;
+    if (swplatform::CreateExclusive(path, 0600, handle)) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        std::size_t written = 0;
+        if (swplatform::WriteSome(handle, bytes.data() + done, bytes.size() - done, written)) return false;
+        done += written;
+    }
+    return !handle.Close();
+}
+
 }  // namespace
+
+bool PayloadCarriesVsCodePackage(const void* mainArchive, std::size_t size) {
+    const std::string folder = "Integrations/";
+    const PayloadReadResult read =
+        ReadPayloadEntries(mainArchive, size,
+                           {folder + swide::kVSCodeMetadataFileName, folder + swide::kVSCodePackageFileName});
+    if (!read.error.empty() || read.files.size() != 2) return false;
+    // The editor's own check reads files: the two go into a private folder
+    // of this process for it, and the folder goes again.
+    std::error_code error;
+    std::string pattern = (std::filesystem::temp_directory_path(error) / "sw-install-package-XXXXXX").string();
+    if (error || ::mkdtemp(pattern.data()) == nullptr) return false;
+    bool written = true;
+    for (const PayloadFile& file : read.files) {
+        written = written && WritePackageFile(pattern + "/" + file.name.substr(folder.size()), file.bytes);
+    }
+    swide::VSCodeExtensionPackage package;
+    swide::Diagnostic diagnostic;
+    const bool valid = written && swide::LoadVSCodeExtensionPackage(pattern, package, diagnostic);
+    std::filesystem::remove_all(pattern, error);
+    return valid;
+}
 
 DesktopUser CurrentDesktopUser(bool hasDisplay) {
     DesktopUser user;

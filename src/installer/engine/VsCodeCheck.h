@@ -34,6 +34,16 @@ struct VsCodeCheckResult {
 VsCodeCheckResult CheckVsCodeForUser(const DesktopUser& user, const std::string& folder,
                                      const std::vector<std::string>& candidates);
 
+// Whether the MAIN archive carries the VS Code extension package (in
+// "Integrations") and the package passes the check the installed editor
+// makes before it installs it: the metadata names this extension and the
+// package has the stated size and SHA-256. Without one the wizard offers
+// no extension installation.
+bool PayloadCarriesVsCodePackage(const void* mainArchive, std::size_t size);
+
+inline constexpr const char* kVsCodePackageNotIncludedMessage =
+    "The Visual Studio Code extension package is not part of this installation.";
+
 // Found, for a verified user, with a root, and not portable.
 bool IsVsCodeUsable(const VsCodeCheckResult& result);
 

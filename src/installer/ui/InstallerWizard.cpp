@@ -586,6 +586,22 @@ void InstallerWizard::StoreExtensionChoices() {
 }
 
 void InstallerWizard::RefreshVsCodeStatus() {
+    if (!m_vsCodePackageChecked) {
+        m_vsCodePackage = PayloadCarriesVsCodePackage(m_state.start.payload.main, m_state.start.payload.mainSize);
+        m_vsCodePackageChecked = true;
+    }
+    if (!m_vsCodePackage) {
+        // Nothing to install: the page offers no installation that must fail.
+        m_state.installVsCodeExtension = false;
+        m_vsCode->Enable(false);
+        m_vsCode->SetValue(false);
+        m_vsCodeStatus->SetLabel(_("The Visual Studio Code extension package is not part of this installation."));
+        m_vsCodeStatus->Wrap(FromDIP(480));
+        m_vsCodeBrowse->Enable(false);
+        if (m_book->GetCurrentPage()) m_book->GetCurrentPage()->Layout();
+        Trace();
+        return;
+    }
     m_state.lastVsCodeCheck =
         CheckVsCodeForUser(m_state.desktopUser, m_state.vsCodeFolder, swide::FindVSCodeInstallationCandidates());
     if (!m_state.lastVsCodeCheck.installation.root.empty()) {

@@ -107,6 +107,9 @@ private:
     InstallerCheckBox* m_vsCode = nullptr;
     wxStaticText* m_vsCodeStatus = nullptr;
     wxButton* m_vsCodeBrowse = nullptr;
+    // Whether the payload carries a valid VS Code extension package (checked once).
+    bool m_vsCodePackage = false;
+    bool m_vsCodePackageChecked = false;
     InstallerCheckBox* m_visualStudio = nullptr;
     wxStaticText* m_visualStudioStatus = nullptr;
     wxTextCtrl* m_folder = nullptr;

@@ -10,6 +10,7 @@
 // Exit codes: 0 removed, or the user chose to keep the installation; 1
 // something could not be removed (named on standard error); 2 bad command
 // line, no display for the question, or no installation record.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "common/text/Sha256.h"
+#include "installer/engine/InstallJournal.h"
 #include "installer/engine/InstallManifest.h"
 #include "installer/engine/InstallRegistration.h"
 #include "installer/ui/InstallerInterface.h"
@@ -93,6 +95,25 @@ std::string EnvironmentValue(const char* name) {
     return value ? value : "";
 }
 
+// What the installed programs generate for themselves as they run, none of
+// it the user's: the What's New viewer's web storage in the data folder, the
+// program's cache folder, and the palettes folder the editor makes while it
+// is still empty. Icons, palettes, styles and recovery copies stay.
+void RemoveGeneratedState(const fs::path& dataDir) {
+    std::error_code ignored;
+    for (const char* name : {"hsts-storage.sqlite", "mediakeys", "storage"}) {
+        fs::remove_all(dataDir / name, ignored);
+    }
+    fs::remove(dataDir / "Color Palettes", ignored);  // only an empty folder goes
+    const std::string cacheHome = EnvironmentValue("XDG_CACHE_HOME");
+    const fs::path cache = !cacheHome.empty() && cacheHome.front() == '/'
+                               ? fs::path(cacheHome)
+                               : fs::path(EnvironmentValue("HOME")) / ".cache";
+    if (!EnvironmentValue("HOME").empty() || !cacheHome.empty()) fs::remove_all(cache / "Shapewright", ignored);
+    // The cache folder itself when it held nothing else.
+    fs::remove(cache, ignored);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,6 +165,27 @@ int Uninstall() {
         std::fprintf(stderr, "UnInstall: %s (%s).\n", error.c_str(), recordPath.string().c_str());
         return 2;
     }
+    // A later run that was killed before it could record its work: what it
+    // wrote and made is taken away with the rest.
+    std::vector<std::string> journals;
+    for (const fs::path& folder : {fs::path(dataHome), fs::path(EnvironmentValue("HOME"))}) {
+        swinstall::InstallJournalRecord journal;
+        const std::string path = (folder / swinstall::kInstallJournalName).string();
+        if (folder.empty() || !swinstall::ReadInstallJournal(path, journal)) continue;
+        journals.push_back(path);
+        for (const auto& file : journal.files) {
+            record.files.push_back(file);
+            for (const char* suffix : {swinstall::kInstallNewSuffix, swinstall::kInstallOldSuffix}) {
+                std::error_code ignored;
+                fs::remove(file.path + suffix, ignored);
+            }
+        }
+        for (const auto& folders : {journal.folders, journal.absent}) {
+            record.folders.insert(record.folders.end(), folders.begin(), folders.end());
+        }
+    }
+    std::stable_sort(record.folders.begin(), record.folders.end(),
+                     [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
     swplatform::HeldFileLock lock;
     const fs::path lockPath = fs::path(record.installDir) / "shapewright-thumbnailer.update-lock";
     if (const std::error_code locked = lock.Acquire(lockPath, true)) {
@@ -185,7 +227,9 @@ int Uninstall() {
     }
     std::error_code ignored;
     fs::remove(recordPath, ignored);
+    for (const std::string& journal : journals) fs::remove(journal, ignored);
     lock.Release(true);
+    RemoveGeneratedState(record.dataDir);
     swinstall::RefreshDesktopDatabases(dataHome, failures);
     for (auto it = record.folders.rbegin(); it != record.folders.rend(); ++it) {
         RemoveCreatedFolder(*it);

@@ -4,18 +4,23 @@
 //
 // Exit codes, each failure with one line on standard error: 0 written;
 // 2 size outside 1..4096 or bad arguments; 3 input empty, over 64 MiB or
-// unreadable; 4 not an SVG document or no usable size; 5 too many pixels or
-// the render failed; 6 output not written.
+// unreadable; 4 not an SVG document, over 20,000 elements or no usable
+// size; 5 too many pixels, more processor time or memory than the process
+// may use, or the render failed; 6 output not written.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,8 +54,24 @@ int Fail(int code, const std::string& message)
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
+// The processor cap's soft limit ends the program with a line that names
+// it (the hard limit one second later would end it without one).
+void OnProcessorCap(int)
+{
+    static const char message[] =
+        "shapewright-thumbnailer: drawing the SVG document takes more than the 10 s of processor time this "
+        "program may use\n";
+    const ssize_t ignored = ::write(STDERR_FILENO, message, sizeof message - 1);
+    (void)ignored;
+    ::_exit(kRenderFailed);
+}
+
 void LimitThisProcess()
 {
+    struct sigaction cap {};
+    cap.sa_handler = OnProcessorCap;
+    sigemptyset(&cap.sa_mask);
+    sigaction(SIGXCPU, &cap, nullptr);
     const rlimit cpu{kCpuSeconds, kCpuSeconds + 1};
     setrlimit(RLIMIT_CPU, &cpu);
     rlimit space{};
@@ -179,10 +200,16 @@ int Thumbnail(int side, const char* input, const char* output)
     std::string source;
     if (const int code = ReadInput(input, source); code != kWritten)
         return code;
-    const char* colour = swplatform::ReadDesktopColorScheme() == swplatform::DesktopColorScheme::Dark
+    const char* colour = swplatform::ReadDesktopColorSchemeQuietly() == swplatform::DesktopColorScheme::Dark
                              ? swthumb::kDarkDesktopColour
                              : swthumb::kLightDesktopColour;
-    swthumb::ThumbnailResult result = swthumb::RenderSvgThumbnail(source, side, colour);
+    swthumb::ThumbnailResult result;
+    try {
+        result = swthumb::RenderSvgThumbnail(source, side, colour);
+    } catch (const std::bad_alloc&) {
+        return Fail(kRenderFailed, "drawing the SVG document needs more than the 1.5 GiB of memory this program "
+                                   "may use");
+    }
     std::string().swap(source);
     switch (result.status) {
     case swthumb::ThumbnailStatus::Rendered:
@@ -193,6 +220,7 @@ int Thumbnail(int side, const char* input, const char* output)
     case swthumb::ThumbnailStatus::SourceTooLarge:
         return Fail(kBadInput, swthumb::ThumbnailStatusText(result.status));
     case swthumb::ThumbnailStatus::NotSvg:
+    case swthumb::ThumbnailStatus::TooManyElements:
     case swthumb::ThumbnailStatus::NoUsableSize:
         return Fail(kNotSvg, swthumb::ThumbnailStatusText(result.status));
     case swthumb::ThumbnailStatus::TooManyPixels:

@@ -64,8 +64,15 @@ ThumbnailResult RenderSvgThumbnail(std::string_view source, int side, std::strin
     }
     std::unique_ptr<wxlunasvg::Document> document;
     {
+        // The whole file as far as this program takes one: the work is
+        // bounded by the process's time and memory caps, not by the editor's
+        // limit on the documents it opens. The element and depth limits hold.
         const std::string text = SubstituteCurrentColor(source, colour);
-        document = wxlunasvg::Document::loadFromData(text.data(), text.size());
+        document = wxlunasvg::Document::loadFromDataWithin(text.data(), text.size(), kMaxThumbnailSourceBytes);
+        if (!document && wxlunasvg::countSvgElements(text) > static_cast<std::size_t>(wxlunasvg::kMaxSvgElements)) {
+            result.status = ThumbnailStatus::TooManyElements;
+            return result;
+        }
     }
     const wxlunasvg::SVGRootElement* root = document ? document->rootElement() : nullptr;
     if (root == nullptr) {
@@ -105,6 +112,8 @@ const char* ThumbnailStatusText(ThumbnailStatus status)
         return "the file is larger than 64 MiB";
     case ThumbnailStatus::NotSvg:
         return "the file is not an SVG document this program can read";
+    case ThumbnailStatus::TooManyElements:
+        return "the SVG document has more than 20,000 elements";
     case ThumbnailStatus::NoUsableSize:
         return "the SVG document has no usable size";
     case ThumbnailStatus::TooManyPixels:

@@ -4,8 +4,9 @@
 // Callers may rely on this: nothing is read or allocated for a size outside
 // 1..kMaxThumbnailSide; the colour replaces the exact bytes "currentColor"
 // only, wherever they occur, and no replaced text is scanned again; the
-// element model's own limits (source bytes, elements, depth, render budget)
-// hold as they do in the editor; the pixels are premultiplied ARGB words,
+// element model's own limits on elements, depth and rendering hold as they
+// do in the editor, while the source may be as large as this program reads
+// (kMaxThumbnailSourceBytes, not the editor's 16 MiB); the pixels are premultiplied ARGB words,
 // transparent where the icon draws nothing.
 #pragma once
 
@@ -34,6 +35,7 @@ enum class ThumbnailStatus {
     EmptySource,     // no bytes
     SourceTooLarge,  // more than kMaxThumbnailSourceBytes
     NotSvg,          // the text is no SVG document the model accepts
+    TooManyElements, // more elements than the element model builds
     NoUsableSize,    // the root's size is zero, negative or not finite
     TooManyPixels,   // the bitmap would exceed kMaxThumbnailPixels
     RenderFailed,    // no bitmap, or one of another shape than asked for

@@ -182,6 +182,17 @@ std::unique_ptr<Document> Document::loadFromData(const char* data, std::size_t l
     return document;
 }
 
+std::unique_ptr<Document> Document::loadFromDataWithin(const char* data, std::size_t length, std::size_t maxLength)
+{
+    if (data == nullptr || length > maxLength)
+        return nullptr;
+    std::unique_ptr<Document> document(new Document());
+    if (!parseSvgText(document.get(), data, length) || !document->m_rootElement)
+        return nullptr;
+    document->updateLayout();
+    return document;
+}
+
 std::unique_ptr<Document> Document::loadFromRewrittenData(const char* data, std::size_t length)
 {
     if (data == nullptr || length > 2 * kMaxSvgSourceBytes)

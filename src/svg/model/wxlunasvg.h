@@ -167,6 +167,11 @@ public:
     // past kMaxSvgSourceBytes, up to twice that; the element and depth
     // limits hold as for any text.
     static std::unique_ptr<Document> loadFromRewrittenData(const char* data, std::size_t length);
+    // The same as loadFromData for a caller that bounds its own work
+    // otherwise (a process with time and memory caps): the text may be up
+    // to `maxLength` bytes; the element and depth limits hold as for any
+    // text.
+    static std::unique_ptr<Document> loadFromDataWithin(const char* data, std::size_t length, std::size_t maxLength);
 
     virtual ~Document();
 

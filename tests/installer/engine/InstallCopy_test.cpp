@@ -1,4 +1,5 @@
 #include "installer/engine/InstallCopy.h"
+#include "installer/engine/InstallJournal.h"
 #include "installer/engine/PayloadArchive.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,36 @@ TEST_F(InstallCopyTest, InteractionAnswers) {
     }
 }
 
+// The journal names each folder and file before it is made, so that what a
+// killed run had begun is known; a line cut short by the kill is passed over.
+TEST_F(InstallCopyTest, JournalNamesFoldersAndFilesBeforeTheyAreMade) {
+    const std::string opt = Folder("opt");
+    const std::string journalPath = Folder("journal");
+    {
+        swinstall::InstallJournal journal;
+        std::string error;
+        ASSERT_TRUE(journal.Open(journalPath, error)) << error;
+        journal.Absent(opt);
+        InstallCopy copy({});
+        copy.SetJournal(&journal);
+        EXPECT_EQ(copy.Extract(MainFiles(), opt, PayloadKind::Main), ExtractionCode::Done);
+        copy.Commit();
+    }
+    std::ofstream(journalPath, std::ios::binary | std::ios::app) << "[\"file\",\"main\",\"ab";
+    swinstall::InstallJournalRecord record;
+    ASSERT_TRUE(swinstall::ReadInstallJournal(journalPath, record));
+    EXPECT_EQ(record.absent, std::vector<std::string>{opt});
+    EXPECT_EQ(record.folders, (std::vector<std::string>{opt, opt + "/fr"}));
+    ASSERT_EQ(record.files.size(), 3u);
+    EXPECT_EQ(record.files[2].path, opt + "/fr/shapewright.mo");
+    EXPECT_EQ(record.files[2].sha256, sw::Sha256Hex("mo"));
+    EXPECT_EQ(record.files[2].kind, PayloadKind::Main);
+    for (const auto& file : record.files) {
+        EXPECT_FALSE(fs::exists(file.path + swinstall::kInstallNewSuffix)) << "no temporary stays: " << file.path;
+    }
+    EXPECT_FALSE(swinstall::ReadInstallJournal(Folder("none"), record));
+}
+
 std::string ZipOf(const std::vector<std::pair<std::string, std::string>>& entries) {
     wxMemoryOutputStream memory;
     {
@@ -175,6 +206,18 @@ TEST(PayloadArchive, ReadsEntriesAndRefusesBadOnes) {
         EXPECT_TRUE(refused.files.empty()) << bad;
         EXPECT_NE(refused.error.find("would leave"), std::string::npos) << bad << ": " << refused.error;
     }
+
+    // A central-directory record that states 0xE5000000 bytes, stored, in a
+    // 47-byte archive (the end record overlaps it): refused as damaged
+    // before any memory is taken for it.
+    const unsigned char bloated[] = {
+        0x50, 0x4b, 0x01, 0x02, 0x14, 0x00, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x50, 0x4b, 0x05, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xe5, 0x01, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x61};
+    static_assert(sizeof bloated == 47);
+    const auto oversized = swinstall::ReadPayloadArchive(bloated, sizeof bloated);
+    EXPECT_TRUE(oversized.files.empty());
+    EXPECT_NE(oversized.error.find("\"a\" is damaged"), std::string::npos) << oversized.error;
 
     std::string damaged = good;
     damaged[60] ^= 0x55;

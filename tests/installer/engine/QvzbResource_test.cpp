@@ -42,6 +42,7 @@ TEST(QvzbResource, BlocksTable) {
         {"damaged stream", damaged, false},
         {"other magic", Pack(program, size, "QVZX"), false},
         {"header only", std::string("QVZB\0\0\0", 7), false},
+        {"stated size beyond what the stream can hold", Pack("tiny", 200u * 1024u * 1024u), false},
     };
     for (const auto& c : cases) {
         std::string content, error;

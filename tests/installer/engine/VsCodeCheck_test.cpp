@@ -8,6 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include <wx/datetime.h>
+#include <wx/mstream.h>
+#include <wx/zipstrm.h>
+
 #include "ide/support/IdeFixtures.h"
 
 namespace {
@@ -135,6 +139,43 @@ TEST_F(HandOffTest, RefusesAGoneInstallationOrAnUnverifiedEditor) {
     fs::remove_all(stable);
     EXPECT_EQ(swinstall::HandOffVsCodeExtension(m_install.string(), kUser, page, {}), swinstall::kVsCodeGoneMessage);
     EXPECT_FALSE(fs::exists(m_record));
+}
+
+// The wizard offers the extension only when the payload carries a package
+// that passes the editor's own check.
+TEST(VsCodePackage, ThePayloadCarriesAValidPackageOrNone) {
+    const auto zip = [](const std::vector<std::pair<std::string, std::string>>& entries) {
+        wxMemoryOutputStream memory;
+        {
+            wxZipOutputStream out(memory);
+            for (const auto& [name, bytes] : entries) {
+                out.PutNextEntry(wxString::FromUTF8(name), wxDateTime(static_cast<time_t>(1700000000)));
+                out.Write(bytes.data(), bytes.size());
+            }
+            out.Close();
+        }
+        std::string bytes(memory.GetSize(), '\0');
+        memory.CopyTo(bytes.data(), bytes.size());
+        return bytes;
+    };
+    const std::string program = "Shapewright";
+    const std::string json = "Integrations/shapewright-vscode.json";
+    const std::string vsix = "Integrations/shapewright-vscode.vsix";
+    const std::string metadata = ide_fixture::PackageMetadata(ide_fixture::PackageBytes());
+    const struct {
+        const char* what;
+        std::string archive;
+        bool carries;
+    } cases[] = {
+        {"the package", zip({{program, "editor"}, {json, metadata}, {vsix, ide_fixture::PackageBytes()}}), true},
+        {"no package", zip({{program, "editor"}}), false},
+        {"metadata alone", zip({{program, "editor"}, {json, metadata}}), false},
+        {"another digest", zip({{json, metadata}, {vsix, ide_fixture::PackageBytes() + "!"}}), false},
+        {"not an archive", "not a zip", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(swinstall::PayloadCarriesVsCodePackage(c.archive.data(), c.archive.size()), c.carries) << c.what;
+    }
 }
 
 }  // namespace

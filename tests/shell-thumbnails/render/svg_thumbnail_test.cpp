@@ -74,6 +74,24 @@ TEST(SvgThumbnail, RefusalsNameWhatIsWrong)
             << test.source << " at " << test.side;
 }
 
+// Beyond the editor's 16 MiB limit on the documents it opens: a valid file
+// of long paths is drawn, as far as the thumbnailer's own caps allow.
+TEST(SvgThumbnail, FilesBeyondTheEditorsLimitAreDrawn)
+{
+    // Paths of 24 KB of short relative steps, spread over the drawing.
+    std::string path = "M10 10";
+    for (int i = 0; path.size() < 24 * 1024; ++i)
+        path += " l" + std::to_string((i * 37) % 21 - 10) + " " + std::to_string((i * 53) % 19 - 9);
+    std::string body;
+    for (int k = 0; body.size() < std::size_t(17) * 1024 * 1024; ++k)
+        body += "<path fill=\"currentColor\" transform=\"translate(" + std::to_string(k % 80) + " " +
+                std::to_string(k % 70) + ") scale(.1)\" d=\"" + path + " Z\"/>\n";
+    ASSERT_GT(body.size(), wxlunasvg::kMaxSvgSourceBytes);
+    const auto large = RenderSvgThumbnail(Svg("width=\"100\" height=\"100\"", body), 64, swthumb::kLightDesktopColour);
+    ASSERT_EQ(large.status, ThumbnailStatus::Rendered);
+    EXPECT_NE(Pixel(large, 10, 10) >> 24, 0u) << "the strokes are drawn";
+}
+
 TEST(SvgThumbnail, CurrentColorIsReplacedExactlyOnce)
 {
     EXPECT_EQ(swthumb::SubstituteCurrentColor("fill=\"currentColor\" stroke=\"CurrentColor\"", "#FFFFFF"),
@@ -128,7 +146,9 @@ TEST(SvgThumbnail, HostileFilesEndWithoutAThumbnail)
     for (int i = 0; i < 20001; ++i)
         many += "<rect width=\"1\" height=\"1\"/>";
     many += "</svg>";
-    EXPECT_EQ(RenderSvgThumbnail(many, 128, swthumb::kLightDesktopColour).status, ThumbnailStatus::NotSvg);
+    EXPECT_EQ(RenderSvgThumbnail(many, 128, swthumb::kLightDesktopColour).status, ThumbnailStatus::TooManyElements);
+    EXPECT_STREQ(swthumb::ThumbnailStatusText(ThumbnailStatus::TooManyElements),
+                 "the SVG document has more than 20,000 elements");
 
     std::string nested = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
                          "width=\"24\" height=\"24\"><defs><g id=\"l0\"><rect width=\"1\" height=\"1\"/></g>";

@@ -1,0 +1,90 @@
+#include "installer/engine/InstallJournal.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/FileIo.h"
+
+namespace swinstall {
+
+bool ReadInstallJournal(const std::string& path, InstallJournalRecord& record) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    InstallJournalRecord read;
+    std::string line;
+    while (std::getline(in, line)) {
+        // Each line is one JSON array; a line cut short by a kill is no JSON
+        // and is passed over.
+        const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
+        if (!entry.is_array() || entry.empty() || !entry[0].is_string()) continue;
+        const std::string tag = entry[0].get<std::string>();
+        if ((tag == "absent" || tag == "folder") && entry.size() == 2 && entry[1].is_string()) {
+            (tag == "absent" ? read.absent : read.folders).push_back(entry[1].get<std::string>());
+        } else if (tag == "file" && entry.size() == 4 && entry[1].is_string() && entry[2].is_string() &&
+                   entry[3].is_string()) {
+            RecordedFile file;
+            file.kind = entry[1].get<std::string>() == "data" ? PayloadKind::Data : PayloadKind::Main;
+            file.sha256 = entry[2].get<std::string>();
+            file.path = entry[3].get<std::string>();
+            read.files.push_back(std::move(file));
+        }
+    }
+    record = std::move(read);
+    return true;
+}
+
+bool InstallJournal::Open(const std::string& path, std::string& error) {
+    m_path = path;
+    m_out.open(path, std::ios::binary | std::ios::app);
+    if (!m_out) {
+        error = "the installation journal " + path + " cannot be written";
+        return false;
+    }
+    std::error_code ignored;
+    std::filesystem::permissions(path, std::filesystem::perms(0600), ignored);
+    return true;
+}
+
+void InstallJournal::Line(const std::string& text) {
+    if (!m_out.is_open()) return;
+    // Out of the program's buffers at once: a kill after this keeps it.
+    m_out << text << '\n';
+    m_out.flush();
+}
+
+namespace {
+
+// A name that is not UTF-8 cannot be held as JSON text; it is written with
+// replacement characters rather than stopping the installation.
+std::string JournalLineText(const nlohmann::json& entry) {
+    return entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+void InstallJournal::Absent(const std::string& path) { Line(JournalLineText(nlohmann::json::array({"absent", path}))); }
+
+void InstallJournal::Folder(const std::string& path) { Line(JournalLineText(nlohmann::json::array({"folder", path}))); }
+
+void InstallJournal::File(const RecordedFile& file) {
+    Line(JournalLineText(
+        nlohmann::json::array({"file", file.kind == PayloadKind::Data ? "data" : "main", file.sha256, file.path})));
+}
+
+void InstallJournal::Remove() {
+    if (m_path.empty()) return;
+    if (m_out.is_open()) m_out.close();
+    swplatform::RemoveFile(m_path);
+    m_path.clear();
+}
+
+void InstallTestPoint(const std::string& point) {
+    static const char* const wanted = std::getenv("SW_INSTALL_TEST_KILL_AT");
+    if (wanted != nullptr && point == wanted) std::raise(SIGKILL);
+}
+
+}  // namespace swinstall

@@ -1,0 +1,66 @@
+// What a run is about to make, written down before it makes it: the folders
+// and files the home did not have, each folder it creates and each file it
+// writes. A run that is killed half-way leaves the journal behind; the next
+// run reads it, finishes the work and records all of it, so that the
+// uninstaller later takes away the first run's files and folders too. A run
+// that ends (installed, or taken back) removes its journal.
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "installer/engine/InstallCopy.h"
+
+namespace swinstall {
+
+struct InstallJournalRecord {
+    // Folders and files that were not there before the first run.
+    std::vector<std::string> absent;
+    // Folders a run made (or was about to make), in the order made.
+    std::vector<std::string> folders;
+    // Files a run wrote (or was about to write) with the digest of what it
+    // meant to write.
+    std::vector<RecordedFile> files;
+};
+
+// The journal's name in a folder: a hidden file, so that it is found in the
+// data home or, when there is none yet, in the home folder itself.
+inline constexpr const char* kInstallJournalName = ".shapewright-install.journal";
+
+// Reads a journal; a torn last line (the run was killed while writing it)
+// and lines of no known form are passed over. False when there is none.
+bool ReadInstallJournal(const std::string& path, InstallJournalRecord& record);
+
+class InstallJournal {
+public:
+    InstallJournal() = default;
+    InstallJournal(const InstallJournal&) = delete;
+    InstallJournal& operator=(const InstallJournal&) = delete;
+
+    // Opens for appending (creating it, private to the user); false with a
+    // message when it cannot be written.
+    bool Open(const std::string& path, std::string& error);
+    bool IsOpen() const { return m_out.is_open(); }
+    const std::string& Path() const { return m_path; }
+
+    void Absent(const std::string& path);
+    void Folder(const std::string& path);
+    void File(const RecordedFile& file);
+
+    // Closes and deletes the journal.
+    void Remove();
+
+private:
+    void Line(const std::string& text);
+
+    std::string m_path;
+    std::ofstream m_out;
+};
+
+// The test hook of the interrupted installation: when SW_INSTALL_TEST_KILL_AT
+// names this point, the process kills itself there, as a user or the
+// system might, without any clean-up.
+void InstallTestPoint(const std::string& point);
+
+}  // namespace swinstall
