@@ -565,20 +565,17 @@ std::vector<wxlunasvg::SVGElement*> SvgCanvas::SelectableElements(bool includeHi
     wxlunasvg::Document* model = m_document->GetElementModel();
     model->updateLayout();
     const EditorHost& host = CurrentEditorHost();
-    // The layers list's rows: the tree in document order (an explicit stack,
-    // so depth costs no recursion).
-    std::vector<wxlunasvg::Node> pending{wxlunasvg::Node(model->rootElement())};
-    while (!pending.empty()) {
-        const wxlunasvg::Node node = pending.back();
-        pending.pop_back();
+    // The top level only: a group stands for what it holds, so that Group,
+    // Delete and the arrangements act on whole groups, never on a group and
+    // its own children at once.
+    const wxlunasvg::Node root(model->rootElement());
+    if (!root.isElement())
+        return selected;
+    for (const wxlunasvg::Node& node : root.toElement().children()) {
         if (!node.isElement())
             continue;
-        const wxlunasvg::Element handle = node.toElement();
-        const std::vector<wxlunasvg::Node> children = handle.children();
-        pending.insert(pending.end(), children.rbegin(), children.rend());
-        wxlunasvg::SVGElement* element = handle.element();
-        // The root is the one element without a parent.
-        if (!element || !element->parentElement())
+        wxlunasvg::SVGElement* element = node.toElement().element();
+        if (!element)
             continue;
         using wxlunasvg::ElementID;
         const ElementID kind = element->id();

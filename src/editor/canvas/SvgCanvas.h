@@ -131,10 +131,11 @@ public:
     // The document changed: the next paint renders it again.
     void DocumentChanged();
 
-    // The elements Select All takes, in document order: every element but
-    // the root; without `includeHidden` none whose display is none or whose
-    // visibility is hidden and none of the resource kinds (defs, gradients,
-    // stops, clip paths, masks, markers, patterns, symbols).
+    // The elements Select All takes, in document order: the root's own
+    // children (a group's children stay with it); without `includeHidden`
+    // none whose display is none or whose visibility is hidden and none of
+    // the resource kinds (defs, gradients, stops, clip paths, masks, markers,
+    // patterns, symbols).
     std::vector<wxlunasvg::SVGElement*> SelectableElements(bool includeHidden) const;
     // Makes them the editor selection through the editor host.
     void SelectAll(bool includeHidden);
