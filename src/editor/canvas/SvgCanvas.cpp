@@ -14,6 +14,7 @@
 
 #include "commands/EditorHost.h"
 #include "commands/SpriteWrappers.h"
+#include "common/settings/Settings.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "svg/document/qvSvgDocument.h"
@@ -484,7 +485,7 @@ void SvgCanvas::PaintArea(wxDC& dc, const CanvasPixelRect& visible)
             DrawGrid(dc, shown, 220);
         if (RenderVisibleDocument(shown))
             dc.DrawBitmap(m_render, shown.x, shown.y, true);
-        if (m_showGrid && !m_gridInBack)
+        if (m_showGrid && !CurrentSettings().drawGridInBack)
             DrawGrid(dc, shown, 120);
     }
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
@@ -497,7 +498,9 @@ void SvgCanvas::PaintArea(wxDC& dc, const CanvasPixelRect& visible)
 void SvgCanvas::DrawBackground(wxDC& dc, const CanvasPixelRect& area)
 {
     dc.SetPen(*wxTRANSPARENT_PEN);
-    if (m_checkerboard) {
+    // The preference is read at each paint, so a change in Preferences (or
+    // through the bridge) shows with the repaint that follows it.
+    if (CurrentSettings().drawCheckerBoard) {
         static const wxBitmap lightTile = CheckerboardTile(false);
         static const wxBitmap darkTile = CheckerboardTile(true);
         dc.SetBrush(wxBrush(m_dark ? darkTile : lightTile));

@@ -126,8 +126,6 @@ public:
     void SetGridVisible(bool visible);
     bool IsGridVisible() const { return m_showGrid; }
     void SetDarkAppearance(bool dark);
-    void SetCheckerboard(bool on) { m_checkerboard = on; }
-    void SetGridInBack(bool on) { m_gridInBack = on; }
     // The document changed: the next paint renders it again.
     void DocumentChanged();
 
@@ -270,8 +268,6 @@ private:
     float m_margin = 10.0f;
     bool m_showGrid = true;
     bool m_dark = false;
-    bool m_checkerboard = true;
-    bool m_gridInBack = false;
     std::uint64_t m_viewGeneration = 0;
     std::uint64_t m_contentGeneration = 0;
 
