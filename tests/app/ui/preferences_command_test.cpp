@@ -304,8 +304,9 @@ TEST(PreferencesCommand, ControlBarFollowsTheSelectionInformationOption)
 
 // The canvas draws transparency as the option says, from the repaint that
 // follows OK: the checkerboard's two colours behind the icon's empty part,
-// or one plain colour, read back from the screen.
-TEST(PreferencesCommand, CanvasDrawsTheCheckerboardOrAPlainBackgroundAsTheOptionSays)
+// or one plain colour, read back from the screen; and the grid over the
+// artwork or, with Show Grid In Back, behind it.
+TEST(PreferencesCommand, CanvasDrawsTheCheckerboardAndTheGridAsTheOptionsSay)
 {
     NoKeyringBus noKeyring;
     std::vector<wxString> messages;
@@ -356,14 +357,13 @@ TEST(PreferencesCommand, CanvasDrawsTheCheckerboardOrAPlainBackgroundAsTheOption
 
     // The option as the user sets it: its box clicked on the Icon Editor
     // page, then OK.
-    const auto setOption = [&](bool wanted) {
+    const auto setOption = [&](bool wanted, const wxString& label = _("Draw &Transparency As Checkerboard")) {
         bool clicked = false;
         sw::InstallPreferencesSheetService(
             std::make_unique<sw::AppPreferencesSheetService>([&](sw::PreferencesPropertySheet& sheet) {
-                sheet.CallAfter([&sheet, &clicked, wanted] {
+                sheet.CallAfter([&sheet, &clicked, wanted, label] {
                     sheet_test::Settle();
-                    auto* box = dynamic_cast<wxCheckBox*>(
-                        wxWindow::FindWindowByLabel(_("Draw &Transparency As Checkerboard"), &sheet));
+                    auto* box = dynamic_cast<wxCheckBox*>(wxWindow::FindWindowByLabel(label, &sheet));
                     if (box != nullptr) {
                         wxBookCtrlBase* book = sheet.GetBookCtrl();
                         for (std::size_t page = 0; page < book->GetPageCount(); ++page)
@@ -391,6 +391,33 @@ TEST(PreferencesCommand, CanvasDrawsTheCheckerboardOrAPlainBackgroundAsTheOption
 
     ASSERT_TRUE(setOption(true));
     EXPECT_EQ(backgroundColours(wxS("canvas-checkerboard-again")), checkered);
+
+    // Show Grid In Back: the grid's lines cross the red square unless the
+    // grid is drawn behind the artwork.
+    const auto colourInsideTheSquare = [&](const wxString& shot) {
+        canvas->Refresh();
+        canvas->Update();
+        sheet_test::Settle();
+        wxImage image;
+        std::set<std::uint32_t> colours;
+        if (!wx_gui_test::ReadScreenArea(wxRect(canvas->GetScreenPosition(), canvas->GetClientSize()), image))
+            return colours;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                const sw::floatPoint at = canvas->ClientToDocument(wxPoint(x, y));
+                if (at.x > 0.25f && at.x < 2.75f && at.y > 0.25f && at.y < 2.75f)
+                    colours.insert(std::uint32_t(image.GetRed(x, y)) << 16 |
+                                   std::uint32_t(image.GetGreen(x, y)) << 8 | image.GetBlue(x, y));
+            }
+        wx_gui_test::KeepWindowShot(frame, shot);
+        return colours;
+    };
+    canvas->SetGridVisible(true);
+    EXPECT_GT(colourInsideTheSquare(wxS("canvas-grid-over-artwork")).size(), 1u) << "the grid over the square";
+    ASSERT_TRUE(setOption(true, _("Show &Grid In Back")));
+    EXPECT_TRUE(sw::CurrentSettings().drawGridInBack);
+    EXPECT_EQ(colourInsideTheSquare(wxS("canvas-grid-in-back")), std::set<std::uint32_t>{0xd02020})
+        << "only the square's red";
     EXPECT_TRUE(messages.empty());
 
     if (qvSvgDocument* document = frame->ActiveDocument())
