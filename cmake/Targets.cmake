@@ -573,6 +573,13 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_tools.py" $<TARGET_FILE:Shapewright> fetch)
       set_tests_properties(mcp/tools-editor PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # Every tool given an argument its schema does not list.
+      add_test(NAME mcp/unexpected-arguments-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+        --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_unexpected_arguments" python3
+        "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_unexpected_arguments.py" $<TARGET_FILE:Shapewright>
+        "${PROJECT_SOURCE_DIR}/src/mcp-companion/protocol/ToolCatalog.json")
+      set_tests_properties(mcp/unexpected-arguments-editor PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # Bitmaps traced into the open icon.
       add_test(NAME mcp/trace-tool-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
         "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_trace" python3
@@ -698,6 +705,7 @@ function(sw_add_programs)
     target_link_libraries(shapewright-thumbnailer PRIVATE sw_shell-thumbnails_main sw_warnings)
     target_link_options(shapewright-thumbnailer PRIVATE "LINKER:--as-needed")
   endif()
+  sw_add_tool_argument_names()
   sw_add_mcp_companion()
   # The command-line program links no ui/ library and opens no display. The
   # lower-case name its help tells scripts to use is a link beside it.
@@ -850,6 +858,25 @@ sw_uninstaller_end:
     target_link_libraries(${program} PRIVATE sw_installer_main sw_warnings)
     target_link_options(${program} PRIVATE "LINKER:--as-needed")
   endforeach()
+endfunction()
+
+# The bridge refuses arguments that a tool's schema does not list: the names
+# come from the companion's catalogue (ToolCatalog.json), written into a
+# generated source of the protocol library when the catalogue changes.
+function(sw_add_tool_argument_names)
+  if(NOT TARGET sw_mcp_protocol)
+    return()
+  endif()
+  set(catalog_json "${PROJECT_SOURCE_DIR}/src/mcp-companion/protocol/ToolCatalog.json")
+  set(names_script "${PROJECT_SOURCE_DIR}/src/mcp/protocol/ArgumentNames.cmake")
+  set(names_source "${CMAKE_CURRENT_BINARY_DIR}/generated/mcp/ToolArgumentNames.cpp")
+  add_custom_command(OUTPUT "${names_source}"
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${catalog_json} -DOUTPUT=${names_source} -P ${names_script}
+    DEPENDS "${catalog_json}" "${names_script}"
+    COMMENT "Listing the MCP tools' argument names"
+    VERBATIM)
+  target_sources(sw_mcp_protocol PRIVATE "${names_source}")
+  set_source_files_properties("${names_source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # The MCP companion: its catalogue (ToolCatalog.json) is compiled in as a

@@ -14,6 +14,7 @@
 
 #include "commands/EditorHost.h"
 #include "commands/SpriteWrappers.h"
+#include "common/settings/Settings.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "svg/document/qvSvgDocument.h"
@@ -492,7 +493,7 @@ void SvgCanvas::PaintArea(wxDC& dc, const CanvasPixelRect& visible)
             DrawGrid(dc, shown, 220);
         if (RenderVisibleDocument(shown))
             dc.DrawBitmap(m_render, shown.x, shown.y, true);
-        if (m_showGrid && !m_gridInBack)
+        if (m_showGrid && !CurrentSettings().drawGridInBack)
             DrawGrid(dc, shown, 120);
     }
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
@@ -505,7 +506,9 @@ void SvgCanvas::PaintArea(wxDC& dc, const CanvasPixelRect& visible)
 void SvgCanvas::DrawBackground(wxDC& dc, const CanvasPixelRect& area)
 {
     dc.SetPen(*wxTRANSPARENT_PEN);
-    if (m_checkerboard) {
+    // The preference is read at each paint, so a change in Preferences (or
+    // through the bridge) shows with the repaint that follows it.
+    if (CurrentSettings().drawCheckerBoard) {
         static const wxBitmap lightTile = CheckerboardTile(false);
         static const wxBitmap darkTile = CheckerboardTile(true);
         dc.SetBrush(wxBrush(m_dark ? darkTile : lightTile));
@@ -573,20 +576,17 @@ std::vector<wxlunasvg::SVGElement*> SvgCanvas::SelectableElements(bool includeHi
     wxlunasvg::Document* model = m_document->GetElementModel();
     model->updateLayout();
     const EditorHost& host = CurrentEditorHost();
-    // The layers list's rows: the tree in document order (an explicit stack,
-    // so depth costs no recursion).
-    std::vector<wxlunasvg::Node> pending{wxlunasvg::Node(model->rootElement())};
-    while (!pending.empty()) {
-        const wxlunasvg::Node node = pending.back();
-        pending.pop_back();
+    // The top level only: a group stands for what it holds, so that Group,
+    // Delete and the arrangements act on whole groups, never on a group and
+    // its own children at once.
+    const wxlunasvg::Node root(model->rootElement());
+    if (!root.isElement())
+        return selected;
+    for (const wxlunasvg::Node& node : root.toElement().children()) {
         if (!node.isElement())
             continue;
-        const wxlunasvg::Element handle = node.toElement();
-        const std::vector<wxlunasvg::Node> children = handle.children();
-        pending.insert(pending.end(), children.rbegin(), children.rend());
-        wxlunasvg::SVGElement* element = handle.element();
-        // The root is the one element without a parent.
-        if (!element || !element->parentElement())
+        wxlunasvg::SVGElement* element = node.toElement().element();
+        if (!element)
             continue;
         using wxlunasvg::ElementID;
         const ElementID kind = element->id();

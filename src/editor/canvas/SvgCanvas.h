@@ -128,15 +128,14 @@ public:
     void SetGridVisible(bool visible);
     bool IsGridVisible() const { return m_showGrid; }
     void SetDarkAppearance(bool dark);
-    void SetCheckerboard(bool on) { m_checkerboard = on; }
-    void SetGridInBack(bool on) { m_gridInBack = on; }
     // The document changed: the next paint renders it again.
     void DocumentChanged();
 
-    // The elements Select All takes, in document order: every element but
-    // the root; without `includeHidden` none whose display is none or whose
-    // visibility is hidden and none of the resource kinds (defs, gradients,
-    // stops, clip paths, masks, markers, patterns, symbols).
+    // The elements Select All takes, in document order: the root's own
+    // children (a group's children stay with it); without `includeHidden`
+    // none whose display is none or whose visibility is hidden and none of
+    // the resource kinds (defs, gradients, stops, clip paths, masks, markers,
+    // patterns, symbols).
     std::vector<wxlunasvg::SVGElement*> SelectableElements(bool includeHidden) const;
     // Makes them the editor selection through the editor host.
     void SelectAll(bool includeHidden);
@@ -272,8 +271,6 @@ private:
     float m_margin = 10.0f;
     bool m_showGrid = true;
     bool m_dark = false;
-    bool m_checkerboard = true;
-    bool m_gridInBack = false;
     std::uint64_t m_viewGeneration = 0;
     std::uint64_t m_contentGeneration = 0;
 

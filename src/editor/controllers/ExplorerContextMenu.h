@@ -58,6 +58,15 @@ public:
         return false;
     }
     virtual std::size_t SelectedEntryCount() const { return 0; }
+    // Activates the entry as a command of the main window, here or in a new
+    // window; an entry the presentation of `generation` no longer lists is
+    // left alone.
+    virtual void Activate(const ExplorerResolvedEntry& entry, std::size_t generation, bool newWindow) const
+    {
+        (void)entry;
+        (void)generation;
+        (void)newWindow;
+    }
 };
 
 // What decides the menu's entries.

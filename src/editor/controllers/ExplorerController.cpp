@@ -91,6 +91,21 @@ public:
             return 0;
         return m_owner.Presentation().selectedIds.size();
     }
+    void Activate(const ExplorerResolvedEntry& entry, std::size_t generation, bool newWindow) const override
+    {
+        if (!*m_alive || !m_owner.m_model)
+            return;
+        const IconExplorerPresentation& presentation = m_owner.Presentation();
+        const IconExplorerEntry* listed = FindListedEntry(presentation, entry.entry.key);
+        if (presentation.generation != generation || !listed)
+            return;
+        IconExplorerActivationRequest request;
+        request.source = IconExplorerActivationSource::Command;
+        request.generation = presentation.generation;
+        request.entry = listed->id;
+        request.openInNewWindow = newWindow;
+        m_owner.OnActivation(request);
+    }
 
 private:
     ExplorerController& m_owner;

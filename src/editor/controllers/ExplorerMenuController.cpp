@@ -180,6 +180,16 @@ ExplorerMenuController::ExplorerMenuController(wxWindow& frame, IconExplorerPage
                 event.Skip();
         },
         kCommandSave, kCommandClose);
+    // Open Icon in a New Window acts on the icon the menu was opened on, and
+    // only while that menu is open.
+    frame.Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            if (m_target && m_target->entry.kind == kExplorerEntrySvgFile && m_host.explorerShown &&
+                m_host.explorerShown())
+                Resolver().Activate(m_target->entry, m_target->generation, true);
+        },
+        kCommandExplorerOpenIconInNewWindow);
     // The Explorer menu's Preview items: the same choices as the control
     // bar's drop-down, checked after the grid's own values.
     frame.Bind(

@@ -168,6 +168,15 @@ IconExplorerThumbnailGrid::IconExplorerThumbnailGrid(wxWindow* parent)
     Bind(wxEVT_LEFT_UP, &IconExplorerThumbnailGrid::OnLeftUp, this);
     Bind(wxEVT_LEFT_DCLICK, &IconExplorerThumbnailGrid::OnLeftDouble, this);
     Bind(wxEVT_RIGHT_UP, &IconExplorerThumbnailGrid::OnRightUp, this);
+    // The toolkit turns a right press that nobody handled into a context
+    // request of its own, which would reach the page and open the menu at
+    // once, before the release has selected the entry under the pointer. A
+    // mouse request ends here (the release opens the menu); one from the
+    // keyboard carries no point and goes on to the page.
+    Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent& event) {
+        if (event.GetPosition() == wxDefaultPosition)
+            event.Skip();
+    });
     Bind(wxEVT_MOTION, &IconExplorerThumbnailGrid::OnMotion, this);
     Bind(wxEVT_LEAVE_WINDOW, &IconExplorerThumbnailGrid::OnLeave, this);
     Bind(wxEVT_SET_FOCUS, &IconExplorerThumbnailGrid::OnFocus, this);

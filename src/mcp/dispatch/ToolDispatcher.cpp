@@ -1,6 +1,7 @@
 #include "mcp/dispatch/ToolDispatcher.h"
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 #include <wx/window.h>
@@ -15,6 +16,7 @@
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/protocol/ParameterReaders.h"
 #include "mcp/protocol/PreferenceTable.h"
+#include "mcp/protocol/ToolArguments.h"
 #include "mcp/protocol/ToolCatalogue.h"
 #include "mcp/tools/ElementReferences.h"
 #include "svg/document/qvSvgDocument.h"
@@ -151,6 +153,10 @@ nlohmann::json ToolDispatcher::Dispatch(const nlohmann::json& id, const std::str
     const auto row = m_index.find(name);
     if (row == m_index.end())
         return MakeJsonRpcError(id, kJsonRpcMethodNotFound, "Unknown method.");
+    // Before the body: a member the tool's schema does not list is refused,
+    // not ignored.
+    if (const std::optional<std::string> unexpected = FindUnexpectedToolArgument(name, arguments))
+        return MakeJsonRpcError(id, kJsonRpcInvalidParams, UnexpectedArgumentText(*unexpected));
     ToolCall call;
     call.id = id;
     call.name = name;

@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
 #include <wx/bmpbuttn.h>
+#include <wx/bookctrl.h>
 #include <wx/checkbox.h>
 #include <wx/image.h>
 #include <wx/radiobut.h>
@@ -24,10 +26,12 @@
 #include "app/ProxyPassword.h"
 #include "app/SettingsStore.h"
 #include "ui/ThemedEntries.h"
+#include "editor/canvas/SvgCanvas.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "sheet_wx_app.h"
+#include "svg/document/qvSvgDocument.h"
 #include "ui/support/RealInput.h"
 
 namespace {
@@ -294,6 +298,133 @@ TEST(PreferencesCommand, ControlBarFollowsTheSelectionInformationOption)
         sheet_test::Settle();
         sw::InstallPreferencesSheetService(nullptr);
     }
+    swsvg::InstallDocumentServices(nullptr);
+    sw::SetCurrentSettings(sw::Settings{});
+}
+
+// The canvas draws transparency as the option says, from the repaint that
+// follows OK: the checkerboard's two colours behind the icon's empty part,
+// or one plain colour, read back from the screen; and the grid over the
+// artwork or, with Show Grid In Back, behind it.
+TEST(PreferencesCommand, CanvasDrawsTheCheckerboardAndTheGridAsTheOptionsSay)
+{
+    NoKeyringBus noKeyring;
+    std::vector<wxString> messages;
+    swsvg::InstallDocumentServices(std::make_unique<RecordedMessages>(&messages));
+    sw::SetCurrentSettings(sw::Settings{});
+    ASSERT_TRUE(sw::CurrentSettings().drawCheckerBoard) << "on by default";
+    // One small square in the top-left corner: the rest of the icon is
+    // transparent.
+    const fs::path icon = fs::temp_directory_path() / "sw-preferences-checkerboard.svg";
+    std::ofstream(icon) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+                           "<rect width=\"3\" height=\"3\" fill=\"#d02020\"/></svg>";
+    sw::MainFrameOptions options;
+    options.newDocumentAtStartup = false;
+    options.startupFile = wxString::FromUTF8(icon.string());
+    auto* frame = new sw::MainFrame(wxS("Preferences test"), options);
+    frame->SetSize(900, 700);
+    frame->Show();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return frame->ActiveDocument() != nullptr; }, 8000));
+    sheet_test::Settle();
+    sw::SvgCanvas* canvas = frame->GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    // Without the grid, whose lines would cross the background.
+    canvas->SetGridVisible(false);
+
+    // The colours the screen shows over the icon's transparent middle.
+    const auto backgroundColours = [&](const wxString& shot) {
+        canvas->Refresh();
+        canvas->Update();
+        sheet_test::Settle();
+        wxImage image;
+        const wxRect area(canvas->GetScreenPosition(), canvas->GetClientSize());
+        std::set<std::uint32_t> colours;
+        if (!wx_gui_test::ReadScreenArea(area, image))
+            return colours;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                const sw::floatPoint at = canvas->ClientToDocument(wxPoint(x, y));
+                if (at.x < 8 || at.x > 20 || at.y < 8 || at.y > 20)
+                    continue;
+                colours.insert(std::uint32_t(image.GetRed(x, y)) << 16 | std::uint32_t(image.GetGreen(x, y)) << 8 |
+                               image.GetBlue(x, y));
+            }
+        wx_gui_test::KeepWindowShot(frame, shot);
+        return colours;
+    };
+    const std::set<std::uint32_t> checkered = backgroundColours(wxS("canvas-checkerboard-on"));
+    EXPECT_EQ(checkered.size(), 2u) << "the checkerboard's two colours";
+
+    // The option as the user sets it: its box clicked on the Icon Editor
+    // page, then OK.
+    const auto setOption = [&](bool wanted, const wxString& label = _("Draw &Transparency As Checkerboard")) {
+        bool clicked = false;
+        sw::InstallPreferencesSheetService(
+            std::make_unique<sw::AppPreferencesSheetService>([&](sw::PreferencesPropertySheet& sheet) {
+                sheet.CallAfter([&sheet, &clicked, wanted, label] {
+                    sheet_test::Settle();
+                    auto* box = dynamic_cast<wxCheckBox*>(wxWindow::FindWindowByLabel(label, &sheet));
+                    if (box != nullptr) {
+                        wxBookCtrlBase* book = sheet.GetBookCtrl();
+                        for (std::size_t page = 0; page < book->GetPageCount(); ++page)
+                            if (box->GetParent() == book->GetPage(page))
+                                book->SetSelection(page);
+                        sheet_test::Settle();
+                        if (box->GetValue() != wanted)
+                            sheet_test::ClickButton(box);
+                        clicked = box->GetValue() == wanted;
+                    }
+                    sheet_test::ClickButton(sheet.FindWindow(wxID_OK));
+                });
+            }));
+        wxCommandEvent event(wxEVT_MENU, wxID_PREFERENCES);
+        frame->GetEventHandler()->ProcessEvent(event);
+        sheet_test::Settle();
+        sw::InstallPreferencesSheetService(nullptr);
+        return clicked;
+    };
+    ASSERT_TRUE(setOption(false)) << "the box on the sheet, unticked by a click";
+    EXPECT_FALSE(sw::CurrentSettings().drawCheckerBoard);
+    const std::set<std::uint32_t> plain = backgroundColours(wxS("canvas-checkerboard-off"));
+    ASSERT_EQ(plain.size(), 1u) << "one plain colour";
+    EXPECT_EQ(checkered.count(*plain.begin()), 0u) << "neither of the checkerboard's colours";
+
+    ASSERT_TRUE(setOption(true));
+    EXPECT_EQ(backgroundColours(wxS("canvas-checkerboard-again")), checkered);
+
+    // Show Grid In Back: the grid's lines cross the red square unless the
+    // grid is drawn behind the artwork.
+    const auto colourInsideTheSquare = [&](const wxString& shot) {
+        canvas->Refresh();
+        canvas->Update();
+        sheet_test::Settle();
+        wxImage image;
+        std::set<std::uint32_t> colours;
+        if (!wx_gui_test::ReadScreenArea(wxRect(canvas->GetScreenPosition(), canvas->GetClientSize()), image))
+            return colours;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                const sw::floatPoint at = canvas->ClientToDocument(wxPoint(x, y));
+                if (at.x > 0.25f && at.x < 2.75f && at.y > 0.25f && at.y < 2.75f)
+                    colours.insert(std::uint32_t(image.GetRed(x, y)) << 16 |
+                                   std::uint32_t(image.GetGreen(x, y)) << 8 | image.GetBlue(x, y));
+            }
+        wx_gui_test::KeepWindowShot(frame, shot);
+        return colours;
+    };
+    canvas->SetGridVisible(true);
+    EXPECT_GT(colourInsideTheSquare(wxS("canvas-grid-over-artwork")).size(), 1u) << "the grid over the square";
+    ASSERT_TRUE(setOption(true, _("Show &Grid In Back")));
+    EXPECT_TRUE(sw::CurrentSettings().drawGridInBack);
+    EXPECT_EQ(colourInsideTheSquare(wxS("canvas-grid-in-back")), std::set<std::uint32_t>{0xd02020})
+        << "only the square's red";
+    EXPECT_TRUE(messages.empty());
+
+    if (qvSvgDocument* document = frame->ActiveDocument())
+        document->MarkSaved();
+    frame->Destroy();
+    sheet_test::Settle();
+    fs::remove(icon);
     swsvg::InstallDocumentServices(nullptr);
     sw::SetCurrentSettings(sw::Settings{});
 }

@@ -63,7 +63,7 @@ const std::map<std::string, std::vector<std::pair<int, int>>>& WaitingCommands()
 {
     static const std::map<std::string, std::vector<std::pair<int, int>>> waiting = {
         {"Icon Explorer browser and batch commands",
-         {{12023, 12023}, {12025, 12028}, {13004, 13004}}},
+         {{12023, 12023}, {12025, 12028}}},
         {"Start-up open", {{6124, 6124}}},
     };
     return waiting;

@@ -1,22 +1,31 @@
 // The Explorer page's pop-up menu: its entries for what was right-clicked,
-// the target it remembers while open, and the Close and Save commands that
-// check that target.
+// the target it remembers while open, the Close and Save commands that
+// check that target, and, with real clicks, what a right-click selects and
+// what the menu then deletes or opens.
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <wx/aui/auibar.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/ExplorerContextMenu.h"
+#include "editor/controllers/ExplorerController.h"
 #include "editor/controllers/ExplorerMenuController.h"
 #include "explorer/ui/IconExplorerPage.h"
+#include "explorer/ui/IconExplorerThumbnailGrid.h"
 #include "editor/controllers/WorkspaceMenus.h"
 #include "editor/controllers/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
@@ -25,6 +34,9 @@
 #include "frame_wx_app.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/qvMessageBox.h"
+#include "ui/support/RealInput.h"
+#include "ui/support/WxGuiTestApp.h"
 
 namespace {
 
@@ -428,6 +440,198 @@ TEST_F(ExplorerContextMenuFrame, RightClickOnThePageOpensTheMenuAndTheBarMenusRe
     frame = nullptr;
     SettleExplorerMenu(3);
     EXPECT_FALSE(sw::CurrentExplorerBarServices().HasMainWindow());
+}
+
+// The real Explorer on a folder of three icons, driven by real clicks and
+// keys: what a right-click selects and what its menu then acts on.
+class ExplorerRightClickTest : public ::testing::Test {
+protected:
+    fs::path folder;
+    sw::MainFrame* frame = nullptr;
+
+    void SetUp() override
+    {
+        if (!real_input::Available())
+            GTEST_SKIP() << "needs xdotool and the virtual display";
+        folder = fs::temp_directory_path() /
+                 (std::string("sw-explorer-right-click-") + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const char* name : {"a.svg", "b.svg", "c.svg"})
+            std::ofstream(folder / name) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\">"
+                                            "<rect x=\"3\" y=\"3\" width=\"18\" height=\"18\" fill=\"#2a7ae2\"/></svg>";
+        sw::MainFrameOptions options;
+        options.newDocumentAtStartup = false;
+        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        frame->SetSize(wxRect(0, 0, 1000, 760));
+        frame->Show();
+        ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
+        frame->Workspaces().SwitchToExplorer();
+        ASSERT_TRUE(frame->Explorer().OpenFolder(folder.string(), sw::ExplorerNavigationReason::Explicit, true));
+        ASSERT_TRUE(real_input::PumpUntil(
+            [&] {
+                const sw::IconExplorerPresentation& shown = frame->Explorer().Presentation();
+                return shown.folderPath == folder.string() && shown.scanSettled && IconCount() == 3;
+            },
+            10000))
+            << "the Explorer never listed " << folder;
+        real_input::Drain();
+    }
+    void TearDown() override
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);
+        if (frame)
+            frame->Destroy();
+        real_input::PumpUntil([] { return wxTopLevelWindows.empty(); }, 5000);
+        fs::remove_all(folder);
+    }
+    sw::IconExplorerThumbnailGrid& Grid() { return *frame->Workspaces().ExplorerPage()->Grid(); }
+    std::size_t IconCount()
+    {
+        std::size_t count = 0;
+        for (const sw::IconExplorerEntry& entry : frame->Explorer().Presentation().entries)
+            count += entry.kind == sw::IconExplorerEntryKind::SvgFile;
+        return count;
+    }
+    std::vector<std::string> SelectedNames()
+    {
+        std::vector<std::string> names;
+        for (const sw::IconExplorerEntryId& id : frame->Explorer().Presentation().selectedIds)
+            names.push_back(fs::path(id.path).filename().string());
+        return names;
+    }
+    // The middle of the thumbnail of `name`, in the grid's coordinates.
+    wxPoint Cell(const std::string& name)
+    {
+        const std::vector<sw::IconExplorerEntry>& entries = Grid().Entries();
+        for (std::uint64_t i = 0; i < entries.size(); ++i)
+            if (entries[i].displayName == name) {
+                const wxRect cell = Grid().CellRect(i);
+                return wxPoint(cell.x + cell.width / 2, cell.y + cell.height / 3);
+            }
+        ADD_FAILURE() << name << " is not in the grid";
+        return {};
+    }
+};
+
+// Answers the pop-up menu once it holds the input: `onOpen` looks at the
+// program while the menu shows, then `keys` (xdotool names) are typed into
+// the menu as a person would. The menu runs inside an event handler, so
+// nothing here runs a loop of the toolkit's.
+class WhenMenuOpen {
+public:
+    WhenMenuOpen(std::function<void()> onOpen, std::vector<std::string> keys)
+        : m_onOpen(std::move(onOpen)), m_keys(std::move(keys))
+    {
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            using Current = void* (*)();
+            static const auto current = reinterpret_cast<Current>(::dlsym(RTLD_DEFAULT, "gtk_grab_get_current"));
+            if (opened || !current || !current())
+                return;
+            opened = true;
+            m_timer.Stop();
+            m_onOpen();
+            std::vector<std::string> words{"xdotool", "key", "--delay", "40"};
+            words.insert(words.end(), m_keys.begin(), m_keys.end());
+            real_input::RunProgram(words);
+        });
+        m_timer.Start(100);
+    }
+    bool opened = false;
+
+private:
+    std::function<void()> m_onOpen;
+    std::vector<std::string> m_keys;
+    wxTimer m_timer;
+};
+
+// Answers each question box shown while it lives by clicking its Yes
+// button, and keeps the questions.
+class YesToQuestions {
+public:
+    YesToQuestions()
+    {
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (m_busy)
+                return;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* box = dynamic_cast<qvMessageBoxDialog*>(window); box && box->IsModal()) {
+                    m_busy = true;
+                    questions.push_back(box->GetMessageText().utf8_string());
+                    wx_gui_test::KeepWindowShot(box, wxS("explorer-right-click-question"));
+                    real_input::Activate(box);
+                    if (wxWindow* yes = box->FindWindow(wxID_YES))
+                        real_input::Click(yes, wxPoint(yes->GetSize().x / 2, yes->GetSize().y / 2));
+                    real_input::PumpUntil([&] { return !box->IsModal(); });
+                    if (box->IsModal())
+                        box->EndModal(wxID_NO);
+                    m_busy = false;
+                    return;
+                }
+        });
+        m_timer.Start(100);
+    }
+    std::vector<std::string> questions;
+
+private:
+    wxTimer m_timer;
+    bool m_busy = false;
+};
+
+TEST_F(ExplorerRightClickTest, TheRightClickedIconIsSelectedFirstAndTheMenuActsOnIt)
+{
+    std::vector<std::string> spawned;
+    frame->Explorer().SetProcessHooks(
+        [&](const std::vector<std::string>& argv, std::string*) {
+            spawned = argv;
+            return true;
+        },
+        [] { return std::string("/opt/shapewright/Shapewright"); });
+    const auto rightClick = [&](const char* name) {
+        real_input::MoveTo(&Grid(), Cell(name));
+        real_input::Run({"xdotool", "click", "3"});
+    };
+
+    real_input::Click(&Grid(), Cell("a.svg"));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return SelectedNames() == std::vector<std::string>{"a.svg"}; }));
+
+    // a.svg selected, b.svg right-clicked, Delete chosen from its menu, Yes.
+    std::vector<std::string> selectedWhileOpen;
+    std::optional<sw::ExplorerContextTarget> target;
+    WhenMenuOpen menu(
+        [&] {
+            selectedWhileOpen = SelectedNames();
+            target = frame->ExplorerContextMenus().Target();
+        },
+        {"d"});
+    YesToQuestions answers;
+    rightClick("b.svg");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return !fs::exists(folder / "b.svg"); }, 10000))
+        << "b.svg was not deleted; questions: " << answers.questions.size();
+    EXPECT_TRUE(menu.opened);
+    EXPECT_EQ(selectedWhileOpen, std::vector<std::string>{"b.svg"}) << "the right-clicked icon is selected first";
+    ASSERT_TRUE(target) << "the menu was opened on the icon";
+    EXPECT_EQ(fs::path(target->entry.entry.path).filename(), "b.svg");
+    EXPECT_EQ(target->entry.kind, sw::kExplorerEntrySvgFile) << "so it offers Open Icon and its new window";
+    ASSERT_EQ(answers.questions.size(), 1u);
+    EXPECT_EQ(answers.questions[0], "Permanently delete \"b.svg\"?\n\nThis file will be permanently deleted and "
+                                    "cannot be restored by Shapewright.");
+    EXPECT_TRUE(fs::exists(folder / "a.svg"));
+    EXPECT_TRUE(fs::exists(folder / "c.svg"));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return IconCount() == 2; }, 10000));
+    wx_gui_test::KeepWindowShot(frame, wxS("explorer-right-click-deleted-b"));
+
+    // Open Icon in a New Window, the menu's second item, on c.svg.
+    WhenMenuOpen second([] {}, {"Down", "Down", "Return"});
+    rightClick("c.svg");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return !spawned.empty(); }, 10000)) << "no new window was started";
+    EXPECT_EQ(spawned, (std::vector<std::string>{"/opt/shapewright/Shapewright", (folder / "c.svg").string()}));
+    EXPECT_EQ(SelectedNames(), std::vector<std::string>{"c.svg"});
+    EXPECT_FALSE(frame->ExplorerContextMenus().Target()) << "the target goes with the menu";
+    EXPECT_EQ(frame->ActiveDocument(), nullptr) << "this window opened nothing";
 }
 
 }  // namespace

@@ -315,6 +315,7 @@ TEST_F(SelectionEditTest, DeleteRenameAndSelectAll)
     const std::vector<wxlunasvg::SVGElement*> all = frame->Layers().Selection();
     EXPECT_NE(std::find(all.begin(), all.end(), ById("g1")), all.end());
     EXPECT_NE(std::find(all.begin(), all.end(), ById("s1")), all.end());
+    EXPECT_EQ(std::find(all.begin(), all.end(), ById("r1")), all.end()) << "a group's children stay with it";
 
     // Rename opens the in-place editor on the first selected row.
     Select({"r3"});
@@ -335,6 +336,56 @@ TEST_F(SelectionEditTest, DeleteRenameAndSelectAll)
     sw::ReplaceCanvasSelection({});
     frame->RefreshSelectionInfo();
     EXPECT_FALSE(Enabled(sw::kCommandClear));
+}
+
+TEST_F(SelectionEditTest, CtrlAThenCtrlGMakesOneGroupOfTheTopLevelAndCtrlZTakesItBack)
+{
+    const wxString before = frame->ActiveDocument()->GetSvgText();
+    const auto topLevel = [&] {
+        std::vector<std::string> ids;
+        for (const wxlunasvg::Node& node :
+             wxlunasvg::Node(frame->ActiveDocument()->GetElementModel()->rootElement()).toElement().children())
+            if (node.isElement())
+                ids.push_back(node.toElement().getAttribute("id"));
+        return ids;
+    };
+    const std::vector<std::string> shown = topLevel();
+    ASSERT_EQ(shown.size(), 9u);
+    // In document order (the layers list holds the frontmost first).
+    const auto selectedIds = [&] {
+        std::vector<std::string> ids;
+        for (wxlunasvg::SVGElement* element : frame->Layers().Selection())
+            ids.push_back(wxlunasvg::Element(element).getAttribute("id"));
+        std::reverse(ids.begin(), ids.end());
+        return ids;
+    };
+
+    // The group stands for its two rectangles: they are not taken with it.
+    ASSERT_NO_FATAL_FAILURE(Keys("ctrl+a"));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return selectedIds().size() == shown.size(); }))
+        << selectedIds().size() << " selected";
+    EXPECT_EQ(selectedIds(), shown);
+
+    const std::size_t steps = Steps();
+    ASSERT_NO_FATAL_FAILURE(Keys("ctrl+g"));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return topLevel().size() == 1; })) << "no one group of all";
+    EXPECT_EQ(Steps(), steps + 1);
+    const wxlunasvg::Node group = wxlunasvg::Node(frame->ActiveDocument()->GetElementModel()->rootElement())
+                                      .toElement()
+                                      .children()
+                                      .front();
+    ASSERT_TRUE(group.isElement());
+    EXPECT_EQ(group.toElement().element()->id(), wxlunasvg::ElementID::G);
+    std::vector<std::string> inside;
+    for (const wxlunasvg::Node& node : group.toElement().children())
+        if (node.isElement())
+            inside.push_back(node.toElement().getAttribute("id"));
+    EXPECT_EQ(inside, shown) << "the top-level elements, in their order";
+    EXPECT_EQ(wxlunasvg::Element(ById("r1")).parentElement().getAttribute("id"), "g1");
+
+    ASSERT_NO_FATAL_FAILURE(Keys("ctrl+z"));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return topLevel().size() == shown.size(); }));
+    EXPECT_EQ(frame->ActiveDocument()->GetSvgText(), before) << "undo gives the icon back exactly";
 }
 
 TEST_F(SelectionEditTest, DelInTheRenameBoxEditsTheNameNotTheIcon)

@@ -1,0 +1,34 @@
+// The arguments each bridge tool takes at the top level of its params, as
+// the tool catalogue's schemas list them, and the one check the dispatcher
+// runs before a tool's body: a member the schema does not list is refused.
+//
+// Callers may rely on:
+// - only the names are checked here, never a value: each tool still reads
+//   and checks its own members;
+// - a tool that answers unlisted members itself, with its own text, and a
+//   tool that ignores them by design are never refused here (see the .cpp);
+// - params that are not an object are left to the tool.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace swmcp {
+
+// The catalogue's names, generated from the companion's ToolCatalog.json:
+// one line per tool, "<tool> [*] <argument> ...", "*" when its schema
+// allows members it does not list.
+std::string_view ToolArgumentNamesText();
+
+// The first member of `arguments` (in the JSON object's order, ascending
+// bytes) that the schema of `tool` does not list; none when all are listed,
+// when the tool is not checked here, or when `arguments` is not an object.
+std::optional<std::string> FindUnexpectedToolArgument(std::string_view tool, const nlohmann::json& arguments);
+
+// The text of the refusal: "Unexpected argument: <name>.".
+std::string UnexpectedArgumentText(const std::string& name);
+
+}  // namespace swmcp
