@@ -10,14 +10,15 @@ namespace {
 
 constexpr wchar_t kPathBytePlane = 0x100000;
 
-// The length of the valid UTF-8 sequence at p (1 to 4), or 0.
-int ValidSequenceAt(const unsigned char* p, const unsigned char* end)
+// The length of the valid UTF-8 sequence at p (1 to 4) with the code point
+// it encodes, or 0.
+int DecodeSequenceAt(const unsigned char* p, const unsigned char* end, char32_t& code)
 {
     const unsigned char c = *p;
+    code = c;
     if (c < 0x80)
         return 1;
     int extra = 0;
-    char32_t code = 0;
     char32_t minimum = 0;
     if ((c & 0xE0) == 0xC0) {
         extra = 1;
@@ -55,14 +56,14 @@ wxString PathBytesToWx(std::string_view bytes)
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
     while (p < end) {
-        const int length = ValidSequenceAt(p, end);
+        char32_t code = 0;
+        const int length = DecodeSequenceAt(p, end, code);
         if (length == 0) {
             decoded.push_back(static_cast<wchar_t>(kPathBytePlane + *p));
             ++p;
             continue;
         }
-        const wxString one = wxString::FromUTF8(reinterpret_cast<const char*>(p), static_cast<std::size_t>(length));
-        decoded += one.ToStdWstring();
+        decoded.push_back(static_cast<wchar_t>(code));
         p += length;
     }
     return wxString(decoded);
@@ -172,50 +173,15 @@ wxString FromUtf8(std::string_view utf8)
             p += 8;
             continue;
         }
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            put(c);
-            ++length;
-            ++p;
-            continue;
-        }
-        int extra = 0;
         char32_t code = 0;
-        char32_t minimum = 0;
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            code = c & 0x1F;
-            minimum = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            code = c & 0x0F;
-            minimum = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            code = c & 0x07;
-            minimum = 0x10000;
-        } else {
-            valid = false;
-            break;
-        }
-        if (end - p <= extra) {
-            valid = false;
-            break;
-        }
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            code = (code << 6) | (p[i] & 0x3F);
-        }
-        if (!valid || code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        const int sequence = DecodeSequenceAt(p, end, code);
+        if (sequence == 0) {
             valid = false;
             break;
         }
         put(code);
         ++length;
-        p += extra + 1;
+        p += sequence;
     }
     if (valid)
         result.resize(length);

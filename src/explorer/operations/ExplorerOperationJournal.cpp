@@ -3,10 +3,13 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "explorer/operations/ExplorerFileSteps.h"
@@ -152,57 +155,43 @@ bool IsItem(const swplatform::ScopedFileHandle& folder, const std::string& name,
 
 }  // namespace
 
+namespace {
+
+// One journal line: its keyword, the identity numbers if any, then the
+// fields, each written so that the reader can take it back exactly.
+void AppendRecord(std::string& text, const char* keyword, std::initializer_list<std::uint64_t> numbers,
+                  std::initializer_list<const std::string*> fields)
+{
+    text += keyword;
+    for (const std::uint64_t number : numbers) {
+        text += ' ';
+        text += std::to_string(number);
+    }
+    for (const std::string* field : fields) {
+        text += ' ';
+        AppendField(text, *field);
+    }
+    text += '\n';
+}
+
+}  // namespace
+
 std::string EncodeExplorerJournal(const std::vector<IconExplorerJournalItem>& items, const IconExplorerJournalInfo& info)
 {
     std::string text(kJournalHeader);
-    if (!info.operation.empty()) {
-        text += "operation ";
-        AppendField(text, info.operation);
-        text += '\n';
-    }
-    if (!info.createdFolder.empty()) {
-        text += "folder ";
-        text += std::to_string(info.createdDevice);
-        text += ' ';
-        text += std::to_string(info.createdInode);
-        text += ' ';
-        AppendField(text, info.createdFolder);
-        text += '\n';
-    }
+    if (!info.operation.empty())
+        AppendRecord(text, "operation", {}, {&info.operation});
+    if (!info.createdFolder.empty())
+        AppendRecord(text, "folder", {info.createdDevice, info.createdInode}, {&info.createdFolder});
     for (const IconExplorerJournalItem& item : items) {
-        if (item.stagedCopy) {
-            text += "copy ";
-            AppendField(text, item.temporaryName);
-            text += ' ';
-            AppendField(text, item.destinationName);
-            text += '\n';
-            continue;
-        }
-        if (!item.destinationFolder.empty()) {
-            text += "move ";
-            text += std::to_string(item.device);
-            text += ' ';
-            text += std::to_string(item.inode);
-            text += ' ';
-            AppendField(text, item.originalName);
-            text += ' ';
-            AppendField(text, item.destinationFolder);
-            text += ' ';
-            AppendField(text, item.destinationName);
-            text += '\n';
-            continue;
-        }
-        text += "item ";
-        text += std::to_string(item.device);
-        text += ' ';
-        text += std::to_string(item.inode);
-        text += ' ';
-        AppendField(text, item.originalName);
-        text += ' ';
-        AppendField(text, item.temporaryName);
-        text += ' ';
-        AppendField(text, item.destinationName);
-        text += '\n';
+        if (item.stagedCopy)
+            AppendRecord(text, "copy", {}, {&item.temporaryName, &item.destinationName});
+        else if (!item.destinationFolder.empty())
+            AppendRecord(text, "move", {item.device, item.inode},
+                         {&item.originalName, &item.destinationFolder, &item.destinationName});
+        else
+            AppendRecord(text, "item", {item.device, item.inode},
+                         {&item.originalName, &item.temporaryName, &item.destinationName});
     }
     text += "end\n";
     return text;
