@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Runs the built test suite several times in a row while other work keeps
+# the processors busy, and prints each run's failures, its time and its
+# slowest entries: a test that fails only on a loaded machine shows here.
+#
+# Usage: soak.sh [--runs N] [--cpus LIST] [--load N] [--jobs N] [--slowest N]
+#                [-- ctest arguments...]
+#   --runs N      how many runs (3)
+#   --cpus LIST   pins the suite and the load to these processors
+#                 (taskset's list, e.g. 0-7); all of them when not given
+#   --load N      busy workers kept running meanwhile, on the same
+#                 processors (the number of those processors; 0: none).
+#                 stress-ng's when it is installed, else shell loops.
+#   --jobs N      ctest's slot count (scripts/test.sh's for the processors)
+#   --slowest N   how many of the slowest entries each run lists (10)
+# Arguments after -- go to ctest (e.g. -R 'editor/' to soak part of the
+# suite). The build is $SW_BUILD_DIR or build/; run scripts/build.sh first.
+# The log of each run is kept under <build>/soak/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${SW_BUILD_DIR:-$root/build}
+runs=3
+cpus=
+load=
+jobs=
+slowest=10
+extra=()
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --runs) runs=$2; shift 2 ;;
+    --cpus) cpus=$2; shift 2 ;;
+    --load) load=$2; shift 2 ;;
+    --jobs) jobs=$2; shift 2 ;;
+    --slowest) slowest=$2; shift 2 ;;
+    --) shift; extra=("$@"); break ;;
+    *) echo "soak: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+if [[ ! -f $build/CTestTestfile.cmake ]]; then
+  echo "soak: no built suite in $build (run scripts/build.sh first)" >&2
+  exit 1
+fi
+
+pin=()
+if [[ -n $cpus ]]; then
+  pin=(taskset -c "$cpus")
+  cores=$(taskset -c "$cpus" nproc)
+else
+  cores=$(nproc)
+fi
+[[ -n $load ]] || load=$cores
+# The slot count scripts/test.sh takes for this many processors.
+[[ -n $jobs ]] || jobs=$(((3 * cores + 1) / 2))
+
+workers=()
+stop_load() {
+  local pid
+  for pid in "${workers[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${workers[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  workers=()
+}
+trap stop_load EXIT
+start_load() {
+  ((load > 0)) || return 0
+  if command -v stress-ng >/dev/null; then
+    "${pin[@]}" stress-ng --cpu "$load" --quiet >/dev/null 2>&1 &
+    workers+=($!)
+  else
+    local i
+    for ((i = 0; i < load; ++i)); do
+      "${pin[@]}" bash -c 'while :; do :; done' &
+      workers+=($!)
+    done
+  fi
+}
+
+logs=$build/soak
+mkdir -p "$logs"
+summary=()
+failed_runs=0
+echo "soak: $runs runs, ctest -j $jobs on $cores processors${cpus:+ ($cpus)}, $load busy workers"
+start_load
+for ((run = 1; run <= runs; ++run)); do
+  log=$logs/run-$run.log
+  started=$(date +%s.%N)
+  set +e
+  (cd "$build" && "${pin[@]}" ctest -j "$jobs" --output-on-failure --timeout 900 "${extra[@]}") >"$log" 2>&1
+  status=$?
+  set -e
+  seconds=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }')
+  # ctest's lines: "  12/345 Test  #67: name ......   Passed   12.34 sec".
+  failures=$(grep -E '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: ' "$log" | grep -vE ' Passed +[0-9.]+ sec' |
+    sed -E 's/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: +([^ ]+) [ .*]*(.*)$/\1 (\2)/' || true)
+  entries=$(grep -cE '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: ' "$log" || true)
+  echo
+  echo "run $run: ${seconds} s, $entries entries, exit $status"
+  if [[ -n $failures ]]; then
+    echo "  failed:"
+    sed 's/^/    /' <<<"$failures"
+    failed_runs=$((failed_runs + 1))
+  else
+    echo "  failed: none"
+  fi
+  echo "  slowest:"
+  grep -E '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: ' "$log" |
+    sed -E 's/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: +([^ ]+) .* ([0-9.]+) sec$/\2 \1/' |
+    sort -rn | head -n "$slowest" | awk '{ printf "    %7.1f s  %s\n", $1, $2 }'
+  summary+=("run $run: ${seconds} s, $(wc -l <<<"${failures:-}" | awk -v f="${failures:-}" '{ print f == "" ? 0 : $1 }') failed")
+done
+stop_load
+echo
+echo "soak: summary (logs in $logs)"
+printf '  %s\n' "${summary[@]}"
+((failed_runs == 0))
