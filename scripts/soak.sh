@@ -4,7 +4,7 @@
 # slowest entries: a test that fails only on a loaded machine shows here.
 #
 # Usage: soak.sh [--runs N] [--cpus LIST] [--load N] [--jobs N] [--slowest N]
-#                [-- ctest arguments...]
+#                [--shuffle N] [--gui] [-- ctest arguments...]
 #   --runs N      how many runs (3)
 #   --cpus LIST   pins the suite and the load to these processors
 #                 (taskset's list, e.g. 0-7); all of them when not given
@@ -13,6 +13,10 @@
 #                 stress-ng's when it is installed, else shell loops.
 #   --jobs N      ctest's slot count (scripts/test.sh's for the processors)
 #   --slowest N   how many of the slowest entries each run lists (10)
+#   --shuffle N   each test program runs its tests N times over, in a new
+#                 random order each time (GTEST_SHUFFLE, GTEST_REPEAT)
+#   --gui         only the entries that run a whole GUI test program (or a
+#                 shard of one) under its display
 # Arguments after -- go to ctest (e.g. -R 'editor/' to soak part of the
 # suite). The build is $SW_BUILD_DIR or build/; run scripts/build.sh first.
 # The log of each run is kept under <build>/soak/.
@@ -24,6 +28,8 @@ cpus=
 load=
 jobs=
 slowest=10
+shuffle=
+gui=0
 extra=()
 while [[ $# -gt 0 ]]; do
   case $1 in
@@ -32,6 +38,8 @@ while [[ $# -gt 0 ]]; do
     --load) load=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
     --slowest) slowest=$2; shift 2 ;;
+    --shuffle) shuffle=$2; shift 2 ;;
+    --gui) gui=1; shift ;;
     --) shift; extra=("$@"); break ;;
     *) echo "soak: unknown argument $1" >&2; exit 2 ;;
   esac
@@ -39,6 +47,20 @@ done
 if [[ ! -f $build/CTestTestfile.cmake ]]; then
   echo "soak: no built suite in $build (run scripts/build.sh first)" >&2
   exit 1
+fi
+
+if [[ -n $shuffle ]]; then
+  export GTEST_SHUFFLE=1 GTEST_REPEAT=$shuffle
+fi
+if ((gui)); then
+  # The GUI programs' entries run tests/gui-run.sh (or the two-monitor
+  # display); the other programs' entries are their single tests.
+  gui_entries=$(cd "$build" && ctest --show-only=json-v1 |
+    python3 -c 'import json, re, sys
+names = [t["name"] for t in json.load(sys.stdin)["tests"]
+         if any(word.endswith(("gui-run.sh", "two-monitor-run.sh")) for word in t.get("command", []))]
+print("^(" + "|".join(re.escape(n) for n in names) + ")$")')
+  extra=(-R "$gui_entries" "${extra[@]}")
 fi
 
 pin=()
@@ -78,11 +100,17 @@ start_load() {
   fi
 }
 
+# The real icon sets, as scripts/test.sh fetches them, so that the runs are
+# its runs (a set that could not be fetched skips its tests).
+for pkg in lucide-static @mdi/svg simple-icons remixicon bootstrap-icons flag-icons; do
+  bash "$root/scripts/fetch-icons.sh" "$pkg" >/dev/null || echo "soak: icon set $pkg not fetched" >&2
+done
+
 logs=$build/soak
 mkdir -p "$logs"
 summary=()
 failed_runs=0
-echo "soak: $runs runs, ctest -j $jobs on $cores processors${cpus:+ ($cpus)}, $load busy workers"
+echo "soak: $runs runs, ctest -j $jobs on $cores processors${cpus:+ ($cpus)}, $load busy workers${shuffle:+, each program $shuffle times shuffled}"
 start_load
 for ((run = 1; run <= runs; ++run)); do
   log=$logs/run-$run.log
@@ -93,7 +121,7 @@ for ((run = 1; run <= runs; ++run)); do
   set -e
   seconds=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }')
   # ctest's lines: "  12/345 Test  #67: name ......   Passed   12.34 sec".
-  failures=$(grep -E '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: ' "$log" | grep -vE ' Passed +[0-9.]+ sec' |
+  failures=$(grep -E '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: ' "$log" | grep -vE ' (Passed|\*\*\*Skipped) +[0-9.]+ sec' |
     sed -E 's/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: +([^ ]+) [ .*]*(.*)$/\1 (\2)/' || true)
   entries=$(grep -cE '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: ' "$log" || true)
   echo
@@ -109,7 +137,9 @@ for ((run = 1; run <= runs; ++run)); do
   grep -E '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: ' "$log" |
     sed -E 's/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: +([^ ]+) .* ([0-9.]+) sec$/\2 \1/' |
     sort -rn | head -n "$slowest" | awk '{ printf "    %7.1f s  %s\n", $1, $2 }'
-  summary+=("run $run: ${seconds} s, $(wc -l <<<"${failures:-}" | awk -v f="${failures:-}" '{ print f == "" ? 0 : $1 }') failed")
+  count=0
+  [[ -z $failures ]] || count=$(grep -c . <<<"$failures")
+  summary+=("run $run: ${seconds} s, $count of $entries entries failed")
 done
 stop_load
 echo
