@@ -449,6 +449,25 @@ inline wxTopLevelWindow* ShownModalDialog()
 // the toolkit shows above it, such as a message box of its own).
 inline bool ReadyForKeys()
 {
+    // An open menu of this program takes the keys through the toolkit's
+    // grab, whichever window the display server names.
+    using Current = void* (*)();
+    using OfOne = void* (*)(void*);
+    using WindowType = int (*)(void*);
+    using TypeOf = unsigned long (*)();
+    using IsA = int (*)(void*, unsigned long);
+    static const auto grabbing = reinterpret_cast<Current>(::dlsym(RTLD_DEFAULT, "gtk_grab_get_current"));
+    static const auto widgetToplevel = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_toplevel"));
+    static const auto windowType = reinterpret_cast<WindowType>(::dlsym(RTLD_DEFAULT, "gtk_window_get_window_type"));
+    static const auto windowClass = reinterpret_cast<TypeOf>(::dlsym(RTLD_DEFAULT, "gtk_window_get_type"));
+    static const auto isA = reinterpret_cast<IsA>(::dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    constexpr int kPopupWindow = 1;  // GTK_WINDOW_POPUP
+    if (grabbing && widgetToplevel && windowType && windowClass && isA)
+        if (void* grab = grabbing()) {
+            void* top = widgetToplevel(grab);
+            if (top && isA(top, windowClass()) && windowType(top) == kPopupWindow)
+                return true;
+        }
     void* holder = detail::ToplevelWithTheKeyboard();
     if (holder == nullptr)
         return false;
@@ -468,7 +487,8 @@ inline bool ReadyForKeys()
 // shows. Bounded: keys that go anyway show in what the test checks next.
 inline bool AwaitKeyboard(int ms)
 {
-    Drain();
+    // The loop runs only when the keyboard is not there yet: a call a test
+    // posted to run once these keys have opened a dialog must not run first.
     if (ReadyForKeys() || PumpUntil(ReadyForKeys, ms))
         return true;
     std::fprintf(stderr, "real_input: no window of this program that keys are meant for holds the keyboard\n");
