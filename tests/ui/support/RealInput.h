@@ -462,17 +462,21 @@ inline bool ReadyForKeys()
     static const auto windowClass = reinterpret_cast<TypeOf>(::dlsym(RTLD_DEFAULT, "gtk_window_get_type"));
     static const auto isA = reinterpret_cast<IsA>(::dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
     constexpr int kPopupWindow = 1;  // GTK_WINDOW_POPUP
+    void* grabTop = nullptr;
     if (grabbing && widgetToplevel && windowType && windowClass && isA)
         if (void* grab = grabbing()) {
-            void* top = widgetToplevel(grab);
-            if (top && isA(top, windowClass()) && windowType(top) == kPopupWindow)
+            grabTop = widgetToplevel(grab);
+            if (grabTop && isA(grabTop, windowClass()) && windowType(grabTop) == kPopupWindow)
                 return true;
         }
     void* holder = detail::ToplevelWithTheKeyboard();
     if (holder == nullptr)
         return false;
+    // A modal dialog takes the keys of this program's windows through the
+    // toolkit's grab: without a window manager the display server's
+    // keyboard stays with the window that opened it.
     wxTopLevelWindow* modal = ShownModalDialog();
-    if (modal == nullptr || modal->GetHandle() == holder)
+    if (modal == nullptr || modal->GetHandle() == holder || modal->GetHandle() == grabTop)
         return true;
     for (wxWindow* window : wxTopLevelWindows)
         if (window->GetHandle() == holder)
