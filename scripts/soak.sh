@@ -121,7 +121,7 @@ for ((run = 1; run <= runs; ++run)); do
   set -e
   seconds=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }')
   # ctest's lines: "  12/345 Test  #67: name ......   Passed   12.34 sec".
-  failures=$(grep -E '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: ' "$log" | grep -vE ' (Passed|\*\*\*Skipped) +[0-9.]+ sec' |
+  failures=$(grep -E '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: ' "$log" | grep -vE '(Passed|\*\*\*Skipped) +[0-9.]+ sec' |
     sed -E 's/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: +([^ ]+) [ .*]*(.*)$/\1 (\2)/' || true)
   entries=$(grep -cE '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: ' "$log" || true)
   echo
@@ -136,7 +136,7 @@ for ((run = 1; run <= runs; ++run)); do
   echo "  slowest:"
   grep -E '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: ' "$log" |
     sed -E 's/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: +([^ ]+) .* ([0-9.]+) sec$/\2 \1/' |
-    sort -rn | head -n "$slowest" | awk '{ printf "    %7.1f s  %s\n", $1, $2 }'
+    sort -rn | awk -v n="$slowest" 'NR <= n { printf "    %7.1f s  %s\n", $1, $2 }'
   count=0
   [[ -z $failures ]] || count=$(grep -c . <<<"$failures")
   summary+=("run $run: ${seconds} s, $count of $entries entries failed")

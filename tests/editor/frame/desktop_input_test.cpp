@@ -281,17 +281,23 @@ TEST_F(DesktopInputTest, AcceleratorsToolLettersAndKeypadZoomWorkRightAfterStart
     EXPECT_TRUE(PumpUntil([&] { return frame->SourceWindow().Window() && frame->SourceWindow().Window()->IsShown(); }))
         << "F3 shows the code";
 
-    // Ctrl+O shows the open dialog; Escape closes it.
-    bool dialogShown = false;
-    WhileModal([&] {
-        for (wxWindow* window : wxTopLevelWindows)
-            if (window != frame && window->IsShown() && dynamic_cast<wxDialog*>(window))
-                dialogShown = true;
-        Key("Escape");
-    });
+    // Ctrl+O asks for the file to open (the services show the file dialog;
+    // here they note the question and answer none).
+    struct NoteOpenQuestions : swsvg::DocumentServices {
+        int asked = 0;
+        wxString ChooseOpenPath(const wxString&, const wxString&) override
+        {
+            ++asked;
+            return wxString();
+        }
+    };
+    auto services = std::make_unique<NoteOpenQuestions>();
+    NoteOpenQuestions* questions = services.get();
+    swsvg::InstallDocumentServices(std::move(services));
     real_input::Activate(frame);
     Key("ctrl+o");
-    EXPECT_TRUE(dialogShown) << "Ctrl+O opens the file dialog";
+    EXPECT_TRUE(PumpUntil([&] { return questions->asked == 1; })) << "Ctrl+O asks for the file to open";
+    swsvg::InstallDocumentServices(nullptr);
 }
 
 TEST_F(DesktopInputTest, ArrowsNudgeAfterAClickAMenuItemADialogAndAPaneCommand)
@@ -316,9 +322,14 @@ TEST_F(DesktopInputTest, ArrowsNudgeAfterAClickAMenuItemADialogAndAPaneCommand)
     EXPECT_TRUE(PumpUntil([&] { return Canvas()->IsGridVisible(); }));
     EXPECT_TRUE(view->IsChecked(sw::kCommandGrid)) << "the grid shows and the item is checked";
 
-    // A dialog, closed with Escape.
-    WhileModal([] { Key("Escape"); });
-    Key("ctrl+o");
+    // A dialog (Move), closed with Escape.
+    bool dialogUp = false;
+    WhileModal([&] {
+        dialogUp = true;
+        Key("Escape");
+    });
+    Key("ctrl+m");
+    EXPECT_TRUE(PumpUntil([&] { return dialogUp; })) << "Ctrl+M showed no dialog";
     real_input::Activate(frame);
     real_input::Drain();
     ExpectNudges("after a dialog");
