@@ -121,6 +121,10 @@ protected:
             GTEST_SKIP() << "needs xdotool and the virtual display";
         if (!wxEventLoopBase::GetActive()) {
             loop = std::make_unique<wxGUIEventLoop>();
+            // Run once: until a loop has run in the process, the window's
+            // first look at the clipboard waits for ever on its answer.
+            wxTheApp->CallAfter([this] { loop->Exit(); });
+            loop->Run();
             activeLoop = std::make_unique<wxEventLoopActivator>(loop.get());
         }
         // A short name: several tests type paths under it key by key.
