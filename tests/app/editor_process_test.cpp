@@ -34,6 +34,7 @@
 #include "editor/frame/MainFrame.h"
 #include "platform/support/Programs.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/support/RealInput.h"
 
 extern char** environ;
 
@@ -50,6 +51,12 @@ public:
     EditorProcess(const std::vector<std::string>& words, const std::vector<std::string>& extraEnvironment,
                   const fs::path& output = fs::path(), const fs::path& workingFolder = fs::path())
     {
+        // A selection an earlier test's window left this process owning would
+        // hold each of the child's requests for it (its first look at the
+        // clipboard, as its window is made) until the request's time-out: this
+        // process waits on the child without running its loop.
+        if (wxTheApp)
+            real_input::ReleaseSelections();
         std::vector<std::string> environment;
         // A name given here replaces the inherited one: the C library reads
         // the first of two equal names.
