@@ -1244,7 +1244,10 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
     real_input::Run({"xdotool", "keydown", "shift", "click", "1", "keyup", "shift"});
     real_input::Drain();
     ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().selectedIds.size() == 12; }));
-    EXPECT_TRUE(CommandEnabled(frame, sw::kCommandRename));
+    // The range is the window's selection once the Explorer has taken it in:
+    // Rename follows then, and its key goes once it is enabled.
+    ASSERT_TRUE(real_input::PumpUntil(
+        [&] { return CommandEnabled(frame, sw::kCommandRename) && real_input::HoldsTheKeyboard(frame); }));
     wxString proposal;
     wxString busyWorkspace;
     wxString busyFolder;
