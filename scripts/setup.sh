@@ -23,6 +23,7 @@ PACKAGES=(
   tumbler gsettings-desktop-schemas libglib2.0-bin
   clang-14 libclang-rt-14-dev llvm-14
   locales
+  stress-ng
 )
 
 SUDO=

@@ -70,13 +70,18 @@ fi
 # resets: a server resets when its last client leaves, and refuses the
 # clients that connect meanwhile, so the window manager, starting while
 # the wait below asked the server once and left, was turned away.
+# Keys do not repeat (the server's longest repeat delay, 60 s): xdotool
+# presses and releases each key apart, and on a loaded machine it may not
+# run again before the default 660 ms have passed, when the server would
+# add presses of its own (one Ctrl+Shift+V inverting twice, "150" typed as
+# "1550").
 with_display() {
   local cookie number pid status
   cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
   : >"$scratch/server-auth"
   xauth -q -f "$scratch/server-auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
   : >"$scratch/display"
-  Xvfb -displayfd 3 -screen 0 "${SW_GUI_SCREEN:-1280x1024x24}" -auth "$scratch/server-auth" -nolisten tcp -noreset \
+  Xvfb -displayfd 3 -screen 0 "${SW_GUI_SCREEN:-1280x1024x24}" -auth "$scratch/server-auth" -nolisten tcp -noreset -ardelay 60000 \
     3>"$scratch/display" >/dev/null 2>"$scratch/xvfb.log" &
   pid=$!
   number=

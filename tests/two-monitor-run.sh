@@ -99,9 +99,10 @@ chmod 600 "$server/auth"
 (
   cd "$server"
   # A non-root server takes its configuration only by a relative name, and
-  # keeps its log under XDG_DATA_HOME.
+  # keeps its log under XDG_DATA_HOME. Keys do not repeat, as on the display
+  # of gui-run.sh.
   exec "${run_as[@]}" env XDG_DATA_HOME="$server/log" "$xorg" -displayfd 3 -config two-monitors.conf \
-    -auth "$server/auth" -noreset -nolisten tcp -novtswitch -keeptty 3>"$server/display" >/dev/null 2>&1
+    -auth "$server/auth" -noreset -nolisten tcp -novtswitch -keeptty -ardelay 60000 3>"$server/display" >/dev/null 2>&1
 ) &
 pid=$!
 number=

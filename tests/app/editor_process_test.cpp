@@ -34,6 +34,7 @@
 #include "editor/frame/MainFrame.h"
 #include "platform/support/Programs.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/support/RealInput.h"
 
 extern char** environ;
 
@@ -50,6 +51,12 @@ public:
     EditorProcess(const std::vector<std::string>& words, const std::vector<std::string>& extraEnvironment,
                   const fs::path& output = fs::path(), const fs::path& workingFolder = fs::path())
     {
+        // A selection an earlier test's window left this process owning would
+        // hold each of the child's requests for it (its first look at the
+        // clipboard, as its window is made) until the request's time-out: this
+        // process waits on the child without running its loop.
+        if (wxTheApp)
+            real_input::ReleaseSelections();
         std::vector<std::string> environment;
         // A name given here replaces the inherited one: the C library reads
         // the first of two equal names.
@@ -320,9 +327,10 @@ TEST(EditorProcess, SecondEditorBringsTheFirstForwardUnderAWindowManager)
             return CommandOutput({xdotool, "getactivewindow", "getwindowpid"}) == std::to_string(first.Pid());
         },
         std::chrono::seconds(10)));
-    // Active as the window manager has it is not yet the keyboard in the
-    // editor's toolkit; nothing outside the program shows that moment.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The key goes once the display server gives the window the keyboard:
+    // the toolkit reads the focus change before any key sent after it.
+    ASSERT_TRUE(WaitUntil([&] { return CommandOutput({xdotool, "getwindowfocus"}) == firstWindow; },
+                          std::chrono::seconds(10)));
     CommandOutput({xdotool, "key", "F5"});
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -374,10 +382,16 @@ TEST(EditorProcessChild, AnswersDocumentQuestions)
     options.startupFile = wxString::FromUTF8(iconPath);
     auto* frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
     frame->Show();
-    for (int i = 0; i < 30 && !frame->ActiveDocument(); ++i) {
-        wxYield();
-        wxMilliSleep(10);
-    }
+    // The window's events until `done` holds, for at most 20 s.
+    const auto pumpUntil = [](const std::function<bool()>& done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            wxYield();
+            wxMilliSleep(5);
+        }
+        return done();
+    };
+    pumpUntil([&] { return frame->ActiveDocument() != nullptr; });
     ASSERT_NE(frame->ActiveDocument(), nullptr);
     sw::MainFrameDocumentReceiver receiver(frame);
     const auto ask = [&](std::uint32_t tag, const std::string& payload) {
@@ -402,11 +416,7 @@ TEST(EditorProcessChild, AnswersDocumentQuestions)
     frame->Workspaces().SwitchToExplorer();
     ASSERT_TRUE(frame->Workspaces().IsExplorerShown());
     EXPECT_EQ(ask(sw::kActivateDocumentTag, same), sw::kDocumentShownSaved);
-    for (int i = 0; i < 20; ++i) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-    EXPECT_FALSE(frame->Workspaces().IsExplorerShown());
+    EXPECT_TRUE(pumpUntil([&] { return !frame->Workspaces().IsExplorerShown(); }));
     // The change was the test's own: dropped, so that no auto-save copy is
     // left for the editors started after this one.
     frame->ActiveDocument()->MarkSaved();
@@ -502,8 +512,12 @@ TEST(EditorProcess, ARelativePathFromTheCommandLineIsRememberedAbsolute)
             << "the editor does not show " << icon;
         const std::string window = windowOf(editor);
         ASSERT_FALSE(window.empty());
-        // Invert (the square paints in the default black) and save.
+        // Invert (the square paints in the default black) and save, once
+        // the display server gives the window the keyboard (the window
+        // manager names it active a moment before).
         CommandOutput({xdotool, "windowactivate", "--sync", window});
+        ASSERT_TRUE(WaitUntil([&] { return CommandOutput({xdotool, "getwindowfocus"}) == window; },
+                              std::chrono::seconds(10)));
         CommandOutput({xdotool, "key", "--clearmodifiers", "shift+ctrl+v"});
         ASSERT_TRUE(
             WaitUntil([&] { return sw::QueryInstancesForDocument(icon.string()) == sw::kDocumentShownModified; },
@@ -523,6 +537,8 @@ TEST(EditorProcess, ARelativePathFromTheCommandLineIsRememberedAbsolute)
     const std::string window = windowOf(again);
     ASSERT_FALSE(window.empty());
     CommandOutput({xdotool, "windowactivate", "--sync", window});
+    ASSERT_TRUE(WaitUntil([&] { return CommandOutput({xdotool, "getwindowfocus"}) == window; },
+                          std::chrono::seconds(10)));
     // Each menu takes the next key as it comes: the key before opened it.
     CommandOutput({xdotool, "key", "--clearmodifiers", "--delay", "150", "alt+f", "r", "1"});
     EXPECT_TRUE(WaitUntil([&] { return sw::QueryInstancesForDocument(icon.string()) == sw::kDocumentShownSaved; },

@@ -23,6 +23,7 @@
 #include "app_run.h"
 #include "ide/support/IdeFixtures.h"
 #include "platform/support/Programs.h"
+#include "ui/support/RealInput.h"
 
 namespace {
 
@@ -73,6 +74,12 @@ protected:
     // The editor with the arguments, as nobody when this test runs as root.
     pid_t StartEditor(const std::vector<std::string>& arguments)
     {
+        // A selection an earlier test's window left this process owning would
+        // hold each of the child's requests for it (its first look at the
+        // clipboard, as its window is made) until the request's time-out: this
+        // process waits on the child without running its loop.
+        if (wxTheApp)
+            real_input::ReleaseSelections();
         const fs::path base = m_scratch.path();
         std::vector<std::string> words;
         if (::geteuid() == 0)

@@ -21,6 +21,7 @@
 
 #include "platform/support/HttpsTestServer.h"
 #include "platform/support/Programs.h"
+#include "ui/support/RealInput.h"
 
 extern char** environ;
 
@@ -31,6 +32,12 @@ namespace fs = std::filesystem;
 // Starts a program with extra environment entries; its output goes to a file.
 pid_t SpawnWith(const std::vector<std::string>& words, const std::vector<std::string>& extra, const fs::path& output)
 {
+    // A selection an earlier test's window left this process owning would
+    // hold each of the child's requests for it (its first look at the
+    // clipboard, as its window is made) until the request's time-out: this
+    // process waits on the child without running its loop.
+    if (wxTheApp)
+        real_input::ReleaseSelections();
     // The given entries replace inherited ones of the same name.
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {

@@ -32,6 +32,7 @@ struct DisplayScaleScope {
 // Lets the toolkit map, lay out and paint whatever is pending.
 inline void SettleWindows(int rounds = 20)
 {
+    real_input::Drain();
     for (int i = 0; i < rounds; ++i) {
         wxTheApp->Yield(true);
         wxMilliSleep(5);

@@ -25,6 +25,7 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/webview.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include "commands/ui/AnalyzeCleanupSvgDialog.h"
@@ -100,6 +101,7 @@ protected:
                     dialog->EndModal(wxID_CANCEL);
             frame->Destroy();
         }
+        Watches().clear();
         real_input::Drain();
         modal_test::UseAppearance(sw::kAppearanceLight);
         if (!folder.empty())
@@ -162,12 +164,12 @@ protected:
                        static_cast<int>(std::lround((y - origin.y) * sy)));
     }
     void ClickAt(float x, float y) { real_input::Click(Canvas(), ClientOf(x, y)); }
-    // A real click on the rectangle with the selection tool.
+    // A real click on the rectangle with the selection tool, on the active
+    // window: a window manager may take the click that raises one.
     void SelectBox()
     {
+        ASSERT_TRUE(real_input::Activate(frame));
         ClickAt(5.f, 5.f);
-        if (!PumpUntil([&] { return frame->Layers().Selection().size() == 1; }, 1500))
-            ClickAt(5.f, 5.f);  // a click the window manager took to raise the window
         ASSERT_TRUE(PumpUntil([&] { return frame->Layers().Selection().size() == 1; }));
         ASSERT_EQ(wxlunasvg::Element(frame->Layers().Selection()[0]).getAttribute("id"), "box");
     }
@@ -188,26 +190,30 @@ protected:
         const int index = bar->FindMenu(title);
         return index == wxNOT_FOUND ? nullptr : bar->GetMenu(static_cast<size_t>(index));
     }
-    // Runs `inside` from the next modal loop (a dialog the next key opens):
-    // once a dialog that was not there before is on the screen (under a
-    // window manager, with the keyboard), or at once when none has come
-    // within 400 ms; then waits up to 400 ms for the dialogs to end.
+    // Runs `inside` from the next modal loop (a dialog the next key opens),
+    // once a dialog that was not there before is on the screen (under
+    // a window manager, with the keyboard); then waits for the dialogs to
+    // end. A tick looks for the dialog: a call made later in the loop could
+    // come before the key that opens it is pressed (the key's own wait for
+    // the keyboard runs the loop), and the dialog may take its time to come.
     static void WhileModal(std::function<void()> inside)
     {
         std::vector<wxWindow*> shownBefore;
         for (wxWindow* window : wxTopLevelWindows)
             if (window->IsShown())
                 shownBefore.push_back(window);
-        wxTheApp->CallAfter([inside = std::move(inside), shownBefore] {
-            const auto start = std::chrono::steady_clock::now();
-            PumpUntil([&] {
-                for (wxWindow* window : wxTopLevelWindows)
-                    if (auto* dialog = dynamic_cast<wxDialog*>(window);
-                        dialog && dialog->IsShownOnScreen() &&
-                        std::find(shownBefore.begin(), shownBefore.end(), window) == shownBefore.end())
-                        return !real_input::UnderWindowManager() || dialog->IsActive();
-                return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(400);
-            });
+        auto& timer = Watches().emplace_back(std::make_unique<wxTimer>());
+        wxTimer* watch = timer.get();
+        watch->Bind(wxEVT_TIMER, [watch, inside = std::move(inside), shownBefore](wxTimerEvent&) {
+            bool up = false;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<wxDialog*>(window);
+                    dialog && dialog->IsShownOnScreen() &&
+                    std::find(shownBefore.begin(), shownBefore.end(), window) == shownBefore.end())
+                    up = !real_input::UnderWindowManager() || dialog->IsActive();
+            if (!up)
+                return;
+            watch->Stop();
             real_input::Drain();
             inside();
             PumpUntil(
@@ -217,7 +223,7 @@ protected:
                             return false;
                     return true;
                 },
-                400);
+                8000);
             // A dialog the keys did not reach must not hold the test.
             for (wxWindow* window : wxTopLevelWindows)
                 if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) {
@@ -225,6 +231,13 @@ protected:
                     dialog->EndModal(wxID_CANCEL);
                 }
         });
+        watch->Start(20);
+    }
+    // The ticks of WhileModal, kept until the test ends.
+    static std::vector<std::unique_ptr<wxTimer>>& Watches()
+    {
+        static std::vector<std::unique_ptr<wxTimer>> watches;
+        return watches;
     }
     // Presses keys that open a menu and waits until the menu is up.
     void KeyOpeningMenu(const char* keys)
@@ -268,17 +281,23 @@ TEST_F(DesktopInputTest, AcceleratorsToolLettersAndKeypadZoomWorkRightAfterStart
     EXPECT_TRUE(PumpUntil([&] { return frame->SourceWindow().Window() && frame->SourceWindow().Window()->IsShown(); }))
         << "F3 shows the code";
 
-    // Ctrl+O shows the open dialog; Escape closes it.
-    bool dialogShown = false;
-    WhileModal([&] {
-        for (wxWindow* window : wxTopLevelWindows)
-            if (window != frame && window->IsShown() && dynamic_cast<wxDialog*>(window))
-                dialogShown = true;
-        Key("Escape");
-    });
+    // Ctrl+O asks for the file to open (the services show the file dialog;
+    // here they note the question and answer none).
+    struct NoteOpenQuestions : swsvg::DocumentServices {
+        int asked = 0;
+        wxString ChooseOpenPath(const wxString&, const wxString&) override
+        {
+            ++asked;
+            return wxString();
+        }
+    };
+    auto services = std::make_unique<NoteOpenQuestions>();
+    NoteOpenQuestions* questions = services.get();
+    swsvg::InstallDocumentServices(std::move(services));
     real_input::Activate(frame);
     Key("ctrl+o");
-    EXPECT_TRUE(dialogShown) << "Ctrl+O opens the file dialog";
+    EXPECT_TRUE(PumpUntil([&] { return questions->asked == 1; })) << "Ctrl+O asks for the file to open";
+    swsvg::InstallDocumentServices(nullptr);
 }
 
 TEST_F(DesktopInputTest, ArrowsNudgeAfterAClickAMenuItemADialogAndAPaneCommand)
@@ -303,9 +322,14 @@ TEST_F(DesktopInputTest, ArrowsNudgeAfterAClickAMenuItemADialogAndAPaneCommand)
     EXPECT_TRUE(PumpUntil([&] { return Canvas()->IsGridVisible(); }));
     EXPECT_TRUE(view->IsChecked(sw::kCommandGrid)) << "the grid shows and the item is checked";
 
-    // A dialog, closed with Escape.
-    WhileModal([] { Key("Escape"); });
-    Key("ctrl+o");
+    // A dialog (Move), closed with Escape.
+    bool dialogUp = false;
+    WhileModal([&] {
+        dialogUp = true;
+        Key("Escape");
+    });
+    Key("ctrl+m");
+    EXPECT_TRUE(PumpUntil([&] { return dialogUp; })) << "Ctrl+M showed no dialog";
     real_input::Activate(frame);
     real_input::Drain();
     ExpectNudges("after a dialog");

@@ -33,6 +33,7 @@ using Result = sw::InteractiveDocumentOpenResult;
 
 void Settle(int rounds = 10)
 {
+    real_input::Drain();
     for (int i = 0; i < rounds; ++i) {
         wxYield();
         wxMilliSleep(5);

@@ -95,6 +95,7 @@ protected:
     }
     static void Settle(int rounds = 10)
     {
+        real_input::Drain();
         for (int i = 0; i < rounds; ++i) {
             wxYield();
             wxMilliSleep(10);

@@ -90,9 +90,17 @@ protected:
     {
         const fs::path in = folder / "offer.txt";
         std::ofstream(in, std::ios::binary) << text;
-        // xclip stays behind as the clipboard's owner until another takes it.
+        // xclip stays behind as the clipboard's owner until another takes it;
+        // the one that returns leaves before the one behind owns it, so the
+        // offer counts once the clipboard gives the text back.
         ASSERT_TRUE(real_input::RunWhilePumping("xclip -selection clipboard -i '" + in.string() + "' >/dev/null 2>&1"));
-        Settle(20);
+        ASSERT_TRUE(real_input::PumpUntil(
+            [&] {
+                return real_input::RunWhilePumping("xclip -o -selection clipboard 2>/dev/null | cmp -s - '" +
+                                                   in.string() + "'");
+            },
+            10000))
+            << "the clipboard never offered " << text;
     }
     wxString Svg() const { return frame->ActiveDocument()->GetSvgText(nullptr, false); }
 };

@@ -87,6 +87,7 @@ public:
 
 void Settle(int rounds = 10)
 {
+    real_input::Drain();
     for (int i = 0; i < rounds; ++i) {
         wxYield();
         wxMilliSleep(5);

@@ -121,6 +121,10 @@ protected:
             GTEST_SKIP() << "needs xdotool and the virtual display";
         if (!wxEventLoopBase::GetActive()) {
             loop = std::make_unique<wxGUIEventLoop>();
+            // Run once: until a loop has run in the process, the window's
+            // first look at the clipboard waits for ever on its answer.
+            wxTheApp->CallAfter([this] { loop->Exit(); });
+            loop->Run();
             activeLoop = std::make_unique<wxEventLoopActivator>(loop.get());
         }
         // A short name: several tests type paths under it key by key.
@@ -1240,7 +1244,10 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
     real_input::Run({"xdotool", "keydown", "shift", "click", "1", "keyup", "shift"});
     real_input::Drain();
     ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().selectedIds.size() == 12; }));
-    EXPECT_TRUE(CommandEnabled(frame, sw::kCommandRename));
+    // The range is the window's selection once the Explorer has taken it in:
+    // Rename follows then, and its key goes once it is enabled.
+    ASSERT_TRUE(real_input::PumpUntil(
+        [&] { return CommandEnabled(frame, sw::kCommandRename) && real_input::HoldsTheKeyboard(frame); }));
     wxString proposal;
     wxString busyWorkspace;
     wxString busyFolder;

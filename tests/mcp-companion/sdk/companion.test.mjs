@@ -94,6 +94,28 @@ function stderrLines(transport) {
     const parts = pending.split('\n');
     pending = parts.pop();
     lines.push(...parts);
+    wake();
+  });
+  // The replies come on another pipe, which may be read first: a test
+  // waits for the lines it checks (lines.atLeast(n)).
+  let ended = false;
+  const waiters = [];
+  const wake = () => {
+    for (let i = waiters.length - 1; i >= 0; --i)
+      if (ended || lines.length >= waiters[i].count) {
+        waiters[i].resolve();
+        waiters.splice(i, 1);
+      }
+  };
+  transport.stderr.on('end', () => {
+    ended = true;
+    wake();
+  });
+  Object.defineProperty(lines, 'atLeast', {
+    value: (count) => new Promise((resolve) => {
+      waiters.push({ count, resolve });
+      wake();
+    }),
   });
   return lines;
 }
@@ -132,6 +154,7 @@ test('nothing listening: bridge_unavailable and one status line', async (t) => {
     assert.equal(result.structuredContent.connectionError.stage, 'connect');
   }
   await client.ping();
+  await lines.atLeast(1);
   assert.deepEqual(lines, [`Shapewright MCP: bridge_unavailable at 127.0.0.1:${port}`]);
 });
 
@@ -152,6 +175,7 @@ test('the headless bridge: connected, pinned, and found after a fallback', { ski
   assert.equal(ping.structuredContent.endpoint.source, 'configured');
   assert.equal(ping.structuredContent.bridge.pid, host.pid);
   const instance = started.status.instanceId;
+  await lines.atLeast(1);
   assert.deepEqual(lines, [`Shapewright MCP: connected to 127.0.0.1:${port} instance ${instance}`]);
 
   // The bridge starts again on the same port: another instance.
@@ -175,6 +199,7 @@ test('the headless bridge: connected, pinned, and found after a fallback', { ski
   assert.equal(found.structuredContent.endpoint.source, 'runtime-discovery');
   assert.equal(found.structuredContent.actualPort, fallback.status.actualPort);
   await second.client.ping();
+  await second.lines.atLeast(1);
   // The status line names the editor the records led to.
   assert.deepEqual(second.lines, [`Shapewright MCP: connected to 127.0.0.1:${fallback.status.actualPort} instance ${fallback.status.instanceId} (process ${host.pid}, from its discovery record)`]);
 });

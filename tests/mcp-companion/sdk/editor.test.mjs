@@ -68,6 +68,28 @@ async function companion(t, env) {
     const parts = pending.split('\n');
     pending = parts.pop();
     lines.push(...parts.filter((l) => l));
+    wake();
+  });
+  // The replies come on another pipe, which may be read first: a test
+  // waits for the lines it checks (lines.atLeast(n)).
+  let ended = false;
+  const waiters = [];
+  const wake = () => {
+    for (let i = waiters.length - 1; i >= 0; --i)
+      if (ended || lines.length >= waiters[i].count) {
+        waiters[i].resolve();
+        waiters.splice(i, 1);
+      }
+  };
+  transport.stderr.on('end', () => {
+    ended = true;
+    wake();
+  });
+  Object.defineProperty(lines, 'atLeast', {
+    value: (count) => new Promise((resolve) => {
+      waiters.push({ count, resolve });
+      wake();
+    }),
   });
   const client = new Client({ name: 'shapewright-editor-tests', version: '1.0.0' });
   t.after(() => client.close());
@@ -137,6 +159,7 @@ test('the companion reaches the running editor', { skip: !EDITOR || !process.env
   } else {
     checkedTool(undo, 'history_undo', builtIn);
   }
+  await lines.atLeast(1);
   assert.deepEqual(lines, [`Shapewright MCP: connected to 127.0.0.1:${port} instance ${first.record.instanceId}`]);
 
   // The editor starts again on the same port: the companion stays bound to

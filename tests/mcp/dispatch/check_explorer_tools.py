@@ -63,6 +63,20 @@ def sha256(path):
         return hashlib.sha256(f.read()).hexdigest()
 
 
+def offer_uri_list(text):
+    """Puts a file list on the clipboard, as another program copies one. The
+    xclip that returns leaves before the one it leaves behind owns the
+    clipboard: the offer stands once the clipboard gives the list back."""
+    subprocess.run(["xclip", "-selection", "clipboard", "-t", "text/uri-list", "-i"], input=text.encode(), timeout=30)
+
+    def offered():
+        out = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "text/uri-list"],
+                             capture_output=True, timeout=30)
+        return out.returncode == 0 and out.stdout.decode(errors="replace") == text
+
+    check(wait_until(offered, 30), "the clipboard offers %r" % text)
+
+
 def part_state(bridge, scratch, icons):
     folder = os.path.dirname(icons[0])
     child = os.path.join(folder, "sub")
@@ -659,8 +673,7 @@ def part_files(bridge, scratch, icons):
     wait_for_folder(bridge, folder)
 
     # Paste what the clipboard names.
-    subprocess.run(["xclip", "-selection", "clipboard", "-t", "text/uri-list", "-i"],
-                   input=("file://%s\r\n" % icons[1]).encode(), timeout=30)
+    offer_uri_list("file://%s\r\n" % icons[1])
     rejection(bridge, "explorer_paste", {"conflict_policy": "overwrite"}, -32602, "invalid_arguments",
               "Invalid paste arguments.")
     target = os.path.join(scratch, "elsewhere")
@@ -670,8 +683,7 @@ def part_files(bridge, scratch, icons):
     planned = bridge.ok("explorer_paste", {"dry_run": True})
     check(planned.get("status") == "planned", "a planned paste: %s" % planned)
     # A paste that finds nothing to copy is a result that says so.
-    subprocess.run(["xclip", "-selection", "clipboard", "-t", "text/uri-list", "-i"],
-                   input=("file://%s\r\n" % os.path.join(scratch, "gone.svg")).encode(), timeout=30)
+    offer_uri_list("file://%s\r\n" % os.path.join(scratch, "gone.svg"))
     failed = bridge.call("explorer_paste", {}).get("result", {})
     check(failed.get("message") == "Explorer paste did not complete." and
           failed.get("data", {}).get("status") == "failed" and

@@ -21,6 +21,7 @@
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "ui/InterfaceState.h"
 #include "ui/support/RealInput.h"
@@ -45,8 +46,11 @@ constexpr int kGuardEnded = -99;
 
 // Fixed rounds of the event loop, for a caller with no condition to wait
 // on. The helpers below wait on what they need instead.
+// The display server's events come first (real_input::Drain): a fixed
+// number of rounds can end before a loaded machine delivered them.
 inline void Settle(int rounds = 15)
 {
+    real_input::Drain();
     for (int i = 0; i < rounds; ++i) {
         wxYield();
         wxMilliSleep(10);
@@ -98,19 +102,25 @@ template <class T> T* FindShownDialog()
 
 // Shows `dialog` modally; once it is on screen with the input focus, runs
 // `script`. Returns what ShowModal returned.
+// The guard: once the script has returned, the dialog it drove ends with
+// what the script did last (bounded by `guardMs`); a dialog left open fails
+// the test and is ended. The script itself takes as long as its own waits
+// do: a guard on the clock would end a dialog in the middle of a script that
+// a loaded machine runs slowly.
+inline void EndWhatTheScriptLeftOpen(wxDialog& dialog, int guardMs)
+{
+    if (!real_input::PumpUntil([&dialog] { return !dialog.IsModal(); }, guardMs)) {
+        ADD_FAILURE() << "the dialog did not end";
+        dialog.EndModal(kGuardEnded);
+    }
+}
+
 inline int RunModal(wxDialog& dialog, const std::function<void(wxDialog&)>& script, int guardMs = 8000)
 {
-    wxTimer guard;
-    guard.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
-        if (dialog.IsModal()) {
-            ADD_FAILURE() << "the dialog did not end";
-            dialog.EndModal(kGuardEnded);
-        }
-    });
-    wxTheApp->CallAfter([&dialog, &script, &guard, guardMs] {
-        guard.StartOnce(guardMs);
+    wxTheApp->CallAfter([&dialog, &script, guardMs] {
         AwaitReady(dialog);
         script(dialog);
+        EndWhatTheScriptLeftOpen(dialog, guardMs);
     });
     return dialog.ShowModal();
 }
@@ -120,24 +130,22 @@ inline int RunModal(wxDialog& dialog, const std::function<void(wxDialog&)>& scri
 template <class T>
 int RunOpened(const std::function<int()>& open, const std::function<void(T&)>& script, int guardMs = 8000)
 {
-    wxTimer guard;
-    guard.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-        if (T* dialog = FindShownDialog<T>(); dialog && dialog->IsModal()) {
-            ADD_FAILURE() << "the dialog did not end";
-            dialog->EndModal(kGuardEnded);
-        }
-    });
-    wxTheApp->CallAfter([&script, &guard, guardMs] {
-        guard.StartOnce(guardMs);
+    wxTheApp->CallAfter([&script, guardMs] {
         // The opener may do some work of its own before it shows the dialog.
         T* dialog = nullptr;
-        real_input::PumpUntil([&] { return (dialog = FindShownDialog<T>()) != nullptr; }, guardMs);
+        real_input::PumpUntil([&] { return (dialog = FindShownDialog<T>()) != nullptr && dialog->IsModal(); },
+                              guardMs);
         if (!dialog) {
             ADD_FAILURE() << "no dialog was shown";
             return;
         }
         AwaitReady(*dialog);
         script(*dialog);
+        wxWeakRef<T> driven(dialog);
+        if (driven && !real_input::PumpUntil([&] { return !driven || !driven->IsModal(); }, guardMs)) {
+            ADD_FAILURE() << "the dialog did not end";
+            driven->EndModal(kGuardEnded);
+        }
     });
     return open();
 }

@@ -19,6 +19,7 @@
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
+#include <wx/dialog.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -108,6 +109,21 @@ inline bool PressesAButton(const std::vector<std::string>& words)
     return false;
 }
 
+// Whether xdotool is asked to press or release keys where the keyboard is,
+// without the same command moving it first or naming a window for them.
+inline bool PressesAKey(const std::vector<std::string>& words)
+{
+    if (words.empty() || words[0] != "xdotool")
+        return false;
+    bool keys = false;
+    for (const std::string& word : words) {
+        if (word == "windowactivate" || word == "windowfocus" || word == "--window")
+            return false;
+        keys = keys || word == "key" || word == "keydown" || word == "keyup" || word == "type";
+    }
+    return keys;
+}
+
 inline bool MovesThePointer(const std::vector<std::string>& words)
 {
     for (const std::string& word : words)
@@ -118,8 +134,9 @@ inline bool MovesThePointer(const std::vector<std::string>& words)
 
 }  // namespace detail
 
-// Below: a press may wait on the event loop first.
+// Below: a press may wait on the event loop first, and keys on the keyboard.
 inline std::string Run(const std::vector<std::string>& words, int* status = nullptr);
+inline bool AwaitKeyboard(int ms = 10000);
 
 // Gives up the clipboard and the primary selection before this process
 // blocks on a child of the same display: a selection an earlier test left
@@ -147,9 +164,14 @@ inline bool Available()
 // True when the harness started a window manager on the display.
 inline bool UnderWindowManager() { return wxGetenv(wxS("SW_GUI_WINDOW_MANAGER")) != nullptr; }
 
-// Lets the toolkit handle what arrived, for about `ms` milliseconds.
+inline void Drain();
+
+// Lets the toolkit handle what arrived, for about `ms` milliseconds, and at
+// least every event the display server had for this program (Drain): on a
+// loaded machine those can take longer than the time given.
 inline void Pump(int ms = 60)
 {
+    Drain();
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     do {
         wxYield();
@@ -245,6 +267,8 @@ inline void NotePress()
 
 inline std::string Run(const std::vector<std::string>& words, int* status)
 {
+    if (detail::PressesAKey(words))
+        AwaitKeyboard();
     if (!detail::PressesAButton(words))
         return RunProgram(words, status);
     AwaitClickSpacing(detail::MovesThePointer(words));
@@ -352,12 +376,136 @@ inline bool Activate(wxTopLevelWindow* window)
     return false;
 }
 
-// Keys in xdotool's names ("ctrl+o", "Right", "shift+Right", "KP_Add").
-// Each action returns once the toolkit has handled the events it made (see
-// Drain); what those events start for later (a timer, a child process, a
-// window a window manager maps) the test waits on with PumpUntil. The
-// pause between key events is xdotool's own: the toolkit reads them in
-// order whatever their pace, and Drain waits until it has.
+namespace detail {
+
+// The toolkit's top-level window (a GtkWindow) of this program that the
+// display server gives the keyboard to, once the toolkit has seen the
+// keyboard arrive there; null while the keyboard is with another program,
+// on no window, or the toolkit has not read its arrival yet.
+inline void* ToplevelWithTheKeyboard()
+{
+    using DefaultDisplay = void* (*)();
+    using OfOne = void* (*)(void*);
+    using InputFocus = int (*)(void*, unsigned long*, int*);
+    using QueryTree = int (*)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned int*);
+    using Free = int (*)(void*);
+    using Lookup = void* (*)(void*, unsigned long);
+    using UserData = void (*)(void*, void**);
+    using IsActive = int (*)(void*);
+    static const auto display = reinterpret_cast<DefaultDisplay>(::dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    static const auto xDisplayOf = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gdk_x11_display_get_xdisplay"));
+    static const auto inputFocus = reinterpret_cast<InputFocus>(::dlsym(RTLD_DEFAULT, "XGetInputFocus"));
+    static const auto queryTree = reinterpret_cast<QueryTree>(::dlsym(RTLD_DEFAULT, "XQueryTree"));
+    static const auto xFree = reinterpret_cast<Free>(::dlsym(RTLD_DEFAULT, "XFree"));
+    static const auto lookup = reinterpret_cast<Lookup>(::dlsym(RTLD_DEFAULT, "gdk_x11_window_lookup_for_display"));
+    static const auto toplevelOf = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gdk_window_get_toplevel"));
+    static const auto userData = reinterpret_cast<UserData>(::dlsym(RTLD_DEFAULT, "gdk_window_get_user_data"));
+    static const auto widgetToplevel = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_toplevel"));
+    static const auto isActive = reinterpret_cast<IsActive>(::dlsym(RTLD_DEFAULT, "gtk_window_is_active"));
+    if (!display || !xDisplayOf || !inputFocus || !queryTree || !xFree || !lookup || !toplevelOf || !userData ||
+        !widgetToplevel || !isActive || !display())
+        return nullptr;
+    void* x = xDisplayOf(display());
+    unsigned long focus = 0;
+    int revertTo = 0;
+    inputFocus(x, &focus, &revertTo);
+    // The toolkit may keep the focus on a window below its top-level one.
+    for (int depth = 0; depth < 8 && focus > 1; ++depth) {
+        if (void* gdkWindow = lookup(display(), focus)) {
+            void* widget = nullptr;
+            userData(toplevelOf(gdkWindow), &widget);
+            widget = widget ? widgetToplevel(widget) : nullptr;
+            return widget && isActive(widget) ? widget : nullptr;
+        }
+        unsigned long root = 0, parent = 0;
+        unsigned long* children = nullptr;
+        unsigned int count = 0;
+        if (queryTree(x, focus, &root, &parent, &children, &count) == 0)
+            return nullptr;
+        if (children != nullptr)
+            xFree(children);
+        if (parent == root)
+            return nullptr;
+        focus = parent;
+    }
+    return nullptr;
+}
+
+}  // namespace detail
+
+// The innermost modal dialog this program shows, or null.
+inline wxTopLevelWindow* ShownModalDialog()
+{
+    wxTopLevelWindow* found = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsShown() && dialog->IsModal())
+            found = dialog;
+    return found;
+}
+
+// Whether keys pressed now reach the window they are meant for: the
+// keyboard is with a window of this program, and the toolkit has seen it
+// arrive; while a modal dialog is shown, with that dialog (or with a window
+// the toolkit shows above it, such as a message box of its own).
+inline bool ReadyForKeys()
+{
+    // An open menu of this program takes the keys through the toolkit's
+    // grab, whichever window the display server names.
+    using Current = void* (*)();
+    using OfOne = void* (*)(void*);
+    using WindowType = int (*)(void*);
+    using TypeOf = unsigned long (*)();
+    using IsA = int (*)(void*, unsigned long);
+    static const auto grabbing = reinterpret_cast<Current>(::dlsym(RTLD_DEFAULT, "gtk_grab_get_current"));
+    static const auto widgetToplevel = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_toplevel"));
+    static const auto windowType = reinterpret_cast<WindowType>(::dlsym(RTLD_DEFAULT, "gtk_window_get_window_type"));
+    static const auto windowClass = reinterpret_cast<TypeOf>(::dlsym(RTLD_DEFAULT, "gtk_window_get_type"));
+    static const auto isA = reinterpret_cast<IsA>(::dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    constexpr int kPopupWindow = 1;  // GTK_WINDOW_POPUP
+    void* grabTop = nullptr;
+    if (grabbing && widgetToplevel && windowType && windowClass && isA)
+        if (void* grab = grabbing()) {
+            grabTop = widgetToplevel(grab);
+            if (grabTop && isA(grabTop, windowClass()) && windowType(grabTop) == kPopupWindow)
+                return true;
+        }
+    void* holder = detail::ToplevelWithTheKeyboard();
+    if (holder == nullptr)
+        return false;
+    // A modal dialog takes the keys of this program's windows through the
+    // toolkit's grab: without a window manager the display server's
+    // keyboard stays with the window that opened it.
+    wxTopLevelWindow* modal = ShownModalDialog();
+    if (modal == nullptr || modal->GetHandle() == holder || modal->GetHandle() == grabTop)
+        return true;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window->GetHandle() == holder)
+            return false;
+    return true;
+}
+
+// Waits until keys pressed now reach the window they are meant for: a
+// dialog just shown, or a window that another one handed the keyboard back
+// to, has it only once the window manager and then the toolkit have carried
+// out the hand-over, which on a loaded machine is well after the window
+// shows. Bounded: keys that go anyway show in what the test checks next.
+inline bool AwaitKeyboard(int ms)
+{
+    // The loop runs only when the keyboard is not there yet: a call a test
+    // posted to run once these keys have opened a dialog must not run first.
+    if (ReadyForKeys() || PumpUntil(ReadyForKeys, ms))
+        return true;
+    std::fprintf(stderr, "real_input: no window of this program that keys are meant for holds the keyboard\n");
+    return false;
+}
+
+// Keys in xdotool's names ("ctrl+o", "Right", "shift+Right", "KP_Add"),
+// pressed once the window they are meant for holds the keyboard (see
+// AwaitKeyboard). Each action returns once the toolkit has handled the
+// events it made (see Drain); what those events start for later (a timer, a
+// child process, a window a window manager maps) the test waits on with
+// PumpUntil. The pause between key events is xdotool's own: the toolkit
+// reads them in order whatever their pace, and Drain waits until it has.
 inline void Key(const std::string& keys)
 {
     Run({"xdotool", "key", "--delay", "12", keys});
