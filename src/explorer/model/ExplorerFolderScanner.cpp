@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <exception>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -336,41 +338,54 @@ std::optional<IconExplorerScanOutcome> FolderScan::ListChildren()
 
 void FolderScan::PlanInOrder()
 {
-    // Ordered by position: the planned items stay where they are.
+    // Ordered by position: the planned items stay where they are. Each kind
+    // by folded name as the list shows it, then by key (a.svg and A.svg are
+    // two files), then as met.
     std::vector<std::uint32_t> order(m_plan.size());
     for (std::uint32_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    // A name the listing returned twice (renamed back while it ran) is
-    // planned once, as it was met first, whatever it was the second time.
-    // The parent is not a child and takes part in none of this.
-    std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
-        const int keys = m_plan[a].key.compare(m_plan[b].key);
-        return keys != 0 ? keys < 0 : a < b;
-    });
-    std::vector<std::uint32_t> kept;
-    kept.reserve(order.size());
-    const PlannedChild* lastChild = nullptr;
-    for (const std::uint32_t at : order) {
-        const PlannedChild& item = m_plan[at];
-        if (item.kind == 0) {
-            kept.push_back(at);
-        } else if (!lastChild || lastChild->key != item.key) {
-            kept.push_back(at);
-            lastChild = &item;
-        }
-    }
-    // Each kind by folded name as the list shows it, then by key (a.svg and
-    // A.svg are two files); the keys of children are distinct by now.
-    std::sort(kept.begin(), kept.end(), [this](std::uint32_t ia, std::uint32_t ib) {
+    std::sort(order.begin(), order.end(), [this](std::uint32_t ia, std::uint32_t ib) {
         const PlannedChild& a = m_plan[ia];
         const PlannedChild& b = m_plan[ib];
         if (a.kind != b.kind)
             return a.kind < b.kind;
         if (const int folded = a.folded.compare(b.folded); folded != 0)
             return folded < 0;
-        return a.key < b.key;
+        if (const int keys = a.key.compare(b.key); keys != 0)
+            return keys < 0;
+        return ia < ib;
     });
-    m_order = std::move(kept);
+    // A name the listing returned twice (renamed back while it ran) is
+    // planned once, as it was met first, whatever it was the second time:
+    // met twice as one kind, its copies are adjacent here; met as a folder
+    // and as a file, the later of the two goes. The parent is not a child
+    // and takes part in none of this.
+    m_order.clear();
+    m_order.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const PlannedChild& item = m_plan[order[i]];
+        if (item.kind != 0 && i > 0 && m_plan[order[i - 1]].kind == item.kind && m_plan[order[i - 1]].key == item.key)
+            continue;
+        m_order.push_back(order[i]);
+    }
+    std::unordered_map<std::string_view, std::uint32_t> folders;
+    for (const std::uint32_t at : m_order)
+        if (m_plan[at].kind == 1)
+            folders.emplace(m_plan[at].key, at);
+    if (folders.empty())
+        return;
+    std::vector<std::uint32_t> later;
+    for (const std::uint32_t at : m_order) {
+        if (m_plan[at].kind != 2)
+            continue;
+        const auto folder = folders.find(m_plan[at].key);
+        if (folder != folders.end())
+            later.push_back(std::max(folder->second, at));
+    }
+    if (later.empty())
+        return;
+    std::sort(later.begin(), later.end());
+    std::erase_if(m_order, [&](std::uint32_t at) { return std::binary_search(later.begin(), later.end(), at); });
 }
 
 std::optional<IconExplorerScanOutcome> FolderScan::Deliver()
