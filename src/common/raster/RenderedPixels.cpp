@@ -1,6 +1,7 @@
 #include "common/raster/RenderedPixels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -83,7 +84,30 @@ void UnpremultiplyRenderedPixels(const RenderedPixels& bitmap, unsigned char* rg
 void UnpremultiplyRenderedRow(const std::uint8_t* row, int width, unsigned char* rgba)
 {
     const std::uint8_t* table = UnpremultiplyTable();
-    for (std::size_t x = 0; x < std::size_t(width); ++x)
+    const std::size_t count = std::size_t(width);
+    std::size_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Icons are mostly runs of clear pixels and of opaque ones: four at
+        // a time, a clear run is copied as it is (a clear pixel is zero in
+        // both forms) and an opaque one has red and blue swapped in place.
+        for (; x + 4 <= count; x += 4) {
+            std::uint32_t p[4];
+            std::memcpy(p, row + x * 4, 16);
+            if ((p[0] | p[1] | p[2] | p[3]) == 0) {
+                std::memset(rgba + x * 4, 0, 16);
+                continue;
+            }
+            if ((p[0] & p[1] & p[2] & p[3]) >> 24 == 0xFF) {
+                for (std::uint32_t& v : p)
+                    v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+                std::memcpy(rgba + x * 4, p, 16);
+                continue;
+            }
+            for (std::size_t i = 0; i < 4; ++i)
+                UnpremultiplyPixel(table, row + (x + i) * 4, rgba + (x + i) * 4);
+        }
+    }
+    for (; x < count; ++x)
         UnpremultiplyPixel(table, row + x * 4, rgba + x * 4);
 }
 

@@ -1,11 +1,11 @@
 #include "explorer/model/ExplorerFolderScanner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
-#include <map>
 #include <optional>
-#include <set>
-#include <tuple>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -67,6 +67,8 @@ public:
     IconExplorerEntryResult ReadSvgFileEntry(const std::string& path, const std::string& name) const;
 
 private:
+    IconExplorerEntryResult ReadSvgFileEntryInFolder(const std::string& path, const std::string& name) const;
+
     IconExplorerSource m_source;
     swplatform::ScopedFileHandle m_folder;
 };
@@ -154,6 +156,24 @@ bool PinnedScanRoot::Revalidate(IconExplorerScanDiagnostic& failure, bool checkP
 
 IconExplorerEntryResult PinnedScanRoot::ReadSvgFileEntry(const std::string& path, const std::string& name) const
 {
+    IconExplorerEntryResult result = ReadSvgFileEntryInFolder(path, name);
+    // An accepted file was opened inside the held directory and its path
+    // then read as a child of the pinned path: the held directory was still
+    // the one at that path, and each batch proves it again before it goes
+    // out. A refused one may have been refused because the directory moved:
+    // then that is the cause given, and the scan ends.
+    if (result.state != IconExplorerEntryState::Accepted) {
+        IconExplorerScanDiagnostic moved;
+        if (!Revalidate(moved, false)) {
+            result.state = IconExplorerEntryState::Failed;
+            result.diagnostic = moved;
+        }
+    }
+    return result;
+}
+
+IconExplorerEntryResult PinnedScanRoot::ReadSvgFileEntryInFolder(const std::string& path, const std::string& name) const
+{
     IconExplorerEntryResult result;
     result.state = IconExplorerEntryState::Failed;
     auto refuse = [&](IconExplorerEntryState state, Code code, const std::error_code& error, const char* literal) {
@@ -161,8 +181,6 @@ IconExplorerEntryResult PinnedScanRoot::ReadSvgFileEntry(const std::string& path
         result.diagnostic = ScanDiagnostic(code, path, error, literal);
         return result;
     };
-    if (!Revalidate(result.diagnostic, false))
-        return result;
     // The type first, without opening: a FIFO or device that took the name
     // is never opened for reading, a link is never followed.
     swplatform::FileIdentity seen;
@@ -200,10 +218,6 @@ IconExplorerEntryResult PinnedScanRoot::ReadSvgFileEntry(const std::string& path
     stamps.size = identity.size;
     stamps.lastWriteTime = identity.modifiedSeconds * 10'000'000 + identity.modifiedNanoseconds / 100;
     stamps.fileId = IconExplorerFileIdPair{identity.device, identity.inode};
-    if (!Revalidate(result.diagnostic, false)) {
-        result.state = IconExplorerEntryState::Failed;
-        return result;
-    }
     return MakeExplorerFileEntry(m_source, path, stamps, m_source.generation);
 }
 
@@ -245,13 +259,22 @@ private:
     const std::uint64_t m_batchSize;
     std::optional<PinnedScanRoot> m_root;
     ExplorerScanDiagnosticSet m_collected;
-    // (kind, folded name, key) -> (path, plain name): the fixed order of the
-    // listing, each kind by folded name as the list shows it, then by key
-    // (a.svg and A.svg are two files).
-    std::map<std::tuple<int, std::string, std::string>, std::pair<std::string, std::string>> m_plan;
-    // A name the listing returns twice (renamed back while it ran) is
-    // planned once, as it was met first, whatever it was the second time.
-    std::set<std::string> m_plannedKeys;
+    // What the listing met, in the order it met it; PlanInOrder then gives
+    // it the fixed order of the listing.
+    struct PlannedChild {
+        int kind = 0;        // 0 the parent, 1 a folder, 2 an SVG file
+        std::string folded;  // the name folded as the list sorts it
+        std::string key;
+        std::string path;
+        std::string name;
+    };
+    void Plan(int kind, const std::string& name, const std::string& key, const std::string& path)
+    {
+        m_plan.push_back({kind, kind == 0 ? std::string() : FoldExplorerName(name), key, path, name});
+    }
+    void PlanInOrder();
+    std::vector<PlannedChild> m_plan;
+    std::vector<std::uint32_t> m_order;  // m_plan's items in the listing's order
     std::vector<IconExplorerEntry> m_pending;
 };
 
@@ -298,13 +321,11 @@ std::optional<IconExplorerScanOutcome> FolderScan::ListChildren()
                 folder = target.type == swplatform::PathType::Directory;
             }
             if (!skip && folder) {
-                if (m_plannedKeys.insert(key).second)
-                    m_plan.emplace(std::tuple{1, FoldExplorerName(name), key}, std::pair{path, name});
+                Plan(1, name, key, path);
             } else if (!skip && status.type == swplatform::PathType::Regular && svgName) {
                 if (Cancelled())
                     return Finish(OutcomeState::Cancelled, {});
-                if (m_plannedKeys.insert(key).second)
-                    m_plan.emplace(std::tuple{2, FoldExplorerName(name), key}, std::pair{path, name});
+                Plan(2, name, key, path);
             }
         }
         if (Cancelled())
@@ -313,6 +334,58 @@ std::optional<IconExplorerScanOutcome> FolderScan::ListChildren()
     if (advance)
         return Fail(ScanDiagnostic(Code::EnumerationFailed, source.resolvedPath, advance, "directory increment failed"));
     return std::nullopt;
+}
+
+void FolderScan::PlanInOrder()
+{
+    // Ordered by position: the planned items stay where they are. Each kind
+    // by folded name as the list shows it, then by key (a.svg and A.svg are
+    // two files), then as met.
+    std::vector<std::uint32_t> order(m_plan.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [this](std::uint32_t ia, std::uint32_t ib) {
+        const PlannedChild& a = m_plan[ia];
+        const PlannedChild& b = m_plan[ib];
+        if (a.kind != b.kind)
+            return a.kind < b.kind;
+        if (const int folded = a.folded.compare(b.folded); folded != 0)
+            return folded < 0;
+        if (const int keys = a.key.compare(b.key); keys != 0)
+            return keys < 0;
+        return ia < ib;
+    });
+    // A name the listing returned twice (renamed back while it ran) is
+    // planned once, as it was met first, whatever it was the second time:
+    // met twice as one kind, its copies are adjacent here; met as a folder
+    // and as a file, the later of the two goes. The parent is not a child
+    // and takes part in none of this.
+    m_order.clear();
+    m_order.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const PlannedChild& item = m_plan[order[i]];
+        if (item.kind != 0 && i > 0 && m_plan[order[i - 1]].kind == item.kind && m_plan[order[i - 1]].key == item.key)
+            continue;
+        m_order.push_back(order[i]);
+    }
+    std::unordered_map<std::string_view, std::uint32_t> folders;
+    for (const std::uint32_t at : m_order)
+        if (m_plan[at].kind == 1)
+            folders.emplace(m_plan[at].key, at);
+    if (folders.empty())
+        return;
+    std::vector<std::uint32_t> later;
+    for (const std::uint32_t at : m_order) {
+        if (m_plan[at].kind != 2)
+            continue;
+        const auto folder = folders.find(m_plan[at].key);
+        if (folder != folders.end())
+            later.push_back(std::max(folder->second, at));
+    }
+    if (later.empty())
+        return;
+    std::sort(later.begin(), later.end());
+    std::erase_if(m_order, [&](std::uint32_t at) { return std::binary_search(later.begin(), later.end(), at); });
 }
 
 std::optional<IconExplorerScanOutcome> FolderScan::Deliver()
@@ -359,25 +432,25 @@ IconExplorerScanOutcome FolderScan::Run()
     const IconExplorerSource& source = m_root->Source();
     const IconExplorerEntryResult parent = MakeExplorerParentEntry(source, source.generation);
     if (parent.state == IconExplorerEntryState::Accepted && parent.entry)
-        m_plan.emplace(std::tuple{0, std::string(), parent.entry->id.key},
-                       std::pair{parent.entry->id.path, std::string()});
+        Plan(0, std::string(), parent.entry->id.key, parent.entry->id.path);
     if (std::optional<IconExplorerScanOutcome> end = ListChildren())
         return *end;
+    PlanInOrder();
     m_pending.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(m_batchSize, 4096)));
-    for (const auto& [order, item] : m_plan) {
+    for (const std::uint32_t at : m_order) {
+        const PlannedChild& item = m_plan[at];
         if (Cancelled())
             return Finish(OutcomeState::Cancelled, Collected());
         IconExplorerEntryResult built;
-        const int kind = std::get<0>(order);
-        if (kind == 0) {
+        if (item.kind == 0) {
             built = MakeExplorerParentEntry(source, source.generation);
-        } else if (kind == 1) {
-            built = MakeExplorerFolderEntry(source, item.first, source.generation);
+        } else if (item.kind == 1) {
+            built = MakeExplorerFolderEntry(source, item.path, source.generation);
             if (built.state == IconExplorerEntryState::Accepted && built.identityError)
-                Collect(ScanDiagnostic(Code::EntryUnavailable, item.first, built.identityError,
+                Collect(ScanDiagnostic(Code::EntryUnavailable, item.path, built.identityError,
                                        "entry metadata unavailable"));
         } else {
-            built = m_root->ReadSvgFileEntry(item.first, item.second);
+            built = m_root->ReadSvgFileEntry(item.path, item.name);
         }
         if (built.state == IconExplorerEntryState::Accepted && built.entry) {
             m_pending.push_back(std::move(*built.entry));

@@ -164,25 +164,33 @@ TEST(PngWriter, DecodesThroughLibpngToTheSamePixels)
 // alpha, a channel above its alpha).
 TEST(PngWriter, RenderedPixelsGiveTheFileOfTheirStraightForm)
 {
-    for (const int side : {1, 5, 63, 64, 200, 512}) {
-        const int stride = side * 4 + 12;
-        std::vector<std::uint8_t> data(std::size_t(stride) * std::size_t(side), 0xEE);
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x) {
-                const std::uint32_t a = (x * 37 + y * 11) % 5 == 0 ? 0 : (x + y) % 4 == 0 ? 255 : (x * 13 + y) % 256;
-                const std::uint32_t c = a == 0 ? 0x33 : std::min<std::uint32_t>(a, (x * 7) % 256);
-                const std::uint32_t over = (x == 1 && y == 0) ? 0xFF : c;  // malformed: above alpha
-                const std::uint32_t p = a << 24 | over << 16 | c << 8 | (a / 2);
-                std::memcpy(&data[std::size_t(y) * std::size_t(stride) + std::size_t(x) * 4], &p, 4);
-            }
-        const RenderedPixels rendered{side, side, stride, data.data()};
-        StraightPixels straight;
-        ASSERT_TRUE(StraightFromRenderedPixels(rendered, straight));
-        std::string fromPlanes, fromRendered;
-        ASSERT_TRUE(EncodePngPixels(straight.View(), fromPlanes)) << side;
-        ASSERT_TRUE(EncodePngRendered(rendered, fromRendered)) << side;
-        EXPECT_EQ(fromRendered, fromPlanes) << side;
-    }
+    // Scattered alpha, and runs of clear, opaque and partly clear pixels of
+    // varying length across rows (the rows are read four pixels at a time
+    // where a run allows it).
+    for (const bool runs : {false, true})
+        for (const int side : {1, 5, 63, 64, 200, 512}) {
+            const int stride = side * 4 + 12;
+            std::vector<std::uint8_t> data(std::size_t(stride) * std::size_t(side), 0xEE);
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) {
+                    std::uint32_t a = (x * 37 + y * 11) % 5 == 0 ? 0 : (x + y) % 4 == 0 ? 255 : (x * 13 + y) % 256;
+                    if (runs) {
+                        const int run = (x / (3 + y % 6) + y) % 3;
+                        a = run == 0 ? 0 : run == 1 ? 255 : a;
+                    }
+                    const std::uint32_t c = a == 0 ? (runs ? 0 : 0x33) : std::min<std::uint32_t>(a, (x * 7) % 256);
+                    const std::uint32_t over = (x == 1 && y == 0) ? 0xFF : c;  // malformed: above alpha
+                    const std::uint32_t p = a << 24 | over << 16 | c << 8 | (a == 0 && runs ? 0 : a / 2);
+                    std::memcpy(&data[std::size_t(y) * std::size_t(stride) + std::size_t(x) * 4], &p, 4);
+                }
+            const RenderedPixels rendered{side, side, stride, data.data()};
+            StraightPixels straight;
+            ASSERT_TRUE(StraightFromRenderedPixels(rendered, straight));
+            std::string fromPlanes, fromRendered;
+            ASSERT_TRUE(EncodePngPixels(straight.View(), fromPlanes)) << side;
+            ASSERT_TRUE(EncodePngRendered(rendered, fromRendered)) << side;
+            EXPECT_EQ(fromRendered, fromPlanes) << side << (runs ? " runs" : "");
+        }
     // Premultiplied red 64 at alpha 128 reads back as 127: 64 * 255 / 128
     // with the remainder dropped.
     const std::uint32_t pixel = 128u << 24 | 64u << 16;
