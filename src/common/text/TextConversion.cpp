@@ -105,43 +105,10 @@ wxString FromUtf8Marked(std::string_view bytes)
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
     while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            decoded.push_back(static_cast<wchar_t>(c));
-            ++p;
-            continue;
-        }
-        int extra = -1;
         char32_t code = 0;
-        char32_t minimum = 0;
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            code = c & 0x1F;
-            minimum = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            code = c & 0x0F;
-            minimum = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            code = c & 0x07;
-            minimum = 0x10000;
-        }
-        bool good = extra > 0 && end - p > extra;
-        for (int i = 1; good && i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                good = false;
-            else
-                code = (code << 6) | (p[i] & 0x3F);
-        }
-        good = good && code >= minimum && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-        if (!good) {
-            decoded.push_back(static_cast<wchar_t>(0xFFFD));
-            ++p;
-            continue;
-        }
-        decoded.push_back(static_cast<wchar_t>(code));
-        p += extra + 1;
+        const int length = DecodeSequenceAt(p, end, code);
+        decoded.push_back(static_cast<wchar_t>(length == 0 ? 0xFFFD : code));
+        p += length == 0 ? 1 : length;
     }
     return wxString(decoded);
 }
