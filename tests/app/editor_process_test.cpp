@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/utils.h>
 
@@ -39,6 +40,13 @@
 extern char** environ;
 
 namespace {
+
+// The display server names the editor's window focused before the editor's
+// toolkit has read that focus change, and a key sent in between can be lost;
+// nothing outside the program shows the moment, so the keys wait the pause
+// these tests always gave it.
+void ToolkitTakesTheKeyboard() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+
 
 namespace fs = std::filesystem;
 
@@ -331,6 +339,7 @@ TEST(EditorProcess, SecondEditorBringsTheFirstForwardUnderAWindowManager)
     // the toolkit reads the focus change before any key sent after it.
     ASSERT_TRUE(WaitUntil([&] { return CommandOutput({xdotool, "getwindowfocus"}) == firstWindow; },
                           std::chrono::seconds(10)));
+    ToolkitTakesTheKeyboard();
     CommandOutput({xdotool, "key", "F5"});
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -385,9 +394,13 @@ TEST(EditorProcessChild, AnswersDocumentQuestions)
     // The window's events until `done` holds, for at most 20 s.
     const auto pumpUntil = [](const std::function<bool()>& done) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        // Outside any running loop: a loop of its own that handles what came,
+        // or waits for the next event (never for a set time once one is there).
+        wxEventLoop loop;
+        wxEventLoopActivator active(&loop);
         while (!done() && std::chrono::steady_clock::now() < until) {
-            wxYield();
-            wxMilliSleep(5);
+            loop.DispatchTimeout(50);
+            wxTheApp->ProcessPendingEvents();
         }
         return done();
     };
@@ -518,6 +531,7 @@ TEST(EditorProcess, ARelativePathFromTheCommandLineIsRememberedAbsolute)
         CommandOutput({xdotool, "windowactivate", "--sync", window});
         ASSERT_TRUE(WaitUntil([&] { return CommandOutput({xdotool, "getwindowfocus"}) == window; },
                               std::chrono::seconds(10)));
+        ToolkitTakesTheKeyboard();
         CommandOutput({xdotool, "key", "--clearmodifiers", "shift+ctrl+v"});
         ASSERT_TRUE(
             WaitUntil([&] { return sw::QueryInstancesForDocument(icon.string()) == sw::kDocumentShownModified; },
@@ -539,6 +553,7 @@ TEST(EditorProcess, ARelativePathFromTheCommandLineIsRememberedAbsolute)
     CommandOutput({xdotool, "windowactivate", "--sync", window});
     ASSERT_TRUE(WaitUntil([&] { return CommandOutput({xdotool, "getwindowfocus"}) == window; },
                           std::chrono::seconds(10)));
+    ToolkitTakesTheKeyboard();
     // Each menu takes the next key as it comes: the key before opened it.
     CommandOutput({xdotool, "key", "--clearmodifiers", "--delay", "150", "alt+f", "r", "1"});
     EXPECT_TRUE(WaitUntil([&] { return sw::QueryInstancesForDocument(icon.string()) == sw::kDocumentShownSaved; },
