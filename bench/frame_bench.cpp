@@ -25,7 +25,7 @@
 #include "support/BenchSupport.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/IconMenuController.h"
-#include "editor/controllers/MainWindowTimer.h"
+#include "editor/controllers/window/MainWindowTimer.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"

@@ -4,7 +4,7 @@
 
 #include <wx/toplevel.h>
 
-#include "editor/controllers/TopLevelWindows.h"
+#include "editor/controllers/window/TopLevelWindows.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/InterfaceWindows.h"
 

@@ -18,7 +18,7 @@
 #include "common/text/SvgMarkupText.h"
 #include "common/text/XmlIndentation.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/ClipboardWatch.h"
+#include "editor/controllers/window/ClipboardWatch.h"
 #include "editor/dialogs/BitmapTraceDialog.h"
 #include "editor/documents/SvgInsertion.h"
 #include "svg/document/qvSvgDocument.h"

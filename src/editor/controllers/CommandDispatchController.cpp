@@ -16,10 +16,10 @@
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/PaneLayoutController.h"
 #include "editor/controllers/PreferencesController.h"
-#include "editor/controllers/RecentFilesPopup.h"
+#include "editor/controllers/window/RecentFilesPopup.h"
 #include "editor/controllers/SourceWindowController.h"
-#include "editor/controllers/WorkspaceController.h"
-#include "editor/controllers/WorkspaceMenus.h"
+#include "editor/controllers/window/WorkspaceController.h"
+#include "editor/controllers/window/WorkspaceMenus.h"
 #include "editor/controllers/ZoomToolController.h"
 
 namespace sw {

@@ -29,7 +29,7 @@
 #include "editor/controllers/ExportController.h"
 #include "editor/controllers/RecoveryController.h"
 #include "editor/controllers/SourceWindowController.h"
-#include "editor/controllers/TopLevelWindows.h"
+#include "editor/controllers/window/TopLevelWindows.h"
 #include "editor/documents/DocumentPreparation.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/documents/OpenSource.h"

@@ -17,7 +17,7 @@
 #include <wx/string.h>
 
 #include "common/files/SourceFile.h"
-#include "editor/controllers/CentralWorkspace.h"
+#include "editor/controllers/window/CentralWorkspace.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/documents/DocumentRoadSeams.h"
 #include "explorer/model/IconExplorerController.h"

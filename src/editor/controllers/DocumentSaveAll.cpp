@@ -21,7 +21,7 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/DocumentController.h"
-#include "editor/controllers/TopLevelWindows.h"
+#include "editor/controllers/window/TopLevelWindows.h"
 #include "platform/ProcessSpawn.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/qvMessageBox.h"

@@ -12,7 +12,7 @@
 #include "editor/actions/ActionIds.h"
 #include "explorer/ui/ExplorerGridRules.h"
 #include "explorer/ui/IconExplorerPage.h"
-#include "editor/controllers/WorkspaceMenus.h"
+#include "editor/controllers/window/WorkspaceMenus.h"
 #include "editor/panels/ExplorerBar.h"
 #include "svg/document/qvSvgDocument.h"
 

@@ -17,7 +17,7 @@
 #include "editor/controllers/ExplorerTransferController.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/operations/ExplorerCopyTransactions.h"
-#include "editor/controllers/TopLevelWindows.h"
+#include "editor/controllers/window/TopLevelWindows.h"
 #include "explorer/operations/ExplorerFileSteps.h"
 #include "svg/validation/SourceDecoding.h"
 

@@ -10,10 +10,10 @@
 
 #include "common/text/TextConversion.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/ClipboardWatch.h"
+#include "editor/controllers/window/ClipboardWatch.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/ExplorerController.h"
-#include "editor/controllers/TopLevelWindows.h"
+#include "editor/controllers/window/TopLevelWindows.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "common/runtime/EditorMessages.h"
 #include "platform/FileIo.h"

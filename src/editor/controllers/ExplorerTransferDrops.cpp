@@ -16,7 +16,7 @@
 #include "common/runtime/EditorMessages.h"
 #include "editor/controllers/ExplorerController.h"
 #include "editor/controllers/ExplorerTransferController.h"
-#include "editor/controllers/TopLevelWindows.h"
+#include "editor/controllers/window/TopLevelWindows.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/model/ExplorerSource.h"
 #include "explorer/operations/ExplorerFileSteps.h"

@@ -18,7 +18,7 @@
 #include "common/runtime/EditorMessages.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/ExplorerTransferController.h"
-#include "editor/controllers/TopLevelWindows.h"
+#include "editor/controllers/window/TopLevelWindows.h"
 #include "editor/documents/SvgInsertion.h"
 #include "platform/ProcessSpawn.h"
 #include "svg/document/DocumentServices.h"

@@ -19,7 +19,7 @@
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/ExplorerController.h"
 #include "editor/controllers/ExplorerTransferController.h"
-#include "editor/controllers/TopLevelWindows.h"
+#include "editor/controllers/window/TopLevelWindows.h"
 #include "editor/dialogs/SpriteDialogs.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/operations/ExplorerFileSteps.h"

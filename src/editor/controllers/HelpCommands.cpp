@@ -9,7 +9,7 @@
 #include <wx/utils.h>
 
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/FileManagerFolder.h"
+#include "editor/controllers/window/FileManagerFolder.h"
 #include "editor/dialogs/AboutDialogs.h"
 #include "platform/UserFolders.h"
 #include "styles/library/LibraryStore.h"

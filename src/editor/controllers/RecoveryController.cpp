@@ -5,7 +5,7 @@
 
 #include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/MainWindowTimer.h"
+#include "editor/controllers/window/MainWindowTimer.h"
 #include "editor/documents/RecoverySession.h"
 #include "platform/FileIo.h"
 #include "platform/UserFolders.h"

@@ -22,7 +22,7 @@
 #include "editor/controllers/SelectionEditTransaction.h"
 #include "editor/controllers/SelectionSummary.h"
 #include "editor/controllers/FillRuleChanges.h"
-#include "editor/controllers/UiTransactionIds.h"
+#include "editor/controllers/window/UiTransactionIds.h"
 #include "styles/library/DrawingDefaults.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"

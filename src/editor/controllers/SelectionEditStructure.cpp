@@ -14,7 +14,7 @@
 #include "editor/controllers/SelectionEditController.h"
 #include "editor/controllers/SelectionEditTransaction.h"
 #include "editor/controllers/SelectionSummary.h"
-#include "editor/controllers/UiTransactionIds.h"
+#include "editor/controllers/window/UiTransactionIds.h"
 #include "styles/library/DrawingDefaults.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"

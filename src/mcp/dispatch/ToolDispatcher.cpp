@@ -10,7 +10,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/CanvasToolsController.h"
 #include "editor/controllers/CommandDispatchController.h"
-#include "editor/controllers/InteractionGuard.h"
+#include "editor/controllers/window/InteractionGuard.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/BoundedJson.h"
 #include "mcp/protocol/JsonRpc.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editor/controllers/ExplorerController.h"
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/model/ExplorerSource.h"

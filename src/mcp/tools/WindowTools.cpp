@@ -11,7 +11,7 @@
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/LayersController.h"
 #include "editor/controllers/PaneLayoutController.h"
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/frame/ProgramVersion.h"
 #include "editor/panels/PixelPreviewPanel.h"

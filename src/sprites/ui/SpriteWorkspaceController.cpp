@@ -40,7 +40,7 @@
 #include "editor/controllers/WindowRoadSeams.h"
 #include "editor/dialogs/BatchProgressDialog.h"
 #include "editor/dialogs/SpriteDialogs.h"
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "sprites/engine/SpriteLegacyAtlas.h"
 #include "sprites/engine/SpriteSource.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/controllers/RecentFilesPopup.h"
+#include "editor/controllers/window/RecentFilesPopup.h"
 #include "editor/controllers/SelectionSummary.h"
 #include "styles/library/DrawingDefaults.h"
 #include "svg/model/Element.h"

@@ -23,7 +23,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "editor/controllers/DocumentController.h"
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/window/WorkspaceController.h"
 #include "editor/controllers/ZoomBoxController.h"
 #include "editor/controllers/ZoomToolController.h"
 #include "editor/frame/MainFrame.h"

@@ -34,7 +34,7 @@
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/CanvasToolsController.h"
 #include "editor/controllers/DocumentController.h"
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/window/WorkspaceController.h"
 #include "editor/controllers/IconMenuController.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/ZoomBoxController.h"

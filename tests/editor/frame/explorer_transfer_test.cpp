@@ -21,7 +21,7 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/ExplorerController.h"
 #include "editor/controllers/ExplorerTransferController.h"
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/window/WorkspaceController.h"
 #include "editor/dialogs/SpriteDialogs.h"
 #include "editor/frame/MainFrame.h"
 #include "explorer/model/ExplorerPaths.h"

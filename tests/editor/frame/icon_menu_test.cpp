@@ -26,7 +26,7 @@
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/IconMenuController.h"
-#include "editor/controllers/InteractionGuard.h"
+#include "editor/controllers/window/InteractionGuard.h"
 #include "editor/controllers/ControlBarController.h"
 #include "editor/controllers/PaneLayoutController.h"
 #include "editor/dialogs/AutoGradientDialog.h"

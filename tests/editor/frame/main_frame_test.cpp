@@ -17,7 +17,7 @@
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/SelectionSummary.h"
 #include "editor/controllers/DocumentController.h"
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"
 #include "frame_wx_app.h"

@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "editor/documents/AutoSave.h"
-#include "editor/controllers/MainWindowTimer.h"
+#include "editor/controllers/window/MainWindowTimer.h"
 #include "editor/controllers/RecoveryController.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/frame/MainFrame.h"

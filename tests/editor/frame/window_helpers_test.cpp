@@ -15,8 +15,8 @@
 #include "editor/documents/AutoSave.h"
 #include "ui/ClipboardFiles.h"
 #include "editor/controllers/FillRuleChanges.h"
-#include "editor/controllers/ScopedRegistration.h"
-#include "editor/controllers/UiTransactionIds.h"
+#include "editor/controllers/window/ScopedRegistration.h"
+#include "editor/controllers/window/UiTransactionIds.h"
 #include "editor/frame/UpdateInformation.h"
 #include "frame_wx_app.h"
 

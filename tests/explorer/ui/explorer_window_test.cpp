@@ -39,7 +39,7 @@
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/ExplorerController.h"
 #include "editor/controllers/ExplorerPreviewController.h"
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/window/WorkspaceController.h"
 #include "editor/dialogs/NewDocumentDialog.h"
 #include "editor/frame/MainFrame.h"
 #include "common/settings/Settings.h"

@@ -1,4 +1,4 @@
-#include "editor/controllers/ClipboardWatch.h"
+#include "editor/controllers/window/ClipboardWatch.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "editor/controllers/MainWindowTimer.h"
+#include "editor/controllers/window/MainWindowTimer.h"
 
 #include <chrono>
 

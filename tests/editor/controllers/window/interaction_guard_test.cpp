@@ -13,7 +13,7 @@
 #include <wx/panel.h>
 #include <wx/utils.h>
 
-#include "editor/controllers/InteractionGuard.h"
+#include "editor/controllers/window/InteractionGuard.h"
 #include "editor/panels/PreviewDragOut.h"
 #include "ui/support/WxGuiTestApp.h"
 

@@ -1,4 +1,4 @@
-#include "editor/controllers/TopLevelWindows.h"
+#include "editor/controllers/window/TopLevelWindows.h"
 
 #include <wx/dialog.h>
 #include <wx/frame.h>

@@ -13,7 +13,7 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
-#include "editor/controllers/CentralWorkspace.h"
+#include "editor/controllers/window/CentralWorkspace.h"
 
 class wxCommandEvent;
 class wxFrame;

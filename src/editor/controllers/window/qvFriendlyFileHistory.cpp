@@ -1,4 +1,4 @@
-#include "editor/controllers/qvFriendlyFileHistory.h"
+#include "editor/controllers/window/qvFriendlyFileHistory.h"
 
 #include <wx/filename.h>
 #include <wx/menu.h>

@@ -1,4 +1,4 @@
-#include "editor/controllers/CentralWorkspace.h"
+#include "editor/controllers/window/CentralWorkspace.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "editor/controllers/ScopedRegistration.h"
+#include "editor/controllers/window/ScopedRegistration.h"
 
 class wxWindow;
 

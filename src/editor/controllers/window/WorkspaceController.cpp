@@ -1,4 +1,4 @@
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/window/WorkspaceController.h"
 
 #include <filesystem>
 #include <system_error>
@@ -12,7 +12,7 @@
 
 #include "editor/actions/ActionIds.h"
 #include "explorer/ui/IconExplorerPage.h"
-#include "editor/controllers/TopLevelWindows.h"
+#include "editor/controllers/window/TopLevelWindows.h"
 #include "common/settings/Settings.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceWindows.h"

@@ -1,4 +1,4 @@
-#include "editor/controllers/ScopedRegistration.h"
+#include "editor/controllers/window/ScopedRegistration.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "editor/controllers/WorkspaceMenus.h"
+#include "editor/controllers/window/WorkspaceMenus.h"
 
 #include <algorithm>
 #include <vector>
@@ -13,7 +13,7 @@
 
 #include "editor/actions/ActionMenus.h"
 #include "editor/actions/EditorActions.h"
-#include "editor/controllers/qvFriendlyFileHistory.h"
+#include "editor/controllers/window/qvFriendlyFileHistory.h"
 
 namespace sw {
 

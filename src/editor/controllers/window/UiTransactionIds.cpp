@@ -1,4 +1,4 @@
-#include "editor/controllers/UiTransactionIds.h"
+#include "editor/controllers/window/UiTransactionIds.h"
 
 #include <atomic>
 

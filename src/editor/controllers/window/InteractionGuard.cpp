@@ -1,4 +1,4 @@
-#include "editor/controllers/InteractionGuard.h"
+#include "editor/controllers/window/InteractionGuard.h"
 
 #include <utility>
 
@@ -7,7 +7,7 @@
 #include <wx/menu.h>
 #include <wx/window.h>
 
-#include "editor/controllers/TopLevelWindows.h"
+#include "editor/controllers/window/TopLevelWindows.h"
 #include "editor/panels/PreviewDragOut.h"
 
 namespace sw {

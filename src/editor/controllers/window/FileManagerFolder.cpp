@@ -1,4 +1,4 @@
-#include "editor/controllers/FileManagerFolder.h"
+#include "editor/controllers/window/FileManagerFolder.h"
 
 #include <filesystem>
 #include <system_error>

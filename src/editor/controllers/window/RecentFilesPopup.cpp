@@ -1,4 +1,4 @@
-#include "editor/controllers/RecentFilesPopup.h"
+#include "editor/controllers/window/RecentFilesPopup.h"
 
 #include <algorithm>
 #include <memory>
@@ -9,7 +9,7 @@
 #include <wx/menu.h>
 #include <wx/window.h>
 
-#include "editor/controllers/qvFriendlyFileHistory.h"
+#include "editor/controllers/window/qvFriendlyFileHistory.h"
 #include "ui/InterfaceState.h"
 
 namespace sw {
