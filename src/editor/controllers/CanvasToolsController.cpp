@@ -11,7 +11,7 @@
 #include "editor/canvas/CanvasHost.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/window/CentralWorkspace.h"
-#include "editor/controllers/LayersController.h"
+#include "editor/controllers/panes/LayersController.h"
 #include "editor/controllers/PathToolsController.h"
 #include "editor/controllers/SelectionEditController.h"
 #include "editor/controllers/window/TopLevelWindows.h"

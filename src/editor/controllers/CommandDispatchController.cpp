@@ -14,7 +14,7 @@
 #include "editor/controllers/CanvasFocusController.h"
 #include "editor/controllers/CanvasToolsController.h"
 #include "editor/controllers/DocumentController.h"
-#include "editor/controllers/PaneLayoutController.h"
+#include "editor/controllers/panes/PaneLayoutController.h"
 #include "editor/controllers/PreferencesController.h"
 #include "editor/controllers/window/RecentFilesPopup.h"
 #include "editor/controllers/SourceWindowController.h"

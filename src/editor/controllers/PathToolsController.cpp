@@ -17,7 +17,7 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/LayersController.h"
+#include "editor/controllers/panes/LayersController.h"
 #include "editor/controllers/SelectionEditController.h"
 #include "editor/panels/ElementListPanel.h"
 #include "editor/tools/PenTool.h"

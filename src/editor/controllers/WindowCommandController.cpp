@@ -4,8 +4,8 @@
 #include <wx/frame.h>
 
 #include "editor/controllers/HelpCommands.h"
-#include "editor/controllers/PaneCommands.h"
-#include "editor/controllers/PaneLayoutController.h"
+#include "editor/controllers/panes/PaneCommands.h"
+#include "editor/controllers/panes/PaneLayoutController.h"
 #include "editor/controllers/UpdateCheck.h"
 #include "editor/controllers/WebRequestService.h"
 #include "editor/controllers/WhatsNew.h"

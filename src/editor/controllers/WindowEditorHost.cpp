@@ -10,7 +10,7 @@
 #include "commands/SpriteWrappers.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/Tool.h"
-#include "editor/controllers/LayersController.h"
+#include "editor/controllers/panes/LayersController.h"
 #include "editor/panels/ElementListPanel.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"

@@ -5,7 +5,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/ExplorerController.h"
-#include "editor/controllers/LayoutSettings.h"
+#include "editor/controllers/panes/LayoutSettings.h"
 #include "editor/controllers/SelectionEditController.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/frame/MainFrame.h"

@@ -15,7 +15,7 @@
 #include "editor/controllers/TraceBitmapController.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/document/qvSvgDocument.h"
-#include "editor/controllers/LayersController.h"
+#include "editor/controllers/panes/LayersController.h"
 
 namespace sw {
 

@@ -18,7 +18,7 @@
 #include "commands/history/CommandHistory.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/CanvasToolsController.h"
-#include "editor/controllers/LayersController.h"
+#include "editor/controllers/panes/LayersController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"
 #include "mcp/protocol/JsonRpc.h"

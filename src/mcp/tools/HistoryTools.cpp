@@ -10,7 +10,7 @@
 #include "commands/history/CommandHistory.h"
 #include "editor/controllers/CanvasToolsController.h"
 #include "editor/controllers/CommandDispatchController.h"
-#include "editor/controllers/LayersController.h"
+#include "editor/controllers/panes/LayersController.h"
 #include "editor/controllers/PathToolsController.h"
 #include "editor/controllers/SelectionEditController.h"
 #include "editor/frame/MainFrame.h"

@@ -14,7 +14,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/ControlBarController.h"
-#include "editor/controllers/LayersController.h"
+#include "editor/controllers/panes/LayersController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/PixelPreviewPanel.h"
 #include "mcp/tools/CommandFactories.h"

@@ -28,7 +28,7 @@
 #include "editor/controllers/IconMenuController.h"
 #include "editor/controllers/window/InteractionGuard.h"
 #include "editor/controllers/ControlBarController.h"
-#include "editor/controllers/PaneLayoutController.h"
+#include "editor/controllers/panes/PaneLayoutController.h"
 #include "editor/dialogs/AutoGradientDialog.h"
 #include "editor/dialogs/BadgeActionDialogs.h"
 #include "editor/dialogs/ColourAdjustmentDialogs.h"

@@ -26,7 +26,7 @@
 #include "editor/controllers/DocumentController.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "editor/controllers/window/MainWindowTimer.h"
-#include "editor/controllers/PaneCommands.h"
+#include "editor/controllers/panes/PaneCommands.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/WebRequestService.h"
 #include "editor/controllers/WhatsNew.h"

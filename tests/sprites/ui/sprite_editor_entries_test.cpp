@@ -32,7 +32,7 @@
 #include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/CanvasToolsController.h"
-#include "editor/controllers/ToolPaletteController.h"
+#include "editor/controllers/panes/ToolPaletteController.h"
 #include "editor/dialogs/SpriteDialogs.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/documents/DocumentRoadSeams.h"

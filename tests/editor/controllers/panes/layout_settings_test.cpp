@@ -3,7 +3,7 @@
 
 #include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/LayoutSettings.h"
+#include "editor/controllers/panes/LayoutSettings.h"
 
 namespace {
 

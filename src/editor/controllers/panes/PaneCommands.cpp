@@ -1,4 +1,4 @@
-#include "editor/controllers/PaneCommands.h"
+#include "editor/controllers/panes/PaneCommands.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/config.h>
@@ -9,8 +9,8 @@
 #include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/LayoutSettings.h"
-#include "editor/controllers/PaneLayoutController.h"
+#include "editor/controllers/panes/LayoutSettings.h"
+#include "editor/controllers/panes/PaneLayoutController.h"
 #include "platform/ProcessSpawn.h"
 
 namespace sw {

@@ -1,4 +1,4 @@
-#include "editor/controllers/ToolPaletteController.h"
+#include "editor/controllers/panes/ToolPaletteController.h"
 
 #include <wx/aui/auibar.h>
 #include <wx/aui/framemanager.h>

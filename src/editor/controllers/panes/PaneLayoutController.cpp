@@ -1,4 +1,4 @@
-#include "editor/controllers/PaneLayoutController.h"
+#include "editor/controllers/panes/PaneLayoutController.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <wx/translation.h>
 #include <wx/window.h>
 
-#include "editor/controllers/LayoutSettings.h"
+#include "editor/controllers/panes/LayoutSettings.h"
 #include "ui/SvgBitmaps.h"
 
 namespace sw {

@@ -13,7 +13,7 @@
 #include <wx/panel.h>
 
 #include "common/settings/Settings.h"
-#include "editor/controllers/PaneLayoutController.h"
+#include "editor/controllers/panes/PaneLayoutController.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/support/WxGuiTestApp.h"
 

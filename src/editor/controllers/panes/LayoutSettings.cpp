@@ -1,4 +1,4 @@
-#include "editor/controllers/LayoutSettings.h"
+#include "editor/controllers/panes/LayoutSettings.h"
 
 #include <wx/config.h>
 

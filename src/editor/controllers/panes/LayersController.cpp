@@ -1,4 +1,4 @@
-#include "editor/controllers/LayersController.h"
+#include "editor/controllers/panes/LayersController.h"
 
 #include <algorithm>
 #include <cmath>
