@@ -13,7 +13,7 @@
 #include "editor/controllers/window/CentralWorkspace.h"
 #include "editor/controllers/panes/LayersController.h"
 #include "editor/controllers/PathToolsController.h"
-#include "editor/controllers/SelectionEditController.h"
+#include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/controllers/window/TopLevelWindows.h"
 #include "editor/controllers/ZoomBoxController.h"
 #include "editor/controllers/window/WorkspaceMenus.h"

@@ -28,7 +28,7 @@
 #include "commands/history/CommandHistory.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/IconMenuController.h"
-#include "editor/controllers/SelectionEditController.h"
+#include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/dialogs/BadgeActionDialogs.h"
 #include "editor/documents/SvgInsertion.h"
 #include "editor/panels/ElementListPanel.h"

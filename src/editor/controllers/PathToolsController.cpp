@@ -18,7 +18,7 @@
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/panes/LayersController.h"
-#include "editor/controllers/SelectionEditController.h"
+#include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/panels/ElementListPanel.h"
 #include "editor/tools/PenTool.h"
 #include "svg/document/DocumentServices.h"

@@ -16,7 +16,7 @@
 #include "commands/PasteCommand.h"
 #include "commands/history/CommandHistory.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/ClipboardController.h"
+#include "editor/controllers/selection/ClipboardController.h"
 #include "editor/dialogs/BitmapTraceDialog.h"
 #include "editor/documents/DocumentRoad.h"
 #include "svg/document/qvSvgDocument.h"

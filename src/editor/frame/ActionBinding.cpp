@@ -6,7 +6,7 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/ExplorerController.h"
 #include "editor/controllers/panes/LayoutSettings.h"
-#include "editor/controllers/SelectionEditController.h"
+#include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/document/qvSvgDocument.h"

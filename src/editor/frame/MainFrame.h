@@ -21,7 +21,7 @@
 
 #include "editor/controllers/CanvasFocusController.h"
 #include "editor/controllers/CanvasToolsController.h"
-#include "editor/controllers/ControlBarController.h"
+#include "editor/controllers/selection/ControlBarController.h"
 #include "editor/controllers/ExplorerPreviewController.h"
 #include "editor/controllers/panes/LayersController.h"
 #include "editor/controllers/PathToolsController.h"

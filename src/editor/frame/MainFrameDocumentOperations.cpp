@@ -8,7 +8,7 @@
 #include <wx/translation.h>
 
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/ClipboardController.h"
+#include "editor/controllers/selection/ClipboardController.h"
 #include "editor/controllers/CommandDispatchController.h"
 #include "editor/controllers/PlaceFilesController.h"
 #include "editor/controllers/StartupTasks.h"

@@ -4,7 +4,7 @@
 #include <wx/aui/framemanager.h>
 
 #include "editor/controllers/CanvasToolsController.h"
-#include "editor/controllers/ControlBarController.h"
+#include "editor/controllers/selection/ControlBarController.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/IconMenuController.h"
 #include "editor/controllers/window/InteractionGuard.h"

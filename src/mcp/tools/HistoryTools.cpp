@@ -12,7 +12,7 @@
 #include "editor/controllers/CommandDispatchController.h"
 #include "editor/controllers/panes/LayersController.h"
 #include "editor/controllers/PathToolsController.h"
-#include "editor/controllers/SelectionEditController.h"
+#include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/tools/ActionTable.h"

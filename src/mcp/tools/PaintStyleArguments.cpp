@@ -13,7 +13,7 @@
 #include "common/settings/Settings.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controlbar/ControlBar.h"
-#include "editor/controllers/ControlBarController.h"
+#include "editor/controllers/selection/ControlBarController.h"
 #include "editor/controllers/panes/LayersController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/PixelPreviewPanel.h"

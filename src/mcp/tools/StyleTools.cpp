@@ -12,7 +12,7 @@
 #include "common/settings/Settings.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/CanvasToolsController.h"
-#include "editor/controllers/ControlBarController.h"
+#include "editor/controllers/selection/ControlBarController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/tools/ElementReferences.h"

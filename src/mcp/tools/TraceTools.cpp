@@ -20,7 +20,7 @@
 #include "commands/InsertSvgFileCommand.h"
 #include "commands/history/CommandHistory.h"
 #include "editor/controllers/CanvasToolsController.h"
-#include "editor/controllers/ClipboardController.h"
+#include "editor/controllers/selection/ClipboardController.h"
 #include "editor/controllers/TraceBitmapController.h"
 #include "editor/frame/MainFrame.h"
 #include "common/files/SourceFile.h"

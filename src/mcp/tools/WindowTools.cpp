@@ -7,7 +7,7 @@
 #include "common/settings/Settings.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/CommandDispatchController.h"
-#include "editor/controllers/ControlBarController.h"
+#include "editor/controllers/selection/ControlBarController.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/panes/LayersController.h"
 #include "editor/controllers/panes/PaneLayoutController.h"

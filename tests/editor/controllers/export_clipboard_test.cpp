@@ -17,7 +17,7 @@
 #include "commands/core/Command.h"
 #include "common/files/SourceFile.h"
 #include "common/settings/Settings.h"
-#include "editor/controllers/ClipboardController.h"
+#include "editor/controllers/selection/ClipboardController.h"
 #include "editor/controllers/ExportController.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/dialogs/MultiBitmapExportDialog.h"

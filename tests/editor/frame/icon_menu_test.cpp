@@ -27,7 +27,7 @@
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/IconMenuController.h"
 #include "editor/controllers/window/InteractionGuard.h"
-#include "editor/controllers/ControlBarController.h"
+#include "editor/controllers/selection/ControlBarController.h"
 #include "editor/controllers/panes/PaneLayoutController.h"
 #include "editor/dialogs/AutoGradientDialog.h"
 #include "editor/dialogs/BadgeActionDialogs.h"

@@ -15,7 +15,7 @@
 #include "commands/EditorSelection.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controlbar/ControlBar.h"
-#include "editor/controllers/SelectionSummary.h"
+#include "editor/controllers/selection/SelectionSummary.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"

@@ -24,7 +24,7 @@
 #include "commands/RotateCommands.h"
 #include "commands/TreeIndex.h"
 #include "editor/controllers/DocumentController.h"
-#include "editor/controllers/SelectionEditController.h"
+#include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/dialogs/PathDialogs.h"
 #include "editor/dialogs/TransformDialogs.h"
 #include "editor/frame/MainFrame.h"

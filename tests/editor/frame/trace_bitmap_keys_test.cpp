@@ -25,7 +25,7 @@
 
 #include "commands/history/CommandHistory.h"
 #include "editor/controllers/CanvasToolsController.h"
-#include "editor/controllers/ClipboardController.h"
+#include "editor/controllers/selection/ClipboardController.h"
 #include "editor/controllers/TraceBitmapController.h"
 #include "editor/dialogs/BitmapTraceDialog.h"
 #include "frame_fixture.h"

@@ -28,7 +28,7 @@
 #include "common/settings/Settings.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/ClipboardController.h"
+#include "editor/controllers/selection/ClipboardController.h"
 #include "editor/controllers/window/ClipboardWatch.h"
 #include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"

@@ -1,4 +1,4 @@
-#include "editor/controllers/ClipboardController.h"
+#include "editor/controllers/selection/ClipboardController.h"
 
 #include <exception>
 

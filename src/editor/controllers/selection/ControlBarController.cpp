@@ -1,4 +1,4 @@
-#include "editor/controllers/ControlBarController.h"
+#include "editor/controllers/selection/ControlBarController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@
 #include "common/paint/GradientData.h"
 #include "editor/controlbar/ColourMenuForBar.h"
 #include "editor/controlbar/ControlBar.h"
-#include "editor/controllers/SelectionSummary.h"
+#include "editor/controllers/selection/SelectionSummary.h"
 #include "styles/library/DrawingDefaults.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"

@@ -10,7 +10,7 @@
 #include "commands/SimpleElementCommands.h"
 #include "commands/core/ElementAttributeSnapshot.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/SelectionEditController.h"
+#include "editor/controllers/selection/SelectionEditController.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
 

@@ -1,4 +1,4 @@
-#include "editor/controllers/FillRuleChanges.h"
+#include "editor/controllers/selection/FillRuleChanges.h"
 
 #include <algorithm>
 #include <cctype>

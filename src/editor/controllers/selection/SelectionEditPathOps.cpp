@@ -16,7 +16,7 @@
 #include "commands/PathPointCommands.h"
 #include "common/text/NumberText.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/SelectionEditController.h"
+#include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/dialogs/PathDialogs.h"
 #include "geometry/CornerRounding.h"
 #include "svg/document/DocumentServices.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "editor/controllers/SelectionEditController.h"
+#include "editor/controllers/selection/SelectionEditController.h"
 
 namespace sw {
 

@@ -16,7 +16,7 @@
 #include "commands/ResizeCommands.h"
 #include "commands/RotateCommands.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/SelectionEditController.h"
+#include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/dialogs/TransformDialogs.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"

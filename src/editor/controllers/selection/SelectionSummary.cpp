@@ -1,4 +1,4 @@
-#include "editor/controllers/SelectionSummary.h"
+#include "editor/controllers/selection/SelectionSummary.h"
 
 #include <array>
 #include <charconv>

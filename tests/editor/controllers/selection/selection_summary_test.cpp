@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "editor/controllers/window/RecentFilesPopup.h"
-#include "editor/controllers/SelectionSummary.h"
+#include "editor/controllers/selection/SelectionSummary.h"
 #include "styles/library/DrawingDefaults.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
