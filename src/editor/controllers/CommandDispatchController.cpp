@@ -10,9 +10,9 @@
 
 #include "editor/actions/EditorActions.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/CanvasCommandFocus.h"
-#include "editor/controllers/CanvasFocusController.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasCommandFocus.h"
+#include "editor/controllers/canvas/CanvasFocusController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/panes/PaneLayoutController.h"
 #include "editor/controllers/PreferencesController.h"
@@ -20,7 +20,7 @@
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/window/WorkspaceController.h"
 #include "editor/controllers/window/WorkspaceMenus.h"
-#include "editor/controllers/ZoomToolController.h"
+#include "editor/controllers/canvas/ZoomToolController.h"
 
 namespace sw {
 

@@ -19,14 +19,14 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
-#include "editor/controllers/CanvasFocusController.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasFocusController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/selection/ControlBarController.h"
 #include "editor/controllers/ExplorerPreviewController.h"
 #include "editor/controllers/panes/LayersController.h"
-#include "editor/controllers/PathToolsController.h"
+#include "editor/controllers/canvas/PathToolsController.h"
 #include "editor/controllers/panes/ToolPaletteController.h"
-#include "editor/controllers/ZoomToolController.h"
+#include "editor/controllers/canvas/ZoomToolController.h"
 #include "editor/controllers/panes/PaneLayoutController.h"
 #include "editor/controllers/window/CentralWorkspace.h"
 #include "editor/controllers/CommandDispatchController.h"

@@ -3,14 +3,14 @@
 
 #include <wx/aui/framemanager.h>
 
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/selection/ControlBarController.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/IconMenuController.h"
 #include "editor/controllers/window/InteractionGuard.h"
 #include "editor/controllers/panes/LayersController.h"
 #include "editor/controllers/panes/PaneLayoutController.h"
-#include "editor/controllers/PathToolsController.h"
+#include "editor/controllers/canvas/PathToolsController.h"
 #include "editor/controllers/window/TopLevelWindows.h"
 #include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/StylesPanelInterface.h"

@@ -17,7 +17,7 @@
 #include "commands/core/ElementAttributeSnapshot.h"
 #include "commands/history/CommandHistory.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/panes/LayersController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"

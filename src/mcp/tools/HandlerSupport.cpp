@@ -15,7 +15,7 @@
 #include "common/raster/ExportGate.h"
 #include "common/settings/Settings.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/panes/LayersController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"

@@ -8,10 +8,10 @@
 
 #include "commands/EditorSelection.h"
 #include "commands/history/CommandHistory.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/CommandDispatchController.h"
 #include "editor/controllers/panes/LayersController.h"
-#include "editor/controllers/PathToolsController.h"
+#include "editor/controllers/canvas/PathToolsController.h"
 #include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"

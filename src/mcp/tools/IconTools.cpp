@@ -15,7 +15,7 @@
 #include "common/palette/PaletteCommands.h"
 #include "common/palette/PaletteFiles.h"
 #include "common/settings/Settings.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/IconMenuController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"

@@ -17,7 +17,7 @@
 #include "batch/options/ExportFormatNames.h"
 #include "commands/history/CommandHistory.h"
 #include "common/settings/Settings.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/ExplorerTransferController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"

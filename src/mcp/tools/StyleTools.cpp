@@ -11,7 +11,7 @@
 #include "commands/EditorSelection.h"
 #include "common/settings/Settings.h"
 #include "editor/controlbar/ControlBar.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/selection/ControlBarController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"

@@ -19,7 +19,7 @@
 #include "commands/EditorSelection.h"
 #include "commands/InsertSvgFileCommand.h"
 #include "commands/history/CommandHistory.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/selection/ClipboardController.h"
 #include "editor/controllers/TraceBitmapController.h"
 #include "editor/frame/MainFrame.h"

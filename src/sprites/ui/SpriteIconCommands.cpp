@@ -11,7 +11,7 @@
 
 #include "commands/history/CommandHistory.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/IconMenuController.h"
 #include "editor/controllers/window/InteractionGuard.h"
 #include "editor/controllers/window/WorkspaceController.h"

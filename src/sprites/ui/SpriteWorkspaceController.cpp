@@ -30,7 +30,7 @@
 #include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/selection/ClipboardController.h"
 #include "editor/controllers/CommandDispatchController.h"
 #include "editor/controllers/DocumentController.h"

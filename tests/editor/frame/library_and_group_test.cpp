@@ -23,7 +23,7 @@
 #include "commands/library/ElementCatalogue.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/ElementLibraryController.h"
 #include "editor/controllers/panes/LayersController.h"
 #include "editor/controllers/panes/ToolPaletteController.h"

@@ -24,7 +24,7 @@
 #include <wx/timer.h>
 
 #include "commands/history/CommandHistory.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/selection/ClipboardController.h"
 #include "editor/controllers/TraceBitmapController.h"
 #include "editor/dialogs/BitmapTraceDialog.h"

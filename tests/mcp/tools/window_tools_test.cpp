@@ -16,7 +16,7 @@
 #include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/panes/LayersController.h"
 #include "editor/controllers/panes/PaneLayoutController.h"

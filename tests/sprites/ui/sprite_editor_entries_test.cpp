@@ -31,7 +31,7 @@
 #include "commands/history/CommandHistory.h"
 #include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/panes/ToolPaletteController.h"
 #include "editor/dialogs/SpriteDialogs.h"
 #include "editor/documents/DocumentRoad.h"

@@ -25,7 +25,7 @@
 #include "commands/history/CommandHistory.h"
 #include "common/text/Sha256.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/ExportController.h"
 #include "editor/controllers/PlaceFilesController.h"

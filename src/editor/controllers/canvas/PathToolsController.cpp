@@ -1,4 +1,4 @@
-#include "editor/controllers/PathToolsController.h"
+#include "editor/controllers/canvas/PathToolsController.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "editor/controllers/CanvasFocusController.h"
+#include "editor/controllers/canvas/CanvasFocusController.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "editor/controllers/WindowEditorHost.h"
+#include "editor/controllers/canvas/WindowEditorHost.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "editor/controllers/ZoomToolController.h"
+#include "editor/controllers/canvas/ZoomToolController.h"
 
 #include <cmath>
 

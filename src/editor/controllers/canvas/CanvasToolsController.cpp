@@ -1,4 +1,4 @@
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 
 #include <utility>
 
@@ -12,12 +12,12 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/window/CentralWorkspace.h"
 #include "editor/controllers/panes/LayersController.h"
-#include "editor/controllers/PathToolsController.h"
+#include "editor/controllers/canvas/PathToolsController.h"
 #include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/controllers/window/TopLevelWindows.h"
-#include "editor/controllers/ZoomBoxController.h"
+#include "editor/controllers/canvas/ZoomBoxController.h"
 #include "editor/controllers/window/WorkspaceMenus.h"
-#include "editor/controllers/ZoomToolController.h"
+#include "editor/controllers/canvas/ZoomToolController.h"
 #include "editor/tools/PenTool.h"
 #include "editor/tools/ToolFactory.h"
 #include "svg/document/qvSvgDocument.h"

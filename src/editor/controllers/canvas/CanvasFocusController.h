@@ -10,7 +10,7 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
-#include "editor/controllers/CanvasCommandFocus.h"
+#include "editor/controllers/canvas/CanvasCommandFocus.h"
 
 class qvSvgDocument;
 class wxTopLevelWindow;

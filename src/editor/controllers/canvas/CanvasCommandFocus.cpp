@@ -1,4 +1,4 @@
-#include "editor/controllers/CanvasCommandFocus.h"
+#include "editor/controllers/canvas/CanvasCommandFocus.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "editor/controllers/ZoomBoxController.h"
+#include "editor/controllers/canvas/ZoomBoxController.h"
 
 #include <algorithm>
 #include <cmath>
