@@ -12,7 +12,7 @@
 #include "common/settings/Settings.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/IconMenuController.h"
-#include "editor/controllers/PlaceFilesController.h"
+#include "editor/controllers/placement/PlaceFilesController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/CleanupReport.h"
 #include "mcp/protocol/JsonRpc.h"

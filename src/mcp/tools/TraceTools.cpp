@@ -21,7 +21,7 @@
 #include "commands/history/CommandHistory.h"
 #include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/selection/ClipboardController.h"
-#include "editor/controllers/TraceBitmapController.h"
+#include "editor/controllers/placement/TraceBitmapController.h"
 #include "editor/frame/MainFrame.h"
 #include "common/files/SourceFile.h"
 #include "mcp/protocol/JsonRpc.h"

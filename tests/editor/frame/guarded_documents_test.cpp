@@ -21,7 +21,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/window/InteractionGuard.h"
-#include "editor/controllers/PlaceFilesController.h"
+#include "editor/controllers/placement/PlaceFilesController.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"

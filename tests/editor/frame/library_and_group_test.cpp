@@ -24,7 +24,7 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/canvas/CanvasToolsController.h"
-#include "editor/controllers/ElementLibraryController.h"
+#include "editor/controllers/placement/ElementLibraryController.h"
 #include "editor/controllers/panes/LayersController.h"
 #include "editor/controllers/panes/ToolPaletteController.h"
 #include "editor/frame/MainFrame.h"

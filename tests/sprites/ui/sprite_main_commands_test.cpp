@@ -28,7 +28,7 @@
 #include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/ExportController.h"
-#include "editor/controllers/PlaceFilesController.h"
+#include "editor/controllers/placement/PlaceFilesController.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/dialogs/MultiBitmapExportDialog.h"
 #include "editor/dialogs/SpriteIconPropertiesDialog.h"

@@ -1,4 +1,4 @@
-#include "editor/controllers/ElementLibraryController.h"
+#include "editor/controllers/placement/ElementLibraryController.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,7 +19,7 @@
 #include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/ElementLibraryPlacement.h"
+#include "editor/controllers/placement/ElementLibraryPlacement.h"
 #include "editor/panels/ElementLibraryPopup.h"
 #include "styles/library/DrawingDefaults.h"
 #include "svg/document/qvSvgDocument.h"

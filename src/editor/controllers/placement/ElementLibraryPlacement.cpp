@@ -1,4 +1,4 @@
-#include "editor/controllers/ElementLibraryPlacement.h"
+#include "editor/controllers/placement/ElementLibraryPlacement.h"
 
 #include <algorithm>
 #include <cmath>

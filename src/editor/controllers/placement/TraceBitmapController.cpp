@@ -1,4 +1,4 @@
-#include "editor/controllers/TraceBitmapController.h"
+#include "editor/controllers/placement/TraceBitmapController.h"
 
 #include <exception>
 #include <memory>

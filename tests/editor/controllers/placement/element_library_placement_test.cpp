@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "editor/controllers/ElementLibraryPlacement.h"
+#include "editor/controllers/placement/ElementLibraryPlacement.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "editor/controllers/PlaceFilesController.h"
+#include "editor/controllers/placement/PlaceFilesController.h"
 
 #include <algorithm>
 #include <atomic>

@@ -9,7 +9,7 @@
 #include <wx/image.h>
 
 #include "commands/history/CommandHistory.h"
-#include "editor/controllers/TraceBitmapController.h"
+#include "editor/controllers/placement/TraceBitmapController.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/TraceBitmap.h"
 
