@@ -24,7 +24,7 @@
 
 #include "support/BenchSupport.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/IconMenuController.h"
+#include "editor/controllers/iconmenu/IconMenuController.h"
 #include "editor/controllers/window/MainWindowTimer.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/frame/MainFrame.h"

@@ -39,7 +39,7 @@
 #include "explorer/ui/IconExplorerPage.h"
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
 #include "editor/controllers/placement/TraceBitmapController.h"
-#include "editor/controllers/IconMenuController.h"
+#include "editor/controllers/iconmenu/IconMenuController.h"
 #include "editor/controllers/window/InteractionGuard.h"
 #include "editor/controllers/panes/LayersController.h"
 #include "editor/controllers/panes/LayoutSettings.h"

@@ -16,7 +16,7 @@
 #include "common/palette/PaletteFiles.h"
 #include "common/settings/Settings.h"
 #include "editor/controllers/canvas/CanvasToolsController.h"
-#include "editor/controllers/IconMenuController.h"
+#include "editor/controllers/iconmenu/IconMenuController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/tools/HandlerSupport.h"

@@ -12,7 +12,7 @@
 #include "commands/history/CommandHistory.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/canvas/CanvasToolsController.h"
-#include "editor/controllers/IconMenuController.h"
+#include "editor/controllers/iconmenu/IconMenuController.h"
 #include "editor/controllers/window/InteractionGuard.h"
 #include "editor/controllers/window/WorkspaceController.h"
 #include "editor/dialogs/SpriteIconPropertiesDialog.h"

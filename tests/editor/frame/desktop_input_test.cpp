@@ -35,7 +35,7 @@
 #include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/window/WorkspaceController.h"
-#include "editor/controllers/IconMenuController.h"
+#include "editor/controllers/iconmenu/IconMenuController.h"
 #include "editor/controllers/SourceWindowController.h"
 #include "editor/controllers/canvas/ZoomBoxController.h"
 #include "editor/frame/MainFrame.h"

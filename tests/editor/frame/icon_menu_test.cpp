@@ -25,7 +25,7 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/controlbar/ControlBar.h"
-#include "editor/controllers/IconMenuController.h"
+#include "editor/controllers/iconmenu/IconMenuController.h"
 #include "editor/controllers/window/InteractionGuard.h"
 #include "editor/controllers/selection/ControlBarController.h"
 #include "editor/controllers/panes/PaneLayoutController.h"

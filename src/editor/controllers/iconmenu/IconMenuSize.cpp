@@ -14,7 +14,7 @@
 #include "commands/core/ElementAttributeSnapshot.h"
 #include "commands/history/CommandHistory.h"
 #include "common/text/NumberText.h"
-#include "editor/controllers/IconMenuController.h"
+#include "editor/controllers/iconmenu/IconMenuController.h"
 #include "editor/dialogs/ResizeDialogs.h"
 #include "editor/dialogs/SvgDocumentPropertiesDialog.h"
 #include "editor/panels/ElementListPanel.h"

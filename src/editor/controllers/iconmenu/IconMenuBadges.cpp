@@ -27,7 +27,7 @@
 #include "commands/TreeIndex.h"
 #include "commands/history/CommandHistory.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/IconMenuController.h"
+#include "editor/controllers/iconmenu/IconMenuController.h"
 #include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/dialogs/BadgeActionDialogs.h"
 #include "editor/documents/SvgInsertion.h"

@@ -1,4 +1,4 @@
-#include "editor/controllers/IconMenuController.h"
+#include "editor/controllers/iconmenu/IconMenuController.h"
 
 #include <utility>
 

@@ -20,7 +20,7 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controlbar/PaletteFile.h"
-#include "editor/controllers/IconMenuController.h"
+#include "editor/controllers/iconmenu/IconMenuController.h"
 #include "editor/dialogs/AutoGradientDialog.h"
 #include "editor/dialogs/ColourAdjustmentDialogs.h"
 #include "editor/panels/ColorPalettesPane.h"

@@ -5,7 +5,7 @@
 #include "commands/history/CommandHistory.h"
 #include "commands/ui/AnalyzeCleanupSvgDialog.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/IconMenuController.h"
+#include "editor/controllers/iconmenu/IconMenuController.h"
 #include "svg/document/qvSvgDocument.h"
 
 namespace sw {
