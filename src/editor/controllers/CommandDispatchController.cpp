@@ -17,7 +17,7 @@
 #include "editor/controllers/panes/PaneLayoutController.h"
 #include "editor/controllers/PreferencesController.h"
 #include "editor/controllers/window/RecentFilesPopup.h"
-#include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/export/SourceWindowController.h"
 #include "editor/controllers/window/WorkspaceController.h"
 #include "editor/controllers/window/WorkspaceMenus.h"
 #include "editor/controllers/canvas/ZoomToolController.h"

@@ -17,7 +17,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/RecoveryController.h"
-#include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/export/SourceWindowController.h"
 #include "editor/documents/DocumentPreparation.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/documents/McpPreparation.h"

@@ -7,7 +7,7 @@
 #include "editor/controllers/ExplorerController.h"
 #include "editor/controllers/panes/LayoutSettings.h"
 #include "editor/controllers/selection/SelectionEditController.h"
-#include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/export/SourceWindowController.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/document/qvSvgDocument.h"
 

@@ -49,7 +49,7 @@
 #include "editor/controllers/PreferencesController.h"
 #include "editor/controllers/RecoveryController.h"
 #include "editor/controllers/selection/SelectionSummary.h"
-#include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/export/SourceWindowController.h"
 #include "editor/controllers/panes/ToolPaletteController.h"
 #include "editor/controllers/WindowCommandController.h"
 #include "editor/controllers/canvas/WindowEditorHost.h"

@@ -5,7 +5,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/CommandDispatchController.h"
 #include "editor/controllers/window/InteractionGuard.h"
-#include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/export/SourceWindowController.h"
 #include "editor/controllers/window/TopLevelWindows.h"
 #include "editor/controllers/window/WorkspaceController.h"
 

@@ -14,7 +14,7 @@
 #include "commands/history/CommandHistory.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/export/SourceWindowController.h"
 #include "editor/controllers/window/InteractionGuard.h"
 #include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"

@@ -36,7 +36,7 @@
 #include "editor/controllers/DocumentController.h"
 #include "editor/controllers/window/WorkspaceController.h"
 #include "editor/controllers/iconmenu/IconMenuController.h"
-#include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/export/SourceWindowController.h"
 #include "editor/controllers/canvas/ZoomBoxController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/dialogs/AboutDialogs.h"

@@ -18,8 +18,8 @@
 
 #include "common/raster/support/bitmaps_test_support.h"
 #include "editor/controllers/DocumentController.h"
-#include "editor/controllers/ExportController.h"
-#include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/export/ExportController.h"
+#include "editor/controllers/export/SourceWindowController.h"
 #include "editor/dialogs/ExportBitmapDialog.h"
 #include "editor/dialogs/MultiBitmapExportDialog.h"
 #include "editor/source/SourceCodeDialog.h"

@@ -27,7 +27,7 @@
 #include "explorer/ui/IconExplorerPage.h"
 #include "editor/controllers/window/MainWindowTimer.h"
 #include "editor/controllers/panes/PaneCommands.h"
-#include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/export/SourceWindowController.h"
 #include "editor/controllers/WebRequestService.h"
 #include "editor/controllers/WhatsNew.h"
 #include "editor/controllers/WindowCommandController.h"

@@ -19,7 +19,7 @@
 #include <wx/stattext.h>
 
 #include "editor/controllers/DocumentController.h"
-#include "editor/controllers/ExportController.h"
+#include "editor/controllers/export/ExportController.h"
 #include "editor/dialogs/MultiBitmapExportDialog.h"
 #include "frame_fixture.h"
 #include "ui/DialogFrame.h"

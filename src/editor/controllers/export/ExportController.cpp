@@ -1,4 +1,4 @@
-#include "editor/controllers/ExportController.h"
+#include "editor/controllers/export/ExportController.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -21,7 +21,7 @@
 #include "common/text/TextConversion.h"
 #include "common/text/XmlIndentation.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/export/SourceWindowController.h"
 #include "editor/dialogs/ExportBitmapDialog.h"
 #include "editor/dialogs/FlatExportColours.h"
 #include "editor/dialogs/MultiBitmapExportDialog.h"

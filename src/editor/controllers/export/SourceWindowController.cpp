@@ -1,4 +1,4 @@
-#include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/export/SourceWindowController.h"
 
 #include <exception>
 #include <memory>
