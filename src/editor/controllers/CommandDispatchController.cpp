@@ -13,7 +13,7 @@
 #include "editor/controllers/canvas/CanvasCommandFocus.h"
 #include "editor/controllers/canvas/CanvasFocusController.h"
 #include "editor/controllers/canvas/CanvasToolsController.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/panes/PaneLayoutController.h"
 #include "editor/controllers/PreferencesController.h"
 #include "editor/controllers/window/RecentFilesPopup.h"

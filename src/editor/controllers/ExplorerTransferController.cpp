@@ -11,7 +11,7 @@
 #include "common/text/TextConversion.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/window/ClipboardWatch.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/ExplorerController.h"
 #include "editor/controllers/window/TopLevelWindows.h"
 #include "explorer/ui/IconExplorerPage.h"

@@ -16,7 +16,7 @@
 #include "commands/SpriteDuplicate.h"
 #include "commands/history/CommandHistory.h"
 #include "common/runtime/EditorMessages.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/ExplorerTransferController.h"
 #include "editor/controllers/window/TopLevelWindows.h"
 #include "editor/documents/SvgInsertion.h"

@@ -16,7 +16,7 @@
 #include "common/files/SourceFile.h"
 #include "common/runtime/EditorMessages.h"
 #include "common/text/TextConversion.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/ExplorerController.h"
 #include "editor/controllers/ExplorerTransferController.h"
 #include "editor/controllers/window/TopLevelWindows.h"

@@ -5,7 +5,7 @@
 
 #include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/selection/ControlBarController.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/iconmenu/IconMenuController.h"
 #include "editor/controllers/window/InteractionGuard.h"
 #include "editor/controllers/panes/LayersController.h"

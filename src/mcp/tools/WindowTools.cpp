@@ -8,7 +8,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/CommandDispatchController.h"
 #include "editor/controllers/selection/ControlBarController.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/panes/LayersController.h"
 #include "editor/controllers/panes/PaneLayoutController.h"
 #include "editor/controllers/window/WorkspaceController.h"

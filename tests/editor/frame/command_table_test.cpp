@@ -22,7 +22,7 @@
 #include "editor/actions/EditorActions.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/ZoomSteps.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/window/WorkspaceController.h"
 #include "editor/controllers/canvas/ZoomBoxController.h"
 #include "editor/controllers/canvas/ZoomToolController.h"

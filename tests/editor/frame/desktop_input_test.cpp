@@ -33,7 +33,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/canvas/CanvasToolsController.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/window/WorkspaceController.h"
 #include "editor/controllers/iconmenu/IconMenuController.h"
 #include "editor/controllers/export/SourceWindowController.h"

@@ -17,7 +17,7 @@
 #include <wx/stc/stc.h>
 
 #include "common/raster/support/bitmaps_test_support.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/export/ExportController.h"
 #include "editor/controllers/export/SourceWindowController.h"
 #include "editor/dialogs/ExportBitmapDialog.h"

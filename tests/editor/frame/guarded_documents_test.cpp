@@ -19,7 +19,7 @@
 #include "commands/history/CommandHistory.h"
 #include "common/settings/Settings.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/window/InteractionGuard.h"
 #include "editor/controllers/placement/PlaceFilesController.h"
 #include "editor/documents/DocumentRoad.h"

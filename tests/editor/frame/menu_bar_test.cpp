@@ -12,7 +12,7 @@
 
 #include <wx/menu.h>
 
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/controllers/window/WorkspaceMenus.h"

@@ -23,7 +23,7 @@
 #include "editor/controlbar/ControlBarEvents.h"
 #include "commands/RotateCommands.h"
 #include "commands/TreeIndex.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/dialogs/PathDialogs.h"
 #include "editor/dialogs/TransformDialogs.h"

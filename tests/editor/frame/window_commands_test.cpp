@@ -23,7 +23,7 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/HelpCommands.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "editor/controllers/window/MainWindowTimer.h"
 #include "editor/controllers/panes/PaneCommands.h"

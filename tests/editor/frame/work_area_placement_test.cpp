@@ -18,7 +18,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/export/ExportController.h"
 #include "editor/dialogs/MultiBitmapExportDialog.h"
 #include "frame_fixture.h"

@@ -36,7 +36,7 @@
 #include <wx/timer.h>
 
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/ExplorerController.h"
 #include "editor/controllers/ExplorerPreviewController.h"
 #include "editor/controllers/window/WorkspaceController.h"

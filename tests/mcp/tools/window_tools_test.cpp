@@ -17,7 +17,7 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/canvas/CanvasToolsController.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/panes/LayersController.h"
 #include "editor/controllers/panes/PaneLayoutController.h"
 #include "editor/frame/MainFrame.h"

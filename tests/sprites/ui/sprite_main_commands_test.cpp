@@ -26,7 +26,7 @@
 #include "common/text/Sha256.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/canvas/CanvasToolsController.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/export/ExportController.h"
 #include "editor/controllers/placement/PlaceFilesController.h"
 #include "editor/controllers/export/SourceWindowController.h"

@@ -20,7 +20,7 @@
 #include "common/runtime/DocumentWindowCoordinator.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/window/TopLevelWindows.h"
 #include "platform/ProcessSpawn.h"
 #include "svg/document/qvSvgDocument.h"

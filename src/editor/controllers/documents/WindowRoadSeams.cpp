@@ -1,4 +1,4 @@
-#include "editor/controllers/WindowRoadSeams.h"
+#include "editor/controllers/documents/WindowRoadSeams.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "editor/controllers/RecoveryController.h"
+#include "editor/controllers/documents/RecoveryController.h"
 
 #include <wx/event.h>
 #include <wx/translation.h>

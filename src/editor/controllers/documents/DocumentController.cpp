@@ -1,4 +1,4 @@
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 
 #include <cmath>
 #include <filesystem>
@@ -27,7 +27,7 @@
 #include "editor/canvas/Tool.h"
 #include "editor/controllers/ExplorerContextMenu.h"
 #include "editor/controllers/export/ExportController.h"
-#include "editor/controllers/RecoveryController.h"
+#include "editor/controllers/documents/RecoveryController.h"
 #include "editor/controllers/export/SourceWindowController.h"
 #include "editor/controllers/window/TopLevelWindows.h"
 #include "editor/documents/DocumentPreparation.h"
