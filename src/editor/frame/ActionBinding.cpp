@@ -4,7 +4,7 @@
 
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/ExplorerController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
 #include "editor/controllers/panes/LayoutSettings.h"
 #include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/controllers/export/SourceWindowController.h"

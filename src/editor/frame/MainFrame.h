@@ -22,7 +22,7 @@
 #include "editor/controllers/canvas/CanvasFocusController.h"
 #include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/selection/ControlBarController.h"
-#include "editor/controllers/ExplorerPreviewController.h"
+#include "editor/controllers/explorer/ExplorerPreviewController.h"
 #include "editor/controllers/panes/LayersController.h"
 #include "editor/controllers/canvas/PathToolsController.h"
 #include "editor/controllers/panes/ToolPaletteController.h"

@@ -18,7 +18,7 @@
 #include "commands/history/CommandHistory.h"
 #include "common/settings/Settings.h"
 #include "editor/controllers/canvas/CanvasToolsController.h"
-#include "editor/controllers/ExplorerTransferController.h"
+#include "editor/controllers/explorer/ExplorerTransferController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/tools/ExplorerBatchReports.h"

@@ -21,9 +21,9 @@
 #include <wx/uiaction.h>
 
 #include "editor/controlbar/ControlBar.h"
-#include "editor/controllers/ExplorerContextMenu.h"
-#include "editor/controllers/ExplorerController.h"
-#include "editor/controllers/ExplorerMenuController.h"
+#include "editor/controllers/explorer/ExplorerContextMenu.h"
+#include "editor/controllers/explorer/ExplorerController.h"
+#include "editor/controllers/explorer/ExplorerMenuController.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
 #include "editor/controllers/window/WorkspaceMenus.h"

@@ -19,8 +19,8 @@
 
 #include "commands/history/CommandHistory.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/ExplorerController.h"
-#include "editor/controllers/ExplorerTransferController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
+#include "editor/controllers/explorer/ExplorerTransferController.h"
 #include "editor/controllers/window/WorkspaceController.h"
 #include "editor/dialogs/SpriteDialogs.h"
 #include "editor/frame/MainFrame.h"

@@ -25,7 +25,7 @@
 #include "common/text/TextFiles.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/Tool.h"
-#include "editor/controllers/ExplorerContextMenu.h"
+#include "editor/controllers/explorer/ExplorerContextMenu.h"
 #include "editor/controllers/export/ExportController.h"
 #include "editor/controllers/documents/RecoveryController.h"
 #include "editor/controllers/export/SourceWindowController.h"

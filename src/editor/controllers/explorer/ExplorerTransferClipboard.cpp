@@ -13,8 +13,8 @@
 #include <wx/weakref.h>
 
 #include "common/files/SourceFile.h"
-#include "editor/controllers/ExplorerController.h"
-#include "editor/controllers/ExplorerTransferController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
+#include "editor/controllers/explorer/ExplorerTransferController.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/operations/ExplorerCopyTransactions.h"
 #include "editor/controllers/window/TopLevelWindows.h"

@@ -1,4 +1,4 @@
-#include "editor/controllers/ExplorerTransferController.h"
+#include "editor/controllers/explorer/ExplorerTransferController.h"
 
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/window/ClipboardWatch.h"
 #include "editor/controllers/documents/DocumentController.h"
-#include "editor/controllers/ExplorerController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
 #include "editor/controllers/window/TopLevelWindows.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "common/runtime/EditorMessages.h"

@@ -12,7 +12,7 @@
 #include <wx/gdicmn.h>
 #include <wx/weakref.h>
 
-#include "editor/controllers/ExplorerContextMenu.h"
+#include "editor/controllers/explorer/ExplorerContextMenu.h"
 #include "explorer/ui/IconExplorerPage.h"
 
 class qvSvgDocument;

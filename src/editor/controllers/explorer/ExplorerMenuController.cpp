@@ -1,4 +1,4 @@
-#include "editor/controllers/ExplorerMenuController.h"
+#include "editor/controllers/explorer/ExplorerMenuController.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "editor/controllers/ExplorerPreviewController.h"
+#include "editor/controllers/explorer/ExplorerPreviewController.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // own changes. Every change runs under one mutation, so the folder monitor
 // stays quiet and the rescan that shows the result is the controller's own;
 // the open document is never deleted or renamed from here.
-#include "editor/controllers/ExplorerController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
 
 #include <cctype>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The availability rules, the command dispatch and the output runner of the
 // Explorer's batches; the in-place runner is in ExplorerBatchInPlace.cpp.
-#include "editor/controllers/ExplorerBatchController.h"
+#include "editor/controllers/explorer/ExplorerBatchController.h"
 
 #include <algorithm>
 #include <atomic>
@@ -30,7 +30,7 @@
 #include "common/raster/ExportGate.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/actions/ActionMenus.h"
-#include "editor/controllers/ExplorerController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
 #include "editor/dialogs/BatchProgressDialog.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/model/IconExplorerController.h"

@@ -3,7 +3,7 @@
 // mutation mark with the folder monitor suspended, so that the folder's own
 // change notes do not start a second rescan beside the one that shows the
 // result; every text a caller or the user reads is chosen here.
-#include "editor/controllers/ExplorerController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -8,7 +8,7 @@
 
 #include <wx/string.h>
 
-#include "editor/controllers/ExplorerPreviewController.h"
+#include "editor/controllers/explorer/ExplorerPreviewController.h"
 
 class wxMenu;
 namespace swsvg {

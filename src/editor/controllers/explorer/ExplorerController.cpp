@@ -1,4 +1,4 @@
-#include "editor/controllers/ExplorerController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
 
 #include <algorithm>
 #include <filesystem>

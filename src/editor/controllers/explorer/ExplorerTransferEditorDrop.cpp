@@ -17,7 +17,7 @@
 #include "commands/history/CommandHistory.h"
 #include "common/runtime/EditorMessages.h"
 #include "editor/controllers/documents/DocumentController.h"
-#include "editor/controllers/ExplorerTransferController.h"
+#include "editor/controllers/explorer/ExplorerTransferController.h"
 #include "editor/controllers/window/TopLevelWindows.h"
 #include "editor/documents/SvgInsertion.h"
 #include "platform/ProcessSpawn.h"

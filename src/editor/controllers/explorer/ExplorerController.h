@@ -21,8 +21,8 @@
 
 #include <wx/string.h>
 
-#include "editor/controllers/ExplorerContextMenu.h"
-#include "editor/controllers/ExplorerPreviewController.h"
+#include "editor/controllers/explorer/ExplorerContextMenu.h"
+#include "editor/controllers/explorer/ExplorerPreviewController.h"
 #include "explorer/model/ExplorerSavedFolders.h"
 #include "explorer/model/IconExplorerController.h"
 

@@ -14,8 +14,8 @@
 #include <wx/statusbr.h>
 
 #include "common/runtime/EditorMessages.h"
-#include "editor/controllers/ExplorerController.h"
-#include "editor/controllers/ExplorerTransferController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
+#include "editor/controllers/explorer/ExplorerTransferController.h"
 #include "editor/controllers/window/TopLevelWindows.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/model/ExplorerSource.h"
