@@ -3,12 +3,12 @@
 #include <wx/config.h>
 #include <wx/frame.h>
 
-#include "editor/controllers/HelpCommands.h"
+#include "editor/controllers/help/HelpCommands.h"
 #include "editor/controllers/panes/PaneCommands.h"
 #include "editor/controllers/panes/PaneLayoutController.h"
-#include "editor/controllers/UpdateCheck.h"
-#include "editor/controllers/WebRequestService.h"
-#include "editor/controllers/WhatsNew.h"
+#include "editor/controllers/help/UpdateCheck.h"
+#include "editor/controllers/help/WebRequestService.h"
+#include "editor/controllers/help/WhatsNew.h"
 #include "editor/controllers/WindowCloseController.h"
 #include "svg/document/DocumentServices.h"
 

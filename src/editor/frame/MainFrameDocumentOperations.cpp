@@ -11,7 +11,7 @@
 #include "editor/controllers/selection/ClipboardController.h"
 #include "editor/controllers/CommandDispatchController.h"
 #include "editor/controllers/placement/PlaceFilesController.h"
-#include "editor/controllers/StartupTasks.h"
+#include "editor/controllers/help/StartupTasks.h"
 #include "editor/controllers/placement/TraceBitmapController.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/document/qvSvgDocument.h"

@@ -1,4 +1,4 @@
-#include "editor/controllers/HelpCommands.h"
+#include "editor/controllers/help/HelpCommands.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "editor/controllers/StartupTasks.h"
+#include "editor/controllers/help/StartupTasks.h"
 
 #include <cstdio>
 #include <string>
@@ -13,7 +13,7 @@
 
 #include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/UpdateCheck.h"
+#include "editor/controllers/help/UpdateCheck.h"
 #include "editor/documents/DocumentRoad.h"
 #include "platform/UserFolders.h"
 

@@ -1,4 +1,4 @@
-#include "editor/controllers/UpdateCheck.h"
+#include "editor/controllers/help/UpdateCheck.h"
 
 #include <vector>
 
@@ -9,7 +9,7 @@
 
 #include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/WebRequestService.h"
+#include "editor/controllers/help/WebRequestService.h"
 #include "editor/dialogs/ProgressDialogs.h"
 #include "ui/DialogPlacement.h"
 

@@ -1,4 +1,4 @@
-#include "editor/controllers/WhatsNew.h"
+#include "editor/controllers/help/WhatsNew.h"
 
 #include <chrono>
 #include <filesystem>

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/settings/Settings.h"
-#include "editor/controllers/StartupTasks.h"
+#include "editor/controllers/help/StartupTasks.h"
 
 namespace {
 

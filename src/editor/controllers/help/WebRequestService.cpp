@@ -1,4 +1,4 @@
-#include "editor/controllers/WebRequestService.h"
+#include "editor/controllers/help/WebRequestService.h"
 
 namespace sw {
 
