@@ -29,7 +29,7 @@
 #include "editor/controllers/canvas/ZoomToolController.h"
 #include "editor/controllers/panes/PaneLayoutController.h"
 #include "editor/controllers/window/CentralWorkspace.h"
-#include "editor/controllers/CommandDispatchController.h"
+#include "editor/controllers/dispatch/CommandDispatchController.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/window/WorkspaceMenus.h"
 #include "editor/controllers/window/qvFriendlyFileHistory.h"

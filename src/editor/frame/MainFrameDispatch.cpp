@@ -3,7 +3,7 @@
 #include "editor/frame/MainFrame.h"
 
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/CommandDispatchController.h"
+#include "editor/controllers/dispatch/CommandDispatchController.h"
 #include "editor/controllers/window/InteractionGuard.h"
 #include "editor/controllers/export/SourceWindowController.h"
 #include "editor/controllers/window/TopLevelWindows.h"

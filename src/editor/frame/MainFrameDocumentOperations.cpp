@@ -9,7 +9,7 @@
 
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/selection/ClipboardController.h"
-#include "editor/controllers/CommandDispatchController.h"
+#include "editor/controllers/dispatch/CommandDispatchController.h"
 #include "editor/controllers/placement/PlaceFilesController.h"
 #include "editor/controllers/help/StartupTasks.h"
 #include "editor/controllers/placement/TraceBitmapController.h"

@@ -9,7 +9,7 @@
 #include "commands/history/CommandHistory.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/canvas/CanvasToolsController.h"
-#include "editor/controllers/CommandDispatchController.h"
+#include "editor/controllers/dispatch/CommandDispatchController.h"
 #include "editor/controllers/window/InteractionGuard.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/BoundedJson.h"

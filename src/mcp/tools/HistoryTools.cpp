@@ -9,7 +9,7 @@
 #include "commands/EditorSelection.h"
 #include "commands/history/CommandHistory.h"
 #include "editor/controllers/canvas/CanvasToolsController.h"
-#include "editor/controllers/CommandDispatchController.h"
+#include "editor/controllers/dispatch/CommandDispatchController.h"
 #include "editor/controllers/panes/LayersController.h"
 #include "editor/controllers/canvas/PathToolsController.h"
 #include "editor/controllers/selection/SelectionEditController.h"

@@ -6,7 +6,7 @@
 
 #include "common/settings/Settings.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/CommandDispatchController.h"
+#include "editor/controllers/dispatch/CommandDispatchController.h"
 #include "editor/controllers/selection/ControlBarController.h"
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/panes/LayersController.h"

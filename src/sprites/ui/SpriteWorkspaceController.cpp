@@ -32,7 +32,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/selection/ClipboardController.h"
-#include "editor/controllers/CommandDispatchController.h"
+#include "editor/controllers/dispatch/CommandDispatchController.h"
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/selection/ControlBarController.h"
 #include "editor/controllers/panes/LayersController.h"

@@ -30,7 +30,7 @@
 #include "editor/controllers/export/SourceWindowController.h"
 #include "editor/controllers/help/WebRequestService.h"
 #include "editor/controllers/help/WhatsNew.h"
-#include "editor/controllers/WindowCommandController.h"
+#include "editor/controllers/dispatch/WindowCommandController.h"
 #include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/source/SourceCodeDialog.h"

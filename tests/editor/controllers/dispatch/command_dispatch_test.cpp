@@ -8,7 +8,7 @@
 
 #include <wx/frame.h>
 
-#include "editor/controllers/CommandDispatchController.h"
+#include "editor/controllers/dispatch/CommandDispatchController.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "editor/controllers/CommandDispatchController.h"
+#include "editor/controllers/dispatch/CommandDispatchController.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -15,7 +15,7 @@
 #include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/panes/PaneLayoutController.h"
-#include "editor/controllers/PreferencesController.h"
+#include "editor/controllers/dispatch/PreferencesController.h"
 #include "editor/controllers/window/RecentFilesPopup.h"
 #include "editor/controllers/export/SourceWindowController.h"
 #include "editor/controllers/window/WorkspaceController.h"

@@ -1,4 +1,4 @@
-#include "editor/controllers/PreferencesController.h"
+#include "editor/controllers/dispatch/PreferencesController.h"
 
 #include <cmath>
 #include <utility>
@@ -8,7 +8,7 @@
 
 #include "commands/EditorHost.h"
 #include "common/settings/Settings.h"
-#include "editor/controllers/PreferencesSheetService.h"
+#include "editor/controllers/dispatch/PreferencesSheetService.h"
 #include "svg/document/DocumentServices.h"
 
 namespace sw {

@@ -1,4 +1,4 @@
-#include "editor/controllers/WindowCommandController.h"
+#include "editor/controllers/dispatch/WindowCommandController.h"
 
 #include <wx/config.h>
 #include <wx/frame.h>
@@ -9,7 +9,7 @@
 #include "editor/controllers/help/UpdateCheck.h"
 #include "editor/controllers/help/WebRequestService.h"
 #include "editor/controllers/help/WhatsNew.h"
-#include "editor/controllers/WindowCloseController.h"
+#include "editor/controllers/dispatch/WindowCloseController.h"
 #include "svg/document/DocumentServices.h"
 
 namespace sw {

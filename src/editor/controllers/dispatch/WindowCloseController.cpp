@@ -1,4 +1,4 @@
-#include "editor/controllers/WindowCloseController.h"
+#include "editor/controllers/dispatch/WindowCloseController.h"
 
 #include <wx/event.h>
 #include <wx/frame.h>
