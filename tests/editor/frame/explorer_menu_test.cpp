@@ -21,6 +21,7 @@
 #include <wx/uiaction.h>
 
 #include "editor/controlbar/ControlBar.h"
+#include "editor/controllers/documents/SaveMenuLabels.h"
 #include "editor/controllers/explorer/ExplorerContextMenu.h"
 #include "editor/controllers/explorer/ExplorerController.h"
 #include "editor/controllers/explorer/ExplorerMenuController.h"

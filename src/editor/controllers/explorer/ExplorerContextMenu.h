@@ -11,9 +11,6 @@
 #include "editor/controllers/explorer/ExplorerPreviewController.h"
 
 class wxMenu;
-namespace swsvg {
-struct InlineSvgContext;
-}
 
 namespace sw {
 
@@ -85,10 +82,5 @@ struct ExplorerContextMenuContent {
 // Fills an empty menu; returns the id of its default item, wxID_NONE when
 // it has none.
 int BuildExplorerContextMenu(wxMenu& menu, const ExplorerContextMenuContent& content);
-
-// The Save command's label and help text, which name the IDE host while
-// the document is edited inline from one.
-wxString MakeSaveMenuLabel(const std::optional<swsvg::InlineSvgContext>& inlineBinding);
-wxString MakeSaveCommandHelp(const std::optional<swsvg::InlineSvgContext>& inlineBinding);
 
 }  // namespace sw

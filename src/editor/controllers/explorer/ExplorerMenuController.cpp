@@ -10,6 +10,7 @@
 #include "common/text/TextConversion.h"
 #include "common/text/XmlText.h"
 #include "editor/actions/ActionIds.h"
+#include "editor/controllers/documents/SaveMenuLabels.h"
 #include "explorer/ui/ExplorerGridRules.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "editor/controllers/window/WorkspaceMenus.h"
@@ -140,24 +141,6 @@ int BuildExplorerContextMenu(wxMenu& menu, const ExplorerContextMenuContent& con
     menu.AppendSeparator();
     menu.Append(kCommandSelectAll, ExplorerMenuText("Select &All\tCtrl-A"));
     return defaultId;
-}
-
-wxString MakeSaveMenuLabel(const std::optional<swsvg::InlineSvgContext>& inlineBinding)
-{
-    if (!inlineBinding)
-        return _("&Save\tCtrl-S");
-    wxString host = inlineBinding->hostDisplayName;
-    host.Replace("&", "&&");
-    return wxString::Format(_("&Update Inline SVG in %s"), host) + "\tCtrl-S";
-}
-
-wxString MakeSaveCommandHelp(const std::optional<swsvg::InlineSvgContext>& inlineBinding)
-{
-    if (!inlineBinding)
-        return _("Save the current SVG file.");
-    return wxString::Format(
-        _("Save the inline SVG result for %s. VS Code controls whether it is applied to the source."),
-        inlineBinding->hostDisplayName);
 }
 
 ExplorerMenuController::ExplorerMenuController(wxWindow& frame, IconExplorerPage* page, Host host)
