@@ -208,7 +208,7 @@ std::shared_ptr<ExplorerEntryResolver> ExplorerController::MakeEntryResolver()
 
 const ExplorerPreviewModel& ExplorerController::PreviewModel() const { return *m_previewEntries; }
 
-void ExplorerController::Bind()
+void ExplorerController::BindNavigationCommands()
 {
     wxFrame* window = m_host.window;
     const auto bindMenu = [this, window](int id, std::function<void()> action) {
@@ -255,8 +255,6 @@ void ExplorerController::Bind()
         request.entry = *focus;
         OnActivation(request);
     });
-    BindMutationCommands();
-    BindFileCommands();
 }
 
 bool ExplorerController::IsReady() const

@@ -97,7 +97,12 @@ public:
     ExplorerController(const ExplorerController&) = delete;
     ExplorerController& operator=(const ExplorerController&) = delete;
 
-    // Binds the Explorer commands on the window.
+    // Binds the Explorer commands on the window. The class is written in
+    // three files that call one way only: ExplorerController.cpp holds the
+    // navigation and activation, ExplorerMutations.cpp the changes to the
+    // shown folder (on the navigation), and ExplorerFileCommands.cpp the
+    // Edit menu's file commands and the callers' requests (on both), which
+    // also binds all three.
     void Bind();
     // The window closes: callbacks detached, the model shut down.
     void Shutdown();
@@ -246,6 +251,7 @@ private:
     IconExplorerSettingsAccess SettingsAccess(const std::string& group) const;
     void SetWaitCursor(bool wait);
     void OnUpdateCommand(wxUpdateUIEvent& event);
+    void BindNavigationCommands();
     void BindMutationCommands();
     void OnUpdateMutationCommand(wxUpdateUIEvent& event);
     bool IsIdle(bool allowModal) const;

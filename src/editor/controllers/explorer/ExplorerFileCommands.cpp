@@ -586,6 +586,17 @@ bool ExplorerController::RefreshExplorerSelecting(const std::vector<std::string>
 
 // ---- binding ----
 
+// The Explorer's commands on the window, in the order they always were. The
+// binding starts here because this file stands on the other two: the file
+// commands call the mutations and the navigation, the mutations call the
+// navigation, and the navigation calls neither.
+void ExplorerController::Bind()
+{
+    BindNavigationCommands();
+    BindMutationCommands();
+    BindFileCommands();
+}
+
 void ExplorerController::BindFileCommands()
 {
     wxFrame* window = m_host.window;
