@@ -9,8 +9,14 @@
 #include <wx/frame.h>
 
 #include "editor/controllers/dispatch/CommandDispatchController.h"
+#include "ui/support/WxGuiTestApp.h"
 
 namespace {
+
+// The program's toolkit: windows, bitmaps and the clipboard need a running
+// application under the virtual display.
+::testing::Environment* const g_dispatchGui =
+    ::testing::AddGlobalTestEnvironment(new wx_gui_test::GuiEnvironment("command-dispatch-test", false));
 
 // A window whose command events pass the filter, as the main window's do.
 class FilteredFrame : public wxFrame {

@@ -28,10 +28,16 @@
 #include "svg/model/StructureElements.h"
 #include "ui/DocumentExport.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/support/WxGuiTestApp.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The program's toolkit: windows, bitmaps and the clipboard need a running
+// application under the virtual display.
+::testing::Environment* const g_exportGui =
+    ::testing::AddGlobalTestEnvironment(new wx_gui_test::GuiEnvironment("export-clipboard-test", false));
 
 constexpr const char* kIcon =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"my icon\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">\n"
