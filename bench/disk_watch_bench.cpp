@@ -22,7 +22,7 @@
 #include "support/BenchSupport.h"
 #include "commands/history/CommandHistory.h"
 #include "common/files/DiskWatch.h"
-#include "editor/controllers/PlaceFilesController.h"
+#include "editor/controllers/placement/PlaceFilesController.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"

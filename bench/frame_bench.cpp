@@ -24,9 +24,9 @@
 
 #include "support/BenchSupport.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/IconMenuController.h"
-#include "editor/controllers/MainWindowTimer.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/iconmenu/IconMenuController.h"
+#include "editor/controllers/window/MainWindowTimer.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"
 #include "svg/document/DocumentServices.h"

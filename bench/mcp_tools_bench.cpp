@@ -40,7 +40,7 @@
 #include "batch/engine/BatchEngine.h"
 #include "batch/engine/BatchPlan.h"
 #include "batch/engine/BatchSelection.h"
-#include "editor/controllers/ExplorerController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/dispatch/ToolDispatcher.h"
 #include "mcp/protocol/JsonRpc.h"

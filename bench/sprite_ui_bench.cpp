@@ -21,7 +21,7 @@
 #include <wx/init.h>
 
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/documents/DocumentRoadSeams.h"
 #include "editor/frame/MainFrame.h"
 #include "sprites/engine/SpriteSource.h"

@@ -7,7 +7,9 @@ line names; a header only its own library and the PUBLIC ones, since whoever
 includes the header must be able to use what it includes. A test under
 tests/<folder>/ may include the library of src/<folder>/, the libraries of its
 "tests/<folder>" table line, and everything below them; a benchmark the libraries its table line names and everything below them.
-The table itself must be free of cycles.
+The table itself must be free of cycles, and so must the includes between
+the files of src/ (a header that, through the headers it includes, comes back
+to itself), within a library as across libraries.
 
 Usage: check-layers.py [--print]   (--print lists libraries with their layer)
 """
@@ -106,6 +108,39 @@ def includes(path):
         yield text.count("\n", 0, match.start()) + 1, match.group(1)
 
 
+def include_circles(paths):
+    """Circles of includes among the files of src/, each once, as lists of
+    paths from src/ that start and end with the same file."""
+    graph = {}
+    for path in paths:
+        node = os.path.relpath(path, "src")
+        graph[node] = sorted({include for _, include in includes(path)
+                              if include != node and os.path.isfile(os.path.join(ROOT, "src", include))})
+    circles, state, stack = [], {}, []
+
+    # Depth first without recursion: 1 on the stack, 2 done.
+    for start in sorted(graph):
+        if start in state:
+            continue
+        state[start] = 1
+        stack.append((start, iter(graph.get(start, ()))))
+        trail = [start]
+        while stack:
+            node, children = stack[-1]
+            child = next(children, None)
+            if child is None:
+                state[node] = 2
+                stack.pop()
+                trail.pop()
+            elif state.get(child) == 1:
+                circles.append(trail[trail.index(child):] + [child])
+            elif child not in state:
+                state[child] = 1
+                stack.append((child, iter(graph.get(child, ()))))
+                trail.append(child)
+    return circles
+
+
 def main():
     libs, benches, test_extras, errors = read_table()
     try:
@@ -145,6 +180,9 @@ def main():
         header = path.endswith((".h", ".hpp"))
         allowed = {folder, *public} if header else {folder, *public, *private}
         check(path, allowed, f"{'a header of ' if header else ''}{library_name(folder)}")
+
+    for circle in include_circles(list(sources("src"))):
+        errors.append("src/" + circle[0] + ": include circle " + " -> ".join(circle))
 
     for path in sources("tests"):
         relative_dir = os.path.dirname(os.path.relpath(path, "tests"))

@@ -7,7 +7,7 @@
 #include <wx/app.h>
 
 #include "common/text/TextConversion.h"
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/document/qvSvgDocument.h"
 

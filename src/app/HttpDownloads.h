@@ -14,7 +14,7 @@
 
 #include <wx/string.h>
 
-#include "editor/controllers/WebRequestService.h"
+#include "editor/controllers/help/WebRequestService.h"
 
 class qvProgressDialog;
 

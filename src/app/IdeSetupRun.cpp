@@ -3,7 +3,7 @@
 #include <wx/msgdlg.h>
 #include <wx/translation.h>
 
-#include "editor/controllers/HelpCommands.h"
+#include "editor/controllers/help/HelpCommands.h"
 #include "ide/ApplicationRegistration.h"
 #include "ide/ExtensionPackage.h"
 #include "ide/ui/DialogIdeIntegrations.h"

@@ -37,7 +37,7 @@
 #include "ui/PaintSwatches.h"
 #include "ui/ProgramPath.h"
 #include "editor/controlbar/ColourMenu.h"
-#include "editor/controllers/StartupTasks.h"
+#include "editor/controllers/help/StartupTasks.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/dispatch/ToolDispatcher.h"

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "editor/controllers/PreferencesSheetService.h"
+#include "editor/controllers/dispatch/PreferencesSheetService.h"
 
 namespace sw {
 

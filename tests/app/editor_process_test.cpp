@@ -31,7 +31,7 @@
 #include "app/MyApp.h"
 #include "app_run.h"
 #include "common/runtime/EditorMessages.h"
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "platform/support/Programs.h"
 #include "svg/document/qvSvgDocument.h"

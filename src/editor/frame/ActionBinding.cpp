@@ -4,10 +4,10 @@
 
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/ExplorerController.h"
-#include "editor/controllers/LayoutSettings.h"
-#include "editor/controllers/SelectionEditController.h"
-#include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
+#include "editor/controllers/panes/LayoutSettings.h"
+#include "editor/controllers/selection/SelectionEditController.h"
+#include "editor/controllers/export/SourceWindowController.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/document/qvSvgDocument.h"
 

@@ -3,11 +3,11 @@
 #include "editor/frame/MainFrame.h"
 
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/CommandDispatchController.h"
-#include "editor/controllers/InteractionGuard.h"
-#include "editor/controllers/SourceWindowController.h"
-#include "editor/controllers/TopLevelWindows.h"
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/dispatch/CommandDispatchController.h"
+#include "editor/controllers/window/InteractionGuard.h"
+#include "editor/controllers/export/SourceWindowController.h"
+#include "editor/controllers/window/TopLevelWindows.h"
+#include "editor/controllers/window/WorkspaceController.h"
 
 namespace sw {
 

@@ -8,14 +8,14 @@
 #include <wx/translation.h>
 
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/ClipboardController.h"
-#include "editor/controllers/CommandDispatchController.h"
-#include "editor/controllers/PlaceFilesController.h"
-#include "editor/controllers/StartupTasks.h"
-#include "editor/controllers/TraceBitmapController.h"
+#include "editor/controllers/selection/ClipboardController.h"
+#include "editor/controllers/dispatch/CommandDispatchController.h"
+#include "editor/controllers/placement/PlaceFilesController.h"
+#include "editor/controllers/help/StartupTasks.h"
+#include "editor/controllers/placement/TraceBitmapController.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/document/qvSvgDocument.h"
-#include "editor/controllers/LayersController.h"
+#include "editor/controllers/panes/LayersController.h"
 
 namespace sw {
 

@@ -8,9 +8,9 @@
 
 #include "commands/history/CommandHistory.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/CanvasToolsController.h"
-#include "editor/controllers/CommandDispatchController.h"
-#include "editor/controllers/InteractionGuard.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
+#include "editor/controllers/dispatch/CommandDispatchController.h"
+#include "editor/controllers/window/InteractionGuard.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/BoundedJson.h"
 #include "mcp/protocol/JsonRpc.h"

@@ -4,8 +4,8 @@
 
 #include "commands/EditorSelection.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/CommandDispatchController.h"
-#include "editor/controllers/LayersController.h"
+#include "editor/controllers/dispatch/CommandDispatchController.h"
+#include "editor/controllers/panes/LayersController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/tools/ElementReferences.h"
 #include "mcp/tools/ToolTargets.h"

@@ -2,8 +2,8 @@
 // app_set_workspace.
 #include <wx/string.h>
 
-#include "editor/controllers/ExplorerController.h"
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
+#include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/server/McpTcpServer.h"

@@ -15,7 +15,7 @@
 #include "commands/history/CommandHistory.h"
 #include "common/paint/PaintColors.h"
 #include "common/settings/Settings.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/tools/CommandFactories.h"

@@ -10,9 +10,9 @@
 
 #include "commands/ui/AnalyzeCleanupSvgDialog.h"
 #include "common/settings/Settings.h"
-#include "editor/controllers/DocumentController.h"
-#include "editor/controllers/IconMenuController.h"
-#include "editor/controllers/PlaceFilesController.h"
+#include "editor/controllers/documents/DocumentController.h"
+#include "editor/controllers/iconmenu/IconMenuController.h"
+#include "editor/controllers/placement/PlaceFilesController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/CleanupReport.h"
 #include "mcp/protocol/JsonRpc.h"

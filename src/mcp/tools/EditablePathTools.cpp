@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "commands/history/CommandHistory.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/frame/MainFrame.h"
 #include "geometry/CornerRounding.h"
 #include "geometry/PathEditor.h"

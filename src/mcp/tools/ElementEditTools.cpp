@@ -12,7 +12,7 @@
 
 #include "commands/EditorSelection.h"
 #include "commands/history/CommandHistory.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/tools/CommandFactories.h"

@@ -7,7 +7,7 @@
 #include "batch/engine/BatchEngine.h"
 #include "batch/engine/BatchSelection.h"
 #include "batch/options/BatchOptionJson.h"
-#include "editor/controllers/ExplorerController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
 #include "editor/frame/MainFrame.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "mcp/protocol/JsonRpc.h"

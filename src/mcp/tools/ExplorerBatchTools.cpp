@@ -22,7 +22,7 @@
 #include "common/palette/PaletteFiles.h"
 #include "common/paint/ColourAdjustment.h"
 #include "common/settings/Settings.h"
-#include "editor/controllers/ExplorerController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
 #include "editor/frame/MainFrame.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "mcp/protocol/JsonRpc.h"

@@ -8,7 +8,7 @@
 #include "batch/engine/BatchPlan.h"
 #include "common/text/Sha256.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/ExplorerController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
 #include "editor/frame/MainFrame.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/model/ExplorerSource.h"

@@ -13,7 +13,7 @@
 #include "batch/transform/BadgeOverlay.h"
 #include "common/paint/ColorText.h"
 #include "common/raster/ExportGate.h"
-#include "editor/controllers/ExplorerController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/server/McpTcpServer.h"

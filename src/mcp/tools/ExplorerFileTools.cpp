@@ -8,8 +8,8 @@
 #include <system_error>
 #include <vector>
 
-#include "editor/controllers/ExplorerController.h"
-#include "editor/controllers/ExplorerTransferController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
+#include "editor/controllers/explorer/ExplorerTransferController.h"
 #include "editor/frame/MainFrame.h"
 #include "explorer/model/IconExplorerController.h"
 #include "explorer/operations/ExplorerCopyTransactions.h"

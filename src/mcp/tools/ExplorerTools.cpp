@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/controllers/ExplorerController.h"
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
+#include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/model/ExplorerSource.h"

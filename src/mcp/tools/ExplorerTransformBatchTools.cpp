@@ -16,7 +16,7 @@
 #include "batch/transform/PaintOperations.h"
 #include "common/paint/ColorText.h"
 #include "common/raster/ExportGate.h"
-#include "editor/controllers/ExplorerController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
 #include "editor/frame/MainFrame.h"
 #include "geometry/operations/GeometryOperations.h"
 #include "mcp/protocol/JsonRpc.h"

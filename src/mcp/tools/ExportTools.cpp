@@ -13,8 +13,8 @@
 
 #include <wx/colour.h>
 
-#include "editor/controllers/DocumentController.h"
-#include "editor/controllers/ExportController.h"
+#include "editor/controllers/documents/DocumentController.h"
+#include "editor/controllers/export/ExportController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/tools/HandlerSupport.h"

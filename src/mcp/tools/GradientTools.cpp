@@ -19,7 +19,7 @@
 #include "common/paint/GradientData.h"
 #include "common/palette/ColorObject.h"
 #include "common/settings/Settings.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/tools/CommandFactories.h"

@@ -16,7 +16,7 @@
 #include "common/palette/PaletteCommands.h"
 #include "common/palette/PaletteFiles.h"
 #include "common/settings/Settings.h"
-#include "editor/controllers/ExportController.h"
+#include "editor/controllers/export/ExportController.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/tools/ToolCall.h"
 #include "svg/document/qvSvgDocument.h"

@@ -10,7 +10,7 @@
 #include "commands/ConvertToPathCommands.h"
 #include "commands/EditorSelection.h"
 #include "commands/history/CommandHistory.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/frame/MainFrame.h"
 #include "geometry/PathEditor.h"
 #include "mcp/protocol/JsonRpc.h"

@@ -15,7 +15,7 @@
 #include "commands/TextOutlineSvg.h"
 #include "commands/history/CommandHistory.h"
 #include "graphics/Parsers.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/shapes/EditablePathExchange.h"

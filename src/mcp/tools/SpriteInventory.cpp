@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "commands/history/CommandHistory.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/tools/ToolServices.h"
 #include "mcp/tools/Utf8Text.h"

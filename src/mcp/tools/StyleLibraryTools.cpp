@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "commands/history/CommandHistory.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/frame/StylesPanelInterface.h"
 #include "mcp/protocol/JsonRpc.h"

@@ -10,7 +10,7 @@
 
 #include "commands/EditorSelection.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/LayersController.h"
+#include "editor/controllers/panes/LayersController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/protocol/ParameterReaders.h"

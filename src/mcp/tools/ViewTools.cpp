@@ -4,8 +4,8 @@
 
 #include "common/settings/Settings.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/ControlBarController.h"
-#include "editor/controllers/PaneLayoutController.h"
+#include "editor/controllers/selection/ControlBarController.h"
+#include "editor/controllers/panes/PaneLayoutController.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/protocol/PreferenceTable.h"

@@ -5,7 +5,7 @@
 #include <wx/intl.h>
 #include <wx/sizer.h>
 
-#include "editor/controllers/ExplorerBatchController.h"
+#include "editor/controllers/explorer/ExplorerBatchController.h"
 #include "explorer/ui/BatchDialogFrame.h"
 #include "styles/ui/DialogExplorerApplyStyle.h"
 

@@ -3,7 +3,7 @@
 #include <wx/filedlg.h>
 #include <wx/textdlg.h>
 
-#include "editor/controllers/FileManagerFolder.h"
+#include "editor/controllers/window/FileManagerFolder.h"
 #include "ui/DialogFrame.h"
 #include "ui/DialogPlacement.h"
 #include "ui/qvMessageBox.h"

@@ -12,9 +12,9 @@
 
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/TopLevelWindows.h"
-#include "editor/controllers/InteractionGuard.h"
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/window/TopLevelWindows.h"
+#include "editor/controllers/window/InteractionGuard.h"
+#include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"
 #include "styles/embedded/ImportMapping.h"

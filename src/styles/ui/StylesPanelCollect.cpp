@@ -1,7 +1,7 @@
 // Edit Style and Add All Styles to Library: a dialog edits or collects, the
 // panel commits what comes back.
-#include "editor/controllers/TopLevelWindows.h"
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/window/TopLevelWindows.h"
+#include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "styles/ui/StyleCaptureDialog.h"
 #include "styles/ui/StyleEditorDialog.h"

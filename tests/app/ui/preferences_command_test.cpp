@@ -28,7 +28,7 @@
 #include "ui/ThemedEntries.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controlbar/ControlBar.h"
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "sheet_wx_app.h"
 #include "svg/document/qvSvgDocument.h"

@@ -11,7 +11,7 @@
 #include "commands/SimpleElementCommands.h"
 #include "commands/history/CommandHistory.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"

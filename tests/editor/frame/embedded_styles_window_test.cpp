@@ -21,7 +21,7 @@
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "geometry/PathEditor.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_fixture.h"
 #include "frame_wx_app.h"

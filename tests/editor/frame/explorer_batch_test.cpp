@@ -21,9 +21,9 @@
 #include <wx/textctrl.h>
 
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/ExplorerBatchController.h"
-#include "editor/controllers/ExplorerController.h"
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/explorer/ExplorerBatchController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
+#include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/model/IconExplorerController.h"

@@ -19,9 +19,9 @@
 
 #include "commands/history/CommandHistory.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/ExplorerController.h"
-#include "editor/controllers/ExplorerTransferController.h"
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
+#include "editor/controllers/explorer/ExplorerTransferController.h"
+#include "editor/controllers/window/WorkspaceController.h"
 #include "editor/dialogs/SpriteDialogs.h"
 #include "editor/frame/MainFrame.h"
 #include "explorer/model/ExplorerPaths.h"

@@ -17,9 +17,9 @@
 #include <wx/stc/stc.h>
 
 #include "common/raster/support/bitmaps_test_support.h"
-#include "editor/controllers/DocumentController.h"
-#include "editor/controllers/ExportController.h"
-#include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/documents/DocumentController.h"
+#include "editor/controllers/export/ExportController.h"
+#include "editor/controllers/export/SourceWindowController.h"
 #include "editor/dialogs/ExportBitmapDialog.h"
 #include "editor/dialogs/MultiBitmapExportDialog.h"
 #include "editor/source/SourceCodeDialog.h"

@@ -18,12 +18,12 @@
 #include <wx/menu.h>
 
 #include "common/settings/Settings.h"
-#include "editor/controllers/CentralWorkspace.h"
-#include "editor/controllers/FileManagerFolder.h"
+#include "editor/controllers/window/CentralWorkspace.h"
+#include "editor/controllers/window/FileManagerFolder.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/frame/ProgramVersion.h"
 #include "editor/canvas/ZoomText.h"
-#include "editor/controllers/qvFriendlyFileHistory.h"
+#include "editor/controllers/window/qvFriendlyFileHistory.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Property.h"

@@ -25,7 +25,7 @@
 #include "commands/history/CommandHistory.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/CanvasToolsController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/dialogs/ResizeDialogs.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_fixture.h"

@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/documents/DocumentRoadSeams.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_fixture.h"

@@ -12,9 +12,9 @@
 #include "commands/EditorHost.h"
 #include "common/settings/Settings.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/frame/MainFrame.h"
-#include "editor/controllers/PreferencesSheetService.h"
+#include "editor/controllers/dispatch/PreferencesSheetService.h"
 #include "frame_wx_app.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include "editor/controllers/DocumentController.h"
-#include "editor/controllers/SourceWindowController.h"
+#include "editor/controllers/documents/DocumentController.h"
+#include "editor/controllers/export/SourceWindowController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/source/SourceCodeDialog.h"
 #include "frame_wx_app.h"

@@ -12,10 +12,10 @@
 
 #include <wx/menu.h>
 
-#include "editor/controllers/DocumentController.h"
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/documents/DocumentController.h"
+#include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
-#include "editor/controllers/WorkspaceMenus.h"
+#include "editor/controllers/window/WorkspaceMenus.h"
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
 

@@ -16,9 +16,9 @@
 #include <sstream>
 
 #include "editor/documents/AutoSave.h"
-#include "editor/controllers/MainWindowTimer.h"
-#include "editor/controllers/RecoveryController.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/window/MainWindowTimer.h"
+#include "editor/controllers/documents/RecoveryController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_wx_app.h"
 #include "platform/FileIo.h"

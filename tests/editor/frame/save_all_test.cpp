@@ -38,7 +38,7 @@
 
 #include "common/runtime/DocumentWindowRecords.h"
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/DocumentController.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "frame_fixture.h"

@@ -24,9 +24,9 @@
 #include <wx/timer.h>
 
 #include "commands/history/CommandHistory.h"
-#include "editor/controllers/CanvasToolsController.h"
-#include "editor/controllers/ClipboardController.h"
-#include "editor/controllers/TraceBitmapController.h"
+#include "editor/controllers/canvas/CanvasToolsController.h"
+#include "editor/controllers/selection/ClipboardController.h"
+#include "editor/controllers/placement/TraceBitmapController.h"
 #include "editor/dialogs/BitmapTraceDialog.h"
 #include "frame_fixture.h"
 #include "ui/InterfacePalette.h"

@@ -14,9 +14,9 @@
 
 #include "editor/documents/AutoSave.h"
 #include "ui/ClipboardFiles.h"
-#include "editor/controllers/FillRuleChanges.h"
-#include "editor/controllers/ScopedRegistration.h"
-#include "editor/controllers/UiTransactionIds.h"
+#include "editor/controllers/selection/FillRuleChanges.h"
+#include "editor/controllers/window/ScopedRegistration.h"
+#include "editor/controllers/window/UiTransactionIds.h"
 #include "editor/frame/UpdateInformation.h"
 #include "frame_wx_app.h"
 

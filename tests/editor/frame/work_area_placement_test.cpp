@@ -18,8 +18,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "editor/controllers/DocumentController.h"
-#include "editor/controllers/ExportController.h"
+#include "editor/controllers/documents/DocumentController.h"
+#include "editor/controllers/export/ExportController.h"
 #include "editor/dialogs/MultiBitmapExportDialog.h"
 #include "frame_fixture.h"
 #include "ui/DialogFrame.h"

@@ -36,10 +36,10 @@
 #include <wx/timer.h>
 
 #include "editor/actions/ActionIds.h"
-#include "editor/controllers/DocumentController.h"
-#include "editor/controllers/ExplorerController.h"
-#include "editor/controllers/ExplorerPreviewController.h"
-#include "editor/controllers/WorkspaceController.h"
+#include "editor/controllers/documents/DocumentController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
+#include "editor/controllers/explorer/ExplorerPreviewController.h"
+#include "editor/controllers/window/WorkspaceController.h"
 #include "editor/dialogs/NewDocumentDialog.h"
 #include "editor/frame/MainFrame.h"
 #include "common/settings/Settings.h"

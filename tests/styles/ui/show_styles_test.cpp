@@ -15,7 +15,7 @@
 #include <wx/weakref.h>
 
 #include "common/settings/Settings.h"
-#include "editor/controllers/PaneLayoutController.h"
+#include "editor/controllers/panes/PaneLayoutController.h"
 #include "editor/dialogs/NewDocumentDialog.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ColorPalettesPane.h"

@@ -1,0 +1,329 @@
+// The main window's document road: the unsaved-changes question, the one
+// checked sequence every interactive open runs, attaching a loaded document,
+// new icons, Save, Save As, Close, the MCP saves, Save All across the user's
+// editor windows, auto-save and a recovery copy opened as unsaved work, and
+// the export commands. The engine steps are the headless road's
+// (editor/documents); this side holds the window's state of it and asks the
+// window through its host for the rest.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "common/files/SourceFile.h"
+#include "editor/controllers/window/CentralWorkspace.h"
+#include "editor/documents/DocumentRoad.h"
+#include "editor/documents/DocumentRoadSeams.h"
+#include "explorer/model/IconExplorerController.h"
+#include "svg/document/DocumentServices.h"
+#include "svg/validation/SourceDiagnostics.h"
+
+class qvSvgDocument;
+class wxCloseEvent;
+class wxConfigBase;
+class wxFrame;
+class wxUpdateUIEvent;
+
+namespace sw {
+
+class CommandHistory;
+class ExportController;
+class RecoveryController;
+class SourceWindowController;
+class SvgCanvas;
+// Save All's coordination; defined with the Save All command.
+struct SaveAllState;
+struct SaveAllStateDeleter {
+    void operator()(SaveAllState* state) const;
+};
+enum class SaveAllStatus : int;
+
+class DocumentController {
+public:
+    // What the road needs of the window it runs in.
+    struct Host {
+        wxFrame* window = nullptr;
+        // The export choices' store; none keeps them for the run only.
+        wxConfigBase* settingsStore = nullptr;
+        std::function<SvgCanvas*()> canvas;
+        std::function<CommandHistory&()> history;
+        SourceWindowController* sourceWindow = nullptr;
+        // The program's version as Save All's peers compare it.
+        std::string version;
+        // The size of a new icon when the settings give none.
+        int defaultDocWidth = 32;
+        int defaultDocHeight = 32;
+        std::function<void()> syncWorkspacePage;
+        // Lays out the workspace pages and the window.
+        std::function<void()> layout;
+        std::function<void()> updateTitle;
+        std::function<void()> updateStatusText;
+        std::function<void()> updateControlBar;
+        std::function<void()> repaintCanvas;
+        std::function<void()> refreshSelectionInfo;
+        // Empties the layers list (its rows belong to the previous document).
+        std::function<void()> clearLayers;
+        std::function<void(const wxString& path)> noteRecentFile;
+        // A file this window has just written: the Explorer's folder monitor
+        // shows it without waiting for the system's change note.
+        std::function<void(const wxString& path)> noteSavedFile;
+        std::function<void()> showEditorIfDocumentOpen;
+        std::function<void()> switchToEditor;
+        std::function<bool(bool includeMouseCapture)> interactionBlocked;
+        // Save and Close act only on the open document, not on an Explorer
+        // icon a context menu targets.
+        std::function<bool()> contextTargetIsOpenDocument;
+        // True once the window was first shown.
+        std::function<bool()> shownOnce;
+        std::function<void()> saveEditorLayout;
+        std::function<void(const wxString& message, const wxString& caption)> reportError;
+        // The keyboard focus is inside the window.
+        std::function<bool()> windowActive;
+        // The Icon Explorer page is the shown workspace.
+        std::function<bool()> explorerPageActive;
+        // Runs the window's update handlers, recursively.
+        std::function<void()> updateWindowUi;
+        // The canvas's document was closed or another took its place.
+        std::function<void()> documentLeft;
+    };
+
+    DocumentController(std::shared_ptr<detail::CentralWorkspaceTransitionState> workspaceState, Host host);
+    ~DocumentController();
+    DocumentController(const DocumentController&) = delete;
+    DocumentController& operator=(const DocumentController&) = delete;
+
+    // Binds Open in New Window, counts the canvas's
+    // paints and reads the last folders; called once the canvas exists.
+    void Bind();
+    // Binds Save All and its enabling.
+    void BindSaveAll();
+    // Auto-save and the recovery copy: finds a copy another editor left and
+    // queues Recover Unsaved Work on the window when there is one.
+    void StartRecovery();
+    RecoveryController& Recovery() { return *m_recovery; }
+    // The File menu's export commands.
+    ExportController& Exports() { return *m_exports; }
+
+    qvSvgDocument* ActiveDocument() const;
+
+    // --- the File menu's commands; each reports through message boxes of
+    // the installed document services ---
+    bool SaveDocument();
+    bool SaveDocumentAs();
+    // True when the file is open afterwards (also when it already was).
+    bool OpenDocument(const wxString& path);
+    // Open: the file given at start-up, or the one the user chooses.
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFileClose();
+    // The file the next Open takes without asking (the start-up file).
+    void SetPendingOpenPath(const wxString& path) { m_pendingOpenPath = path; }
+    // New Icon: the first one of a run without the dialog. `atStartup`: the
+    // window's own first icon, which never shows it (one window is one run
+    // of the program; a process that makes several windows, as the tests
+    // do, would otherwise meet the dialog at every later start).
+    bool NewDocumentInteractive(bool atStartup = false);
+    // The Explorer's New Icon: the same, and the new icon belongs to the
+    // Explorer with `folder` as the folder Auto Save Icons saves it into.
+    bool NewIconDocumentForExplorer(const IconExplorerResolvedFolderMutationTarget& folder);
+    // Without dialogs (MCP, drops): false with the reason in `error`.
+    bool CreateNewDocument(const wxString& name, int width, int height, bool discardChanges, wxString* error);
+    bool SaveDocumentFromMcp(wxString* error);
+    bool SaveDocumentAsFromMcp(const wxString& path, wxString* error);
+    // The Save item's label and help follow where Save writes to; called
+    // before the row's rules.
+    void UpdateSaveMenuLabel(wxUpdateUIEvent& event) const;
+
+    // The one unsaved-changes question: true when the document may be
+    // replaced or closed (nothing to save, discarded, or saved).
+    bool AskToSave(const std::function<void()>& beforeQuestion = {});
+    InteractiveDirtyDocumentChoice AskSaveChangesChoice(const qvSvgDocument& document);
+    InteractiveDocumentSaveResult SaveDocumentAsForPrompt(qvSvgDocument& document);
+    // Every interactive open: already active, open elsewhere, read and
+    // check, replace question, caller guard, attach.
+    InteractiveDocumentOpenResult OpenDocumentPathInteractively(const wxString& path,
+                                                                const std::function<bool()>& callerGuard = {},
+                                                                const std::function<void()>& beforeQuestion = {},
+                                                                bool fromExplorer = false,
+                                                                bool detectLegacySprites = true);
+    // Takes the document in every case: the canvas shows it (true) or it is
+    // destroyed and the previous document stays (false).
+    bool AttachLoadedDocument(std::unique_ptr<qvSvgDocument> document, const wxString& path, bool interactive);
+    // The repair window's load action: the corrected text through the same
+    // open steps; false with the reason when it cannot be opened.
+    bool ApplyRepairedSource(const wxString& text, swsvg::SvgSourceDiagnostic& diagnostic);
+    void ApplyDocumentTransition(DocumentTransitionReason reason, bool fitToView);
+    // Opens a recovery copy as unsaved work named after its source; the
+    // document never saves back into the copy.
+    bool OpenRecoveryCopy(const wxString& path);
+    // After a successful save: recent files, title, the code window.
+    void NoteDocumentSaved();
+    // After Open of a file: the embedded styles note, unless turned off.
+    void ShowEmbeddedStylesInformation();
+
+    // The Explorer's mark on the open file and its icon navigation.
+    void RefreshExplorerDocumentMarker();
+    bool IsDocumentFromExplorer() const { return m_documentFromExplorer; }
+    // An open, Save All or document operation runs, the window is not on
+    // screen or a modal dialog is shown.
+    bool IsDocumentLifecycleBusy() const;
+    // A revert, reload or Save All replaces or writes the document: edits
+    // must wait.
+    bool IsDocumentOperationRunning() const { return m_documentOperationInProgress || m_saveAllInProgress; }
+    // The same, or an interactive open: the window's interaction is blocked.
+    bool IsAnyOperationRunning() const { return IsDocumentOperationRunning() || m_interactiveOpenInProgress; }
+    // A document operation (revert, reload, a Save All step) runs while the
+    // returned scope lives; document-editing commands are refused meanwhile.
+    [[nodiscard]] std::shared_ptr<void> ScopeDocumentOperation();
+    // Findings of the strict checks of the last interactive open.
+    const std::vector<swsvg::SvgSourceDiagnostic>& LastOpenFindings() const { return m_lastOpenFindings; }
+    // The paints of the canvas since Bind; tests count them.
+    int CanvasPaintCount() const { return m_canvasPaints; }
+    // The seams of later subsystems the road calls on.
+    void SetDocumentRoadSeams(std::shared_ptr<DocumentRoadSeams> seams);
+    const DocumentRoadSeams& RoadSeams() const { return *m_roadSeams; }
+    DocumentRoadSeams& RoadSeams() { return *m_roadSeams; }
+    // The window's close was agreed to (or nothing was left unsaved).
+    bool IsCloseAccepted() const { return m_closeAccepted; }
+    // The window's close: asks about unsaved changes; true when the window
+    // may go (nothing to save, saved, or dropped by the user's choice).
+    bool ConfirmWindowClose();
+
+    // The inline IDE session owner of the active document.
+    bool PrepareInlineSessionClaim(const qvSvgDocument& document, std::unique_ptr<InlineSessionClaim>& claim,
+                                   wxString& message);
+    void AdoptInlineSvgSessionOwner(std::unique_ptr<InlineSessionClaim> claim, const wxString& error);
+    void CloseInlineSvgSessionOwner(const std::string& reason);
+    void ReleaseDetachedInlineSvgSessionOwner();
+    bool HoldsInlineSessionClaim() const { return m_inlineSessionClaim != nullptr; }
+
+    // The window timer's step: a viewport set-up still waiting is queued
+    // again, and another window's Save All request is answered.
+    void RetryPendingViewport();
+
+    // --- the bridge's document tools (DocumentMcp.cpp): no dialog, false
+    // with an English message in `error` ---
+    // A new empty symbol sprite, untitled "Sprite.svg" and modified.
+    bool CreateSpriteDocumentFromMcp(bool force, wxString* error);
+    // Opens the file with the open's checks; status-1 canvases are fitted,
+    // status-2 ones only with `allowResize`.
+    bool OpenDocumentFromMcp(const wxString& path, bool force, bool allowResize, wxString* error);
+    // Replaces the icon by the text: untitled, unmodified, named after the
+    // root's id.
+    bool ReplaceDocumentSvgFromMcp(const wxString& svg, wxString* error);
+    // The strict check of SVG text, while strict checking is on.
+    bool ValidateSvgTextForEditor(const wxString& svg, wxString* error);
+
+    // --- Revert to Saved and the watch of the file on disk
+    // (DocumentRevert.cpp) ---
+    // Reloads the saved file after the open's checks, only when it did not
+    // change again meanwhile; `force` also reloads a document without
+    // unsaved changes. True when the file was reloaded.
+    bool RevertToSaved(bool force);
+    // Revert to Saved may be chosen: a loaded document with a path and
+    // unsaved changes, interaction not blocked.
+    bool CanRevertToSaved() const;
+    // The window timer's step: at most every 2 s, while the window is in
+    // front with the editor page, compares the file with its baseline and
+    // asks once per disk state what to do.
+    void CheckDocumentChangedOnDisk();
+    // The next step of the watch looks at once, not after the 2 s pause.
+    void RequestDiskCheck() { m_diskWatch.nextCheckMs = 0; }
+    // How many times the watch has compared the file with its baseline.
+    std::uint64_t DiskChecksMade() const { return m_diskWatch.checksMade; }
+    // Called between Revert's two reads of the file; tests rewrite the file
+    // there. Empty removes it.
+    static void SetRevertSecondReadHookForTesting(std::function<void()> hook);
+
+    // --- Save All across the user's editor windows ---
+    // True when the window takes part in the coordination after the call;
+    // unforced starts are tried at most every 5 s.
+    bool EnsureDocumentWindowCoordinator(bool force);
+    // The timer's step, at most every 500 ms: answers one request of
+    // another window.
+    void AdvanceDocumentWindowCoordinator();
+    // Saves the document for Save All, bringing the window forward first
+    // when asked and the document has unsaved changes.
+    SaveAllStatus SaveActiveDocumentForSaveAll(bool bringForward);
+    bool IsSaveAllInProgress() const { return m_saveAllInProgress; }
+    // Other windows stop seeing this one.
+    void StopSaveAllCoordination();
+    // How many times joining the coordination was tried.
+    std::uint64_t CoordinatorStartsTried() const;
+
+    // The steady milliseconds that pace the disk watch and the Save All
+    // retries; tests move it on instead of waiting. Empty restores the
+    // system's clock.
+    static void SetPaceClockForTesting(std::function<std::int64_t()> clock);
+    static std::int64_t PaceMs();
+
+private:
+    struct OpenContext;
+    std::optional<InteractiveDocumentOpenResult> LoadDocumentForOpen(OpenContext& context);
+    void FillOpenSteps(OpenContext& context);
+    void OnOpenNewWindow();
+    // Auto Save Icons: the active icon came from the Explorer and has unsaved
+    // changes that are no repaired source.
+    bool IsExplorerAutoSaveDue() const;
+    bool AutoSaveExplorerIconBeforeOpen();
+    bool AutoSaveExplorerIconAs();
+    void ScheduleEditorViewportInitialization(const DeferredEditorViewportRequest& request);
+    void ApplyDeferredEditorViewport(const DeferredEditorViewportRequest& request);
+    void ResetViewsForNewDocument(const qvSvgDocument& document);
+    wxString OfferedRecoveryCopy() const;
+    void OnSaveAll();
+    bool IsSaveAllBlocked(bool includeCapture) const;
+
+    std::shared_ptr<detail::CentralWorkspaceTransitionState> m_workspaceState;
+    Host m_host;
+    // Outlives the controller's lambdas queued on the window: they test it.
+    std::shared_ptr<bool> m_alive;
+    bool m_documentFromExplorer = false;
+    // The folder a new icon of the Explorer's New Icon was made for; Auto
+    // Save Icons saves it there.
+    std::optional<IconExplorerResolvedFolderMutationTarget> m_explorerFolder;
+    bool m_explorerIconNavigation = false;
+    bool m_interactiveOpenInProgress = false;
+    bool m_saveAllInProgress = false;
+    bool m_documentOperationInProgress = false;
+    bool m_closeAccepted = false;
+    std::vector<swsvg::SvgSourceDiagnostic> m_lastOpenFindings;
+    OpenContext* m_openContext = nullptr;
+    wxString m_pendingOpenPath;
+    // The recovery copy being opened through the road.
+    wxString m_recoveryOpenPath;
+    std::shared_ptr<DocumentRoadSeams> m_roadSeams;
+    DeferredEditorViewportRequest m_pendingViewportRequest;
+    float m_viewportZoomAtRequest = 0.f;
+    int m_newIconWidth = 0;
+    int m_newIconHeight = 0;
+    int m_canvasPaints = 0;
+    std::unique_ptr<InlineSessionClaim> m_inlineSessionClaim;
+    // Why the last attach refused its document's inline session (empty when
+    // it did not), for the callers that report without a box.
+    wxString m_inlineRefusal;
+    std::unique_ptr<SaveAllState, SaveAllStateDeleter> m_saveAll;
+    // Null until StartRecovery.
+    std::unique_ptr<RecoveryController> m_recovery;
+    std::unique_ptr<ExportController> m_exports;
+    // The watch of the active document's file: what it tracks and the disk
+    // state the user was last asked about.
+    struct DiskWatch {
+        std::int64_t nextCheckMs = 0;
+        const qvSvgDocument* tracked = nullptr;
+        wxString path;
+        DiskBaseline baseline;
+        std::optional<DiskStateCheck> notified;
+        std::uint64_t checksMade = 0;
+    };
+    DiskWatch m_diskWatch;
+    void AskAboutDiskState(const DiskStateCheck& state, const wxString& path);
+};
+
+}  // namespace sw

@@ -1,0 +1,73 @@
+#include "editor/controllers/documents/RecoveryController.h"
+
+#include <wx/event.h>
+#include <wx/translation.h>
+
+#include "common/settings/Settings.h"
+#include "editor/actions/ActionIds.h"
+#include "editor/controllers/window/MainWindowTimer.h"
+#include "editor/documents/RecoverySession.h"
+#include "platform/FileIo.h"
+#include "platform/UserFolders.h"
+#include "svg/document/DocumentServices.h"
+#include "svg/document/qvSvgDocument.h"
+
+namespace sw {
+
+RecoveryController::RecoveryController(wxEvtHandler& window, Host host)
+    : m_host(std::move(host)),
+      m_session(std::make_unique<RecoverySession>(swplatform::UserDataFolder(), swplatform::CurrentProcessId(),
+                                                  MainWindowTimer::SteadyMilliseconds()))
+{
+    window.Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OfferRecovery(); }, kCommandRecoverUnsavedWork);
+    if (!m_session->Offered().empty()) {
+        wxCommandEvent event(wxEVT_MENU, kCommandRecoverUnsavedWork);
+        wxQueueEvent(&window, event.Clone());
+    }
+}
+
+RecoveryController::~RecoveryController() = default;
+
+void RecoveryController::DoAutoSave() { m_session->Save(m_host.activeDocument()); }
+
+bool RecoveryController::AutoSaveTick(wxLongLong nowMs)
+{
+    return m_session->Tick(m_host.activeDocument(), nowMs.GetValue(),
+                           AutoSaveIntervalSeconds(CurrentSettings().autoSaveIntervalSec));
+}
+
+bool RecoveryController::HasRecoveryToOffer() const { return !m_session->Offered().empty(); }
+
+wxString RecoveryController::GetAutoSavePath() const { return wxString::FromUTF8(m_session->OwnCopy().string()); }
+
+wxString RecoveryController::GetRecoveryPath() const { return wxString::FromUTF8(m_session->Offered().string()); }
+
+void RecoveryController::KeepCopyOfUnsavedWork()
+{
+    const qvSvgDocument* document = m_host.activeDocument();
+    if (document && document->IsModified()) {
+        // The copy must hold the last state before it is kept.
+        DoAutoSave();
+        m_session->KeepOwnCopy();
+    }
+}
+
+void RecoveryController::OfferRecovery()
+{
+    if (m_session->Offered().empty())
+        return;
+    const int answer = swsvg::CurrentDocumentServices().MessageBox(
+        _("Quorvel Shapewright quit unexpectedly. Would you like to recover your unsaved work?"),
+        wxYES_NO | wxICON_QUESTION, wxS("Recover Unsaved Work"), {});
+    const std::filesystem::path copy = m_session->TakeOffer();
+    if (answer == wxYES && m_host.openCopy(wxString::FromUTF8(copy.string()))) {
+        m_session->Recovered(copy, m_host.activeDocument());
+        return;
+    }
+    if (answer == wxYES)
+        return;  // could not be opened: kept for another try
+    m_session->Declined(copy);
+}
+
+}  // namespace sw

@@ -1,0 +1,442 @@
+// Create Sprite: standalone icons (the Explorer's selection, or files a
+// calling program names) become one new symbol sprite, saved create-only
+// and opened in the editor.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+#include <wx/dialog.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/intl.h>
+
+#include "common/files/SourceFile.h"
+#include "common/runtime/EditorMessages.h"
+#include "common/text/TextConversion.h"
+#include "editor/controllers/documents/DocumentController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
+#include "editor/controllers/explorer/ExplorerTransferController.h"
+#include "editor/controllers/window/TopLevelWindows.h"
+#include "editor/dialogs/SpriteDialogs.h"
+#include "explorer/model/ExplorerPaths.h"
+#include "explorer/operations/ExplorerFileSteps.h"
+#include "explorer/operations/ExplorerNameRules.h"
+#include "explorer/ui/SmallExplorerDialogs.h"
+#include "sprites/engine/SpriteLegacyAtlas.h"
+#include "sprites/engine/SpriteSource.h"
+#include "svg/document/DocumentServices.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/validation/SourceDecoding.h"
+#include "ui/DialogPlacement.h"
+
+namespace sw {
+
+
+namespace {
+
+wxString SpriteUtf8(const std::string& text) { return wxString::FromUTF8(text); }
+
+bool SpriteFail(wxString* message, const wxString& text)
+{
+    if (message)
+        *message = text;
+    return false;
+}
+
+// "%.12g" without the C locale.
+std::string SpriteSizeNumber(double value)
+{
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 12);
+    return error == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+std::string SpriteStem(const std::string& path) { return std::filesystem::path(path).stem().string(); }
+
+// Reads one input within what is left of the budget: a regular file (no
+// link, folder or device) of at least one byte, decoded.
+enum class SpriteReadFailure { None, Read, Decode };
+
+SpriteReadFailure ReadSpriteInput(const std::string& path, std::uint64_t& budget, DiskBaseline& snapshot,
+                                  wxString& text, wxString& decodeMessage)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || budget == 0)
+        return SpriteReadFailure::Read;
+    if (!ReadSourceFileSnapshot(std::filesystem::path(path), snapshot, nullptr, budget) || snapshot.bytes.empty())
+        return SpriteReadFailure::Read;
+    swsvg::SvgSourceDiagnostic diagnostic;
+    if (!swsvg::DecodeSourceBytes(snapshot.bytes, text, diagnostic)) {
+        decodeMessage = diagnostic.message;
+        return SpriteReadFailure::Decode;
+    }
+    budget -= snapshot.bytes.size();
+    return SpriteReadFailure::None;
+}
+
+// The inputs are still the bytes that were read.
+bool SpriteInputsUnchanged(const std::vector<std::string>& paths, const std::vector<DiskBaseline>& snapshots,
+                           std::size_t* changed)
+{
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        DiskBaseline again;
+        const std::uint64_t limit = std::max<std::uint64_t>(snapshots[i].bytes.size(), 1);
+        if (!ReadSourceFileSnapshot(std::filesystem::path(paths[i]), again, nullptr, limit) ||
+            !again.Matches(snapshots[i])) {
+            if (changed)
+                *changed = i;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Something (file, folder, link) is at the path; false with `failed` when
+// the test itself failed for another reason than absence.
+bool SpriteDestinationTaken(const std::string& path, bool& failed)
+{
+    failed = false;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0)
+        return true;
+    failed = errno != ENOENT && errno != ENOTDIR;
+    return false;
+}
+
+// Saves the new document where nothing is yet. The document has no path,
+// so the save is create-only: a file that appeared since the check is left
+// alone and the save fails.
+bool SaveNewSprite(qvSvgDocument& document, const std::string& destination, wxString& message)
+{
+    bool failed = false;
+    if (SpriteDestinationTaken(destination, failed)) {
+        message = _("A file or folder with this name already exists.");
+        return false;
+    }
+    wxString error;
+    if (!document.SaveForAutoSave(SpriteUtf8(destination), &error)) {
+        bool stillFailed = false;
+        message = SpriteDestinationTaken(destination, stillFailed) ? wxString(_("A file or folder with this name already exists."))
+                                                                   : error;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string NormalizeAbsoluteNativePath(const std::string& path)
+{
+    if (path.find('\0') != std::string::npos || path.empty() || path.front() != '/')
+        return {};
+    const std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
+    if (!normal.has_filename() || normal.filename() == "." || normal.filename() == "..")
+        return {};
+    for (const std::filesystem::path& part : normal.relative_path())
+        if (ValidateExplorerFolderName(part.string()) != IconExplorerFolderNameCheck::Valid)
+            return {};
+    return normal.string();
+}
+
+bool ExplorerTransferController::CanCreateSpriteFromExplorerSelection() const
+{
+    if (!CommonGuard())
+        return false;
+    const IconExplorerController* model = m_host.explorer->Model();
+    const std::vector<IconExplorerResolvedFileOperationTarget> targets = model->ResolveSelectedFileTargets();
+    // Every selected entry must be an SVG file.
+    return targets.size() >= kSpriteMinIcons && targets.size() <= kSpriteMaxIcons &&
+           targets.size() == m_host.explorer->Presentation().selectedIds.size();
+}
+
+void ExplorerTransferController::ShowCreateSpriteError(const wxString& message)
+{
+    Ask(message, wxOK | wxICON_ERROR, _("Create Sprite"));
+}
+
+void ExplorerTransferController::OnExplorerCreateSprite()
+{
+    if ((m_host.interactionBlocked && m_host.interactionBlocked()) || !CanCreateSpriteFromExplorerSelection())
+        return;
+    IconExplorerController* model = m_host.explorer->Model();
+    const std::vector<IconExplorerResolvedFileOperationTarget> targets = model->ResolveSelectedFileTargets();
+    const std::optional<IconExplorerResolvedFolderMutationTarget> folder = model->CurrentFolderTarget();
+    if (!folder || !model->SelectionMatches(targets))
+        return;
+    MutationScope mutation(m_host.explorer);
+    if (!mutation.Begin(nullptr))
+        return;
+    const wxString changed = _("The Explorer folder or selected SVG files changed. Try again with the current selection.");
+
+    if (const qvSvgDocument* open = m_host.documents->ActiveDocument(); open && open->IsModified()) {
+        const std::string openPath = WxToPathBytes(open->GetFilePath());
+        for (const IconExplorerResolvedFileOperationTarget& target : targets)
+            if (!openPath.empty() && IsSamePath(target.entry.id.path, openPath)) {
+                ShowCreateSpriteError(_("A selected SVG has unsaved changes. Save it before creating the sprite."));
+                return;
+            }
+    }
+
+    std::vector<std::string> paths;
+    std::vector<DiskBaseline> snapshots;
+    std::vector<swsprite::StandaloneIconInput> icons;
+    std::vector<std::pair<wxString, wxString>> rows;
+    std::uint64_t budget = kSpriteInputBudgetBytes;
+    for (const IconExplorerResolvedFileOperationTarget& target : targets) {
+        const std::string& path = target.entry.id.path;
+        if (!VerifyFileOperationTarget(target)) {
+            ShowCreateSpriteError(changed);
+            return;
+        }
+        DiskBaseline snapshot;
+        wxString text;
+        wxString decodeMessage;
+        const SpriteReadFailure read = ReadSpriteInput(path, budget, snapshot, text, decodeMessage);
+        double width = 0;
+        double height = 0;
+        if (read == SpriteReadFailure::Read) {
+            ShowCreateSpriteError(
+                wxString::Format(_("Could not read the selected SVG within the sprite size limit: %s"), SpriteUtf8(path)));
+            return;
+        }
+        if (read == SpriteReadFailure::Decode || !swsprite::ReadSvgCanvasSize(text, width, height)) {
+            ShowCreateSpriteError(
+                wxString::Format(_("Could not determine the size of the selected SVG: %s"), SpriteUtf8(path)));
+            return;
+        }
+        rows.emplace_back(SpriteUtf8(std::filesystem::path(path).filename().string()),
+                          SpriteUtf8(SpriteSizeNumber(width) + "x" + SpriteSizeNumber(height)));
+        icons.push_back({SpriteUtf8(SpriteStem(path)), text});
+        paths.push_back(path);
+        snapshots.push_back(std::move(snapshot));
+    }
+
+    const std::string folderPath = folder->source.resolvedPath;
+    wxString fileName = wxS("Sprite.svg");
+    for (;;) {
+        ExplorerCreateSpriteDialog dialog(m_host.window, fileName, rows);
+        CentreDialogOnParentDisplay(&dialog);
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        fileName = dialog.GetFileName();
+        wxString name = fileName;
+        name.Trim(true).Trim(false);
+        if (ValidateExplorerFolderName(name.utf8_string()) != IconExplorerFolderNameCheck::Valid) {
+            ShowCreateSpriteError(_("Enter a valid filename in the current folder."));
+            continue;
+        }
+        if (name.Find(wxS('.')) == wxNOT_FOUND)
+            name += wxS(".svg");
+        if (ValidateSvgFileName(name.utf8_string()) != IconExplorerSvgNameCheck::Valid) {
+            // Another extension keeps its own words; any other rule is named.
+            const bool extension =
+                DescribeSvgFileNameProblem(name.utf8_string()) == IconExplorerSvgNameProblem::NotSvgExtension;
+            const wxString rule = extension ? wxString() : ExplorerSvgFileNameMessage(name.utf8_string());
+            ShowCreateSpriteError(rule.empty() ? _("Enter a filename with the .svg extension.") : rule);
+            continue;
+        }
+        const std::string destination = (std::filesystem::path(folderPath) / name.utf8_string()).string();
+        bool checkFailed = false;
+        if (SpriteDestinationTaken(destination, checkFailed)) {
+            ShowCreateSpriteError(_("A file or folder with this name already exists."));
+            continue;
+        }
+        if (checkFailed) {
+            ShowCreateSpriteError(_("The sprite destination could not be checked."));
+            return;
+        }
+
+        wxString text;
+        wxString error;
+        std::size_t failedIcon = swsprite::kNoIndex;
+        if (!swsprite::Source::CreateFromIcons(SpriteUtf8(SpriteStem(destination)), icons, text, failedIcon, &error)) {
+            if (error.empty())
+                error = _("The selected SVG files could not be assembled into a sprite.");
+            else if (failedIcon < paths.size())
+                error = rows[failedIcon].first + wxS("\n\n") + error;
+            ShowCreateSpriteError(error);
+            return;
+        }
+        std::unique_ptr<qvSvgDocument> document;
+        wxString sessionMessage;
+        m_host.documents->RoadSeams().CreateSpriteSession(text.utf8_string(), wxString(), std::nullopt, document,
+                                                          sessionMessage);
+        if (!document) {
+            ShowCreateSpriteError(sessionMessage.empty() ? wxString(_("Unable to activate the new SVG sprite."))
+                                                         : sessionMessage);
+            return;
+        }
+        if (!m_host.documents->AskToSave())
+            return;
+        // Anything may have happened while the dialog and the question
+        // were open: the folder, the selection and every byte of every
+        // input must still be what was read.
+        if (!m_host.explorerShown() || !model->IsCurrentFolderTarget(*folder) || !model->SelectionMatches(targets) ||
+            !SpriteInputsUnchanged(paths, snapshots, nullptr) || !VerifyFolderMutationTarget(*folder)) {
+            ShowCreateSpriteError(changed);
+            return;
+        }
+        wxString saveMessage;
+        if (!SaveNewSprite(*document, destination, saveMessage)) {
+            ShowCreateSpriteError(saveMessage.empty() ? wxString(_("The new SVG sprite could not be saved.")) : saveMessage);
+            return;
+        }
+        model->RefreshAndSelect({MakeExplorerPathKey(destination)}, true);
+        if (!m_host.documents->AttachLoadedDocument(std::move(document), SpriteUtf8(destination), true))
+            ShowCreateSpriteError(_("The sprite was saved but could not be opened.") + wxS("\n\n") +
+                                  SpriteUtf8(destination));
+        return;
+    }
+}
+
+bool ExplorerTransferController::CreateSpriteFromMcp(const std::vector<std::string>& givenPaths,
+                                                     const std::string& legacyPath, std::int32_t tileWidth,
+                                                     std::int32_t tileHeight, const wxString& givenName,
+                                                     const std::string& outputPath, bool useExplorerSelection,
+                                                     bool force, wxString* message)
+{
+    if (message)
+        message->clear();
+    const int sources = (!givenPaths.empty() ? 1 : 0) + (!legacyPath.empty() ? 1 : 0) + (useExplorerSelection ? 1 : 0);
+    if (sources != 1)
+        return SpriteFail(message, _("Provide exactly one of paths, legacy_path, or use_explorer_selection."));
+    const bool legacy = !legacyPath.empty();
+    if (legacy ? (tileWidth < 1 || tileHeight < 1) : (tileWidth != 0 || tileHeight != 0))
+        return SpriteFail(message, _("Positive tile_width and tile_height are required only for a legacy sprite."));
+    const qvSvgDocument* active = m_host.documents->ActiveDocument();
+    if (!active || m_closed || (m_host.interactionBlocked && m_host.interactionBlocked()))
+        return SpriteFail(message, _("Document replacement is busy or unavailable."));
+    if (active->IsModified() && !force)
+        return SpriteFail(message, _("The active document has unsaved changes."));
+    wxString name = givenName;
+    name.Trim(true).Trim(false);
+    if (!givenName.empty() && (name.empty() || name.length() > kSpriteMaxNameChars))
+        return SpriteFail(message, _("Use a sprite name containing between 1 and 128 characters."));
+    std::string output;
+    if (!outputPath.empty()) {
+        output = NormalizeAbsoluteNativePath(outputPath);
+        if (output.empty() ||
+            ValidateSvgFileName(std::filesystem::path(output).filename().string()) != IconExplorerSvgNameCheck::Valid)
+            return SpriteFail(message, _("output_path must be an absolute native path with a .svg filename."));
+    }
+
+    MutationScope mutation(m_host.explorer);
+    std::vector<std::string> paths;
+    std::vector<IconExplorerResolvedFileOperationTarget> targets;
+    std::optional<IconExplorerResolvedFolderMutationTarget> folder;
+    IconExplorerController* model = m_host.explorer ? m_host.explorer->Model() : nullptr;
+    if (useExplorerSelection) {
+        if (!CanCreateSpriteFromExplorerSelection())
+            return SpriteFail(message, _("Select between 2 and 1,000 SVG files in Explorer."));
+        targets = model->ResolveSelectedFileTargets();
+        folder = model->CurrentFolderTarget();
+        if (!folder || !model->SelectionMatches(targets))
+            return SpriteFail(message, _("The Explorer folder or selected SVG files changed."));
+        wxString refused;
+        if (!mutation.Begin(&refused))
+            return SpriteFail(message, refused);
+        for (const IconExplorerResolvedFileOperationTarget& target : targets)
+            paths.push_back(target.entry.id.path);
+    } else if (legacy) {
+        paths.push_back(NormalizeAbsoluteNativePath(legacyPath));
+    } else {
+        if (givenPaths.size() < kSpriteMinIcons || givenPaths.size() > kSpriteMaxIcons)
+            return SpriteFail(message, _("Provide between 2 and 1,000 standalone SVG files."));
+        for (const std::string& path : givenPaths)
+            paths.push_back(NormalizeAbsoluteNativePath(path));
+    }
+
+    const std::string openPath = WxToPathBytes(active->GetFilePath());
+    std::vector<DiskBaseline> snapshots;
+    std::vector<swsprite::StandaloneIconInput> icons;
+    std::uint64_t budget = kSpriteInputBudgetBytes;
+    for (const std::string& path : paths) {
+        if (path.empty())
+            return SpriteFail(message, _("All input paths must be absolute native file paths."));
+        if (active->IsModified() && !openPath.empty() && IsSamePath(path, openPath))
+            return SpriteFail(message, _("An input SVG has unsaved changes. Save it before creating a sprite."));
+        DiskBaseline snapshot;
+        wxString text;
+        wxString decodeMessage;
+        switch (ReadSpriteInput(path, budget, snapshot, text, decodeMessage)) {
+        case SpriteReadFailure::Read:
+            return SpriteFail(message, _("Unable to read the input SVG safely within the 16 MiB limit: ") + SpriteUtf8(path));
+        case SpriteReadFailure::Decode:
+            return SpriteFail(message, SpriteUtf8(path) + wxS(": ") + decodeMessage);
+        case SpriteReadFailure::None:
+            break;
+        }
+        icons.push_back({SpriteUtf8(SpriteStem(path)), text});
+        snapshots.push_back(std::move(snapshot));
+    }
+
+    wxString text;
+    wxString error;
+    if (legacy) {
+        if (!swsprite::ConvertLegacySpriteSheet(icons.front().svgText, tileWidth, tileHeight, text, &error))
+            return SpriteFail(message, error.empty() ? wxString(_("The legacy sprite sheet could not be converted.")) : error);
+        if (!name.empty()) {
+            swsprite::Source source;
+            if (source.Load(text, &error) != swsprite::Source::LoadResult::Loaded)
+                return SpriteFail(message, error);
+            swsprite::SpriteInfo info = source.GetSpriteInfo();
+            info.name = name;
+            wxString renamed;
+            if (!source.SetSpriteProperties(info, renamed, &error))
+                return SpriteFail(message, error);
+            text = renamed;
+        }
+    } else {
+        wxString spriteName = name;
+        if (spriteName.empty())
+            spriteName = output.empty() ? wxString(wxS("Sprite")) : SpriteUtf8(SpriteStem(output));
+        std::size_t failedIcon = swsprite::kNoIndex;
+        if (!swsprite::Source::CreateFromIcons(spriteName, icons, text, failedIcon, &error))
+            return SpriteFail(message, failedIcon < paths.size() ? SpriteUtf8(paths[failedIcon]) + wxS(": ") + error : error);
+    }
+
+    std::unique_ptr<qvSvgDocument> document;
+    wxString sessionMessage;
+    m_host.documents->RoadSeams().CreateSpriteSession(text.utf8_string(), wxString(), std::nullopt, document,
+                                                      sessionMessage);
+    if (!document)
+        return SpriteFail(message, sessionMessage.empty() ? wxString(_("Unable to prepare the new SVG sprite."))
+                                                          : sessionMessage);
+
+    // Nothing is written before the editor, the Explorer and every input
+    // are checked once more.
+    const bool sameState = m_host.documents->ActiveDocument() == active && !m_closed &&
+                           !(m_host.interactionBlocked && m_host.interactionBlocked()) && m_host.window->IsEnabled() &&
+                           !IsModalDialogShown() && (force || !active->IsModified());
+    const bool sameExplorer = !useExplorerSelection || (m_host.explorerShown() && model &&
+                                                        model->IsCurrentFolderTarget(*folder) &&
+                                                        model->SelectionMatches(targets));
+    if (!sameState || !sameExplorer)
+        return SpriteFail(message, _("The active document or Explorer selection changed."));
+    std::size_t changed = 0;
+    if (!SpriteInputsUnchanged(paths, snapshots, &changed))
+        return SpriteFail(message, _("An input SVG changed while preparing the sprite: ") + SpriteUtf8(paths[changed]));
+
+    if (!output.empty()) {
+        wxString saveMessage;
+        if (!SaveNewSprite(*document, output, saveMessage))
+            return SpriteFail(message, saveMessage.empty() ? wxString(_("The new SVG sprite could not be saved.")) : saveMessage);
+        if (useExplorerSelection && model &&
+            IsSamePath(std::filesystem::path(output).parent_path().string(), folder->source.resolvedPath))
+            model->RefreshAndSelect({MakeExplorerPathKey(output)}, true);
+    } else {
+        if (legacy)
+            document->SetFileName(SpriteUtf8(SpriteStem(paths.front()) + "-symbols.svg"));
+        document->SetFolder(SpriteUtf8(std::filesystem::path(paths.front()).parent_path().string()));
+        document->MarkModified();
+    }
+    if (!m_host.documents->AttachLoadedDocument(std::move(document), SpriteUtf8(output), false))
+        return SpriteFail(message, output.empty() ? wxString(_("Unable to open the new SVG sprite."))
+                                                  : _("The sprite was saved but could not be opened: ") + SpriteUtf8(output));
+    return true;
+}
+
+}  // namespace sw

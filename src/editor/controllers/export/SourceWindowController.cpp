@@ -1,0 +1,225 @@
+#include "editor/controllers/export/SourceWindowController.h"
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <wx/display.h>
+
+#include "commands/SpriteWrappers.h"
+#include "common/settings/Settings.h"
+#include "common/text/TextConversion.h"
+#include "editor/source/SourceCodeDialog.h"
+#include "svg/document/DocumentServices.h"
+#include "svg/document/ExportColour.h"
+#include "svg/document/XamlDocumentTexts.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/export/CodeTemplates.h"
+#include "svg/export/VectorDrawableExporter.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
+
+namespace sw {
+
+wxWindow* SourceWindowController::PlainWindow() const { return m_window; }
+
+namespace {
+
+// What the XAML writers ask of the open document.
+class DocumentXamlSource : public swsvg::XamlTextSource {
+public:
+    explicit DocumentXamlSource(const qvSvgDocument& document) : m_document(document) {}
+    wxlunasvg::Document* ElementModel() const override { return m_document.GetElementModel(); }
+    float CanvasWidth() const override { return m_document.GetWidth(); }
+    float CanvasHeight() const override { return m_document.GetHeight(); }
+    void TrySvgText(const std::vector<std::uint32_t>* selection) const override
+    {
+        m_document.GetSvgTextUtf8(selection, false);
+    }
+    std::string GeneratorComment() const override
+    {
+        // The SVG header is the declaration line followed by the comment.
+        const std::string header = m_document.AddSvgHeaderUtf8(true);
+        const std::size_t lineEnd = header.find('\n');
+        return lineEnd == std::string::npos ? std::string() : header.substr(lineEnd + 1);
+    }
+
+private:
+    const qvSvgDocument& m_document;
+};
+
+wxString WithoutOneTrailingLineFeed(wxString text)
+{
+    if (text.EndsWith(wxS("\n")))
+        text.RemoveLast();
+    return text;
+}
+
+}  // namespace
+
+wxString CodeIconName(const qvSvgDocument& document)
+{
+    wxString name = document.GetRootId();
+    if (name.empty())
+        name = document.GetFileName();
+    if (name.empty())
+        name = wxS("icon");
+    return name;
+}
+
+wxString TemplateText(SourceCodeFormat format, wxString cleanSvg, const wxString& iconName)
+{
+    if (format == SourceCodeFormat::Cpp)
+        return FromUtf8(swsvg::MakeCppSource(ToUtf8(cleanSvg), ToUtf8(iconName)));
+    cleanSvg.Replace(wxS("\r\n"), wxString());
+    cleanSvg.Replace(wxS("\n"), wxString());
+    const std::string svg = ToUtf8(cleanSvg);
+    const std::string name = ToUtf8(iconName);
+    switch (format) {
+    case SourceCodeFormat::SvgSymbol:
+        return FromUtf8(swsvg::ConvertSvgToSymbol(svg, name));
+    case SourceCodeFormat::VueTs:
+        return FromUtf8(swsvg::MakeVueTsSource(svg, name));
+    case SourceCodeFormat::ReactTs:
+        return FromUtf8(swsvg::MakeReactTsSource(svg, name));
+    default:
+        return wxString();
+    }
+}
+
+SourceWindowController::SourceWindowController(wxWindow* parent, ActiveDocument activeDocument)
+    : m_parent(parent), m_activeDocument(std::move(activeDocument))
+{
+}
+
+wxString DocumentCodeText(const qvSvgDocument* document, SourceCodeFormat format, bool xamlComment)
+{
+    if (!document || !document->GetElementModel() || !document->GetElementModel()->rootElement())
+        return wxString();
+    const std::shared_ptr<swsvg::SpriteSession> session = document->GetSpriteSession();
+    if (format == SourceCodeFormat::SvgSprite) {
+        if (!session)
+            return wxString();
+        // The whole sprite with the edits still pending in its icons.
+        std::string reason;
+        return FromUtf8(session->EffectiveSource(reason));
+    }
+    if (session) {
+        // A protected icon of a sprite shows only the sprite's own text.
+        const auto* editing = dynamic_cast<const SpriteEditingSession*>(session.get());
+        const std::optional<std::size_t> entry = editing ? editing->EntryIndexOf(*document) : std::nullopt;
+        if (!(entry && session->IsEntryEditable(*entry)) && !document->IsActiveSpriteEntry())
+            return wxString();
+    }
+    const int precision = CurrentSettings().decimalPrecisionMinify;
+    // currentColor is the icon's own colour in every code the exporters
+    // write, not the one the canvas shows it in under the window's
+    // appearance. (The SVG texts write the saved root colour themselves.)
+    std::optional<swsvg::ExportColourScope> colour;
+    if (format == SourceCodeFormat::Xaml || format == SourceCodeFormat::WpfGeometry ||
+        format == SourceCodeFormat::VectorDrawable || format == SourceCodeFormat::SwiftUi)
+        colour.emplace(*document);
+    try {
+        switch (format) {
+        case SourceCodeFormat::Svg:
+            return WithoutOneTrailingLineFeed(document->GetSvgText());
+        case SourceCodeFormat::MinifiedSvg: {
+            wxString text = document->GetCleanSvgText();
+            text.Replace(wxS("\r\n"), wxString());
+            text.Replace(wxS("\n"), wxString());
+            return text;
+        }
+        case SourceCodeFormat::Xaml:
+            return WithoutOneTrailingLineFeed(
+                FromUtf8(swsvg::GetXamlCanvasText(DocumentXamlSource(*document), nullptr, xamlComment, precision)));
+        case SourceCodeFormat::WpfGeometry: {
+            wxString text = WithoutOneTrailingLineFeed(
+                FromUtf8(swsvg::GetXamlDrawingImageText(DocumentXamlSource(*document), precision)));
+            wxString name = CodeIconName(*document);
+            name.Replace(wxS(" "), wxS("_"));
+            text.Replace(wxS("icon_name"), name);
+            return text;
+        }
+        case SourceCodeFormat::VectorDrawable: {
+            swsvg::VectorDrawableExporter exporter;
+            exporter.document = document->GetElementModel();
+            exporter.precision = precision;
+            return FromUtf8(exporter.Export(wxlunasvg::Element(document->GetElementModel()->rootElement())));
+        }
+        case SourceCodeFormat::SwiftUi:
+            return FromUtf8(swsvg::GetSwiftUIShapeText(document->GetElementModel(), precision));
+        case SourceCodeFormat::SvgSymbol:
+        case SourceCodeFormat::VueTs:
+        case SourceCodeFormat::ReactTs:
+        case SourceCodeFormat::Cpp:
+            return TemplateText(format, document->GetCleanSvgText(), CodeIconName(*document));
+        default:
+            return wxString();
+        }
+    } catch (const std::exception&) {
+        // A document that cannot be written in a format shows an empty tab.
+        return wxString();
+    }
+}
+
+wxString SourceWindowController::Text(SourceCodeFormat format) const
+{
+    return DocumentCodeText(m_activeDocument(), format);
+}
+
+void SourceWindowController::Toggle()
+{
+    const qvSvgDocument* document = m_activeDocument();
+    if (!document || !document->GetElementModel())
+        return;
+    if (m_window) {
+        SourceCodeDialog* window = m_window;
+        m_position = window->GetPosition();
+        m_window = nullptr;
+        window->Close();
+        return;
+    }
+    m_window = new SourceCodeDialog(
+        m_parent, [this](SourceCodeFormat format) { return Text(format); },
+        [this](SourceCodeDialog* window, const wxPoint& position) {
+            m_position = position;
+            if (m_window == window)
+                m_window = nullptr;
+        });
+    if (m_position == wxPoint(-1, -1)) {
+        const wxRect area = wxDisplay().GetClientArea();
+        const wxSize size = m_window->GetSize();
+        m_window->Move(area.x + area.width - size.x - 1, area.y + area.height - size.y - 1);
+    } else {
+        m_window->Move(m_position);
+    }
+    m_window->Show();
+    Refresh();
+}
+
+void SourceWindowController::NoteSaved()
+{
+    if (m_window)
+        m_window->InvalidateOtherTabs();
+}
+
+void SourceWindowController::Refresh()
+{
+    if (!m_window)
+        return;
+    const qvSvgDocument* document = m_activeDocument();
+    if (document && document->GetElementModel()) {
+        m_window->ShowSpriteSource(document->GetSpriteSession() != nullptr);
+        m_window->InvalidateOtherTabs();
+        // Focus Mode hid it and brings it back when it ends; an edit in the
+        // meantime must not.
+        if (!m_window->IsShown() && !(m_focusModeActive && m_focusModeActive()))
+            m_window->Show();
+    } else {
+        m_window->ShowSpriteSource(false);
+        m_window->UpdateSizeLabel();
+    }
+}
+
+}  // namespace sw

@@ -1,0 +1,299 @@
+// The Path menu's operations on geometry: Outline Stroke, Simplify, Offset,
+// Round Corners on the selected anchors, and the four Boolean combinations.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+
+#include <wx/intl.h>
+#include <wx/textdlg.h>
+
+#include "commands/BooleanPathCommands.h"
+#include "commands/CompoundPathCommands.h"
+#include "commands/ConvertToPathCommands.h"
+#include "commands/EditorSelection.h"
+#include "commands/OutlineCommands.h"
+#include "commands/PathPointCommands.h"
+#include "common/text/NumberText.h"
+#include "editor/actions/ActionIds.h"
+#include "editor/controllers/selection/SelectionEditController.h"
+#include "editor/dialogs/PathDialogs.h"
+#include "geometry/CornerRounding.h"
+#include "svg/document/DocumentServices.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+#include "svg/model/wxlunasvg.h"
+#include "ui/DialogFrame.h"
+#include "ui/ThemedEntries.h"
+
+namespace sw {
+
+namespace {
+
+bool HoldsGroup(const std::vector<wxlunasvg::SVGElement*>& elements)
+{
+    for (const wxlunasvg::SVGElement* element : elements)
+        if (element->id() == wxlunasvg::ElementID::G)
+            return true;
+    return false;
+}
+
+// The Round Corners radius the dialog offers next, for the run.
+double& RememberedRadius()
+{
+    static double radius = 2.0;
+    return radius;
+}
+
+// A selected point that Round Corners may act on: found, an anchor, on a
+// path being edited.
+PathPoint* SelectedAnchor(PathPointKey key)
+{
+    PathPoint* point = FindEditablePathPoint(key);
+    return point && point->IsAnchor() && point->path ? point : nullptr;
+}
+
+// "%.2f" without the locale's decimal comma.
+wxString TwoDecimals(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    return wxString::FromUTF8(buffer, static_cast<std::size_t>(result.ptr - buffer));
+}
+
+int IndexInPath(const PathPoint* point)
+{
+    return static_cast<int>(point - point->path->points.data());
+}
+
+}  // namespace
+
+double SelectionEditController::RememberedRoundRadius() { return RememberedRadius(); }
+
+void SelectionEditController::ResetPathDialogMemory()
+{
+    LastPathDialogValues() = PathDialogMemory{};
+    RememberedRadius() = 2.0;
+}
+
+void SelectionEditController::RefreshAfterPathEdit()
+{
+    if (wxlunasvg::Document* tree = ElementTree())
+        tree->updateLayout();
+    m_host.RepaintCanvas();
+    m_host.RefreshSelectionInfo();
+    if (m_host.ActiveDocument())
+        m_host.PopulateLayers();
+    m_host.UpdateTitle();
+}
+
+bool SelectionEditController::CanOutlineStroke() const
+{
+    const SelectionFacts& facts = CurrentFacts();
+    return !facts.selection.empty() && !facts.anyGroup;
+}
+
+bool SelectionEditController::CanSimplifyPaths() const
+{
+    const SelectionFacts& facts = CurrentFacts();
+    return facts.anyPath && !facts.anyGroup;
+}
+
+bool SelectionEditController::CanRoundCorners() const
+{
+    for (const PathPointKey key : GetEditorSelection().selectedPointKeys) {
+        const PathPoint* point = SelectedAnchor(key);
+        swgfx::Point corner, previous, next;
+        float room = 0.f;
+        if (point && MeasureEditablePathCorner(*point->path, IndexInPath(point), corner, previous, next, room))
+            return true;
+    }
+    return false;
+}
+
+void SelectionEditController::OnPathOutlineStroke(wxCommandEvent&)
+{
+    wxlunasvg::Document* tree = ElementTree();
+    if (!tree || !CanOutlineStroke())
+        return;
+    m_host.FinishPenPathForCommand();
+    if (SelectionHoldsShape())
+        m_host.Submit(std::make_unique<ConvertToPathCommand>(tree, m_host.Selection()));
+    if (SelectionHasCompoundPath()) {
+        m_host.Submit(std::make_unique<ReleaseCompoundPathCommand>(tree, m_host.Selection()));
+    }
+    m_host.Submit(std::make_unique<OutlineStrokeCommand>(tree, m_host.Selection()));
+    RefreshAfterPathEdit();
+}
+
+void SelectionEditController::RewritePaths(bool offset)
+{
+    if (!ElementTree() || !CanSimplifyPaths())
+        return;
+    m_host.FinishPenPathForCommand();
+    PathDialogMemory& memory = LastPathDialogValues();
+    const DialogSnapshot snapshot = TakeDialogSnapshot();
+    float value = 0.f;
+    if (offset) {
+        OffsetPathDialog dialog(m_host.DialogParent());
+        dialog.GetValueField()->SetValue(memory.offsetDistance);
+        if (RunDialog(dialog) != wxID_OK || !IsDialogSnapshotCurrent(snapshot))
+            return;
+        memory.offsetDistance = dialog.GetValueField()->GetValue();
+        value = static_cast<float>(memory.offsetDistance);
+    } else {
+        SimplifyPathDialog dialog(m_host.DialogParent());
+        dialog.GetValueField()->SetValue(memory.simplifyTolerance);
+        if (RunDialog(dialog) != wxID_OK || !IsDialogSnapshotCurrent(snapshot))
+            return;
+        memory.simplifyTolerance = dialog.GetValueField()->GetValue();
+        value = static_cast<float>(memory.simplifyTolerance);
+    }
+    std::vector<wxlunasvg::SVGElement*> targets = m_host.Selection();
+    std::vector<ElementAttributeSnapshot> before(targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        before[i].Capture(targets[i]);
+    if (offset)
+        m_host.Submit(std::make_unique<OffsetPathCommand>(std::move(targets), std::move(before), value));
+    else
+        m_host.Submit(std::make_unique<SimplifyPathCommand>(std::move(targets), std::move(before), value));
+    RefreshAfterPathEdit();
+}
+
+void SelectionEditController::OnPathSimplify(wxCommandEvent&) { RewritePaths(false); }
+
+void SelectionEditController::OnPathOffset(wxCommandEvent&) { RewritePaths(true); }
+
+void SelectionEditController::OnPathRoundCorners(wxCommandEvent&)
+{
+    if (!ElementTree() || !CanRoundCorners())
+        return;
+    const DialogSnapshot snapshot = TakeDialogSnapshot();
+    wxTextEntryDialog dialog(m_host.DialogParent(), _("Round size in pixels:"), _("Round Corners"),
+                             TwoDecimals(RememberedRadius()), wxOK | wxCANCEL | wxCENTRE);
+    ApplyDialogButtonLayout(&dialog);
+    if (RunDialog(dialog) != wxID_OK || !IsDialogSnapshotCurrent(snapshot))
+        return;
+    const std::string text = dialog.GetValue().Strip(wxString::both).utf8_string();
+    double radius = 0;
+    if (text.empty() || MatchDecimal(text) != text.size() || ReadDecimal(text, radius) != NumberRead::Ok ||
+        !(radius > 0) || !std::isfinite(radius))
+        return;
+    RememberedRadius() = radius;
+    std::vector<wxlunasvg::SVGElement*> targets = m_host.Selection();
+    std::vector<ElementAttributeSnapshot> before(targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        before[i].Capture(targets[i]);
+    // Highest index first, so that a fillet never shifts a corner still to
+    // be rounded.
+    std::map<EditablePath*, std::vector<int>> corners;
+    for (const PathPointKey key : GetEditorSelection().selectedPointKeys)
+        if (PathPoint* point = SelectedAnchor(key))
+            corners[point->path].push_back(IndexInPath(point));
+    bool changed = false;
+    for (auto& [path, indices] : corners) {
+        std::sort(indices.begin(), indices.end(), std::greater<int>());
+        indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+        bool pathChanged = false;
+        for (const int index : indices) {
+            swgfx::Point corner, previous, next;
+            float room = 0.f;
+            if (!MeasureEditablePathCorner(*path, index, corner, previous, next, room))
+                continue;
+            const double dot = std::clamp(static_cast<double>(previous.x) * next.x +
+                                              static_cast<double>(previous.y) * next.y,
+                                          -1.0, 1.0);
+            const double t = std::tan(std::acos(dot) / 2.0);
+            if (std::fabs(t) <= 1e-6)
+                continue;
+            const double distance = radius / t;
+            if (distance <= 1e-6)
+                continue;
+            if (RoundEditablePathCorner(*path, index, static_cast<float>(distance)))
+                pathChanged = true;
+        }
+        if (pathChanged) {
+            path->Relink(-1, true);
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    m_host.Submit(
+        std::make_unique<ModifyPathCommand>(std::move(targets), std::move(before), GetEditorSelection().editedPaths));
+    if (wxlunasvg::Document* tree = ElementTree())
+        tree->updateLayout();
+    GetEditorSelection().selectedPointKeys.clear();
+    m_host.RepaintCanvas();
+    m_host.RefreshSelectionInfo();
+    if (m_host.ActiveDocument())
+        m_host.PopulateLayers();
+    m_host.UpdateStatusText();
+    m_host.UpdateTitle();
+}
+
+void SelectionEditController::CombinePaths(int id)
+{
+    wxlunasvg::Document* tree = ElementTree();
+    const std::vector<wxlunasvg::SVGElement*> selection = m_host.Selection();
+    if (!tree || selection.size() < 2 || HoldsGroup(selection))
+        return;
+    const wxlunasvg::SVGElement* firstParent = selection.front()->parentElement();
+    bool sameParent = firstParent != nullptr;
+    for (const wxlunasvg::SVGElement* element : selection)
+        sameParent = sameParent && element->parentElement() &&
+                     element->parentElement()->serial() == firstParent->serial();
+    if (!sameParent) {
+        wxString message, caption;
+        switch (id) {
+        case kCommandPathUnion:
+            message = _("Can't make union of path elements that are from different groups.");
+            caption = _("Union Paths");
+            break;
+        case kCommandPathSubtract:
+            message = _("Can't subtract path elements that are from different groups.");
+            caption = _("Subtract Paths");
+            break;
+        case kCommandPathIntersect:
+            message = _("Can't intersect path elements that are from different groups.");
+            caption = _("Intersect Paths");
+            break;
+        default:
+            message = _("Can't exclude path elements that are from different groups.");
+            caption = _("Exclude Paths");
+            break;
+        }
+        swsvg::CurrentDocumentServices().MessageBox(message, wxOK | wxICON_WARNING, caption, {});
+        return;
+    }
+    bool shapes = false;
+    for (const wxlunasvg::SVGElement* element : selection)
+        shapes = shapes || IsBasicShapeElement(element);
+    if (shapes)
+        m_host.Submit(std::make_unique<ConvertToPathCommand>(tree, m_host.Selection()));
+    // Ctrl held on the keyboard outlines strokes first; a command the bridge
+    // sent never does, whatever keys the user happens to hold.
+    if (m_host.IsControlKeyHeldForCommand()) {
+        m_host.Submit(std::make_unique<OutlineStrokeCommand>(tree, m_host.Selection()));
+    }
+    const std::vector<wxlunasvg::SVGElement*> targets = m_host.Selection();
+    switch (id) {
+    case kCommandPathUnion:
+        m_host.Submit(std::make_unique<PathUnionCommand>(tree, targets));
+        break;
+    case kCommandPathSubtract:
+        m_host.Submit(std::make_unique<PathDifferenceCommand>(tree, targets));
+        break;
+    case kCommandPathIntersect:
+        m_host.Submit(std::make_unique<PathIntersectionCommand>(tree, targets));
+        break;
+    default:
+        m_host.Submit(std::make_unique<PathExclusionCommand>(tree, targets));
+        break;
+    }
+    QueuePathEditor();
+}
+
+void SelectionEditController::OnPathBoolean(wxCommandEvent& event) { CombinePaths(event.GetId()); }
+
+}  // namespace sw
