@@ -149,7 +149,7 @@ int main(int argc, char** argv)
         options.newDocumentAtStartup = false;
         options.explorerFolder = wxString::FromUTF8(icons.string());
         auto* frame = new sw::MainFrame(wxS("explorer_preview_bench"), options);
-        frame->SetSize(1200, 800);
+        frame->SetSize(1600, 1000);
         frame->Show();
         frame->Workspaces().SwitchToExplorer();
         frame->Workspaces().ExplorerPage()->SelectThumbnailSize(thumbnails);
@@ -164,9 +164,19 @@ int main(int argc, char** argv)
         sw::ExplorerBatchController::Interaction interaction;
         interaction.showModal = [&](wxDialog& dialog) {
             if (dynamic_cast<sw::IconExplorerReplaceColorsReviewDialog*>(&dialog)) {
-                // The preview is on screen: that is what the person waited for.
-                previewShown = Seconds(previewStart);
-                return static_cast<int>(wxID_CANCEL);
+                // The preview is on screen once it has painted: that is what
+                // the person waited for.
+                dialog.Bind(wxEVT_PAINT, [&dialog, &previewShown, &previewStart](wxPaintEvent& event) {
+                    event.Skip();
+                    if (previewShown >= 0)
+                        return;
+                    previewShown = Seconds(previewStart);
+                    dialog.CallAfter([&dialog] {
+                        if (dialog.IsModal())
+                            dialog.EndModal(wxID_CANCEL);
+                    });
+                });
+                return dialog.ShowModal();
             }
             if (auto* replace = dynamic_cast<sw::IconExplorerReplaceColorsDialog*>(&dialog)) {
                 std::fprintf(stderr, "explorer_preview_bench: %.3f s: the Replace Colors dialog\n",
@@ -186,7 +196,13 @@ int main(int argc, char** argv)
                 bitmaps->GetFolderText()->ChangeValue(wxString::FromUTF8(icons.string()));
                 bitmaps->GetReplaceExistingCheck()->SetValue(true);
             }
-            dialog.CallAfter([&dialog] {
+            // A person presses OK once the window is there to press.
+            dialog.Bind(wxEVT_PAINT, [&dialog](wxPaintEvent& event) {
+                event.Skip();
+                if (dialog.GetClientData() == &dialog)
+                    return;
+                dialog.SetClientData(&dialog);
+                dialog.CallAfter([&dialog] {
                 if (auto* ok = wxDynamicCast(dialog.FindWindow(wxID_OK), wxButton)) {
                     wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
                     press.SetEventObject(ok);
@@ -194,6 +210,7 @@ int main(int argc, char** argv)
                 }
                 if (dialog.IsModal())
                     dialog.EndModal(wxID_CANCEL);
+                });
             });
             return dialog.ShowModal();
         };
