@@ -1,6 +1,7 @@
 #include "explorer/ui/IconExplorerPage.h"
 
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <algorithm>
 
@@ -16,6 +17,7 @@
 #include <wx/translation.h>
 
 #include "explorer/model/ExplorerPaths.h"
+#include "explorer/ui/IconExplorerDriveShortcutViewport.h"
 #include "explorer/ui/IconExplorerHistoryButton.h"
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
 #include "ui/InterfacePalette.h"
@@ -112,10 +114,15 @@ IconExplorerPage::IconExplorerPage(wxWindow* parent, const wxFont& font, int cho
     m_favoritesButton->Disable();
     for (wxButton* button : {m_newFolderButton, m_newIconButton, m_favoritesButton})
         button->SetMinSize(wxSize(ButtonWidthFor(button, m_browseButton), -1));
-    m_shortcutStrip = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNO_BORDER, wxS("panel"));
+    // The strip scrolls inside its viewport when the row leaves it less
+    // width than it needs.
+    m_shortcutViewport = new IconExplorerDriveShortcutViewport(this);
+    m_shortcutStrip = new wxPanel(m_shortcutViewport, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNO_BORDER,
+                                  wxS("panel"));
     m_shortcutSizer = new wxBoxSizer(wxHORIZONTAL);
     m_shortcutStrip->SetSizer(m_shortcutSizer);
-    m_shortcutStrip->Hide();
+    m_shortcutViewport->Bind(wxEVT_MOUSEWHEEL, &IconExplorerPage::OnShortcutMouseWheel, this);
+    m_shortcutStrip->Bind(wxEVT_MOUSEWHEEL, &IconExplorerPage::OnShortcutMouseWheel, this);
 
     auto* folderRow = new wxBoxSizer(wxHORIZONTAL);
     folderRow->Add(m_folderFrame, 1, wxEXPAND | wxRIGHT, FromDIP(8));
@@ -123,7 +130,7 @@ IconExplorerPage::IconExplorerPage(wxWindow* parent, const wxFont& font, int cho
     folderRow->Add(m_newFolderButton, 0, wxEXPAND | wxRIGHT, FromDIP(2));
     folderRow->Add(m_newIconButton, 0, wxEXPAND | wxRIGHT, FromDIP(2));
     folderRow->Add(m_favoritesButton, 0, wxEXPAND);
-    folderRow->Add(m_shortcutStrip, 0, wxEXPAND);
+    folderRow->Add(m_shortcutViewport, 0, wxEXPAND);
 
     // Filter row: Back, Forward, the filter; the view options; the count.
     m_backButton = MakeGlyphButton(this, kPageBackSvg, _("Back"));
@@ -512,7 +519,7 @@ void IconExplorerPage::RebuildShortcutButtons()
     }
     m_shortcutButtons.clear();
     const auto add = [this](const wxString& label, const wxString& tip, int minimum, PathAction* action,
-                            const std::filesystem::path& path) {
+                            const std::filesystem::path& path, const std::string& key) {
         auto* button = new wxButton(m_shortcutStrip, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT,
                                     wxDefaultValidator, label);
         button->SetToolTip(tip);
@@ -524,10 +531,17 @@ void IconExplorerPage::RebuildShortcutButtons()
                 copy(path);
             }
         });
-        button->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        button->Bind(wxEVT_SET_FOCUS, [this, button, key](wxFocusEvent& event) {
             m_focusCode = 7;
+            m_lastShortcutKey = key;
+            ScrollShortcutIntoView(button);
             event.Skip();
         });
+        // Seen before the button's own handling: the arrows step along the
+        // strip instead of leaving it.
+        const std::size_t index = m_shortcutButtons.size();
+        button->Bind(wxEVT_CHAR_HOOK, [this, index](wxKeyEvent& event) { OnShortcutKey(event, index); });
+        button->Bind(wxEVT_MOUSEWHEEL, &IconExplorerPage::OnShortcutMouseWheel, this);
         m_shortcutSizer->Add(button, 0, wxEXPAND | wxLEFT, FromDIP(2));
         m_shortcutButtons.push_back(button);
         // A drop on a shortcut lands in its folder (a drive's: the folder
@@ -558,7 +572,7 @@ void IconExplorerPage::RebuildShortcutButtons()
     };
     for (const IconExplorerFolderShortcut& shortcut : m_folderShortcuts)
         add(shortcut.label, StripLongPathPrefix(wxString::FromUTF8(shortcut.path.string())), FromDIP(34),
-            &m_folderShortcut, shortcut.path);
+            &m_folderShortcut, shortcut.path, shortcut.key);
     for (const IconExplorerDriveShortcut& drive : m_driveShortcuts) {
         // A mount point's name is its last element; "/" stands for itself.
         const std::filesystem::path root(drive.root);
@@ -566,16 +580,21 @@ void IconExplorerPage::RebuildShortcutButtons()
         if (text.empty())
             text = wxString::FromUTF8(drive.root);
         const wxString label = wxString::FromUTF8(drive.label);
-        add(text, label.empty() ? text : label + wxS(" (") + text + wxS(")"), FromDIP(34), &m_driveShortcut, root);
+        add(text, label.empty() ? text : label + wxS(" (") + text + wxS(")"), FromDIP(34), &m_driveShortcut, root,
+            drive.key);
     }
     LayoutShortcutBar();
 }
 
 void IconExplorerPage::LayoutShortcutBar()
 {
-    if (!m_shortcutStrip || !m_shortcutSizer)
+    if (!m_shortcutViewport || !m_shortcutSizer)
         return;
+    m_shortcutStrip->Layout();
     const wxSize strip = m_shortcutSizer->GetMinSize();
+    int height = 0;
+    for (wxButton* button : {m_browseButton, m_newFolderButton, m_newIconButton, m_favoritesButton})
+        height = std::max({height, button->GetSize().y, button->GetBestSize().y});
     const int avail = std::max(0, GetClientSize().x - FromDIP(20));
     const int folderMinimum = std::max(FromDIP(160), m_folderBox->GetSizer()->GetMinSize().x);
     int width = 0;
@@ -585,11 +604,94 @@ void IconExplorerPage::LayoutShortcutBar()
                           m_favoritesButton->GetBestSize().x;
         width = std::min(strip.x, std::max(0, avail - taken));
     }
-    // A strip that does not fit whole stays hidden rather than cut a button.
-    const bool show = width > 0 && width >= strip.x;
-    m_shortcutStrip->SetMinSize(wxSize(show ? strip.x : 0, -1));
-    m_shortcutStrip->Show(show);
-    Layout();
+    const auto apply = [&](int viewport) {
+        m_shortcutViewport->SetMinSize(wxSize(viewport, height));
+        m_shortcutViewport->SetMaxSize(wxSize(viewport, height));
+        if (wxSizerItem* item = GetSizer() ? GetSizer()->GetItem(m_shortcutViewport, true) : nullptr)
+            item->SetMinSize(wxSize(viewport, height));
+        m_shortcutViewport->Show(viewport > 0);
+        Layout();
+        m_shortcutStrip->SetSize(0, 0, std::max(0, strip.x), std::max(0, height));
+        m_shortcutStrip->Layout();
+    };
+    apply(width);
+    // The folder box keeps its minimum: what the row still lacks comes off
+    // the strip's viewport.
+    const int shortfall = folderMinimum - m_folderBox->GetSize().x;
+    if (shortfall > 0 && width > 0) {
+        width = std::max(0, width - shortfall);
+        apply(width);
+    }
+    PlaceShortcutStrip();
+}
+
+void IconExplorerPage::PlaceShortcutStrip()
+{
+    m_shortcutOffset = ClampShortcutOffset(m_shortcutOffset, m_shortcutStrip->GetSize().x,
+                                           m_shortcutViewport->GetClientSize().x);
+    m_shortcutStrip->Move(-m_shortcutOffset, 0);
+}
+
+void IconExplorerPage::ScrollShortcutIntoView(wxButton* button)
+{
+    if (!button || !m_shortcutViewport->IsShown() || !m_shortcutSizer->GetItem(button))
+        return;
+    const wxRect place = button->GetRect();
+    const int target = ShortcutOffsetShowing(place.x, place.width, m_shortcutOffset, m_shortcutStrip->GetSize().x,
+                                             m_shortcutViewport->GetClientSize().x);
+    if (target == m_shortcutOffset)
+        return;
+    m_shortcutOffset = target;
+    m_shortcutStrip->Move(-m_shortcutOffset, 0);
+}
+
+void IconExplorerPage::OnShortcutMouseWheel(wxMouseEvent& event)
+{
+    const std::optional<int> offset = ShortcutOffsetAfterWheel(
+        m_shortcutOffset, event.GetWheelRotation(), event.GetWheelDelta(),
+        kShortcutWheelLinesPerStep * FromDIP(kShortcutWheelLineDip), m_shortcutStrip->GetSize().x,
+        m_shortcutViewport->GetClientSize().x);
+    if (!offset) {
+        event.Skip();
+        return;
+    }
+    m_shortcutOffset = *offset;
+    m_shortcutStrip->Move(-m_shortcutOffset, 0);
+}
+
+void IconExplorerPage::OnShortcutKey(wxKeyEvent& event, std::size_t index)
+{
+    const std::size_t count = m_shortcutButtons.size();
+    std::optional<std::size_t> next;
+    // With a modifier the key is another command's (Alt+Left goes back).
+    switch (event.HasAnyModifiers() ? WXK_NONE : event.GetKeyCode()) {
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME:
+        next = 0;
+        break;
+    case WXK_END:
+    case WXK_NUMPAD_END:
+        next = count - 1;
+        break;
+    case WXK_LEFT:
+    case WXK_NUMPAD_LEFT:
+        if (index > 0)
+            next = index - 1;
+        break;
+    case WXK_RIGHT:
+    case WXK_NUMPAD_RIGHT:
+        if (index + 1 < count)
+            next = index + 1;
+        break;
+    default:
+        break;
+    }
+    if (!next || count == 0 || *next >= count) {
+        event.Skip();
+        return;
+    }
+    // Its focus handler scrolls it into view.
+    m_shortcutButtons[*next]->SetFocus();
 }
 
 void IconExplorerPage::ApplyFrameColours()

@@ -25,6 +25,8 @@
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
 
 class wxBitmapButton;
+class wxKeyEvent;
+class wxMouseEvent;
 class wxBoxSizer;
 class wxButton;
 class wxSearchCtrl;
@@ -36,6 +38,7 @@ class qvThemedChoice;
 
 namespace sw {
 
+class IconExplorerDriveShortcutViewport;
 class IconExplorerHistoryButton;
 class IconExplorerThumbnailGrid;
 
@@ -101,6 +104,9 @@ public:
     void SetFolderShortcuts(std::vector<IconExplorerFolderShortcut> shortcuts);
     void SetDriveShortcuts(std::vector<IconExplorerDriveShortcut> shortcuts);
     void LayoutShortcutBar();
+    // Scrolls the shortcut strip so that the button is whole in view (run
+    // when a shortcut button takes the focus).
+    void ScrollShortcutIntoView(wxButton* button);
     // The page draws in the dark look and hands it to the grid.
     void SetDarkTheme(bool dark);
     bool IsDarkTheme() const { return m_darkTheme; }
@@ -139,12 +145,22 @@ public:
     qvThemedChoice* BackgroundChoice() const { return m_backgroundChoice; }
     wxWindow* BackButton() const;
     wxWindow* ForwardButton() const;
+    // Folder shortcut buttons first, then the drives'.
     const std::vector<wxButton*>& ShortcutButtons() const { return m_shortcutButtons; }
+    IconExplorerDriveShortcutViewport* ShortcutViewport() const { return m_shortcutViewport; }
+    wxPanel* ShortcutStrip() const { return m_shortcutStrip; }
+    // How far the strip is scrolled to the left, in pixels.
+    int ShortcutOffset() const { return m_shortcutOffset; }
+    const std::string& LastFocusedShortcutKey() const { return m_lastShortcutKey; }
 
 private:
     void CommitFolderPath();
     void ApplyFrameColours();
     void RebuildShortcutButtons();
+    void OnShortcutKey(wxKeyEvent& event, std::size_t index);
+    void OnShortcutMouseWheel(wxMouseEvent& event);
+    // Puts the strip at its offset, kept within the strip's extent.
+    void PlaceShortcutStrip();
 
     std::function<void()> m_browse;
     std::function<void()> m_newFolder;
@@ -186,7 +202,10 @@ private:
     wxButton* m_newFolderButton = nullptr;
     wxButton* m_newIconButton = nullptr;
     wxButton* m_favoritesButton = nullptr;
+    IconExplorerDriveShortcutViewport* m_shortcutViewport = nullptr;
     wxPanel* m_shortcutStrip = nullptr;
+    int m_shortcutOffset = 0;
+    std::string m_lastShortcutKey;
     wxBoxSizer* m_shortcutSizer = nullptr;
     wxBitmapButton* m_backButton = nullptr;
     wxBitmapButton* m_forwardButton = nullptr;

@@ -1,5 +1,5 @@
 // Explorer files leaving and entering the main window: Create Sprite from
-// the selection and from paths, Copy, Paste and Duplicate through the
+// the selection and from paths (and what a save of the sprite tells), Copy, Paste and Duplicate through the
 // desktop clipboard, drags onto folders and drops on the editor canvas, on
 // copies of a real icon set, driven with real keys and the real pointer.
 #include <gtest/gtest.h>
@@ -14,15 +14,22 @@
 #include <string>
 #include <vector>
 
+#include <wx/aui/auibar.h>
+#include <wx/aui/auibook.h>
 #include <wx/statusbr.h>
+#include <wx/stc/stc.h>
 #include <wx/timer.h>
 
 #include "commands/history/CommandHistory.h"
 #include "editor/actions/ActionIds.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/explorer/ExplorerController.h"
 #include "editor/controllers/explorer/ExplorerTransferController.h"
 #include "editor/controllers/window/WorkspaceController.h"
+#include "editor/controllers/export/SourceWindowController.h"
+#include "editor/controlbar/ControlBar.h"
 #include "editor/dialogs/SpriteDialogs.h"
+#include "editor/source/SourceCodeDialog.h"
 #include "editor/frame/MainFrame.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/ui/IconExplorerPage.h"
@@ -407,6 +414,106 @@ TEST_F(ExplorerTransferTest, CreateSpriteFromTheExplorerAsksForANameSavesSelects
     WaitForRescan();
     real_input::PumpUntil([&] { return SelectedNames() == std::vector<std::string>{"Icons.svg"}; }, 5000);
     EXPECT_EQ(SelectedNames(), std::vector<std::string>{"Icons.svg"});
+    // Made from the selection and saved beside it: the sprite steps through
+    // the folder's icons like an icon the Explorer opened.
+    EXPECT_TRUE(frame->Documents().IsSpriteFromExplorerSelection());
+    EXPECT_TRUE(frame->Documents().IsSpriteSavedInExplorerFolder());
+    frame->Workspaces().SwitchToEditor();
+    wxAuiToolBar* navigation = frame->ControlBarControls().Bar()->GetIconNavigationBar();
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_TRUE(real_input::PumpUntil([&] { return navigation->IsShown(); })) << "no icon navigation for the sprite";
+    wx_gui_test::KeepWindowShot(frame, wxS("create-sprite-opened"));
+}
+
+TEST_F(ExplorerTransferTest, ASpriteMadeOverMcpKnowsWhereItCameFromAndWasSaved)
+{
+    const struct {
+        const char* what;
+        bool selection;
+        bool intoShownFolder;
+    } cases[] = {
+        {"paths, saved elsewhere", false, false},
+        {"paths, saved in the shown folder", false, true},
+        {"the selection, saved in the shown folder", true, true},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(ShowFolder(icons));
+        Select({"heart.svg", "star.svg"});
+        const std::vector<std::string> paths =
+            c.selection ? std::vector<std::string>{} : std::vector<std::string>{(icons / "moon.svg").string(),
+                                                                                 (icons / "sun.svg").string()};
+        const fs::path output = (c.intoShownFolder ? icons : root) / ("Made" + std::to_string(++made) + ".svg");
+        wxString message;
+        ASSERT_TRUE(Transfers().CreateSpriteFromMcp(paths, "", 0, 0, "", output.string(), c.selection, true, &message))
+            << message.utf8_string();
+        EXPECT_EQ(frame->ActiveDocument()->GetFilePath().utf8_string(), output.string());
+        EXPECT_EQ(frame->Documents().IsSpriteFromExplorerSelection(), c.selection);
+        EXPECT_EQ(frame->Documents().IsSpriteSavedInExplorerFolder(), c.intoShownFolder);
+        frame->Workspaces().SwitchToEditor();
+        wxAuiToolBar* navigation = frame->ControlBarControls().Bar()->GetIconNavigationBar();
+        real_input::Drain();
+        EXPECT_EQ(navigation->IsShown(), c.intoShownFolder);
+        WaitForRescan();
+    }
+    // The next document is no such sprite.
+    ASSERT_TRUE(frame->Documents().OpenDocument(wxString::FromUTF8((root / "start.svg").string())));
+    EXPECT_FALSE(frame->Documents().IsSpriteFromExplorerSelection());
+    EXPECT_FALSE(frame->Documents().IsSpriteSavedInExplorerFolder());
+}
+
+// A save from the keyboard, in a plain icon and in a sprite: the canvas
+// says so, and the sprite's own tab of an open code window is made again.
+TEST_F(ExplorerTransferTest, CtrlSSaysSaveSuccessfulAndRemakesTheSpriteTab)
+{
+    sw::SvgCanvas* canvas = frame->GetCanvas();
+    const auto saveWithKeys = [&] {
+        qvSvgDocument* document = frame->ActiveDocument();
+        document->NoteChange();
+        ASSERT_TRUE(document->IsModified());
+        ASSERT_TRUE(real_input::Activate(frame));
+        canvas->SetFocus();
+        real_input::Drain();
+        real_input::Key("ctrl+s");
+        ASSERT_TRUE(real_input::PumpUntil([&] { return !frame->ActiveDocument()->IsModified(); }, 5000))
+            << "Ctrl+S did not save";
+        EXPECT_EQ(canvas->GetInfoMessage(), wxS("Save Successful"));
+        EXPECT_TRUE(real_input::PumpUntil([&] { return canvas->ShownInfoPopupText() == wxS("Save Successful"); }))
+            << "the pop-up shows \"" << canvas->ShownInfoPopupText().utf8_string() << "\"";
+    };
+    frame->Workspaces().SwitchToEditor();
+    canvas->SetInfoMessage(wxString());
+    canvas->UpdateInfoMessagePopup();
+    ASSERT_NO_FATAL_FAILURE(saveWithKeys());
+    wx_gui_test::KeepWindowShot(frame, wxS("save-successful-icon"));
+
+    std::vector<std::string> paths = {(icons / "heart.svg").string(), (icons / "star.svg").string()};
+    const fs::path output = root / "Saved.svg";
+    wxString message;
+    ASSERT_TRUE(Transfers().CreateSpriteFromMcp(paths, "", 0, 0, "", output.string(), false, false, &message))
+        << message.utf8_string();
+    ASSERT_NE(frame->ActiveDocument()->GetSpriteSession(), nullptr);
+    frame->SourceWindow().Toggle();
+    sw::SourceCodeDialog* window = frame->SourceWindow().Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->HasSpriteTab());
+    window->Notebook()->SetSelection(0);
+    auto* spriteView = static_cast<wxStyledTextCtrl*>(window->Notebook()->GetPage(0));
+    // What the tab showed before the save, as an out-of-date text would.
+    spriteView->SetReadOnly(false);
+    spriteView->SetText(wxS("out of date"));
+    spriteView->SetReadOnly(true);
+    canvas->SetInfoMessage(wxString());
+    canvas->UpdateInfoMessagePopup();
+    ASSERT_NO_FATAL_FAILURE(saveWithKeys());
+    const wxString expected = frame->SourceWindow().Text(sw::SourceCodeFormat::SvgSprite);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(spriteView->GetText(), expected) << "the sprite tab was not made again";
+    EXPECT_NE(spriteView->GetText().Find(wxS("<symbol")), wxNOT_FOUND);
+    wx_gui_test::KeepWindowShot(frame, wxS("save-successful-sprite"));
+    wx_gui_test::KeepWindowShot(window, wxS("save-successful-sprite-code"));
+    frame->SourceWindow().Toggle();
 }
 
 TEST_F(ExplorerTransferTest, CreateSpriteFromTheExplorerWritesNothingWhenAnIconChangedMeanwhile)

@@ -225,6 +225,8 @@ void DocumentController::ApplyDocumentTransition(DocumentTransitionReason reason
         m_documentFromExplorer = false;
         m_explorerFolder.reset();
         m_explorerIconNavigation = false;
+        m_spriteFromExplorerSelection = false;
+        m_spriteSavedInExplorerFolder = false;
     }
     const CentralWorkspaceTransitionPlan plan =
         sw::PlanCentralWorkspaceTransition(m_workspaceState, static_cast<int>(reason), fitToView ? 1 : 0);
@@ -255,8 +257,10 @@ void DocumentController::RefreshExplorerDocumentMarker()
     if (!m_roadSeams)
         return;
     const qvSvgDocument* document = ActiveDocument();
+    const bool navigation = m_explorerIconNavigation || (m_spriteSavedInExplorerFolder && document &&
+                                                         document->GetSpriteSession());
     m_roadSeams->MarkExplorerDocument(document ? document->GetFilePath() : wxString(),
-                                      document && document->IsModified(), m_explorerIconNavigation && document);
+                                      document && document->IsModified(), navigation && document);
 }
 
 void DocumentController::ScheduleEditorViewportInitialization(const DeferredEditorViewportRequest& request)
@@ -1226,13 +1230,15 @@ bool DocumentController::OpenRecoveryCopy(const wxString& path)
 
 void DocumentController::NoteDocumentSaved()
 {
-    if (qvSvgDocument* document = ActiveDocument()) {
-        m_host.noteRecentFile(document->GetFilePath());
-        if (m_host.noteSavedFile && !document->GetFilePath().empty())
-            m_host.noteSavedFile(document->GetFilePath());
-    }
+    qvSvgDocument* document = ActiveDocument();
+    if (!m_host.canvas() || !document || document->GetFilePath().empty())
+        return;
+    m_host.noteRecentFile(document->GetFilePath());
+    if (m_host.noteSavedFile)
+        m_host.noteSavedFile(document->GetFilePath());
     m_host.updateTitle();
     m_host.sourceWindow->NoteSaved();
+    ShowCanvasInfoMessage(_("Save Successful"));
 }
 
 std::shared_ptr<void> DocumentController::ScopeDocumentOperation()

@@ -169,6 +169,15 @@ public:
 
     // The Explorer's mark on the open file and its icon navigation.
     void RefreshExplorerDocumentMarker();
+    // Create Sprite has just opened its new sprite: whether it was made from
+    // the Explorer's selection and whether it was saved inside the folder the
+    // Explorer shows. Both hold until another document takes its place.
+    void NoteCreatedSpriteOpened(bool fromExplorerSelection, bool savedInExplorerFolder);
+    bool IsSpriteFromExplorerSelection() const { return m_spriteFromExplorerSelection; }
+    bool IsSpriteSavedInExplorerFolder() const { return m_spriteSavedInExplorerFolder; }
+    // The open sprite's entry names (in the title) and the control bar's
+    // icon navigation, which a sprite saved inside the shown folder offers.
+    void RefreshSpriteEntryList();
     bool IsDocumentFromExplorer() const { return m_documentFromExplorer; }
     // An open, Save All or document operation runs, the window is not on
     // screen or a modal dialog is shown.
@@ -289,6 +298,8 @@ private:
     // Save Icons saves it there.
     std::optional<IconExplorerResolvedFolderMutationTarget> m_explorerFolder;
     bool m_explorerIconNavigation = false;
+    bool m_spriteFromExplorerSelection = false;
+    bool m_spriteSavedInExplorerFolder = false;
     bool m_interactiveOpenInProgress = false;
     bool m_saveAllInProgress = false;
     bool m_documentOperationInProgress = false;

@@ -285,9 +285,13 @@ void ExplorerTransferController::OnExplorerCreateSprite()
             return;
         }
         model->RefreshAndSelect({MakeExplorerPathKey(destination)}, true);
-        if (!m_host.documents->AttachLoadedDocument(std::move(document), SpriteUtf8(destination), true))
+        if (!m_host.documents->AttachLoadedDocument(std::move(document), SpriteUtf8(destination), true)) {
             ShowCreateSpriteError(_("The sprite was saved but could not be opened.") + wxS("\n\n") +
                                   SpriteUtf8(destination));
+            return;
+        }
+        m_host.documents->NoteCreatedSpriteOpened(true, true);
+        m_host.documents->RefreshSpriteEntryList();
         return;
     }
 }
@@ -420,6 +424,14 @@ bool ExplorerTransferController::CreateSpriteFromMcp(const std::vector<std::stri
     if (!SpriteInputsUnchanged(paths, snapshots, &changed))
         return SpriteFail(message, _("An input SVG changed while preparing the sprite: ") + SpriteUtf8(paths[changed]));
 
+    // Whether it goes into the shown folder is taken before the save: the
+    // refresh that selects it rescans, and the folder is not the current
+    // target meanwhile.
+    const std::optional<IconExplorerResolvedFolderMutationTarget> shown =
+        folder ? folder : (model && !output.empty() ? model->CurrentFolderTarget() : std::nullopt);
+    const bool savedInShownFolder = !output.empty() && shown &&
+                                    IsSamePath(std::filesystem::path(output).parent_path().string(),
+                                               shown->source.resolvedPath);
     if (!output.empty()) {
         wxString saveMessage;
         if (!SaveNewSprite(*document, output, saveMessage))
@@ -436,6 +448,8 @@ bool ExplorerTransferController::CreateSpriteFromMcp(const std::vector<std::stri
     if (!m_host.documents->AttachLoadedDocument(std::move(document), SpriteUtf8(output), false))
         return SpriteFail(message, output.empty() ? wxString(_("Unable to open the new SVG sprite."))
                                                   : _("The sprite was saved but could not be opened: ") + SpriteUtf8(output));
+    m_host.documents->NoteCreatedSpriteOpened(useExplorerSelection, savedInShownFolder);
+    m_host.documents->RefreshSpriteEntryList();
     return true;
 }
 

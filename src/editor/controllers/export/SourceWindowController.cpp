@@ -200,8 +200,14 @@ void SourceWindowController::Toggle()
 
 void SourceWindowController::NoteSaved()
 {
-    if (m_window)
-        m_window->InvalidateOtherTabs();
+    if (!m_window)
+        return;
+    // A sprite's own tab shows the sprite as saved with its icons' pending
+    // edits: the save folds them in, so the tab is made again with the rest.
+    const qvSvgDocument* document = m_activeDocument();
+    if (document && document->GetElementModel() && document->GetSpriteSession())
+        m_window->ShowSpriteSource(true);
+    m_window->InvalidateOtherTabs();
 }
 
 void SourceWindowController::Refresh()

@@ -1,0 +1,277 @@
+// The first Replace Colors preview of a few icons in a large Explorer
+// folder right after an Explorer export of the whole folder, in the main
+// window: the export (Make PNG at 16 px of every icon, written into the
+// shown folder) leaves the page rescanning and drawing thumbnails; then a
+// dozen icons are selected and Replace Colors runs to its review window
+// (colour scan, plan and previews), which is closed unanswered. The same
+// preview runs a second time once the page has settled. Every dialog ends
+// through its own OK button, as a person presses it.
+// With "versions" as the fourth argument the export is Make Icon Versions
+// (its stored choices) into the shown folder instead, which adds SVG files
+// the page lists and draws.
+// Usage: explorer_preview_bench <folder> [icons, default 2000] [selected, default 12] [png|versions]
+//   [thumbnail size, default 128]
+//   (needs a display)
+// Last line: "files N, selected S, first preview F s, settled preview P s".
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/init.h>
+#include <wx/textctrl.h>
+
+#include "support/BenchSupport.h"
+#include "editor/actions/ActionIds.h"
+#include "editor/controllers/explorer/ExplorerBatchController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
+#include "editor/controllers/window/WorkspaceController.h"
+#include "editor/frame/MainFrame.h"
+#include "explorer/model/ExplorerPaths.h"
+#include "explorer/model/IconExplorerController.h"
+#include "explorer/ui/BatchColourButton.h"
+#include "explorer/ui/BatchReviewDialog.h"
+#include "explorer/ui/IconExplorerPage.h"
+#include "explorer/ui/BitmapExportDialog.h"
+#include "explorer/ui/MakeVersionsDialog.h"
+#include "explorer/ui/ReplaceColorsDialog.h"
+#include "svg/document/DocumentServices.h"
+#include "ui/qvPathTextCtrl.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+class PreviewBenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+class QuietServices : public swsvg::DocumentServices {
+public:
+    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
+    {
+        std::fprintf(stderr, "explorer_preview_bench: answered OK to: %s\n", message.utf8_string().c_str());
+        return wxOK;
+    }
+};
+
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+void Pump(int rounds)
+{
+    for (int i = 0; i < rounds; ++i)
+        wxYield();
+}
+
+// Listed (with `files` SVG files unless 0), and every thumbnail the page
+// asked for drawn.
+bool Settled(sw::ExplorerController& explorer, std::size_t files)
+{
+    const sw::IconExplorerPresentation& shown = explorer.Presentation();
+    return explorer.Model() && !explorer.Model()->IsScanning() && (files == 0 || shown.svgFileCount == files) &&
+           shown.gateQueuedCount == 0 && shown.renderQueueBytes == 0;
+}
+
+bool Settle(sw::ExplorerController& explorer, std::size_t files)
+{
+    const auto start = Clock::now();
+    while (!Settled(explorer, files) && Seconds(start) < 120) {
+        Pump(1);
+        wxMilliSleep(2);
+    }
+    Pump(20);
+    return Settled(explorer, files);
+}
+
+void SelectFirst(sw::ExplorerController& explorer, std::size_t count)
+{
+    std::vector<std::string> keys;
+    for (const sw::IconExplorerEntry& entry : explorer.Presentation().entries)
+        if (entry.kind == sw::IconExplorerEntryKind::SvgFile && keys.size() < count)
+            keys.push_back(entry.id.key);
+    explorer.Model()->SelectPaths(keys);
+    Pump(5);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: explorer_preview_bench <folder> [icons] [selected]\n");
+        return 2;
+    }
+    const std::size_t wanted = argc > 2 ? static_cast<std::size_t>(std::atol(argv[2])) : 2000;
+    const std::size_t selected = argc > 3 ? static_cast<std::size_t>(std::atol(argv[3])) : 12;
+    const bool versions = argc > 4 && std::string(argv[4]) == "versions";
+    const int thumbnails = argc > 5 ? std::atoi(argv[5]) : 128;
+    std::error_code error;
+    std::vector<fs::path> files = sw_bench::SvgFilesBelow(argv[1], error);
+    std::sort(files.begin(), files.end());
+    if (files.size() > wanted)
+        files.resize(wanted);
+    if (files.empty()) {
+        std::fprintf(stderr, "explorer_preview_bench: no SVG files in %s\n", argv[1]);
+        return 1;
+    }
+    const fs::path scratch = fs::temp_directory_path() / ("explorer_preview_bench." + std::to_string(::getpid()));
+    const fs::path icons = scratch / "icons";
+    fs::create_directories(icons, error);
+    for (const fs::path& file : files)
+        fs::copy_file(file, icons / file.filename(), fs::copy_options::overwrite_existing, error);
+
+    wxApp::SetInstance(new PreviewBenchApp);
+    int benchArgc = 1;
+    if (!wxEntryStart(benchArgc, argv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "explorer_preview_bench: the toolkit did not start (is there a display?)\n");
+        return 1;
+    }
+    double exportSeconds = 0;
+    double firstPreview = 0;
+    double settledPreview = 0;
+    {
+        swsvg::InstallDocumentServices(std::make_unique<QuietServices>());
+        ::setenv("SHAPEWRIGHT_BATCH_SETTINGS_DIRECTORY", (scratch / "settings").c_str(), 1);
+        fs::create_directories(scratch / "settings", error);
+        sw::MainFrameOptions options;
+        options.newDocumentAtStartup = false;
+        options.explorerFolder = wxString::FromUTF8(icons.string());
+        auto* frame = new sw::MainFrame(wxS("explorer_preview_bench"), options);
+        frame->SetSize(1600, 1000);
+        frame->Show();
+        frame->Workspaces().SwitchToExplorer();
+        frame->Workspaces().ExplorerPage()->SelectThumbnailSize(thumbnails);
+        sw::ExplorerController& explorer = frame->Explorer();
+        if (!Settle(explorer, files.size())) {
+            std::fprintf(stderr, "explorer_preview_bench: the Explorer did not list the folder\n");
+            return 1;
+        }
+        sw::ExplorerBatchController& batches = frame->ExplorerBatches();
+        Clock::time_point previewStart;
+        double previewShown = -1;
+        sw::ExplorerBatchController::Interaction interaction;
+        interaction.showModal = [&](wxDialog& dialog) {
+            if (dynamic_cast<sw::IconExplorerReplaceColorsReviewDialog*>(&dialog)) {
+                // The preview is on screen once it has painted: that is what
+                // the person waited for.
+                dialog.Bind(wxEVT_PAINT, [&dialog, &previewShown, &previewStart](wxPaintEvent& event) {
+                    event.Skip();
+                    if (previewShown >= 0)
+                        return;
+                    previewShown = Seconds(previewStart);
+                    dialog.CallAfter([&dialog] {
+                        if (dialog.IsModal())
+                            dialog.EndModal(wxID_CANCEL);
+                    });
+                });
+                return dialog.ShowModal();
+            }
+            if (auto* replace = dynamic_cast<sw::IconExplorerReplaceColorsDialog*>(&dialog)) {
+                std::fprintf(stderr, "explorer_preview_bench: %.3f s: the Replace Colors dialog\n",
+                             Seconds(previewStart));
+                replace->GetReplacementButton()->chooser = [](wxWindow*, wxColour& colour, const wxString&) {
+                    colour = *wxRED;
+                    return true;
+                };
+                replace->GetReplacementButton()->PickColour();
+            }
+            if (auto* made = dynamic_cast<sw::IconExplorerMakeVersionsDialog*>(&dialog)) {
+                made->GetFolderText()->ChangeValue(wxString::FromUTF8(icons.string()));
+                made->GetReplaceExistingCheck()->SetValue(true);
+            }
+            if (auto* bitmaps = dynamic_cast<sw::IconExplorerExportDialog*>(&dialog)) {
+                bitmaps->GetPngSizes()->ChangeValue(wxS("16"));
+                bitmaps->GetFolderText()->ChangeValue(wxString::FromUTF8(icons.string()));
+                bitmaps->GetReplaceExistingCheck()->SetValue(true);
+            }
+            // A person presses OK once the window is there to press.
+            dialog.Bind(wxEVT_PAINT, [&dialog](wxPaintEvent& event) {
+                event.Skip();
+                if (dialog.GetClientData() == &dialog)
+                    return;
+                dialog.SetClientData(&dialog);
+                dialog.CallAfter([&dialog] {
+                if (auto* ok = wxDynamicCast(dialog.FindWindow(wxID_OK), wxButton)) {
+                    wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+                    press.SetEventObject(ok);
+                    ok->GetEventHandler()->ProcessEvent(press);
+                }
+                if (dialog.IsModal())
+                    dialog.EndModal(wxID_CANCEL);
+                });
+            });
+            return dialog.ShowModal();
+        };
+        // Where the time of a preview goes: when each window first shows.
+        interaction.progressShown = [&](const wxString& message) {
+            static wxString last;
+            if (message != last)
+                std::fprintf(stderr, "explorer_preview_bench: %.3f s: %s\n", Seconds(previewStart),
+                             message.utf8_string().c_str());
+            last = message;
+        };
+        interaction.message = [](const wxString& message, long, const wxString&) {
+            std::fprintf(stderr, "explorer_preview_bench: %s\n", message.utf8_string().c_str());
+        };
+        batches.SetInteraction(interaction);
+
+        sw::IconExplorerInteractionRequest all;
+        all.kind = static_cast<std::uint8_t>(sw::IconExplorerInteractionKind::SelectAll);
+        explorer.Model()->ApplyInteraction(all);
+        Pump(5);
+        auto start = Clock::now();
+        batches.RunExplorerOutputBatch(versions);
+        exportSeconds = Seconds(start);
+        // The rescan the export started lists the new files first, as it
+        // has by the time a person has closed the export's message; the
+        // page's thumbnails are still being drawn.
+        start = Clock::now();
+        while (explorer.Model()->IsScanning() && Seconds(start) < 60) {
+            Pump(1);
+            wxMilliSleep(1);
+        }
+        {
+            const sw::IconExplorerPresentation& shown = explorer.Presentation();
+            std::fprintf(stderr,
+                         "explorer_preview_bench: after the export: scanning %d, gate %llu, render queue %llu bytes\n",
+                         explorer.Model()->IsScanning() ? 1 : 0,
+                         static_cast<unsigned long long>(shown.gateQueuedCount),
+                         static_cast<unsigned long long>(shown.renderQueueBytes));
+        }
+
+        SelectFirst(explorer, selected);
+        const std::uint64_t renderedBefore = explorer.Presentation().thumbnailsRendered;
+        previewStart = Clock::now();
+        batches.RunExplorerBatch(sw::kCommandBatchReplaceColors);
+        firstPreview = previewShown;
+        std::fprintf(stderr, "explorer_preview_bench: thumbnails drawn while the first preview ran: %llu\n",
+                     static_cast<unsigned long long>(explorer.Presentation().thumbnailsRendered - renderedBefore));
+
+        Settle(explorer, 0);
+        SelectFirst(explorer, selected);
+        previewShown = -1;
+        previewStart = Clock::now();
+        batches.RunExplorerBatch(sw::kCommandBatchReplaceColors);
+        settledPreview = previewShown;
+        frame->Destroy();
+        Pump(20);
+    }
+    wxEntryCleanup();
+    fs::remove_all(scratch, error);
+    std::printf("export of %zu icons: %.3f s\n", files.size(), exportSeconds);
+    std::printf("files %zu, selected %zu, first preview %.3f s, settled preview %.3f s\n", files.size(), selected,
+                firstPreview, settledPreview);
+    return firstPreview < 0 || settledPreview < 0 ? 1 : 0;
+}

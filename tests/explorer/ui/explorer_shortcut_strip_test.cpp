@@ -1,0 +1,282 @@
+// The folder and drive shortcut strip of the Explorer page in a real main
+// window: when the folder row leaves it less width than it needs it scrolls
+// in its viewport with the real wheel and follows the keyboard along its
+// buttons; the arithmetic behind it as a table.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/evtloop.h>
+#include <wx/fileconf.h>
+#include <wx/textctrl.h>
+
+#include "editor/controllers/explorer/ExplorerController.h"
+#include "editor/controllers/window/WorkspaceController.h"
+#include "editor/frame/MainFrame.h"
+#include "explorer/model/ExplorerPaths.h"
+#include "explorer/ui/IconExplorerDriveShortcutViewport.h"
+#include "explorer/ui/IconExplorerPage.h"
+#include "explorer_ui_wx_app.h"
+#include "svg/document/DocumentServices.h"
+#include "svg/document/qvSvgDocument.h"
+#include "ui/support/RealInput.h"
+#include "ui/support/WxGuiTestApp.h"
+
+namespace explorer_shortcut_strip_test {
+
+namespace fs = std::filesystem;
+
+TEST(ShortcutStripArithmetic, WheelStepsFocusScrollsAndClamping)
+{
+    // Strip 500 wide in a viewport of 200: offsets run 0..300; one step 54.
+    const struct {
+        int offset, rotation, delta;
+        std::optional<int> after;
+        const char* what;
+    } wheel[] = {
+        {100, -120, 120, 154, "one notch towards the user reveals the right"},
+        {100, 120, 120, 46, "one notch away reveals the left"},
+        {100, -30, 120, 154, "a high-resolution step still moves a whole step"},
+        {100, 30, 120, 46, "the same away from the user"},
+        {100, -360, 120, 262, "three notches at once"},
+        {280, -120, 120, 300, "never past the right end"},
+        {20, 120, 120, 0, "never past the left end"},
+        {100, -120, 0, 154, "no delta counts as one step"},
+        {100, 0, 120, std::nullopt, "no rotation is not the strip's"},
+    };
+    for (const auto& c : wheel)
+        EXPECT_EQ(sw::ShortcutOffsetAfterWheel(c.offset, c.rotation, c.delta, 54, 500, 200), c.after) << c.what;
+
+    const struct {
+        int x, w, offset, after;
+        const char* what;
+    } focus[] = {
+        {50, 60, 100, 50, "a button left of the view scrolls to its left edge"},
+        {120, 60, 100, 100, "a button in view stays where it is"},
+        {280, 60, 100, 140, "a button right of the view scrolls to its right edge"},
+        {460, 40, 0, 300, "the last button shows the strip's end"},
+    };
+    for (const auto& c : focus)
+        EXPECT_EQ(sw::ShortcutOffsetShowing(c.x, c.w, c.offset, 500, 200), c.after) << c.what;
+
+    EXPECT_EQ(sw::ClampShortcutOffset(-5, 500, 200), 0);
+    EXPECT_EQ(sw::ClampShortcutOffset(400, 500, 200), 300);
+    EXPECT_EQ(sw::ClampShortcutOffset(30, 150, 200), 0) << "a strip that fits never scrolls";
+}
+
+class ShortcutStripTest : public ::testing::Test {
+protected:
+    fs::path root;
+    sw::MainFrame* frame = nullptr;
+    std::unique_ptr<wxFileConfig> store;
+    std::unique_ptr<wxGUIEventLoop> loop;
+    std::unique_ptr<wxEventLoopActivator> activeLoop;
+
+    void SetUp() override
+    {
+        if (!real_input::Available())
+            GTEST_SKIP() << "needs xdotool and the virtual display";
+        if (!wxEventLoopBase::GetActive()) {
+            loop = std::make_unique<wxGUIEventLoop>();
+            wxTheApp->CallAfter([this] { loop->Exit(); });
+            loop->Run();
+            activeLoop = std::make_unique<wxEventLoopActivator>(loop.get());
+        }
+        std::string pattern = (fs::temp_directory_path() / "sws.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        fs::create_directories(root / "shown");
+        std::ofstream(root / "shown" / "square.svg")
+            << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+               "<rect x=\"3\" y=\"3\" width=\"18\" height=\"18\" fill=\"#2a7ae2\"/></svg>";
+        store = std::make_unique<wxFileConfig>(wxS("Shapewright"), wxS("Quorvel"),
+                                               wxString::FromUTF8((root / "settings.conf").string()), wxString(),
+                                               wxCONFIG_USE_LOCAL_FILE);
+        sw::MainFrameOptions options;
+        options.newDocumentAtStartup = false;
+        options.settingsStore = store.get();
+        options.startInExplorer = true;
+        options.explorerFolder = wxString::FromUTF8((root / "shown").string());
+        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        frame->SetSize(wxRect(0, 0, 1260, 800));
+        frame->Show();
+        ASSERT_TRUE(real_input::Activate(frame));
+        real_input::Drain();
+        ASSERT_TRUE(real_input::PumpUntil(
+            [&] { return frame->Explorer().Presentation().scanSettled && !frame->Explorer().HasPendingNavigation(); },
+            15000));
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            if (qvSvgDocument* document = frame->ActiveDocument())
+                document->MarkSaved();
+            frame->Destroy();
+            real_input::PumpUntil([] { return wxTopLevelWindows.empty(); }, 5000);
+        }
+        store.reset();
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+        activeLoop.reset();
+        loop.reset();
+    }
+    sw::IconExplorerPage& Page() { return *frame->Workspaces().ExplorerPage(); }
+    int Focused()
+    {
+        const std::vector<wxButton*>& buttons = Page().ShortcutButtons();
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            if (wxWindow::FindFocus() == buttons[i])
+                return static_cast<int>(i);
+        return -1;
+    }
+    int Room() { return std::max(0, Page().ShortcutStrip()->GetSize().x - Page().ShortcutViewport()->GetClientSize().x); }
+    // The button lies whole inside the viewport at the strip's offset.
+    bool WholeInView(int index)
+    {
+        const wxRect place = Page().ShortcutButtons()[static_cast<std::size_t>(index)]->GetRect();
+        const int offset = Page().ShortcutOffset();
+        return place.x >= offset && place.GetRight() < offset + Page().ShortcutViewport()->GetClientSize().x &&
+               Page().ShortcutStrip()->GetPosition().x == -offset;
+    }
+    void PressWaitingForFocus(const char* key, int index)
+    {
+        real_input::Key(key);
+        EXPECT_TRUE(real_input::PumpUntil([&] { return Focused() == index; })) << key << " focused " << Focused();
+    }
+    void Wheel(const char* button, int expected)
+    {
+        real_input::Run({"xdotool", "click", button});
+        real_input::Drain();
+        EXPECT_TRUE(real_input::PumpUntil([&] { return Page().ShortcutOffset() == expected; }))
+            << "wheel " << button << ": offset " << Page().ShortcutOffset() << ", expected " << expected;
+    }
+};
+
+TEST_F(ShortcutStripTest, AStripWiderThanItsRoomScrollsByWheelAndFollowsTheKeys)
+{
+    std::vector<sw::IconExplorerFolderShortcut> folders;
+    for (int i = 1; i <= 14; ++i) {
+        const fs::path folder = root / ("place-" + std::to_string(i));
+        fs::create_directories(folder);
+        folders.push_back({wxString::Format(wxS("Place %02d"), i), folder, sw::MakeExplorerPathKey(folder.string())});
+    }
+    std::vector<sw::IconExplorerDriveShortcut> drives(2);
+    drives[0].root = "/mnt/first";
+    drives[0].key = sw::MakeExplorerPathKey(drives[0].root);
+    drives[1].root = "/mnt/second";
+    drives[1].key = sw::MakeExplorerPathKey(drives[1].root);
+    drives[1].label = "Backup";
+    Page().SetFolderShortcuts(folders);
+    Page().SetDriveShortcuts(drives);
+    real_input::Drain();
+
+    sw::IconExplorerPage& page = Page();
+    const std::vector<wxButton*> buttons = page.ShortcutButtons();
+    ASSERT_EQ(buttons.size(), 16u);
+    EXPECT_EQ(buttons[14]->GetLabel(), wxS("first"));
+    EXPECT_EQ(buttons[15]->GetToolTipText(), wxS("Backup (second)"));
+    ASSERT_TRUE(page.ShortcutViewport()->IsShown());
+    EXPECT_EQ(page.ShortcutViewport()->GetName(), wxS("panel"));
+    const int viewport = page.ShortcutViewport()->GetClientSize().x;
+    EXPECT_GT(viewport, 0);
+    ASSERT_GT(page.ShortcutStrip()->GetSize().x, viewport) << "the strip is wider than its room";
+    EXPECT_GE(page.FolderBox()->GetParent()->GetSize().x, page.FromDIP(160)) << "the folder box keeps its minimum";
+    EXPECT_EQ(page.ShortcutOffset(), 0);
+    wx_gui_test::KeepWindowShot(frame, wxS("shortcut-strip-start"));
+
+    // The keyboard: End, Home, and Right across the folder buttons into the
+    // drives; the focused button is always whole in view.
+    buttons[0]->SetFocus();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Focused() == 0; }));
+    PressWaitingForFocus("End", 15);
+    EXPECT_EQ(page.ShortcutOffset(), Room()) << "the last button shows the strip's end";
+    EXPECT_TRUE(WholeInView(15));
+    EXPECT_EQ(page.LastFocusedShortcutKey(), drives[1].key);
+    wx_gui_test::KeepWindowShot(frame, wxS("shortcut-strip-end"));
+    PressWaitingForFocus("Home", 0);
+    // The first button's left edge: the 2 DIP before it stay out of view.
+    EXPECT_EQ(page.ShortcutOffset(), buttons[0]->GetPosition().x);
+    EXPECT_TRUE(WholeInView(0));
+    for (int i = 1; i <= 14; ++i) {
+        PressWaitingForFocus("Right", i);
+        EXPECT_TRUE(WholeInView(i)) << i;
+    }
+    EXPECT_EQ(page.LastFocusedShortcutKey(), drives[0].key) << "Right on the last folder goes to the first drive";
+    PressWaitingForFocus("Left", 13);
+    EXPECT_TRUE(WholeInView(13));
+    PressWaitingForFocus("End", 15);
+    const int atEnd = page.ShortcutOffset();
+    // Right on the last button passes on: the strip does not move, and the
+    // toolkit's own arrow navigation may take the focus out of the row.
+    real_input::Key("Right");
+    EXPECT_NE(Focused(), 14) << "Right on the last button moves nowhere along the strip";
+    EXPECT_EQ(page.ShortcutOffset(), atEnd);
+
+    // The real wheel over the strip: a notch moves three lines of 18 DIP,
+    // and the strip stops at both ends.
+    buttons[0]->SetFocus();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Focused() == 0; }));
+    const int first = page.ShortcutOffset();
+    const int step = 3 * page.FromDIP(18);
+    // The toolkit places the moved strip's buttons at its next frame; the
+    // pointer goes where the button is then.
+    ASSERT_TRUE(real_input::PumpUntil([&] {
+        return buttons[1]->GetScreenPosition().x ==
+               page.ShortcutViewport()->GetScreenPosition().x + buttons[1]->GetPosition().x - first;
+    }));
+    real_input::MoveTo(buttons[1], wxPoint(buttons[1]->GetSize().x / 2, buttons[1]->GetSize().y / 2));
+    ASSERT_GT(Room(), first + 2 * step);
+    Wheel("5", first + step);
+    Wheel("5", first + 2 * step);
+    wx_gui_test::KeepWindowShot(frame, wxS("shortcut-strip-wheel"));
+    Wheel("4", first + step);
+    Wheel("4", first);
+    Wheel("4", 0);
+    Wheel("4", 0);
+    const int notches = Room() / step + 2;
+    for (int i = 0; i < notches; ++i)
+        real_input::Run({"xdotool", "click", "5"});
+    real_input::Drain();
+    EXPECT_TRUE(real_input::PumpUntil([&] { return page.ShortcutOffset() == Room(); })) << page.ShortcutOffset();
+
+    // The same lists again change nothing: the buttons, the focus and the
+    // offset stay.
+    const int offset = page.ShortcutOffset();
+    buttons[3]->SetFocus();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Focused() == 3; }));
+    const int focusedOffset = page.ShortcutOffset();
+    EXPECT_NE(focusedOffset, offset) << "focusing a button out of view scrolled to it";
+    page.SetFolderShortcuts(folders);
+    page.SetDriveShortcuts(drives);
+    real_input::Drain();
+    EXPECT_EQ(page.ShortcutButtons(), buttons);
+    EXPECT_EQ(Focused(), 3);
+    EXPECT_EQ(page.ShortcutOffset(), focusedOffset);
+
+    // At the window's narrowest the strip keeps what is left over beside a
+    // folder box of 160 DIP; a page too narrow to leave it any room hides
+    // its viewport.
+    frame->SetSize(wxSize(600, 800));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return page.GetSize().x < 700; }, 5000));
+    EXPECT_GE(page.FolderBox()->GetParent()->GetSize().x, page.FromDIP(160));
+    wx_gui_test::KeepWindowShot(frame, wxS("shortcut-strip-narrow"));
+    page.SetSize(page.FromDIP(420), page.GetSize().y);
+    EXPECT_FALSE(page.ShortcutViewport()->IsShown()) << "viewport " << page.ShortcutViewport()->GetSize().x;
+    // No shortcut at all: hidden too.
+    frame->SetSize(wxSize(1260, 800));
+    page.SetFolderShortcuts({});
+    page.SetDriveShortcuts({});
+    real_input::Drain();
+    EXPECT_FALSE(page.ShortcutViewport()->IsShown());
+    EXPECT_TRUE(page.ShortcutButtons().empty());
+}
+
+}  // namespace explorer_shortcut_strip_test
