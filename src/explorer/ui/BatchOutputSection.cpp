@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/display.h>
 #include <wx/intl.h>
@@ -48,6 +49,37 @@ void SetBatchOptionsPanelMinSize(wxScrolledWindow* panel, wxWindow* parent)
     const int screenHeight = wxDisplay(static_cast<unsigned>(display)).GetClientArea().GetHeight();
     const int limit = std::max(panel->FromDIP(160), screenHeight - panel->FromDIP(180));
     panel->SetMinSize(wxSize(content.x + panel->FromDIP(20), std::min(content.y + panel->FromDIP(40), limit)));
+}
+
+wxButton* FinishBatchOptionsDialog(wxDialog* dialog, wxScrolledWindow* panel, wxSizer* panelSizer, wxWindow* parent,
+                                   const ExplorerDialogSpacing& spacing, const std::function<bool()>& validate)
+{
+    panel->SetSizer(panelSizer);
+    SetBatchOptionsPanelMinSize(panel, parent);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(panel, 1, wxEXPAND);
+    wxButton* previewButton = AddExplorerDialogActionRow(dialog, sizer, spacing, _("Preview Changes"), false);
+    previewButton->Bind(wxEVT_BUTTON, [dialog, validate](wxCommandEvent&) {
+        if (validate())
+            dialog->EndModal(wxID_OK);
+    });
+    dialog->SetSizerAndFit(sizer);
+    dialog->SetMinSize(dialog->GetSize());
+    panel->FitInside();
+    return previewButton;
+}
+
+bool ShowBatchOptionsMessage(wxScrolledWindow* panel, wxStaticText* errorText, wxButton* previewButton,
+                             const wxString& message, int wrapDip)
+{
+    errorText->SetLabel(message);
+    if (!message.empty())
+        errorText->Wrap(panel->GetParent()->FromDIP(wrapDip));
+    if (previewButton)
+        previewButton->Enable(message.empty());
+    panel->Layout();
+    panel->FitInside();
+    return message.empty();
 }
 
 bool ExplorerBatchOutputSection::IsCreateCopies() const { return outputChoice && outputChoice->GetSelection() == 1; }
