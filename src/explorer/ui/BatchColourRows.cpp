@@ -14,8 +14,7 @@
 
 namespace sw {
 
-ExplorerColourPairRow AddExplorerColourPairRow(wxWindow* dialog, wxSizer* column,
-                                               const ExplorerDialogSpacing& spacing,
+ExplorerColourPairRow AddExplorerColourPairRow(wxWindow* dialog, wxSizer* column, const ExplorerDialogSpacing& spacing,
                                                const ExplorerLabelMaker& makeLabel, const wxString& listLabel,
                                                const wxString& listName, const wxString& buttonLabel,
                                                const wxString& buttonCaption, const wxColour& colour)
@@ -60,8 +59,8 @@ qvThemedChoice* AddExplorerColourScopeRow(wxWindow* dialog, wxSizer* column, con
     wxArrayString scopes;
     for (int scope = 0; scope < 3; ++scope)
         scopes.Add(ReplaceColorsScopeLabel(scope));
-    auto* choice = new qvThemedChoice(dialog, wxID_ANY, wxDefaultPosition, wxDefaultSize, scopes, 0,
-                                      wxDefaultValidator, wxS("Apply to"));
+    auto* choice = new qvThemedChoice(dialog, wxID_ANY, wxDefaultPosition, wxDefaultSize, scopes, 0, wxDefaultValidator,
+                                      wxS("Apply to"));
     choice->SetSelection(static_cast<int>(target));
     column->Add(choice, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
     column->AddSpacer(spacing.sectionGap);
@@ -89,8 +88,7 @@ void ChangeExplorerColourScope(wxDialog* dialog, qvThemedChoice* choice, IconExp
 wxTextCtrl* AddExplorerColourScanDiagnostics(wxWindow* dialog, wxSizer* column, const ExplorerDialogSpacing& spacing,
                                              int widthDip)
 {
-    auto* text = new wxTextCtrl(dialog, wxID_ANY, wxString(), wxDefaultPosition,
-                                dialog->FromDIP(wxSize(widthDip, 85)),
+    auto* text = new wxTextCtrl(dialog, wxID_ANY, wxString(), wxDefaultPosition, dialog->FromDIP(wxSize(widthDip, 85)),
                                 wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL, wxDefaultValidator,
                                 wxS("Color scan diagnostics"));
     column->Add(text, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, spacing.sideMargin);

@@ -41,8 +41,7 @@ struct ExplorerColourPairRow {
 // Two columns: the labelled colour list (window name `listName`), and the
 // labelled opaque colour button (caption `buttonCaption`) over its
 // hexadecimal text; then the section gap.
-ExplorerColourPairRow AddExplorerColourPairRow(wxWindow* dialog, wxSizer* column,
-                                               const ExplorerDialogSpacing& spacing,
+ExplorerColourPairRow AddExplorerColourPairRow(wxWindow* dialog, wxSizer* column, const ExplorerDialogSpacing& spacing,
                                                const ExplorerLabelMaker& makeLabel, const wxString& listLabel,
                                                const wxString& listName, const wxString& buttonLabel,
                                                const wxString& buttonCaption, const wxColour& colour);

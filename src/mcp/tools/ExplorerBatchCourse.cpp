@@ -68,9 +68,9 @@ void RunExplorerBatchTool(ToolCall& call, bool modeRequired, const std::function
         plan(*slots);
 }
 
-sw::IconExplorerExportPlan PlanExplorerCopies(
-    ToolCall& call, const ExplorerSvgSelection& selection, sw::IconExplorerExportRequest& request,
-    const std::function<sw::IconExplorerExportPlan(const sw::IconExplorerExportRequest&)>& plan)
+sw::IconExplorerExportPlan
+PlanExplorerCopies(ToolCall& call, const ExplorerSvgSelection& selection, sw::IconExplorerExportRequest& request,
+                   const std::function<sw::IconExplorerExportPlan(const sw::IconExplorerExportRequest&)>& plan)
 {
     for (const std::string& path : ExplorerSelectionPaths(selection))
         request.sources.push_back(std::filesystem::path(path));

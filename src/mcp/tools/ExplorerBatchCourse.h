@@ -80,9 +80,9 @@ bool PlanExplorerInPlace(ToolCall& call, sw::IconExplorerBatchOperation operatio
 // the hidden files, the editor's context and the selection's fingerprint;
 // staging folders of killed exports into its folder are put right first,
 // and their warnings follow the diagnostics of the plan `plan` makes.
-sw::IconExplorerExportPlan PlanExplorerCopies(
-    ToolCall& call, const ExplorerSvgSelection& selection, sw::IconExplorerExportRequest& request,
-    const std::function<sw::IconExplorerExportPlan(const sw::IconExplorerExportRequest&)>& plan);
+sw::IconExplorerExportPlan
+PlanExplorerCopies(ToolCall& call, const ExplorerSvgSelection& selection, sw::IconExplorerExportRequest& request,
+                   const std::function<sw::IconExplorerExportPlan(const sw::IconExplorerExportRequest&)>& plan);
 
 // After a copies batch completed: the Explorer rescans the folders of the
 // plan's inputs, where the new files stand. False, with the warning added to
