@@ -138,6 +138,19 @@ wxBoxSizer* AddExplorerBatchHeader(wxWindow* window, wxSizer* sizer, const Explo
     return column;
 }
 
+ExplorerBatchDialogStart BeginExplorerBatchDialog(wxDialog* dialog, const wxString& subtitle, int wrapWidthDip)
+{
+    dialog->SetBackgroundColour(DialogBackgroundColour());
+    dialog->SetForegroundColour(DialogTextColour());
+    ExplorerBatchDialogStart start;
+    start.spacing = MakeExplorerDialogSpacing(dialog);
+    start.sizer = new wxBoxSizer(wxVERTICAL);
+    start.column =
+        AddExplorerBatchHeader(dialog, start.sizer, start.spacing, dialog->GetTitle(), subtitle, wrapWidthDip);
+    start.column->AddSpacer(start.spacing.sectionGap);
+    return start;
+}
+
 wxStaticText* AddExplorerBatchReadyHeading(wxWindow* window, wxSizer* sizer, const ExplorerDialogSpacing& spacing,
                                            const wxString& operationName, int wrapWidthDip)
 {

@@ -52,6 +52,17 @@ extern const char* const WarningIconSvg;
 // (wxID_CANCEL), and the bottom spacer. Returns the primary button.
 wxButton* AddExplorerDialogActionRow(wxDialog* dialog, wxSizer* sizer, const ExplorerDialogSpacing& spacing,
                                      const wxString& primaryLabel, bool showBack);
+// The start every batch dialog makes: its colours and spacing, its own
+// sizer, and the header (its title and `subtitle`, wrapped at least at
+// `wrapWidthDip`) followed by the section gap.
+struct ExplorerBatchDialogStart {
+    ExplorerDialogSpacing spacing;
+    // The dialog's sizer, for SetSizerAndFit once the rows are in.
+    wxBoxSizer* sizer = nullptr;
+    // The header's text column, which takes the rows.
+    wxBoxSizer* column = nullptr;
+};
+ExplorerBatchDialogStart BeginExplorerBatchDialog(wxDialog* dialog, const wxString& subtitle, int wrapWidthDip);
 // Appends the header: the illustration and a column with the light title
 // "Batch Process: %s" (also the window title of the dialog holding
 // `window`) and, when not empty, the subtitle. The wrap width (DIP) is at

@@ -87,14 +87,12 @@ IconExplorerExportDialog::IconExplorerExportDialog(wxWindow* parent, const wxStr
                kResizableDialogStyle, wxS("dialog")),
       m_settings("bitmap-export")
 {
-    SetBackgroundColour(DialogBackgroundColour());
-    SetForegroundColour(DialogTextColour());
-    const ExplorerDialogSpacing spacing = MakeExplorerDialogSpacing(this);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    wxBoxSizer* column = AddExplorerBatchHeader(
-        this, sizer, spacing, GetTitle(),
+    const ExplorerBatchDialogStart start = BeginExplorerBatchDialog(
+        this,
         _("This batch feature produces PNG and ICO raster image icons from the selected SVG icons."), kExportWrapDip);
-    column->AddSpacer(spacing.sectionGap);
+    const ExplorerDialogSpacing& spacing = start.spacing;
+    wxBoxSizer* sizer = start.sizer;
+    wxBoxSizer* column = start.column;
     const auto add = [&](wxWindow* window, int gap) {
         column->Add(window, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
         column->AddSpacer(gap);

@@ -52,17 +52,15 @@ IconExplorerCurrentColorDialog::IconExplorerCurrentColorDialog(wxWindow* parent,
       m_rescan(std::move(rescan)),
       m_settings("current-color")
 {
-    SetBackgroundColour(DialogBackgroundColour());
-    SetForegroundColour(DialogTextColour());
-    const ExplorerDialogSpacing spacing = MakeExplorerDialogSpacing(this);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    wxBoxSizer* column = AddExplorerBatchHeader(
-        this, sizer, spacing, GetTitle(),
+    const ExplorerBatchDialogStart start = BeginExplorerBatchDialog(
+        this,
         _("Convert solid fills and/or strokes to symbolic currentColor for web and UI use, preserving transparency "
           "and geometry. All selected colors become one symbolic color; choose one detected color to preserve other "
           "colors. Gradients and existing currentColor paints remain unchanged."),
         kCurrentColorWrapDip);
-    column->AddSpacer(spacing.sectionGap);
+    const ExplorerDialogSpacing& spacing = start.spacing;
+    wxBoxSizer* sizer = start.sizer;
+    wxBoxSizer* column = start.column;
     const auto row = [&](wxWindow* window, int gap) {
         column->Add(window, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
         column->AddSpacer(gap);

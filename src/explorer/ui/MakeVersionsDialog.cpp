@@ -41,17 +41,15 @@ IconExplorerMakeVersionsDialog::IconExplorerMakeVersionsDialog(
                wxS("dialog")),
       m_settings("make-versions")
 {
-    SetBackgroundColour(DialogBackgroundColour());
-    SetForegroundColour(DialogTextColour());
-    const ExplorerDialogSpacing spacing = MakeExplorerDialogSpacing(this);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    wxBoxSizer* column = AddExplorerBatchHeader(
-        this, sizer, spacing, GetTitle(),
+    const ExplorerBatchDialogStart start = BeginExplorerBatchDialog(
+        this,
         _("Create Hot, Disabled, or Dark Theme SVG copies of the selected icons, using the same adjustments as the "
           "Icon menu. Each version starts from the original; source SVGs and symbolic currentColor paints remain "
           "unchanged."),
         kMakeVersionsWrapDip);
-    column->AddSpacer(spacing.sectionGap);
+    const ExplorerDialogSpacing& spacing = start.spacing;
+    wxBoxSizer* sizer = start.sizer;
+    wxBoxSizer* column = start.column;
     const auto add = [&](wxWindow* window, int gap) {
         column->Add(window, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
         column->AddSpacer(gap);

@@ -42,16 +42,14 @@ IconExplorerReplaceColorsDialog::IconExplorerReplaceColorsDialog(wxWindow* paren
       m_rescan(std::move(rescan)),
       m_settings("replace-colors")
 {
-    SetBackgroundColour(DialogBackgroundColour());
-    SetForegroundColour(DialogTextColour());
-    const ExplorerDialogSpacing spacing = MakeExplorerDialogSpacing(this);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    wxBoxSizer* column = AddExplorerBatchHeader(
-        this, sizer, spacing, GetTitle(),
+    const ExplorerBatchDialogStart start = BeginExplorerBatchDialog(
+        this,
         _("This batch feature replaces an exact color in the fills and/or strokes of the selected SVG icons. Only "
           "colors found in the selected SVG icons are listed."),
         kReplaceColorsWrapDip);
-    column->AddSpacer(spacing.sectionGap);
+    const ExplorerDialogSpacing& spacing = start.spacing;
+    wxBoxSizer* sizer = start.sizer;
+    wxBoxSizer* column = start.column;
 
     const auto label = [this](const wxString& text) { return MakeExplorerDialogLabel(this, text); };
     const ExplorerColourPairRow pair = AddExplorerColourPairRow(
