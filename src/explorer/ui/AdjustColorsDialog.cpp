@@ -97,10 +97,7 @@ IconExplorerAdjustColorsDialog::IconExplorerAdjustColorsDialog(wxWindow* parent,
     const ExplorerDialogSpacing& spacing = start.spacing;
     wxBoxSizer* sizer = start.sizer;
     wxBoxSizer* column = start.column;
-    const auto row = [&](wxWindow* window, int gap) {
-        column->Add(window, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
-        column->AddSpacer(gap);
-    };
+    const auto row = [&start](wxWindow* window, int gap) { start.AddRow(window, gap); };
     row(MakeExplorerDialogLabel(this, _("&Adjustment:")), spacing.innerGap);
     wxArrayString names;
     for (int adjustment = 0; adjustment < kAdjustmentCount; ++adjustment)

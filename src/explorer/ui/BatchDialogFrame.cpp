@@ -138,6 +138,12 @@ wxBoxSizer* AddExplorerBatchHeader(wxWindow* window, wxSizer* sizer, const Explo
     return column;
 }
 
+void ExplorerBatchDialogStart::AddRow(wxWindow* window, int gap) const
+{
+    column->Add(window, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
+    column->AddSpacer(gap);
+}
+
 ExplorerBatchDialogStart BeginExplorerBatchDialog(wxDialog* dialog, const wxString& subtitle, int wrapWidthDip)
 {
     dialog->SetBackgroundColour(DialogBackgroundColour());
@@ -149,6 +155,20 @@ ExplorerBatchDialogStart BeginExplorerBatchDialog(wxDialog* dialog, const wxStri
         AddExplorerBatchHeader(dialog, start.sizer, start.spacing, dialog->GetTitle(), subtitle, wrapWidthDip);
     start.column->AddSpacer(start.spacing.sectionGap);
     return start;
+}
+
+void ShowExplorerDialogMessage(wxDialog* dialog, wxStaticText* text, const wxString& message, int wrapDip,
+                               wxWindow* focus)
+{
+    text->SetLabel(message);
+    if (!message.empty())
+        text->Wrap(dialog->FromDIP(wrapDip));
+    dialog->SetMinSize(wxDefaultSize);
+    dialog->Fit();
+    dialog->SetMinSize(dialog->GetSize());
+    dialog->Layout();
+    if (focus)
+        focus->SetFocus();
 }
 
 wxStaticText* AddExplorerBatchReadyHeading(wxWindow* window, wxSizer* sizer, const ExplorerDialogSpacing& spacing,

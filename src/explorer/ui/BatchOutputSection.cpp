@@ -113,6 +113,16 @@ void ExplorerBatchOutputSection::FillRequest(IconExplorerExportRequest& request)
     request.options.replaceExisting = replaceExistingCheck->GetValue();
 }
 
+void BindExplorerFolderBrowse(wxButton* browse, wxWindow* dialog, qvPathTextCtrl* folder,
+                              const ExplorerFolderChooser& chooser)
+{
+    browse->Bind(wxEVT_BUTTON, [dialog, folder, &chooser](wxCommandEvent&) {
+        wxString chosen;
+        if (chooser && chooser(dialog, folder->GetPath(), chosen))
+            folder->SetValue(chosen);
+    });
+}
+
 void ExplorerBatchOutputSection::ChooseOutputFolder(wxWindow* dialog) const
 {
     wxString chosen;

@@ -32,6 +32,11 @@ class ExplorerBatchSettings;
 // folder chooser.
 using ExplorerFolderChooser = std::function<bool(wxWindow* parent, const wxString& start, wxString& chosen)>;
 bool ChooseFolderWithToolkit(wxWindow* parent, const wxString& start, wxString& chosen);
+// Browse beside a folder field: a folder chosen over `dialog` replaces the
+// field's text with a change event. The chooser is read when Browse is
+// pressed, so a test may replace it after the binding.
+void BindExplorerFolderBrowse(wxButton* browse, wxWindow* dialog, qvPathTextCtrl* folder,
+                              const ExplorerFolderChooser& chooser);
 
 struct ExplorerBatchOutputSection {
     qvThemedChoice* outputChoice = nullptr;

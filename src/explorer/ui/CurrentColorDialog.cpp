@@ -61,10 +61,7 @@ IconExplorerCurrentColorDialog::IconExplorerCurrentColorDialog(wxWindow* parent,
     const ExplorerDialogSpacing& spacing = start.spacing;
     wxBoxSizer* sizer = start.sizer;
     wxBoxSizer* column = start.column;
-    const auto row = [&](wxWindow* window, int gap) {
-        column->Add(window, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
-        column->AddSpacer(gap);
-    };
+    const auto row = [&start](wxWindow* window, int gap) { start.AddRow(window, gap); };
 
     row(MakeWrappedCurrentColorLabel(this, _("Colors to &convert:")), spacing.innerGap);
     wxArrayString scopes;

@@ -50,10 +50,7 @@ IconExplorerMakeVersionsDialog::IconExplorerMakeVersionsDialog(
     const ExplorerDialogSpacing& spacing = start.spacing;
     wxBoxSizer* sizer = start.sizer;
     wxBoxSizer* column = start.column;
-    const auto add = [&](wxWindow* window, int gap) {
-        column->Add(window, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
-        column->AddSpacer(gap);
-    };
+    const auto add = [&start](wxWindow* window, int gap) { start.AddRow(window, gap); };
 
     auto* grid = new wxFlexGridSizer(2, spacing.sectionGap, spacing.sectionGap);
     grid->AddGrowableCol(1, 1);
@@ -117,11 +114,7 @@ IconExplorerMakeVersionsDialog::IconExplorerMakeVersionsDialog(
     }
     m_settings.Text("output-folder", m_folderText, IsAbsolutePathText);
     m_settings.Toggle("replace-existing", m_replaceExisting);
-    m_browseButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        wxString chosen;
-        if (chooser && chooser(this, m_folderText->GetPath(), chosen))
-            m_folderText->SetValue(chosen);
-    });
+    BindExplorerFolderBrowse(m_browseButton, this, m_folderText, chooser);
     preview->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ConfirmOptions(); });
 
     SetSizerAndFit(sizer);
@@ -134,15 +127,7 @@ IconExplorerMakeVersionsDialog::IconExplorerMakeVersionsDialog(
 void IconExplorerMakeVersionsDialog::ShowStatus(const wxString& message, wxWindow* focus)
 {
     m_statusMessage = message;
-    m_statusText->SetLabel(message);
-    if (!message.empty())
-        m_statusText->Wrap(FromDIP(kMakeVersionsWrapDip));
-    SetMinSize(wxDefaultSize);
-    Fit();
-    SetMinSize(GetSize());
-    Layout();
-    if (focus)
-        focus->SetFocus();
+    ShowExplorerDialogMessage(this, m_statusText, message, kMakeVersionsWrapDip, focus);
 }
 
 void IconExplorerMakeVersionsDialog::ConfirmOptions()

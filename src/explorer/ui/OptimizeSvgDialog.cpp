@@ -130,15 +130,7 @@ void IconExplorerOptimizeSvgDialog::UpdateRounding()
 void IconExplorerOptimizeSvgDialog::ShowError(const wxString& message, wxWindow* focus)
 {
     m_errorMessage = message;
-    m_errorText->SetLabel(message);
-    if (!message.empty())
-        m_errorText->Wrap(FromDIP(kOptimizeWrapDip));
-    SetMinSize(wxDefaultSize);
-    Fit();
-    SetMinSize(GetSize());
-    Layout();
-    if (focus)
-        focus->SetFocus();
+    ShowExplorerDialogMessage(this, m_errorText, message, kOptimizeWrapDip, focus);
 }
 
 void IconExplorerOptimizeSvgDialog::ConfirmOptions()
