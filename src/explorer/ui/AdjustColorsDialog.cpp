@@ -88,21 +88,16 @@ IconExplorerAdjustColorsDialog::IconExplorerAdjustColorsDialog(wxWindow* parent,
                wxS("dialog")),
       m_settings("adjust-colors")
 {
-    SetBackgroundColour(DialogBackgroundColour());
-    SetForegroundColour(DialogTextColour());
-    const ExplorerDialogSpacing spacing = MakeExplorerDialogSpacing(this);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    wxBoxSizer* column = AddExplorerBatchHeader(
-        this, sizer, spacing, GetTitle(),
+    const ExplorerBatchDialogStart start = BeginExplorerBatchDialog(
+        this,
         _("Apply one color adjustment to all selected SVG icons, using the same settings as the Icon > Colors menu. "
           "Review the before/after preview before modifying files. Geometry and symbolic currentColor paints remain "
           "unchanged."),
         kAdjustWrapDip);
-    column->AddSpacer(spacing.sectionGap);
-    const auto row = [&](wxWindow* window, int gap) {
-        column->Add(window, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
-        column->AddSpacer(gap);
-    };
+    const ExplorerDialogSpacing& spacing = start.spacing;
+    wxBoxSizer* sizer = start.sizer;
+    wxBoxSizer* column = start.column;
+    const auto row = [&start](wxWindow* window, int gap) { start.AddRow(window, gap); };
     row(MakeExplorerDialogLabel(this, _("&Adjustment:")), spacing.innerGap);
     wxArrayString names;
     for (int adjustment = 0; adjustment < kAdjustmentCount; ++adjustment)

@@ -138,6 +138,39 @@ wxBoxSizer* AddExplorerBatchHeader(wxWindow* window, wxSizer* sizer, const Explo
     return column;
 }
 
+void ExplorerBatchDialogStart::AddRow(wxWindow* window, int gap) const
+{
+    column->Add(window, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
+    column->AddSpacer(gap);
+}
+
+ExplorerBatchDialogStart BeginExplorerBatchDialog(wxDialog* dialog, const wxString& subtitle, int wrapWidthDip)
+{
+    dialog->SetBackgroundColour(DialogBackgroundColour());
+    dialog->SetForegroundColour(DialogTextColour());
+    ExplorerBatchDialogStart start;
+    start.spacing = MakeExplorerDialogSpacing(dialog);
+    start.sizer = new wxBoxSizer(wxVERTICAL);
+    start.column =
+        AddExplorerBatchHeader(dialog, start.sizer, start.spacing, dialog->GetTitle(), subtitle, wrapWidthDip);
+    start.column->AddSpacer(start.spacing.sectionGap);
+    return start;
+}
+
+void ShowExplorerDialogMessage(wxDialog* dialog, wxStaticText* text, const wxString& message, int wrapDip,
+                               wxWindow* focus)
+{
+    text->SetLabel(message);
+    if (!message.empty())
+        text->Wrap(dialog->FromDIP(wrapDip));
+    dialog->SetMinSize(wxDefaultSize);
+    dialog->Fit();
+    dialog->SetMinSize(dialog->GetSize());
+    dialog->Layout();
+    if (focus)
+        focus->SetFocus();
+}
+
 wxStaticText* AddExplorerBatchReadyHeading(wxWindow* window, wxSizer* sizer, const ExplorerDialogSpacing& spacing,
                                            const wxString& operationName, int wrapWidthDip)
 {

@@ -52,6 +52,20 @@ extern const char* const WarningIconSvg;
 // (wxID_CANCEL), and the bottom spacer. Returns the primary button.
 wxButton* AddExplorerDialogActionRow(wxDialog* dialog, wxSizer* sizer, const ExplorerDialogSpacing& spacing,
                                      const wxString& primaryLabel, bool showBack);
+// The start every batch dialog makes: its colours and spacing, its own
+// sizer, and the header (its title and `subtitle`, wrapped at least at
+// `wrapWidthDip`) followed by the section gap.
+struct ExplorerBatchDialogStart {
+    ExplorerDialogSpacing spacing;
+    // The dialog's sizer, for SetSizerAndFit once the rows are in.
+    wxBoxSizer* sizer = nullptr;
+    // The header's text column, which takes the rows.
+    wxBoxSizer* column = nullptr;
+
+    // One row of the column: `window` between the side margins, then `gap`.
+    void AddRow(wxWindow* window, int gap) const;
+};
+ExplorerBatchDialogStart BeginExplorerBatchDialog(wxDialog* dialog, const wxString& subtitle, int wrapWidthDip);
 // Appends the header: the illustration and a column with the light title
 // "Batch Process: %s" (also the window title of the dialog holding
 // `window`) and, when not empty, the subtitle. The wrap width (DIP) is at
@@ -68,6 +82,12 @@ wxStaticText* AddExplorerBatchWarningRow(wxWindow* window, wxSizer* sizer, const
 // The warning that files will be modified and cannot be undone, then
 // "Process these files now?".
 void AddExplorerBatchModifyWarning(wxWindow* window, wxSizer* sizer, const ExplorerDialogSpacing& spacing);
+
+// Shows a message of a batch dialog's check in `text` (empty: none),
+// wrapped at `wrapDip`; the dialog fits it, may shrink again, and keeps the
+// new size as its least; then `focus`, when given, takes the focus.
+void ShowExplorerDialogMessage(wxDialog* dialog, wxStaticText* text, const wxString& message, int wrapDip,
+                               wxWindow* focus);
 
 // A static text named "staticText" in DialogTextColour(), not wrapped.
 wxStaticText* MakeExplorerDialogLabel(wxWindow* parent, const wxString& text);

@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/display.h>
 #include <wx/intl.h>
@@ -50,6 +51,37 @@ void SetBatchOptionsPanelMinSize(wxScrolledWindow* panel, wxWindow* parent)
     panel->SetMinSize(wxSize(content.x + panel->FromDIP(20), std::min(content.y + panel->FromDIP(40), limit)));
 }
 
+wxButton* FinishBatchOptionsDialog(wxDialog* dialog, wxScrolledWindow* panel, wxSizer* panelSizer, wxWindow* parent,
+                                   const ExplorerDialogSpacing& spacing, const std::function<bool()>& validate)
+{
+    panel->SetSizer(panelSizer);
+    SetBatchOptionsPanelMinSize(panel, parent);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(panel, 1, wxEXPAND);
+    wxButton* previewButton = AddExplorerDialogActionRow(dialog, sizer, spacing, _("Preview Changes"), false);
+    previewButton->Bind(wxEVT_BUTTON, [dialog, validate](wxCommandEvent&) {
+        if (validate())
+            dialog->EndModal(wxID_OK);
+    });
+    dialog->SetSizerAndFit(sizer);
+    dialog->SetMinSize(dialog->GetSize());
+    panel->FitInside();
+    return previewButton;
+}
+
+bool ShowBatchOptionsMessage(wxScrolledWindow* panel, wxStaticText* errorText, wxButton* previewButton,
+                             const wxString& message, int wrapDip)
+{
+    errorText->SetLabel(message);
+    if (!message.empty())
+        errorText->Wrap(panel->GetParent()->FromDIP(wrapDip));
+    if (previewButton)
+        previewButton->Enable(message.empty());
+    panel->Layout();
+    panel->FitInside();
+    return message.empty();
+}
+
 bool ExplorerBatchOutputSection::IsCreateCopies() const { return outputChoice && outputChoice->GetSelection() == 1; }
 
 void ExplorerBatchOutputSection::EnableCopyControls() const
@@ -79,6 +111,16 @@ void ExplorerBatchOutputSection::FillRequest(IconExplorerExportRequest& request)
     request.options.outputFolder = std::filesystem::path(folderText->GetPath().utf8_string());
     request.options.suffix = suffixText->GetValue().utf8_string();
     request.options.replaceExisting = replaceExistingCheck->GetValue();
+}
+
+void BindExplorerFolderBrowse(wxButton* browse, wxWindow* dialog, qvPathTextCtrl* folder,
+                              const ExplorerFolderChooser& chooser)
+{
+    browse->Bind(wxEVT_BUTTON, [dialog, folder, &chooser](wxCommandEvent&) {
+        wxString chosen;
+        if (chooser && chooser(dialog, folder->GetPath(), chosen))
+            folder->SetValue(chosen);
+    });
 }
 
 void ExplorerBatchOutputSection::ChooseOutputFolder(wxWindow* dialog) const

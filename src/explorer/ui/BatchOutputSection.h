@@ -13,6 +13,7 @@
 
 class wxButton;
 class wxCheckBox;
+class wxDialog;
 class wxSizer;
 class wxStaticText;
 class wxTextCtrl;
@@ -31,6 +32,11 @@ class ExplorerBatchSettings;
 // folder chooser.
 using ExplorerFolderChooser = std::function<bool(wxWindow* parent, const wxString& start, wxString& chosen)>;
 bool ChooseFolderWithToolkit(wxWindow* parent, const wxString& start, wxString& chosen);
+// Browse beside a folder field: a folder chosen over `dialog` replaces the
+// field's text with a change event. The chooser is read when Browse is
+// pressed, so a test may replace it after the binding.
+void BindExplorerFolderBrowse(wxButton* browse, wxWindow* dialog, qvPathTextCtrl* folder,
+                              const ExplorerFolderChooser& chooser);
 
 struct ExplorerBatchOutputSection {
     qvThemedChoice* outputChoice = nullptr;
@@ -66,6 +72,17 @@ wxScrolledWindow* MakeBatchOptionsPanel(wxWindow* dialog);
 // 40 DIP but no more than the display's client height less 180 DIP (at
 // least 160 DIP), so a tall dialog scrolls instead of leaving the screen.
 void SetBatchOptionsPanelMinSize(wxScrolledWindow* panel, wxWindow* parent);
+// Ends the building of a Geometry or Paint dialog: the panel takes its rows
+// and its minimum size, the dialog takes the panel over the action row, whose
+// "Preview Changes" ends the dialog with wxID_OK when `validate` passes, and
+// fits. Returns the "Preview Changes" button.
+wxButton* FinishBatchOptionsDialog(wxDialog* dialog, wxScrolledWindow* panel, wxSizer* panelSizer, wxWindow* parent,
+                                   const ExplorerDialogSpacing& spacing, const std::function<bool()>& validate);
+// Shows what the dialog's check found (empty: nothing) under its rows,
+// wrapped to `wrapDip`; "Preview Changes" is enabled only without a message,
+// and the panel is laid out again. True without a message.
+bool ShowBatchOptionsMessage(wxScrolledWindow* panel, wxStaticText* errorText, wxButton* previewButton,
+                             const wxString& message, int wrapDip);
 
 // Appends "&Output:" with its choice, the folder row, the suffix and the
 // replace box to `column` of `panel`. `makeLabel` makes each label.

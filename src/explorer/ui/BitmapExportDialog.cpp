@@ -87,18 +87,13 @@ IconExplorerExportDialog::IconExplorerExportDialog(wxWindow* parent, const wxStr
                kResizableDialogStyle, wxS("dialog")),
       m_settings("bitmap-export")
 {
-    SetBackgroundColour(DialogBackgroundColour());
-    SetForegroundColour(DialogTextColour());
-    const ExplorerDialogSpacing spacing = MakeExplorerDialogSpacing(this);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    wxBoxSizer* column = AddExplorerBatchHeader(
-        this, sizer, spacing, GetTitle(),
+    const ExplorerBatchDialogStart start = BeginExplorerBatchDialog(
+        this,
         _("This batch feature produces PNG and ICO raster image icons from the selected SVG icons."), kExportWrapDip);
-    column->AddSpacer(spacing.sectionGap);
-    const auto add = [&](wxWindow* window, int gap) {
-        column->Add(window, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
-        column->AddSpacer(gap);
-    };
+    const ExplorerDialogSpacing& spacing = start.spacing;
+    wxBoxSizer* sizer = start.sizer;
+    wxBoxSizer* column = start.column;
+    const auto add = [&start](wxWindow* window, int gap) { start.AddRow(window, gap); };
     const auto errorLabel = [&](std::size_t index, const wxString& name) {
         m_errors[index] = MakeExplorerDialogLabel(this, wxString());
         m_errors[index]->SetName(name);
@@ -175,11 +170,7 @@ IconExplorerExportDialog::IconExplorerExportDialog(wxWindow* parent, const wxStr
         event.Skip();
         EnableSizeFields();
     });
-    browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        wxString chosen;
-        if (chooser && chooser(this, m_folder->GetPath(), chosen))
-            m_folder->SetValue(chosen);
-    });
+    BindExplorerFolderBrowse(browse, this, m_folder, chooser);
     ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); });
 
     Centre(wxBOTH);

@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "explorer/ui/BatchColourButton.h"
+#include "explorer/ui/BatchColourRows.h"
 #include "explorer/ui/BatchDialogFrame.h"
 #include "ui/DialogFrame.h"
 #include "ui/ThemedItemControls.h"
@@ -51,21 +52,16 @@ IconExplorerCurrentColorDialog::IconExplorerCurrentColorDialog(wxWindow* parent,
       m_rescan(std::move(rescan)),
       m_settings("current-color")
 {
-    SetBackgroundColour(DialogBackgroundColour());
-    SetForegroundColour(DialogTextColour());
-    const ExplorerDialogSpacing spacing = MakeExplorerDialogSpacing(this);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    wxBoxSizer* column = AddExplorerBatchHeader(
-        this, sizer, spacing, GetTitle(),
+    const ExplorerBatchDialogStart start = BeginExplorerBatchDialog(
+        this,
         _("Convert solid fills and/or strokes to symbolic currentColor for web and UI use, preserving transparency "
           "and geometry. All selected colors become one symbolic color; choose one detected color to preserve other "
           "colors. Gradients and existing currentColor paints remain unchanged."),
         kCurrentColorWrapDip);
-    column->AddSpacer(spacing.sectionGap);
-    const auto row = [&](wxWindow* window, int gap) {
-        column->Add(window, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
-        column->AddSpacer(gap);
-    };
+    const ExplorerDialogSpacing& spacing = start.spacing;
+    wxBoxSizer* sizer = start.sizer;
+    wxBoxSizer* column = start.column;
+    const auto row = [&start](wxWindow* window, int gap) { start.AddRow(window, gap); };
 
     row(MakeWrappedCurrentColorLabel(this, _("Colors to &convert:")), spacing.innerGap);
     wxArrayString scopes;
@@ -76,41 +72,16 @@ IconExplorerCurrentColorDialog::IconExplorerCurrentColorDialog(wxWindow* parent,
     m_scopeChoice->SetSelection(options.colorScope == 1 ? 1 : 0);
     row(m_scopeChoice, spacing.sectionGap);
 
-    auto* columns = new wxBoxSizer(wxHORIZONTAL);
-    auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(MakeWrappedCurrentColorLabel(this, _("&Detected color:")), 0, wxEXPAND);
-    left->AddSpacer(spacing.innerGap);
-    m_sourceCombo = new qvThemedBitmapComboBox(this, wxString(), wxS("Detected color"));
-    left->Add(m_sourceCombo, 0, wxEXPAND);
-    columns->Add(left, 1, wxEXPAND);
-    columns->AddSpacer(spacing.sectionGap);
-    auto* right = new wxBoxSizer(wxVERTICAL);
-    right->Add(MakeWrappedCurrentColorLabel(this, _("&Preview color:")), 0, wxEXPAND);
-    right->AddSpacer(spacing.innerGap);
-    m_previewColorButton = new IconExplorerColorButton(
-        this, previewColor, _("Preview color"),
-        [this](const wxColour& colour) {
-            if (m_hexText)
-                m_hexText->SetLabel(ColourToHex(colour));
-        },
-        true);
-    right->Add(m_previewColorButton, 0, wxEXPAND);
-    right->AddSpacer(spacing.innerGap);
-    m_hexText = MakeExplorerDialogLabel(this, ColourToHex(previewColor));
-    right->Add(m_hexText, 0, wxALIGN_CENTER_HORIZONTAL);
-    columns->Add(right, 1, wxEXPAND);
-    column->Add(columns, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
-    column->AddSpacer(spacing.sectionGap);
+    const auto label = [this](const wxString& text) { return MakeWrappedCurrentColorLabel(this, text); };
+    const ExplorerColourPairRow pair =
+        AddExplorerColourPairRow(this, column, spacing, label, _("&Detected color:"), wxS("Detected color"),
+                                 _("&Preview color:"), _("Preview color"), previewColor);
+    m_sourceCombo = pair.list;
+    m_previewColorButton = pair.button;
+    m_hexText = pair.hexText;
 
-    row(MakeWrappedCurrentColorLabel(this, _("&Apply to:")), spacing.innerGap);
-    wxArrayString targets;
-    for (int target = 0; target < 3; ++target)
-        targets.Add(ReplaceColorsScopeLabel(target));
-    m_targetChoice = new qvThemedChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, targets, 0,
-                                        wxDefaultValidator, wxS("Apply to"));
     m_currentTarget = ColorTargetFromIndex(static_cast<int>(options.target));
-    m_targetChoice->SetSelection(static_cast<int>(m_currentTarget));
-    row(m_targetChoice, spacing.sectionGap);
+    m_targetChoice = AddExplorerColourScopeRow(this, column, spacing, label, m_currentTarget);
     row(MakeWrappedCurrentColorLabel(
             this, _("Preview color affects only the thumbnails, not the SVG files. An authored color property is "
                     "preserved and may override this preview color or prevent outside theme inheritance; affected "
@@ -119,11 +90,7 @@ IconExplorerCurrentColorDialog::IconExplorerCurrentColorDialog(wxWindow* parent,
     m_statusText = MakeExplorerDialogLabel(this, wxString());
     m_statusText->SetName(wxS("Convert to currentColor status"));
     column->Add(m_statusText, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
-    m_diagnosticsText = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition,
-                                       FromDIP(wxSize(kCurrentColorWrapDip, 85)),
-                                       wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL, wxDefaultValidator,
-                                       wxS("Color scan diagnostics"));
-    column->Add(m_diagnosticsText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, spacing.sideMargin);
+    m_diagnosticsText = AddExplorerColourScanDiagnostics(this, column, spacing, kCurrentColorWrapDip);
     m_previewButton = AddExplorerDialogActionRow(this, column, spacing, _("Preview Changes"), false);
 
     std::optional<wxColour> preferred;
@@ -261,18 +228,8 @@ void IconExplorerCurrentColorDialog::OnTargetChanged()
     std::optional<wxColour> preferred = SelectedColor();
     if (!preferred)
         preferred = m_rememberedSource;
-    const IconExplorerBatchColorTarget target = ColorTargetFromIndex(m_targetChoice->GetSelection());
-    const IconExplorerReplaceColorInventory inventory =
-        m_rescan ? m_rescan(target, this) : IconExplorerReplaceColorInventory();
-    if (inventory.status == IconExplorerBatchStatus::cancelled) {
-        m_targetChoice->SetSelection(static_cast<int>(m_currentTarget));
-        return;
-    }
-    m_currentTarget = target;
-    ApplyInventory(inventory, preferred);
-    m_settings.Check(m_settings.Store().SetLong("target", m_targetChoice->GetSelection()));
-    Layout();
-    Fit();
+    ChangeExplorerColourScope(this, m_targetChoice, m_currentTarget, m_rescan, m_settings,
+                              [&](const IconExplorerReplaceColorInventory& scan) { ApplyInventory(scan, preferred); });
 }
 
 }  // namespace sw

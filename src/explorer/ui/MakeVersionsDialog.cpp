@@ -41,21 +41,16 @@ IconExplorerMakeVersionsDialog::IconExplorerMakeVersionsDialog(
                wxS("dialog")),
       m_settings("make-versions")
 {
-    SetBackgroundColour(DialogBackgroundColour());
-    SetForegroundColour(DialogTextColour());
-    const ExplorerDialogSpacing spacing = MakeExplorerDialogSpacing(this);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    wxBoxSizer* column = AddExplorerBatchHeader(
-        this, sizer, spacing, GetTitle(),
+    const ExplorerBatchDialogStart start = BeginExplorerBatchDialog(
+        this,
         _("Create Hot, Disabled, or Dark Theme SVG copies of the selected icons, using the same adjustments as the "
           "Icon menu. Each version starts from the original; source SVGs and symbolic currentColor paints remain "
           "unchanged."),
         kMakeVersionsWrapDip);
-    column->AddSpacer(spacing.sectionGap);
-    const auto add = [&](wxWindow* window, int gap) {
-        column->Add(window, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
-        column->AddSpacer(gap);
-    };
+    const ExplorerDialogSpacing& spacing = start.spacing;
+    wxBoxSizer* sizer = start.sizer;
+    wxBoxSizer* column = start.column;
+    const auto add = [&start](wxWindow* window, int gap) { start.AddRow(window, gap); };
 
     auto* grid = new wxFlexGridSizer(2, spacing.sectionGap, spacing.sectionGap);
     grid->AddGrowableCol(1, 1);
@@ -119,11 +114,7 @@ IconExplorerMakeVersionsDialog::IconExplorerMakeVersionsDialog(
     }
     m_settings.Text("output-folder", m_folderText, IsAbsolutePathText);
     m_settings.Toggle("replace-existing", m_replaceExisting);
-    m_browseButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        wxString chosen;
-        if (chooser && chooser(this, m_folderText->GetPath(), chosen))
-            m_folderText->SetValue(chosen);
-    });
+    BindExplorerFolderBrowse(m_browseButton, this, m_folderText, chooser);
     preview->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ConfirmOptions(); });
 
     SetSizerAndFit(sizer);
@@ -136,15 +127,7 @@ IconExplorerMakeVersionsDialog::IconExplorerMakeVersionsDialog(
 void IconExplorerMakeVersionsDialog::ShowStatus(const wxString& message, wxWindow* focus)
 {
     m_statusMessage = message;
-    m_statusText->SetLabel(message);
-    if (!message.empty())
-        m_statusText->Wrap(FromDIP(kMakeVersionsWrapDip));
-    SetMinSize(wxDefaultSize);
-    Fit();
-    SetMinSize(GetSize());
-    Layout();
-    if (focus)
-        focus->SetFocus();
+    ShowExplorerDialogMessage(this, m_statusText, message, kMakeVersionsWrapDip, focus);
 }
 
 void IconExplorerMakeVersionsDialog::ConfirmOptions()

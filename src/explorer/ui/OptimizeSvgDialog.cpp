@@ -32,17 +32,15 @@ IconExplorerOptimizeSvgDialog::IconExplorerOptimizeSvgDialog(wxWindow* parent, c
                wxS("dialog")),
       m_settings("optimize-svg")
 {
-    SetBackgroundColour(DialogBackgroundColour());
-    SetForegroundColour(DialogTextColour());
-    const ExplorerDialogSpacing spacing = MakeExplorerDialogSpacing(this);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    wxBoxSizer* column = AddExplorerBatchHeader(
-        this, sizer, spacing, GetTitle(),
+    const ExplorerBatchDialogStart start = BeginExplorerBatchDialog(
+        this,
         _("Reduce the size of the selected SVG files while preserving their metadata, comments, IDs and references. "
           "Review the changes and byte savings before modifying the originals. Files are changed only when the "
           "result is smaller."),
         kOptimizeWrapDip);
-    column->AddSpacer(spacing.sectionGap);
+    const ExplorerDialogSpacing& spacing = start.spacing;
+    wxBoxSizer* sizer = start.sizer;
+    wxBoxSizer* column = start.column;
     const auto add = [&](wxWindow* window, int gap) {
         column->Add(window, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
         if (gap > 0)
@@ -132,15 +130,7 @@ void IconExplorerOptimizeSvgDialog::UpdateRounding()
 void IconExplorerOptimizeSvgDialog::ShowError(const wxString& message, wxWindow* focus)
 {
     m_errorMessage = message;
-    m_errorText->SetLabel(message);
-    if (!message.empty())
-        m_errorText->Wrap(FromDIP(kOptimizeWrapDip));
-    SetMinSize(wxDefaultSize);
-    Fit();
-    SetMinSize(GetSize());
-    Layout();
-    if (focus)
-        focus->SetFocus();
+    ShowExplorerDialogMessage(this, m_errorText, message, kOptimizeWrapDip, focus);
 }
 
 void IconExplorerOptimizeSvgDialog::ConfirmOptions()

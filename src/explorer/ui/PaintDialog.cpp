@@ -197,18 +197,8 @@ IconExplorerPaintDialog::IconExplorerPaintDialog(wxWindow* parent, bool autoGrad
         });
     m_output.browseButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_output.ChooseOutputFolder(this); });
 
-    m_panel->SetSizer(panelSizer);
-    SetBatchOptionsPanelMinSize(m_panel, parent);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_panel, 1, wxEXPAND);
-    m_previewButton = AddExplorerDialogActionRow(this, sizer, spacing, _("Preview Changes"), false);
-    m_previewButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (Validate())
-            EndModal(wxID_OK);
-    });
-    SetSizerAndFit(sizer);
-    SetMinSize(GetSize());
-    m_panel->FitInside();
+    m_previewButton =
+        FinishBatchOptionsDialog(this, m_panel, panelSizer, parent, spacing, [this] { return Validate(); });
 
     m_settings.Choice("target", m_targetChoice);
     m_settings.Choice("gradient-type", m_gradientTypeChoice);
@@ -285,14 +275,7 @@ bool IconExplorerPaintDialog::Validate()
     if (message.empty())
         message = m_output.CheckCopies();
     m_errorMessage = message;
-    m_errorText->SetLabel(message);
-    if (!message.empty())
-        m_errorText->Wrap(FromDIP(kPaintWrapDip));
-    if (m_previewButton)
-        m_previewButton->Enable(message.empty());
-    m_panel->Layout();
-    m_panel->FitInside();
-    return message.empty();
+    return ShowBatchOptionsMessage(m_panel, m_errorText, m_previewButton, message, kPaintWrapDip);
 }
 
 }  // namespace sw

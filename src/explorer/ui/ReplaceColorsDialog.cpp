@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "explorer/ui/BatchColourButton.h"
+#include "explorer/ui/BatchColourRows.h"
 #include "explorer/ui/BatchDialogFrame.h"
 #include "ui/DialogFrame.h"
 #include "ui/ThemedItemControls.h"
@@ -41,55 +42,25 @@ IconExplorerReplaceColorsDialog::IconExplorerReplaceColorsDialog(wxWindow* paren
       m_rescan(std::move(rescan)),
       m_settings("replace-colors")
 {
-    SetBackgroundColour(DialogBackgroundColour());
-    SetForegroundColour(DialogTextColour());
-    const ExplorerDialogSpacing spacing = MakeExplorerDialogSpacing(this);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    wxBoxSizer* column = AddExplorerBatchHeader(
-        this, sizer, spacing, GetTitle(),
+    const ExplorerBatchDialogStart start = BeginExplorerBatchDialog(
+        this,
         _("This batch feature replaces an exact color in the fills and/or strokes of the selected SVG icons. Only "
           "colors found in the selected SVG icons are listed."),
         kReplaceColorsWrapDip);
-    column->AddSpacer(spacing.sectionGap);
+    const ExplorerDialogSpacing& spacing = start.spacing;
+    wxBoxSizer* sizer = start.sizer;
+    wxBoxSizer* column = start.column;
 
-    auto* columns = new wxBoxSizer(wxHORIZONTAL);
-    auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(MakeExplorerDialogLabel(this, _("Color to &replace:")), 0, wxEXPAND);
-    left->AddSpacer(spacing.innerGap);
-    m_sourceCombo = new qvThemedBitmapComboBox(this, wxString(), wxS("Color to replace"));
-    left->Add(m_sourceCombo, 0, wxEXPAND);
-    columns->Add(left, 1, wxEXPAND);
-    columns->AddSpacer(spacing.sectionGap);
-    auto* right = new wxBoxSizer(wxVERTICAL);
-    right->Add(MakeExplorerDialogLabel(this, _("Replacement &color:")), 0, wxEXPAND);
-    right->AddSpacer(spacing.innerGap);
-    const wxColour replacement = ToolkitColourOf(options.replacementColor);
-    m_replacementButton = new IconExplorerColorButton(
-        this, replacement, _("Replacement color"),
-        [this](const wxColour& colour) {
-            if (m_hexText)
-                m_hexText->SetLabel(ColourToHex(colour));
-        },
-        true);
-    right->Add(m_replacementButton, 0, wxEXPAND);
-    right->AddSpacer(spacing.innerGap);
-    m_hexText = MakeExplorerDialogLabel(this, ColourToHex(replacement));
-    right->Add(m_hexText, 0, wxALIGN_CENTER_HORIZONTAL);
-    columns->Add(right, 1, wxEXPAND);
-    column->Add(columns, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
+    const auto label = [this](const wxString& text) { return MakeExplorerDialogLabel(this, text); };
+    const ExplorerColourPairRow pair = AddExplorerColourPairRow(
+        this, column, spacing, label, _("Color to &replace:"), wxS("Color to replace"), _("Replacement &color:"),
+        _("Replacement color"), ToolkitColourOf(options.replacementColor));
+    m_sourceCombo = pair.list;
+    m_replacementButton = pair.button;
+    m_hexText = pair.hexText;
 
-    column->AddSpacer(spacing.sectionGap);
-    column->Add(MakeExplorerDialogLabel(this, _("&Apply to:")), 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
-    column->AddSpacer(spacing.innerGap);
-    wxArrayString scopes;
-    for (int scope = 0; scope < 3; ++scope)
-        scopes.Add(ReplaceColorsScopeLabel(scope));
-    m_scopeChoice = new qvThemedChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, scopes, 0,
-                                       wxDefaultValidator, wxS("Apply to"));
     m_currentTarget = ColorTargetFromIndex(static_cast<int>(options.target));
-    m_scopeChoice->SetSelection(static_cast<int>(m_currentTarget));
-    column->Add(m_scopeChoice, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
-    column->AddSpacer(spacing.sectionGap);
+    m_scopeChoice = AddExplorerColourScopeRow(this, column, spacing, label, m_currentTarget);
     wxStaticText* note = MakeExplorerDialogLabel(
         this, _("Gradients are unchanged. currentColor is replaced only when selected explicitly; transparency is "
                 "preserved."));
@@ -101,11 +72,7 @@ IconExplorerReplaceColorsDialog::IconExplorerReplaceColorsDialog(wxWindow* paren
     m_statusText->SetName(wxS("Replace Colors status"));
     statusBox->Add(m_statusText, 0, wxEXPAND | wxTOP, spacing.innerGap);
     column->Add(statusBox, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
-    m_diagnosticsText = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition,
-                                       FromDIP(wxSize(kReplaceColorsWrapDip, 85)),
-                                       wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL, wxDefaultValidator,
-                                       wxS("Color scan diagnostics"));
-    column->Add(m_diagnosticsText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, spacing.sideMargin);
+    m_diagnosticsText = AddExplorerColourScanDiagnostics(this, column, spacing, kReplaceColorsWrapDip);
     m_previewButton = AddExplorerDialogActionRow(this, column, spacing, _("Preview Changes"), false);
 
     std::optional<IconExplorerReplaceColorEntry> preferred;
@@ -227,18 +194,8 @@ void IconExplorerReplaceColorsDialog::OnScopeChanged()
     std::optional<IconExplorerReplaceColorEntry> preferred = SelectedColor();
     if (!preferred)
         preferred = m_rememberedSource;
-    const IconExplorerBatchColorTarget target = ColorTargetFromIndex(m_scopeChoice->GetSelection());
-    const IconExplorerReplaceColorInventory inventory =
-        m_rescan ? m_rescan(target, this) : IconExplorerReplaceColorInventory();
-    if (inventory.status == IconExplorerBatchStatus::cancelled) {
-        m_scopeChoice->SetSelection(static_cast<int>(m_currentTarget));
-        return;
-    }
-    m_currentTarget = target;
-    ApplyInventory(inventory, preferred);
-    m_settings.Check(m_settings.Store().SetLong("target", m_scopeChoice->GetSelection()));
-    Layout();
-    Fit();
+    ChangeExplorerColourScope(this, m_scopeChoice, m_currentTarget, m_rescan, m_settings,
+                              [&](const IconExplorerReplaceColorInventory& scan) { ApplyInventory(scan, preferred); });
 }
 
 }  // namespace sw

@@ -6,6 +6,7 @@
 #include "batch/engine/BatchCommit.h"
 #include "batch/engine/BatchEngine.h"
 #include "batch/engine/BatchSelection.h"
+#include "batch/engine/export/ExportRecovery.h"
 #include "batch/options/BatchOptionJson.h"
 #include "editor/controllers/explorer/ExplorerController.h"
 #include "editor/frame/MainFrame.h"
@@ -48,6 +49,51 @@ bool ReadExplorerBatchMode(ToolCall& call, bool required, bool& apply)
     }
     apply = *mode == "apply";
     return true;
+}
+
+void RunExplorerBatchTool(ToolCall& call, bool modeRequired, const std::function<void(McpPlanSlots&)>& plan,
+                          const std::function<void(McpPlanSlots&)>& apply)
+{
+    bool applying = false;
+    if (!ReadExplorerBatchMode(call, modeRequired, applying))
+        return;
+    McpPlanSlots* slots = ExplorerBatchSlots(call);
+    if (!slots) {
+        call.Reject(kJsonRpcRefused, "no_active_explorer_folder", "Explorer is not available.");
+        return;
+    }
+    if (applying)
+        apply(*slots);
+    else
+        plan(*slots);
+}
+
+sw::IconExplorerExportPlan
+PlanExplorerCopies(ToolCall& call, const ExplorerSvgSelection& selection, sw::IconExplorerExportRequest& request,
+                   const std::function<sw::IconExplorerExportPlan(const sw::IconExplorerExportRequest&)>& plan)
+{
+    for (const std::string& path : ExplorerSelectionPaths(selection))
+        request.sources.push_back(std::filesystem::path(path));
+    for (const std::string& path : HiddenExplorerBatchPaths(*call.frame->Explorer().Model(), selection))
+        request.hiddenSelection.push_back(std::filesystem::path(path));
+    CaptureEditorContextForExport(call.frame, request.context);
+    request.context.sourceContextKey = selection.fingerprint;
+    std::vector<sw::IconExplorerExportDiagnostic> recovered = sw::RecoverBeforeExportPlan(request, false).diagnostics;
+    sw::IconExplorerExportPlan planned = plan(request);
+    planned.diagnostics.insert(planned.diagnostics.end(), recovered.begin(), recovered.end());
+    return planned;
+}
+
+bool RefreshAfterExplorerCopies(ToolCall& call, const sw::IconExplorerExportPlan& plan, nlohmann::json& data)
+{
+    std::vector<std::string> inputs;
+    for (const sw::IconExplorerExportInput& input : plan.inputs)
+        inputs.push_back(PathToUtf8String(input.path));
+    std::string failure;
+    if (RefreshExplorerChangedPathsFromMcp(call.frame, inputs, failure))
+        return true;
+    AddExplorerRefreshWarning(data, failure, false);
+    return false;
 }
 
 std::optional<std::string> ReadExplorerApplyPlanId(ToolCall& call)

@@ -31,6 +31,11 @@ McpPlanSlots* ExplorerBatchSlots(ToolCall& call);
 // "plan" (also a missing `mode` when it is not required) or "apply"; false
 // after the refusal "mode must be plan or apply.".
 bool ReadExplorerBatchMode(ToolCall& call, bool required, bool& apply);
+// The course of one batch tool call: reads `mode`, refuses the call
+// without the server's plan slots ("Explorer is not available."), then runs
+// `apply` or `plan` with them.
+void RunExplorerBatchTool(ToolCall& call, bool modeRequired, const std::function<void(McpPlanSlots&)>& plan,
+                          const std::function<void(McpPlanSlots&)>& apply);
 // The plan id of an apply call, which holds exactly `mode` and `plan_id`.
 std::optional<std::string> ReadExplorerApplyPlanId(ToolCall& call);
 
@@ -69,6 +74,20 @@ private:
 bool PlanExplorerInPlace(ToolCall& call, sw::IconExplorerBatchOperation operation, const ExplorerSvgSelection& selection,
                          const std::function<bool(sw::IconExplorerBatchOptions&, std::string&)>& readOptions,
                          std::optional<sw::IconExplorerBatchPlan>& slot, nlohmann::json& data, bool& rejectedRecord);
+
+// The plan of a copies batch (an export, or a transform into copies) for a
+// resolved selection, with the mutation held: `request` takes the shown and
+// the hidden files, the editor's context and the selection's fingerprint;
+// staging folders of killed exports into its folder are put right first,
+// and their warnings follow the diagnostics of the plan `plan` makes.
+sw::IconExplorerExportPlan
+PlanExplorerCopies(ToolCall& call, const ExplorerSvgSelection& selection, sw::IconExplorerExportRequest& request,
+                   const std::function<sw::IconExplorerExportPlan(const sw::IconExplorerExportRequest&)>& plan);
+
+// After a copies batch completed: the Explorer rescans the folders of the
+// plan's inputs, where the new files stand. False, with the warning added to
+// `data`, when the rescan failed.
+bool RefreshAfterExplorerCopies(ToolCall& call, const sw::IconExplorerExportPlan& plan, nlohmann::json& data);
 
 // Commits an in-place plan taken out of its slot (the mutation is held):
 // the commit report with the plan's options, and the rescan when a file was

@@ -194,18 +194,9 @@ void ApplyInPlace(ToolCall& call, const InPlaceTool& tool, McpPlanSlots& slots)
 
 void RunInPlaceTool(ToolCall& call, const InPlaceTool& tool)
 {
-    bool apply = false;
-    if (!ReadExplorerBatchMode(call, tool.modeRequired, apply))
-        return;
-    McpPlanSlots* slots = ExplorerBatchSlots(call);
-    if (!slots) {
-        call.Reject(kJsonRpcRefused, "no_active_explorer_folder", "Explorer is not available.");
-        return;
-    }
-    if (apply)
-        ApplyInPlace(call, tool, *slots);
-    else
-        PlanInPlace(call, tool, *slots);
+    RunExplorerBatchTool(
+        call, tool.modeRequired, [&](McpPlanSlots& slots) { PlanInPlace(call, tool, slots); },
+        [&](McpPlanSlots& slots) { ApplyInPlace(call, tool, slots); });
 }
 
 }  // namespace

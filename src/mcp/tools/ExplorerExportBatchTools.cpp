@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "batch/engine/export/ExportEngine.h"
-#include "batch/engine/export/ExportRecovery.h"
 #include "batch/transform/BadgeOverlay.h"
 #include "common/paint/ColorText.h"
 #include "common/raster/ExportGate.h"
@@ -215,17 +214,10 @@ void PlanExport(ToolCall& call, const ExportTool& tool, McpPlanSlots& slots)
         call.Reject(kJsonRpcRefused, "explorer_busy", mutation.Error());
         return;
     }
-    for (const std::string& path : ExplorerSelectionPaths(selection))
-        request.sources.push_back(std::filesystem::path(path));
-    for (const std::string& path : HiddenExplorerBatchPaths(*call.frame->Explorer().Model(), selection))
-        request.hiddenSelection.push_back(std::filesystem::path(path));
-    CaptureEditorContextForExport(call.frame, request.context);
-    request.context.sourceContextKey = selection.fingerprint;
-    // Staging folders of killed exports into this folder are put right
-    // before planning; their warnings come with the plan's diagnostics.
-    std::vector<sw::IconExplorerExportDiagnostic> recovered = sw::RecoverBeforeExportPlan(request, false).diagnostics;
-    sw::IconExplorerExportPlan plan = ExporterFor(tool.kind, request.options).Plan(request);
-    plan.diagnostics.insert(plan.diagnostics.end(), recovered.begin(), recovered.end());
+    sw::IconExplorerExportPlan plan =
+        PlanExplorerCopies(call, selection, request, [&](const sw::IconExplorerExportRequest& planned) {
+            return ExporterFor(tool.kind, planned.options).Plan(planned);
+        });
     const bool planned = plan.outcome == sw::IconExplorerExportOutcome::planned;
     nlohmann::json data = ExportPlanReport(tool, plan, selection.usedExplorerSelection);
     if (planned)
@@ -273,31 +265,16 @@ void ApplyExport(ToolCall& call, const ExportTool& tool, McpPlanSlots& slots)
     nlohmann::json data = ExportApplyReport(tool, plan, result);
     // New files beside the icons show in the Explorer; the bitmaps are not
     // listed there and need no rescan.
-    if (completed && tool.kind != ExportKind::Icons) {
-        std::vector<std::string> inputs;
-        for (const sw::IconExplorerExportInput& input : plan.inputs)
-            inputs.push_back(PathToUtf8String(input.path));
-        std::string failure;
-        if (!RefreshExplorerChangedPathsFromMcp(call.frame, inputs, failure))
-            AddExplorerRefreshWarning(data, failure, false);
-    }
+    if (completed && tool.kind != ExportKind::Icons)
+        (void)RefreshAfterExplorerCopies(call, plan, data);
     call.Succeed(ExportApplyMessage(tool.kind, completed), std::move(data));
 }
 
 void RunExportTool(ToolCall& call, const ExportTool& tool)
 {
-    bool apply = false;
-    if (!ReadExplorerBatchMode(call, tool.modeRequired, apply))
-        return;
-    McpPlanSlots* slots = ExplorerBatchSlots(call);
-    if (!slots) {
-        call.Reject(kJsonRpcRefused, "no_active_explorer_folder", "Explorer is not available.");
-        return;
-    }
-    if (apply)
-        ApplyExport(call, tool, *slots);
-    else
-        PlanExport(call, tool, *slots);
+    RunExplorerBatchTool(
+        call, tool.modeRequired, [&](McpPlanSlots& slots) { PlanExport(call, tool, slots); },
+        [&](McpPlanSlots& slots) { ApplyExport(call, tool, slots); });
 }
 
 }  // namespace

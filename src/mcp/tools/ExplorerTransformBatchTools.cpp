@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "batch/engine/export/ExportEngine.h"
-#include "batch/engine/export/ExportRecovery.h"
 #include "batch/options/BatchOptionJson.h"
 #include "batch/transform/PaintOperations.h"
 #include "common/paint/ColorText.h"
@@ -175,15 +174,10 @@ void PlanTransform(ToolCall& call, const TransformTool& tool, McpPlanSlots& slot
         call.Succeed(kTransformPlanned, std::move(data));
         return;
     }
-    for (const std::string& path : ExplorerSelectionPaths(selection))
-        request.sources.push_back(std::filesystem::path(path));
-    for (const std::string& path : HiddenExplorerBatchPaths(*call.frame->Explorer().Model(), selection))
-        request.hiddenSelection.push_back(std::filesystem::path(path));
-    CaptureEditorContextForExport(call.frame, request.context);
-    request.context.sourceContextKey = selection.fingerprint;
-    std::vector<sw::IconExplorerExportDiagnostic> recovered = sw::RecoverBeforeExportPlan(request, false).diagnostics;
-    sw::IconExplorerExportPlan plan = MakeExplorerBatchExport(ExplorerTransformExporterForMcp(options)).Plan(request);
-    plan.diagnostics.insert(plan.diagnostics.end(), recovered.begin(), recovered.end());
+    sw::IconExplorerExportPlan plan =
+        PlanExplorerCopies(call, selection, request, [&](const sw::IconExplorerExportRequest& planned) {
+            return MakeExplorerBatchExport(ExplorerTransformExporterForMcp(options)).Plan(planned);
+        });
     nlohmann::json data = TransformExportReport(tool, plan, options, selection.usedExplorerSelection);
     if (plan.outcome == sw::IconExplorerExportOutcome::planned)
         slots.transformExportPlans[index] = std::move(plan);
@@ -236,16 +230,9 @@ void ApplyTransform(ToolCall& call, const TransformTool& tool, McpPlanSlots& slo
     sw::BatchOptionsToJson(data, options);
     MakeExportResultJson(data, *exportPlan, true);
     AddExportReviewJson(data, *exportPlan, &result);
-    if (result.outcome == sw::IconExplorerExportOutcome::completed) {
-        std::vector<std::string> inputs;
-        for (const sw::IconExplorerExportInput& input : exportPlan->inputs)
-            inputs.push_back(PathToUtf8String(input.path));
-        std::string failure;
-        if (!RefreshExplorerChangedPathsFromMcp(call.frame, inputs, failure)) {
-            AddExplorerRefreshWarning(data, failure, false);
-            data["status"] = "completed_with_diagnostics";
-        }
-    }
+    if (result.outcome == sw::IconExplorerExportOutcome::completed &&
+        !RefreshAfterExplorerCopies(call, *exportPlan, data))
+        data["status"] = "completed_with_diagnostics";
     call.Succeed(kTransformApplied, std::move(data));
 }
 
@@ -255,18 +242,9 @@ void RunTransformTool(ToolCall& call, const TransformTool& tool)
         call.Reject(kJsonRpcRefused, "no_active_explorer_folder", "Explorer is not available.");
         return;
     }
-    bool apply = false;
-    if (!ReadExplorerBatchMode(call, false, apply))
-        return;
-    McpPlanSlots* slots = ExplorerBatchSlots(call);
-    if (!slots) {
-        call.Reject(kJsonRpcRefused, "no_active_explorer_folder", "Explorer is not available.");
-        return;
-    }
-    if (apply)
-        ApplyTransform(call, tool, *slots);
-    else
-        PlanTransform(call, tool, *slots);
+    RunExplorerBatchTool(
+        call, false, [&](McpPlanSlots& slots) { PlanTransform(call, tool, slots); },
+        [&](McpPlanSlots& slots) { ApplyTransform(call, tool, slots); });
 }
 
 }  // namespace

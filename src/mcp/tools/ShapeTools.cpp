@@ -146,6 +146,14 @@ bool ResolveShapeParent(ToolCall& call, const nlohmann::json& reference, qvSvgDo
     return true;
 }
 
+// What every styled shape reads after its own members: the type of
+// `style`, then the document and the parent.
+bool ResolveStyledShapeParent(ToolCall& call, const nlohmann::json& reference, qvSvgDocument*& document,
+                              wxlunasvg::Element& parent)
+{
+    return CheckStyleMemberType(call) && ResolveShapeParent(call, reference, document, parent);
+}
+
 // The drawing style, then the client's style members over it.
 bool AppendShapeStyle(ToolCall& call, const qvSvgDocument* document, std::vector<sw::AttributePatch>& patch)
 {
@@ -210,11 +218,9 @@ void CreateRect(ToolCall& call)
         call.Fail(kJsonRpcInvalidParams, "ry must be a number.");
         return;
     }
-    if (!CheckStyleMemberType(call))
-        return;
     qvSvgDocument* document = nullptr;
     wxlunasvg::Element parent;
-    if (!ResolveShapeParent(call, *parentReference, document, parent))
+    if (!ResolveStyledShapeParent(call, *parentReference, document, parent))
         return;
     float x = 0, y = 0, width = 0, height = 0;
     std::string message;
@@ -258,58 +264,50 @@ bool ReadFourNumbers(ToolCall& call, const char* const (&names)[4], float (&valu
     return true;
 }
 
-void CreateEllipse(ToolCall& call)
+// The ellipse and the line: four numbers that must all be present, each
+// written as its attribute, or one path when asPath is set. With
+// `nonNegativeEnds` the last two (the radii) may not be negative.
+void CreateFourNumberShape(ToolCall& call, const char* const (&names)[4], const char* missing, bool nonNegativeEnds,
+                           std::string (*pathData)(float, float, float, float), wxlunasvg::ElementID kind,
+                           const char* created)
 {
     const nlohmann::json* parentReference = nullptr;
     if (!RequireParentMember(call, parentReference))
         return;
-    static constexpr const char* kNames[4] = {"cx", "cy", "rx", "ry"};
     float v[4];
     bool asPath = false;
-    if (!ReadFourNumbers(call, kNames, v, "Missing cx/cy/rx/ry.") || !ReadAsPathFlag(call, asPath) ||
-        !CheckStyleMemberType(call))
+    if (!ReadFourNumbers(call, names, v, missing) || !ReadAsPathFlag(call, asPath))
         return;
     qvSvgDocument* document = nullptr;
     wxlunasvg::Element parent;
-    if (!ResolveShapeParent(call, *parentReference, document, parent))
+    if (!ResolveStyledShapeParent(call, *parentReference, document, parent))
         return;
-    if (v[2] < 0 || v[3] < 0) {
+    if (nonNegativeEnds && (v[2] < 0 || v[3] < 0)) {
         call.Fail(kJsonRpcInvalidParams, "rx/ry must be >= 0.");
         return;
     }
     std::vector<sw::AttributePatch> patch;
     if (asPath) {
-        patch.push_back({"d", EllipsePathData(v[0], v[1], v[2], v[3]), false});
+        patch.push_back({"d", pathData(v[0], v[1], v[2], v[3]), false});
     } else {
         for (int i = 0; i < 4; ++i)
-            patch.push_back({kNames[i], ShapeNumberText(v[i]), false});
+            patch.push_back({names[i], ShapeNumberText(v[i]), false});
     }
-    FinishShape(call, document, parent, asPath, wxlunasvg::ElementID::Ellipse, patch, "Ellipse created.");
+    FinishShape(call, document, parent, asPath, kind, patch, created);
+}
+
+void CreateEllipse(ToolCall& call)
+{
+    static constexpr const char* kNames[4] = {"cx", "cy", "rx", "ry"};
+    CreateFourNumberShape(call, kNames, "Missing cx/cy/rx/ry.", true, EllipsePathData, wxlunasvg::ElementID::Ellipse,
+                          "Ellipse created.");
 }
 
 void CreateLine(ToolCall& call)
 {
-    const nlohmann::json* parentReference = nullptr;
-    if (!RequireParentMember(call, parentReference))
-        return;
     static constexpr const char* kNames[4] = {"x1", "y1", "x2", "y2"};
-    float v[4];
-    bool asPath = false;
-    if (!ReadFourNumbers(call, kNames, v, "Missing x1/y1/x2/y2.") || !ReadAsPathFlag(call, asPath) ||
-        !CheckStyleMemberType(call))
-        return;
-    qvSvgDocument* document = nullptr;
-    wxlunasvg::Element parent;
-    if (!ResolveShapeParent(call, *parentReference, document, parent))
-        return;
-    std::vector<sw::AttributePatch> patch;
-    if (asPath) {
-        patch.push_back({"d", LinePathData(v[0], v[1], v[2], v[3]), false});
-    } else {
-        for (int i = 0; i < 4; ++i)
-            patch.push_back({kNames[i], ShapeNumberText(v[i]), false});
-    }
-    FinishShape(call, document, parent, asPath, wxlunasvg::ElementID::Line, patch, "Line created.");
+    CreateFourNumberShape(call, kNames, "Missing x1/y1/x2/y2.", false, LinePathData, wxlunasvg::ElementID::Line,
+                          "Line created.");
 }
 
 void CreatePointShape(ToolCall& call, bool closed)
@@ -323,11 +321,11 @@ void CreatePointShape(ToolCall& call, bool closed)
         return;
     }
     bool asPath = false;
-    if (!ReadAsPathFlag(call, asPath) || !CheckStyleMemberType(call))
+    if (!ReadAsPathFlag(call, asPath))
         return;
     qvSvgDocument* document = nullptr;
     wxlunasvg::Element parent;
-    if (!ResolveShapeParent(call, *parentReference, document, parent))
+    if (!ResolveStyledShapeParent(call, *parentReference, document, parent))
         return;
     std::vector<ShapePoint> read;
     std::string message;
@@ -423,11 +421,9 @@ void CreatePath(ToolCall& call)
         call.Fail(kJsonRpcInvalidParams, "Missing data.");
         return;
     }
-    if (!CheckStyleMemberType(call))
-        return;
     qvSvgDocument* document = nullptr;
     wxlunasvg::Element parent;
-    if (!ResolveShapeParent(call, *parentReference, document, parent))
+    if (!ResolveStyledShapeParent(call, *parentReference, document, parent))
         return;
     std::vector<sw::AttributePatch> patch;
     if (!ReadPathDataMember(call, *data, patch))
@@ -566,11 +562,9 @@ void CreateTextAsPaths(ToolCall& call)
         call.Fail(kJsonRpcInvalidParams, "fitToDocumentWidth must be a boolean.");
         return;
     }
-    if (!CheckStyleMemberType(call))
-        return;
     qvSvgDocument* document = nullptr;
     wxlunasvg::Element parent;
-    if (!ResolveShapeParent(call, *parentReference, document, parent))
+    if (!ResolveStyledShapeParent(call, *parentReference, document, parent))
         return;
     ShapePoint centre;
     std::string message;

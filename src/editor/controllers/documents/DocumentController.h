@@ -29,6 +29,7 @@ class wxCloseEvent;
 class wxConfigBase;
 class wxFrame;
 class wxUpdateUIEvent;
+class wxWindow;
 
 namespace sw {
 
@@ -273,6 +274,23 @@ public:
     static std::int64_t PaceMs();
 
 private:
+    // What the files of the document road share.
+    static swsvg::DocumentServices& Services();
+    // The first edit of a large icon would otherwise pay for the whole-document
+    // proof that later edits compare against; take it while the icon opens. A
+    // document that cannot be written is refused by its first edit instead.
+    static void ProveActiveSource();
+    // Keeps the canvas from painting until the end of the scope or Thaw().
+    class CanvasFreeze {
+    public:
+        explicit CanvasFreeze(wxWindow* window);
+        ~CanvasFreeze();
+        void Thaw();
+
+    private:
+        wxWindow* m_window;
+    };
+
     struct OpenContext;
     std::optional<InteractiveDocumentOpenResult> LoadDocumentForOpen(OpenContext& context);
     void FillOpenSteps(OpenContext& context);

@@ -1,0 +1,528 @@
+#include "editor/controllers/documents/DocumentController.h"
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
+
+#include "commands/CommandRun.h"
+#include "commands/EditorHost.h"
+#include "commands/EditorSelection.h"
+#include "commands/history/CommandHistory.h"
+#include "common/files/SourceFile.h"
+#include "common/runtime/EditorMessages.h"
+#include "common/settings/Settings.h"
+#include "common/text/TextConversion.h"
+#include "common/text/TextFiles.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/canvas/Tool.h"
+#include "editor/controllers/export/ExportController.h"
+#include "editor/controllers/documents/RecoveryController.h"
+#include "editor/controllers/export/SourceWindowController.h"
+#include "editor/controllers/window/TopLevelWindows.h"
+#include "editor/documents/DocumentPreparation.h"
+#include "editor/documents/DocumentRoad.h"
+#include "editor/documents/OpenSource.h"
+#include "explorer/model/ExplorerPaths.h"
+#include "explorer/operations/ExplorerFileSteps.h"
+#include "explorer/operations/ExplorerNameRules.h"
+#include "platform/ProcessSpawn.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/validation/OpenFindings.h"
+#include "svg/validation/SourceDecoding.h"
+#include "svg/validation/SourceValidation.h"
+#include "svg/validation/ui/SvgSourceRepairDialog.h"
+#include "ui/CanvasInfoMessage.h"
+
+namespace sw {
+
+namespace {
+
+// Raises and clears one of the window's busy flags, also on an exception.
+class BusyFlag {
+public:
+    explicit BusyFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~BusyFlag() { m_flag = false; }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+swsvg::SvgSourceDiagnostic Failure(const wxString& code, const wxString& message)
+{
+    return MakeOpenFailure(code, message);
+}
+
+}  // namespace
+
+// What one interactive open keeps while it runs.
+struct DocumentController::OpenContext {
+    wxString path;
+    bool strict = true;
+    std::function<bool()> callerGuard;
+    std::function<void()> beforeQuestion;
+    bool fromExplorer = false;
+    bool detectLegacySprites = true;
+    // The bytes read and decoded once: what the checks, the sprite steps
+    // and the preparation read. Only the repair window widens them into the
+    // toolkit's text.
+    OpenSource input;
+    bool legacyImported = false;
+    // The tree the checks loaded from the decoded text, which the
+    // preparation's sanitiser takes over rather than parse a large drawing
+    // twice.
+    swsvg::LoadedXmlTree checkedTree;
+    std::unique_ptr<qvSvgDocument> prepared;
+    swsvg::InteractiveDocumentOpenSteps steps;
+};
+
+void DocumentController::FillOpenSteps(OpenContext& context)
+{
+    swsvg::InteractiveDocumentOpenSteps& steps = context.steps;
+    steps.isAlreadyActive = [this, &context] {
+        const qvSvgDocument* document = ActiveDocument();
+        return document && !document->GetFilePath().empty() &&
+               IsSamePath(WxToPathBytes(document->GetFilePath()), WxToPathBytes(context.path));
+    };
+    steps.reactivateDocument = [this] {
+        ApplyDocumentTransition(DocumentTransitionReason::DocumentReactivated, false);
+        BringFrameToFront(m_host.window);
+    };
+    steps.openedElsewhere = [&context] {
+        if (IsSpriteEntryPendingFor(context.path))
+            return false;
+        return ActivateInstanceWithDocument(context.path.utf8_string());
+    };
+    steps.loadDocument = [this, &context] { return LoadDocumentForOpen(context); };
+    steps.explorerTargetAccepted = [this, &context] {
+        if (context.callerGuard && !context.callerGuard())
+            return false;
+        // The icon about to be saved for this open must not be saved for a
+        // file that went meanwhile.
+        IconExplorerFileIdentity identity;
+        std::error_code error;
+        if (IsExplorerAutoSaveDue() && !QueryExplorerFileIdentity(context.path.utf8_string(), identity, error)) {
+            Services().MessageBox(_("The selected icon is no longer available. Refresh Explorer and try again."),
+                                  wxOK | wxICON_ERROR, _("Auto Save Icons"), {});
+            return false;
+        }
+        return true;
+    };
+    steps.replaceAccepted = [this, &context] {
+        if (context.fromExplorer && IsExplorerAutoSaveDue())
+            return AutoSaveExplorerIconBeforeOpen();
+        return AskToSave(context.beforeQuestion);
+    };
+    if (context.callerGuard)
+        steps.callerAccepted = context.callerGuard;
+    steps.attachDocument = [this, &context] {
+        if (!context.prepared)
+            return false;
+        return AttachLoadedDocument(std::move(context.prepared), context.legacyImported ? wxString() : context.path,
+                                    true);
+    };
+    steps.onCancelled = [this] { ApplyDocumentTransition(DocumentTransitionReason::OpenCancelled, false); };
+    steps.onFailed = [this] { ApplyDocumentTransition(DocumentTransitionReason::OpenFailed, false); };
+}
+
+InteractiveDocumentOpenResult
+DocumentController::OpenDocumentPathInteractively(const wxString& path, const std::function<bool()>& callerGuard,
+                                                  const std::function<void()>& beforeQuestion, bool fromExplorer,
+                                                  bool detectLegacySprites)
+{
+    if (m_saveAllInProgress || m_documentOperationInProgress || m_interactiveOpenInProgress)
+        return InteractiveDocumentOpenResult::Refused;
+    InteractiveDocumentOpenResult result = InteractiveDocumentOpenResult::Failed;
+    bool legacyImported = false;
+    {
+        BusyFlag busy(m_interactiveOpenInProgress);
+        m_lastOpenFindings.clear();
+        OpenContext context;
+        context.path = path;
+        context.strict = CurrentSettings().strictSvgSyntaxWhenOpeningIcons;
+        context.callerGuard = callerGuard;
+        context.beforeQuestion = beforeQuestion;
+        context.fromExplorer = fromExplorer;
+        context.detectLegacySprites = detectLegacySprites;
+        FillOpenSteps(context);
+        OpenContext* outer = m_openContext;
+        m_openContext = &context;
+        try {
+            result = RunInteractiveOpenSteps(context.steps);
+        } catch (...) {
+            m_openContext = outer;
+            throw;
+        }
+        m_openContext = outer;
+        if (fromExplorer && !context.legacyImported &&
+            (result == InteractiveDocumentOpenResult::Opened ||
+             result == InteractiveDocumentOpenResult::AlreadyActive)) {
+            m_documentFromExplorer = true;
+            m_explorerIconNavigation = true;
+            RefreshExplorerDocumentMarker();
+        }
+        legacyImported = context.legacyImported;
+    }
+    if (result == InteractiveDocumentOpenResult::Opened) {
+        EnableNewDocumentDialog();
+        if (legacyImported)
+            ShowCanvasInfoMessage(_("Legacy SVG sprite imported. Save to create the new symbol sprite."));
+        else
+            ShowEmbeddedStylesInformation();
+    }
+    return result;
+}
+
+bool DocumentController::IsExplorerAutoSaveDue() const
+{
+    const qvSvgDocument* document = ActiveDocument();
+    return m_documentFromExplorer && document && document->IsModified() && !document->IsMarkedModified() &&
+           ExplorerAutoSaveIconsEnabled();
+}
+
+bool DocumentController::AutoSaveExplorerIconBeforeOpen()
+{
+    qvSvgDocument* document = ActiveDocument();
+    if (!m_host.canvas() || !document)
+        return false;
+    const auto failed = [this](const wxString& detail) {
+        m_host.showEditorIfDocumentOpen();
+        wxString message =
+            _("The icon could not be saved automatically. Save it manually before opening another icon.");
+        if (!detail.empty())
+            message += wxS("\n\n") + detail;
+        Services().MessageBox(message, wxOK | wxICON_ERROR, _("Auto Save Icons"), {});
+        return false;
+    };
+    if (!document->GetFilePath().empty()) {
+        wxString error;
+        if (!document->SaveForAutoSave(wxString(), &error))
+            return failed(error);
+        NoteDocumentSaved();
+        return true;
+    }
+    // A new icon goes into the folder it was made for, and only while that
+    // folder is still the one it was (not deleted, not replaced).
+    if (!m_explorerFolder || !VerifyFolderMutationTarget(*m_explorerFolder)) {
+        m_host.showEditorIfDocumentOpen();
+        Services().MessageBox(
+            _("The original Explorer folder is no longer available. Save the icon manually before opening another "
+              "icon."),
+            wxOK | wxICON_ERROR, _("Auto Save Icons"), {});
+        return false;
+    }
+    const wxString name = document->GetFileName();
+    if (name.Strip(wxString::both).empty() ||
+        ValidateExplorerFolderName(name.utf8_string()) != IconExplorerFolderNameCheck::Valid)
+        return AutoSaveExplorerIconAs();
+    const wxString fileName = name.Lower().EndsWith(wxS(".svg")) ? name : name + wxS(".svg");
+    const std::string folder = m_explorerFolder->source.resolvedPath;
+    const std::string target =
+        folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + fileName.utf8_string();
+    std::error_code existsError;
+    if (ExplorerItemExists(target, existsError) || existsError)
+        return AutoSaveExplorerIconAs();
+    // Written in create-only mode: a file that appears under the name after
+    // the test above is never replaced; the user is asked instead.
+    wxString error;
+    if (!document->SaveForAutoSave(wxString::FromUTF8(target), &error)) {
+        std::error_code again;
+        if (ExplorerItemExists(target, again))
+            return AutoSaveExplorerIconAs();
+        return failed(error);
+    }
+    NoteDocumentSaved();
+    return true;
+}
+
+bool DocumentController::AutoSaveExplorerIconAs()
+{
+    m_host.showEditorIfDocumentOpen();
+    SaveDocumentAs();
+    const qvSvgDocument* document = ActiveDocument();
+    return document && !document->GetFilePath().empty() && !document->IsModified();
+}
+
+std::optional<InteractiveDocumentOpenResult> DocumentController::LoadDocumentForOpen(OpenContext& context)
+{
+    // The preparation reads the text decoded below; bytes that do not
+    // decode prepare nothing and leave the decoder's message to the end.
+    auto prepare = [this, &context](swsvg::SvgSourceDiagnostic& diagnostic, bool& declined,
+                                    bool flatten) -> std::unique_ptr<qvSvgDocument> {
+        diagnostic = swsvg::SvgSourceDiagnostic();
+        declined = false;
+        const OpenSource& input = context.input;
+        if (!input.decodedOk)
+            return nullptr;
+        return PrepareDecodedDocumentForEditing(*input.source, *input.decoded, context.path, input.recovery, diagnostic,
+                                                declined, flatten, true, *m_roadSeams, &context.checkedTree);
+    };
+    using Result = InteractiveDocumentOpenResult;
+    const wxString& path = context.path;
+    // 1. The caller may have moved on.
+    if (context.callerGuard && !context.callerGuard())
+        return Result::Refused;
+
+    // 2-4. Reading, with the disk snapshot; this editor's recovery copy or
+    // auto-save file without its marker; decoding, once for every step
+    // below. Sprites are never strict-checked.
+    bool recovery = false;
+    for (const wxString& copy :
+         {m_recoveryOpenPath, OfferedRecoveryCopy(), m_recovery ? m_recovery->GetAutoSavePath() : wxString()})
+        if (!copy.empty() && swsvg::IsSameFilePath(path, copy))
+            recovery = true;
+    wxString readFailure;
+    if (!ReadOpenSource(path, recovery, context.input, readFailure)) {
+        m_host.reportError(readFailure, _("Error Opening File"));
+        return Result::Failed;
+    }
+    const swsvg::SvgSourceDiagnostic& decodeFailure = context.input.decodeFailure;
+    const bool decodedOk = context.input.decodedOk;
+    const std::string& decoded = *context.input.decoded;
+    const bool sprite = decodedOk && m_roadSeams->IsSymbolSprite(decoded);
+    // An icon over the model's element limit is refused before the checks
+    // and the sanitiser spend their time on it (seconds for megabytes).
+    if (decodedOk && !sprite) {
+        swsvg::SvgSourceDiagnostic tooMany;
+        if (ExceedsElementLimit(decoded, tooMany)) {
+            m_host.reportError(tooMany.message + wxS("\n\n") + path, _("Error Opening File"));
+            return Result::Failed;
+        }
+    }
+
+    // 5. A legacy grid sprite sheet becomes a new symbol sprite, attached
+    // without a path.
+    const bool spriteEntryElsewhere = IsSpriteEntryPending() && !IsSpriteEntryPendingFor(path);
+    if (context.detectLegacySprites && CurrentSettings().detectLegacySvgSprites && decodedOk && !sprite &&
+        !context.input.recovery && !IsLaunchedForDeepLink() && !spriteEntryElsewhere) {
+        LegacySheetImport sheet = m_roadSeams->ImportLegacySpriteSheet(decoded, path);
+        if (sheet.isSheet) {
+            if (sheet.sprite) {
+                context.prepared = std::move(sheet.sprite);
+                context.legacyImported = true;
+                return std::nullopt;
+            }
+            if (!sheet.openAsPlain)
+                return Result::Cancelled;
+        }
+    }
+
+    // 6. Strict checks with the warnings box.
+    swsvg::SvgSourceDiagnostic firstError;
+    bool review = false;
+    bool checkedDecoded = false;
+    if (context.strict && !sprite) {
+        const bool decodable = decodedOk;
+        const swsvg::SvgSourceValidationResult result =
+            swsvg::CheckDecodedSource(decodable, decoded, decodeFailure, context.strict, &context.checkedTree);
+        checkedDecoded = decodable;
+        m_lastOpenFindings = swsvg::CollectSourceFindings(result);
+        if (!result.valid) {
+            firstError = result.diagnostic;
+        } else if (!m_lastOpenFindings.empty()) {
+            const wxString message =
+                _("Additional SVG checks found warnings in this file.\nYou can review the source before opening the "
+                  "icon.") +
+                wxS("\n\n") + swsvg::FormatSourceFindingsSummary(result) + wxS("\n\n") + swsvg::WrapMessageText(path) +
+                wxS("\n\n") + _("You can re-enable strict checking in Preferences > SVG Code.");
+            bool notAgain = false;
+            int answer = 0;
+            bool openAsIs = false;
+            if (decodable) {
+                answer = Services().MessageBoxWithCheck(
+                    message, wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_WARNING, _("SVG Source Warnings"),
+                    {_("Edit SVG Source..."), _("Open Icon As Is"), _("Cancel")},
+                    _("Don't show SVG warnings again (disable strict checking)"), notAgain);
+                review = answer == wxYES;
+                openAsIs = answer == wxNO;
+            } else {
+                answer = Services().MessageBoxWithCheck(
+                    message, wxYES_NO | wxICON_WARNING, _("SVG Source Warnings"), {_("Open Icon As Is"), _("Cancel")},
+                    _("Don't show SVG warnings again (disable strict checking)"), notAgain);
+                openAsIs = answer == wxYES;
+            }
+            if (!review && !openAsIs)
+                return Result::Cancelled;
+            if (notAgain) {
+                Settings settings = CurrentSettings();
+                settings.strictSvgSyntaxWhenOpeningIcons = false;
+                SetCurrentSettings(settings);
+                if (SettingsStore* store = CurrentSettingsStore()) {
+                    store->WriteText("Options/StrictSvgSyntaxWhenOpeningIcons", "0");
+                    store->Flush();
+                }
+            }
+        }
+    }
+
+    // 7-8. Preparation, with the flattened copy when styles cannot be kept.
+    bool declined = false;
+    if (firstError.code.empty() && !review) {
+        swsvg::SvgSourceDiagnostic prepareFailure;
+        context.prepared = prepare(prepareFailure, declined, false);
+        if (!prepareFailure.code.empty())
+            firstError = prepareFailure;
+        if (!context.prepared && !declined && firstError.code.StartsWith(wxS("svg.styles."))) {
+            const wxString message = swsvg::WrapMessageText(
+                _("This SVG uses embedded styles that cannot be preserved safely by this version.") + wxS("\n\n") +
+                firstError.message + wxS("\n\n") +
+                _("You can review the SVG source, or open an editable flattened copy. A flattened copy keeps the "
+                  "current appearance but loses shared style and theme links. The original file will not be "
+                  "overwritten automatically."));
+            const int answer = Services().MessageBox(
+                message, wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING, _("Embedded SVG Styles"),
+                {_("Open Flattened Copy"), _("Review SVG Source..."), _("Cancel")});
+            if (answer == wxYES) {
+                context.prepared = prepare(prepareFailure, declined, true);
+                if (!context.prepared && !prepareFailure.code.empty())
+                    firstError = prepareFailure;
+            } else if (answer == wxNO) {
+                review = true;
+            } else {
+                return Result::Cancelled;
+            }
+        }
+    }
+
+    // 9. The prepared document and its disk baseline.
+    if (context.prepared) {
+        AdoptOpenSource(*context.prepared, context.input);
+        return std::nullopt;
+    }
+    // 10. A size question answered No.
+    if (declined)
+        return Result::Cancelled;
+
+    // 11. The error box and the repair window.
+    context.checkedTree.Clear();
+    if (!checkedDecoded && !decodedOk) {
+        m_host.reportError(swsvg::FormatDiagnosticLine(decodeFailure, false) + wxS("\n\n") + path,
+                           _("Error Opening File"));
+        return Result::Failed;
+    }
+    const swsvg::SvgSourceValidationResult check =
+        swsvg::ValidateSvgSourceUtf8(decoded, {}, swsvg::OpenCheckOptions(context.strict));
+    if (!check.valid || (review && firstError.code.empty()))
+        firstError = check.diagnostic;
+    const wxString message = OpenFailureMessage(firstError, path);
+    if (!review) {
+        const int answer = Services().MessageBox(message, wxYES_NO | wxICON_ERROR, _("Error Opening File"),
+                                                 {_("Edit SVG Source..."), _("Close")});
+        if (answer != wxYES)
+            return Result::Failed;
+    }
+    bool accepted = false;
+    try {
+        swsvg::SvgSourceRepairDialog dialog(
+            m_host.window, path, FromUtf8(decoded), firstError,
+            [this](const wxString& repaired, swsvg::SvgSourceDiagnostic& diagnostic) {
+                return ApplyRepairedSource(repaired, diagnostic);
+            },
+            swsvg::OpenCheckOptions(context.strict));
+        accepted = dialog.ShowModal() == wxID_OK;
+    } catch (const std::exception& failure) {
+        m_host.reportError(wxString::Format(_("The source editor could not be started:\n%s"), FromUtf8(failure.what())),
+                           _("Error Opening File"));
+        return Result::Failed;
+    }
+    return accepted ? Result::Opened : Result::Cancelled;
+}
+
+bool DocumentController::ApplyRepairedSource(const wxString& text, swsvg::SvgSourceDiagnostic& diagnostic)
+{
+    diagnostic = swsvg::SvgSourceDiagnostic();
+    OpenContext* context = m_openContext;
+    const bool strict = context ? context->strict : CurrentSettings().strictSvgSyntaxWhenOpeningIcons;
+    const swsvg::SvgSourceValidationResult result = swsvg::ValidateSvgSource(text, {}, swsvg::OpenCheckOptions(strict));
+    if (!result.valid) {
+        diagnostic = result.diagnostic;
+        return false;
+    }
+    auto failed = [&diagnostic] {
+        diagnostic = Failure(wxS("svg.import.failed"), _("The repaired SVG could not be loaded into the Editor."));
+        return false;
+    };
+    if (!context)
+        return failed();
+    bool declined = false;
+    std::unique_ptr<qvSvgDocument> document = PrepareDocumentForEditing(
+        ToUtf8(swsvg::DecodeSourceAsUtf8(text)), context->path, false, diagnostic, declined, false, true, *m_roadSeams);
+    if (!document) {
+        if (declined)
+            diagnostic = swsvg::SvgSourceDiagnostic();
+        return false;
+    }
+    const OpenSource& input = context->input;
+    document->SetDiskBaseline(input.recovery || !input.hasSnapshot ? DiskBaseline{} : input.snapshot);
+    // The repaired text differs from the file: it is saved only when the
+    // user saves it.
+    document->MarkModified();
+    document->SetChangeCount(document->GetChangeCount() + 1);
+    swsvg::InteractiveDocumentOpenSteps steps = context->steps;
+    steps.loadDocument = nullptr;
+    std::unique_ptr<qvSvgDocument> previous = std::move(context->prepared);
+    context->prepared = std::move(document);
+    const InteractiveDocumentOpenResult outcome = RunInteractiveOpenSteps(steps);
+    context->prepared = std::move(previous);
+    switch (outcome) {
+    case InteractiveDocumentOpenResult::Opened:
+        return true;
+    case InteractiveDocumentOpenResult::Cancelled:
+        return false;
+    case InteractiveDocumentOpenResult::AlreadyActive:
+    case InteractiveDocumentOpenResult::OpenElsewhere:
+        diagnostic = Failure(wxS("svg.import.already_open"),
+                             _("This SVG is already open in an editor window. Close that document before loading the "
+                               "repaired source."));
+        return false;
+    case InteractiveDocumentOpenResult::Refused:
+        diagnostic = Failure(wxS("svg.import.stale"), _("The selected SVG or its folder changed while the source was "
+                                                        "being edited. The repaired text has been retained."));
+        return false;
+    default:
+        return failed();
+    }
+}
+
+void DocumentController::ShowEmbeddedStylesInformation()
+{
+    const qvSvgDocument* document = ActiveDocument();
+    if (!document || !document->HasEmbeddedStyles() || document->GetSpriteSession() ||
+        !CurrentSettings().displayEmbeddedSvgStylesInfo)
+        return;
+    bool notAgain = false;
+    const int answer = Services().MessageBoxWithCheck(
+        swsvg::WrapMessageText(
+            _("This SVG contains embedded styles, available in the Styles panel under \"This Icon\".\n\nObject "
+              "property changes automatically update the styles. Editing a shared style changes all its users. The "
+              "original file is not changed until you save.\n\nYou can show this information again in Preferences > "
+              "SVG Code.")),
+        wxYES_NO | wxNO_DEFAULT | wxICON_INFORMATION, _("Embedded SVG Styles"), {_("Show Styles"), _("OK")},
+        _("Don't show this message again"), notAgain);
+    if (notAgain) {
+        Settings settings = CurrentSettings();
+        settings.displayEmbeddedSvgStylesInfo = false;
+        SetCurrentSettings(settings);
+        SettingsStore* store = CurrentSettingsStore();
+        if (store) {
+            store->WriteText("Options/DisplayEmbeddedSvgStylesInfo", "0");
+            if (!store->Flush())
+                wxLogError(_("The embedded SVG styles information preference could not be saved."));
+        }
+    }
+    if (answer == wxYES)
+        m_roadSeams->ShowIconScope();
+}
+
+}  // namespace sw
