@@ -235,7 +235,10 @@ SaveAllStatus DocumentController::SaveActiveDocumentForSaveAll(bool bringForward
     if (!m_host.canvas() || !document || !document->GetElementModel() || !document->IsModified())
         return SaveAllStatus::Unchanged;
     if (bringForward) {
-        m_host.showEditorIfDocumentOpen();
+        // A window that shows its editor already is only raised: laying it
+        // out and painting it again first would hold the save up.
+        if (!m_host.explorerPageActive || m_host.explorerPageActive())
+            m_host.showEditorIfDocumentOpen();
         BringFrameToFront(m_host.window);
     }
     std::weak_ptr<bool> self = m_alive;
