@@ -689,3 +689,38 @@ TEST(EditorProcess, ClosingTheWindowEndsTheProcessWhileADownloadHangs)
         EXPECT_FALSE(name.starts_with("shapewright_") && name.ends_with(".svg")) << "left behind: " << entry.path();
     }
 }
+
+// The editor is ended (SIGTERM) while its start-up update check waits on a
+// server that never answers: the check gives up with the windows, and the
+// process ends normally instead of waiting out the connection and then
+// reaching the gone window.
+TEST(EditorProcess, EndingTheEditorDuringAnUpdateCheckEndsItCleanly)
+{
+    const std::string program = EditorProgram();
+    if (program.empty() || !wxGetenv(wxS("DISPLAY")))
+        GTEST_SKIP() << "needs the editor program and the virtual display";
+    ProcessScratch scratch;
+    SilentServer server;
+    ASSERT_NE(server.Port(), 0);
+    const fs::path config = scratch.folder / "config";
+    const fs::path data = scratch.folder / "data";
+    const fs::path runtime = scratch.folder / "runtime";
+    fs::create_directories(config / "Shapewright");
+    fs::create_directories(data);
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    // A check is due (none was ever made) and goes to the silent server.
+    std::ofstream(config / "Shapewright" / "Shapewright.conf")
+        << "[Options]\nUpdateAutoApplication=1\nUpdateServerHost=127.0.0.1:" << server.Port() << "\n";
+    EditorProcess editor({program}, {"XDG_CONFIG_HOME=" + config.string(), "XDG_DATA_HOME=" + data.string(),
+                                     "XDG_RUNTIME_DIR=" + runtime.string()});
+    ASSERT_TRUE(editor.Started());
+    ASSERT_TRUE(WaitUntil([&] { return server.Accepted() > 0; }, std::chrono::seconds(30)))
+        << "the update check never reached the server";
+    ::kill(editor.Pid(), SIGTERM);
+    editor.WaitForEnd();
+    EXPECT_EQ(editor.ExitCode(), 0) << "the editor ended by a signal or an error";
+    const std::string stored = ReadWhole(config / "Shapewright" / "Shapewright.conf");
+    EXPECT_NE(stored.find("LastUpdateCheck="), std::string::npos) << stored;
+    EXPECT_NE(stored.find("UpdateServerHost=127.0.0.1:"), std::string::npos) << "the settings were kept\n" << stored;
+}
