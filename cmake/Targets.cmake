@@ -935,6 +935,10 @@ function(sw_add_benches)
     # Spawns the built editor and companion beside it.
     add_dependencies(mcp_roundtrip_bench ShapewrightMcp Shapewright)
   endif()
+  if(TARGET saveall_windows_bench AND TARGET Shapewright)
+    # Starts the built editor beside it, ten times.
+    add_dependencies(saveall_windows_bench Shapewright)
+  endif()
   if(TARGET cli_bench AND TARGET ShapewrightCli)
     # Times the built program beside it.
     add_dependencies(cli_bench ShapewrightCli)

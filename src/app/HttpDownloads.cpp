@@ -36,13 +36,28 @@ swplatform::HttpOptions TransferOptions(const wxString& host, const wxString& pa
     return options;
 }
 
+// True while a top-level window is open and not being torn down.
+bool AnyWindowStaysOpen()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (!window->IsBeingDeleted() && !(wxTheApp && wxTheApp->IsScheduledForDestruction(window)))
+            return true;
+    return false;
+}
+
 // Keeps the interface alive until the worker is done, one batch of events at
-// a time; `step` runs between batches and may stop the wait early.
+// a time; `step` runs between batches and may stop the wait early. When the
+// program ends meanwhile (its last window went, as on SIGTERM), the transfer
+// is cancelled: nobody is left to take its answer.
 template <typename Step> void WaitForHttpTransfer(swplatform::HttpTransfer& transfer, Step step)
 {
     while (!transfer.IsDone()) {
         if (wxTheApp)
             wxTheApp->Yield(true);
+        if (wxTheApp && !AnyWindowStaysOpen()) {
+            transfer.Cancel();
+            return;
+        }
         if (!step())
             return;
         wxMilliSleep(10);

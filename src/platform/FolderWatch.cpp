@@ -1,5 +1,6 @@
 #include "platform/FolderWatch.h"
 
+#include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -54,6 +55,18 @@ void FolderWatch::Close()
     m_fd = -1;
     m_watch = -1;
     m_folder.clear();
+}
+
+bool FolderWatch::WaitReadable(int timeoutMs) const
+{
+    if (m_fd < 0)
+        return false;
+    pollfd entry{m_fd, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&entry, 1, timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0 && (entry.revents & POLLIN) != 0;
 }
 
 std::error_code FolderWatch::Read(std::vector<FolderChange>& changes)

@@ -38,6 +38,8 @@ public:
     int Descriptor() const { return m_fd; }
     // Appends what is queued now; never waits.
     std::error_code Read(std::vector<FolderChange>& changes);
+    // Waits at most `timeoutMs` for a change to be queued; true when one is.
+    bool WaitReadable(int timeoutMs) const;
 
 private:
     int m_fd = -1;

@@ -175,8 +175,15 @@ HttpTransfer::~HttpTransfer()
 
 void HttpTransfer::Cancel()
 {
-    std::lock_guard<std::mutex> lock(m_sinkMutex);
-    m_cancel.store(true);
+    {
+        std::lock_guard<std::mutex> lock(m_sinkMutex);
+        m_cancel.store(true);
+    }
+    // The library reads the cancel flag only when it calls back, about once
+    // a second on a quiet connection: the worker's wait is woken instead.
+    std::lock_guard<std::mutex> lock(m_wakeMutex);
+    if (m_waiting)
+        curl_multi_wakeup(static_cast<CURLM*>(m_waiting));
 }
 
 void HttpTransfer::Progress(std::uint64_t& received, std::uint64_t& expected) const
@@ -196,6 +203,57 @@ HttpOutcome HttpTransfer::Outcome() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_outcome;
+}
+
+int HttpTransfer::Perform(void* handle)
+{
+    CURL* easy = static_cast<CURL*>(handle);
+    CURLM* multi = curl_multi_init();
+    if (!multi)
+        return CURLE_OUT_OF_MEMORY;
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+        curl_multi_cleanup(multi);
+        return CURLE_OUT_OF_MEMORY;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_wakeMutex);
+        m_waiting = multi;
+    }
+    CURLcode code = CURLE_OK;
+    bool finished = false;
+    while (!finished) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            code = CURLE_OUT_OF_MEMORY;
+            break;
+        }
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+                code = message->data.result;
+                finished = true;
+            }
+        }
+        if (finished)
+            break;
+        // Cancel sets the flag, then wakes the wait below; a flag set before
+        // the wait began is seen here.
+        if (m_cancel.load()) {
+            code = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
+            code = CURLE_OUT_OF_MEMORY;
+            break;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_wakeMutex);
+        m_waiting = nullptr;
+    }
+    curl_multi_remove_handle(multi, easy);
+    curl_multi_cleanup(multi);
+    return code;
 }
 
 void HttpTransfer::Run()
@@ -259,7 +317,10 @@ void HttpTransfer::Run()
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &callbacks);
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-        const CURLcode code = built ? curl_easy_perform(easy) : CURLE_OUT_OF_MEMORY;
+        // A name lookup still running when the transfer ends is left to
+        // finish on its own rather than waited for.
+        curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+        const CURLcode code = built ? static_cast<CURLcode>(Perform(easy)) : CURLE_OUT_OF_MEMORY;
         long status = 0;
         long connectStatus = 0;
         char* redirect = nullptr;

@@ -90,7 +90,8 @@ public:
     HttpTransfer& operator=(const HttpTransfer&) = delete;
 
     // Stops the transfer; once Cancel has returned the sink is not called
-    // again. The worker ends within a fraction of a second.
+    // again. The worker wakes at once from its wait on the network and ends
+    // as soon as the library lets go of the connection.
     void Cancel();
     bool IsDone() const { return m_done.load(); }
     // Body bytes so far and the announced size (0 when unknown).
@@ -105,6 +106,9 @@ public:
 
 private:
     void Run();
+    // Runs one prepared request (a CURL handle) to its end or to Cancel; the
+    // library's result code.
+    int Perform(void* easy);
 
     HttpOptions m_options;
     HttpBodySink m_sink;
@@ -116,6 +120,10 @@ private:
     // Held while the sink runs and while Cancel sets the flag.
     std::mutex m_sinkMutex;
     mutable std::mutex m_mutex;
+    // The worker's running transfer group (a CURLM handle) while it waits on
+    // the network, for Cancel to wake; guarded by m_wakeMutex.
+    void* m_waiting = nullptr;
+    std::mutex m_wakeMutex;
     HttpOutcome m_outcome;
     std::thread m_worker;
 };

@@ -18,7 +18,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,6 +108,15 @@ public:
         }
     }
     bool Started() const { return m_pid > 0; }
+    // Waits for the process to end, however long it takes.
+    void WaitForEnd()
+    {
+        int status = 0;
+        if (!m_ended && ::waitpid(m_pid, &status, 0) == m_pid) {
+            m_ended = true;
+            m_status = status;
+        }
+    }
     // True when the process ended within `timeout`.
     bool EndsWithin(std::chrono::milliseconds timeout)
     {
@@ -561,4 +572,155 @@ TEST(EditorProcess, ARelativePathFromTheCommandLineIsRememberedAbsolute)
         << "File > Open Recent Files > 1 did not open " << icon;
     CommandOutput({xdotool, "key", "--clearmodifiers", "alt+F4"});
     EXPECT_TRUE(again.EndsWithin(std::chrono::seconds(20)));
+}
+
+namespace {
+
+// A server that takes connections on a loopback port and never answers:
+// an HTTPS request to it waits for the server's first word for good.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(m_fd, 8) != 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            for (;;) {
+                const int client = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+                if (client < 0)
+                    return;
+                m_clients.push_back(client);
+                ++m_accepted;
+            }
+        });
+    }
+    ~SilentServer()
+    {
+        if (m_fd >= 0)
+            ::shutdown(m_fd, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        for (const int client : m_clients)
+            ::close(client);
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int Port() const { return m_port; }
+    int Accepted() const { return m_accepted.load(); }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<int> m_accepted{0};
+    std::vector<int> m_clients;
+    std::thread m_thread;
+};
+
+}  // namespace
+
+// The window is closed while the download of an edit link hangs on a server
+// that never answers: the process ends after it, with its settings written
+// and its runtime records (bridge, editor socket) and the partial download
+// gone. The test waits for the process itself; nothing else bounds it.
+TEST(EditorProcess, ClosingTheWindowEndsTheProcessWhileADownloadHangs)
+{
+    const std::string program = EditorProgram();
+    const std::string openbox = Which("openbox");
+    const std::string xdotool = Which("xdotool");
+    const std::string xprop = Which("xprop");
+    if (program.empty() || !wxGetenv(wxS("DISPLAY")) || openbox.empty() || xdotool.empty() || xprop.empty())
+        GTEST_SKIP() << "needs the editor program, the virtual display, openbox, xprop and xdotool";
+    ProcessScratch scratch;
+    SilentServer server;
+    ASSERT_NE(server.Port(), 0);
+    const fs::path config = scratch.folder / "config";
+    const fs::path runtime = scratch.folder / "runtime";
+    fs::create_directories(config);
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    EditorProcess manager({openbox, "--sm-disable"}, {});
+    ASSERT_TRUE(manager.Started());
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return CommandOutput({xprop, "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+        },
+        std::chrono::seconds(20)));
+
+    const std::string link = "shapewright://open?url=https%3A%2F%2F127.0.0.1%3A" + std::to_string(server.Port()) +
+                             "%2Fhanging.svg&name=Hanging";
+    EditorProcess editor({program, link},
+                         {"SHAPEWRIGHT_TEST_DOWNLOAD_HOST=127.0.0.1", "XDG_CONFIG_HOME=" + config.string(),
+                          "XDG_RUNTIME_DIR=" + runtime.string()});
+    ASSERT_TRUE(editor.Started());
+    ASSERT_TRUE(WaitUntil([&] { return server.Accepted() > 0; }, std::chrono::seconds(30)))
+        << "the download never reached the server";
+    std::string window;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            window = CommandOutput({xdotool, "search", "--onlyvisible", "--pid", std::to_string(editor.Pid()),
+                                    "--name", "^Quorvel Shapewright"});
+            window = window.substr(0, window.find('\n'));
+            return !window.empty();
+        },
+        std::chrono::seconds(30)));
+    // The window manager closes the main window, as its close box would.
+    CommandOutput({xdotool, "windowactivate", "--sync", window});
+    ASSERT_TRUE(WaitUntil([&] { return CommandOutput({xdotool, "getwindowfocus"}) == window; },
+                          std::chrono::seconds(10)));
+    ToolkitTakesTheKeyboard();
+    CommandOutput({xdotool, "key", "--clearmodifiers", "alt+F4"});
+    editor.WaitForEnd();
+    EXPECT_EQ(editor.ExitCode(), 0);
+    EXPECT_TRUE(fs::exists(config / "Shapewright" / "Shapewright.conf")) << "the settings were written";
+    const std::string pid = std::to_string(editor.Pid());
+    for (const auto& entry : fs::recursive_directory_iterator(runtime)) {
+        const std::string name = entry.path().filename().string();
+        // The bridge's log of the run is kept on purpose.
+        if (name.ends_with(".log"))
+            continue;
+        EXPECT_EQ(name.find(pid), std::string::npos) << "left behind: " << entry.path();
+        EXPECT_FALSE(name.starts_with("shapewright_") && name.ends_with(".svg")) << "left behind: " << entry.path();
+    }
+}
+
+// The editor is ended (SIGTERM) while its start-up update check waits on a
+// server that never answers: the check gives up with the windows, and the
+// process ends normally instead of waiting out the connection and then
+// reaching the gone window.
+TEST(EditorProcess, EndingTheEditorDuringAnUpdateCheckEndsItCleanly)
+{
+    const std::string program = EditorProgram();
+    if (program.empty() || !wxGetenv(wxS("DISPLAY")))
+        GTEST_SKIP() << "needs the editor program and the virtual display";
+    ProcessScratch scratch;
+    SilentServer server;
+    ASSERT_NE(server.Port(), 0);
+    const fs::path config = scratch.folder / "config";
+    const fs::path data = scratch.folder / "data";
+    const fs::path runtime = scratch.folder / "runtime";
+    fs::create_directories(config / "Shapewright");
+    fs::create_directories(data);
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    // A check is due (none was ever made) and goes to the silent server.
+    std::ofstream(config / "Shapewright" / "Shapewright.conf")
+        << "[Options]\nUpdateAutoApplication=1\nUpdateServerHost=127.0.0.1:" << server.Port() << "\n";
+    EditorProcess editor({program}, {"XDG_CONFIG_HOME=" + config.string(), "XDG_DATA_HOME=" + data.string(),
+                                     "XDG_RUNTIME_DIR=" + runtime.string()});
+    ASSERT_TRUE(editor.Started());
+    ASSERT_TRUE(WaitUntil([&] { return server.Accepted() > 0; }, std::chrono::seconds(30)))
+        << "the update check never reached the server";
+    ::kill(editor.Pid(), SIGTERM);
+    editor.WaitForEnd();
+    EXPECT_EQ(editor.ExitCode(), 0) << "the editor ended by a signal or an error";
+    const std::string stored = ReadWhole(config / "Shapewright" / "Shapewright.conf");
+    EXPECT_NE(stored.find("LastUpdateCheck="), std::string::npos) << stored;
+    EXPECT_NE(stored.find("UpdateServerHost=127.0.0.1:"), std::string::npos) << "the settings were kept\n" << stored;
 }

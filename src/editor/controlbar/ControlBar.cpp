@@ -389,7 +389,16 @@ void ControlBar::BuildControls()
     Layout();
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
-        CallAfter(&ControlBar::FitEditorControls);
+        // A window being laid out sends a burst of these: one fit follows
+        // the burst, and only when what the fit depends on has changed.
+        if (m_fitQueued)
+            return;
+        m_fitQueued = true;
+        CallAfter([this] {
+            m_fitQueued = false;
+            if (!m_fitted || CurrentFitInputs() != m_fittedFor)
+                FitEditorControls();
+        });
     });
 }
 

@@ -261,6 +261,8 @@ private:
     FitInputs CurrentFitInputs() const;
     FitInputs m_fittedFor;
     bool m_fitted = false;
+    // A fit after size changes is queued.
+    bool m_fitQueued = false;
     // What UpdateSelectionInfoVisibility last asked for.
     bool m_visibilityApplied = false;
     bool m_selectionLabelWanted = false;

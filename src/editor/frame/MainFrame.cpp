@@ -694,6 +694,12 @@ void MainFrame::OnIdleAfterFirstFrame(wxIdleEvent& event)
     // paint to wait for.
     if (!m_firstFramePainted && m_canvas && m_canvas->IsShownOnScreen())
         return;
+    // What the first frame queued (its paints' follow-ups, the start-up
+    // command) runs first: the frame is done only then.
+    if (wxTheApp && wxTheApp->HasPendingEvents() && ++m_firstFrameYields < 50) {
+        event.RequestMore();
+        return;
+    }
     Unbind(wxEVT_IDLE, &MainFrame::OnIdleAfterFirstFrame, this);
     m_firstFrameDone = true;
     if (m_workspaces->State()->closed)

@@ -246,6 +246,9 @@ private:
     // (or the window showed no canvas to wait for).
     bool m_firstFramePainted = false;
     bool m_firstFrameDone = false;
+    // Idle rounds the after-first-frame work let queued events go first;
+    // bounded, so that a window that keeps queueing still gets its work.
+    int m_firstFrameYields = 0;
     std::vector<std::function<void()>> m_afterFirstFrame;
     std::unique_ptr<WorkspaceMenus> m_menus;
 

@@ -258,6 +258,8 @@ public:
     // The timer's step, at most every 500 ms: answers one request of
     // another window.
     void AdvanceDocumentWindowCoordinator();
+    // The step, at once, for a request that has just landed in the folder.
+    void TakeLandedSaveAllRequest();
     // Saves the document for Save All, bringing the window forward first
     // when asked and the document has unsaved changes.
     SaveAllStatus SaveActiveDocumentForSaveAll(bool bringForward);

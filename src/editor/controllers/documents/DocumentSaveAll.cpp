@@ -21,6 +21,7 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/documents/DocumentController.h"
+#include "editor/controllers/documents/DocumentWindowWake.h"
 #include "editor/controllers/window/TopLevelWindows.h"
 #include "platform/ProcessSpawn.h"
 #include "svg/document/qvSvgDocument.h"
@@ -36,6 +37,12 @@ struct SaveAllState {
     std::int64_t nextStartMs = 0;
     std::int64_t nextAdvanceMs = 0;
     std::uint64_t startsTried = 0;
+    // When the last incoming request was taken: a request that lands in
+    // the folder is taken at once, but still no more than one per step.
+    std::int64_t lastTakenMs = 0;
+    bool taken = false;
+    // Declared last, so that it stops watching before the coordinator goes.
+    DocumentWindowWake wake;
 };
 
 void SaveAllStateDeleter::operator()(SaveAllState* state) const { delete state; }
@@ -155,6 +162,16 @@ bool DocumentController::EnsureDocumentWindowCoordinator(bool force)
     std::string error;
     if (state.coordinator->Start(swplatform::RunningProgramPath(), m_host.version, error)) {
         state.lastError.clear();
+        // Without the watch the timer's looks still find every request.
+        wxWindow* window = m_host.window;
+        std::weak_ptr<bool> alive = m_alive;
+        state.wake.Start(state.coordinator->RuntimeDirectory(), [this, window, alive] {
+            // After the folder's handler has returned.
+            window->CallAfter([this, alive] {
+                if (!alive.expired())
+                    TakeLandedSaveAllRequest();
+            });
+        });
         return true;
     }
     if (error != state.lastError)
@@ -180,6 +197,8 @@ void DocumentController::AdvanceDocumentWindowCoordinator()
     std::string error;
     if (!coordinator.TakeIncomingRequest(request, error))
         return;
+    m_saveAll->taken = true;
+    m_saveAll->lastTakenMs = now;
     // A window that runs Save All itself, saves for another request, shows
     // a modal dialog or is otherwise blocked answers "busy" without
     // touching its document.
@@ -197,13 +216,29 @@ void DocumentController::AdvanceDocumentWindowCoordinator()
         wxLogDebug("Save All response not delivered: %s", wxString::FromUTF8(error));
 }
 
+void DocumentController::TakeLandedSaveAllRequest()
+{
+    if (m_workspaceState->closed || !m_saveAll || !m_saveAll->coordinator || !m_saveAll->coordinator->IsAvailable())
+        return;
+    // At most one request per step: a second one within the step's pace
+    // waits for the timer as before.
+    const std::int64_t now = PaceMs();
+    if (m_saveAll->taken && now < m_saveAll->lastTakenMs + kSaveAllStepMs)
+        return;
+    m_saveAll->nextAdvanceMs = 0;
+    AdvanceDocumentWindowCoordinator();
+}
+
 SaveAllStatus DocumentController::SaveActiveDocumentForSaveAll(bool bringForward)
 {
     qvSvgDocument* document = ActiveDocument();
     if (!m_host.canvas() || !document || !document->GetElementModel() || !document->IsModified())
         return SaveAllStatus::Unchanged;
     if (bringForward) {
-        m_host.showEditorIfDocumentOpen();
+        // A window that shows its editor already is only raised: laying it
+        // out and painting it again first would hold the save up.
+        if (!m_host.explorerPageActive || m_host.explorerPageActive())
+            m_host.showEditorIfDocumentOpen();
         BringFrameToFront(m_host.window);
     }
     std::weak_ptr<bool> self = m_alive;
@@ -313,7 +348,8 @@ void DocumentController::OnSaveAll()
                     userCancelled = true;
                     break;
                 }
-                wxMilliSleep(kSaveAllPollMs);
+                // Ends early when the answer lands.
+                m_saveAll->wake.WaitForChange(kSaveAllPollMs);
             }
             progress.reset();
             disabler.reset();

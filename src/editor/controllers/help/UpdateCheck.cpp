@@ -2,10 +2,12 @@
 
 #include <vector>
 
+#include <wx/app.h>
 #include <wx/config.h>
 #include <wx/datetime.h>
 #include <wx/frame.h>
 #include <wx/translation.h>
+#include <wx/weakref.h>
 
 #include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
@@ -87,8 +89,18 @@ void UpdateCheckController::CheckForUpdates()
         m_host.store->Flush();
     }
     WebRequestService* service = CurrentWebRequestService();
+    // The window (and this controller with it) can go while the request
+    // waits, when the program is ended meanwhile.
+    wxWeakRef<wxWindow> window = m_host.window;
+    wxWeakRef<wxWindow> shown = progress;
     const wxString text = service ? service->GetText(m_host.updateHost(), wxString::FromUTF8(kUpdateVersionPath))
                                   : wxString();
+    if (!window || window->IsBeingDeleted() || (wxTheApp && wxTheApp->IsScheduledForDestruction(window))) {
+        if (shown)
+            shown->Destroy();
+        g_automaticCheck = false;
+        return;
+    }
     progress->Destroy();
     if (text.empty()) {
         if (!automatic)
