@@ -356,10 +356,15 @@ bool EntryComposer::Run(const std::vector<EntryEdit>& edits, wxString& text, wxS
         if (!ComposeOne(edit, error))
             return false;
 
-    const std::string composed = ApplyEditSet(m.sourceBytes, m_replacements);
-    const wxString composedText = sw::FromUtf8(composed);
+    std::string composed = ApplyEditSet(m.sourceBytes, m_replacements);
+    const std::size_t composedSize = composed.size();
+    // The bytes are strict UTF-8 (the sprite's own bytes and serialised
+    // toolkit text), so the text is made once and the bytes are checked as
+    // they stand.
+    wxString composedText = sw::FromUtf8(composed);
     Source reloaded;
-    if (composed.size() > kMaxSpriteBytes || reloaded.Load(composedText, error) != Source::LoadResult::Loaded ||
+    if (composedSize > kMaxSpriteBytes ||
+        reloaded.LoadOwnedUtf8(std::move(composed), error) != Source::LoadResult::Loaded ||
         reloaded.Entries().size() != m.entries.size()) {
         SetError(error, "The edited sprite could not be validated without changing its structure.");
         return false;
@@ -371,7 +376,7 @@ bool EntryComposer::Run(const std::vector<EntryEdit>& edits, wxString& text, wxS
             return false;
         }
     }
-    text = composedText;
+    text.swap(composedText);
     return true;
 }
 

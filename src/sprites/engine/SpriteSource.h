@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,6 +147,10 @@ public:
     // Load for text already in strict UTF-8: the same results, with no wide
     // copy of a text that is not a sprite.
     LoadResult LoadUtf8(const std::string& utf8, wxString* error = nullptr);
+    // The same, taking over the bytes instead of copying them.
+    LoadResult LoadOwnedUtf8(std::string&& utf8, wxString* error = nullptr);
+    // Whether both hold a model of the same text, byte for byte.
+    bool HasSameText(const Source& other) const;
 
     const std::vector<Entry>& Entries() const;
     const wxString& Text() const;
@@ -188,6 +193,12 @@ public:
     // written but `error`.
     bool Transform(const StructureRequest& request, wxString& newSource, std::vector<std::size_t>& origins,
                    std::size_t& activeIndex, wxString* error = nullptr) const;
+    // The same, handing over the loaded model of the new text, which the
+    // change loads to check it, instead of the text.
+    bool Transform(const StructureRequest& request, Source& changed, std::vector<std::size_t>& origins,
+                   std::size_t& activeIndex, wxString* error = nullptr) const;
+    // Every id of the sprite's elements, as its tree holds them.
+    void CollectElementIds(std::set<std::string>& ids) const;
 
     // A new sprite of placeholder icons, or of 2 to 1,000 standalone icons.
     // `failedIcon` names the input that caused a failure, else kNoIndex.
