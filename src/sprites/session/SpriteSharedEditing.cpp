@@ -25,6 +25,15 @@ const char* const kSharedMissingIcon = "The sprite icon does not exist.";
 
 bool Session::LoadEffective(Source& pending, wxString* error, wxString* text) const
 {
+    // With nothing pending the effective text is the committed one, whose
+    // model a load of it would build again.
+    if (IsCommittedEffective()) {
+        pending = m_source;
+        if (text)
+            *text = m_source.Text();
+        SetError(error, wxString());
+        return true;
+    }
     wxString message;
     const wxString effective = EffectiveSource(&message);
     if (effective.empty()) {
