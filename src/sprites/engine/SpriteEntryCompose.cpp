@@ -244,7 +244,7 @@ public:
     {
     }
 
-    bool Run(const std::vector<EntryEdit>& edits, wxString& text, wxString* error);
+    bool Run(const std::vector<EntryEdit>& edits, wxString& text, wxString* error, Source* loaded);
 
 private:
     struct Edit {
@@ -300,10 +300,12 @@ private:
     EditSet m_replacements;
 };
 
-bool EntryComposer::Run(const std::vector<EntryEdit>& edits, wxString& text, wxString* error)
+bool EntryComposer::Run(const std::vector<EntryEdit>& edits, wxString& text, wxString* error, Source* loaded)
 {
     if (edits.empty()) {
         text = m_source.Text();
+        if (loaded)
+            *loaded = m_source;
         return true;
     }
     m_knownIds = m.ids;
@@ -326,6 +328,8 @@ bool EntryComposer::Run(const std::vector<EntryEdit>& edits, wxString& text, wxS
             changed.push_back(edit);
     if (changed.empty()) {
         text = m_source.Text();
+        if (loaded)
+            *loaded = m_source;
         return true;
     }
 
@@ -377,6 +381,8 @@ bool EntryComposer::Run(const std::vector<EntryEdit>& edits, wxString& text, wxS
         }
     }
     text.swap(composedText);
+    if (loaded)
+        *loaded = std::move(reloaded);
     return true;
 }
 
@@ -1277,7 +1283,7 @@ bool EntryComposer::BuildElement(Edit& edit, std::string& element, wxString* err
 }
 
 bool Source::ComposeInternal(const std::vector<EntryEdit>& edits, wxString& text, wxString* error,
-                             const std::size_t* sharedSymbol) const
+                             const std::size_t* sharedSymbol, Source* loaded) const
 {
     if (!m_impl) {
         SetError(error, "No sprite document is loaded.");
@@ -1289,7 +1295,7 @@ bool Source::ComposeInternal(const std::vector<EntryEdit>& edits, wxString& text
     }
     EntryComposer composer(*this, *m_impl, sharedSymbol);
     wxString message;
-    if (composer.Run(edits, text, &message))
+    if (composer.Run(edits, text, &message, loaded))
         return true;
     // Every refusal carries a message; a lower step that gave none gets the
     // composer's own rather than an empty one.

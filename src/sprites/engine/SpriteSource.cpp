@@ -1243,8 +1243,9 @@ bool Source::HasSameText(const Source& other) const
 
 void Source::CollectElementIds(std::set<std::string>& ids) const
 {
+    // The tree's elements are exactly the spans, whose ids the load kept.
     if (m_impl)
-        CollectElementIdsUtf8(m_impl->document.GetRoot(), ids);
+        ids.insert(m_impl->ids.begin(), m_impl->ids.end());
 }
 
 Source::LoadResult Source::LoadBytes(std::string bytes, wxString* error, std::size_t entryLimit)

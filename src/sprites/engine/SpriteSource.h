@@ -180,8 +180,11 @@ public:
     void RemoveSourceMarkerClasses(wxXmlNode* element) const;
     // Writes edited workspaces back into the sprite: named views through
     // their owner cells, every other icon through the composer. `text` is
-    // the complete new sprite text, written only on success.
-    bool Compose(const std::vector<EntryEdit>& edits, wxString& text, wxString* error = nullptr) const;
+    // the complete new sprite text, written only on success. `loaded`, when
+    // given, receives the model of that text where the composition loaded it
+    // to check it, and is left empty otherwise.
+    bool Compose(const std::vector<EntryEdit>& edits, wxString& text, wxString* error = nullptr,
+                 Source* loaded = nullptr) const;
 
     // Whether a structural change can be made without changing what other
     // content sees. Decisions are kept per (kind, index, target).
@@ -255,7 +258,7 @@ private:
     // `sharedSymbol` names the symbol of a shared-symbol edit. On refusal
     // `text` is not written and `error` holds the message.
     bool ComposeInternal(const std::vector<EntryEdit>& edits, wxString& text, wxString* error,
-                         const std::size_t* sharedSymbol = nullptr) const;
+                         const std::size_t* sharedSymbol = nullptr, Source* loaded = nullptr) const;
     SharedResource DecideSharedSymbol(std::size_t index) const;
     StructureQualification DecideStructureChange(const StructureRequest& request) const;
     bool ComposeNamedViewEdits(const std::vector<EntryEdit>& edits, wxString& text, wxString* error) const;

@@ -144,7 +144,8 @@ bool Source::Transform(const StructureRequest& request, Source& changed, std::ve
         for (const Entry& entry : loaded.Entries())
             if (!entry.previewable)
                 return fail("The rename would protect a previously static icon.");
-        const ReferenceIndex after = BuildReferenceIndex(*loaded.m_impl);
+        // Kept with the new model for the next structure decision.
+        const ReferenceIndex& after = StructureReferenceIndex(*loaded.m_impl);
         if (!after.message.empty() || after.ids.size() != index.ids.size())
             return fail("The rename changed identifier ownership unexpectedly.");
         for (const auto& [id, spans] : index.references) {
@@ -365,7 +366,8 @@ bool Source::Transform(const StructureRequest& request, Source& changed, std::ve
     for (const Entry& entry : loaded.Entries())
         if (!entry.previewable)
             return fail("The sprite operation would protect a static icon: " + entry.reason);
-    const ReferenceIndex after = BuildReferenceIndex(*loaded.m_impl);
+    // Kept with the new model for the next structure decision.
+    const ReferenceIndex& after = StructureReferenceIndex(*loaded.m_impl);
     if (!after.message.empty())
         return fail(after.message);
     for (std::size_t i = 0; i < resultCount; ++i)

@@ -585,10 +585,12 @@ bool Session::ManageEntries(const StructureRequest& request, std::shared_ptr<Str
     if (edits.empty() && m_source.Model()) {
         pending = m_source;
     } else {
+        // The composition loads its text to check it; that model is taken
+        // over when it has one.
         wxString effective;
-        if (!m_source.Compose(edits, effective, error) || effective.empty())
+        if (!m_source.Compose(edits, effective, error, &pending) || effective.empty())
             return false;
-        if (pending.Load(effective, error) != Source::LoadResult::Loaded)
+        if (!pending.Model() && pending.Load(effective, error) != Source::LoadResult::Loaded)
             return false;
     }
     const StructureQualification qualification = pending.QualifyStructureChange(request);

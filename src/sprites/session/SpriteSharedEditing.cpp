@@ -35,12 +35,23 @@ bool Session::LoadEffective(Source& pending, wxString* error, wxString* text) co
         return true;
     }
     wxString message;
-    const wxString effective = EffectiveSource(&message);
+    wxString effective;
+    Source composed;
+    if (IsSharedEditingActive()) {
+        effective = EffectiveSource(&message);
+    } else {
+        // Without shared-symbol editing the effective text is the
+        // composition, which loads its text to check it: that model serves.
+        if (!m_source.Compose(PendingWorkspaceEdits(), effective, &message, &composed))
+            effective.clear();
+    }
     if (effective.empty()) {
         SetError(error, message.empty() ? wxString(kSharedUnvalidated) : message);
         return false;
     }
-    if (pending.Load(effective, &message) != Source::LoadResult::Loaded) {
+    if (composed.Model())
+        pending = std::move(composed);
+    else if (pending.Load(effective, &message) != Source::LoadResult::Loaded) {
         SetError(error, message.empty() ? wxString(kSharedUnvalidated) : message);
         return false;
     }
