@@ -23,7 +23,8 @@
 // 1, 10 and 100 edited icons, and moves the first icon to the end as one
 // recorded step with its undo and redo; the summary gives the large
 // sprite's figures (the slowest real ones without --large) beside the
-// engine's load of the same text.
+// engine's load of the same text, and a line before the summary the same
+// figures in CPU time of the timing thread with their ratios to the load.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -238,6 +239,11 @@ struct SessionTimes {
     double moveSeconds = 0;
     double undoMs = 0;
     double redoMs = 0;
+    // The same steps in CPU time of the timing thread.
+    double loadCpuSeconds = 0;
+    double openCpuSeconds = 0;
+    double composeCpuSeconds = 0;  // one edited icon
+    double moveCpuSeconds = 0;
 };
 
 // Prepends a move to the first path of the icon's workspace; false when the
@@ -260,15 +266,19 @@ bool EditWorkspace(swsprite::Session& session, std::size_t index)
 SessionTimes TimeSession(const wxString& text)
 {
     SessionTimes times;
+    double cpuStart = ThreadCpuSeconds();
     auto start = Clock::now();
     swsprite::Source engine;
     engine.Load(text);
     times.loadSeconds = Seconds(start);
+    times.loadCpuSeconds = ThreadCpuSeconds() - cpuStart;
     wxString error;
     bool isSprite = false;
+    cpuStart = ThreadCpuSeconds();
     start = Clock::now();
     std::unique_ptr<qvSvgDocument> carrier = swsprite::Session::Create(text, wxString(), &error, &isSprite);
     times.openSeconds = Seconds(start);
+    times.openCpuSeconds = ThreadCpuSeconds() - cpuStart;
     if (!carrier) {
         std::printf("  session not opened: %s\n", error.utf8_str().data());
         return times;
@@ -282,9 +292,12 @@ SessionTimes TimeSession(const wxString& text)
         while (edited < static_cast<int>(targets[step]) && next < session->EntryCount())
             edited += EditWorkspace(*session, next++) ? 1 : 0;
         times.edited[step] = edited;
+        cpuStart = ThreadCpuSeconds();
         start = Clock::now();
         const wxString composed = session->EffectiveSource(&error);
         times.composeSeconds[step] = Seconds(start);
+        if (step == 0)
+            times.composeCpuSeconds = ThreadCpuSeconds() - cpuStart;
         if (composed.empty())
             std::printf("  compose of %d icons failed: %s\n", edited, error.utf8_str().data());
     }
@@ -301,6 +314,7 @@ SessionTimes TimeSession(const wxString& text)
     move.target = moving->EntryCount() - 1;
     std::shared_ptr<swsprite::Session::StructureState> before;
     std::shared_ptr<swsprite::Session::StructureState> after;
+    cpuStart = ThreadCpuSeconds();
     start = Clock::now();
     const bool prepared = moving->ManageEntries(move, before, after, &error);
     std::unique_ptr<sw::SpriteStructureCommand> command;
@@ -309,6 +323,7 @@ SessionTimes TimeSession(const wxString& text)
         command->execute();
     }
     times.moveSeconds = Seconds(start);
+    times.moveCpuSeconds = ThreadCpuSeconds() - cpuStart;
     if (prepared) {
         start = Clock::now();
         command->undo();
@@ -433,6 +448,14 @@ int main(int argc, char** argv)
         if (swsprite::Source().Load(withDefs) != swsprite::Source::LoadResult::NotSprite)
             std::printf("plain icon with defs not decided as plain\n");
         defsSeconds = Seconds(start);
+    }
+    if (sessions) {
+        const SessionTimes& t = sessionFigures;
+        const double load = t.loadCpuSeconds > 0 ? t.loadCpuSeconds : 1;
+        std::printf("session CPU: load %.3f s, open %.3f s (%.2fx), compose of one icon %.3f s (%.2fx), move %.3f s "
+                    "(%.2fx)\n",
+                    t.loadCpuSeconds, t.openCpuSeconds, t.openCpuSeconds / load, t.composeCpuSeconds,
+                    t.composeCpuSeconds / load, t.moveCpuSeconds, t.moveCpuSeconds / load);
     }
     if (edits)
         std::printf("CPU: previews %.1f ms (large sprite %.1f ms), rename %.3f s, move %.3f s\n", slowest.previewCpuMs,

@@ -29,13 +29,15 @@ bool IsOwnerMetadataName(const wxString& name)
 
 }  // namespace
 
-bool Source::Compose(const std::vector<EntryEdit>& edits, wxString& text, wxString* error) const
+bool Source::Compose(const std::vector<EntryEdit>& edits, wxString& text, wxString* error, Source* loaded) const
 {
+    if (loaded)
+        *loaded = Source();
     const auto isView = [this](const EntryEdit& edit) {
         return edit.index < m_impl->entries.size() && m_impl->entries[edit.index].kind == EntryKind::View;
     };
     if (!m_impl || std::none_of(edits.begin(), edits.end(), isView))
-        return ComposeInternal(edits, text, error);
+        return ComposeInternal(edits, text, error, nullptr, loaded);
     std::vector<EntryEdit> views;
     std::vector<EntryEdit> others;
     for (const EntryEdit& edit : edits) {

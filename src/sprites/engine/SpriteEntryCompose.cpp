@@ -244,7 +244,7 @@ public:
     {
     }
 
-    bool Run(const std::vector<EntryEdit>& edits, wxString& text, wxString* error);
+    bool Run(const std::vector<EntryEdit>& edits, wxString& text, wxString* error, Source* loaded);
 
 private:
     struct Edit {
@@ -300,10 +300,12 @@ private:
     EditSet m_replacements;
 };
 
-bool EntryComposer::Run(const std::vector<EntryEdit>& edits, wxString& text, wxString* error)
+bool EntryComposer::Run(const std::vector<EntryEdit>& edits, wxString& text, wxString* error, Source* loaded)
 {
     if (edits.empty()) {
         text = m_source.Text();
+        if (loaded)
+            *loaded = m_source;
         return true;
     }
     m_knownIds = m.ids;
@@ -326,6 +328,8 @@ bool EntryComposer::Run(const std::vector<EntryEdit>& edits, wxString& text, wxS
             changed.push_back(edit);
     if (changed.empty()) {
         text = m_source.Text();
+        if (loaded)
+            *loaded = m_source;
         return true;
     }
 
@@ -356,10 +360,15 @@ bool EntryComposer::Run(const std::vector<EntryEdit>& edits, wxString& text, wxS
         if (!ComposeOne(edit, error))
             return false;
 
-    const std::string composed = ApplyEditSet(m.sourceBytes, m_replacements);
-    const wxString composedText = sw::FromUtf8(composed);
+    std::string composed = ApplyEditSet(m.sourceBytes, m_replacements);
+    const std::size_t composedSize = composed.size();
+    // The bytes are strict UTF-8 (the sprite's own bytes and serialised
+    // toolkit text), so the text is made once and the bytes are checked as
+    // they stand.
+    wxString composedText = sw::FromUtf8(composed);
     Source reloaded;
-    if (composed.size() > kMaxSpriteBytes || reloaded.Load(composedText, error) != Source::LoadResult::Loaded ||
+    if (composedSize > kMaxSpriteBytes ||
+        reloaded.LoadOwnedUtf8(std::move(composed), error) != Source::LoadResult::Loaded ||
         reloaded.Entries().size() != m.entries.size()) {
         SetError(error, "The edited sprite could not be validated without changing its structure.");
         return false;
@@ -371,7 +380,9 @@ bool EntryComposer::Run(const std::vector<EntryEdit>& edits, wxString& text, wxS
             return false;
         }
     }
-    text = composedText;
+    text.swap(composedText);
+    if (loaded)
+        *loaded = std::move(reloaded);
     return true;
 }
 
@@ -1272,7 +1283,7 @@ bool EntryComposer::BuildElement(Edit& edit, std::string& element, wxString* err
 }
 
 bool Source::ComposeInternal(const std::vector<EntryEdit>& edits, wxString& text, wxString* error,
-                             const std::size_t* sharedSymbol) const
+                             const std::size_t* sharedSymbol, Source* loaded) const
 {
     if (!m_impl) {
         SetError(error, "No sprite document is loaded.");
@@ -1284,7 +1295,7 @@ bool Source::ComposeInternal(const std::vector<EntryEdit>& edits, wxString& text
     }
     EntryComposer composer(*this, *m_impl, sharedSymbol);
     wxString message;
-    if (composer.Run(edits, text, &message))
+    if (composer.Run(edits, text, &message, loaded))
         return true;
     // Every refusal carries a message; a lower step that gave none gets the
     // composer's own rather than an empty one.

@@ -1,6 +1,8 @@
 #include "sprites/engine/SpriteMetadata.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 #include <wx/xml/xml.h>
 
@@ -41,9 +43,34 @@ std::size_t TagEnd(std::string_view tag)
 
 std::string ApplyEditSet(std::string_view source, const EditSet& edits)
 {
-    std::string out(source);
-    for (const auto& [offset, edit] : edits)
-        out.replace(offset, edit.first, edit.second);
+    // Edits that stand apart, as every caller makes them, are written in one
+    // pass from the front: replacing them in place from the back moves the
+    // rest of the text once per edit that changes a length.
+    std::size_t size = source.size();
+    std::uint64_t end = 0;
+    bool apart = true;
+    for (auto it = edits.rbegin(); it != edits.rend() && apart; ++it) {
+        const std::uint64_t offset = it->first;
+        const std::uint64_t length = it->second.first;
+        apart = offset >= end && offset <= source.size() && length <= source.size() - offset;
+        end = offset + length;
+        size = size - length + it->second.second.size();
+    }
+    if (!apart) {
+        std::string out(source);
+        for (const auto& [offset, edit] : edits)
+            out.replace(offset, edit.first, edit.second);
+        return out;
+    }
+    std::string out;
+    out.reserve(size);
+    std::uint64_t cursor = 0;
+    for (auto it = edits.rbegin(); it != edits.rend(); ++it) {
+        out.append(source, cursor, it->first - cursor);
+        out += it->second.second;
+        cursor = it->first + it->second.first;
+    }
+    out.append(source, cursor, std::string_view::npos);
     return out;
 }
 

@@ -29,6 +29,13 @@ std::vector<std::string> SplitXmlSpace(std::string_view value)
     return tokens;
 }
 
+// Asked of every element: the name is made toolkit text once.
+const wxString& ReferenceIdName()
+{
+    static const wxString name = wxS("id");
+    return name;
+}
+
 }  // namespace
 
 ReferenceIndex BuildReferenceIndex(const Source::Impl& m)
@@ -36,7 +43,7 @@ ReferenceIndex BuildReferenceIndex(const Source::Impl& m)
     ReferenceIndex index;
     for (std::size_t i = 0; i < m.spans.size(); ++i) {
         wxString id;
-        if (!m.spans[i].node->GetAttribute("id", &id))
+        if (!m.spans[i].node->GetAttribute(ReferenceIdName(), &id))
             continue;
         const std::string value = sw::ToUtf8(id);
         if (value.empty() || !index.ids.emplace(value, i).second) {
@@ -149,7 +156,7 @@ bool ReferencesStayInside(const Source::Impl& m, const ReferenceIndex& index, st
     const XmlSpan& s = m.spans[span];
     for (std::size_t i = span; i < m.spans.size() && m.spans[i].openStart < s.closeEnd; ++i) {
         wxString id;
-        if (!m.spans[i].node->GetAttribute("id", &id))
+        if (!m.spans[i].node->GetAttribute(ReferenceIdName(), &id))
             continue;
         const auto it = index.references.find(sw::ToUtf8(id));
         if (it == index.references.end())

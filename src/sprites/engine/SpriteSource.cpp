@@ -1222,6 +1222,32 @@ Source::LoadResult Source::LoadUtf8(const std::string& utf8, wxString* error)
     return LoadBytes(utf8, error, std::numeric_limits<std::size_t>::max());
 }
 
+Source::LoadResult Source::LoadOwnedUtf8(std::string&& utf8, wxString* error)
+{
+    SetError(error, wxString());
+    if (utf8.size() > kMaxSpriteBytes) {
+        SetError(error, "Sprite source is limited to 16 MiB.");
+        return LoadResult::Invalid;
+    }
+    if (!MayBeSpriteIn(std::string_view(utf8)))
+        return LoadResult::NotSprite;
+    return LoadBytes(std::move(utf8), error, std::numeric_limits<std::size_t>::max());
+}
+
+bool Source::HasSameText(const Source& other) const
+{
+    if (!m_impl || !other.m_impl)
+        return !m_impl && !other.m_impl;
+    return m_impl == other.m_impl || m_impl->sourceBytes == other.m_impl->sourceBytes;
+}
+
+void Source::CollectElementIds(std::set<std::string>& ids) const
+{
+    // The tree's elements are exactly the spans, whose ids the load kept.
+    if (m_impl)
+        ids.insert(m_impl->ids.begin(), m_impl->ids.end());
+}
+
 Source::LoadResult Source::LoadBytes(std::string bytes, wxString* error, std::size_t entryLimit)
 {
     std::vector<XmlSpan> spans;

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,6 +147,10 @@ public:
     // Load for text already in strict UTF-8: the same results, with no wide
     // copy of a text that is not a sprite.
     LoadResult LoadUtf8(const std::string& utf8, wxString* error = nullptr);
+    // The same, taking over the bytes instead of copying them.
+    LoadResult LoadOwnedUtf8(std::string&& utf8, wxString* error = nullptr);
+    // Whether both hold a model of the same text, byte for byte.
+    bool HasSameText(const Source& other) const;
 
     const std::vector<Entry>& Entries() const;
     const wxString& Text() const;
@@ -175,8 +180,11 @@ public:
     void RemoveSourceMarkerClasses(wxXmlNode* element) const;
     // Writes edited workspaces back into the sprite: named views through
     // their owner cells, every other icon through the composer. `text` is
-    // the complete new sprite text, written only on success.
-    bool Compose(const std::vector<EntryEdit>& edits, wxString& text, wxString* error = nullptr) const;
+    // the complete new sprite text, written only on success. `loaded`, when
+    // given, receives the model of that text where the composition loaded it
+    // to check it, and is left empty otherwise.
+    bool Compose(const std::vector<EntryEdit>& edits, wxString& text, wxString* error = nullptr,
+                 Source* loaded = nullptr) const;
 
     // Whether a structural change can be made without changing what other
     // content sees. Decisions are kept per (kind, index, target).
@@ -188,6 +196,12 @@ public:
     // written but `error`.
     bool Transform(const StructureRequest& request, wxString& newSource, std::vector<std::size_t>& origins,
                    std::size_t& activeIndex, wxString* error = nullptr) const;
+    // The same, handing over the loaded model of the new text, which the
+    // change loads to check it, instead of the text.
+    bool Transform(const StructureRequest& request, Source& changed, std::vector<std::size_t>& origins,
+                   std::size_t& activeIndex, wxString* error = nullptr) const;
+    // Every id of the sprite's elements, as its tree holds them.
+    void CollectElementIds(std::set<std::string>& ids) const;
 
     // A new sprite of placeholder icons, or of 2 to 1,000 standalone icons.
     // `failedIcon` names the input that caused a failure, else kNoIndex.
@@ -244,7 +258,7 @@ private:
     // `sharedSymbol` names the symbol of a shared-symbol edit. On refusal
     // `text` is not written and `error` holds the message.
     bool ComposeInternal(const std::vector<EntryEdit>& edits, wxString& text, wxString* error,
-                         const std::size_t* sharedSymbol = nullptr) const;
+                         const std::size_t* sharedSymbol = nullptr, Source* loaded = nullptr) const;
     SharedResource DecideSharedSymbol(std::size_t index) const;
     StructureQualification DecideStructureChange(const StructureRequest& request) const;
     bool ComposeNamedViewEdits(const std::vector<EntryEdit>& edits, wxString& text, wxString* error) const;

@@ -1,8 +1,10 @@
 #include "sprites/engine/SpriteStructure.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include <wx/xml/xml.h>
 
@@ -203,8 +205,11 @@ bool Source::IsFullyQualifiedCollection(wxString* reason) const
             return false;
         }
     }
+    // Asked of every element: the names are made toolkit text once.
+    static const std::vector<wxString> names(std::begin(kAccessibilityReferenceAttributes),
+                                             std::end(kAccessibilityReferenceAttributes));
     for (const XmlSpan& span : m.spans)
-        for (const char* name : kAccessibilityReferenceAttributes)
+        for (const wxString& name : names)
             if (span.node->HasAttribute(name)) {
                 SetError(reason, "Accessibility references require dependency-aware sprite management.");
                 return false;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include <wx/xml/xml.h>
 
@@ -31,6 +32,16 @@ std::string ReplacementBytes(std::string_view raw, const std::string& parsed, co
 }  // namespace
 
 bool Source::Transform(const StructureRequest& request, wxString& newSource, std::vector<std::size_t>& origins,
+                       std::size_t& activeIndex, wxString* error) const
+{
+    Source changed;
+    if (!Transform(request, changed, origins, activeIndex, error))
+        return false;
+    newSource = changed.Text();
+    return true;
+}
+
+bool Source::Transform(const StructureRequest& request, Source& changed, std::vector<std::size_t>& origins,
                        std::size_t& activeIndex, wxString* error) const
 {
     const auto fail = [error](const wxString& message) {
@@ -124,16 +135,17 @@ bool Source::Transform(const StructureRequest& request, wxString& newSource, std
                 edits.erase(staged);
             StageStartTag(span, tag, insertion, source, edits);
         }
-        const std::string edited = ApplyEditSet(source, edits);
+        std::string edited = ApplyEditSet(source, edits);
+        const std::size_t editedSize = edited.size();
         Source loaded;
-        if (edited.size() > kMaxSpriteBytes ||
-            loaded.LoadImpl(sw::FromUtf8(edited), nullptr, kNoEntryLimit) != LoadResult::Loaded ||
+        if (editedSize > kMaxSpriteBytes || loaded.LoadOwnedUtf8(std::move(edited)) != LoadResult::Loaded ||
             loaded.Entries().size() != count)
             return fail("The renamed sprite could not be validated safely.");
         for (const Entry& entry : loaded.Entries())
             if (!entry.previewable)
                 return fail("The rename would protect a previously static icon.");
-        const ReferenceIndex after = BuildReferenceIndex(*loaded.m_impl);
+        // Kept with the new model for the next structure decision.
+        const ReferenceIndex& after = StructureReferenceIndex(*loaded.m_impl);
         if (!after.message.empty() || after.ids.size() != index.ids.size())
             return fail("The rename changed identifier ownership unexpectedly.");
         for (const auto& [id, spans] : index.references) {
@@ -142,7 +154,7 @@ bool Source::Transform(const StructureRequest& request, wxString& newSource, std
             if (found == after.references.end() || found->second.size() != spans.size())
                 return fail("The rename did not preserve all qualified references.");
         }
-        newSource = loaded.Text();
+        changed = std::move(loaded);
         origins.resize(count);
         for (std::size_t i = 0; i < count; ++i)
             origins[i] = i;
@@ -345,22 +357,23 @@ bool Source::Transform(const StructureRequest& request, wxString& newSource, std
     if (rootTagChanged)
         edits[root.openStart] = {root.openEnd - root.openStart, rootTag};
 
-    const std::string edited = ApplyEditSet(source, edits);
+    std::string edited = ApplyEditSet(source, edits);
+    const std::size_t editedSize = edited.size();
     Source loaded;
-    if (edited.size() > kMaxSpriteBytes ||
-        loaded.LoadImpl(sw::FromUtf8(edited), nullptr, kNoEntryLimit) != LoadResult::Loaded ||
+    if (editedSize > kMaxSpriteBytes || loaded.LoadOwnedUtf8(std::move(edited)) != LoadResult::Loaded ||
         loaded.Entries().size() != resultCount)
         return fail("The sprite operation could not be validated safely.");
     for (const Entry& entry : loaded.Entries())
         if (!entry.previewable)
             return fail("The sprite operation would protect a static icon: " + entry.reason);
-    const ReferenceIndex after = BuildReferenceIndex(*loaded.m_impl);
+    // Kept with the new model for the next structure decision.
+    const ReferenceIndex& after = StructureReferenceIndex(*loaded.m_impl);
     if (!after.message.empty())
         return fail(after.message);
     for (std::size_t i = 0; i < resultCount; ++i)
         if (slotOrigins[i] != kNoIndex && loaded.Entries()[i].id != m.entries[slotOrigins[i]].id)
             return fail("The sprite operation changed an unrelated public identifier.");
-    newSource = loaded.Text();
+    changed = std::move(loaded);
     origins = std::move(slotOrigins);
     activeIndex = active;
     if (error)

@@ -239,9 +239,8 @@ void Session::SetActiveEntry(std::size_t index)
     ++editCounter;
 }
 
-wxString Session::ComposeWorkspaceEdits(wxString* error) const
+std::vector<EntryEdit> Session::PendingWorkspaceEdits() const
 {
-    SetError(error, wxString());
     std::vector<EntryEdit> edits;
     for (std::size_t i = 0; i < EntryCount(); ++i) {
         // The retained shared workspace is written into the symbol's users
@@ -252,8 +251,25 @@ wxString Session::ComposeWorkspaceEdits(wxString* error) const
         if (current.length() != m_baselineTexts[i].length() || current != m_baselineTexts[i])
             edits.push_back(EntryEdit{i, current, m_baselineTexts[i]});
     }
+    return edits;
+}
+
+bool Session::IsCommittedEffective() const
+{
+    if (!m_source.Model() || !PendingWorkspaceEdits().empty())
+        return false;
+    if (!IsSharedEditingActive())
+        return true;
+    const std::size_t k = IndexOfEntryId(m_sharedEntryId);
+    const wxString current = m_sharedWorkspace->GetSvgText();
+    return current.length() == m_baselineTexts[k].length() && current == m_baselineTexts[k];
+}
+
+wxString Session::ComposeWorkspaceEdits(wxString* error) const
+{
+    SetError(error, wxString());
     wxString composed;
-    if (!m_source.Compose(edits, composed, error))
+    if (!m_source.Compose(PendingWorkspaceEdits(), composed, error))
         return wxString();
     return composed;
 }
@@ -524,6 +540,13 @@ bool Session::CollectUsedIds(std::set<std::string>& ids, wxString* error)
         }
     }
     CollectElementIdsUtf8(document.GetRoot(), ids);
+    CollectWorkspaceIds(ids);
+    SetError(error, wxString());
+    return true;
+}
+
+void Session::CollectWorkspaceIds(std::set<std::string>& ids)
+{
     m_builtWorkspaces.erase(std::remove_if(m_builtWorkspaces.begin(), m_builtWorkspaces.end(),
                                            [](const std::weak_ptr<qvSvgDocument>& w) { return w.expired(); }),
                             m_builtWorkspaces.end());
@@ -544,8 +567,6 @@ bool Session::CollectUsedIds(std::set<std::string>& ids, wxString* error)
                 ids.insert(id);
         }
     }
-    SetError(error, wxString());
-    return true;
 }
 
 bool Session::ManageEntries(const StructureRequest& request, std::shared_ptr<StructureState>& before,
@@ -556,39 +577,51 @@ bool Session::ManageEntries(const StructureRequest& request, std::shared_ptr<Str
         SetError(error, "Finish shared-symbol editing before managing sprite icons.");
         return false;
     }
-    const wxString effective = EffectiveSource(error);
-    if (effective.empty())
-        return false;
+    // Shared-symbol editing is not active, so the effective text is the
+    // composition of the workspace edits; with none pending it is the
+    // committed text, whose loaded model serves as it stands.
     Source pending;
-    if (pending.Load(effective, error) != Source::LoadResult::Loaded)
-        return false;
+    const std::vector<EntryEdit> edits = PendingWorkspaceEdits();
+    if (edits.empty() && m_source.Model()) {
+        pending = m_source;
+    } else {
+        // The composition loads its text to check it; that model is taken
+        // over when it has one.
+        wxString effective;
+        if (!m_source.Compose(edits, effective, error, &pending) || effective.empty())
+            return false;
+        if (!pending.Model() && pending.Load(effective, error) != Source::LoadResult::Loaded)
+            return false;
+    }
     const StructureQualification qualification = pending.QualifyStructureChange(request);
     if (!qualification.allowed) {
         SetError(error, qualification.reason);
         return false;
     }
+    // Every id in use (CollectUsedIds), read from the tree of the text just
+    // loaded rather than from a second composition and parse of it.
     std::set<std::string> used;
-    if (!CollectUsedIds(used, error))
-        return false;
+    pending.CollectElementIds(used);
+    CollectWorkspaceIds(used);
     for (const wxString& id : request.retainedIds)
         used.insert(sw::ToUtf8(id));
     StructureRequest reserved = request;
     reserved.retainedIds.clear();
     for (const std::string& id : used)
         reserved.retainedIds.push_back(sw::FromUtf8(id));
-    wxString changed;
+    Source changed;
     std::vector<std::size_t> origins;
     std::size_t show = 0;
     if (!pending.Transform(reserved, changed, origins, show, error))
         return false;
-    if (changed == effective) {
+    if (changed.HasSameText(pending)) {
         SetError(error, "The sprite is already in the requested state.");
         return false;
     }
 
+    // The change loaded its text to check it; that model is the new state's.
     auto next = std::make_shared<StructureState>();
-    if (next->source.Load(changed, error) != Source::LoadResult::Loaded)
-        return false;
+    next->source = std::move(changed);
     const std::vector<Entry>& newEntries = next->source.Entries();
     if (origins.size() != newEntries.size()) {
         SetError(error, "The sprite operation could not be validated safely.");
@@ -616,7 +649,10 @@ bool Session::ManageEntries(const StructureRequest& request, std::shared_ptr<Str
             mark(user);
     }
     for (const Source* source : {&m_source, &pending})
-        for (const SharedResource& gradient : source->SharedGradientUsers())
+        // Both are one model when nothing was pending.
+        for (const SharedResource& gradient :
+             source == &pending && pending.Model() == m_source.Model() ? std::vector<SharedResource>()
+                                                                       : source->SharedGradientUsers())
             for (std::size_t user : gradient.users)
                 mark(user);
 

@@ -284,6 +284,14 @@ private:
                             std::shared_ptr<const sw::SpriteStructureState>& after, wxString& error);
     bool BuildWorkspace(std::size_t index, std::shared_ptr<qvSvgDocument>& workspace, wxString& failure);
     std::size_t IndexOfEntryId(std::uint64_t id) const;
+    // The workspace edits ComposeWorkspaceEdits writes into the sprite.
+    std::vector<EntryEdit> PendingWorkspaceEdits() const;
+    // Whether EffectiveSource is the committed text as it stands: no
+    // workspace edit is pending and no changed shared workspace either.
+    bool IsCommittedEffective() const;
+    // The ids of every live workspace this session built (CollectUsedIds),
+    // pruning the expired ones.
+    void CollectWorkspaceIds(std::set<std::string>& ids);
     // The state after carries the session's vectors over; `slot` empties one.
     std::shared_ptr<StructureState> CopyIntoState(Source source) const;
     static void DropSlot(StructureState& state, std::size_t slot);

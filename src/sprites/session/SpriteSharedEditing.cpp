@@ -25,13 +25,33 @@ const char* const kSharedMissingIcon = "The sprite icon does not exist.";
 
 bool Session::LoadEffective(Source& pending, wxString* error, wxString* text) const
 {
+    // With nothing pending the effective text is the committed one, whose
+    // model a load of it would build again.
+    if (IsCommittedEffective()) {
+        pending = m_source;
+        if (text)
+            *text = m_source.Text();
+        SetError(error, wxString());
+        return true;
+    }
     wxString message;
-    const wxString effective = EffectiveSource(&message);
+    wxString effective;
+    Source composed;
+    if (IsSharedEditingActive()) {
+        effective = EffectiveSource(&message);
+    } else {
+        // Without shared-symbol editing the effective text is the
+        // composition, which loads its text to check it: that model serves.
+        if (!m_source.Compose(PendingWorkspaceEdits(), effective, &message, &composed))
+            effective.clear();
+    }
     if (effective.empty()) {
         SetError(error, message.empty() ? wxString(kSharedUnvalidated) : message);
         return false;
     }
-    if (pending.Load(effective, &message) != Source::LoadResult::Loaded) {
+    if (composed.Model())
+        pending = std::move(composed);
+    else if (pending.Load(effective, &message) != Source::LoadResult::Loaded) {
         SetError(error, message.empty() ? wxString(kSharedUnvalidated) : message);
         return false;
     }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <wx/log.h>
@@ -505,6 +507,38 @@ TEST(SpriteMetadata, RawAttributesAndStagedText)
         EditSet unchanged;
         StageStartTag(span, text.substr(0, span.openEnd), "", text, unchanged);
         EXPECT_TRUE(unchanged.empty());
+    }
+}
+
+TEST(SpriteMetadata, EditSetsApplyAsReplacementsFromTheBack)
+{
+    // Each set is checked against replacements made one at a time from the
+    // back of the text, as the offsets are read: edits that grow, shrink,
+    // insert at the same place one ends, sit at either end of the text, or
+    // overlap one another.
+    const std::string text = "0123456789abcdefghij";
+    const std::vector<std::vector<std::tuple<std::uint64_t, std::uint64_t, std::string>>> cases = {
+        {},
+        {{0, 0, "<"}},
+        {{20, 0, ">"}},
+        {{0, 20, "whole"}},
+        {{2, 3, "LONGER TEXT"}, {10, 5, ""}, {18, 2, "xy"}},
+        {{4, 2, "A"}, {6, 0, "B"}, {6, 3, "CCCC"}},
+        {{1, 1, "-"}, {2, 1, "="}, {3, 1, "+"}},
+        {{0, 5, "head"}, {15, 5, "tail and more"}},
+        // Overlapping edits and one past the end take the other road.
+        {{2, 6, "X"}, {5, 4, "YY"}},
+        {{3, 40, "Z"}},
+    };
+    for (const auto& edits : cases) {
+        EditSet set;
+        for (const auto& [offset, length, replacement] : edits)
+            set[offset] = {length, replacement};
+        std::string expected = text;
+        for (const auto& [offset, edit] : set)
+            expected.replace(offset, edit.first, edit.second);
+        EXPECT_EQ(ApplyEditSet(text, set), expected) << set.size() << " edits, first at "
+                                                      << (set.empty() ? 0 : set.rbegin()->first);
     }
 }
 
