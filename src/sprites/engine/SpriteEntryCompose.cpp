@@ -367,10 +367,19 @@ bool EntryComposer::Run(const std::vector<EntryEdit>& edits, wxString& text, wxS
     // they stand.
     wxString composedText = sw::FromUtf8(composed);
     Source reloaded;
-    if (composedSize > kMaxSpriteBytes ||
-        reloaded.LoadOwnedUtf8(std::move(composed), error) != Source::LoadResult::Loaded ||
+    if (composedSize > kMaxSpriteBytes) {
+        SetError(error, "The edited sprite exceeds the 16 MiB source limit.");
+        return false;
+    }
+    // The reload's own reason (a limit, a parse error) says more than the
+    // general refusal, so it goes after it.
+    wxString reason;
+    if (reloaded.LoadOwnedUtf8(std::move(composed), &reason) != Source::LoadResult::Loaded ||
         reloaded.Entries().size() != m.entries.size()) {
-        SetError(error, "The edited sprite could not be validated without changing its structure.");
+        wxString message = "The edited sprite could not be validated without changing its structure.";
+        if (!reason.empty())
+            message << ' ' << reason;
+        SetError(error, message);
         return false;
     }
     for (const Edit& edit : work) {

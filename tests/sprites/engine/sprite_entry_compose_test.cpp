@@ -276,3 +276,26 @@ TEST(SpriteEntryCompose, RetainedGradientChainPastTheDepthLimitIsRefused)
     EXPECT_EQ(error, "The retained gradient closure is cyclic or exceeds the safe depth limit.");
     EXPECT_EQ(composed, "kept");
 }
+
+// An edit that takes the sprite past the element limit is refused with the
+// limit named, not only the general refusal.
+TEST(SpriteEntryCompose, ARefusalAtTheElementLimitNamesTheLimit)
+{
+    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">"
+                       "<symbol id=\"a\" viewBox=\"0 0 24 24\"><path d=\"M0 0h1\"/></symbol>"
+                       "<symbol id=\"b\" viewBox=\"0 0 24 24\"><g>";
+    for (int i = 0; i < 99990; ++i)
+        text += "<path d=\"M0 0h1\"/>";
+    text += "</g></symbol></svg>";
+    const Source source = LoadOk(text);
+    std::string edited = Projection(source, 0);
+    std::string more;
+    for (int i = 0; i < 20; ++i)
+        more += "<path d=\"M0 0h2\"/>";
+    edited = Replace(edited, "</svg>", more + "</svg>");
+    wxString composed;
+    wxString error;
+    EXPECT_FALSE(source.Compose({Edit(source, 0, edited)}, composed, &error));
+    EXPECT_NE(error.Find(wxS("could not be validated")), wxNOT_FOUND) << error;
+    EXPECT_NE(error.Find(wxS("element")), wxNOT_FOUND) << error;
+}
