@@ -47,6 +47,18 @@ def windows_named(name):
     return xdotool("search", "--onlyvisible", "--name", "^%s$" % name)
 
 
+def messages_shown():
+    """The message boxes up: windows of the message's title that stand over
+    another (the editor's own window can have that title too)."""
+    found = []
+    for window in windows_named(MESSAGE_TITLE):
+        out = subprocess.run(["xprop", "-id", window, "WM_TRANSIENT_FOR"], capture_output=True, text=True,
+                             timeout=30)
+        if "window id" in out.stdout:
+            found.append(window)
+    return found
+
+
 def shown_windows():
     """The titles of the visible windows, for a failure's message."""
     titles = []
@@ -195,11 +207,14 @@ def op_group(editor, folder, scratch):
     editor.select_all_icons(ICONS)
     xdotool("mousemove", "300", "270", "click", "3")
     # The pop-up's last entries, from below: Select All, Delete, Rename,
-    # Batch Processing, Create SVG Sprite, Group in Folder.
-    for _ in range(6):
+    # Batch Processing, (Create SVG Sprite, off for 2,000 icons), Group in
+    # Folder.
+    for _ in range(5):
         xdotool("key", "Up")
     xdotool("key", "Return")
-    dialog_keys("Group in Folder", "ctrl+a", "type:grouped", "Return")
+    # "Move icons into this folder" starts unchecked: the space after the
+    # Tab checks it, and Enter in the name box answers OK.
+    dialog_keys("Group in Folder", "ctrl+a", "type:grouped", "Tab", "space", "shift+Tab", "Return")
 
 
 def op_drag(editor, folder, scratch):
@@ -292,14 +307,14 @@ def run_kill(program, scratch, name, spec, kill, index):
         # the folder it showed last by itself; the bridge asks for it too,
         # and is refused once the message is up.
         again.bridge.call("explorer_open_folder", {"path": folder})
-        check(wait_until(lambda: bool(windows_named(MESSAGE_TITLE)), 30),
+        check(wait_until(lambda: bool(messages_shown()), 30),
               "%s: the recovery is told: %s" % (label, shown_windows()))
-        told = windows_named(MESSAGE_TITLE)
+        told = messages_shown()
         if told:
             screenshot("editor_kills_%s_%d_told" % (name, index))
             xdotool("windowactivate", "--sync", told[-1])
             xdotool("key", "--clearmodifiers", "Return")
-            check(wait_until(lambda: not windows_named(MESSAGE_TITLE), 30), "%s: the message closes" % label)
+            check(wait_until(lambda: not messages_shown(), 30), "%s: the message closes" % label)
         again.open_folder(folder)
     finally:
         again.kill()
