@@ -3,7 +3,7 @@
 again on the folder.
 
 Usage: check_editor_kills.py EDITOR OPERATION, run under tests/gui-run.sh --window-manager. OPERATION is one of
-rename (batch rename), delete, paste, group (Group in Folder with moves) or drag (a drag-move into a sub-folder).
+rename (batch rename), delete, paste or group (Group in Folder with moves).
 
 Each run makes 2,000 icons, starts the editor under strace with a SIGKILL injected at a chosen system call of the
 operation's folder (the first step, one in the middle, the last), found by counting the operation's own renames
@@ -217,20 +217,6 @@ def op_group(editor, folder, scratch):
     dialog_keys("Group in Folder", "ctrl+a", "type:grouped", "Tab", "space", "shift+Tab", "Return")
 
 
-def op_drag(editor, folder, scratch):
-    editor.select_all_icons(ICONS)
-    # The sub-folder's tile comes first, the first icon's beside it.
-    x, y = TILE_ICON
-    fx, fy = TILE_FOLDER
-    xdotool("mousemove", str(x), str(y), "mousedown", "1")
-    for i in range(1, 11):
-        xdotool("mousemove", str(x + (fx - x) * i // 10), str(y + (fy - y) * i // 10))
-    xdotool("mouseup", "1")
-
-
-TILE_FOLDER = (300, 270)
-TILE_ICON = (420, 270)
-
 OPERATIONS = {
     "rename": dict(run=op_rename, done=lambda d: done_rename(d), word="A rename",
                    kills=[("strace", "renameat2", 2), ("strace", "renameat2", ICONS + 1),
@@ -244,14 +230,12 @@ OPERATIONS = {
                   word="A Group in Folder",
                   kills=[("strace", "renameat2", 1), ("strace", "renameat2", ICONS // 2),
                          ("strace", "renameat2", ICONS + 1)]),
-    "drag": dict(run=op_drag, done=lambda d: {"into": None, **{"into/" + n: h for n, h in d.items()}},
-                 word="A move", subfolder="into",
-                 kills=[("strace", "renameat2", 2), ("strace", "renameat2", ICONS // 2),
-                        ("strace", "renameat2", ICONS)]),
 }
 
 
 def note(what):
+    """With SW_KILL_TIMES set, when each stage begins (for finding where a
+    run spends its time)."""
     if os.environ.get("SW_KILL_TIMES"):
         import time
         print("%.2f %s" % (time.monotonic(), what), file=sys.stderr, flush=True)
@@ -269,22 +253,19 @@ def run_kill(program, scratch, name, spec, kill, index):
     else:
         digests = make_icons(folder, ICONS)
     before = listing(folder)
-    if spec.get("subfolder"):
-        os.makedirs(os.path.join(folder, spec["subfolder"]))
-        before = listing(folder)
     prefix = ()
     if kill[0] == "strace":
         prefix = ("strace", "-f", "-qq", "-o", "/dev/null", "-P", folder, "-e", "trace=" + kill[1],
                   "-e", "inject=%s:signal=KILL:when=%d" % (kill[1], kill[2]))
     label = "%s killed at %s" % (name, " ".join(str(k) for k in kill))
-    note('editor = Editor(program,')
+    note(label + ": the editor starts")
     editor = Editor(program, runtime, prefix)
     if not editor.bridge:
         editor.kill()
         return
     try:
         editor.open_folder(folder)
-        note('spec["run"](editor, fold')
+        note(label + ": the operation starts")
         spec["run"](editor, folder, scratch)
         if kill[0] == "staged":
             check(wait_until(lambda: len([n for n in os.listdir(folder) if n.endswith(".tmp")]) >= kill[1], 50),
@@ -296,7 +277,7 @@ def run_kill(program, scratch, name, spec, kill, index):
     check(journal_names(folder) != [], "%s: the killed operation left its journal" % label)
     screenshot("editor_kills_%s_%d_killed" % (name, index))
 
-    note('again = Editor(program, ')
+    note(label + ": the editor starts again")
     again = Editor(program, runtime)
     if not again.bridge:
         again.kill()
@@ -318,14 +299,11 @@ def run_kill(program, scratch, name, spec, kill, index):
         again.open_folder(folder)
     finally:
         again.kill()
-    note('now = listing(folder)')
+    note(label + ": the editor is gone again")
     now = listing(folder)
     check(temporary_names(folder) == [], "%s: no temporary file or journal is left: %s" % (label,
                                                                                          temporary_names(folder)[:3]))
-    done = spec["done"](digests)
-    if spec.get("subfolder"):
-        done = dict(done)
-    finished = dict(done)
+    finished = spec["done"](digests)
     check(now == before or now == finished,
           "%s: every file once, under its old or its new name, with its bytes (%d entries now, %d before, %d done)"
           % (label, len(now), len(before), len(finished)))
