@@ -643,7 +643,7 @@ function(sw_add_test_programs)
       # The editor killed (SIGKILL) at a first, a middle and the last step of
       # each multi-file Explorer operation, driven with real input over 2,000
       # icons, then started again on the folder.
-      foreach(operation IN ITEMS rename delete paste group)
+      foreach(operation IN ITEMS rename delete paste group drag)
         add_test(NAME explorer/operations/editor-kills/${operation} COMMAND bash
           "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
           "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/explorer_editor_kills" python3

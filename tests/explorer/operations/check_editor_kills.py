@@ -3,7 +3,7 @@
 again on the folder.
 
 Usage: check_editor_kills.py EDITOR OPERATION, run under tests/gui-run.sh --window-manager. OPERATION is one of
-rename (batch rename), delete, paste or group (Group in Folder with moves).
+rename (batch rename), delete, paste, group (Group in Folder with moves) or drag (a drag-move into a sub-folder).
 
 Each run makes 2,000 icons, starts the editor under strace with a SIGKILL injected at a chosen system call of the
 operation's folder (the first step, one in the middle, the last), found by counting the operation's own renames
@@ -217,6 +217,44 @@ def op_group(editor, folder, scratch):
     dialog_keys("Group in Folder", "ctrl+a", "type:grouped", "Tab", "space", "shift+Tab", "Return")
 
 
+def op_drag(editor, folder, scratch):
+    # The tiles of the first row: "..", the sub-folder, then the icons. The
+    # click that selects is on another icon than the one the drag starts
+    # on, so that the two make no double click.
+    editor.activate()
+    xdotool("mousemove", str(TILE_SECOND_ICON[0]), str(TILE_SECOND_ICON[1]), "click", "1")
+    check(wait_until(lambda: len(editor.state().get("selected_svg_paths", [])) == 1, 30), "an icon is selected")
+    xdotool("key", "--clearmodifiers", "ctrl+a")
+    check(wait_until(lambda: len(editor.state().get("selected_svg_paths", [])) == ICONS, 30),
+          "Select All selects every icon")
+    x, y = TILE_ICON
+    fx, fy = TILE_FOLDER
+
+    def handled():
+        # An answer of the bridge comes from the editor's event loop: every
+        # pointer event sent before it has been handled (a call refused while
+        # the drag holds the editor is an answer too). Once the kill came
+        # there is no editor to answer.
+        if editor.process.poll() is None:
+            try:
+                editor.bridge.call("explorer_get_state")
+            except (OSError, ValueError):
+                pass
+    xdotool("mousemove", str(x), str(y), "mousedown", "1")
+    handled()
+    for i in range(1, 21):
+        xdotool("mousemove", str(x + (fx - x) * i // 20), str(y + (fy - y) * i // 20))
+        handled()
+    for i in range(6):
+        xdotool("mousemove", str(fx + i % 2), str(fy))
+        handled()
+    xdotool("mouseup", "1")
+
+
+TILE_FOLDER = (282, 261)
+TILE_ICON = (438, 261)
+TILE_SECOND_ICON = (594, 261)
+
 OPERATIONS = {
     "rename": dict(run=op_rename, done=lambda d: done_rename(d), word="A rename",
                    kills=[("strace", "renameat2", 2), ("strace", "renameat2", ICONS + 1),
@@ -230,6 +268,10 @@ OPERATIONS = {
                   word="A Group in Folder",
                   kills=[("strace", "renameat2", 1), ("strace", "renameat2", ICONS // 2),
                          ("strace", "renameat2", ICONS + 1)]),
+    "drag": dict(run=op_drag, done=lambda d: {"into": None, **{"into/" + n: h for n, h in d.items()}},
+                 word="A move", subfolder="into",
+                 kills=[("strace", "renameat2", 2), ("strace", "renameat2", ICONS // 2),
+                        ("strace", "renameat2", ICONS)]),
 }
 
 
@@ -252,6 +294,8 @@ def run_kill(program, scratch, name, spec, kill, index):
         digests = make_icons(os.path.join(scratch, "source"), ICONS)
     else:
         digests = make_icons(folder, ICONS)
+    if spec.get("subfolder"):
+        os.makedirs(os.path.join(folder, spec["subfolder"]))
     before = listing(folder)
     prefix = ()
     if kill[0] == "strace":
