@@ -640,6 +640,21 @@ function(sw_add_test_programs)
         set_tests_properties(mcp/explorer-tools-editor/${part} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       endforeach()
+      # The editor killed (SIGKILL) at a first, a middle and the last step of
+      # each multi-file Explorer operation, driven with real input over 2,000
+      # icons, then started again on the folder: one entry per kill point.
+      foreach(operation IN ITEMS rename delete paste group drag)
+        foreach(point IN ITEMS 0 1 2)
+          set(kill_entry explorer/operations/editor-kills/${operation}/${point})
+          add_test(NAME ${kill_entry} COMMAND bash
+            "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+            "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/explorer_editor_kills" python3
+            "${PROJECT_SOURCE_DIR}/tests/explorer/operations/check_editor_kills.py" $<TARGET_FILE:Shapewright>
+            ${operation})
+          set_tests_properties(${kill_entry} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+            ENVIRONMENT "SW_KILL_POINT=${point}" WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+        endforeach()
+      endforeach()
     endif()
   endif()
   # scripts/test.sh gives ctest three slots for two cores. An entry that

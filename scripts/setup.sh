@@ -18,7 +18,7 @@ PACKAGES=(
   libxml2-utils icoutils icnsutils imagemagick pngcheck libtiff-tools librsvg2-bin librsvg2-dev
   python3-jsonschema
   at-spi2-core python3-pyatspi
-  potrace
+  potrace strace
   gettext unzip
   tumbler gsettings-desktop-schemas libglib2.0-bin
   clang-14 libclang-rt-14-dev llvm-14

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <wx/app.h>
+#include <wx/thread.h>
 
 #include "common/text/TextConversion.h"
 #include "editor/controllers/window/WorkspaceController.h"
@@ -16,9 +17,14 @@ namespace sw {
 namespace {
 
 // Runs `ask` on the interface thread through the window's own queue (a
-// destroyed window drops it); `fallback` when no answer comes in time.
+// destroyed window drops it); `fallback` when no answer comes in time. Asked
+// on the interface thread itself (an editor answering its own query, as the
+// Explorer does for every file it checks), it answers at once: the queued
+// call could only run once this wait had given up.
 template <typename T, typename F> T AskInterfaceThread(MainFrame* frame, F ask, T fallback)
 {
+    if (wxThread::IsMain())
+        return ask();
     auto promise = std::make_shared<std::promise<T>>();
     std::future<T> answer = promise->get_future();
     frame->CallAfter([promise, ask] { promise->set_value(ask()); });

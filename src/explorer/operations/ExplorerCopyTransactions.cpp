@@ -220,6 +220,13 @@ IconExplorerCopyPlan PlanExplorerDropCopy(const std::string& destinationFolder,
 IconExplorerCopyMoveResult ExecuteExplorerCopyMove(const IconExplorerCopyPlan& plan,
                                                    const IconExplorerFileOperationHooks& callerHooks)
 {
+    return ExecuteExplorerCopyMove(plan, callerHooks, IconExplorerCopyJournal{});
+}
+
+IconExplorerCopyMoveResult ExecuteExplorerCopyMove(const IconExplorerCopyPlan& plan,
+                                                   const IconExplorerFileOperationHooks& callerHooks,
+                                                   const IconExplorerCopyJournal& outer)
+{
     const ExplorerStepFolderScope release;
     IconExplorerCopyMoveResult result;
     result.plan = plan;
@@ -237,7 +244,8 @@ IconExplorerCopyMoveResult ExecuteExplorerCopyMove(const IconExplorerCopyPlan& p
     if (stagedUnflushed)
         hooks.copy = StageExplorerFileCopy;
     CopyRun run{hooks, result, std::vector<std::optional<swplatform::FileIdentity>>(plan.entries.size())};
-    IconExplorerOperationJournal journal;
+    IconExplorerOperationJournal ownJournal;
+    IconExplorerOperationJournal& journal = outer.journal ? *outer.journal : ownJournal;
     auto fail = [&](IconExplorerFileOperationStatus status, std::error_code error) {
         result.status = status;
         result.error = error;
@@ -253,8 +261,8 @@ IconExplorerCopyMoveResult ExecuteExplorerCopyMove(const IconExplorerCopyPlan& p
         // counted in destinationCount, and need no journal.
         if (run.stagedLeft)
             journal.Keep();
-        else
-            journal.Finish();
+        else if (!outer.journal)
+            journal.Finish();  // an operation's own journal is its to finish
         return result;
     };
     try {
@@ -281,7 +289,9 @@ IconExplorerCopyMoveResult ExecuteExplorerCopyMove(const IconExplorerCopyPlan& p
             if (error)
                 return fail(IconExplorerFileOperationStatus::FilesystemFailure, error);
         }
-        const bool onDisk = CopyUsesDiskFolder(folder);
+        const std::string journalFolder =
+            !outer.journal ? folder : journal.Active() ? journal.Folder() : outer.folder;
+        const bool onDisk = CopyUsesDiskFolder(folder) && CopyUsesDiskFolder(journalFolder);
         if (onDisk)
             (void)RecoverExplorerFolderOperations(folder);
         std::set<std::string> stagingKeys;
@@ -302,9 +312,17 @@ IconExplorerCopyMoveResult ExecuteExplorerCopyMove(const IconExplorerCopyPlan& p
                 item.stagedCopy = true;
                 item.temporaryName = ExplorerFileNameOf(result.stagedPaths[i]);
                 item.destinationName = ExplorerFileNameOf(plan.entries[i].destination);
+                if (outer.journal)
+                    item.destinationFolder = folder;
                 items.push_back(std::move(item));
             }
-            if (std::error_code journalError = journal.Begin(folder, items, {"copy", {}, 0, 0}))
+            items.insert(items.end(), outer.after.begin(), outer.after.end());
+            IconExplorerJournalInfo info = outer.journal ? outer.info : IconExplorerJournalInfo{"copy", {}, 0, 0};
+            if (info.operation.empty())
+                info.operation = "copy";
+            const std::error_code journalError =
+                journal.Active() ? journal.Replace(items, info) : journal.Begin(journalFolder, items, info);
+            if (journalError)
                 return fail(IconExplorerFileOperationStatus::FilesystemFailure, journalError);
         }
         for (std::size_t i = 0; i < plan.entries.size(); ++i) {
@@ -351,7 +369,8 @@ IconExplorerCopyMoveResult ExecuteExplorerCopyMove(const IconExplorerCopyPlan& p
             }
             ++result.committedCount;
         }
-        journal.Finish();
+        if (!outer.keepAfterCommit)
+            journal.Finish();
         result.destinationCount = result.committedCount;
         result.status = IconExplorerFileOperationStatus::Completed;
         return result;

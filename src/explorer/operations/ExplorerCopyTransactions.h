@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "explorer/operations/ExplorerCopyPlans.h"
+#include "explorer/operations/ExplorerOperationJournal.h"
 
 namespace sw {
 
@@ -53,6 +54,24 @@ IconExplorerCopyPlan PlanExplorerDropCopy(const std::string& destinationFolder,
 
 IconExplorerCopyMoveResult ExecuteExplorerCopyMove(const IconExplorerCopyPlan& plan,
                                                    const IconExplorerFileOperationHooks& hooks);
+
+// A copy that is one part of a larger operation records its copies in that
+// operation's journal instead of one of its own in the destination.
+struct IconExplorerCopyJournal {
+    IconExplorerOperationJournal* journal = nullptr;
+    // Where the executor begins the journal when it is not begun yet; its
+    // records then name the copies with the destination folder.
+    std::string folder;
+    IconExplorerJournalInfo info;
+    // The operation's own records, after the copies'.
+    std::vector<IconExplorerJournalItem> after;
+    // The journal (marked) stays once the copies are in place: the caller
+    // has more to do, and finishes it.
+    bool keepAfterCommit = false;
+};
+IconExplorerCopyMoveResult ExecuteExplorerCopyMove(const IconExplorerCopyPlan& plan,
+                                                   const IconExplorerFileOperationHooks& hooks,
+                                                   const IconExplorerCopyJournal& outer);
 
 IconExplorerCopyMoveResult PasteExplorerFiles(const std::string& destinationFolder,
                                               const std::vector<std::string>& sources, bool planOnly,

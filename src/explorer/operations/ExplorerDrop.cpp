@@ -11,6 +11,7 @@
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/model/ExplorerSource.h"
 #include "explorer/operations/ExplorerNameRules.h"
+#include "explorer/operations/ExplorerCopyTransactions.h"
 #include "explorer/operations/ExplorerOperationJournal.h"
 #include "platform/FileIo.h"
 
@@ -235,6 +236,50 @@ bool RemoveMovedSource(const DropSteps& steps, const IconExplorerDragSourceSnaps
         journal.Finish();
     else
         journal.Keep();
+    return false;
+}
+
+// The one folder on disk all sources of a move to another volume leave,
+// when the destination is on disk too and every source has its identity:
+// where the move's journal goes.
+std::optional<std::string> CrossVolumeJournalFolder(const std::vector<IconExplorerCopyPlanEntry>& entries,
+                                                    const std::string& destination)
+{
+    std::optional<std::string> folder;
+    for (const IconExplorerCopyPlanEntry& entry : entries) {
+        const std::optional<std::string> from = ExplorerParentPath(entry.source.path);
+        if (!from || !entry.source.identity.fileId || (folder && *folder != *from))
+            return std::nullopt;
+        folder = from;
+    }
+    if (!folder || !DropUsesDiskFolder(*folder) || !DropUsesDiskFolder(destination))
+        return std::nullopt;
+    return folder;
+}
+
+// Removes a moved file's source, its copy in place, under the move's
+// journal: the source first takes the temporary name the journal gave it,
+// is proved there to be the file that was copied, and only then goes. A
+// file that is not it goes back; `stuck` tells that even that failed.
+bool RemoveStagedSource(const DropSteps& steps, const IconExplorerDragSourceSnapshot& snapshot,
+                        const std::string& staged, bool& stuck, std::error_code& error)
+{
+    if (!steps.Rename(snapshot.path, staged, error))
+        return false;
+    bool ours = false;
+    try {
+        ours = IsCopiedFile(staged, snapshot);
+    } catch (...) {
+        ours = false;
+    }
+    if (ours && steps.Remove(staged, error))
+        return true;
+    if (!ours)
+        error = std::error_code(ESTALE, std::generic_category());
+    std::error_code backError;
+    std::error_code stagedError;
+    if (!steps.Rename(staged, snapshot.path, backError) && steps.Exists(staged, stagedError))
+        stuck = true;
     return false;
 }
 
@@ -537,23 +582,89 @@ IconExplorerDropResult ExecuteExplorerDrop(const IconExplorerDropPlan& plan, con
         return result;
     }
     // Another or an unknown volume: copy every file, then remove the sources.
-    const IconExplorerCopyMoveResult copied = ExecuteExplorerCopyMove(plan.copyPlan, steps.hooks.fileOperations);
+    // Where every source is in one folder on disk, one journal (in that
+    // folder and, the same, in the destination) names the staged copies and
+    // the sources before the first copy: a process killed while copying has
+    // its copies taken away, one killed once they were in place has the
+    // sources removed (each only while its copy holds its bytes), at the
+    // next opening of either folder.
+    IconExplorerOperationJournal journal;
+    std::vector<std::string> sourceStaging;
+    const std::optional<std::string> home = CrossVolumeJournalFolder(entries, plan.copyPlan.destinationFolder);
+    IconExplorerCopyJournal outer;
+    if (home) {
+        std::set<std::string> avoid;
+        for (const IconExplorerCopyPlanEntry& entry : entries)
+            avoid.insert(entry.source.key);
+        std::set<std::string> stagingKeys;
+        const IconExplorerFileOperationHooks fileHooks = CompleteExplorerFileOperationHooks(steps.hooks.fileOperations);
+        IconExplorerExistsStep exists = [&steps](const std::string& path, std::error_code& existsError) {
+            return steps.Exists(path, existsError);
+        };
+        for (const IconExplorerCopyPlanEntry& entry : entries) {
+            std::string staged;
+            std::error_code error;
+            bool found = false;
+            try {
+                found = FindExplorerStagingPath(*home, avoid, {}, stagingKeys, exists, fileHooks.temporaryPath, staged,
+                                                error);
+            } catch (...) {
+                error = DropErrc(std::errc::io_error);
+            }
+            if (!found) {
+                result.status = IconExplorerDropStatus::Failed;
+                result.error = error ? error : DropErrc(std::errc::io_error);
+                return result;
+            }
+            sourceStaging.push_back(staged);
+            IconExplorerJournalItem record;
+            record.movedSource = true;
+            record.originalName = ExplorerFileNameOf(entry.source.path);
+            record.temporaryName = ExplorerFileNameOf(staged);
+            record.destinationFolder = plan.copyPlan.destinationFolder;
+            record.destinationName = ExplorerFileNameOf(entry.destination);
+            record.device = entry.source.identity.fileId->volumeSerial;
+            record.inode = entry.source.identity.fileId->fileIndex;
+            outer.after.push_back(std::move(record));
+        }
+        outer.journal = &journal;
+        outer.folder = *home;
+        outer.info = {"move", {}, 0, 0};
+        outer.info.twinFolder = plan.copyPlan.destinationFolder;
+        outer.keepAfterCommit = true;
+    }
+    const IconExplorerCopyMoveResult copied =
+        ExecuteExplorerCopyMove(plan.copyPlan, steps.hooks.fileOperations, outer);
     takeCopyResult(copied);
-    if (copied.status != IconExplorerFileOperationStatus::Completed)
+    if (copied.status != IconExplorerFileOperationStatus::Completed) {
+        journal.Finish();
         return result;
+    }
+    bool sourceStuck = false;
     std::size_t removed = 0;
     for (; removed < entries.size(); ++removed) {
         const IconExplorerCopyPlanEntry& entry = entries[removed];
         const IconExplorerDragItem* item = FindItemByKey(plan.items, entry.source.key);
         if (!item || !steps.Unchanged(item->snapshot))
             break;
-        if (!RemoveMovedSource(steps, item->snapshot, result.error)) {
+        const bool gone = journal.Active()
+                              ? RemoveStagedSource(steps, item->snapshot, sourceStaging[removed], sourceStuck, result.error)
+                              : RemoveMovedSource(steps, item->snapshot, result.error);
+        if (!gone) {
             if (!result.error)
                 result.error = DropErrc(std::errc::io_error);
             break;
         }
     }
+    // The journal, marked, stays until the copies of the files not moved
+    // are gone again; one whose source is stuck under its temporary name
+    // stays for the recovery, which removes that source once it is proved.
+    const auto finishJournal = [&] {
+        if (!sourceStuck)
+            journal.Finish();
+    };
     if (removed == entries.size()) {
+        finishJournal();
         result.movedCount = entries.size();
         result.status = IconExplorerDropStatus::Ready;
         return result;
@@ -588,6 +699,7 @@ IconExplorerDropResult ExecuteExplorerDrop(const IconExplorerDropPlan& plan, con
                 result.rollbackError = error;
         }
     }
+    finishJournal();
     result.movedCount = removed;
     result.destinationCount = removed + kept + stuck;
     result.status = removed > 0 || kept > 0 || stuck > 0 ? IconExplorerDropStatus::NotFullyUndone

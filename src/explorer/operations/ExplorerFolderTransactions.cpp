@@ -148,12 +148,57 @@ IconExplorerGroupIconsResult GroupExplorerIcons(const IconExplorerGroupIconsRequ
         snapshots.push_back(std::move(snapshot));
     }
 
-    const IconExplorerCreateFolderResult created =
-        CreateExplorerFolder(folderTarget, request.folderName, hooks.createFolder);
+    // The journal in the shown folder is written before the new folder is
+    // made, and the folder is made under a temporary name of this process
+    // whose identity the journal records before it takes its own name: a
+    // process killed at any point has the folder and every file brought
+    // back at the next opening of the shown folder.
+    IconExplorerOperationJournal journal;
+    IconExplorerJournalInfo journalInfo{"group", {}, 0, 0};
+    IconExplorerCreateFolderHooks createHooks = CompleteExplorerCreateFolderHooks(hooks.createFolder);
+    {
+        std::error_code existsError;
+        if (ExplorerFolderExists(source.resolvedPath, existsError)) {
+            journalInfo.stagingFolder = ExplorerFileNameOf(MakeExplorerTemporaryPath(source.resolvedPath));
+            if (std::error_code journalError = journal.Begin(source.resolvedPath, {}, journalInfo))
+                return finish(IconExplorerGroupStatus::Failed, journalError);
+            const auto makeDirectory = createHooks.createDirectory;
+            createHooks.createDirectory = [&, makeDirectory](const std::string& path, std::error_code& error) {
+                const std::string staged = GroupJoin(source.resolvedPath, journalInfo.stagingFolder);
+                if (!makeDirectory(staged, error))
+                    return false;
+                swplatform::ScopedFileHandle parent;
+                swplatform::FileIdentity made;
+                error = swplatform::OpenFolderPathWithoutLinks(source.resolvedPath, parent);
+                if (!error)
+                    error = swplatform::QueryIdentityIn(parent, journalInfo.stagingFolder, made);
+                if (!error) {
+                    journalInfo.createdFolder = path;
+                    journalInfo.createdDevice = made.device;
+                    journalInfo.createdInode = made.inode;
+                    error = journal.Replace({}, journalInfo);
+                }
+                if (!error)
+                    error = swplatform::RenameNoReplaceBetween(parent, journalInfo.stagingFolder, parent,
+                                                               ExplorerFileNameOf(path));
+                if (!error) {
+                    (void)swplatform::SyncFolder(parent);
+                    return true;
+                }
+                std::error_code ignored;
+                (void)RemoveExplorerDirectory(staged, ignored);
+                journalInfo.createdFolder.clear();
+                return false;
+            };
+        }
+    }
+    const IconExplorerCreateFolderResult created = CreateExplorerFolder(folderTarget, request.folderName, createHooks);
     result.nameCheck = created.nameCheck;
     result.error = created.error;
-    if (created.status != IconExplorerCreateFolderStatus::Created)
+    if (created.status != IconExplorerCreateFolderStatus::Created) {
+        journal.Finish();
         return finish(MapCreateFolderStatus(created.status), created.error);
+    }
     result.folderPath = created.path;
     result.folderKey = created.key;
 
@@ -180,6 +225,7 @@ IconExplorerGroupIconsResult GroupExplorerIcons(const IconExplorerGroupIconsRequ
         result.status = status;
         result.error = error;
         removeNewFolder();
+        journal.Finish();
         return result;
     };
 
@@ -215,7 +261,10 @@ IconExplorerGroupIconsResult GroupExplorerIcons(const IconExplorerGroupIconsRequ
                                  plan.error);
         for (const IconExplorerCopyPlanEntry& entry : plan.entries)
             result.moves.push_back({entry.source.path, entry.source.key, entry.destination, entry.destinationKey});
-        const IconExplorerCopyMoveResult copied = ExecuteExplorerCopyMove(plan, hooks.fileOperations);
+        // The copies are recorded in the shown folder's journal, beside the
+        // new folder, so that the shown folder's next opening finds them.
+        const IconExplorerCopyMoveResult copied = ExecuteExplorerCopyMove(
+            plan, hooks.fileOperations, IconExplorerCopyJournal{&journal, source.resolvedPath, journalInfo, {}, false});
         result.error = copied.error;
         result.rollbackError = copied.rollbackError;
         result.movedCount = copied.destinationCount;
@@ -228,6 +277,7 @@ IconExplorerGroupIconsResult GroupExplorerIcons(const IconExplorerGroupIconsRequ
         case IconExplorerFileOperationStatus::RollbackFailure:
             // Copies that could not be removed keep the folder.
             result.status = IconExplorerGroupStatus::NotFullyUndone;
+            journal.Finish();
             return result;
         case IconExplorerFileOperationStatus::StaleSelection:
             result.status = IconExplorerGroupStatus::SelectionChanged;
@@ -240,6 +290,7 @@ IconExplorerGroupIconsResult GroupExplorerIcons(const IconExplorerGroupIconsRequ
             break;
         }
         removeNewFolder();
+        journal.Finish();
         return result;
     }
 
@@ -272,16 +323,8 @@ IconExplorerGroupIconsResult GroupExplorerIcons(const IconExplorerGroupIconsRequ
     // The journal in the shown folder names every move and the new folder
     // before the first file goes, so that a process killed halfway has its
     // files brought back at the next opening of the folder.
-    IconExplorerOperationJournal journal;
     {
-        std::error_code existsError;
-        if (ExplorerFolderExists(source.resolvedPath, existsError)) {
-            IconExplorerJournalInfo info{"group", result.folderPath, 0, 0};
-            swplatform::FileIdentity made;
-            if (!swplatform::QueryPathIdentity(result.folderPath, made)) {
-                info.createdDevice = made.device;
-                info.createdInode = made.inode;
-            }
+        if (journal.Active()) {
             std::vector<IconExplorerJournalItem> items;
             for (std::size_t i = 0; i < result.moves.size(); ++i) {
                 IconExplorerJournalItem item;
@@ -294,7 +337,7 @@ IconExplorerGroupIconsResult GroupExplorerIcons(const IconExplorerGroupIconsRequ
                 }
                 items.push_back(std::move(item));
             }
-            if (std::error_code journalError = journal.Begin(source.resolvedPath, items, info)) {
+            if (std::error_code journalError = journal.Replace(items, journalInfo)) {
                 result.moves.clear();
                 return failAndRemove(IconExplorerGroupStatus::Failed, journalError);
             }

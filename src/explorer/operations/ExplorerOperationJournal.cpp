@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -143,6 +144,9 @@ std::mutex g_reportsMutex;
 std::vector<IconExplorerRecoveryReport> g_reports;
 
 constexpr std::string_view kCommitSuffix = ".commit";
+// A journal's new text while it is written, before it is renamed over the
+// journal.
+constexpr std::string_view kNextSuffix = ".next";
 
 bool IsItem(const swplatform::ScopedFileHandle& folder, const std::string& name, const IconExplorerJournalItem& item)
 {
@@ -151,6 +155,41 @@ bool IsItem(const swplatform::ScopedFileHandle& folder, const std::string& name,
     swplatform::FileIdentity identity;
     return !swplatform::QueryIdentityIn(folder, name, identity) && identity.device == item.device &&
            identity.inode == item.inode;
+}
+
+// The two files hold the same bytes.
+bool SameBytesIn(const swplatform::ScopedFileHandle& folderA, const std::string& nameA,
+                 const swplatform::ScopedFileHandle& folderB, const std::string& nameB)
+{
+    swplatform::ScopedFileHandle a;
+    swplatform::ScopedFileHandle b;
+    if (swplatform::OpenForReadingIn(folderA, nameA, a) || swplatform::OpenForReadingIn(folderB, nameB, b))
+        return false;
+    swplatform::FileIdentity ia;
+    swplatform::FileIdentity ib;
+    if (swplatform::QueryIdentity(a, ia) || swplatform::QueryIdentity(b, ib) || !ia.regular || !ib.regular ||
+        ia.size != ib.size)
+        return false;
+    char bufferA[1 << 14];
+    char bufferB[1 << 14];
+    for (;;) {
+        std::size_t gotA = 0;
+        if (swplatform::ReadSome(a, bufferA, sizeof bufferA, gotA))
+            return false;
+        std::size_t gotB = 0;
+        while (gotB < gotA) {
+            std::size_t more = 0;
+            if (swplatform::ReadSome(b, bufferB + gotB, gotA - gotB, more) || more == 0)
+                return false;
+            gotB += more;
+        }
+        if (gotA == 0) {
+            std::size_t extra = 0;
+            return !swplatform::ReadSome(b, bufferB, 1, extra) && extra == 0;
+        }
+        if (std::memcmp(bufferA, bufferB, gotA) != 0)
+            return false;
+    }
 }
 
 }  // namespace
@@ -183,9 +222,18 @@ std::string EncodeExplorerJournal(const std::vector<IconExplorerJournalItem>& it
         AppendRecord(text, "operation", {}, {&info.operation});
     if (!info.createdFolder.empty())
         AppendRecord(text, "folder", {info.createdDevice, info.createdInode}, {&info.createdFolder});
+    if (!info.stagingFolder.empty())
+        AppendRecord(text, "staging", {}, {&info.stagingFolder});
+    if (!info.twinFolder.empty())
+        AppendRecord(text, "twin", {}, {&info.homeFolder, &info.twinFolder});
     for (const IconExplorerJournalItem& item : items) {
-        if (item.stagedCopy)
+        if (item.stagedCopy && !item.destinationFolder.empty())
+            AppendRecord(text, "copyto", {}, {&item.temporaryName, &item.destinationFolder, &item.destinationName});
+        else if (item.stagedCopy)
             AppendRecord(text, "copy", {}, {&item.temporaryName, &item.destinationName});
+        else if (item.movedSource)
+            AppendRecord(text, "source", {item.device, item.inode},
+                         {&item.originalName, &item.temporaryName, &item.destinationFolder, &item.destinationName});
         else if (!item.destinationFolder.empty())
             AppendRecord(text, "move", {item.device, item.inode},
                          {&item.originalName, &item.destinationFolder, &item.destinationName});
@@ -222,8 +270,42 @@ bool DecodeExplorerJournal(const std::string& text, std::vector<IconExplorerJour
             !IsAbsoluteFolderText(info.createdFolder))
             return false;
     }
+    if (ReadLiteral(rest, "staging ")) {
+        if (!ReadField(rest, info.stagingFolder) || !ReadLiteral(rest, "\n") || !IsPlainName(info.stagingFolder, false))
+            return false;
+    }
+    if (ReadLiteral(rest, "twin ")) {
+        if (!ReadField(rest, info.homeFolder) || !ReadLiteral(rest, " ") || !ReadField(rest, info.twinFolder) ||
+            !ReadLiteral(rest, "\n") || !IsAbsoluteFolderText(info.homeFolder) || !IsAbsoluteFolderText(info.twinFolder))
+            return false;
+    }
     while (!ReadLiteral(rest, "end\n")) {
         IconExplorerJournalItem item;
+        if (ReadLiteral(rest, "copyto ")) {
+            item.stagedCopy = true;
+            if (!ReadField(rest, item.temporaryName) || !ReadLiteral(rest, " ") ||
+                !ReadField(rest, item.destinationFolder) || !ReadLiteral(rest, " ") ||
+                !ReadField(rest, item.destinationName) || !ReadLiteral(rest, "\n") ||
+                !IsPlainName(item.temporaryName, false) || !IsAbsoluteFolderText(item.destinationFolder) ||
+                !IsPlainName(item.destinationName, false))
+                return false;
+            items.push_back(std::move(item));
+            continue;
+        }
+        if (ReadLiteral(rest, "source ")) {
+            item.movedSource = true;
+            if (!ReadNumber(rest, item.device) || !ReadLiteral(rest, " ") || !ReadNumber(rest, item.inode) ||
+                !ReadLiteral(rest, " ") || !ReadField(rest, item.originalName) || !ReadLiteral(rest, " ") ||
+                !ReadField(rest, item.temporaryName) || !ReadLiteral(rest, " ") ||
+                !ReadField(rest, item.destinationFolder) || !ReadLiteral(rest, " ") ||
+                !ReadField(rest, item.destinationName) || !ReadLiteral(rest, "\n"))
+                return false;
+            if (!IsPlainName(item.originalName, false) || !IsPlainName(item.temporaryName, false) ||
+                !IsAbsoluteFolderText(item.destinationFolder) || !IsPlainName(item.destinationName, false))
+                return false;
+            items.push_back(std::move(item));
+            continue;
+        }
         if (ReadLiteral(rest, "copy ")) {
             item.stagedCopy = true;
             if (!ReadField(rest, item.temporaryName) || !ReadLiteral(rest, " ") ||
@@ -258,20 +340,18 @@ bool DecodeExplorerJournal(const std::string& text, std::vector<IconExplorerJour
     return rest.empty();
 }
 
-std::error_code IconExplorerOperationJournal::Begin(const std::string& folder,
-                                                    const std::vector<IconExplorerJournalItem>& items,
-                                                    const IconExplorerJournalInfo& info)
+std::error_code IconExplorerOperationJournal::WriteInto(const std::string& folder, const std::string& text,
+                                                        bool replacing) const
 {
     swplatform::ScopedFileHandle held;
     if (std::error_code opened = swplatform::OpenFolderPathWithoutLinks(folder, held))
         return opened;
-    const std::string name = JournalPrefix() + std::to_string(swplatform::CurrentProcessId()) + "-" +
-                             std::string(kJournalInfix) +
-                             std::to_string(g_journalCounter.fetch_add(1, std::memory_order_relaxed) + 1);
+    const std::string name = replacing ? m_name + std::string(kNextSuffix) : m_name;
+    if (replacing)
+        (void)swplatform::RemoveFileIn(held, name);  // a text of an earlier Replace that failed
     swplatform::ScopedFileHandle file;
     if (std::error_code created = swplatform::CreateExclusiveIn(held, name, 0600, file))
         return created;
-    const std::string text = EncodeExplorerJournal(items, info);
     std::error_code failure;
     std::size_t done = 0;
     while (!failure && done < text.size()) {
@@ -285,17 +365,58 @@ std::error_code IconExplorerOperationJournal::Begin(const std::string& folder,
         failure = swplatform::FlushToDisk(file);
     if (std::error_code closed = file.Close(); !failure)
         failure = closed;
+    if (!failure && replacing)
+        failure = swplatform::RenameReplacingIn(held, name, m_name);
     if (!failure)
         failure = swplatform::SyncFolder(held);
-    if (failure) {
+    if (failure)
         (void)swplatform::RemoveFileIn(held, name);
+    return failure;
+}
+
+std::error_code IconExplorerOperationJournal::Begin(const std::string& folder,
+                                                    const std::vector<IconExplorerJournalItem>& items,
+                                                    const IconExplorerJournalInfo& given)
+{
+    m_name = JournalPrefix() + std::to_string(swplatform::CurrentProcessId()) + "-" + std::string(kJournalInfix) +
+             std::to_string(g_journalCounter.fetch_add(1, std::memory_order_relaxed) + 1);
+    IconExplorerJournalInfo info = given;
+    if (!info.twinFolder.empty())
+        info.homeFolder = folder;
+    const std::string text = EncodeExplorerJournal(items, info);
+    if (std::error_code failure = WriteInto(folder, text, false))
         return failure;
+    // The twin is written once the journal is whole at home: a twin cut
+    // short by a kill is only litter that its recovery removes.
+    if (!info.twinFolder.empty()) {
+        if (std::error_code failure = WriteInto(info.twinFolder, text, false)) {
+            swplatform::ScopedFileHandle held;
+            if (!swplatform::OpenFolderPathWithoutLinks(folder, held) && !swplatform::RemoveFileIn(held, m_name))
+                (void)swplatform::SyncFolder(held);
+            return failure;
+        }
     }
     m_folder = folder;
-    m_name = name;
-    m_path = (folder.back() == '/' ? folder : folder + "/") + name;
+    m_twin = info.twinFolder;
+    m_path = (folder.back() == '/' ? folder : folder + "/") + m_name;
     m_active = true;
     m_marked = false;
+    return {};
+}
+
+std::error_code IconExplorerOperationJournal::Replace(const std::vector<IconExplorerJournalItem>& items,
+                                                      const IconExplorerJournalInfo& given)
+{
+    if (!m_active)
+        return JournalErrno(EINVAL);
+    IconExplorerJournalInfo info = given;
+    info.twinFolder = m_twin;
+    info.homeFolder = m_twin.empty() ? std::string() : m_folder;
+    const std::string text = EncodeExplorerJournal(items, info);
+    if (std::error_code failure = WriteInto(m_folder, text, true))
+        return failure;
+    if (!m_twin.empty())
+        return WriteInto(m_twin, text, true);
     return {};
 }
 
@@ -303,22 +424,29 @@ std::error_code IconExplorerOperationJournal::MarkCommit()
 {
     if (!m_active)
         return {};
-    swplatform::ScopedFileHandle held;
-    if (std::error_code opened = swplatform::OpenFolderPathWithoutLinks(m_folder, held))
-        return opened;
-    swplatform::ScopedFileHandle file;
-    if (std::error_code created = swplatform::CreateExclusiveIn(held, m_name + std::string(kCommitSuffix), 0600, file))
-        return created;
-    std::error_code failure = swplatform::FlushToDisk(file);
-    if (std::error_code closed = file.Close(); !failure)
-        failure = closed;
-    if (!failure)
-        failure = swplatform::SyncFolder(held);
-    if (failure) {
-        (void)swplatform::RemoveFileIn(held, m_name + std::string(kCommitSuffix));
-        return failure;
+    // A mark in either folder decides for both: the recovery of either
+    // looks for it in both.
+    for (const std::string* folder : {&m_folder, &m_twin}) {
+        if (folder->empty())
+            continue;
+        swplatform::ScopedFileHandle held;
+        if (std::error_code opened = swplatform::OpenFolderPathWithoutLinks(*folder, held))
+            return opened;
+        swplatform::ScopedFileHandle file;
+        if (std::error_code created =
+                swplatform::CreateExclusiveIn(held, m_name + std::string(kCommitSuffix), 0600, file))
+            return created;
+        std::error_code failure = swplatform::FlushToDisk(file);
+        if (std::error_code closed = file.Close(); !failure)
+            failure = closed;
+        if (!failure)
+            failure = swplatform::SyncFolder(held);
+        if (failure) {
+            (void)swplatform::RemoveFileIn(held, m_name + std::string(kCommitSuffix));
+            return failure;
+        }
+        m_marked = true;
     }
-    m_marked = true;
     return {};
 }
 
@@ -327,15 +455,19 @@ void IconExplorerOperationJournal::Finish()
     if (!m_active)
         return;
     m_active = false;
-    swplatform::ScopedFileHandle held;
-    if (swplatform::OpenFolderPathWithoutLinks(m_folder, held))
-        return;
-    // The journal goes first: a commit mark without its journal is only
-    // litter, a journal without its mark would undo a finished operation.
-    if (!swplatform::RemoveFileIn(held, m_name)) {
-        if (m_marked)
-            (void)swplatform::RemoveFileIn(held, m_name + std::string(kCommitSuffix));
-        (void)swplatform::SyncFolder(held);
+    for (const std::string* folder : {&m_twin, &m_folder}) {
+        if (folder->empty())
+            continue;
+        swplatform::ScopedFileHandle held;
+        if (swplatform::OpenFolderPathWithoutLinks(*folder, held))
+            continue;
+        // The journal goes first: a commit mark without its journal is only
+        // litter, a journal without its mark would undo a finished operation.
+        if (!swplatform::RemoveFileIn(held, m_name)) {
+            if (m_marked)
+                (void)swplatform::RemoveFileIn(held, m_name + std::string(kCommitSuffix));
+            (void)swplatform::SyncFolder(held);
+        }
     }
 }
 
@@ -346,10 +478,12 @@ void IconExplorerOperationJournal::Keep()
     m_active = false;
     if (!m_marked)
         return;
-    swplatform::ScopedFileHandle held;
-    if (!swplatform::OpenFolderPathWithoutLinks(m_folder, held) &&
-        !swplatform::RemoveFileIn(held, m_name + std::string(kCommitSuffix)))
-        (void)swplatform::SyncFolder(held);
+    for (const std::string* folder : {&m_folder, &m_twin}) {
+        swplatform::ScopedFileHandle held;
+        if (!folder->empty() && !swplatform::OpenFolderPathWithoutLinks(*folder, held) &&
+            !swplatform::RemoveFileIn(held, m_name + std::string(kCommitSuffix)))
+            (void)swplatform::SyncFolder(held);
+    }
 }
 
 namespace {
@@ -360,7 +494,10 @@ std::string ErrorText(std::error_code error)
 }
 
 // Replays one journal whose text was read whole into the report.
-void ReplayJournal(const swplatform::ScopedFileHandle& held, const std::string& journal,
+// `held` is the folder the records name; `foundIn` the one the journal was
+// found in (the same, or its twin), `twin` the other copy's folder if any.
+void ReplayJournal(const swplatform::ScopedFileHandle& held, const swplatform::ScopedFileHandle& foundIn,
+                   const swplatform::ScopedFileHandle* twin, const std::string& journal,
                    const std::vector<IconExplorerJournalItem>& items, const IconExplorerJournalInfo& info,
                    bool committing, IconExplorerRecoveryResult& result, IconExplorerRecoveryReport& report)
 {
@@ -384,9 +521,26 @@ void ReplayJournal(const swplatform::ScopedFileHandle& held, const std::string& 
         return found->second.get();
     };
     const std::string ownTemporary = JournalPrefix() + std::to_string(JournalOwner(journal)) + "-";
+    // The folder a staged copy's names are in.
+    auto copyFolder = [&](const IconExplorerJournalItem& item) -> const swplatform::ScopedFileHandle* {
+        return item.destinationFolder.empty() ? &held : other(item.destinationFolder);
+    };
     auto isOwnStagedCopy = [&](const IconExplorerJournalItem& item) {
-        return item.temporaryName.rfind(ownTemporary, 0) == 0 &&
-               swplatform::QueryStatusIn(held, item.temporaryName).type == swplatform::PathType::Regular;
+        const swplatform::ScopedFileHandle* in = copyFolder(item);
+        return in && item.temporaryName.rfind(ownTemporary, 0) == 0 &&
+               swplatform::QueryStatusIn(*in, item.temporaryName).type == swplatform::PathType::Regular;
+    };
+    // A moved source staged for removal goes back under its name.
+    auto unstageSource = [&](const IconExplorerJournalItem& item) {
+        if (!IsItem(held, item.temporaryName, item))
+            return true;
+        if (std::error_code moved =
+                swplatform::RenameNoReplaceBetween(held, item.temporaryName, held, item.originalName)) {
+            problem(item.originalName, "it stays under " + item.temporaryName + " (" + ErrorText(moved) + ")", moved);
+            return false;
+        }
+        ++result.filesRestored;
+        return true;
     };
 
     if (committing) {
@@ -394,17 +548,67 @@ void ReplayJournal(const swplatform::ScopedFileHandle& held, const std::string& 
         // is carried to its end.
         for (const IconExplorerJournalItem& item : items) {
             if (item.stagedCopy) {
+                const swplatform::ScopedFileHandle* in = copyFolder(item);
                 if (!isOwnStagedCopy(item)) {
-                    if (swplatform::QueryStatusIn(held, item.destinationName).type == swplatform::PathType::Regular)
+                    if (in && swplatform::QueryStatusIn(*in, item.destinationName).type == swplatform::PathType::Regular)
                         report.finished.push_back(item.destinationName);
                     else
                         problem(item.destinationName, "the copy was found neither staged nor in place", {});
                     continue;
                 }
                 if (std::error_code moved =
-                        swplatform::RenameNoReplaceBetween(held, item.temporaryName, held, item.destinationName)) {
+                        swplatform::RenameNoReplaceBetween(*in, item.temporaryName, *in, item.destinationName)) {
                     problem(item.destinationName,
                             "the checked copy stays under " + item.temporaryName + " (" + ErrorText(moved) + ")", moved);
+                    continue;
+                }
+                report.finished.push_back(item.destinationName);
+                ++result.filesFinished;
+                continue;
+            }
+            if (item.movedSource) {
+                // Its copy is in place (the copies come first): the source
+                // goes once it is proved to hold the copy's bytes. Without
+                // its copy it stays, under its own name.
+                const swplatform::ScopedFileHandle* copyIn = other(item.destinationFolder);
+                const bool copied = copyIn && swplatform::QueryStatusIn(*copyIn, item.destinationName).type ==
+                                                  swplatform::PathType::Regular;
+                if (!IsItem(held, item.temporaryName, item) && !IsItem(held, item.originalName, item)) {
+                    if (copied)
+                        report.finished.push_back(item.destinationName);
+                    else
+                        problem(item.originalName, "it was found neither here nor in " + item.destinationFolder, {});
+                    continue;
+                }
+                if (!copied) {
+                    if (unstageSource(item))
+                        report.restored.push_back(item.originalName);
+                    continue;
+                }
+                if (IsItem(held, item.originalName, item)) {
+                    if (std::error_code staged =
+                            swplatform::RenameNoReplaceBetween(held, item.originalName, held, item.temporaryName)) {
+                        problem(item.originalName,
+                                "it and its copy in " + item.destinationFolder + " were both kept (" +
+                                    ErrorText(staged) + ")",
+                                staged);
+                        continue;
+                    }
+                }
+                if (!IsItem(held, item.temporaryName, item) ||
+                    !SameBytesIn(held, item.temporaryName, *copyIn, item.destinationName)) {
+                    if (unstageSource(item))
+                        problem(item.originalName,
+                                "its copy in " + item.destinationFolder + " does not hold its bytes; both were kept",
+                                {});
+                    continue;
+                }
+                if (std::error_code removed = swplatform::RemoveFileIn(held, item.temporaryName)) {
+                    if (unstageSource(item))
+                        problem(item.originalName,
+                                "it and its copy in " + item.destinationFolder + " were both kept (" +
+                                    ErrorText(removed) + ")",
+                                removed);
                     continue;
                 }
                 report.finished.push_back(item.destinationName);
@@ -460,7 +664,7 @@ void ReplayJournal(const swplatform::ScopedFileHandle& held, const std::string& 
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
             if (!it->stagedCopy || !isOwnStagedCopy(*it))
                 continue;
-            if (std::error_code removed = swplatform::RemoveFileIn(held, it->temporaryName)) {
+            if (std::error_code removed = swplatform::RemoveFileIn(*copyFolder(*it), it->temporaryName)) {
                 problem(it->destinationName, "its unfinished copy stays under " + it->temporaryName + " (" +
                                                  ErrorText(removed) + ")",
                         removed);
@@ -469,9 +673,21 @@ void ReplayJournal(const swplatform::ScopedFileHandle& held, const std::string& 
                 report.removed.push_back(it->destinationName);
             }
         }
+        // Sources of a move to another volume are never removed before the
+        // commit; one staged for removal goes back.
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            if (!it->movedSource)
+                continue;
+            if (!unstageSource(*it))
+                continue;
+            if (IsItem(held, it->originalName, *it))
+                report.restored.push_back(it->originalName);
+            else
+                problem(it->originalName, "it was not found under its name", {});
+        }
         // Files moved into another folder come back, newest first.
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
-            if (it->stagedCopy || it->destinationFolder.empty())
+            if (it->stagedCopy || it->movedSource || it->destinationFolder.empty())
                 continue;
             if (IsItem(held, it->originalName, *it)) {
                 report.restored.push_back(it->originalName);
@@ -523,8 +739,18 @@ void ReplayJournal(const swplatform::ScopedFileHandle& held, const std::string& 
                 problem(it->originalName, "it was not found under its old, temporary or new name", {});
             }
         }
-        // The folder the operation made goes when it is empty again.
-        if (!info.createdFolder.empty()) {
+        // A folder still under its staging name is the operation's own (the
+        // name carries its process): it goes when it is empty.
+        if (!info.stagingFolder.empty() &&
+            swplatform::QueryStatusIn(held, info.stagingFolder).type == swplatform::PathType::Directory) {
+            if (std::error_code removed = swplatform::RemoveFolderIn(held, info.stagingFolder))
+                problem(info.stagingFolder, "the folder was kept (" + ErrorText(removed) + ")", removed);
+            else
+                report.removed.push_back(info.createdFolder.empty() ? info.stagingFolder : info.createdFolder);
+        }
+        // The folder the operation made goes when it is empty again; one
+        // whose identity was never recorded was not made under its name yet.
+        if (!info.createdFolder.empty() && (info.createdDevice != 0 || info.createdInode != 0)) {
             const std::filesystem::path made(info.createdFolder);
             swplatform::ScopedFileHandle parent;
             swplatform::FileIdentity identity;
@@ -556,21 +782,27 @@ void ReplayJournal(const swplatform::ScopedFileHandle& held, const std::string& 
     bool pending = false;
     for (const IconExplorerJournalItem& item : items)
         if (item.stagedCopy ? isOwnStagedCopy(item)
-                            : item.destinationFolder.empty() && IsItem(held, item.temporaryName, item))
+                            : (item.movedSource || item.destinationFolder.empty()) &&
+                                  IsItem(held, item.temporaryName, item))
             pending = true;
     if (pending) {
         report.journalKept = true;
         return;
     }
-    if (std::error_code removed = swplatform::RemoveFileIn(held, journal)) {
+    if (std::error_code removed = swplatform::RemoveFileIn(foundIn, journal)) {
         problem(journal, "the journal could not be removed (" + ErrorText(removed) + ")", removed);
         report.journalKept = true;
         report.outcome = IconExplorerRecoveryOutcome::Left;
         return;
     }
-    (void)swplatform::RemoveFileIn(held, journal + std::string(kCommitSuffix));
+    (void)swplatform::RemoveFileIn(foundIn, journal + std::string(kCommitSuffix));
+    if (twin) {
+        (void)swplatform::RemoveFileIn(*twin, journal);
+        (void)swplatform::RemoveFileIn(*twin, journal + std::string(kCommitSuffix));
+        (void)swplatform::SyncFolder(*twin);
+    }
     ++result.journalsReplayed;
-    (void)swplatform::SyncFolder(held);
+    (void)swplatform::SyncFolder(foundIn);
 }
 
 }  // namespace
@@ -585,6 +817,7 @@ IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& fo
     }
     std::vector<std::string> journals;
     std::vector<std::string> marks;
+    std::vector<std::string> nexts;
     std::error_code listError;
     for (std::filesystem::directory_iterator it(folder, listError), end; !listError && it != end;
          it.increment(listError)) {
@@ -598,6 +831,13 @@ IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& fo
             const std::uint64_t markOwner = JournalOwner(markOf);
             if (markOwner != 0 && OwnerIsGone(markOwner))
                 marks.push_back(markOf);
+        }
+        if (name.size() > kNextSuffix.size() &&
+            name.compare(name.size() - kNextSuffix.size(), kNextSuffix.size(), kNextSuffix) == 0) {
+            const std::string nextOf = name.substr(0, name.size() - kNextSuffix.size());
+            const std::uint64_t nextOwner = JournalOwner(nextOf);
+            if (nextOwner != 0 && OwnerIsGone(nextOwner))
+                nexts.push_back(name);
         }
     }
     if (listError) {
@@ -630,13 +870,45 @@ IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& fo
             continue;
         }
         report.operation = info.operation;
-        swplatform::FileIdentity markIdentity;
-        const bool committing =
-            !swplatform::QueryIdentityIn(held, journal + std::string(kCommitSuffix), markIdentity) &&
-            markIdentity.regular;
-        ReplayJournal(held, journal, items, info, committing, result, report);
+        // A journal with a twin names the files of its home folder; found in
+        // the twin, the replay works there and clears both.
+        swplatform::ScopedFileHandle home;
+        swplatform::ScopedFileHandle twin;
+        const swplatform::ScopedFileHandle* recordsIn = &held;
+        const swplatform::ScopedFileHandle* twinIn = nullptr;
+        if (!info.twinFolder.empty()) {
+            swplatform::FileIdentity here;
+            swplatform::FileIdentity homeIdentity;
+            const bool atHome = !swplatform::OpenFolderPathWithoutLinks(info.homeFolder, home) &&
+                                !swplatform::QueryIdentity(home, homeIdentity) &&
+                                !swplatform::QueryIdentity(held, here) && homeIdentity.device == here.device &&
+                                homeIdentity.inode == here.inode;
+            if (atHome) {
+                if (!swplatform::OpenFolderPathWithoutLinks(info.twinFolder, twin))
+                    twinIn = &twin;
+            } else if (home.IsOpen()) {
+                recordsIn = &home;
+                twinIn = &home;
+            } else {
+                report.outcome = IconExplorerRecoveryOutcome::Left;
+                report.journalKept = true;
+                report.problems.push_back({info.homeFolder, "the folder the files came from could not be opened; its "
+                                                            "files were left as they are"});
+                result.reports.push_back(std::move(report));
+                continue;
+            }
+        }
+        auto marked = [&](const swplatform::ScopedFileHandle* in) {
+            swplatform::FileIdentity markIdentity;
+            return in && !swplatform::QueryIdentityIn(*in, journal + std::string(kCommitSuffix), markIdentity) &&
+                   markIdentity.regular;
+        };
+        const bool committing = marked(&held) || marked(twinIn);
+        ReplayJournal(*recordsIn, held, twinIn, journal, items, info, committing, result, report);
         result.reports.push_back(std::move(report));
     }
+    for (const std::string& next : nexts)
+        (void)swplatform::RemoveFileIn(held, next);
     // A mark whose journal is gone is what an operation left when it died
     // between removing the two.
     for (const std::string& mark : marks) {

@@ -25,8 +25,14 @@ struct IconExplorerJournalItem {
     // commit (the source it was copied from is untouched).
     bool stagedCopy = false;
     // A file moved straight into another folder (absolute path) under
-    // destinationName; it has no temporary name.
+    // destinationName; it has no temporary name. For a staged copy: the
+    // folder its temporary and destination names are in, when that is not
+    // the journal's own.
     std::string destinationFolder = {};
+    // The source of a move to another volume: once its copy (destinationName
+    // in destinationFolder) is in place, it is removed by way of
+    // temporaryName, and only while its bytes are those of the copy.
+    bool movedSource = false;
 };
 
 // What the journal tells of the operation as a whole.
@@ -39,6 +45,15 @@ struct IconExplorerJournalInfo {
     std::string createdFolder;
     std::uint64_t createdDevice = 0;
     std::uint64_t createdInode = 0;
+    // The temporary name in the journal's folder that the new folder is
+    // made under (before its identity is recorded) and renamed from.
+    std::string stagingFolder = {};
+    // Another folder (absolute path) holding the same journal under the same
+    // name, so that the opening of either finishes or undoes the operation.
+    std::string twinFolder = {};
+    // Filled in by the reader: the folder whose names the records use, when
+    // the journal was found in its twin.
+    std::string homeFolder = {};
 };
 
 class IconExplorerOperationJournal {
@@ -48,10 +63,17 @@ public:
     IconExplorerOperationJournal(const IconExplorerOperationJournal&) = delete;
     IconExplorerOperationJournal& operator=(const IconExplorerOperationJournal&) = delete;
 
-    // Writes the journal exclusively into the folder and flushes it with the
-    // folder, before the first file moves.
+    // Writes the journal exclusively into the folder (and its twin, when the
+    // info names one) and flushes it with the folder, before the first file
+    // moves.
     std::error_code Begin(const std::string& folder, const std::vector<IconExplorerJournalItem>& items,
                           const IconExplorerJournalInfo& info = {});
+    // Puts a new text in place of a begun journal's in one step (written
+    // beside it, flushed, renamed over it), for an operation that learns
+    // what it does as it goes. The twin stays the one Begin named.
+    std::error_code Replace(const std::vector<IconExplorerJournalItem>& items, const IconExplorerJournalInfo& info);
+    bool Active() const { return m_active; }
+    const std::string& Folder() const { return m_folder; }
     // Records, before the first file takes its new name (or is removed),
     // that every file is staged and checked: from then on a recovery
     // finishes the operation instead of undoing it.
@@ -65,7 +87,10 @@ public:
     const std::string& Path() const { return m_path; }
 
 private:
+    std::error_code WriteInto(const std::string& folder, const std::string& text, bool replacing) const;
+
     std::string m_folder;
+    std::string m_twin;
     std::string m_name;
     std::string m_path;
     bool m_active = false;

@@ -16,6 +16,7 @@
 #include <wx/textctrl.h>
 #include <wx/translation.h>
 
+#include "common/text/TextConversion.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/ui/IconExplorerDriveShortcutViewport.h"
 #include "explorer/ui/IconExplorerHistoryButton.h"
@@ -338,7 +339,7 @@ void IconExplorerPage::ApplyPresentation(const IconExplorerPresentation& present
         m_filterBox->ChangeValue(filter);
         m_updating = false;
     }
-    const wxString folder = wxString::FromUTF8(presentation.folderPath);
+    const wxString folder = PathBytesToWx(presentation.folderPath);
     bool folderChanged = false;
     if (folder != m_folderPathFull) {
         SetFolderPathText(folder);
@@ -410,7 +411,7 @@ void IconExplorerPage::ApplyPresentation(const IconExplorerPresentation& present
 void IconExplorerPage::SetFolderPathText(const wxString& path)
 {
     m_updating = true;
-    const wxString shown = StripLongPathPrefix(path);
+    const wxString shown = PathForDisplay(StripLongPathPrefix(path));
     m_folderText->ChangeValue(shown);
     m_updating = false;
     m_folderPathFull = path;
@@ -425,16 +426,17 @@ void IconExplorerPage::CommitFolderPath()
     if (!m_folderPath)
         return;
     wxString text = m_folderText->GetValue();
-    const wxString shown = StripLongPathPrefix(m_folderPathFull);
+    const wxString shown = PathForDisplay(StripLongPathPrefix(m_folderPathFull));
     if (text != shown && text.length() > 1 && text.StartsWith(wxS("\"")) && text.EndsWith(wxS("\""))) {
         text = text.Mid(1, text.length() - 2);
         m_updating = true;
         m_folderText->ChangeValue(text);
         m_updating = false;
     }
-    const wxString chosen = text != shown ? text : m_folderPathFull;
+    // The folder shown goes back as its bytes; a typed one as UTF-8.
+    const std::string chosen = text != shown ? text.utf8_string() : WxToPathBytes(m_folderPathFull);
     const PathAction action = m_folderPath;
-    action(std::filesystem::path(chosen.utf8_string()));
+    action(std::filesystem::path(chosen));
 }
 
 void IconExplorerPage::FocusFolderBox()
@@ -467,7 +469,7 @@ void IconExplorerPage::ShowRecentFoldersMenu()
     wxMenu menu;
     std::vector<std::pair<int, std::filesystem::path>> items;
     for (const std::filesystem::path& folder : m_recentFolders) {
-        wxString text = StripLongPathPrefix(wxString::FromUTF8(folder.string()));
+        wxString text = StripLongPathPrefix(FromUtf8Marked(folder.string()));
         // No character of a path becomes a mnemonic.
         text.Replace(wxS("&"), wxS("&&"));
         const int id = wxWindow::NewControlId();
@@ -571,7 +573,7 @@ void IconExplorerPage::RebuildShortcutButtons()
         button->SetDropTarget(CreateExplorerDropTarget(std::move(drop)));
     };
     for (const IconExplorerFolderShortcut& shortcut : m_folderShortcuts)
-        add(shortcut.label, StripLongPathPrefix(wxString::FromUTF8(shortcut.path.string())), FromDIP(34),
+        add(shortcut.label, StripLongPathPrefix(FromUtf8Marked(shortcut.path.string())), FromDIP(34),
             &m_folderShortcut, shortcut.path, shortcut.key);
     for (const IconExplorerDriveShortcut& drive : m_driveShortcuts) {
         // A mount point's name is its last element; "/" stands for itself.

@@ -28,6 +28,7 @@
 #include "commands/history/CommandHistory.h"
 #include "common/files/SourceFile.h"
 #include "common/settings/Settings.h"
+#include "common/text/TextConversion.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/canvas/CanvasToolsController.h"
@@ -380,15 +381,15 @@ private:
     {
         wxString text;
         for (const IconExplorerExportDiagnostic& diagnostic : diagnostics) {
-            wxString one = wxString::FromUTF8(diagnostic.message);
+            wxString one = FromUtf8Marked(diagnostic.message);
             if (!diagnostic.path.empty())
-                one += "\n" + wxString::FromUTF8(diagnostic.path.string());
+                one += "\n" + FromUtf8Marked(diagnostic.path.string());
             text += (text.empty() ? wxString() : wxString("\n\n")) + one;
         }
         if (text.empty())
             text = _("The icons could not be exported.");
         if (!recovery.empty())
-            text += "\n\n" + _("Recovery folder:") + "\n" + wxString::FromUTF8(recovery.string());
+            text += "\n\n" + _("Recovery folder:") + "\n" + FromUtf8Marked(recovery.string());
         ShowError(text, _("Export Sprite Icons"));
     }
 
@@ -463,8 +464,7 @@ private:
             wxString told;
             for (const IconExplorerExportDiagnostic& diagnostic : plan.recovery)
                 told += (told.empty() ? wxString() : wxString("\n\n")) + "[" + wxString::FromUTF8(diagnostic.code) +
-                        "] " + wxString::FromUTF8(diagnostic.message) + "\n" +
-                        wxString::FromUTF8(diagnostic.path.string());
+                        "] " + FromUtf8Marked(diagnostic.message) + "\n" + FromUtf8Marked(diagnostic.path.string());
             wxMessageBox(told, _("Export Sprite Icons"), wxOK | wxICON_INFORMATION, &m_frame);
         }
         if (!IsCurrent(context) || plan.plan.outcome == IconExplorerExportOutcome::cancelled)
@@ -476,7 +476,7 @@ private:
         std::vector<wxString> replaced;
         for (const IconExplorerExportOutput& output : plan.plan.outputs)
             if (output.destinationSnapshot.exists)
-                replaced.push_back(wxString::FromUTF8(output.path.string()));
+                replaced.push_back(FromUtf8Marked(output.path.string()));
         if (!replaced.empty() && !ConfirmSpriteExportReplacement(&m_frame, replaced))
             return;
         if (!IsCurrent(context))

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -59,6 +60,20 @@ struct KillAfterStep {
         };
         hooks.copy = [this](const std::string& from, const std::string& to, std::error_code& error) {
             return Step([&] { return sw::CopyExplorerFileContent(from, to, error); });
+        };
+        return hooks;
+    }
+
+    // Making the new folder counts as one step.
+    sw::IconExplorerGroupHooks GroupHooks()
+    {
+        sw::IconExplorerGroupHooks hooks;
+        hooks.fileOperations = Hooks();
+        hooks.createFolder.createDirectory = [this](const std::string& path, std::error_code& error) {
+            return Step([&] {
+                const bool made = fs::create_directory(path, error);
+                return made && !error;
+            });
         };
         return hooks;
     }
@@ -121,7 +136,7 @@ void RunKills(const Scenario& scenario)
     int before = 0;
     for (std::size_t phase = 0; phase < scenario.phases.size(); ++phase) {
         const int steps = scenario.phases[phase];
-        for (const int k : {1, steps / 2, steps}) {
+        for (const int k : std::set<int>{1, std::max(1, steps / 2), steps}) {
             kills.push_back(before + k);
             phaseOf.push_back(static_cast<int>(phase));
         }
@@ -212,6 +227,10 @@ void RunKills(const Scenario& scenario)
         for (int n = 0; n < scenario.files; ++n)
             for (const auto& [where, name] : scenario.completed(names[n], n))
                 expected[where][name] = digestOf[names[n]];
+        // A sub-folder the files went to is an entry of the folder too.
+        for (const std::string& where : folders)
+            if (!where.empty() && where.front() != '/')
+                expected[""][where] = std::string();
         for (const std::string& where : folders)
             EXPECT_EQ(now[where], expected[where]) << "in " << (where.empty() ? "the folder" : where);
     }
@@ -305,28 +324,44 @@ TEST(ExplorerKillRecovery, Duplicate)
     RunKills(s);
 }
 
-TEST(ExplorerKillRecovery, GroupInFolderWithMoves)
+// Making the folder is the first phase: a kill right after it (before its
+// journal knows its identity) leaves no empty folder.
+void RunGroup(bool move, int files)
 {
     Scenario s;
-    s.name = "group in folder";
-    s.files = kMovedIcons;
-    s.phases = {kMovedIcons};
+    s.name = move ? "group in folder with moves" : "group in folder with copies";
+    s.files = files;
+    s.phases = move ? std::vector<int>{1, files} : std::vector<int>{1, files, files};
+    if (!move)
+        s.finishingPhases = {2};
     s.operationWord = "A Group in Folder";
-    s.run = [](const ScratchFolder& folder, const std::vector<std::string>& names, KillAfterStep& killer) {
+    s.run = [move](const ScratchFolder& folder, const std::vector<std::string>& names, KillAfterStep& killer) {
         const sw::IconExplorerSource source = ops_test::PinnedSource(folder.Text());
         sw::IconExplorerGroupIconsRequest request;
         request.folderTarget = {source.generation, source};
         request.targets = ops_test::FileTargets(source, folder, names);
         request.folderName = "grouped";
-        request.move = true;
-        sw::IconExplorerGroupHooks hooks;
-        hooks.fileOperations = killer.Hooks();
-        (void)sw::GroupExplorerIcons(request, hooks);
+        request.move = move;
+        (void)sw::GroupExplorerIcons(request, killer.GroupHooks());
     };
-    s.completed = [](const std::string& name, int) {
-        return std::vector<std::pair<std::string, std::string>>{{"grouped", name}};
+    s.completed = [move](const std::string& name, int) {
+        if (move)
+            return std::vector<std::pair<std::string, std::string>>{{"grouped", name}};
+        return std::vector<std::pair<std::string, std::string>>{{"", name}, {"grouped", name}};
     };
+    // Both keep their journal in the shown folder, which is what opens next.
+    s.recoverIn = "";
     RunKills(s);
+}
+
+TEST(ExplorerKillRecovery, GroupInFolderWithMoves)
+{
+    RunGroup(true, kMovedIcons);
+}
+
+TEST(ExplorerKillRecovery, GroupInFolderWithCopies)
+{
+    RunGroup(false, kCopiedIcons);
 }
 
 TEST(ExplorerKillRecovery, DragMove)
@@ -357,6 +392,67 @@ TEST(ExplorerKillRecovery, DragMove)
         return std::vector<std::pair<std::string, std::string>>{{"into", name}};
     };
     RunKills(s);
+}
+
+// A move onto another volume copies, commits the copies, then removes each
+// source (a rename to a temporary name, then the removal): the copying is
+// undone, anything after the commit finished, from the destination's
+// opening as from the source's.
+void RunCrossVolumeMove(bool recoverAtDestination, int files)
+{
+    const std::string elsewhere = "/dev/shm/sw-explorer-xvol-" + std::to_string(::getpid());
+    struct stat here {};
+    struct stat there {};
+    ASSERT_EQ(::stat("/tmp", &here), 0);
+    ASSERT_EQ(::stat("/dev/shm", &there), 0);
+    ASSERT_NE(here.st_dev, there.st_dev) << "the test needs /dev/shm on another file system than /tmp";
+    Scenario s;
+    s.name = recoverAtDestination ? "move to another volume, opened there" : "move to another volume";
+    s.files = files;
+    s.phases = {files, files, 2 * files};
+    s.finishingPhases = {1, 2};
+    s.operationWord = "A move";
+    s.prepare = [elsewhere](const ScratchFolder&) {
+        fs::remove_all(elsewhere);
+        fs::create_directory(elsewhere);
+    };
+    s.run = [elsewhere](const ScratchFolder& folder, const std::vector<std::string>& names, KillAfterStep& killer) {
+        std::vector<std::string> paths;
+        for (const std::string& name : names)
+            paths.push_back(folder.PathOf(name));
+        const sw::IconExplorerDragPayload payload = ops_test::PrivateDragOf(folder.Text(), paths);
+        sw::IconExplorerDropHooks hooks;
+        hooks.fileOperations = killer.Hooks();
+        hooks.renameFile = [&killer](const std::string& from, const std::string& to, std::error_code& error) {
+            return killer.Step([&] { return sw::MoveExplorerItem(from, to, error); });
+        };
+        hooks.removeFile = [&killer](const std::string& path, std::error_code& error) {
+            return killer.Step([&] { return sw::DeleteExplorerItemFile(path, error); });
+        };
+        const sw::IconExplorerDropPlan plan =
+            sw::PlanExplorerDrop(payload, ops_test::DropTargetAt(elsewhere), sw::IconExplorerDragModifier::Shift,
+                                 sw::IconExplorerConflictChoice::KeepBoth, hooks);
+        if (plan.status != sw::IconExplorerDropStatus::Ready || plan.operation != sw::IconExplorerDropOperation::Move)
+            ::_exit(4);
+        (void)sw::ExecuteExplorerDrop(plan, hooks);
+    };
+    s.completed = [elsewhere](const std::string& name, int) {
+        return std::vector<std::pair<std::string, std::string>>{{elsewhere, name}};
+    };
+    s.recoverIn = recoverAtDestination ? elsewhere : "";
+    RunKills(s);
+    fs::remove_all(elsewhere);
+}
+
+TEST(ExplorerKillRecovery, DragMoveToAnotherVolume)
+{
+    RunCrossVolumeMove(false, kCopiedIcons);
+}
+
+// The journal's twin in the destination does the same.
+TEST(ExplorerKillRecovery, DragMoveToAnotherVolumeOpenedThere)
+{
+    RunCrossVolumeMove(true, kCopiedIcons / 2);
 }
 
 }  // namespace

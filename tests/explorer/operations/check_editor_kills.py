@@ -1,0 +1,386 @@
+#!/usr/bin/env python3
+"""Kills the editor (SIGKILL) in the middle of an Explorer file operation driven with real input, then starts it
+again on the folder.
+
+Usage: check_editor_kills.py EDITOR OPERATION, run under tests/gui-run.sh --window-manager. OPERATION is one of
+rename (batch rename), delete, paste, group (Group in Folder with moves) or drag (a drag-move into a sub-folder).
+
+Each run makes 2,000 icons, starts the editor under strace with a SIGKILL injected at a chosen system call of the
+operation's folder (the first step, one in the middle, the last), found by counting the operation's own renames
+and removals there (the step, not a time), or, while copies are staged, by the staged files the folder holds. The
+editor started again on the folder must leave every file exactly once under its old or its new name with its
+SHA-256, no temporary file or journal, and show the "Interrupted File Operations" message (screenshot saved).
+Exit 0 on success, 1 on a failed check, 77 when no display or no strace is there.
+"""
+
+import hashlib
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
+from check_bridge import check, free_port, wait_until, FAILURES  # noqa: E402
+from check_tools import Bridge, screenshot  # noqa: E402
+
+ICONS = 2000
+# The message box's window title; "Interrupted File Operations" is its
+# heading, seen in the screenshot.
+MESSAGE_TITLE = "Quorvel Shapewright"
+
+
+def sha256(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def xdotool(*arguments):
+    return subprocess.run(["xdotool", *arguments], timeout=30, check=False, capture_output=True,
+                          text=True).stdout.split()
+
+
+def windows_named(name):
+    return xdotool("search", "--onlyvisible", "--name", "^%s$" % name)
+
+
+def messages_shown():
+    """The message boxes up: windows of the message's title that stand over
+    another (the editor's own window can have that title too)."""
+    found = []
+    for window in windows_named(MESSAGE_TITLE):
+        out = subprocess.run(["xprop", "-id", window, "WM_TRANSIENT_FOR"], capture_output=True, text=True,
+                             timeout=30)
+        if "window id" in out.stdout:
+            found.append(window)
+    return found
+
+
+def shown_windows():
+    """The titles of the visible windows, for a failure's message."""
+    titles = []
+    for window in xdotool("search", "--onlyvisible", "--name", "."):
+        out = subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True, timeout=30)
+        titles.append(out.stdout.strip())
+    return titles
+
+
+def make_icons(folder, count):
+    digests = {}
+    for i in range(count):
+        name = "icon-%04d.svg" % i
+        with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+            f.write('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
+                    '<rect x="%d" y="%d" width="8" height="8" fill="#%06x"/></svg>\n' % (i % 12, i // 12 % 12,
+                                                                                     (i * 7919) & 0xFFFFFF))
+        digests[name] = sha256(os.path.join(folder, name))
+    return digests
+
+
+def listing(folder):
+    """name -> sha256 of every file under the folder (names relative), folders with None."""
+    found = {}
+    for root, dirs, files in os.walk(folder):
+        for d in dirs:
+            found[os.path.relpath(os.path.join(root, d), folder)] = None
+        for f in files:
+            found[os.path.relpath(os.path.join(root, f), folder)] = sha256(os.path.join(root, f))
+    return found
+
+
+class Editor:
+    def __init__(self, program, runtime, prefix=()):
+        for name in os.listdir(runtime) if os.path.isdir(runtime) else []:
+            os.remove(os.path.join(runtime, name))
+        env = dict(os.environ, SHAPEWRIGHT_MCP_RUNTIME_DIR=runtime, SHAPEWRIGHT_MCP_PORT=str(free_port()))
+        self.process = subprocess.Popen([*prefix, program], env=env)
+        records = lambda: [n for n in (os.listdir(runtime) if os.path.isdir(runtime) else []) if n.endswith(".json")]
+        check(wait_until(lambda: len(records()) == 1 or self.process.poll() is not None, 60),
+              "the editor publishes its record")
+        self.bridge = None
+        if records():
+            import json
+            with open(os.path.join(runtime, records()[0]), encoding="utf-8") as f:
+                self.bridge = Bridge(json.load(f)["actualPort"])
+
+    def state(self):
+        return self.bridge.ok("explorer_get_state")
+
+    def open_folder(self, folder):
+        self.bridge.ok("explorer_open_folder", {"path": folder})
+
+        def settled():
+            current = self.state()
+            refresh = current.get("refresh", {})
+            return (current.get("active_folder") == folder and refresh.get("state") == "completed" and
+                    not refresh.get("in_progress"))
+        check(wait_until(settled, 60), "the scan of %s completes" % folder)
+
+    def activate(self):
+        window = windows_named("Shapewright.*") or xdotool("search", "--onlyvisible", "--name", "Shapewright")
+        check(bool(window), "the editor's window is found")
+        if window:
+            xdotool("windowactivate", "--sync", window[0])
+
+    def select_all_icons(self, count):
+        self.activate()
+        xdotool("mousemove", "300", "270", "click", "1")
+        check(wait_until(lambda: len(self.state().get("selected_svg_paths", [])) >= 1, 30), "an icon is selected")
+        xdotool("key", "--clearmodifiers", "ctrl+a")
+        check(wait_until(lambda: len(self.state().get("selected_svg_paths", [])) == count, 30),
+              "Select All selects every icon")
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+
+
+def journal_names(folder):
+    return [n for n in os.listdir(folder) if ".shapewright-rename-" in n and "-journal-" in n]
+
+
+def temporary_names(folder):
+    left = []
+    for root, dirs, files in os.walk(folder):
+        left += [os.path.join(root, n) for n in dirs + files if ".shapewright-rename-" in n]
+    return left
+
+
+def dialog_keys(title, *keys):
+    """Waits for the dialog of that title to be focused, then types the keys into it."""
+    check(wait_until(lambda: bool(windows_named(title)), 30), "the %s dialog opens: %s" % (title, shown_windows()))
+    found = windows_named(title)
+    if found:
+        xdotool("windowactivate", "--sync", found[-1])
+    for key in keys:
+        if key.startswith("type:"):
+            xdotool("type", "--delay", "10", key[5:])
+        else:
+            xdotool("key", "--clearmodifiers", key)
+
+
+# Each operation: how it is set up and started with real input, where it works, its steps, where the files are
+# when it completed, and its kill points: ("strace", system call, n) kills as the folder's n-th such call begins;
+# ("staged", n) once n staged copies are in the folder.
+def op_rename(editor, folder, scratch):
+    editor.select_all_icons(ICONS)
+    xdotool("key", "--clearmodifiers", "ctrl+shift+r")
+    dialog_keys("Batch Process: Batch Rename", "ctrl+a", "type:renamed", "Return")
+
+
+def done_rename(digests):
+    names = sorted(digests)
+    return {"renamed-%04d.svg" % (i + 1): digests[n] for i, n in enumerate(names)}
+
+
+def op_delete(editor, folder, scratch):
+    editor.select_all_icons(ICONS)
+    xdotool("key", "--clearmodifiers", "Delete")
+    check(wait_until(lambda: bool(windows_named("Delete.*")) or bool(windows_named("Confirm.*")), 30),
+          "the delete is asked about")
+    found = windows_named("Delete.*") or windows_named("Confirm.*")
+    if found:
+        xdotool("windowactivate", "--sync", found[0])
+    xdotool("key", "--clearmodifiers", "alt+y")
+
+
+def op_paste(editor, folder, scratch):
+    source = os.path.join(scratch, "source")
+    uris = "".join("file://%s\r\n" % os.path.join(source, n) for n in sorted(os.listdir(source)))
+    subprocess.run(["xclip", "-selection", "clipboard", "-t", "text/uri-list", "-i"], input=uris.encode(), timeout=30)
+
+    def offered():
+        out = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "text/uri-list"],
+                             capture_output=True, timeout=30)
+        return out.returncode == 0 and out.stdout.decode(errors="replace") == uris
+    check(wait_until(offered, 30), "the clipboard offers the icons")
+    editor.activate()
+    xdotool("mousemove", "300", "270", "click", "1")
+    xdotool("key", "--clearmodifiers", "ctrl+v")
+
+
+def op_group(editor, folder, scratch):
+    editor.select_all_icons(ICONS)
+    xdotool("mousemove", "300", "270", "click", "3")
+    # The pop-up's last entries, from below: Select All, Delete, Rename,
+    # Batch Processing, (Create SVG Sprite, off for 2,000 icons), Group in
+    # Folder.
+    for _ in range(5):
+        xdotool("key", "Up")
+    xdotool("key", "Return")
+    # "Move icons into this folder" starts unchecked: the space after the
+    # Tab checks it, and Enter in the name box answers OK.
+    dialog_keys("Group in Folder", "ctrl+a", "type:grouped", "Tab", "space", "shift+Tab", "Return")
+
+
+def op_drag(editor, folder, scratch):
+    # The tiles of the first row: "..", the sub-folder, then the icons. The
+    # click that selects is on another icon than the one the drag starts
+    # on, so that the two make no double click.
+    editor.activate()
+    xdotool("mousemove", str(TILE_SECOND_ICON[0]), str(TILE_SECOND_ICON[1]), "click", "1")
+    check(wait_until(lambda: len(editor.state().get("selected_svg_paths", [])) == 1, 30), "an icon is selected")
+    xdotool("key", "--clearmodifiers", "ctrl+a")
+    check(wait_until(lambda: len(editor.state().get("selected_svg_paths", [])) == ICONS, 30),
+          "Select All selects every icon")
+    x, y = TILE_ICON
+    fx, fy = TILE_FOLDER
+
+    def handled():
+        # An answer of the bridge comes from the editor's event loop: every
+        # pointer event sent before it has been handled (a call refused while
+        # the drag holds the editor is an answer too). Once the kill came
+        # there is no editor to answer.
+        if editor.process.poll() is None:
+            try:
+                editor.bridge.call("explorer_get_state")
+            except (OSError, ValueError):
+                pass
+    xdotool("mousemove", str(x), str(y), "mousedown", "1")
+    handled()
+    for i in range(1, 21):
+        xdotool("mousemove", str(x + (fx - x) * i // 20), str(y + (fy - y) * i // 20))
+        handled()
+    for i in range(6):
+        xdotool("mousemove", str(fx + i % 2), str(fy))
+        handled()
+    xdotool("mouseup", "1")
+
+
+TILE_FOLDER = (282, 261)
+TILE_ICON = (438, 261)
+TILE_SECOND_ICON = (594, 261)
+
+OPERATIONS = {
+    "rename": dict(run=op_rename, done=lambda d: done_rename(d), word="A rename",
+                   kills=[("strace", "renameat2", 2), ("strace", "renameat2", ICONS + 1),
+                          ("strace", "renameat2", 2 * ICONS)]),
+    "delete": dict(run=op_delete, done=lambda d: {}, word="A delete",
+                   kills=[("strace", "renameat2", 2), ("strace", "unlinkat", ICONS // 2),
+                          ("strace", "unlinkat", ICONS)]),
+    "paste": dict(run=op_paste, done=lambda d: dict(d), word="A copy", empty=True,
+                  kills=[("staged", 1), ("strace", "renameat2", ICONS // 2), ("strace", "renameat2", ICONS)]),
+    "group": dict(run=op_group, done=lambda d: {"grouped": None, **{"grouped/" + n: h for n, h in d.items()}},
+                  word="A Group in Folder",
+                  kills=[("strace", "renameat2", 1), ("strace", "renameat2", ICONS // 2),
+                         ("strace", "renameat2", ICONS + 1)]),
+    "drag": dict(run=op_drag, done=lambda d: {"into": None, **{"into/" + n: h for n, h in d.items()}},
+                 word="A move", subfolder="into",
+                 kills=[("strace", "renameat2", 2), ("strace", "renameat2", ICONS // 2),
+                        ("strace", "renameat2", ICONS)]),
+}
+
+
+def note(what):
+    """With SW_KILL_TIMES set, when each stage begins (for finding where a
+    run spends its time)."""
+    if os.environ.get("SW_KILL_TIMES"):
+        import time
+        print("%.2f %s" % (time.monotonic(), what), file=sys.stderr, flush=True)
+
+
+def run_kill(program, scratch, name, spec, kill, index):
+    folder = os.path.join(scratch, "icons")
+    runtime = os.path.join(scratch, "bridge")
+    shutil.rmtree(folder, ignore_errors=True)
+    shutil.rmtree(os.path.join(scratch, "source"), ignore_errors=True)
+    os.makedirs(folder)
+    if spec.get("empty"):
+        os.makedirs(os.path.join(scratch, "source"))
+        digests = make_icons(os.path.join(scratch, "source"), ICONS)
+    else:
+        digests = make_icons(folder, ICONS)
+    if spec.get("subfolder"):
+        os.makedirs(os.path.join(folder, spec["subfolder"]))
+    before = listing(folder)
+    prefix = ()
+    if kill[0] == "strace":
+        prefix = ("strace", "-f", "-qq", "-o", "/dev/null", "-P", folder, "-e", "trace=" + kill[1],
+                  "-e", "inject=%s:signal=KILL:when=%d" % (kill[1], kill[2]))
+    label = "%s killed at %s" % (name, " ".join(str(k) for k in kill))
+    note(label + ": the editor starts")
+    editor = Editor(program, runtime, prefix)
+    if not editor.bridge:
+        editor.kill()
+        return
+    try:
+        editor.open_folder(folder)
+        note(label + ": the operation starts")
+        spec["run"](editor, folder, scratch)
+        if kill[0] == "staged":
+            check(wait_until(lambda: len([n for n in os.listdir(folder) if n.endswith(".tmp")]) >= kill[1], 50),
+                  "%s: copies are staged" % label)
+            editor.process.send_signal(signal.SIGKILL)
+        check(wait_until(lambda: editor.process.poll() is not None, 50), "%s: the editor is killed" % label)
+    finally:
+        editor.kill()
+    check(journal_names(folder) != [], "%s: the killed operation left its journal" % label)
+    screenshot("editor_kills_%s_%d_killed" % (name, index))
+
+    note(label + ": the editor starts again")
+    again = Editor(program, runtime)
+    if not again.bridge:
+        again.kill()
+        return
+    try:
+        # The opening recovers, then tells what it did in a window of its
+        # own, which holds the editor until it is closed. The editor opens
+        # the folder it showed last by itself; the bridge asks for it too,
+        # and is refused once the message is up.
+        again.bridge.call("explorer_open_folder", {"path": folder})
+        check(wait_until(lambda: bool(messages_shown()), 30),
+              "%s: the recovery is told: %s" % (label, shown_windows()))
+        told = messages_shown()
+        if told:
+            screenshot("editor_kills_%s_%d_told" % (name, index))
+            xdotool("windowactivate", "--sync", told[-1])
+            xdotool("key", "--clearmodifiers", "Return")
+            check(wait_until(lambda: not messages_shown(), 30), "%s: the message closes" % label)
+        again.open_folder(folder)
+    finally:
+        again.kill()
+    note(label + ": the editor is gone again")
+    now = listing(folder)
+    check(temporary_names(folder) == [], "%s: no temporary file or journal is left: %s" % (label,
+                                                                                         temporary_names(folder)[:3]))
+    finished = spec["done"](digests)
+    check(now == before or now == finished,
+          "%s: every file once, under its old or its new name, with its bytes (%d entries now, %d before, %d done)"
+          % (label, len(now), len(before), len(finished)))
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[2] not in OPERATIONS:
+        print(__doc__)
+        return 2
+    if not os.environ.get("DISPLAY") or not shutil.which("strace"):
+        print("no display or no strace")
+        return 77
+    program, name = sys.argv[1], sys.argv[2]
+    scratch = tempfile.mkdtemp(prefix="sw-kills-")
+    config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
+        f.write("[Options]\nNewDocumentAtStartup=0\n")
+    spec = OPERATIONS[name]
+    only = os.environ.get("SW_KILL_POINT")
+    try:
+        for index, kill in enumerate(spec["kills"]):
+            if only is not None and str(index) != only:
+                continue
+            run_kill(program, scratch, name, spec, kill, index)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    if FAILURES:
+        print("%d check(s) failed" % len(FAILURES))
+        return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
