@@ -31,6 +31,7 @@
 #include <wx/weakref.h>
 
 #include "app/EditorServices.h"
+#include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/ExplorerController.h"
 #include "editor/controllers/WorkspaceController.h"
@@ -196,6 +197,7 @@ protected:
     fs::path root;
     sw::MainFrame* frame = nullptr;
     bool m_servicesInstalled = false;
+    sw::Settings m_savedSettings;
 
     void SetUp() override
     {
@@ -209,6 +211,12 @@ protected:
         ::setenv("SHAPEWRIGHT_BATCH_SETTINGS_DIRECTORY", (root / "settings").c_str(), 1);
         for (const char* name : {"first.svg", "second.svg"})
             std::ofstream(root / "icons" / name) << kIcon;
+        // The appearance as start-up sets it: the settings, the interface
+        // state and the toolkit's theme variant.
+        m_savedSettings = sw::CurrentSettings();
+        sw::Settings settings = m_savedSettings;
+        settings.effectiveAppearance = GetParam().dark ? 2 : 1;
+        sw::SetCurrentSettings(settings);
         modal_test::UseAppearance(GetParam().dark ? sw::kAppearanceDark : sw::kAppearanceLight);
         sw::MainFrameOptions options;
         options.darkAppearance = GetParam().dark;
@@ -255,6 +263,7 @@ protected:
             sw::UninstallEditorServices();
         frame_test::DropOwnAutoSaveCopy();
         modal_test::UseAppearance(sw::kAppearanceLight);
+        sw::SetCurrentSettings(m_savedSettings);
         ::unsetenv("SHAPEWRIGHT_BATCH_SETTINGS_DIRECTORY");
         std::error_code ignored;
         fs::remove_all(root, ignored);
