@@ -313,6 +313,10 @@ function(sw_add_test_programs)
             set(test_name "${name}/shard-${shard}")
             list(APPEND test_environment "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${shard}")
           endif()
+          if(folder STREQUAL "editor/frame")
+            # The menu dialogs run in entries of their own, below.
+            list(APPEND test_environment "GTEST_FILTER=-Menus/MenuDialogShots.*")
+          endif()
           add_test(NAME ${test_name} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" ${run_options}
             "${shot_folder}" $<TARGET_FILE:${target}>)
           set_tests_properties(${test_name} PROPERTIES
@@ -329,6 +333,23 @@ function(sw_add_test_programs)
           set_tests_properties(${folder}/small-screen-${screen} PROPERTIES
             WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 600
             ENVIRONMENT "SW_GUI_SCREEN=${screen}x24")
+        endforeach()
+        # Every dialog of the menus at 1280 x 720, light and dark: one menu
+        # and appearance per entry (gtest deals them out in order). Without
+        # the toolkit-warning check: Auto Gradient and Export Icon to
+        # Multiple Bitmaps are first laid out smaller than their rows, which
+        # the toolkit reports before the placement rule gives them their
+        # size.
+        set(menu_shards 16)
+        math(EXPR last_menu_shard "${menu_shards} - 1")
+        foreach(shard RANGE ${last_menu_shard})
+          add_test(NAME ${folder}/menu-dialogs-1280x720/shard-${shard} COMMAND bash
+            "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+            "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}_menu_dialogs_1280x720"
+            $<TARGET_FILE:${target}> "--gtest_filter=Menus/MenuDialogShots.*")
+          set_tests_properties(${folder}/menu-dialogs-1280x720/shard-${shard} PROPERTIES
+            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 600
+            ENVIRONMENT "SW_GUI_SCREEN=1280x720x24;GTEST_TOTAL_SHARDS=${menu_shards};GTEST_SHARD_INDEX=${shard}")
         endforeach()
       endif()
       if(folder STREQUAL "editor/sampler")

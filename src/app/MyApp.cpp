@@ -16,6 +16,7 @@
 
 #include "app/DeepLink.h"
 #include "app/DocumentHandOff.h"
+#include "app/EditorServices.h"
 #include "app/HttpDownloads.h"
 #include "app/IdeSetupRun.h"
 #include "app/InlineSessions.h"
@@ -236,7 +237,6 @@ bool MyApp::OnInit()
         state.ideSetupFinished = true;
         return false;
     }
-    InstallCodeExtensionDialogOpener();
     if (!words.empty()) {
         state.request = ParseCommandLine(words);
         state.request.filePath = AbsoluteArgumentPath(state.request.filePath, wxGetCwd());
@@ -253,44 +253,14 @@ bool MyApp::OnInit()
         }
     }
 
-    // Documents opened from an IDE's inline exchange file are bound to its
-    // session and claimed before the window shows them.
-    swsvg::InstallDocumentServices(MakeInlineAwareDocumentServices());
-    InstallInlineSessionServices();
-    // The import sanitiser reads and resolves style sheets with the same
-    // engine as the open road.
-    swsvgstyles::InstallEmbeddedStyleReaders();
-    InstallPreferencesSheetService(std::make_unique<AppPreferencesSheetService>());
-    InstallWebRequestService(std::make_unique<HttpWebRequestService>());
-    // Sprites open as editing sessions; pasted sprite artwork is read by the
-    // sprite engine.
-    InstallSpriteServices();
-    // The drawing defaults capture from and apply to the open icon only.
-    static swstyles::LibraryDrawingServices drawingStyles([](const void* document) {
-        const qvSvgDocument* active = CurrentEditorHost().ActiveDocument();
-        if (active && (document == active || document == active->GetElementModel()))
-            return active->GetStyleSourceContext();
-        return swstyles::StyleSourceContext();
-    });
-    swstyles::SetStyleLibraryServices(&drawingStyles);
-
+    // The services the main window and its dialogs call on.
+    InstallEditorServices(state.settingsStore.get());
     // The one sprite icon asked for on the command line is selected when
     // its file is attached.
     if (!state.request.spriteEntryId.empty())
         SetPendingSpriteEntryRequest(state.request.spriteEntryId, state.request.filePath);
     if (state.request.hasDeepLink)
         SetLaunchedForDeepLink(true);
-
-    // The Styles tab: the starter libraries ship beside the program.
-    InstallStylesPanelFactory([config = state.settingsStore.get()](wxWindow* parent, MainFrame& frame) {
-        swstylesui::StylesPanelOptions styles;
-        styles.config = config;
-        styles.starterFolders = {std::filesystem::path((ProgramFolder() + wxS("/StyleLibraries")).utf8_string())};
-        auto* panel = new swstylesui::StylesPanel(parent, &frame, std::move(styles));
-        return StylesPanelParts{panel, panel};
-    });
-    // The Explorer's Apply Style batch asks the Styles dialogs for its options.
-    swstylesui::InstallExplorerApplyStyleDialog();
     MainFrameOptions options;
     options.newDocumentAtStartup = CurrentSettings().newDocumentAtStartup && !state.request.hasDeepLink;
     options.defaultDocWidth = CurrentSettings().defaultDocWidth;
@@ -374,12 +344,7 @@ int MyApp::OnExit()
     StopMcpSidecar();
     StopAutomationBridge();
     DeepLink::CancelPending();
-    swsvg::InstallDocumentServices(nullptr);
-    UninstallInlineSessionServices();
-    InstallPreferencesSheetService(nullptr);
-    InstallWebRequestService(nullptr);
-    swstyles::SetStyleLibraryServices(nullptr);
-    InstallStylesPanelFactory(nullptr);
+    UninstallEditorServices();
     ReleaseInterfaceLanguage();
     return wxApp::OnExit();
 }

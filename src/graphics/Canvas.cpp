@@ -83,6 +83,7 @@ void addStops(cairo_pattern_t* p, const GradientStop* stops, int count)
 
 thread_local StrokeBudgetScope* t_strokeBudget = nullptr;
 thread_local unsigned long t_simplifiedStrokes = 0;
+thread_local double t_unscopedStrokeWork = kMaxStrokeWork;
 
 }  // namespace
 
@@ -91,6 +92,11 @@ StrokeBudgetScope::StrokeBudgetScope() : m_outer(t_strokeBudget) { t_strokeBudge
 StrokeBudgetScope::~StrokeBudgetScope() { t_strokeBudget = m_outer; }
 
 unsigned long simplifiedStrokeCount() { return t_simplifiedStrokes; }
+
+void setUnscopedStrokeWork(double work)
+{
+    t_unscopedStrokeWork = std::isfinite(work) && work > 0 ? std::min(work, kMaxStrokeWork) : kMaxStrokeWork;
+}
 
 double Canvas::strokeWork(const Path& path, LineJoin join) const
 {
@@ -580,8 +586,9 @@ void Canvas::drawPath(const Path& path, bool strokeIt)
     if (strokeIt) {
         double work = strokeWork(*outline, m_lineJoin);
         StrokeBudgetScope* budget = t_strokeBudget;
-        const double left = budget ? std::max(0.0, kMaxRenderStrokeWork - budget->m_spent) : kMaxStrokeWork;
-        if (work > kMaxStrokeWork || work > left) {
+        const double limit = budget ? kMaxStrokeWork : t_unscopedStrokeWork;
+        const double left = budget ? std::max(0.0, kMaxRenderStrokeWork - budget->m_spent) : limit;
+        if (work > limit || work > left) {
             if (budget) {
                 budget->m_exceeded = true;
                 return;
@@ -590,7 +597,7 @@ void Canvas::drawPath(const Path& path, bool strokeIt)
             if (m_lineJoin != LineJoin::Round)
                 return;
             work = strokeWork(*outline, LineJoin::Bevel);
-            if (work > kMaxStrokeWork)
+            if (work > limit)
                 return;
             bevel = true;
         }

@@ -59,6 +59,14 @@ private:
 // Strokes left out or drawn with bevel joins on this thread so far, for
 // callers that tell the user the picture is simplified.
 unsigned long simplifiedStrokeCount();
+// What one stroke drawn outside a StrokeBudgetScope may cost on a window's
+// thread, which must answer a key within a fraction of a second: about a
+// tenth of a second of work.
+constexpr double kWindowStrokeWork = kMaxStrokeWork / 16;
+// Sets, for this thread, the work past which a stroke drawn outside a
+// budget scope is simplified (bevel joins, or left out); kMaxStrokeWork
+// unless set, never more.
+void setUnscopedStrokeWork(double work);
 
 // How far (device pixels) the polygons cairo draws curves with may stray
 // from the true curve. The chords fall inside a convex curve, so the error

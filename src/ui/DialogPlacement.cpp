@@ -249,7 +249,11 @@ bool PlaceInsideWorkArea(wxWindow& window)
     const wxWindow* parent = window.GetParent();
     const wxRect parentRect = parent && parent->IsShown() ? parent->GetScreenRect() : wxRect();
     const wxRect fitted = FitRectIntoWorkArea(withFrame, parentRect, area);
-    if (fitted == withFrame)
+    // A window smaller than its sizer asks for (its size was fixed before
+    // its controls had their real sizes) cuts its last rows, the buttons
+    // among them: it gets what it asks for where that fits.
+    const bool cut = client != window.GetClientSize();
+    if (fitted == withFrame && !cut)
         return false;
     if (fitted.GetSize() != withFrame.GetSize()) {
         const wxSize client(std::max(1, fitted.width - frame.x), std::max(1, fitted.height - frame.y));
@@ -276,8 +280,12 @@ bool PlaceInsideWorkArea(wxWindow& window)
             window.SetMinSize(wxSize(std::min(minimum.x, fitted.width), std::min(minimum.y, fitted.height)));
         window.SetClientSize(client);
         window.Layout();
+    } else if (cut) {
+        window.SetClientSize(client);
+        window.Layout();
     }
-    window.Move(fitted.GetPosition());
+    if (fitted.GetPosition() != outer.GetPosition())
+        window.Move(fitted.GetPosition());
     return true;
 }
 

@@ -567,4 +567,20 @@ TEST(Canvas, StrokeWorkIsBounded)
         EXPECT_EQ(simplifiedStrokeCount() - before, c.simplified ? 1u : 0u);
         EXPECT_TRUE(healthy(canvas));
     }
+    // On a window's thread the limit is lower: the stroke that bevel joins
+    // let through above is left out there, a lighter one still drawn so.
+    setUnscopedStrokeWork(kWindowStrokeWork);
+    for (const auto& [pairs, drawn] : {std::pair{40000, false}, std::pair{4000, true}}) {
+        SCOPED_TRACE(pairs);
+        Surface s = Surface::create(64, 64);
+        Canvas canvas(s);
+        canvas.setColor(0, 0, 0, 1);
+        canvas.setLineWidth(20);
+        canvas.setLineJoin(LineJoin::Round);
+        const unsigned long before = simplifiedStrokeCount();
+        canvas.stroke(backAndForth(pairs));
+        EXPECT_EQ(pixel(s, 30, 30) != 0u, drawn);
+        EXPECT_EQ(simplifiedStrokeCount() - before, 1u);
+    }
+    setUnscopedStrokeWork(kMaxStrokeWork);
 }

@@ -17,6 +17,7 @@
 #include "common/settings/Settings.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/ZoomSteps.h"
+#include "graphics/Canvas.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
@@ -361,7 +362,31 @@ wxSize SvgCanvas::ComputeVirtualSize() const
     return wxSize(extent(DocWidth()), extent(DocHeight()));
 }
 
-void SvgCanvas::UpdateVirtualSize() { SetVirtualSize(ComputeVirtualSize()); }
+void SvgCanvas::UpdateVirtualSize()
+{
+    SetVirtualSize(ComputeVirtualSize());
+    UpdateScrollbarVisibility();
+}
+
+bool SvgCanvas::DocumentFitsClient(int orient) const
+{
+    if (!HasDocument())
+        return true;
+    const bool across = orient == wxHORIZONTAL;
+    const double pixels = static_cast<double>(across ? DocWidth() : DocHeight()) * m_zoom;
+    const wxSize client = GetClientSize();
+    return std::isfinite(pixels) && pixels <= (across ? client.GetWidth() : client.GetHeight());
+}
+
+// The pasteboard around the icon makes the virtual area several times the
+// client at any zoom, so the toolkit would always show both bars; they are
+// shown only along an axis where the icon itself does not fit, which is
+// where a person needs them. Hidden bars still scroll (wheel, keys, Centre).
+void SvgCanvas::UpdateScrollbarVisibility()
+{
+    const auto shown = [this](int orient) { return DocumentFitsClient(orient) ? wxSHOW_SB_NEVER : wxSHOW_SB_DEFAULT; };
+    ShowScrollbars(shown(wxHORIZONTAL), shown(wxVERTICAL));
+}
 
 void SvgCanvas::SetZoom(float zoom, const floatPoint* anchor)
 {
@@ -450,6 +475,8 @@ void SvgCanvas::OnSize(wxSizeEvent& event)
 {
     if (!HasDocument())
         UpdateVirtualSize();
+    else
+        UpdateScrollbarVisibility();
     Refresh(false);
     event.Skip();
 }
@@ -560,8 +587,19 @@ bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
         return false;
     wxlunasvg::Document* model = m_document->GetElementModel();
     model->updateLayout();
+    const unsigned long simplifiedBefore = swgfx::simplifiedStrokeCount();
     model->render(bitmap,
                   wxlunasvg::Matrix(m_zoom, 0, 0, m_zoom, static_cast<float>(-area.x), static_cast<float>(-area.y)));
+    m_renderSimplified = swgfx::simplifiedStrokeCount() != simplifiedBefore;
+    const std::pair<std::uint64_t, std::int32_t> content{m_contentGeneration, m_document->GetChangeCount()};
+    if (m_renderSimplified && content != m_simplifiedNoticeFor) {
+        m_simplifiedNoticeFor = content;
+        // Said after the paint: the pop-up is a window of its own.
+        CallAfter([this] {
+            SetInfoMessage(_("The drawing is simplified: some strokes have too many joins to draw in full at this "
+                             "zoom."));
+        });
+    }
     ++m_renderCount;
     m_largestRender = std::max<std::uint64_t>(m_largestRender, static_cast<std::uint64_t>(area.width) * area.height);
     m_render = CanvasBitmapFromRender(bitmap);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -116,6 +117,10 @@ public:
     bool IsZoomFittedTo(const wxSize& client) const;
     void UpdateVirtualSize();
     wxSize ComputeVirtualSize() const;
+    // Whether the document as zoomed fits the client along `orient`
+    // (wxHORIZONTAL or wxVERTICAL): its scroll bar is then hidden, though the
+    // pasteboard around it still scrolls by wheel and keys.
+    bool DocumentFitsClient(int orient) const;
     floatPoint GetViewCenter() const;
     // The document's intrinsic size (its root element's width and height).
     float DocWidth() const;
@@ -219,6 +224,9 @@ public:
     std::uint64_t RenderCount() const { return m_renderCount; }
     // Pixels of the largest document render bitmap made so far.
     std::uint64_t LargestRenderPixels() const { return m_largestRender; }
+    // Whether the last render of the document left strokes out or drew them
+    // with simpler joins, being too costly to draw in full.
+    bool LastRenderSimplified() const { return m_renderSimplified; }
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -288,6 +296,11 @@ private:
     bool m_renderValid = false;
     std::uint64_t m_renderCount = 0;
     std::uint64_t m_largestRender = 0;
+    bool m_renderSimplified = false;
+    // The document content last told about a simplified drawing: the notice
+    // comes once per change, not with every scroll.
+    std::pair<std::uint64_t, std::int32_t> m_simplifiedNoticeFor{~std::uint64_t(0), 0};
+    void UpdateScrollbarVisibility();
 
     std::unique_ptr<Tool> m_tool;
     CanvasHost* m_host = nullptr;

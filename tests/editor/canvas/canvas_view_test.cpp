@@ -10,6 +10,7 @@
 #include "canvas_wx_app.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/ZoomSteps.h"
+#include "ui/support/RealInput.h"
 #include "svg/document/qvSvgDocument.h"
 
 namespace {
@@ -93,8 +94,10 @@ TEST(CanvasView, FitsAnIconWithMarginAndVirtualSize)
     const wxBitmap shot = PaintClient(*window.canvas, x, y, 800, 600);
     canvas_test::KeepShot(shot, wxS("fit-24-at-800x600"));
     EXPECT_EQ(PixelAt(shot, 2, 2), wxColour(195, 195, 195));
-    // The middle of the client shows the icon's red square.
-    EXPECT_EQ(PixelAt(shot, 400, 300), wxColour(208, 32, 32));
+    // The middle of the client shows the icon's red square (beside the grid
+    // line through the document's centre, which falls on the middle now that
+    // no scroll bar takes room from the client).
+    EXPECT_EQ(PixelAt(shot, 410, 310), wxColour(208, 32, 32));
 
     window.canvas->SetDarkAppearance(true);
     const wxBitmap dark = PaintClient(*window.canvas, x, y, 800, 600);
@@ -144,6 +147,89 @@ TEST(CanvasView, HighZoomRendersOnlyTheVisibleAreaOnce)
     window.canvas->DocumentChanged();
     PaintClient(*window.canvas, x, y, 800, 600);
     EXPECT_EQ(window.canvas->RenderCount(), 2u);
+}
+
+// The pasteboard around the icon always gives the canvas more to scroll
+// than it shows, but a scroll bar appears only along an axis where the icon
+// as zoomed does not fit: none at the fitted zoom, both when zoomed in, the
+// one across for a wide icon. Hidden, the view still scrolls.
+TEST(CanvasView, ScrollBarsOnlyWhereTheIconDoesNotFit)
+{
+    const struct {
+        int width, height;
+        float zoom;  // 0: fitted
+        bool across, down;
+    } cases[] = {
+        {24, 24, 0.f, false, false},
+        {24, 24, 100.f, true, true},
+        {200, 10, 8.f, true, false},
+    };
+    CanvasWindow window(800, 600);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.zoom);
+        ASSERT_TRUE(window.canvas->LoadSvgText(IconText(c.width, c.height), wxString()));
+        if (c.zoom > 0.f)
+            window.canvas->SetZoom(c.zoom);
+        // The zoom's centring runs after the toolkit took the new size.
+        bool settled = false;
+        window.canvas->CallAfter([&] { window.canvas->CallAfter([&] { settled = true; }); });
+        ASSERT_TRUE(real_input::PumpUntil([&] { return settled; }));
+        const wxSize client = window.canvas->GetClientSize();
+        const wxSize virtualSize = window.canvas->GetVirtualSize();
+        EXPECT_GT(virtualSize.GetWidth(), client.GetWidth());
+        EXPECT_GT(virtualSize.GetHeight(), client.GetHeight());
+        EXPECT_EQ(window.canvas->IsScrollbarShown(wxHORIZONTAL), c.across);
+        EXPECT_EQ(window.canvas->IsScrollbarShown(wxVERTICAL), c.down);
+        window.canvas->Scroll(40, 30);
+        int x = 0, y = 0;
+        window.canvas->GetViewStart(&x, &y);
+        EXPECT_EQ(wxPoint(x, y), wxPoint(40, 30)) << "the view scrolls with its bars hidden";
+    }
+    window.canvas->LoadSvgText(IconText(24, 24), wxString());
+    window.canvas->UpdateLayout(true);
+    wx_gui_test::KeepWindowShot(window.frame, wxS("fitted-without-scroll-bars"));
+}
+
+// A stroke too costly to draw in full (a dense path of round joins) is drawn
+// simplified, and the canvas says so once in its information pop-up; an
+// ordinary icon draws in full without a word.
+TEST(CanvasView, ASimplifiedDrawingIsNamed)
+{
+    wxString dense = wxS("M1 1");
+    for (int i = 0; i < 10000; ++i)
+        dense += wxS(" l1 1 l-1 -1");
+    const wxString heavy = wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+                               "<path stroke=\"#000\" stroke-width=\"3\" stroke-linejoin=\"round\" fill=\"none\" d=\"") +
+                           dense + wxS("\"/></svg>");
+    const struct {
+        const char* name;
+        wxString svg;
+        bool simplified;
+    } cases[] = {{"ordinary", IconText(24, 24), false}, {"dense round joins", heavy, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasWindow window(800, 600);
+        ASSERT_TRUE(window.canvas->LoadSvgText(c.svg, wxString()));
+        window.canvas->UpdateLayout(false);
+        int x = 0, y = 0;
+        window.canvas->GetViewStart(&x, &y);
+        PaintClient(*window.canvas, x, y, 800, 600);
+        EXPECT_EQ(window.canvas->LastRenderSimplified(), c.simplified);
+        // The notice is queued behind the paint; so is this.
+        const auto afterQueued = [&] {
+            bool done = false;
+            window.canvas->CallAfter([&] { done = true; });
+            return real_input::PumpUntil([&] { return done; });
+        };
+        ASSERT_TRUE(afterQueued());
+        const wxString said = window.canvas->GetInfoMessage();
+        EXPECT_EQ(said.Contains(wxS("too many joins")), c.simplified) << said;
+        // Painting again (a scroll, a repaint) says nothing more.
+        window.canvas->SetInfoMessage(wxString());
+        PaintClient(*window.canvas, x + 1, y, 800, 600);
+        ASSERT_TRUE(afterQueued());
+        EXPECT_TRUE(window.canvas->GetInfoMessage().empty());
+    }
 }
 
 }  // namespace

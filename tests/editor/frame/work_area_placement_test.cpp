@@ -153,6 +153,28 @@ TEST_F(WorkAreaPlacementTest, ATallDialogScrollsItsBody)
     dialog.Hide();
 }
 
+// A dialog whose size was fixed smaller than its rows ask for (as one fitted
+// before its controls had their real sizes) gets what they ask for when it
+// shows: its buttons are not cut to slivers.
+TEST_F(WorkAreaPlacementTest, ADialogSmallerThanItsRowsGrowsToThem)
+{
+    wxDialog dialog(frame, wxID_ANY, wxS("Cut"), wxDefaultPosition, wxDefaultSize, wxCAPTION | wxCLOSE_BOX);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    for (int i = 0; i < 6; ++i)
+        top->Add(new wxStaticText(&dialog, wxID_ANY, wxString::Format(wxS("Row %d"), i)), 0, wxALL, 6);
+    top->Add(dialog.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    dialog.SetSizer(top);
+    const wxSize wanted = top->GetMinSize();
+    dialog.SetClientSize(wanted.x, wanted.y / 2);
+    dialog.Show();
+    ASSERT_TRUE(LiesInside(dialog));
+    EXPECT_GE(dialog.GetClientSize().y, wanted.y);
+    wxWindow* ok = dialog.FindWindow(wxID_OK);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_GE(ok->GetSize().y + 2, ok->GetBestSize().y) << "the OK button is cut";
+    dialog.Hide();
+}
+
 // In the dark appearance a dialog with a light surface of its own (as the
 // batch dialogs keep) draws its check boxes in the light variant: the box of
 // a ticked check box is light on the light surface, not dark.

@@ -6,10 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <wx/event.h>
 #include <wx/fileconf.h>
@@ -594,5 +597,48 @@ TEST(ExportColourTest, CurrentColorFollowsTheIconNotTheWindow)
         const wxString vd = texts[0][2];
         EXPECT_TRUE(vd.Contains(wxString::Format(wxS("android:fillColor=\"%s\""), icon.vdFill))) << vd;
         EXPECT_TRUE(vd.Contains(wxString::Format(wxS("android:strokeColor=\"%s\""), icon.vdFill))) << vd;
+    }
+}
+
+// The same over fifty icons of a real set drawn in currentColor (the set's
+// strokes inherit it from the root), opened as the editor opens them: every
+// code export byte-identical under the light and the dark appearance, and
+// no keyword left that the target cannot read.
+TEST(ExportColourTest, RealIconSetExportsAreTheSameInLightAndDark)
+{
+    using F = sw::SourceCodeFormat;
+    const fs::path set = fs::path(SW_SOURCE_DIR) / ".cache/icons/lucide-static/node_modules/lucide-static/icons";
+    std::vector<fs::path> found;
+    if (fs::is_directory(set))
+        for (const fs::directory_entry& entry : fs::directory_iterator(set))
+            if (entry.path().extension() == ".svg")
+                found.push_back(entry.path());
+    // The test run fetches the set: without it the test fails, not skips.
+    ASSERT_GE(found.size(), 50u) << "run scripts/fetch-icons.sh lucide-static";
+    std::sort(found.begin(), found.end());
+    found.resize(50);
+    const sw::Settings saved = sw::CurrentSettings();
+    for (const fs::path& path : found) {
+        SCOPED_TRACE(path.filename().string());
+        const std::string svg = Read(path);
+        ASSERT_NE(svg.find("currentColor"), std::string::npos);
+        std::vector<wxString> texts[2];
+        for (int dark = 0; dark < 2; ++dark) {
+            sw::Settings settings = saved;
+            settings.effectiveAppearance = dark ? 2 : 1;
+            sw::SetCurrentSettings(settings);
+            // Opened as the editor opens a file: normalised on load.
+            auto document = std::make_unique<qvSvgDocument>();
+            ASSERT_TRUE(document->LoadFromData(wxString::FromUTF8(svg), wxString::FromUTF8(path.string()), true));
+            for (F format : {F::Xaml, F::WpfGeometry, F::VectorDrawable, F::SwiftUi})
+                texts[dark].push_back(sw::DocumentCodeText(document.get(), format));
+        }
+        sw::SetCurrentSettings(saved);
+        for (std::size_t i = 0; i < texts[0].size(); ++i) {
+            EXPECT_FALSE(texts[0][i].empty()) << i;
+            EXPECT_EQ(texts[0][i], texts[1][i]) << i;
+        }
+        EXPECT_FALSE(texts[0][0].Lower().Contains(wxS("currentcolor"))) << texts[0][0];
+        EXPECT_FALSE(texts[0][2].Lower().Contains(wxS("currentcolor"))) << texts[0][2];
     }
 }
