@@ -258,8 +258,10 @@ int main(int argc, char** argv)
         all.kind = static_cast<std::uint8_t>(sw::IconExplorerInteractionKind::SelectAll);
         explorer.Model()->ApplyInteraction(all);
         Pump(5);
-        std::fprintf(stderr, "explorer_preview_bench: one update-interface pass with %zu selected: %.2f ms\n",
-                     explorer.Presentation().selectedIds.size(), UpdatePassMilliseconds(*frame, 10));
+        const double allSelectedPass = UpdatePassMilliseconds(*frame, 10);
+        std::fprintf(stderr, "explorer_preview_bench: one update-interface pass with %zu selected: %.2f ms (%llu of 10 counted)\n",
+                     explorer.Presentation().selectedIds.size(), allSelectedPass,
+                     static_cast<unsigned long long>(updatePasses));
         updatePasses = 0;
         auto start = Clock::now();
         batches.RunExplorerOutputBatch(versions);
