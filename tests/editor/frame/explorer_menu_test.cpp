@@ -668,9 +668,11 @@ TEST_F(ExplorerRightClickTest, AnUpdateOfTheCommandsWorksTheSelectionOutOnce)
         for (int pass = 0; pass < 3; ++pass)
             frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
         EXPECT_LE(model.SelectedFileTargetResolutions() - before, 2u) << c.what << ": the selected and the shown list";
-        for (const int id : ids)
-            if (wxMenuItem* item = bar->FindItem(id))
+        for (const int id : ids) {
+            if (wxMenuItem* item = bar->FindItem(id)) {
                 EXPECT_EQ(item->IsEnabled(), c.enabled) << c.what << ", command " << id;
+            }
+        }
     }
 }
 
