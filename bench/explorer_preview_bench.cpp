@@ -9,12 +9,20 @@
 // With "versions" as the fourth argument the export is Make Icon Versions
 // (its stored choices) into the shown folder instead, which adds SVG files
 // the page lists and draws.
+// With "cold" as the sixth argument the written data is synced and the
+// page cache dropped (when this user may) right before the first preview,
+// so that it reads every file from the disk.
 // Usage: explorer_preview_bench <folder> [icons, default 2000] [selected, default 12] [png|versions]
-//   [thumbnail size, default 128]
+//   [thumbnail size, default 128] [cold]
 //   (needs a display)
+// Also: the time of one update-interface pass of the main window (menus,
+// tool bars, every command's enabled state) with the whole folder selected
+// and with the few icons selected, and how many such passes ran while the
+// export and the first preview ran.
 // Last line: "files N, selected S, first preview F s, settled preview P s".
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -105,6 +113,15 @@ void SelectFirst(sw::ExplorerController& explorer, std::size_t count)
     Pump(5);
 }
 
+// Milliseconds of one update-interface pass of the window, over `rounds`.
+double UpdatePassMilliseconds(wxWindow& window, int rounds)
+{
+    const auto start = Clock::now();
+    for (int i = 0; i < rounds; ++i)
+        window.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    return Seconds(start) * 1000.0 / rounds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -117,6 +134,7 @@ int main(int argc, char** argv)
     const std::size_t selected = argc > 3 ? static_cast<std::size_t>(std::atol(argv[3])) : 12;
     const bool versions = argc > 4 && std::string(argv[4]) == "versions";
     const int thumbnails = argc > 5 ? std::atoi(argv[5]) : 128;
+    const bool cold = argc > 6 && std::string(argv[6]) == "cold";
     std::error_code error;
     std::vector<fs::path> files = sw_bench::SvgFilesBelow(argv[1], error);
     std::sort(files.begin(), files.end());
@@ -226,14 +244,30 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "explorer_preview_bench: %s\n", message.utf8_string().c_str());
         };
         batches.SetInteraction(interaction);
+        // Every update-interface pass asks whether Replace Colors may run.
+        std::uint64_t updatePasses = 0;
+        frame->Bind(
+            wxEVT_UPDATE_UI,
+            [&updatePasses](wxUpdateUIEvent& event) {
+                ++updatePasses;
+                event.Skip();
+            },
+            sw::kCommandBatchReplaceColors);
 
         sw::IconExplorerInteractionRequest all;
         all.kind = static_cast<std::uint8_t>(sw::IconExplorerInteractionKind::SelectAll);
         explorer.Model()->ApplyInteraction(all);
         Pump(5);
+        const double allSelectedPass = UpdatePassMilliseconds(*frame, 10);
+        std::fprintf(stderr, "explorer_preview_bench: one update-interface pass with %zu selected: %.2f ms (%llu of 10 counted)\n",
+                     explorer.Presentation().selectedIds.size(), allSelectedPass,
+                     static_cast<unsigned long long>(updatePasses));
+        updatePasses = 0;
         auto start = Clock::now();
         batches.RunExplorerOutputBatch(versions);
         exportSeconds = Seconds(start);
+        std::fprintf(stderr, "explorer_preview_bench: update-interface passes while the export ran: %llu\n",
+                     static_cast<unsigned long long>(updatePasses));
         // The rescan the export started lists the new files first, as it
         // has by the time a person has closed the export's message; the
         // page's thumbnails are still being drawn.
@@ -251,11 +285,30 @@ int main(int argc, char** argv)
                          static_cast<unsigned long long>(shown.renderQueueBytes));
         }
 
+        std::fprintf(stderr, "explorer_preview_bench: one update-interface pass with %zu selected after the export: %.2f ms\n",
+                     explorer.Presentation().selectedIds.size(), UpdatePassMilliseconds(*frame, 10));
         SelectFirst(explorer, selected);
+        if (cold) {
+            const auto dropStart = Clock::now();
+            ::sync();
+            bool dropped = false;
+            if (std::FILE* drop = std::fopen("/proc/sys/vm/drop_caches", "w")) {
+                const bool written = std::fputs("3", drop) >= 0;
+                dropped = std::fclose(drop) == 0 && written;
+            }
+            std::fprintf(stderr, "explorer_preview_bench: synced%s in %.3f s\n",
+                         dropped ? " and dropped the page cache" : " (the page cache could not be dropped)",
+                         Seconds(dropStart));
+        }
+        std::fprintf(stderr, "explorer_preview_bench: one update-interface pass with %zu selected: %.2f ms\n",
+                     explorer.Presentation().selectedIds.size(), UpdatePassMilliseconds(*frame, 10));
+        updatePasses = 0;
         const std::uint64_t renderedBefore = explorer.Presentation().thumbnailsRendered;
         previewStart = Clock::now();
         batches.RunExplorerBatch(sw::kCommandBatchReplaceColors);
         firstPreview = previewShown;
+        std::fprintf(stderr, "explorer_preview_bench: update-interface passes while the first preview ran: %llu\n",
+                     static_cast<unsigned long long>(updatePasses));
         std::fprintf(stderr, "explorer_preview_bench: thumbnails drawn while the first preview ran: %llu\n",
                      static_cast<unsigned long long>(explorer.Presentation().thumbnailsRendered - renderedBefore));
 

@@ -9,6 +9,7 @@ namespace sw {
 namespace {
 
 std::atomic<std::uint64_t> g_tokenCounter{0};
+std::atomic<std::uint64_t> g_workspaceRevisionCounter{0};
 
 IconExplorerSourceToken DrawSourceToken()
 {
@@ -26,7 +27,9 @@ bool IsFinishedState(IconExplorerWorkspaceState state)
 
 }  // namespace
 
-IconExplorerWorkspace::IconExplorerWorkspace() : m_ownerThread(std::this_thread::get_id()) {}
+IconExplorerWorkspace::IconExplorerWorkspace() : m_ownerThread(std::this_thread::get_id()) { Touch(); }
+
+void IconExplorerWorkspace::Touch() { m_revision = ++g_workspaceRevisionCounter; }
 
 void IconExplorerWorkspace::RequireOwnerThread() const
 {
@@ -114,6 +117,7 @@ bool IconExplorerWorkspace::IsSelected(const IconExplorerEntryId& id) const { re
 IconExplorerSource IconExplorerWorkspace::MakeRequestedSource(const std::string& folder, std::uint64_t generationHint)
 {
     RequireOwnerThread();
+    Touch();
     m_highestGeneration = std::max(m_highestGeneration, generationHint);
     const IconExplorerPathResolution resolution = ResolveExplorerPathLexically(folder);
     const bool resolved = resolution.status == IconExplorerPathStatus::Resolved;
@@ -138,6 +142,7 @@ IconExplorerSource IconExplorerWorkspace::MakeRequestedSource(const std::string&
 void IconExplorerWorkspace::BeginScan(const IconExplorerSource& source)
 {
     RequireOwnerThread();
+    Touch();
     if (!source.IsWellFormed())
         throw std::invalid_argument("invalid Icon Explorer scan source");
     if (source.generation <= m_lastBegunGeneration)
@@ -157,6 +162,7 @@ void IconExplorerWorkspace::BeginScan(const IconExplorerSource& source)
 void IconExplorerWorkspace::Reset()
 {
     RequireOwnerThread();
+    Touch();
     m_source.reset();
     m_entries.clear();
     m_order.clear();
@@ -230,6 +236,7 @@ IconExplorerApplyStatus IconExplorerWorkspace::CheckDelivery(std::uint64_t gener
 IconExplorerApplyResult IconExplorerWorkspace::ApplyBatch(const IconExplorerScanBatch& batch)
 {
     RequireOwnerThread();
+    Touch();
     IconExplorerApplyResult result;
     IconExplorerSource verified;
     const FolderReport report{batch.token, &batch.folderPath, &batch.folderKey, &batch.folderIdentity};
@@ -269,6 +276,7 @@ IconExplorerApplyResult IconExplorerWorkspace::ApplyBatch(const IconExplorerScan
 IconExplorerApplyResult IconExplorerWorkspace::ApplyOutcome(const IconExplorerScanOutcome& outcome)
 {
     RequireOwnerThread();
+    Touch();
     IconExplorerApplyResult result;
     IconExplorerSource verified;
     const FolderReport report{outcome.token, &outcome.folderPath, &outcome.folderKey, &outcome.folderIdentity};
@@ -288,6 +296,8 @@ IconExplorerApplyResult IconExplorerWorkspace::ApplyOutcome(const IconExplorerSc
 
 void IconExplorerWorkspace::Exchange(IconExplorerWorkspace& other)
 {
+    Touch();
+    other.Touch();
     std::swap(m_source, other.m_source);
     std::swap(m_entries, other.m_entries);
     std::swap(m_order, other.m_order);
@@ -328,6 +338,7 @@ bool IconExplorerWorkspace::SetSelection(const std::vector<IconExplorerEntryId>&
                                          const std::optional<IconExplorerEntryId>& focus)
 {
     RequireOwnerThread();
+    Touch();
     std::set<IconExplorerEntryId> chosen;
     for (const IconExplorerEntryId& id : ids) {
         const std::optional<IconExplorerEntry> entry = FindEntry(id);
@@ -352,6 +363,7 @@ bool IconExplorerWorkspace::SetSelection(const std::vector<IconExplorerEntryId>&
 bool IconExplorerWorkspace::SetFocus(const std::optional<IconExplorerEntryId>& focus)
 {
     RequireOwnerThread();
+    Touch();
     if (!focus) {
         m_focus.reset();
         return true;
@@ -365,12 +377,14 @@ bool IconExplorerWorkspace::SetFocus(const std::optional<IconExplorerEntryId>& f
 
 void IconExplorerWorkspace::ClearSelection()
 {
+    Touch();
     m_selection.clear();
     m_focus.reset();
 }
 
 void IconExplorerWorkspace::AddToSelection(const IconExplorerEntryId& id)
 {
+    Touch();
     m_selection.insert(id);
     if (!m_focus)
         m_focus = id;
@@ -378,6 +392,7 @@ void IconExplorerWorkspace::AddToSelection(const IconExplorerEntryId& id)
 
 void IconExplorerWorkspace::RemoveFromSelection(const IconExplorerEntryId& id)
 {
+    Touch();
     m_selection.erase(id);
     if (m_focus && *m_focus == id)
         m_focus.reset();

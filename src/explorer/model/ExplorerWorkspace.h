@@ -61,6 +61,12 @@ public:
     std::optional<IconExplorerEntry> LookupEntry(const IconExplorerEntryId& id) const;
     std::optional<IconExplorerEntry> FindEntry(const IconExplorerEntryId& id) const;
     bool IsSelected(const IconExplorerEntryId& id) const;
+    std::size_t SelectedCount() const { return m_selection.size(); }
+    // Changes with every change of the source, the entries or the selection:
+    // no two different states of any workspace of the process share one, so
+    // what was worked out from the workspace at one revision holds while the
+    // revision stays.
+    std::uint64_t Revision() const { return m_revision; }
 
     IconExplorerSource MakeRequestedSource(const std::string& folder, std::uint64_t generationHint);
     // Throws std::invalid_argument for a source that is not well formed or a
@@ -92,6 +98,7 @@ private:
                                           std::optional<IconExplorerScanOutcomeState> outcomeState,
                                           IconExplorerSource& verified) const;
     void Exchange(IconExplorerWorkspace& other);
+    void Touch();
 
     std::thread::id m_ownerThread;
     std::optional<IconExplorerSource> m_source;
@@ -104,6 +111,7 @@ private:
     std::set<IconExplorerEntryId> m_selection;
     std::optional<IconExplorerEntryId> m_focus;
     std::vector<IconExplorerScanDiagnostic> m_diagnostics;
+    std::uint64_t m_revision = 0;
 };
 
 }  // namespace sw

@@ -786,12 +786,29 @@ std::optional<IconExplorerResolvedFileOperationTarget> IconExplorerController::C
 
 std::vector<IconExplorerResolvedFileOperationTarget> IconExplorerController::ResolveVisibleFileTargets() const
 {
-    return m_impl->ResolveFileTargets(true);
+    return m_impl->VisibleSelectedFileTargets();
 }
 
 std::vector<IconExplorerResolvedFileOperationTarget> IconExplorerController::ResolveSelectedFileTargets() const
 {
-    return m_impl->ResolveFileTargets(false);
+    return m_impl->SelectedFileTargets();
+}
+
+std::size_t IconExplorerController::SelectedFileTargetCount() const { return m_impl->SelectedFileTargets().size(); }
+
+const std::vector<IconExplorerResolvedFileOperationTarget>& IconExplorerController::SelectedFileTargets() const
+{
+    return m_impl->SelectedFileTargets();
+}
+
+const std::vector<IconExplorerResolvedFileOperationTarget>& IconExplorerController::VisibleSelectedFileTargets() const
+{
+    return m_impl->VisibleSelectedFileTargets();
+}
+
+std::uint64_t IconExplorerController::SelectedFileTargetResolutions() const
+{
+    return m_impl->selectedTargetResolutions;
 }
 
 std::optional<IconExplorerResolvedFileOperationTarget>

@@ -226,6 +226,18 @@ public:
     std::optional<IconExplorerResolvedFileOperationTarget> CurrentFolderMutationTarget() const;
     std::vector<IconExplorerResolvedFileOperationTarget> ResolveVisibleFileTargets() const;
     std::vector<IconExplorerResolvedFileOperationTarget> ResolveSelectedFileTargets() const;
+    // How many targets ResolveSelectedFileTargets gives, without copying them
+    // (the question of every command's enabled state).
+    std::size_t SelectedFileTargetCount() const;
+    // The lists the two resolves above copy, held by the controller: valid
+    // until the next change of the folder, its entries, the selection or the
+    // filter (for the enabled state of commands, which asks on every update).
+    const std::vector<IconExplorerResolvedFileOperationTarget>& SelectedFileTargets() const;
+    const std::vector<IconExplorerResolvedFileOperationTarget>& VisibleSelectedFileTargets() const;
+    // How many times the selected targets were worked out from the folder's
+    // entries: once for each change of the folder or the selection, however
+    // often they are asked for in between.
+    std::uint64_t SelectedFileTargetResolutions() const;
     std::optional<IconExplorerResolvedFileOperationTarget> ResolveFileTargetByPath(const std::string& path) const;
     std::optional<IconExplorerResolvedFileOperationTarget> ResolveFolderTargetByPath(const std::string& path) const;
     bool IsFileTargetCurrent(const IconExplorerResolvedFileOperationTarget& target, bool requireSoleSelection) const;

@@ -104,6 +104,13 @@ public:
     std::optional<IconExplorerResolvedFileOperationTarget> CurrentFolderMutationTarget() const;
     std::optional<IconExplorerResolvedFileOperationTarget> ResolveEntryTarget(const IconExplorerEntry& entry) const;
     std::vector<IconExplorerResolvedFileOperationTarget> ResolveFileTargets(bool visibleOnly) const;
+    // The selected files' targets (all of the selection, shown or not): worked
+    // out again only once the workspace changed, since every update of the
+    // window's commands asks for them.
+    const std::vector<IconExplorerResolvedFileOperationTarget>& SelectedFileTargets() const;
+    // The same for the selected files the page shows, kept while the shown
+    // entries stay too.
+    const std::vector<IconExplorerResolvedFileOperationTarget>& VisibleSelectedFileTargets() const;
     std::optional<IconExplorerResolvedFileOperationTarget> ResolveFileTargetByPath(const std::string& path) const;
     std::optional<IconExplorerResolvedFileOperationTarget> ResolveFolderTargetByPath(const std::string& path) const;
     std::optional<IconExplorerEntry> ListedEntryMatch(const IconExplorerResolvedFileOperationTarget& target) const;
@@ -157,6 +164,14 @@ public:
     bool revealSelection = false;
     std::uint64_t highestGeneration = 0;
     std::uint64_t renderRevision = 1;
+    struct SelectedTargetsMemo {
+        std::uint64_t workspaceRevision = 0;
+        std::vector<IconExplorerResolvedFileOperationTarget> targets;
+    };
+    mutable std::optional<SelectedTargetsMemo> selectedTargets;
+    mutable std::optional<SelectedTargetsMemo> visibleSelectedTargets;
+    mutable std::uint64_t visibleSelectedTargetsRevision = 0;  // of the presentation
+    mutable std::uint64_t selectedTargetResolutions = 0;
     std::uint64_t thumbnailGeneration = 0;
     std::uint64_t folderCountGeneration = 0;
     bool cancelRequested = false;

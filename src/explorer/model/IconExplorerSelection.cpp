@@ -388,6 +388,8 @@ std::optional<IconExplorerResolvedFileOperationTarget> IconExplorerController::I
     RequireOwner();
     if (!ModelGuard())
         return std::nullopt;
+    if (workspace.SelectedCount() != 1)
+        return std::nullopt;
     const IconExplorerSelection selection = workspace.Selection();
     if (selection.ids.size() != 1 || !VisiblePosition(selection.ids.front()))
         return std::nullopt;
@@ -395,6 +397,34 @@ std::optional<IconExplorerResolvedFileOperationTarget> IconExplorerController::I
     if (!listed)
         return std::nullopt;
     return ResolveEntryTarget(*listed);
+}
+
+const std::vector<IconExplorerResolvedFileOperationTarget>& IconExplorerController::Impl::SelectedFileTargets() const
+{
+    RequireOwner();
+    static const std::vector<IconExplorerResolvedFileOperationTarget> none;
+    if (!ModelGuard())
+        return none;
+    if (!selectedTargets || selectedTargets->workspaceRevision != workspace.Revision()) {
+        ++selectedTargetResolutions;
+        selectedTargets = SelectedTargetsMemo{workspace.Revision(), ResolveFileTargets(false)};
+    }
+    return selectedTargets->targets;
+}
+
+const std::vector<IconExplorerResolvedFileOperationTarget>& IconExplorerController::Impl::VisibleSelectedFileTargets() const
+{
+    RequireOwner();
+    static const std::vector<IconExplorerResolvedFileOperationTarget> none;
+    if (!ModelGuard())
+        return none;
+    if (!visibleSelectedTargets || visibleSelectedTargets->workspaceRevision != workspace.Revision() ||
+        visibleSelectedTargetsRevision != presentation.revision) {
+        ++selectedTargetResolutions;
+        visibleSelectedTargets = SelectedTargetsMemo{workspace.Revision(), ResolveFileTargets(true)};
+        visibleSelectedTargetsRevision = presentation.revision;
+    }
+    return visibleSelectedTargets->targets;
 }
 
 std::vector<IconExplorerResolvedFileOperationTarget> IconExplorerController::Impl::ResolveFileTargets(bool visibleOnly) const
@@ -513,7 +543,7 @@ bool IconExplorerController::Impl::IsSelectedFileTarget(const IconExplorerResolv
 
 bool IconExplorerController::Impl::IsSoleVisibleSelectedFileTarget(const IconExplorerResolvedFileOperationTarget& target) const
 {
-    const std::vector<IconExplorerResolvedFileOperationTarget> visible = ResolveFileTargets(true);
+    const std::vector<IconExplorerResolvedFileOperationTarget>& visible = VisibleSelectedFileTargets();
     if (!TargetGenerationOk(target) || visible.size() != 1 || !(visible.front().entry.id == target.entry.id))
         return false;
     const std::optional<IconExplorerEntry> listed = ListedEntryMatch(target);
@@ -523,7 +553,8 @@ bool IconExplorerController::Impl::IsSoleVisibleSelectedFileTarget(const IconExp
 bool IconExplorerController::Impl::SelectionMatchesList(const std::vector<IconExplorerResolvedFileOperationTarget>& targets,
                                                         bool visibleOnly) const
 {
-    const std::vector<IconExplorerResolvedFileOperationTarget> now = ResolveFileTargets(visibleOnly);
+    const std::vector<IconExplorerResolvedFileOperationTarget>& now =
+        visibleOnly ? VisibleSelectedFileTargets() : SelectedFileTargets();
     if (now.size() != targets.size())
         return false;
     for (std::size_t i = 0; i < now.size(); ++i)

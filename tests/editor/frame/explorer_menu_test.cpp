@@ -635,4 +635,46 @@ TEST_F(ExplorerRightClickTest, TheRightClickedIconIsSelectedFirstAndTheMenuActsO
     EXPECT_EQ(frame->ActiveDocument(), nullptr) << "this window opened nothing";
 }
 
+// Every update of the window's commands asks many of them whether the
+// selected icons allow them: the selection's targets are worked out once for
+// it, and the commands are enabled as the selection says.
+TEST_F(ExplorerRightClickTest, AnUpdateOfTheCommandsWorksTheSelectionOutOnce)
+{
+    sw::IconExplorerController& model = *frame->Explorer().Model();
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->FindItem(sw::kCommandBatchReplaceColors), nullptr);
+    const std::vector<int> ids{sw::kCommandBatchReplaceColors, sw::kCommandCopy, sw::kCommandDuplicate,
+                               sw::kCommandExplorerGroupInFolder, sw::kCommandExplorerDelete};
+    const auto keyOf = [&](const std::string& name) {
+        for (const sw::IconExplorerEntry& entry : frame->Explorer().Presentation().entries)
+            if (entry.name == name)
+                return entry.id.key;
+        ADD_FAILURE() << name << " is not listed";
+        return std::string();
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        bool enabled;
+    };
+    for (const Case& c : {Case{"all three", {"a.svg", "b.svg", "c.svg"}, true}, Case{"one", {"b.svg"}, true},
+                          Case{"none", {}, false}}) {
+        std::vector<std::string> keys;
+        for (const std::string& name : c.names)
+            keys.push_back(keyOf(name));
+        ASSERT_TRUE(model.SelectPaths(keys)) << c.what;
+        ASSERT_EQ(SelectedNames(), c.names) << c.what;
+        const std::uint64_t before = model.SelectedFileTargetResolutions();
+        for (int pass = 0; pass < 3; ++pass)
+            frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        EXPECT_LE(model.SelectedFileTargetResolutions() - before, 2u) << c.what << ": the selected and the shown list";
+        for (const int id : ids) {
+            if (wxMenuItem* item = bar->FindItem(id)) {
+                EXPECT_EQ(item->IsEnabled(), c.enabled) << c.what << ", command " << id;
+            }
+        }
+    }
+}
+
 }  // namespace

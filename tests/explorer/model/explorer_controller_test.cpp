@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -421,6 +422,78 @@ TEST(ExplorerController, TargetsAreCheckedAgainstModelAndDisk)
     ASSERT_TRUE(byPath);
     EXPECT_TRUE(rig.controller->VerifyFileTargetOnDisk(*byPath));
     EXPECT_TRUE(rig.controller->ResolveFolderTargetByPath((folder.Path() / "sub2").string()));
+    rig.controller->ResumeFolderMonitor();
+}
+
+// The targets of the selection are worked out once for each change of the
+// folder, its entries, the selection or the filter, however often they are
+// asked for in between, and always as a fresh resolve would give them.
+TEST(ExplorerController, SelectedTargetsAreWorkedOutOncePerChange)
+{
+    ControllerRig rig;
+    TempFolder folder;
+    FillIconFolder(folder);
+    rig.Open(folder.Text());
+    rig.controller->SuspendFolderMonitor();
+    const auto names = [](const std::vector<sw::IconExplorerResolvedFileOperationTarget>& targets) {
+        std::vector<std::string> out;
+        for (const sw::IconExplorerResolvedFileOperationTarget& target : targets)
+            out.push_back(target.entry.name);
+        return out;
+    };
+    const std::vector<std::string> all{"a.svg", "b.svg", "c.svg", "d.svg"};
+
+    ASSERT_TRUE(rig.Interact(Kind::SelectAll, ""));
+    std::uint64_t before = rig.controller->SelectedFileTargetResolutions();
+    for (int pass = 0; pass < 5; ++pass) {
+        EXPECT_EQ(rig.controller->SelectedFileTargetCount(), 4u) << "folders are left out";
+        EXPECT_EQ(names(rig.controller->ResolveSelectedFileTargets()), all);
+        EXPECT_EQ(names(rig.controller->ResolveVisibleFileTargets()), all);
+        EXPECT_TRUE(rig.controller->SelectionMatches(rig.controller->SelectedFileTargets()));
+    }
+    EXPECT_EQ(rig.controller->SelectedFileTargetResolutions() - before, 2u) << "the selected and the shown list, once";
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        std::vector<std::string> selected;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Change> changes{
+        {"one icon clicked", [&] { ASSERT_TRUE(rig.Interact(Kind::PointerSelect, "b.svg")); }, {"b.svg"}, {"b.svg"}},
+        {"a second added", [&] { ASSERT_TRUE(rig.Interact(Kind::PointerSelect, "d.svg", true)); }, {"b.svg", "d.svg"},
+         {"b.svg", "d.svg"}},
+        {"the filter hides one", [&] { rig.controller->SetFilterText("d"); }, {"b.svg", "d.svg"}, {"d.svg"}},
+        {"the filter cleared", [&] { rig.controller->SetFilterText(""); }, {"b.svg", "d.svg"}, {"b.svg", "d.svg"}},
+        {"a folder added", [&] { ASSERT_TRUE(rig.Interact(Kind::PointerSelect, "sub1", true)); }, {"b.svg", "d.svg"},
+         {"b.svg", "d.svg"}},
+        {"the selection cleared", [&] { ASSERT_TRUE(rig.Interact(Kind::PointerSelect, "sub2")); }, {}, {}},
+    };
+    for (const Change& change : changes) {
+        change.make();
+        before = rig.controller->SelectedFileTargetResolutions();
+        for (int pass = 0; pass < 3; ++pass) {
+            EXPECT_EQ(names(rig.controller->ResolveSelectedFileTargets()), change.selected) << change.what;
+            EXPECT_EQ(rig.controller->SelectedFileTargetCount(), change.selected.size()) << change.what;
+            EXPECT_EQ(names(rig.controller->VisibleSelectedFileTargets()), change.shown) << change.what;
+        }
+        EXPECT_LE(rig.controller->SelectedFileTargetResolutions() - before, 2u) << change.what;
+    }
+
+    // A refresh that finds a file rewritten gives targets of the new scan.
+    ASSERT_TRUE(rig.Interact(Kind::PointerSelect, "a.svg"));
+    const std::vector<sw::IconExplorerResolvedFileOperationTarget> old = rig.controller->ResolveSelectedFileTargets();
+    ASSERT_EQ(old.size(), 1u);
+    fs::remove(folder.Path() / "a.svg");
+    folder.Write("a.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\"/>");
+    ASSERT_TRUE(rig.controller->Refresh());
+    EXPECT_TRUE(rig.controller->ResolveSelectedFileTargets().empty()) << "none while the refresh runs";
+    ASSERT_TRUE(rig.Settle());
+    const std::vector<sw::IconExplorerResolvedFileOperationTarget> fresh = rig.controller->ResolveSelectedFileTargets();
+    ASSERT_EQ(names(fresh), std::vector<std::string>{"a.svg"});
+    EXPECT_NE(fresh.front().generation, old.front().generation);
+    EXPECT_FALSE(rig.controller->SelectionMatches(old));
+    EXPECT_TRUE(rig.controller->SelectionMatches(fresh));
     rig.controller->ResumeFolderMonitor();
 }
 

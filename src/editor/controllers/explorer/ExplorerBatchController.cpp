@@ -294,7 +294,7 @@ bool ExplorerBatchController::IsExplorerReadyForBatch() const
 
 bool ExplorerBatchController::CanRunBatchCommand() const
 {
-    return IsExplorerReadyForBatch() && !Explorer()->Model()->ResolveSelectedFileTargets().empty();
+    return IsExplorerReadyForBatch() && Explorer()->Model()->SelectedFileTargetCount() != 0;
 }
 
 bool ExplorerBatchController::CanCreateSpriteFromExplorerSelection() const
@@ -311,7 +311,7 @@ bool ExplorerBatchController::CanCreateSpriteFromExplorerSelection() const
     const std::size_t selected = Explorer()->Presentation().selectedIds.size();
     if (selected < 2 || selected > 1000)
         return false;
-    return Explorer()->Model()->ResolveSelectedFileTargets().size() == selected;
+    return Explorer()->Model()->SelectedFileTargetCount() == selected;
 }
 
 void ExplorerBatchController::RunCommand(int id)

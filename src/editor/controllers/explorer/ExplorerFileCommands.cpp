@@ -122,7 +122,7 @@ bool ExplorerController::CanDeleteSelectedIcons() const
 {
     if (!m_host.explorerShown() || !IsIdle(false))
         return false;
-    const std::vector<IconExplorerResolvedFileOperationTarget> targets = m_model->ResolveVisibleFileTargets();
+    const std::vector<IconExplorerResolvedFileOperationTarget>& targets = m_model->VisibleSelectedFileTargets();
     return !targets.empty() && !OpenDocumentInTargets(targets);
 }
 
@@ -130,7 +130,7 @@ bool ExplorerController::CanBatchRenameSelection() const
 {
     if (!m_host.explorerShown() || !IsIdle(false))
         return false;
-    const std::vector<IconExplorerResolvedFileOperationTarget> targets = m_model->ResolveVisibleFileTargets();
+    const std::vector<IconExplorerResolvedFileOperationTarget>& targets = m_model->VisibleSelectedFileTargets();
     return targets.size() > 1 && targets.size() == Presentation().selectedIds.size() &&
            !OpenDocumentInTargets(targets);
 }

@@ -633,7 +633,8 @@ void ExplorerController::OnUpdateMutationCommand(wxUpdateUIEvent& event)
         enable = CanDeleteSelectedFolder();
         break;
     case kCommandExplorerGroupInFolder:
-        enable = m_host.explorerShown() && IsIdle(false) && !SelectedSvgTargets().empty();
+        enable = m_host.explorerShown() && IsIdle(false) && m_model && m_model->SelectedFileTargetCount() != 0 &&
+                 m_model->SelectedFileTargetCount() == Presentation().selectedIds.size();
         break;
     case kCommandExplorerDelete:
         if (m_host.explorerShown() && IsIdle(false)) {
@@ -643,9 +644,11 @@ void ExplorerController::OnUpdateMutationCommand(wxUpdateUIEvent& event)
                 single->entry.kind == IconExplorerEntryKind::Folder) {
                 enable = CanDeleteSelectedFolder();
             } else {
-                const std::vector<IconExplorerResolvedFileOperationTarget> targets = SelectedSvgTargets();
+                // As SelectedSvgTargets gives them, without the copy.
+                const std::vector<IconExplorerResolvedFileOperationTarget>& targets = m_model->SelectedFileTargets();
                 // The open document is never deleted from here.
-                enable = !targets.empty() && !OpenDocumentInTargets(targets);
+                enable = !targets.empty() && targets.size() == Presentation().selectedIds.size() &&
+                         !OpenDocumentInTargets(targets);
             }
         }
         break;

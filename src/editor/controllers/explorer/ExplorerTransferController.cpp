@@ -96,7 +96,7 @@ void ExplorerTransferController::Bind()
                          IsClipboardPasteable());
             return;
         }
-        event.Enable(CommonGuard() && !m_host.explorer->Model()->ResolveSelectedFileTargets().empty());
+        event.Enable(CommonGuard() && m_host.explorer->Model()->SelectedFileTargetCount() != 0);
     };
     for (const int id : {kCommandCopy, kCommandPaste, kCommandDuplicate})
         window->Bind(wxEVT_UPDATE_UI, update, id);
