@@ -5,6 +5,8 @@
 
 #include <wx/translation.h>
 
+#include "common/text/TextConversion.h"
+
 namespace sw {
 
 namespace {
@@ -142,7 +144,7 @@ wxString ExplorerCopyMoveFailureText(const IconExplorerCopyMoveResult& result)
                                          left),
                                 static_cast<unsigned long long>(left));
         for (const IconExplorerRollbackFailure& failure : result.rollbackFailures)
-            text += wxS("\n") + wxString::FromUTF8(failure.path.data(), failure.path.size());
+            text += wxS("\n") + FromUtf8Marked(failure.path);
         break;
     }
     case 8:
