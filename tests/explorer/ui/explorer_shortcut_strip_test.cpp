@@ -22,6 +22,7 @@
 #include <wx/evtloop.h>
 #include <wx/fileconf.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -513,6 +514,32 @@ TEST_F(ShortcutStripTest, RebuildingOneKindKeepsTheOtherKindsButtons)
     const wxString tip = page.ShortcutButtons()[0]->GetToolTipText();
     EXPECT_TRUE(tip.EndsWith(wxString(wxS("odd")) + wxUniChar(0xFFFD))) << tip.utf8_string();
     EXPECT_EQ(page.ShortcutButtons()[1], driveRebuilt[2]);
+}
+
+TEST_F(ShortcutStripTest, AFolderWhoseNameIsNotUtf8ShowsMarkedAndOpensByItsOwnBytes)
+{
+    const fs::path odd = root / std::string("odd\xff");
+    fs::create_directories(odd);
+    std::ofstream(odd / "dot.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>";
+    ASSERT_TRUE(frame->Explorer().OpenFolder(odd.string(), sw::ExplorerNavigationReason::Explicit, false));
+    ASSERT_TRUE(real_input::PumpUntil(
+        [&] {
+            return frame->Explorer().Presentation().scanSettled && !frame->Explorer().HasPendingNavigation() &&
+                   frame->Explorer().Presentation().folderPath == odd.string();
+        },
+        15000));
+    sw::IconExplorerPage& page = Page();
+    const wxString shown = page.FolderBox()->GetValue();
+    EXPECT_TRUE(shown.EndsWith(wxString(wxS("odd")) + wxUniChar(0xFFFD))) << shown.utf8_string();
+    // Enter on the box as shown hands on the folder's own bytes.
+    std::optional<fs::path> chosen;
+    page.SetFolderPathAction([&](const fs::path& path) { chosen = path; });
+    page.FocusFolderBox();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return wxWindow::FindFocus() == page.FolderBox(); }));
+    real_input::Key("End");
+    real_input::Key("Return");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return chosen.has_value(); }));
+    EXPECT_EQ(chosen->string(), odd.string());
 }
 
 }  // namespace explorer_shortcut_strip_test
