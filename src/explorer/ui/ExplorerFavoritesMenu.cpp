@@ -15,6 +15,7 @@
 #include <wx/translation.h>
 #include <wx/wrapsizer.h>
 
+#include "common/text/TextConversion.h"
 #include "explorer/ui/SmallExplorerDialogs.h"
 #include "ui/LongPathPrefixes.h"
 #include "ui/ThemedItemControls.h"
@@ -26,7 +27,9 @@ namespace {
 
 constexpr int kFavoriteNameLength = 256;
 
-wxString FavoriteUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
+// Names and paths may hold bytes that are not UTF-8 (a folder's own name
+// proposed as the favourite's): they are shown marked, not dropped.
+wxString FavoriteUtf8(const std::string& text) { return FromUtf8Marked(text); }
 
 wxString FavoritePathText(const std::filesystem::path& path) { return StripLongPathPrefix(FavoriteUtf8(path.string())); }
 

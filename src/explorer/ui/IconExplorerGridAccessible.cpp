@@ -6,6 +6,7 @@
 
 #include <wx/translation.h>
 
+#include "common/text/TextConversion.h"
 #include "explorer/ui/ExplorerGridRules.h"
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
 
@@ -94,7 +95,7 @@ ExplorerAccessResult IconExplorerGridAccessible::GetName(int child, wxString& na
     if (!IsChild(child))
         return ExplorerAccessResult::InvalidArgument;
     Note(child);
-    name = wxString::FromUTF8(m_grid.Entries()[static_cast<std::size_t>(child - 1)].displayName);
+    name = FromUtf8Marked(m_grid.Entries()[static_cast<std::size_t>(child - 1)].displayName);
     return ExplorerAccessResult::Ok;
 }
 

@@ -498,8 +498,11 @@ void IconExplorerPage::SetFolderShortcuts(std::vector<IconExplorerFolderShortcut
 {
     if (shortcuts == m_folderShortcuts)
         return;
+    for (const IconExplorerFolderShortcut& old : m_folderShortcuts)
+        if (!m_shortcutDropHoverKey.empty() && old.key == m_shortcutDropHoverKey)
+            m_shortcutDropHoverKey.clear();
     m_folderShortcuts = std::move(shortcuts);
-    RebuildShortcutButtons();
+    RebuildShortcutButtons(true);
 }
 
 void IconExplorerPage::SetDriveShortcuts(std::vector<IconExplorerDriveShortcut> shortcuts)
@@ -509,83 +512,149 @@ void IconExplorerPage::SetDriveShortcuts(std::vector<IconExplorerDriveShortcut> 
     };
     if (std::equal(shortcuts.begin(), shortcuts.end(), m_driveShortcuts.begin(), m_driveShortcuts.end(), same))
         return;
+    for (const IconExplorerDriveShortcut& old : m_driveShortcuts)
+        if (!m_shortcutDropHoverKey.empty() && old.key == m_shortcutDropHoverKey)
+            m_shortcutDropHoverKey.clear();
     m_driveShortcuts = std::move(shortcuts);
-    RebuildShortcutButtons();
+    RebuildShortcutButtons(false);
 }
 
-void IconExplorerPage::RebuildShortcutButtons()
+wxButton* IconExplorerPage::MakeShortcutButton(const wxString& label, const wxString& tip, PathAction* action,
+                                               const std::filesystem::path& path, const std::string& key)
 {
-    for (wxButton* button : m_shortcutButtons) {
+    auto* button = new wxButton(m_shortcutStrip, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT,
+                                wxDefaultValidator, label);
+    button->SetToolTip(tip);
+    button->SetHelpText(tip);
+    button->SetMinSize(wxSize(std::max(FromDIP(34), button->GetBestSize().x), -1));
+    button->Bind(wxEVT_BUTTON, [action, path](wxCommandEvent&) {
+        if (*action) {
+            const PathAction copy = *action;
+            copy(path);
+        }
+    });
+    button->Bind(wxEVT_SET_FOCUS, [this, button, key](wxFocusEvent& event) {
+        m_focusCode = 7;
+        m_lastShortcutKey = key;
+        ScrollShortcutIntoView(button);
+        event.Skip();
+    });
+    // Seen before the button's own handling: the arrows step along the
+    // strip instead of leaving it.
+    button->Bind(wxEVT_CHAR_HOOK, [this, button](wxKeyEvent& event) { OnShortcutKey(event, button); });
+    button->Bind(wxEVT_MOUSEWHEEL, &IconExplorerPage::OnShortcutMouseWheel, this);
+    // A drop on a shortcut lands in its folder (a drive's: the folder last
+    // shown there, as the main window resolves it).
+    ExplorerDropActions drop;
+    const std::uint8_t kind = action == &m_driveShortcut ? 3 : 4;
+    drop.hitTest = [path, kind](const wxPoint&) {
+        IconExplorerDropTarget target;
+        target.kind = kind;
+        target.folderPath = path.string();
+        target.folderKey = MakeExplorerPathKey(target.folderPath);
+        return target;
+    };
+    drop.feedback = [this](const IconExplorerDropTarget& target, const IconExplorerDragPayload* payload,
+                           IconExplorerDragModifier modifier) {
+        return m_dropFeedback ? m_dropFeedback(target, payload, modifier) : IconExplorerDropFeedback{};
+    };
+    drop.perform = [this](const IconExplorerDropTarget& target, const IconExplorerDragPayload& payload,
+                          IconExplorerDragModifier modifier) {
+        return m_dropPerform && m_dropPerform(target, payload, modifier);
+    };
+    // The button owns its drop target, so the pointer outlives every call.
+    drop.hover = [this, button, key](const IconExplorerDropTarget&, const wxPoint&, bool inside, bool accepted) {
+        SetShortcutDropHover(button, key, inside, accepted);
+    };
+    drop.lifecycle = [this](IconExplorerNativeDropLifecycle event, const IconExplorerDropTarget* target, bool flag) {
+        if (m_dropLifecycle)
+            m_dropLifecycle(event, target, flag);
+    };
+    button->SetDropTarget(CreateExplorerDropTarget(std::move(drop)));
+    return button;
+}
+
+void IconExplorerPage::RebuildShortcutButtons(bool folders)
+{
+    std::vector<wxButton*>& buttons = folders ? m_folderButtons : m_driveButtons;
+    for (wxButton* button : buttons) {
         m_shortcutSizer->Detach(button);
         button->Destroy();
     }
-    m_shortcutButtons.clear();
-    const auto add = [this](const wxString& label, const wxString& tip, int minimum, PathAction* action,
-                            const std::filesystem::path& path, const std::string& key) {
-        auto* button = new wxButton(m_shortcutStrip, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT,
-                                    wxDefaultValidator, label);
-        button->SetToolTip(tip);
-        button->SetHelpText(tip);
-        button->SetMinSize(wxSize(std::max(minimum, button->GetBestSize().x), -1));
-        button->Bind(wxEVT_BUTTON, [action, path](wxCommandEvent&) {
-            if (*action) {
-                const PathAction copy = *action;
-                copy(path);
-            }
-        });
-        button->Bind(wxEVT_SET_FOCUS, [this, button, key](wxFocusEvent& event) {
-            m_focusCode = 7;
-            m_lastShortcutKey = key;
-            ScrollShortcutIntoView(button);
-            event.Skip();
-        });
-        // Seen before the button's own handling: the arrows step along the
-        // strip instead of leaving it.
-        const std::size_t index = m_shortcutButtons.size();
-        button->Bind(wxEVT_CHAR_HOOK, [this, index](wxKeyEvent& event) { OnShortcutKey(event, index); });
-        button->Bind(wxEVT_MOUSEWHEEL, &IconExplorerPage::OnShortcutMouseWheel, this);
-        m_shortcutSizer->Add(button, 0, wxEXPAND | wxLEFT, FromDIP(2));
-        m_shortcutButtons.push_back(button);
-        // A drop on a shortcut lands in its folder (a drive's: the folder
-        // last shown there, as the main window resolves it).
-        ExplorerDropActions drop;
-        const std::uint8_t kind = action == &m_driveShortcut ? 3 : 4;
-        drop.hitTest = [path, kind](const wxPoint&) {
-            IconExplorerDropTarget target;
-            target.kind = kind;
-            target.folderPath = path.string();
-            target.folderKey = MakeExplorerPathKey(target.folderPath);
-            return target;
-        };
-        drop.feedback = [this](const IconExplorerDropTarget& target, const IconExplorerDragPayload* payload,
-                               IconExplorerDragModifier modifier) {
-            return m_dropFeedback ? m_dropFeedback(target, payload, modifier) : IconExplorerDropFeedback{};
-        };
-        drop.perform = [this](const IconExplorerDropTarget& target, const IconExplorerDragPayload& payload,
-                              IconExplorerDragModifier modifier) {
-            return m_dropPerform && m_dropPerform(target, payload, modifier);
-        };
-        drop.lifecycle = [this](IconExplorerNativeDropLifecycle event, const IconExplorerDropTarget* target,
-                                bool flag) {
-            if (m_dropLifecycle)
-                m_dropLifecycle(event, target, flag);
-        };
-        button->SetDropTarget(CreateExplorerDropTarget(std::move(drop)));
-    };
-    for (const IconExplorerFolderShortcut& shortcut : m_folderShortcuts)
-        add(shortcut.label, StripLongPathPrefix(FromUtf8Marked(shortcut.path.string())), FromDIP(34),
-            &m_folderShortcut, shortcut.path, shortcut.key);
-    for (const IconExplorerDriveShortcut& drive : m_driveShortcuts) {
-        // A mount point's name is its last element; "/" stands for itself.
-        const std::filesystem::path root(drive.root);
-        wxString text = wxString::FromUTF8(root.filename().string());
-        if (text.empty())
-            text = wxString::FromUTF8(drive.root);
-        const wxString label = wxString::FromUTF8(drive.label);
-        add(text, label.empty() ? text : label + wxS(" (") + text + wxS(")"), FromDIP(34), &m_driveShortcut, root,
-            drive.key);
+    buttons.clear();
+    if (folders) {
+        for (const IconExplorerFolderShortcut& shortcut : m_folderShortcuts) {
+            wxButton* button =
+                MakeShortcutButton(shortcut.label, StripLongPathPrefix(FromUtf8Marked(shortcut.path.string())),
+                                   &m_folderShortcut, shortcut.path, shortcut.key);
+            // In front of the drives, in the list's order.
+            m_shortcutSizer->Insert(buttons.size(), button, 0, wxEXPAND | wxLEFT, FromDIP(2));
+            buttons.push_back(button);
+        }
+    } else {
+        for (const IconExplorerDriveShortcut& drive : m_driveShortcuts) {
+            // A mount point's name is its last element; "/" stands for itself.
+            const std::filesystem::path root(drive.root);
+            wxString text = FromUtf8Marked(root.filename().string());
+            if (text.empty())
+                text = FromUtf8Marked(drive.root);
+            const wxString label = FromUtf8Marked(drive.label);
+            wxButton* button = MakeShortcutButton(text, label.empty() ? text : label + wxS(" (") + text + wxS(")"),
+                                                  &m_driveShortcut, root, drive.key);
+            m_shortcutSizer->Add(button, 0, wxEXPAND | wxLEFT, FromDIP(2));
+            buttons.push_back(button);
+        }
     }
+    m_shortcutButtons = m_folderButtons;
+    m_shortcutButtons.insert(m_shortcutButtons.end(), m_driveButtons.begin(), m_driveButtons.end());
     LayoutShortcutBar();
+}
+
+void IconExplorerPage::EmphasizeShortcut(wxButton* button, bool emphasized)
+{
+    button->SetForegroundColour(emphasized ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT) : wxNullColour);
+    wxFont font = button->GetFont();
+    font.SetNumericWeight(emphasized ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+    button->SetFont(font);
+}
+
+void IconExplorerPage::SetShortcutDropHover(wxButton* button, const std::string& key, bool over, bool accepted)
+{
+    if (!button)
+        return;
+    const bool lit = over && accepted;
+    if (lit) {
+        m_shortcutDropHoverKey = key;
+        button->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    } else {
+        if (m_shortcutDropHoverKey == key)
+            m_shortcutDropHoverKey.clear();
+        button->SetBackgroundColour(wxNullColour);
+    }
+    EmphasizeShortcut(button, lit && m_dragNavigationArmed);
+    button->Refresh();
+}
+
+void IconExplorerPage::SetDragNavigationArmed(bool armed)
+{
+    m_grid->SetDragNavigationArmed(armed);
+    if (armed == m_dragNavigationArmed)
+        return;
+    m_dragNavigationArmed = armed;
+    if (m_shortcutDropHoverKey.empty())
+        return;
+    // Folder shortcuts first; the first match only.
+    wxButton* hovered = nullptr;
+    for (std::size_t i = 0; !hovered && i < m_folderShortcuts.size() && i < m_folderButtons.size(); ++i)
+        if (m_folderShortcuts[i].key == m_shortcutDropHoverKey)
+            hovered = m_folderButtons[i];
+    for (std::size_t i = 0; !hovered && i < m_driveShortcuts.size() && i < m_driveButtons.size(); ++i)
+        if (m_driveShortcuts[i].key == m_shortcutDropHoverKey)
+            hovered = m_driveButtons[i];
+    if (!hovered)
+        return;
+    EmphasizeShortcut(hovered, armed);
+    hovered->Refresh();
 }
 
 void IconExplorerPage::LayoutShortcutBar()
@@ -661,8 +730,16 @@ void IconExplorerPage::OnShortcutMouseWheel(wxMouseEvent& event)
     m_shortcutStrip->Move(-m_shortcutOffset, 0);
 }
 
-void IconExplorerPage::OnShortcutKey(wxKeyEvent& event, std::size_t index)
+void IconExplorerPage::OnShortcutKey(wxKeyEvent& event, wxButton* button)
 {
+    // The button's place in the strip now: a rebuild of the other kind may
+    // have moved it.
+    const auto found = std::find(m_shortcutButtons.begin(), m_shortcutButtons.end(), button);
+    if (found == m_shortcutButtons.end()) {
+        event.Skip();
+        return;
+    }
+    const std::size_t index = static_cast<std::size_t>(found - m_shortcutButtons.begin());
     const std::size_t count = m_shortcutButtons.size();
     std::optional<std::size_t> next;
     // With a modifier the key is another command's (Alt+Left goes back).

@@ -107,6 +107,14 @@ public:
     // Scrolls the shortcut strip so that the button is whole in view (run
     // when a shortcut button takes the focus).
     void ScrollShortcutIntoView(wxButton* button);
+    // A drag over a shortcut button: over it and accepted lights the button
+    // up (and, with drag navigation armed, in bold highlight text); anything
+    // else puts it back to plain.
+    void SetShortcutDropHover(wxButton* button, const std::string& key, bool over, bool accepted);
+    // The main window's drag navigation: the grid's wider drop frame, and
+    // the emphasis of the shortcut under the drag.
+    void SetDragNavigationArmed(bool armed);
+    bool IsDragNavigationArmed() const { return m_dragNavigationArmed; }
     // The page draws in the dark look and hands it to the grid.
     void SetDarkTheme(bool dark);
     bool IsDarkTheme() const { return m_darkTheme; }
@@ -152,12 +160,20 @@ public:
     // How far the strip is scrolled to the left, in pixels.
     int ShortcutOffset() const { return m_shortcutOffset; }
     const std::string& LastFocusedShortcutKey() const { return m_lastShortcutKey; }
+    // The key of the shortcut under an accepted drag, empty when none.
+    const std::string& ShortcutDropHoverKey() const { return m_shortcutDropHoverKey; }
 
 private:
     void CommitFolderPath();
     void ApplyFrameColours();
-    void RebuildShortcutButtons();
-    void OnShortcutKey(wxKeyEvent& event, std::size_t index);
+    // Replaces the buttons of one kind: folder shortcuts stand in front of
+    // the drives in the strip.
+    void RebuildShortcutButtons(bool folders);
+    wxButton* MakeShortcutButton(const wxString& label, const wxString& tip, PathAction* action,
+                                 const std::filesystem::path& path, const std::string& key);
+    // Shows a shortcut with or without the drag-navigation emphasis.
+    void EmphasizeShortcut(wxButton* button, bool emphasized);
+    void OnShortcutKey(wxKeyEvent& event, wxButton* button);
     void OnShortcutMouseWheel(wxMouseEvent& event);
     // Puts the strip at its offset, kept within the strip's extent.
     void PlaceShortcutStrip();
@@ -183,7 +199,12 @@ private:
     std::vector<std::filesystem::path> m_recentFolders;
     std::vector<IconExplorerFolderShortcut> m_folderShortcuts;
     std::vector<IconExplorerDriveShortcut> m_driveShortcuts;
+    std::vector<wxButton*> m_folderButtons;
+    std::vector<wxButton*> m_driveButtons;
+    // Folder buttons, then the drives'.
     std::vector<wxButton*> m_shortcutButtons;
+    std::string m_shortcutDropHoverKey;
+    bool m_dragNavigationArmed = false;
     wxString m_folderPathFull;
     std::string m_gridFolderKey;
     std::uint64_t m_generation = 0;

@@ -71,6 +71,10 @@ public:
     wxBitmap CreateDragImage(const IconExplorerDragPayload& payload);
     void ResetDragState();
     const std::optional<IconExplorerEntryId>& DropHighlightEntry() const { return m_dropHighlight; }
+    // While the main window's drag navigation is armed the drop frame is
+    // drawn wider.
+    void SetDragNavigationArmed(bool armed);
+    bool IsDragNavigationArmed() const { return m_dragNavigationArmed; }
     bool IsDragInProgress() const { return m_dragInProgress; }
     // Called with the picture each drag shows, just before it starts.
     void SetDragImageObserver(std::function<void(const wxBitmap&)> observer) { m_dragImageObserver = std::move(observer); }
@@ -260,6 +264,7 @@ private:
     std::optional<IconExplorerDragPayload> m_hoverPayload;
     int m_autoScrollSpeed = 0;
     std::optional<IconExplorerEntryId> m_dropHighlight;
+    bool m_dragNavigationArmed = false;
 };
 
 }  // namespace sw

@@ -386,6 +386,15 @@ IconExplorerDropFeedback IconExplorerThumbnailGrid::AskDropFeedback(const IconEx
     return m_dropFeedback(target, payload, modifier);
 }
 
+void IconExplorerThumbnailGrid::SetDragNavigationArmed(bool armed)
+{
+    if (armed == m_dragNavigationArmed)
+        return;
+    m_dragNavigationArmed = armed;
+    if (m_dropHighlight)
+        RefreshId(*m_dropHighlight);
+}
+
 void IconExplorerThumbnailGrid::UpdateDropHover(const IconExplorerDropTarget& target, const wxPoint& client,
                                                 bool inside, bool accepted)
 {

@@ -275,7 +275,7 @@ void IconExplorerThumbnailGrid::DrawCell(wxDC& dc, std::uint64_t position, const
 
     if (m_dropHighlight && *m_dropHighlight == entry.id) {
         // Where the drop would land: a frame inside the cell.
-        const int width = FromDIP(3);
+        const int width = std::max(FromDIP(m_dragNavigationArmed ? 5 : 3), 1);
         dc.SetPen(wxPen(wxColour(5, 123, 207), width));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.DrawRoundedRectangle(wxRect(cell).Deflate(width / 2 + 1), radius);

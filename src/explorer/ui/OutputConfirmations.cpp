@@ -16,6 +16,7 @@
 
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/engine/export/ExportRecords.h"
+#include "common/text/TextConversion.h"
 #include "explorer/ui/BatchDialogFrame.h"
 #include "explorer/ui/BatchOutcomeTexts.h"
 #include "explorer/ui/BitmapExportConfirmation.h"
@@ -32,7 +33,7 @@ constexpr int kPreviewSquareDip = 96;
 
 unsigned long long CountOf(std::size_t value) { return static_cast<unsigned long long>(value); }
 
-wxString PathText(const std::filesystem::path& path) { return StripLongPathPrefix(wxString::FromUTF8(path.string())); }
+wxString PathText(const std::filesystem::path& path) { return StripLongPathPrefix(FromUtf8Marked(path.string())); }
 
 wxString PlannedPathsText(const IconExplorerExportPlan& plan)
 {
@@ -186,7 +187,7 @@ IconExplorerMakeVersionsConfirmationDialog::IconExplorerMakeVersionsConfirmation
         for (const IconExplorerExportTransformReport& report : plan.transformReports) {
             if (report.inputIndex < plan.inputs.size())
                 results += StateWord(report.state) + wxS(": ") +
-                           wxString::FromUTF8(plan.inputs[report.inputIndex].path.string()) + wxS("\n");
+                           FromUtf8Marked(plan.inputs[report.inputIndex].path.string()) + wxS("\n");
             for (const IconExplorerExportDiagnostic& diagnostic : report.diagnostics)
                 results += wxS("  [") + wxString::FromUTF8(diagnostic.code) + wxS("] ") +
                            wxString::FromUTF8(diagnostic.message) + wxS("\n");
@@ -401,12 +402,12 @@ void IconExplorerOverlayConfirmationDialog::ShowSelectedOutput()
     wxString pair;
     if (output.inputIndex < m_plan.inputs.size() && output.overlayIndex && *output.overlayIndex < m_plan.overlays.size())
         pair = wxString::Format(_("Base: %s\nOverlay: %s"),
-                                wxString::FromUTF8(m_plan.inputs[output.inputIndex].path.string()),
-                                wxString::FromUTF8(m_plan.overlays[*output.overlayIndex].path.string()));
+                                FromUtf8Marked(m_plan.inputs[output.inputIndex].path.string()),
+                                FromUtf8Marked(m_plan.overlays[*output.overlayIndex].path.string()));
     for (const IconExplorerExportDiagnostic& diagnostic : output.diagnostics) {
         pair += wxS("\n[") + wxString::FromUTF8(diagnostic.code) + wxS("] ") + wxString::FromUTF8(diagnostic.message);
         if (!diagnostic.path.empty())
-            pair += wxS("\n") + wxString::FromUTF8(diagnostic.path.string());
+            pair += wxS("\n") + FromUtf8Marked(diagnostic.path.string());
     }
     m_pair->ChangeValue(StripLongPathPrefixes(pair));
     std::string before;
@@ -421,7 +422,7 @@ void IconExplorerOverlayConfirmationDialog::ShowSelectedOutput()
     m_after->SetBitmap(MakeCheckerboardPreview(this, ok ? after : std::string(), kPreviewSquareDip));
     m_note->SetLabel(ok ? wxString()
                         : _("The representative preview could not be created. Cancel and prepare a new plan.") +
-                              wxS("\n") + StripLongPathPrefixes(wxString::FromUTF8(message)));
+                              wxS("\n") + StripLongPathPrefixes(FromUtf8Marked(message)));
     m_note->Wrap(FromDIP(kConfirmTextDip));
     m_confirm->Enable(ok);
     m_panel->Layout();

@@ -19,6 +19,7 @@
 #include "batch/engine/BatchSelection.h"
 #include "common/files/SourceFile.h"
 #include "common/raster/ExportGate.h"
+#include "common/text/TextConversion.h"
 #include "explorer/ui/BatchDialogFrame.h"
 #include "explorer/ui/BatchOutcomeTexts.h"
 #include "explorer/ui/BitmapExportConfirmation.h"
@@ -327,7 +328,7 @@ void IconExplorerOverlayDialog::RefreshOverlayList()
     m_list->DeleteAllItems();
     for (std::size_t i = 0; i < m_overlays.size(); ++i) {
         const long row = m_list->InsertItem(static_cast<long>(i),
-                                            StripLongPathPrefix(wxString::FromUTF8(m_overlays[i].path.string())));
+                                            StripLongPathPrefix(FromUtf8Marked(m_overlays[i].path.string())));
         m_list->SetItem(row, 1, wxString::FromUTF8(m_overlays[i].suffix));
     }
     if (!m_overlays.empty()) {

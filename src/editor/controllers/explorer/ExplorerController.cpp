@@ -466,7 +466,7 @@ bool ExplorerController::OpenFolder(const std::string& path, ExplorerNavigationR
         m_currentPath = resolved;
         m_folderShown = true;
         if (m_host.page)
-            m_host.page->SetFolderPathText(Utf8(resolved));
+            m_host.page->SetFolderPathText(PathBytesToWx(resolved));
         if (reason == ExplorerNavigationReason::DriveShortcut)
             RefreshShortcuts();
         UpdateNavigationControls();
@@ -542,7 +542,7 @@ void ExplorerController::OnPresentation(const IconExplorerPresentation& presenta
             if (m_host.setFolderRequest)
                 m_host.setFolderRequest(false);
             if (m_host.page && !m_currentPath.empty())
-                m_host.page->SetFolderPathText(Utf8(m_currentPath));
+                m_host.page->SetFolderPathText(PathBytesToWx(m_currentPath));
             UpdateNavigationControls();
             if (report)
                 ReportOpenFailure(fallback);
@@ -574,7 +574,7 @@ void ExplorerController::CompletePending(const IconExplorerPresentation& present
         m_currentKey = pending.key;
         m_folderShown = true;
         if (m_host.page)
-            m_host.page->SetFolderPathText(Utf8(pending.path));
+            m_host.page->SetFolderPathText(PathBytesToWx(pending.path));
         if (m_host.setFolderTitle)
             m_host.setFolderTitle(Utf8(pending.path));
         if (pending.reason == ExplorerNavigationReason::DriveShortcut)
@@ -583,7 +583,7 @@ void ExplorerController::CompletePending(const IconExplorerPresentation& present
         return;
     }
     if (m_host.page && !m_currentPath.empty())
-        m_host.page->SetFolderPathText(Utf8(m_currentPath));
+        m_host.page->SetFolderPathText(PathBytesToWx(m_currentPath));
     UpdateNavigationControls();
     if (pending.reportErrors)
         ReportOpenFailure(pending.path);
