@@ -19,6 +19,7 @@
 #include "app/HttpDownloads.h"
 #include "app/IdeSetupRun.h"
 #include "app/InlineSessions.h"
+#include "app/KeyboardTrace.h"
 #include "app/McpCompanion.h"
 #include "app/PreferencesService.h"
 #include "app/ProgramFolder.h"
@@ -314,6 +315,7 @@ bool MyApp::OnInit()
         event.Skip();
     });
     StartEditorMessageService(receiver.get());
+    TraceKeyboardOf(*frame);
     SetSignalHandler(SIGTERM, EndOnTerminationSignal);
     SetSignalHandler(SIGINT, EndOnTerminationSignal);
     frame->Show();

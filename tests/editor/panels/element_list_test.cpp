@@ -204,6 +204,44 @@ protected:
             return false;
         return real_input::Activate(frame);
     }
+    // The press of a drag at `from`, once the list has taken it (it holds the
+    // mouse from then on).
+    bool PressToDrag(const wxPoint& from)
+    {
+        real_input::MoveTo(list, from);
+        real_input::Run({"xdotool", "mousedown", "1"});
+        return real_input::PumpUntil([&] { return list->HasCapture(); });
+    }
+    // The pointer moved with the button held, once the list has taken the
+    // motion: the drag has started as the list sees it and `shown` (the drop
+    // target the list marks) holds.
+    bool MoveDragTo(const wxPoint& to, const std::function<bool()>& shown)
+    {
+        real_input::MoveTo(list, to);
+        return real_input::PumpUntil([&] { return list->IsDragging() && shown(); });
+    }
+    // The release of a drag, once the list has ended it.
+    bool ReleaseDrag()
+    {
+        real_input::Run({"xdotool", "mouseup", "1"});
+        const bool ended = real_input::PumpUntil([&] { return !list->IsDragging() && !list->HasCapture(); });
+        panels_test::AwaitFrameDrawn();
+        return ended;
+    }
+    // A whole drag from `from` to `to` in steps, released once the list marks
+    // the drop target `shown` tells of.
+    void DragAndDrop(const wxPoint& from, const wxPoint& to, const std::function<bool()>& shown)
+    {
+        ASSERT_TRUE(PressToDrag(from)) << "the list did not take the press";
+        constexpr int kSteps = 4;
+        for (int i = 1; i < kSteps; ++i)
+            ASSERT_TRUE(MoveDragTo(from + wxPoint((to.x - from.x) * i / kSteps, (to.y - from.y) * i / kSteps),
+                                   [] { return true; }))
+                << "no drag at step " << i;
+        ASSERT_TRUE(MoveDragTo(to, shown)) << "the drop target is not marked; gap " << list->DropGap()
+                                            << ", group row " << list->DropGroupRow();
+        ASSERT_TRUE(ReleaseDrag());
+    }
 };
 
 // ---- rows ----------------------------------------------------------------
@@ -587,18 +625,15 @@ TEST_F(ElementListTest, PressingOneOfThreeSelectedRowsLeavesItAloneSelectedAndTi
     // pressed row changes nothing.
     const int h = ScaleForDpi(28);
     const wxPoint from = RowPoint(RowOf("b"));
-    real_input::MoveTo(list, from);
-    real_input::Run({"xdotool", "mousedown", "1"});
-    panels_test::AwaitFrameDrawn();
-    real_input::MoveTo(list, from + wxPoint(0, 1));
-    EXPECT_TRUE(list->IsDragging());
-    real_input::MoveTo(list, wxPoint(from.x, RowOf("b") * h + 2));
-    EXPECT_EQ(list->DropGap(), RowOf("b"));
-    real_input::Run({"xdotool", "mouseup", "1"});
-    panels_test::AwaitFrameDrawn();
+    ASSERT_TRUE(PressToDrag(from));
+    EXPECT_TRUE(MoveDragTo(from + wxPoint(0, 1), [] { return true; })) << "one pixel starts no drag";
+    EXPECT_TRUE(MoveDragTo(wxPoint(from.x, RowOf("b") * h + 2), [&] { return list->DropGap() == RowOf("b"); }))
+        << "gap " << list->DropGap();
+    EXPECT_TRUE(ReleaseDrag());
     EXPECT_FALSE(list->IsDragging());
     EXPECT_EQ(history.UndoCount(), 0u);
-    real_input::Drag(list, from, wxPoint(from.x, (RowOf("b") + 1) * h + 2));
+    ASSERT_NO_FATAL_FAILURE(DragAndDrop(from, wxPoint(from.x, (RowOf("b") + 1) * h + 2),
+                                        [&] { return list->DropGap() == RowOf("b") + 1; }));
     EXPECT_EQ(history.UndoCount(), 0u);
     EXPECT_EQ(Labels(), (std::vector<wxString>{"<svg_icon>", "a", "b", "c"}));
 }
@@ -646,14 +681,12 @@ TEST_F(ElementListTest, DraggingRowsMovesThemIntoOrAboveGroupsOneUndoStepPerDrop
                             static_cast<std::uint32_t>(ById("y")->serial())});
     // Onto the middle of g: x and y become its frontmost children.
     const wxPoint pressX = RowPoint(RowOf("x"));
-    real_input::MoveTo(list, pressX);
-    real_input::Run({"xdotool", "mousedown", "1"});
-    panels_test::AwaitFrameDrawn();
-    real_input::MoveTo(list, wxPoint(pressX.x, RowOf("g") * h + h / 2));
-    EXPECT_EQ(list->DropGroupRow(), RowOf("g"));
+    ASSERT_TRUE(PressToDrag(pressX));
+    EXPECT_TRUE(MoveDragTo(wxPoint(pressX.x, RowOf("g") * h + h / 2),
+                           [&] { return list->DropGroupRow() == RowOf("g"); }))
+        << "group row " << list->DropGroupRow();
     Shot("layers-drop-into-light");
-    real_input::Run({"xdotool", "mouseup", "1"});
-    panels_test::AwaitFrameDrawn();
+    EXPECT_TRUE(ReleaseDrag());
     EXPECT_EQ(history.UndoCount(), 1u);
     EXPECT_EQ(ById("x")->parentElement(), ById("g"));
     EXPECT_EQ(ById("y")->parentElement(), ById("g"));
@@ -666,14 +699,11 @@ TEST_F(ElementListTest, DraggingRowsMovesThemIntoOrAboveGroupsOneUndoStepPerDrop
     list->DeselectAll();
     list->SelectElementIds({static_cast<std::uint32_t>(ById("x")->serial()),
                             static_cast<std::uint32_t>(ById("y")->serial())});
-    real_input::MoveTo(list, pressX);
-    real_input::Run({"xdotool", "mousedown", "1"});
-    panels_test::AwaitFrameDrawn();
-    real_input::MoveTo(list, wxPoint(pressX.x, 7 * h - 2));
-    EXPECT_EQ(list->DropGap(), 7);
+    ASSERT_TRUE(PressToDrag(pressX));
+    EXPECT_TRUE(MoveDragTo(wxPoint(pressX.x, 7 * h - 2), [&] { return list->DropGap() == 7; }))
+        << "gap " << list->DropGap();
     Shot("layers-insertion-line-light");
-    real_input::Run({"xdotool", "mouseup", "1"});
-    panels_test::AwaitFrameDrawn();
+    EXPECT_TRUE(ReleaseDrag());
     EXPECT_EQ(history.UndoCount(), 1u);
     // Below the last row: below "in" in its parent g (in document order
     // before it), keeping their order.
@@ -683,7 +713,8 @@ TEST_F(ElementListTest, DraggingRowsMovesThemIntoOrAboveGroupsOneUndoStepPerDrop
     list->DeselectAll();
     list->SelectElementIds({static_cast<std::uint32_t>(ById("x")->serial())});
     // x onto the top edge band of g: above g.
-    real_input::Drag(list, RowPoint(RowOf("x")), wxPoint(pressX.x, RowOf("g") * h + 3));
+    ASSERT_NO_FATAL_FAILURE(DragAndDrop(RowPoint(RowOf("x")), wxPoint(pressX.x, RowOf("g") * h + 3),
+                                        [&] { return list->DropGap() == RowOf("g"); }));
     EXPECT_EQ(history.UndoCount(), 1u);
     EXPECT_EQ(ById("x")->parentElement(), ById("g")->parentElement());
     EXPECT_EQ(Labels(), (std::vector<wxString>{"<svg_icon>", "y", "x", "g", "child", "deep", "in"}));
@@ -701,10 +732,12 @@ TEST_F(ElementListTest, AGroupDroppedAtItsDescendantOrIntoItsChildMovesOnlyAsACo
     list->SelectElementIds({static_cast<std::uint32_t>(ById("g")->serial())});
     const wxPoint press = RowPoint(RowOf("g"));
     // At the gap above "in", a descendant: nothing, with or without Alt.
-    real_input::Drag(list, press, wxPoint(press.x, RowOf("in") * h + 2));
+    ASSERT_NO_FATAL_FAILURE(DragAndDrop(press, wxPoint(press.x, RowOf("in") * h + 2),
+                                        [&] { return list->DropGap() == RowOf("in"); }));
     EXPECT_EQ(history.UndoCount(), 0u);
     // Onto the middle of its own child group: nothing.
-    real_input::Drag(list, press, wxPoint(press.x, RowOf("child") * h + h / 2));
+    ASSERT_NO_FATAL_FAILURE(DragAndDrop(press, wxPoint(press.x, RowOf("child") * h + h / 2),
+                                        [&] { return list->DropGroupRow() == RowOf("child"); }));
     EXPECT_EQ(history.UndoCount(), 0u);
     // With Alt: a copy goes into the child.
     real_input::MoveTo(list, press);

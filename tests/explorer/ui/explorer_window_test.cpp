@@ -51,6 +51,7 @@
 #include "explorer/ui/IconExplorerPage.h"
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
 #include "explorer/ui/SmallExplorerDialogs.h"
+#include "explorer_ui_test_support.h"
 #include "explorer_ui_wx_app.h"
 #include "ui/support/ModalDriver.h"
 #include "svg/document/DocumentServices.h"
@@ -106,6 +107,9 @@ std::string Quoted(const fs::path& path)
 
 class ExplorerWindowTest : public ::testing::Test {
 protected:
+    // The batch dialogs remember what was last confirmed in them (the
+    // rename's base name among it): each test starts from none.
+    explorer_ui_test::ScratchBatchSettings batchSettings;
     fs::path root;
     RecordingServices* services = nullptr;
     sw::MainFrame* frame = nullptr;
