@@ -908,16 +908,22 @@ TEST_F(ElementListTest, TooltipsNameTheColumnsAndClassesOnlyWithEmbeddedStyles)
         GTEST_SKIP() << "needs xdotool and a display";
     const int row = RowOf("a");
     // Entering the window is no motion yet.
+    // Each check waits until the list has taken the motion (it sets its
+    // tooltip then).
+    const auto tip = [&](const std::function<bool(const wxString&)>& wanted) {
+        return real_input::PumpUntil([&] { return wanted(list->GetToolTipText()); });
+    };
     real_input::MoveTo(list, RowPoint(row, ScaleForDpi(12)));
     real_input::MoveTo(list, RowPoint(row, ScaleForDpi(10)));
-    EXPECT_EQ(list->GetToolTipText(), "Show/Hide");
+    EXPECT_TRUE(tip([](const wxString& text) { return text == "Show/Hide"; })) << list->GetToolTipText();
     real_input::MoveTo(list, RowPoint(row, ScaleForDpi(34)));
-    EXPECT_EQ(list->GetToolTipText(), "Lock/Unlock");
+    EXPECT_TRUE(tip([](const wxString& text) { return text == "Lock/Unlock"; })) << list->GetToolTipText();
     real_input::MoveTo(list, RowPoint(row));
-    EXPECT_TRUE(list->GetToolTipText().empty());
+    EXPECT_TRUE(tip([](const wxString& text) { return text.empty(); })) << list->GetToolTipText();
     side->embedded = true;
     real_input::MoveTo(list, RowPoint(row) + wxPoint(3, 0));
-    EXPECT_TRUE(list->GetToolTipText().StartsWith("Embedded classes: accent big\n"));
+    EXPECT_TRUE(tip([](const wxString& text) { return text.StartsWith("Embedded classes: accent big\n"); }))
+        << list->GetToolTipText();
 }
 
 }  // namespace
