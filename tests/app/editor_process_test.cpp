@@ -559,10 +559,19 @@ TEST(EditorProcess, ARelativePathFromTheCommandLineIsRememberedAbsolute)
         ASSERT_TRUE(
             WaitUntil([&] { return sw::QueryInstancesForDocument(icon.string()) == sw::kDocumentShownModified; },
                       std::chrono::seconds(10)));
+        // Each key goes once the window still holds the keyboard as the
+        // display server and the editor see it.
+        const auto keysReach = [&] {
+            return WaitUntil([&] { return CommandOutput({xdotool, "getwindowfocus"}) == window; },
+                             std::chrono::seconds(10)) &&
+                   WaitUntil([&] { return ToolkitHoldsTheKeyboard(trace); }, std::chrono::seconds(10));
+        };
+        ASSERT_TRUE(keysReach()) << ReadWhole(trace);
         CommandOutput({xdotool, "key", "--clearmodifiers", "ctrl+s"});
         ASSERT_TRUE(WaitUntil([&] { return ReadWhole(icon).find("fill=\"#FFFFFF\"") != std::string::npos; },
                               std::chrono::seconds(10)))
-            << ReadWhole(icon);
+            << ReadWhole(icon) << "the editor's word on its keyboard:\n" << ReadWhole(trace);
+        ASSERT_TRUE(keysReach()) << ReadWhole(trace);
         CommandOutput({xdotool, "key", "--clearmodifiers", "alt+F4"});
         ASSERT_TRUE(editor.EndsWithin(std::chrono::seconds(20)));
     }
