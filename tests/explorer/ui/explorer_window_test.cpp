@@ -1235,7 +1235,9 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
     // One file.
     ASSERT_NO_FATAL_FAILURE(select("icon-03.svg"));
     real_input::Key("ctrl+shift+r");
-    ASSERT_TRUE(real_input::PumpUntil([&] { return entry.runs == 3 && fs::exists(folder / "alpha.svg"); }, 10000));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return entry.runs == 3 && fs::exists(folder / "alpha.svg"); }, 10000))
+        << "the rename dialog was shown " << entry.runs << " times, rename enabled " << Explorer().CanRenameSelection()
+        << ", the window holds the keyboard " << real_input::HoldsTheKeyboard(frame);
     EXPECT_EQ(offered[2], std::make_pair(wxString(wxS("Rename SVG File")), wxString(wxS("icon-03.svg"))));
     EXPECT_EQ(selections[2], std::make_pair(0L, 7L));
     EXPECT_FALSE(fs::exists(folder / "icon-03.svg"));
