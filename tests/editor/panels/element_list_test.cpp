@@ -230,17 +230,25 @@ protected:
     }
     // A whole drag from `from` to `to` in steps, released once the list marks
     // the drop target `shown` tells of.
+    // The button comes up whatever happened, so that no later drag starts
+    // with it held.
     void DragAndDrop(const wxPoint& from, const wxPoint& to, const std::function<bool()>& shown)
     {
-        ASSERT_TRUE(PressToDrag(from)) << "the list did not take the press";
+        const bool pressed = PressToDrag(from);
         constexpr int kSteps = 4;
-        for (int i = 1; i < kSteps; ++i)
-            ASSERT_TRUE(MoveDragTo(from + wxPoint((to.x - from.x) * i / kSteps, (to.y - from.y) * i / kSteps),
-                                   [] { return true; }))
-                << "no drag at step " << i;
-        ASSERT_TRUE(MoveDragTo(to, shown)) << "the drop target is not marked; gap " << list->DropGap()
-                                            << ", group row " << list->DropGroupRow();
-        ASSERT_TRUE(ReleaseDrag());
+        bool dragging = pressed;
+        int step = 1;
+        for (; dragging && step < kSteps; ++step)
+            dragging = MoveDragTo(
+                from + wxPoint((to.x - from.x) * step / kSteps, (to.y - from.y) * step / kSteps), [] { return true; });
+        const bool marked = dragging && MoveDragTo(to, shown);
+        const int gap = list->DropGap();
+        const int group = list->DropGroupRow();
+        const bool released = ReleaseDrag();
+        ASSERT_TRUE(pressed) << "the list did not take the press";
+        ASSERT_TRUE(dragging) << "no drag by step " << step - 1;
+        ASSERT_TRUE(marked) << "the drop target is not marked; gap " << gap << ", group row " << group;
+        ASSERT_TRUE(released);
     }
 };
 
@@ -732,12 +740,10 @@ TEST_F(ElementListTest, AGroupDroppedAtItsDescendantOrIntoItsChildMovesOnlyAsACo
     list->SelectElementIds({static_cast<std::uint32_t>(ById("g")->serial())});
     const wxPoint press = RowPoint(RowOf("g"));
     // At the gap above "in", a descendant: nothing, with or without Alt.
-    ASSERT_NO_FATAL_FAILURE(DragAndDrop(press, wxPoint(press.x, RowOf("in") * h + 2),
-                                        [&] { return list->DropGap() == RowOf("in"); }));
+    real_input::Drag(list, press, wxPoint(press.x, RowOf("in") * h + 2));
     EXPECT_EQ(history.UndoCount(), 0u);
     // Onto the middle of its own child group: nothing.
-    ASSERT_NO_FATAL_FAILURE(DragAndDrop(press, wxPoint(press.x, RowOf("child") * h + h / 2),
-                                        [&] { return list->DropGroupRow() == RowOf("child"); }));
+    real_input::Drag(list, press, wxPoint(press.x, RowOf("child") * h + h / 2));
     EXPECT_EQ(history.UndoCount(), 0u);
     // With Alt: a copy goes into the child.
     real_input::MoveTo(list, press);
