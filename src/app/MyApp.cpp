@@ -20,6 +20,7 @@
 #include "app/HttpDownloads.h"
 #include "app/IdeSetupRun.h"
 #include "app/InlineSessions.h"
+#include "app/KeyboardTrace.h"
 #include "app/McpCompanion.h"
 #include "app/PreferencesService.h"
 #include "app/ProgramFolder.h"
@@ -284,6 +285,7 @@ bool MyApp::OnInit()
         event.Skip();
     });
     StartEditorMessageService(receiver.get());
+    TraceKeyboardOf(*frame);
     SetSignalHandler(SIGTERM, EndOnTerminationSignal);
     SetSignalHandler(SIGINT, EndOnTerminationSignal);
     frame->Show();

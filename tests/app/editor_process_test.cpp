@@ -43,14 +43,35 @@ extern char** environ;
 
 namespace {
 
-// The display server names the editor's window focused before the editor's
-// toolkit has read that focus change, and a key sent in between can be lost;
-// nothing outside the program shows the moment, so the keys wait the pause
-// these tests always gave it.
-void ToolkitTakesTheKeyboard() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
-
-
 namespace fs = std::filesystem;
+
+// The environment entry that has a started editor say, in `trace`, when its
+// toolkit takes and loses the keyboard.
+std::string KeyboardTraceEntry(const fs::path& trace) { return "SW_EDITOR_TRACE=" + trace.string(); }
+
+// Whether the editor's toolkit holds the keyboard, by the editor's own last
+// word in its trace: the display server names the window focused before the
+// toolkit has read that change, and a key sent in between can be lost.
+bool ToolkitHoldsTheKeyboard(const fs::path& trace)
+{
+    std::ifstream in(trace);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty())
+            last = line;
+    return last == "keyboard=taken";
+}
+
+// How many of the editor's menus (submenus too) its trace says have opened.
+int MenusOpened(const fs::path& trace)
+{
+    std::ifstream in(trace);
+    std::string line;
+    int count = 0;
+    while (std::getline(in, line))
+        count += line == "menu=open";
+    return count;
+}
 
 constexpr const char* kPortChildVariable = "SW_PORT_CHILD";
 
@@ -326,7 +347,8 @@ TEST(EditorProcess, SecondEditorBringsTheFirstForwardUnderAWindowManager)
         },
         std::chrono::seconds(20)));
 
-    EditorProcess first({program, icon.string()}, {});
+    const fs::path firstTrace = scratch.folder / "first-keyboard";
+    EditorProcess first({program, icon.string()}, {KeyboardTraceEntry(firstTrace)});
     ASSERT_TRUE(first.Started());
     ASSERT_TRUE(WaitUntil([&] { return sw::QueryInstancesForDocument(icon.string()) == sw::kDocumentShownSaved; },
                           std::chrono::seconds(30)));
@@ -346,11 +368,11 @@ TEST(EditorProcess, SecondEditorBringsTheFirstForwardUnderAWindowManager)
             return CommandOutput({xdotool, "getactivewindow", "getwindowpid"}) == std::to_string(first.Pid());
         },
         std::chrono::seconds(10)));
-    // The key goes once the display server gives the window the keyboard:
-    // the toolkit reads the focus change before any key sent after it.
+    // The key goes once the display server gives the window the keyboard
+    // and the editor's toolkit has taken it.
     ASSERT_TRUE(WaitUntil([&] { return CommandOutput({xdotool, "getwindowfocus"}) == firstWindow; },
                           std::chrono::seconds(10)));
-    ToolkitTakesTheKeyboard();
+    ASSERT_TRUE(WaitUntil([&] { return ToolkitHoldsTheKeyboard(firstTrace); }, std::chrono::seconds(10)));
     CommandOutput({xdotool, "key", "F5"});
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -528,8 +550,9 @@ TEST(EditorProcess, ARelativePathFromTheCommandLineIsRememberedAbsolute)
             std::chrono::seconds(30));
         return window;
     };
+    const fs::path trace = scratch.folder / "keyboard";
     {
-        EditorProcess editor({program, "relative.svg"}, {}, fs::path(), scratch.folder);
+        EditorProcess editor({program, "relative.svg"}, {KeyboardTraceEntry(trace)}, fs::path(), scratch.folder);
         ASSERT_TRUE(editor.Started());
         ASSERT_TRUE(WaitUntil([&] { return sw::QueryInstancesForDocument(icon.string()) == sw::kDocumentShownSaved; },
                               std::chrono::seconds(30)))
@@ -542,31 +565,49 @@ TEST(EditorProcess, ARelativePathFromTheCommandLineIsRememberedAbsolute)
         CommandOutput({xdotool, "windowactivate", "--sync", window});
         ASSERT_TRUE(WaitUntil([&] { return CommandOutput({xdotool, "getwindowfocus"}) == window; },
                               std::chrono::seconds(10)));
-        ToolkitTakesTheKeyboard();
+        ASSERT_TRUE(WaitUntil([&] { return ToolkitHoldsTheKeyboard(trace); }, std::chrono::seconds(10)));
         CommandOutput({xdotool, "key", "--clearmodifiers", "shift+ctrl+v"});
         ASSERT_TRUE(
             WaitUntil([&] { return sw::QueryInstancesForDocument(icon.string()) == sw::kDocumentShownModified; },
                       std::chrono::seconds(10)));
+        // Each key goes once the window still holds the keyboard as the
+        // display server and the editor see it.
+        const auto keysReach = [&] {
+            return WaitUntil([&] { return CommandOutput({xdotool, "getwindowfocus"}) == window; },
+                             std::chrono::seconds(10)) &&
+                   WaitUntil([&] { return ToolkitHoldsTheKeyboard(trace); }, std::chrono::seconds(10));
+        };
+        ASSERT_TRUE(keysReach()) << ReadWhole(trace);
         CommandOutput({xdotool, "key", "--clearmodifiers", "ctrl+s"});
         ASSERT_TRUE(WaitUntil([&] { return ReadWhole(icon).find("fill=\"#FFFFFF\"") != std::string::npos; },
                               std::chrono::seconds(10)))
-            << ReadWhole(icon);
+            << ReadWhole(icon) << "the editor's word on its keyboard:\n" << ReadWhole(trace);
+        ASSERT_TRUE(keysReach()) << ReadWhole(trace);
         CommandOutput({xdotool, "key", "--clearmodifiers", "alt+F4"});
         ASSERT_TRUE(editor.EndsWithin(std::chrono::seconds(20)));
     }
     EXPECT_EQ(StoredSetting("RecentFiles", "file1"), icon.string());
 
     // From another folder, File > Open Recent Files > 1 opens it.
-    EditorProcess again({program}, {}, fs::path(), elsewhere);
+    const fs::path againTrace = scratch.folder / "again-keyboard";
+    EditorProcess again({program}, {KeyboardTraceEntry(againTrace)}, fs::path(), elsewhere);
     ASSERT_TRUE(again.Started());
     const std::string window = windowOf(again);
     ASSERT_FALSE(window.empty());
     CommandOutput({xdotool, "windowactivate", "--sync", window});
     ASSERT_TRUE(WaitUntil([&] { return CommandOutput({xdotool, "getwindowfocus"}) == window; },
                           std::chrono::seconds(10)));
-    ToolkitTakesTheKeyboard();
-    // Each menu takes the next key as it comes: the key before opened it.
-    CommandOutput({xdotool, "key", "--clearmodifiers", "--delay", "150", "alt+f", "r", "1"});
+    ASSERT_TRUE(WaitUntil([&] { return ToolkitHoldsTheKeyboard(againTrace); }, std::chrono::seconds(10)));
+    // Each menu takes the next key once the editor says the key before
+    // opened it.
+    const int menus = MenusOpened(againTrace);
+    CommandOutput({xdotool, "key", "--clearmodifiers", "alt+f"});
+    ASSERT_TRUE(WaitUntil([&] { return MenusOpened(againTrace) > menus; }, std::chrono::seconds(10)))
+        << "Alt+F opened no File menu";
+    CommandOutput({xdotool, "key", "--clearmodifiers", "r"});
+    ASSERT_TRUE(WaitUntil([&] { return MenusOpened(againTrace) > menus + 1; }, std::chrono::seconds(10)))
+        << "R opened no Open Recent Files menu";
+    CommandOutput({xdotool, "key", "--clearmodifiers", "1"});
     EXPECT_TRUE(WaitUntil([&] { return sw::QueryInstancesForDocument(icon.string()) == sw::kDocumentShownSaved; },
                           std::chrono::seconds(20)))
         << "File > Open Recent Files > 1 did not open " << icon;

@@ -1,11 +1,19 @@
 // The application object end to end: start-up reads the settings file and
 // the environment, the window opens on the welcome panel, exit writes the
-// settings back. One run per process (the toolkit starts once).
+// settings back. The run is a child process's (the toolkit starts once per
+// process).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <wx/init.h>
 #include <wx/utils.h>
@@ -18,6 +26,8 @@
 #include "editor/frame/MainFrame.h"
 #include "svg/writer/SvgNumericError.h"
 #include "ui/InterfaceState.h"
+
+extern char** environ;
 
 namespace {
 
@@ -36,10 +46,11 @@ private:
     std::vector<wxString>* m_log;
 };
 
-TEST(Startup, ReadsSettingsOpensTheWindowAndWritesBackOnExit)
+constexpr const char* kStartupChildVariable = "SW_STARTUP_CHILD";
+
+// The run of the child process below.
+void StartUpReadsSettingsAndExitWritesThemBack()
 {
-    if (!wxGetenv(wxS("DISPLAY")))
-        GTEST_SKIP() << "needs the virtual display of tests/gui-run.sh";
     const fs::path config = fs::temp_directory_path() / "sw-startup-test";
     fs::remove_all(config);
     fs::create_directories(config / "Shapewright");
@@ -123,6 +134,41 @@ TEST(Startup, ReadsSettingsOpensTheWindowAndWritesBackOnExit)
     EXPECT_EQ(fs::status(config / "Shapewright" / "Shapewright.conf").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     fs::remove_all(config);
+}
+
+// Not a test of its own: the body of the child process that the start-up
+// test starts, as the toolkit starts and ends once per process (a second
+// run in this process, as a repeated test run makes, would start it again).
+TEST(StartupChild, StartsAndEndsTheApplicationOnce)
+{
+    if (std::getenv(kStartupChildVariable) == nullptr)
+        GTEST_SKIP() << "runs only as the child of Startup.ReadsSettingsOpensTheWindowAndWritesBackOnExit";
+    StartUpReadsSettingsAndExitWritesThemBack();
+    std::fflush(stdout);
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+TEST(Startup, ReadsSettingsOpensTheWindowAndWritesBackOnExit)
+{
+    if (!wxGetenv(wxS("DISPLAY")))
+        GTEST_SKIP() << "needs the virtual display of tests/gui-run.sh";
+    std::string program = "/proc/self/exe";
+    std::string filter = "--gtest_filter=StartupChild.StartsAndEndsTheApplicationOnce";
+    char* const argv[] = {program.data(), filter.data(), nullptr};
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        environment.emplace_back(*entry);
+    environment.push_back(std::string(kStartupChildVariable) + "=1");
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    pid_t child = -1;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's test output above";
 }
 
 }  // namespace

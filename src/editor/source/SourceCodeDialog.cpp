@@ -49,6 +49,8 @@ bool IsDark() { return EffectiveAppearance() == kAppearanceDark; }
 
 bool SourceCodeDialog::IndentCode() { return g_indentCode; }
 
+void SourceCodeDialog::ResetIndentCode() { g_indentCode = true; }
+
 SourceCodeDialog::SourceCodeDialog(wxWindow* parent, Generator generator, ClosedCallback closed)
     : wxDialog(parent, wxID_ANY, _("Source Code"), wxDefaultPosition, wxSize(ScaleForDpi(700), ScaleForDpi(450)),
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER),

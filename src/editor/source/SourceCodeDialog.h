@@ -55,6 +55,9 @@ public:
 
     // The Indent Code choice of this run (on at start-up, not kept).
     static bool IndentCode();
+    // Back to the choice the run starts with (tests that share one process
+    // each start from it).
+    static void ResetIndentCode();
 
 private:
     void OnTabChanged(wxCommandEvent& event);

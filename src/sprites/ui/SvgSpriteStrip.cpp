@@ -93,6 +93,12 @@ SvgSpriteStrip::SvgSpriteStrip(wxWindow* parent)
     Bind(wxEVT_CONTEXT_MENU, &SvgSpriteStrip::OnContextMenu, this);
     Bind(wxEVT_MOTION, &SvgSpriteStrip::OnMotion, this);
     Bind(wxEVT_LEAVE_WINDOW, &SvgSpriteStrip::OnLeave, this);
+    // A pointer that comes onto an item in one jump, or that the strip comes
+    // to lie under, brings no motion: the crossing says where it is.
+    Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
+        UpdateHover(event.GetPosition());
+        event.Skip();
+    });
     Bind(wxEVT_MOUSEWHEEL, &SvgSpriteStrip::OnWheel, this);
     for (const wxEventType kind :
          {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include <wx/intl.h>
 #include <wx/translation.h>
@@ -20,18 +21,33 @@ namespace fs = std::filesystem;
 ::testing::Environment* const g_languagesGui =
     ::testing::AddGlobalTestEnvironment(new wx_gui_test::GuiEnvironment("languages-test", false));
 
-// A fresh folder per test (the toolkit keeps catalogue prefixes for the
-// whole run, so no two tests share one).
-fs::path LanguagesScratch()
-{
-    const fs::path folder =
-        fs::temp_directory_path() /
-        (std::string("sw-languages-") + ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
+// A fresh folder per test, removed again when the test ends however it
+// ends: the toolkit keeps every catalogue prefix for the whole run, so a
+// catalogue left behind would be found by the tests that come later.
+class LanguagesScratch {
+public:
+    LanguagesScratch()
+        : folder_(fs::temp_directory_path() /
+                  (std::string("sw-languages-") +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+    {
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    ~LanguagesScratch()
+    {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    LanguagesScratch(const LanguagesScratch&) = delete;
+    LanguagesScratch& operator=(const LanguagesScratch&) = delete;
+    operator const fs::path&() const { return folder_; }
+    fs::path operator/(const fs::path& name) const { return folder_ / name; }
+
+private:
+    fs::path folder_;
+};
 
 // A language folder whose catalogue translates "Which" to the folder's name.
 void AddLanguageFolder(const fs::path& root, const std::string& name)
@@ -79,7 +95,7 @@ TEST(InterfaceLanguages, ListsFoldersThatHoldTheCatalogueInNameOrder)
          {wxS("English (default)"), wxS("German")},
          {wxLANGUAGE_ENGLISH, wxLANGUAGE_GERMAN}},
     };
-    const fs::path root = LanguagesScratch();
+    const LanguagesScratch root;
     int number = 0;
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,7 +142,7 @@ std::string LoadedFolder(wxTranslationsLoader& loader, const wxString& language)
 
 TEST(CompatibleCatalogLoader, TriesTheCzechFolderNamesInTurn)
 {
-    const fs::path root = LanguagesScratch();
+    const LanguagesScratch root;
     for (const char* name : {"cs_CZ.UTF-8", "cs_CZ", "cs", "cz", "sk_SK"})
         AddLanguageFolder(root, name);
     wxFileTranslationsLoader::AddCatalogLookupPathPrefix(ToWx(root));
@@ -145,8 +161,6 @@ TEST(CompatibleCatalogLoader, TriesTheCzechFolderNamesInTurn)
     // (and its own base name), never a Czech folder.
     EXPECT_EQ(LoadedFolder(loader, wxS("sk")), "none");
     EXPECT_EQ(LoadedFolder(loader, wxS("sk_SK")), "sk_SK");
-    // The toolkit keeps the prefix: leave nothing behind for later tests.
-    fs::remove_all(root);
 }
 
 TEST(CompatibleCatalogLoader, ReportsCzechForTheOlderFolderNames)
@@ -155,7 +169,7 @@ TEST(CompatibleCatalogLoader, ReportsCzechForTheOlderFolderNames)
         std::vector<std::string> folders;
         bool czech;
     } cases[] = {{{"cz"}, true}, {{"cs_CZ"}, true}, {{"cs", "cz"}, true}, {{"fr"}, false}};
-    const fs::path root = LanguagesScratch();
+    const LanguagesScratch root;
     int number = 0;
     for (const auto& c : cases) {
         const fs::path folder = root / std::to_string(number++);
@@ -174,7 +188,7 @@ TEST(CompatibleCatalogLoader, ReportsCzechForTheOlderFolderNames)
 
 TEST(InterfaceLanguage, StartUpLoadsAnInstalledCatalogueOrFallsBackToEnglish)
 {
-    const fs::path root = LanguagesScratch();
+    const LanguagesScratch root;
     AddLanguageFolder(root, "fr");
     AddLanguageFolder(root, "cz");
     fs::create_directories(root / "de");

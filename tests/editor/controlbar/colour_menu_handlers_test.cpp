@@ -108,6 +108,10 @@ struct ColourMenuHandlers : ::testing::Test {
         swstyles::CurrentDrawingOptions() = swstyles::DrawingOptions{};
         RecentColours().clear();
         RecentGradients().clear();
+        // The menu reads the palettes folder once a run, replacing the list,
+        // the first time it is built: that happens here, not amid a test's
+        // own palettes, whichever test of the process comes first.
+        LoadColorPalettes();
         LoadedColorPalettes().clear();
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(bar, 1, wxEXPAND);

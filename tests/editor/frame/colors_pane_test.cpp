@@ -48,6 +48,15 @@ protected:
                                           "viewBox=\"0 0 40 40\"><rect id=\"r1\" x=\"0\" y=\"0\" width=\"20\" "
                                           "height=\"30\" fill=\"#FF0000\" stroke=\"#000000\"/></svg>");
         ASSERT_NO_FATAL_FAILURE(OpenFrame(1100, 860));
+        // The window's inside is what the panes share: the toolkit learns the
+        // window manager's frame from the first window of the process and
+        // takes it off the outer size of the later ones, so the size is set
+        // as the inside's, the same for every test.
+        const wxSize inside(1100, 810);
+        frame->SetClientSize(inside);
+        ASSERT_TRUE(real_input::PumpUntil([&] { return frame->GetClientSize() == inside; }, 8000))
+            << frame->GetClientSize().x << "x" << frame->GetClientSize().y;
+        real_input::Drain();
         panel = FindColorsPanel(frame);
         ASSERT_NE(panel, nullptr);
         // The pane opens on its Palettes tab; these tests work the Colors tab.

@@ -52,6 +52,12 @@ protected:
         real_input::PumpUntil([&] { return frame->ActiveDocument() != nullptr && frame->IsShownOnScreen(); }, 8000);
         real_input::Drain();
         ASSERT_NE(frame->ActiveDocument(), nullptr);
+        // The keys the tests press go to the window with the keyboard: without
+        // a window manager a new window does not get it, and where it went
+        // depends on the windows of the tests before.
+        if (real_input::Available()) {
+            ASSERT_TRUE(real_input::Activate(frame));
+        }
     }
     void TearDown() override
     {

@@ -531,7 +531,7 @@ TEST_F(IconMenuTest, AutoGradientDialogTakesItsTargetFromTheStoredOne)
 class PaletteFolder {
 public:
     explicit PaletteFolder(const std::string& name)
-        : m_palettes(sw::LoadedColorPalettes()), m_selected(sw::CurrentSettings().selectedColorPalette)
+        : m_palettes(LoadedOnce()), m_selected(sw::CurrentSettings().selectedColorPalette)
     {
         folder = fs::temp_directory_path() / ("sw-icon-menu-palettes-" + name);
         fs::remove_all(folder);
@@ -562,6 +562,13 @@ public:
     fs::path folder;
 
 private:
+    // The palettes folder is read once a run, replacing the list: that
+    // happens before the test puts its own palette there.
+    static std::vector<sw::ColorPalette>& LoadedOnce()
+    {
+        sw::LoadColorPalettes();
+        return sw::LoadedColorPalettes();
+    }
     std::vector<sw::ColorPalette> m_palettes;
     std::string m_selected;
 };

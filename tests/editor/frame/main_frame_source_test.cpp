@@ -117,6 +117,9 @@ protected:
         auto owned = std::make_unique<AnsweringServices>();
         services = owned.get();
         swsvg::InstallDocumentServices(std::move(owned));
+        // The Indent Code choice holds for the run: an earlier test of this
+        // process may have cleared it.
+        sw::SourceCodeDialog::ResetIndentCode();
         sw::MainFrameOptions options;
         options.newDocumentAtStartup = false;
         frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);

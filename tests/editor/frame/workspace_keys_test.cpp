@@ -226,6 +226,10 @@ TEST_F(WorkspaceKeysTest, EditingCommandsFromTheMenuReturnTheFocusToTheCanvas)
     // Duplicate is enabled, and its key taken, only with something selected.
     sw::ReplaceCanvasSelection({frame->ActiveDocument()->GetElementModel()->rootElement()});
     ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
+    // The window decides where the focus rests once it has handled its
+    // showing and activation (the canvas): the field takes it after that.
+    ASSERT_TRUE(real_input::PumpUntil([&] { return wxWindow::FindFocus() == frame->GetCanvas(); }))
+        << "the window did not come to rest on the canvas";
     field->SetFocus();
     real_input::Drain();
     ASSERT_EQ(wxWindow::FindFocus(), field);
@@ -433,6 +437,8 @@ TEST_F(WorkspaceKeysTest, ExplorerStatusEditorReturnAndPanelFocus)
     auto* elsewhere = new wxButton(frame, wxID_ANY, wxS("elsewhere"), wxPoint(0, 60));
     frame->CanvasFocus().SetPanes(nullptr, layers, nullptr);
     ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
+    ASSERT_TRUE(real_input::PumpUntil([&] { return wxWindow::FindFocus() == frame->GetCanvas(); }))
+        << "the window did not come to rest on the canvas";
     elsewhere->SetFocus();
     real_input::Drain();
     frame->CanvasFocus().ReturnAfterPanelClick(elsewhere);

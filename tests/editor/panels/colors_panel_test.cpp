@@ -722,7 +722,9 @@ TEST_F(ColorsPanelTest, DarkAppearanceHighlightsAndShot)
     ColorsPanel::PaintTargetControl* white = panel->Target(1);
     real_input::MoveTo(white, wxPoint(1, white->GetClientSize().y / 2));
     real_input::MoveTo(white, wxPoint(2, white->GetClientSize().y / 2));
-    EXPECT_TRUE(SameRgb(ScreenPixel(white, wxPoint(1, white->GetClientSize().y / 2)), 46, 88, 143));
+    // The highlight shows once the target has taken the motion and drawn.
+    EXPECT_TRUE(real_input::PumpUntil(
+        [&] { return SameRgb(ScreenPixel(white, wxPoint(1, white->GetClientSize().y / 2)), 46, 88, 143); }));
     wx_gui_test::KeepWindowShot(frame, "colors-panel-dark");
 }
 

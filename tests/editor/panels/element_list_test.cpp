@@ -204,6 +204,52 @@ protected:
             return false;
         return real_input::Activate(frame);
     }
+    // The press of a drag at `from`, once the list has taken it (it holds the
+    // mouse from then on).
+    bool PressToDrag(const wxPoint& from)
+    {
+        real_input::MoveTo(list, from);
+        real_input::Run({"xdotool", "mousedown", "1"});
+        return real_input::PumpUntil([&] { return list->HasCapture(); });
+    }
+    // The pointer moved with the button held, once the list has taken the
+    // motion: the drag has started as the list sees it and `shown` (the drop
+    // target the list marks) holds.
+    bool MoveDragTo(const wxPoint& to, const std::function<bool()>& shown)
+    {
+        real_input::MoveTo(list, to);
+        return real_input::PumpUntil([&] { return list->IsDragging() && shown(); });
+    }
+    // The release of a drag, once the list has ended it.
+    bool ReleaseDrag()
+    {
+        real_input::Run({"xdotool", "mouseup", "1"});
+        const bool ended = real_input::PumpUntil([&] { return !list->IsDragging() && !list->HasCapture(); });
+        panels_test::AwaitFrameDrawn();
+        return ended;
+    }
+    // A whole drag from `from` to `to` in steps, released once the list marks
+    // the drop target `shown` tells of.
+    // The button comes up whatever happened, so that no later drag starts
+    // with it held.
+    void DragAndDrop(const wxPoint& from, const wxPoint& to, const std::function<bool()>& shown)
+    {
+        const bool pressed = PressToDrag(from);
+        constexpr int kSteps = 4;
+        bool dragging = pressed;
+        int step = 1;
+        for (; dragging && step < kSteps; ++step)
+            dragging = MoveDragTo(
+                from + wxPoint((to.x - from.x) * step / kSteps, (to.y - from.y) * step / kSteps), [] { return true; });
+        const bool marked = dragging && MoveDragTo(to, shown);
+        const int gap = list->DropGap();
+        const int group = list->DropGroupRow();
+        const bool released = ReleaseDrag();
+        ASSERT_TRUE(pressed) << "the list did not take the press";
+        ASSERT_TRUE(dragging) << "no drag by step " << step - 1;
+        ASSERT_TRUE(marked) << "the drop target is not marked; gap " << gap << ", group row " << group;
+        ASSERT_TRUE(released);
+    }
 };
 
 // ---- rows ----------------------------------------------------------------
@@ -587,18 +633,15 @@ TEST_F(ElementListTest, PressingOneOfThreeSelectedRowsLeavesItAloneSelectedAndTi
     // pressed row changes nothing.
     const int h = ScaleForDpi(28);
     const wxPoint from = RowPoint(RowOf("b"));
-    real_input::MoveTo(list, from);
-    real_input::Run({"xdotool", "mousedown", "1"});
-    panels_test::AwaitFrameDrawn();
-    real_input::MoveTo(list, from + wxPoint(0, 1));
-    EXPECT_TRUE(list->IsDragging());
-    real_input::MoveTo(list, wxPoint(from.x, RowOf("b") * h + 2));
-    EXPECT_EQ(list->DropGap(), RowOf("b"));
-    real_input::Run({"xdotool", "mouseup", "1"});
-    panels_test::AwaitFrameDrawn();
+    ASSERT_TRUE(PressToDrag(from));
+    EXPECT_TRUE(MoveDragTo(from + wxPoint(0, 1), [] { return true; })) << "one pixel starts no drag";
+    EXPECT_TRUE(MoveDragTo(wxPoint(from.x, RowOf("b") * h + 2), [&] { return list->DropGap() == RowOf("b"); }))
+        << "gap " << list->DropGap();
+    EXPECT_TRUE(ReleaseDrag());
     EXPECT_FALSE(list->IsDragging());
     EXPECT_EQ(history.UndoCount(), 0u);
-    real_input::Drag(list, from, wxPoint(from.x, (RowOf("b") + 1) * h + 2));
+    ASSERT_NO_FATAL_FAILURE(DragAndDrop(from, wxPoint(from.x, (RowOf("b") + 1) * h + 2),
+                                        [&] { return list->DropGap() == RowOf("b") + 1; }));
     EXPECT_EQ(history.UndoCount(), 0u);
     EXPECT_EQ(Labels(), (std::vector<wxString>{"<svg_icon>", "a", "b", "c"}));
 }
@@ -646,14 +689,12 @@ TEST_F(ElementListTest, DraggingRowsMovesThemIntoOrAboveGroupsOneUndoStepPerDrop
                             static_cast<std::uint32_t>(ById("y")->serial())});
     // Onto the middle of g: x and y become its frontmost children.
     const wxPoint pressX = RowPoint(RowOf("x"));
-    real_input::MoveTo(list, pressX);
-    real_input::Run({"xdotool", "mousedown", "1"});
-    panels_test::AwaitFrameDrawn();
-    real_input::MoveTo(list, wxPoint(pressX.x, RowOf("g") * h + h / 2));
-    EXPECT_EQ(list->DropGroupRow(), RowOf("g"));
+    ASSERT_TRUE(PressToDrag(pressX));
+    EXPECT_TRUE(MoveDragTo(wxPoint(pressX.x, RowOf("g") * h + h / 2),
+                           [&] { return list->DropGroupRow() == RowOf("g"); }))
+        << "group row " << list->DropGroupRow();
     Shot("layers-drop-into-light");
-    real_input::Run({"xdotool", "mouseup", "1"});
-    panels_test::AwaitFrameDrawn();
+    EXPECT_TRUE(ReleaseDrag());
     EXPECT_EQ(history.UndoCount(), 1u);
     EXPECT_EQ(ById("x")->parentElement(), ById("g"));
     EXPECT_EQ(ById("y")->parentElement(), ById("g"));
@@ -666,14 +707,11 @@ TEST_F(ElementListTest, DraggingRowsMovesThemIntoOrAboveGroupsOneUndoStepPerDrop
     list->DeselectAll();
     list->SelectElementIds({static_cast<std::uint32_t>(ById("x")->serial()),
                             static_cast<std::uint32_t>(ById("y")->serial())});
-    real_input::MoveTo(list, pressX);
-    real_input::Run({"xdotool", "mousedown", "1"});
-    panels_test::AwaitFrameDrawn();
-    real_input::MoveTo(list, wxPoint(pressX.x, 7 * h - 2));
-    EXPECT_EQ(list->DropGap(), 7);
+    ASSERT_TRUE(PressToDrag(pressX));
+    EXPECT_TRUE(MoveDragTo(wxPoint(pressX.x, 7 * h - 2), [&] { return list->DropGap() == 7; }))
+        << "gap " << list->DropGap();
     Shot("layers-insertion-line-light");
-    real_input::Run({"xdotool", "mouseup", "1"});
-    panels_test::AwaitFrameDrawn();
+    EXPECT_TRUE(ReleaseDrag());
     EXPECT_EQ(history.UndoCount(), 1u);
     // Below the last row: below "in" in its parent g (in document order
     // before it), keeping their order.
@@ -683,7 +721,8 @@ TEST_F(ElementListTest, DraggingRowsMovesThemIntoOrAboveGroupsOneUndoStepPerDrop
     list->DeselectAll();
     list->SelectElementIds({static_cast<std::uint32_t>(ById("x")->serial())});
     // x onto the top edge band of g: above g.
-    real_input::Drag(list, RowPoint(RowOf("x")), wxPoint(pressX.x, RowOf("g") * h + 3));
+    ASSERT_NO_FATAL_FAILURE(DragAndDrop(RowPoint(RowOf("x")), wxPoint(pressX.x, RowOf("g") * h + 3),
+                                        [&] { return list->DropGap() == RowOf("g"); }));
     EXPECT_EQ(history.UndoCount(), 1u);
     EXPECT_EQ(ById("x")->parentElement(), ById("g")->parentElement());
     EXPECT_EQ(Labels(), (std::vector<wxString>{"<svg_icon>", "y", "x", "g", "child", "deep", "in"}));
@@ -875,16 +914,22 @@ TEST_F(ElementListTest, TooltipsNameTheColumnsAndClassesOnlyWithEmbeddedStyles)
         GTEST_SKIP() << "needs xdotool and a display";
     const int row = RowOf("a");
     // Entering the window is no motion yet.
+    // Each check waits until the list has taken the motion (it sets its
+    // tooltip then).
+    const auto tip = [&](const std::function<bool(const wxString&)>& wanted) {
+        return real_input::PumpUntil([&] { return wanted(list->GetToolTipText()); });
+    };
     real_input::MoveTo(list, RowPoint(row, ScaleForDpi(12)));
     real_input::MoveTo(list, RowPoint(row, ScaleForDpi(10)));
-    EXPECT_EQ(list->GetToolTipText(), "Show/Hide");
+    EXPECT_TRUE(tip([](const wxString& text) { return text == "Show/Hide"; })) << list->GetToolTipText();
     real_input::MoveTo(list, RowPoint(row, ScaleForDpi(34)));
-    EXPECT_EQ(list->GetToolTipText(), "Lock/Unlock");
+    EXPECT_TRUE(tip([](const wxString& text) { return text == "Lock/Unlock"; })) << list->GetToolTipText();
     real_input::MoveTo(list, RowPoint(row));
-    EXPECT_TRUE(list->GetToolTipText().empty());
+    EXPECT_TRUE(tip([](const wxString& text) { return text.empty(); })) << list->GetToolTipText();
     side->embedded = true;
     real_input::MoveTo(list, RowPoint(row) + wxPoint(3, 0));
-    EXPECT_TRUE(list->GetToolTipText().StartsWith("Embedded classes: accent big\n"));
+    EXPECT_TRUE(tip([](const wxString& text) { return text.StartsWith("Embedded classes: accent big\n"); }))
+        << list->GetToolTipText();
 }
 
 }  // namespace

@@ -1,13 +1,19 @@
 // The portal road against a stand-in portal on a private message bus: the
-// stand-in answers PickColor with a chosen response and colour. These run
-// after the X11 runs of the program (the file sorts after theirs): once the
-// private bus has been up, key input under the grab no longer arrives in
-// this process. A real session uses one road only.
+// stand-in answers PickColor with a chosen response and colour. These run in
+// a child process of their own: once the private bus has been up, key input
+// under the grab no longer arrives in the process, and the X11 runs of the
+// program, in whatever order they come, need it. A real session uses one
+// road only.
 #include <gtest/gtest.h>
 
 #include <gio/gio.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -16,7 +22,11 @@
 #include "editor/sampler/ScreenColorSampler.h"
 #include "editor/sampler/sampler_wx_app.h"
 
+extern char** environ;
+
 namespace {
+
+constexpr const char* kPortalChildVariable = "SW_PORTAL_CHILD";
 
 constexpr const char* kStandInXml = "<node>"
                                     " <interface name='org.freedesktop.portal.Screenshot'>"
@@ -98,6 +108,8 @@ class PortalPick : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (std::getenv(kPortalChildVariable) == nullptr)
+            GTEST_SKIP() << "runs in the child that PortalPickParent starts";
         // The private bus replaces the session bus address for the process;
         // the toolkit's later windows must not find a stopped bus there.
         const char* previous = g_getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -109,6 +121,8 @@ protected:
     }
     void TearDown() override
     {
+        if (m_bus == nullptr)
+            return;
         if (m_service != nullptr) {
             if (m_registration != 0)
                 g_dbus_connection_unregister_object(m_service, m_registration);
@@ -271,6 +285,30 @@ TEST_F(PortalPick, NoPortalOnTheBusIsNotSupported)
     const sw::ScreenColorSampleResult result = sw::PickColourThroughPortal(m_address);
     EXPECT_EQ(result.status, sw::ScreenColorSampleResult::Failed);
     EXPECT_EQ(result.error, sw::kSamplerErrorNotSupported);
+}
+
+// Runs the tests above in a child process with the toolkit started.
+TEST(PortalPickParent, RunsThePortalTestsInAChild)
+{
+    if (std::getenv(kPortalChildVariable) != nullptr)
+        GTEST_SKIP();
+    std::string program = "/proc/self/exe";
+    std::string filter = "--gtest_filter=PortalPick.*";
+    char* const argv[] = {program.data(), filter.data(), nullptr};
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        environment.emplace_back(*entry);
+    environment.push_back(std::string(kPortalChildVariable) + "=1");
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    pid_t child = -1;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's test output above";
 }
 
 TEST(PortalPickNoBus, UnreachableBusIsNotSupported)

@@ -35,6 +35,8 @@ protected:
 
     void SetUp() override
     {
+        // The Indent Code choice holds for the run: start from the run's own.
+        SourceCodeDialog::ResetIndentCode();
         window = new SourceCodeDialog(nullptr, [this](SourceCodeFormat format) {
             asked.push_back(static_cast<int>(format));
             return empty ? wxString() : kXml;

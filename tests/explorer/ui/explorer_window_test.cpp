@@ -51,6 +51,7 @@
 #include "explorer/ui/IconExplorerPage.h"
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
 #include "explorer/ui/SmallExplorerDialogs.h"
+#include "explorer_ui_test_support.h"
 #include "explorer_ui_wx_app.h"
 #include "ui/support/ModalDriver.h"
 #include "svg/document/DocumentServices.h"
@@ -106,6 +107,9 @@ std::string Quoted(const fs::path& path)
 
 class ExplorerWindowTest : public ::testing::Test {
 protected:
+    // The batch dialogs remember what was last confirmed in them (the
+    // rename's base name among it): each test starts from none.
+    explorer_ui_test::ScratchBatchSettings batchSettings;
     fs::path root;
     RecordingServices* services = nullptr;
     sw::MainFrame* frame = nullptr;
@@ -1231,7 +1235,9 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
     // One file.
     ASSERT_NO_FATAL_FAILURE(select("icon-03.svg"));
     real_input::Key("ctrl+shift+r");
-    ASSERT_TRUE(real_input::PumpUntil([&] { return entry.runs == 3 && fs::exists(folder / "alpha.svg"); }, 10000));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return entry.runs == 3 && fs::exists(folder / "alpha.svg"); }, 10000))
+        << "the rename dialog was shown " << entry.runs << " times, rename enabled " << Explorer().CanRenameSelection()
+        << ", the window holds the keyboard " << real_input::HoldsTheKeyboard(frame);
     EXPECT_EQ(offered[2], std::make_pair(wxString(wxS("Rename SVG File")), wxString(wxS("icon-03.svg"))));
     EXPECT_EQ(selections[2], std::make_pair(0L, 7L));
     EXPECT_FALSE(fs::exists(folder / "icon-03.svg"));
