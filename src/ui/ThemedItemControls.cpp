@@ -6,7 +6,9 @@
 #include <wx/control.h>
 #include <wx/dc.h>
 #include <wx/dcclient.h>
+#include <wx/combobox.h>
 #include <wx/renderer.h>
+#include <wx/settings.h>
 
 #include "ui/InterfaceState.h"
 #include "ui/ThemedEntries.h"
@@ -41,6 +43,25 @@ wxColour MixThemedComboColours(const wxColour& over, const wxColour& under, doub
 
 bool ThemedCombosAreDark() { return EffectiveAppearance() == kAppearanceDark; }
 
+// The colours of the toolkit's own combo box. Reading them makes the toolkit
+// build and drop a native combo box (about a millisecond), so they are read
+// once per system theme and kept; the theme is told by its name and whether
+// it is dark.
+const wxVisualAttributes& NativeComboClassAttributes()
+{
+    static wxVisualAttributes attributes;
+    static wxString themeKey;
+    static bool read = false;
+    const wxSystemAppearance appearance = wxSystemSettings::GetAppearance();
+    const wxString key = appearance.GetName() + (appearance.IsDark() ? wxS("|dark") : wxS("|light"));
+    if (!read || key != themeKey) {
+        attributes = wxComboBox::GetClassDefaultAttributes();
+        themeKey = key;
+        read = true;
+    }
+    return attributes;
+}
+
 }  // namespace
 
 ThemedComboFieldColours ThemedComboFieldColoursFor(bool dark)
@@ -63,7 +84,16 @@ void ThemedComboBase::FinishThemedCombo()
 void ThemedComboBase::OnThemeChange()
 {
     m_inThemeChange = true;
-    wxOwnerDrawnComboBox::OnThemeChange();
+    // What the toolkit's combo control does here, over the kept colours of
+    // the native combo box: the text field's background and the control's
+    // text unless the owner set them, the parent's background behind it.
+    const wxVisualAttributes& attributes = NativeComboClassAttributes();
+    if (!m_hasTcBgCol)
+        m_tcBgCol = attributes.colBg;
+    if (!m_hasFgCol)
+        SetOwnForegroundColour(attributes.colFg);
+    if (!HasTransparentBackground() && GetParent())
+        SetOwnBackgroundColour(GetParent()->GetBackgroundColour());
     m_inThemeChange = false;
     ApplyThemedFieldColours();
 }

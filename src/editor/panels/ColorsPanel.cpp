@@ -252,10 +252,9 @@ void ColorsPanel::BuildUI()
     hexPage->SetMinSize(wxSize(-1, fieldHeight));
     hexPage->SetMaxSize(wxSize(-1, fieldHeight));
     m_valueBook->AddPage(hexPage, _("HEX"), true);
-    const wxString rgbNames[3] = {_("Red 0 to 255"), _("Green 0 to 255"), _("Blue 0 to 255")};
-    const wxString hslNames[3] = {_("Hue 0 to 359"), _("Saturation 0 to 100"), _("Lightness 0 to 100")};
-    AddChannelPage(_("RGB"), rgbNames, m_rgbEditors, fieldHeight);
-    AddChannelPage(_("HSL"), hslNames, m_hslEditors, fieldHeight);
+    // The RGB and HSL pages come when they are first shown: each field is a
+    // native text entry, which takes about a millisecond to make.
+    m_fieldHeight = fieldHeight;
 
     auto* valueRow = new wxBoxSizer(wxHORIZONTAL);
     valueRow->Add(m_modeChoice, 0, wxALIGN_CENTER_VERTICAL);
@@ -323,6 +322,16 @@ void ColorsPanel::BuildUI()
             UpdateValueFields();
         event.Skip();
     });
+}
+
+void ColorsPanel::EnsureChannelPages()
+{
+    if (!m_rgbEditors.empty() || !m_valueBook)
+        return;
+    const wxString rgbNames[3] = {_("Red 0 to 255"), _("Green 0 to 255"), _("Blue 0 to 255")};
+    const wxString hslNames[3] = {_("Hue 0 to 359"), _("Saturation 0 to 100"), _("Lightness 0 to 100")};
+    AddChannelPage(_("RGB"), rgbNames, m_rgbEditors, m_fieldHeight);
+    AddChannelPage(_("HSL"), hslNames, m_hslEditors, m_fieldHeight);
     for (bool hsl : {false, true})
         for (wxTextCtrl* editor : hsl ? m_hslEditors : m_rgbEditors) {
             editor->Bind(wxEVT_TEXT_ENTER, [this, hsl](wxCommandEvent&) { CommitChannelValues(hsl); });
@@ -332,6 +341,9 @@ void ColorsPanel::BuildUI()
                 event.Skip();
             });
         }
+    // Within UpdateValueFields the caller fills them next.
+    if (!m_updatingFields)
+        UpdateValueFields();
 }
 
 namespace {
@@ -358,10 +370,14 @@ void ColorsPanel::UpdateValueFields()
     if (m_updatingFields)
         return;
     m_updatingFields = true;
+    if (m_state.mode != ColorValueMode::Hex)
+        EnsureChannelPages();
     const ColorPanelRgb& c = m_state.current;
     m_hexEditor->ChangeValue(FormatPanelHex(c));
     const int channels[3] = {c.red, c.green, c.blue};
-    for (int i = 0; i < 3; ++i)
+    // Before the RGB and HSL pages are made only the HEX field has a value.
+    const int channelFields = m_rgbEditors.empty() ? 0 : 3;
+    for (int i = 0; i < channelFields; ++i)
         m_rgbEditors[static_cast<std::size_t>(i)]->ChangeValue(wxString::Format("%d", channels[i]));
     // Lightness and saturation as the HSL model reads them.
     const double high = std::max({c.red, c.green, c.blue}) / 255.0;
@@ -372,7 +388,7 @@ void ColorsPanel::UpdateValueFields()
     const int hslValues[3] = {RoundPanelNumber(m_state.hue) % 360,
                               std::clamp(RoundPanelNumber(saturation * 100), 0, 100),
                               std::clamp(RoundPanelNumber(lightness * 100), 0, 100)};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < channelFields; ++i)
         m_hslEditors[static_cast<std::size_t>(i)]->ChangeValue(wxString::Format("%d", hslValues[i]));
     for (wxTextCtrl* editor : {m_hexEditor})
         editor->DiscardEdits();
@@ -393,6 +409,8 @@ void ColorsPanel::UpdateModeControls()
         page = 0;
     if (m_modeChoice->GetSelection() != page)
         m_modeChoice->SetSelection(page);
+    if (page != 0)
+        EnsureChannelPages();
     if (m_valueBook->GetSelection() != page)
         m_valueBook->ChangeSelection(static_cast<std::size_t>(page));
 }

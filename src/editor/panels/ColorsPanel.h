@@ -231,8 +231,18 @@ public:
     PaintTargetControl* Target(int kind) const { return m_targets[static_cast<std::size_t>(kind)]; }
     qvThemedChoice* ModeChoice() const { return m_modeChoice; }
     wxTextCtrl* HexEditor() const { return m_hexEditor; }
-    const std::vector<wxTextCtrl*>& RgbEditors() const { return m_rgbEditors; }
-    const std::vector<wxTextCtrl*>& HslEditors() const { return m_hslEditors; }
+    // The RGB and HSL fields are made when their mode is first chosen or
+    // asked for here.
+    const std::vector<wxTextCtrl*>& RgbEditors()
+    {
+        EnsureChannelPages();
+        return m_rgbEditors;
+    }
+    const std::vector<wxTextCtrl*>& HslEditors()
+    {
+        EnsureChannelPages();
+        return m_hslEditors;
+    }
     bool IsDragActive() const { return m_dragSnapshot.has_value(); }
     bool IsEyedropperRunning() const { return m_eyedropperRunning; }
     wxAuiToolBar* EyedropperBar() const { return m_eyedropperBar; }
@@ -243,6 +253,9 @@ public:
 
 private:
     void BuildUI();
+    // Makes the RGB and HSL pages of the value book once, filled with the
+    // current colour.
+    void EnsureChannelPages();
     wxWindow* AddChannelPage(const wxString& text, const wxString (&names)[3], std::vector<wxTextCtrl*>& editors,
                              int height);
     void BuildEyedropperBar();
@@ -269,6 +282,8 @@ private:
     double m_workingHue = 0;
     std::optional<SelectionColourSummary> m_selectionKey;
     bool m_updatingFields = false;
+    // The value fields' height, for the pages made later.
+    int m_fieldHeight = 0;
     bool m_eyedropperRunning = false;
     std::optional<ColorsPanelState> m_dragSnapshot;
     std::string m_dragSignature;

@@ -514,6 +514,10 @@ TEST_F(ColorsPanelTest, StatePersistsAndBadStoredValuesFallBack)
     ASSERT_EQ(panel->State().recent.size(), 23u);  // 24 read, one repeat dropped
     EXPECT_EQ(panel->State().recent.front(), Rgb(0, 0, 1));
     EXPECT_EQ(panel->State().recent.back(), Rgb(0, 0, 24));
+    // The RGB and HSL fields, made when first asked for, hold the colour.
+    ASSERT_EQ(panel->RgbEditors().size(), 3u);
+    EXPECT_EQ(panel->RgbEditors()[1]->GetValue(), "255");
+    EXPECT_EQ(panel->HslEditors()[2]->GetValue(), "50");
 
     ChooseMode(1);
     wxString mode;
@@ -522,6 +526,12 @@ TEST_F(ColorsPanelTest, StatePersistsAndBadStoredValuesFallBack)
     Remake();
     EXPECT_EQ(panel->State().mode, ColorValueMode::Rgb);
     EXPECT_EQ(panel->ModeChoice()->GetSelection(), 1);
+    // A start in RGB mode shows the RGB fields with the colour at once.
+    ASSERT_EQ(panel->RgbEditors().size(), 3u);
+    EXPECT_EQ(panel->RgbEditors()[0]->GetValue(), "0");
+    EXPECT_EQ(panel->RgbEditors()[1]->GetValue(), "255");
+    EXPECT_TRUE(panel->RgbEditors()[1]->IsShownOnScreen());
+    EXPECT_FALSE(panel->HexEditor()->IsShownOnScreen());
 
     for (const char* hue : {"360", "-5", "abc"}) {
         Remake([&] {
