@@ -696,9 +696,10 @@ TEST(EditorProcess, ClosingTheWindowEndsTheProcessWhileADownloadHangs)
 
     const std::string link = "shapewright://open?url=https%3A%2F%2F127.0.0.1%3A" + std::to_string(server.Port()) +
                              "%2Fhanging.svg&name=Hanging";
+    const fs::path trace = scratch.folder / "keyboard.trace";
     EditorProcess editor({program, link},
                          {"SHAPEWRIGHT_TEST_DOWNLOAD_HOST=127.0.0.1", "XDG_CONFIG_HOME=" + config.string(),
-                          "XDG_RUNTIME_DIR=" + runtime.string()});
+                          "XDG_RUNTIME_DIR=" + runtime.string(), KeyboardTraceEntry(trace)});
     ASSERT_TRUE(editor.Started());
     ASSERT_TRUE(WaitUntil([&] { return server.Accepted() > 0; }, std::chrono::seconds(30)))
         << "the download never reached the server";
@@ -715,7 +716,7 @@ TEST(EditorProcess, ClosingTheWindowEndsTheProcessWhileADownloadHangs)
     CommandOutput({xdotool, "windowactivate", "--sync", window});
     ASSERT_TRUE(WaitUntil([&] { return CommandOutput({xdotool, "getwindowfocus"}) == window; },
                           std::chrono::seconds(10)));
-    ToolkitTakesTheKeyboard();
+    ASSERT_TRUE(WaitUntil([&] { return ToolkitHoldsTheKeyboard(trace); }, std::chrono::seconds(10)));
     CommandOutput({xdotool, "key", "--clearmodifiers", "alt+F4"});
     editor.WaitForEnd();
     EXPECT_EQ(editor.ExitCode(), 0);
