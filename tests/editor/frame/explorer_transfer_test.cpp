@@ -760,6 +760,28 @@ TEST_F(ExplorerTransferTest, FiveIconsDraggedOntoASubFolderMoveThereAndLeaveTheG
     EXPECT_FALSE(Transfers().HasDragNavigationSession());
 }
 
+TEST_F(ExplorerTransferTest, AFileWhoseNameIsNotUtf8IsDraggedOntoASubFolderByItsOwnBytes)
+{
+    const std::string name = "bad\xff.svg";
+    fs::copy_file(icons / "heart.svg", icons / name);
+    const std::string before = ReadFile(icons / name);
+    ASSERT_NO_FATAL_FAILURE(ShowFolder(icons));
+    Select({name});
+    ASSERT_TRUE(real_input::Activate(frame));
+    PointerDrag drag(root, CellCentre(Grid(), name), CellCentre(Grid(), "sub"));
+    const bool done = drag.Run([&] { return Grid()->IsDragInProgress(); },
+                               [&] {
+                                   const auto& lit = Grid()->DropHighlightEntry();
+                                   return lit && fs::path(lit->path).filename() == "sub";
+                               });
+    ASSERT_TRUE(done) << "the drag never started or never reached the folder tile";
+    EXPECT_TRUE(real_input::PumpUntil(
+        [&] { return fs::exists(icons / "sub" / name) && !fs::exists(icons / name); }, 5000))
+        << Status().utf8_string();
+    EXPECT_EQ(ReadFile(icons / "sub" / name), before);
+    EXPECT_TRUE(services->shown.empty());
+}
+
 TEST_F(ExplorerTransferTest, OverTheirOwnFolderWithoutAModifierNothingIsDone)
 {
     ASSERT_NO_FATAL_FAILURE(ShowFolder(icons));
