@@ -25,7 +25,7 @@ int UriHexValue(char c)
     return -1;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view head)
+bool UriStartsWithNoCase(std::string_view text, std::string_view head)
 {
     if (text.size() < head.size())
         return false;
@@ -42,7 +42,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view head)
 // The path of one file URI, or false.
 bool ReadFileUri(std::string_view uri, std::string& path)
 {
-    if (!StartsWithNoCase(uri, "file:"))
+    if (!UriStartsWithNoCase(uri, "file:"))
         return false;
     std::string_view rest = uri.substr(5);
     if (rest.substr(0, 2) == "//") {
@@ -51,7 +51,7 @@ bool ReadFileUri(std::string_view uri, std::string& path)
         if (slash == std::string_view::npos)
             return false;
         const std::string_view host = rest.substr(0, slash);
-        if (!host.empty() && !(host.size() == 9 && StartsWithNoCase(host, "localhost")))
+        if (!host.empty() && !(host.size() == 9 && UriStartsWithNoCase(host, "localhost")))
             return false;
         rest.remove_prefix(slash);
     }
