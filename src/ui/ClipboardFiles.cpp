@@ -1,7 +1,12 @@
 #include "ui/ClipboardFiles.h"
 
+#include <string>
+
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+
+#include "common/text/TextConversion.h"
+#include "ui/FileUriList.h"
 
 namespace sw {
 
@@ -11,10 +16,10 @@ std::vector<wxString> ReadClipboardFilePaths()
     if (!wxTheClipboard->Open())
         return paths;
     if (wxTheClipboard->IsSupported(wxDF_FILENAME)) {
-        wxFileDataObject files;
+        FileUriListDataObject files;
         if (wxTheClipboard->GetData(files))
-            for (const wxString& file : files.GetFilenames())
-                paths.push_back(file);
+            for (const std::string& file : files.Paths())
+                paths.push_back(PathBytesToWx(file));
     }
     wxTheClipboard->Close();
     return paths;
@@ -24,11 +29,11 @@ bool WriteClipboardFilePaths(const std::vector<wxString>& paths, const wxString&
 {
     if (paths.empty() || !wxTheClipboard->Open())
         return false;
-    auto* files = new wxFileDataObject;
+    std::vector<std::string> bytes;
     for (const wxString& path : paths)
-        files->AddFile(path);
+        bytes.push_back(WxToPathBytes(path));
     auto* composite = new wxDataObjectComposite;
-    composite->Add(files, true);
+    composite->Add(new FileUriListDataObject(std::move(bytes)), true);
     if (paths.size() == 1 && !text.empty())
         composite->Add(new wxTextDataObject(text));
     const bool set = wxTheClipboard->SetData(composite);

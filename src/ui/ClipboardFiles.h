@@ -6,6 +6,8 @@
 
 namespace sw {
 
+// Paths here are as PathBytesToWx makes them, so a name that is not valid
+// UTF-8 keeps its bytes both ways.
 // The clipboard's file list in its order; empty when it holds none.
 std::vector<wxString> ReadClipboardFilePaths();
 // Puts the files (and, for a single file, the optional text beside them) on

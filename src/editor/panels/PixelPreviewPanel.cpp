@@ -14,9 +14,11 @@
 #include <wx/wrapsizer.h>
 
 #include "common/settings/Settings.h"
+#include "common/text/TextConversion.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/panels/PreviewDragFile.h"
 #include "editor/panels/PreviewDragOut.h"
+#include "ui/FileUriList.h"
 #include "ui/InterfaceFonts.h"
 #include "ui/InterfacePalette.h"
 #include "ui/QuorvelToolBarArtProvider.h"
@@ -124,8 +126,7 @@ wxBitmap ScalePreviewBitmap(const wxBitmap& source, int scalePercent, bool vecto
 std::function<void(wxWindow*, const wxString&)>& PixelPreviewPanel::DragRunner()
 {
     static std::function<void(wxWindow*, const wxString&)> runner = [](wxWindow* source, const wxString& path) {
-        wxFileDataObject data;
-        data.AddFile(path);
+        FileUriListDataObject data({WxToPathBytes(path)});
         wxDropSource drop(data, source);
         drop.DoDragDrop(wxDrag_CopyOnly);
     };
@@ -514,7 +515,7 @@ void PixelPreviewPanel::StartDragOut()
     if (path.empty())
         return;
     g_previewDragActive = true;
-    g_previewDragPath = wxString::FromUTF8(path);
+    g_previewDragPath = PathBytesToWx(path);
     DragRunner()(m_area, g_previewDragPath);
     g_previewDragActive = false;
     g_previewDragPath.clear();

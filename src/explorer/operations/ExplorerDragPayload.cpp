@@ -14,43 +14,9 @@ namespace {
 
 constexpr std::uint8_t kDragMagic[8] = {'S', 'W', 'D', 'N', 'D', '0', '2', 0};
 
-bool IsValidUtf8Text(const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        std::uint32_t code = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            code = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            code = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            code = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        const std::uint32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
+// A path or key as it names a file: any bytes but NUL. Names that are not
+// valid UTF-8 are files like any other and travel as their own bytes.
+bool IsFileNameText(const std::string& text) { return text.find('\0') == std::string::npos; }
 
 bool ParentKeyEquals(const std::string& path, const std::string& folderKey)
 {
@@ -240,7 +206,7 @@ std::optional<IconExplorerDragPayload> DecodeExplorerDragPayload(const std::uint
         return std::nullopt;
     if (count == 0 || count > kExplorerDragMaxItems || payload.hiddenByFilterCount > kExplorerDragMaxItems)
         return std::nullopt;
-    if (!IsValidUtf8Text(payload.sourceFolder) || !IsValidUtf8Text(payload.sourceFolderKey))
+    if (!IsFileNameText(payload.sourceFolder) || !IsFileNameText(payload.sourceFolderKey))
         return std::nullopt;
     payload.items.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -262,7 +228,7 @@ std::optional<IconExplorerDragPayload> DecodeExplorerDragPayload(const std::uint
             return std::nullopt;
         item.openInEditor = open == 1;
         item.hasUnsavedChanges = unsaved == 1;
-        if (!IsValidUtf8Text(snapshot.path) || !IsValidUtf8Text(snapshot.key))
+        if (!IsFileNameText(snapshot.path) || !IsFileNameText(snapshot.key))
             return std::nullopt;
         payload.items.push_back(std::move(item));
     }

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 #include <utility>
 
 #include <wx/brush.h>
 #include <wx/dataobj.h>
 #include <wx/dnd.h>
-#include <wx/filename.h>
 #include <wx/graphics.h>
 #include <wx/font.h>
 #include <wx/icon.h>
@@ -17,6 +18,7 @@
 #include <wx/utils.h>
 
 #include "explorer/model/ExplorerPaths.h"
+#include "ui/FileUriList.h"
 
 namespace sw {
 
@@ -106,11 +108,6 @@ bool IsSameExecutableProcess(const IconExplorerDragPayload& payload)
 
 namespace {
 
-class ExplorerDropFileList : public wxFileDataObject {
-public:
-    void Clear() { m_filenames.Clear(); }
-};
-
 // Takes either format a source offers. A drop under XDND delivers one of
 // them: the first of the source's list that this object accepts, which for
 // this program's own drags is the private payload (it lists it first).
@@ -160,16 +157,12 @@ public:
     const wxCustomDataObject& Private() const { return m_private; }
     std::vector<std::string> Files() const
     {
-        std::vector<std::string> paths;
-        if (m_gotFiles)
-            for (const wxString& name : m_files.GetFilenames())
-                paths.push_back(name.utf8_string());
-        return paths;
+        return m_gotFiles ? m_files.Paths() : std::vector<std::string>{};
     }
 
 private:
     wxCustomDataObject m_private;
-    ExplorerDropFileList m_files;
+    FileUriListDataObject m_files;
     bool m_gotPrivate = false;
     bool m_gotFiles = false;
 };
@@ -318,14 +311,17 @@ wxDataObject* MakeExplorerDragDataObject(const IconExplorerDragPayload& payload)
     const std::vector<std::uint8_t> bytes = EncodeExplorerDragPayload(payload);
     if (bytes.empty())
         return nullptr;
-    auto files = std::make_unique<wxFileDataObject>();
+    std::vector<std::string> paths;
     for (const IconExplorerDragItem& item : payload.items) {
-        const wxString path = wxString::FromUTF8(item.snapshot.path);
-        // A missing file or a folder in the list: no drag starts.
-        if (!IsExplorerAbsolutePath(item.snapshot.path) || !wxFileName::FileExists(path))
+        // A missing file or a folder in the list: no drag starts. The test
+        // and the list take the path's own bytes, whatever their encoding.
+        std::error_code error;
+        if (!IsExplorerAbsolutePath(item.snapshot.path) ||
+            !std::filesystem::is_regular_file(std::filesystem::path(item.snapshot.path), error))
             return nullptr;
-        files->AddFile(path);
+        paths.push_back(item.snapshot.path);
     }
+    auto files = std::make_unique<FileUriListDataObject>(std::move(paths));
     auto privateData =
         std::make_unique<wxCustomDataObject>(wxDataFormat(wxString::FromUTF8(kExplorerDragFormatName)));
     privateData->SetData(bytes.size(), bytes.data());

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/text/TextConversion.h"
 #include "editor/controllers/explorer/ExplorerController.h"
 #include "editor/controllers/explorer/ExplorerTransferController.h"
 #include "editor/frame/MainFrame.h"
@@ -306,8 +307,9 @@ void Paste(ToolCall& call)
         return;
     }
     std::vector<std::string> sources;
+    // The clipboard's paths keep their own bytes, names not in UTF-8 too.
     for (const wxString& path : clipboard)
-        sources.push_back(ToUtf8String(path));
+        sources.push_back(sw::WxToPathBytes(path));
     std::optional<ExplorerMutationScope> scope;
     if (!dryRun) {
         scope.emplace(call.frame);

@@ -585,6 +585,31 @@ TEST_F(ExplorerTransferTest, CopyOffersTheFileAndItsTextPasteTakesAFileListAndFo
     EXPECT_TRUE(services->shown.empty());
 }
 
+TEST_F(ExplorerTransferTest, AFileWhoseNameIsNotUtf8CopiesAndPastesByItsOwnBytes)
+{
+    const std::string name = "bad\xff.svg";
+    fs::copy_file(icons / "heart.svg", icons / name);
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    ASSERT_NO_FATAL_FAILURE(ShowFolder(icons));
+    Select({name});
+    Key("ctrl+c");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Status() == " 1 SVG file copied to the clipboard."; }))
+        << Status().utf8_string();
+    // What a file manager reads: the byte escaped, the rest as always.
+    const std::string uris = ShellOutput("xclip -o -selection clipboard -t text/uri-list");
+    EXPECT_NE(uris.find("file://" + icons.string() + "/bad%FF.svg\r\n"), std::string::npos) << uris;
+
+    ASSERT_NO_FATAL_FAILURE(ShowFolder(elsewhere));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Enabled(sw::kCommandPaste); }, 5000));
+    Key("ctrl+v");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Status() == " 1 SVG file pasted."; }, 5000)) << Status().utf8_string();
+    EXPECT_EQ(Listed(elsewhere), (std::vector<std::string>{name}));
+    EXPECT_EQ(ReadFile(elsewhere / name), ReadFile(icons / name));
+    EXPECT_TRUE(services->shown.empty());
+    wx_gui_test::KeepWindowShot(frame, wxS("explorer-paste-name-not-utf8"));
+}
+
 TEST_F(ExplorerTransferTest, CopyFromACallingProgramAnswersWithTextsAndNoDialog)
 {
     std::vector<std::string> paths;
@@ -733,6 +758,28 @@ TEST_F(ExplorerTransferTest, FiveIconsDraggedOntoASubFolderMoveThereAndLeaveTheG
         5000))
         << "the moved icons are still in the grid";
     EXPECT_FALSE(Transfers().HasDragNavigationSession());
+}
+
+TEST_F(ExplorerTransferTest, AFileWhoseNameIsNotUtf8IsDraggedOntoASubFolderByItsOwnBytes)
+{
+    const std::string name = "bad\xff.svg";
+    fs::copy_file(icons / "heart.svg", icons / name);
+    const std::string before = ReadFile(icons / name);
+    ASSERT_NO_FATAL_FAILURE(ShowFolder(icons));
+    Select({name});
+    ASSERT_TRUE(real_input::Activate(frame));
+    PointerDrag drag(root, CellCentre(Grid(), name), CellCentre(Grid(), "sub"));
+    const bool done = drag.Run([&] { return Grid()->IsDragInProgress(); },
+                               [&] {
+                                   const auto& lit = Grid()->DropHighlightEntry();
+                                   return lit && fs::path(lit->path).filename() == "sub";
+                               });
+    ASSERT_TRUE(done) << "the drag never started or never reached the folder tile";
+    EXPECT_TRUE(real_input::PumpUntil(
+        [&] { return fs::exists(icons / "sub" / name) && !fs::exists(icons / name); }, 5000))
+        << Status().utf8_string();
+    EXPECT_EQ(ReadFile(icons / "sub" / name), before);
+    EXPECT_TRUE(services->shown.empty());
 }
 
 TEST_F(ExplorerTransferTest, OverTheirOwnFolderWithoutAModifierNothingIsDone)

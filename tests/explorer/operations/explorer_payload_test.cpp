@@ -74,6 +74,17 @@ TEST(ExplorerDragPayload, RoundTripAndLimits)
     EXPECT_NE(big.senderWindowId, 0u);
 }
 
+TEST(ExplorerDragPayload, ANameThatIsNotUtf8TravelsAsItsBytes)
+{
+    sw::IconExplorerDragPayload payload = LargePayload(2);
+    payload.items[1].snapshot.path = "/srv/icons/bad\xff.svg";
+    payload.items[1].snapshot.key = payload.items[1].snapshot.path;
+    ASSERT_TRUE(payload.IsValid());
+    const auto decoded = Decode(sw::EncodeExplorerDragPayload(payload));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->items[1].snapshot.path, "/srv/icons/bad\xff.svg");
+}
+
 TEST(ExplorerDragPayload, DecoderRefusals)
 {
     const std::vector<std::uint8_t> good = sw::EncodeExplorerDragPayload(LargePayload(2));
@@ -114,7 +125,7 @@ TEST(ExplorerDragPayload, DecoderRefusals)
         {"0 items", withCount(0)},
         {"10,001 items", withCount(10001)},
         {"cut short", std::vector<std::uint8_t>(good.begin(), good.end() - 1)},
-        {"invalid UTF-8 in the folder", with(46, 0xFF)},
+        {"a NUL byte in the folder", with(46, 0)},
     };
     for (const auto& c : refused)
         EXPECT_FALSE(Decode(c.bytes)) << c.label;

@@ -20,6 +20,7 @@
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/ui/ExplorerDragAndDrop.h"
 #include "explorer_ui_wx_app.h"
+#include "ui/FileUriList.h"
 
 extern char** environ;
 
@@ -149,6 +150,35 @@ TEST(ExplorerDragData, OffersThePrivatePayloadFirstThenTheFileList)
     fs::remove(b);
     EXPECT_EQ(sw::MakeExplorerDragDataObject(gone), nullptr);
     EXPECT_EQ(sw::MakeExplorerDragDataObject(sw::IconExplorerDragPayload{}), nullptr);
+}
+
+TEST(ExplorerDragData, AFileWhoseNameIsNotUtf8StartsADragAndArrivesByItsBytes)
+{
+    DragFolder folder;
+    const std::string odd = folder.Icon("bad\xff.svg");
+    const std::string plain = folder.Icon("a b.svg");
+    const std::unique_ptr<wxDataObject> data(sw::MakeExplorerDragDataObject(OwnPayload(folder.Text(), {odd, plain})));
+    ASSERT_TRUE(data) << "no drag starts for the odd name";
+    const wxDataFormat files(wxDF_FILENAME);
+    std::string list(data->GetDataSize(files), '\0');
+    ASSERT_TRUE(data->GetDataHere(files, list.data()));
+    EXPECT_EQ(list, "file://" + folder.Text() + "/bad%FF.svg\r\nfile://" + folder.Text() + "/a%20b.svg\r\n");
+    // This program's own drop takes the private bytes; either way the name
+    // arrives as it is on disk.
+    const wxDataFormat own(wxString::FromUTF8(sw::kExplorerDragFormatName));
+    std::vector<std::uint8_t> bytes(data->GetDataSize(own));
+    ASSERT_TRUE(data->GetDataHere(own, bytes.data()));
+    const std::optional<sw::IconExplorerDragPayload> mine = sw::ReadExplorerDropData(bytes.data(), bytes.size(), {});
+    ASSERT_TRUE(mine);
+    ASSERT_EQ(mine->items.size(), 2u);
+    EXPECT_EQ(mine->items[0].snapshot.path, odd);
+    EXPECT_FALSE(mine->fromFileList);
+    const std::optional<sw::IconExplorerDragPayload> theirs =
+        sw::ReadExplorerDropData(nullptr, 0, sw::ReadFileUriList(list));
+    ASSERT_TRUE(theirs);
+    ASSERT_EQ(theirs->items.size(), 2u);
+    EXPECT_EQ(theirs->items[0].snapshot.path, odd);
+    EXPECT_EQ(theirs->items[1].snapshot.path, plain);
 }
 
 // A process of this user running another program: its id is live, and its

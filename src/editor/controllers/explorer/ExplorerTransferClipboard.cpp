@@ -13,6 +13,7 @@
 #include <wx/weakref.h>
 
 #include "common/files/SourceFile.h"
+#include "common/text/TextConversion.h"
 #include "editor/controllers/explorer/ExplorerController.h"
 #include "editor/controllers/explorer/ExplorerTransferController.h"
 #include "explorer/model/ExplorerPaths.h"
@@ -112,7 +113,7 @@ bool ExplorerTransferController::CopyExplorerSelectionToClipboard(std::vector<st
             return ClipboardFail(error, _("A selected SVG changed before it could be copied."));
     std::vector<wxString> files;
     for (const IconExplorerResolvedFileOperationTarget& target : targets)
-        files.push_back(wxString::FromUTF8(target.entry.id.path));
+        files.push_back(PathBytesToWx(target.entry.id.path));
     const wxString text = targets.size() == 1 ? ClipboardSvgText(targets.front().entry.id.path) : wxString();
     const bool written = m_host.writeClipboardFiles && m_host.writeClipboardFiles(files, text);
     if (!written) {
@@ -188,7 +189,7 @@ void ExplorerTransferController::PasteExplorerClipboardFiles()
         return;
     std::vector<std::string> sources;
     for (const wxString& path : listed)
-        sources.push_back(path.utf8_string());
+        sources.push_back(WxToPathBytes(path));
     const IconExplorerFileOperationHooks hooks;
     const IconExplorerCopyMoveResult result = PasteExplorerFiles(folder->source.resolvedPath, sources, false, hooks);
     if (result.status != IconExplorerFileOperationStatus::Completed) {
