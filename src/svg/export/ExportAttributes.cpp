@@ -169,21 +169,26 @@ namespace {
 
 // The one walk from an element up through its ancestors: the nearest own
 // value of the property that is not "inherit" (nor, when asked, empty or
-// currentColor).
+// currentColor). Without a colour to find, an "inherit" that no ancestor
+// answers comes back as it stands, as the exporters read it before.
 const std::string* NearestAncestorValue(const SVGElement* element, PropertyID id, bool colourOnly)
 {
+    const std::string* unanswered = nullptr;
     for (const SVGElement* at = element; at; at = at->parentElement()) {
         const std::string* v = FindAttribute(at, id);
         if (!v)
             continue;
         const std::string_view text = TrimView(*v);
-        if (EqualsNoCase(text, "inherit"))
+        if (EqualsNoCase(text, "inherit")) {
+            if (!unanswered)
+                unanswered = v;
             continue;
+        }
         if (colourOnly && (text.empty() || EqualsNoCase(text, "currentcolor")))
             continue;
         return v;
     }
-    return nullptr;
+    return colourOnly ? nullptr : unanswered;
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ float AttributeLength(const wxlunasvg::SVGElement* element, wxlunasvg::PropertyI
 // The text of an inherited property (fill, stroke and their widths, caps,
 // joins, opacities, dashes, fill rule) as the element receives it: its own
 // value, else the nearest ancestor's; "inherit" hands the question to the
-// parent. Null when neither the element nor an ancestor sets it. A
+// parent (an "inherit" no ancestor answers is given back as it stands).
+// Null when neither the element nor an ancestor sets it. A
 // currentColor in the result is resolved at the element, by
 // CurrentColourText. Every code exporter reads a shape's paint through this.
 const std::string* InheritedAttribute(const wxlunasvg::SVGElement* element, wxlunasvg::PropertyID id);

@@ -120,7 +120,13 @@ void DrawingWriter::Element(std::string& out, const SVGElement* e, int depth)
         Children(children, e, depth);
         if (children.empty())
             return;
-        out += "<DrawingGroup>\n<DrawingGroup.Children>\n";
+        // A group's opacity applies to the group drawn as a whole, as the
+        // shapes' own opacity does.
+        const std::string opacity = XamlOpacityAttribute(ElementHandle(e), "opacity", m_minify, m_precision);
+        out += "<DrawingGroup";
+        if (IsNotUnitOpacity(opacity))
+            AppendXmlAttribute(out, "Opacity", opacity);
+        out += ">\n<DrawingGroup.Children>\n";
         out += children;
         out += "</DrawingGroup.Children>\n</DrawingGroup>\n";
         return;
