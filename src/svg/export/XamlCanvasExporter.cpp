@@ -115,7 +115,7 @@ std::string Coordinate(const SVGElement* e, PropertyID id, bool compact, int pre
 
 // An opacity attribute as a number in 0..1 ("50%" allowed); nullopt when
 // absent or unreadable.
-std::optional<double> OpacityText(const std::string* v)
+std::optional<double> PaintOpacityValue(const std::string* v)
 {
     if (!v)
         return std::nullopt;
@@ -133,7 +133,10 @@ std::optional<double> OpacityText(const std::string* v)
     return std::clamp(value, 0.0, 1.0);
 }
 
-std::optional<double> OpacityValue(const SVGElement* e, PropertyID id) { return OpacityText(FindAttribute(e, id)); }
+std::optional<double> OpacityValue(const SVGElement* e, PropertyID id)
+{
+    return PaintOpacityValue(FindAttribute(e, id));
+}
 
 // rgb(), rgba(), hsl(), hsla() or currentColor: forms XAML cannot read.
 bool IsColourFunction(std::string_view text)
@@ -241,9 +244,9 @@ Paints ReadPaints(const SVGElement* e, bool compact, bool withStroke, bool inher
     const std::string* fill = read(PropertyID::Fill);
     const std::string* stroke = withStroke ? read(PropertyID::Stroke) : nullptr;
     auto painted = [](const std::string* v) { return v && ToLowerAscii(TrimClassicSpace(*v)) != "none"; };
-    std::optional<double> fillOpacity = OpacityText(read(PropertyID::Fill_Opacity));
+    std::optional<double> fillOpacity = PaintOpacityValue(read(PropertyID::Fill_Opacity));
     std::optional<double> strokeOpacity =
-        withStroke ? OpacityText(read(PropertyID::Stroke_Opacity)) : std::nullopt;
+        withStroke ? PaintOpacityValue(read(PropertyID::Stroke_Opacity)) : std::nullopt;
     if (fill) {
         AttrIfAny(paints.fill, "fill", PaintValue(e, *fill, fillOpacity, compact));
         if (fillOpacity && !painted(stroke))
@@ -562,7 +565,8 @@ void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selectio
             d = wxlunasvg::minifyPathData(d, p);
         // Path has no fill-rule property; the path mini-language carries it
         // as a leading F0 (even-odd) or F1 (non-zero).
-        if (const std::string* rule = InheritedAttribute(e, PropertyID::Fill_Rule); rule && !TrimClassicSpace(d).empty()) {
+        if (const std::string* rule = InheritedAttribute(e, PropertyID::Fill_Rule);
+            rule && !TrimClassicSpace(d).empty()) {
             const std::string mapped = MapFillRule(*rule);
             if (!mapped.empty())
                 d = (mapped == "EvenOdd" ? "F0 " : "F1 ") + d;

@@ -101,7 +101,8 @@ TEST(ExportInheritedPaint, ShapesDrawWithThePaintOfTheirAncestors)
              R"(<rect x="1" y="1" width="3" height="3" fill="#0f0" stroke="none" stroke-linejoin="miter"/></g></svg>)",
          {R"(<Rectangle Canvas.Left="1" Canvas.Top="1" Width="3" Height="3" Fill="#0f0" Stroke="Transparent" )"
           R"(StrokeThickness="3" StrokeLineJoin="Miter"/>)"},
-         {R"(<GeometryDrawing Brush="#0f0">)" "\n<GeometryDrawing.Geometry>"},
+         {R"(<GeometryDrawing Brush="#0f0">)"
+          "\n<GeometryDrawing.Geometry>"},
          {R"(android:fillColor="#FF00FF00" android:strokeColor="#00000000")", R"(android:strokeLineJoin="miter")"},
          {"#f00", "#00f"},
          {"<Pen", "#f00"},
@@ -134,8 +135,7 @@ TEST(ExportInheritedPaint, ShapesDrawWithThePaintOfTheirAncestors)
          {},
          {}},
         {"values set on the shape alone are written as before",
-         std::string(kInheritedPaintHead) +
-             R"(><path fill="#f00" d="M2 2L20 20"/><path d="M1 1L3 3"/></svg>)",
+         std::string(kInheritedPaintHead) + R"(><path fill="#f00" d="M2 2L20 20"/><path d="M1 1L3 3"/></svg>)",
          {"<Path Data=\"M2 2L20 20\" Fill=\"#f00\"/>\n<Path Data=\"M1 1L3 3\"/>"},
          {R"(<GeometryDrawing Brush="#f00">)", R"(<GeometryDrawing Brush="Black">)"},
          {R"(<path android:pathData="M2 2L20 20" android:fillColor="#FFFF0000" />)",
