@@ -165,17 +165,43 @@ float AttributeLength(const wxlunasvg::SVGElement* element, wxlunasvg::PropertyI
     return ParseLength(v ? std::string_view(*v) : std::string_view("0"), 0.f);
 }
 
-std::string CurrentColourText(const wxlunasvg::SVGElement* element)
+namespace {
+
+// The one walk from an element up through its ancestors: the nearest own
+// value of the property that is not "inherit" (nor, when asked, empty or
+// currentColor). Without a colour to find, an "inherit" that no ancestor
+// answers comes back as it stands, as the exporters read it before.
+const std::string* NearestAncestorValue(const SVGElement* element, PropertyID id, bool colourOnly)
 {
-    for (const wxlunasvg::SVGElement* at = element; at; at = at->parentElement()) {
-        const std::string* v = FindAttribute(at, wxlunasvg::PropertyID::Color);
+    const std::string* unanswered = nullptr;
+    for (const SVGElement* at = element; at; at = at->parentElement()) {
+        const std::string* v = FindAttribute(at, id);
         if (!v)
             continue;
-        const std::string text = TrimWhitespace(*v);
-        const std::string lower = ToLowerAscii(text);
-        if (!text.empty() && lower != "currentcolor" && lower != "inherit")
-            return text;
+        const std::string_view text = TrimView(*v);
+        if (EqualsNoCase(text, "inherit")) {
+            if (!unanswered)
+                unanswered = v;
+            continue;
+        }
+        if (colourOnly && (text.empty() || EqualsNoCase(text, "currentcolor")))
+            continue;
+        return v;
     }
+    return colourOnly ? nullptr : unanswered;
+}
+
+}  // namespace
+
+const std::string* InheritedAttribute(const wxlunasvg::SVGElement* element, wxlunasvg::PropertyID id)
+{
+    return element ? NearestAncestorValue(element, id, false) : nullptr;
+}
+
+std::string CurrentColourText(const wxlunasvg::SVGElement* element)
+{
+    if (const std::string* v = NearestAncestorValue(element, PropertyID::Color, true))
+        return TrimWhitespace(*v);
     return "#000";
 }
 

@@ -65,6 +65,14 @@ std::size_t AttributeTextBytes(const wxlunasvg::SVGElement* element);
 wxlunasvg::Element ElementHandle(const wxlunasvg::SVGElement* element);
 const std::string* FindAttribute(const wxlunasvg::SVGElement* element, wxlunasvg::PropertyID id);
 float AttributeLength(const wxlunasvg::SVGElement* element, wxlunasvg::PropertyID id);
+// The text of an inherited property (fill, stroke and their widths, caps,
+// joins, opacities, dashes, fill rule) as the element receives it: its own
+// value, else the nearest ancestor's; "inherit" hands the question to the
+// parent (an "inherit" no ancestor answers is given back as it stands).
+// Null when neither the element nor an ancestor sets it. A
+// currentColor in the result is resolved at the element, by
+// CurrentColourText. Every code exporter reads a shape's paint through this.
+const std::string* InheritedAttribute(const wxlunasvg::SVGElement* element, wxlunasvg::PropertyID id);
 // The colour text currentColor stands for at the element: the nearest
 // `color` on it or its ancestors that is not itself currentColor or
 // inherit, "#000" where there is none. Every exporter resolves currentColor

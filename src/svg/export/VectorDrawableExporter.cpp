@@ -57,29 +57,31 @@ void ReadPaint(const SVGElement* e, const std::string& text, std::string& gradie
 
 }  // namespace
 
+// Paint and stroke as the shape inherits them from its ancestors; the
+// element opacity `o` multiplies down the groups instead.
 PathPaint ReadPathPaint(const SVGElement* e, float o)
 {
     PathPaint p;
-    if (const std::string* v = FindAttribute(e, PropertyID::Fill))
+    if (const std::string* v = InheritedAttribute(e, PropertyID::Fill))
         ReadPaint(e, *v, p.fillGradientId, p.fill);
     if (!p.fill.present && p.fillGradientId.empty())
         p.fill = ArgbColor{255, 0, 0, 0, true};
-    if (const std::string* v = FindAttribute(e, PropertyID::Stroke))
+    if (const std::string* v = InheritedAttribute(e, PropertyID::Stroke))
         ReadPaint(e, *v, p.strokeGradientId, p.stroke);
-    if (const std::string* v = FindAttribute(e, PropertyID::Stroke_Width))
+    if (const std::string* v = InheritedAttribute(e, PropertyID::Stroke_Width))
         p.strokeWidth = ParseLength(*v, 0.f);
-    if (const std::string* v = FindAttribute(e, PropertyID::Stroke_Linecap))
+    if (const std::string* v = InheritedAttribute(e, PropertyID::Stroke_Linecap))
         p.lineCap = ToLowerAscii(*v);
-    if (const std::string* v = FindAttribute(e, PropertyID::Stroke_Linejoin))
+    if (const std::string* v = InheritedAttribute(e, PropertyID::Stroke_Linejoin))
         p.lineJoin = ToLowerAscii(*v);
-    if (const std::string* v = FindAttribute(e, PropertyID::Stroke_Miterlimit))
+    if (const std::string* v = InheritedAttribute(e, PropertyID::Stroke_Miterlimit))
         p.miterLimit = ParseLength(*v, 4.f);
     o = Opacity(e, o);
-    const std::string* fo = FindAttribute(e, PropertyID::Fill_Opacity);
+    const std::string* fo = InheritedAttribute(e, PropertyID::Fill_Opacity);
     p.fillAlpha = (fo ? ParseUnitInterval(*fo, 1.f) : 1.f) * o;
-    const std::string* so = FindAttribute(e, PropertyID::Stroke_Opacity);
+    const std::string* so = InheritedAttribute(e, PropertyID::Stroke_Opacity);
     p.strokeAlpha = (so ? ParseUnitInterval(*so, 1.f) : 1.f) * o;
-    if (const std::string* v = FindAttribute(e, PropertyID::Fill_Rule))
+    if (const std::string* v = InheritedAttribute(e, PropertyID::Fill_Rule))
         p.fillRule = ToLowerAscii(*v);
     return p;
 }

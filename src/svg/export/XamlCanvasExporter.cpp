@@ -115,9 +115,8 @@ std::string Coordinate(const SVGElement* e, PropertyID id, bool compact, int pre
 
 // An opacity attribute as a number in 0..1 ("50%" allowed); nullopt when
 // absent or unreadable.
-std::optional<double> OpacityValue(const SVGElement* e, PropertyID id)
+std::optional<double> PaintOpacityValue(const std::string* v)
 {
-    const std::string* v = FindAttribute(e, id);
     if (!v)
         return std::nullopt;
     std::string_view t = TrimClassicSpace(*v);
@@ -132,6 +131,11 @@ std::optional<double> OpacityValue(const SVGElement* e, PropertyID id)
     if (percent)
         value /= 100.0;
     return std::clamp(value, 0.0, 1.0);
+}
+
+std::optional<double> OpacityValue(const SVGElement* e, PropertyID id)
+{
+    return PaintOpacityValue(FindAttribute(e, id));
 }
 
 // rgb(), rgba(), hsl(), hsla() or currentColor: forms XAML cannot read.
@@ -230,14 +234,19 @@ struct Paints {
 // cannot be folded (the paint is a brush resource) becomes a factor of the
 // element's opacity when that paint is the only one, which then means the
 // same; with both paints painted it has no XAML form and is left out.
-Paints ReadPaints(const SVGElement* e, bool compact, bool withStroke)
+// Shapes and text blocks take the paints they inherit from their ancestors
+// (XAML does not hand a Canvas's paint down to its shapes); a run inherits
+// its block's Foreground in XAML itself and writes only its own.
+Paints ReadPaints(const SVGElement* e, bool compact, bool withStroke, bool inherit = true)
 {
     Paints paints;
-    const std::string* fill = FindAttribute(e, PropertyID::Fill);
-    const std::string* stroke = withStroke ? FindAttribute(e, PropertyID::Stroke) : nullptr;
+    auto read = [&](PropertyID id) { return inherit ? InheritedAttribute(e, id) : FindAttribute(e, id); };
+    const std::string* fill = read(PropertyID::Fill);
+    const std::string* stroke = withStroke ? read(PropertyID::Stroke) : nullptr;
     auto painted = [](const std::string* v) { return v && ToLowerAscii(TrimClassicSpace(*v)) != "none"; };
-    std::optional<double> fillOpacity = OpacityValue(e, PropertyID::Fill_Opacity);
-    std::optional<double> strokeOpacity = withStroke ? OpacityValue(e, PropertyID::Stroke_Opacity) : std::nullopt;
+    std::optional<double> fillOpacity = PaintOpacityValue(read(PropertyID::Fill_Opacity));
+    std::optional<double> strokeOpacity =
+        withStroke ? PaintOpacityValue(read(PropertyID::Stroke_Opacity)) : std::nullopt;
     if (fill) {
         AttrIfAny(paints.fill, "fill", PaintValue(e, *fill, fillOpacity, compact));
         if (fillOpacity && !painted(stroke))
@@ -556,7 +565,8 @@ void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selectio
             d = wxlunasvg::minifyPathData(d, p);
         // Path has no fill-rule property; the path mini-language carries it
         // as a leading F0 (even-odd) or F1 (non-zero).
-        if (const std::string* rule = FindAttribute(e, PropertyID::Fill_Rule); rule && !TrimClassicSpace(d).empty()) {
+        if (const std::string* rule = InheritedAttribute(e, PropertyID::Fill_Rule);
+            rule && !TrimClassicSpace(d).empty()) {
             const std::string mapped = MapFillRule(*rule);
             if (!mapped.empty())
                 d = (mapped == "EvenOdd" ? "F0 " : "F1 ") + d;
@@ -645,21 +655,21 @@ std::string WriteXamlShapeAttributes(wxlunasvg::Element element, bool compact, i
     const Paints paints = ReadPaints(e, compact, true);
     out += paints.fill;
     if (withFillRule)
-        if (const std::string* v = FindAttribute(e, PropertyID::Fill_Rule))
+        if (const std::string* v = InheritedAttribute(e, PropertyID::Fill_Rule))
             AttrIfAny(out, "fill-rule", MapFillRule(*v));
     out += paints.stroke;
-    if (const std::string* v = FindAttribute(e, PropertyID::Stroke_Width)) {
+    if (const std::string* v = InheritedAttribute(e, PropertyID::Stroke_Width)) {
         if (!IsDefaultStrokeWidth(*v))
             AttrIfAny(out, "stroke-width", compact ? ReformatNumberText(*v, precision) : *v);
     }
-    if (const std::string* v = FindAttribute(e, PropertyID::Stroke_Linecap)) {
+    if (const std::string* v = InheritedAttribute(e, PropertyID::Stroke_Linecap)) {
         const std::string cap = MapLineCap(*v);
         AttrIfAny(out, "stroke-linecap", cap);
         AttrIfAny(out, "stroke-linecap-end", cap);
     }
-    if (const std::string* v = FindAttribute(e, PropertyID::Stroke_Dasharray))
+    if (const std::string* v = InheritedAttribute(e, PropertyID::Stroke_Dasharray))
         AttrIfAny(out, "stroke-dasharray", *v);
-    if (const std::string* v = FindAttribute(e, PropertyID::Stroke_Linejoin))
+    if (const std::string* v = InheritedAttribute(e, PropertyID::Stroke_Linejoin))
         AttrIfAny(out, "stroke-linejoin", MapLineJoin(*v));
     WriteOpacity(out, e, paints.factor, compact, precision);
     WriteVisibility(out, e);
@@ -701,7 +711,7 @@ std::string WriteXamlRunAttributes(wxlunasvg::Element element, bool compact, int
     WriteId(out, e, compact);
     // A run has no opacity of its own; an opacity that does not fold into
     // its colour is left out.
-    out += ReadPaints(e, compact, false).fill;
+    out += ReadPaints(e, compact, false, false).fill;
     return out;
 }
 

@@ -74,7 +74,7 @@ std::string MapKeyword(const std::string* text,
 // positive number; XAML measures dashes in multiples of it.
 double PenThickness(const SVGElement* e)
 {
-    if (const std::string* v = FindAttribute(e, PropertyID::Stroke_Width))
+    if (const std::string* v = InheritedAttribute(e, PropertyID::Stroke_Width))
         if (std::optional<double> w = ParseLengthNumber(*v); w && std::isfinite(*w) && *w > 0)
             return *w;
     return 1.0;
@@ -120,7 +120,13 @@ void DrawingWriter::Element(std::string& out, const SVGElement* e, int depth)
         Children(children, e, depth);
         if (children.empty())
             return;
-        out += "<DrawingGroup>\n<DrawingGroup.Children>\n";
+        // A group's opacity applies to the group drawn as a whole, as the
+        // shapes' own opacity does.
+        const std::string opacity = XamlOpacityAttribute(ElementHandle(e), "opacity", m_minify, m_precision);
+        out += "<DrawingGroup";
+        if (IsNotUnitOpacity(opacity))
+            AppendXmlAttribute(out, "Opacity", opacity);
+        out += ">\n<DrawingGroup.Children>\n";
         out += children;
         out += "</DrawingGroup.Children>\n</DrawingGroup>\n";
         return;
@@ -214,24 +220,24 @@ void DrawingWriter::Shape(std::string& out, const SVGElement* e)
     if (kind != ElementID::Line) {
         fillOpacity = XamlOpacityAttribute(handle, "fill-opacity", minify, p);
         if (kind != ElementID::Polyline) {
-            const std::string* fill = FindAttribute(e, PropertyID::Fill);
+            const std::string* fill = InheritedAttribute(e, PropertyID::Fill);
             fillBrush = fill ? XamlBrushColor(*fill, minify) : std::string("Black");
         }
     }
-    const std::string* stroke = FindAttribute(e, PropertyID::Stroke);
+    const std::string* stroke = InheritedAttribute(e, PropertyID::Stroke);
     std::string strokeBrush = stroke ? XamlBrushColor(*stroke, minify) : std::string();
     std::string thickness;
-    if (const std::string* w = FindAttribute(e, PropertyID::Stroke_Width))
+    if (const std::string* w = InheritedAttribute(e, PropertyID::Stroke_Width))
         if (std::optional<double> v = ParseLengthNumber(*w))
             thickness = FormatXamlNumber(*v, minify, p);
-    const std::string lineCap = MapKeyword(FindAttribute(e, PropertyID::Stroke_Linecap),
+    const std::string lineCap = MapKeyword(InheritedAttribute(e, PropertyID::Stroke_Linecap),
                                            {{"butt", "Flat"}, {"round", "Round"}, {"square", "Square"}});
-    const std::string lineJoin = MapKeyword(FindAttribute(e, PropertyID::Stroke_Linejoin),
+    const std::string lineJoin = MapKeyword(InheritedAttribute(e, PropertyID::Stroke_Linejoin),
                                             {{"miter", "Miter"}, {"round", "Round"}, {"bevel", "Bevel"}});
     const double pen = PenThickness(e);
     const std::string dashes = XamlDashArray(handle, minify, p, pen);
     std::string dashOffset;
-    if (const std::string* o = FindAttribute(e, PropertyID::Stroke_Dashoffset))
+    if (const std::string* o = InheritedAttribute(e, PropertyID::Stroke_Dashoffset))
         if (std::optional<double> v = ParseLengthNumber(*o))
             dashOffset = FormatXamlNumber(*v / pen, minify, p);
     std::string opacity = XamlOpacityAttribute(handle, "opacity", minify, p);
@@ -384,9 +390,14 @@ std::optional<double> ParseLengthNumber(std::string_view text)
 std::string XamlOpacityAttribute(wxlunasvg::Element element, std::string_view name, bool minify, int precision)
 {
     const SVGElement* e = RawElement(element);
-    if (!e || !e->hasAttribute(name))
+    if (!e)
         return {};
-    std::string_view t = TrimClassic(e->getAttribute(name));
+    // The element's own opacity; fill and stroke opacity as it inherits them.
+    const PropertyID id = wxlunasvg::propertyIdFromName(name);
+    const std::string* text = id == PropertyID::Opacity ? FindAttribute(e, id) : InheritedAttribute(e, id);
+    if (!text)
+        return {};
+    std::string_view t = TrimClassic(*text);
     if (t.empty())
         return {};
     bool percent = false;
@@ -443,7 +454,7 @@ std::string XamlFillRule(wxlunasvg::Element element)
     const SVGElement* e = RawElement(element);
     if (e) {
         for (PropertyID id : {PropertyID::Fill_Rule, PropertyID::Clip_Rule})
-            if (const std::string* v = FindAttribute(e, id))
+            if (const std::string* v = InheritedAttribute(e, id))
                 if (std::string rule = MapFillRuleName(*v); !rule.empty())
                     return rule;
     }
@@ -453,7 +464,7 @@ std::string XamlFillRule(wxlunasvg::Element element)
 std::string XamlDashArray(wxlunasvg::Element element, bool minify, int precision, double penThickness)
 {
     const SVGElement* e = RawElement(element);
-    const std::string* text = e ? FindAttribute(e, PropertyID::Stroke_Dasharray) : nullptr;
+    const std::string* text = e ? InheritedAttribute(e, PropertyID::Stroke_Dasharray) : nullptr;
     if (!text)
         return {};
     const std::string lower = ToLowerAscii(TrimClassic(*text));

@@ -152,7 +152,9 @@ TEST(XamlDrawing, KindsAndSkipping)
     EXPECT_EQ(Export(R"svg(<rect id="e" width="1" height="1" display="NONE"/>)svg"), "");
     EXPECT_EQ(Export(R"svg(<g id="e"><text>hi</text><image width="1" height="1"/></g>)svg"), "");
     const std::string group = Export(R"svg(<g id="e" opacity="0.2"><circle r="1"/></g>)svg");
-    EXPECT_EQ(group.rfind("<DrawingGroup>\n<DrawingGroup.Children>\n<GeometryDrawing Brush=\"Black\">", 0), 0u)
+    EXPECT_EQ(
+        group.rfind("<DrawingGroup Opacity=\"0.2\">\n<DrawingGroup.Children>\n<GeometryDrawing Brush=\"Black\">", 0),
+        0u)
         << group;
 }
 

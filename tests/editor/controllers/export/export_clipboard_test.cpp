@@ -640,5 +640,33 @@ TEST(ExportColourTest, RealIconSetExportsAreTheSameInLightAndDark)
         }
         EXPECT_FALSE(texts[0][0].Lower().Contains(wxS("currentcolor"))) << texts[0][0];
         EXPECT_FALSE(texts[0][2].Lower().Contains(wxS("currentcolor"))) << texts[0][2];
+        // The set paints on the root (fill none, a 2-wide round stroke of
+        // currentColor) and the shapes inherit it: every shape is stroked in
+        // the icon's own black, and none is filled black unless it asks so.
+        const std::string canvas = std::string(texts[0][0].utf8_str());
+        const std::string drawing = std::string(texts[0][1].utf8_str());
+        const std::string vector = std::string(texts[0][2].utf8_str());
+        std::istringstream lines(canvas);
+        int shapes = 0;
+        for (std::string line; std::getline(lines, line);) {
+            bool shape = false;
+            for (const char* tag : {"<Path ", "<Ellipse ", "<Rectangle ", "<Line ", "<Polyline ", "<Polygon "})
+                shape = shape || line.rfind(tag, 0) == 0;
+            if (!shape)
+                continue;
+            ++shapes;
+            EXPECT_NE(line.find(R"( Stroke="#FF000000" StrokeThickness="2")"), std::string::npos) << line;
+            EXPECT_NE(line.find(R"(StrokeLineJoin="Round")"), std::string::npos) << line;
+        }
+        EXPECT_GT(shapes, 0) << canvas;
+        EXPECT_NE(drawing.find(R"(<Pen Brush="#FF000000" Thickness="2" StartLineCap="Round")"), std::string::npos)
+            << drawing;
+        EXPECT_NE(vector.find(R"(android:strokeColor="#FF000000" android:strokeWidth="2")"), std::string::npos)
+            << vector;
+        if (svg.find(R"(fill="currentColor")") == std::string::npos) {
+            EXPECT_EQ(canvas.find(R"(Fill="#FF000000")"), std::string::npos) << canvas;
+            EXPECT_EQ(drawing.find("<GeometryDrawing Brush="), std::string::npos) << drawing;
+            EXPECT_EQ(vector.find(R"(android:fillColor="#FF000000")"), std::string::npos) << vector;
+        }
     }
 }
