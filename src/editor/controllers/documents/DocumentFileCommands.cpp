@@ -39,6 +39,7 @@
 #include "platform/ProcessSpawn.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/validation/ui/SvgSourceRepairDialog.h"
+#include "ui/CanvasInfoMessage.h"
 
 namespace sw {
 
