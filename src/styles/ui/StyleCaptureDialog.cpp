@@ -280,7 +280,10 @@ StyleCaptureDialog::Impl::Impl(StyleCaptureDialog& dialog, const swstyles::IconS
     m_add->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddSelected(); });
     dialog.Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
+        // The texts wrap to the body's new width, which the layout gives.
+        m_dialog.Layout();
         RewrapTexts();
+        m_dialog.Layout();
         ResizeColumns();
     });
     OnDestinationChanged();
