@@ -1,6 +1,5 @@
 #include "ui/DialogPlacement.h"
 
-#include "ui/ThemedEntries.h"
 #include "ui/ToolkitTheme.h"
 
 #include <algorithm>
@@ -8,9 +7,6 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/combobox.h>
-#include <wx/spinctrl.h>
-#include <wx/textctrl.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/eventfilter.h>
@@ -188,29 +184,6 @@ wxWindow* ScrolledDialogBody(wxWindow& dialog)
 
 namespace {
 
-// The toolkit's text entries keep the dark variant's field colours under
-// the light one (grey with light text on a light surface), so the entries
-// of a light surface that the program left uncoloured are given the light
-// field colours themselves.
-void GiveEntriesLightFieldColours(wxWindow& window)
-{
-    for (wxWindow* child : window.GetChildren()) {
-        if (child->IsTopLevel())
-            continue;
-        const bool entry = wxDynamicCast(child, wxTextCtrl) || wxDynamicCast(child, wxSpinCtrl) ||
-                           wxDynamicCast(child, wxSpinCtrlDouble) || wxDynamicCast(child, wxComboBox);
-        if (entry) {
-            if (!child->UseBgCol() && !child->UseForegroundColour()) {
-                const FramedEntryColours colours = FramedTextEntryColours(false);
-                child->SetBackgroundColour(colours.innerBackground);
-                child->SetForegroundColour(colours.innerText);
-            }
-            continue;
-        }
-        GiveEntriesLightFieldColours(*child);
-    }
-}
-
 class WorkAreaPlacementFilter : public wxEventFilter {
 public:
     int FilterEvent(wxEvent& event) override
@@ -228,7 +201,6 @@ public:
             if (window->UseBgCol() && IsLightSurface(window->GetBackgroundColour()) &&
                 ToolkitPrefersDark().value_or(false)) {
                 UseLightToolkitVariant(*window);
-                GiveEntriesLightFieldColours(*window);
             }
             m_placing = false;
         }

@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/popupwin.h>
+#include <wx/stattext.h>
 #include <wx/weakref.h>
 
 #include "app/EditorServices.h"
@@ -120,6 +122,73 @@ std::vector<wxWindow*> AnswerButtons(wxWindow* top)
     };
     walk(walk, top);
     return standard.empty() ? any : standard;
+}
+
+// The part of the control the person sees: its rectangle cut by every
+// window it lies in (a scrolled body shows only what is scrolled into view).
+wxRect VisiblePart(wxWindow* control)
+{
+    wxRect r = control->GetScreenRect();
+    for (wxWindow* at = control->GetParent(); at && !r.IsEmpty(); at = at->GetParent()) {
+        r.Intersect(wxRect(at->ClientToScreen(wxPoint(0, 0)), at->GetClientSize()));
+        if (at->IsTopLevel())
+            break;
+    }
+    return r;
+}
+
+// What of the window's body shows over its answer buttons: each control
+// that is not a button of the row (nor holds one) and whose visible part
+// meets a button.
+std::vector<wxString> ControlsOverButtons(wxWindow* top, const std::vector<wxWindow*>& buttons)
+{
+    std::vector<wxString> found;
+    const auto holdsButton = [&](wxWindow* window) {
+        for (wxWindow* button : buttons)
+            for (wxWindow* at = button; at; at = at->GetParent())
+                if (at == window)
+                    return true;
+        return false;
+    };
+    const auto walk = [&](const auto& self, wxWindow* window) -> void {
+        for (wxWindow* child : window->GetChildren()) {
+            if (child->IsTopLevel() || !child->IsShownOnScreen())
+                continue;
+            if (holdsButton(child)) {
+                self(self, child);
+                continue;
+            }
+            const wxRect seen = VisiblePart(child);
+            for (wxWindow* button : buttons)
+                if (!seen.IsEmpty() && seen.Intersects(button->GetScreenRect()))
+                    found.push_back(child->GetName() + wxS(" over ") + static_cast<wxButton*>(button)->GetLabel());
+        }
+    };
+    walk(walk, top);
+    return found;
+}
+
+// Wrapped texts squeezed far narrower than their window: a paragraph of
+// several lines (40 characters or more) that is less than a third as wide
+// as the window's client area.
+std::vector<wxString> SqueezedTexts(wxWindow* top)
+{
+    std::vector<wxString> found;
+    const int width = top->GetClientSize().x;
+    const auto walk = [&](const auto& self, wxWindow* window) -> void {
+        for (wxWindow* child : window->GetChildren()) {
+            if (child->IsTopLevel() || !child->IsShownOnScreen())
+                continue;
+            if (auto* text = wxDynamicCast(child, wxStaticText)) {
+                const wxString label = text->GetLabel();
+                if (label.length() >= 40 && label.Freq(wxS('\n')) >= 2 && text->GetSize().x * 3 < width)
+                    found.push_back(label.BeforeFirst(wxS('\n')));
+            }
+            self(self, child);
+        }
+    };
+    walk(walk, top);
+    return found;
 }
 
 wxString Plain(const wxString& label)
@@ -307,6 +376,25 @@ protected:
         const wxRect r = FrameOnScreen(window);
         EXPECT_TRUE(inside) << shot << ": frame " << r.x << "," << r.y << " " << r.width << "x" << r.height
                             << " in a work area of " << area.width << "x" << area.height;
+        // The body stays clear of the buttons (it scrolls, or the window
+        // fits), its paragraphs read as paragraphs, and a dialog with a
+        // parent opens centred on it as far as the work area allows.
+        if (inside) {
+            for (const wxString& overlap : ControlsOverButtons(window, AnswerButtons(window)))
+                ADD_FAILURE() << shot << ": " << overlap;
+            for (const wxString& text : SqueezedTexts(window))
+                ADD_FAILURE() << shot << ": text wrapped to a narrow column: \"" << text << "\"";
+            wxWindow* parent = window->GetParent();
+            if (wxDynamicCast(window, wxDialog) && parent && parent->IsShown() && !wxDynamicCast(window, wxFileDialog) &&
+                !wxDynamicCast(window, wxDirDialog)) {
+                const wxRect p = FrameOnScreen(parent).IsEmpty() ? parent->GetScreenRect() : FrameOnScreen(parent);
+                const int x = std::clamp(p.x + (p.width - r.width) / 2, area.x, std::max(area.x, area.GetRight() + 1 - r.width));
+                const int y = std::clamp(p.y + (p.height - r.height) / 2, area.y, std::max(area.y, area.GetBottom() + 1 - r.height));
+                const int slack = window->FromDIP(40);
+                EXPECT_TRUE(std::abs(r.x - x) <= slack && std::abs(r.y - y) <= slack)
+                    << shot << ": at " << r.x << "," << r.y << ", centred on its parent it would be at " << x << "," << y;
+            }
+        }
         wx_gui_test::PaintFrames(window);
         wxString folder;
         if (wxGetEnv(wxS("SW_GUI_SHOTS"), &folder) && !folder.empty()) {
