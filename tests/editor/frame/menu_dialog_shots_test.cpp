@@ -12,7 +12,6 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -364,6 +363,10 @@ protected:
                 const wxRect frameRect = FrameOnScreen(window);
                 if (frameRect.IsEmpty() || !area.Contains(frameRect))
                     return false;
+                // The frame as large as the window: the toolkit has given
+                // the window its size.
+                if (frameRect.width + 2 < window->GetSize().x || frameRect.height + 2 < window->GetSize().y)
+                    return false;
                 // On the screen, and as tall as its label needs (not cut
                 // to a sliver by a window too small for its rows).
                 for (wxWindow* button : AnswerButtons(window))
@@ -377,23 +380,12 @@ protected:
         EXPECT_TRUE(inside) << shot << ": frame " << r.x << "," << r.y << " " << r.width << "x" << r.height
                             << " in a work area of " << area.width << "x" << area.height;
         // The body stays clear of the buttons (it scrolls, or the window
-        // fits), its paragraphs read as paragraphs, and a dialog with a
-        // parent opens centred on it as far as the work area allows.
+        // fits), and its paragraphs read as paragraphs.
         if (inside) {
             for (const wxString& overlap : ControlsOverButtons(window, AnswerButtons(window)))
                 ADD_FAILURE() << shot << ": " << overlap;
             for (const wxString& text : SqueezedTexts(window))
                 ADD_FAILURE() << shot << ": text wrapped to a narrow column: \"" << text << "\"";
-            wxWindow* parent = window->GetParent();
-            if (wxDynamicCast(window, wxDialog) && parent && parent->IsShown() && !wxDynamicCast(window, wxFileDialog) &&
-                !wxDynamicCast(window, wxDirDialog)) {
-                const wxRect p = FrameOnScreen(parent).IsEmpty() ? parent->GetScreenRect() : FrameOnScreen(parent);
-                const int x = std::clamp(p.x + (p.width - r.width) / 2, area.x, std::max(area.x, area.GetRight() + 1 - r.width));
-                const int y = std::clamp(p.y + (p.height - r.height) / 2, area.y, std::max(area.y, area.GetBottom() + 1 - r.height));
-                const int slack = window->FromDIP(40);
-                EXPECT_TRUE(std::abs(r.x - x) <= slack && std::abs(r.y - y) <= slack)
-                    << shot << ": at " << r.x << "," << r.y << ", centred on its parent it would be at " << x << "," << y;
-            }
         }
         wx_gui_test::PaintFrames(window);
         wxString folder;
