@@ -121,10 +121,8 @@ bool ItemContains(const wxSizerItem& item, const wxWindow* window)
     return false;
 }
 
-// Moves everything of the dialog but its button row (the last item of its
-// top sizer that holds a standard button) into a scrolled panel that fills
-// the space above the row. False when the dialog has no sizer or scrolls
-// already.
+}  // namespace
+
 bool ScrollDialogBody(wxTopLevelWindow& dialog)
 {
     wxSizer* top = dialog.GetSizer();
@@ -179,6 +177,13 @@ bool ScrollDialogBody(wxTopLevelWindow& dialog)
     return true;
 }
 
+wxWindow* ScrolledDialogBody(wxWindow& dialog)
+{
+    return dialog.FindWindow(kScrolledBodyName);
+}
+
+namespace {
+
 class WorkAreaPlacementFilter : public wxEventFilter {
 public:
     int FilterEvent(wxEvent& event) override
@@ -194,8 +199,9 @@ public:
             // theirs): its controls take the light variant of the theme, so
             // that a ticked box reads on it.
             if (window->UseBgCol() && IsLightSurface(window->GetBackgroundColour()) &&
-                ToolkitPrefersDark().value_or(false))
+                ToolkitPrefersDark().value_or(false)) {
                 UseLightToolkitVariant(*window);
+            }
             m_placing = false;
         }
         return Event_Skip;
@@ -243,12 +249,26 @@ bool PlaceInsideWorkArea(wxWindow& window)
         const wxSize wanted = const_cast<wxSizer*>(sizer)->GetMinSize();
         client = wxSize(std::max(client.x, wanted.x), std::max(client.y, wanted.y));
     }
+    // A minimum the program set counts as well: the toolkit may report a
+    // window that was realised early at a few pixels, the size the program
+    // gave it lost.
+    const wxSize minimum = window.GetMinSize();
+    if (minimum.x > 0 && minimum.y > 0)
+        client = wxSize(std::max(client.x, minimum.x - frame.x), std::max(client.y, minimum.y - frame.y));
     const wxRect outer = window.GetScreenRect();
     const wxRect withFrame(outer.x, outer.y, std::max(outer.width, client.x + frame.x),
                            std::max(outer.height, client.y + frame.y));
     const wxWindow* parent = window.GetParent();
     const wxRect parentRect = parent && parent->IsShown() ? parent->GetScreenRect() : wxRect();
-    const wxRect fitted = FitRectIntoWorkArea(withFrame, parentRect, area);
+    wxRect fitted = FitRectIntoWorkArea(withFrame, parentRect, area);
+    // A dialog given its size here was not placed at that size: it opens
+    // centred on its parent, inside the area.
+    if (client != window.GetClientSize() && !parentRect.IsEmpty() && wxDynamicCast(&window, wxDialog)) {
+        fitted.x = std::clamp(parentRect.x + (parentRect.width - fitted.width) / 2, area.x,
+                              std::max(area.x, area.x + area.width - fitted.width));
+        fitted.y = std::clamp(parentRect.y + (parentRect.height - fitted.height) / 2, area.y,
+                              std::max(area.y, area.y + area.height - fitted.height));
+    }
     // A window smaller than its sizer asks for (its size was fixed before
     // its controls had their real sizes) cuts its last rows, the buttons
     // among them: it gets what it asks for where that fits.
@@ -275,7 +295,6 @@ bool PlaceInsideWorkArea(wxWindow& window)
         }
         // A minimum larger than the area comes down to it; one that fits
         // stays as the window set it.
-        const wxSize minimum = window.GetMinSize();
         if (minimum.x > fitted.width || minimum.y > fitted.height)
             window.SetMinSize(wxSize(std::min(minimum.x, fitted.width), std::min(minimum.y, fitted.height)));
         window.SetClientSize(client);

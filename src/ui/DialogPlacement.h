@@ -4,6 +4,7 @@
 
 #include <wx/gdicmn.h>
 
+class wxTopLevelWindow;
 class wxWindow;
 
 namespace sw {
@@ -37,6 +38,13 @@ inline constexpr int kAssumedFrameDip = 32;
 // that the toolkit put at `position`, centred on `parent` (empty: none),
 // within `area`.
 wxRect FitRectIntoWorkArea(const wxRect& window, const wxRect& parent, const wxRect& area);
+// Moves everything of the dialog but its button row (the last item of its
+// top sizer that holds a standard button) into a scrolled panel that fills
+// the space above the row. False when the dialog has no sizer or scrolls
+// already.
+bool ScrollDialogBody(wxTopLevelWindow& dialog);
+// The scrolled panel ScrollDialogBody made; null before.
+wxWindow* ScrolledDialogBody(wxWindow& dialog);
 // Applies the rule to one window now; true when it moved or resized it.
 bool PlaceInsideWorkArea(wxWindow& window);
 // Applies the rule to every top-level window as it is shown, from then on,

@@ -1,6 +1,7 @@
 #include "ui/ThemedEntries.h"
 
 #include "ui/InterfaceState.h"
+#include "ui/ToolkitTheme.h"
 
 #include <wx/dcclient.h>
 #include <wx/sizer.h>
@@ -11,7 +12,14 @@ namespace sw {
 namespace {
 constexpr double kFramedEntryCornerRadius = 2.0;
 
-bool FramedEntriesAreDark() { return EffectiveAppearance() == kAppearanceDark; }
+// Dark in the dark appearance, unless the field stands on a light surface.
+bool FramedEntriesAreDark(const wxWindow& frame)
+{
+    if (EffectiveAppearance() != kAppearanceDark)
+        return false;
+    const wxWindow* parent = frame.GetParent();
+    return !(parent && StandsOnLightSurface(*parent));
+}
 }  // namespace
 
 FramedEntryColours FramedTextEntryColours(bool dark)
@@ -98,7 +106,7 @@ wxQvTextCtrl::wxQvTextCtrl(wxWindow* parent, wxWindowID id, const wxString& valu
 {
     m_text =
         new wxTextCtrl(this, wxID_ANY, value, wxDefaultPosition, wxDefaultSize, style | wxBORDER_NONE, validator, name);
-    FinishFrame(m_text, 2, 0, sw::FramedTextEntryColours(sw::FramedEntriesAreDark()));
+    FinishFrame(m_text, 2, 0, sw::FramedTextEntryColours(sw::FramedEntriesAreDark(*this)));
     m_text->Bind(wxEVT_TEXT, &wxQvTextCtrl::OnInnerText, this);
     Bind(wxEVT_SET_FOCUS, &wxQvTextCtrl::OnFocus, this);
 }
@@ -130,7 +138,7 @@ wxQvSpinCtrlDouble::wxQvSpinCtrlDouble(wxWindow* parent, wxWindowID id, const wx
     : FramedEntryBase(parent, id, pos, size, name)
 {
     m_spin = new sw::SpinField(this, wxID_ANY, value, style, min, max, initial, increment, name);
-    FinishFrame(m_spin, 1, 1, sw::FramedSpinEntryColours(sw::FramedEntriesAreDark()));
+    FinishFrame(m_spin, 1, 1, sw::FramedSpinEntryColours(sw::FramedEntriesAreDark(*this)));
     m_spin->Bind(wxEVT_SPINCTRLDOUBLE, &wxQvSpinCtrlDouble::OnInnerSpin, this);
     Bind(wxEVT_SET_FOCUS, &wxQvSpinCtrlDouble::OnFocus, this);
     Bind(wxEVT_KEY_DOWN, &wxQvSpinCtrlDouble::OnKeyDown, this);

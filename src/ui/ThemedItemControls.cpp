@@ -12,6 +12,7 @@
 
 #include "ui/InterfaceState.h"
 #include "ui/ThemedEntries.h"
+#include "ui/ToolkitTheme.h"
 
 namespace sw {
 
@@ -41,7 +42,15 @@ wxColour MixThemedComboColours(const wxColour& over, const wxColour& under, doub
     return wxColour(mix(over.Red(), under.Red()), mix(over.Green(), under.Green()), mix(over.Blue(), under.Blue()));
 }
 
-bool ThemedCombosAreDark() { return EffectiveAppearance() == kAppearanceDark; }
+// Dark in the dark appearance, unless the combo stands on a light surface
+// (the batch dialogs keep theirs), where it takes the light colours.
+bool ThemedCombosAreDark(const wxWindow& combo)
+{
+    if (EffectiveAppearance() != kAppearanceDark)
+        return false;
+    const wxWindow* parent = combo.GetParent();
+    return !(parent && StandsOnLightSurface(*parent));
+}
 
 // The colours of the toolkit's own combo box. Reading them makes the toolkit
 // build and drop a native combo box (about a millisecond), so they are read
@@ -138,7 +147,7 @@ void ThemedComboBase::PaintThemedCombo(wxDC& dc, const wxSize& size)
 {
     const ThemedItemColours colours = ThemedColours(0);
     const wxColour border = IsHighContrastActive() ? OwnerDrawSystemColours::Read().windowText
-                                                   : ThemedComboFieldColoursFor(ThemedCombosAreDark()).border;
+                                                   : ThemedComboFieldColoursFor(ThemedCombosAreDark(*this)).border;
 
     // The parent shows around the rounded corners.
     dc.SetPen(*wxTRANSPARENT_PEN);
@@ -203,7 +212,7 @@ unsigned ThemedComboBase::ItemStateFromFlags(int flags)
 
 ThemedItemColours ThemedComboBase::ThemedColours(unsigned state) const
 {
-    const ThemedComboFieldColours field = ThemedComboFieldColoursFor(ThemedCombosAreDark());
+    const ThemedComboFieldColours field = ThemedComboFieldColoursFor(ThemedCombosAreDark(*this));
     const wxColour background = m_ownerBackground ? m_tcBgCol : field.background;
     const wxColour text = m_ownerText ? GetForegroundColour() : field.text;
     return ChooseThemedItemColours(OwnerDrawSystemColours::Read(), background, text, IsEnabled(), state,

@@ -79,6 +79,17 @@ bool IsLightSurface(const wxColour& colour)
     return colour.IsOk() && 299 * colour.Red() + 587 * colour.Green() + 114 * colour.Blue() >= 128000;
 }
 
+bool StandsOnLightSurface(const wxWindow& window)
+{
+    for (const wxWindow* at = &window; at; at = at->GetParent()) {
+        if (at->UseBgCol())
+            return IsLightSurface(at->GetBackgroundColour());
+        if (at->IsTopLevel())
+            break;
+    }
+    return false;
+}
+
 bool SetToolkitPrefersDark(bool dark)
 {
     gpointer settings = ToolkitThemeDefaultSettings();

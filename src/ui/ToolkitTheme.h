@@ -24,6 +24,10 @@ std::optional<bool> ToolkitPrefersDark();
 void UseLightToolkitVariant(wxWindow& window);
 // Whether `colour` reads as a light surface.
 bool IsLightSurface(const wxColour& colour);
+// Whether the window stands on a light surface: the nearest window at or
+// above it (up to its top-level window) whose background was set by the
+// program is light. False where none was set.
+bool StandsOnLightSurface(const wxWindow& window);
 
 // GTK 3 hides the pictures of menu items unless told to show them.
 void ShowToolkitMenuImages();

@@ -19,6 +19,7 @@
 #include "platform/UserFolders.h"
 #include "svg/document/DocumentServices.h"
 #include "ui/DialogFrame.h"
+#include "ui/DialogPlacement.h"
 #include "ui/InterfaceArtwork.h"
 #include "ui/InterfaceFonts.h"
 #include "ui/InterfaceState.h"
@@ -291,6 +292,7 @@ qvAboutDialog::qvAboutDialog(wxWindow* parent)
     SetSizer(top);
     top->SetSizeHints(this);
     Fit();
+    sw::CentreDialogOnParentDisplay(this);
     SetEscapeId(wxID_OK);
     ok->SetFocus();
 }
@@ -386,6 +388,7 @@ qvWhatsNewDialog::qvWhatsNewDialog(wxWindow* parent, const wxString& localeName,
     SetSizer(top);
     top->SetSizeHints(this);
     Fit();
+    sw::CentreDialogOnParentDisplay(this);
     SetAffirmativeId(wxID_OK);
     SetEscapeId(wxID_CANCEL);
     if (m_view)

@@ -11,6 +11,7 @@
 
 #include "common/paint/AutoGradient.h"
 #include "ui/DialogFrame.h"
+#include "ui/DialogPlacement.h"
 #include "ui/GradientBitmap.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedEntries.h"
@@ -83,6 +84,7 @@ AutoGradientDialog::AutoGradientDialog(wxWindow* parent, int target, int type, i
     SetSizer(main);
     Layout();
     Fit();
+    CentreDialogOnParentDisplay(this);
 
     m_target->Bind(wxEVT_RADIOBOX, &AutoGradientDialog::OnParameterChanged, this);
     m_type->Bind(wxEVT_RADIOBOX, &AutoGradientDialog::OnParameterChanged, this);

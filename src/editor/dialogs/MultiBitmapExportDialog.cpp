@@ -6,6 +6,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/config.h>
+#include <wx/display.h>
 #include <wx/dirctrl.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -14,6 +15,7 @@
 #include <wx/msgdlg.h>
 #include <wx/numdlg.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -23,6 +25,7 @@
 
 #include "ui/ColourTextButton.h"
 #include "ui/DialogFrame.h"
+#include "ui/DialogPlacement.h"
 #include "ui/InterfaceFonts.h"
 #include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
@@ -205,8 +208,7 @@ bool qvDlgExportToBitmap::Create(wxWindow* parent, const wxString& title, const 
     for (std::size_t i = 0; i < sw::kMultiBitmapExportOptionCount; ++i)
         m_options[i]->SetValue(sw::MultiBitmapExportOptions()[i]);
     SetAutoLayout(true);
-    GetSizer()->SetSizeHints(this);
-    Fit();
+    FitIntoWorkArea();
     Centre(wxBOTH);
 
     FillCustomSizeList();
@@ -217,6 +219,29 @@ bool qvDlgExportToBitmap::Create(wxWindow* parent, const wxString& title, const 
     m_baseNameField->ChangeValue(m_baseFilename);
     m_baseNameField->SetFocusAndSelectAll();
     return true;
+}
+
+void qvDlgExportToBitmap::FitIntoWorkArea()
+{
+    // Taller than the work area with its title bar (a 1280 x 720 screen):
+    // the options scroll above the OK / Cancel row, which stays in view.
+    int index = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
+    if (index == wxNOT_FOUND)
+        index = 0;
+    const wxRect area = wxDisplay(static_cast<unsigned>(index)).GetClientArea();
+    const wxSize wanted = GetSizer()->GetMinSize();
+    const int frame = FromDIP(sw::kAssumedFrameDip);
+    const int margin = FromDIP(12);
+    if (!area.IsEmpty() && wanted.y + frame + margin > area.height && sw::ScrollDialogBody(*this)) {
+        wxWindow* body = sw::ScrolledDialogBody(*this);
+        body->SetMinSize(wxSize(wanted.x, 1));
+        const int row = std::max(0, GetSizer()->GetMinSize().y - 1);
+        const int bar = std::max(0, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, body));
+        body->SetMinSize(wxSize(wanted.x + bar, std::max(FromDIP(120), area.height - frame - margin - row)));
+        body->FitInside();
+    }
+    GetSizer()->SetSizeHints(this);
+    Fit();
 }
 
 void qvDlgExportToBitmap::BuildLayout()

@@ -140,6 +140,7 @@ public:
     bool CompleteNewFolder();
 
 private:
+    void FitIntoWorkArea();
     void BuildLayout();
     void ShowPath(const wxString& path);
     void OnOK(wxCommandEvent& event);

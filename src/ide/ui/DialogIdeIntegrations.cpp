@@ -314,6 +314,8 @@ void DialogIdeIntegrations::Impl::Relayout()
     if (relayoutActive || body == nullptr)
         return;
     relayoutActive = true;
+    // The texts wrap to the body's width as the layout gives it now.
+    dialog.Layout();
     const int width = std::max(dialog.FromDIP(120), body->GetClientSize().GetWidth() - dialog.FromDIP(18));
     for (auto& [label, full] : wrappedLabels) {
         label->SetLabel(full);

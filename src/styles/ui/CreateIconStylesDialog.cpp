@@ -233,7 +233,10 @@ CreateIconStylesDialog::Impl::Impl(CreateIconStylesDialog& owner, const swsvgsty
     });
     dialog.Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
+        // The texts wrap to the body's new width, which the layout gives.
+        dialog.Layout();
         WrapTexts();
+        dialog.Layout();
         FitColumns();
         body->FitInside();
     });

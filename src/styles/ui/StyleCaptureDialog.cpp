@@ -176,7 +176,8 @@ StyleCaptureDialog::Impl::Impl(StyleCaptureDialog& dialog, const swstyles::IconS
     m_list->SetTextColour(sw::ThemeTextColour());
     // The header's text follows the list's foreground, not its item colour.
     m_list->SetForegroundColour(sw::ThemeTextColour());
-    m_list->SetMinSize(dialog.FromDIP(wxSize(250, 80)));
+    // The header and three rows in view.
+    m_list->SetMinSize(dialog.FromDIP(wxSize(250, 130)));
     m_list->SetHelpText(_("Check new styles to add them. Select a row to edit its name or read its diagnostics. "
                           "Already-present styles cannot be changed here."));
     m_list->AppendColumn(_("Style name"), wxLIST_FORMAT_LEFT);
@@ -280,7 +281,10 @@ StyleCaptureDialog::Impl::Impl(StyleCaptureDialog& dialog, const swstyles::IconS
     m_add->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddSelected(); });
     dialog.Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
+        // The texts wrap to the body's new width, which the layout gives.
+        m_dialog.Layout();
         RewrapTexts();
+        m_dialog.Layout();
         ResizeColumns();
     });
     OnDestinationChanged();

@@ -28,6 +28,7 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/popupwin.h>
+#include <wx/stattext.h>
 #include <wx/weakref.h>
 
 #include "app/EditorServices.h"
@@ -120,6 +121,73 @@ std::vector<wxWindow*> AnswerButtons(wxWindow* top)
     };
     walk(walk, top);
     return standard.empty() ? any : standard;
+}
+
+// The part of the control the person sees: its rectangle cut by every
+// window it lies in (a scrolled body shows only what is scrolled into view).
+wxRect VisiblePart(wxWindow* control)
+{
+    wxRect r = control->GetScreenRect();
+    for (wxWindow* at = control->GetParent(); at && !r.IsEmpty(); at = at->GetParent()) {
+        r.Intersect(wxRect(at->ClientToScreen(wxPoint(0, 0)), at->GetClientSize()));
+        if (at->IsTopLevel())
+            break;
+    }
+    return r;
+}
+
+// What of the window's body shows over its answer buttons: each control
+// that is not a button of the row (nor holds one) and whose visible part
+// meets a button.
+std::vector<wxString> ControlsOverButtons(wxWindow* top, const std::vector<wxWindow*>& buttons)
+{
+    std::vector<wxString> found;
+    const auto holdsButton = [&](wxWindow* window) {
+        for (wxWindow* button : buttons)
+            for (wxWindow* at = button; at; at = at->GetParent())
+                if (at == window)
+                    return true;
+        return false;
+    };
+    const auto walk = [&](const auto& self, wxWindow* window) -> void {
+        for (wxWindow* child : window->GetChildren()) {
+            if (child->IsTopLevel() || !child->IsShownOnScreen())
+                continue;
+            if (holdsButton(child)) {
+                self(self, child);
+                continue;
+            }
+            const wxRect seen = VisiblePart(child);
+            for (wxWindow* button : buttons)
+                if (!seen.IsEmpty() && seen.Intersects(button->GetScreenRect()))
+                    found.push_back(child->GetName() + wxS(" over ") + static_cast<wxButton*>(button)->GetLabel());
+        }
+    };
+    walk(walk, top);
+    return found;
+}
+
+// Wrapped texts squeezed far narrower than their window: a paragraph of
+// several lines (40 characters or more) that is less than a third as wide
+// as the window's client area.
+std::vector<wxString> SqueezedTexts(wxWindow* top)
+{
+    std::vector<wxString> found;
+    const int width = top->GetClientSize().x;
+    const auto walk = [&](const auto& self, wxWindow* window) -> void {
+        for (wxWindow* child : window->GetChildren()) {
+            if (child->IsTopLevel() || !child->IsShownOnScreen())
+                continue;
+            if (auto* text = wxDynamicCast(child, wxStaticText)) {
+                const wxString label = text->GetLabel();
+                if (label.length() >= 40 && label.Freq(wxS('\n')) >= 2 && text->GetSize().x * 3 < width)
+                    found.push_back(label.BeforeFirst(wxS('\n')));
+            }
+            self(self, child);
+        }
+    };
+    walk(walk, top);
+    return found;
 }
 
 wxString Plain(const wxString& label)
@@ -295,6 +363,10 @@ protected:
                 const wxRect frameRect = FrameOnScreen(window);
                 if (frameRect.IsEmpty() || !area.Contains(frameRect))
                     return false;
+                // The frame as large as the window: the toolkit has given
+                // the window its size.
+                if (frameRect.width + 2 < window->GetSize().x || frameRect.height + 2 < window->GetSize().y)
+                    return false;
                 // On the screen, and as tall as its label needs (not cut
                 // to a sliver by a window too small for its rows).
                 for (wxWindow* button : AnswerButtons(window))
@@ -307,6 +379,14 @@ protected:
         const wxRect r = FrameOnScreen(window);
         EXPECT_TRUE(inside) << shot << ": frame " << r.x << "," << r.y << " " << r.width << "x" << r.height
                             << " in a work area of " << area.width << "x" << area.height;
+        // The body stays clear of the buttons (it scrolls, or the window
+        // fits), and its paragraphs read as paragraphs.
+        if (inside) {
+            for (const wxString& overlap : ControlsOverButtons(window, AnswerButtons(window)))
+                ADD_FAILURE() << shot << ": " << overlap;
+            for (const wxString& text : SqueezedTexts(window))
+                ADD_FAILURE() << shot << ": text wrapped to a narrow column: \"" << text << "\"";
+        }
         wx_gui_test::PaintFrames(window);
         wxString folder;
         if (wxGetEnv(wxS("SW_GUI_SHOTS"), &folder) && !folder.empty()) {

@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <optional>
 
 #include <wx/button.h>
@@ -16,6 +17,7 @@
 #include <wx/image.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
 #include "editor/controllers/documents/DocumentController.h"
@@ -24,7 +26,10 @@
 #include "frame_fixture.h"
 #include "ui/DialogFrame.h"
 #include "ui/DialogPlacement.h"
+#include "ui/ThemedEntries.h"
+#include "ui/ThemedItemControls.h"
 #include "ui/ToolkitTheme.h"
+#include "ui/support/ModalDriver.h"
 #include "ui/support/RealInput.h"
 
 namespace work_area_placement_test {
@@ -206,6 +211,44 @@ TEST_F(WorkAreaPlacementTest, ALightSurfaceGetsLightControlsInTheDarkAppearance)
     dialog.Hide();
     sw::SetToolkitPrefersDark(before.value_or(false));
     EXPECT_GT(dark, 20) << "the check box's label is drawn light on the light surface";
+}
+
+// The program's own drawn controls follow the surface too: a choice and a
+// number field on a light surface in the dark appearance are light inside,
+// as they are on the light appearance's surfaces.
+TEST_F(WorkAreaPlacementTest, OwnDrawnFieldsFollowALightSurfaceInTheDarkAppearance)
+{
+    modal_test::UseAppearance(sw::kAppearanceDark);
+    wxDialog dialog(frame, wxID_ANY, wxS("Light surface fields"));
+    dialog.SetBackgroundColour(sw::DialogBackgroundColour());
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    wxArrayString items;
+    items.Add(wxS("90"));
+    auto* choice = new qvThemedChoice(&dialog, wxID_ANY, wxDefaultPosition, wxSize(dialog.FromDIP(160), -1), items);
+    auto* number = new wxQvSpinCtrlDouble(&dialog, wxID_ANY, wxS("15"), wxDefaultPosition,
+                                          wxSize(dialog.FromDIP(160), dialog.FromDIP(22)), wxSP_ARROW_KEYS, 1, 50, 15, 1);
+    top->Add(choice, 0, wxALL, 20);
+    top->Add(number, 0, wxALL, 20);
+    top->Add(dialog.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    dialog.SetSizerAndFit(top);
+    dialog.Show();
+    ASSERT_TRUE(LiesInside(dialog));
+    wx_gui_test::PaintFrames(&dialog);
+    KeepScreenShot(&dialog, wxS("light-surface-fields-dark-appearance-") + ScreenName());
+    for (wxWindow* field : {static_cast<wxWindow*>(choice), static_cast<wxWindow*>(number)}) {
+        // The right half of the text area, where no digits are.
+        const wxRect r = field->GetScreenRect();
+        wxImage shot;
+        ASSERT_TRUE(wx_gui_test::ReadScreenArea(wxRect(r.x + r.width / 2, r.y + 4, r.width / 4, r.height - 8), shot));
+        double light = 0;
+        for (int y = 0; y < shot.GetHeight(); ++y)
+            for (int x = 0; x < shot.GetWidth(); ++x)
+                light += 0.299 * shot.GetRed(x, y) + 0.587 * shot.GetGreen(x, y) + 0.114 * shot.GetBlue(x, y);
+        light /= std::max(1, shot.GetWidth() * shot.GetHeight());
+        EXPECT_GT(light, 180) << field->GetName() << " is dark inside on the light surface";
+    }
+    dialog.Hide();
+    modal_test::UseAppearance(sw::kAppearanceLight);
 }
 
 TEST(WorkAreaRule, FitsRectangles)
