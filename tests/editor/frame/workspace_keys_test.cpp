@@ -437,15 +437,29 @@ TEST_F(WorkspaceKeysTest, ExplorerStatusEditorReturnAndPanelFocus)
     auto* elsewhere = new wxButton(frame, wxID_ANY, wxS("elsewhere"), wxPoint(0, 60));
     frame->CanvasFocus().SetPanes(nullptr, layers, nullptr);
     ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
-    ASSERT_TRUE(real_input::PumpUntil([&] { return wxWindow::FindFocus() == frame->GetCanvas(); }))
+    // The canvas may hold the focus already while the window's own decision
+    // after its activation is still queued; it would take the focus back
+    // from the button below.
+    ASSERT_TRUE(real_input::PumpUntil(
+        [&] { return wxWindow::FindFocus() == frame->GetCanvas() && !frame->CanvasFocus().AtRestPending(); }))
         << "the window did not come to rest on the canvas";
+    // What is checked here is the panel click's own rule. The display server
+    // may take the keyboard from the window and give it back meanwhile (seen
+    // after the menu tests of the same process), and the window's rule for
+    // coming to rest would then put the canvas first; that rule has tests of
+    // its own, so its activation events stop here.
+    frame->Bind(wxEVT_ACTIVATE, [](wxActivateEvent&) {});
+    // The buttons made just now take the focus once the toolkit has mapped
+    // them.
+    ASSERT_TRUE(real_input::PumpUntil([&] { return elsewhere->IsShownOnScreen() && row->IsShownOnScreen(); }));
     elsewhere->SetFocus();
-    real_input::Drain();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return wxWindow::FindFocus() == elsewhere; }))
+        << "the button never took the focus";
     frame->CanvasFocus().ReturnAfterPanelClick(elsewhere);
     real_input::Drain();
     EXPECT_EQ(wxWindow::FindFocus(), elsewhere);
     row->SetFocus();
-    real_input::Drain();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return wxWindow::FindFocus() == row; }));
     frame->CanvasFocus().ReturnAfterPanelClick(row);
     real_input::Drain();
     EXPECT_EQ(wxWindow::FindFocus(), frame->GetCanvas());

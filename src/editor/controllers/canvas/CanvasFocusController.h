@@ -46,6 +46,9 @@ public:
     // The canvas takes the keyboard once the window came to rest, unless a
     // text field or another window holds it.
     void QueueAtRest();
+    // Whether that decision is still to come (queued behind the events that
+    // brought the window to rest).
+    bool AtRestPending() const { return m_atRestQueued; }
     // After a click in the layers list or the styles panel the focus goes
     // back to the canvas once the click is over, unless the user has moved
     // on.
