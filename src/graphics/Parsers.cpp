@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/text/NumberText.h"
 #include "common/text/PathDataLexer.h"
 #include "common/text/XmlText.h"
 
@@ -651,16 +652,6 @@ constexpr NamedColor kNamedColors[] = {
     {"yellowgreen", 0x9ACD32},
 };
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 float clampFraction(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
@@ -700,11 +691,11 @@ int parseColor(Color& out, std::string_view text)
     if (!s.empty() && s.front() == '#') {
         s.remove_prefix(1);
         std::size_t n = 0;
-        while (n < s.size() && hexValue(s[n]) >= 0)
+        while (n < s.size() && sw::HexDigitValue(s[n]) >= 0)
             ++n;
         int v[8];
         for (std::size_t i = 0; i < n && i < 8; ++i)
-            v[i] = hexValue(s[i]);
+            v[i] = sw::HexDigitValue(s[i]);
         if (n == 3 || n == 4) {
             c.r = float(v[0] * 17) / 255.f;
             c.g = float(v[1] * 17) / 255.f;

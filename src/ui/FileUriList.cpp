@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "common/text/NumberText.h"
+
 namespace sw {
 
 namespace {
@@ -12,17 +14,6 @@ bool IsUriPathByte(unsigned char c)
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
         return true;
     return std::strchr("/-._~!$&'()*+,=:@", c) != nullptr && c != 0;
-}
-
-int UriHexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool UriStartsWithNoCase(std::string_view text, std::string_view head)
@@ -68,8 +59,8 @@ bool ReadFileUri(std::string_view uri, std::string& path)
         }
         if (i + 2 >= rest.size())
             return false;
-        const int high = UriHexValue(rest[i + 1]);
-        const int low = UriHexValue(rest[i + 2]);
+        const int high = HexDigitValue(rest[i + 1]);
+        const int low = HexDigitValue(rest[i + 2]);
         if (high < 0 || low < 0 || (high == 0 && low == 0))
             return false;
         path.push_back(static_cast<char>(high * 16 + low));
