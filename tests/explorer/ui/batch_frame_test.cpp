@@ -13,6 +13,7 @@
 #include "explorer_ui_test_support.h"
 #include "ui/support/ModalDriver.h"
 #include "ui/DialogFrame.h"
+#include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
 
 namespace batch_frame_test {
@@ -84,7 +85,10 @@ TEST(BatchHeader, TitleNamesTheWindowAndTheWrapWidthHasAFloor)
 // batch dialogs' light surface in the dark appearance, light on a dark one.
 TEST(BatchHeader, TheIllustrationFollowsTheSurfaceInTheDarkAppearance)
 {
-    modal_test::UseAppearance(sw::kAppearanceDark);
+    // The program's appearance alone: the picture is drawn from it, and the
+    // toolkit's theme stays as the other tests of this run have it.
+    const int before = sw::EffectiveAppearance();
+    sw::SetEffectiveAppearance(sw::kAppearanceDark);
     const auto darkest = [](const wxColour& surface) {
         wxDialog dialog(nullptr, wxID_ANY, wxS("surface"));
         dialog.SetBackgroundColour(surface);
@@ -105,7 +109,7 @@ TEST(BatchHeader, TheIllustrationFollowsTheSurfaceInTheDarkAppearance)
     };
     const int onLight = darkest(sw::DialogBackgroundColour());
     const int onDark = darkest(wxColour(32, 32, 32));
-    modal_test::UseAppearance(sw::kAppearanceLight);
+    sw::SetEffectiveAppearance(before);
     EXPECT_LT(onLight, 100) << "the picture is drawn light on the light surface";
     EXPECT_GT(onDark, 150) << "the picture is drawn dark on a dark surface";
 }
