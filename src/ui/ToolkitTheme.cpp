@@ -41,15 +41,23 @@ struct LightVariantCalls {
     ForAll forall = ToolkitEntry<ForAll>("gtk_container_forall");
     GType (*containerType)() = ToolkitEntry<GType (*)()>("gtk_container_get_type");
     gpointer provider = nullptr;
+    // The theme eases a control from one look to the next; switching the
+    // variant of a window already on screen would otherwise show its fields
+    // and buttons half-way from the dark colours to the light ones (grey,
+    // with pale text) until the easing ends, and a screenshot taken then
+    // keeps them so. The switch takes effect at once instead.
+    gpointer noEasing = nullptr;
 
-    bool Ready() const { return styleContext && addProvider && forall && containerType && provider; }
+    bool Ready() const { return styleContext && addProvider && forall && containerType && provider && noEasing; }
 };
 
 void ApplyLightVariant(gpointer widget, gpointer data)
 {
     auto* calls = static_cast<LightVariantCalls*>(data);
-    if (gpointer context = calls->styleContext(widget))
+    if (gpointer context = calls->styleContext(widget)) {
         calls->addProvider(context, calls->provider, kLightVariantPriority);
+        calls->addProvider(context, calls->noEasing, kLightVariantPriority);
+    }
     if (G_TYPE_CHECK_INSTANCE_TYPE(widget, calls->containerType()))
         calls->forall(widget, &ApplyLightVariant, data);
 }
@@ -67,6 +75,16 @@ void UseLightToolkitVariant(wxWindow& window)
         if (named)
             made.provider = named(theme && *theme ? theme : "Adwaita", nullptr);
         g_free(theme);
+        const auto makeProvider = ToolkitEntry<gpointer (*)()>("gtk_css_provider_new");
+        const auto loadProvider =
+            ToolkitEntry<gboolean (*)(gpointer, const char*, gssize, GError**)>("gtk_css_provider_load_from_data");
+        if (makeProvider && loadProvider) {
+            gpointer noEasing = makeProvider();
+            if (loadProvider(noEasing, "* { transition: none; }", -1, nullptr))
+                made.noEasing = noEasing;
+            else
+                g_object_unref(noEasing);
+        }
         return made;
     }();
     if (!calls.Ready() || !window.GetHandle())

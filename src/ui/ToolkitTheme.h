@@ -19,8 +19,10 @@ std::optional<bool> ToolkitPrefersDark();
 // toolkit's theme, whatever the process prefers: for a light surface (the
 // batch dialogs keep theirs in both appearances) whose check boxes, buttons
 // and fields would otherwise come in the dark variant. Controls made later
-// inside the window are not reached; call once the window is built. Colours
-// the program gives a control itself still win.
+// inside the window are not reached; call once the window is built. The
+// switch takes effect at once (the theme's easing between looks is turned
+// off for these controls). Colours the program gives a control itself still
+// win.
 void UseLightToolkitVariant(wxWindow& window);
 // Whether `colour` reads as a light surface.
 bool IsLightSurface(const wxColour& colour);

@@ -12,6 +12,7 @@
 
 #include "ui/DialogFrame.h"
 #include "ui/SvgBitmaps.h"
+#include "ui/ToolkitTheme.h"
 
 namespace sw {
 
@@ -103,7 +104,10 @@ wxBoxSizer* AddExplorerBatchHeader(wxWindow* window, wxSizer* sizer, const Explo
 
     wxString artwork = wxString::FromUTF8(BatchIllustrationSvg);
     artwork.Replace(wxS("#E0E0E0"), wxS("#000000"));
-    ThemeIconSvg(artwork);
+    // The batch dialogs keep a light surface in both appearances: the dark
+    // appearance's light strokes would all but vanish on it.
+    if (!StandsOnLightSurface(*window))
+        ThemeIconSvg(artwork);
     auto* illustration = new wxStaticBitmap(window, wxID_ANY, MakeSvgBitmapBundle(artwork, 80, 80),
                                             wxDefaultPosition, wxDefaultSize, 0, wxS("Batch options illustration"));
     row->Add(illustration, 0, wxLEFT, spacing.sideMargin);

@@ -19,6 +19,7 @@
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/export/ExportController.h"
@@ -213,9 +214,10 @@ TEST_F(WorkAreaPlacementTest, ALightSurfaceGetsLightControlsInTheDarkAppearance)
     EXPECT_GT(dark, 20) << "the check box's label is drawn light on the light surface";
 }
 
-// The program's own drawn controls follow the surface too: a choice and a
-// number field on a light surface in the dark appearance are light inside,
-// as they are on the light appearance's surfaces.
+// The program's own drawn controls and the toolkit's follow the surface: a
+// choice, a number field, a text field and a button on a light surface in the
+// dark appearance are light inside from their first paint, as they are on the
+// light appearance's surfaces, and a ticked box reads on it.
 TEST_F(WorkAreaPlacementTest, OwnDrawnFieldsFollowALightSurfaceInTheDarkAppearance)
 {
     modal_test::UseAppearance(sw::kAppearanceDark);
@@ -227,26 +229,60 @@ TEST_F(WorkAreaPlacementTest, OwnDrawnFieldsFollowALightSurfaceInTheDarkAppearan
     auto* choice = new qvThemedChoice(&dialog, wxID_ANY, wxDefaultPosition, wxSize(dialog.FromDIP(160), -1), items);
     auto* number = new wxQvSpinCtrlDouble(&dialog, wxID_ANY, wxS("15"), wxDefaultPosition,
                                           wxSize(dialog.FromDIP(160), dialog.FromDIP(22)), wxSP_ARROW_KEYS, 1, 50, 15, 1);
+    // The toolkit's own controls, on a scrolled panel of the light surface
+    // as the batch dialogs hold theirs.
+    auto* panel = new wxScrolledWindow(&dialog, wxID_ANY);
+    panel->SetBackgroundColour(sw::DialogBackgroundColour());
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto* text = new wxTextCtrl(panel, wxID_ANY, wxS("15"), wxDefaultPosition, wxSize(dialog.FromDIP(160), -1), 0,
+                                wxDefaultValidator, wxS("text field"));
+    auto* button = new wxButton(panel, wxID_ANY, wxS("Go"), wxDefaultPosition, wxSize(dialog.FromDIP(160), -1), 0,
+                                wxDefaultValidator, wxS("button"));
+    auto* box = new wxCheckBox(panel, wxID_ANY, wxS("Ticked"));
+    box->SetValue(true);
+    column->Add(text, 0, wxALL, 20);
+    column->Add(button, 0, wxALL, 20);
+    column->Add(box, 0, wxALL, 20);
+    panel->SetSizer(column);
     top->Add(choice, 0, wxALL, 20);
     top->Add(number, 0, wxALL, 20);
+    top->Add(panel, 0, wxEXPAND);
     top->Add(dialog.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
     dialog.SetSizerAndFit(top);
     dialog.Show();
     ASSERT_TRUE(LiesInside(dialog));
     wx_gui_test::PaintFrames(&dialog);
     KeepScreenShot(&dialog, wxS("light-surface-fields-dark-appearance-") + ScreenName());
-    for (wxWindow* field : {static_cast<wxWindow*>(choice), static_cast<wxWindow*>(number)}) {
-        // The right half of the text area, where no digits are.
+    for (wxWindow* field : {static_cast<wxWindow*>(choice), static_cast<wxWindow*>(number),
+                            static_cast<wxWindow*>(text), static_cast<wxWindow*>(button)}) {
+        // The right half of the text area, where no digits are (past the
+        // button's centred label).
         const wxRect r = field->GetScreenRect();
+        const int from = field == button ? r.width * 5 / 8 : r.width / 2;
         wxImage shot;
-        ASSERT_TRUE(wx_gui_test::ReadScreenArea(wxRect(r.x + r.width / 2, r.y + 4, r.width / 4, r.height - 8), shot));
+        ASSERT_TRUE(wx_gui_test::ReadScreenArea(wxRect(r.x + from, r.y + 4, r.width / 4, r.height - 8), shot));
         double light = 0;
         for (int y = 0; y < shot.GetHeight(); ++y)
             for (int x = 0; x < shot.GetWidth(); ++x)
                 light += 0.299 * shot.GetRed(x, y) + 0.587 * shot.GetGreen(x, y) + 0.114 * shot.GetBlue(x, y);
         light /= std::max(1, shot.GetWidth() * shot.GetHeight());
-        EXPECT_GT(light, 180) << field->GetName() << " is dark inside on the light surface";
+        // Grey (about 190 to 200) is a field or button caught half-way from
+        // the dark look to the light one.
+        EXPECT_GT(light, 230) << field->GetName() << " is not light inside on the light surface";
     }
+    // The ticked box: a light tick on the theme's blue, not a dark box.
+    const wxRect r = box->GetScreenRect();
+    wxImage shot;
+    ASSERT_TRUE(wx_gui_test::ReadScreenArea(wxRect(r.x, r.y, r.height, r.height), shot));
+    int blue = 0;
+    int tick = 0;
+    for (int y = 0; y < shot.GetHeight(); ++y)
+        for (int x = 0; x < shot.GetWidth(); ++x) {
+            blue += shot.GetBlue(x, y) - shot.GetRed(x, y) > 100;
+            tick += shot.GetRed(x, y) > 250 && shot.GetGreen(x, y) > 250 && shot.GetBlue(x, y) > 250;
+        }
+    EXPECT_GT(blue, 30) << "the ticked box has no coloured fill";
+    EXPECT_GT(tick, 5) << "the ticked box's tick is not light";
     dialog.Hide();
     modal_test::UseAppearance(sw::kAppearanceLight);
 }

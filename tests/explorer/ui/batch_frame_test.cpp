@@ -1,15 +1,19 @@
 // The frame of the batch dialogs: the confirmation's ways out, the header's
 // title and wrap width, and the small shared texts and list helpers.
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 #include "explorer/ui/BatchDialogFrame.h"
 #include "explorer_ui_test_support.h"
 #include "ui/support/ModalDriver.h"
 #include "ui/DialogFrame.h"
+#include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
 
 namespace batch_frame_test {
@@ -75,6 +79,39 @@ TEST(BatchHeader, TitleNamesTheWindowAndTheWrapWidthHasAFloor)
         texts += dynamic_cast<wxStaticText*>(child) != nullptr;
     EXPECT_EQ(texts, 1);
     EXPECT_NE(dialog.FindWindow(wxS("Batch options illustration")), nullptr);
+}
+
+// The header's picture follows the surface it stands on: drawn dark on the
+// batch dialogs' light surface in the dark appearance, light on a dark one.
+TEST(BatchHeader, TheIllustrationFollowsTheSurfaceInTheDarkAppearance)
+{
+    // The program's appearance alone: the picture is drawn from it, and the
+    // toolkit's theme stays as the other tests of this run have it.
+    const int before = sw::EffectiveAppearance();
+    sw::SetEffectiveAppearance(sw::kAppearanceDark);
+    const auto darkest = [](const wxColour& surface) {
+        wxDialog dialog(nullptr, wxID_ANY, wxS("surface"));
+        dialog.SetBackgroundColour(surface);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sw::AddExplorerBatchHeader(&dialog, sizer, sw::MakeExplorerDialogSpacing(&dialog), wxS("Resize Icons"),
+                                   wxString(), 400);
+        auto* picture = dynamic_cast<wxStaticBitmap*>(dialog.FindWindow(wxS("Batch options illustration")));
+        EXPECT_NE(picture, nullptr);
+        int least = 255;
+        if (!picture)
+            return least;
+        const wxImage image = picture->GetBitmap().ConvertToImage();
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                if (!image.HasAlpha() || image.GetAlpha(x, y) > 200)
+                    least = std::min(least, (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3);
+        return least;
+    };
+    const int onLight = darkest(sw::DialogBackgroundColour());
+    const int onDark = darkest(wxColour(32, 32, 32));
+    sw::SetEffectiveAppearance(before);
+    EXPECT_LT(onLight, 100) << "the picture is drawn light on the light surface";
+    EXPECT_GT(onDark, 150) << "the picture is drawn dark on a dark surface";
 }
 
 // The section heading font exists once the main window was built; before
