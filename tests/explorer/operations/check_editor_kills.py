@@ -283,19 +283,19 @@ def note(what):
         print("%.2f %s" % (time.monotonic(), what), file=sys.stderr, flush=True)
 
 
-def run_kill(program, scratch, name, spec, kill, index):
+def run_kill(program, scratch, name, plan, kill, index):
     folder = os.path.join(scratch, "icons")
     runtime = os.path.join(scratch, "bridge")
     shutil.rmtree(folder, ignore_errors=True)
     shutil.rmtree(os.path.join(scratch, "source"), ignore_errors=True)
     os.makedirs(folder)
-    if spec.get("empty"):
+    if plan.get("empty"):
         os.makedirs(os.path.join(scratch, "source"))
         digests = make_icons(os.path.join(scratch, "source"), ICONS)
     else:
         digests = make_icons(folder, ICONS)
-    if spec.get("subfolder"):
-        os.makedirs(os.path.join(folder, spec["subfolder"]))
+    if plan.get("subfolder"):
+        os.makedirs(os.path.join(folder, plan["subfolder"]))
     before = listing(folder)
     prefix = ()
     if kill[0] == "strace":
@@ -310,7 +310,7 @@ def run_kill(program, scratch, name, spec, kill, index):
     try:
         editor.open_folder(folder)
         note(label + ": the operation starts")
-        spec["run"](editor, folder, scratch)
+        plan["run"](editor, folder, scratch)
         if kill[0] == "staged":
             check(wait_until(lambda: len([n for n in os.listdir(folder) if n.endswith(".tmp")]) >= kill[1], 50),
                   "%s: copies are staged" % label)
@@ -347,7 +347,7 @@ def run_kill(program, scratch, name, spec, kill, index):
     now = listing(folder)
     check(temporary_names(folder) == [], "%s: no temporary file or journal is left: %s" % (label,
                                                                                          temporary_names(folder)[:3]))
-    finished = spec["done"](digests)
+    finished = plan["done"](digests)
     check(now == before or now == finished,
           "%s: every file once, under its old or its new name, with its bytes (%d entries now, %d before, %d done)"
           % (label, len(now), len(before), len(finished)))
@@ -366,13 +366,13 @@ def main():
     os.makedirs(config, exist_ok=True)
     with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
         f.write("[Options]\nNewDocumentAtStartup=0\n")
-    spec = OPERATIONS[name]
+    plan = OPERATIONS[name]
     only = os.environ.get("SW_KILL_POINT")
     try:
-        for index, kill in enumerate(spec["kills"]):
+        for index, kill in enumerate(plan["kills"]):
             if only is not None and str(index) != only:
                 continue
-            run_kill(program, scratch, name, spec, kill, index)
+            run_kill(program, scratch, name, plan, kill, index)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     if FAILURES:
