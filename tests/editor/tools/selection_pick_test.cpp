@@ -136,10 +136,21 @@ TEST(SelectionPick, HoverShowsTheToolsOwnCursors)
     EXPECT_EQ(&arrow, &sw::SelectionArrowCursor());
 
     wxUIActionSimulator input;
-    // The cursor the canvas shows once the pointer is there and the cursor
-    // it should show has come (or the wait for it ran out).
+    // Where the canvas last saw the pointer move: the cursor is chosen as it
+    // handles that motion.
+    wxPoint seen(-1, -1);
+    window.canvas->Bind(wxEVT_MOTION, [&](wxMouseEvent& event) {
+        seen = event.GetPosition();
+        event.Skip();
+    });
+    // The cursor the canvas shows once it has handled the pointer's move
+    // there and the cursor it should show has come (or the wait for it ran
+    // out).
     const auto hover = [&](float x, float y, const std::function<bool(const wxCursor&)>& expected) {
-        input.MouseMove(window.Screen(x, y));
+        const wxPoint screen = window.Screen(x, y);
+        const wxPoint client = window.canvas->ScreenToClient(screen);
+        input.MouseMove(screen);
+        real_input::PumpUntil([&] { return seen == client; }, 30000);
         DragTestWindow::Settle();
         real_input::PumpUntil([&] { return expected(window.canvas->GetCursor()); }, 2000);
         return window.canvas->GetCursor();
