@@ -17,6 +17,7 @@
 #include "mcp/tools/ToolCall.h"
 #include "mcp/tools/Utf8Text.h"
 #include "svg/document/ExportColour.h"
+#include "svg/document/DocumentXamlSource.h"
 #include "svg/document/XamlDocumentTexts.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
@@ -24,27 +25,6 @@
 namespace swmcp {
 
 namespace {
-
-class CodeXamlSource : public swsvg::XamlTextSource {
-public:
-    explicit CodeXamlSource(const qvSvgDocument& document) : m_document(document) {}
-    wxlunasvg::Document* ElementModel() const override { return m_document.GetElementModel(); }
-    float CanvasWidth() const override { return m_document.GetWidth(); }
-    float CanvasHeight() const override { return m_document.GetHeight(); }
-    void TrySvgText(const std::vector<std::uint32_t>* selection) const override
-    {
-        m_document.GetSvgTextUtf8(selection, false);
-    }
-    std::string GeneratorComment() const override
-    {
-        const std::string header = m_document.AddSvgHeaderUtf8(true);
-        const std::size_t lineEnd = header.find('\n');
-        return lineEnd == std::string::npos ? std::string() : header.substr(lineEnd + 1);
-    }
-
-private:
-    const qvSvgDocument& m_document;
-};
 
 void DropOneTrailingBreak(std::string& text)
 {
@@ -91,7 +71,7 @@ void CodeGet(ToolCall& call)
     } else if (asked == "xaml") {
         name = "xaml";
         const swsvg::ExportColourScope colour(*document);
-        code = swsvg::GetXamlCanvasText(CodeXamlSource(*document), nullptr, false,
+        code = swsvg::GetXamlCanvasText(swsvg::DocumentXamlSource(*document), nullptr, false,
                                         sw::CurrentSettings().decimalPrecisionMinify);
         DropOneTrailingBreak(code);
     } else if (asked == "vue_ts" || asked == "vuets" || asked == "vue-ts") {

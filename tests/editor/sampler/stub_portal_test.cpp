@@ -4,6 +4,8 @@
 // under the grab no longer arrives in the process, and the X11 runs of the
 // program, in whatever order they come, need it. A real session uses one
 // road only.
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <gio/gio.h>
@@ -288,16 +290,17 @@ TEST_F(PortalPick, NoPortalOnTheBusIsNotSupported)
 }
 
 // Runs the tests above in a child process with the toolkit started.
+// The child's filter names only the portal tests, so this one never runs
+// there; a shard of this program's tests is not passed on to it.
 TEST(PortalPickParent, RunsThePortalTestsInAChild)
 {
-    if (std::getenv(kPortalChildVariable) != nullptr)
-        GTEST_SKIP();
     std::string program = "/proc/self/exe";
     std::string filter = "--gtest_filter=PortalPick.*";
     char* const argv[] = {program.data(), filter.data(), nullptr};
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry)
-        environment.emplace_back(*entry);
+        if (std::strncmp(*entry, "GTEST_SHARD_INDEX=", 18) != 0 && std::strncmp(*entry, "GTEST_TOTAL_SHARDS=", 19) != 0)
+            environment.emplace_back(*entry);
     environment.push_back(std::string(kPortalChildVariable) + "=1");
     std::vector<char*> envp;
     for (std::string& entry : environment)

@@ -13,6 +13,7 @@
 #include "editor/source/SourceCodeDialog.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/ExportColour.h"
+#include "svg/document/DocumentXamlSource.h"
 #include "svg/document/XamlDocumentTexts.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/export/CodeTemplates.h"
@@ -25,29 +26,6 @@ namespace sw {
 wxWindow* SourceWindowController::PlainWindow() const { return m_window; }
 
 namespace {
-
-// What the XAML writers ask of the open document.
-class DocumentXamlSource : public swsvg::XamlTextSource {
-public:
-    explicit DocumentXamlSource(const qvSvgDocument& document) : m_document(document) {}
-    wxlunasvg::Document* ElementModel() const override { return m_document.GetElementModel(); }
-    float CanvasWidth() const override { return m_document.GetWidth(); }
-    float CanvasHeight() const override { return m_document.GetHeight(); }
-    void TrySvgText(const std::vector<std::uint32_t>* selection) const override
-    {
-        m_document.GetSvgTextUtf8(selection, false);
-    }
-    std::string GeneratorComment() const override
-    {
-        // The SVG header is the declaration line followed by the comment.
-        const std::string header = m_document.AddSvgHeaderUtf8(true);
-        const std::size_t lineEnd = header.find('\n');
-        return lineEnd == std::string::npos ? std::string() : header.substr(lineEnd + 1);
-    }
-
-private:
-    const qvSvgDocument& m_document;
-};
 
 wxString WithoutOneTrailingLineFeed(wxString text)
 {
@@ -132,10 +110,10 @@ wxString DocumentCodeText(const qvSvgDocument* document, SourceCodeFormat format
         }
         case SourceCodeFormat::Xaml:
             return WithoutOneTrailingLineFeed(
-                FromUtf8(swsvg::GetXamlCanvasText(DocumentXamlSource(*document), nullptr, xamlComment, precision)));
+                FromUtf8(swsvg::GetXamlCanvasText(swsvg::DocumentXamlSource(*document), nullptr, xamlComment, precision)));
         case SourceCodeFormat::WpfGeometry: {
             wxString text = WithoutOneTrailingLineFeed(
-                FromUtf8(swsvg::GetXamlDrawingImageText(DocumentXamlSource(*document), precision)));
+                FromUtf8(swsvg::GetXamlDrawingImageText(swsvg::DocumentXamlSource(*document), precision)));
             wxString name = CodeIconName(*document);
             name.Replace(wxS(" "), wxS("_"));
             text.Replace(wxS("icon_name"), name);
