@@ -8,11 +8,13 @@ what they print against what the program itself publishes:
 - two runs over one folder print byte-identical results, inputs in the
   depth-first order that sorts each folder's names by bytes, each with the
   SHA-256 that hashlib computes over the file;
-- an interrupt (SIGINT) during a run over a large folder, and during the
-  check and the inspection of a 16 MiB file at several points of the run
-  (inside the source check and the safety gate), ends it within half a second with exit code 8, status
-  "cancelled" and one cancellation diagnostic, in one complete result,
-  leaving no file behind and the input byte for byte as it was.
+- an interrupt (SIGINT) during a run over a large folder (which must end
+  within half a second of it), and during the check and the inspection of a
+  16 MiB file at several points of the run (inside the source check and the
+  safety gate, each point a count of the program's own cancellation
+  queries), ends it with exit code 8, status "cancelled" and one
+  cancellation diagnostic, in one complete result, leaving no file behind
+  and the input byte for byte as it was.
 
 Usage: check_review_results.py path/to/ShapewrightCli [icon folder ...]
 Without folders, the lucide set that scripts/fetch-icons.sh fetches is used
@@ -153,54 +155,37 @@ def wait_for_interrupt_handler(process):
     return False
 
 
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-def bytes_read(pid):
-    with open(f"/proc/{pid}/io") as f:
-        for line in f:
-            if line.startswith("rchar:"):
-                return int(line.split()[1])
-    return 0
-
-
 # How long an interrupted run may go on after the signal.
 STOP_WITHIN = 0.5
 
 
-def interrupted_run(label, arguments, validators, cwd, after_cpu=0.0, after_read=0):
-    """Starts a run, interrupts it once its handler is in place (and, when
-    asked, once it has read `after_read` bytes and then spent `after_cpu`
-    more seconds working), and gives its result. Counting the work from the
-    end of the read keeps a slow read on a busy machine from moving the
-    interrupt into an earlier stage. The run must end within STOP_WITHIN
-    seconds of the signal."""
+def interrupted_run(label, arguments, validators, cwd, at_poll=0):
+    """Starts a run and interrupts it, and gives its result. Without
+    `at_poll` the signal comes from here once the program's handler is in
+    place, and the run must end within STOP_WITHIN seconds of it; with it the
+    program sends itself the signal when it asks whether it was interrupted
+    for the `at_poll`th time, a point of the run that does not move with the
+    machine's pace."""
     before = sorted(os.walk(cwd))
+    environment = dict(ENVIRONMENT)
+    if at_poll:
+        environment["SW_CLI_INTERRUPT_AT_POLL"] = str(at_poll)
     process = subprocess.Popen([PROGRAM] + arguments, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               env=ENVIRONMENT, cwd=cwd)
-    if not check(wait_for_interrupt_handler(process), f"{label}: the program never caught SIGINT"):
-        process.kill()
-        process.communicate()
-        return None
-    start = 0.0
-    try:
-        while after_read and process.poll() is None and bytes_read(process.pid) < after_read:
-            time.sleep(0.002)
-        start = cpu_seconds(process.pid) if after_read else 0.0
-        while after_cpu and process.poll() is None and cpu_seconds(process.pid) < start + after_cpu:
-            time.sleep(0.005)
-    except FileNotFoundError:
-        pass
-    ended_early = process.poll() is not None
-    check(not ended_early, f"{label}: the run ended before the interrupt (exit {process.returncode})")
-    signalled = time.monotonic()
-    process.send_signal(signal.SIGINT)
-    out, err = process.communicate(timeout=600)
-    stopped = time.monotonic() - signalled
-    check(ended_early or stopped <= STOP_WITHIN, f"{label}: the run went on {stopped:.2f} s after the interrupt")
+                               env=environment, cwd=cwd)
+    if at_poll:
+        out, err = process.communicate(timeout=600)
+    else:
+        if not check(wait_for_interrupt_handler(process), f"{label}: the program never caught SIGINT"):
+            process.kill()
+            process.communicate()
+            return None
+        ended_early = process.poll() is not None
+        check(not ended_early, f"{label}: the run ended before the interrupt (exit {process.returncode})")
+        signalled = time.monotonic()
+        process.send_signal(signal.SIGINT)
+        out, err = process.communicate(timeout=600)
+        stopped = time.monotonic() - signalled
+        check(ended_early or stopped <= STOP_WITHIN, f"{label}: the run went on {stopped:.2f} s after the interrupt")
     completed = subprocess.CompletedProcess(process.args, process.returncode, out, err)
     check(process.returncode == 8, f"{label}: exit code {process.returncode}, expected 8 ({out[:400]!r})")
     envelope = one_result(label, completed, validators[arguments[0]])
@@ -213,27 +198,18 @@ def interrupted_run(label, arguments, validators, cwd, after_cpu=0.0, after_read
     return envelope
 
 
-def review_cpu_seconds(arguments, size, cwd):
-    """The CPU time one uninterrupted run spends after it has read `size`
-    bytes, measured as the interrupted runs measure it; 0 when it fails."""
-    process = subprocess.Popen([PROGRAM] + arguments, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                               env=ENVIRONMENT, cwd=cwd)
-    start = None
-    last = 0.0
-    try:
-        while process.poll() is None:
-            try:
-                if start is None and bytes_read(process.pid) >= size:
-                    start = cpu_seconds(process.pid)
-                last = cpu_seconds(process.pid)
-            except (FileNotFoundError, ProcessLookupError, IndexError):
-                break
-            time.sleep(0.002)
-    finally:
-        process.wait()
-    if process.returncode != 0 or start is None:
-        return 0.0
-    return max(last - start, 0.0)
+def review_polls(arguments, cwd):
+    """How often one uninterrupted run asks whether it was interrupted; 0
+    when it fails."""
+    with tempfile.TemporaryDirectory() as scratch:
+        count = os.path.join(scratch, "polls")
+        environment = dict(ENVIRONMENT, SW_CLI_POLL_COUNT=count)
+        done = subprocess.run([PROGRAM] + arguments, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              env=environment, cwd=cwd, timeout=600)
+        if done.returncode != 0 or not os.path.exists(count):
+            return 0
+        with open(count) as f:
+            return int(f.read())
 
 
 def main():
@@ -282,11 +258,8 @@ def main():
               "SIGINT over a large folder: the folder changed")
 
         # One 16 MiB file, interrupted at points spread over the review: at
-        # shares of the CPU time an uninterrupted run spends after reading
-        # the file, from inside the source check to the gate. The last share
-        # leaves room for a busy machine, on which one run's time varies;
-        # every later point of a review is covered in-process by the review
-        # tests.
+        # shares of the cancellation queries an uninterrupted run asks, from
+        # inside the source check to the gate, up to the last one.
         big = os.path.join(work, "big", "big.svg")
         element = '<path d="M1 1' + " l0.5 0.25" * 17 + '"/>'
         count = (16 * 1024 * 1024 - len(OPEN) - 6) // len(element)
@@ -295,18 +268,19 @@ def main():
             big_digest = hashlib.sha256(f.read()).hexdigest()
         for command in ("check", "inspect"):
             arguments = [command, "--input", big, "--format", "json"]
-            # The same work costs more CPU time while other programs share
-            # the cores; the least of three runs keeps the later shares
-            # inside the review however busy the first run's moment was.
-            whole = min(review_cpu_seconds(arguments, os.path.getsize(big), quiet) for _ in range(3))
-            if not check(whole > 0, f"{command} of 16 MiB: the uninterrupted run failed"):
+            polls = review_polls(arguments, quiet)
+            if not check(polls > 0, f"{command} of 16 MiB: the uninterrupted run failed"):
                 continue
-            for share in (0.2, 0.4, 0.55, 0.7):
-                label = f"SIGINT during a 16 MiB {command} at {share:.0%} of its {whole:.2f} s"
-                envelope = interrupted_run(label, arguments, validators, quiet, after_cpu=whole * share,
-                                           after_read=os.path.getsize(big))
-                if envelope and check([d["code"] for d in envelope["diagnostics"]] == ["svg.source.cancelled"],
-                                      f"{label}: {envelope['diagnostics']}"):
+            check(review_polls(arguments, quiet) == polls, f"{command} of 16 MiB: the queries differ between runs")
+            # The last query comes after the review, where the run as a
+            # whole is cancelled.
+            points = sorted({max(1, int(polls * share)) for share in (0.2, 0.4, 0.55, 0.7, 0.9)})
+            for at in points + [polls]:
+                label = f"SIGINT during a 16 MiB {command} at query {at} of {polls}"
+                envelope = interrupted_run(label, arguments, validators, quiet, at_poll=at)
+                expected = "cli.cancelled" if at == polls else "svg.source.cancelled"
+                if envelope and check([d["code"] for d in envelope["diagnostics"]] == [expected],
+                                      f"{label}: {envelope['diagnostics']}") and expected != "cli.cancelled":
                     check(envelope["diagnostics"][0].get("path") == big, f"{label}: no input path")
                 with open(big, "rb") as f:
                     check(hashlib.sha256(f.read()).hexdigest() == big_digest, f"{label}: the input changed")

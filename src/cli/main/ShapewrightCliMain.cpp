@@ -82,6 +82,7 @@ int Execute(std::vector<std::string> arguments)
     const swcli::ExecutionHooks hooks = swcli::MakeEntryHooks();
     const int exitCode = swcli::Run(arguments, std::cout, std::cerr, hooks);
     std::cout.flush();
+    swcli::WriteEntryPollCount();
     swcli::InstallSpriteExportService(nullptr);
     wxEntryCleanup();
     return exitCode;

@@ -32,6 +32,16 @@ bool InstallInterruptHandling();
 
 // The hooks the entry passes: only the cancellation query, reading the flag
 // that the interrupt handler raises.
+//
+// For the program's own checks, two variables of the environment make an
+// interrupt land at a known point instead of a moment: with
+// SW_CLI_INTERRUPT_AT_POLL=N the process sends itself SIGINT when the run
+// asks the query for the Nth time, and with SW_CLI_POLL_COUNT=<file> the
+// entry writes how often the query was asked (see WriteEntryPollCount).
 ExecutionHooks MakeEntryHooks();
+
+// Writes the number of cancellation queries of this run to the file that
+// SW_CLI_POLL_COUNT names; nothing when it names none.
+void WriteEntryPollCount();
 
 }  // namespace swcli

@@ -258,6 +258,27 @@ def lucide_export_large(program, folder, work, guarded):
         check(widths == ["16", "32", "256"] * len(paths[start:start + 400]), "export ico: icotool lists other sizes")
 
 
+def polls_of(job):
+    """How often one run of `job` asks whether it was interrupted (the
+    program writes the count where SW_CLI_POLL_COUNT says), and its exit
+    code."""
+    with tempfile.TemporaryDirectory() as scratch:
+        count = os.path.join(scratch, "polls")
+        done = subprocess.run(job, capture_output=True, env=dict(os.environ, SW_CLI_POLL_COUNT=count))
+        with open(count) as handle:
+            return int(handle.read()), done.returncode
+
+
+def interrupted_at(job, poll):
+    """Runs `job`, which sends itself SIGINT when it asks for the `poll`th
+    time whether it was interrupted: a point of the run that does not move
+    with the machine's pace."""
+    child = subprocess.Popen(job, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             env=dict(os.environ, SW_CLI_INTERRUPT_AT_POLL=str(poll)))
+    stdout, _ = child.communicate()
+    return child, stdout
+
+
 def interruptions(program, folder, work, guarded, points):
     """SIGINT at the given of ten points over a lucide export: cancelled with
     the folder as it was, or completed with every output."""
@@ -267,23 +288,17 @@ def interruptions(program, folder, work, guarded, points):
         handle.write("mine")
     job = [program, "export", "--input-dir", folder, "--output-dir", out, "--type", "png", "--sizes", "16,32,48",
            "--overwrite", "--format", "json"]
-    started = time.monotonic()
-    subprocess.run(job, capture_output=True, check=True)
-    whole = time.monotonic() - started
+    polls, code = polls_of(job)
+    check(code == 0, f"interruptions: the uninterrupted export ended with {code}")
     expected = sorted(os.listdir(out))
     seen = {0: 0, 8: 0}
     for point in points:
         for name in os.listdir(out):
             if name != "keep.txt":
                 os.remove(os.path.join(out, name))
-        child = subprocess.Popen(job, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        # The later points lie past the end of a run: a run that ended first
-        # is not waited for to the point (a signal to it then did nothing).
-        try:
-            stdout, _ = child.communicate(timeout=whole * (0.05 + point * 0.15))
-        except subprocess.TimeoutExpired:
-            child.send_signal(signal.SIGINT)
-            stdout, _ = child.communicate()
+        # Points spread over the run's queries; the later ones lie past its
+        # end, where no signal comes and the run completes.
+        child, stdout = interrupted_at(job, max(1, int(polls * (0.05 + point * 0.15))))
         left = sorted(os.listdir(out))
         check(not any(".sw-export-" in name or ".sw-save-" in name for name in left),
               f"interrupt {point}: staging files left")
@@ -768,21 +783,12 @@ def sprites(program, lucide, sprite_files, work, guarded):
             number += 1
         handle.write("</svg>\n")
     out = os.path.join(work, "renamed.svg")
-    child = subprocess.Popen([program, "sprite", "rename", "--entry-id", "i5", "--new-id", "renamed", "--input",
-                              large, "--output", out, "--format", "json"], stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE)
-    # The handler first, so the signal reaches the program and not the
-    # default action on a busy machine.
-    deadline = time.monotonic() + 30
-    while time.monotonic() < deadline and child.poll() is None:
-        with open(f"/proc/{child.pid}/status") as status:
-            if any(line.startswith("SigCgt:") and int(line.split()[1], 16) & (1 << (signal.SIGINT - 1))
-                   for line in status):
-                break
-        time.sleep(0.001)
-    time.sleep(0.3)
-    child.send_signal(signal.SIGINT)
-    stdout, _ = child.communicate()
+    job = [program, "sprite", "rename", "--entry-id", "i5", "--new-id", "renamed", "--input", large, "--output",
+           out, "--format", "json"]
+    polls, code = polls_of(job)
+    check(code == 0 and polls > 0, f"rename of the large sprite: exit {code}, {polls} queries")
+    os.remove(out)
+    child, stdout = interrupted_at(job, max(1, polls // 2))
     check(child.returncode == 8, f"interrupted rename: exit {child.returncode}")
     check(not os.path.exists(out) and not any(".sw-" in f for f in os.listdir(work)),
           "interrupted rename: something was written")
