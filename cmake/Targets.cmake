@@ -620,7 +620,7 @@ function(sw_add_test_programs)
       set_tests_properties(mcp/style-library-tools-editor PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # The tools that build and edit artwork, over real icons.
-      foreach(part IN ITEMS tree paths)
+      foreach(part IN ITEMS tree arrangement paths anchors)
         add_test(NAME mcp/edit-tools-editor/${part} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
           --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_edit_tools" python3
           "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_edit_tools.py" $<TARGET_FILE:Shapewright> fetch ${part})
@@ -637,7 +637,7 @@ function(sw_add_test_programs)
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
         endforeach()
       # The shape, style and automatic gradient tools, over real icons.
-      foreach(part IN ITEMS shapes styles)
+      foreach(part IN ITEMS shapes styles autogradient)
         add_test(NAME mcp/style-tools-editor/${part} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
           --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_style_tools" python3
           "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_style_tools.py" $<TARGET_FILE:Shapewright> fetch ${part})

@@ -468,8 +468,9 @@ FAMILIES = {
     "paths": (group_paths, icons_paths),
     "anchors": (group_anchors, icons_anchors),
 }
-# Two parts, so that each ctest entry stays short.
-PARTS = {"tree": ("tree", "arrangement"), "paths": ("paths", "anchors")}
+# One family per part, so that each ctest entry stays short also on a busy
+# machine.
+PARTS = {name: (name,) for name in FAMILIES}
 
 
 def main():
@@ -501,7 +502,7 @@ def main():
         bridge.ok("document_new", {"force": True, "width": 24, "height": 24})
         # Each part runs its families in one editor; a run without a part
         # runs them all.
-        for name in PARTS.get(sys.argv[3], ()) if len(sys.argv) == 4 else PARTS["tree"] + PARTS["paths"]:
+        for name in PARTS.get(sys.argv[3], ()) if len(sys.argv) == 4 else tuple(FAMILIES):
             group, on_icons = FAMILIES[name]
             group(bridge)
             on_icons(bridge, icons, scratch)

@@ -436,7 +436,9 @@ FAMILIES = {
     "styles": (group_styles, icons_styles),
     "autogradient": (group_autogradient, icons_autogradient),
 }
-PARTS = {"shapes": ("shapes",), "styles": ("styles", "autogradient")}
+# One family per part, so that each ctest entry stays short also on a busy
+# machine.
+PARTS = {name: (name,) for name in FAMILIES}
 
 
 def main():
@@ -470,7 +472,7 @@ def main():
                              ("paint_autoGradient", {"channel": "fill"})):
             bridge.error(name, params, -32000, "No document loaded.")
         bridge.ok("document_new", {"force": True, "width": 24, "height": 24})
-        for name in PARTS.get(sys.argv[3], ()) if len(sys.argv) == 4 else PARTS["shapes"] + PARTS["styles"]:
+        for name in PARTS.get(sys.argv[3], ()) if len(sys.argv) == 4 else tuple(FAMILIES):
             group, on_icons = FAMILIES[name]
             group(bridge)
             on_icons(bridge, icons, scratch)
