@@ -3,6 +3,7 @@
 #include "ui/ToolkitTheme.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <wx/app.h>
@@ -194,7 +195,10 @@ public:
         auto* window = wxDynamicCast(event.GetEventObject(), wxTopLevelWindow);
         if (show.IsShown() && window && !m_placing) {
             m_placing = true;
-            PlaceInsideWorkArea(*window);
+            if (SizeNotKnownYet(*window))
+                PlaceOnceSized(*window);
+            else
+                PlaceInsideWorkArea(*window);
             // A light surface in the dark appearance (the batch dialogs keep
             // theirs): its controls take the light variant of the theme, so
             // that a ticked box reads on it.
@@ -208,6 +212,37 @@ public:
     }
 
 private:
+    // While the toolkit waits for the window manager's frame, it can report a
+    // window that is being shown at a few pixels for a moment and then at
+    // the size the program gave it; measured then, the window would be cut
+    // down to its minimum.
+    static bool SizeNotKnownYet(const wxWindow& window)
+    {
+        const wxSize client = window.GetClientSize();
+        return client.x < kPlausibleClientPx || client.y < kPlausibleClientPx;
+    }
+
+    // The rule runs once the toolkit reports a real size (after that size
+    // has been laid out); a window never reported at one keeps what it has.
+    void PlaceOnceSized(wxTopLevelWindow& window)
+    {
+        auto armed = std::make_shared<bool>(true);
+        window.Bind(wxEVT_SIZE, [this, armed, target = &window](wxSizeEvent& event) {
+            event.Skip();
+            if (!*armed || SizeNotKnownYet(*target))
+                return;
+            *armed = false;
+            target->CallAfter([this, target] {
+                if (m_placing || !target->IsShown())
+                    return;
+                m_placing = true;
+                PlaceInsideWorkArea(*target);
+                m_placing = false;
+            });
+        });
+    }
+
+    static constexpr int kPlausibleClientPx = 8;
     bool m_placing = false;
 };
 

@@ -181,6 +181,30 @@ TEST_F(WorkAreaPlacementTest, ADialogSmallerThanItsRowsGrowsToThem)
     dialog.Hide();
 }
 
+// While the toolkit waits for the window manager's frame it can report a
+// window being shown at a few pixels, and a moment later at the size the
+// program gave it. Measured at a few pixels the window would be cut down to
+// its minimum; the rule waits for the real size and applies to that one
+// (here one larger than the area, which it brings inside).
+TEST_F(WorkAreaPlacementTest, AWindowReportedAtAFewPixelsIsPlacedAtItsRealSize)
+{
+    wxDialog dialog(frame, wxID_ANY, wxS("Late size"), wxDefaultPosition, wxDefaultSize,
+                    wxCAPTION | wxCLOSE_BOX | wxRESIZE_BORDER);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(new wxStaticText(&dialog, wxID_ANY, wxS("A row")), 0, wxALL, 6);
+    top->Add(dialog.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    dialog.SetSizer(top);
+    dialog.SetClientSize(2, 1);
+    dialog.Show();
+    real_input::Drain();
+    EXPECT_LT(dialog.GetClientSize().y, top->GetMinSize().y) << "measured before its size was known";
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    dialog.SetSize(area.width + 400, area.height + 300);
+    ASSERT_TRUE(LiesInside(dialog)) << "the real size was not placed: " << dialog.GetSize().x << "x"
+                                    << dialog.GetSize().y;
+    dialog.Hide();
+}
+
 // In the dark appearance a dialog with a light surface of its own (as the
 // batch dialogs keep) draws its check boxes in the light variant: the box of
 // a ticked check box is light on the light surface, not dark.
