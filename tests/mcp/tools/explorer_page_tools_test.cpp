@@ -16,7 +16,6 @@
 #include "editor/controllers/explorer/ExplorerController.h"
 #include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
-#include "explorer/model/ExplorerPaths.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
 #include "mcp/tools/ToolCall.h"
