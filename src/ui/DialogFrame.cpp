@@ -25,33 +25,53 @@ wxColour DialogLabelColour()
 }
 
 namespace {
-wxFont& HeadingFontStore()
+// A font of the interface face at a pixel height, made from the main
+// window's font on first use: measuring a pixel size costs a text layout,
+// which the start-up does not wait for.
+struct InterfaceFontOnDemand {
+    wxFont base;
+    int pixels = 0;
+    int weight = wxFONTWEIGHT_NORMAL;
+    wxFont font;
+
+    const wxFont& Get()
+    {
+        if (!font.IsOk() && base.IsOk()) {
+            font = base;
+            ApplyInterfaceFaceName(font);
+            font.SetPixelSize(wxSize(0, pixels));
+            font.SetNumericWeight(weight);
+        }
+        return font;
+    }
+};
+InterfaceFontOnDemand& HeadingFontStore()
 {
-    static wxFont font;
+    static InterfaceFontOnDemand font;
     return font;
 }
-wxFont& SectionHeadingFontStore()
+InterfaceFontOnDemand& SectionHeadingFontStore()
 {
-    static wxFont font;
+    static InterfaceFontOnDemand font;
     return font;
 }
-wxFont& InterfaceTextFontStore()
+InterfaceFontOnDemand& InterfaceTextFontStore()
 {
-    static wxFont font;
+    static InterfaceFontOnDemand font;
     return font;
 }
-void MakeInterfaceFontOnce(wxFont& font, const wxWindow* mainWindow, int pixelHeight, int weight)
+// The window's font and the scale as they are now, as the font is made.
+void MakeInterfaceFontOnce(InterfaceFontOnDemand& font, const wxWindow* mainWindow, int pixelHeight, int weight)
 {
-    if (font.IsOk() || !mainWindow)
+    if (font.base.IsOk() || !mainWindow)
         return;
-    font = mainWindow->GetFont();
-    ApplyInterfaceFaceName(font);
-    font.SetPixelSize(wxSize(0, ScaleForDpi(pixelHeight)));
-    font.SetNumericWeight(weight);
+    font.base = mainWindow->GetFont();
+    font.pixels = ScaleForDpi(pixelHeight);
+    font.weight = weight;
 }
 }  // namespace
 
-const wxFont& DialogHeadingFont() { return HeadingFontStore(); }
+const wxFont& DialogHeadingFont() { return HeadingFontStore().Get(); }
 
 void MakeDialogHeadingFont(const wxWindow* mainWindow)
 {
@@ -60,9 +80,9 @@ void MakeDialogHeadingFont(const wxWindow* mainWindow)
     MakeInterfaceFontOnce(InterfaceTextFontStore(), mainWindow, 12, wxFONTWEIGHT_NORMAL);
 }
 
-const wxFont& SectionHeadingFont() { return SectionHeadingFontStore(); }
+const wxFont& SectionHeadingFont() { return SectionHeadingFontStore().Get(); }
 
-const wxFont& InterfaceTextFont() { return InterfaceTextFontStore(); }
+const wxFont& InterfaceTextFont() { return InterfaceTextFontStore().Get(); }
 
 wxColour DialogBackgroundColour() { return wxColour(244, 244, 245); }
 

@@ -62,10 +62,11 @@ void PadDialogButtonLabels(wxWindow* dialog);
 // fits the dialog. Called once, after every control exists.
 void ApplyDialogButtonLayout(wxDialog* dialog);
 
-// The bold section-heading font of the dialogs, made once from the main
-// window's font while that window is built; invalid before, so a heading
-// made earlier keeps the default font. The same call makes the two fonts
-// below it, all three from the main window's font in the interface face.
+// The bold section-heading font of the dialogs, taken once from the main
+// window's font while that window is built (the font itself is made on its
+// first use); invalid before, so a heading made earlier keeps the default
+// font. The same call takes the two fonts below it, all three from the main
+// window's font in the interface face.
 const wxFont& DialogHeadingFont();
 void MakeDialogHeadingFont(const wxWindow* mainWindow);
 // The batch dialogs' bold heading (15 pixels scaled, weight 700) and the

@@ -655,8 +655,9 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     }
     MainWindowTimer::Steps steps;
     steps.explorerAutoScroll = [this] {
+        // A page never shown has no drag to scroll.
         if (IconExplorerPage* page = m_workspaces->ExplorerPage())
-            if (page->Grid())
+            if (page->HasContent())
                 page->Grid()->AutoScrollDuringDrag();
     };
     steps.explorerDragNavigation = [this] {
@@ -777,11 +778,7 @@ void MainFrame::ShowExplorerPreview()
     IconExplorerPage* page = m_workspaces->ExplorerPage();
     if (!page || !m_explorer || m_workspaces->State()->closed)
         return;
-    const std::optional<IconExplorerEntryId> active = page->GetActiveEntry();
-    std::optional<ExplorerPreviewEntry> wanted;
-    if (active)
-        if (const std::optional<std::uint64_t> at = page->Grid()->PositionOf(*active))
-            wanted = ExplorerPreviewEntry{active->key, active->path, page->Grid()->Entries()[*at].displayName};
+    const std::optional<ExplorerPreviewEntry> wanted = page->GetActivePreviewEntry();
     if (wanted)
         m_explorerPreview->Load(m_explorer->PreviewModel(), *wanted);
     else

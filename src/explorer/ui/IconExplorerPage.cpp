@@ -73,10 +73,43 @@ int ButtonWidthFor(wxButton* button, wxButton* browse)
 }  // namespace
 
 IconExplorerPage::IconExplorerPage(wxWindow* parent, const wxFont& font, int choiceHeight,
-                                   IconExplorerPageSettings settings)
+                                   IconExplorerPageSettings settings, Content content)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxS("explorerPage")),
-      m_settings(std::move(settings))
+      m_settings(std::move(settings)), m_font(font), m_choiceHeight(choiceHeight)
 {
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        UpdateCompactLayout();
+        LayoutShortcutBar();
+        event.Skip();
+    });
+    if (content == Content::Now)
+        MakeContent();
+}
+
+void IconExplorerPage::EnsureContent()
+{
+    if (!HasContent())
+        MakeContent();
+}
+
+const IconExplorerPage& IconExplorerPage::Made() const
+{
+    // The controls are the page's own children: making them is not a
+    // change a caller of a getter could see otherwise.
+    const_cast<IconExplorerPage*>(this)->EnsureContent();
+    return *this;
+}
+
+const IconExplorerPresentation& IconExplorerPage::HeldPresentation() const
+{
+    static const IconExplorerPresentation none;
+    return m_heldPresentation ? *m_heldPresentation : none;
+}
+
+void IconExplorerPage::MakeContent()
+{
+    const wxFont& font = m_font;
+    const int choiceHeight = m_choiceHeight;
     // Folder row: the framed folder box, then the buttons and shortcuts.
     m_folderFrame = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNO_BORDER);
     m_folderBox = new wxPanel(m_folderFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNO_BORDER);
@@ -258,11 +291,6 @@ IconExplorerPage::IconExplorerPage(wxWindow* parent, const wxFont& font, int cho
             m_focusCode = code;
             event.Skip();
         });
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        UpdateCompactLayout();
-        LayoutShortcutBar();
-        event.Skip();
-    });
     m_grid->SetContextMenuAction([this](const wxPoint& point, const std::optional<IconExplorerEntryId>& id) {
         if (!m_contextMenuAction)
             return;
@@ -286,19 +314,60 @@ IconExplorerPage::IconExplorerPage(wxWindow* parent, const wxFont& font, int cho
         action(point, std::nullopt, static_cast<std::size_t>(m_generation));
     });
     m_statusRow->ShowItems(false);
-    SetRecentFolders({});
-    ApplyPresentation(IconExplorerPresentation());
+
+    // What was handed over before the controls existed.
+    if (m_compact) {
+        m_filterRow->SetOrientation(wxVERTICAL);
+        m_filterGroupItem->SetProportion(0);
+    }
+    m_historyButton->Enable(!m_recentFolders.empty());
+    m_favoritesButton->Enable(static_cast<bool>(m_favorites));
+    m_backButton->Enable(m_backEnabled);
+    m_forwardButton->Enable(m_forwardEnabled);
+    m_newIconButton->Enable(m_newIconEnabled);
+    SetActivationAction(m_activation);
+    m_grid->SetInteractionAction(m_interaction);
+    m_grid->SetDemandAction(m_thumbnailDemand);
+    m_grid->SetStateChangedAction(m_currentEntryChanged);
+    m_grid->SetDragPayloadProvider(m_dragPayload);
+    m_grid->SetDropFeedbackAction(m_dropFeedback);
+    m_grid->SetDropPerformAction(m_dropPerform);
+    m_grid->SetDropLifecycleAction(m_dropLifecycle);
+    m_grid->SetDragNavigationArmed(m_dragNavigationArmed);
+    SetDarkTheme(m_darkTheme);
+    if (!m_folderShortcuts.empty())
+        RebuildShortcutButtons(true);
+    if (!m_driveShortcuts.empty())
+        RebuildShortcutButtons(false);
+    // The folder box shows the last path written, which a later
+    // presentation's folder replaces.
+    const wxString shownPath = m_folderPathFull;
+    m_folderPathFull.clear();
+    std::optional<IconExplorerPresentation> held;
+    held.swap(m_heldPresentation);
+    ApplyPresentation(held ? *held : IconExplorerPresentation());
+    if (shownPath != m_folderPathFull)
+        SetFolderPathText(shownPath);
+    m_grid->SetOpenDocumentEntry(m_openDocument, m_openDocumentModified);
+    if (GetCursor().IsOk())
+        SetCursor(GetCursor());
+    UpdateCompactLayout();
+    LayoutShortcutBar();
+    Layout();
 }
 
 void IconExplorerPage::SetFavoritesAction(std::function<void()> action)
 {
     m_favorites = std::move(action);
-    m_favoritesButton->Enable(static_cast<bool>(m_favorites));
+    if (m_favoritesButton)
+        m_favoritesButton->Enable(static_cast<bool>(m_favorites));
 }
 
 void IconExplorerPage::SetActivationAction(std::function<void(const IconExplorerActivationRequest&)> action)
 {
     m_activation = std::move(action);
+    if (!m_grid)
+        return;
     if (!m_activation) {
         m_grid->SetActivationAction({});
         return;
@@ -318,21 +387,36 @@ void IconExplorerPage::SetActivationAction(std::function<void(const IconExplorer
 
 void IconExplorerPage::SetInteractionAction(std::function<void(const IconExplorerInteractionRequest&)> action)
 {
-    m_grid->SetInteractionAction(std::move(action));
+    m_interaction = std::move(action);
+    if (m_grid)
+        m_grid->SetInteractionAction(m_interaction);
 }
 
 void IconExplorerPage::SetThumbnailDemandAction(std::function<void(const IconExplorerThumbnailDemand&)> action)
 {
-    m_grid->SetDemandAction(std::move(action));
+    m_thumbnailDemand = std::move(action);
+    if (m_grid)
+        m_grid->SetDemandAction(m_thumbnailDemand);
 }
 
 void IconExplorerPage::SetCurrentEntryChangedAction(std::function<void()> action)
 {
-    m_grid->SetStateChangedAction(std::move(action));
+    m_currentEntryChanged = std::move(action);
+    if (m_grid)
+        m_grid->SetStateChangedAction(m_currentEntryChanged);
 }
 
 void IconExplorerPage::ApplyPresentation(const IconExplorerPresentation& presentation)
 {
+    if (!HasContent()) {
+        // Kept whole: the grid takes it as its first listing when made.
+        const wxString folder = PathBytesToWx(presentation.folderPath);
+        if (folder != m_folderPathFull)
+            m_folderPathFull = folder;
+        m_generation = presentation.generation;
+        m_heldPresentation = presentation;
+        return;
+    }
     const wxString filter = wxString::FromUTF8(presentation.filterText);
     if (m_filterBox->GetValue() != filter) {
         m_updating = true;
@@ -410,6 +494,10 @@ void IconExplorerPage::ApplyPresentation(const IconExplorerPresentation& present
 
 void IconExplorerPage::SetFolderPathText(const wxString& path)
 {
+    if (!HasContent()) {
+        m_folderPathFull = path;
+        return;
+    }
     m_updating = true;
     const wxString shown = PathForDisplay(StripLongPathPrefix(path));
     m_folderText->ChangeValue(shown);
@@ -441,12 +529,21 @@ void IconExplorerPage::CommitFolderPath()
 
 void IconExplorerPage::FocusFolderBox()
 {
+    EnsureContent();
     m_folderText->SetFocus();
     m_folderText->SelectAll();
 }
 
 void IconExplorerPage::ClearFilter()
 {
+    if (!HasContent()) {
+        if (!m_heldPresentation || m_heldPresentation->filterText.empty())
+            return;
+        m_heldPresentation->filterText.clear();
+        if (m_filter)
+            m_filter(std::string());
+        return;
+    }
     if (m_filterBox->GetValue().empty())
         return;
     m_updating = true;
@@ -459,13 +556,15 @@ void IconExplorerPage::ClearFilter()
 void IconExplorerPage::SetRecentFolders(std::vector<std::filesystem::path> folders)
 {
     m_recentFolders = std::move(folders);
-    m_historyButton->Enable(!m_recentFolders.empty());
+    if (m_historyButton)
+        m_historyButton->Enable(!m_recentFolders.empty());
 }
 
 void IconExplorerPage::ShowRecentFoldersMenu()
 {
     if (m_recentFolders.empty() || !m_recentFolder)
         return;
+    EnsureContent();
     wxMenu menu;
     std::vector<std::pair<int, std::filesystem::path>> items;
     for (const std::filesystem::path& folder : m_recentFolders) {
@@ -502,7 +601,8 @@ void IconExplorerPage::SetFolderShortcuts(std::vector<IconExplorerFolderShortcut
         if (!m_shortcutDropHoverKey.empty() && old.key == m_shortcutDropHoverKey)
             m_shortcutDropHoverKey.clear();
     m_folderShortcuts = std::move(shortcuts);
-    RebuildShortcutButtons(true);
+    if (HasContent())
+        RebuildShortcutButtons(true);
 }
 
 void IconExplorerPage::SetDriveShortcuts(std::vector<IconExplorerDriveShortcut> shortcuts)
@@ -516,7 +616,8 @@ void IconExplorerPage::SetDriveShortcuts(std::vector<IconExplorerDriveShortcut> 
         if (!m_shortcutDropHoverKey.empty() && old.key == m_shortcutDropHoverKey)
             m_shortcutDropHoverKey.clear();
     m_driveShortcuts = std::move(shortcuts);
-    RebuildShortcutButtons(false);
+    if (HasContent())
+        RebuildShortcutButtons(false);
 }
 
 wxButton* IconExplorerPage::MakeShortcutButton(const wxString& label, const wxString& tip, PathAction* action,
@@ -637,7 +738,8 @@ void IconExplorerPage::SetShortcutDropHover(wxButton* button, const std::string&
 
 void IconExplorerPage::SetDragNavigationArmed(bool armed)
 {
-    m_grid->SetDragNavigationArmed(armed);
+    if (m_grid)
+        m_grid->SetDragNavigationArmed(armed);
     if (armed == m_dragNavigationArmed)
         return;
     m_dragNavigationArmed = armed;
@@ -705,7 +807,7 @@ void IconExplorerPage::PlaceShortcutStrip()
 
 void IconExplorerPage::ScrollShortcutIntoView(wxButton* button)
 {
-    if (!button || !m_shortcutViewport->IsShown() || !m_shortcutSizer->GetItem(button))
+    if (!button || !HasContent() || !m_shortcutViewport->IsShown() || !m_shortcutSizer->GetItem(button))
         return;
     const wxRect place = button->GetRect();
     const int target = ShortcutOffsetShowing(place.x, place.width, m_shortcutOffset, m_shortcutStrip->GetSize().x,
@@ -790,6 +892,8 @@ void IconExplorerPage::ApplyFrameColours()
 void IconExplorerPage::SetDarkTheme(bool dark)
 {
     m_darkTheme = dark;
+    if (!HasContent())
+        return;
     ApplyFrameColours();
     // The labels on the page's own background follow the appearance.
     for (wxWindow* child : GetChildren())
@@ -802,6 +906,7 @@ void IconExplorerPage::SetDarkTheme(bool dark)
 
 void IconExplorerPage::RestoreFocus()
 {
+    EnsureContent();
     const auto focusIfEnabled = [](wxWindow* window) {
         if (window->IsShown() && window->IsEnabled()) {
             window->SetFocus();
@@ -863,6 +968,8 @@ void IconExplorerPage::RestoreFocus()
 
 void IconExplorerPage::ApplyPreviewBackgroundChoice()
 {
+    if (!HasContent())
+        return;
     const ExplorerPreviewBackground background = ExplorerPreviewBackgroundForIndex(m_backgroundChoice->GetSelection());
     if (m_settings.storeBackground)
         m_settings.storeBackground(static_cast<long>(background));
@@ -872,6 +979,12 @@ void IconExplorerPage::ApplyPreviewBackgroundChoice()
 void IconExplorerPage::SelectThumbnailSize(int size)
 {
     const int normal = NormalizeExplorerThumbnailSize(size);
+    if (!HasContent()) {
+        m_settings.thumbnailSize = normal;
+        if (m_settings.storeThumbnailSize)
+            m_settings.storeThumbnailSize(normal);
+        return;
+    }
     m_sizeChoice->SetSelection(ExplorerThumbnailSizeIndex(normal));
     if (m_settings.storeThumbnailSize)
         m_settings.storeThumbnailSize(normal);
@@ -880,23 +993,77 @@ void IconExplorerPage::SelectThumbnailSize(int size)
 
 void IconExplorerPage::SelectPreviewBackground(ExplorerPreviewBackground background)
 {
+    if (!HasContent()) {
+        const ExplorerPreviewBackground chosen =
+            ExplorerPreviewBackgroundForIndex(ExplorerPreviewBackgroundIndex(background));
+        m_settings.background = static_cast<long>(chosen);
+        if (m_settings.storeBackground)
+            m_settings.storeBackground(static_cast<long>(chosen));
+        return;
+    }
     m_backgroundChoice->SetSelection(ExplorerPreviewBackgroundIndex(background));
     ApplyPreviewBackgroundChoice();
 }
 
 void IconExplorerPage::SetOpenDocumentEntry(const std::optional<IconExplorerEntryId>& entry, bool modified)
 {
-    m_grid->SetOpenDocumentEntry(entry, modified);
+    m_openDocument = entry;
+    m_openDocumentModified = modified;
+    if (m_grid)
+        m_grid->SetOpenDocumentEntry(entry, modified);
 }
 
-int IconExplorerPage::GetThumbnailSize() const { return m_grid->GetThumbnailSize(); }
+int IconExplorerPage::GetThumbnailSize() const
+{
+    if (m_grid)
+        return m_grid->GetThumbnailSize();
+    return ExplorerThumbnailSizeForIndex(ExplorerThumbnailSizeIndex(NormalizeExplorerThumbnailSize(m_settings.thumbnailSize)));
+}
 
-ExplorerPreviewBackground IconExplorerPage::GetPreviewBackground() const { return m_grid->GetPreviewBackground(); }
+ExplorerPreviewBackground IconExplorerPage::GetPreviewBackground() const
+{
+    if (m_grid)
+        return m_grid->GetPreviewBackground();
+    return ExplorerPreviewBackgroundForIndex(
+        ExplorerPreviewBackgroundIndex(NormalizeExplorerPreviewBackground(m_settings.background)));
+}
 
-std::optional<IconExplorerEntryId> IconExplorerPage::GetCurrentEntry() const { return m_grid->CurrentEntry(); }
+// A grid that was never shown has no current entry: only input and the
+// focus give it one.
+std::optional<IconExplorerEntryId> IconExplorerPage::GetCurrentEntry() const
+{
+    return m_grid ? m_grid->CurrentEntry() : std::nullopt;
+}
+
+std::optional<ExplorerPreviewEntry> IconExplorerPage::GetActivePreviewEntry() const
+{
+    const std::optional<IconExplorerEntryId> active = GetActiveEntry();
+    if (!active)
+        return std::nullopt;
+    if (m_grid) {
+        if (const std::optional<std::uint64_t> at = m_grid->PositionOf(*active))
+            return ExplorerPreviewEntry{active->key, active->path, m_grid->Entries()[*at].displayName};
+        return std::nullopt;
+    }
+    for (const IconExplorerEntry& entry : HeldPresentation().entries)
+        if (entry.id == *active)
+            return ExplorerPreviewEntry{active->key, active->path, entry.displayName};
+    return std::nullopt;
+}
 
 std::optional<IconExplorerEntryId> IconExplorerPage::GetActiveEntry() const
 {
+    if (!m_grid) {
+        // The selection anchor, as a grid given the held listing keeps it.
+        const IconExplorerPresentation& held = HeldPresentation();
+        const std::optional<IconExplorerEntryId>& anchor = held.anchorEntry;
+        if (!anchor || std::find(held.selectedIds.begin(), held.selectedIds.end(), *anchor) == held.selectedIds.end())
+            return std::nullopt;
+        for (const IconExplorerEntry& entry : held.entries)
+            if (entry.id == *anchor)
+                return entry.kind == IconExplorerEntryKind::SvgFile ? anchor : std::nullopt;
+        return std::nullopt;
+    }
     const auto eligible = [this](const std::optional<IconExplorerEntryId>& id) {
         if (!id || !m_grid->SelectionSet().count(*id))
             return false;
@@ -911,15 +1078,30 @@ std::optional<IconExplorerEntryId> IconExplorerPage::GetActiveEntry() const
     return std::nullopt;
 }
 
-void IconExplorerPage::EnableBack(bool enable) { m_backButton->Enable(enable); }
+void IconExplorerPage::EnableBack(bool enable)
+{
+    m_backEnabled = enable;
+    if (m_backButton)
+        m_backButton->Enable(enable);
+}
 
-void IconExplorerPage::EnableForward(bool enable) { m_forwardButton->Enable(enable); }
+void IconExplorerPage::EnableForward(bool enable)
+{
+    m_forwardEnabled = enable;
+    if (m_forwardButton)
+        m_forwardButton->Enable(enable);
+}
 
-void IconExplorerPage::EnableNewIcon(bool enable) { m_newIconButton->Enable(enable); }
+void IconExplorerPage::EnableNewIcon(bool enable)
+{
+    m_newIconEnabled = enable;
+    if (m_newIconButton)
+        m_newIconButton->Enable(enable);
+}
 
-wxWindow* IconExplorerPage::BackButton() const { return m_backButton; }
+wxWindow* IconExplorerPage::BackButton() const { return Made().m_backButton; }
 
-wxWindow* IconExplorerPage::ForwardButton() const { return m_forwardButton; }
+wxWindow* IconExplorerPage::ForwardButton() const { return Made().m_forwardButton; }
 
 void IconExplorerPage::UpdateCompactLayout()
 {
@@ -927,6 +1109,8 @@ void IconExplorerPage::UpdateCompactLayout()
     if (compact == m_compact)
         return;
     m_compact = compact;
+    if (!HasContent())
+        return;
     m_filterRow->SetOrientation(compact ? wxVERTICAL : wxHORIZONTAL);
     m_filterGroupItem->SetProportion(compact ? 0 : 1);
     Layout();
@@ -938,7 +1122,9 @@ namespace sw {
 
 void IconExplorerPage::SetDragPayloadProvider(IconExplorerThumbnailGrid::DragPayloadProvider provider)
 {
-    m_grid->SetDragPayloadProvider(std::move(provider));
+    m_dragPayload = std::move(provider);
+    if (m_grid)
+        m_grid->SetDragPayloadProvider(m_dragPayload);
 }
 
 void IconExplorerPage::SetDropActions(IconExplorerThumbnailGrid::DropFeedbackAction feedback,
@@ -948,6 +1134,8 @@ void IconExplorerPage::SetDropActions(IconExplorerThumbnailGrid::DropFeedbackAct
     m_dropFeedback = feedback;
     m_dropPerform = perform;
     m_dropLifecycle = lifecycle;
+    if (!m_grid)
+        return;
     m_grid->SetDropFeedbackAction(std::move(feedback));
     m_grid->SetDropPerformAction(std::move(perform));
     m_grid->SetDropLifecycleAction(std::move(lifecycle));

@@ -7,6 +7,12 @@
 // paths and clicks through the callbacks installed, and shows what the
 // Explorer controller publishes (ApplyPresentation). Callbacks that are not
 // installed are skipped silently; the page reports nothing itself.
+//
+// A page made with its content on demand is an empty panel until it is
+// first needed (EnsureContent, or a getter of one of its controls): what is
+// handed to it before (presentation, folder text, recent folders, shortcuts,
+// actions, choices, theme) is kept and applied when the controls are made,
+// and the queries answer from it, as the controls would.
 #pragma once
 
 #include <cstddef>
@@ -65,7 +71,14 @@ public:
         std::function<void(const wxPoint&, const std::optional<ExplorerPreviewEntry>&, std::size_t)>;
     using PathAction = std::function<void(const std::filesystem::path&)>;
 
-    IconExplorerPage(wxWindow* parent, const wxFont& font, int choiceHeight, IconExplorerPageSettings settings = {});
+    enum class Content { Now, OnDemand };
+
+    IconExplorerPage(wxWindow* parent, const wxFont& font, int choiceHeight, IconExplorerPageSettings settings = {},
+                     Content content = Content::Now);
+
+    // Makes the controls when they are not made yet.
+    void EnsureContent();
+    bool HasContent() const { return m_grid != nullptr; }
 
     void SetBrowseAction(std::function<void()> action) { m_browse = std::move(action); }
     void SetNewFolderAction(std::function<void()> action) { m_newFolder = std::move(action); }
@@ -130,6 +143,8 @@ public:
     // otherwise the selection anchor under the same condition.
     std::optional<IconExplorerEntryId> GetActiveEntry() const;
     std::optional<IconExplorerEntryId> GetCurrentEntry() const;
+    // The active entry with its name as listed.
+    std::optional<ExplorerPreviewEntry> GetActivePreviewEntry() const;
     void EnableBack(bool enable);
     void EnableForward(bool enable);
     void EnableNewIcon(bool enable);
@@ -140,23 +155,24 @@ public:
     // The folder box takes the focus with its text selected.
     void FocusFolderBox();
 
-    IconExplorerThumbnailGrid* Grid() const { return m_grid; }
-    wxTextCtrl* FolderBox() const { return m_folderText; }
-    wxSearchCtrl* FilterBox() const { return m_filterBox; }
-    wxStaticText* CountLabel() const { return m_countLabel; }
-    wxStaticText* StatusText() const { return m_statusText; }
-    IconExplorerHistoryButton* HistoryButton() const { return m_historyButton; }
-    wxButton* NewFolderButton() const { return m_newFolderButton; }
-    wxButton* NewIconButton() const { return m_newIconButton; }
-    wxButton* FavoritesButton() const { return m_favoritesButton; }
-    qvThemedChoice* SizeChoice() const { return m_sizeChoice; }
-    qvThemedChoice* BackgroundChoice() const { return m_backgroundChoice; }
+    // The controls; each makes the page's content when it is not made yet.
+    IconExplorerThumbnailGrid* Grid() const { return Made().m_grid; }
+    wxTextCtrl* FolderBox() const { return Made().m_folderText; }
+    wxSearchCtrl* FilterBox() const { return Made().m_filterBox; }
+    wxStaticText* CountLabel() const { return Made().m_countLabel; }
+    wxStaticText* StatusText() const { return Made().m_statusText; }
+    IconExplorerHistoryButton* HistoryButton() const { return Made().m_historyButton; }
+    wxButton* NewFolderButton() const { return Made().m_newFolderButton; }
+    wxButton* NewIconButton() const { return Made().m_newIconButton; }
+    wxButton* FavoritesButton() const { return Made().m_favoritesButton; }
+    qvThemedChoice* SizeChoice() const { return Made().m_sizeChoice; }
+    qvThemedChoice* BackgroundChoice() const { return Made().m_backgroundChoice; }
     wxWindow* BackButton() const;
     wxWindow* ForwardButton() const;
     // Folder shortcut buttons first, then the drives'.
-    const std::vector<wxButton*>& ShortcutButtons() const { return m_shortcutButtons; }
-    IconExplorerDriveShortcutViewport* ShortcutViewport() const { return m_shortcutViewport; }
-    wxPanel* ShortcutStrip() const { return m_shortcutStrip; }
+    const std::vector<wxButton*>& ShortcutButtons() const { return Made().m_shortcutButtons; }
+    IconExplorerDriveShortcutViewport* ShortcutViewport() const { return Made().m_shortcutViewport; }
+    wxPanel* ShortcutStrip() const { return Made().m_shortcutStrip; }
     // How far the strip is scrolled to the left, in pixels.
     int ShortcutOffset() const { return m_shortcutOffset; }
     const std::string& LastFocusedShortcutKey() const { return m_lastShortcutKey; }
@@ -164,6 +180,12 @@ public:
     const std::string& ShortcutDropHoverKey() const { return m_shortcutDropHoverKey; }
 
 private:
+    // The controls and their bindings, then what was handed over before.
+    void MakeContent();
+    const IconExplorerPage& Made() const;
+    // The presentation as the grid would hold it before the content is
+    // made.
+    const IconExplorerPresentation& HeldPresentation() const;
     void CommitFolderPath();
     void ApplyFrameColours();
     // Replaces the buttons of one kind: folder shortcuts stand in front of
@@ -196,6 +218,19 @@ private:
     std::function<void(const IconExplorerActivationRequest&)> m_activation;
 
     IconExplorerPageSettings m_settings;
+    wxFont m_font;
+    int m_choiceHeight = 22;
+    // Kept for the content until it is made.
+    std::optional<IconExplorerPresentation> m_heldPresentation;
+    std::function<void(const IconExplorerInteractionRequest&)> m_interaction;
+    std::function<void(const IconExplorerThumbnailDemand&)> m_thumbnailDemand;
+    std::function<void()> m_currentEntryChanged;
+    IconExplorerThumbnailGrid::DragPayloadProvider m_dragPayload;
+    std::optional<IconExplorerEntryId> m_openDocument;
+    bool m_openDocumentModified = false;
+    bool m_backEnabled = false;
+    bool m_forwardEnabled = false;
+    bool m_newIconEnabled = false;
     std::vector<std::filesystem::path> m_recentFolders;
     std::vector<IconExplorerFolderShortcut> m_folderShortcuts;
     std::vector<IconExplorerDriveShortcut> m_driveShortcuts;

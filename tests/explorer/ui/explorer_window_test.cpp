@@ -1321,6 +1321,88 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
                Shown().selectedIds.front().key == Key(folder / "made.svg");
     }));
 }
+// A window that starts in the Editor makes the Explorer page's controls only
+// when the Explorer is first shown; what the controller handed the page
+// before (folder, listing, filter, selection, recent folders, the stored
+// choices) shows then as on a page made at once. A window that starts in the
+// Explorer makes them with the window.
+TEST_F(ExplorerWindowTest, ThePageIsMadeWhenFirstShownWithWhatItWasHandedBefore)
+{
+    const fs::path icons = root / "icons";
+    fs::create_directories(icons / "sub");
+    for (const char* name : {"alpha.svg", "beta.svg", "gamma.svg"})
+        WriteFile(icons / name, kSquareSvg);
+    // A recent folder and the thumbnail choices of an earlier run.
+    const fs::path earlier = root / "earlier";
+    fs::create_directories(earlier);
+    const wxString recent = wxS("/Persistent_Options/IconExplorer/RecentFolders/");
+    store->Write(recent + wxS("Count"), 1L);
+    store->Write(recent + wxS("0/Path"), wxString::FromUTF8(earlier.string()));
+    store->Write(recent + wxS("0/Key"), wxString::FromUTF8(Key(earlier)));
+    store->Flush();
+    struct StoredChoices {
+        sw::Settings before = sw::CurrentSettings();
+        StoredChoices()
+        {
+            sw::Settings next = before;
+            next.thumbnailSize = 192;
+            next.thumbnailBackground = static_cast<int>(sw::ExplorerPreviewBackground::Dark);
+            sw::SetCurrentSettings(next);
+        }
+        ~StoredChoices() { sw::SetCurrentSettings(before); }
+    } stored;
+
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
+    ASSERT_FALSE(frame->Workspaces().IsExplorerShown());
+    EXPECT_FALSE(Page().HasContent()) << "the page's controls were made with the window";
+
+    // While the page is hidden: a folder listed, a filter and a selection,
+    // as a caller's requests set them.
+    ASSERT_TRUE(Explorer().OpenFolder(icons.string(), sw::ExplorerNavigationReason::Explicit, false));
+    ASSERT_TRUE(WaitListed(icons));
+    sw::IconExplorerController& model = *Explorer().Model();
+    model.SetFilterText("et");
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().filterText == "et" && Shown().scanSettled; }));
+    const std::string beta = Key(icons / "beta.svg");
+    ASSERT_TRUE(model.SelectPaths({beta}, beta));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().selectedIds.size() == 1; }));
+    const std::optional<sw::IconExplorerEntryId> activeHidden = Page().GetActiveEntry();
+    ASSERT_TRUE(activeHidden.has_value());
+    EXPECT_EQ(activeHidden->key, beta);
+    EXPECT_EQ(Page().GetThumbnailSize(), 192);
+    EXPECT_EQ(Page().GetPreviewBackground(), sw::ExplorerPreviewBackground::Dark);
+    EXPECT_EQ(Page().FolderPath().utf8_string(), Shown().folderPath);
+    EXPECT_FALSE(Page().HasContent()) << "a listing or a query made the page's controls";
+
+    frame->Workspaces().SwitchToExplorer();
+    ASSERT_TRUE(frame->Workspaces().IsExplorerShown());
+    ASSERT_TRUE(Page().HasContent());
+    real_input::Drain();
+    EXPECT_EQ(Page().FolderBox()->GetValue().utf8_string(), Shown().folderPath);
+    EXPECT_EQ(Page().FilterBox()->GetValue(), wxS("et"));
+    ASSERT_EQ(Grid().Entries().size(), Shown().entries.size());
+    for (std::size_t i = 0; i < Shown().entries.size(); ++i)
+        EXPECT_EQ(Grid().Entries()[i].id, Shown().entries[i].id) << i;
+    EXPECT_EQ(Grid().SelectionSet().size(), 1u);
+    EXPECT_EQ(Page().GetActiveEntry(), activeHidden);
+    EXPECT_EQ(Page().CountLabel()->GetLabel(), wxString::FromUTF8("1 of 3 icons \u00B7 1 selected"));
+    EXPECT_TRUE(Page().HistoryButton()->IsEnabled()) << "the stored recent folder";
+    EXPECT_EQ(Page().SizeChoice()->GetStringSelection(), wxS("192 px"));
+    EXPECT_EQ(Page().GetPreviewBackground(), sw::ExplorerPreviewBackground::Dark);
+    ASSERT_FALSE(Page().ShortcutButtons().empty());
+    EXPECT_EQ(Page().ShortcutButtons()[0]->GetLabel(), wxS("Documents"));
+    Shot(wxS("explorer-page-made-on-first-show"));
+    CloseWindow();
+
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(icons));
+    EXPECT_TRUE(frame->Workspaces().IsExplorerShown());
+    EXPECT_TRUE(Page().HasContent());
+    EXPECT_EQ(Page().FolderBox()->GetValue().utf8_string(), Shown().folderPath);
+    EXPECT_EQ(Page().CountLabel()->GetLabel(), wxS("3 icons"));
+    EXPECT_TRUE(Page().HistoryButton()->IsEnabled());
+    EXPECT_EQ(Page().SizeChoice()->GetStringSelection(), wxS("192 px"));
+}
+
 TEST_F(ExplorerWindowTest, FolderAndHistoryRequestsOfCallingPrograms)
 {
     const fs::path folder = root / "set";

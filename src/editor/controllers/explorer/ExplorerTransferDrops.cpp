@@ -422,7 +422,7 @@ bool ExplorerTransferController::EnsureDragNavigationSession()
 
 void ExplorerTransferController::ClearGridDropHighlight()
 {
-    if (m_host.page && m_host.page->Grid())
+    if (m_host.page && m_host.page->HasContent())
         m_host.page->Grid()->UpdateDropHover(IconExplorerDropTarget{}, wxPoint(0, 0), false, false);
 }
 

@@ -48,7 +48,9 @@ wxWindow* WorkspaceController::BuildPages(wxWindow& parent,
     };
     const double scale = m_book->GetDPIScaleFactor();
     const int choiceHeight = scale > 1 ? static_cast<int>(22 * scale) : 22;
-    m_explorerPage = new IconExplorerPage(m_book, m_host.interfaceFont, choiceHeight, std::move(settings));
+    // Its controls are made when the Explorer is first shown or asked for.
+    m_explorerPage = new IconExplorerPage(m_book, m_host.interfaceFont, choiceHeight, std::move(settings),
+                                          IconExplorerPage::Content::OnDemand);
     m_explorerPage->SetBackgroundColour(LightWindowColour());
     m_book->AddPage(m_explorerPage, wxString(), false);
     return m_book;
@@ -65,6 +67,8 @@ void WorkspaceController::SyncPage()
 {
     const bool explorer = m_state->current != kWorkspaceEditor;
     if (m_book) {
+        if (explorer && m_explorerPage)
+            m_explorerPage->EnsureContent();
         const int page = explorer ? 1 : 0;
         if (m_book->GetSelection() != page)
             m_book->ChangeSelection(page);

@@ -62,6 +62,8 @@ public:
 
     // Makes the central book on `parent` with the Editor's page, filled by
     // `fillEditorPage`, in front and the Explorer's page behind; returns it.
+    // The Explorer page's controls are made when it is first shown or one
+    // of them is asked for.
     wxWindow* BuildPages(wxWindow& parent, const std::function<void(wxWindow& editorPage)>& fillEditorPage);
     // Null before BuildPages.
     IconExplorerPage* ExplorerPage() const { return m_explorerPage; }
