@@ -921,12 +921,22 @@ TEST_F(ExplorerWindowTest, GroupInFolderReopensOnATakenNameThenOpensTheGroup)
     ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().selectedIds.size() == 2; }));
 
     std::vector<wxString> shownNames;
+    const std::uint64_t watchLooks = Shown().monitorDiagnostics.refreshesStarted;
     WhenShown<sw::IconExplorerGroupIconsDialog> script([&](sw::IconExplorerGroupIconsDialog& dialog, int run) {
         shownNames.push_back(dialog.GetFolderName());
         if (run == 0) {
             real_input::Type("taken");
             real_input::Key("Return");
         } else {
+            // The refused attempt left its journal's traces in the folder,
+            // and the folder watch has the Explorer list it again, as it
+            // does while a person types the next name: the icons selected
+            // are still the ones grouped.
+            EXPECT_TRUE(real_input::PumpUntil([&] {
+                const sw::IconExplorerPresentation& shown = Shown();
+                return shown.scanSettled && !Explorer().Model()->IsScanning() &&
+                       (!shown.monitorDiagnostics.watching || shown.monitorDiagnostics.refreshesStarted > watchLooks);
+            })) << "the folder watch's look at the refused attempt did not end";
             DialogShot(&dialog, wxS("explorer-group-in-folder"));
             real_input::Key("ctrl+a");
             real_input::Type("Pair");
