@@ -335,16 +335,12 @@ function(sw_add_test_programs)
             ENVIRONMENT "SW_GUI_SCREEN=${screen}x24")
         endforeach()
         # Every dialog of the menus at 1280 x 720, light and dark: one menu
-        # and appearance per entry (gtest deals them out in order). Without
-        # the toolkit-warning check: Auto Gradient and Export Icon to
-        # Multiple Bitmaps are first laid out smaller than their rows, which
-        # the toolkit reports before the placement rule gives them their
-        # size.
+        # and appearance per entry (gtest deals them out in order).
         set(menu_shards 16)
         math(EXPR last_menu_shard "${menu_shards} - 1")
         foreach(shard RANGE ${last_menu_shard})
           add_test(NAME ${folder}/menu-dialogs-1280x720/shard-${shard} COMMAND bash
-            "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+            "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager ${gui_options}
             "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}_menu_dialogs_1280x720"
             $<TARGET_FILE:${target}> "--gtest_filter=Menus/MenuDialogShots.*")
           set_tests_properties(${folder}/menu-dialogs-1280x720/shard-${shard} PROPERTIES

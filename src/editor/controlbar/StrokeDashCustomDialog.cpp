@@ -12,6 +12,7 @@
 #include "common/settings/Settings.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/DialogPlacement.h"
+#include "ui/FirstShow.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/qvMessageBox.h"
 #include "editor/controlbar/StrokeGlyphs.h"
@@ -67,6 +68,11 @@ StrokeDashCustomDialog::StrokeDashCustomDialog(wxWindow* parent, const wxString&
     SetMinSize(GetBestSize());
     Fit();
     CentreDialogOnParentDisplay(this);
+    // Until a window of the program has shown with its frame, the toolkit
+    // holds the first show for the window manager's frame size and then
+    // takes the title bar off this fitted size, cutting the button row to
+    // a few pixels.
+    ShowWithoutWaitingForTheFrame(*this);
 
     m_patternCtrl->Bind(wxEVT_TEXT, &StrokeDashCustomDialog::OnInputChanged, this);
     m_offsetCtrl->Bind(wxEVT_TEXT, &StrokeDashCustomDialog::OnInputChanged, this);

@@ -12,6 +12,7 @@
 #include "common/paint/AutoGradient.h"
 #include "ui/DialogFrame.h"
 #include "ui/DialogPlacement.h"
+#include "ui/FirstShow.h"
 #include "ui/GradientBitmap.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedEntries.h"
@@ -85,6 +86,10 @@ AutoGradientDialog::AutoGradientDialog(wxWindow* parent, int target, int type, i
     Layout();
     Fit();
     CentreDialogOnParentDisplay(this);
+    // The first dialog of the process would wait for the window manager's
+    // frame size and then lose the title bar's height from this fitted
+    // size, its button row cut to a few pixels.
+    ShowWithoutWaitingForTheFrame(*this);
 
     m_target->Bind(wxEVT_RADIOBOX, &AutoGradientDialog::OnParameterChanged, this);
     m_type->Bind(wxEVT_RADIOBOX, &AutoGradientDialog::OnParameterChanged, this);

@@ -26,6 +26,7 @@
 #include "ui/ColourTextButton.h"
 #include "ui/DialogFrame.h"
 #include "ui/DialogPlacement.h"
+#include "ui/FirstShow.h"
 #include "ui/InterfaceFonts.h"
 #include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
@@ -210,6 +211,10 @@ bool qvDlgExportToBitmap::Create(wxWindow* parent, const wxString& title, const 
     SetAutoLayout(true);
     FitIntoWorkArea();
     Centre(wxBOTH);
+    // As the first dialog of the process it would wait for the window
+    // manager's frame size and then lose the title bar's height from the
+    // size just fitted, cutting its rows.
+    sw::ShowWithoutWaitingForTheFrame(*this);
 
     FillCustomSizeList();
     UpdateControlStates();

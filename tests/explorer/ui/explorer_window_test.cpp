@@ -921,12 +921,22 @@ TEST_F(ExplorerWindowTest, GroupInFolderReopensOnATakenNameThenOpensTheGroup)
     ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().selectedIds.size() == 2; }));
 
     std::vector<wxString> shownNames;
+    const std::uint64_t watchLooks = Shown().monitorDiagnostics.refreshesStarted;
     WhenShown<sw::IconExplorerGroupIconsDialog> script([&](sw::IconExplorerGroupIconsDialog& dialog, int run) {
         shownNames.push_back(dialog.GetFolderName());
         if (run == 0) {
             real_input::Type("taken");
             real_input::Key("Return");
         } else {
+            // The refused attempt left its journal's traces in the folder,
+            // and the folder watch has the Explorer list it again, as it
+            // does while a person types the next name: the icons selected
+            // are still the ones grouped.
+            EXPECT_TRUE(real_input::PumpUntil([&] {
+                const sw::IconExplorerPresentation& shown = Shown();
+                return shown.scanSettled && !Explorer().Model()->IsScanning() &&
+                       (!shown.monitorDiagnostics.watching || shown.monitorDiagnostics.refreshesStarted > watchLooks);
+            })) << "the folder watch's look at the refused attempt did not end";
             DialogShot(&dialog, wxS("explorer-group-in-folder"));
             real_input::Key("ctrl+a");
             real_input::Type("Pair");
@@ -1197,6 +1207,18 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
         }));
     };
 
+    // The folder watch sees the Explorer's own renames too and has it look
+    // at the folder again a moment later; a command that comes meanwhile is
+    // refused (the Explorer is not idle). The next step starts once the
+    // watch's look at the change has run.
+    const auto awaitWatchLook = [&](std::uint64_t before) {
+        ASSERT_TRUE(real_input::PumpUntil([&] {
+            const sw::IconExplorerPresentation& shown = Shown();
+            return shown.scanSettled && !Explorer().Model()->IsScanning() &&
+                   (!shown.monitorDiagnostics.watching || shown.monitorDiagnostics.refreshesStarted > before);
+        })) << "the folder watch's look at the change did not end";
+    };
+
     // A folder: a name Windows reserves is told and the dialog comes back
     // with it; a valid one renames.
     std::vector<std::pair<wxString, wxString>> offered;  // title, text
@@ -1221,6 +1243,7 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
         real_input::PumpUntil([&] { return !dialog.IsModal(); });
     });
     ASSERT_NO_FATAL_FAILURE(select("sub"));
+    std::uint64_t watchLooks = Shown().monitorDiagnostics.refreshesStarted;
     real_input::Key("ctrl+shift+r");
     ASSERT_TRUE(
         real_input::PumpUntil([&] { return entry.runs == 2 && fs::is_directory(folder / "Renamed"); }, 10000));
@@ -1231,17 +1254,21 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
     EXPECT_FALSE(fs::exists(folder / "sub"));
     ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().scanSettled && PositionOfName("Renamed"); }));
     EXPECT_FALSE(Explorer().IsMutationRunning());
+    ASSERT_NO_FATAL_FAILURE(awaitWatchLook(watchLooks));
 
     // One file.
     ASSERT_NO_FATAL_FAILURE(select("icon-03.svg"));
+    watchLooks = Shown().monitorDiagnostics.refreshesStarted;
     real_input::Key("ctrl+shift+r");
     ASSERT_TRUE(real_input::PumpUntil([&] { return entry.runs == 3 && fs::exists(folder / "alpha.svg"); }, 10000))
         << "the rename dialog was shown " << entry.runs << " times, rename enabled " << Explorer().CanRenameSelection()
-        << ", the window holds the keyboard " << real_input::HoldsTheKeyboard(frame);
+        << ", the window holds the keyboard " << real_input::HoldsTheKeyboard(frame) << ", scanning "
+        << Explorer().Model()->IsScanning() << ", watch refreshes " << Shown().monitorDiagnostics.refreshesStarted;
     EXPECT_EQ(offered[2], std::make_pair(wxString(wxS("Rename SVG File")), wxString(wxS("icon-03.svg"))));
     EXPECT_EQ(selections[2], std::make_pair(0L, 7L));
     EXPECT_FALSE(fs::exists(folder / "icon-03.svg"));
     ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().scanSettled && PositionOfName("alpha.svg"); }));
+    ASSERT_NO_FATAL_FAILURE(awaitWatchLook(watchLooks));
 
     // Twelve files in list order, chosen as a range; the proposal drops the
     // number after the hyphen of the file the keyboard is on.
@@ -1271,6 +1298,7 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
         real_input::Key("Return");
         real_input::PumpUntil([&] { return !dialog.IsModal(); });
     });
+    watchLooks = Shown().monitorDiagnostics.refreshesStarted;
     real_input::Key("ctrl+shift+r");
     ASSERT_TRUE(
         real_input::PumpUntil([&] { return batch.runs == 1 && fs::exists(folder / "stem-12.svg"); }, 10000))
@@ -1292,6 +1320,7 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
     EXPECT_EQ(names, expected);
     ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().scanSettled && PositionOfName("stem-01.svg"); }));
     EXPECT_FALSE(Explorer().IsMutationRunning());
+    ASSERT_NO_FATAL_FAILURE(awaitWatchLook(watchLooks));
     Shot(wxS("explorer-batch-renamed"));
 
     // Calling programs: a folder rename and its refusals, and the rescan
@@ -1300,16 +1329,20 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
     wxString error;
     EXPECT_FALSE(Explorer().RenameFolderFromMcp((folder / "stem-01.svg").string(), wxS("x"), &renamed, &error));
     EXPECT_EQ(error, wxS("The folder is not an eligible direct child of the current Explorer folder."));
+    watchLooks = Shown().monitorDiagnostics.refreshesStarted;
     fs::create_directories(folder / "Taken");
     ASSERT_TRUE(Explorer().Model()->Refresh());
     ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().scanSettled && PositionOfName("Taken"); }));
+    ASSERT_NO_FATAL_FAILURE(awaitWatchLook(watchLooks));
     EXPECT_FALSE(Explorer().RenameFolderFromMcp((folder / "Renamed").string(), wxS("Taken"), &renamed, &error));
     EXPECT_EQ(error.BeforeFirst('\n'), wxS("A file or folder with that name already exists."));
     EXPECT_TRUE(renamed.empty());
+    watchLooks = Shown().monitorDiagnostics.refreshesStarted;
     ASSERT_TRUE(Explorer().RenameFolderFromMcp((folder / "Renamed").string(), wxS("Again"), &renamed, &error))
         << error;
     EXPECT_EQ(fs::path(renamed), folder / "Again");
     ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().scanSettled && PositionOfName("Again"); }));
+    ASSERT_NO_FATAL_FAILURE(awaitWatchLook(watchLooks));
     EXPECT_FALSE(Explorer().RefreshExplorerChangedPaths({}, &error));
     EXPECT_EQ(error, wxS("Explorer is not ready to refresh changed files."));
     WriteFile(folder / "made.svg", kSquareSvg);

@@ -493,8 +493,7 @@ void ExplorerController::GroupSelectionInFolder()
 {
     if (!m_host.explorerShown() || !IsIdle(false))
         return;
-    const std::vector<IconExplorerResolvedFileOperationTarget> targets = SelectedSvgTargets();
-    if (targets.empty())
+    if (SelectedSvgTargets().empty())
         return;
     wxString name;
     bool move = false;
@@ -505,6 +504,13 @@ void ExplorerController::GroupSelectionInFolder()
             return;
         name = dialog.GetFolderName();
         move = dialog.GetMoveIcons();
+        // Taken as the dialog closes: a refused attempt leaves its journal's
+        // traces in the folder, and the folder watch's look at them lists
+        // the folder anew, which the targets of an earlier listing no
+        // longer match.
+        const std::vector<IconExplorerResolvedFileOperationTarget> targets = SelectedSvgTargets();
+        if (targets.empty())
+            return;
         IconExplorerGroupIconsResult result;
         wxString message;
         if (GroupIconsFromMcp(targets, name, move, &result, &message, nullptr, nullptr)) {
