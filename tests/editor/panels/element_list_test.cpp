@@ -251,10 +251,13 @@ protected:
         const bool marked = dragging && MoveDragTo(to, shown);
         const int gap = list->DropGap();
         const int group = list->DropGroupRow();
+        const wxPoint motion = listMotion;
         const bool released = ReleaseDrag();
         ASSERT_TRUE(pressed) << "the list did not take the press";
-        ASSERT_TRUE(dragging) << "no drag by step " << step - 1;
-        ASSERT_TRUE(marked) << "the drop target is not marked; gap " << gap << ", group row " << group;
+        ASSERT_TRUE(dragging) << "no drag by step " << step - 1 << "; the list's last motion at " << motion.x << ","
+                              << motion.y;
+        ASSERT_TRUE(marked) << "the drop target is not marked; gap " << gap << ", group row " << group
+                            << ", the list's last motion at " << motion.x << "," << motion.y;
         ASSERT_TRUE(released);
     }
 };
