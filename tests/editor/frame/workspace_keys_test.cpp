@@ -123,6 +123,15 @@ protected:
         real_input::PumpUntil(done);
         real_input::Drain();
     }
+    // The window decides where the focus rests once it has handled its
+    // showing and activation: the canvas. It may hold the focus already
+    // while that decision is still queued, which would then take the focus
+    // back from whatever the test gives it next.
+    bool AwaitRestOnCanvas()
+    {
+        return real_input::PumpUntil(
+            [&] { return wxWindow::FindFocus() == frame->GetCanvas() && !frame->CanvasFocus().AtRestPending(); });
+    }
     bool Enabled(int id)
     {
         wxUpdateUIEvent update(id);
@@ -226,10 +235,8 @@ TEST_F(WorkspaceKeysTest, EditingCommandsFromTheMenuReturnTheFocusToTheCanvas)
     // Duplicate is enabled, and its key taken, only with something selected.
     sw::ReplaceCanvasSelection({frame->ActiveDocument()->GetElementModel()->rootElement()});
     ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
-    // The window decides where the focus rests once it has handled its
-    // showing and activation (the canvas): the field takes it after that.
-    ASSERT_TRUE(real_input::PumpUntil([&] { return wxWindow::FindFocus() == frame->GetCanvas(); }))
-        << "the window did not come to rest on the canvas";
+    // The field takes the focus once the window has come to rest.
+    ASSERT_TRUE(AwaitRestOnCanvas()) << "the window did not come to rest on the canvas";
     field->SetFocus();
     real_input::Drain();
     ASSERT_EQ(wxWindow::FindFocus(), field);
@@ -437,18 +444,7 @@ TEST_F(WorkspaceKeysTest, ExplorerStatusEditorReturnAndPanelFocus)
     auto* elsewhere = new wxButton(frame, wxID_ANY, wxS("elsewhere"), wxPoint(0, 60));
     frame->CanvasFocus().SetPanes(nullptr, layers, nullptr);
     ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
-    // The canvas may hold the focus already while the window's own decision
-    // after its activation is still queued; it would take the focus back
-    // from the button below.
-    ASSERT_TRUE(real_input::PumpUntil(
-        [&] { return wxWindow::FindFocus() == frame->GetCanvas() && !frame->CanvasFocus().AtRestPending(); }))
-        << "the window did not come to rest on the canvas";
-    // What is checked here is the panel click's own rule. The display server
-    // may take the keyboard from the window and give it back meanwhile (seen
-    // after the menu tests of the same process), and the window's rule for
-    // coming to rest would then put the canvas first; that rule has tests of
-    // its own, so its activation events stop here.
-    frame->Bind(wxEVT_ACTIVATE, [](wxActivateEvent&) {});
+    ASSERT_TRUE(AwaitRestOnCanvas()) << "the window did not come to rest on the canvas";
     // The buttons made just now take the focus once the toolkit has mapped
     // them.
     ASSERT_TRUE(real_input::PumpUntil([&] { return elsewhere->IsShownOnScreen() && row->IsShownOnScreen(); }));

@@ -123,6 +123,9 @@ protected:
     qvSvgDocument document;
     CommandHistory history;
     std::vector<std::pair<int, wxString>> events;
+    // Where the list last handled the pointer's motion (its own handler runs
+    // right after this one).
+    wxPoint listMotion{-1, -1};
 
     void TearDown() override
     {
@@ -152,6 +155,10 @@ protected:
         host->list = list;
         editorHost = host.get();
         previousHost = InstallEditorHost(std::move(host));
+        list->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+            listMotion = event.GetPosition();
+            event.Skip();
+        });
         list->Bind(EVT_ELEMENT_LIST_SELECTION_CHANGED,
                    [this](wxCommandEvent& event) { events.emplace_back(event.GetInt(), event.GetString()); });
         frame->Show();
@@ -212,13 +219,13 @@ protected:
         real_input::Run({"xdotool", "mousedown", "1"});
         return real_input::PumpUntil([&] { return list->HasCapture(); });
     }
-    // The pointer moved with the button held, once the list has taken the
-    // motion: the drag has started as the list sees it and `shown` (the drop
-    // target the list marks) holds.
+    // The pointer moved with the button held, once the list has handled the
+    // motion at `to`: the drag has started as the list sees it and `shown`
+    // (the drop target the list marks) holds.
     bool MoveDragTo(const wxPoint& to, const std::function<bool()>& shown)
     {
         real_input::MoveTo(list, to);
-        return real_input::PumpUntil([&] { return list->IsDragging() && shown(); });
+        return real_input::PumpUntil([&] { return listMotion == to && list->IsDragging() && shown(); });
     }
     // The release of a drag, once the list has ended it.
     bool ReleaseDrag()
@@ -244,10 +251,13 @@ protected:
         const bool marked = dragging && MoveDragTo(to, shown);
         const int gap = list->DropGap();
         const int group = list->DropGroupRow();
+        const wxPoint motion = listMotion;
         const bool released = ReleaseDrag();
         ASSERT_TRUE(pressed) << "the list did not take the press";
-        ASSERT_TRUE(dragging) << "no drag by step " << step - 1;
-        ASSERT_TRUE(marked) << "the drop target is not marked; gap " << gap << ", group row " << group;
+        ASSERT_TRUE(dragging) << "no drag by step " << step - 1 << "; the list's last motion at " << motion.x << ","
+                              << motion.y;
+        ASSERT_TRUE(marked) << "the drop target is not marked; gap " << gap << ", group row " << group
+                            << ", the list's last motion at " << motion.x << "," << motion.y;
         ASSERT_TRUE(released);
     }
 };
@@ -604,14 +614,13 @@ TEST_F(ElementListTest, DarkRowsDrawSelectionLocksAndHiddenRows)
     // there changes nothing.
     const int h = ScaleForDpi(28);
     const wxPoint press = RowPoint(RowOf("c"));
-    real_input::MoveTo(list, press);
-    real_input::Run({"xdotool", "mousedown", "1"});
-    panels_test::AwaitFrameDrawn();
-    real_input::MoveTo(list, wxPoint(press.x, RowOf("g") * h + 2));
-    EXPECT_EQ(list->DropGap(), RowOf("g"));
+    const bool pressed = PressToDrag(press);
+    EXPECT_TRUE(pressed) << "the list did not take the press";
+    EXPECT_TRUE(pressed && MoveDragTo(wxPoint(press.x, RowOf("g") * h + 2),
+                                      [&] { return list->DropGap() == RowOf("g"); }))
+        << "gap " << list->DropGap();
     Shot("layers-insertion-line-dark");
-    real_input::Run({"xdotool", "mouseup", "1"});
-    panels_test::AwaitFrameDrawn();
+    EXPECT_TRUE(ReleaseDrag());
     EXPECT_EQ(history.UndoCount(), 0u);
 }
 

@@ -365,12 +365,21 @@ inline bool Activate(wxTopLevelWindow* window)
     // --sync waits for the window to become active; never for ever. A
     // window another process maps meanwhile (a peer editor's dialog) can
     // take the keyboard back once: the request is made again then.
+    // While the display server keeps the keyboard on the root window (where
+    // it goes when the window that had it is destroyed), the toolkit counts
+    // the window under the pointer as active already. The request then moves
+    // the keyboard away from the pointer and onto the window, and the toolkit
+    // reports a deactivation and a new activation once it reads that: the
+    // wait covers those events (the server sent them before it answers
+    // Drain's round trip), so that they do not arrive in the middle of what
+    // the caller does next.
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (UnderWindowManager())
             Run({"timeout", "5", "xdotool", "windowactivate", "--sync", id});
         else
             Run({"timeout", "5", "xdotool", "windowfocus", "--sync", id});
-        if (PumpUntil([&] { return window->IsActive(); }, 3000))
+        Drain();
+        if (PumpUntil([&] { return HoldsTheKeyboard(window); }, 3000))
             return true;
     }
     return false;
