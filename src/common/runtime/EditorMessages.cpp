@@ -251,9 +251,11 @@ bool StartEditorMessageService(EditorDocumentReceiver* receiver, std::string* me
 {
     StopEditorMessageService();
     try {
-        const std::string base = GetRuntimeBaseDirectory();
-        CreatePrivateRuntimeDirectory(base);
-        const std::string folder = EditorMessagesDirectory();
+        // Only this service's own folder must be private: the runtime base
+        // above it is shared with the bridge's records and the document
+        // windows' coordination, which create it as an ordinary parent of
+        // their own private folders when they come first.
+        const std::string folder = GetRuntimeBaseDirectory() + "/editors";
         CreatePrivateRuntimeDirectory(folder);
         const std::string name = std::string(kSocketPrefix) + std::to_string(swplatform::CurrentProcessId()) + "-" +
                                  NewRuntimeInstanceId() + kSocketSuffix;
