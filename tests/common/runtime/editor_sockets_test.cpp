@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "common/runtime/EditorMessages.h"
+#include "common/runtime/RuntimeFiles.h"
 #include "platform/LocalSocket.h"
 
 using namespace sw;
@@ -111,33 +112,35 @@ TEST_F(EditorSockets, LongHomeFolderStillTalks)
 }
 
 // The bridge's records or the document windows' coordination may come first
-// in a session and make the runtime base as the ordinary parent of their own
-// private folder: the editors' service still starts there and is found.
+// in a session and make their own private folder below the runtime base: the
+// base they make is private too (the editors' messages and the downloads
+// live in it), and the editors' service starts there and is found.
 TEST_F(EditorSockets, ServiceStartsBelowARuntimeBaseOthersMadeFirst)
 {
-    const std::string runtime = root_ + "/runtime";
-    ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    const std::string base = runtime + "/shapewright";
-    ASSERT_EQ(::mkdir(base.c_str(), 0755), 0);
-    ASSERT_EQ(::chmod(base.c_str(), 0755), 0);
-    ASSERT_EQ(::mkdir((base + "/mcp").c_str(), 0755), 0);
-    ASSERT_EQ(::mkdir((base + "/mcp/bridge").c_str(), 0700), 0);
-    Receiver receiver;
-    receiver.path = root_ + "/doc.svg";
-    std::ofstream(receiver.path) << "<svg/>";
-    std::string message;
-    ASSERT_TRUE(StartEditorMessageService(&receiver, &message)) << message;
-    const std::string folder = EditorMessagesDirectory();
-    struct stat st {};
-    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0700u) << "the service's own folder is private";
-    const std::vector<std::string> names = swplatform::ListOwnedSockets(folder, "editor-");
-    ASSERT_EQ(names.size(), 1u);
-    const auto answer = swplatform::SendLocalRequest(folder + "/" + names[0], kQueryDocumentTag,
-                                                     EncodeDocumentPayload(receiver.path), kQueryTimeoutMs);
-    EXPECT_EQ(answer.status, swplatform::LocalSendStatus::Answered);
-    EXPECT_EQ(answer.value, kDocumentShownModified);
+    for (const char* first : {"mcp/bridge", "document-windows-v1"}) {
+        SCOPED_TRACE(first);
+        const std::string runtime = root_ + "/runtime-" + std::string(first).substr(0, 3);
+        ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        const std::string base = runtime + "/shapewright";
+        CreatePrivateRuntimeDirectory(base + "/" + first);
+        struct stat st {};
+        ASSERT_EQ(::stat(base.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << "the runtime base is private";
+        Receiver receiver;
+        receiver.path = root_ + "/doc.svg";
+        std::ofstream(receiver.path) << "<svg/>";
+        std::string message;
+        ASSERT_TRUE(StartEditorMessageService(&receiver, &message)) << message;
+        const std::string folder = EditorMessagesDirectory();
+        const std::vector<std::string> names = swplatform::ListOwnedSockets(folder, "editor-");
+        ASSERT_EQ(names.size(), 1u);
+        const auto answer = swplatform::SendLocalRequest(folder + "/" + names[0], kQueryDocumentTag,
+                                                         EncodeDocumentPayload(receiver.path), kQueryTimeoutMs);
+        EXPECT_EQ(answer.status, swplatform::LocalSendStatus::Answered);
+        EXPECT_EQ(answer.value, kDocumentShownModified);
+        StopEditorMessageService();
+    }
 }
 
 TEST_F(EditorSockets, SilentPeersDelayNobody)
