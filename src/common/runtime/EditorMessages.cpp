@@ -226,16 +226,16 @@ int HandleEditorDocumentMessage(EditorDocumentReceiver& receiver, std::uint32_t 
     std::string text;
     if (!Utf16LeToUtf8(payload, units, text))
         return kDocumentNotShown;
-    if (!receiver.IsWindowShown() || !receiver.HasLoadedDocument())
+    const EditorDocumentView view = receiver.View();
+    if (!view.windowShown || !view.documentLoaded)
         return kDocumentNotShown;
-    const std::string documentPath = receiver.DocumentFilePath();
-    if (documentPath.empty() || !IsSamePath(documentPath, text))
+    if (view.filePath.empty() || !IsSamePath(view.filePath, text))
         return kDocumentNotShown;
     if (tag == kActivateDocumentTag) {
         receiver.BringDocumentWindowForward();
         return kDocumentShownSaved;
     }
-    return receiver.IsDocumentModified() ? kDocumentShownModified : kDocumentShownSaved;
+    return view.modified ? kDocumentShownModified : kDocumentShownSaved;
 }
 
 std::string EditorMessagesDirectory()
@@ -251,11 +251,9 @@ bool StartEditorMessageService(EditorDocumentReceiver* receiver, std::string* me
 {
     StopEditorMessageService();
     try {
-        // Only this service's own folder must be private: the runtime base
-        // above it is shared with the bridge's records and the document
-        // windows' coordination, which create it as an ordinary parent of
-        // their own private folders when they come first.
-        const std::string folder = GetRuntimeBaseDirectory() + "/editors";
+        const std::string base = GetRuntimeBaseDirectory();
+        CreatePrivateRuntimeDirectory(base);
+        const std::string folder = EditorMessagesDirectory();
         CreatePrivateRuntimeDirectory(folder);
         const std::string name = std::string(kSocketPrefix) + std::to_string(swplatform::CurrentProcessId()) + "-" +
                                  NewRuntimeInstanceId() + kSocketSuffix;
