@@ -40,6 +40,24 @@ template <typename T, typename F> T AskInterfaceThread(MainFrame* frame, F ask, 
 
 }  // namespace
 
+EditorDocumentView MainFrameDocumentReceiver::View()
+{
+    return AskInterfaceThread<EditorDocumentView>(
+        m_frame,
+        [this] {
+            EditorDocumentView view;
+            view.windowShown = m_frame->IsShown();
+            const qvSvgDocument* document = m_frame->ActiveDocument();
+            view.documentLoaded = document != nullptr;
+            if (document) {
+                view.filePath = WxToPathBytes(document->GetFilePath());
+                view.modified = document->IsModified();
+            }
+            return view;
+        },
+        EditorDocumentView());
+}
+
 bool MainFrameDocumentReceiver::IsWindowShown()
 {
     return AskInterfaceThread<bool>(

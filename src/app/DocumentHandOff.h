@@ -17,6 +17,7 @@ class MainFrameDocumentReceiver : public EditorDocumentReceiver {
 public:
     static constexpr int kHandOffWaitMs = 400;
     explicit MainFrameDocumentReceiver(MainFrame* frame) : m_frame(frame) {}
+    EditorDocumentView View() override;
     bool IsWindowShown() override;
     bool HasLoadedDocument() override;
     std::string DocumentFilePath() override;

@@ -3,10 +3,13 @@
 #include <fstream>
 #include <string>
 
+#include <wx/app.h>
 #include <wx/event.h>
 #include <wx/menu.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
+
+#include "editor/controllers/help/StartupTasks.h"
 
 namespace sw {
 
@@ -34,6 +37,16 @@ void TraceKeyboardOf(wxTopLevelWindow& window)
     window.Bind(wxEVT_MENU_OPEN, [note](wxMenuEvent& event) {
         event.Skip();
         note("menu=open");
+    });
+    // The start-up work may put a window of its own (the update check's
+    // progress) in front for a while; written once the event that ended it
+    // is over, whether or not the main window is still there.
+    SetStartupTasksOverListener([file] {
+        if (wxTheApp)
+            wxTheApp->CallAfter([file] {
+                std::ofstream out(file, std::ios::app);
+                out << "startup=over\n";
+            });
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <vector>
 
 #include <wx/app.h>
@@ -284,7 +285,10 @@ bool MyApp::OnInit()
             StopEditorMessageService();
         event.Skip();
     });
-    StartEditorMessageService(receiver.get());
+    // Without it the editor still works, but others cannot hand it their
+    // documents: said where a person who started it sees it.
+    if (std::string failure; !StartEditorMessageService(receiver.get(), &failure))
+        std::fprintf(stderr, "Other editors cannot reach this one: %s\n", failure.c_str());
     TraceKeyboardOf(*frame);
     SetSignalHandler(SIGTERM, EndOnTerminationSignal);
     SetSignalHandler(SIGINT, EndOnTerminationSignal);

@@ -57,9 +57,21 @@ bool ToolkitHoldsTheKeyboard(const fs::path& trace)
     std::ifstream in(trace);
     std::string line, last;
     while (std::getline(in, line))
-        if (!line.empty())
+        if (line.starts_with("keyboard="))
             last = line;
     return last == "keyboard=taken";
+}
+
+// Whether the editor says its start-up work is over: until then the update
+// check may put its progress window in front and take the keys.
+bool StartupIsOver(const fs::path& trace)
+{
+    std::ifstream in(trace);
+    std::string line;
+    while (std::getline(in, line))
+        if (line == "startup=over")
+            return true;
+    return false;
 }
 
 // How many of the editor's menus (submenus too) its trace says have opened.
@@ -362,6 +374,8 @@ TEST(EditorProcess, SecondEditorBringsTheFirstForwardUnderAWindowManager)
         },
         std::chrono::seconds(30)));
     // A goes to the Explorer, then another editor takes the focus.
+    ASSERT_TRUE(WaitUntil([&] { return StartupIsOver(firstTrace); }, std::chrono::seconds(30)))
+        << "the editor's start-up work did not end";
     CommandOutput({xdotool, "windowactivate", "--sync", firstWindow});
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -561,7 +575,10 @@ TEST(EditorProcess, ARelativePathFromTheCommandLineIsRememberedAbsolute)
         ASSERT_FALSE(window.empty());
         // Invert (the square paints in the default black) and save, once
         // the display server gives the window the keyboard (the window
-        // manager names it active a moment before).
+        // manager names it active a moment before) and the start-up work
+        // (whose update check shows a window of its own) is over.
+        ASSERT_TRUE(WaitUntil([&] { return StartupIsOver(trace); }, std::chrono::seconds(30)))
+            << "the editor's start-up work did not end";
         CommandOutput({xdotool, "windowactivate", "--sync", window});
         ASSERT_TRUE(WaitUntil([&] { return CommandOutput({xdotool, "getwindowfocus"}) == window; },
                               std::chrono::seconds(10)));
@@ -594,6 +611,8 @@ TEST(EditorProcess, ARelativePathFromTheCommandLineIsRememberedAbsolute)
     ASSERT_TRUE(again.Started());
     const std::string window = windowOf(again);
     ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(WaitUntil([&] { return StartupIsOver(againTrace); }, std::chrono::seconds(30)))
+        << "the editor's start-up work did not end";
     CommandOutput({xdotool, "windowactivate", "--sync", window});
     ASSERT_TRUE(WaitUntil([&] { return CommandOutput({xdotool, "getwindowfocus"}) == window; },
                           std::chrono::seconds(10)));

@@ -126,6 +126,10 @@ protected:
                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_scratch);
         fs::create_directories(m_scratch);
+        // The editors started here say when they hold the keyboard and when
+        // their start-up work (the update check's window among it) is over.
+        m_trace = m_scratch / "editor.trace";
+        ::setenv("SW_EDITOR_TRACE", m_trace.c_str(), 1);
         m_manager = std::make_unique<Child>(std::vector<std::string>{openbox, "--sm-disable"});
         ASSERT_TRUE(WaitUntil(
             [&] {
@@ -135,6 +139,7 @@ protected:
     }
     void TearDown() override
     {
+        ::unsetenv("SW_EDITOR_TRACE");
         m_manager.reset();
         if (!m_scratch.empty())
             swtest::RemoveScratchTree(m_scratch);
@@ -215,6 +220,38 @@ protected:
                 return window;
         return {};
     }
+    // The trace's lines equal to `line`, and the last one that starts with
+    // "keyboard=".
+    int TraceLines(const std::string& line) const
+    {
+        std::ifstream in(m_trace);
+        int count = 0;
+        for (std::string text; std::getline(in, text);)
+            count += text == line;
+        return count;
+    }
+    bool EditorHoldsTheKeyboard() const
+    {
+        std::ifstream in(m_trace);
+        std::string last;
+        for (std::string text; std::getline(in, text);)
+            if (text.starts_with("keyboard="))
+                last = text;
+        return last == "keyboard=taken";
+    }
+    // The one editor of the test so far gets the keys: once its start-up
+    // work is over, the window activated and its toolkit holding the keyboard.
+    ::testing::AssertionResult ActivateForKeys(const std::string& window)
+    {
+        if (!WaitUntil([&] { return TraceLines("startup=over") > 0; }, std::chrono::seconds(30), kRecordStep))
+            return ::testing::AssertionFailure() << "the editor's start-up work did not end";
+        X({"windowactivate", "--sync", window});
+        if (!WaitUntil([&] { return Trim(X({"getwindowfocus"})) == window; }, std::chrono::seconds(10)))
+            return ::testing::AssertionFailure() << "the window did not get the keyboard";
+        if (!WaitUntil([&] { return EditorHoldsTheKeyboard(); }, std::chrono::seconds(10), kRecordStep))
+            return ::testing::AssertionFailure() << "the editor's toolkit did not take the keyboard";
+        return ::testing::AssertionSuccess();
+    }
     void Shot(const std::string& name)
     {
         const char* shots = std::getenv("SW_GUI_SHOTS");
@@ -226,6 +263,7 @@ protected:
     std::string m_xdotool;
     std::string m_xprop;
     fs::path m_scratch;
+    fs::path m_trace;
     std::unique_ptr<Child> m_manager;
 };
 
@@ -254,7 +292,7 @@ TEST_F(InlineSessionProcess, TheOwnerTitlesSavesAndReportsItsWindow)
     ASSERT_TRUE(WaitUntil([&] { return !(window = WindowNamed(editor.Pid(), kInlineTitle)).empty(); },
                           std::chrono::seconds(20)))
         << "no window titled " << kInlineTitle;
-    X({"windowactivate", "--sync", window});
+    ASSERT_TRUE(ActivateForKeys(window));
     const std::size_t before = WindowsOf(editor.Pid()).size();
     X({"key", "--clearmodifiers", "alt+f"});
     EXPECT_TRUE(WaitUntil([&] { return WindowsOf(editor.Pid()).size() > before; }, std::chrono::seconds(10)))
@@ -304,7 +342,7 @@ TEST_F(InlineSessionProcess, ASecondEditorIsRefusedOnceTheOwnerLetGo)
     ASSERT_TRUE(WaitUntil([&] { return !(window = WindowNamed(first.Pid(), kInlineTitle)).empty(); },
                           std::chrono::seconds(20)));
     // Another document in the owner's window lets the session go.
-    X({"windowactivate", "--sync", window});
+    ASSERT_TRUE(ActivateForKeys(window));
     X({"key", "--clearmodifiers", "ctrl+n"});
     ASSERT_TRUE(WaitUntil(
         [&] {

@@ -226,16 +226,16 @@ int HandleEditorDocumentMessage(EditorDocumentReceiver& receiver, std::uint32_t 
     std::string text;
     if (!Utf16LeToUtf8(payload, units, text))
         return kDocumentNotShown;
-    if (!receiver.IsWindowShown() || !receiver.HasLoadedDocument())
+    const EditorDocumentView view = receiver.View();
+    if (!view.windowShown || !view.documentLoaded)
         return kDocumentNotShown;
-    const std::string documentPath = receiver.DocumentFilePath();
-    if (documentPath.empty() || !IsSamePath(documentPath, text))
+    if (view.filePath.empty() || !IsSamePath(view.filePath, text))
         return kDocumentNotShown;
     if (tag == kActivateDocumentTag) {
         receiver.BringDocumentWindowForward();
         return kDocumentShownSaved;
     }
-    return receiver.IsDocumentModified() ? kDocumentShownModified : kDocumentShownSaved;
+    return view.modified ? kDocumentShownModified : kDocumentShownSaved;
 }
 
 std::string EditorMessagesDirectory()

@@ -46,9 +46,24 @@ bool IsSamePath(const std::string& first, const std::string& second);
 // progress); it may answer "not shown" when it cannot within the sender's
 // time-out. The service functions below are called on the interface thread
 // that owns the receiver.
+// The receiver's state as one question reads it.
+struct EditorDocumentView {
+    bool windowShown = false;
+    bool documentLoaded = false;
+    std::string filePath;
+    bool modified = false;
+};
+
 class EditorDocumentReceiver {
 public:
     virtual ~EditorDocumentReceiver() = default;
+    // All of the below at once; a receiver that hands its calls over to
+    // another thread answers here in one hand-over, so that a busy thread
+    // costs the sender one wait and not four.
+    virtual EditorDocumentView View()
+    {
+        return {IsWindowShown(), HasLoadedDocument(), DocumentFilePath(), IsDocumentModified()};
+    }
     // False while the main window is hidden: a hidden editor answers nothing.
     virtual bool IsWindowShown() = 0;
     // True when the canvas holds a document with a loaded element tree.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/FileIo.h"
 #include "platform/OwnerOnlyFiles.h"
 #include "platform/Random.h"
 
@@ -25,7 +26,25 @@ bool IsPrivateOwnedPath(const std::string& path, bool wantDirectory)
 
 void RejectReparsePoints(const std::string& path) { swplatform::RejectSymbolicLinks(path); }
 
-void CreatePrivateRuntimeDirectory(const std::string& path) { swplatform::CreatePrivateDirectory(path); }
+void CreatePrivateRuntimeDirectory(const std::string& path)
+{
+    // The runtime base is itself a private folder (downloads and the editors'
+    // messages need it so) and the parent of the others: made private by
+    // whichever of them comes first, not as the ordinary parent of another.
+    // One that exists is left as it is.
+    std::string base;
+    try {
+        base = GetRuntimeBaseDirectory();
+    } catch (const std::exception&) {
+        // No base is known: the path is created on its own.
+    }
+    const std::filesystem::path relative =
+        base.empty() ? std::filesystem::path() : std::filesystem::path(path).lexically_normal().lexically_relative(base);
+    if (!relative.empty() && *relative.begin() != ".." && relative != "." &&
+        swplatform::QueryPathStatus(base, false).type == swplatform::PathType::NotFound)
+        swplatform::CreatePrivateDirectory(base);
+    swplatform::CreatePrivateDirectory(path);
+}
 
 void WritePrivateRuntimeFile(const std::string& path, std::string_view bytes, bool createNew)
 {

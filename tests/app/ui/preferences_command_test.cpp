@@ -98,12 +98,33 @@ double StartEditorAndMeasure(const fs::path& configHome, const wxString& shotNam
     wxString previousConfig;
     wxGetEnv(wxS("XDG_CONFIG_HOME"), &previousConfig);
     wxSetEnv(wxS("XDG_CONFIG_HOME"), wxString::FromUTF8(configHome.string()));
+    // The editor says in its trace when its start-up work is over: until
+    // then the update check's progress window may come and go over it.
+    const fs::path trace = fs::temp_directory_path() / ("sw-prefs-" + shotName.utf8_string() + ".trace");
+    fs::remove(trace);
+    wxSetEnv(wxS("SW_EDITOR_TRACE"), wxString::FromUTF8(trace.string()));
     const std::string path = program.utf8_string();
     const char* const argv[] = {path.c_str(), nullptr};
     const long pid = wxExecute(const_cast<char**>(argv), wxEXEC_ASYNC);
     wxSetEnv(wxS("XDG_CONFIG_HOME"), previousConfig);
+    wxUnsetEnv(wxS("SW_EDITOR_TRACE"));
     if (pid <= 0)
         return -1;
+    const auto startupOver = [&trace] {
+        std::ifstream in(trace);
+        for (std::string line; std::getline(in, line);)
+            if (line == "startup=over")
+                return true;
+        return false;
+    };
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !startupOver() && std::chrono::steady_clock::now() < until;)
+        wxMilliSleep(50);
+    if (!startupOver()) {
+        ADD_FAILURE() << "the editor's start-up work did not end (" << shotName << ")";
+        wxKill(pid, wxSIGKILL);
+        return -1;
+    }
     std::string window;
     for (int attempt = 0; attempt < 100 && window.empty(); ++attempt) {
         wxMilliSleep(100);
@@ -149,6 +170,7 @@ double StartEditorAndMeasure(const fs::path& configHome, const wxString& shotNam
         fs::remove(picture);
     }
     wxKill(pid, wxSIGKILL);
+    fs::remove(trace);
     return brightness;
 }
 

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "common/runtime/EditorMessages.h"
+#include "common/runtime/RuntimeFiles.h"
 #include "platform/LocalSocket.h"
 
 using namespace sw;
@@ -108,6 +109,38 @@ TEST_F(EditorSockets, LongHomeFolderStillTalks)
     // A name that is itself too long still fails clearly.
     EXPECT_THROW(swplatform::LocalMessageServer::Start(root_ + "/" + std::string(120, 'n'), nullptr),
                  std::runtime_error);
+}
+
+// The bridge's records or the document windows' coordination may come first
+// in a session and make their own private folder below the runtime base: the
+// base they make is private too (the editors' messages and the downloads
+// live in it), and the editors' service starts there and is found.
+TEST_F(EditorSockets, ServiceStartsBelowARuntimeBaseOthersMadeFirst)
+{
+    for (const char* first : {"mcp/bridge", "document-windows-v1"}) {
+        SCOPED_TRACE(first);
+        const std::string runtime = root_ + "/runtime-" + std::string(first).substr(0, 3);
+        ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        const std::string base = runtime + "/shapewright";
+        CreatePrivateRuntimeDirectory(base + "/" + first);
+        struct stat st {};
+        ASSERT_EQ(::stat(base.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << "the runtime base is private";
+        Receiver receiver;
+        receiver.path = root_ + "/doc.svg";
+        std::ofstream(receiver.path) << "<svg/>";
+        std::string message;
+        ASSERT_TRUE(StartEditorMessageService(&receiver, &message)) << message;
+        const std::string folder = EditorMessagesDirectory();
+        const std::vector<std::string> names = swplatform::ListOwnedSockets(folder, "editor-");
+        ASSERT_EQ(names.size(), 1u);
+        const auto answer = swplatform::SendLocalRequest(folder + "/" + names[0], kQueryDocumentTag,
+                                                         EncodeDocumentPayload(receiver.path), kQueryTimeoutMs);
+        EXPECT_EQ(answer.status, swplatform::LocalSendStatus::Answered);
+        EXPECT_EQ(answer.value, kDocumentShownModified);
+        StopEditorMessageService();
+    }
 }
 
 TEST_F(EditorSockets, SilentPeersDelayNobody)

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/dir.h>
@@ -23,6 +24,12 @@ namespace {
 
 // An automatic check waits this long after the last one.
 constexpr std::time_t kUpdateCheckIntervalSeconds = 86400;
+
+std::function<void()>& StartupTasksOverListener()
+{
+    static std::function<void()> listener;
+    return listener;
+}
 
 std::function<void()>& SampleIconInstaller()
 {
@@ -129,6 +136,17 @@ StartupTaskOutcome RunStartupTasks(const StartupTaskInputs& inputs)
     return outcome;
 }
 
+void SetStartupTasksOverListener(std::function<void()> listener)
+{
+    StartupTasksOverListener() = std::move(listener);
+}
+
+void NoteStartupTasksOver()
+{
+    if (StartupTasksOverListener())
+        StartupTasksOverListener()();
+}
+
 void SetSampleIconInstaller(std::function<void()> installer) { SampleIconInstaller() = std::move(installer); }
 
 void BindStartupTasks(wxWindow& window)
@@ -150,8 +168,12 @@ void BindStartupTasks(wxWindow& window)
                 wxQueueEvent(target, new wxCommandEvent(wxEVT_MENU, kCommandWhatsNew));
             if (outcome.checkForUpdates) {
                 // Start-up's check stays silent when the server cannot be reached.
+                // It says when it is over.
                 UpdateCheckController::SetAutomaticCheck(true);
                 wxQueueEvent(target, new wxCommandEvent(wxEVT_MENU, kCommandCheckForUpdates));
+            } else {
+                // After What's New, queued before this.
+                target->CallAfter([] { NoteStartupTasksOver(); });
             }
         },
         kCommandStartupTasks);

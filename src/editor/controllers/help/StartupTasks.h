@@ -56,4 +56,10 @@ void SetSampleIconInstaller(std::function<void()> installer);
 // posting What's New or Check For Updates to the window.
 void BindStartupTasks(wxWindow& window);
 
+// Called once the start-up work is over: the decision made, What's New
+// shown when it was due, and the automatic update check (with its progress
+// window) ended when one was made. None: nobody is told.
+void SetStartupTasksOverListener(std::function<void()> listener);
+void NoteStartupTasksOver();
+
 }  // namespace sw

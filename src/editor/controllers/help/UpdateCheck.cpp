@@ -11,6 +11,7 @@
 
 #include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
+#include "editor/controllers/help/StartupTasks.h"
 #include "editor/controllers/help/WebRequestService.h"
 #include "editor/dialogs/ProgressDialogs.h"
 #include "ui/DialogPlacement.h"
@@ -81,6 +82,15 @@ void UpdateCheckController::Bind()
 void UpdateCheckController::CheckForUpdates()
 {
     const bool automatic = g_automaticCheck;
+    // Start-up's work is over with its check, however the check ends.
+    struct StartupOver {
+        bool automatic;
+        ~StartupOver()
+        {
+            if (automatic)
+                NoteStartupTasksOver();
+        }
+    } startupOver{automatic};
     auto* progress = new CheckForUpdateProgressDialog(m_host.window);
     CentreDialogOnParentDisplay(progress);
     progress->Show();
