@@ -292,6 +292,34 @@ def click(rect, button=1):
     xdo("click", button)
 
 
+def point_at_box(run, name, rect_key):
+    """The pointer onto the wizard's check box `name` (at the page's
+    `rect_key`), and on it once the wizard's trace says the box has it. The
+    page's line comes as the page is chosen, before the toolkit has placed
+    and mapped its widgets: a click sent then fell on what was under the
+    box, and the box stayed unticked. A box the toolkit reports the pointer
+    over is on screen there."""
+    x, y, w, h = run.state()[rect_key]
+    point = (x + min(w // 2, 8) if w > 40 else x + w // 2, y + h // 2)
+    where = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True,
+                           check=True).stdout
+    at = dict(line.split("=", 1) for line in where.split() if "=" in line)
+    if (int(at.get("X", -1)), int(at.get("Y", -1))) == point:
+        # At rest there already: a move inside the box tells it.
+        point = (point[0] + 1, point[1])
+    move_to(*point)
+    if not run.settle("pointer", name):
+        check(False, "%s: the wizard sees the pointer over the %s box at %s: %s" %
+              (run.name, name, point, (run.lines() or [""])[-1][-400:]))
+        raise RuntimeError("stopped")
+    return point
+
+
+def click_box(run, name, rect_key):
+    point_at_box(run, name, rect_key)
+    xdo("click", 1)
+
+
 def type_text(text):
     xdo("type", "--delay", "5", text)
 
@@ -325,7 +353,7 @@ def walk_to_extensions(run):
     run.wait("page=information")
     key("Return")
     run.wait("page=agreement")
-    click(run.state()["r1012"])
+    click_box(run, "agree", "r1012")
     run.wait("page=agreement.*next=enabled.*agree=1")
     key("alt+n")
     return parse(run.wait("page=extensions"))
@@ -392,7 +420,7 @@ def main_walk(dark):
         run.shot("agreement")
         # Pressed, moved away and released: the box stays as it was.
         x, y, w, h = s["r1012"]
-        move_to(x + 8, y + h // 2)
+        point_at_box(run, "agree", "r1012")
         xdo("mousedown", 1)
         move_to(x + 8, y + h + 120)
         xdo("mouseup", 1)
@@ -410,7 +438,7 @@ def main_walk(dark):
         run.wait("page=agreement.*next=enabled.*agree=1")
         key("space")
         run.wait("page=agreement.*next=disabled.*agree=0")
-        click(s["r1012"])
+        click_box(run, "agree", "r1012")
         run.wait("page=agreement.*next=enabled.*agree=1")
         key("alt+b")
         run.wait("page=information")
@@ -443,7 +471,7 @@ def main_walk(dark):
               "VS Code found, its box enabled and unticked: %s %s" % (s["vscodeStatus"], s["vscode"]))
         check_colours(run, s)
         run.shot("extensions")
-        click(s["r1094"])
+        click_box(run, "vscode", "r1094")
         run.wait("page=extensions.* vscode=enabled,1")
         key("alt+s")
         s = parse(run.wait("page=destination"))
@@ -740,7 +768,7 @@ def gone_before_finish():
     run = Run("vscode-gone")
     try:
         s = walk_to_extensions(run)
-        click(s["r1094"])
+        click_box(run, "vscode", "r1094")
         run.wait("page=extensions.* vscode=enabled,1")
         key("alt+n")
         run.wait("page=destination")

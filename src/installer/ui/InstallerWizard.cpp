@@ -863,12 +863,17 @@ void InstallerWizard::Trace() {
         return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
                std::to_string(r.height);
     };
+    // The box the pointer is over, as the toolkit told it: a test clicks a
+    // box once it is named here.
+    const char* pointer = m_agree && m_agree->PointerOver()     ? "agree"
+                          : m_vsCode && m_vsCode->PointerOver() ? "vscode"
+                                                                : "-";
     std::string line = std::string("page=") + names[static_cast<int>(m_current)] + " back=" + flag(m_back) +
                        " next=" + flag(m_next) + " finish=" + flag(m_finish) + " cancel=" + flag(m_cancel) +
                        " agree=" + (m_agree && m_agree->GetValue() ? "1" : "0") + " vscode=" + flag(m_vsCode) + "," +
                        (m_vsCode && m_vsCode->GetValue() ? "1" : "0") + " browse=" + flag(m_vsCodeBrowse) +
                        " shortcut=" + (m_shortcut && m_shortcut->GetValue() ? "1" : "0") +
-                       " launch=" + (m_launch && m_launch->GetValue() ? "1" : "0") +
+                       " launch=" + (m_launch && m_launch->GetValue() ? "1" : "0") + " pointer=" + pointer +
                        " language=" + std::to_string(m_state.languageIndex) +
                        " languages=" + std::to_string(m_languages ? m_languages->GetCount() : 0) +
                        " selected=" + std::to_string(m_languages ? m_languages->GetSelection() : -1) +
