@@ -63,14 +63,18 @@ def wait_for_folder(bridge, folder, newer_than=None):
     return state(bridge)
 
 
+def append_line(path):
+    with open(path, "a", encoding="utf-8") as f:
+        f.write("\n")
+
+
 def touch_unseen(scratch, path):
     """Appends a line to `path` through a second name outside its folder: the
     file changes while the folder's watch hears nothing of it, so the
     Explorer's listing stays as it was until something rescans."""
     alias = os.path.join(scratch, "alias-" + os.path.basename(path))
     os.link(path, alias)
-    with open(alias, "a", encoding="utf-8") as f:
-        f.write("\n")
+    append_line(alias)
     os.remove(alias)
 
 
@@ -284,12 +288,14 @@ def part_inplace(bridge, scratch, icons):
         named = "" if message == "Exactly one SVG selection source is required." else folder
         check(diagnostic.get("code") == "batch.selection." + category and diagnostic.get("phase") == "selection" and
               diagnostic.get("active_folder") == named, "the selection diagnostic: %s" % diagnostic)
-    # A file changed after it was listed.
+    # A file changed after it was listed (unheard by the folder's watch, so
+    # that no rescan can come first).
     touch_unseen(scratch, icons[2])
     rejection(bridge, tool, {"mode": "plan", "paths": [icons[2]]}, -32602, "stale_selection",
               "An Explorer SVG path changed after it was indexed.")
+    # Changed again where the watch hears it: the rescan it brings lists it.
     listed = state(bridge)
-    bridge.ok("explorer_open_folder", {"path": folder})
+    append_line(icons[2])
     wait_for_folder(bridge, folder, listed)
     replanned = bridge.call(tool, {"mode": "plan", "paths": [icons[2]]})
     check("result" in replanned, "after the rescan the changed file plans again: %s" % json.dumps(replanned)[:300])
@@ -377,7 +383,7 @@ def part_inplace(bridge, scratch, icons):
     # A plan by paths survives a rescan but not a touched input.
     planned = plan(bridge, tool, {"paths": icons[:3], "round_path_coordinates": True, "decimal_precision": 1})
     listed = state(bridge)
-    bridge.ok("explorer_open_folder", {"path": folder})
+    append_line(icons[5])
     wait_for_folder(bridge, folder, listed)
     touch_unseen(scratch, icons[1])
     reply = bridge.call(tool, {"mode": "apply", "plan_id": planned["plan_id"]})
