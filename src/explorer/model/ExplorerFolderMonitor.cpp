@@ -200,20 +200,6 @@ void IconExplorerFolderMonitor::ScheduleFlush()
         m_timer.StartOnce(kExplorerMonitorQuietMs);
 }
 
-std::vector<std::string> IconExplorerFolderMonitor::TakeChangesBeforeRescan()
-{
-    if (!m_watch || m_folderKey.empty())
-        return {};
-    OnReadable();
-    if (m_lossQueued || !m_diagnostics.watching)
-        return {};
-    m_timer.Stop();
-    m_pending = false;
-    std::vector<std::string> keys(m_pendingKeys.begin(), m_pendingKeys.end());
-    m_pendingKeys.clear();
-    return keys;
-}
-
 IconExplorerFolderMonitorDiagnostics IconExplorerFolderMonitor::Diagnostics() const
 {
     return m_diagnostics;

@@ -58,13 +58,6 @@ public:
     void Suspend();
     void Resume();
     void ScheduleFlush();
-    // A rescan of the whole folder is about to begin, and it sees every
-    // change made until now: what the kernel has queued so far is read at
-    // once, and the keys of those changes and of the burst waiting for its
-    // quiet time are handed back instead of flushed later. Nothing is taken
-    // when changes were lost or the folder is not watched: that look again
-    // also makes the watch anew.
-    std::vector<std::string> TakeChangesBeforeRescan();
     void NoteRefreshStarted() { ++m_diagnostics.refreshesStarted; }
     std::uint64_t Generation() const { return m_generation; }
     IconExplorerFolderMonitorDiagnostics Diagnostics() const;

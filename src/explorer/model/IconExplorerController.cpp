@@ -309,14 +309,6 @@ bool IconExplorerController::Impl::BeginRefresh(std::vector<IconExplorerKnownRen
         return false;
     }
     highestGeneration = g + 1;
-    // This scan lists the folder as it is now: the disk watch's notes of the
-    // changes made so far (a batch's own writes, read only after the batch
-    // returned to the loop) would only start a second rescan once it ends.
-    if (folderMonitor) {
-        for (std::string& key : folderMonitor->TakeChangesBeforeRescan())
-            changedKeys.insert(std::move(key));
-        presentation.monitorDiagnostics = folderMonitor->Diagnostics();
-    }
     IconExplorerSource request = MakeExplorerSource(live->resolvedPath, g + 1, live->token);
     request.originToken = live->token;
     request.originKey = live->resolvedKey;
@@ -337,9 +329,6 @@ bool IconExplorerController::Impl::BeginRefresh(std::vector<IconExplorerKnownRen
         presentation.scanSettled = true;
         refreshWorkspace.Reset();
         abandon();
-        // The changes taken above are looked at by a later rescan.
-        if (folderMonitor)
-            folderMonitor->ScheduleFlush();
         Publish();
         return false;
     }

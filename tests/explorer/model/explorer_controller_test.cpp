@@ -279,44 +279,6 @@ TEST(ExplorerController, MonitorFlushDuringAScanWaitsThenRefreshes)
     ASSERT_TRUE(rig.loop.PumpUntil([&] { return rig.P().monitorDiagnostics.flushes == flushes + 1; }));
 }
 
-TEST(ExplorerController, ARefreshAfterWritesIsTheOnlyLookAtThem)
-{
-    // A batch writes its files and refreshes before the loop has read the
-    // watch's notes of those writes: that refresh lists them, and no second
-    // rescan follows it.
-    ControllerRig rig;
-    TempFolder folder;
-    FillIconFolder(folder);
-    rig.Open(folder.Text());
-    ASSERT_TRUE(rig.P().monitorDiagnostics.watching);
-    const std::uint64_t flushes = rig.P().monitorDiagnostics.flushes;
-    folder.Write("a.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\"/>");
-    folder.Write("new.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\"/>");
-    ASSERT_TRUE(rig.controller->Refresh());
-    ASSERT_TRUE(rig.Settle());
-    EXPECT_EQ(rig.P().scanState, sw::IconExplorerScanState::Completed);
-    EXPECT_EQ(rig.P().svgFileCount, 5u);
-
-    // A second monitor, changed only now, flushes after ours would have.
-    TempFolder witness;
-    int witnessFlushes = 0;
-    sw::IconExplorerFolderMonitor clock([&](std::uint64_t, const std::string&, std::vector<std::string>) { ++witnessFlushes; });
-    ASSERT_TRUE(clock.Start(witness.Text(), sw::MakeExplorerPathKey(witness.Text())));
-    RunScript("touch '" + witness.Text() + "/w.svg'");
-    ASSERT_TRUE(rig.loop.PumpUntil([&] { return witnessFlushes == 1; }));
-    rig.loop.Drain();
-    EXPECT_EQ(rig.P().monitorDiagnostics.flushes, flushes);
-    EXPECT_EQ(rig.P().monitorDiagnostics.refreshesStarted, 0u);
-    EXPECT_FALSE(rig.controller->IsScanning());
-
-    // A change after that refresh is the watch's again.
-    RunScript("touch '" + folder.Text() + "/later.svg'");
-    ASSERT_TRUE(rig.loop.PumpUntil([&] {
-        return rig.P().monitorDiagnostics.refreshesStarted == 1 && rig.P().scanSettled && !rig.controller->IsScanning();
-    }));
-    EXPECT_EQ(rig.P().svgFileCount, 6u);
-}
-
 TEST(ExplorerController, SelectionAndFilter)
 {
     ControllerRig rig;

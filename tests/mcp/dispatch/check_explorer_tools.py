@@ -47,18 +47,24 @@ def state(bridge):
     return bridge.ok("explorer_get_state")
 
 
-def wait_for_folder(bridge, folder, newer_than=None):
+def wait_for_folder(bridge, folder, newer_than=None, watched=False):
     """Until the scan of `folder` completed; the state then. With `newer_than`
     (a state read before a call that rescans, as every apply that writes into
     the folder does), until that scan's listing is shown: a completed state
-    of the listing from before the call does not count."""
+    of the listing from before the call does not count. With `watched` too
+    (the call wrote into the folder), until the folder's watch has also
+    started its own rescan of those writes and it has ended: the watch hears
+    of them only after the call, and its rescan, when it comes after the
+    call's, holds the next plans off while it runs."""
     floor = newer_than.get("explorer_generation", 0) if newer_than is not None else -1
+    heard = newer_than.get("refresh", {}).get("watcher_refresh_requests", 0) if watched else -1
 
     def settled():
         current = state(bridge)
         refresh = current.get("refresh", {})
         return (current.get("active_folder") == folder and refresh.get("state") == "completed" and
-                not refresh.get("in_progress") and current.get("explorer_generation", 0) > floor)
+                not refresh.get("in_progress") and current.get("explorer_generation", 0) > floor and
+                refresh.get("watcher_refresh_requests", 0) > heard)
     check(wait_until(settled, 60), "the scan of %s completes (a listing after generation %d)" % (folder, floor))
     return state(bridge)
 
@@ -238,7 +244,7 @@ def apply_checked(bridge, scratch, tool, planned, before_bytes):
           "%s committed the changed files: %s" % (tool, data.get("applied_summary")))
     if changed:
         # The Explorer lists the files again.
-        wait_for_folder(bridge, listed.get("active_folder"), listed)
+        wait_for_folder(bridge, listed.get("active_folder"), listed, watched=True)
     # The same plan a second time: gone.
     error = rejection(bridge, tool, {"mode": "apply", "plan_id": planned["plan_id"]}, -32000, "stale_plan",
                       "The batch plan is missing or stale.")
@@ -476,7 +482,8 @@ def part_transform(bridge, scratch, icons):
             else:
                 check(now == before[path], "%s left %s as it was" % (tool, path))
         # The apply rescans what it rewrote; the next plan reads that listing.
-        wait_for_folder(bridge, folder, listed)
+        rewrote = any(item["state"] == "changed" for item in planned.get("items", []))
+        wait_for_folder(bridge, folder, listed, watched=rewrote)
 
     # Auto gradient copies into a second folder.
     out = os.path.join(scratch, "gradients")
