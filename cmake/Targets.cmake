@@ -377,10 +377,14 @@ function(sw_add_test_programs)
     add_test(NAME installer/quiet-install COMMAND python3
       "${PROJECT_SOURCE_DIR}/tests/installer/check_install.py" $<TARGET_FILE:Install> "${CMAKE_BINARY_DIR}/payload")
     set_tests_properties(installer/quiet-install PROPERTIES TIMEOUT 600)
-    # Killed at each step, run again, uninstalled: the home as before.
-    add_test(NAME installer/interrupted COMMAND python3
-      "${PROJECT_SOURCE_DIR}/tests/installer/check_interrupted.py" $<TARGET_FILE:Install> "${CMAKE_BINARY_DIR}/payload")
-    set_tests_properties(installer/interrupted PROPERTIES TIMEOUT 60)
+    # Killed at each step, run again, uninstalled: the home as before. The
+    # steps go in three parts, each an entry of its own.
+    foreach(part 0 1 2)
+      add_test(NAME installer/interrupted/${part} COMMAND python3
+        "${PROJECT_SOURCE_DIR}/tests/installer/check_interrupted.py" $<TARGET_FILE:Install> "${CMAKE_BINARY_DIR}/payload"
+        ${part}/3)
+      set_tests_properties(installer/interrupted/${part} PROPERTIES TIMEOUT 60)
+    endforeach()
     # The wizard driven with real keys and mouse on its own display, as an
     # unprivileged user when the test runs as root.
     # Its walks run as parts, each a ctest entry of its own.

@@ -8,7 +8,12 @@ link target and SHA-256).
 The installer kills itself where SW_INSTALL_TEST_KILL_AT names a step: the
 journal written, the folder locked, after the n-th payload file, a file
 written but not yet under its name, the copy done, the uninstaller written,
-the desktop registered, the record written."""
+the desktop registered, the record written.
+
+Usage: check_interrupted.py INSTALL PAYLOAD [K/N]: with K/N, only every N-th
+step from the K-th (counting from 0), and the installation killed twice in
+one home only in the last of the N parts; the parts are ctest entries of
+their own, each short enough on a busy machine."""
 import hashlib
 import json
 import os
@@ -21,6 +26,7 @@ import zipfile
 
 INSTALL = sys.argv[1]
 PAYLOAD = sys.argv[2]  # folder with main.zip and data.zip
+PART, PARTS = (int(n) for n in sys.argv[3].split("/")) if len(sys.argv) > 3 else (0, 1)
 failures = []
 
 
@@ -70,7 +76,8 @@ def install(home, **extra):
 files = payload_count()
 points = ["journal", "locked", "written-unnamed"] + ["file:%d" % n for n in range(1, files + 1)] + \
     ["copied", "uninstaller", "registered", "recorded"]
-for point in points:
+mine = points[PART::PARTS]
+for point in mine:
     home = tempfile.mkdtemp(prefix="sw-interrupted-home-")
     os.chmod(home, 0o755)
     # A home with the usual folders already there, and one without them.
@@ -104,22 +111,29 @@ for point in points:
           (point, sorted(set(after) ^ set(before))[:8]))
     shutil.rmtree(home)
 
+
 # A run killed in the middle, then the uninstaller before any second run
 # that completes: a second killed run still leaves the first run's files
 # to the one that finishes.
-home = tempfile.mkdtemp(prefix="sw-interrupted-home-")
-os.chmod(home, 0o755)
-before = state(home)
-for point in ("file:2", "file:%d" % (files - 1)):
-    r = install(home, SW_INSTALL_TEST_KILL_AT=point)
-    check(r.returncode == -signal.SIGKILL, "twice: killed at %s" % point)
-r = install(home)
-check(r.returncode == 0, "twice: the third run exits 0: %s" % r.stderr)
-done = subprocess.run([home + "/opt/UnInstall", "--quiet"], env=env_for(home), capture_output=True, text=True,
-                      timeout=60)
-check(done.returncode == 0 and state(home) == before, "twice: the home as before: %s %s" %
-      (done.stderr, sorted(set(state(home)) ^ set(before))[:8]))
-shutil.rmtree(home)
+def killed_twice():
+    home = tempfile.mkdtemp(prefix="sw-interrupted-home-")
+    os.chmod(home, 0o755)
+    before = state(home)
+    for point in ("file:2", "file:%d" % (files - 1)):
+        r = install(home, SW_INSTALL_TEST_KILL_AT=point)
+        check(r.returncode == -signal.SIGKILL, "twice: killed at %s" % point)
+    r = install(home)
+    check(r.returncode == 0, "twice: the third run exits 0: %s" % r.stderr)
+    done = subprocess.run([home + "/opt/UnInstall", "--quiet"], env=env_for(home), capture_output=True, text=True,
+                          timeout=60)
+    check(done.returncode == 0 and state(home) == before, "twice: the home as before: %s %s" %
+          (done.stderr, sorted(set(state(home)) ^ set(before))[:8]))
+    shutil.rmtree(home)
 
-print("%d case(s), %d failure(s)" % (len(points) + 1, len(failures)))
+
+twice = PART == PARTS - 1
+if twice:
+    killed_twice()
+
+print("%d case(s), %d failure(s)" % (len(mine) + twice, len(failures)))
 sys.exit(1 if failures else 0)

@@ -133,8 +133,13 @@ class Run:
                 if re.search(pattern, lines[i]):
                     self.seen = i + 1
                     # The first page of a run comes in a new window too.
-                    self.hold_keyboard(opened or any(pattern.startswith(p) for p in NEW_WINDOWS) or
-                                       (pattern.startswith("page=") and self.active is None))
+                    new_window = (opened or any(pattern.startswith(p) for p in NEW_WINDOWS) or
+                                  (pattern.startswith("page=") and self.active is None))
+                    # The wizard's own window, new or given back by a
+                    # dialog that closed, holds the keys once the wizard
+                    # says so.
+                    wizard = (pattern.startswith("page=") and new_window) or pattern.endswith("-closed$")
+                    self.hold_keyboard(new_window, wizard=wizard)
                     return lines[i]
             if self.process.poll() is not None:
                 break
@@ -143,9 +148,20 @@ class Run:
               (self.name, pattern, what or "waiting", (self.lines() or [""])[-1][-400:]))
         raise RuntimeError("stopped")
 
-    def hold_keyboard(self, new_window, timeout=10):
+    def keyboard_taken(self):
+        """The wizard's newest word on its keyboard says it has it: its
+        toolkit has handled the window's activation."""
+        for line in reversed(self.lines()):
+            if line.startswith("keyboard="):
+                return line == "keyboard=taken"
+        return False
+
+    def hold_keyboard(self, new_window, timeout=10, wizard=False):
         """Waits until the active window is one of the installer's (a
-        window other than the one active before, for a window just opened).
+        window other than the one active before, for a window just opened),
+        and for the wizard's window, until the wizard has taken the
+        keyboard: the window manager names a window active before the
+        toolkit has handled that, and a key sent in between was lost.
         Without a window manager that names the active window there is
         nothing to wait for."""
         until = time.monotonic() + timeout
@@ -166,6 +182,14 @@ class Run:
                 # The kernel keeps 15 characters of a program's name.
                 if name in (os.path.basename(INSTALL)[:15], "UnInstall"):
                     self.active = (window, pid)
+                    if not wizard:
+                        return
+                    while time.monotonic() < until:
+                        if self.keyboard_taken():
+                            return
+                        time.sleep(0.005)
+                    check(False, "%s: the wizard takes the keyboard; its last words: %s" %
+                          (self.name, [line for line in self.lines() if line.startswith("keyboard=")][-3:]))
                     return
             time.sleep(0.005)
 
@@ -292,6 +316,34 @@ def click(rect, button=1):
     xdo("click", button)
 
 
+def point_at_box(run, name, rect_key):
+    """The pointer onto the wizard's check box `name` (at the page's
+    `rect_key`), and on it once the wizard's trace says the box has it. The
+    page's line comes as the page is chosen, before the toolkit has placed
+    and mapped its widgets: a click sent then fell on what was under the
+    box, and the box stayed unticked. A box the toolkit reports the pointer
+    over is on screen there."""
+    x, y, w, h = run.state()[rect_key]
+    point = (x + min(w // 2, 8) if w > 40 else x + w // 2, y + h // 2)
+    where = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True,
+                           check=True).stdout
+    at = dict(line.split("=", 1) for line in where.split() if "=" in line)
+    if (int(at.get("X", -1)), int(at.get("Y", -1))) == point:
+        # At rest there already: a move inside the box tells it.
+        point = (point[0] + 1, point[1])
+    move_to(*point)
+    if not run.settle("pointer", name):
+        check(False, "%s: the wizard sees the pointer over the %s box at %s: %s" %
+              (run.name, name, point, (run.lines() or [""])[-1][-400:]))
+        raise RuntimeError("stopped")
+    return point
+
+
+def click_box(run, name, rect_key):
+    point_at_box(run, name, rect_key)
+    xdo("click", 1)
+
+
 def type_text(text):
     xdo("type", "--delay", "5", text)
 
@@ -325,7 +377,7 @@ def walk_to_extensions(run):
     run.wait("page=information")
     key("Return")
     run.wait("page=agreement")
-    click(run.state()["r1012"])
+    click_box(run, "agree", "r1012")
     run.wait("page=agreement.*next=enabled.*agree=1")
     key("alt+n")
     return parse(run.wait("page=extensions"))
@@ -352,25 +404,21 @@ def main_walk(dark):
         # The link under the pointer turns #3C82C9 (#5AB4FF when dark).
         hover_colour = (0x5A, 0xB4, 0xFF) if dark else (0x3C, 0x82, 0xC9)
         normal_colour = (0x46, 0xA0, 0xFA) if dark else (0x28, 0x6E, 0xB5)
-        x, y, w, h = s["r1018"]
-        # Resting: the pointer away from it, and the link painted (on a
-        # busy machine the paint may come a moment after the page's).
+        # Resting: the pointer away from it, and the link painted so (the
+        # wizard says how it last painted it; on a busy machine that paint
+        # comes well after the page's line).
         move_to(5, 5)
-        until = time.monotonic() + 5
-        while True:
-            resting = run.pixels(s["r1018"])
-            rests = has_colour(resting, normal_colour, 3) and not has_colour(resting, hover_colour, 3)
-            if rests or time.monotonic() > until:
-                break
-            time.sleep(0.005)
+        check(run.settle("link", "normal"), "the wizard paints the resting link: %s" % run.state().get("link"))
+        x, y, w, h = run.state()["r1018"]
+        resting = run.pixels((x, y, w, h))
+        rests = has_colour(resting, normal_colour, 3) and not has_colour(resting, hover_colour, 3)
         check(rests, "the help link rests in %s, found %s" % (normal_colour, sorted(set(resting))[:4]))
         # Into the link and across it, as a hand moves.
         move_to(x + 2, y + h // 2)
         move_to(x + w // 2, y + h // 2)
-        until = time.monotonic() + 5
-        hover = False
-        while time.monotonic() < until and not hover:
-            hover = has_colour(run.pixels(s["r1018"]), hover_colour, 3)
+        check(run.settle("link", "hover"), "the wizard paints the link under the pointer: %s" %
+              run.state().get("link"))
+        hover = has_colour(run.pixels((x, y, w, h)), hover_colour, 3)
         subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
                         os.path.join(SHOTS, "help-link-hover-%s.png" % ("dark" if dark else "light"))])
         check(hover, "the help link turns %s under the pointer" % (hover_colour,))
@@ -392,7 +440,7 @@ def main_walk(dark):
         run.shot("agreement")
         # Pressed, moved away and released: the box stays as it was.
         x, y, w, h = s["r1012"]
-        move_to(x + 8, y + h // 2)
+        point_at_box(run, "agree", "r1012")
         xdo("mousedown", 1)
         move_to(x + 8, y + h + 120)
         xdo("mouseup", 1)
@@ -410,7 +458,7 @@ def main_walk(dark):
         run.wait("page=agreement.*next=enabled.*agree=1")
         key("space")
         run.wait("page=agreement.*next=disabled.*agree=0")
-        click(s["r1012"])
+        click_box(run, "agree", "r1012")
         run.wait("page=agreement.*next=enabled.*agree=1")
         key("alt+b")
         run.wait("page=information")
@@ -443,7 +491,7 @@ def main_walk(dark):
               "VS Code found, its box enabled and unticked: %s %s" % (s["vscodeStatus"], s["vscode"]))
         check_colours(run, s)
         run.shot("extensions")
-        click(s["r1094"])
+        click_box(run, "vscode", "r1094")
         run.wait("page=extensions.* vscode=enabled,1")
         key("alt+s")
         s = parse(run.wait("page=destination"))
@@ -740,7 +788,7 @@ def gone_before_finish():
     run = Run("vscode-gone")
     try:
         s = walk_to_extensions(run)
-        click(s["r1094"])
+        click_box(run, "vscode", "r1094")
         run.wait("page=extensions.* vscode=enabled,1")
         key("alt+n")
         run.wait("page=destination")

@@ -46,6 +46,14 @@ InstallerCheckBox::InstallerCheckBox(wxWindow* parent, wxWindowID id, const wxSt
     Bind(wxEVT_KEY_DOWN, &InstallerCheckBox::OnKeyDown, this);
     Bind(wxEVT_KEY_UP, &InstallerCheckBox::OnKeyUp, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &InstallerCheckBox::OnCaptureLost, this);
+    Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
+        m_pointerOver = true;
+        event.Skip();
+    });
+    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+        m_pointerOver = false;
+        event.Skip();
+    });
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
         Refresh();
         event.Skip();
@@ -73,6 +81,10 @@ void InstallerCheckBox::Toggle() {
     changed.SetInt(m_checked ? 1 : 0);
     changed.SetEventObject(this);
     ProcessWindowEvent(changed);
+}
+
+bool InstallerCheckBox::PointerOver() const {
+    return m_pointerOver && IsShownOnScreen();
 }
 
 bool InstallerCheckBox::Enable(bool enable) {
@@ -162,7 +174,11 @@ void InstallerCheckBox::OnLeftUp(wxMouseEvent& event) {
 }
 
 void InstallerCheckBox::OnMotion(wxMouseEvent& event) {
-    if (!m_mouseDown) return;
+    // A box placed under a pointer at rest may learn of it only when it moves.
+    if (!m_mouseDown) {
+        m_pointerOver = true;
+        return;
+    }
     const bool inside = wxRect(GetClientSize()).Contains(event.GetPosition());
     if (inside != m_pointerInside) {
         m_pointerInside = inside;

@@ -27,6 +27,10 @@ public:
     // Toggles as a click would, telling the page.
     void Toggle();
 
+    // The toolkit has told the shown box that the pointer is over it: the
+    // box is on screen where the pointer is, and a click there reaches it.
+    bool PointerOver() const;
+
     bool AcceptsFocus() const override { return IsEnabled(); }
     bool Enable(bool enable = true) override;
 
@@ -48,6 +52,7 @@ private:
     bool m_checked = false;
     bool m_mouseDown = false;
     bool m_pointerInside = false;
+    bool m_pointerOver = false;
     bool m_spaceDown = false;
 };
 

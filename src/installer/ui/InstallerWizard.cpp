@@ -259,6 +259,14 @@ InstallerWizard::InstallerWizard(WizardState& state)
         m_traceTimer.SetOwner(this);
         Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Trace(); });
         m_traceTimer.Start(100);
+        // Told once the toolkit's own handling of the window's activation is
+        // over: keys sent before then go to the window active before.
+        Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+            event.Skip();
+            if (event.GetEventObject() != this) return;
+            const bool active = event.GetActive();
+            CallAfter([active] { TraceLine(active ? "keyboard=taken" : "keyboard=lost"); });
+        });
     }
     CentreOnScreen();
     ShowPage(WizardPageId::Welcome);
@@ -326,6 +334,18 @@ void InstallerWizard::BuildWelcome() {
     link->SetHoverColour(Colours().linkHover);
     link->SetBackgroundColour(Colours().background);
     link->Bind(wxEVT_HYPERLINK, [this](wxHyperlinkEvent&) { ShowCommandLineHelp(this); });
+    if (!Environment("SW_INSTALLER_TRACE").empty()) {
+        // The colour the link was last painted in, for the trace.
+        link->Bind(wxEVT_PAINT, [this, link](wxPaintEvent& event) {
+            event.Skip();
+            const wxColour colour = link->GetForegroundColour();
+            const char* painted = colour == Colours().linkHover ? "hover" : colour == Colours().link ? "normal" : "other";
+            CallAfter([this, painted] {
+                m_linkPainted = painted;
+                Trace();
+            });
+        });
+    }
     page->body->Add(link, 0, wxBOTTOM, panel->FromDIP(12));
     page->body->AddStretchSpacer();
     AddText(panel, page->body, _("Legal notice"), InstallerFontRole::Bold, 450);
@@ -863,12 +883,18 @@ void InstallerWizard::Trace() {
         return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
                std::to_string(r.height);
     };
+    // The box the pointer is over, as the toolkit told it: a test clicks a
+    // box once it is named here.
+    const char* pointer = m_agree && m_agree->PointerOver()     ? "agree"
+                          : m_vsCode && m_vsCode->PointerOver() ? "vscode"
+                                                                : "-";
     std::string line = std::string("page=") + names[static_cast<int>(m_current)] + " back=" + flag(m_back) +
                        " next=" + flag(m_next) + " finish=" + flag(m_finish) + " cancel=" + flag(m_cancel) +
                        " agree=" + (m_agree && m_agree->GetValue() ? "1" : "0") + " vscode=" + flag(m_vsCode) + "," +
                        (m_vsCode && m_vsCode->GetValue() ? "1" : "0") + " browse=" + flag(m_vsCodeBrowse) +
                        " shortcut=" + (m_shortcut && m_shortcut->GetValue() ? "1" : "0") +
-                       " launch=" + (m_launch && m_launch->GetValue() ? "1" : "0") +
+                       " launch=" + (m_launch && m_launch->GetValue() ? "1" : "0") + " pointer=" + pointer +
+                       " link=" + m_linkPainted +
                        " language=" + std::to_string(m_state.languageIndex) +
                        " languages=" + std::to_string(m_languages ? m_languages->GetCount() : 0) +
                        " selected=" + std::to_string(m_languages ? m_languages->GetSelection() : -1) +

@@ -131,6 +131,8 @@ private:
     std::chrono::milliseconds m_stepPause{0};
     wxTimer m_traceTimer;
     std::string m_lastTrace;
+    // How the help link was last painted: "normal", "hover" or "other".
+    std::string m_linkPainted = "-";
 };
 
 }  // namespace swinstall

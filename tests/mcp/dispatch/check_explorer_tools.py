@@ -47,15 +47,41 @@ def state(bridge):
     return bridge.ok("explorer_get_state")
 
 
-def wait_for_folder(bridge, folder):
-    """Until the scan of `folder` completed; the state then."""
+def wait_for_folder(bridge, folder, newer_than=None, watched=False):
+    """Until the scan of `folder` completed; the state then. With `newer_than`
+    (a state read before a call that rescans, as every apply that writes into
+    the folder does), until that scan's listing is shown: a completed state
+    of the listing from before the call does not count. With `watched` too
+    (the call wrote into the folder), until the folder's watch has also
+    started its own rescan of those writes and it has ended: the watch hears
+    of them only after the call, and its rescan, when it comes after the
+    call's, holds the next plans off while it runs."""
+    floor = newer_than.get("explorer_generation", 0) if newer_than is not None else -1
+    heard = newer_than.get("refresh", {}).get("watcher_refresh_requests", 0) if watched else -1
+
     def settled():
         current = state(bridge)
         refresh = current.get("refresh", {})
         return (current.get("active_folder") == folder and refresh.get("state") == "completed" and
-                not refresh.get("in_progress"))
-    check(wait_until(settled, 60), "the scan of %s completes" % folder)
+                not refresh.get("in_progress") and current.get("explorer_generation", 0) > floor and
+                refresh.get("watcher_refresh_requests", 0) > heard)
+    check(wait_until(settled, 60), "the scan of %s completes (a listing after generation %d)" % (folder, floor))
     return state(bridge)
+
+
+def append_line(path):
+    with open(path, "a", encoding="utf-8") as f:
+        f.write("\n")
+
+
+def touch_unseen(scratch, path):
+    """Appends a line to `path` through a second name outside its folder: the
+    file changes while the folder's watch hears nothing of it, so the
+    Explorer's listing stays as it was until something rescans."""
+    alias = os.path.join(scratch, "alias-" + os.path.basename(path))
+    os.link(path, alias)
+    append_line(alias)
+    os.remove(alias)
 
 
 def sha256(path):
@@ -194,7 +220,7 @@ def plan(bridge, tool, params):
 
 def apply_checked(bridge, scratch, tool, planned, before_bytes):
     """Applies the plan and checks every file against its planned state."""
-    revision = state(bridge).get("explorer_revision", 0)
+    listed = state(bridge)
     reply = bridge.call(tool, {"mode": "apply", "plan_id": planned["plan_id"]})
     check(reply.get("result", {}).get("message") == "Explorer batch apply completed.",
           "%s applies: %s" % (tool, json.dumps(reply)[:300]))
@@ -217,9 +243,8 @@ def apply_checked(bridge, scratch, tool, planned, before_bytes):
     check(data.get("applied_summary", {}).get("committed_files") == changed,
           "%s committed the changed files: %s" % (tool, data.get("applied_summary")))
     if changed:
-        check(wait_until(lambda: state(bridge).get("explorer_revision", 0) > revision and
-                         state(bridge).get("refresh", {}).get("state") == "completed", 30),
-              "%s: the Explorer lists the files again" % tool)
+        # The Explorer lists the files again.
+        wait_for_folder(bridge, listed.get("active_folder"), listed, watched=True)
     # The same plan a second time: gone.
     error = rejection(bridge, tool, {"mode": "apply", "plan_id": planned["plan_id"]}, -32000, "stale_plan",
                       "The batch plan is missing or stale.")
@@ -269,15 +294,17 @@ def part_inplace(bridge, scratch, icons):
         named = "" if message == "Exactly one SVG selection source is required." else folder
         check(diagnostic.get("code") == "batch.selection." + category and diagnostic.get("phase") == "selection" and
               diagnostic.get("active_folder") == named, "the selection diagnostic: %s" % diagnostic)
-    # A file changed after it was listed (the monitor waits for a quiet
-    # moment before it rescans, and this call comes first).
-    with open(icons[2], "a", encoding="utf-8") as f:
-        f.write("\n")
+    # A file changed after it was listed (unheard by the folder's watch, so
+    # that no rescan can come first).
+    touch_unseen(scratch, icons[2])
     rejection(bridge, tool, {"mode": "plan", "paths": [icons[2]]}, -32602, "stale_selection",
               "An Explorer SVG path changed after it was indexed.")
-    wait_for_folder(bridge, folder)
-    check(wait_until(lambda: "result" in bridge.call(tool, {"mode": "plan", "paths": [icons[2]]}), 30),
-          "after the rescan the changed file plans again")
+    # Changed again where the watch hears it: the rescan it brings lists it.
+    listed = state(bridge)
+    append_line(icons[2])
+    wait_for_folder(bridge, folder, listed)
+    replanned = bridge.call(tool, {"mode": "plan", "paths": [icons[2]]})
+    check("result" in replanned, "after the rescan the changed file plans again: %s" % json.dumps(replanned)[:300])
 
     # The protocol.
     rejection(bridge, tool, {"mode": "Plan", "paths": [icons[0]]}, -32602, "invalid_arguments",
@@ -361,9 +388,10 @@ def part_inplace(bridge, scratch, icons):
 
     # A plan by paths survives a rescan but not a touched input.
     planned = plan(bridge, tool, {"paths": icons[:3], "round_path_coordinates": True, "decimal_precision": 1})
-    bridge.ok("explorer_open_folder", {"path": folder})
-    with open(icons[1], "a", encoding="utf-8") as f:
-        f.write("\n")
+    listed = state(bridge)
+    append_line(icons[5])
+    wait_for_folder(bridge, folder, listed)
+    touch_unseen(scratch, icons[1])
     reply = bridge.call(tool, {"mode": "apply", "plan_id": planned["plan_id"]})
     data = reply.get("result", {}).get("data", {})
     check(data.get("status") != "completed" and data.get("applied_summary", {}).get("committed_files") == 0,
@@ -416,11 +444,12 @@ def part_transform(bridge, scratch, icons):
               "The batch transform plan is missing or stale.")
     planned = bridge.ok(tool, {"paths": icons, "action": "rotate_custom", "angleDegrees": 12.5,
                                "outputMode": "copies", "outputFolder": out, "suffix": "-turned"})
+    listed = state(bridge)
     applied = bridge.ok(tool, {"mode": "apply", "plan_id": planned.get("plan_id", "")})
     check(applied.get("status") == "completed" and applied.get("outputMode") == "copies" and
           "recovery_folder" in applied, "copies applied: %s" % json.dumps(applied)[:400])
     # The commit rescans the folder; a plan waits for that listing.
-    wait_for_folder(bridge, folder)
+    wait_for_folder(bridge, folder, listed)
     written = sorted(os.listdir(out))
     check(len(written) == len(icons) and all(name.endswith("-turned.svg") for name in written),
           "one copy per icon: %d" % len(written))
@@ -436,6 +465,7 @@ def part_transform(bridge, scratch, icons):
         check(planned.get("outputMode") == "originals" and planned.get("used_explorer_selection") is False,
               "%s plans the originals: %s" % (tool, json.dumps(planned)[:300]))
         check(snapshot(icons) == before, "%s: planning wrote nothing" % tool)
+        listed = state(bridge)
         reply = bridge.call(tool, {"mode": "apply", "plan_id": planned.get("plan_id", "")})
         check(reply.get("result", {}).get("message") ==
               "Batch transform apply finished; inspect status and per-file diagnostics.", "%s applied" % tool)
@@ -451,7 +481,9 @@ def part_transform(bridge, scratch, icons):
                 check(now != before[path] and path in well_formed, "%s rewrote %s" % (tool, path))
             else:
                 check(now == before[path], "%s left %s as it was" % (tool, path))
-        wait_for_folder(bridge, folder)
+        # The apply rescans what it rewrote; the next plan reads that listing.
+        rewrote = any(item["state"] == "changed" for item in planned.get("items", []))
+        wait_for_folder(bridge, folder, listed, watched=rewrote)
 
     # Auto gradient copies into a second folder.
     out = os.path.join(scratch, "gradients")
@@ -542,9 +574,10 @@ def part_export(bridge, scratch, icons):
     check(formats == ["svg_hot", "svg_dark"], "Hot first: %s" % formats)
     rejection(bridge, "explorer_batch_export_icons", {"mode": "apply", "plan_id": planned.get("plan_id", "")},
               -32000, "stale_plan", "The export plan is missing or stale.")
+    listed = state(bridge)
     applied = bridge.ok("explorer_batch_make_icon_versions", {"mode": "apply", "plan_id": planned.get("plan_id", "")})
     check(applied.get("status") == "completed", "versions written: %s" % json.dumps(applied)[:300])
-    wait_for_folder(bridge, folder)
+    wait_for_folder(bridge, folder, listed)
     written = sorted(os.listdir(versions))
     check(len(written) == 20 and len(xmllint_accepts(os.path.join(versions, n) for n in written)) == 20,
           "twenty well-formed versions: %s" % written[:4])
@@ -634,18 +667,19 @@ def part_files(bridge, scratch, icons):
     for params in ({"name": "a", "extra": 1}, {}, {"name": ""}, []):
         rejection(bridge, "explorer_create_folder", params, -32602, "invalid_name",
                   "explorer_create_folder requires exactly one non-empty string name.")
+    listed = state(bridge)
     made = bridge.ok("explorer_create_folder", {"name": "made"})
     created = os.path.join(folder, "made")
     check(made.get("created_path") == created and os.path.isdir(created) and made.get("selection_pending") is True,
           "the folder is made: %s" % made)
-    wait_for_folder(bridge, folder)
+    listed = wait_for_folder(bridge, folder, listed)
     rejection(bridge, "explorer_rename_folder", {"path": created}, -32602, "invalid_arguments",
               "explorer_rename_folder requires exactly one non-empty string path and new_name.")
     renamed = bridge.ok("explorer_rename_folder", {"path": created, "new_name": "kept"})
     kept = os.path.join(folder, "kept")
     check(renamed.get("renamed_path") == kept and renamed.get("previous_path") == created and os.path.isdir(kept),
           "renamed: %s" % renamed)
-    wait_for_folder(bridge, folder)
+    wait_for_folder(bridge, folder, listed)
     rejection(bridge, "explorer_delete_folder", {"path": kept, "force": True}, -32602, "invalid_path",
               "explorer_delete_folder requires exactly one non-empty string path.")
     with open(os.path.join(kept, "note.txt"), "w", encoding="utf-8") as f:
@@ -655,10 +689,10 @@ def part_files(bridge, scratch, icons):
     check(error.get("data", {}).get("category") == "folder_not_empty" and os.path.isdir(kept),
           "a folder holding a file stays: %s" % json.dumps(error)[:200])
     os.remove(os.path.join(kept, "note.txt"))
-    wait_for_folder(bridge, folder)
+    listed = wait_for_folder(bridge, folder)
     deleted = bridge.ok("explorer_delete_folder", {"path": kept})
     check(deleted.get("deleted_path") == kept and not os.path.exists(kept), "the empty folder is gone: %s" % deleted)
-    wait_for_folder(bridge, folder)
+    wait_for_folder(bridge, folder, listed)
 
     # Duplicate, dry and real.
     rejection(bridge, "explorer_duplicate", {"paths": [icons[0]], "dry_run": "yes"}, -32602, "invalid_arguments",
@@ -666,11 +700,12 @@ def part_files(bridge, scratch, icons):
     before = sorted(os.listdir(folder))
     dry = bridge.ok("explorer_duplicate", {"paths": [icons[0]], "dry_run": True})
     check(dry.get("status") == "planned" and sorted(os.listdir(folder)) == before, "a dry run writes nothing: %s" % dry)
+    listed = state(bridge)
     copied = bridge.ok("explorer_duplicate", {"paths": [icons[0]]})
     copies = copied.get("paths", [])
     check(copied.get("status") == "completed" and len(copies) == 1 and os.path.isfile(copies[0]) and
           sha256(copies[0]) == sha256(icons[0]), "one copy beside its original: %s" % copied)
-    wait_for_folder(bridge, folder)
+    wait_for_folder(bridge, folder, listed)
 
     # Paste what the clipboard names.
     offer_uri_list("file://%s\r\n" % icons[1])

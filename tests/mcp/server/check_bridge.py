@@ -458,15 +458,15 @@ NESTING_MESSAGE = "Request nesting exceeds the limit of %d levels." % NESTING_LI
 def nested(kind, depth):
     """A JSON text of `depth` nested arrays, objects or both by turns, written
     compactly as the server writes it back."""
-    opening, closing = [], []
-    for level in range(depth):
-        if kind == "array" or (kind == "mixed" and level % 2 == 0):
-            opening.append("[")
-            closing.append("]")
-        else:
-            opening.append('{"a":')
-            closing.append("}")
-    return "".join(opening) + "0" + "".join(reversed(closing))
+    # Made by repeating whole runs: a loop over ten million levels took the
+    # test more than a minute on a busy machine.
+    if kind == "array":
+        return "[" * depth + "0" + "]" * depth
+    if kind == "object":
+        return '{"a":' * depth + "0" + "}" * depth
+    # Mixed: an array at every even level, an object at every odd one.
+    pairs, odd = divmod(depth, 2)
+    return '[{"a":' * pairs + "[" * odd + "0" + "]" * odd + "}]" * pairs
 
 
 def nesting_cases():
