@@ -19,7 +19,6 @@
 #include <vector>
 
 #include <wx/button.h>
-#include <wx/evtloop.h>
 #include <wx/fileconf.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -37,6 +36,7 @@
 #include "explorer_ui_wx_app.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/support/ActiveEventLoop.h"
 #include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
 
@@ -87,19 +87,14 @@ protected:
     fs::path root;
     sw::MainFrame* frame = nullptr;
     std::unique_ptr<wxFileConfig> store;
-    std::unique_ptr<wxGUIEventLoop> loop;
-    std::unique_ptr<wxEventLoopActivator> activeLoop;
+    // The folder watch registers with the active event loop.
+    std::optional<wx_gui_test::ActiveEventLoop> activeLoop;
 
     void SetUp() override
     {
         if (!real_input::Available())
             GTEST_SKIP() << "needs xdotool and the virtual display";
-        if (!wxEventLoopBase::GetActive()) {
-            loop = std::make_unique<wxGUIEventLoop>();
-            wxTheApp->CallAfter([this] { loop->Exit(); });
-            loop->Run();
-            activeLoop = std::make_unique<wxEventLoopActivator>(loop.get());
-        }
+        activeLoop.emplace();
         std::string pattern = (fs::temp_directory_path() / "sws.XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root = pattern;
@@ -136,7 +131,6 @@ protected:
         std::error_code ignored;
         fs::remove_all(root, ignored);
         activeLoop.reset();
-        loop.reset();
     }
     sw::IconExplorerPage& Page() { return *frame->Workspaces().ExplorerPage(); }
     int Focused()

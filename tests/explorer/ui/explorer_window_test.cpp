@@ -15,6 +15,7 @@
 #include <map>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,7 +26,6 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/dialog.h>
-#include <wx/evtloop.h>
 #include <wx/fileconf.h>
 #include <wx/menu.h>
 #include <wx/srchctrl.h>
@@ -59,6 +59,7 @@
 #include "ui/ClipboardFiles.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/qvMessageBox.h"
+#include "ui/support/ActiveEventLoop.h"
 #include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
 
@@ -114,23 +115,14 @@ protected:
     RecordingServices* services = nullptr;
     sw::MainFrame* frame = nullptr;
     std::unique_ptr<wxFileConfig> store;
-    // The folder watch registers with the active event loop, as under the
-    // program's main loop.
-    std::unique_ptr<wxGUIEventLoop> loop;
-    std::unique_ptr<wxEventLoopActivator> activeLoop;
+    // The folder watch registers with the active event loop.
+    std::optional<wx_gui_test::ActiveEventLoop> activeLoop;
 
     void SetUp() override
     {
         if (!real_input::Available())
             GTEST_SKIP() << "needs xdotool and the virtual display";
-        if (!wxEventLoopBase::GetActive()) {
-            loop = std::make_unique<wxGUIEventLoop>();
-            // Run once: until a loop has run in the process, the window's
-            // first look at the clipboard waits for ever on its answer.
-            wxTheApp->CallAfter([this] { loop->Exit(); });
-            loop->Run();
-            activeLoop = std::make_unique<wxEventLoopActivator>(loop.get());
-        }
+        activeLoop.emplace();
         // A short name: several tests type paths under it key by key.
         std::string pattern = (fs::temp_directory_path() / "swx.XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -148,7 +140,6 @@ protected:
         std::error_code ignored;
         fs::remove_all(root, ignored);
         activeLoop.reset();
-        loop.reset();
     }
     std::unique_ptr<wxFileConfig> MakeStore()
     {

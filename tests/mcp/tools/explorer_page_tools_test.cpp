@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <wx/evtloop.h>
 #include <wx/textctrl.h>
 
 #include "editor/controllers/explorer/ExplorerController.h"
@@ -20,6 +20,7 @@
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
 #include "mcp/tools/ToolCall.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/support/ActiveEventLoop.h"
 #include "ui/support/RealInput.h"
 
 using nlohmann::json;
@@ -34,17 +35,11 @@ protected:
     sw::MainFrame* frame = nullptr;
     std::vector<swmcp::ToolRow> rows;
     // The folder watch registers with the active event loop.
-    std::unique_ptr<wxGUIEventLoop> loop;
-    std::unique_ptr<wxEventLoopActivator> activeLoop;
+    std::optional<wx_gui_test::ActiveEventLoop> activeLoop;
 
     void SetUp() override
     {
-        if (!wxEventLoopBase::GetActive()) {
-            loop = std::make_unique<wxGUIEventLoop>();
-            wxTheApp->CallAfter([this] { loop->Exit(); });
-            loop->Run();
-            activeLoop = std::make_unique<wxEventLoopActivator>(loop.get());
-        }
+        activeLoop.emplace();
         std::string pattern = (fs::temp_directory_path() / "sw-explorer-tools.XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root = pattern;
@@ -67,7 +62,6 @@ protected:
         std::error_code ignored;
         fs::remove_all(root, ignored);
         activeLoop.reset();
-        loop.reset();
     }
     // The tool's reply: its data, or its error as {"error": message}.
     json Call(const std::string& name, const json& arguments = json::object())
