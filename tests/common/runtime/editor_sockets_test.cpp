@@ -82,6 +82,27 @@ public:
     void BringDocumentWindowForward() override {}
 };
 
+// Starts the editors' service for a document of `root`, asks it through its
+// one socket whether it shows that document (it does, modified) and stops
+// it; the socket's path in `socket`.
+void ExpectTheServiceAnswers(const std::string& root, std::string& socket)
+{
+    Receiver receiver;
+    receiver.path = root + "/doc.svg";
+    std::ofstream(receiver.path) << "<svg/>";
+    std::string message;
+    ASSERT_TRUE(StartEditorMessageService(&receiver, &message)) << message;
+    const std::string folder = EditorMessagesDirectory();
+    const std::vector<std::string> names = swplatform::ListOwnedSockets(folder, "editor-");
+    ASSERT_EQ(names.size(), 1u);
+    socket = folder + "/" + names[0];
+    const auto answer =
+        swplatform::SendLocalRequest(socket, kQueryDocumentTag, EncodeDocumentPayload(receiver.path), kQueryTimeoutMs);
+    EXPECT_EQ(answer.status, swplatform::LocalSendStatus::Answered);
+    EXPECT_EQ(answer.value, kDocumentShownModified);
+    StopEditorMessageService();
+}
+
 TEST_F(EditorSockets, LongHomeFolderStillTalks)
 {
     // An ordinary home path puts the socket past the 107 bytes of an address.
@@ -89,21 +110,9 @@ TEST_F(EditorSockets, LongHomeFolderStillTalks)
     fs::create_directories(home);
     ::unsetenv("XDG_RUNTIME_DIR");
     ::setenv("HOME", home.c_str(), 1);
-    Receiver receiver;
-    receiver.path = root_ + "/doc.svg";
-    std::ofstream(receiver.path) << "<svg/>";
-    std::string message;
-    ASSERT_TRUE(StartEditorMessageService(&receiver, &message)) << message;
-    const std::string folder = EditorMessagesDirectory();
-    const std::vector<std::string> names = swplatform::ListOwnedSockets(folder, "editor-");
-    ASSERT_EQ(names.size(), 1u);
-    const std::string path = folder + "/" + names[0];
+    std::string path;
+    ASSERT_NO_FATAL_FAILURE(ExpectTheServiceAnswers(root_, path));
     ASSERT_GE(path.size(), sizeof(sockaddr_un{}.sun_path));
-    const auto answer =
-        swplatform::SendLocalRequest(path, kQueryDocumentTag, EncodeDocumentPayload(receiver.path), kQueryTimeoutMs);
-    EXPECT_EQ(answer.status, swplatform::LocalSendStatus::Answered);
-    EXPECT_EQ(answer.value, kDocumentShownModified);
-    StopEditorMessageService();
     EXPECT_FALSE(fs::exists(path));
 
     // A name that is itself too long still fails clearly.
@@ -127,19 +136,8 @@ TEST_F(EditorSockets, ServiceStartsBelowARuntimeBaseOthersMadeFirst)
         struct stat st {};
         ASSERT_EQ(::stat(base.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0700u) << "the runtime base is private";
-        Receiver receiver;
-        receiver.path = root_ + "/doc.svg";
-        std::ofstream(receiver.path) << "<svg/>";
-        std::string message;
-        ASSERT_TRUE(StartEditorMessageService(&receiver, &message)) << message;
-        const std::string folder = EditorMessagesDirectory();
-        const std::vector<std::string> names = swplatform::ListOwnedSockets(folder, "editor-");
-        ASSERT_EQ(names.size(), 1u);
-        const auto answer = swplatform::SendLocalRequest(folder + "/" + names[0], kQueryDocumentTag,
-                                                         EncodeDocumentPayload(receiver.path), kQueryTimeoutMs);
-        EXPECT_EQ(answer.status, swplatform::LocalSendStatus::Answered);
-        EXPECT_EQ(answer.value, kDocumentShownModified);
-        StopEditorMessageService();
+        std::string socket;
+        ExpectTheServiceAnswers(root_, socket);
     }
 }
 
