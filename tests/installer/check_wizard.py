@@ -139,7 +139,7 @@ class Run:
                     # dialog that closed, holds the keys once the wizard
                     # says so.
                     wizard = (pattern.startswith("page=") and new_window) or pattern.endswith("-closed$")
-                    self.hold_keyboard(new_window, wizard=wizard)
+                    self.hold_keyboard(new_window, wizard=wizard, after=i)
                     return lines[i]
             if self.process.poll() is not None:
                 break
@@ -156,14 +156,20 @@ class Run:
                 return line == "keyboard=taken"
         return False
 
-    def hold_keyboard(self, new_window, timeout=10, wizard=False):
+    def opened_since(self, after):
+        """Whether a line after the `after`th tells of a window opened."""
+        return any(re.search(pattern, line) for line in self.lines()[after + 1:] for pattern in NEW_WINDOWS)
+
+    def hold_keyboard(self, new_window, timeout=10, wizard=False, after=None):
         """Waits until the active window is one of the installer's (a
         window other than the one active before, for a window just opened),
         and for the wizard's window, until the wizard has taken the
         keyboard: the window manager names a window active before the
-        toolkit has handled that, and a key sent in between was lost.
-        Without a window manager that names the active window there is
-        nothing to wait for."""
+        toolkit has handled that, and a key sent in between was lost. A
+        window the wizard opened after the `after`th line (the next copy
+        question, as soon as one closes) takes the keyboard instead: the
+        wait for that window's line waits for it. Without a window manager
+        that names the active window there is nothing to wait for."""
         until = time.monotonic() + timeout
         while time.monotonic() < until:
             active = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True)
@@ -185,7 +191,7 @@ class Run:
                     if not wizard:
                         return
                     while time.monotonic() < until:
-                        if self.keyboard_taken():
+                        if self.keyboard_taken() or (after is not None and self.opened_since(after)):
                             return
                         time.sleep(0.005)
                     check(False, "%s: the wizard takes the keyboard; its last words: %s" %

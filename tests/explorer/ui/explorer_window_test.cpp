@@ -187,6 +187,20 @@ protected:
     sw::IconExplorerThumbnailGrid& Grid() { return *Page().Grid(); }
     sw::ExplorerController& Explorer() { return frame->Explorer(); }
     const sw::IconExplorerPresentation& Shown() { return Explorer().Presentation(); }
+    // The folder watch hears the Explorer's own changes too and has it look
+    // at the folder again a moment later; a command that comes meanwhile is
+    // refused (the Explorer is not idle). WatchLooks before a change, and
+    // AwaitTheWatchsLook with that count once it is made, let the next step
+    // start once the watch's look at the change has run.
+    std::uint64_t WatchLooks() { return Shown().monitorDiagnostics.refreshesStarted; }
+    bool AwaitTheWatchsLook(std::uint64_t before)
+    {
+        return real_input::PumpUntil([&] {
+            const sw::IconExplorerPresentation& shown = Shown();
+            return shown.scanSettled && !Explorer().Model()->IsScanning() &&
+                   (!shown.monitorDiagnostics.watching || shown.monitorDiagnostics.refreshesStarted > before);
+        });
+    }
     std::string Key(const fs::path& path) { return sw::MakeExplorerPathKey(path.string()); }
 
     bool WaitListed(const fs::path& folder, int ms = 15000)
@@ -771,6 +785,7 @@ TEST_F(ExplorerWindowTest, NewFolderFromTheButtonRefusesTakenNamesAndSelectsTheF
         real_input::Key("Return");
         real_input::PumpUntil([&] { return !dialog.IsModal(); });
     });
+    std::uint64_t watchLooks = WatchLooks();
     real_input::Click(Page().NewFolderButton(), wxPoint(8, Page().NewFolderButton()->GetSize().y / 2));
     ASSERT_TRUE(real_input::PumpUntil([&] { return script.runs == 1 && fs::is_directory(folder / "Fresh"); }, 15000));
     EXPECT_FALSE(createdWhileModal);
@@ -786,6 +801,7 @@ TEST_F(ExplorerWindowTest, NewFolderFromTheButtonRefusesTakenNamesAndSelectsTheF
     EXPECT_EQ(Explorer().RecentFolders().Entries().front().key, Key(folder / "Fresh"));
     EXPECT_FALSE(Explorer().IsMutationRunning());
     Shot(wxS("explorer-new-folder-selected"));
+    ASSERT_TRUE(AwaitTheWatchsLook(watchLooks));
 
     // One change at a time: while a mutation holds the mark, a second one
     // and a creation are refused, and nothing is made.
@@ -804,11 +820,12 @@ TEST_F(ExplorerWindowTest, NewFolderFromTheButtonRefusesTakenNamesAndSelectsTheF
     bool started = false;
     bool pending = false;
     wxString error;
+    watchLooks = WatchLooks();
     ASSERT_TRUE(Explorer().CreateFolderFromMcp(wxS("Called"), &created, &error, &started, &pending)) << error;
     EXPECT_EQ(fs::path(created), folder / "Called");
     EXPECT_TRUE(started);
     EXPECT_TRUE(pending);
-    ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().scanSettled && !Explorer().Model()->IsScanning(); }));
+    ASSERT_TRUE(AwaitTheWatchsLook(watchLooks));
     EXPECT_FALSE(Explorer().CreateFolderFromMcp(wxS("a.svg"), nullptr, &error, nullptr, nullptr));
     EXPECT_EQ(error, wxS("A file with that name already exists."));
 }
@@ -866,6 +883,7 @@ TEST_F(ExplorerWindowTest, DeleteFolderOnlyForAnEmptyCountedFolderAndAsksFirst)
     ASSERT_EQ(answer.runs, 1);
     EXPECT_TRUE(fs::is_directory(folder / "empty")) << "No deletes nothing";
     // The Delete key chooses the folder deletion for one selected folder.
+    const std::uint64_t watchLooks = WatchLooks();
     real_input::Key("Delete");
     ASSERT_TRUE(real_input::PumpUntil([&] { return answer.runs == 2; }));
     ASSERT_EQ(questions.size(), 2u);
@@ -873,6 +891,7 @@ TEST_F(ExplorerWindowTest, DeleteFolderOnlyForAnEmptyCountedFolderAndAsksFirst)
     EXPECT_FALSE(fs::exists(folder / "empty"));
     ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().scanSettled && !PositionOfName("empty"); }));
     EXPECT_TRUE(services->boxes.empty()) << services->boxes.front().first;
+    ASSERT_TRUE(AwaitTheWatchsLook(watchLooks));
 
     // A calling program: a listed SVG file and a folder that is not empty.
     sw::IconExplorerDeleteFolderResult result;
@@ -912,7 +931,7 @@ TEST_F(ExplorerWindowTest, GroupInFolderReopensOnATakenNameThenOpensTheGroup)
     ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().selectedIds.size() == 2; }));
 
     std::vector<wxString> shownNames;
-    const std::uint64_t watchLooks = Shown().monitorDiagnostics.refreshesStarted;
+    const std::uint64_t watchLooks = WatchLooks();
     WhenShown<sw::IconExplorerGroupIconsDialog> script([&](sw::IconExplorerGroupIconsDialog& dialog, int run) {
         shownNames.push_back(dialog.GetFolderName());
         if (run == 0) {
@@ -923,11 +942,7 @@ TEST_F(ExplorerWindowTest, GroupInFolderReopensOnATakenNameThenOpensTheGroup)
             // and the folder watch has the Explorer list it again, as it
             // does while a person types the next name: the icons selected
             // are still the ones grouped.
-            EXPECT_TRUE(real_input::PumpUntil([&] {
-                const sw::IconExplorerPresentation& shown = Shown();
-                return shown.scanSettled && !Explorer().Model()->IsScanning() &&
-                       (!shown.monitorDiagnostics.watching || shown.monitorDiagnostics.refreshesStarted > watchLooks);
-            })) << "the folder watch's look at the refused attempt did not end";
+            EXPECT_TRUE(AwaitTheWatchsLook(watchLooks)) << "the folder watch's look at the refused attempt did not end";
             DialogShot(&dialog, wxS("explorer-group-in-folder"));
             real_input::Key("ctrl+a");
             real_input::Type("Pair");
@@ -1198,16 +1213,8 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
         }));
     };
 
-    // The folder watch sees the Explorer's own renames too and has it look
-    // at the folder again a moment later; a command that comes meanwhile is
-    // refused (the Explorer is not idle). The next step starts once the
-    // watch's look at the change has run.
     const auto awaitWatchLook = [&](std::uint64_t before) {
-        ASSERT_TRUE(real_input::PumpUntil([&] {
-            const sw::IconExplorerPresentation& shown = Shown();
-            return shown.scanSettled && !Explorer().Model()->IsScanning() &&
-                   (!shown.monitorDiagnostics.watching || shown.monitorDiagnostics.refreshesStarted > before);
-        })) << "the folder watch's look at the change did not end";
+        ASSERT_TRUE(AwaitTheWatchsLook(before)) << "the folder watch's look at the change did not end";
     };
 
     // A folder: a name Windows reserves is told and the dialog comes back
@@ -1234,7 +1241,7 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
         real_input::PumpUntil([&] { return !dialog.IsModal(); });
     });
     ASSERT_NO_FATAL_FAILURE(select("sub"));
-    std::uint64_t watchLooks = Shown().monitorDiagnostics.refreshesStarted;
+    std::uint64_t watchLooks = WatchLooks();
     real_input::Key("ctrl+shift+r");
     ASSERT_TRUE(
         real_input::PumpUntil([&] { return entry.runs == 2 && fs::is_directory(folder / "Renamed"); }, 10000));
@@ -1249,12 +1256,12 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
 
     // One file.
     ASSERT_NO_FATAL_FAILURE(select("icon-03.svg"));
-    watchLooks = Shown().monitorDiagnostics.refreshesStarted;
+    watchLooks = WatchLooks();
     real_input::Key("ctrl+shift+r");
     ASSERT_TRUE(real_input::PumpUntil([&] { return entry.runs == 3 && fs::exists(folder / "alpha.svg"); }, 10000))
         << "the rename dialog was shown " << entry.runs << " times, rename enabled " << Explorer().CanRenameSelection()
         << ", the window holds the keyboard " << real_input::HoldsTheKeyboard(frame) << ", scanning "
-        << Explorer().Model()->IsScanning() << ", watch refreshes " << Shown().monitorDiagnostics.refreshesStarted;
+        << Explorer().Model()->IsScanning() << ", watch refreshes " << WatchLooks();
     EXPECT_EQ(offered[2], std::make_pair(wxString(wxS("Rename SVG File")), wxString(wxS("icon-03.svg"))));
     EXPECT_EQ(selections[2], std::make_pair(0L, 7L));
     EXPECT_FALSE(fs::exists(folder / "icon-03.svg"));
@@ -1289,7 +1296,7 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
         real_input::Key("Return");
         real_input::PumpUntil([&] { return !dialog.IsModal(); });
     });
-    watchLooks = Shown().monitorDiagnostics.refreshesStarted;
+    watchLooks = WatchLooks();
     real_input::Key("ctrl+shift+r");
     ASSERT_TRUE(
         real_input::PumpUntil([&] { return batch.runs == 1 && fs::exists(folder / "stem-12.svg"); }, 10000))
@@ -1320,7 +1327,7 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
     wxString error;
     EXPECT_FALSE(Explorer().RenameFolderFromMcp((folder / "stem-01.svg").string(), wxS("x"), &renamed, &error));
     EXPECT_EQ(error, wxS("The folder is not an eligible direct child of the current Explorer folder."));
-    watchLooks = Shown().monitorDiagnostics.refreshesStarted;
+    watchLooks = WatchLooks();
     fs::create_directories(folder / "Taken");
     ASSERT_TRUE(Explorer().Model()->Refresh());
     ASSERT_TRUE(real_input::PumpUntil([&] { return Shown().scanSettled && PositionOfName("Taken"); }));
@@ -1328,7 +1335,7 @@ TEST_F(ExplorerWindowTest, RenameAFolderAFileAndTwelveFilesFromTheKeyboard)
     EXPECT_FALSE(Explorer().RenameFolderFromMcp((folder / "Renamed").string(), wxS("Taken"), &renamed, &error));
     EXPECT_EQ(error.BeforeFirst('\n'), wxS("A file or folder with that name already exists."));
     EXPECT_TRUE(renamed.empty());
-    watchLooks = Shown().monitorDiagnostics.refreshesStarted;
+    watchLooks = WatchLooks();
     ASSERT_TRUE(Explorer().RenameFolderFromMcp((folder / "Renamed").string(), wxS("Again"), &renamed, &error))
         << error;
     EXPECT_EQ(fs::path(renamed), folder / "Again");
