@@ -34,7 +34,11 @@ if [[ $(id -u) -ne 0 ]]; then SUDO=sudo; fi
 # run the case in the C locale otherwise, so a machine that cannot generate
 # it still sets up.
 ensure_test_locales() {
-  if command -v localedef >/dev/null 2>&1 && ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  # The list is read whole first: grep -q leaves at its first match, and
+  # under pipefail the cut-off writer would count as no match.
+  local locales
+  locales=$(locale -a 2>/dev/null || true)
+  if command -v localedef >/dev/null 2>&1 && ! grep -qix 'de_DE\.utf-\?8' <<<"$locales"; then
     $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8 ||
       echo "setup: de_DE.UTF-8 could not be generated; the German number case runs in the C locale" >&2
   fi

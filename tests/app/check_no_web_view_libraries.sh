@@ -13,7 +13,10 @@ if [ -n "$web" ]; then
   echo "$web"
   exit 1
 fi
-if ! ldd "$module" | grep -q 'libwx_gtk3u_webview'; then
+# Read whole before it is searched: grep -q leaves at its first match, and
+# under pipefail the ldd it cut off would fail the check.
+linked=$(ldd "$module" 2>&1 || true)
+if ! grep -q 'libwx_gtk3u_webview' <<<"$linked"; then
   echo "$module is missing or does not link the web view"
   exit 1
 fi
