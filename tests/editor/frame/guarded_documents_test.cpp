@@ -760,6 +760,13 @@ TEST_F(GuardUnderRealInput, AMenuCommandPassesWhileTheMenuIsOpen)
 {
     Edit();
     std::ofstream(iconPath.utf8_string(), std::ios::binary) << Icon("viewBox=\"0 0 20 20\"");
+    // The window's disk watch asks about the rewrite on its own round, which
+    // could come while the keys below are typed: its step runs here first,
+    // its question answered Keep Editing, and the same state is not asked
+    // about again.
+    WatchStep();
+    ASSERT_EQ(Captions(), (std::vector<wxString>{"File Changed on Disk"}));
+    boxes->boxes.clear();
     boxes->answers["Revert to Saved"] = wxYES;
     bool sawOpenMenu = false;
     bool blockedWhileOpen = false;

@@ -306,7 +306,10 @@ protected:
         real_input::Key("ctrl+alt+s");
         // The key can reach the window after the first look; a Save All not
         // yet begun is not one that ended.
-        ASSERT_TRUE(real_input::PumpUntil([&] { return command.dispatched; }, 20000)) << "Save All never ran";
+        ASSERT_TRUE(real_input::PumpUntil([&] { return command.dispatched; }, 20000))
+            << "Save All never ran; enabled " << SaveAllEnabled() << ", the window holds the keyboard "
+            << real_input::HoldsTheKeyboard(m_frame) << ", the display server's focus "
+            << real_input::Run({"xdotool", "getwindowfocus"}) << " (the window's " << own << ")";
         ASSERT_TRUE(real_input::PumpUntil([&] { return !m_frame->Documents().IsSaveAllInProgress(); }, 60000));
         real_input::Pump(200);
     }
