@@ -117,10 +117,7 @@ double StartEditorAndMeasure(const fs::path& configHome, const wxString& shotNam
                 return true;
         return false;
     };
-    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-         !startupOver() && std::chrono::steady_clock::now() < until;)
-        wxMilliSleep(50);
-    if (!startupOver()) {
+    if (!real_input::PumpUntil(startupOver, 30000)) {
         ADD_FAILURE() << "the editor's start-up work did not end (" << shotName << ")";
         wxKill(pid, wxSIGKILL);
         return -1;
