@@ -45,6 +45,7 @@
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/qvMessageBox.h"
+#include "ui/support/ModalDriver.h"
 #include "ui/support/RealInput.h"
 
 extern char** environ;
@@ -154,6 +155,7 @@ struct Seen {
 // shoots and closes every message box.
 // Notes that the window's Save All command was dispatched, however soon it
 // ended: that Save All is no longer running says nothing until it began.
+// Notes too whether the keys reached this program at all.
 class SaveAllDispatched : public wxEventFilter {
 public:
     SaveAllDispatched() { wxEvtHandler::AddFilter(this); }
@@ -162,9 +164,12 @@ public:
     {
         if (event.GetEventType() == wxEVT_MENU && event.GetId() == sw::kCommandSaveAll)
             dispatched = true;
+        if (event.GetEventType() == wxEVT_CHAR_HOOK || event.GetEventType() == wxEVT_KEY_DOWN)
+            keySeen = true;
         return Event_Skip;
     }
     bool dispatched = false;
+    bool keySeen = false;
 };
 
 class Watcher : public wxTimer {
@@ -292,24 +297,28 @@ protected:
         // gives it to B when it maps B; without one, B may take it itself):
         // the keys go out only once the display server, after delivering
         // all that happened, names A's window as the one with the keyboard.
+        // The window refuses Save All for a moment while it is busy: a
+        // person presses again, the test presses once it is offered.
         const std::string own = real_input::XWindowOf(m_frame);
         ASSERT_TRUE(real_input::PumpUntil(
             [&] {
                 real_input::Drain();
                 if (m_frame->IsActive() && real_input::Run({"xdotool", "getwindowfocus"}) == own)
-                    return true;
+                    return SaveAllEnabled();
                 real_input::Activate(m_frame);
                 return false;
             },
-            20000));
+            20000))
+            << "Save All offered " << SaveAllEnabled();
         SaveAllDispatched command;
         real_input::Key("ctrl+alt+s");
         // The key can reach the window after the first look; a Save All not
         // yet begun is not one that ended.
         ASSERT_TRUE(real_input::PumpUntil([&] { return command.dispatched; }, 20000))
-            << "Save All never ran; enabled " << SaveAllEnabled() << ", the window holds the keyboard "
-            << real_input::HoldsTheKeyboard(m_frame) << ", the display server's focus "
-            << real_input::Run({"xdotool", "getwindowfocus"}) << " (the window's " << own << ")";
+            << "Save All never ran; the key reached this program " << command.keySeen << ", enabled "
+            << SaveAllEnabled() << ", the window holds the keyboard " << real_input::HoldsTheKeyboard(m_frame)
+            << ", the display server's focus " << real_input::Run({"xdotool", "getwindowfocus"})
+            << " (the window's " << own << ")";
         ASSERT_TRUE(real_input::PumpUntil([&] { return !m_frame->Documents().IsSaveAllInProgress(); }, 60000));
         real_input::Pump(200);
     }
@@ -521,6 +530,13 @@ TEST(SaveAllPeer, RunsAnEditorWindow)
     frame->ActiveDocument()->NoteChange();
     frame->UpdateTitle();
     ASSERT_TRUE(frame->Documents().EnsureDocumentWindowCoordinator(true));
+    // On screen before it says so: a window mapped after the test gave A the
+    // keyboard could take it from A (a window manager gives it to a window it
+    // maps) just as the keys go out.
+    ASSERT_TRUE(real_input::PumpUntil([&] { return modal_test::IsViewable(frame); }, 20000));
+    if (real_input::UnderWindowManager())
+        real_input::PumpUntil([&] { return real_input::HoldsTheKeyboard(frame); }, 5000);
+    real_input::Drain();
     auto stopped = [&] { return !stop.empty() && std::filesystem::exists(stop); };
     std::printf("ready\n");
     std::fflush(stdout);
