@@ -187,15 +187,21 @@ TEST(ExplorerWorker, AFileRewrittenDuringTheReadIsChanged)
     const sw::IconExplorerEntry busy = ListedFile(folder, "busy.svg");
     // Keeps giving the file new times, its size unchanged, until the worker
     // has answered: whether the change lands before the open or during the
-    // read, the bytes read are not the listed file's.
+    // read, the bytes read are not the listed file's. The request goes out
+    // once the first change has landed, so that a writer the scheduler holds
+    // back never leaves the worker reading a file that did not change.
     std::atomic<bool> done{false};
+    std::atomic<bool> changed{false};
     std::thread writer([&] {
         auto stamp = fs::last_write_time(folder.Path() / "busy.svg");
         while (!done.load()) {
             stamp += std::chrono::milliseconds(1);
             fs::last_write_time(folder.Path() / "busy.svg", stamp);
+            changed.store(true);
         }
     });
+    while (!changed.load())
+        std::this_thread::yield();
     WorkerResults results;
     sw::IconExplorerThumbnailWorker worker = results.MakeWorker();
     worker.RequestThumbnails({RequestFor(busy)}, 1);
