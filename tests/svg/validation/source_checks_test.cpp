@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -515,27 +516,29 @@ TEST(SourceValidation, Cancellation)
         big += "<path fill=\"red\" d=\"" + d + "\"/>";
     big += "</svg>";
     const wxString text = sw::FromUtf8(big);
-    // Cancelled at different stages: conversion, tokenizing, parse, walk.
-    for (int delayMs : {20, 100, 300, 600}) {
-        std::atomic<bool> stop{false};
-        std::chrono::steady_clock::time_point asked;
-        std::thread canceller([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-            asked = std::chrono::steady_clock::now();
-            stop = true;
-        });
-        SvgSourceValidationOptions options;
-        options.checkSemantics = true;
+    // Cancelled at different stages (conversion, tokenizing, parse, walk):
+    // at shares of the times an uncancelled check asks, the check ends at
+    // the question answered yes, whatever the machine's pace.
+    SvgSourceValidationOptions options;
+    options.checkSemantics = true;
+    std::uint64_t asked = 0;
+    const SvgSourceValidationResult whole = swsvg::ValidateSvgSource(
+        text,
+        [&] {
+            ++asked;
+            return false;
+        },
+        options);
+    ASSERT_NE(whole.diagnostic.code, "svg.source.cancelled");
+    ASSERT_GT(asked, 20u);
+    for (const std::uint64_t percent : {2, 20, 45, 70, 95}) {
+        const std::uint64_t at = std::max<std::uint64_t>(1, asked * percent / 100);
+        std::uint64_t questions = 0;
         const SvgSourceValidationResult c = swsvg::ValidateSvgSource(
-            text, [&] { return stop.load(); }, options);
-        const auto done = std::chrono::steady_clock::now();
-        canceller.join();
-        if (c.diagnostic.code != "svg.source.cancelled")
-            continue;  // finished before the cancel arrived
-        // The check must notice the request at its next poll rather than run
-        // to the end; how fast it does is the repair benchmark's figure, so the
-        // bound here leaves room for a loaded machine.
-        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(done - asked).count(), 1000) << delayMs;
+            text, [&] { return ++questions >= at; }, options);
+        EXPECT_EQ(c.diagnostic.code, "svg.source.cancelled") << percent << "% of " << asked;
+        // One more look tells the result its cause.
+        EXPECT_LE(questions, at + 1) << percent << "%: went on after the yes";
     }
 }
 
