@@ -30,13 +30,15 @@ find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base xml net)
 find_package(GTest REQUIRED)
 # The editor program sets the toolkit's dark-theme flag on GTK's settings
 # object (a GObject; GTK itself is loaded by wx) and keeps the proxy password
-# in the desktop's secret store; only src/app links these.
+# in the desktop's secret store; only src/app uses these, and it compiles
+# against libsecret's headers only (the library loads on first use).
 pkg_check_modules(GOBJECT REQUIRED IMPORTED_TARGET gobject-2.0)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 # The screen colour sampler grabs input and reads the screen through GDK and
 # asks the desktop portal through GIO (src/editor/sampler only).
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
-# HTTPS requests (src/platform only).
+# HTTPS requests (src/platform only; headers only, the library loads with
+# the first request).
 pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
 # The desktop's light or dark preference from its settings store (one file of
 # src/platform, kept out of the programs that do not read it).

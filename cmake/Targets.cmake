@@ -22,8 +22,7 @@ set(SW_UNITY_ALONE)
 # linking only them does not pull in the rest of the unit and its shared
 # libraries: ShapewrightCli starts once per scripted command and needs only
 # the interrupt flag and the file calls of the platform library, never its
-# HTTP client (the one file that loads libcurl and the TLS and Kerberos
-# libraries behind it, whatever else of the platform a program uses); only
+# HTTP client (whatever else of the platform a program uses); only
 # the safety gate of the raster library where it renders nothing; only
 # the numeric error of the writer, not the SVG model and its fonts; and
 # ShapewrightMcp only the bridge's tool names, reply envelopes and bounded
@@ -691,11 +690,23 @@ function(sw_add_test_programs)
   endforeach()
 endfunction()
 
+# Compiles `target` against the headers of the imported `package` without
+# linking it: the library is opened on first use (platform/LoadedLibrary.h),
+# so that it and the libraries behind it are not loaded with the program.
+function(sw_use_headers_only target package)
+  target_include_directories(${target} SYSTEM PRIVATE
+    $<TARGET_PROPERTY:${package},INTERFACE_INCLUDE_DIRECTORIES>)
+  target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:${package},INTERFACE_COMPILE_OPTIONS>)
+endfunction()
+
 # The programs: the editor (its entry point and the application library)
 # and the command-line program.
 function(sw_add_programs)
   if(TARGET sw_platform)
-    target_link_libraries(sw_platform PRIVATE PkgConfig::LIBCURL PkgConfig::GIO)
+    # libcurl and the TLS, Kerberos and directory libraries behind it load
+    # with the first HTTP request.
+    sw_use_headers_only(sw_platform PkgConfig::LIBCURL)
+    target_link_libraries(sw_platform PRIVATE PkgConfig::GIO)
   endif()
   if(TARGET sw_common_raster)
     target_link_libraries(sw_common_raster PRIVATE sw_libdeflate)
@@ -716,7 +727,9 @@ function(sw_add_programs)
     target_link_libraries(sw_ui PRIVATE PkgConfig::GOBJECT ${CMAKE_DL_LIBS})
   endif()
   if(TARGET sw_app)
-    target_link_libraries(sw_app PRIVATE PkgConfig::GOBJECT PkgConfig::LIBSECRET ${CMAKE_DL_LIBS})
+    # libsecret loads with the first proxy password kept or looked up.
+    sw_use_headers_only(sw_app PkgConfig::LIBSECRET)
+    target_link_libraries(sw_app PRIVATE PkgConfig::GOBJECT ${CMAKE_DL_LIBS})
     add_executable(Shapewright "${PROJECT_SOURCE_DIR}/src/app/main/ShapewrightMain.cpp")
     target_link_libraries(Shapewright PRIVATE sw_app sw_warnings)
     # The release notes (What's New) ship beside the program; the test

@@ -12,6 +12,8 @@ PACKAGES=(
   libdeflate-dev
   adwaita-icon-theme
   libcurl4-openssl-dev libsodium-dev libsecret-1-dev
+  # Opened by soname on first use, so no program's NEEDED list names them.
+  libcurl4 libsecret-1-0
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip openbox x11-utils dbus xserver-xorg-video-dummy
   wx3.2-i18n libgtk-3-dev xdg-utils desktop-file-utils openssl

@@ -394,6 +394,16 @@ bool HandleURL(const wxString& link)
         ShowLinkMessage(_("The edit link is invalid or incomplete."), wxICON_WARNING);
         return false;
     }
+    // The address check reads the address with the HTTP library: without it
+    // the link would look blocked, so say what is missing instead.
+    std::string unavailable;
+    if (!swplatform::HttpsAvailable(unavailable)) {
+        ClearDeepLinkPending();
+        ShowLinkMessage(_("Network request failed (connection or TLS error).") + wxS("\n\n") +
+                            wxString::FromUTF8(unavailable),
+                        wxICON_ERROR);
+        return false;
+    }
     if (!IsAllowedDownloadUrl(request.url)) {
         wxLogDebug("Shapewright: blocked URL (not HTTPS or not allowed host): %s", request.url);
         ClearDeepLinkPending();

@@ -3,15 +3,96 @@
 #include <curl/curl.h>
 
 #include <cstring>
+#include <mutex>
+#include <string>
+
+#include "platform/LoadedLibrary.h"
 
 namespace swplatform {
 
 namespace {
 
-void InitialiseCurlOnce()
+// The library and the TLS, Kerberos and directory libraries behind it are
+// loaded by the first address parsed or transfer started, not with the
+// program: none of them is needed before the first window.
+constexpr const char* kCurlSoname = "libcurl.so.4";
+
+// The library's calls this file makes (the header's own declarations give
+// the types; curl_easy_setopt and curl_easy_getinfo take their argument
+// through the ellipsis, as the library's own declarations do).
+struct CurlCalls {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_slist_append) slist_append = nullptr;
+    decltype(&curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&curl_url) url = nullptr;
+    decltype(&curl_url_set) url_set = nullptr;
+    decltype(&curl_url_get) url_get = nullptr;
+    decltype(&curl_url_cleanup) url_cleanup = nullptr;
+    decltype(&curl_free) free = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_multi_init) multi_init = nullptr;
+    decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&curl_multi_perform) multi_perform = nullptr;
+    decltype(&curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&curl_multi_poll) multi_poll = nullptr;
+    decltype(&curl_multi_wakeup) multi_wakeup = nullptr;
+    decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
+};
+
+// The loaded and initialised library, the same for every thread; nullptr
+// with `error` naming the library and what is missing when it cannot be
+// loaded (the first attempt's result stands for the run).
+const CurlCalls* Curl(std::string& error)
 {
+    static LoadedLibrary library(kCurlSoname);
+    static CurlCalls calls;
+    static std::string failure;
+    static bool loaded = false;
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        std::string& e = failure;
+        loaded = library.Resolve("curl_global_init", calls.global_init, e) &&
+                 library.Resolve("curl_slist_append", calls.slist_append, e) &&
+                 library.Resolve("curl_slist_free_all", calls.slist_free_all, e) &&
+                 library.Resolve("curl_url", calls.url, e) && library.Resolve("curl_url_set", calls.url_set, e) &&
+                 library.Resolve("curl_url_get", calls.url_get, e) &&
+                 library.Resolve("curl_url_cleanup", calls.url_cleanup, e) &&
+                 library.Resolve("curl_free", calls.free, e) &&
+                 library.Resolve("curl_easy_init", calls.easy_init, e) &&
+                 library.Resolve("curl_easy_setopt", calls.easy_setopt, e) &&
+                 library.Resolve("curl_easy_getinfo", calls.easy_getinfo, e) &&
+                 library.Resolve("curl_easy_cleanup", calls.easy_cleanup, e) &&
+                 library.Resolve("curl_easy_strerror", calls.easy_strerror, e) &&
+                 library.Resolve("curl_multi_init", calls.multi_init, e) &&
+                 library.Resolve("curl_multi_add_handle", calls.multi_add_handle, e) &&
+                 library.Resolve("curl_multi_remove_handle", calls.multi_remove_handle, e) &&
+                 library.Resolve("curl_multi_perform", calls.multi_perform, e) &&
+                 library.Resolve("curl_multi_info_read", calls.multi_info_read, e) &&
+                 library.Resolve("curl_multi_poll", calls.multi_poll, e) &&
+                 library.Resolve("curl_multi_wakeup", calls.multi_wakeup, e) &&
+                 library.Resolve("curl_multi_cleanup", calls.multi_cleanup, e);
+        // Once, before any other call of the library, on whichever thread
+        // gets here first; the others wait above until it has returned.
+        if (loaded)
+            calls.global_init(CURL_GLOBAL_DEFAULT);
+    });
+    if (!loaded) {
+        error = failure;
+        return nullptr;
+    }
+    return &calls;
+}
+
+// The calls, for code that runs only once Curl has succeeded.
+const CurlCalls& LoadedCurl()
+{
+    std::string unused;
+    return *Curl(unused);
 }
 
 bool HttpStartsWithNoCase(const std::string& text, const char* prefix)
@@ -30,11 +111,15 @@ bool HttpStartsWithNoCase(const std::string& text, const char* prefix)
 }
 
 struct CurlSlist {
+    const CurlCalls& curl;
     curl_slist* list = nullptr;
-    ~CurlSlist() { curl_slist_free_all(list); }
+    explicit CurlSlist(const CurlCalls& calls) : curl(calls) {}
+    CurlSlist(const CurlSlist&) = delete;
+    CurlSlist& operator=(const CurlSlist&) = delete;
+    ~CurlSlist() { curl.slist_free_all(list); }
     bool Add(const std::string& line)
     {
-        curl_slist* next = curl_slist_append(list, line.c_str());
+        curl_slist* next = curl.slist_append(list, line.c_str());
         if (!next)
             return false;
         list = next;
@@ -49,21 +134,26 @@ bool IsHttpsAddress(const std::string& url)
     return HttpStartsWithNoCase(url, "https://") && url.size() > 8 && url[8] != '/';
 }
 
+bool HttpsAvailable(std::string& error) { return Curl(error) != nullptr; }
+
 bool ParseHttpAddress(const std::string& url, std::string& scheme, std::string& host)
 {
-    InitialiseCurlOnce();
     scheme.clear();
     host.clear();
-    CURLU* handle = curl_url();
+    std::string unavailable;
+    const CurlCalls* curl = Curl(unavailable);
+    if (curl == nullptr)
+        return false;
+    CURLU* handle = curl->url();
     if (!handle)
         return false;
     bool parsed = false;
     // Only the schemes the transfer knows; anything else is refused by it.
-    if (curl_url_set(handle, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+    if (curl->url_set(handle, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
         char* schemePart = nullptr;
         char* hostPart = nullptr;
-        if (curl_url_get(handle, CURLUPART_SCHEME, &schemePart, 0) == CURLUE_OK &&
-            curl_url_get(handle, CURLUPART_HOST, &hostPart, 0) == CURLUE_OK && hostPart && *hostPart) {
+        if (curl->url_get(handle, CURLUPART_SCHEME, &schemePart, 0) == CURLUE_OK &&
+            curl->url_get(handle, CURLUPART_HOST, &hostPart, 0) == CURLUE_OK && hostPart && *hostPart) {
             scheme = schemePart;
             host = hostPart;
             for (std::string* part : {&scheme, &host})
@@ -72,10 +162,10 @@ bool ParseHttpAddress(const std::string& url, std::string& scheme, std::string& 
                         c = static_cast<char>(c - 'A' + 'a');
             parsed = true;
         }
-        curl_free(schemePart);
-        curl_free(hostPart);
+        curl->free(schemePart);
+        curl->free(hostPart);
     }
-    curl_url_cleanup(handle);
+    curl->url_cleanup(handle);
     return parsed;
 }
 
@@ -109,6 +199,7 @@ std::string BasicAuthorizationValue(const std::string& userUtf8, const std::stri
 
 struct HttpTransfer::Callbacks {
     HttpTransfer* transfer;
+    const CurlCalls& curl;
     CURL* easy;
     bool tooLarge = false;
     bool sinkRefused = false;
@@ -119,7 +210,7 @@ struct HttpTransfer::Callbacks {
         auto* self = static_cast<Callbacks*>(user);
         const size_t bytes = size * count;
         long status = 0;
-        curl_easy_getinfo(self->easy, CURLINFO_RESPONSE_CODE, &status);
+        self->curl.easy_getinfo(self->easy, CURLINFO_RESPONSE_CODE, &status);
         if (status < 200 || status > 299)
             return bytes;
         HttpTransfer& transfer = *self->transfer;
@@ -135,7 +226,7 @@ struct HttpTransfer::Callbacks {
         // the announced size here too, so a caller that sees bytes also sees it.
         if (transfer.m_expected.load() == 0) {
             curl_off_t announced = -1;
-            if (curl_easy_getinfo(self->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+            if (self->curl.easy_getinfo(self->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
                 announced > 0)
                 transfer.m_expected.store(static_cast<std::uint64_t>(announced));
         }
@@ -152,7 +243,7 @@ struct HttpTransfer::Callbacks {
     {
         auto* self = static_cast<Callbacks*>(user);
         long status = 0;
-        curl_easy_getinfo(self->easy, CURLINFO_RESPONSE_CODE, &status);
+        self->curl.easy_getinfo(self->easy, CURLINFO_RESPONSE_CODE, &status);
         if (status >= 200 && status <= 299 && total > 0)
             self->transfer->m_expected.store(static_cast<std::uint64_t>(total));
         return self->transfer->m_cancel.load() ? 1 : 0;
@@ -162,7 +253,8 @@ struct HttpTransfer::Callbacks {
 HttpTransfer::HttpTransfer(HttpOptions options, HttpBodySink sink, std::function<void()> onEnd)
     : m_options(std::move(options)), m_sink(std::move(sink)), m_onEnd(std::move(onEnd))
 {
-    InitialiseCurlOnce();
+    // The worker loads the library, so that the first transfer does not keep
+    // the caller's thread waiting on it.
     m_worker = std::thread([this] { Run(); });
 }
 
@@ -183,7 +275,7 @@ void HttpTransfer::Cancel()
     // a second on a quiet connection: the worker's wait is woken instead.
     std::lock_guard<std::mutex> lock(m_wakeMutex);
     if (m_waiting)
-        curl_multi_wakeup(static_cast<CURLM*>(m_waiting));
+        LoadedCurl().multi_wakeup(static_cast<CURLM*>(m_waiting));
 }
 
 void HttpTransfer::Progress(std::uint64_t& received, std::uint64_t& expected) const
@@ -207,12 +299,13 @@ HttpOutcome HttpTransfer::Outcome() const
 
 int HttpTransfer::Perform(void* handle)
 {
+    const CurlCalls& curl = LoadedCurl();
     CURL* easy = static_cast<CURL*>(handle);
-    CURLM* multi = curl_multi_init();
+    CURLM* multi = curl.multi_init();
     if (!multi)
         return CURLE_OUT_OF_MEMORY;
-    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
-        curl_multi_cleanup(multi);
+    if (curl.multi_add_handle(multi, easy) != CURLM_OK) {
+        curl.multi_cleanup(multi);
         return CURLE_OUT_OF_MEMORY;
     }
     {
@@ -223,12 +316,12 @@ int HttpTransfer::Perform(void* handle)
     bool finished = false;
     while (!finished) {
         int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        if (curl.multi_perform(multi, &running) != CURLM_OK) {
             code = CURLE_OUT_OF_MEMORY;
             break;
         }
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg* message = curl.multi_info_read(multi, &queued)) {
             if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
                 code = message->data.result;
                 finished = true;
@@ -242,7 +335,7 @@ int HttpTransfer::Perform(void* handle)
             code = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
-        if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
+        if (curl.multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
             code = CURLE_OUT_OF_MEMORY;
             break;
         }
@@ -251,8 +344,8 @@ int HttpTransfer::Perform(void* handle)
         std::lock_guard<std::mutex> lock(m_wakeMutex);
         m_waiting = nullptr;
     }
-    curl_multi_remove_handle(multi, easy);
-    curl_multi_cleanup(multi);
+    curl.multi_remove_handle(multi, easy);
+    curl.multi_cleanup(multi);
     return code;
 }
 
@@ -261,11 +354,20 @@ void HttpTransfer::Run()
     HttpOutcome outcome;
     std::string url = m_options.url;
     std::uint64_t received = 0;
+    std::string unavailable;
+    const CurlCalls* curl = Curl(unavailable);
     for (int hop = 0;; ++hop) {
         outcome.url = url;
         if (m_cancel.load()) {
             outcome.end = HttpEnd::Cancelled;
             outcome.error = "The request was cancelled.";
+            break;
+        }
+        // Before the address checks: an allow-list that parses the address
+        // cannot without the library either.
+        if (curl == nullptr) {
+            outcome.end = HttpEnd::Failed;
+            outcome.error = unavailable;
             break;
         }
         if (!IsHttpsAddress(url) || (m_options.allowAddress && !m_options.allowAddress(url))) {
@@ -279,59 +381,59 @@ void HttpTransfer::Run()
             outcome.error = "Too many redirects.";
             break;
         }
-        CURL* easy = curl_easy_init();
+        CURL* easy = curl->easy_init();
         if (!easy) {
             outcome.end = HttpEnd::Failed;
             outcome.error = "The request could not be created.";
             break;
         }
-        Callbacks callbacks{this, easy};
+        Callbacks callbacks{this, *curl, easy};
         callbacks.received = received;
         char errorText[CURL_ERROR_SIZE] = {};
-        CurlSlist headers;
-        CurlSlist proxyHeaders;
+        CurlSlist headers(*curl);
+        CurlSlist proxyHeaders(*curl);
         bool built = true;
         for (const std::string& line : m_options.headers)
             built = built && headers.Add(line);
         for (const std::string& line : m_options.proxyHeaders)
             built = built && proxyHeaders.Add(line);
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl->easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+        curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl->easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl->easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!m_options.caFile.empty())
-            curl_easy_setopt(easy, CURLOPT_CAINFO, m_options.caFile.c_str());
-        curl_easy_setopt(easy, CURLOPT_HEADEROPT, CURLHEADER_SEPARATE);
+            curl->easy_setopt(easy, CURLOPT_CAINFO, m_options.caFile.c_str());
+        curl->easy_setopt(easy, CURLOPT_HEADEROPT, CURLHEADER_SEPARATE);
         if (headers.list)
-            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.list);
+            curl->easy_setopt(easy, CURLOPT_HTTPHEADER, headers.list);
         if (proxyHeaders.list)
-            curl_easy_setopt(easy, CURLOPT_PROXYHEADER, proxyHeaders.list);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, m_options.connectTimeoutSeconds);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, m_options.stallSeconds);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Callbacks::Write);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &callbacks);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Callbacks::Progress);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &callbacks);
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+            curl->easy_setopt(easy, CURLOPT_PROXYHEADER, proxyHeaders.list);
+        curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, m_options.connectTimeoutSeconds);
+        curl->easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl->easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, m_options.stallSeconds);
+        curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Callbacks::Write);
+        curl->easy_setopt(easy, CURLOPT_WRITEDATA, &callbacks);
+        curl->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Callbacks::Progress);
+        curl->easy_setopt(easy, CURLOPT_XFERINFODATA, &callbacks);
+        curl->easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
         // A name lookup still running when the transfer ends is left to
         // finish on its own rather than waited for.
-        curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+        curl->easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
         const CURLcode code = built ? static_cast<CURLcode>(Perform(easy)) : CURLE_OUT_OF_MEMORY;
         long status = 0;
         long connectStatus = 0;
         char* redirect = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
-        curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &redirect);
+        curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl->easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
+        curl->easy_getinfo(easy, CURLINFO_REDIRECT_URL, &redirect);
         const std::string next = redirect ? redirect : "";
         received = callbacks.received;
         outcome.status = status;
         outcome.received = received;
-        curl_easy_cleanup(easy);
+        curl->easy_cleanup(easy);
 
         if (m_cancel.load()) {
             outcome.end = HttpEnd::Cancelled;
@@ -348,7 +450,7 @@ void HttpTransfer::Run()
                                                                   : "The server requires authentication.";
         } else if (code != CURLE_OK) {
             outcome.end = HttpEnd::Failed;
-            outcome.error = errorText[0] ? errorText : curl_easy_strerror(code);
+            outcome.error = errorText[0] ? errorText : curl->easy_strerror(code);
         } else if (status >= 300 && status <= 399 && !next.empty()) {
             url = next;
             continue;

@@ -1,4 +1,5 @@
-// HTTPS requests on a worker thread (libcurl). Only https addresses are
+// HTTPS requests on a worker thread (libcurl, loaded by the first call that
+// needs it rather than with the program). Only https addresses are
 // fetched: the first one and every redirect target pass the caller's
 // allow-list check, and redirects are followed here one by one so that no
 // hop escapes it. The server is verified against the system's certificate
@@ -70,9 +71,14 @@ using HttpBodySink = std::function<bool(const char* data, std::size_t size)>;
 // True when the address's scheme is https (any letter case) and a host follows.
 bool IsHttpsAddress(const std::string& url);
 
+// Loads the HTTP library if no call has yet; false when it cannot be
+// loaded, with `error` naming the library and the reason. Every transfer
+// then ends as Failed with that error, and ParseHttpAddress returns false.
+bool HttpsAvailable(std::string& error);
+
 // The scheme and host of an absolute address as the transfer itself reads
 // them, both lower-cased; false when the address does not parse or has no
-// host.
+// host, or the HTTP library cannot be loaded.
 bool ParseHttpAddress(const std::string& url, std::string& scheme, std::string& host);
 
 // The Basic credentials value "Basic " + Base64(user ":" password) of the
