@@ -95,8 +95,10 @@ void ExplorerTransferController::ScheduleExplorerClipboardUiRefresh()
         // A modal batch holds the window; its activation afterwards probes.
         if (IsModalDialogShown())
             return;
+        // As on activation: only the Explorer page shows its Paste.
         RefreshExplorerClipboardCapability();
-        window->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        if (m_host.explorerShown && m_host.explorerShown())
+            window->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     });
 }
 

@@ -5,10 +5,12 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/event.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/utils.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
@@ -67,8 +69,19 @@ ClipboardController::~ClipboardController() = default;
 void ClipboardController::StartWatch()
 {
     m_watch = std::make_unique<ClipboardWatch>(*m_host.window);
-    // The menus follow an answer that changed what Paste may take.
-    m_watch->SetOfferChanged([window = m_host.window] { window->UpdateWindowUI(); });
+    // The menu's Paste follows an answer that changed what it may take; the
+    // other items keep their own updates.
+    m_watch->SetOfferChanged([window = m_host.window] {
+        auto* frame = dynamic_cast<wxFrame*>(window);
+        wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+        if (!bar || !bar->FindItem(kCommandPaste))
+            return;
+        wxUpdateUIEvent event(kCommandPaste);
+        event.SetEventObject(window);
+        window->ProcessWindowEvent(event);
+        if (event.GetSetEnabled())
+            bar->Enable(kCommandPaste, event.GetEnabled());
+    });
 }
 
 ClipboardController::ClipboardController(Host host) : m_host(std::move(host))
