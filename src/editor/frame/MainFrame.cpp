@@ -63,6 +63,7 @@
 #include "svg/document/qvSvgDocument.h"
 #include "ui/DialogPlacement.h"
 #include "ui/ClipboardFiles.h"
+#include "ui/DeferredStatusBar.h"
 #include "ui/DialogFrame.h"
 #include "ui/FirstShow.h"
 #include "ui/InterfacePalette.h"
@@ -917,26 +918,43 @@ void MainFrame::OnActivate(wxActivateEvent& event)
     event.Skip();
 }
 
+wxStatusBar* MainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name)
+{
+    auto* bar = new DeferredStatusBar(this, id, style, name);
+    bar->SetFieldsCount(number);
+    return bar;
+}
+
 void MainFrame::UpdateStatusText()
 {
-    if (!GetStatusBar())
+    wxStatusBar* bar = GetStatusBar();
+    if (!bar)
         return;
+    // These texts follow the document: they show with the next paint, beside
+    // the canvas's, rather than each drawing the bar at once.
+    auto* deferred = dynamic_cast<DeferredStatusBar*>(bar);
+    const auto show = [bar, deferred](const wxString& text, int field) {
+        if (deferred)
+            deferred->SetStatusTextAtNextPaint(text, field);
+        else
+            bar->SetStatusText(text, field);
+    };
     const qvSvgDocument* document = ActiveDocument();
     const StatusTexts texts = ComposeStatusTexts(document != nullptr, document ? document->GetWidth() : 0,
                                                  document ? document->GetHeight() : 0,
                                                  m_menus && m_menus->FileHistory().GetCount() > 0);
     // The zoom shows in the zoom box, which covers the third field.
-    SetStatusText(wxString(), 2);
+    show(wxString(), 2);
     if (ZoomBoxController* zoomBox = m_tools ? m_tools->ZoomBox() : nullptr)
         zoomBox->Update();
     // The Explorer page shows neither the canvas size nor the zoom.
     if (m_workspaces && m_workspaces->IsExplorerShown()) {
-        SetStatusText(wxString(), 1);
+        show(wxString(), 1);
         return;
     }
     if (texts.canvasSize)
-        SetStatusText(*texts.canvasSize, 1);
-    SetStatusText(texts.message, 0);
+        show(*texts.canvasSize, 1);
+    show(texts.message, 0);
 }
 
 void MainFrame::RefreshSelectionInfo()

@@ -115,6 +115,8 @@ public:
     void UpdateStatusText();
     // The window became active (or inactive).
     void OnActivate(wxActivateEvent& event);
+    // The bar takes the state texts of UpdateStatusText with the next paint.
+    wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
     void UpdateTitle();
     void RepaintCanvas();
 

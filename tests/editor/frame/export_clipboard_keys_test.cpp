@@ -13,10 +13,12 @@
 
 #include <wx/aui/auibook.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/stc/stc.h>
 
 #include "common/raster/support/bitmaps_test_support.h"
+#include "editor/actions/ActionIds.h"
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/export/ExportController.h"
 #include "editor/controllers/export/SourceWindowController.h"
@@ -140,6 +142,59 @@ TEST_F(ExportClipboardKeysTest, CopyCutAndPasteThroughTheClipboard)
     Key("ctrl+v");
     Settle(30);
     EXPECT_EQ(Svg(), before);
+}
+
+// Paste follows what another program puts on the clipboard, in the Edit
+// menu's item as in the command's own check: text and images paste, a file
+// list alone does not. Each step changes the answer, so each wait sees the
+// change arrive, without the window being activated in between.
+TEST_F(ExportClipboardKeysTest, PasteFollowsWhatAnotherProgramOffers)
+{
+    const fs::path png = folder / "offer.png";
+    wxImage image(8, 8);
+    image.SetRGB(wxRect(0, 0, 8, 8), 20, 160, 120);
+    ASSERT_TRUE(image.SaveFile(wxString::FromUTF8(png.string()), wxBITMAP_TYPE_PNG));
+    const fs::path text = folder / "offer.txt";
+    std::ofstream(text) << "<path d=\"M1 1h4v4H1z\"/>";
+    const fs::path files = folder / "offer.uris";
+    std::ofstream(files) << "file://" << (folder / "some.svg").string() << "\r\n";
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_TRUE(bar && bar->FindItem(sw::kCommandPaste));
+    const auto paste = [&] {
+        wxUpdateUIEvent event(sw::kCommandPaste);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        const bool answered = event.GetSetEnabled() && event.GetEnabled();
+        return answered && bar->FindItem(sw::kCommandPaste)->IsEnabled();
+    };
+    const auto off = [&] {
+        wxUpdateUIEvent event(sw::kCommandPaste);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        return event.GetSetEnabled() && !event.GetEnabled() && !bar->FindItem(sw::kCommandPaste)->IsEnabled();
+    };
+    const struct {
+        const char* what;
+        std::string target;
+        fs::path source;
+        bool pasteable;
+    } steps[] = {
+        {"a file list", "text/uri-list", files, false},
+        {"SVG text", "UTF8_STRING", text, true},
+        {"a file list again", "text/uri-list", files, false},
+        {"a PNG image", "image/png", png, true},
+        {"a file list after the image", "text/uri-list", files, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        // xclip stays behind as the clipboard's owner until the next takes it.
+        ASSERT_TRUE(real_input::RunWhilePumping("xclip -selection clipboard -t " + step.target + " -i '" +
+                                                step.source.string() + "' >/dev/null 2>&1"));
+        if (step.pasteable)
+            EXPECT_TRUE(real_input::PumpUntil(paste, 10000)) << "Paste stayed off";
+        else
+            EXPECT_TRUE(real_input::PumpUntil(off, 10000)) << "Paste stayed on";
+    }
 }
 
 TEST_F(ExportClipboardKeysTest, ExportKeysWithScriptedChoosers)

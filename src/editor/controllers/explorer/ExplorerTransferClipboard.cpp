@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/frame.h>
 #include <wx/intl.h>
@@ -16,6 +15,7 @@
 #include "common/text/TextConversion.h"
 #include "editor/controllers/explorer/ExplorerController.h"
 #include "editor/controllers/explorer/ExplorerTransferController.h"
+#include "editor/controllers/window/ClipboardWatch.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/operations/ExplorerCopyTransactions.h"
 #include "editor/controllers/window/TopLevelWindows.h"
@@ -33,13 +33,13 @@ bool ClipboardFail(wxString* error, const wxString& text)
     return false;
 }
 
-IconExplorerClipboardProbeResult ProbeDesktopClipboard()
+// The watch's last answer: asked ahead, so that no check waits on the
+// clipboard's owner.
+IconExplorerClipboardProbeResult ProbeDesktopClipboard(const ClipboardWatch* watch)
 {
-    if (!wxTheClipboard->Open())
+    if (!watch || !watch->Offer().known)
         return IconExplorerClipboardProbeResult::Unknown;
-    const bool files = wxTheClipboard->IsSupported(wxDF_FILENAME);
-    wxTheClipboard->Close();
-    return files ? IconExplorerClipboardProbeResult::Files : IconExplorerClipboardProbeResult::NoFiles;
+    return watch->Offer().files ? IconExplorerClipboardProbeResult::Files : IconExplorerClipboardProbeResult::NoFiles;
 }
 
 // The whole file as text, for the one-file copy's second flavour; empty
@@ -69,7 +69,7 @@ bool ExplorerTransferController::RefreshExplorerClipboardCapability()
     if (m_clipboardKnown && m_clipboardChanges == m_clipboardChangesSeen)
         return false;
     const IconExplorerClipboardProbeResult probe =
-        m_host.probeClipboard ? m_host.probeClipboard() : ProbeDesktopClipboard();
+        m_host.probeClipboard ? m_host.probeClipboard() : ProbeDesktopClipboard(m_clipboardWatch);
     if (probe == IconExplorerClipboardProbeResult::Unknown)
         return false;
     const bool pasteable = probe == IconExplorerClipboardProbeResult::Files;
@@ -95,8 +95,10 @@ void ExplorerTransferController::ScheduleExplorerClipboardUiRefresh()
         // A modal batch holds the window; its activation afterwards probes.
         if (IsModalDialogShown())
             return;
+        // As on activation: only the Explorer page shows its Paste.
         RefreshExplorerClipboardCapability();
-        window->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        if (m_host.explorerShown && m_host.explorerShown())
+            window->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     });
 }
 
@@ -123,6 +125,12 @@ bool ExplorerTransferController::CopyExplorerSelectionToClipboard(std::vector<st
         return ClipboardFail(error, message);
     }
     // Paste works at once, before the clipboard's own notice comes back.
+    if (m_clipboardWatch) {
+        ClipboardOffer offer;
+        offer.files = true;
+        offer.text = !text.empty();
+        m_clipboardWatch->NoteOwnOffer(offer);
+    }
     m_clipboardKnown = true;
     m_clipboardPasteable = true;
     m_clipboardChangesSeen = m_clipboardChanges;

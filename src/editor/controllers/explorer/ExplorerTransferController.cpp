@@ -103,7 +103,9 @@ void ExplorerTransferController::Bind()
 
     window->Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
         event.Skip();
-        if (!m_closed && event.GetActive() && RefreshExplorerClipboardCapability())
+        // Its Paste shows only on the Explorer page, and showing the page
+        // updates the page's items.
+        if (!m_closed && event.GetActive() && RefreshExplorerClipboardCapability() && m_host.explorerShown())
             m_host.window->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     });
     // The first probe: the clipboard may hold files from before this window.

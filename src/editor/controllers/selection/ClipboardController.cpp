@@ -5,10 +5,12 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/event.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/utils.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
@@ -50,20 +52,6 @@ bool PutTextOnClipboard(const wxString& text)
     return taken;
 }
 
-bool ClipboardOffersText()
-{
-    // No wxLogNull here: the toolkit answers through a nested event loop,
-    // and muting the log for its length would swallow what the window's
-    // timer reports meanwhile. The query itself logs nothing.
-    return wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT);
-}
-
-bool ClipboardOffersImage()
-{
-    wxImageDataObject image;
-    return wxTheClipboard->IsSupported(image.GetFormat()) || wxTheClipboard->IsSupported(wxDF_BITMAP);
-}
-
 void ClipboardTargetSize(const qvSvgDocument* document, float& width, float& height)
 {
     width = 0;
@@ -78,18 +66,45 @@ void ClipboardTargetSize(const qvSvgDocument* document, float& width, float& hei
 
 ClipboardController::~ClipboardController() = default;
 
-void ClipboardController::StartWatch() { m_watch = std::make_unique<ClipboardWatch>(*m_host.window); }
+void ClipboardController::StartWatch()
+{
+    m_watch = std::make_unique<ClipboardWatch>(*m_host.window);
+    // The menu's Paste follows an answer that changed what it may take; the
+    // other items keep their own updates.
+    m_watch->SetOfferChanged([window = m_host.window] {
+        auto* frame = dynamic_cast<wxFrame*>(window);
+        wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+        if (!bar || !bar->FindItem(kCommandPaste))
+            return;
+        wxUpdateUIEvent event(kCommandPaste);
+        event.SetEventObject(window);
+        window->ProcessWindowEvent(event);
+        if (event.GetSetEnabled())
+            bar->Enable(kCommandPaste, event.GetEnabled());
+    });
+}
 
 ClipboardController::ClipboardController(Host host) : m_host(std::move(host))
 {
-    putClipboardText = &PutTextOnClipboard;
+    putClipboardText = [this](const wxString& text) {
+        if (!PutTextOnClipboard(text))
+            return false;
+        if (m_watch) {
+            ClipboardOffer offer;
+            offer.text = true;
+            m_watch->NoteOwnOffer(offer);
+        }
+        return true;
+    };
     readClipboardText = [] { return GetClipboardText(); };
-    clipboardHasText = &ClipboardOffersText;
+    // What the clipboard offers is asked ahead (see ClipboardWatch): the
+    // enabling of Paste never waits on the clipboard's owner.
+    clipboardHasText = [this] { return m_watch && m_watch->Offer().text; };
     readClipboardImage = [](wxImage& image) {
         wxLogNull quiet;
         return LoadImageFromClipboard(image);
     };
-    clipboardHasImage = &ClipboardOffersImage;
+    clipboardHasImage = [this] { return m_watch && m_watch->Offer().image; };
     showInfo = [](const wxString& text) { ShowCanvasInfoMessage(text); };
     showMessage = [this](const wxString& message, const wxString& caption, long style) {
         qvMessageBox(message, wxOK | style, caption, wxString(), m_host.window);

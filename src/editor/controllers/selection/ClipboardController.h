@@ -92,7 +92,8 @@ public:
     ~ClipboardController();
 
     // What the clipboard holds, followed from StartWatch on for the
-    // Explorer's paste commands; the watch stops with Watch().Stop().
+    // editor's Paste and the Explorer's paste commands (until then Paste
+    // finds nothing); the watch stops with Watch().Stop().
     void StartWatch();
     ClipboardWatch& Watch() { return *m_watch; }
 

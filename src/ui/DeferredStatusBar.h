@@ -1,0 +1,30 @@
+// A status bar whose texts that describe the window's state may wait for the
+// window's next frame. The toolkit's bar repaints a changed field at once, so
+// that a text set before a long step still shows; a text that only follows
+// the document (its size, the hint beside it) needs no paint of its own, and
+// a document change that sets several would draw the bar once for each before
+// the canvas shows the change.
+#pragma once
+
+#include <wx/statusbr.h>
+
+namespace sw {
+
+class DeferredStatusBar : public wxStatusBar {
+public:
+    DeferredStatusBar(wxWindow* parent, wxWindowID id, long style, const wxString& name)
+        : wxStatusBar(parent, id, style, name)
+    {
+    }
+
+    // Sets the field's text; the bar shows it with the window's next paint.
+    void SetStatusTextAtNextPaint(const wxString& text, int field);
+
+protected:
+    void DoUpdateStatusText(int number) override;
+
+private:
+    bool m_atNextPaint = false;
+};
+
+}  // namespace sw
