@@ -9,6 +9,7 @@
 #include "commands/PixelAlignElements.h"
 #include "commands/PixelAlignSelectionCommand.h"
 #include "support/GeometryCommandFixtures.h"
+#include "svg/model/StructureElements.h"
 
 using namespace geometry_fixtures;
 

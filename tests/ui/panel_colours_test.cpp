@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <wx/gdicmn.h>
+
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
 #include "ui/PanelColours.h"

@@ -1,6 +1,7 @@
 #include "themed_test_support.h"
 
 #include "ui/InterfaceArtwork.h"
+#include "ui/InterfaceWindows.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/PaintSwatches.h"
 #include "ui/ThemedEntries.h"

@@ -15,6 +15,7 @@
 #include "styles/embedded/DocumentStyles.h"
 #include "styles/embedded/EmbeddedStyleServices.h"
 #include "svg/document/DocumentServices.h"
+#include "svg/model/StructureElements.h"
 
 using historytest::RecordingHost;
 using historytest::WhatOf;

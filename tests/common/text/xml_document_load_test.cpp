@@ -89,7 +89,7 @@ TEST(XmlDocumentLoad, ByteUndefinedInTheDeclaredEncodingIsRefused)
         const std::string text =
             std::string("<?xml version=\"1.0\" encoding=\"windows-1252\"?><svg t=\"") + undefined + "\"/>";
         wxXmlDocument document;
-        EXPECT_FALSE(LoadXmlDocument(text, document)) << int(static_cast<unsigned char>(undefined[0]));
+        EXPECT_FALSE(sw::LoadXmlDocument(text, document)) << int(static_cast<unsigned char>(undefined[0]));
         EXPECT_FALSE(document.GetRoot());
     }
 }

@@ -21,6 +21,7 @@
 #include <wx/textctrl.h>
 
 #include "editor/actions/ActionIds.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/explorer/ExplorerBatchController.h"
 #include "editor/controllers/explorer/ExplorerController.h"
 #include "editor/controllers/window/WorkspaceController.h"
@@ -43,6 +44,8 @@
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/qvPathTextCtrl.h"
+#include "ui/ThemedEntries.h"
+#include "ui/ThemedItemControls.h"
 #include "ui/support/ModalDriver.h"
 #include "ui/support/RealInput.h"
 

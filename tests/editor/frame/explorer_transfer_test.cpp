@@ -16,6 +16,7 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
+#include <wx/listctrl.h>
 #include <wx/statusbr.h>
 #include <wx/stc/stc.h>
 #include <wx/timer.h>

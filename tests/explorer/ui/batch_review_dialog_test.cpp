@@ -11,6 +11,7 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/scrolwin.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "batch/engine/BatchSelection.h"

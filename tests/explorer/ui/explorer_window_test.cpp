@@ -57,6 +57,7 @@
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/ClipboardFiles.h"
+#include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/qvMessageBox.h"
 #include "ui/support/ActiveEventLoop.h"
