@@ -588,9 +588,6 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     } else if (!options.startupFile.empty()) {
         m_documents->SetPendingOpenPath(options.startupFile);
         startup = kCommandOpen;
-    } else if (options.newDocumentAtStartup) {
-        // The start-up icon is made without the New Icon dialog.
-        CallAfter([this] { m_documents->NewDocumentInteractive(true); });
     }
     if (startup != 0) {
         wxCommandEvent event(wxEVT_MENU, startup);
@@ -677,6 +674,10 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     steps.closing = [this] { return m_workspaces->State()->closed || m_windowCommands->IsClosing(); };
     m_timer = std::make_unique<MainWindowTimer>(*this, std::move(steps));
     Bind(wxEVT_IDLE, &MainFrame::OnIdleAfterFirstFrame, this);
+    // The start-up icon is made without the New Icon dialog, before the
+    // window is shown: its first frame draws it, laid out once.
+    if (!options.startInExplorer && options.startupFile.empty() && options.newDocumentAtStartup)
+        m_documents->NewDocumentInteractive(true);
 }
 
 StylesPanelInterface* MainFrame::StylesPanel()
