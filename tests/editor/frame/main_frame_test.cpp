@@ -162,6 +162,33 @@ TEST_F(MainFrameTest, StartsWithANewIconOrTheWelcomePanel)
     Shot(wxS("welcome"));
 }
 
+// The start-up icon is there when the window is made, so the canvas's very
+// first paint draws it, fitted to the canvas the window shows.
+TEST_F(MainFrameTest, TheFirstPaintOfTheCanvasDrawsTheStartupIcon)
+{
+    swsvg::InstallDocumentServices(std::make_unique<ScriptedFrameServices>(&messages, wxString()));
+    sw::MainFrameOptions options;
+    options.newDocumentAtStartup = true;
+    frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+    ASSERT_NE(frame->ActiveDocument(), nullptr) << "no icon before the window is shown";
+    int paints = 0;
+    bool firstPaintHadTheIcon = false;
+    frame->GetCanvas()->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        if (paints++ == 0)
+            firstPaintHadTheIcon = frame->ActiveDocument() != nullptr;
+        event.Skip();
+    });
+    frame->SetSize(1000, 700);
+    frame->Show();
+    real_input::PumpUntil([&] { return paints > 0; }, 8000);
+    real_input::Drain();
+    ASSERT_GT(paints, 0) << "the canvas never painted";
+    EXPECT_TRUE(firstPaintHadTheIcon);
+    EXPECT_TRUE(frame->GetCanvas()->IsZoomFittedTo(frame->GetCanvas()->GetClientSize()))
+        << "zoom " << frame->GetCanvas()->GetZoom();
+    EXPECT_TRUE(messages.empty()) << messages.front().utf8_string();
+}
+
 TEST_F(MainFrameTest, CtrlSSavesAndRefusesAFileChangedBehindTheEditor)
 {
     const fs::path icon = folder / "icon.svg";
