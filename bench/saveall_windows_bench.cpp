@@ -13,7 +13,6 @@
 // of R runs; target 1000 ms: met|missed)"
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,121 +22,26 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/runtime/DocumentWindowRecords.h"
 #include "platform/LoopbackTcp.h"
 #include "platform/TcpClient.h"
+#include "support/SpawnedPrograms.h"
 
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using sw_bench::Output;
+using sw_bench::Program;
+using sw_bench::WaitFor;
 using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// A started program with its own additions to the environment; killed when
-// the benchmark is done with it.
-class Program {
-public:
-    bool Start(const std::vector<std::string>& words, const std::vector<std::string>& extra, const fs::path& output)
-    {
-        std::vector<std::string> environment;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string text = *entry;
-            const std::string name = text.substr(0, text.find('=') + 1);
-            bool replaced = false;
-            for (const std::string& given : extra)
-                replaced = replaced || given.starts_with(name);
-            if (!replaced)
-                environment.push_back(text);
-        }
-        environment.insert(environment.end(), extra.begin(), extra.end());
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> copy = words;
-        std::vector<char*> argv;
-        for (std::string& word : copy)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                         0600);
-        const int failed = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (failed != 0)
-            m_pid = -1;
-        return m_pid > 0;
-    }
-    ~Program()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    pid_t Pid() const { return m_pid; }
-
-private:
-    pid_t m_pid = -1;
-};
-
-// The standard output of a program run to its end.
-std::string Output(const std::vector<std::string>& words)
-{
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> copy = words;
-    std::vector<char*> argv;
-    for (std::string& word : copy)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    std::string text;
-    if (failed == 0) {
-        char block[4096];
-        ssize_t got = 0;
-        while ((got = ::read(pipeFds[0], block, sizeof block)) > 0)
-            text.append(block, static_cast<std::size_t>(got));
-        ::waitpid(pid, nullptr, 0);
-    }
-    ::close(pipeFds[0]);
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
-template <typename Test> bool WaitFor(Test test, int seconds)
-{
-    const auto until = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < until) {
-        if (test())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return test();
 }
 
 std::string ReadWhole(const fs::path& path)
@@ -241,14 +145,9 @@ int main(int argc, char** argv)
 
     // A window manager decides focus as on a desktop; one that runs is used.
     Program manager;
-    if (Output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") == std::string::npos) {
-        if (!manager.Start({"openbox", "--sm-disable"}, {}, scratch / "logs" / "openbox") ||
-            !WaitFor([] { return Output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
-                                 std::string::npos; },
-                     20)) {
-            std::fprintf(stderr, "no window manager (openbox) could be started\n");
-            return 1;
-        }
+    if (!sw_bench::EnsureWindowManager(manager, scratch / "logs" / "openbox")) {
+        std::fprintf(stderr, "no window manager (openbox) could be started\n");
+        return 1;
     }
 
     const std::vector<std::string> shared = {

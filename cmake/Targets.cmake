@@ -988,6 +988,10 @@ function(sw_add_benches)
     # Starts the built editor beside it, ten times.
     add_dependencies(saveall_windows_bench Shapewright)
   endif()
+  if(TARGET exit_bench AND TARGET Shapewright)
+    # Starts and closes the built editor beside it.
+    add_dependencies(exit_bench Shapewright)
+  endif()
   if(TARGET cli_bench AND TARGET ShapewrightCli)
     # Times the built program beside it.
     add_dependencies(cli_bench ShapewrightCli)
