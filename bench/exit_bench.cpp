@@ -22,19 +22,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/support/SilentServer.h"
 #include "support/SpawnedPrograms.h"
 
 namespace fs = std::filesystem;
@@ -45,55 +42,7 @@ using Clock = std::chrono::steady_clock;
 using sw_bench::Output;
 using sw_bench::Program;
 using sw_bench::WaitFor;
-
-// A loopback server that accepts every connection and never answers; the
-// connections stay open until it goes.
-class SilentServer {
-public:
-    SilentServer()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(m_socket, 16) != 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] {
-            for (;;) {
-                const int connection = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
-                if (connection < 0)
-                    return;
-                const std::lock_guard<std::mutex> lock(m_mutex);
-                m_connections.push_back(connection);
-                ++m_accepted;
-            }
-        });
-    }
-    ~SilentServer()
-    {
-        if (m_socket >= 0)
-            ::shutdown(m_socket, SHUT_RDWR);
-        if (m_thread.joinable())
-            m_thread.join();
-        if (m_socket >= 0)
-            ::close(m_socket);
-        for (const int connection : m_connections)
-            ::close(connection);
-    }
-    int Port() const { return m_port; }
-    int Accepted() const { return m_accepted; }
-
-private:
-    int m_socket = -1;
-    int m_port = 0;
-    std::atomic<int> m_accepted{0};
-    std::mutex m_mutex;
-    std::vector<int> m_connections;
-    std::thread m_thread;
-};
+using swtest::SilentServer;
 
 // Watches one window's structure and property events through xev; notes
 // when the first report of its unmapping or destruction arrives.
@@ -272,16 +221,9 @@ double TimeOneExit(const fs::path& editor, const fs::path& scratch, const Case& 
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    if (std::getenv("DISPLAY") == nullptr) {
-        std::fprintf(stderr, "exit_bench needs a display (run it under xvfb-run -a)\n");
+    const fs::path editor = sw_bench::EditorBesideThisProgram("exit_bench");
+    if (editor.empty())
         return 1;
-    }
-    const fs::path self = fs::read_symlink("/proc/self/exe");
-    const fs::path editor = self.parent_path() / "Shapewright";
-    if (!fs::exists(editor)) {
-        std::fprintf(stderr, "no editor program beside this one: %s\n", editor.c_str());
-        return 1;
-    }
     const fs::path scratch = fs::temp_directory_path() / ("sw-exit-bench-" + std::to_string(::getpid()));
     fs::remove_all(scratch);
     fs::create_directories(scratch);

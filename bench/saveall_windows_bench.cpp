@@ -126,16 +126,9 @@ int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const int count = argc > 2 ? std::max(2, std::atoi(argv[2])) : 10;
-    if (std::getenv("DISPLAY") == nullptr) {
-        std::fprintf(stderr, "saveall_windows_bench needs a display (run it under xvfb-run -a)\n");
+    const fs::path editor = sw_bench::EditorBesideThisProgram("saveall_windows_bench");
+    if (editor.empty())
         return 1;
-    }
-    const fs::path self = fs::read_symlink("/proc/self/exe");
-    const fs::path editor = self.parent_path() / "Shapewright";
-    if (!fs::exists(editor)) {
-        std::fprintf(stderr, "no editor program beside this one: %s\n", editor.c_str());
-        return 1;
-    }
     const fs::path scratch = fs::temp_directory_path() / ("sw-saveall-windows-" + std::to_string(::getpid()));
     fs::remove_all(scratch);
     for (const char* sub : {"home", "config", "data", "cache", "icons", "logs"})

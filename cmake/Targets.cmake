@@ -989,8 +989,10 @@ function(sw_add_benches)
     add_dependencies(saveall_windows_bench Shapewright)
   endif()
   if(TARGET exit_bench AND TARGET Shapewright)
-    # Starts and closes the built editor beside it.
+    # Starts and closes the built editor beside it; the tests' silent
+    # server holds its download.
     add_dependencies(exit_bench Shapewright)
+    target_include_directories(exit_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   endif()
   if(TARGET cli_bench AND TARGET ShapewrightCli)
     # Times the built program beside it.

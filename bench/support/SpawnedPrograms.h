@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -131,6 +133,22 @@ template <typename Test> bool WaitFor(Test test, int seconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return test();
+}
+
+// The built editor program beside this benchmark, run on the display; an
+// empty path after saying what is missing (the display or the program).
+inline std::filesystem::path EditorBesideThisProgram(const char* benchmark)
+{
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "%s needs a display (run it under xvfb-run -a)\n", benchmark);
+        return {};
+    }
+    const std::filesystem::path editor = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Shapewright";
+    if (!std::filesystem::exists(editor)) {
+        std::fprintf(stderr, "no editor program beside this one: %s\n", editor.c_str());
+        return {};
+    }
+    return editor;
 }
 
 // Whether a window manager runs on the display; when none does, starts
