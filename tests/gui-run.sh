@@ -58,8 +58,10 @@ if ((window_manager)); then
     fi
     "$@"
     status=$?
+    echo "gui-run: $(date +%T.%N | cut -c1-12) the program ended ($status)" >&2
     kill "$manager" 2>/dev/null
     wait "$manager" 2>/dev/null
+    echo "gui-run: $(date +%T.%N | cut -c1-12) the window manager ended" >&2
     exit "$status"' gui-run-with-openbox "$@")
 fi
 
@@ -104,11 +106,34 @@ with_display() {
   status=$?
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
+  echo "gui-run: $(date +%T.%N | cut -c1-12) the display server ended" >&2
   return "$status"
+}
+# What the run started and left running (a program its test killed could
+# not end its own children) would hold ctest's output open, and ctest would
+# wait for it until the entry's time-out: every process that still carries
+# this run's runtime folder in its environment is named on the error output
+# (shown with a failure) and ended.
+end_leftovers() {
+  local environ pid left=()
+  for environ in /proc/[0-9]*/environ; do
+    pid=${environ#/proc/}
+    pid=${pid%/environ}
+    [[ $pid == "$$" ]] && continue
+    if { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$scratch/runtime"; then
+      left+=("$pid")
+    fi
+  done
+  ((${#left[@]})) || return 0
+  echo "gui-run: still running after the program ended:" >&2
+  ps -o pid,ppid,etimes,args -p "$(IFS=,; echo "${left[*]}")" >&2 || true
+  kill -KILL "${left[@]}" 2>/dev/null || true
 }
 if ((!strict_gtk)); then
   with_display "${run[@]}"
-  exit
+  status=$?
+  end_leftovers
+  exit "$status"
 fi
 # The program's error output still reaches the caller as it comes; a copy
 # is searched afterwards.
@@ -122,4 +147,5 @@ if grep -E 'Gtk-(CRITICAL|WARNING)' "$log" >/dev/null; then
   grep -E 'Gtk-(CRITICAL|WARNING)' "$log" | sort | uniq -c >&2
   ((status != 0)) || status=1
 fi
+end_leftovers
 exit "$status"
