@@ -9,6 +9,7 @@ Error signal and no thumbnail.
 Runs itself again inside a private session bus (dbus-run-session)."""
 import hashlib
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -20,6 +21,9 @@ NAME = "org.freedesktop.thumbnails.Thumbnailer1"
 PATH = "/org/freedesktop/thumbnails/Thumbnailer1"
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 failures = []
+# Waits on the service's own answers: only a service that hangs runs out of
+# this, long after a loaded machine's slowest start.
+PATIENCE = 240
 
 
 def check(condition, message):
@@ -65,27 +69,41 @@ def in_session(work):
         '<rect x="4" y="4" width="6" height="6" fill="#d02020" fill-opacity="0.5"/>'))
     bad = shared.write(os.path.join(icons, "b.svg"), "a text file, not a drawing\n")
     # The bus starts the service when it is first asked for, as on a desktop,
-    # with the bus's environment: this user's folders.
+    # with the bus's environment: this user's folders. Its start loads every
+    # plugin of the service, which on a loaded machine can outlast a method
+    # call's reply time, so the check waits for the name to be taken.
+    started = subprocess.run(["gdbus", "wait", "--session", "--timeout", str(PATIENCE), "--activate", NAME, NAME],
+                             capture_output=True, text=True)
+    if not check(started.returncode == 0 and name_owned(),
+                 f"the thumbnail service did not start: {started.stderr.strip()}"):
+        return
     supported = subprocess.run(["gdbus", "call", "--session", "--dest", NAME, "--object-path", PATH, "--method",
                                 f"{NAME}.GetSupported"], capture_output=True, text=True)
-    if not check(supported.returncode == 0 and wait_until(name_owned, 20),
-                 f"the thumbnail service did not start: {supported.stderr.strip()}"):
-        return
-    check("image/svg+xml" in supported.stdout, "the service does not list SVG files")
+    check("image/svg+xml" in supported.stdout, f"the service does not list SVG files: {supported.stderr.strip()}")
     # The service sends its signals to the caller alone, so they are watched
-    # as a bus monitor sees them.
+    # as a bus monitor sees them; the monitor is there once the bus has told
+    # it that its own name is gone.
     monitor = subprocess.Popen(["stdbuf", "-oL", "dbus-monitor", "--session", f"type='signal',interface='{NAME}'"],
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     try:
-        wait_until(lambda: "NameLost" in monitor_text(monitor), 5)
+        if not check(wait_until(lambda: "NameLost" in monitor_text(monitor), PATIENCE), "the bus monitor did not start"):
+            return
         cache = os.path.join(env["XDG_CACHE_HOME"], "thumbnails", "normal")
         for path, expect in ((good, True), (bad, False)):
             uri = "file://" + path
             thumbnail = os.path.join(cache, hashlib.md5(uri.encode()).hexdigest() + ".png")
             answer = queue(uri)
-            check(answer.returncode == 0, f"Queue {uri}: {answer.stderr.strip()}")
+            handle = re.fullmatch(r"\(uint32 (\d+),\)", answer.stdout.strip())
+            if not check(answer.returncode == 0 and handle, f"Queue {uri}: {answer.stdout.strip()} {answer.stderr.strip()}"):
+                continue
+            handle = handle.group(1)
+            # The request is done when the service says it finished it: a
+            # thumbnail is written and Ready sent, or Error sent, before that.
+            if not check(wait_until(lambda: signal_of(monitor, "Finished", handle) is not None, PATIENCE),
+                         f"the service did not finish the request for {uri}: {monitor_text(monitor)}"):
+                continue
             if expect:
-                if not check(wait_until(lambda: os.path.exists(thumbnail), 20), f"no thumbnail of {uri} in 20 s"):
+                if not check(os.path.exists(thumbnail), f"no thumbnail of {uri}: {monitor_text(monitor)}"):
                     continue
                 ours = os.path.join(work, "ours.png")
                 code, err, _, _ = shared.run(["-s", "128", path, ours], env)
@@ -101,11 +119,22 @@ def in_session(work):
                 check(theirs[:2] == mine[:2] and worst <= 4,
                       f"the service's pixels differ from the program's by up to {worst}")
             else:
-                check(wait_until(lambda: "member=Error" in monitor_text(monitor) and uri in monitor_text(monitor), 20),
-                      f"no Error signal for {uri}: {monitor_text(monitor)}")
+                error = signal_of(monitor, "Error", handle)
+                check(error is not None and uri in error, f"no Error signal for {uri}: {monitor_text(monitor)}")
                 check(not os.path.exists(thumbnail), f"a thumbnail of the text file {uri}")
     finally:
         monitor.terminate()
+
+
+def signal_of(monitor, member, handle):
+    """The body of the service's first signal MEMBER about request HANDLE
+    that the bus monitor printed whole, or None."""
+    for message in re.split(r"^signal ", monitor_text(monitor), flags=re.M)[1:]:
+        head, _, body = message.partition("\n")
+        # A message is whole once the monitor has begun the next line after it.
+        if f"member={member}" in head and re.match(rf"\s*uint32 {handle}\n", body):
+            return body
+    return None
 
 
 seen_chunks = []
