@@ -41,6 +41,7 @@
 #include "ui/ProgramPath.h"
 #include "editor/controlbar/ColourMenu.h"
 #include "editor/controllers/help/StartupTasks.h"
+#include "editor/controllers/window/TopLevelWindows.h"
 #include "editor/documents/DocumentRoad.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/dispatch/ToolDispatcher.h"
@@ -295,10 +296,7 @@ bool MyApp::OnInit()
     frame->Show();
     frame->Raise();
     // GTK can only flag a window that the windowing system has mapped.
-    frame->CallAfter([frame] {
-        if (!frame->IsActive())
-            frame->RequestUserAttention(wxUSER_ATTENTION_INFO);
-    });
+    frame->CallAfter([frame] { AskForAttention(frame); });
 
     std::optional<wxString> portText;
     wxString value;

@@ -1,6 +1,7 @@
 #include "editor/controllers/window/TopLevelWindows.h"
 
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/toplevel.h>
 
@@ -16,6 +17,27 @@ bool IsModalDialogShown()
     return false;
 }
 
+void AskForAttention(wxTopLevelWindow* window)
+{
+    // GTK can only flag a mapped window, and an active one needs no flag.
+    if (!window || !window->IsShownOnScreen() || window->IsActive())
+        return;
+    // The flag stays until the window is activated: the toolkit's briefer
+    // form takes it away again from a timer that outlives a window closed
+    // within its few seconds, and then runs on the freed window.
+    constexpr int kUntilActivated = wxUSER_ATTENTION_ERROR;
+    // The toolkit's request first handles the input already queued, through
+    // the running event loop, and fails without one; a caller outside the
+    // loop (before it runs, or between its runs) lends it one of its own.
+    if (wxEventLoopBase::GetActive()) {
+        window->RequestUserAttention(kUntilActivated);
+        return;
+    }
+    wxGUIEventLoop lent;
+    wxEventLoopActivator active(&lent);
+    window->RequestUserAttention(kUntilActivated);
+}
+
 void BringFrameToFront(wxFrame* frame)
 {
     if (!frame)
@@ -27,9 +49,7 @@ void BringFrameToFront(wxFrame* frame)
         frame->Maximize(true);
     frame->Show();
     frame->Raise();
-    // GTK can only flag a mapped window, and an active one needs no flag.
-    if (frame->IsShownOnScreen() && !frame->IsActive())
-        frame->RequestUserAttention(wxUSER_ATTENTION_INFO);
+    AskForAttention(frame);
 }
 
 }  // namespace sw

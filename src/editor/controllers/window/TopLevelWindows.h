@@ -3,11 +3,16 @@
 #pragma once
 
 class wxFrame;
+class wxTopLevelWindow;
 
 namespace sw {
 
 // True when a shown top-level window of the program is a modal dialog.
 bool IsModalDialogShown();
+
+// Flags a shown window that is not the active one as asking for the user's
+// attention, until the user activates it; also from outside the event loop.
+void AskForAttention(wxTopLevelWindow* window);
 
 // De-minimises (keeping a maximised window maximised), shows and raises the
 // frame, and asks for the user's attention when it is not the active window.

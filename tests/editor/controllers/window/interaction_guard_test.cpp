@@ -1,20 +1,25 @@
-// The interaction guard on real windows: each blocking state alone, the
-// mouse capture with its two exceptions (the window's own open menu, the
-// handler that holds the capture inside the window or its floating pane).
+// The window helpers on real windows. The interaction guard: each blocking
+// state alone, the mouse capture with its two exceptions (the window's own
+// open menu, the handler that holds the capture inside the window or its
+// floating pane). Bringing a window forward from outside the event loop.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <functional>
 #include <memory>
 
 #include <wx/aui/framemanager.h>
 #include <wx/aui/floatpane.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/utils.h>
 
 #include "editor/controllers/window/InteractionGuard.h"
+#include "editor/controllers/window/TopLevelWindows.h"
 #include "editor/panels/PreviewDragOut.h"
+#include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
 
 namespace {
@@ -178,6 +183,44 @@ TEST_F(InteractionGuardTest, AFloatingPaneOfTheWindowPassesItsOwnCapture)
         EXPECT_TRUE(guard->IsBlocked(true, nullptr));
     }
     manager.UnInit();
+}
+
+// Whether GTK shows the window to the desktop as asking for attention.
+bool AsksForAttention(wxFrame* frame)
+{
+    using UrgencyHint = int (*)(void*);
+    const auto urgency = reinterpret_cast<UrgencyHint>(::dlsym(RTLD_DEFAULT, "gtk_window_get_urgency_hint"));
+    return urgency != nullptr && urgency(frame->GetHandle()) != 0;
+}
+
+// The tests' own calls run outside the event loop, as a call before the
+// program's loop starts would: the toolkit's attention request handles the
+// queued input through the running loop first, and failed without one.
+TEST_F(InteractionGuardTest, WindowsAreBroughtForwardAndFlaggedAlsoFromOutsideTheEventLoop)
+{
+    ASSERT_EQ(wxEventLoopBase::GetActive(), nullptr);
+    // Another window holds the keyboard; without a window manager a raised
+    // window takes it.
+    auto* other = new wxFrame(nullptr, wxID_ANY, wxS("other"), wxPoint(600, 0), wxSize(200, 150));
+    other->Show();
+    other->Raise();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return other->IsActive() && frame->IsShownOnScreen(); }));
+    ASSERT_FALSE(AsksForAttention(frame));
+    // The inactive window asks for attention until it is activated.
+    sw::AskForAttention(frame);
+    EXPECT_TRUE(AsksForAttention(frame));
+    sw::AskForAttention(other);
+    EXPECT_FALSE(AsksForAttention(other)) << "the active window";
+    frame->Raise();
+    ASSERT_TRUE(real_input::PumpUntil([this] { return frame->IsActive(); }));
+    EXPECT_FALSE(AsksForAttention(frame));
+    // Brought forward while inactive, it comes to the front with the keyboard
+    // and needs no flag once it has it.
+    other->Raise();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return other->IsActive(); }));
+    sw::BringFrameToFront(frame);
+    EXPECT_TRUE(real_input::PumpUntil([this] { return frame->IsActive() && !AsksForAttention(frame); }));
+    other->Destroy();
 }
 
 }  // namespace
