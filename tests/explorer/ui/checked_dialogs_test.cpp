@@ -23,14 +23,6 @@ using explorer_ui_test::ScratchBatchSettings;
 using modal_test::RunModal;
 using namespace option_dialogs_test;
 
-bool HasFocus(wxWindow* window)
-{
-    for (wxWindow* focus = wxWindow::FindFocus(); focus; focus = focus->GetParent())
-        if (focus == window)
-            return true;
-    return false;
-}
-
 // Presses the primary button with the keyboard, so that the field being
 // edited keeps its text.
 void PressPrimary() { real_input::Key("Return"); }

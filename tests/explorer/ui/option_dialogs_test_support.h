@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <wx/combo.h>
+#include <wx/window.h>
 #include <wx/odcombo.h>
 #include <wx/time.h>
 #include <wx/stattext.h>
@@ -50,11 +51,34 @@ inline void ChooseItem(wxOwnerDrawnComboBox* combo, int index)
     real_input::Drain();
 }
 
+// Whether the keyboard focus lies in the window or in one of its children.
+inline bool HasFocus(const wxWindow* window)
+{
+    for (const wxWindow* focus = wxWindow::FindFocus(); focus; focus = focus->GetParent())
+        if (focus == window)
+            return true;
+    return false;
+}
+
+// A window as a failure text names it: its class and its name.
+inline std::string Describe(const wxWindow* window)
+{
+    if (!window)
+        return "none";
+    return wxString(window->GetClassInfo()->GetClassName()).utf8_string() + " \"" + window->GetName().utf8_string() +
+           "\"";
+}
+
 // Clicks into the field, selects all of it and types the text (nothing for
 // an empty text, which only clears the field).
 inline void TypeOver(wxWindow* field, const std::string& text)
 {
     explorer_ui_test::ClickMiddle(field);
+    // The keys are meant for the field: a click that did not give it the
+    // keyboard says where the keyboard and the mouse went instead.
+    ASSERT_TRUE(real_input::PumpUntil([&] { return HasFocus(field); }))
+        << "the click did not give " << Describe(field) << " the keyboard; it is with "
+        << Describe(wxWindow::FindFocus()) << ", the mouse is captured by " << Describe(wxWindow::GetCapture());
     real_input::Key("ctrl+a");
     if (text.empty()) {
         real_input::Key("BackSpace");
