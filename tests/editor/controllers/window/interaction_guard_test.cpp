@@ -202,6 +202,9 @@ TEST_F(InteractionGuardTest, WindowsAreBroughtForwardAndFlaggedAlsoFromOutsideTh
     // Another window holds the keyboard; without a window manager a raised
     // window takes it.
     auto* other = new wxFrame(nullptr, wxID_ANY, wxS("other"), wxPoint(600, 0), wxSize(200, 150));
+    // Gone also when a check below stops the test, so the next test starts
+    // with the fixture's window alone.
+    const std::unique_ptr<wxFrame, void (*)(wxFrame*)> closeOther(other, [](wxFrame* f) { f->Destroy(); });
     other->Show();
     other->Raise();
     ASSERT_TRUE(real_input::PumpUntil([&] { return other->IsActive() && frame->IsShownOnScreen(); }));
@@ -220,7 +223,6 @@ TEST_F(InteractionGuardTest, WindowsAreBroughtForwardAndFlaggedAlsoFromOutsideTh
     ASSERT_TRUE(real_input::PumpUntil([&] { return other->IsActive(); }));
     sw::BringFrameToFront(frame);
     EXPECT_TRUE(real_input::PumpUntil([this] { return frame->IsActive() && !AsksForAttention(frame); }));
-    other->Destroy();
 }
 
 }  // namespace
