@@ -5,10 +5,10 @@ again on the folder.
 Usage: check_editor_kills.py EDITOR OPERATION, run under tests/gui-run.sh --window-manager. OPERATION is one of
 rename (batch rename), delete, paste, group (Group in Folder with moves) or drag (a drag-move into a sub-folder).
 
-Each run makes 2,000 icons, starts the editor under strace with a SIGKILL injected at a chosen system call of the
-operation's folder (the first step, one in the middle, the last), found by counting the operation's own renames
-and removals there (the step, not a time), or, while copies are staged, by the staged files the folder holds. The
-editor started again on the folder must leave every file exactly once under its old or its new name with its
+Each run makes 2,000 icons and starts the editor under strace, which holds a chosen system call of the
+operation's folder as it begins (the first step, one in the middle, the last), found by counting the operation's
+own renames and removals there (the step, not a time); the editor is killed while that call is held, or, while
+copies are staged, once the folder holds that many staged files. The editor started again on the folder must leave every file exactly once under its old or its new name with its
 SHA-256, no temporary file or journal, and show the "Interrupted File Operations" message (screenshot saved).
 Exit 0 on success, 1 on a failed check, 77 when no display or no strace is there.
 """
@@ -137,6 +137,36 @@ class Editor:
         if self.process.poll() is None:
             self.process.kill()
         self.process.wait()
+
+
+# How long strace holds the call the kill is for: far longer than any wait of
+# the check, so the editor is only ever ended by the kill.
+HOLD_SECONDS = 600
+
+
+def traced_calls(path, call):
+    """The process of each call of that kind in strace's output, in order;
+    a call's line begins as the call does."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            lines = f.read().split("\n")
+    except FileNotFoundError:
+        return []
+    found = []
+    for line in lines:
+        pid, _, rest = line.partition(" ")
+        if pid.isdigit() and rest.lstrip().startswith(call + "("):
+            found.append(int(pid))
+    return found
+
+
+def alive(pid):
+    """Whether that process runs (an ended one waiting to be reaped does not)."""
+    try:
+        with open("/proc/%d/stat" % pid, encoding="utf-8") as f:
+            return f.read().rpartition(")")[2].split()[0] not in ("Z", "X")
+    except (FileNotFoundError, ProcessLookupError):
+        return False
 
 
 def journal_names(folder):
@@ -298,9 +328,15 @@ def run_kill(program, scratch, name, plan, kill, index):
         os.makedirs(os.path.join(folder, plan["subfolder"]))
     before = listing(folder)
     prefix = ()
+    calls = os.path.join(scratch, "calls.txt")
     if kill[0] == "strace":
-        prefix = ("strace", "-f", "-qq", "-o", "/dev/null", "-P", folder, "-e", "trace=" + kill[1],
-                  "-e", "inject=%s:signal=KILL:when=%d" % (kill[1], kill[2]))
+        # Only the folder's calls of that kind stop the editor (a seccomp
+        # filter: tracing every call made the operation take most of a
+        # minute). The n-th is held as it begins, the kill comes while it is
+        # held, so the call is never made; the trace shows each call as it
+        # begins.
+        prefix = ("strace", "-f", "--seccomp-bpf", "-qq", "-o", calls, "-P", folder, "-e", "trace=" + kill[1],
+                  "-e", "inject=%s:delay_enter=%ds:when=%d" % (kill[1], HOLD_SECONDS, kill[2]))
     label = "%s killed at %s" % (name, " ".join(str(k) for k in kill))
     note(label + ": the editor starts")
     editor = Editor(program, runtime, prefix)
@@ -315,6 +351,18 @@ def run_kill(program, scratch, name, plan, kill, index):
             check(wait_until(lambda: len([n for n in os.listdir(folder) if n.endswith(".tmp")]) >= kill[1], 50),
                   "%s: copies are staged" % label)
             editor.process.send_signal(signal.SIGKILL)
+        else:
+            held = lambda: traced_calls(calls, kill[1])[kill[2] - 1:]
+            check(wait_until(lambda: bool(held()) or editor.process.poll() is not None, 50),
+                  "%s: the call is reached (%d made)" % (label, len(traced_calls(calls, kill[1]))))
+            if held():
+                # The held editor stays stopped until strace lets it go, so
+                # strace goes too; the kill already pending, the call is
+                # skipped and the editor ends.
+                editor_pid = held()[0]
+                os.kill(editor_pid, signal.SIGKILL)
+                editor.process.kill()
+                check(wait_until(lambda: not alive(editor_pid), 50), "%s: the editor is gone" % label)
         check(wait_until(lambda: editor.process.poll() is not None, 50), "%s: the editor is killed" % label)
     finally:
         editor.kill()
