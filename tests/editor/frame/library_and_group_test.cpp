@@ -190,7 +190,7 @@ TEST_F(LibraryAndGroupTest, TheButtonAndTheMenuItemOpenTheLibraryADoubleClickPla
     ASSERT_TRUE(PumpUntil([&] { return !PopupShown(); }));
 
     // Element > Add from Library..., from its menu through the keyboard.
-    real_input::Activate(frame);
+    ASSERT_TRUE(real_input::Activate(frame));
     frame->GetCanvas()->SetFocus();
     Pump(100);
     Key("alt+l");
@@ -214,7 +214,11 @@ TEST_F(LibraryAndGroupTest, TheButtonAndTheMenuItemOpenTheLibraryADoubleClickPla
     EXPECT_EQ(frame->Tools().ActiveToolId(), sw::kToolSelection);
     wx_gui_test::KeepWindowShot(frame, wxS("element-library-placed"));
 
-    // Ctrl+Z in the canvas takes it away again, to the text before.
+    // Ctrl+Z in the canvas takes it away again, to the text before. The
+    // library took the keyboard while it was open: a window manager hands it
+    // back to the window once the library has gone, without one the
+    // keyboard stays on no window.
+    ASSERT_TRUE(real_input::Activate(frame));
     ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == frame->GetCanvas(); }))
         << "the canvas has the keyboard after the insertion";
     Key("ctrl+z");

@@ -883,6 +883,9 @@ TEST_F(ExplorerWindowTest, DeleteFolderOnlyForAnEmptyCountedFolderAndAsksFirst)
     deleteFolder();
     ASSERT_EQ(answer.runs, 1);
     EXPECT_TRUE(fs::is_directory(folder / "empty")) << "No deletes nothing";
+    // The question has gone: a window manager hands the keyboard back to the
+    // window; without one the keyboard stays on no window.
+    ASSERT_TRUE(real_input::Activate(frame));
     // The Delete key chooses the folder deletion for one selected folder.
     const std::uint64_t watchLooks = WatchLooks();
     real_input::Key("Delete");
@@ -1161,6 +1164,9 @@ TEST_F(ExplorerWindowTest, DeleteAsksOnceForTheSelectionAndNeverDeletesTheOpenIc
     for (const char* name : {"a.svg", "b.svg", "c.svg"})
         EXPECT_TRUE(fs::exists(folder / name)) << "No deletes nothing: " << name;
     EXPECT_FALSE(Explorer().IsMutationRunning());
+    // The question has gone: a window manager hands the keyboard back to the
+    // window; without one the keyboard stays on no window.
+    ASSERT_TRUE(real_input::Activate(frame));
     real_input::Key("Delete");
     ASSERT_TRUE(real_input::PumpUntil([&] { return answer.runs == 2; }));
     ASSERT_EQ(questions.size(), 2u);
@@ -1181,6 +1187,7 @@ TEST_F(ExplorerWindowTest, DeleteAsksOnceForTheSelectionAndNeverDeletesTheOpenIc
     }));
     EXPECT_FALSE(CommandEnabled(frame, sw::kCommandClear));
     EXPECT_FALSE(CommandEnabled(frame, sw::kCommandExplorerDelete));
+    ASSERT_TRUE(real_input::Activate(frame));
     real_input::Key("Delete");
     wxCommandEvent command(wxEVT_MENU, sw::kCommandClear);
     command.SetEventObject(frame);
@@ -1600,6 +1607,9 @@ TEST_F(ExplorerWindowTest, NewIconFromThePageIsAutoSavedIntoTheShownFolder)
     EXPECT_FALSE(Explorer().IsActivationRunning());
     EXPECT_FALSE(iconButtonsShown()) << "a new icon has no neighbours in the folder";
     frame->ActiveDocument()->NoteChange();
+    // The dialog has gone: a window manager hands the keyboard back to the
+    // window; without one the keyboard stays on no window.
+    ASSERT_TRUE(real_input::Activate(frame));
 
     // Opening another icon of the folder saves the new one there, unasked.
     real_input::Key("F5");

@@ -452,12 +452,33 @@ inline wxTopLevelWindow* ShownModalDialog()
     return found;
 }
 
+// Whether this program holds the display server's keyboard grab (as the
+// screen colour sampler does while it samples): every key goes to it then,
+// whichever window has the keyboard.
+inline bool GrabsTheKeyboard()
+{
+    using DefaultDisplay = void* (*)();
+    using OfOne = void* (*)(void*);
+    using IsGrabbed = int (*)(void*, void*);
+    static const auto display = reinterpret_cast<DefaultDisplay>(::dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    static const auto seatOf = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gdk_display_get_default_seat"));
+    static const auto keyboardOf = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gdk_seat_get_keyboard"));
+    static const auto grabbed = reinterpret_cast<IsGrabbed>(::dlsym(RTLD_DEFAULT, "gdk_display_device_is_grabbed"));
+    if (!display || !seatOf || !keyboardOf || !grabbed || !display())
+        return false;
+    void* seat = seatOf(display());
+    void* keyboard = seat ? keyboardOf(seat) : nullptr;
+    return keyboard != nullptr && grabbed(display(), keyboard) != 0;
+}
+
 // Whether keys pressed now reach the window they are meant for: the
 // keyboard is with a window of this program, and the toolkit has seen it
 // arrive; while a modal dialog is shown, with that dialog (or with a window
 // the toolkit shows above it, such as a message box of its own).
 inline bool ReadyForKeys()
 {
+    if (GrabsTheKeyboard())
+        return true;
     // An open menu of this program takes the keys through the toolkit's
     // grab, whichever window the display server names.
     using Current = void* (*)();
@@ -497,14 +518,16 @@ inline bool ReadyForKeys()
 // dialog just shown, or a window that another one handed the keyboard back
 // to, has it only once the window manager and then the toolkit have carried
 // out the hand-over, which on a loaded machine is well after the window
-// shows. Bounded: keys that go anyway show in what the test checks next.
+// shows. Keys pressed while no such window has it go wherever the pointer
+// happens to be: that fails the test (a window that lost the keyboard
+// without a window manager to hand it back is given it with Activate).
 inline bool AwaitKeyboard(int ms)
 {
     // The loop runs only when the keyboard is not there yet: a call a test
     // posted to run once these keys have opened a dialog must not run first.
     if (ReadyForKeys() || PumpUntil(ReadyForKeys, ms))
         return true;
-    std::fprintf(stderr, "real_input: no window of this program that keys are meant for holds the keyboard\n");
+    ADD_FAILURE() << "real_input: no window of this program that keys are meant for holds the keyboard";
     return false;
 }
 
