@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -99,13 +100,22 @@ inline LastPress& TheLastPress()
     return last;
 }
 
+// Whether xdotool is asked to press a pointer button; the wheel's "buttons"
+// (4 to 7) make scroll events, which never join into a double click.
 inline bool PressesAButton(const std::vector<std::string>& words)
 {
     if (words.empty() || words[0] != "xdotool")
         return false;
-    for (const std::string& word : words)
-        if (word == "click" || word == "mousedown")
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i] != "click" && words[i] != "mousedown")
+            continue;
+        std::size_t button = i + 1;
+        while (button < words.size() && words[button].rfind("--", 0) == 0)
+            button += words[button] == "--repeat" || words[button] == "--delay" || words[button] == "--window" ? 2 : 1;
+        const std::string& which = button < words.size() ? words[button] : std::string();
+        if (which != "4" && which != "5" && which != "6" && which != "7")
             return true;
+    }
     return false;
 }
 
