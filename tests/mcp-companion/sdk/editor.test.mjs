@@ -40,10 +40,23 @@ async function waitFor(condition, seconds, what) {
   throw new Error(`timed out waiting for ${what}`);
 }
 
+// The records the folder holds now. An editor that starts removes the
+// records of editors that have ended, so a record listed can be gone by the
+// time it is read: it is no longer there, not an error.
 function records(folder) {
   if (!existsSync(folder)) return [];
-  return readdirSync(folder).filter((name) => name.endsWith('.json'))
-    .map((name) => JSON.parse(readFileSync(join(folder, name), 'utf8')));
+  const found = [];
+  for (const name of readdirSync(folder).filter((entry) => entry.endsWith('.json'))) {
+    let text;
+    try {
+      text = readFileSync(join(folder, name), 'utf8');
+    } catch (error) {
+      if (error.code === 'ENOENT') continue;
+      throw error;
+    }
+    found.push(JSON.parse(text));
+  }
+  return found;
 }
 
 async function startEditor(t, folder, port, icon) {
