@@ -145,7 +145,7 @@ protected:
         frame->SetSizer(sizer);
         frame->Show();
         frame->Layout();
-        styles_test::WaitShown(frame);
+        styles_test::WaitShown(frame, wxSize(420, 360));
         panel->RefreshList();
     }
     wxListCtrl* List() const { return panel->List(); }

@@ -51,7 +51,7 @@ protected:
     {
         frame = new wxFrame(nullptr, wxID_ANY, wxS("owner"), wxDefaultPosition, wxSize(400, 300));
         frame->Show();
-        styles_test::WaitShown(frame);
+        styles_test::WaitShown(frame, wxSize(400, 300));
     }
     void TearDown() override
     {

@@ -103,7 +103,7 @@ protected:
             frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
             frame->SetSize(1100, 860);
             frame->Show();
-            WaitShown(frame);
+            WaitShown(frame, wxSize(1100, 860));
             CatchUp(30);
             ASSERT_NE(frame->ActiveDocument(), nullptr);
         } else {

@@ -5,6 +5,8 @@
 // machine cannot end it early and a quiet one does not wait for nothing.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <wx/app.h>
 #include <wx/string.h>
 #include <wx/window.h>
@@ -21,10 +23,19 @@ inline void CatchUp(int turns = 10)
         wxYield();
 }
 
-// Waits until a shown window is on the screen, then catches up.
-inline void WaitShown(wxWindow* window)
+// Waits until a shown window is on the screen at the size it was given (or
+// more: the window manager's frame can count in), then catches up. Under a
+// window manager the toolkit can report the window at a few pixels for a
+// while after it shows, until the manager has framed it: places taken from a
+// layout of that size are not where the window ends up.
+inline void WaitShown(wxWindow* window, const wxSize& size)
 {
-    real_input::PumpUntil([&] { return window->IsShownOnScreen(); }, 10000);
+    const auto atItsSize = [&] {
+        return window->IsShownOnScreen() && window->GetSize().x >= size.x && window->GetSize().y >= size.y;
+    };
+    EXPECT_TRUE(real_input::PumpUntil(atItsSize, 10000))
+        << "the window stayed at " << window->GetSize().x << " x " << window->GetSize().y << " instead of "
+        << size.x << " x " << size.y;
     CatchUp();
 }
 
