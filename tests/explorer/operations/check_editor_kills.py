@@ -8,8 +8,9 @@ rename (batch rename), delete, paste, group (Group in Folder with moves) or drag
 Each run makes 2,000 icons and starts the editor under strace, which holds a chosen system call of the
 operation's folder as it begins (the first step, one in the middle, the last), found by counting the operation's
 own renames and removals there (the step, not a time); the editor is killed while that call is held, or, while
-copies are staged, once the folder holds that many staged files. The editor started again on the folder must leave every file exactly once under its old or its new name with its
-SHA-256, no temporary file or journal, and show the "Interrupted File Operations" message (screenshot saved).
+copies are staged, once the folder holds that many staged files. The editor started again on the folder must
+leave every file exactly once under its old or its new name with its SHA-256, no temporary file or journal, and
+show the "Interrupted File Operations" message (screenshot saved).
 Exit 0 on success, 1 on a failed check, 77 when no display or no strace is there.
 """
 
