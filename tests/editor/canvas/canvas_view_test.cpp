@@ -35,7 +35,9 @@ struct CanvasWindow {
         frame->SetClientSize(width, height);
         frame->Show();
         canvas->SetSize(0, 0, width, height);
-        wxYield();
+        // The frame fits its one child to its inside, also at the few
+        // pixels a window manager can have it at until it is framed.
+        real_input::AwaitShownAtSize(canvas, wxSize(width, height));
     }
     ~CanvasWindow() { frame->Destroy(); }
 };

@@ -148,6 +148,7 @@ protected:
         frame->SetSizer(sizer);
         frame->Show();
         frame->Layout();
+        ASSERT_TRUE(real_input::AwaitShownAtSize(frame, size));
         real_input::PumpUntil([&] { return modal_test::IsViewable(frame); }, 5000);
         panels_test::AwaitFrameDrawn();
         // A window manager under load may size the frame late: the panel's
@@ -375,6 +376,7 @@ TEST_F(ColorsPanelTest, PickerLabelsKeysAndGradientCache)
     frame->SetSizer(sizer);
     frame->Show();
     frame->Layout();
+    ASSERT_TRUE(real_input::AwaitShownAtSize(frame, wxSize(200, 200)));
     real_input::PumpUntil([&] { return modal_test::IsViewable(frame); }, 5000);
     panels_test::AwaitFrameDrawn();
 

@@ -84,6 +84,7 @@ protected:
     {
         frame = new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(20, 20), wxSize(700, 700));
         frame->Show();
+        ASSERT_TRUE(real_input::AwaitShownAtSize(frame, wxSize(700, 700)));
         panels_test::AwaitFrameDrawn();
         if (real_input::Available()) {
             ASSERT_TRUE(real_input::Activate(frame));

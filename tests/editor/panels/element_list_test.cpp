@@ -164,6 +164,7 @@ protected:
         frame->Show();
         frame->Layout();
         list->Populate(document.GetElementModel());
+        ASSERT_TRUE(real_input::AwaitShownAtSize(frame, wxSize(420, 420)));
         real_input::PumpUntil([&] { return modal_test::IsViewable(frame); }, 5000);
         panels_test::AwaitFrameDrawn();
     }

@@ -165,7 +165,7 @@ protected:
         frame->SetSizer(sizer);
         frame->Show();
         frame->Layout();
-        real_input::Pump(150);
+        ASSERT_TRUE(real_input::AwaitShownAtSize(frame, size));
         if (real_input::Available()) {
             ASSERT_TRUE(real_input::Activate(frame));
         }
@@ -616,7 +616,7 @@ protected:
         frame->SetSizer(sizer);
         frame->Show();
         frame->Layout();
-        real_input::Pump(150);
+        ASSERT_TRUE(real_input::AwaitShownAtSize(frame, wxSize(300, 300)));
         if (real_input::Available()) {
             ASSERT_TRUE(real_input::Activate(frame));
         }

@@ -65,6 +65,7 @@ TEST(ToolPalette, ClicksSendTheToolIds)
     frame->Bind(wxEVT_TOOL, [&](wxCommandEvent& event) { clicked.push_back(event.GetId()); });
     frame->Show();
     frame->Layout();
+    ASSERT_TRUE(real_input::AwaitShownAtSize(frame, wxSize(140, 700)));
     AwaitFrameOnScreen(frame);
 
     ASSERT_EQ(palette->GetToolCount(), ToolPaletteEntries().size());
@@ -97,6 +98,7 @@ struct ExplorerBarFixture : ::testing::Test {
     {
         bars = std::make_unique<ExplorerToolBars>(panel);
         frame->Show();
+        ASSERT_TRUE(real_input::AwaitShownAtSize(frame, wxSize(1200, 60)));
         AwaitFrameOnScreen(frame);
     }
     void TearDown() override

@@ -82,6 +82,9 @@ public:
         canvas->SetSnapToGrid(true);
         sw::ClearSelection();
         real_input::PumpUntil([this] { return modal_test::IsViewable(canvas); }, 5000);
+        // The frame fits its one child to its inside: the canvas has its
+        // size once the frame has its own.
+        real_input::AwaitShownAtSize(canvas, wxSize(width, height));
         Settle();
         // A fixed view: 10 pixels per unit, the document's corner at the
         // client's (40, 40).

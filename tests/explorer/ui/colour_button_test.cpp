@@ -25,10 +25,12 @@ struct ButtonWindow : wxDialog {
         sizer->Add(free, 0, wxALL, 10);
         SetSizerAndFit(sizer);
         Centre();
+        const wxSize fitted = GetSize();
         Show();
-        // Placed by the window manager and in front before any click goes to
-        // it: a click computed from where it was before that misses it.
-        real_input::PumpUntil([this] { return IsShownOnScreen(); }, 5000);
+        // Placed and sized by the window manager and in front before any
+        // click goes to it: a click computed from where it was before that
+        // misses it.
+        real_input::AwaitShownAtSize(this, fitted);
         real_input::Activate(this);
         real_input::Drain();
     }

@@ -56,15 +56,11 @@ protected:
         sizer->Add(m_strip, 0, wxEXPAND);
         m_frame->SetSizer(sizer);
         m_frame->Show();
-        // Under a window manager the toolkit can report the frame at a few
-        // pixels until the manager has framed it; the items' places are
-        // taken once the frame has its real size and the strip spans it.
-        ASSERT_TRUE(real_input::PumpUntil(
-            [&] {
-                return m_frame->GetClientSize().y >= 200 && m_strip->GetSize().x == m_frame->GetClientSize().x;
-            },
-            10000))
-            << "the frame stayed at " << m_frame->GetClientSize().x << " x " << m_frame->GetClientSize().y;
+        // The items' places are taken once the frame has its real size and
+        // the strip spans it.
+        ASSERT_TRUE(real_input::AwaitShownAtSize(m_frame, wxSize(720, 260)));
+        ASSERT_TRUE(real_input::PumpUntil([&] { return m_strip->GetSize().x == m_frame->GetClientSize().x; }))
+            << "the strip is " << m_strip->GetSize().x << " wide in a frame of " << m_frame->GetClientSize().x;
         m_frame->Layout();
         ASSERT_TRUE(real_input::Activate(m_frame));
         m_strip->SetSelectionHandler([this](std::size_t index, bool keyboard) {

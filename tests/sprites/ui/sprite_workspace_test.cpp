@@ -54,6 +54,7 @@ protected:
         sizer->Add(m_panel, 0, wxEXPAND);
         m_frame->SetSizer(sizer);
         m_frame->Show();
+        ASSERT_TRUE(real_input::AwaitShownAtSize(m_frame, wxSize(640, 320)));
         ASSERT_TRUE(real_input::Activate(m_frame));
     }
     void TearDown() override

@@ -23,19 +23,11 @@ inline void CatchUp(int turns = 10)
         wxYield();
 }
 
-// Waits until a shown window is on the screen at the size it was given (or
-// more: the window manager's frame can count in), then catches up. Under a
-// window manager the toolkit can report the window at a few pixels for a
-// while after it shows, until the manager has framed it: places taken from a
-// layout of that size are not where the window ends up.
+// Waits until a shown window is on the screen at the size it was given (see
+// real_input::AwaitShownAtSize), then catches up.
 inline void WaitShown(wxWindow* window, const wxSize& size)
 {
-    const auto atItsSize = [&] {
-        return window->IsShownOnScreen() && window->GetSize().x >= size.x && window->GetSize().y >= size.y;
-    };
-    EXPECT_TRUE(real_input::PumpUntil(atItsSize, 10000))
-        << "the window stayed at " << window->GetSize().x << " x " << window->GetSize().y << " instead of "
-        << size.x << " x " << size.y;
+    real_input::AwaitShownAtSize(window, size);
     CatchUp();
 }
 

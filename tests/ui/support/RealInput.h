@@ -202,6 +202,26 @@ inline bool PumpUntil(const std::function<bool()>& done, int ms = 3000)
     return true;
 }
 
+// Waits until a shown window is on the screen at the size it was given, or
+// more (a window manager's frame can count in), and handles what came with
+// it. Under a window manager the toolkit can report a window at a few pixels
+// for a while after it shows, until the manager has framed it: places of its
+// controls taken from that layout are not where they end up. Fails the test
+// with the size it stayed at.
+inline bool AwaitShownAtSize(const wxWindow* window, const wxSize& size, int ms = 10000)
+{
+    const auto atItsSize = [&] {
+        return window->IsShownOnScreen() && window->GetSize().x >= size.x && window->GetSize().y >= size.y;
+    };
+    if (!PumpUntil(atItsSize, ms)) {
+        ADD_FAILURE() << "the window stayed at " << window->GetSize().x << " x " << window->GetSize().y
+                      << " instead of " << size.x << " x " << size.y;
+        return false;
+    }
+    Drain();
+    return true;
+}
+
 // A shell line run beside the window while its events are handled, for
 // programs the window must answer (xclip asks the clipboard's owner for its
 // data). Killed and false past `ms`; true when it exits 0.
