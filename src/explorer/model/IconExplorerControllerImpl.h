@@ -4,7 +4,9 @@
 // resolution of targets. Not for use outside the controller.
 #pragma once
 
+#include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -149,6 +151,10 @@ public:
     std::uint64_t renderQueueBytes = 0;
     std::uint64_t peakRenderQueueBytes = 0;
     std::uint64_t droppedThumbnails = 0;
+    // The clock that ends one pump call's work (the steady clock when empty);
+    // tests put their own in, so that what a call does is not the machine's
+    // pace.
+    std::function<std::chrono::steady_clock::time_point()> pumpClock;
     IconExplorerThumbnailDemand demand;
     bool demandActive = false;
     RenderParameters renderParameters;

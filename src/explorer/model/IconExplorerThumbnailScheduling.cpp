@@ -297,10 +297,11 @@ bool IconExplorerController::Impl::PumpRenderQueue()
     RequireOwner();
     if (closed)
         return false;
-    const auto start = std::chrono::steady_clock::now();
+    const auto now = [this] { return pumpClock ? pumpClock() : std::chrono::steady_clock::now(); };
+    const auto start = now();
     bool more = RenderNextThumbnail();
     for (int done = 1; more && done < kExplorerPumpRenders; ++done) {
-        if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kExplorerPumpMilliseconds))
+        if (now() - start >= std::chrono::milliseconds(kExplorerPumpMilliseconds))
             break;
         more = RenderNextThumbnail();
     }

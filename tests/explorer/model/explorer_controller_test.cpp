@@ -597,8 +597,15 @@ TEST(ExplorerController, RenderQueueLimitsAndPumpSlices)
     for (const auto& [index, key] : impl.thumbnailCandidates)
         impl.OnThumbnailPrepared(ready(index, key, 0));
     ASSERT_EQ(impl.renderQueue.size(), 10u);
-    EXPECT_TRUE(impl.PumpRenderQueue()) << "work is left after eight";
-    EXPECT_EQ(impl.presentation.thumbnailsRendered, 8u);
+    // A call ends once its time is spent, after one render at least ...
+    auto now = std::chrono::steady_clock::now();
+    impl.pumpClock = [&] { return now += std::chrono::milliseconds(sw::kExplorerPumpMilliseconds); };
+    EXPECT_TRUE(impl.PumpRenderQueue()) << "work is left after the first";
+    EXPECT_EQ(impl.presentation.thumbnailsRendered, 1u);
+    // ... or after eight, however little time they took.
+    impl.pumpClock = [&] { return now; };
+    EXPECT_TRUE(impl.PumpRenderQueue()) << "work is left after eight more";
+    EXPECT_EQ(impl.presentation.thumbnailsRendered, 9u);
     EXPECT_FALSE(impl.PumpRenderQueue());
     EXPECT_EQ(impl.presentation.thumbnailsRendered, 10u);
     impl.Shutdown();
