@@ -252,8 +252,7 @@ inline bool RunWhilePumping(const std::string& line, int ms = 15000)
 inline void Drain()
 {
     using EventsPending = int (*)();
-    static const auto eventsPending =
-        reinterpret_cast<EventsPending>(::dlsym(RTLD_DEFAULT, "gdk_events_pending"));
+    static const auto eventsPending = reinterpret_cast<EventsPending>(::dlsym(RTLD_DEFAULT, "gdk_events_pending"));
     for (int quiet = 0, round = 0; quiet < 2 && round < 100; ++round) {
         wx_gui_test::SyncWithDisplayServer();
         const bool pending = eventsPending != nullptr && eventsPending() != 0;
@@ -544,18 +543,71 @@ inline bool ReadyForKeys()
     return true;
 }
 
+namespace detail {
+
+// Whether the display server keeps the keyboard on no window: where it goes
+// when the window that had it is destroyed and no window manager hands it
+// on (none, the pointer's window, or the root window).
+inline bool KeyboardOnNoWindow()
+{
+    using DefaultDisplay = void* (*)();
+    using OfOne = void* (*)(void*);
+    using InputFocus = int (*)(void*, unsigned long*, int*);
+    using RootOf = unsigned long (*)(void*);
+    static const auto display = reinterpret_cast<DefaultDisplay>(::dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    static const auto xDisplayOf = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gdk_x11_display_get_xdisplay"));
+    static const auto inputFocus = reinterpret_cast<InputFocus>(::dlsym(RTLD_DEFAULT, "XGetInputFocus"));
+    static const auto defaultRoot = reinterpret_cast<RootOf>(::dlsym(RTLD_DEFAULT, "XDefaultRootWindow"));
+    if (!display || !xDisplayOf || !inputFocus || !defaultRoot || !display())
+        return false;
+    void* x = xDisplayOf(display());
+    unsigned long focus = 0;
+    int revertTo = 0;
+    inputFocus(x, &focus, &revertTo);
+    constexpr unsigned long kPointerRoot = 1;
+    return focus == 0 || focus == kPointerRoot || focus == defaultRoot(x);
+}
+
+// The window a window manager would hand the keyboard to once the one that
+// had it is gone: the modal dialog this program shows, else the window the
+// toolkit counts active (the one under the pointer); null when there is none.
+inline wxTopLevelWindow* WindowBelowTheClosedOne()
+{
+    if (wxTopLevelWindow* modal = ShownModalDialog())
+        return modal;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* top = dynamic_cast<wxTopLevelWindow*>(window); top && top->IsShown() && top->IsActive())
+            return top;
+    return nullptr;
+}
+
+}  // namespace detail
+
 // Waits until keys pressed now reach the window they are meant for: a
 // dialog just shown, or a window that another one handed the keyboard back
 // to, has it only once the window manager and then the toolkit have carried
 // out the hand-over, which on a loaded machine is well after the window
-// shows. Keys pressed while no such window has it go wherever the pointer
-// happens to be: that fails the test (a window that lost the keyboard
-// without a window manager to hand it back is given it with Activate).
+// shows. Without a window manager nobody hands the keyboard on when the
+// window that had it closes (a message box a test answered, a dialog, the
+// element library): it stays on no window, and it is given to the window a
+// manager would give it to, as the manager would. Keys pressed while no
+// window of this program has it go wherever the pointer happens to be: that
+// fails the test.
 inline bool AwaitKeyboard(int ms)
 {
     // The loop runs only when the keyboard is not there yet: a call a test
     // posted to run once these keys have opened a dialog must not run first.
-    if (ReadyForKeys() || PumpUntil(ReadyForKeys, ms))
+    if (ReadyForKeys())
+        return true;
+    const auto ready = [] {
+        if (ReadyForKeys())
+            return true;
+        if (!UnderWindowManager() && detail::KeyboardOnNoWindow())
+            if (wxTopLevelWindow* below = detail::WindowBelowTheClosedOne())
+                return Activate(below) && ReadyForKeys();
+        return false;
+    };
+    if (PumpUntil(ready, ms))
         return true;
     ADD_FAILURE() << "real_input: no window of this program that keys are meant for holds the keyboard";
     return false;
