@@ -145,15 +145,76 @@ inline std::string Placement(wxWindow* control)
 // an empty text, which only clears the field).
 // What a click into a field did, for the failure text when it did not give
 // the field the keyboard: whether the press reached the field, whether the
-// field took the focus, and which controls took it after.
+// field took the focus, which controls took it after, and which widgets the
+// toolkit itself gave the press, the release and the focus to.
 struct ClickRecord : wxEvtHandler {
     wxWindow* field = nullptr;
     std::vector<wxWindow*> others;
     int presses = 0;
     int focusIns = 0;
     std::string after;
+    // What the toolkit itself did with the click: the widgets it gave the
+    // press and the release to, and those that it gave the focus to.
+    std::string toolkit;
+    struct Hooked {
+        unsigned signal = 0;
+        unsigned long hook = 0;
+    };
+    Hooked hooked[3];
+    static ClickRecord*& Current()
+    {
+        static ClickRecord* current = nullptr;
+        return current;
+    }
+    static int OnSignal(void*, unsigned, const void* values, void* what)
+    {
+        using ObjectOf = void* (*)(const void*);
+        using TypeName = const char* (*)(void*);
+        static const auto objectOf = reinterpret_cast<ObjectOf>(::dlsym(RTLD_DEFAULT, "g_value_get_object"));
+        static const auto grabbing = reinterpret_cast<void* (*)()>(::dlsym(RTLD_DEFAULT, "gtk_grab_get_current"));
+        static const auto typeName = reinterpret_cast<TypeName>(::dlsym(RTLD_DEFAULT, "g_type_name_from_instance"));
+        ClickRecord* record = Current();
+        if (!record || !objectOf || !grabbing || !typeName)
+            return 1;
+        // The first value of a signal's emission is the widget it is emitted on.
+        void* widget = objectOf(values);
+        const auto name = [&](void* instance) { return std::string(instance ? typeName(instance) : "none"); };
+        record->toolkit += std::string("; the toolkit gave ") + static_cast<const char*>(what) + " to " + name(widget) +
+                           (widget == record->field->GetHandle() ? " (the field)" : "") + " with its grab on " +
+                           name(grabbing());
+        return 1;
+    }
+    void HookTheToolkit(bool on)
+    {
+        using Hook = int (*)(void*, unsigned, const void*, void*);
+        using Lookup = unsigned (*)(const char*, unsigned long);
+        using AddHook = unsigned long (*)(unsigned, unsigned, Hook, void*, void (*)(void*));
+        using RemoveHook = void (*)(unsigned, unsigned long);
+        static const auto symbol = [](const char* name) { return ::dlsym(RTLD_DEFAULT, name); };
+        static const auto lookup = reinterpret_cast<Lookup>(symbol("g_signal_lookup"));
+        static const auto widgetType = reinterpret_cast<unsigned long (*)()>(symbol("gtk_widget_get_type"));
+        static const auto add = reinterpret_cast<AddHook>(symbol("g_signal_add_emission_hook"));
+        static const auto remove = reinterpret_cast<RemoveHook>(symbol("g_signal_remove_emission_hook"));
+        if (!lookup || !widgetType || !add || !remove)
+            return;
+        static const char* const signals[3][2] = {{"button-press-event", "the press"},
+                                                  {"button-release-event", "the release"},
+                                                  {"focus-in-event", "the focus"}};
+        for (int i = 0; i < 3; ++i) {
+            if (on) {
+                hooked[i].signal = lookup(signals[i][0], widgetType());
+                hooked[i].hook = hooked[i].signal ? add(hooked[i].signal, 0, &ClickRecord::OnSignal,
+                                                        const_cast<char*>(signals[i][1]), nullptr)
+                                                  : 0;
+            } else if (hooked[i].hook) {
+                remove(hooked[i].signal, hooked[i].hook);
+            }
+        }
+    }
     explicit ClickRecord(wxWindow* clicked) : field(clicked)
     {
+        Current() = this;
+        HookTheToolkit(true);
         field->Bind(wxEVT_LEFT_DOWN, &ClickRecord::OnPress, this);
         field->Bind(wxEVT_SET_FOCUS, &ClickRecord::OnFocus, this);
         Watch(wxGetTopLevelParent(field));
@@ -170,6 +231,8 @@ struct ClickRecord : wxEvtHandler {
     }
     ~ClickRecord() override
     {
+        HookTheToolkit(false);
+        Current() = nullptr;
         field->Unbind(wxEVT_LEFT_DOWN, &ClickRecord::OnPress, this);
         field->Unbind(wxEVT_SET_FOCUS, &ClickRecord::OnFocus, this);
         for (wxWindow* child : others)
@@ -194,7 +257,7 @@ struct ClickRecord : wxEvtHandler {
     std::string Text() const
     {
         return "presses seen " + std::to_string(presses) + ", focus taken " + std::to_string(focusIns) + " times" +
-               after;
+               after + toolkit;
     }
 };
 
