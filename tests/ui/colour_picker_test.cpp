@@ -455,6 +455,7 @@ TEST(ColourPicker, RecentColourRowsAndThePreviewRestore)
             dialog_input::Click(dialog.FindWindow(kFirstRecentColourId + 3));
             EXPECT_EQ(Current(dialog), HsvToRgb(RgbToHsv({15, 188, 90})));
 
+            real_input::AwaitLaidOut(dialog.GetPreviewPanel());
             const wxRect preview = dialog.GetPreviewPanel()->GetScreenRect();
             dialog_input::ClickAt(wxPoint(preview.GetLeft() + preview.GetWidth() / 2, preview.GetTop() + 5));
             EXPECT_EQ(Current(dialog), HsvToRgb(RgbToHsv({15, 188, 90}))) << "the upper half does nothing";

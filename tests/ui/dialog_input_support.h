@@ -74,6 +74,7 @@ inline void ClickAt(const wxPoint& screen)
 // Clicks the middle of a window with the left button.
 inline void Click(wxWindow* window)
 {
+    real_input::AwaitLaidOut(window);
     const wxRect rect = window->GetScreenRect();
     ClickAt(wxPoint(rect.GetX() + rect.GetWidth() / 2, rect.GetY() + rect.GetHeight() / 2));
 }

@@ -168,6 +168,7 @@ TEST(FramedEntries, ClickOnTheFramePutsTheCaretInTheField)
     other->SetFocus();
     dialog_input::Settle();
     // The spacer row above the field belongs to the frame.
+    real_input::AwaitLaidOut(text);
     dialog_input::ClickAt(text->ClientToScreen(wxPoint(text->GetSize().x / 2, 1)));
     EXPECT_EQ(wxWindow::FindFocus(), text->GetTextCtrl());
 }

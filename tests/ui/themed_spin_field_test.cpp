@@ -123,6 +123,7 @@ protected:
     wxPoint ArrowOnScreen(bool up) const
     {
         SpinField* field = spin->GetSpinCtrl();
+        real_input::AwaitLaidOut(field);
         const wxRect arrow = field->ArrowRect(up);
         return field->ClientToScreen(wxPoint(arrow.x + arrow.width / 2, arrow.y + arrow.height / 2));
     }

@@ -125,6 +125,7 @@ protected:
     {
         ASSERT_TRUE(real_input::Activate(frame));
         sw::SvgCanvas* canvas = frame->GetCanvas();
+        real_input::AwaitLaidOut(canvas);
         const wxPoint start = canvas->GetViewStart();
         const wxPoint at = canvas->ClientToScreen(
             wxPoint(static_cast<int>(std::lround((x + canvas->GetMargin()) * canvas->GetZoom())) - start.x,

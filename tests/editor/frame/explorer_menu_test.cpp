@@ -420,6 +420,7 @@ TEST_F(ExplorerContextMenuFrame, RightClickOnThePageOpensTheMenuAndTheBarMenusRe
                 wx_gui_test::KeepWindowShot(frame, "explorer-bar-batch-menu");
             shot = true;
         });
+        real_input::AwaitLaidOut(shown);
         const wxRect rect = shown->GetToolRect(12025);
         ClickAndAnswerMenu(shown->ClientToScreen(wxPoint(rect.x + rect.width / 3, rect.y + rect.height / 2)),
                            wxMOUSE_BTN_LEFT, keys);

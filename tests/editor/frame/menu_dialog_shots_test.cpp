@@ -159,8 +159,14 @@ std::vector<wxString> ControlsOverButtons(wxWindow* top, const std::vector<wxWin
             }
             const wxRect seen = VisiblePart(child);
             for (wxWindow* button : buttons)
-                if (!seen.IsEmpty() && seen.Intersects(button->GetScreenRect()))
-                    found.push_back(child->GetName() + wxS(" over ") + static_cast<wxButton*>(button)->GetLabel());
+                if (!seen.IsEmpty() && seen.Intersects(button->GetScreenRect())) {
+                    const auto text = [](const wxRect& r) {
+                        return wxString::Format(wxS("(%d, %d) %d x %d"), r.x, r.y, r.width, r.height);
+                    };
+                    found.push_back(child->GetName() + wxS(" at ") + text(seen) + wxS(" over ") +
+                                    static_cast<wxButton*>(button)->GetLabel() + wxS(" at ") +
+                                    text(button->GetScreenRect()));
+                }
         }
     };
     walk(walk, top);
@@ -366,6 +372,11 @@ protected:
                 // The frame as large as the window: the toolkit has given
                 // the window its size.
                 if (frameRect.width + 2 < window->GetSize().x || frameRect.height + 2 < window->GetSize().y)
+                    return false;
+                // The controls where the program's last layout put them: a
+                // layout made for the new size shows at the toolkit's next
+                // frame.
+                if (!real_input::ToolkitHasTheLayout(window))
                     return false;
                 // On the screen, and as tall as its label needs (not cut
                 // to a sliver by a window too small for its rows).

@@ -74,7 +74,8 @@ void KeepScreenShot(wxWindow* shown, const wxString& name)
 }
 
 // Waits until the shown dialog and every one of its standard buttons lie
-// inside the work area as the display server has them.
+// inside the work area as the display server has them, once the toolkit has
+// placed the controls where the dialog's layout put them.
 bool LiesInside(wxDialog& dialog)
 {
     const wxRect area = wxDisplay(0u).GetClientArea();
@@ -83,7 +84,7 @@ bool LiesInside(wxDialog& dialog)
             if (!dialog.IsShownOnScreen())
                 return false;
             const wxRect frame = FrameOnScreen(&dialog);
-            if (frame.IsEmpty() || !area.Contains(frame))
+            if (frame.IsEmpty() || !area.Contains(frame) || !real_input::ToolkitHasTheLayout(&dialog))
                 return false;
             for (int id : {wxID_OK, wxID_CANCEL}) {
                 wxWindow* button = dialog.FindWindow(id);

@@ -154,8 +154,10 @@ TEST_F(SpriteEditorWorkspace, TheStripShowsTheSelectedIconBelowTheCanvasInTheDar
     EXPECT_TRUE(real_input::PumpUntil([&] { return strip->GetClientSize().x > 300 && selectedInView(); }))
         << "selected " << strip->GetSelection() << " at " << strip->GetItemClientRect(0).x;
 
-    // Nothing of the canvas lies under the bars beside it.
+    // Nothing of the canvas lies under the bars beside it, once the toolkit
+    // has placed them where the workspace's layout put them.
     sw::SvgCanvas* canvas = frame->GetCanvas();
+    EXPECT_TRUE(real_input::PumpUntil([&] { return real_input::ToolkitHasTheLayout(canvas->GetParent()); }));
     const wxRect canvasRect = canvas->GetScreenRect();
     int bars = 0;
     for (const wxWindow* sibling : canvas->GetParent()->GetChildren())

@@ -222,6 +222,83 @@ inline bool AwaitShownAtSize(const wxWindow* window, const wxSize& size, int ms 
     return true;
 }
 
+// Where the toolkit has not yet carried out the layout this program last
+// gave the children of `parent`: the first shown child it places itself
+// that does not stand where and at the size the program's sizers put it,
+// both ways ("" when every one does). A layout the program has just made (a
+// window resized, rows shown or hidden, a body made to scroll) reaches the
+// toolkit's windows only at its next frame; until then a control's place on
+// the screen is the toolkit's old one while its size is already the new
+// one, so a point or a rectangle taken then is not where the control ends
+// up. Children the toolkit lays out by itself (a notebook's pages) are not
+// looked at.
+inline std::string LayoutNotCarriedOut(const wxWindow* parent)
+{
+    struct Allocation {
+        int x, y, width, height;
+    };
+    using OfOne = void* (*)(void*);
+    using Allocated = void (*)(void*, Allocation*);
+    using TypeName = const char* (*)(void*);
+    static const auto parentOf = reinterpret_cast<OfOne>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_parent"));
+    static const auto allocation = reinterpret_cast<Allocated>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
+    static const auto typeName = reinterpret_cast<TypeName>(::dlsym(RTLD_DEFAULT, "g_type_name_from_instance"));
+    if (!parentOf || !allocation || !typeName)
+        return "";
+    const bool mirrored = parent->GetLayoutDirection() == wxLayout_RightToLeft;
+    // The toolkit gives an empty control a pixel.
+    const auto same = [](int a, int b) { return a == b || (a <= 1 && b <= 1); };
+    for (const wxWindow* child : parent->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown() || !child->GetHandle())
+            continue;
+        // The program's own container, which puts each child where the
+        // program says.
+        void* holder = parentOf(child->GetHandle());
+        if (!holder || std::string(typeName(holder)) != "wxPizza")
+            continue;
+        Allocation at{};
+        allocation(child->GetHandle(), &at);
+        const wxPoint place = child->GetPosition();
+        const wxSize size = child->GetSize();
+        if ((mirrored || at.x == place.x) && at.y == place.y && same(at.width, size.x) && same(at.height, size.y))
+            continue;
+        const auto text = [](int x, int y, int width, int height) {
+            return "(" + std::to_string(x) + ", " + std::to_string(y) + ") " + std::to_string(width) + " x " +
+                   std::to_string(height);
+        };
+        return wxString(child->GetClassInfo()->GetClassName()).utf8_string() + " \"" + child->GetName().utf8_string() +
+               "\" is at " + text(at.x, at.y, at.width, at.height) + " to the toolkit and at " +
+               text(place.x, place.y, size.x, size.y) + " to the layout";
+    }
+    return "";
+}
+
+// Whether the toolkit has carried out the layout of the children of
+// `parent` (see LayoutNotCarriedOut).
+inline bool ToolkitHasTheLayout(const wxWindow* parent) { return LayoutNotCarriedOut(parent).empty(); }
+
+// Waits until the toolkit has carried out the layout of every window that
+// holds `window`, up to its top-level one, so that its place on the screen
+// is the one the program gave it; fails the test naming a control the
+// toolkit kept elsewhere.
+inline bool AwaitLaidOut(const wxWindow* window, int ms = 5000)
+{
+    const auto laidOut = [&] {
+        for (const wxWindow* at = window; at && !at->IsTopLevel(); at = at->GetParent())
+            if (at->GetParent() && !ToolkitHasTheLayout(at->GetParent()))
+                return false;
+        return true;
+    };
+    if (PumpUntil(laidOut, ms))
+        return true;
+    for (const wxWindow* at = window; at && !at->IsTopLevel(); at = at->GetParent())
+        if (at->GetParent() && !ToolkitHasTheLayout(at->GetParent())) {
+            ADD_FAILURE() << "the toolkit did not carry out the layout: " << LayoutNotCarriedOut(at->GetParent());
+            break;
+        }
+    return false;
+}
+
 // A shell line run beside the window while its events are handled, for
 // programs the window must answer (xclip asks the clipboard's owner for its
 // data). Killed and false past `ms`; true when it exits 0.
@@ -678,8 +755,15 @@ inline void MoveTo(const wxPoint& screen)
     Drain();
 }
 
-// Moves the pointer to a point of a window's client area.
-inline void MoveTo(const wxWindow* window, const wxPoint& client) { MoveTo(window->ClientToScreen(client)); }
+// Moves the pointer to a point of a window's client area, where the window
+// stands once the toolkit has carried out the program's last layout around
+// it (AwaitLaidOut): the place is read from the toolkit, and a control
+// that a change of rows is about to move would be clicked where it was.
+inline void MoveTo(const wxWindow* window, const wxPoint& client)
+{
+    AwaitLaidOut(window);
+    MoveTo(window->ClientToScreen(client));
+}
 
 inline void Click(const wxWindow* window, const wxPoint& client)
 {
