@@ -118,7 +118,7 @@ class Run:
 
     def lines(self):
         with open(self.trace, encoding="utf-8") as f:
-            return f.read().splitlines()
+            return complete_lines(f.read())
 
     def wait(self, pattern, timeout=30, what=None, opened=False):
         """The first new trace line matching the pattern; where the line
@@ -283,6 +283,12 @@ def screen_shot(name):
 
 # Trace lines that tell of a dialog just opened.
 NEW_WINDOWS = ("^exit-dialog$", "^message=", "^copy-error=", "^help=")
+
+
+def complete_lines(text):
+    """The lines a file being written holds so far: a last line without its
+    end is still being written, and is not there yet."""
+    return text.split("\n")[:-1]
 
 
 def parse(line):
@@ -536,7 +542,7 @@ def main_walk(dark):
         starts = []
         while time.monotonic() < until and len(starts) < 2:
             if os.path.exists(record):
-                starts = open(record).read().splitlines()
+                starts = complete_lines(open(record).read())
             time.sleep(0.005)
         uid = "uid=%d" % USER.pw_uid
         check(uid + " shortcut=1" in starts, "the editor starts after the shortcut is made: %s" % starts)
@@ -779,7 +785,7 @@ def no_package():
         starts = []
         while time.monotonic() < until and not starts:
             if os.path.exists(record):
-                starts = open(record).read().splitlines()
+                starts = complete_lines(open(record).read())
             time.sleep(0.005)
         check(starts == ["start"], "no package: the editor starts once, without switches: %s" % starts)
     except RuntimeError:

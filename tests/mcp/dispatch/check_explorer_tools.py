@@ -672,14 +672,14 @@ def part_files(bridge, scratch, icons):
     created = os.path.join(folder, "made")
     check(made.get("created_path") == created and os.path.isdir(created) and made.get("selection_pending") is True,
           "the folder is made: %s" % made)
-    listed = wait_for_folder(bridge, folder, listed)
+    listed = wait_for_folder(bridge, folder, listed, watched=True)
     rejection(bridge, "explorer_rename_folder", {"path": created}, -32602, "invalid_arguments",
               "explorer_rename_folder requires exactly one non-empty string path and new_name.")
     renamed = bridge.ok("explorer_rename_folder", {"path": created, "new_name": "kept"})
     kept = os.path.join(folder, "kept")
     check(renamed.get("renamed_path") == kept and renamed.get("previous_path") == created and os.path.isdir(kept),
           "renamed: %s" % renamed)
-    wait_for_folder(bridge, folder, listed)
+    wait_for_folder(bridge, folder, listed, watched=True)
     rejection(bridge, "explorer_delete_folder", {"path": kept, "force": True}, -32602, "invalid_path",
               "explorer_delete_folder requires exactly one non-empty string path.")
     with open(os.path.join(kept, "note.txt"), "w", encoding="utf-8") as f:
@@ -692,7 +692,7 @@ def part_files(bridge, scratch, icons):
     listed = wait_for_folder(bridge, folder)
     deleted = bridge.ok("explorer_delete_folder", {"path": kept})
     check(deleted.get("deleted_path") == kept and not os.path.exists(kept), "the empty folder is gone: %s" % deleted)
-    wait_for_folder(bridge, folder, listed)
+    wait_for_folder(bridge, folder, listed, watched=True)
 
     # Duplicate, dry and real.
     rejection(bridge, "explorer_duplicate", {"paths": [icons[0]], "dry_run": "yes"}, -32602, "invalid_arguments",
@@ -705,7 +705,9 @@ def part_files(bridge, scratch, icons):
     copies = copied.get("paths", [])
     check(copied.get("status") == "completed" and len(copies) == 1 and os.path.isfile(copies[0]) and
           sha256(copies[0]) == sha256(icons[0]), "one copy beside its original: %s" % copied)
-    wait_for_folder(bridge, folder, listed)
+    # The copy is a write into the folder: its watch's rescan holds the
+    # next commands off while it runs.
+    wait_for_folder(bridge, folder, listed, watched=True)
 
     # Paste what the clipboard names.
     offer_uri_list("file://%s\r\n" % icons[1])
