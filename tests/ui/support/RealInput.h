@@ -283,19 +283,18 @@ inline bool ToolkitHasTheLayout(const wxWindow* parent) { return LayoutNotCarrie
 // toolkit kept elsewhere.
 inline bool AwaitLaidOut(const wxWindow* window, int ms = 5000)
 {
-    const auto laidOut = [&] {
+    // The innermost of those windows whose layout the toolkit has not
+    // carried out yet, or null.
+    const auto pending = [&]() -> const wxWindow* {
         for (const wxWindow* at = window; at && !at->IsTopLevel(); at = at->GetParent())
             if (at->GetParent() && !ToolkitHasTheLayout(at->GetParent()))
-                return false;
-        return true;
+                return at->GetParent();
+        return nullptr;
     };
-    if (PumpUntil(laidOut, ms))
+    if (PumpUntil([&] { return pending() == nullptr; }, ms))
         return true;
-    for (const wxWindow* at = window; at && !at->IsTopLevel(); at = at->GetParent())
-        if (at->GetParent() && !ToolkitHasTheLayout(at->GetParent())) {
-            ADD_FAILURE() << "the toolkit did not carry out the layout: " << LayoutNotCarriedOut(at->GetParent());
-            break;
-        }
+    if (const wxWindow* parent = pending())
+        ADD_FAILURE() << "the toolkit did not carry out the layout: " << LayoutNotCarriedOut(parent);
     return false;
 }
 
