@@ -202,10 +202,13 @@ inline bool PumpUntil(const std::function<bool()>& done, int ms = 3000)
     return true;
 }
 
+inline bool AwaitLaidOutThroughout(const wxWindow* top, int ms);
+
 // Waits until a shown window is on the screen at the size it was given, or
 // more (a window manager's frame can count in), and handles what came with
-// it. Under a window manager the toolkit can report a window at a few pixels
-// for a while after it shows, until the manager has framed it: places of its
+// it, until the toolkit has carried out the layout of every window in it.
+// Under a window manager the toolkit can report a window at a few pixels for
+// a while after it shows, until the manager has framed it: places of its
 // controls taken from that layout are not where they end up. Fails the test
 // with the size it stayed at.
 inline bool AwaitShownAtSize(const wxWindow* window, const wxSize& size, int ms = 10000)
@@ -219,7 +222,7 @@ inline bool AwaitShownAtSize(const wxWindow* window, const wxSize& size, int ms 
         return false;
     }
     Drain();
-    return true;
+    return AwaitLaidOutThroughout(window, ms);
 }
 
 // Where the toolkit has not yet carried out the layout this program last
@@ -294,6 +297,31 @@ inline bool AwaitLaidOut(const wxWindow* window, int ms = 5000)
     if (PumpUntil([&] { return pending() == nullptr; }, ms))
         return true;
     if (const wxWindow* parent = pending())
+        ADD_FAILURE() << "the toolkit did not carry out the layout: " << LayoutNotCarriedOut(parent);
+    return false;
+}
+
+// Waits until the toolkit has carried out the layout of every window in
+// `top`, so that places read from any of its controls hold: a control lays
+// out its own parts (a list its header and rows) only once the toolkit has
+// given it its size, and a row's place read before that is off by the
+// header. Fails the test naming a control the toolkit kept elsewhere.
+inline bool AwaitLaidOutThroughout(const wxWindow* top, int ms)
+{
+    const auto pending = [&](const auto& self, const wxWindow* at) -> const wxWindow* {
+        if (!ToolkitHasTheLayout(at))
+            return at;
+        for (const wxWindow* child : at->GetChildren())
+            if (!child->IsTopLevel() && child->IsShown())
+                if (const wxWindow* found = self(self, child))
+                    return found;
+        return nullptr;
+    };
+    if (PumpUntil([&] { return pending(pending, top) == nullptr; }, ms)) {
+        Drain();
+        return true;
+    }
+    if (const wxWindow* parent = pending(pending, top))
         ADD_FAILURE() << "the toolkit did not carry out the layout: " << LayoutNotCarriedOut(parent);
     return false;
 }
