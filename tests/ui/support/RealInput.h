@@ -280,6 +280,17 @@ inline std::string LayoutNotCarriedOut(const wxWindow* parent)
 // `parent` (see LayoutNotCarriedOut).
 inline bool ToolkitHasTheLayout(const wxWindow* parent) { return LayoutNotCarriedOut(parent).empty(); }
 
+// Waits until `pending` finds no window whose layout the toolkit has not
+// carried out; fails the test naming a control of the one it last found.
+inline bool AwaitNoLayoutPending(const std::function<const wxWindow*()>& pending, int ms)
+{
+    if (PumpUntil([&] { return pending() == nullptr; }, ms))
+        return true;
+    if (const wxWindow* parent = pending())
+        ADD_FAILURE() << "the toolkit did not carry out the layout: " << LayoutNotCarriedOut(parent);
+    return false;
+}
+
 // Waits until the toolkit has carried out the layout of every window that
 // holds `window`, up to its top-level one, so that its place on the screen
 // is the one the program gave it; fails the test naming a control the
@@ -288,17 +299,14 @@ inline bool AwaitLaidOut(const wxWindow* window, int ms = 5000)
 {
     // The innermost of those windows whose layout the toolkit has not
     // carried out yet, or null.
-    const auto pending = [&]() -> const wxWindow* {
-        for (const wxWindow* at = window; at && !at->IsTopLevel(); at = at->GetParent())
-            if (at->GetParent() && !ToolkitHasTheLayout(at->GetParent()))
-                return at->GetParent();
-        return nullptr;
-    };
-    if (PumpUntil([&] { return pending() == nullptr; }, ms))
-        return true;
-    if (const wxWindow* parent = pending())
-        ADD_FAILURE() << "the toolkit did not carry out the layout: " << LayoutNotCarriedOut(parent);
-    return false;
+    return AwaitNoLayoutPending(
+        [&]() -> const wxWindow* {
+            for (const wxWindow* at = window; at && !at->IsTopLevel(); at = at->GetParent())
+                if (at->GetParent() && !ToolkitHasTheLayout(at->GetParent()))
+                    return at->GetParent();
+            return nullptr;
+        },
+        ms);
 }
 
 // Waits until the toolkit has carried out the layout of every window in
@@ -317,13 +325,10 @@ inline bool AwaitLaidOutThroughout(const wxWindow* top, int ms)
                     return found;
         return nullptr;
     };
-    if (PumpUntil([&] { return pending(pending, top) == nullptr; }, ms)) {
-        Drain();
-        return true;
-    }
-    if (const wxWindow* parent = pending(pending, top))
-        ADD_FAILURE() << "the toolkit did not carry out the layout: " << LayoutNotCarriedOut(parent);
-    return false;
+    if (!AwaitNoLayoutPending([&] { return pending(pending, top); }, ms))
+        return false;
+    Drain();
+    return true;
 }
 
 // A shell line run beside the window while its events are handled, for
