@@ -840,12 +840,28 @@ function(sw_add_installer)
   set(stage_script "${PROJECT_SOURCE_DIR}/src/installer/payload/Stage.cmake")
   file(GLOB_RECURSE data_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/StyleLibraries/*"
     "${PROJECT_SOURCE_DIR}/ReleaseNotes/*")
+  # The Element Library, palettes, sample packs and agents' documents, made
+  # from the script's geometry, colour formulas, the set-up's DejaVu font
+  # and the companion's catalogue; the same bytes on every run.
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  file(GLOB content_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/scripts/make-content.py"
+    "${PROJECT_SOURCE_DIR}/scripts/content/*.py")
+  set(catalog_json "${PROJECT_SOURCE_DIR}/src/mcp-companion/protocol/ToolCatalog.json")
+  add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/content.stamp"
+    COMMAND ${CMAKE_COMMAND} -E rm -rf "${CMAKE_CURRENT_BINARY_DIR}/content"
+    COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/scripts/make-content.py"
+      --out "${CMAKE_CURRENT_BINARY_DIR}/content" --catalog "${catalog_json}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_CURRENT_BINARY_DIR}/content.stamp"
+    DEPENDS ${content_sources} "${catalog_json}"
+    COMMENT "Making the Element Library, palettes, sample packs and agents' documents"
+    VERBATIM)
+  add_custom_target(sw_content DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/content.stamp")
   foreach(kind main data)
     set(list_file "${PROJECT_SOURCE_DIR}/src/installer/payload/${kind}.txt")
     add_custom_command(OUTPUT "${payload}/${kind}.zip"
       COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DSOURCE=${PROJECT_SOURCE_DIR} -DBINARY=${CMAKE_BINARY_DIR}
         -DSTAGE=${payload}/${kind} -DOUTPUT=${payload}/${kind}.zip -DSTRIP=${SW_STRIP} -P ${stage_script}
-      DEPENDS "${list_file}" "${stage_script}" ${data_sources}
+      DEPENDS "${list_file}" "${stage_script}" ${data_sources} "${CMAKE_CURRENT_BINARY_DIR}/content.stamp"
         Shapewright ShapewrightCli ShapewrightMcp shapewright-thumbnailer ShapewrightWebView
       COMMENT "Zipping the ${kind} payload"
       VERBATIM)

@@ -4,6 +4,7 @@ folders without a display: what a quiet installation writes, a second run,
 the command line, the refusals, and that the uninstaller leaves the home
 folder as it found it."""
 import fcntl
+import hashlib
 import os
 import shutil
 import subprocess
@@ -119,9 +120,8 @@ with open(changed) as f:
     check(f.read().endswith("<!-- mine -->"), "the changed data file stays")
 
 # What the installed editor generates as it runs goes with it: the What's
-# New viewer's web storage, the program's cache, the palettes folder while
-# it is empty.
-for made in (data_dir + "/storage", data_dir + "/mediakeys/v1", data_dir + "/Color Palettes",
+# New viewer's web storage and the program's cache.
+for made in (data_dir + "/storage", data_dir + "/mediakeys/v1",
              home + "/.cache/Shapewright/WebKitCache/Version 17"):
     os.makedirs(made)
 for made in (data_dir + "/hsts-storage.sqlite", data_dir + "/storage/salt", home + "/.cache/Shapewright/salt"):
@@ -141,6 +141,62 @@ os.remove(changed)
 for folder in (".local/share/Shapewright", ".local/share", ".local"):
     os.rmdir(os.path.join(home, folder))
 check(listing(home) == before, "home folder as before")
+shutil.rmtree(home)
+
+# A lived-in home: the user's own list of default programs, applications
+# folder (without a desktop cache) and MIME folder. Installed and at once
+# uninstalled, every file is as it was, byte for byte.
+def fingerprint(home):
+    rows = []
+    for root, dirs, files in os.walk(home):
+        for name in sorted(dirs + files):
+            path = os.path.join(root, name)
+            row = os.path.relpath(path, home)
+            if os.path.isfile(path) and not os.path.islink(path):
+                with open(path, "rb") as f:
+                    row += " " + hashlib.sha256(f.read()).hexdigest()
+            rows.append(row)
+    return sorted(rows)
+
+
+for mimeapps in ("[Default Applications]\ntext/plain=org.example.Editor.desktop\n\n[Added Associations]\n",
+                 "[Added Associations]\nimage/png=org.example.Viewer.desktop;\n",
+                 "text/plain=weird-but-mine.desktop"):
+    home = fresh_home()
+    os.makedirs(home + "/.config")
+    os.makedirs(home + "/.local/share/applications")
+    with open(home + "/.config/mimeapps.list", "w") as f:
+        f.write(mimeapps)
+    with open(home + "/.local/share/applications/org.example.Viewer.desktop", "w") as f:
+        f.write("[Desktop Entry]\nType=Application\nName=Viewer\nExec=true %f\nMimeType=image/png;\n")
+    before = fingerprint(home)
+    r = run(["/q", "/f", home + "/opt"], home)
+    check(r.returncode == 0, "install in a lived-in home: %s" % r.stderr)
+    with open(home + "/.config/mimeapps.list") as f:
+        check("x-scheme-handler/shapewright=shapewright.desktop" in f.read(), "the scheme handler is set")
+    check(os.path.exists(home + "/.local/share/applications/mimeinfo.cache"), "the desktop cache is made")
+    r = uninstall(home)
+    check(r.returncode == 0, "uninstall in a lived-in home: %s" % r.stderr)
+    after = fingerprint(home)
+    check(after == before, "uninstall right after install leaves the lived-in home identical (%r): %s" %
+          (mimeapps[:20], sorted(set(after) ^ set(before))[:6]))
+    shutil.rmtree(home)
+
+# The same home changed by its user after the installation: the user's new
+# line stays, the installation's goes.
+home = fresh_home()
+os.makedirs(home + "/.config")
+with open(home + "/.config/mimeapps.list", "w") as f:
+    f.write("[Added Associations]\nimage/png=org.example.Viewer.desktop;\n")
+check(run(["/q", "/f", home + "/opt"], home).returncode == 0, "install before the user's change")
+with open(home + "/.config/mimeapps.list", "a") as f:
+    f.write("text/x-mine=mine.desktop\n")
+uninstall(home)
+with open(home + "/.config/mimeapps.list") as f:
+    kept = f.read()
+check("text/x-mine=mine.desktop" in kept and "shapewright" not in kept and
+      kept.startswith("[Added Associations]\nimage/png=org.example.Viewer.desktop;\n"),
+      "a list the user changed keeps their lines only: %r" % kept)
 shutil.rmtree(home)
 
 # The command line.

@@ -60,12 +60,9 @@ def state(home):
     return sorted(rows)
 
 
-def payload_count():
-    count = 0
-    for name in ("main.zip", "data.zip"):
-        with zipfile.ZipFile(os.path.join(PAYLOAD, name)) as z:
-            count += sum(1 for i in z.infolist() if not i.is_dir())
-    return count
+def payload_count(name):
+    with zipfile.ZipFile(os.path.join(PAYLOAD, name)) as z:
+        return sum(1 for i in z.infolist() if not i.is_dir())
 
 
 def install(home, **extra):
@@ -73,8 +70,14 @@ def install(home, **extra):
                           capture_output=True, text=True, timeout=60)
 
 
-files = payload_count()
-points = ["journal", "locked", "written-unnamed"] + ["file:%d" % n for n in range(1, files + 1)] + \
+main_files = payload_count("main.zip")
+files = main_files + payload_count("data.zip")
+# After every program file, and after the data files at both ends of their
+# archive and every fiftieth between: the hundreds of small data files are
+# written one like the other.
+kills = sorted(set(range(1, main_files + 4)) | set(range(main_files + 4, files - 2, 50)) |
+               set(range(files - 2, files + 1)))
+points = ["journal", "locked", "written-unnamed"] + ["file:%d" % n for n in kills] + \
     ["copied", "uninstaller", "registered", "recorded"]
 mine = points[PART::PARTS]
 for point in mine:

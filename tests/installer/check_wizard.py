@@ -864,6 +864,14 @@ def uninstall_question():
             check("Voulez-vous supprimer Quorvel Shapewright 2.30" in line, "the question, in French: %s" % line)
             screen_shot("uninstall-question-light.png")
             key(answer)
+            if removed:
+                # The window then says that the suite went and what stays.
+                line = run.wait("^message=")
+                check("Quorvel Shapewright 2.30 a été supprimé." in line, "the removal is told: %s" % line)
+                screen_shot("uninstall-result-light.png")
+                text = "\n".join(run.lines())
+                check("Rien n'en reste." in text, "the result names what stays: %s" % text[-300:])
+                key("Return")
             code = run.finish()
             check(code == 0, "UnInstall after %s exits 0, not %d" % (answer, code))
             check(os.path.exists(program) != removed, "after %s the suite is %s" %

@@ -24,6 +24,8 @@ bool ReadInstallJournal(const std::string& path, InstallJournalRecord& record) {
         const std::string tag = entry[0].get<std::string>();
         if ((tag == "absent" || tag == "folder") && entry.size() == 2 && entry[1].is_string()) {
             (tag == "absent" ? read.absent : read.folders).push_back(entry[1].get<std::string>());
+        } else if (tag == "before" && entry.size() == 3 && entry[1].is_string() && entry[2].is_string()) {
+            read.before.emplace_back(entry[1].get<std::string>(), entry[2].get<std::string>());
         } else if (tag == "file" && entry.size() == 4 && entry[1].is_string() && entry[2].is_string() &&
                    entry[3].is_string()) {
             RecordedFile file;
@@ -73,6 +75,17 @@ void InstallJournal::Folder(const std::string& path) { Line(JournalLineText(nloh
 void InstallJournal::File(const RecordedFile& file) {
     Line(JournalLineText(
         nlohmann::json::array({"file", file.kind == PayloadKind::Data ? "data" : "main", file.sha256, file.path})));
+}
+
+bool InstallJournal::Before(const std::string& path, const std::string& text) {
+    std::string line;
+    try {
+        line = nlohmann::json::array({"before", path, text}).dump();
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+    Line(line);
+    return true;
 }
 
 void InstallJournal::Remove() {

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "installer/engine/InstallCopy.h"
@@ -22,6 +23,9 @@ struct InstallJournalRecord {
     // Files a run wrote (or was about to write) with the digest of what it
     // meant to write.
     std::vector<RecordedFile> files;
+    // Files of the user's a run was about to add to, with their text before
+    // the first run.
+    std::vector<std::pair<std::string, std::string>> before;
 };
 
 // The journal's name in a folder: a hidden file, so that it is found in the
@@ -47,6 +51,8 @@ public:
     void Absent(const std::string& path);
     void Folder(const std::string& path);
     void File(const RecordedFile& file);
+    // False when the text cannot be held (it is no UTF-8).
+    bool Before(const std::string& path, const std::string& text);
 
     // Closes and deletes the journal.
     void Remove();

@@ -11,12 +11,18 @@ std::string ManifestToJson(const InstallManifest& manifest) {
                          {"sha256", file.sha256},
                          {"kind", file.kind == PayloadKind::Main ? "main" : "data"}});
     }
+    nlohmann::json edits = nlohmann::json::array();
+    for (const UserFileEdit& edit : manifest.edits) {
+        edits.push_back({{"path", edit.path}, {"before", edit.before}, {"afterSha256", edit.afterSha256}});
+    }
     const nlohmann::json root{{"version", 1},
                               {"installDir", manifest.installDir},
                               {"dataDir", manifest.dataDir},
                               {"files", files},
                               {"entries", manifest.entries},
                               {"folders", manifest.folders},
+                              {"edits", edits},
+                              {"caches", manifest.caches},
                               {"thumbnailerRegistered", manifest.thumbnailerRegistered}};
     return root.dump(1) + "\n";
 }
@@ -40,6 +46,12 @@ bool ManifestFromJson(const std::string& text, InstallManifest& manifest, std::s
         }
         read.entries = root.at("entries").get<std::vector<std::string>>();
         read.folders = root.at("folders").get<std::vector<std::string>>();
+        // Records of earlier installations carry neither.
+        for (const auto& edit : root.value("edits", nlohmann::json::array())) {
+            read.edits.push_back({edit.at("path").get<std::string>(), edit.at("before").get<std::string>(),
+                                  edit.at("afterSha256").get<std::string>()});
+        }
+        read.caches = root.value("caches", std::vector<std::string>());
         read.thumbnailerRegistered = root.value("thumbnailerRegistered", false);
         manifest = std::move(read);
         return true;

@@ -11,6 +11,16 @@
 
 namespace swinstall {
 
+// A file of the user's that the installation added to (the desktop's list
+// of default programs): its text before, and the digest of the text the
+// installation left, so that the uninstaller puts back the first while the
+// file still holds the second.
+struct UserFileEdit {
+    std::string path;
+    std::string before;
+    std::string afterSha256;
+};
+
 struct InstallManifest {
     std::string installDir;
     std::string dataDir;
@@ -20,6 +30,10 @@ struct InstallManifest {
     std::vector<std::string> entries;
     // Folders the installations created, outermost first.
     std::vector<std::string> folders;
+    std::vector<UserFileEdit> edits;
+    // Caches the desktop's tools made for the installation in folders of
+    // the user's that had none: removed once the databases are run again.
+    std::vector<std::string> caches;
     bool thumbnailerRegistered = false;
 };
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/text/Sha256.h"
 #include "installer/engine/InstallRegistration.h"
 #include "installer/engine/PayloadArchive.h"
 #include "installer/engine/QvzbResource.h"
@@ -236,6 +237,25 @@ bool InstallSession::OpenJournal(std::string& error) {
         if (absent == mimeapps) m_mimeappsExisted = false;
     }
     if (!m_mimeappsExisted) m_journal.Absent(mimeapps);
+    ReadWholeFile(mimeapps, m_mimeappsAtStart);
+    for (const auto& [path, text] : m_inherited.before) {
+        if (path != mimeapps) continue;
+        m_mimeappsBefore = text;
+        m_hasMimeappsBefore = true;
+    }
+    if (m_mimeappsExisted && !m_hasMimeappsBefore && m_journal.Before(mimeapps, m_mimeappsAtStart)) {
+        m_mimeappsBefore = m_mimeappsAtStart;
+        m_hasMimeappsBefore = true;
+    }
+    // The database run of the registration writes this cache into the
+    // user's own applications folder too.
+    const std::string cache = m_places.dataHome + "/applications/mimeinfo.cache";
+    bool cacheAbsent = !fs::exists(cache);
+    for (const std::string& absent : m_inherited.absent) cacheAbsent = cacheAbsent || absent == cache;
+    if (cacheAbsent) {
+        m_journal.Absent(cache);
+        m_absentCaches.push_back(cache);
+    }
     // The levels of the installation folder that are about to be made.
     for (fs::path level(m_places.installDir); level != level.root_path(); level = level.parent_path()) {
         std::error_code status;
@@ -329,6 +349,22 @@ void InstallSession::RollBack() {
     DropJournal();
 }
 
+void InstallSession::RecordMimeappsEdit(InstallManifest& record) const {
+    if (!m_hasMimeappsBefore) return;
+    const std::string mimeapps = m_places.configHome + "/mimeapps.list";
+    std::string after;
+    if (!ReadWholeFile(mimeapps, after)) return;
+    for (UserFileEdit& edit : record.edits) {
+        if (edit.path != mimeapps) continue;
+        // Still as the last run left it: what this run leaves is ours too.
+        // Changed by the user since: their text is theirs, and the
+        // uninstaller takes out only our lines.
+        if (sw::Sha256Hex(m_mimeappsAtStart) == edit.afterSha256) edit.afterSha256 = sw::Sha256Hex(after);
+        return;
+    }
+    if (after != m_mimeappsBefore) record.edits.push_back({mimeapps, m_mimeappsBefore, sw::Sha256Hex(after)});
+}
+
 int InstallSession::Finish(const FinishOptions& options) {
     InstallTestPoint("copied");
     m_copy->Commit();
@@ -380,6 +416,13 @@ int InstallSession::Finish(const FinishOptions& options) {
         }
         if (!m_mimeappsExisted && fs::exists(m_places.configHome + "/mimeapps.list")) {
             record.entries.push_back(m_places.configHome + "/mimeapps.list");
+        }
+        record.edits = m_previous.edits;
+        RecordMimeappsEdit(record);
+        record.caches = m_previous.caches;
+        for (const std::string& cache : m_absentCaches) {
+            const bool known = std::find(record.caches.begin(), record.caches.end(), cache) != record.caches.end();
+            if (!known && fs::exists(cache)) record.caches.push_back(cache);
         }
         record.folders = m_previous.folders;
         auto addFolder = [&record](const std::string& folder) {

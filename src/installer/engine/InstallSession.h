@@ -109,12 +109,20 @@ private:
     bool OpenJournal(std::string& error);
     void DropJournal();
     void TakeOverInterruptedRun();
+    void RecordMimeappsEdit(InstallManifest& record) const;
 
     InstallPlaces m_places;
     EmbeddedPayload m_payload;
     std::vector<std::string> m_candidates;
     std::vector<bool> m_existed;
     bool m_mimeappsExisted = false;
+    // The desktop's list of default programs as this run found it, and as
+    // the first of the runs found it (what the uninstaller puts back).
+    std::string m_mimeappsAtStart;
+    std::string m_mimeappsBefore;
+    bool m_hasMimeappsBefore = false;
+    // Desktop caches that were not there before the first of the runs.
+    std::vector<std::string> m_absentCaches;
     std::vector<std::string> m_madeFolders;
     InstallFolderGuard m_guard;
     swplatform::HeldFileLock m_lock;

@@ -109,9 +109,13 @@ bool ConfirmUninstall(const std::string& locale, const std::string& settingsText
     return answer == wxID_YES;
 }
 
-void ShowUninstallFailures(const std::string& text) {
-    InstallerMessage(nullptr, _("Some parts could not be removed:") + "\n\n" + wxString::FromUTF8(text),
-                     _("Quorvel Uninstall"), wxOK | wxICON_WARNING);
+void ShowUninstallResult(const std::string& failures, const std::string& stays) {
+    wxString text = failures.empty() ? _("Quorvel Shapewright 2.30 was removed.")
+                                     : _("Some parts could not be removed:") + "\n\n" + wxString::FromUTF8(failures);
+    text += "\n\n";
+    text += stays.empty() ? _("Nothing of it stays.") : _("These stay:") + "\n\n" + wxString::FromUTF8(stays);
+    InstallerMessage(nullptr, text, _("Quorvel Uninstall"),
+                     wxOK | (failures.empty() ? wxICON_INFORMATION : wxICON_WARNING));
 }
 
 }  // namespace swinstall

@@ -40,7 +40,8 @@ private:
 // language of `locale` and the editor's settings; true for Yes.
 bool ConfirmUninstall(const std::string& locale, const std::string& settingsText);
 
-// Tells the user what could not be removed.
-void ShowUninstallFailures(const std::string& text);
+// Tells the user that the suite was removed, what could not be removed and
+// what stays (one line each; either may be empty).
+void ShowUninstallResult(const std::string& failures, const std::string& stays);
 
 }  // namespace swinstall

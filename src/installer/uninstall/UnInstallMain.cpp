@@ -28,6 +28,7 @@
 #include "installer/ui/InstallerInterface.h"
 #include "platform/FileIo.h"
 #include "platform/FileLock.h"
+#include "platform/InstallationPaths.h"
 #include "platform/ProcessTimeout.h"
 #include "platform/UserFolders.h"
 
@@ -73,8 +74,90 @@ bool StillOnlyOurs(const fs::path& path) {
     return true;
 }
 
-// What could not be removed, for the window that names it.
+// What could not be removed, and what stays on purpose, for the window
+// that names them.
 std::vector<std::string> g_failures;
+std::vector<std::string> g_stays;
+
+constexpr char kSchemeHandlerLine[] = "x-scheme-handler/shapewright=shapewright.desktop";
+
+// The desktop's list without the line the installation added, and without
+// a "[Default Applications]" heading that then heads nothing (with the
+// blank line before it).
+std::string WithoutSchemeHandler(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    const bool finalNewline = !text.empty() && text.back() == '\n';
+    std::vector<std::string> kept;
+    for (const std::string& line : lines) {
+        if (line != kSchemeHandlerLine) kept.push_back(line);
+    }
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const bool emptyHeading = kept[i] == "[Default Applications]" &&
+                                  (i + 1 == kept.size() || kept[i + 1].empty() || kept[i + 1].front() == '[');
+        if (!emptyHeading) {
+            out.push_back(kept[i]);
+            continue;
+        }
+        if (!out.empty() && out.back().empty()) out.pop_back();
+        while (i + 1 < kept.size() && kept[i + 1].empty()) ++i;
+    }
+    std::string result;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        result += out[i];
+        if (i + 1 < out.size() || finalNewline) result += '\n';
+    }
+    return result;
+}
+
+// Puts back the text a user file had before the installation added to it,
+// while it holds what the installation left; once the user changed it, only
+// the installation's lines come out.
+void TakeBackEdit(const swinstall::UserFileEdit& edit) {
+    std::string current;
+    std::error_code status;
+    if (fs::symlink_status(edit.path, status).type() != fs::file_type::regular || !ReadFileText(edit.path, current)) {
+        return;
+    }
+    const std::string restored = !edit.afterSha256.empty() && sw::Sha256Hex(current) == edit.afterSha256
+                                     ? edit.before
+                                     : WithoutSchemeHandler(current);
+    if (restored == current) return;
+    const fs::perms mode = fs::status(edit.path, status).permissions();
+    if (const int written = swplatform::WritePrivateFileAtomically(edit.path, restored)) {
+        g_failures.push_back(edit.path + ": " + swplatform::ErrorName(written));
+        return;
+    }
+    fs::permissions(edit.path, mode, status);
+}
+
+// Where the editor unpacks the sample icons: "Shapewright Icons" in the
+// user's documents folder (the desktop's user-dirs setting, else
+// ~/Documents, else the home folder).
+std::vector<fs::path> SampleIconFolders(const std::string& home, const std::string& configHome) {
+    std::vector<fs::path> candidates;
+    std::string text;
+    if (ReadFileText(fs::path(configHome) / "user-dirs.dirs", text)) {
+        const std::string key = "XDG_DOCUMENTS_DIR=\"";
+        const std::size_t at = text.find(key);
+        if (at != std::string::npos) {
+            std::string value = text.substr(at + key.size(), text.find('"', at + key.size()) - at - key.size());
+            if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+            if (!value.empty() && value.front() == '/') candidates.emplace_back(value);
+        }
+    }
+    candidates.emplace_back(fs::path(home) / "Documents");
+    candidates.emplace_back(home);
+    for (fs::path& folder : candidates) folder /= "Shapewright Icons";
+    return candidates;
+}
 
 int Uninstall();
 
@@ -138,10 +221,11 @@ int main(int argc, char** argv) {
         if (!swinstall::ConfirmUninstall(EnvironmentValue("LANG"), settings)) return 0;
     }
     const int code = Uninstall();
-    if (display && !g_failures.empty()) {
-        std::string text;
-        for (const auto& failure : g_failures) text += failure + "\n";
-        swinstall::ShowUninstallFailures(text);
+    if (display) {
+        std::string failures, stays;
+        for (const auto& failure : g_failures) failures += failure + "\n";
+        for (const auto& stay : g_stays) stays += stay + "\n";
+        swinstall::ShowUninstallResult(failures, stays);
     }
     return code;
 }
@@ -183,6 +267,15 @@ int Uninstall() {
         for (const auto& folders : {journal.folders, journal.absent}) {
             record.folders.insert(record.folders.end(), folders.begin(), folders.end());
         }
+        for (const std::string& absent : journal.absent) {
+            if (fs::path(absent).filename() == "mimeinfo.cache") record.caches.push_back(absent);
+        }
+        // A run killed before it recorded its edit: its lines come out.
+        for (const auto& [path, before] : journal.before) {
+            bool known = false;
+            for (const auto& edit : record.edits) known = known || edit.path == path;
+            if (!known) record.edits.push_back({path, before, ""});
+        }
     }
     std::stable_sort(record.folders.begin(), record.folders.end(),
                      [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
@@ -210,6 +303,7 @@ int Uninstall() {
         if (fs::symlink_status(file.path, status).type() != fs::file_type::regular) continue;
         if (!ReadFileText(file.path, current) || sw::Sha256Hex(current) != file.sha256) {
             std::fprintf(stderr, "UnInstall: %s was changed and stays.\n", file.path.c_str());
+            g_stays.push_back(file.path + " (changed since the installation)");
             continue;
         }
         if (std::error_code removed = swplatform::RemoveFile(file.path)) {
@@ -219,6 +313,7 @@ int Uninstall() {
     for (const auto& entry : record.entries) {
         if (!StillOnlyOurs(entry)) {
             std::fprintf(stderr, "UnInstall: %s holds settings of yours and stays.\n", entry.c_str());
+            g_stays.push_back(entry + " (your settings)");
             continue;
         }
         std::error_code removed;
@@ -229,11 +324,28 @@ int Uninstall() {
     fs::remove(recordPath, ignored);
     for (const std::string& journal : journals) fs::remove(journal, ignored);
     lock.Release(true);
+    for (const auto& edit : record.edits) TakeBackEdit(edit);
     RemoveGeneratedState(record.dataDir);
     swinstall::RefreshDesktopDatabases(dataHome, failures);
+    // Run again above for the user's own entries; one the home did not
+    // have before goes again.
+    for (const auto& cache : record.caches) fs::remove(cache, ignored);
     for (auto it = record.folders.rbegin(); it != record.folders.rend(); ++it) {
         RemoveCreatedFolder(*it);
     }
+    const std::string home = EnvironmentValue("HOME");
+    const std::string configHome = EnvironmentValue("XDG_CONFIG_HOME").empty() ? home + "/.config"
+                                                                             : EnvironmentValue("XDG_CONFIG_HOME");
+    for (const fs::path& folder : SampleIconFolders(home, configHome)) {
+        if (fs::is_directory(folder, ignored)) {
+            g_stays.push_back(folder.string() + " (the sample icons, now yours)");
+            break;
+        }
+    }
+    if (fs::is_directory(record.dataDir, ignored)) {
+        g_stays.push_back(record.dataDir + " (what you made or changed there: icons, palettes, styles)");
+    }
+    for (const auto& stay : g_stays) std::fprintf(stderr, "UnInstall: stays: %s\n", stay.c_str());
     for (const auto& failure : failures) std::fprintf(stderr, "UnInstall: %s\n", failure.c_str());
     return failures.empty() ? 0 : 1;
 }
