@@ -239,6 +239,11 @@ function(sw_add_test_programs)
       target_compile_definitions(${target} PRIVATE SW_CLI_PROGRAM="$<TARGET_FILE:ShapewrightCli>")
       add_dependencies(${target} ShapewrightCli)
     endif()
+    if(folder MATCHES "^(editor/frame|editor/panels|common/palette)$" AND TARGET sw_content)
+      # Their tests read the content the installation carries.
+      target_compile_definitions(${target} PRIVATE SW_CONTENT_DIR="${CMAKE_BINARY_DIR}/content")
+      add_dependencies(${target} sw_content)
+    endif()
     if(folder MATCHES "^editor/(dialogs|frame)$")
       # Their tests look into the What's New window's web view.
       target_link_libraries(${target} PRIVATE sw_wx_webview)
@@ -405,6 +410,12 @@ function(sw_add_test_programs)
         ${installer} "${CMAKE_BINARY_DIR}/payload")
       set_tests_properties(installer/wizard/${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "SW_WIZARD_ONLY=${steps}")
     endforeach()
+  endif()
+  if(TARGET ShapewrightCli AND TARGET sw_content)
+    # The content the installation carries, checked with the command line.
+    add_test(NAME installer/content COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/installer/check_content.py"
+      $<TARGET_FILE:ShapewrightCli> "${CMAKE_BINARY_DIR}/content" "${PROJECT_SOURCE_DIR}")
+    set_tests_properties(installer/content PROPERTIES TIMEOUT 60)
   endif()
   # The catalogues hold every text of the installer's windows.
   add_test(NAME installer/catalogues COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/installer/check_catalogues.py"
@@ -701,7 +712,27 @@ endfunction()
 
 # The programs: the editor (its entry point and the application library)
 # and the command-line program.
+# The Element Library, palettes, sample packs and agents' documents the
+# installation carries into the per-user data folder, made into
+# build/content by scripts/make-content.py (target sw_content).
+function(sw_add_content)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  file(GLOB content_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/scripts/make-content.py"
+    "${PROJECT_SOURCE_DIR}/scripts/content/*.py")
+  set(catalog_json "${PROJECT_SOURCE_DIR}/src/mcp-companion/protocol/ToolCatalog.json")
+  add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/content.stamp"
+    COMMAND ${CMAKE_COMMAND} -E rm -rf "${CMAKE_BINARY_DIR}/content"
+    COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/scripts/make-content.py"
+      --out "${CMAKE_BINARY_DIR}/content" --catalog "${catalog_json}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_BINARY_DIR}/content.stamp"
+    DEPENDS ${content_sources} "${catalog_json}"
+    COMMENT "Making the Element Library, palettes, sample packs and agents' documents"
+    VERBATIM)
+  add_custom_target(sw_content DEPENDS "${CMAKE_BINARY_DIR}/content.stamp")
+endfunction()
+
 function(sw_add_programs)
+  sw_add_content()
   if(TARGET sw_platform)
     # libcurl and the TLS, Kerberos and directory libraries behind it load
     # with the first HTTP request.
@@ -840,28 +871,12 @@ function(sw_add_installer)
   set(stage_script "${PROJECT_SOURCE_DIR}/src/installer/payload/Stage.cmake")
   file(GLOB_RECURSE data_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/StyleLibraries/*"
     "${PROJECT_SOURCE_DIR}/ReleaseNotes/*")
-  # The Element Library, palettes, sample packs and agents' documents, made
-  # from the script's geometry, colour formulas, the set-up's DejaVu font
-  # and the companion's catalogue; the same bytes on every run.
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  file(GLOB content_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/scripts/make-content.py"
-    "${PROJECT_SOURCE_DIR}/scripts/content/*.py")
-  set(catalog_json "${PROJECT_SOURCE_DIR}/src/mcp-companion/protocol/ToolCatalog.json")
-  add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/content.stamp"
-    COMMAND ${CMAKE_COMMAND} -E rm -rf "${CMAKE_CURRENT_BINARY_DIR}/content"
-    COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/scripts/make-content.py"
-      --out "${CMAKE_CURRENT_BINARY_DIR}/content" --catalog "${catalog_json}"
-    COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_CURRENT_BINARY_DIR}/content.stamp"
-    DEPENDS ${content_sources} "${catalog_json}"
-    COMMENT "Making the Element Library, palettes, sample packs and agents' documents"
-    VERBATIM)
-  add_custom_target(sw_content DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/content.stamp")
   foreach(kind main data)
     set(list_file "${PROJECT_SOURCE_DIR}/src/installer/payload/${kind}.txt")
     add_custom_command(OUTPUT "${payload}/${kind}.zip"
       COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DSOURCE=${PROJECT_SOURCE_DIR} -DBINARY=${CMAKE_BINARY_DIR}
         -DSTAGE=${payload}/${kind} -DOUTPUT=${payload}/${kind}.zip -DSTRIP=${SW_STRIP} -P ${stage_script}
-      DEPENDS "${list_file}" "${stage_script}" ${data_sources} "${CMAKE_CURRENT_BINARY_DIR}/content.stamp"
+      DEPENDS "${list_file}" "${stage_script}" ${data_sources} "${CMAKE_BINARY_DIR}/content.stamp" sw_content
         Shapewright ShapewrightCli ShapewrightMcp shapewright-thumbnailer ShapewrightWebView
       COMMENT "Zipping the ${kind} payload"
       VERBATIM)

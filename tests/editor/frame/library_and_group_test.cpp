@@ -17,6 +17,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
 
 #include "commands/EditorSelection.h"
 #include "commands/history/CommandHistory.h"
@@ -225,6 +226,73 @@ TEST_F(LibraryAndGroupTest, TheButtonAndTheMenuItemOpenTheLibraryADoubleClickPla
     ASSERT_TRUE(PumpUntil([&] { return Rings(Svg()) == 0; })) << Svg();
     EXPECT_EQ(Svg(), before);
     wx_gui_test::KeepWindowShot(frame, wxS("element-library-undone"));
+}
+
+// The library the installation carries: its four groups as pages, and one
+// of its shapes placed by a double-click as one step that Ctrl+Z takes back.
+TEST_F(LibraryAndGroupTest, TheShippedLibraryShowsItsFourGroupsAndPlacesAShapeAsOneUndoStep)
+{
+#ifndef SW_CONTENT_DIR
+    GTEST_SKIP() << "the build made no content";
+#else
+    const fs::path library(sw::GetElementLibraryFolder());
+    fs::remove_all(library);
+    fs::copy(fs::path(SW_CONTENT_DIR) / "Element Library", library, fs::copy_options::recursive);
+    // The other tests of the program make their own small library.
+    struct Emptied {
+        fs::path folder;
+        ~Emptied()
+        {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+            fs::create_directories(folder, ignored);
+            sw::GetPredefinedElementGroups(true);
+        }
+    } emptied{library};
+    ASSERT_NO_FATAL_FAILURE(Start(Write("icon.svg", kOverlapping)));
+    wxAuiToolBar* palette = frame->ToolPalette().Palette();
+    ASSERT_NE(palette, nullptr);
+    const wxRect button = palette->GetToolRect(sw::kCommandElementLibrary);
+    real_input::Click(palette, wxPoint(button.x + button.width / 2, button.y + button.height / 2));
+    ASSERT_NO_FATAL_FAILURE(ExpectLibraryOpen("the palette's button"));
+
+    wxNotebook* pages = Popup()->Notebook();
+    std::vector<wxString> names;
+    for (std::size_t i = 0; i < pages->GetPageCount(); ++i)
+        names.push_back(pages->GetPageText(i));
+    EXPECT_EQ(names, (std::vector<wxString>{wxS("Letters Numbers"), wxS("Shapes"), wxS("Symbols"), wxS("Xtras")}));
+    std::size_t lineTwins = 0;
+    for (const sw::PredefinedElementGroup& group : sw::GetPredefinedElementGroups(false)) {
+        for (const sw::SwPredefinedElement& element : group.elements)
+            lineTwins += element.hasLineVariant ? 1 : 0;
+        EXPECT_EQ(group.name == "Xtras", group.elements.front().linePath.empty()) << group.name;
+    }
+    EXPECT_EQ(lineTwins, 168u) << "letters, digits, shapes and symbols";
+
+    pages->SetSelection(1);
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto tiles = Popup()->SelectedTiles();
+        return !tiles.empty() && tiles.front()->Element().group == "Shapes";
+    })) << "the Shapes page shows no tiles";
+    Pump(150);
+    wx_gui_test::KeepWindowShot(frame, wxS("element-library-shipped"));
+    const std::string before = Svg();
+    const std::size_t undoBefore = frame->Tools().History().UndoCount();
+    sw::InsertVectorElementPalette::ElementTile* tile = Popup()->SelectedTiles().front();
+    const std::string id = tile->Element().id;
+    real_input::MoveTo(tile, wxPoint(tile->GetClientSize().x / 2, tile->GetClientSize().y / 2));
+    real_input::Run({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+    ASSERT_TRUE(PumpUntil([&] { return Count(Svg(), "id=\"" + id) == 1; })) << Svg();
+    Pump(300);
+    EXPECT_EQ(frame->Tools().History().UndoCount(), undoBefore + 1) << "one undo step";
+    wx_gui_test::KeepWindowShot(frame, wxS("element-library-shipped-placed"));
+
+    ASSERT_TRUE(real_input::Activate(frame));
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == frame->GetCanvas(); }));
+    Key("ctrl+z");
+    ASSERT_TRUE(PumpUntil([&] { return Count(Svg(), "id=\"" + id) == 0; })) << Svg();
+    EXPECT_EQ(Svg(), before);
+#endif
 }
 
 TEST_F(LibraryAndGroupTest, AnEntryIsPlacedAfterTheIconAndRefusedWhereTheGateIsShut)

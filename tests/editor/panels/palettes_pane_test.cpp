@@ -390,6 +390,40 @@ TEST_F(PalettesPaneTest, ListsPalettesAndAppliesSwatches)
     EXPECT_FALSE(panel->ToolBar()->GetToolEnabled(kNewSwatchTool));
 }
 
+// The palettes the installation carries, as the loader lists them (the
+// default first, the others in the order of their folder): the pane offers
+// all twelve and a swatch of the default palette paints its colour.
+TEST_F(PalettesPaneTest, TheShippedPalettesAreListedWithTheDefaultFirstAndPaint)
+{
+#ifndef SW_CONTENT_DIR
+    GTEST_SKIP() << "the build made no content";
+#else
+    const fs::path shipped = fs::path(SW_CONTENT_DIR) / "Color Palettes";
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(shipped))
+        if (entry.path().filename() != "_default.qvpal")
+            files.push_back(entry.path());
+    files.insert(files.begin(), shipped / "_default.qvpal");
+    for (const fs::path& file : files) {
+        ColorPalette palette;
+        ASSERT_TRUE(palette.LoadFromXml(file.string())) << file;
+        LoadedColorPalettes().push_back(palette);
+    }
+    MakePane();
+    ASSERT_EQ(panel->PaletteChoice()->GetCount(), 12u);
+    EXPECT_EQ(panel->PaletteChoice()->GetString(0), wxS("Default"));
+    EXPECT_EQ(panel->SelectedPalette(), 0);
+    if (!real_input::Available())
+        GTEST_SKIP() << "xdotool is needed for real input";
+    // Black, the greys and white, then the first of the hues.
+    real_input::Click(panel->SwatchArea(), Swatch(5));
+    ASSERT_TRUE(real_input::PumpUntil([&] { return !host->paints.empty(); }));
+    EXPECT_EQ(host->paints.back().target, 0);
+    EXPECT_EQ(host->paints.back().colour, wxColour(0xec, 0x13, 0x13));
+    wx_gui_test::KeepWindowShot(frame, wxS("shipped-palettes"));
+#endif
+}
+
 TEST_F(PalettesPaneTest, DragsMoveRemoveAndSave)
 {
     ColorPalette& palette = AddPaletteFile(
