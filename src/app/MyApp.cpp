@@ -47,6 +47,7 @@
 #include "mcp/dispatch/ToolDispatcher.h"
 #include "mcp/server/McpTcpServer.h"
 #include "mcp/tools/BridgeStart.h"
+#include "platform/DesktopColorScheme.h"
 #include "platform/ProcessIdentity.h"
 #include "styles/embedded/ClassStyles.h"
 #include "styles/embedded/StyleReaders.h"
@@ -208,8 +209,15 @@ bool MyApp::OnInit()
         // Before any window: GTK picks a window's theme variant when it is
         // made.
         SetToolkitPrefersDark(mode == 2);
-    } else
-        settings.effectiveAppearance = wxSystemSettings::GetAppearance().IsDark() ? 2 : 1;
+    } else {
+        // The system setting as the installer's windows read it: a desktop
+        // that asks for dark under a light toolkit theme gets the theme's
+        // dark variant too.
+        const bool dark = swplatform::DesktopPrefersDark(wxSystemSettings::GetAppearance().IsDark());
+        settings.effectiveAppearance = dark ? 2 : 1;
+        if (dark)
+            SetToolkitPrefersDark(true);
+    }
     // The interface pictures (tool art, swatches, dialogs) read it from here.
     SetEffectiveAppearance(settings.effectiveAppearance);
     // The colour menus show their swatches beside the labels.

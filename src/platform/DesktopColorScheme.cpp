@@ -64,4 +64,9 @@ DesktopColorScheme ReadDesktopColorSchemeQuietly()
     return ReadDesktopColorScheme();
 }
 
+bool DesktopPrefersDark(bool toolkitThemeIsDark)
+{
+    return toolkitThemeIsDark || ReadDesktopColorScheme() == DesktopColorScheme::Dark;
+}
+
 }  // namespace swplatform

@@ -17,4 +17,9 @@ DesktopColorScheme ReadDesktopColorScheme();
 // program of its own may call it.
 DesktopColorScheme ReadDesktopColorSchemeQuietly();
 
+// The one system setting the windows of the suite follow: dark when the
+// toolkit's theme is a dark one (`toolkitThemeIsDark`, as the toolkit
+// reports it) or when the desktop asks for dark.
+bool DesktopPrefersDark(bool toolkitThemeIsDark);
+
 }  // namespace swplatform

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <future>
 #include <iterator>
 #include <sstream>
@@ -33,11 +34,13 @@
 #include "app/MyApp.h"
 #include "app_run.h"
 #include "common/runtime/EditorMessages.h"
+#include "common/settings/Settings.h"
 #include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "platform/support/Programs.h"
 #include "platform/support/SilentServer.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/ToolkitTheme.h"
 #include "ui/support/RealInput.h"
 
 extern char** environ;
@@ -214,6 +217,60 @@ TEST(EditorProcessChild, ReportsTheChosenPort)
     std::printf("port=%u\n", sw::CurrentApplicationState().mcpPort);
     std::fflush(stdout);
     std::_Exit(0);
+}
+
+// The body of the child that the appearance test starts: the start-up, then
+// the appearance it chose and the toolkit's dark flag.
+TEST(EditorProcessChild, ReportsTheAppearance)
+{
+    if (std::getenv("SW_APPEARANCE_CHILD") == nullptr)
+        GTEST_SKIP() << "runs only as the child of FollowsTheDesktopColourSchemeAsTheInstallerDoes";
+    ASSERT_NO_FATAL_FAILURE(app_test::StartApplication(new sw::MyApp));
+    const std::optional<bool> toolkit = sw::ToolkitPrefersDark();
+    std::printf("appearance=%d toolkit=%d\n", sw::CurrentSettings().effectiveAppearance,
+                toolkit ? (*toolkit ? 1 : 0) : -1);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// With "Use System Setting" (no choice in the settings), the editor is dark
+// when the desktop's colour scheme asks for dark, as the installer's wizard
+// is, and light otherwise; a choice of its own wins over the desktop.
+TEST(EditorProcess, FollowsTheDesktopColourSchemeAsTheInstallerDoes)
+{
+    if (!wxGetenv(wxS("DISPLAY")))
+        GTEST_SKIP() << "needs the virtual display of tests/gui-run.sh";
+    ProcessScratch scratch;
+    const struct {
+        const char* scheme;
+        const char* mode;  // Options/InterfaceColorRequestedMode, or none
+        const char* expected;
+    } cases[] = {{"prefer-dark", nullptr, "appearance=2 toolkit=1"},
+                 {"default", nullptr, "appearance=1 toolkit=0"},
+                 {"prefer-light", nullptr, "appearance=1 toolkit=0"},
+                 {"prefer-dark", "1", "appearance=1 toolkit=0"},
+                 {"default", "2", "appearance=2 toolkit=1"}};
+    int index = 0;
+    for (const auto& c : cases) {
+        const fs::path config = scratch.folder / ("config-" + std::to_string(index++));
+        fs::create_directories(config / "glib-2.0" / "settings");
+        std::ofstream(config / "glib-2.0" / "settings" / "keyfile")
+            << "[org/gnome/desktop/interface]\ncolor-scheme='" << c.scheme << "'\n";
+        if (c.mode) {
+            fs::create_directories(config / "Shapewright");
+            std::ofstream(config / "Shapewright" / "Shapewright.conf")
+                << "[Options]\nInterfaceColorRequestedMode=" << c.mode << "\n";
+        }
+        const fs::path output = scratch.folder / "appearance";
+        EditorProcess child({"/proc/self/exe", "--gtest_filter=EditorProcessChild.ReportsTheAppearance"},
+                            {"SW_APPEARANCE_CHILD=1", "GSETTINGS_BACKEND=keyfile", "GTK_THEME=Adwaita",
+                             "XDG_CONFIG_HOME=" + config.string()},
+                            output);
+        ASSERT_TRUE(child.Started());
+        ASSERT_TRUE(child.EndsWithin(std::chrono::seconds(30))) << c.scheme;
+        EXPECT_EQ(app_test::LastLineStartingWith(output, "appearance="), c.expected)
+            << c.scheme << " with " << (c.mode ? c.mode : "the system setting");
+    }
 }
 
 TEST(EditorProcess, McpPortFromTheEnvironment)

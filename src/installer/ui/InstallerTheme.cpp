@@ -33,8 +33,7 @@ InstallerColours MakeInstallerColours(bool dark) {
 }
 
 bool DesktopPrefersDark() {
-    return wxSystemSettings::GetAppearance().IsDark() ||
-           swplatform::ReadDesktopColorScheme() == swplatform::DesktopColorScheme::Dark;
+    return swplatform::DesktopPrefersDark(wxSystemSettings::GetAppearance().IsDark());
 }
 
 const InstallerColours& Colours() {
