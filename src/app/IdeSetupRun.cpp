@@ -30,10 +30,7 @@ void ShowVisualStudioUnavailable()
 // there but damaged is the dialog's to report.
 bool VsCodePackageMissing()
 {
-    swide::VSCodeExtensionPackage package;
-    swide::Diagnostic diagnostic;
-    return !swide::LoadVSCodeExtensionPackage(swide::GetIntegrationsFolder().utf8_string(), package, diagnostic) &&
-           diagnostic.code == "ide.package_missing";
+    return !swide::VSCodePackageIncluded(swide::GetIntegrationsFolder().utf8_string());
 }
 
 }  // namespace
@@ -65,8 +62,7 @@ void RunIdeSetup(std::vector<wxString> arguments)
     const bool valid = swide::ReadIdeInstallSwitches(arguments, &folder);
     if (valid && (!visualStudioSwitch || thenVisualStudio)) {
         if (VsCodePackageMissing())
-            wxMessageBox(_("This Shapewright installation does not include the Visual Studio Code extension package, "
-                           "so the extension cannot be installed from it."),
+            wxMessageBox(wxGetTranslation(swide::kVSCodePackageNotIncludedText),
                          _("Visual Studio Code Extension"), wxOK | wxICON_INFORMATION, nullptr);
         else
             swide::RunIdeInstallDialog(folder);

@@ -1,5 +1,8 @@
 #include "ide/ExtensionPackage.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <nlohmann/json.hpp>
 #include <wx/translation.h>
 
@@ -166,6 +169,14 @@ bool IsExtensionVersionText(const std::string& text)
         if (!IsAsciiAlnum(text[at]) && text[at] != '.' && text[at] != '-')
             return false;
     return true;
+}
+
+bool VSCodePackageIncluded(const std::string& folder)
+{
+    std::error_code ignored;
+    const std::filesystem::path base(folder);
+    return !folder.empty() && (std::filesystem::exists(base / kVSCodeMetadataFileName, ignored) ||
+                               std::filesystem::exists(base / kVSCodePackageFileName, ignored));
 }
 
 bool LoadVSCodeExtensionPackage(const std::string& folder, VSCodeExtensionPackage& package, Diagnostic& diagnostic)

@@ -32,6 +32,15 @@ struct VSCodeExtensionPackage {
     std::uint64_t packageSize = 0;
 };
 
+// What every window and switch says when the installation carries no VS
+// Code extension package at all (a damaged one is told apart).
+inline constexpr const char* kVSCodePackageNotIncludedText =
+    "The Visual Studio Code extension package is not part of this installation.";
+
+// Whether the folder holds either file of the package: without both, the
+// installation does not include one, rather than one that was damaged.
+bool VSCodePackageIncluded(const std::string& folder);
+
 // On success fills the record and clears the diagnostic; on failure sets the
 // diagnostic and leaves the record alone. Never throws.
 bool LoadVSCodeExtensionPackage(const std::string& folder, VSCodeExtensionPackage& package, Diagnostic& diagnostic);

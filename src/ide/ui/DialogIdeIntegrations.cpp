@@ -224,6 +224,9 @@ DialogIdeIntegrations::Impl::Impl(DialogIdeIntegrations& owner, bool automatic, 
                         wxString::Format(_("Extension version: %s"), wxString::FromUTF8(package.version)));
         SetWrappedLabel(packageDetailsLabel,
                         wxString::Format(_("Requires VS Code: %s"), wxString::FromUTF8(package.vscodeEngine)));
+    } else if (!VSCodePackageIncluded(packageFolder)) {
+        // Nothing to reinstall: this installation never held one.
+        packageProblem = wxGetTranslation(kVSCodePackageNotIncludedText);
     } else
         packageProblem = FormatIdeDiagnostic(packageDiagnostic);
     showPackageButton->Enable(IsFolder(packageFolder));
@@ -382,7 +385,9 @@ void DialogIdeIntegrations::Impl::InspectTarget()
     const bool elevated = Elevated();
     wxString status;
     statusDetail.clear();
-    if (!packageOk)
+    if (!packageOk && !VSCodePackageIncluded(packageFolder))
+        status = wxGetTranslation(kVSCodePackageNotIncludedText);
+    else if (!packageOk)
         status = _("The extension package is missing or damaged. Reinstall the complete Shapewright package, then try "
                    "again.");
     else if (targetOk && elevated) {

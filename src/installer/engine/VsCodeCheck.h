@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ide/ExtensionPackage.h"
 #include "ide/VSCodeInstallation.h"
 
 namespace swinstall {
@@ -41,8 +42,7 @@ VsCodeCheckResult CheckVsCodeForUser(const DesktopUser& user, const std::string&
 // no extension installation.
 bool PayloadCarriesVsCodePackage(const void* mainArchive, std::size_t size);
 
-inline constexpr const char* kVsCodePackageNotIncludedMessage =
-    "The Visual Studio Code extension package is not part of this installation.";
+inline constexpr const char* kVsCodePackageNotIncludedMessage = swide::kVSCodePackageNotIncludedText;
 
 // Found, for a verified user, with a root, and not portable.
 bool IsVsCodeUsable(const VsCodeCheckResult& result);

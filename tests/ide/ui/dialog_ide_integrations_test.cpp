@@ -324,6 +324,19 @@ TEST_F(IdeDialog, RefusalsDisableInstall)
             ClickButton(Named<wxButton>(shown, "ide.close"));
         });
     }
+    // An installation without any package: nothing to reinstall, the same
+    // text as the installer's wizard and the editor's setup switch.
+    fs::remove_all(m_scratch.path() / "Integrations");
+    {
+        swide::DialogIdeIntegrations dialog(nullptr, false, wxString(), Services({stable.string()}));
+        modal_test::RunModal(dialog, [&](wxDialog& shown) {
+            EXPECT_EQ(Unwrapped(StatusOf(shown)),
+                      wxS("The Visual Studio Code extension package is not part of this installation."));
+            EXPECT_FALSE(Named<wxButton>(shown, "ide.install")->IsEnabled());
+            EXPECT_EQ(Named<wxTextCtrl>(shown, "ide.output")->GetValue().Find(wxS("Reinstall")), wxNOT_FOUND);
+            ClickButton(Named<wxButton>(shown, "ide.close"));
+        });
+    }
     // A package whose metadata is over its limit.
     std::string metadata = ide_fixture::PackageMetadata(ide_fixture::PackageBytes());
     metadata += std::string(16385 - metadata.size(), ' ');
