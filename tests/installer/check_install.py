@@ -261,14 +261,31 @@ check(r.returncode == 0 and "could not be registered" in r.stderr, "hung --regis
 shutil.rmtree(home)
 shutil.rmtree(unpacked)
 
-# Settings the editor added after the installation survive the uninstaller.
+# After a first start as the editor makes it (its settings written, the
+# sample packs unpacked into the documents folder and deleted): the
+# settings and the sample icons stay and are named, nothing else does.
 home = fresh_home()
-check(run(["/q", "/f", home + "/opt"], home).returncode == 0, "install for the settings case")
+before = listing(home)
+check(run(["/q", "/f", home + "/opt"], home).returncode == 0, "install for the first-start case")
 conf = home + "/.config/Shapewright/Shapewright.conf"
 with open(conf, "a") as f:
     f.write("[UI]\nTheme=dark\n")
+data_dir = home + "/.local/share/Shapewright"
+packs = sorted(n for n in os.listdir(data_dir) if n.endswith(".qvp"))
+check(len(packs) == 7, "seven sample packs are installed: %s" % packs)
+samples = home + "/Documents/Shapewright Icons"
+for pack in packs:
+    os.makedirs(os.path.join(samples, "Quorvel " + pack[:-4].replace("-", " ")))
+    os.remove(os.path.join(data_dir, pack))
 result = uninstall(home)
-check(os.path.exists(conf) and "stays" in result.stderr, "the editor's settings stay: %s" % result.stderr)
+check(result.returncode == 0, "uninstall after a first start: %s" % result.stderr)
+check(os.path.exists(conf) and "stays: %s (your settings)" % conf in result.stderr,
+      "the editor's settings stay and are named: %s" % result.stderr)
+check("stays: %s (the sample icons, now yours)" % samples in result.stderr, "the sample icons are named")
+left = sorted(set(listing(home)) - set(before))
+product = [r for r in left if not r.startswith(("Documents", ".config d", ".config/Shapewright d",
+                                                ".config/Shapewright/Shapewright.conf"))]
+check(not product, "nothing else of the product stays: %s" % product[:6])
 shutil.rmtree(home)
 
 print("%d failure(s)" % len(failures))

@@ -109,11 +109,27 @@ bool ConfirmUninstall(const std::string& locale, const std::string& settingsText
     return answer == wxID_YES;
 }
 
-void ShowUninstallResult(const std::string& failures, const std::string& stays) {
+std::string UninstallStayText(const UninstallStayItem& item) {
+    wxString why;
+    switch (item.why) {
+    case UninstallStay::Changed: why = _("changed since the installation"); break;
+    case UninstallStay::Settings: why = _("your settings"); break;
+    case UninstallStay::SampleIcons: why = _("the sample icons, now yours"); break;
+    case UninstallStay::DataFolder: why = _("what you made or changed there: icons, palettes, styles"); break;
+    }
+    return item.path + " (" + why.utf8_string() + ")";
+}
+
+void ShowUninstallResult(const std::string& failures, const std::vector<UninstallStayItem>& stays) {
     wxString text = failures.empty() ? _("Quorvel Shapewright 2.30 was removed.")
                                      : _("Some parts could not be removed:") + "\n\n" + wxString::FromUTF8(failures);
     text += "\n\n";
-    text += stays.empty() ? _("Nothing of it stays.") : _("These stay:") + "\n\n" + wxString::FromUTF8(stays);
+    if (stays.empty()) {
+        text += _("Nothing of it stays.");
+    } else {
+        text += _("These stay:") + "\n";
+        for (const UninstallStayItem& item : stays) text += "\n" + wxString::FromUTF8(UninstallStayText(item));
+    }
     InstallerMessage(nullptr, text, _("Quorvel Uninstall"),
                      wxOK | (failures.empty() ? wxICON_INFORMATION : wxICON_WARNING));
 }

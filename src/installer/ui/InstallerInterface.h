@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "installer/engine/InstallSession.h"
 #include "installer/engine/InstallerCommandLine.h"
@@ -40,8 +41,17 @@ private:
 // language of `locale` and the editor's settings; true for Yes.
 bool ConfirmUninstall(const std::string& locale, const std::string& settingsText);
 
-// Tells the user that the suite was removed, what could not be removed and
-// what stays (one line each; either may be empty).
-void ShowUninstallResult(const std::string& failures, const std::string& stays);
+// What the uninstaller leaves on purpose, and why.
+enum class UninstallStay { Changed, Settings, SampleIcons, DataFolder };
+struct UninstallStayItem {
+    std::string path;
+    UninstallStay why;
+};
+// The text a window gives a place that stays, in the interface language.
+std::string UninstallStayText(const UninstallStayItem& item);
+
+// Tells the user that the suite was removed, what could not be removed (one
+// line each; may be empty) and what stays.
+void ShowUninstallResult(const std::string& failures, const std::vector<UninstallStayItem>& stays);
 
 }  // namespace swinstall

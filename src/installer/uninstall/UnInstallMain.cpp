@@ -77,7 +77,7 @@ bool StillOnlyOurs(const fs::path& path) {
 // What could not be removed, and what stays on purpose, for the window
 // that names them.
 std::vector<std::string> g_failures;
-std::vector<std::string> g_stays;
+std::vector<swinstall::UninstallStayItem> g_stays;
 
 constexpr char kSchemeHandlerLine[] = "x-scheme-handler/shapewright=shapewright.desktop";
 
@@ -222,10 +222,9 @@ int main(int argc, char** argv) {
     }
     const int code = Uninstall();
     if (display) {
-        std::string failures, stays;
+        std::string failures;
         for (const auto& failure : g_failures) failures += failure + "\n";
-        for (const auto& stay : g_stays) stays += stay + "\n";
-        swinstall::ShowUninstallResult(failures, stays);
+        swinstall::ShowUninstallResult(failures, g_stays);
     }
     return code;
 }
@@ -303,7 +302,7 @@ int Uninstall() {
         if (fs::symlink_status(file.path, status).type() != fs::file_type::regular) continue;
         if (!ReadFileText(file.path, current) || sw::Sha256Hex(current) != file.sha256) {
             std::fprintf(stderr, "UnInstall: %s was changed and stays.\n", file.path.c_str());
-            g_stays.push_back(file.path + " (changed since the installation)");
+            g_stays.push_back({file.path, swinstall::UninstallStay::Changed});
             continue;
         }
         if (std::error_code removed = swplatform::RemoveFile(file.path)) {
@@ -313,7 +312,7 @@ int Uninstall() {
     for (const auto& entry : record.entries) {
         if (!StillOnlyOurs(entry)) {
             std::fprintf(stderr, "UnInstall: %s holds settings of yours and stays.\n", entry.c_str());
-            g_stays.push_back(entry + " (your settings)");
+            g_stays.push_back({entry, swinstall::UninstallStay::Settings});
             continue;
         }
         std::error_code removed;
@@ -338,14 +337,16 @@ int Uninstall() {
                                                                              : EnvironmentValue("XDG_CONFIG_HOME");
     for (const fs::path& folder : SampleIconFolders(home, configHome)) {
         if (fs::is_directory(folder, ignored)) {
-            g_stays.push_back(folder.string() + " (the sample icons, now yours)");
+            g_stays.push_back({folder.string(), swinstall::UninstallStay::SampleIcons});
             break;
         }
     }
     if (fs::is_directory(record.dataDir, ignored)) {
-        g_stays.push_back(record.dataDir + " (what you made or changed there: icons, palettes, styles)");
+        g_stays.push_back({record.dataDir, swinstall::UninstallStay::DataFolder});
     }
-    for (const auto& stay : g_stays) std::fprintf(stderr, "UnInstall: stays: %s\n", stay.c_str());
+    for (const auto& stay : g_stays) {
+        std::fprintf(stderr, "UnInstall: stays: %s\n", swinstall::UninstallStayText(stay).c_str());
+    }
     for (const auto& failure : failures) std::fprintf(stderr, "UnInstall: %s\n", failure.c_str());
     return failures.empty() ? 0 : 1;
 }
