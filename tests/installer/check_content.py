@@ -136,6 +136,9 @@ with tempfile.TemporaryDirectory() as scratch:
                  "skills/shapewright-icons/references/tools.md"):
         check(os.path.isfile(os.path.join(mcp, part)), "MCP holds %s" % part)
     json.load(open(os.path.join(mcp, "templates", "mcp-client-config.json")))
+    template = report(cli("check", "--input", os.path.join(mcp, "templates", "new-icon-24.svg"), "--fail-on",
+                          "warning", "--format", "json"))
+    check(template.get("exitCode") == 0, "the icon template passes the check")
 
     # Made again: the same bytes.
     again = os.path.join(scratch, "again")
