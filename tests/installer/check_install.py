@@ -277,6 +277,11 @@ samples = home + "/Documents/Shapewright Icons"
 for pack in packs:
     os.makedirs(os.path.join(samples, "Quorvel " + pack[:-4].replace("-", " ")))
     os.remove(os.path.join(data_dir, pack))
+# The editors' runtime records, under the cache folder without a runtime
+# folder.
+os.makedirs(home + "/.cache/shapewright/runtime/editors")
+with open(home + "/.cache/shapewright/runtime/editors/editor-1.json", "w") as f:
+    f.write("{}\n")
 result = uninstall(home)
 check(result.returncode == 0, "uninstall after a first start: %s" % result.stderr)
 check(os.path.exists(conf) and "stays: %s (your settings)" % conf in result.stderr,

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,6 +30,7 @@
 #include "platform/FileIo.h"
 #include "platform/FileLock.h"
 #include "platform/InstallationPaths.h"
+#include "platform/OwnerOnlyFiles.h"
 #include "platform/ProcessTimeout.h"
 #include "platform/UserFolders.h"
 
@@ -193,6 +195,15 @@ void RemoveGeneratedState(const fs::path& dataDir) {
                                ? fs::path(cacheHome)
                                : fs::path(EnvironmentValue("HOME")) / ".cache";
     if (!EnvironmentValue("HOME").empty() || !cacheHome.empty()) fs::remove_all(cache / "Shapewright", ignored);
+    // The editors' runtime records (ports, windows, bridge logs): in the
+    // runtime folder, or under the home's cache folder without one.
+    try {
+        const fs::path runtime(swplatform::RuntimeBaseDirectory());
+        fs::remove_all(runtime, ignored);
+        if (runtime.filename() == "runtime") fs::remove(runtime.parent_path(), ignored);
+    } catch (const std::exception&) {
+        // Neither a runtime folder nor a home: there are no records.
+    }
     // The cache folder itself when it held nothing else.
     fs::remove(cache, ignored);
 }
