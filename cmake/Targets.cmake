@@ -721,11 +721,11 @@ function(sw_add_content)
     "${PROJECT_SOURCE_DIR}/scripts/content/*.py")
   set(catalog_json "${PROJECT_SOURCE_DIR}/src/mcp-companion/protocol/ToolCatalog.json")
   add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/content.stamp"
-    COMMAND ${CMAKE_COMMAND} -E rm -rf "${CMAKE_BINARY_DIR}/content"
+    COMMAND ${CMAKE_COMMAND} -E rm -rf "${CMAKE_BINARY_DIR}/content" "${CMAKE_BINARY_DIR}/mcp-bundle"
     COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/scripts/make-content.py"
-      --out "${CMAKE_BINARY_DIR}/content" --catalog "${catalog_json}"
+      --out "${CMAKE_BINARY_DIR}/content" --catalog "${catalog_json}" --bundle-out "${CMAKE_BINARY_DIR}/mcp-bundle"
     COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_BINARY_DIR}/content.stamp"
-    DEPENDS ${content_sources} "${catalog_json}"
+    DEPENDS ${content_sources} "${catalog_json}" "${PROJECT_SOURCE_DIR}/src/mcp-companion/protocol/McpSession.h"
     COMMENT "Making the Element Library, palettes, sample packs and agents' documents"
     VERBATIM)
   add_custom_target(sw_content DEPENDS "${CMAKE_BINARY_DIR}/content.stamp")
@@ -890,6 +890,7 @@ function(sw_add_installer)
       -DSOURCE=${PROJECT_SOURCE_DIR} -DBINARY=${CMAKE_BINARY_DIR} -DSTAGE=${payload}/main-vscode
       -DOUTPUT=${payload}/main-vscode.zip -DSTRIP=${SW_STRIP} -P ${stage_script}
     DEPENDS "${PROJECT_SOURCE_DIR}/src/installer/payload/main.txt" "${extra_list}" ${fixture_package}
+      "${CMAKE_BINARY_DIR}/content.stamp" sw_content
       "${stage_script}" Shapewright ShapewrightCli ShapewrightMcp shapewright-thumbnailer ShapewrightWebView
     COMMENT "Zipping the main payload with the test extension package"
     VERBATIM)

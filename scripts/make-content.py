@@ -6,15 +6,17 @@ formulas, outlined from a font the set-up installs (DejaVu Sans Bold, whose
 licence allows it) or written from the companion's tool catalogue, and the
 output is the same byte for byte on every run.
 
-    make-content.py --out DIR [--catalog ToolCatalog.json] [--font FILE]
+    make-content.py --out DIR [--catalog ToolCatalog.json] [--font FILE] [--bundle-out DIR2]
 
-DIR receives "Element Library", "Color Palettes", "MCP" and the ".qvp" packs.
+DIR receives "Element Library", "Color Palettes", "MCP" and the ".qvp" packs;
+DIR2 the manifest of the MCP bundle that the installation folder carries.
 """
 
 import argparse
 import colorsys
 import json
 import os
+import re
 import shutil
 import struct
 import sys
@@ -558,11 +560,48 @@ def make_mcp(out, catalog_path):
     ]))
 
 
+# The MCP bundle's manifest ----------------------------------------------------
+
+def server_version():
+    header = os.path.join(TREE, "src", "mcp-companion", "protocol", "McpSession.h")
+    with open(header, encoding="utf-8") as f:
+        match = re.search(r'kMcpServerVersion = "([^"]+)"', f.read())
+    if not match:
+        raise RuntimeError("no server version in " + header)
+    return match.group(1)
+
+
+def make_bundle_manifest(out, catalog_path):
+    """The manifest of the MCP bundle an AI client installs: the companion
+    as a binary server under server/, started with the full tool profile."""
+    with open(catalog_path, encoding="utf-8") as f:
+        tools = json.load(f)
+    manifest = {
+        "manifest_version": "0.2",
+        "name": "quorvel-shapewright",
+        "display_name": "Quorvel Shapewright",
+        "version": server_version(),
+        "description": "Draw, edit, check and export SVG icons in a running Shapewright editor.",
+        "long_description": "The Shapewright MCP companion carries tool calls to the Shapewright editor running "
+                            "on this computer, over the editor's loopback bridge. Start the editor first.",
+        "author": {"name": "Quorvel"},
+        "server": {
+            "type": "binary",
+            "entry_point": "server/ShapewrightMcp",
+            "mcp_config": {"command": "${__dirname}/server/ShapewrightMcp", "args": ["--profile", "full"]},
+        },
+        "tools": [{"name": t["name"], "description": t["description"]} for t in tools],
+        "compatibility": {"platforms": ["linux"]},
+    }
+    write(os.path.join(out, "manifest.json"), json.dumps(manifest, indent=2, ensure_ascii=False) + "\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", required=True)
     parser.add_argument("--catalog", default=os.path.join(TREE, "src", "mcp-companion", "protocol", "ToolCatalog.json"))
     parser.add_argument("--font", default=DEFAULT_FONT)
+    parser.add_argument("--bundle-out", help="where the MCP bundle's manifest.json goes")
     args = parser.parse_args()
     font = Font(args.font)
     os.makedirs(args.out, exist_ok=True)
@@ -570,6 +609,8 @@ def main():
     make_palettes(args.out)
     make_packs(args.out, groups)
     make_mcp(args.out, args.catalog)
+    if args.bundle_out:
+        make_bundle_manifest(args.bundle_out, args.catalog)
     return 0
 
 

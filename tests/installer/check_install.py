@@ -5,6 +5,7 @@ the command line, the refusals, and that the uninstaller leaves the home
 folder as it found it."""
 import fcntl
 import hashlib
+import json
 import os
 import shutil
 import subprocess
@@ -88,6 +89,27 @@ unzip("data.zip", unpacked + "/data")
 data_dir = home + "/.local/share/Shapewright"
 check(same_tree(home + "/opt", unpacked + "/main", ["UnInstall"]), "MAIN matches unzip")
 check(os.access(home + "/opt/UnInstall", os.X_OK), "the uninstaller is unpacked beside the suite")
+
+# The MCP bundle: its manifest names the companion inside it, which answers
+# with the tools the manifest lists.
+bundle_dir = tempfile.mkdtemp(prefix="sw-install-bundle-")
+with zipfile.ZipFile(home + "/opt/Quorvel-Shapewright-Claude.mcpb") as bundle:
+    bundle.extractall(bundle_dir)
+    modes = {i.filename: (i.external_attr >> 16) & 0o777 for i in bundle.infolist()}
+with open(bundle_dir + "/manifest.json") as f:
+    manifest = json.load(f)
+server = manifest["server"]
+check(server["type"] == "binary" and modes.get(server["entry_point"], 0) & 0o100 and
+      server["mcp_config"]["command"] == "${__dirname}/" + server["entry_point"],
+      "the bundle's manifest names its executable server: %s" % server)
+os.chmod(os.path.join(bundle_dir, server["entry_point"]), 0o755)
+answer = subprocess.run([os.path.join(bundle_dir, server["entry_point"])] + server["mcp_config"]["args"],
+                        input='{"jsonrpc":"2.0","id":1,"method":"tools/list"}\n', capture_output=True, text=True,
+                        timeout=60, env=env_for(home))
+listed = [t["name"] for t in json.loads(answer.stdout.splitlines()[0])["result"]["tools"]]
+check(listed == [t["name"] for t in manifest["tools"]] and len(listed) > 100,
+      "the bundled companion lists the manifest's %d tools: %d" % (len(manifest["tools"]), len(listed)))
+shutil.rmtree(bundle_dir)
 check(same_tree(data_dir, unpacked + "/data", ["installation.json"]), "DATA matches unzip")
 apps = home + "/.local/share/applications"
 entries = [os.path.join(apps, n) for n in os.listdir(apps) if n.endswith(".desktop")]
