@@ -87,6 +87,9 @@ for point in mine:
     if point in ("file:2", "registered"):
         os.makedirs(home + "/.local/share")
         os.makedirs(home + "/.config")
+        # The user's own list of default programs, which the run adds to.
+        with open(home + "/.config/mimeapps.list", "w") as f:
+            f.write("[Default Applications]\ntext/plain=org.example.Editor.desktop\n")
     before = state(home)
     first = install(home, SW_INSTALL_TEST_KILL_AT=point)
     check(first.returncode == -signal.SIGKILL, "%s: the first run is killed there (%d %s)" %
