@@ -644,7 +644,7 @@ def ignore_all():
         key("alt+n")
         run.wait("page=destination")
         names = sorted(n for n in subprocess.run(["unzip", "-Z1", PAYLOAD + "/data.zip"], capture_output=True,
-                                                 text=True).stdout.split() if not n.endswith("/"))
+                                                 text=True).stdout.splitlines() if not n.endswith("/"))
         first, second = data + "/" + names[0], data + "/" + names[-1]
         for blocked in (first, second):
             os.makedirs(blocked + "/blocker")
