@@ -1,11 +1,14 @@
 // UnInstall: removes what the installation record names. A recorded file is
 // removed only while it still holds what was installed (a data file the user
 // changed stays), then the desktop entries, links, MIME package, icon and the
-// thumbnailer entry go, the desktop databases are run again, and the folders
-// the installation created are removed once only generated caches remain.
+// thumbnailer entry go, the lines it added to the user's list of default
+// programs come out again, the desktop databases are run again (a cache
+// they made where the home had none goes), and the folders the installation
+// created are removed once only generated caches remain.
 //
-// Without --quiet it first asks the user in a window, and names what could
-// not be removed in another.
+// Without --quiet it first asks the user in a window, and says in another
+// that the suite went, what could not be removed and what stays (also on
+// standard error).
 //
 // Exit codes: 0 removed, or the user chose to keep the installation; 1
 // something could not be removed (named on standard error); 2 bad command
