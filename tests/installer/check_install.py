@@ -191,6 +191,12 @@ for mimeapps in ("[Default Applications]\ntext/plain=org.example.Editor.desktop\
         f.write(mimeapps)
     with open(home + "/.local/share/applications/org.example.Viewer.desktop", "w") as f:
         f.write("[Desktop Entry]\nType=Application\nName=Viewer\nExec=true %f\nMimeType=image/png;\n")
+    # A MIME database of the user's own, for a text type of theirs.
+    os.makedirs(home + "/.local/share/mime/packages")
+    with open(home + "/.local/share/mime/packages/mine.xml", "w") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<mime-info xmlns="http://www.freedesktop.org/standards/'
+                'shared-mime-info"><mime-type type="text/x-mine"><glob pattern="*.mine"/></mime-type></mime-info>\n')
+    subprocess.run(["update-mime-database", home + "/.local/share/mime"], check=True)
     before = fingerprint(home)
     r = run(["/q", "/f", home + "/opt"], home)
     check(r.returncode == 0, "install in a lived-in home: %s" % r.stderr)

@@ -343,6 +343,13 @@ int Uninstall() {
     // Run again above for the user's own entries; one the home did not
     // have before goes again.
     for (const auto& cache : record.caches) fs::remove(cache, ignored);
+    // The MIME database run leaves the media-type folders it made for our
+    // types behind, empty, in a MIME folder of the user's own.
+    for (const auto& entry : fs::directory_iterator(fs::path(dataHome) / "mime", ignored)) {
+        if (entry.path().filename() != "packages" && entry.is_directory(ignored) && fs::is_empty(entry.path(), ignored)) {
+            fs::remove(entry.path(), ignored);
+        }
+    }
     for (auto it = record.folders.rbegin(); it != record.folders.rend(); ++it) {
         RemoveCreatedFolder(*it);
     }
