@@ -6,7 +6,8 @@ home exactly as it was before the first run (every path, its kind, mode,
 link target and SHA-256).
 
 The installer kills itself where SW_INSTALL_TEST_KILL_AT names a step: the
-journal written, the folder locked, after the n-th payload file, a file
+journal written, the folder locked, after the n-th payload file (every
+program file, the data files at both ends and every fiftieth), a file
 written but not yet under its name, the copy done, the uninstaller written,
 the desktop registered, the record written.
 
