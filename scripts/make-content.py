@@ -23,6 +23,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "content"))
 
+from css_colours import CSS_NAMED_COLOURS  # noqa: E402
 from elements import Element, heart, shapes, symbols  # noqa: E402
 from glyphs import Font, quadratic_segments  # noqa: E402
 from paths import Path, circle, number, polygon, regular, star  # noqa: E402
@@ -265,11 +266,7 @@ def palettes():
     steps = ["00", "33", "66", "99", "cc", "ff"]
     out.append(("web-safe", "Web Safe", grouped([
         [("#%s%s%s" % (r, g, b), "#%s%s%s" % (r, g, b)) for g in steps for b in steps] for r in steps])))
-    html = [("Black", "#000000"), ("Silver", "#c0c0c0"), ("Gray", "#808080"), ("White", "#ffffff"),
-            ("Maroon", "#800000"), ("Red", "#ff0000"), ("Purple", "#800080"), ("Fuchsia", "#ff00ff"),
-            ("Green", "#008000"), ("Lime", "#00ff00"), ("Olive", "#808000"), ("Yellow", "#ffff00"),
-            ("Navy", "#000080"), ("Blue", "#0000ff"), ("Teal", "#008080"), ("Aqua", "#00ffff")]
-    out.append(("basic-named-colors", "Basic Named Colors", html))
+    out.append(("css-named-colors", "CSS Named Colors", list(CSS_NAMED_COLOURS)))
     out.append(("hue-wheel", "Hue Wheel", [("Hue %d" % h, hsl(h, 1.0, 0.5)) for h in range(0, 360, 15)]))
     out.append(("tints", "Tints", grouped([
         [("%s Tint %d%%" % (name, t), mix(hsl(h, 0.85, 0.5), "#ffffff", t / 100)) for t in (0, 20, 40, 60, 80)]
