@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
@@ -18,6 +20,7 @@
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "graphics/Canvas.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
@@ -131,6 +134,40 @@ std::vector<int> MajorGridLines(float extent, const CanvasGridPlan& plan)
 
 wxColour PasteboardColour(bool dark) { return dark ? wxColour(46, 46, 46) : wxColour(195, 195, 195); }
 
+namespace {
+
+class CanvasAnswers final : public swplatform::DescribedAnswers {
+public:
+    explicit CanvasAnswers(SvgCanvas& canvas) : DescribedAnswers(canvas), m_canvas(canvas) {}
+
+    void Describe(std::vector<swplatform::AccessibleItem>& items) override
+    {
+        swplatform::AccessibleItem self;
+        self.role = swplatform::AccessibleRole::Canvas;
+        self.name = m_canvas.AccessibleName().utf8_string();
+        items.push_back(self);
+    }
+
+    bool Act(int, int) override { return false; }
+
+private:
+    SvgCanvas& m_canvas;
+};
+
+}  // namespace
+
+wxString SvgCanvas::AccessibleName() const
+{
+    if (!HasDocument())
+        return _("Canvas: no icon open");
+    wxString file = m_document->GetFileName();
+    if (file.empty())
+        file = _("Untitled");
+    const std::size_t count = CanvasSelectedElements().size();
+    return wxString::Format(wxPLURAL("Canvas: %s, %zu element selected", "Canvas: %s, %zu elements selected", count),
+                            file, count);
+}
+
 SvgCanvas::SvgCanvas(wxWindow* parent)
     : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxHSCROLL | wxVSCROLL,
                        wxS("panel")),
@@ -138,6 +175,7 @@ SvgCanvas::SvgCanvas(wxWindow* parent)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetScrollRate(1, 1);
+    m_screenReader = std::make_unique<swplatform::AccessibleWindow>(*this, std::make_unique<CanvasAnswers>(*this));
     Bind(wxEVT_PAINT, &SvgCanvas::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
     Bind(wxEVT_SIZE, &SvgCanvas::OnSize, this);
