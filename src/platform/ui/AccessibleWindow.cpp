@@ -140,6 +140,8 @@ AtkRole RoleOf(swplatform::AccessibleRole role)
         return ATK_ROLE_CANVAS;
     case swplatform::AccessibleRole::Text:
         return ATK_ROLE_TEXT;
+    case swplatform::AccessibleRole::Link:
+        return ATK_ROLE_LINK;
     }
     return ATK_ROLE_UNKNOWN;
 }

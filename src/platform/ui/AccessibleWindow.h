@@ -39,6 +39,7 @@ enum class AccessibleRole : std::uint8_t {
     Canvas,
     // Read-only text: the control's Text() is its content.
     Text,
+    Link,
 };
 
 struct AccessibleState {
