@@ -11,8 +11,11 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/frame.h>
 #include <wx/intl.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/toplevel.h>
 
 #include "commands/EditorHost.h"
 #include "commands/SpriteWrappers.h"
@@ -140,15 +143,45 @@ class CanvasAnswers final : public swplatform::DescribedAnswers {
 public:
     explicit CanvasAnswers(SvgCanvas& canvas) : DescribedAnswers(canvas), m_canvas(canvas) {}
 
+    // Without an icon the welcome panel's rows are its push buttons, named
+    // by their menu commands.
     void Describe(std::vector<swplatform::AccessibleItem>& items) override
     {
         swplatform::AccessibleItem self;
         self.role = swplatform::AccessibleRole::Canvas;
         self.name = m_canvas.AccessibleName().utf8_string();
         items.push_back(self);
+        if (m_canvas.HasDocument())
+            return;
+        auto* frame = wxDynamicCast(wxGetTopLevelParent(&m_canvas), wxFrame);
+        wxMenuBar* menus = frame != nullptr ? frame->GetMenuBar() : nullptr;
+        for (const auto& [area, command] : m_canvas.WelcomeRows()) {
+            wxMenuItem* entry = menus != nullptr ? menus->FindItem(command) : nullptr;
+            if (entry == nullptr)
+                continue;
+            swplatform::AccessibleItem row;
+            row.name = swplatform::AccessibleNameFromLabel(entry->GetItemLabel().utf8_string());
+            row.actions = {"press"};
+            row.state.unavailable = !m_canvas.IsCommandEnabled(command);
+            row.rect = ScreenRectOf(area.x, area.y, area.width, area.height);
+            items.push_back(row);
+        }
     }
 
-    bool Act(int, int) override { return false; }
+    bool Act(int child, int index) override
+    {
+        const std::vector<std::pair<wxRect, int>>& rows = m_canvas.WelcomeRows();
+        if (m_canvas.HasDocument() || index != 0 || child < 1 || child > static_cast<int>(rows.size()))
+            return false;
+        const int id = rows[static_cast<std::size_t>(child - 1)].second;
+        if (!m_canvas.IsCommandEnabled(id))
+            return false;
+        // As a click on the row does.
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(&m_canvas);
+        m_canvas.GetEventHandler()->ProcessEvent(command);
+        return true;
+    }
 
 private:
     SvgCanvas& m_canvas;

@@ -99,6 +99,8 @@ public:
     bool HasDocument() const;
     // "Canvas: icon.svg, 3 elements selected", as a screen reader says it.
     wxString AccessibleName() const;
+    // The welcome panel's rows as last painted (client rectangle, command).
+    const std::vector<std::pair<wxRect, int>>& WelcomeRows() const { return m_welcomeHitAreas; }
     qvSvgDocument* GetDocument() const { return m_document.get(); }
     std::shared_ptr<qvSvgDocument> GetDocumentShared() const { return m_document; }
 

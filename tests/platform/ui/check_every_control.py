@@ -157,6 +157,7 @@ EDITOR_TABLE = [
     ("tool bar", "View tools"), ("toggle button", "Show Grid (G)"), ("toggle button", "Code"),
     ("push button", "Suggest"), ("text", "Zoom level"),
 ]
+WELCOME_TABLE = [("push button", re.compile(r"New.*")), ("push button", re.compile(r"Open.*"))]
 COLORS_TABLE = [
     ("canvas", re.compile(r"Color field #[0-9A-F]{6}; saturation \d+%; brightness \d+%")),
     ("canvas", re.compile(r"Hue \d+ degrees")), ("combo box", "HEX"), ("text", "HEX color value"),
@@ -303,6 +304,11 @@ def run_editor(pyatspi, program):
         if app is None:
             return
         frame = app[0]
+        # Without an icon the canvas holds the welcome panel's rows.
+        check(wait_until(lambda: find(pyatspi, frame, "canvas", "Canvas: no icon open") is not None, 20),
+              "the empty canvas is on the bus")
+        check_all_named(pyatspi, frame, "the editor without an icon")
+        check_table(pyatspi, frame, "the welcome panel", WELCOME_TABLE)
         check_explorer_page(pyatspi, frame, bridge, folder)
         check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[0]}), 30),
               "the first icon opens")
