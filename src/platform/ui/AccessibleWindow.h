@@ -9,7 +9,8 @@
 // thread only, and never after the AccessibleWindow is gone; a default
 // action a client asks for runs later on the event loop, never inside the
 // client's request, and only while the item still stands where the client
-// found it (a list changed since then answers no action).
+// found it (a list changed since then answers no action); a control without
+// items keeps its widget's own children (the pop-ups of a canvas).
 #pragma once
 
 #include <cstdint>
