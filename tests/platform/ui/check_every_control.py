@@ -261,6 +261,35 @@ def check_tool_action(pyatspi, frame):
     screenshot("every_control_tool")
 
 
+def check_element_library(pyatspi, app, frame):
+    """The Element Library tool pressed on the bus opens its palette, whose
+    tiles and buttons all have names."""
+    tool = find(pyatspi, frame, "push button", "Element Library")
+    if tool is None:
+        return
+    act(tool, "press")
+    popup = []
+
+    def shown():
+        for i in range(app.childCount):
+            window = app[i]
+            if window is not None and window != frame and state(pyatspi, window, pyatspi.STATE_SHOWING):
+                popup[:] = [window]
+                return True
+        return False
+    check(wait_until(shown, 10), "the element library opens from its tool's action")
+    if not popup:
+        return
+    screenshot("every_control_element_library")
+    check_all_named(pyatspi, popup[0], "the element library")
+    check_table(pyatspi, popup[0], "the element library",
+                [("push button", re.compile(r"(?i)square.*")), ("push button", "Close"),
+                 ("toggle button", re.compile(r"Filled or Line: \w+ selected"))])
+    xdotool("key", "Escape")
+    check(wait_until(lambda: not state(pyatspi, popup[0], pyatspi.STATE_SHOWING), 10),
+          "Escape closes the element library")
+
+
 def check_explorer_page(pyatspi, frame, bridge, folder):
     opened = bridge.ok("explorer_open_folder", {"path": folder})
     check(opened.get("status") == "accepted", "the folder opens: %s" % opened)
@@ -295,6 +324,11 @@ def run_editor(pyatspi, program):
     folder = os.path.join(scratch, "icons")
     os.makedirs(folder)
     icons = make_icons("", folder, 6)
+    # One element in the library, for a tile of its palette.
+    library = os.path.join(os.environ.get("XDG_DATA_HOME", os.path.join(scratch, "data")), "Shapewright",
+                           "Element Library", "Shapes")
+    os.makedirs(library, exist_ok=True)
+    shutil.copyfile(icons[0], os.path.join(library, "square.svg"))
     editor, record = start_editor(program, os.path.join(scratch, "bridge"))
     try:
         if not record:
@@ -320,6 +354,7 @@ def run_editor(pyatspi, program):
         check_editor_page(pyatspi, app, frame)
         check_layer_eye(pyatspi, frame)
         check_tool_action(pyatspi, frame)
+        check_element_library(pyatspi, app, frame)
         # The workspace switch's action takes the window to the Explorer.
         switch = find(pyatspi, frame, "toggle button", "Editor and Explorer workspace switch: Editor selected")
         if switch is not None:
