@@ -252,8 +252,11 @@ def check_tool_action(pyatspi, frame):
           "the Rectangle tool is the checked one after its action")
     before = len(layer_rows(pyatspi, frame))
     x, y = centre(pyatspi, canvas)
-    xdotool("mousemove", "--sync", x - 120, y - 120, "mousedown", "1", "mousemove", "--sync", x - 80, y - 80,
-            "mousemove", "--sync", x - 40, y - 40, "mouseup", "1")
+    # Below and right of the icon's one shape: no handle of a selection
+    # there.
+    xdotool("mousemove", "--sync", x + 100, y + 100)
+    xdotool("mousedown", "1", "mousemove", "--sync", x + 130, y + 130, "mousemove", "--sync", x + 160, y + 160,
+            "mouseup", "1")
     check(wait_until(lambda: len(layer_rows(pyatspi, frame)) == before + 1, 10),
           "the drag draws one element: %d rows, %d before" % (len(layer_rows(pyatspi, frame)), before))
     check(wait_until(lambda: canvas.name.endswith(", 1 element selected"), 10),
