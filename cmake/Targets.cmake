@@ -661,6 +661,16 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_screen_reader.py" $<TARGET_FILE:Shapewright>)
       set_tests_properties(platform/ui/screen-reader PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      if(TARGET Install)
+        # Every control of the editor, the Explorer page and the installer's
+        # wizard found, read and worked through the accessibility bus.
+        add_test(NAME platform/ui/every-control COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+          --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_every_control" /usr/bin/python3
+          "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_every_control.py" $<TARGET_FILE:Shapewright>
+          $<TARGET_FILE:Install>)
+        set_tests_properties(platform/ui/every-control PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      endif()
       # The Explorer through the bridge: state and navigation, then the
       # planned batches over copied icons, their files checked by outside
       # tools.

@@ -1,5 +1,6 @@
 #include "ui/ThemedIndicators.h"
 
+#include "platform/ui/AccessibleWindow.h"
 #include "ui/InterfaceArtwork.h"
 #include "ui/InterfaceWindows.h"
 #include "ui/SvgBitmaps.h"
@@ -8,8 +9,12 @@
 #include "svg/model/wxlunasvg.h"
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <wx/dcbuffer.h>
+#include <wx/intl.h>
 #include <wx/dcclient.h>
 
 namespace sw {
@@ -123,6 +128,42 @@ std::vector<wxBitmapBundle> BuildBusyStripFrames(const wxString& stripSvg, int h
 
 // --- qvToggleButton ---------------------------------------------------------
 
+namespace {
+
+// The switch as one toggle button, checked while its right side is on.
+class SwitchAnswers final : public swplatform::DescribedAnswers {
+public:
+    explicit SwitchAnswers(qvToggleButton& button) : DescribedAnswers(button), m_button(button) {}
+
+    void Describe(std::vector<swplatform::AccessibleItem>& items) override
+    {
+        swplatform::AccessibleItem self;
+        self.role = swplatform::AccessibleRole::ToggleButton;
+        self.name = m_button.AccessibleName().utf8_string();
+        const std::string tip = m_button.GetToolTipText().utf8_string();
+        self.description = tip != self.name ? tip : std::string();
+        self.actions = {"toggle"};
+        self.state.checkable = true;
+        self.state.checked = m_button.IsOn();
+        self.state.pressed = m_button.IsOn();
+        self.state.unavailable = !m_button.IsEnabled();
+        items.push_back(self);
+    }
+
+    bool Act(int child, int index) override
+    {
+        if (child != 0 || index != 0 || !m_button.IsEnabled())
+            return false;
+        m_button.Flip();
+        return true;
+    }
+
+private:
+    qvToggleButton& m_button;
+};
+
+}  // namespace
+
 qvToggleButton::qvToggleButton(wxWindow* parent, wxWindowID id, const wxString& leftLabel, const wxString& rightLabel,
                                const wxSize& minSize)
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, 0, wxASCII_STR("panel")), m_leftLabel(leftLabel),
@@ -142,6 +183,16 @@ qvToggleButton::qvToggleButton(wxWindow* parent, wxWindowID id, const wxString& 
     Bind(wxEVT_MOUSEWHEEL, &qvToggleButton::OnIgnoredMouse, this);
     Bind(wxEVT_KEY_DOWN, &qvToggleButton::OnIgnoredKey, this);
     Bind(wxEVT_KEY_UP, &qvToggleButton::OnIgnoredKey, this);
+    m_screenReader = std::make_unique<swplatform::AccessibleWindow>(*this, std::make_unique<SwitchAnswers>(*this));
+}
+
+qvToggleButton::~qvToggleButton() = default;
+
+wxString qvToggleButton::AccessibleName() const
+{
+    if (GetName() != wxASCII_STR("panel"))
+        return GetName();
+    return wxString::Format(_("%s or %s: %s selected"), m_leftLabel, m_rightLabel, m_on ? m_rightLabel : m_leftLabel);
 }
 
 void qvToggleButton::SetOn(bool on) { m_on = on; }
@@ -194,10 +245,15 @@ void qvToggleButton::OnPaint(wxPaintEvent& /*event*/)
 
 void qvToggleButton::OnLeftDown(wxMouseEvent& /*event*/)
 {
+    m_pressed = true;
+    Flip();
+}
+
+void qvToggleButton::Flip()
+{
     m_on = !m_on;
     if (m_boundFlag)
         *m_boundFlag = m_on;
-    m_pressed = true;
     RepaintNow();
     wxCommandEvent press(wxEVT_BUTTON, GetId());
     press.SetEventObject(this);

@@ -2,6 +2,7 @@
 // the flat progress bar, the busy spinner and the one small interface font.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <wx/bmpbndl.h>
@@ -9,6 +10,10 @@
 #include <wx/statbmp.h>
 #include <wx/timer.h>
 #include <wx/window.h>
+
+namespace swplatform {
+class AccessibleWindow;
+}
 
 namespace sw {
 
@@ -36,6 +41,7 @@ class qvToggleButton : public wxWindow {
 public:
     qvToggleButton(wxWindow* parent, wxWindowID id, const wxString& leftLabel, const wxString& rightLabel,
                    const wxSize& minSize);
+    ~qvToggleButton() override;
 
     bool IsOn() const { return m_on; }
     // The owner repaints after setting.
@@ -45,6 +51,11 @@ public:
     void SetLabelIndent(int indent);
     int GetLabelIndent() const { return m_labelIndent; }
     bool IsPressed() const { return m_pressed; }
+    // What a press does, for a screen reader's toggle action too.
+    void Flip();
+    // The name a screen reader says: the window's name when the owner gave
+    // one, else both labels and the one that is on.
+    wxString AccessibleName() const;
 
     // The whole picture for a window of `size`.
     void DrawSwitch(wxDC& dc, const wxSize& size);
@@ -66,6 +77,7 @@ private:
     bool m_on = false;
     bool m_pressed = false;
     bool* m_boundFlag = nullptr;
+    std::unique_ptr<swplatform::AccessibleWindow> m_screenReader;
 };
 
 // A flat bar without border or text whose fill turns to the high-fill colour

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+#include <string>
+#include <memory>
 
 #include <wx/control.h>
 #include <wx/dc.h>
@@ -10,6 +13,7 @@
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
+#include "platform/ui/AccessibleWindow.h"
 #include "ui/InterfaceState.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ToolkitTheme.h"
@@ -81,10 +85,82 @@ ThemedComboFieldColours ThemedComboFieldColoursFor(bool dark)
     return {entry.innerBackground, entry.innerText, entry.border};
 }
 
+namespace {
+
+// The box names itself by the value it shows (as the toolkit's own combo
+// boxes do; its label stays the label it is labelled by), else by its tool
+// tip; its items are the list's, on screen while the list is open.
+class ComboAnswers final : public swplatform::DescribedAnswers {
+public:
+    explicit ComboAnswers(wxOwnerDrawnComboBox& box) : DescribedAnswers(box), m_box(box) {}
+
+    void Describe(std::vector<swplatform::AccessibleItem>& items) override
+    {
+        swplatform::AccessibleItem self;
+        self.role = swplatform::AccessibleRole::ComboBox;
+        const std::string tip = m_box.GetToolTipText().utf8_string();
+        self.name = m_box.GetValue().utf8_string();
+        if (self.name.empty())
+            self.name = tip;
+        self.description = tip != self.name ? tip : std::string();
+        self.actions = {"open"};
+        self.state.expandable = true;
+        self.state.expanded = m_box.IsPopupShown();
+        self.state.unavailable = !m_box.IsEnabled();
+        items.push_back(self);
+        const int selected = m_box.GetSelection();
+        const wxSize size = m_box.GetClientSize();
+        for (unsigned int i = 0; i < m_box.GetCount(); ++i) {
+            swplatform::AccessibleItem item;
+            item.role = swplatform::AccessibleRole::ListItem;
+            item.name = m_box.GetString(i).utf8_string();
+            item.actions = {"select"};
+            item.state.selectable = true;
+            item.state.selected = static_cast<int>(i) == selected;
+            item.state.offScreen = !m_box.IsPopupShown();
+            item.rect = ScreenRectOf(0, 0, size.x, size.y);
+            items.push_back(item);
+        }
+    }
+
+    bool Act(int child, int index) override
+    {
+        if (index != 0 || !m_box.IsEnabled())
+            return false;
+        if (child == 0) {
+            m_box.Popup();
+            return true;
+        }
+        if (child > static_cast<int>(m_box.GetCount()))
+            return false;
+        // As a pick from the list: the box shows the item, then tells its
+        // owner.
+        const int item = child - 1;
+        if (m_box.IsPopupShown())
+            m_box.Dismiss();
+        m_box.SetSelection(item);
+        wxCommandEvent picked(wxEVT_COMBOBOX, m_box.GetId());
+        picked.SetEventObject(&m_box);
+        picked.SetInt(item);
+        picked.SetString(m_box.GetString(static_cast<unsigned int>(item)));
+        m_box.GetEventHandler()->ProcessEvent(picked);
+        return true;
+    }
+
+private:
+    wxOwnerDrawnComboBox& m_box;
+};
+
+}  // namespace
+
 ThemedComboBase::ThemedComboBase() { Bind(wxEVT_PAINT, &ThemedComboBase::OnThemedPaint, this); }
+
+ThemedComboBase::~ThemedComboBase() = default;
 
 void ThemedComboBase::FinishThemedCombo()
 {
+    if (HasFlag(wxCB_READONLY))
+        m_screenReader = std::make_unique<swplatform::AccessibleWindow>(*this, std::make_unique<ComboAnswers>(*this));
     m_ownerMaySetColours = true;
     ApplyThemedFieldColours();
     Refresh();

@@ -6,6 +6,8 @@
 // ThemedItemText.h. The parent window owns and frees each control.
 #pragma once
 
+#include <memory>
+
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -14,6 +16,10 @@
 #include <wx/vlbox.h>
 
 #include "ui/ThemedItemText.h"
+
+namespace swplatform {
+class AccessibleWindow;
+}
 
 namespace sw {
 
@@ -40,6 +46,9 @@ public:
     int GetThemedListItemHeight() const { return m_listItemHeight; }
     // Has the drop-down list measure its items again.
     void RecomputeDropDownHeight();
+
+public:
+    ~ThemedComboBase() override;
 
 protected:
     ThemedComboBase();
@@ -72,6 +81,9 @@ private:
     void OnThemedPaint(wxPaintEvent& event);
 
     int m_listItemHeight = -1;
+    // A read-only box is one combo box on the accessibility bus, its items
+    // the list's; an editable one leaves that to its text field.
+    std::unique_ptr<swplatform::AccessibleWindow> m_screenReader;
     bool m_ownerMaySetColours = false;
     bool m_inThemeChange = false;
     bool m_ownerBackground = false;

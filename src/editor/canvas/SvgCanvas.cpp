@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/frame.h>
 #include <wx/intl.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/toplevel.h>
 
 #include "commands/EditorHost.h"
 #include "commands/SpriteWrappers.h"
@@ -18,6 +23,7 @@
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "graphics/Canvas.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
@@ -131,6 +137,70 @@ std::vector<int> MajorGridLines(float extent, const CanvasGridPlan& plan)
 
 wxColour PasteboardColour(bool dark) { return dark ? wxColour(46, 46, 46) : wxColour(195, 195, 195); }
 
+namespace {
+
+class CanvasAnswers final : public swplatform::DescribedAnswers {
+public:
+    explicit CanvasAnswers(SvgCanvas& canvas) : DescribedAnswers(canvas), m_canvas(canvas) {}
+
+    // Without an icon the welcome panel's rows are its push buttons, named
+    // by their menu commands.
+    void Describe(std::vector<swplatform::AccessibleItem>& items) override
+    {
+        swplatform::AccessibleItem self;
+        self.role = swplatform::AccessibleRole::Canvas;
+        self.name = m_canvas.AccessibleName().utf8_string();
+        items.push_back(self);
+        if (m_canvas.HasDocument())
+            return;
+        auto* frame = wxDynamicCast(wxGetTopLevelParent(&m_canvas), wxFrame);
+        wxMenuBar* menus = frame != nullptr ? frame->GetMenuBar() : nullptr;
+        for (const auto& [area, command] : m_canvas.WelcomeRows()) {
+            wxMenuItem* entry = menus != nullptr ? menus->FindItem(command) : nullptr;
+            if (entry == nullptr)
+                continue;
+            swplatform::AccessibleItem row;
+            row.name = swplatform::AccessibleNameFromLabel(entry->GetItemLabel().utf8_string());
+            row.actions = {"press"};
+            row.state.unavailable = !m_canvas.IsCommandEnabled(command);
+            row.rect = ScreenRectOf(area.x, area.y, area.width, area.height);
+            items.push_back(row);
+        }
+    }
+
+    bool Act(int child, int index) override
+    {
+        const std::vector<std::pair<wxRect, int>>& rows = m_canvas.WelcomeRows();
+        if (m_canvas.HasDocument() || index != 0 || child < 1 || child > static_cast<int>(rows.size()))
+            return false;
+        const int id = rows[static_cast<std::size_t>(child - 1)].second;
+        if (!m_canvas.IsCommandEnabled(id))
+            return false;
+        // As a click on the row does.
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(&m_canvas);
+        m_canvas.GetEventHandler()->ProcessEvent(command);
+        return true;
+    }
+
+private:
+    SvgCanvas& m_canvas;
+};
+
+}  // namespace
+
+wxString SvgCanvas::AccessibleName() const
+{
+    if (!HasDocument())
+        return _("Canvas: no icon open");
+    wxString file = m_document->GetFileName();
+    if (file.empty())
+        file = _("Untitled");
+    const std::size_t count = CanvasSelectedElements().size();
+    return wxString::Format(wxPLURAL("Canvas: %s, %zu element selected", "Canvas: %s, %zu elements selected", count),
+                            file, count);
+}
+
 SvgCanvas::SvgCanvas(wxWindow* parent)
     : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxHSCROLL | wxVSCROLL,
                        wxS("panel")),
@@ -138,6 +208,7 @@ SvgCanvas::SvgCanvas(wxWindow* parent)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetScrollRate(1, 1);
+    m_screenReader = std::make_unique<swplatform::AccessibleWindow>(*this, std::make_unique<CanvasAnswers>(*this));
     Bind(wxEVT_PAINT, &SvgCanvas::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
     Bind(wxEVT_SIZE, &SvgCanvas::OnSize, this);

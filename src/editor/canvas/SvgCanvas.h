@@ -25,6 +25,10 @@
 
 class qvSvgDocument;
 
+namespace swplatform {
+class AccessibleWindow;
+}
+
 namespace wxlunasvg {
 class SVGElement;
 }
@@ -93,6 +97,10 @@ public:
     // Leaves an empty document behind: the welcome panel shows.
     void CloseDocument();
     bool HasDocument() const;
+    // "Canvas: icon.svg, 3 elements selected", as a screen reader says it.
+    wxString AccessibleName() const;
+    // The welcome panel's rows as last painted (client rectangle, command).
+    const std::vector<std::pair<wxRect, int>>& WelcomeRows() const { return m_welcomeHitAreas; }
     qvSvgDocument* GetDocument() const { return m_document.get(); }
     std::shared_ptr<qvSvgDocument> GetDocumentShared() const { return m_document; }
 
@@ -337,6 +345,8 @@ private:
     // The welcome panel's rows as last painted, with their commands.
     std::vector<std::pair<wxRect, int>> m_welcomeHitAreas;
     int m_hoveredWelcomeRow = -1;
+    // Names the canvas on the accessibility bus by its icon and selection.
+    std::unique_ptr<swplatform::AccessibleWindow> m_screenReader;
 };
 
 }  // namespace sw

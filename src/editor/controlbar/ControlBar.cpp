@@ -13,6 +13,8 @@
 
 #include "common/paint/PaintColors.h"
 #include "common/settings/Settings.h"
+#include "platform/ui/AccessibleToolBar.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "ui/InterfaceWindows.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/PaintSwatches.h"
@@ -169,6 +171,7 @@ void ControlBar::BuildControls()
     AddIconNavigationTool(kCommandPreviousExplorerIcon, PreviousIconGlyphSvg(), _("Previous Icon in Explorer"));
     AddIconNavigationTool(kCommandNextExplorerIcon, NextIconGlyphSvg(), _("Next Icon in Explorer"));
     m_iconNavigationBar->Realize();
+    swplatform::MakeAccessibleToolBar(*m_iconNavigationBar, _("Explorer icon navigation").utf8_string());
     sizer->Add(m_iconNavigationBar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, ScaleForDpi(4));
     m_iconNavigationBar->Hide();
 
@@ -204,11 +207,13 @@ void ControlBar::BuildControls()
                                       wxDefaultPosition, swatchSize, 0, wxDefaultValidator, wxS("button"));
     SetControlBarButtonMargins(m_fillButton);
     m_fillButton->SetToolTip(_("Fill Color"));
+    swplatform::NameByToolTip(*m_fillButton);
     AddEditorWindow(m_fillButton, ScaleForDpi(4));
     m_strokeButton = new wxBitmapButton(this, kControlBarStrokeButton, MakeStrokeSwatchBundle(m_strokeColour, 32, 16),
                                         wxDefaultPosition, swatchSize, 0, wxDefaultValidator, wxS("button"));
     SetControlBarButtonMargins(m_strokeButton);
     m_strokeButton->SetToolTip(_("Stroke Color"));
+    swplatform::NameByToolTip(*m_strokeButton);
     AddEditorWindow(m_strokeButton, ScaleForDpi(4));
 
     m_strokeLabel = new wxStaticText(this, wxID_ANY, _("Stroke:"), wxDefaultPosition,
@@ -221,6 +226,7 @@ void ControlBar::BuildControls()
     m_strokeWidthSpin->SetValue(m_strokeWidth);
     m_strokeWidthSpin->SetDigits(2);
     m_strokeWidthSpin->Bind(wxEVT_TEXT_ENTER, &ControlBar::OnStrokeWidthEnter, this);
+    swplatform::SetAccessibleLabel(*m_strokeWidthSpin->GetSpinCtrl()->GetTextCtrl(), *m_strokeLabel);
     AddEditorWindow(m_strokeWidthSpin, ScaleForDpi(5));
 
     // Dash glyphs 0..7 for the button, 0..6 again small for the menu.
@@ -249,6 +255,7 @@ void ControlBar::BuildControls()
                                       0, wxDefaultValidator, wxS("button"));
     SetControlBarButtonMargins(m_dashButton);
     m_dashButton->SetToolTip(_("Stroke Dash Style"));
+    swplatform::NameByToolTip(*m_dashButton);
     AddEditorWindow(m_dashButton, ScaleForDpi(4));
 
     const char* capNames[] = {"butt", "round", "square"};
@@ -263,6 +270,7 @@ void ControlBar::BuildControls()
                                      wxDefaultValidator, wxS("button"));
     SetControlBarButtonMargins(m_capButton);
     m_capButton->SetToolTip(_("Line Cap (C)"));
+    swplatform::NameByToolTip(*m_capButton);
     AddEditorWindow(m_capButton, ScaleForDpi(4));
     for (int i = 0; i < 3; ++i) {
         wxString join = LineJoinGlyphSvg(wxString(joinNames[i]));
@@ -274,6 +282,7 @@ void ControlBar::BuildControls()
                                       0, wxDefaultValidator, wxS("button"));
     SetControlBarButtonMargins(m_joinButton);
     m_joinButton->SetToolTip(_("Line Join (J)"));
+    swplatform::NameByToolTip(*m_joinButton);
     AddEditorWindow(m_joinButton, ScaleForDpi(4));
 
     m_opacityLabel = new wxStaticText(this, wxID_ANY, _("Opacity:"), wxDefaultPosition,
@@ -285,6 +294,7 @@ void ControlBar::BuildControls()
     m_opacitySpin->SetValue(m_opacity);
     m_opacitySpin->SetIncrement(10);
     m_opacitySpin->Bind(wxEVT_TEXT_ENTER, &ControlBar::OnOpacityEnter, this);
+    swplatform::SetAccessibleLabel(*m_opacitySpin->GetSpinCtrl()->GetTextCtrl(), *m_opacityLabel);
     AddEditorWindow(m_opacitySpin, ScaleForDpi(5));
 
     m_fillRuleLabel = new wxStaticText(this, wxID_ANY, _("Fill Rule:"), wxDefaultPosition,
@@ -328,6 +338,7 @@ void ControlBar::BuildControls()
         m_boundsSpins[i]->SetValue(bounds[i].value);
         m_boundsSpins[i]->SetDigits(2);
         m_boundsSpins[i]->Bind(wxEVT_TEXT_ENTER, &ControlBar::OnBoundsEnter, this);
+        swplatform::SetAccessibleLabel(*m_boundsSpins[i]->GetSpinCtrl()->GetTextCtrl(), *m_boundsLabels[i]);
         AddEditorWindow(m_boundsSpins[i], ScaleForDpi(5));
     }
     m_feedbackGap = sizer->AddSpacer(ScaleForDpi(10));
@@ -368,6 +379,7 @@ void ControlBar::BuildControls()
                                tool.kind, tool.shortHelp, tool.longHelp, nullptr);
     }
     m_viewToolBar->Realize();
+    swplatform::MakeAccessibleToolBar(*m_viewToolBar, _("View tools").utf8_string());
     AddEditorWindow(m_viewToolBar, ScaleForDpi(4));
 
     // The Explorer half is made on the first switch to the Explorer: a
@@ -382,6 +394,7 @@ void ControlBar::BuildControls()
                                ToolBundle(SuggestToolGlyphSvg(), true), wxITEM_NORMAL,
                                _("Suggest a Feature or Report a Bug"), wxString(), nullptr);
     m_feedbackToolBar->Realize();
+    swplatform::MakeAccessibleToolBar(*m_feedbackToolBar, _("Feedback").utf8_string());
     sizer->Add(m_feedbackToolBar, 0, wxALIGN_CENTER_VERTICAL | wxALL, ScaleForDpi(4));
 
     MoveEditorWindowsToPanel();

@@ -1,5 +1,9 @@
 #include "editor/panels/ColorPalettesPane.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <wx/dcbuffer.h>
 #include <wx/intl.h>
 #include <wx/simplebook.h>
@@ -10,6 +14,7 @@
 #include "common/settings/Settings.h"
 #include "editor/panels/ColorPalettesPanel.h"
 #include "editor/panels/ColorsPanel.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "ui/InterfacePalette.h"
 #include "ui/PanelColours.h"
 #include "ui/SvgBitmaps.h"
@@ -30,12 +35,51 @@ const char* ColourPageSetting(int page)
     return page == 2 ? "Styles" : page == 1 ? "Colors" : "Palettes";
 }
 
+namespace {
+
+// A tab is a page tab named by its label, selected while its page shows.
+class TabAnswers final : public swplatform::DescribedAnswers {
+public:
+    explicit TabAnswers(ColorPalettesPane::TabButton& tab) : DescribedAnswers(tab), m_tab(tab) {}
+
+    void Describe(std::vector<swplatform::AccessibleItem>& items) override
+    {
+        swplatform::AccessibleItem self;
+        self.role = swplatform::AccessibleRole::PageTab;
+        self.name = m_tab.GetLabel().utf8_string();
+        self.description = self.name;
+        self.actions = {"select"};
+        self.state.selectable = true;
+        self.state.selected = m_tab.IsSelected();
+        self.state.pressed = m_tab.IsPressed();
+        items.push_back(self);
+    }
+
+    bool Act(int child, int index) override
+    {
+        if (child != 0 || index != 0)
+            return false;
+        m_tab.Press();
+        return true;
+    }
+
+private:
+    ColorPalettesPane::TabButton& m_tab;
+};
+
+}  // namespace
+
+ColorPalettesPane::TabButton::~TabButton() = default;
+
 ColorPalettesPane::TabButton::TabButton(wxWindow* parent, const wxString& label, std::function<void()> action)
     : wxControl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS,
                 wxDefaultValidator, wxS("control")),
       m_display(label.Upper()), m_action(std::move(action))
 {
     SetLabel(label);
+    SetName(label);
+    SetHelpText(label);
+    m_screenReader = std::make_unique<swplatform::AccessibleWindow>(*this, std::make_unique<TabAnswers>(*this));
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     int tw = 0, th = 0;
     GetTextExtent(m_display, &tw, &th);

@@ -11,6 +11,10 @@
 
 class wxSimplebook;
 
+namespace swplatform {
+class AccessibleWindow;
+}
+
 namespace sw {
 
 class ColorPalettesPanel;
@@ -29,11 +33,14 @@ public:
     class TabButton : public wxControl {
     public:
         TabButton(wxWindow* parent, const wxString& label, std::function<void()> action);
+        ~TabButton() override;
 
         bool IsSelected() const { return m_selected; }
         bool IsPressed() const { return m_pressed; }
         void SetSelected(bool selected);
         const wxString& DisplayText() const { return m_display; }
+        // What a click does.
+        void Press() { m_action(); }
 
     private:
         void OnPaint(wxPaintEvent& event);
@@ -48,6 +55,7 @@ public:
         bool m_selected = false;
         bool m_hovered = false;
         bool m_pressed = false;
+        std::unique_ptr<swplatform::AccessibleWindow> m_screenReader;
     };
 
     // Makes the Styles page with the book as parent; null gives a

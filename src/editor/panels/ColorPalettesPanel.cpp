@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <system_error>
 
 #include <wx/aui/auibar.h>
@@ -19,6 +21,8 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/panels/SidePanelHost.h"
 #include "platform/UserFolders.h"
+#include "platform/ui/AccessibleToolBar.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "svg/document/qvSvgDocument.h"
 #include "styles/library/DrawingDefaults.h"
 #include "ui/ColourTextButton.h"
@@ -32,6 +36,19 @@
 #include "ui/qvMessageBox.h"
 
 namespace sw {
+
+// The swatches on the accessibility bus: one list item each, named by its
+// entry name and colour; its actions are a left and a right click.
+class SwatchAnswers final : public swplatform::DescribedAnswers {
+public:
+    SwatchAnswers(ColorPalettesPanel& panel, wxScrolledWindow& area);
+    void Describe(std::vector<swplatform::AccessibleItem>& items) override;
+    bool Act(int child, int index) override;
+
+private:
+    ColorPalettesPanel& m_panel;
+    wxScrolledWindow& m_area;
+};
 
 namespace {
 
@@ -199,6 +216,7 @@ void ColorPalettesPanel::BuildUi()
                            wxITEM_NORMAL, tool.shortHelp, tool.longHelp, nullptr);
     }
     m_toolBar->Realize();
+    swplatform::MakeAccessibleToolBar(*m_toolBar, _("Palette tools").utf8_string());
     m_toolBar->Bind(wxEVT_TOOL, &ColorPalettesPanel::OnNewSwatch, this, kNewSwatchTool);
     m_toolBar->Bind(wxEVT_TOOL, &ColorPalettesPanel::OnDeleteSwatch, this, kDeleteSwatchTool);
     m_toolBar->Bind(wxEVT_TOOL, [this](wxCommandEvent&) {
@@ -218,6 +236,7 @@ void ColorPalettesPanel::BuildUi()
 
     m_area = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, wxS("panel"));
     m_area->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    swplatform::AttachAccessible(*m_area, std::make_unique<SwatchAnswers>(*this, *m_area));
     m_area->Bind(wxEVT_PAINT, &ColorPalettesPanel::OnSwatchPaint, this);
     m_area->Bind(wxEVT_SIZE, &ColorPalettesPanel::OnSwatchSize, this);
     m_area->Bind(wxEVT_MOTION, &ColorPalettesPanel::OnSwatchMotion, this);
@@ -528,6 +547,50 @@ void ColorPalettesPanel::OnSwatchLeftDown(wxMouseEvent& event)
         if (!m_area->HasCapture())
             m_area->CaptureMouse();
     }
+}
+
+SwatchAnswers::SwatchAnswers(ColorPalettesPanel& panel, wxScrolledWindow& area)
+    : DescribedAnswers(area), m_panel(panel), m_area(area)
+{}
+
+void SwatchAnswers::Describe(std::vector<swplatform::AccessibleItem>& items)
+{
+    swplatform::AccessibleItem self;
+    self.role = swplatform::AccessibleRole::List;
+    self.name = _("Swatches").utf8_string();
+    items.push_back(self);
+    const SwatchGrid& grid = m_panel.Grid();
+    const int width = m_area.GetClientSize().x;
+    const int columns = grid.Columns(width);
+    const int count = static_cast<int>(m_panel.VisibleSwatches().size());
+    for (int p = 0; p < count; ++p) {
+        swplatform::AccessibleItem item;
+        item.role = swplatform::AccessibleRole::ListItem;
+        const wxColour colour = m_panel.GetSwatchColour(p);
+        item.name = wxString::Format(wxS("%s (%s)"), m_panel.GetSwatchLabel(p),
+                                     colour.GetAsString(wxC2S_HTML_SYNTAX))
+                        .utf8_string();
+        item.actions = {"apply to fill", "apply to stroke"};
+        item.state.selectable = true;
+        item.state.selected = p == m_panel.SelectedSwatch();
+        int x = 0;
+        int y = 0;
+        grid.CellOrigin(p, columns, x, y);
+        const wxPoint shown = m_area.CalcScrolledPosition(wxPoint(x, y));
+        item.rect = ScreenRectOf(shown.x, shown.y, grid.swatch, grid.swatch);
+        item.state.offScreen = !m_area.IsShownOnScreen() || shown.y + grid.swatch <= 0 ||
+                               shown.y >= m_area.GetClientSize().y;
+        items.push_back(item);
+    }
+}
+
+bool SwatchAnswers::Act(int child, int index)
+{
+    const int position = child - 1;
+    if (position < 0 || position >= static_cast<int>(m_panel.VisibleSwatches().size()) || index < 0 || index > 1)
+        return false;
+    m_panel.ApplySwatch(position, index);
+    return true;
 }
 
 void ColorPalettesPanel::ApplySwatch(int position, int channel)

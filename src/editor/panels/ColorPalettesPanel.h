@@ -76,6 +76,9 @@ public:
     wxColour GetSwatchColour(int position) const;
     bool MoveSwatch(int from, int to);
     bool RemoveSwatch(int position);
+    // What a click on a swatch does: it becomes the selected one and its
+    // colour goes to the fill (channel 0) or the stroke (1).
+    void ApplySwatch(int position, int channel);
 
     int SelectedPalette() const { return m_selectedPalette; }
     int SelectedSwatch() const { return m_selectedSwatch; }
@@ -117,7 +120,6 @@ private:
     void OnSwatchRightDown(wxMouseEvent& event);
     void OnSwatchDoubleClick(wxMouseEvent& event);
     void HoverAt(wxMouseEvent& event);
-    void ApplySwatch(int position, int channel);
     void EndDragState();
 
     std::shared_ptr<SidePanelHost> m_host;

@@ -19,6 +19,7 @@
 #include "editor/panels/ColorsValueEditorHost.h"
 #include "editor/panels/EyedropperToolBarArt.h"
 #include "editor/panels/SidePanelHost.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "styles/library/DrawingDefaults.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/InterfacePalette.h"
@@ -166,6 +167,7 @@ wxWindow* ColorsPanel::AddChannelPage(const wxString& text, const wxString (&nam
         auto* host = new ColorsValueEditorHost(page);
         wxTextCtrl* editor = host->Editor();
         editor->SetName(names[i]);
+        swplatform::SetAccessibleName(*editor, names[i].utf8_string());
         editor->SetMaxLength(3);
         host->SetMinSize(wxSize(0, height));
         host->SetMaxSize(wxSize(-1, height));
@@ -245,6 +247,7 @@ void ColorsPanel::BuildUI()
     auto* hexHost = new ColorsValueEditorHost(hexPage);
     m_hexEditor = hexHost->Editor();
     m_hexEditor->SetName(_("HEX color value"));
+    swplatform::SetAccessibleName(*m_hexEditor, _("HEX color value").utf8_string());
     m_hexEditor->SetMaxLength(9);
     auto* hexRow = new wxBoxSizer(wxHORIZONTAL);
     hexRow->Add(hexHost, 1, wxEXPAND);

@@ -6,6 +6,7 @@
 #include <wx/intl.h>
 
 #include "editor/panels/ColorsPanel.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "ui/InterfacePalette.h"
 #include "ui/SvgBitmaps.h"
 
@@ -33,6 +34,8 @@ ColorsPanel::PickerControl::PickerControl(wxWindow* parent, Kind kind, std::func
     UpdateAccessibleLabel();
     SetHelpText(kind == Kind::HueSpectrum ? _("Hue spectrum") : _("Saturation and brightness color field"));
     SetToolTip(_("Left-click or drag for FILL - Right-click or drag for STROKE - Escape cancels"));
+    swplatform::MakeAccessibleControl(*this, swplatform::AccessibleRole::Canvas,
+                                      [this] { return GetLabel().utf8_string(); });
 
     Bind(wxEVT_PAINT, &PickerControl::OnPaint, this);
     Bind(wxEVT_SIZE, &PickerControl::OnSize, this);

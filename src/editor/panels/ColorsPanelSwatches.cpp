@@ -8,6 +8,7 @@
 
 #include "editor/panels/ColorsPanel.h"
 #include "editor/panels/SidePanelHost.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
 #include "ui/PaintSwatches.h"
@@ -299,6 +300,10 @@ ColorsPanel::PaintTargetControl::PaintTargetControl(ColorsPanel* owner, wxWindow
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS);
     UpdateTexts();
+    // A press applies the paint as a left click does: to the fill.
+    swplatform::MakeAccessibleControl(
+        *this, swplatform::AccessibleRole::PushButton, [this] { return GetLabel().utf8_string(); }, "press",
+        [this] { Apply(ColorPanelApplyChannel::Fill); });
     Bind(wxEVT_PAINT, &PaintTargetControl::OnPaint, this);
     Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
         m_hovered = true;

@@ -17,6 +17,7 @@
 #include <wx/stattext.h>
 #include <wx/wrapsizer.h>
 
+#include "platform/ui/AccessibleWindow.h"
 #include "ui/InterfaceFonts.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
@@ -197,6 +198,12 @@ PaletteIconButton::PaletteIconButton(wxWindow* parent, const wxString& iconSvg, 
         else
             event.Skip();
     });
+    swplatform::MakeAccessibleControl(
+        *this, swplatform::AccessibleRole::PushButton, [this] { return GetLabel().utf8_string(); }, "press",
+        [this] {
+            if (m_action)
+                m_action();
+        });
 }
 
 InsertVectorElementPalette::ElementTile::ElementTile(InsertVectorElementPalette* palette, wxWindow* parent,
@@ -238,6 +245,10 @@ InsertVectorElementPalette::ElementTile::ElementTile(InsertVectorElementPalette*
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
         m_palette->OnTileClicked(m_element, event.ShiftDown());
     });
+    // Pressed on the bus as by a plain click.
+    swplatform::MakeAccessibleControl(
+        *this, swplatform::AccessibleRole::PushButton, [this] { return GetLabel().utf8_string(); }, "press",
+        [this] { m_palette->OnTileClicked(m_element, false); });
 }
 
 bool& InsertVectorElementPalette::LineChoice()

@@ -13,6 +13,7 @@
 #include "commands/SimpleElementCommands.h"
 #include "editor/panels/SidePanelHost.h"
 #include "geometry/PathEditor.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "svg/model/Element.h"
 #include "svg/model/Property.h"
 #include "svg/model/StructureElements.h"
@@ -225,6 +226,7 @@ ElementListPanel::ElementListPanel(wxWindow* parent, std::shared_ptr<SidePanelHo
     SetItemCount(0);
     MakeRowIcons();
     BindInput();
+    MakeScreenReaderObject();
 }
 
 ElementListPanel::~ElementListPanel()

@@ -38,6 +38,10 @@
 
 class wxTextCtrl;
 
+namespace swplatform {
+class AccessibleWindow;
+}
+
 namespace wxlunasvg {
 class SVGElement;
 }
@@ -201,6 +205,8 @@ private:
     void UnwatchRenameClicks();
 
     void BindInput();
+    // The list as a tree of its rows on the accessibility bus.
+    void MakeScreenReaderObject();
     void OnMouseDownLeft(wxMouseEvent& event);
     void OnMouseUpLeft(wxMouseEvent& event);
     void OnMouseMove(wxMouseEvent& event);
@@ -219,6 +225,7 @@ private:
 
     std::shared_ptr<SidePanelHost> m_hostHolder;
     SidePanelHost& m_host;
+    std::unique_ptr<swplatform::AccessibleWindow> m_screenReader;
     std::vector<ElementListRow> m_rows;
     // What each row was read from: a row whose element still has the same
     // serial and attribute revision has the same label and visibility

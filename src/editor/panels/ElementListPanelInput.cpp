@@ -1,6 +1,9 @@
 // The layers list's face: drawing the rows, and what the mouse, the keys,
 // the context menu and the rename box do in it.
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <wx/control.h>
 #include <wx/dc.h>
@@ -16,6 +19,7 @@
 #include "editor/actions/EditorActions.h"
 #include "editor/panels/ElementListPanel.h"
 #include "editor/panels/SidePanelHost.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "svg/model/Element.h"
 #include "ui/InterfaceArtwork.h"
 #include "ui/SvgBitmaps.h"
@@ -77,6 +81,88 @@ const RowIcons& TheRowIcons()
 }  // namespace
 
 void ElementListPanel::MakeRowIcons() { TheRowIcons(); }
+
+namespace {
+
+// One tree item per row, named by the row's text: selected with the row,
+// checked while its eye shows it, read-only while it is locked. Its actions
+// are a click on the row, on its eye and on its lock.
+class LayerTreeAnswers final : public swplatform::DescribedAnswers {
+public:
+    explicit LayerTreeAnswers(ElementListPanel& list) : DescribedAnswers(list), m_list(list) {}
+
+    void Describe(std::vector<swplatform::AccessibleItem>& items) override
+    {
+        swplatform::AccessibleItem self;
+        self.role = swplatform::AccessibleRole::Tree;
+        self.name = _("Layers").utf8_string();
+        self.state.multiSelectable = true;
+        items.push_back(self);
+        const bool focused = m_list.HasFocus();
+        for (int i = 0; i < m_list.RowCount(); ++i) {
+            const ElementListRow& row = m_list.Row(i);
+            const bool locked = m_list.IsElementLocked(row.element);
+            swplatform::AccessibleItem item;
+            item.role = swplatform::AccessibleRole::OutlineItem;
+            item.name = ElementListRowText(row).utf8_string();
+            if (!row.visible && locked)
+                item.description = _("Hidden, locked").utf8_string();
+            else if (!row.visible)
+                item.description = _("Hidden").utf8_string();
+            else if (locked)
+                item.description = _("Locked").utf8_string();
+            item.actions = {"select", "toggle visibility", "toggle lock"};
+            item.state.selectable = !m_list.IsLockedForEditing(row.element);
+            item.state.selected = m_list.IsSelected(static_cast<std::size_t>(i));
+            item.state.checkable = true;
+            item.state.checked = row.visible;
+            item.state.readOnly = locked;
+            item.state.focusable = true;
+            item.state.focused = focused && m_list.IsCurrent(static_cast<std::size_t>(i));
+            item.state.offScreen = !m_list.IsShownOnScreen() || !m_list.IsRowVisible(static_cast<std::size_t>(i));
+            const wxRect r = m_list.GetItemRect(static_cast<std::size_t>(i));
+            item.rect = ScreenRectOf(r.x, r.y, r.width, r.height);
+            items.push_back(item);
+        }
+    }
+
+    bool Act(int child, int index) override
+    {
+        const int row = child - 1;
+        if (row < 0 || row >= m_list.RowCount())
+            return false;
+        const bool lockedForEditing = m_list.IsLockedForEditing(m_list.Row(row).element);
+        switch (index) {
+        case 0:
+            if (lockedForEditing)
+                return false;
+            m_list.DeselectAll();
+            m_list.Select(static_cast<std::size_t>(row), true);
+            m_list.NotifySelectionChanged();
+            return true;
+        case 1:
+            if (lockedForEditing)
+                return false;
+            m_list.ToggleVisibility(row);
+            return true;
+        case 2:
+            m_list.ToggleLock(row);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    ElementListPanel& m_list;
+};
+
+}  // namespace
+
+void ElementListPanel::MakeScreenReaderObject()
+{
+    m_screenReader = std::make_unique<swplatform::AccessibleWindow>(*this, std::make_unique<LayerTreeAnswers>(*this));
+}
 
 void ElementListPanel::BindInput()
 {

@@ -8,6 +8,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include "platform/ui/AccessibleToolBar.h"
 #include "ui/InterfaceArtwork.h"
 #include "ui/SvgBitmaps.h"
 
@@ -153,6 +154,7 @@ void ExplorerToolBars::Build(wxAuiToolBar* toolBar, bool compact, bool minimal)
             toolBar->SetToolDropDown(tool.id, true);
     }
     toolBar->Realize();
+    swplatform::MakeAccessibleToolBar(*toolBar, _("Explorer tools").utf8_string());
     toolBar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, WhileAlive(&ExplorerToolBars::OnToolDropDown));
     toolBar->Bind(wxEVT_TOOL, WhileAlive(&ExplorerToolBars::OnToolClick));
     toolBar->Bind(wxEVT_MENU, WhileAlive(&ExplorerToolBars::OnPreviewChoice), kCommandPreviewLight,

@@ -18,6 +18,8 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/panels/PreviewDragFile.h"
 #include "editor/panels/PreviewDragOut.h"
+#include "platform/ui/AccessibleToolBar.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "ui/FileUriList.h"
 #include "ui/InterfaceFonts.h"
 #include "ui/InterfacePalette.h"
@@ -198,6 +200,7 @@ void PixelPreviewPanel::BuildUi()
     }
     m_toolBar->ToggleTool(kPreviewBackgroundTool, m_background == m_dark);
     m_toolBar->Realize();
+    swplatform::MakeAccessibleToolBar(*m_toolBar, _("Preview tools").utf8_string());
     m_toolBar->SetMinSize(m_toolBar->GetBestSize());
     m_toolBar->Bind(wxEVT_TOOL, &PixelPreviewPanel::OnBackgroundTool, this, kPreviewBackgroundTool);
     m_toolBar->Bind(wxEVT_TOOL, &PixelPreviewPanel::OnExportTool, this, kPreviewExportTool);
@@ -211,6 +214,9 @@ void PixelPreviewPanel::BuildUi()
 
     m_area = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
     m_area->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    swplatform::MakeAccessibleControl(*m_area, swplatform::AccessibleRole::Canvas, [this] {
+        return (m_previewUnavailable ? _("Preview unavailable") : _("Icon preview")).utf8_string();
+    });
     m_area->Bind(wxEVT_PAINT, &PixelPreviewPanel::OnAreaPaint, this);
     m_area->Bind(wxEVT_SIZE, &PixelPreviewPanel::OnAreaSize, this);
     m_area->Bind(wxEVT_LEFT_DOWN, &PixelPreviewPanel::OnAreaMouseDown, this);

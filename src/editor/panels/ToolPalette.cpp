@@ -6,6 +6,7 @@
 #include <wx/intl.h>
 
 #include "editor/actions/EditorActions.h"
+#include "platform/ui/AccessibleToolBar.h"
 #include "ui/InterfaceArtwork.h"
 #include "ui/SvgBitmaps.h"
 
@@ -81,6 +82,7 @@ wxAuiToolBar* CreateToolPalette(wxWindow* parent, wxAuiToolBarArt* art)
                          wxGetTranslation(entry.tooltip), wxString(), nullptr);
     }
     palette->Realize();
+    swplatform::MakeAccessibleToolBar(*palette, _("Tools").utf8_string());
     return palette;
 }
 

@@ -21,6 +21,7 @@
 #include "explorer/ui/IconExplorerDriveShortcutViewport.h"
 #include "explorer/ui/IconExplorerHistoryButton.h"
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "ui/InterfacePalette.h"
 #include "ui/LongPathPrefixes.h"
 #include "ui/SvgBitmaps.h"
@@ -58,6 +59,7 @@ wxBitmapButton* MakeGlyphButton(wxWindow* parent, const char* svg, const wxStrin
     button->SetMinSize(parent->FromDIP(wxSize(28, 24)));
     button->SetToolTip(name);
     button->SetHelpText(name);
+    swplatform::SetAccessibleName(*button, name.utf8_string());
     button->Disable();
     return button;
 }
@@ -118,6 +120,7 @@ void IconExplorerPage::MakeContent()
     m_folderText = new wxTextCtrl(m_folderBox, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                   wxTE_PROCESS_ENTER | wxBORDER_NONE, wxDefaultValidator, wxS("Folder path"));
     m_folderText->SetHelpText(_("Folder path"));
+    swplatform::SetAccessibleName(*m_folderText, _("Folder path").utf8_string());
     m_folderText->SetMinSize(wxSize(FromDIP(162), -1));
     m_historyButton = new IconExplorerHistoryButton(m_folderBox);
     auto* folderLine = new wxBoxSizer(wxHORIZONTAL);
@@ -135,6 +138,7 @@ void IconExplorerPage::MakeContent()
     m_browseButton = new wxButton(this, wxID_ANY, wxS("..."), wxDefaultPosition, wxSize(FromDIP(38), -1),
                                   wxBU_EXACTFIT, wxDefaultValidator, wxS("button"));
     m_browseButton->SetToolTip(_("Browse for folder"));
+    swplatform::NameByToolTip(*m_browseButton);
     m_newFolderButton = new wxButton(this, wxID_ANY, _("New Folder"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT,
                                      wxDefaultValidator, _("New Folder"));
     m_newFolderButton->SetToolTip(_("New Folder"));

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
 #include "installer/ui/InstallerTheme.h"
+#include "platform/ui/AccessibleWindow.h"
 
 namespace swinstall {
 
@@ -24,6 +28,37 @@ int CheckBoxSideForScale(double scale) {
     return 26;
 }
 
+namespace {
+
+class CheckBoxAnswers final : public swplatform::DescribedAnswers {
+public:
+    explicit CheckBoxAnswers(InstallerCheckBox& box) : DescribedAnswers(box), m_box(box) {}
+
+    void Describe(std::vector<swplatform::AccessibleItem>& items) override {
+        swplatform::AccessibleItem self;
+        self.role = swplatform::AccessibleRole::CheckBox;
+        self.name = m_box.GetLabel().utf8_string();
+        self.actions = {"toggle"};
+        self.state.checkable = true;
+        self.state.checked = m_box.GetValue();
+        self.state.unavailable = !m_box.IsEnabled();
+        items.push_back(self);
+    }
+
+    bool Act(int child, int index) override {
+        if (child != 0 || index != 0 || !m_box.IsEnabled()) return false;
+        m_box.Toggle();
+        return true;
+    }
+
+private:
+    InstallerCheckBox& m_box;
+};
+
+}  // namespace
+
+InstallerCheckBox::~InstallerCheckBox() = default;
+
 InstallerCheckBox::InstallerCheckBox(wxWindow* parent, wxWindowID id, const wxString& label)
     : wxControl(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE) {
     for (std::size_t i = 0; i < label.length(); ++i) {
@@ -35,6 +70,7 @@ InstallerCheckBox::InstallerCheckBox(wxWindow* parent, wxWindowID id, const wxSt
         m_text += ch;
     }
     SetLabel(m_text);
+    m_screenReader = std::make_unique<swplatform::AccessibleWindow>(*this, std::make_unique<CheckBoxAnswers>(*this));
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetCursor(wxCursor(wxCURSOR_ARROW));
     Bind(wxEVT_PAINT, &InstallerCheckBox::OnPaint, this);

@@ -8,7 +8,13 @@
 // another key while it is held cancels the press.
 #pragma once
 
+#include <memory>
+
 #include <wx/control.h>
+
+namespace swplatform {
+class AccessibleWindow;
+}
 
 namespace swinstall {
 
@@ -19,6 +25,7 @@ class InstallerCheckBox : public wxControl {
 public:
     // `label` may mark its access key with "&" ("&Launch the application").
     InstallerCheckBox(wxWindow* parent, wxWindowID id, const wxString& label);
+    ~InstallerCheckBox() override;
 
     bool GetValue() const { return m_checked; }
     void SetValue(bool checked);
@@ -54,6 +61,9 @@ private:
     bool m_pointerInside = false;
     bool m_pointerOver = false;
     bool m_spaceDown = false;
+    // A check box on the accessibility bus, toggled by its action as by a
+    // click.
+    std::unique_ptr<swplatform::AccessibleWindow> m_screenReader;
 };
 
 }  // namespace swinstall

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 #include <fstream>
 #include <future>
 #include <system_error>
@@ -32,6 +35,7 @@
 #include "installer/ui/InstallerDialogs.h"
 #include "installer/ui/InstallerTheme.h"
 #include "platform/ProcessSpawn.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "ui/SvgBitmaps.h"
 
 namespace swinstall {
@@ -193,11 +197,35 @@ InstallerCheckBox* AddCheckBox(wxPanel* panel, wxSizer* sizer, int id, const wxS
     return box;
 }
 
-wxHtmlWindow* AddDocument(wxPanel* panel, wxSizer* sizer, const std::string& base, int languageIndex) {
+// A document page reads on the accessibility bus as read-only text.
+class DocumentAnswers final : public swplatform::DescribedAnswers {
+public:
+    DocumentAnswers(wxHtmlWindow& document, const wxString& name)
+        : DescribedAnswers(document), m_document(document), m_name(name.utf8_string()) {}
+
+    void Describe(std::vector<swplatform::AccessibleItem>& items) override {
+        swplatform::AccessibleItem self;
+        self.role = swplatform::AccessibleRole::Text;
+        self.name = m_name;
+        self.state.readOnly = true;
+        items.push_back(self);
+    }
+
+    bool Act(int, int) override { return false; }
+    std::string Text() override { return m_document.ToText().utf8_string(); }
+
+private:
+    wxHtmlWindow& m_document;
+    std::string m_name;
+};
+
+wxHtmlWindow* AddDocument(wxPanel* panel, wxSizer* sizer, const std::string& base, int languageIndex,
+                          const wxString& name) {
     auto* document = new wxHtmlWindow(panel, kIdDocument, wxDefaultPosition, panel->FromDIP(wxSize(560, 200)),
                                       wxHW_SCROLLBAR_AUTO | wxBORDER_SIMPLE);
     document->SetBackgroundColour(Colours().documentBackground);
     document->SetPage(ThemedDocument(LocalizedDocumentName(base, languageIndex) + ".html"));
+    swplatform::AttachAccessible(*document, std::make_unique<DocumentAnswers>(*document, name));
     sizer->Add(document, 1, wxEXPAND | wxBOTTOM, panel->FromDIP(8));
     return document;
 }
@@ -334,6 +362,13 @@ void InstallerWizard::BuildWelcome() {
     link->SetHoverColour(Colours().linkHover);
     link->SetBackgroundColour(Colours().background);
     link->Bind(wxEVT_HYPERLINK, [this](wxHyperlinkEvent&) { ShowCommandLineHelp(this); });
+    // Opened by a screen reader's action as by a click.
+    swplatform::MakeAccessibleControl(
+        *link, swplatform::AccessibleRole::Link, [link] { return link->GetLabel().utf8_string(); }, "open",
+        [link] {
+            wxHyperlinkEvent opened(link, link->GetId(), link->GetURL());
+            link->HandleWindowEvent(opened);
+        });
     if (!Environment("SW_INSTALLER_TRACE").empty()) {
         // The colour the link was last painted in, for the trace.
         link->Bind(wxEVT_PAINT, [this, link](wxPaintEvent& event) {
@@ -358,13 +393,13 @@ void InstallerWizard::BuildWelcome() {
 void InstallerWizard::BuildInformation() {
     Page* page = AddPage(WizardPageId::Information, _("Quorvel Installation - Product Information"),
                          _("Product Information"), true);
-    AddDocument(page->panel, page->body, "Information", m_state.languageIndex);
+    AddDocument(page->panel, page->body, "Information", m_state.languageIndex, _("Information"));
 }
 
 void InstallerWizard::BuildAgreement() {
     Page* page = AddPage(WizardPageId::Agreement, _("Quorvel Installation - User License Agreement"),
                          _("License Agreement: Terms and Conditions of Use"), true);
-    AddDocument(page->panel, page->body, "Agreement", m_state.languageIndex);
+    AddDocument(page->panel, page->body, "Agreement", m_state.languageIndex, _("License Agreement"));
     AddText(page->panel, page->body, _("Do you accept all the terms of this User License Agreement?"),
             InstallerFontRole::Bold);
     m_agree = AddCheckBox(page->panel, page->body, kIdAgree, _("Yes, I agree to all the terms"),
@@ -425,6 +460,7 @@ void InstallerWizard::BuildDestination() {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_folder = new wxTextCtrl(panel, kIdFolder, wxString::FromUTF8(m_state.targetFolder));
     m_folder->SetBackgroundColour(Colours().editBackground);
+    swplatform::SetAccessibleName(*m_folder, _("Destination Folder").utf8_string());
     m_folder->SetForegroundColour(Colours().text);
     row->Add(m_folder, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, panel->FromDIP(8));
     auto* browse = new wxButton(panel, kIdFolderBrowse, _("Browse..."));

@@ -1,13 +1,17 @@
 #include "platform/ui/AccessibleWindow.h"
 
+#include <string>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include <atk/atk.h>
 #include <glib-object.h>
 #include <gtk/gtk-a11y.h>
 #include <gtk/gtk.h>
 
+#include <wx/event.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
 // GTK asks a widget's class for its accessibility object. An owner-drawn
@@ -16,12 +20,25 @@
 // wrapped once, and a widget that carries one of our objects answers with it,
 // every other widget as before.
 
+// What the bus was last told of one object, to announce only changes.
+struct AnnouncedObject {
+    bool known = false;
+    std::string name;
+    std::string description;
+    swplatform::AccessibleState state;
+};
+
 struct swplatform::AccessibleWindow::Native {
     AccessibleWindow* owner = nullptr;
     GtkWidget* widget = nullptr;  // weak: cleared when the widget goes
     AtkObject* list = nullptr;    // held by the widget's data
     std::map<int, AtkObject*> items;  // item index -> one reference each
     int focusChild = 0;                // the last focus item announced
+    // Nothing is announced before a client has asked about the control.
+    bool asked = false;
+    int announcedCount = -1;
+    AnnouncedObject control;
+    std::map<int, AnnouncedObject> announcedItems;
 };
 
 namespace {
@@ -37,6 +54,15 @@ struct SwAccessibleList {
 };
 struct SwAccessibleListClass {
     GtkWidgetAccessibleClass parent_class;
+};
+
+// A control of role Text: a list that also reads out its content.
+struct SwAccessibleText {
+    SwAccessibleList parent;
+    gchar* text;
+};
+struct SwAccessibleTextClass {
+    SwAccessibleListClass parent_class;
 };
 
 struct SwAccessibleItem {
@@ -57,6 +83,7 @@ void sw_accessible_list_component_init(AtkComponentIface* iface);
 void sw_accessible_list_action_init(AtkActionIface* iface);
 void sw_accessible_item_component_init(AtkComponentIface* iface);
 void sw_accessible_item_action_init(AtkActionIface* iface);
+void sw_accessible_text_text_init(AtkTextIface* iface);
 
 G_DEFINE_TYPE_WITH_CODE(SwAccessibleList, sw_accessible_list, GTK_TYPE_WIDGET_ACCESSIBLE,
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_SELECTION, sw_accessible_list_selection_init)
@@ -66,6 +93,9 @@ G_DEFINE_TYPE_WITH_CODE(SwAccessibleList, sw_accessible_list, GTK_TYPE_WIDGET_AC
 G_DEFINE_TYPE_WITH_CODE(SwAccessibleItem, sw_accessible_item, ATK_TYPE_OBJECT,
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, sw_accessible_item_component_init)
                             G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, sw_accessible_item_action_init))
+
+G_DEFINE_TYPE_WITH_CODE(SwAccessibleText, sw_accessible_text, sw_accessible_list_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, sw_accessible_text_text_init))
 
 SwAccessibleList* AsList(gpointer object) { return reinterpret_cast<SwAccessibleList*>(object); }
 SwAccessibleItem* AsItem(gpointer object) { return reinterpret_cast<SwAccessibleItem*>(object); }
@@ -94,6 +124,24 @@ AtkRole RoleOf(swplatform::AccessibleRole role)
         return ATK_ROLE_TREE_ITEM;
     case swplatform::AccessibleRole::PushButton:
         return ATK_ROLE_PUSH_BUTTON;
+    case swplatform::AccessibleRole::ToggleButton:
+        return ATK_ROLE_TOGGLE_BUTTON;
+    case swplatform::AccessibleRole::CheckBox:
+        return ATK_ROLE_CHECK_BOX;
+    case swplatform::AccessibleRole::ComboBox:
+        return ATK_ROLE_COMBO_BOX;
+    case swplatform::AccessibleRole::ToolBar:
+        return ATK_ROLE_TOOL_BAR;
+    case swplatform::AccessibleRole::Tree:
+        return ATK_ROLE_TREE;
+    case swplatform::AccessibleRole::PageTab:
+        return ATK_ROLE_PAGE_TAB;
+    case swplatform::AccessibleRole::Canvas:
+        return ATK_ROLE_CANVAS;
+    case swplatform::AccessibleRole::Text:
+        return ATK_ROLE_TEXT;
+    case swplatform::AccessibleRole::Link:
+        return ATK_ROLE_LINK;
     }
     return ATK_ROLE_UNKNOWN;
 }
@@ -118,6 +166,31 @@ void CoordinateOrigin(Native* native, AtkCoordType type, int& x, int& y)
         gdk_window_get_origin(window, &x, &y);
 }
 
+// The states our answers add to those of an object.
+void AddStates(AtkStateSet* states, const swplatform::AccessibleState& state)
+{
+    if (state.focusable)
+        atk_state_set_add_state(states, ATK_STATE_FOCUSABLE);
+    if (state.focused)
+        atk_state_set_add_state(states, ATK_STATE_FOCUSED);
+    if (state.selectable)
+        atk_state_set_add_state(states, ATK_STATE_SELECTABLE);
+    if (state.selected)
+        atk_state_set_add_state(states, ATK_STATE_SELECTED);
+    if (state.checkable)
+        atk_state_set_add_state(states, ATK_STATE_CHECKABLE);
+    if (state.checked)
+        atk_state_set_add_state(states, ATK_STATE_CHECKED);
+    if (state.pressed)
+        atk_state_set_add_state(states, ATK_STATE_PRESSED);
+    if (state.expandable)
+        atk_state_set_add_state(states, ATK_STATE_EXPANDABLE);
+    if (state.expanded)
+        atk_state_set_add_state(states, ATK_STATE_EXPANDED);
+    if (state.readOnly)
+        atk_state_set_add_state(states, ATK_STATE_READ_ONLY);
+}
+
 AtkObject* RefItem(Native* native, int index)
 {
     swplatform::AccessibleAnswers* answers = AnswersOf(native);
@@ -129,6 +202,11 @@ AtkObject* RefItem(Native* native, int index)
         item->native = native;
         item->index = index;
         item->selected = answers->State(index + 1).selected;
+        AnnouncedObject& announced = native->announcedItems[index];
+        announced.known = true;
+        announced.name = answers->Name(index + 1);
+        announced.description = answers->Description(index + 1);
+        announced.state = answers->State(index + 1);
         atk_object_set_parent(ATK_OBJECT(item), native->list);
         found = native->items.emplace(index, ATK_OBJECT(item)).first;
     }
@@ -137,18 +215,61 @@ AtkObject* RefItem(Native* native, int index)
 
 // ---- the control
 
-gint ListChildCount(AtkObject* object)
+// The first question of a client starts the announcements of changes.
+swplatform::AccessibleAnswers* AskedAnswersOf(Native* native)
 {
-    swplatform::AccessibleAnswers* answers = AnswersOf(AsList(object)->native);
-    return answers != nullptr ? answers->ChildCount() : 0;
+    swplatform::AccessibleAnswers* answers = AnswersOf(native);
+    if (answers != nullptr && !native->asked) {
+        native->asked = true;
+        native->announcedCount = answers->ChildCount();
+        native->control.known = true;
+        native->control.name = answers->Name(0);
+        native->control.description = answers->Description(0);
+        native->control.state = answers->State(0);
+        native->owner->StartAnnouncing();
+    }
+    return answers;
 }
 
-AtkObject* ListRefChild(AtkObject* object, gint index) { return RefItem(AsList(object)->native, index); }
+// A control without items of its own keeps the toolkit's children of its
+// widget (the pop-ups of a canvas) as its children.
+GList* NativeChildren(Native* native)
+{
+    return native != nullptr && native->widget != nullptr && GTK_IS_CONTAINER(native->widget)
+               ? gtk_container_get_children(GTK_CONTAINER(native->widget))
+               : nullptr;
+}
+
+gint ListChildCount(AtkObject* object)
+{
+    Native* native = AsList(object)->native;
+    swplatform::AccessibleAnswers* answers = AskedAnswersOf(native);
+    const int count = answers != nullptr ? answers->ChildCount() : 0;
+    if (count > 0)
+        return count;
+    GList* children = NativeChildren(native);
+    const gint natives = static_cast<gint>(g_list_length(children));
+    g_list_free(children);
+    return natives;
+}
+
+AtkObject* ListRefChild(AtkObject* object, gint index)
+{
+    Native* native = AsList(object)->native;
+    swplatform::AccessibleAnswers* answers = AnswersOf(native);
+    if (answers == nullptr || answers->ChildCount() > 0)
+        return RefItem(native, index);
+    GList* children = NativeChildren(native);
+    GtkWidget* child = index >= 0 ? static_cast<GtkWidget*>(g_list_nth_data(children, static_cast<guint>(index)))
+                                  : nullptr;
+    g_list_free(children);
+    return child != nullptr ? ATK_OBJECT(g_object_ref(gtk_widget_get_accessible(child))) : nullptr;
+}
 
 const gchar* ListName(AtkObject* object)
 {
     SwAccessibleList* list = AsList(object);
-    swplatform::AccessibleAnswers* answers = AnswersOf(list->native);
+    swplatform::AccessibleAnswers* answers = AskedAnswersOf(list->native);
     return answers != nullptr ? Keep(list->name, answers->Name(0))
                               : ATK_OBJECT_CLASS(sw_accessible_list_parent_class)->get_name(object);
 }
@@ -170,10 +291,19 @@ AtkRole ListRole(AtkObject* object)
 AtkStateSet* ListStates(AtkObject* object)
 {
     AtkStateSet* states = ATK_OBJECT_CLASS(sw_accessible_list_parent_class)->ref_state_set(object);
-    if (swplatform::AccessibleAnswers* answers = AnswersOf(AsList(object)->native)) {
+    if (swplatform::AccessibleAnswers* answers = AskedAnswersOf(AsList(object)->native)) {
         const swplatform::AccessibleState state = answers->State(0);
         if (state.multiSelectable)
             atk_state_set_add_state(states, ATK_STATE_MULTISELECTABLE);
+        // Focus and focusability stay the widget's own.
+        swplatform::AccessibleState own = state;
+        own.focusable = false;
+        own.focused = false;
+        AddStates(states, own);
+        if (state.unavailable) {
+            atk_state_set_remove_state(states, ATK_STATE_ENABLED);
+            atk_state_set_remove_state(states, ATK_STATE_SENSITIVE);
+        }
         // Items are made on demand and go when the list changes.
         if (answers->Role(0) == swplatform::AccessibleRole::List)
             atk_state_set_add_state(states, ATK_STATE_MANAGES_DESCENDANTS);
@@ -315,14 +445,7 @@ AtkStateSet* ItemStates(AtkObject* object)
         atk_state_set_add_state(states, ATK_STATE_VISIBLE);
         atk_state_set_add_state(states, ATK_STATE_SHOWING);
     }
-    if (state.focusable)
-        atk_state_set_add_state(states, ATK_STATE_FOCUSABLE);
-    if (state.focused)
-        atk_state_set_add_state(states, ATK_STATE_FOCUSED);
-    if (state.selectable)
-        atk_state_set_add_state(states, ATK_STATE_SELECTABLE);
-    if (state.selected)
-        atk_state_set_add_state(states, ATK_STATE_SELECTED);
+    AddStates(states, state);
     return states;
 }
 
@@ -408,37 +531,49 @@ ActionTarget ActionTargetOf(gpointer object)
     return {list->native, 0, &list->action};
 }
 
-std::string ActionText(const ActionTarget& target)
+std::vector<std::string> ActionTexts(const ActionTarget& target)
 {
     swplatform::AccessibleAnswers* answers = AnswersOf(target.native);
-    return answers != nullptr ? answers->DefaultAction(target.child) : std::string();
+    return answers != nullptr ? answers->Actions(target.child) : std::vector<std::string>();
 }
 
-gint ActionCount(AtkAction* action) { return ActionText(ActionTargetOf(action)).empty() ? 0 : 1; }
+gint ActionCount(AtkAction* action) { return static_cast<gint>(ActionTexts(ActionTargetOf(action)).size()); }
 
 const gchar* ActionName(AtkAction* action, gint i)
 {
     const ActionTarget target = ActionTargetOf(action);
-    const std::string text = i == 0 ? ActionText(target) : std::string();
-    return text.empty() ? nullptr : Keep(*target.slot, text);
+    const std::vector<std::string> texts = ActionTexts(target);
+    if (i < 0 || static_cast<std::size_t>(i) >= texts.size())
+        return nullptr;
+    return Keep(*target.slot, texts[static_cast<std::size_t>(i)]);
 }
+
+struct PendingAction {
+    gpointer object;  // one reference
+    int index;
+};
 
 // A client's request returns at once; the action runs on the next turn of
 // the event loop (it may open a window), and only while the object is live.
 gboolean RunAction(gpointer data)
 {
-    const ActionTarget target = ActionTargetOf(data);
-    if (swplatform::AccessibleAnswers* answers = AnswersOf(target.native))
-        answers->DoDefaultAction(target.child);
-    g_object_unref(data);
+    auto* pending = static_cast<PendingAction*>(data);
+    const ActionTarget target = ActionTargetOf(pending->object);
+    if (swplatform::AccessibleAnswers* answers = AnswersOf(target.native)) {
+        answers->Invalidate();
+        answers->DoAction(target.child, pending->index);
+        answers->Invalidate();
+    }
+    g_object_unref(pending->object);
+    delete pending;
     return G_SOURCE_REMOVE;
 }
 
 gboolean DoAction(AtkAction* action, gint i)
 {
-    if (i != 0 || ActionText(ActionTargetOf(action)).empty())
+    if (i < 0 || static_cast<std::size_t>(i) >= ActionTexts(ActionTargetOf(action)).size())
         return FALSE;
-    g_idle_add(RunAction, g_object_ref(action));
+    g_idle_add(RunAction, new PendingAction{g_object_ref(action), i});
     return TRUE;
 }
 
@@ -453,6 +588,114 @@ void InitActionInterface(AtkActionIface* iface)
 
 void sw_accessible_list_action_init(AtkActionIface* iface) { InitActionInterface(iface); }
 void sw_accessible_item_action_init(AtkActionIface* iface) { InitActionInterface(iface); }
+
+// ---- read-only text
+
+std::string ContentOf(gpointer object)
+{
+    swplatform::AccessibleAnswers* answers = AnswersOf(AsList(object)->native);
+    return answers != nullptr ? answers->Text() : std::string();
+}
+
+// Character offsets of the content, as ATK counts them.
+gchar* Substring(const std::string& text, gint start, gint end)
+{
+    const glong count = g_utf8_strlen(text.c_str(), -1);
+    if (end < 0 || end > count)
+        end = static_cast<gint>(count);
+    if (start < 0)
+        start = 0;
+    if (start > end)
+        start = end;
+    const gchar* from = g_utf8_offset_to_pointer(text.c_str(), start);
+    const gchar* to = g_utf8_offset_to_pointer(text.c_str(), end);
+    return g_strndup(from, static_cast<gsize>(to - from));
+}
+
+gchar* TextGetText(AtkText* text, gint start, gint end) { return Substring(ContentOf(text), start, end); }
+
+gint TextCharacterCount(AtkText* text) { return static_cast<gint>(g_utf8_strlen(ContentOf(text).c_str(), -1)); }
+
+gunichar TextCharacterAt(AtkText* text, gint offset)
+{
+    const std::string content = ContentOf(text);
+    if (offset < 0 || offset >= g_utf8_strlen(content.c_str(), -1))
+        return 0;
+    return g_utf8_get_char(g_utf8_offset_to_pointer(content.c_str(), offset));
+}
+
+gint TextCaretOffset(AtkText*) { return 0; }
+
+// The character, the line (up to and with its line break) or, for words and
+// sentences, the run up to the next space or line break around `offset`.
+gchar* TextStringAt(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start, gint* end)
+{
+    const std::string content = ContentOf(text);
+    std::vector<gunichar> chars;
+    for (const gchar* p = content.c_str(); *p != 0; p = g_utf8_next_char(p))
+        chars.push_back(g_utf8_get_char(p));
+    const gint count = static_cast<gint>(chars.size());
+    gint from = offset < 0 ? 0 : (offset > count ? count : offset);
+    gint to = from;
+    if (granularity == ATK_TEXT_GRANULARITY_CHAR) {
+        to = from < count ? from + 1 : from;
+    } else {
+        const bool lines = granularity == ATK_TEXT_GRANULARITY_LINE || granularity == ATK_TEXT_GRANULARITY_PARAGRAPH;
+        auto breaks = [&](gunichar c) { return c == '\n' || (!lines && (c == ' ' || c == '\t')); };
+        while (from > 0 && !breaks(chars[static_cast<std::size_t>(from - 1)]))
+            --from;
+        while (to < count && !breaks(chars[static_cast<std::size_t>(to)]))
+            ++to;
+        if (to < count)
+            ++to;
+    }
+    if (start != nullptr)
+        *start = from;
+    if (end != nullptr)
+        *end = to;
+    return Substring(content, from, to);
+}
+
+gchar* TextAtOffset(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end)
+{
+    AtkTextGranularity granularity = ATK_TEXT_GRANULARITY_CHAR;
+    switch (boundary) {
+    case ATK_TEXT_BOUNDARY_CHAR:
+        break;
+    case ATK_TEXT_BOUNDARY_WORD_START:
+    case ATK_TEXT_BOUNDARY_WORD_END:
+        granularity = ATK_TEXT_GRANULARITY_WORD;
+        break;
+    case ATK_TEXT_BOUNDARY_SENTENCE_START:
+    case ATK_TEXT_BOUNDARY_SENTENCE_END:
+        granularity = ATK_TEXT_GRANULARITY_SENTENCE;
+        break;
+    default:
+        granularity = ATK_TEXT_GRANULARITY_LINE;
+        break;
+    }
+    return TextStringAt(text, offset, granularity, start, end);
+}
+
+void TextFinalize(GObject* object)
+{
+    g_free(reinterpret_cast<SwAccessibleText*>(object)->text);
+    G_OBJECT_CLASS(sw_accessible_text_parent_class)->finalize(object);
+}
+
+void sw_accessible_text_class_init(SwAccessibleTextClass* klass) { G_OBJECT_CLASS(klass)->finalize = TextFinalize; }
+
+void sw_accessible_text_init(SwAccessibleText* text) { text->text = nullptr; }
+
+void sw_accessible_text_text_init(AtkTextIface* iface)
+{
+    iface->get_text = TextGetText;
+    iface->get_character_count = TextCharacterCount;
+    iface->get_character_at_offset = TextCharacterAt;
+    iface->get_caret_offset = TextCaretOffset;
+    iface->get_text_at_offset = TextAtOffset;
+    iface->get_string_at_offset = TextStringAt;
+}
 
 // ---- the class look-up
 
@@ -499,14 +742,60 @@ void DropItems(Native& native)
         g_object_unref(object);
     }
     native.items.clear();
+    native.announcedItems.clear();
+}
+
+// One object's changes since the bus was last told of it.
+void AnnounceObject(AtkObject* object, AnnouncedObject& announced, const std::string& name,
+                    const std::string& description, const swplatform::AccessibleState& state, bool withFocus)
+{
+    if (!announced.known) {
+        announced = {true, name, description, state};
+        return;
+    }
+    if (name != announced.name) {
+        announced.name = name;
+        g_object_notify(G_OBJECT(object), "accessible-name");
+    }
+    if (description != announced.description) {
+        announced.description = description;
+        g_object_notify(G_OBJECT(object), "accessible-description");
+    }
+    const swplatform::AccessibleState before = announced.state;
+    announced.state = state;
+    const struct {
+        bool was;
+        bool is;
+        AtkStateType type;
+    } changes[] = {
+        {before.selected, state.selected, ATK_STATE_SELECTED},
+        {before.checked, state.checked, ATK_STATE_CHECKED},
+        {before.pressed, state.pressed, ATK_STATE_PRESSED},
+        {before.expanded, state.expanded, ATK_STATE_EXPANDED},
+        {before.readOnly, state.readOnly, ATK_STATE_READ_ONLY},
+        {!before.unavailable, !state.unavailable, ATK_STATE_SENSITIVE},
+        {!before.offScreen, !state.offScreen, ATK_STATE_SHOWING},
+        {withFocus && before.focused, withFocus && state.focused, ATK_STATE_FOCUSED},
+    };
+    for (const auto& change : changes)
+        if (change.was != change.is)
+            atk_object_notify_state_change(object, change.type, change.is);
 }
 
 }  // namespace
 
 namespace swplatform {
 
+std::vector<std::string> AccessibleAnswers::Actions(int child)
+{
+    std::string action = DefaultAction(child);
+    return action.empty() ? std::vector<std::string>() : std::vector<std::string>{std::move(action)};
+}
+
+bool AccessibleAnswers::DoAction(int child, int index) { return index == 0 && DoDefaultAction(child); }
+
 AccessibleWindow::AccessibleWindow(wxWindow& window, std::unique_ptr<AccessibleAnswers> answers)
-    : m_answers(std::move(answers)), m_native(new Native)
+    : m_answers(std::move(answers)), m_native(new Native), m_window(&window)
 {
     m_native->owner = this;
     GtkWidget* widget = window.GetConnectWidget();
@@ -515,7 +804,9 @@ AccessibleWindow::AccessibleWindow(wxWindow& window, std::unique_ptr<AccessibleA
     m_native->widget = widget;
     g_object_add_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&m_native->widget));
     WrapLookUp(widget);
-    auto* list = AsList(g_object_new(sw_accessible_list_get_type(), "widget", widget, nullptr));
+    const GType type = m_answers->Role(0) == AccessibleRole::Text ? sw_accessible_text_get_type()
+                                                                  : sw_accessible_list_get_type();
+    auto* list = AsList(g_object_new(type, "widget", widget, nullptr));
     list->native = m_native;
     m_native->list = ATK_OBJECT(list);
     atk_object_initialize(ATK_OBJECT(list), widget);
@@ -526,10 +817,60 @@ AccessibleWindow::AccessibleWindow(wxWindow& window, std::unique_ptr<AccessibleA
         AtkObject* container = gtk_widget_get_accessible(parent);
         atk_object_set_parent(ATK_OBJECT(list), container);
     }
+    window.Bind(wxEVT_IDLE, &AccessibleWindow::OnIdle, this);
+}
+
+class AccessibleWindow::AnnounceTimer final : public wxTimer {
+public:
+    explicit AnnounceTimer(AccessibleWindow& owner) : m_owner(owner) {}
+    void Notify() override { m_owner.AnnounceChanges(); }
+
+private:
+    AccessibleWindow& m_owner;
+};
+
+void AccessibleWindow::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    m_answers->Invalidate();
+}
+
+void AccessibleWindow::StartAnnouncing()
+{
+    if (m_timer)
+        return;
+    // Changes are looked for a few times a second, not at every idle turn:
+    // a client's questions come one turn each.
+    m_timer = std::make_unique<AnnounceTimer>(*this);
+    m_timer->Start(200);
+}
+
+void AccessibleWindow::AnnounceChanges()
+{
+    Native& native = *m_native;
+    if (!native.asked || native.list == nullptr || !m_window->IsShownOnScreen())
+        return;
+    m_answers->Invalidate();
+    const int count = m_answers->ChildCount();
+    if (count != native.announcedCount) {
+        native.announcedCount = count;
+        ChildrenChanged();
+    }
+    AnnounceObject(native.list, native.control, m_answers->Name(0), m_answers->Description(0), m_answers->State(0),
+                   false);
+    for (auto& [index, object] : native.items) {
+        if (index >= count)
+            continue;
+        AnnounceObject(object, native.announcedItems[index], m_answers->Name(index + 1),
+                       m_answers->Description(index + 1), m_answers->State(index + 1), true);
+        AsItem(object)->selected = native.announcedItems[index].state.selected;
+    }
 }
 
 AccessibleWindow::~AccessibleWindow()
 {
+    m_timer.reset();
+    m_window->Unbind(wxEVT_IDLE, &AccessibleWindow::OnIdle, this);
     DropItems(*m_native);
     if (m_native->list != nullptr)
         AsList(m_native->list)->native = nullptr;
@@ -559,6 +900,7 @@ void AccessibleWindow::SelectionChanged()
             item->selected = selected;
             atk_object_notify_state_change(object, ATK_STATE_SELECTED, selected);
         }
+        m_native->announcedItems[index].state.selected = selected;
     }
     g_signal_emit_by_name(m_native->list, "selection-changed");
 }
@@ -571,9 +913,215 @@ void AccessibleWindow::FocusMoved(int child)
     m_native->focusChild = child;
     if (AtkObject* item = RefItem(m_native, child - 1)) {
         atk_object_notify_state_change(item, ATK_STATE_FOCUSED, TRUE);
+        m_native->announcedItems[child - 1].state.focused = true;
         g_signal_emit_by_name(m_native->list, "active-descendant-changed", item);
         g_object_unref(item);
     }
+}
+
+}  // namespace swplatform
+
+namespace swplatform {
+
+// ---- answers from one description
+
+const std::vector<AccessibleItem>& DescribedAnswers::Items()
+{
+    if (!m_described) {
+        m_items.clear();
+        Describe(m_items);
+        m_described = true;
+    }
+    return m_items;
+}
+
+AccessibleItem DescribedAnswers::ItemAt(int child)
+{
+    const std::vector<AccessibleItem>& items = Items();
+    if (child < 0 || static_cast<std::size_t>(child) >= items.size())
+        return {};
+    return items[static_cast<std::size_t>(child)];
+}
+
+int DescribedAnswers::ChildCount()
+{
+    const std::vector<AccessibleItem>& items = Items();
+    return items.empty() ? 0 : static_cast<int>(items.size()) - 1;
+}
+
+std::string DescribedAnswers::Name(int child) { return ItemAt(child).name; }
+std::string DescribedAnswers::Description(int child) { return ItemAt(child).description; }
+AccessibleRole DescribedAnswers::Role(int child) { return ItemAt(child).role; }
+AccessibleState DescribedAnswers::State(int child) { return ItemAt(child).state; }
+
+AccessibleRect DescribedAnswers::ScreenRect(int child)
+{
+    if (child == 0) {
+        const wxSize size = m_window.GetClientSize();
+        return ScreenRectOf(0, 0, size.x, size.y);
+    }
+    return ItemAt(child).rect;
+}
+
+std::string DescribedAnswers::DefaultAction(int child)
+{
+    const std::vector<std::string> actions = ItemAt(child).actions;
+    return actions.empty() ? std::string() : actions.front();
+}
+
+std::vector<std::string> DescribedAnswers::Actions(int child) { return ItemAt(child).actions; }
+
+bool DescribedAnswers::Select(int child)
+{
+    const AccessibleItem item = ItemAt(child);
+    return item.state.selectable && !item.actions.empty() && Act(child, 0);
+}
+
+std::vector<int> DescribedAnswers::Selections()
+{
+    const std::vector<AccessibleItem>& items = Items();
+    std::vector<int> selected;
+    for (std::size_t i = 1; i < items.size(); ++i)
+        if (items[i].state.selected)
+            selected.push_back(static_cast<int>(i));
+    return selected;
+}
+
+int DescribedAnswers::ChildAt(int screenX, int screenY)
+{
+    const std::vector<AccessibleItem>& items = Items();
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        const AccessibleRect& r = items[i].rect;
+        if (screenX >= r.x && screenX < r.x + r.width && screenY >= r.y && screenY < r.y + r.height)
+            return static_cast<int>(i);
+    }
+    return 0;
+}
+
+AccessibleRect DescribedAnswers::ScreenRectOf(int x, int y, int width, int height) const
+{
+    const wxPoint origin = m_window.ClientToScreen(wxPoint(x, y));
+    return {origin.x, origin.y, width, height};
+}
+
+// ---- windows this code does not own
+
+void AttachAccessible(wxWindow& window, std::unique_ptr<AccessibleAnswers> answers)
+{
+    auto* object = new AccessibleWindow(window, std::move(answers));
+    wxWindow* target = &window;
+    window.Bind(wxEVT_DESTROY, [object, target](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() == target)
+            delete object;
+    });
+}
+
+namespace {
+
+class ControlAnswers final : public DescribedAnswers {
+public:
+    ControlAnswers(wxWindow& window, AccessibleRole role, std::function<std::string()> name, std::string action,
+                   std::function<void()> run)
+        : DescribedAnswers(window), m_role(role), m_name(std::move(name)), m_action(std::move(action)),
+          m_run(std::move(run))
+    {}
+
+    void Describe(std::vector<AccessibleItem>& items) override
+    {
+        AccessibleItem self;
+        self.role = m_role;
+        self.name = m_name();
+        const std::string tip = m_window.GetToolTipText().utf8_string();
+        self.description = tip != self.name ? tip : std::string();
+        if (m_run)
+            self.actions = {m_action};
+        self.state.unavailable = !m_window.IsEnabled();
+        items.push_back(self);
+    }
+
+    bool Act(int child, int index) override
+    {
+        if (child != 0 || index != 0 || !m_run || !m_window.IsEnabled())
+            return false;
+        m_run();
+        return true;
+    }
+
+private:
+    AccessibleRole m_role;
+    std::function<std::string()> m_name;
+    std::string m_action;
+    std::function<void()> m_run;
+};
+
+}  // namespace
+
+void MakeAccessibleControl(wxWindow& window, AccessibleRole role, std::function<std::string()> name,
+                           std::string action, std::function<void()> run)
+{
+    AttachAccessible(window, std::make_unique<ControlAnswers>(window, role, std::move(name), std::move(action),
+                                                              std::move(run)));
+}
+
+namespace {
+
+AtkObject* NativeAccessible(wxWindow& window)
+{
+    GtkWidget* widget = window.GetConnectWidget();
+    return widget != nullptr ? gtk_widget_get_accessible(widget) : nullptr;
+}
+
+}  // namespace
+
+void SetAccessibleName(wxWindow& window, const std::string& name)
+{
+    if (AtkObject* object = NativeAccessible(window))
+        atk_object_set_name(object, name.c_str());
+}
+
+void SetAccessibleDescription(wxWindow& window, const std::string& description)
+{
+    if (AtkObject* object = NativeAccessible(window))
+        atk_object_set_description(object, description.c_str());
+}
+
+void SetAccessibleLabel(wxWindow& field, wxWindow& label)
+{
+    AtkObject* fieldObject = NativeAccessible(field);
+    AtkObject* labelObject = NativeAccessible(label);
+    if (fieldObject == nullptr || labelObject == nullptr)
+        return;
+    atk_object_set_name(fieldObject, AccessibleNameFromLabel(label.GetLabel().utf8_string()).c_str());
+    atk_object_add_relationship(fieldObject, ATK_RELATION_LABELLED_BY, labelObject);
+    atk_object_add_relationship(labelObject, ATK_RELATION_LABEL_FOR, fieldObject);
+}
+
+void NameByToolTip(wxWindow& window)
+{
+    SetAccessibleName(window, AccessibleNameFromLabel(window.GetToolTipText().utf8_string()));
+}
+
+std::string AccessibleNameFromLabel(const std::string& label)
+{
+    std::string name;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        if (label[i] == '\t')
+            break;
+        if (label[i] == '&') {
+            if (i + 1 < label.size() && label[i + 1] == '&')
+                name += '&';
+            else
+                continue;
+            ++i;
+            continue;
+        }
+        name += label[i];
+    }
+    while (!name.empty() && (name.back() == ' ' || name.back() == ':'))
+        name.pop_back();
+    const std::size_t first = name.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : name.substr(first);
 }
 
 }  // namespace swplatform

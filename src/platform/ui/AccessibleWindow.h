@@ -9,21 +9,39 @@
 // thread only, and never after the AccessibleWindow is gone; a default
 // action a client asks for runs later on the event loop, never inside the
 // client's request, and only while the item still stands where the client
-// found it (a list changed since then answers no action).
+// found it (a list changed since then answers no action); a control without
+// items keeps its widget's own children (the pop-ups of a canvas).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class wxIdleEvent;
 class wxWindow;
 
 namespace swplatform {
 
-// The control itself is a list (of its items) or a push button (with no
-// items and a default action of its own).
-enum class AccessibleRole : std::uint8_t { List, ListItem, OutlineItem, PushButton };
+// The control itself is a list (of its items), a tool bar (of its buttons),
+// a tree (of its rows), or one control with no items of its own.
+enum class AccessibleRole : std::uint8_t {
+    List,
+    ListItem,
+    OutlineItem,
+    PushButton,
+    ToggleButton,
+    CheckBox,
+    ComboBox,
+    ToolBar,
+    Tree,
+    PageTab,
+    Canvas,
+    // Read-only text: the control's Text() is its content.
+    Text,
+    Link,
+};
 
 struct AccessibleState {
     bool focusable = false;
@@ -33,6 +51,12 @@ struct AccessibleState {
     bool multiSelectable = false;
     bool offScreen = false;
     bool unavailable = false;
+    bool checkable = false;
+    bool checked = false;
+    bool pressed = false;
+    bool expandable = false;
+    bool expanded = false;
+    bool readOnly = false;
 };
 
 struct AccessibleRect {
@@ -61,6 +85,64 @@ public:
     virtual std::vector<int> Selections() = 0;
     // The child at a screen point, 0 for none.
     virtual int ChildAt(int screenX, int screenY) = 0;
+    // A child with more than its default action lists them all, the default
+    // first; DoAction runs the one at `index` of that list.
+    virtual std::vector<std::string> Actions(int child);
+    virtual bool DoAction(int child, int index);
+    // The content of a control of role Text.
+    virtual std::string Text() { return {}; }
+    // The control may have changed since the last answer (the event loop
+    // fell idle, or an action ran).
+    virtual void Invalidate() {}
+};
+
+// Answers from one description of the control and all its items, made
+// once per turn of the event loop: for controls whose items are few.
+struct AccessibleItem {
+    AccessibleRole role = AccessibleRole::PushButton;
+    std::string name;
+    std::string description;
+    // The first is the default action.
+    std::vector<std::string> actions;
+    AccessibleState state;
+    // In screen coordinates; the control's own rectangle is its window's.
+    AccessibleRect rect;
+};
+
+class DescribedAnswers : public AccessibleAnswers {
+public:
+    explicit DescribedAnswers(wxWindow& window) : m_window(window) {}
+    // items[0] is the control, items[i] its item i - 1.
+    virtual void Describe(std::vector<AccessibleItem>& items) = 0;
+    // Runs action `index` of the child's list; false when it is not there.
+    virtual bool Act(int child, int index) = 0;
+
+    int ChildCount() override;
+    std::string Name(int child) override;
+    std::string Description(int child) override;
+    AccessibleRole Role(int child) override;
+    AccessibleState State(int child) override;
+    AccessibleRect ScreenRect(int child) override;
+    std::string DefaultAction(int child) override;
+    bool DoDefaultAction(int child) override { return Act(child, 0); }
+    bool Select(int child) override;
+    std::vector<int> Selections() override;
+    int ChildAt(int screenX, int screenY) override;
+    std::vector<std::string> Actions(int child) override;
+    bool DoAction(int child, int index) override { return Act(child, index); }
+    void Invalidate() override { m_described = false; }
+
+    // An item's rectangle from the window's client coordinates.
+    AccessibleRect ScreenRectOf(int x, int y, int width, int height) const;
+
+protected:
+    wxWindow& m_window;
+
+private:
+    const std::vector<AccessibleItem>& Items();
+    AccessibleItem ItemAt(int child);
+    std::vector<AccessibleItem> m_items;
+    bool m_described = false;
 };
 
 class AccessibleWindow {
@@ -82,11 +164,47 @@ public:
 
     AccessibleAnswers& Answers() { return *m_answers; }
 
+    // Tells the bus what changed since it last asked: names, descriptions
+    // and states of the control and of the items a client holds, and the
+    // number of items. Runs by itself a few times a second from the first
+    // question of a client on, while the window is on screen.
+    void AnnounceChanges();
+    // Called by the first question of a client.
+    void StartAnnouncing();
+
     struct Native;
 
+    class AnnounceTimer;
+
 private:
+    void OnIdle(wxIdleEvent& event);
+
     std::unique_ptr<AccessibleAnswers> m_answers;
     Native* m_native = nullptr;
+    wxWindow* m_window = nullptr;
+    std::unique_ptr<AnnounceTimer> m_timer;
 };
+
+// Gives a window that this code does not own an accessibility object; it
+// lives as long as the window.
+void AttachAccessible(wxWindow& window, std::unique_ptr<AccessibleAnswers> answers);
+
+// One control without items that this code does not own: its role, a name
+// made when asked (UTF-8), the window's tool tip as its description, and
+// an action when `run` is given.
+void MakeAccessibleControl(wxWindow& window, AccessibleRole role, std::function<std::string()> name,
+                           std::string action = {}, std::function<void()> run = {});
+
+// For controls the toolkit draws: the accessible name a screen reader says
+// (UTF-8), and a field named by its label, which it is labelled by.
+void SetAccessibleName(wxWindow& window, const std::string& name);
+void SetAccessibleDescription(wxWindow& window, const std::string& description);
+void SetAccessibleLabel(wxWindow& field, wxWindow& label);
+// The window's tool tip as its name, for a button that shows only a picture.
+void NameByToolTip(wxWindow& window);
+
+// The text of a label or a menu item as a name: no mnemonic marks, no
+// accelerator after a tab, no trailing colon.
+std::string AccessibleNameFromLabel(const std::string& label);
 
 }  // namespace swplatform

@@ -4,6 +4,7 @@
 #include <wx/intl.h>
 
 #include "editor/actions/ActionIds.h"
+#include "platform/ui/AccessibleToolBar.h"
 #include "sprites/ui/SpriteCommandRules.h"
 #include "sprites/ui/SpriteUsageCode.h"
 #include "ui/SvgBitmaps.h"
@@ -103,6 +104,7 @@ SpriteToolBar::SpriteToolBar(wxWindow* parent)
                 offset == kSpriteEditSharedSymbol ? wxITEM_CHECK : wxITEM_NORMAL);
     }
     Realize();
+    swplatform::MakeAccessibleToolBar(*this, _("Sprite tools").utf8_string());
 }
 
 void SpriteToolBar::RefreshTools(bool dark, bool sharedEditing)

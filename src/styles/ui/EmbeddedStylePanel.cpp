@@ -14,6 +14,7 @@
 #include <wx/sizer.h>
 #include <wx/windowid.h>
 
+#include "platform/ui/AccessibleToolBar.h"
 #include "styles/embedded/RuleEditing.h"
 #include "styles/ui/EmbeddedStyleEditorDialog.h"
 #include "styles/ui/RenderedColour.h"
@@ -270,6 +271,7 @@ void SvgEmbeddedStylePanel::Impl::Build()
     }
     UpdateToolIcons();
     toolbar->Realize();
+    swplatform::MakeAccessibleToolBar(*toolbar, _("Embedded style tools").utf8_string());
     toolbar->SetMinSize(wxSize(0, toolbar->GetBestSize().y));
     sizer->Add(toolbar, 0, wxEXPAND | wxALL, panel->FromDIP(3));
 

@@ -17,6 +17,7 @@
 #include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"
+#include "platform/ui/AccessibleToolBar.h"
 #include "styles/embedded/ImportMapping.h"
 #include "styles/ui/StarterStyleLibraries.h"
 #include "svg/document/qvSvgDocument.h"
@@ -167,7 +168,8 @@ StylesPanel::StylesPanel(wxWindow* parent, sw::MainFrame* frame, StylesPanelOpti
                                      wxVSCROLL | wxBORDER_NONE | wxWANTS_CHARS, wxS("panel"));
     m_gallery->SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_gallery->SetName(_("Saved styles"));
-    m_gallery->SetHelpText(_("Arrow keys select a style. Enter applies it. Delete removes it after confirmation."));
+    m_galleryHelp = _("Arrow keys select a style. Enter applies it. Delete removes it after confirmation.");
+    m_gallery->SetHelpText(m_galleryHelp);
     m_gallery->SetMinSize(FromDIP(wxSize(100, 48)));
     m_gallery->SetScrollRate(0, FromDIP(8));
     InstallGalleryScreenReader();
@@ -291,6 +293,7 @@ void StylesPanel::BuildToolbar(wxWindow* header)
         },
         ActionId(Action::EmbedOrRemoveStyles));
     m_toolbar->Realize();
+    swplatform::MakeAccessibleToolBar(*m_toolbar, _("Style tools").utf8_string());
 }
 
 void StylesPanel::AddToolbarAction(Action action, const wxString& svg, const wxString& label,

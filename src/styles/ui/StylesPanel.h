@@ -235,6 +235,10 @@ private:
     qvThemedChoice* m_libraryChoice = nullptr;
     wxAuiToolBar* m_toolbar = nullptr;
     wxScrolledWindow* m_gallery = nullptr;
+    // The gallery's help text, kept here too: the toolkit keeps a window's
+    // help text only with a help provider, and screen readers read it as the
+    // gallery's description.
+    wxString m_galleryHelp;
     std::unique_ptr<swplatform::AccessibleWindow> m_galleryScreenReader;
     wxStaticText* m_statusLabel = nullptr;
     wxSimplebook* m_scopeBook = nullptr;

@@ -105,7 +105,8 @@ void StylesPanel::SelectGalleryItem(int index, bool scrollIntoView)
     }
     if (const swstyles::ElementStyle* style = GetSelectedStyle()) {
         m_gallery->SetName(_("Saved styles") + wxS(": ") + wxString::FromUTF8(style->name));
-        m_gallery->SetHelpText(GetStyleDescription(index));
+        m_galleryHelp = GetStyleDescription(index);
+        m_gallery->SetHelpText(m_galleryHelp);
     }
     SetStatusText(wxString());
     m_gallery->Refresh(false);

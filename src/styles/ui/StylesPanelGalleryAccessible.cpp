@@ -32,7 +32,7 @@ public:
     std::string Description(int child) override
     {
         if (child == 0)
-            return m_panel.m_gallery->GetHelpText().utf8_string();
+            return m_panel.m_galleryHelp.utf8_string();
         return m_panel.GetStyleDescription(child - 1).utf8_string();
     }
 

@@ -7,11 +7,15 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <wx/aui/auibar.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/window.h>
 
+#include "platform/ui/AccessibleToolBar.h"
 #include "platform/ui/AccessibleWindow.h"
 #include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
@@ -300,6 +304,145 @@ TEST_F(AccessibleWindowTest, AButtonIsOneObjectWithItsOwnAction)
     // The list of the fixture still answers as a list, beside it.
     EXPECT_EQ(atk_object_get_role(List()), ATK_ROLE_LIST);
     EXPECT_EQ(atk_action_get_n_actions(ATK_ACTION(List())), 0);
+}
+
+TEST(AccessibleNameFromLabel, DropsMnemonicsAcceleratorsAndTheColon)
+{
+    const struct {
+        const char* label;
+        const char* name;
+    } cases[] = {
+        {"&Background:", "Background"}, {"&Open...\tCtrl-O", "Open..."}, {"Salt && Pepper", "Salt & Pepper"},
+        {"  Edit Shared  ", "Edit Shared"}, {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(swplatform::AccessibleNameFromLabel(c.label), c.name) << c.label;
+}
+
+enum : int { kCheckTool = wxID_HIGHEST + 1, kTipTool, kMenuTool, kDisabledTool };
+
+void NoteCheckedChange(AtkObject* source, const gchar* name, gboolean on, gpointer data)
+{
+    if (std::string(name) == "checked")
+        static_cast<std::vector<std::pair<AtkObject*, bool>>*>(data)->emplace_back(source, on != FALSE);
+}
+
+TEST_F(AccessibleWindowTest, AToolBarIsOneButtonPerToolWithTheStateAndActionOfAClick)
+{
+    auto* menus = new wxMenuBar;
+    auto* menu = new wxMenu;
+    menu->Append(kMenuTool, "&Refresh Folder\tCtrl+R");
+    menus->Append(menu, "&View");
+    m_frame->SetMenuBar(menus);
+    auto* bar = new wxAuiToolBar(m_frame, wxID_ANY, wxPoint(0, 60), wxSize(200, 30));
+    const wxBitmap picture(16, 16);
+    bar->AddTool(kCheckTool, "Grid", picture, "Show Grid (G)", wxITEM_CHECK);
+    bar->AddSeparator();
+    bar->AddTool(kTipTool, wxString(), picture, "Line Cap (C)", wxITEM_NORMAL);
+    bar->AddTool(kMenuTool, wxString(), picture, wxString(), wxITEM_NORMAL);
+    bar->AddTool(kDisabledTool, "Paste", picture, wxString(), wxITEM_NORMAL);
+    bar->EnableTool(kDisabledTool, false);
+    bar->Realize();
+    swplatform::MakeAccessibleToolBar(*bar, "View tools");
+    std::vector<std::pair<int, int>> commands;  // tool id, the event's integer
+    bar->Bind(wxEVT_TOOL, [&](wxCommandEvent& event) { commands.emplace_back(event.GetId(), event.GetInt()); });
+    m_frame->Layout();
+    real_input::PumpUntil([&] { return bar->IsShownOnScreen(); }, 5000);
+
+    AtkObject* object = gtk_widget_get_accessible(bar->GetConnectWidget());
+    EXPECT_EQ(atk_object_get_role(object), ATK_ROLE_TOOL_BAR);
+    EXPECT_EQ(NameOf(object), "View tools");
+    // The separator is no child.
+    ASSERT_EQ(atk_object_get_n_accessible_children(object), 4);
+    const struct {
+        const char* name;
+        AtkRole role;
+        const char* action;
+        bool sensitive;
+    } tools[] = {
+        {"Grid", ATK_ROLE_TOGGLE_BUTTON, "toggle", true},
+        {"Line Cap (C)", ATK_ROLE_PUSH_BUTTON, "press", true},
+        {"Refresh Folder", ATK_ROLE_PUSH_BUTTON, "press", true},
+        {"Paste", ATK_ROLE_PUSH_BUTTON, "press", false},
+    };
+    std::vector<AtkObject*> children;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(tools[i].name);
+        AtkObject* child = atk_object_ref_accessible_child(object, i);
+        ASSERT_NE(child, nullptr);
+        children.push_back(child);
+        EXPECT_EQ(NameOf(child), tools[i].name);
+        EXPECT_EQ(atk_object_get_role(child), tools[i].role);
+        EXPECT_EQ(std::string(atk_action_get_name(ATK_ACTION(child), 0)), tools[i].action);
+        EXPECT_EQ(HasState(child, ATK_STATE_SENSITIVE), tools[i].sensitive);
+        EXPECT_TRUE(HasState(child, ATK_STATE_SHOWING));
+    }
+    EXPECT_EQ(std::string(atk_object_get_description(children[0])), "Show Grid (G)");
+    EXPECT_TRUE(HasState(children[0], ATK_STATE_CHECKABLE));
+    EXPECT_FALSE(HasState(children[0], ATK_STATE_CHECKED));
+
+    // The check tool's action flips it and sends its command as a click
+    // does; the bus hears of the new state. The disabled tool does nothing.
+    std::vector<std::pair<AtkObject*, bool>> checkedSignals;
+    const gulong handler =
+        g_signal_connect(children[0], "state-change", G_CALLBACK(NoteCheckedChange), &checkedSignals);
+    ASSERT_TRUE(atk_action_do_action(ATK_ACTION(children[0]), 0));
+    ASSERT_TRUE(atk_action_do_action(ATK_ACTION(children[3]), 0));
+    ASSERT_TRUE(atk_action_do_action(ATK_ACTION(children[2]), 0));
+    real_input::PumpUntil([&] { return commands.size() >= 2; }, 5000);
+    real_input::Drain();
+    EXPECT_EQ(commands, (std::vector<std::pair<int, int>>{{kCheckTool, 1}, {kMenuTool, 0}}));
+    EXPECT_TRUE(bar->GetToolToggled(kCheckTool));
+    EXPECT_TRUE(HasState(children[0], ATK_STATE_CHECKED));
+    real_input::PumpUntil([&] { return !checkedSignals.empty(); }, 5000);
+    EXPECT_EQ(checkedSignals, (std::vector<std::pair<AtkObject*, bool>>{{children[0], true}}));
+    g_signal_handler_disconnect(children[0], handler);
+    for (AtkObject* child : children)
+        g_object_unref(child);
+}
+
+// A read-only text of two lines.
+class DocumentAnswers final : public swplatform::DescribedAnswers {
+public:
+    using DescribedAnswers::DescribedAnswers;
+    void Describe(std::vector<swplatform::AccessibleItem>& items) override
+    {
+        swplatform::AccessibleItem self;
+        self.role = swplatform::AccessibleRole::Text;
+        self.name = "Licence";
+        self.state.readOnly = true;
+        items.push_back(self);
+    }
+    bool Act(int, int) override { return false; }
+    std::string Text() override { return "Terms \xc3\xa9t\xc3\xa9\nYours to keep"; }
+};
+
+TEST_F(AccessibleWindowTest, ATextReadsOutItsContentByCharacterAndLine)
+{
+    auto* page = new wxWindow(m_frame, wxID_ANY, wxPoint(0, 100), wxSize(100, 40));
+    auto accessible = std::make_unique<swplatform::AccessibleWindow>(*page, std::make_unique<DocumentAnswers>(*page));
+    AtkObject* object = gtk_widget_get_accessible(page->GetConnectWidget());
+    EXPECT_EQ(atk_object_get_role(object), ATK_ROLE_TEXT);
+    EXPECT_TRUE(HasState(object, ATK_STATE_READ_ONLY));
+    ASSERT_TRUE(ATK_IS_TEXT(object));
+    AtkText* text = ATK_TEXT(object);
+    EXPECT_EQ(atk_text_get_character_count(text), 23);
+    gchar* all = atk_text_get_text(text, 0, -1);
+    EXPECT_STREQ(all, "Terms \xc3\xa9t\xc3\xa9\nYours to keep");
+    g_free(all);
+    EXPECT_EQ(atk_text_get_character_at_offset(text, 6), 0xe9u);
+    gint start = 0;
+    gint end = 0;
+    gchar* line = atk_text_get_string_at_offset(text, 14, ATK_TEXT_GRANULARITY_LINE, &start, &end);
+    EXPECT_STREQ(line, "Yours to keep");
+    EXPECT_EQ(start, 10);
+    EXPECT_EQ(end, 23);
+    g_free(line);
+    gchar* word = atk_text_get_string_at_offset(text, 2, ATK_TEXT_GRANULARITY_WORD, &start, &end);
+    EXPECT_STREQ(word, "Terms ");
+    g_free(word);
+    // A list is no text.
+    EXPECT_FALSE(ATK_IS_TEXT(List()));
 }
 
 }  // namespace

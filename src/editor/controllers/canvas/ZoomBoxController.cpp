@@ -8,6 +8,7 @@
 
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/ZoomText.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "ui/InterfacePalette.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedItemControls.h"
@@ -22,6 +23,9 @@ ZoomBoxController::ZoomBoxController(wxStatusBar& status, Host host) : m_status(
         items.Add(wxString::FromAscii(percent));
     m_box = new qvThemedComboBox(&m_status, wxString(), items);
     m_box->SetToolTip(_("Set Zoom Level..."));
+    swplatform::SetAccessibleName(*m_box, _("Zoom level").utf8_string());
+    if (wxTextCtrl* field = m_box->GetTextCtrl())
+        swplatform::SetAccessibleName(*field, _("Zoom level").utf8_string());
     if (const wxFont font = m_status.GetFont(); font.IsOk())
         m_box->SetFont(font);
     m_box->SetForegroundColour(MutedTextColour());

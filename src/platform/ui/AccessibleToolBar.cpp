@@ -1,0 +1,132 @@
+#include "platform/ui/AccessibleToolBar.h"
+
+#include <memory>
+#include <vector>
+
+#include <wx/aui/auibar.h>
+#include <wx/aui/framemanager.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/toplevel.h>
+
+#include "platform/ui/AccessibleWindow.h"
+
+namespace swplatform {
+
+namespace {
+
+bool IsButton(const wxAuiToolBarItem& tool)
+{
+    const int kind = tool.GetKind();
+    return kind == wxITEM_NORMAL || kind == wxITEM_CHECK || kind == wxITEM_RADIO || kind == wxITEM_DROPDOWN;
+}
+
+// The menu bar's text for a command, when the bar's window has one.
+std::string MenuTextOf(wxWindow& window, int id)
+{
+    auto* frame = wxDynamicCast(wxGetTopLevelParent(&window), wxFrame);
+    wxMenuBar* menus = frame != nullptr ? frame->GetMenuBar() : nullptr;
+    wxMenuItem* item = menus != nullptr && id >= 0 ? menus->FindItem(id) : nullptr;
+    return item != nullptr ? AccessibleNameFromLabel(item->GetItemLabel().utf8_string()) : std::string();
+}
+
+class ToolBarAnswers final : public DescribedAnswers {
+public:
+    ToolBarAnswers(wxAuiToolBar& bar, std::string name) : DescribedAnswers(bar), m_bar(bar), m_name(std::move(name))
+    {}
+
+    void Describe(std::vector<AccessibleItem>& items) override
+    {
+        AccessibleItem self;
+        self.role = AccessibleRole::ToolBar;
+        self.name = m_name;
+        items.push_back(self);
+        m_ids.clear();
+        const bool shown = m_bar.IsShownOnScreen();
+        for (size_t i = 0; i < m_bar.GetToolCount(); ++i) {
+            wxAuiToolBarItem* tool = m_bar.FindToolByIndex(static_cast<int>(i));
+            if (tool == nullptr || !IsButton(*tool))
+                continue;
+            m_ids.push_back(tool->GetId());
+            AccessibleItem item;
+            const bool toggles = tool->GetKind() == wxITEM_CHECK || tool->GetKind() == wxITEM_RADIO;
+            item.role = toggles ? AccessibleRole::ToggleButton : AccessibleRole::PushButton;
+            const std::string label = AccessibleNameFromLabel(tool->GetLabel().utf8_string());
+            const std::string tip = AccessibleNameFromLabel(tool->GetShortHelp().utf8_string());
+            item.name = !label.empty() ? label : !tip.empty() ? tip : MenuTextOf(m_bar, tool->GetId());
+            const std::string longHelp = tool->GetLongHelp().utf8_string();
+            item.description = !longHelp.empty() && longHelp != item.name ? longHelp
+                               : tip != item.name                         ? tip
+                                                                          : std::string();
+            item.actions.push_back(toggles ? "toggle" : "press");
+            if (tool->HasDropDown())
+                item.actions.push_back("open menu");
+            const int state = tool->GetState();
+            item.state.unavailable = (state & wxAUI_BUTTON_STATE_DISABLED) != 0;
+            if (toggles) {
+                item.state.checkable = true;
+                item.state.checked = (state & wxAUI_BUTTON_STATE_CHECKED) != 0;
+                item.state.pressed = item.state.checked;
+            }
+            const wxSizerItem* place = tool->GetSizerItem();
+            const bool fits = m_bar.GetToolFitsByIndex(static_cast<int>(i));
+            item.state.offScreen = !shown || !fits || place == nullptr || !place->IsShown();
+            const wxRect r = m_bar.GetToolRect(tool->GetId());
+            item.rect = ScreenRectOf(r.x, r.y, r.width, r.height);
+            items.push_back(item);
+        }
+    }
+
+    bool Act(int child, int index) override
+    {
+        std::vector<AccessibleItem> items;
+        Describe(items);
+        if (child < 1 || static_cast<std::size_t>(child) >= items.size() || items[child].state.unavailable)
+            return false;
+        const int id = m_ids[static_cast<std::size_t>(child - 1)];
+        if (index == 0)
+            return PressToolBarTool(m_bar, id);
+        if (index != 1 || items[child].actions.size() < 2)
+            return false;
+        const wxRect r = m_bar.GetToolRect(id);
+        wxAuiToolBarEvent event(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, m_bar.GetId());
+        event.SetEventObject(&m_bar);
+        event.SetToolId(id);
+        event.SetDropDownClicked(true);
+        event.SetItemRect(r);
+        event.SetClickPoint(r.GetBottomLeft());
+        m_bar.GetEventHandler()->ProcessEvent(event);
+        return true;
+    }
+
+private:
+    wxAuiToolBar& m_bar;
+    std::string m_name;
+    std::vector<int> m_ids;  // the buttons' tool identifiers, in child order
+};
+
+}  // namespace
+
+bool PressToolBarTool(wxAuiToolBar& bar, int toolId)
+{
+    wxAuiToolBarItem* tool = bar.FindTool(toolId);
+    if (tool == nullptr || !bar.GetToolEnabled(toolId))
+        return false;
+    wxCommandEvent event(wxEVT_TOOL, toolId);
+    event.SetEventObject(&bar);
+    if (tool->GetKind() == wxITEM_CHECK || tool->GetKind() == wxITEM_RADIO) {
+        const bool toggled = tool->GetKind() == wxITEM_RADIO || !bar.GetToolToggled(toolId);
+        bar.ToggleTool(toolId, toggled);
+        bar.Refresh(false);
+        event.SetInt(toggled ? 1 : 0);
+    }
+    bar.GetEventHandler()->ProcessEvent(event);
+    return true;
+}
+
+void MakeAccessibleToolBar(wxAuiToolBar& bar, const std::string& name)
+{
+    AttachAccessible(bar, std::make_unique<ToolBarAnswers>(bar, name));
+}
+
+}  // namespace swplatform

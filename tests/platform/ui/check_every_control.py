@@ -1,0 +1,484 @@
+#!/usr/bin/python3
+"""Walks the editor, the Icon Explorer page and the installer's wizard as a screen reader does.
+
+Usage: check_every_control.py EDITOR INSTALLER, run under tests/gui-run.sh
+--window-manager. Runs itself again inside a private session bus, on which
+the accessibility bus starts. Reads every showing object through AT-SPI
+(python3-pyatspi): no button, choice, field, list, tab, tool bar or
+owner-drawn panel goes without a name (one-pixel dividers excepted), and a
+table of controls is found by role and name. Then works the controls
+through their actions: a tool pressed on the bus draws as that tool with
+real mouse input, a layer's row follows a real click on its eye and is
+shown again by its action, a size chosen on the bus is the Explorer's
+size, and the licence accepted on the bus lets the wizard go on.
+Screenshots go to $SW_GUI_SHOTS. Exit 0 on success, 1 on a failed check, 77
+when no display, session bus or pyatspi is there.
+"""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
+from check_bridge import check, wait_until, FAILURES  # noqa: E402
+from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
+
+# Roles of what a user clicks, types into or reads as a control; an
+# owner-drawn panel is a panel with no children of its own.
+CONTROL_ROLES = {"push button", "toggle button", "check box", "radio button", "combo box", "list", "list item",
+                 "tree", "tree item", "text", "entry", "spin button", "page tab", "canvas", "tool bar", "link",
+                 "slider", "menu item", "check menu item", "radio menu item"}
+
+
+def walk(pyatspi, root):
+    """(node, role, name, description) of every showing object below root."""
+    found = []
+    level = [root]
+    while level:
+        following = []
+        for node in level:
+            try:
+                if node is not root and not node.getState().contains(pyatspi.STATE_SHOWING):
+                    continue
+                found.append((node, node.getRoleName(), node.name or "", node.description or ""))
+                following.extend(node[i] for i in range(node.childCount))
+            except Exception:  # an object that went away while we looked
+                continue
+        level = [n for n in following if n is not None]
+    return found
+
+
+def unnamed_controls(pyatspi, root):
+    silent = []
+    for node, role, name, description in walk(pyatspi, root):
+        if name:
+            continue
+        try:
+            extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            leaf = node.childCount == 0
+        except Exception:
+            continue
+        divider = extents.width <= 1 or extents.height <= 1
+        if role in CONTROL_ROLES or (role == "panel" and leaf and not divider):
+            silent.append("%s %dx%d+%d+%d %r" % (role, extents.width, extents.height, extents.x, extents.y,
+                                                 description))
+    return silent
+
+
+def find(pyatspi, root, role, name):
+    """The showing object of that role whose name is `name` (a compiled
+    pattern matches the name instead)."""
+    for node, r, n, _ in walk(pyatspi, root):
+        if r == role and (name.fullmatch(n) if hasattr(name, "fullmatch") else n == name):
+            return node
+    return None
+
+
+def check_table(pyatspi, root, where, table):
+    for role, name in table:
+        check(find(pyatspi, root, role, name) is not None, "%s: a %s named %s" % (where, role, getattr(
+            name, "pattern", name)))
+
+
+def check_all_named(pyatspi, root, where):
+    silent = unnamed_controls(pyatspi, root)
+    check(not silent, "%s: every showing control has a name; without one: %s" % (where, silent))
+
+
+def state(pyatspi, node, kind):
+    try:
+        return node.getState().contains(kind)
+    except Exception:
+        return None
+
+
+def labelled_by(pyatspi, node):
+    names = []
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            names.extend(relation.getTarget(i).name for i in range(relation.getNTargets()))
+    return names
+
+
+def act(node, action):
+    performer = node.queryAction()
+    names = [performer.getName(i) for i in range(performer.nActions)]
+    check(action in names, "%s has the action %s: %s" % (node.name, action, names))
+    if action in names:
+        performer.doAction(names.index(action))
+
+
+def centre(pyatspi, node):
+    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return extents.x + extents.width // 2, extents.y + extents.height // 2
+
+
+def xdotool(*words):
+    subprocess.run(["xdotool", *[str(w) for w in words]], check=False, timeout=30)
+
+
+def application(pyatspi, pid):
+    for app in pyatspi.Registry.getDesktop(0):
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            continue
+    return None
+
+
+def wait_application(pyatspi, pid):
+    found = []
+
+    def on_bus():
+        found[:] = [application(pyatspi, pid)]
+        return found[0] is not None
+    check(wait_until(on_bus, 30), "the program %d is on the accessibility bus" % pid)
+    return found[0] if found else None
+
+
+EDITOR_TABLE = [
+    ("tool bar", "Tools"), ("toggle button", "Selection"), ("toggle button", "Rectangle"), ("push button", "Undo"),
+    ("push button", "Element Library"), ("tree", "Layers"), ("tree item", "<rectangle>"),
+    ("canvas", re.compile(r"Canvas: .+, \d+ elements? selected")), ("tool bar", "Sprite tools"),
+    ("push button", "New Icon"), ("toggle button", "Edit Shared"), ("list", "Sprite icons"),
+    ("page tab", "Palettes"), ("page tab", "Colors"), ("page tab", "Styles"), ("tool bar", "Palette tools"),
+    ("combo box", "No palettes"), ("list", "Swatches"), ("combo box", "100%"),
+    ("toggle button", re.compile(r"Pixel or Vector: (Pixel|Vector) selected")), ("tool bar", "Preview tools"),
+    ("canvas", "Icon preview"), ("toggle button", "Editor and Explorer workspace switch: Editor selected"),
+    ("push button", "Fill Color"), ("push button", "Stroke Color"), ("push button", "Stroke Dash Style"),
+    ("push button", "Line Cap (C)"), ("push button", "Line Join (J)"), ("text", "Stroke"), ("text", "Opacity"),
+    ("tool bar", "View tools"), ("toggle button", "Show Grid (G)"), ("toggle button", "Code"),
+    ("push button", "Suggest"), ("text", "Zoom level"),
+]
+WELCOME_TABLE = [("push button", re.compile(r"New.*")), ("push button", re.compile(r"Open.*"))]
+COLORS_TABLE = [
+    ("canvas", re.compile(r"Color field #[0-9A-F]{6}; saturation \d+%; brightness \d+%")),
+    ("canvas", re.compile(r"Hue \d+ degrees")), ("combo box", "HEX"), ("text", "HEX color value"),
+    ("push button", "White (#FFFFFF)"), ("push button", "None"), ("push button", "Screen eyedropper"),
+]
+STYLES_TABLE = [
+    ("combo box", "Basic Styles"), ("tool bar", "Style tools"), ("list", "Saved styles"),
+]
+EXPLORER_TABLE = [
+    ("tool bar", "Explorer tools"), ("push button", "Refresh"), ("push button", "Back"), ("push button", "Forward"),
+    ("text", "Folder path"), ("push button", "Browse for folder"), ("combo box", "128 px"),
+    ("combo box", "Checkerboard"), ("list", "Icon thumbnails"),
+    ("toggle button", "Editor and Explorer workspace switch: Explorer selected"),
+]
+
+
+def check_editor_page(pyatspi, app, frame):
+    check_all_named(pyatspi, frame, "the editor")
+    check_table(pyatspi, frame, "the editor", EDITOR_TABLE)
+    for field, label in (("Stroke", "Stroke:"), ("Opacity", "Opacity:")):
+        node = find(pyatspi, frame, "text", field)
+        check(node is not None and label in labelled_by(pyatspi, node),
+              "the %s field is labelled by %s" % (field, label))
+    for name in ("Palettes", "Colors", "Styles"):
+        tab = find(pyatspi, frame, "page tab", name)
+        check(tab is not None and tab.description == name, "the %s tab's help text is its label" % name)
+    screenshot("every_control_editor")
+    for name, table in (("Colors", COLORS_TABLE), ("Styles", STYLES_TABLE)):
+        tab = find(pyatspi, frame, "page tab", name)
+        if tab is None:
+            continue
+        act(tab, "select")
+        check(wait_until(lambda: state(pyatspi, tab, pyatspi.STATE_SELECTED), 10),
+              "the %s tab is selected by its action" % name)
+        check(wait_until(lambda: all(find(pyatspi, frame, r, n) is not None for r, n in table), 10),
+              "the %s page shows" % name)
+        check_all_named(pyatspi, frame, "the %s page" % name)
+        check_table(pyatspi, frame, "the %s page" % name, table)
+        screenshot("every_control_" + name.lower())
+    gallery = find(pyatspi, frame, "list", "Saved styles")
+    check(gallery is not None and gallery.description.startswith("Arrow keys select a style."),
+          "the style gallery's description is its help text: %r" % (gallery.description if gallery else None))
+
+
+def layer_rows(pyatspi, frame):
+    tree = find(pyatspi, frame, "tree", "Layers")
+    return [tree[i] for i in range(tree.childCount)] if tree is not None else []
+
+
+def check_layer_eye(pyatspi, frame):
+    """A real click on a row's eye hides the element; the row says so. Its
+    action shows it again."""
+    rows = [r for r in layer_rows(pyatspi, frame) if r.name == "<rectangle>"]
+    check(len(rows) == 1, "one <rectangle> row: %s" % [r.name for r in layer_rows(pyatspi, frame)])
+    if not rows:
+        return
+    row = rows[0]
+    check(state(pyatspi, row, pyatspi.STATE_CHECKED) and not row.description, "the row starts shown")
+    extents = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    # The eye is the row's first column.
+    xdotool("mousemove", "--sync", extents.x + 10, extents.y + extents.height // 2, "click", "1")
+
+    def hidden_row():
+        now = [r for r in layer_rows(pyatspi, frame) if r.name == "<rectangle>"]
+        return now[0] if now and not state(pyatspi, now[0], pyatspi.STATE_CHECKED) and \
+            now[0].description == "Hidden" else None
+    check(wait_until(lambda: hidden_row() is not None, 10), "a click on the eye leaves the row hidden")
+    screenshot("every_control_layer_hidden")
+    row = hidden_row()
+    if row is None:
+        return
+    act(row, "toggle visibility")
+
+    def shown_again():
+        now = [r for r in layer_rows(pyatspi, frame) if r.name == "<rectangle>"]
+        return bool(now) and state(pyatspi, now[0], pyatspi.STATE_CHECKED) and not now[0].description
+    check(wait_until(shown_again, 10), "the row's action shows the element again")
+
+
+def check_tool_action(pyatspi, frame):
+    """The Rectangle tool pressed on the bus: the palette shows it chosen,
+    and a real drag on the canvas draws a rectangle, which the layers and
+    the canvas's name tell."""
+    rectangle = find(pyatspi, frame, "toggle button", "Rectangle")
+    selection = find(pyatspi, frame, "toggle button", "Selection")
+    canvas = find(pyatspi, frame, "canvas", re.compile(r"Canvas: .*"))
+    if rectangle is None or selection is None or canvas is None:
+        return
+    act(rectangle, "toggle")
+    check(wait_until(lambda: state(pyatspi, rectangle, pyatspi.STATE_CHECKED) and
+                     not state(pyatspi, selection, pyatspi.STATE_CHECKED), 10),
+          "the Rectangle tool is the checked one after its action")
+    before = len(layer_rows(pyatspi, frame))
+    x, y = centre(pyatspi, canvas)
+    # Below and right of the icon's one shape: no handle of a selection
+    # there.
+    xdotool("mousemove", "--sync", x + 100, y + 100)
+    xdotool("mousedown", "1", "mousemove", "--sync", x + 130, y + 130, "mousemove", "--sync", x + 160, y + 160,
+            "mouseup", "1")
+    check(wait_until(lambda: len(layer_rows(pyatspi, frame)) == before + 1, 10),
+          "the drag draws one element: %d rows, %d before" % (len(layer_rows(pyatspi, frame)), before))
+    check(wait_until(lambda: canvas.name.endswith(", 1 element selected"), 10),
+          "the canvas's name tells the new selection: %s" % canvas.name)
+    screenshot("every_control_tool")
+
+
+def check_element_library(pyatspi, app, frame):
+    """The Element Library tool pressed on the bus opens its palette, whose
+    tiles and buttons all have names."""
+    tool = find(pyatspi, frame, "push button", "Element Library")
+    if tool is None:
+        return
+    act(tool, "press")
+    popup = []
+
+    def shown():
+        for i in range(app.childCount):
+            window = app[i]
+            if window is not None and window != frame and state(pyatspi, window, pyatspi.STATE_SHOWING):
+                popup[:] = [window]
+                return True
+        return False
+    check(wait_until(shown, 10), "the element library opens from its tool's action")
+    if not popup:
+        return
+    screenshot("every_control_element_library")
+    check_all_named(pyatspi, popup[0], "the element library")
+    check_table(pyatspi, popup[0], "the element library",
+                [("push button", re.compile(r"(?i)square.*")), ("push button", "Close"),
+                 ("toggle button", re.compile(r"Filled or Line: \w+ selected"))])
+    xdotool("key", "Escape")
+    check(wait_until(lambda: not state(pyatspi, popup[0], pyatspi.STATE_SHOWING), 10),
+          "Escape closes the element library")
+
+
+def check_explorer_page(pyatspi, frame, bridge, folder):
+    opened = bridge.ok("explorer_open_folder", {"path": folder})
+    check(opened.get("status") == "accepted", "the folder opens: %s" % opened)
+
+    def listed():
+        state_now = bridge.ok("explorer_get_state")
+        return state_now.get("active_folder") == folder and state_now.get("refresh", {}).get("state") == "completed"
+    check(wait_until(listed, 30), "the folder's listing completes")
+    check(wait_until(lambda: find(pyatspi, frame, "tool bar", "Explorer tools") is not None, 10),
+          "the Explorer page shows")
+    check_all_named(pyatspi, frame, "the Explorer page")
+    check_table(pyatspi, frame, "the Explorer page", EXPLORER_TABLE)
+    size = find(pyatspi, frame, "combo box", "128 px")
+    check(size is not None and "Size:" in labelled_by(pyatspi, size), "the size choice is labelled by Size:")
+    screenshot("every_control_explorer")
+    if size is None:
+        return
+    choices = [size[i] for i in range(size.childCount)]
+    smaller = next((c for c in choices if c.name == "64 px"), None)
+    check(smaller is not None, "the size choice lists 64 px: %s" % [c.name for c in choices])
+    if smaller is not None:
+        act(smaller, "select")
+        check(wait_until(lambda: size.name == "64 px", 10), "the size chosen on the bus shows: %s" % size.name)
+
+
+def run_editor(pyatspi, program):
+    scratch = tempfile.mkdtemp(prefix="sw-every-")
+    config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
+        f.write("[Options]\nNewDocumentAtStartup=0\n")
+    folder = os.path.join(scratch, "icons")
+    os.makedirs(folder)
+    icons = make_icons("", folder, 6)
+    # One element in the library, for a tile of its palette.
+    library = os.path.join(os.environ.get("XDG_DATA_HOME", os.path.join(scratch, "data")), "Shapewright",
+                           "Element Library", "Shapes")
+    os.makedirs(library, exist_ok=True)
+    shutil.copyfile(icons[0], os.path.join(library, "square.svg"))
+    editor, record = start_editor(program, os.path.join(scratch, "bridge"))
+    try:
+        if not record:
+            return
+        bridge = Bridge(record["actualPort"])
+        app = wait_application(pyatspi, editor.pid)
+        if app is None:
+            return
+        frame = app[0]
+        # Without an icon the canvas holds the welcome panel's rows.
+        check(wait_until(lambda: find(pyatspi, frame, "canvas", "Canvas: no icon open") is not None, 20),
+              "the empty canvas is on the bus")
+        check_all_named(pyatspi, frame, "the editor without an icon")
+        check_table(pyatspi, frame, "the welcome panel", WELCOME_TABLE)
+        check_explorer_page(pyatspi, frame, bridge, folder)
+        check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[0]}), 30),
+              "the first icon opens")
+        created = bridge.ok("sprite_create", {"paths": icons[:5], "name": "Strip", "force": True})
+        check(created.get("entry_count") == 5, "a sprite of 5 icons opens: %s" % json.dumps(created)[:200])
+        check(wait_until(lambda: find(pyatspi, frame, "list", "Sprite icons") is not None and
+                         find(pyatspi, frame, "tree item", "<rectangle>") is not None, 20),
+              "the sprite and its layers are on the bus")
+        check_editor_page(pyatspi, app, frame)
+        check_layer_eye(pyatspi, frame)
+        check_tool_action(pyatspi, frame)
+        check_element_library(pyatspi, app, frame)
+        # The workspace switch's action takes the window to the Explorer.
+        switch = find(pyatspi, frame, "toggle button", "Editor and Explorer workspace switch: Editor selected")
+        if switch is not None:
+            act(switch, "toggle")
+            check(wait_until(lambda: switch.name.endswith("Explorer selected") and
+                             state(pyatspi, switch, pyatspi.STATE_CHECKED) and
+                             find(pyatspi, frame, "tool bar", "Explorer tools") is not None, 10),
+                  "the switch's action shows the Explorer: %s" % switch.name)
+    finally:
+        editor.kill()
+        editor.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+WIZARD_PAGES = [
+    ("welcome", [("combo box", "English"), ("link", "Command-line Help"), ("push button", "Next >")]),
+    ("information", [("text", "Information"), ("push button", "< Back")]),
+    ("agreement", [("text", "License Agreement"), ("check box", "Yes, I agree to all the terms")]),
+    ("extensions", [("check box", "File manager SVG thumbnails and previews"), ("check box", "Visual Studio Code")]),
+    ("destination", [("text", "Destination Folder"), ("push button", "Browse...")]),
+    ("finish", [("check box", "Create a Shortcut on the Desktop"), ("check box", "Launch the application"),
+                ("push button", "Finish")]),
+]
+
+
+def run_wizard(pyatspi, installer):
+    base = tempfile.mkdtemp(prefix="sw-every-wizard-")
+    home = os.path.join(base, "home")
+    os.makedirs(os.path.join(home, ".config"))
+    os.makedirs(os.path.join(base, "runtime"), mode=0o700)
+    trace = os.path.join(base, "trace.txt")
+    open(trace, "w").close()
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_RUNTIME_DIR=os.path.join(base, "runtime"),
+               SW_INSTALLER_TRACE=trace, LANG="C.UTF-8", PATH="/usr/bin:/bin")
+
+    def page():
+        """The last state line the wizard finished writing."""
+        with open(trace, encoding="utf-8") as f:
+            text = f.read()
+        lines = [line for line in text[:text.rfind("\n") + 1].splitlines() if line.startswith("page=")]
+        return lines[-1] if lines else ""
+    wizard = subprocess.Popen([installer], env=env, cwd=base, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        app = wait_application(pyatspi, wizard.pid)
+        if app is None:
+            return
+        for name, table in WIZARD_PAGES:
+            check(wait_until(lambda: page().startswith("page=%s " % name), 60), "the wizard shows the %s page: %s" %
+                  (name, page()[:80]))
+            frames = [app[i] for i in range(app.childCount)]
+            frame = next((f for f in frames if f is not None and state(pyatspi, f, pyatspi.STATE_SHOWING)), None)
+            if frame is None:
+                check(False, "the %s page's window is on the bus" % name)
+                return
+            check(wait_until(lambda: all(find(pyatspi, frame, r, n) is not None for r, n in table), 10),
+                  "the %s page's controls are on the bus" % name)
+            check_all_named(pyatspi, frame, "the wizard's %s page" % name)
+            check_table(pyatspi, frame, "the wizard's %s page" % name, table)
+            screenshot("every_control_wizard_" + name)
+            if name == "agreement":
+                licence = find(pyatspi, frame, "text", "License Agreement")
+                content = licence.queryText().getText(0, -1) if licence is not None else ""
+                check("Quorvel Software User License Agreement" in content and
+                      "Icons, palettes and styles you make with the Software are yours." in content,
+                      "the licence's text reads on the bus: %r" % content[:120])
+                check(licence is not None and state(pyatspi, licence, pyatspi.STATE_READ_ONLY),
+                      "the licence is read-only")
+                box = find(pyatspi, frame, "check box", "Yes, I agree to all the terms")
+                following = find(pyatspi, frame, "push button", "Next >")
+                check(not state(pyatspi, box, pyatspi.STATE_CHECKED) and
+                      not state(pyatspi, following, pyatspi.STATE_SENSITIVE), "unaccepted, Next is disabled")
+                act(box, "toggle")
+                check(wait_until(lambda: state(pyatspi, box, pyatspi.STATE_CHECKED) and
+                                 state(pyatspi, following, pyatspi.STATE_SENSITIVE), 10),
+                      "the box's action accepts the licence and enables Next")
+                check(wait_until(lambda: "next=enabled" in page() and "agree=1" in page(), 10),
+                      "the wizard takes the acceptance: %s" % page()[:80])
+            if name == "finish":
+                for label in ("Create a Shortcut on the Desktop", "Launch the application"):
+                    box = find(pyatspi, frame, "check box", label)
+                    check(state(pyatspi, box, pyatspi.STATE_CHECKED), "%s starts checked" % label)
+                break
+            following = find(pyatspi, frame, "push button", "Next >")
+            if following is None:
+                return
+            act(following, "click")
+    finally:
+        wizard.kill()
+        wizard.wait()
+        shutil.rmtree(base, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    if not os.environ.get("DISPLAY"):
+        print("no display")
+        return 77
+    try:
+        import pyatspi
+    except ImportError:
+        print("python3-pyatspi is not installed")
+        return 77
+    if os.environ.get("SW_SCREEN_READER_BUS") != "1":
+        if not shutil.which("dbus-run-session"):
+            print("dbus-run-session is not installed")
+            return 77
+        env = dict(os.environ, SW_SCREEN_READER_BUS="1")
+        env.pop("NO_AT_BRIDGE", None)
+        return subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), *sys.argv[1:]],
+                              env=env).returncode
+    run_editor(pyatspi, sys.argv[1])
+    run_wizard(pyatspi, sys.argv[2])
+    if FAILURES:
+        print("%d check(s) failed" % len(FAILURES))
+        return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
