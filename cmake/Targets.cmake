@@ -27,7 +27,10 @@ set(SW_UNITY_ALONE)
 # the numeric error of the writer, not the SVG model and its fonts; and
 # ShapewrightMcp only the bridge's tool names, reply envelopes and bounded
 # JSON reading, not the clean-up report and the document commands behind it.
+# The thumbnailer's main() stays apart from its entry, which a fuzzing
+# harness links with a main() of its own.
 set(SW_OWN_OBJECTS
+  src/shell-thumbnails/main/ThumbnailerMain.cpp
   src/platform/InterruptSignals.cpp
   src/platform/FileIo.cpp
   src/platform/HttpTransfer.cpp
