@@ -19,6 +19,7 @@
 #include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/dialogs/PathDialogs.h"
 #include "geometry/CornerRounding.h"
+#include "geometry/PathOperations.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
@@ -111,6 +112,21 @@ bool SelectionEditController::CanRoundCorners() const
     return false;
 }
 
+bool SelectionEditController::SubmitPathOperation(std::unique_ptr<Command> command, const wxString& caption)
+{
+    // Outline and offset work within a budget: past it the operation
+    // refuses with the rule it broke and the document keeps what it had
+    // (a conversion to paths submitted before stays one undoable step).
+    try {
+        m_host.Submit(std::move(command));
+        return true;
+    } catch (const PathOperationTooComplex& refusal) {
+        swsvg::CurrentDocumentServices().MessageBox(wxString::FromUTF8(refusal.what()), wxOK | wxICON_WARNING, caption,
+                                                    {});
+        return false;
+    }
+}
+
 void SelectionEditController::OnPathOutlineStroke(wxCommandEvent&)
 {
     wxlunasvg::Document* tree = ElementTree();
@@ -122,7 +138,7 @@ void SelectionEditController::OnPathOutlineStroke(wxCommandEvent&)
     if (SelectionHasCompoundPath()) {
         m_host.Submit(std::make_unique<ReleaseCompoundPathCommand>(tree, m_host.Selection()));
     }
-    m_host.Submit(std::make_unique<OutlineStrokeCommand>(tree, m_host.Selection()));
+    SubmitPathOperation(std::make_unique<OutlineStrokeCommand>(tree, m_host.Selection()), _("Outline Stroke"));
     RefreshAfterPathEdit();
 }
 
@@ -154,7 +170,8 @@ void SelectionEditController::RewritePaths(bool offset)
     for (std::size_t i = 0; i < targets.size(); ++i)
         before[i].Capture(targets[i]);
     if (offset)
-        m_host.Submit(std::make_unique<OffsetPathCommand>(std::move(targets), std::move(before), value));
+        SubmitPathOperation(std::make_unique<OffsetPathCommand>(std::move(targets), std::move(before), value),
+                            _("Offset Path"));
     else
         m_host.Submit(std::make_unique<SimplifyPathCommand>(std::move(targets), std::move(before), value));
     RefreshAfterPathEdit();
@@ -273,8 +290,10 @@ void SelectionEditController::CombinePaths(int id)
         m_host.Submit(std::make_unique<ConvertToPathCommand>(tree, m_host.Selection()));
     // Ctrl held on the keyboard outlines strokes first; a command the bridge
     // sent never does, whatever keys the user happens to hold.
-    if (m_host.IsControlKeyHeldForCommand()) {
-        m_host.Submit(std::make_unique<OutlineStrokeCommand>(tree, m_host.Selection()));
+    if (m_host.IsControlKeyHeldForCommand() &&
+        !SubmitPathOperation(std::make_unique<OutlineStrokeCommand>(tree, m_host.Selection()), _("Outline Stroke"))) {
+        RefreshAfterPathEdit();
+        return;
     }
     const std::vector<wxlunasvg::SVGElement*> targets = m_host.Selection();
     switch (id) {
