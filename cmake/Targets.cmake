@@ -477,7 +477,7 @@ function(sw_add_test_programs)
   # command line's sprite create and outline, the installer's payload
   # reader, and the editor's bridge), each under a memory cap.
   if(TARGET shapewright-thumbnailer AND TARGET ShapewrightCli AND TARGET sw_installer_engine)
-    add_executable(payload_read "${PROJECT_SOURCE_DIR}/tests/installer/tools/payload_read.cpp")
+    add_executable(payload_read "${PROJECT_SOURCE_DIR}/tests/installer/engine/tools/payload_read.cpp")
     sw_folder_libraries(payload_read_libraries installer/engine)
     target_link_libraries(payload_read PRIVATE ${payload_read_libraries} sw_warnings)
     target_include_directories(payload_read PRIVATE "${PROJECT_SOURCE_DIR}/src")
