@@ -218,6 +218,12 @@ def sizes_and_codes(work, env):
         check(code == 0 or len(arguments) != 4 or err.startswith(f"shapewright-thumbnailer: {arguments[2]}: "),
               f"{arguments}: the line names the input file, got {err!r}")
         check(code == 0 or not os.path.exists(out), f"{arguments}: an output after a failure")
+    # A name with a line break is shown with '?' for it: the refusal stays
+    # one line.
+    broken = write(os.path.join(work, "two\nlines.svg"), "not a drawing\n")
+    code, err, _, _ = run(["-s", "128", broken, out], env)
+    check(code == 4 and err == f"shapewright-thumbnailer: {os.path.join(work, 'two?lines.svg')}: the file is not an "
+          "SVG document this program can read\n", f"a name with a line break: exit {code} {err!r}")
     # The service makes the output file and reads it through its own open
     # descriptor: the file is written in place. A link there is refused.
     made = os.path.join(work, "made.png")

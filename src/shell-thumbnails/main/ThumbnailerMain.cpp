@@ -131,14 +131,19 @@ int ThumbnailInChild(int side, const std::string& input, const std::string& outp
         ::_exit(code);
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
+    rusage usage {};
+    while (::wait4(child, &status, 0, &usage) < 0) {
         if (errno != EINTR)
             return Fail(kRenderFailed, swthumb::FileMessage(input, "the drawing process was lost"));
     }
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     const int signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    if (signal == SIGXCPU || signal == SIGKILL)
+    // The processor cap's hard limit kills; so may the system when memory
+    // runs out. The time the child used tells them apart.
+    const double seconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    if (signal == SIGXCPU || (signal == SIGKILL && seconds >= double(swthumb::kThumbnailCpuSeconds)))
         return Fail(kRenderFailed, swthumb::FileMessage(input, ProcessorCapText()));
     const char* name = signal > 0 ? ::strsignal(signal) : nullptr;
     return Fail(kRenderFailed,
