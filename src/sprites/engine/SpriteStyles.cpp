@@ -105,8 +105,12 @@ ProjectionStyles BuildClassStyleIndex(const std::vector<SpriteStyleSheet>& sheet
 
 bool BindInstanceLocalClasses(ProjectionStyles& index, wxXmlNode* root, wxString* error)
 {
+    // Copies nest, and each level binds everything inside it: without rules
+    // there is nothing to find.
     const std::set<std::string> used =
-        UsedClasses(root, [&index](const std::string& name) { return index.ruleByClass.count(name) != 0; });
+        index.ruleByClass.empty()
+            ? std::set<std::string>()
+            : UsedClasses(root, [&index](const std::string& name) { return index.ruleByClass.count(name) != 0; });
     std::map<std::string, std::string> renames;
     for (const std::string& name : used) {
         if (index.rules.size() + index.localRules.size() >= swsvgstyles::kMaxRules) {
@@ -145,6 +149,8 @@ void RenameClasses(wxXmlNode* root, const std::map<std::string, std::string>& cl
 
 void RewriteLocalRuleReferences(ProjectionStyles& index, wxXmlNode* root, const std::map<std::string, std::string>& ids)
 {
+    if (index.localRules.empty() || ids.empty())
+        return;
     const std::set<std::string> used =
         UsedClasses(root, [&index](const std::string& name) { return index.localRules.count(name) != 0; });
     for (const std::string& name : used)
