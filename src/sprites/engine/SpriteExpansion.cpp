@@ -21,6 +21,18 @@ constexpr std::size_t kMaxElements = 100000;
 
 std::size_t Utf8Size(const wxString& text) { return text.utf8_str().length(); }
 
+// Names compared on every element of every copy, made once: a literal
+// compared with toolkit text is converted through the locale each time.
+struct Names {
+    const wxString use = "use", svg = "svg", symbol = "symbol", href = "href", xlinkHref = "xlink:href", x = "x",
+                   y = "y", width = "width", height = "height", title = "title", desc = "desc";
+};
+const Names& N()
+{
+    static const Names names;
+    return names;
+}
+
 wxString FirstTextContent(const wxXmlNode* element)
 {
     for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
@@ -70,6 +82,19 @@ struct Expansion {
     // times).
     std::map<std::string, int> nextNumber;
 
+    // The viewBox numbers of each viewport element met, empty when they do
+    // not read: a viewport holds many uses. Viewport elements stay in the
+    // tree, unchanged, while the expansion runs.
+    std::map<const wxXmlNode*, std::vector<double>> viewBoxes;
+
+    const std::vector<double>& ViewBoxOf(const wxXmlNode* viewport)
+    {
+        auto [at, fresh] = viewBoxes.try_emplace(viewport);
+        if (fresh && !ParseNumberList(AttributeUtf8(viewport, "viewBox"), at->second))
+            at->second.clear();
+        return at->second;
+    }
+
     bool IsTaken(const std::string& id) const { return reserved.count(id) || (taken && taken->count(id)); }
 
     std::string Reserve(const std::string& base)
@@ -115,9 +140,9 @@ struct Expansion {
                 child = next;
                 continue;
             }
-            if (child->GetName() != "use") {
-                const wxString name = child->GetName();
-                if (!Walk(child, name == "svg" || name == "symbol" ? child : viewport, depth))
+            if (child->GetName() != N().use) {
+                const wxString& name = child->GetName();
+                if (!Walk(child, name == N().svg || name == N().symbol ? child : viewport, depth))
                     return false;
                 child = next;
                 continue;
@@ -157,8 +182,8 @@ struct Expansion {
     bool ExpandOne(wxXmlNode* use, const wxXmlNode* viewport, int depth)
     {
         wxString reference;
-        if (!use->GetAttribute("href", &reference))
-            use->GetAttribute("xlink:href", &reference);
+        if (!use->GetAttribute(N().href, &reference))
+            use->GetAttribute(N().xlinkHref, &reference);
         const std::string text = sw::ToUtf8(reference);
         if (text.size() < 2 || text[0] != '#')
             return Fail("Only literal local reusable shape references are editable.");
@@ -175,7 +200,7 @@ struct Expansion {
             return Fail("Reusable shape expansion exceeds the safe element or source limit.");
         elements += addElements;
         bytes += addBytes;
-        const bool ok = target->GetName() == "symbol" ? ExpandSymbol(use, target, viewport, depth)
+        const bool ok = target->GetName() == N().symbol ? ExpandSymbol(use, target, viewport, depth)
                                                       : ExpandShape(use, target, viewport, depth);
         if (ok)
             stack.erase(id);
@@ -186,14 +211,15 @@ struct Expansion {
     {
         auto outer = std::make_unique<wxXmlNode>(wxXML_ELEMENT_NODE, "g");
         for (const wxXmlAttribute* a = use->GetAttributes(); a; a = a->GetNext()) {
-            const wxString name = a->GetName();
-            if (name != "href" && name != "xlink:href" && name != "x" && name != "y" && name != "width" && name != "height")
+            const wxString& name = a->GetName();
+            if (name != N().href && name != N().xlinkHref && name != N().x && name != N().y && name != N().width &&
+                name != N().height)
                 outer->AddAttribute(name, a->GetValue());
         }
-        std::vector<double> box;
+        const std::vector<double>& box = ViewBoxOf(viewport);
         double x = 0;
         double y = 0;
-        if (!ParseNumberList(AttributeUtf8(viewport, "viewBox"), box) || box.size() != 4 ||
+        if (box.size() != 4 ||
             !ReadLengthAttribute(use, "x", x, 0, box[2]) || !ReadLengthAttribute(use, "y", y, 0, box[3]))
             return Fail("Reusable shape positions must use finite coordinates in a known viewport.");
         wxXmlNode* holder = outer.get();
@@ -245,7 +271,7 @@ struct Expansion {
             copy->DeleteAttribute(name);
         for (wxXmlNode* child = copy->GetChildren(); child;) {
             wxXmlNode* next = child->GetNext();
-            if (child->GetType() == wxXML_ELEMENT_NODE && (child->GetName() == "title" || child->GetName() == "desc"))
+            if (child->GetType() == wxXML_ELEMENT_NODE && (child->GetName() == N().title || child->GetName() == N().desc))
                 RemoveAndDestroy(child);
             child = next;
         }
@@ -315,12 +341,12 @@ private:
         std::vector<const wxXmlNode*> pending;
         for (const wxXmlNode* child = top->GetChildren(); child; child = child->GetNext())
             if (child->GetType() == wxXML_ELEMENT_NODE &&
-                !(symbolCopy && (child->GetName() == "title" || child->GetName() == "desc")))
+                !(symbolCopy && (child->GetName() == N().title || child->GetName() == N().desc)))
                 pending.push_back(child);
         while (!pending.empty()) {
             const wxXmlNode* element = pending.back();
             pending.pop_back();
-            if (element->GetName() == "use") {
+            if (element->GetName() == N().use) {
                 const Cost use = OfUse(element, depth);
                 total.elements = Sum(total.elements, use.elements);
                 total.bytes = Sum(total.bytes, use.bytes);
@@ -336,8 +362,8 @@ private:
     Cost OfUse(const wxXmlNode* use, int depth)
     {
         wxString reference;
-        if (!use->GetAttribute("href", &reference))
-            use->GetAttribute("xlink:href", &reference);
+        if (!use->GetAttribute(N().href, &reference))
+            use->GetAttribute(N().xlinkHref, &reference);
         const std::string text = sw::ToUtf8(reference);
         if (text.size() < 2 || text[0] != '#' || depth >= kMaxUseDepth)
             return {};
@@ -351,7 +377,7 @@ private:
             return {};
         Cost cost;
         Expansion::Measure(found->second, cost.elements, cost.bytes);
-        const Cost inner = UsesBelow(found->second, found->second->GetName() == "symbol", depth + 1);
+        const Cost inner = UsesBelow(found->second, found->second->GetName() == N().symbol, depth + 1);
         cost.elements = Sum(cost.elements, inner.elements);
         cost.bytes = Sum(cost.bytes, inner.bytes);
         m_measuring.erase(id);
@@ -384,7 +410,7 @@ bool RunExpansion(Expansion& expansion, wxXmlNode* root)
 bool ExpandUses(wxXmlNode* root, const ElementsById& ids, std::set<std::string>& reserved, const std::string& scope,
                 wxString* error, ProjectionStyles* styles)
 {
-    Expansion expansion{ids, nullptr, reserved, scope, error, styles, {}, 0, 0, {}};
+    Expansion expansion{ids, nullptr, reserved, scope, error, styles, {}, 0, 0, {}, {}};
     return RunExpansion(expansion, root);
 }
 
@@ -392,7 +418,7 @@ bool ExpandUses(wxXmlNode* root, const ElementsById& ids, const std::set<std::st
                 std::set<std::string>& generated, const std::string& scope, wxString* error,
                 ProjectionStyles* styles)
 {
-    Expansion expansion{ids, &taken, generated, scope, error, styles, {}, 0, 0, {}};
+    Expansion expansion{ids, &taken, generated, scope, error, styles, {}, 0, 0, {}, {}};
     return RunExpansion(expansion, root);
 }
 

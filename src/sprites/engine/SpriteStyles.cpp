@@ -20,12 +20,20 @@ bool IsStyleRuleProperty(std::string_view name)
 }
 
 // The indexed (or local) class names a subtree uses, in name order.
+// Asked of every element of every expanded copy: made once, not converted
+// from a literal each time.
+const wxString& ClassName()
+{
+    static const wxString name = "class";
+    return name;
+}
+
 std::set<std::string> UsedClasses(wxXmlNode* root, const std::function<bool(const std::string&)>& known)
 {
     std::set<std::string> used;
     ForEachElement(root, [&](wxXmlNode* element) {
         wxString value;
-        if (!element->GetAttribute("class", &value))
+        if (!element->GetAttribute(ClassName(), &value))
             return;
         for (std::string& name : swsvgstyles::SplitClassList(sw::ToUtf8(value)))
             if (known(name))
@@ -132,7 +140,7 @@ void RenameClasses(wxXmlNode* root, const std::map<std::string, std::string>& cl
 {
     ForEachElement(root, [&classes](wxXmlNode* element) {
         wxString value;
-        if (!element->GetAttribute("class", &value))
+        if (!element->GetAttribute(ClassName(), &value))
             return;
         std::string joined;
         for (const std::string& name : swsvgstyles::SplitClassList(sw::ToUtf8(value))) {
