@@ -23,13 +23,13 @@ std::size_t Utf8Size(const wxString& text) { return text.utf8_str().length(); }
 
 // Names compared on every element of every copy, made once: a literal
 // compared with toolkit text is converted through the locale each time.
-struct Names {
+struct ElementNames {
     const wxString use = "use", svg = "svg", symbol = "symbol", href = "href", xlinkHref = "xlink:href", x = "x",
                    y = "y", width = "width", height = "height", title = "title", desc = "desc";
 };
-const Names& N()
+const ElementNames& Names()
 {
-    static const Names names;
+    static const ElementNames names;
     return names;
 }
 
@@ -75,11 +75,11 @@ struct Expansion {
         return false;
     }
 
-    // For each base found taken, the first number not yet found taken. Ids are only ever added while one expansion runs, so every
-    // number below it is still taken: the search resumes there and gives
-    // the id that counting from 2 gives, without counting again (ten
-    // thousand copies of one shape would otherwise count fifty million
-    // times).
+    // For each base found taken, the first number not yet found taken.
+    // Ids are only ever added while one expansion runs, so every number
+    // below it is still taken: the search resumes there and gives the id
+    // that counting from 2 gives, without counting again (ten thousand
+    // copies of one shape would otherwise count fifty million times).
     std::map<std::string, int> nextNumber;
 
     // The viewBox numbers of each viewport element met, empty when they do
@@ -140,9 +140,9 @@ struct Expansion {
                 child = next;
                 continue;
             }
-            if (child->GetName() != N().use) {
+            if (child->GetName() != Names().use) {
                 const wxString& name = child->GetName();
-                if (!Walk(child, name == N().svg || name == N().symbol ? child : viewport, depth))
+                if (!Walk(child, name == Names().svg || name == Names().symbol ? child : viewport, depth))
                     return false;
                 child = next;
                 continue;
@@ -182,8 +182,8 @@ struct Expansion {
     bool ExpandOne(wxXmlNode* use, const wxXmlNode* viewport, int depth)
     {
         wxString reference;
-        if (!use->GetAttribute(N().href, &reference))
-            use->GetAttribute(N().xlinkHref, &reference);
+        if (!use->GetAttribute(Names().href, &reference))
+            use->GetAttribute(Names().xlinkHref, &reference);
         const std::string text = sw::ToUtf8(reference);
         if (text.size() < 2 || text[0] != '#')
             return Fail("Only literal local reusable shape references are editable.");
@@ -200,7 +200,7 @@ struct Expansion {
             return Fail("Reusable shape expansion exceeds the safe element or source limit.");
         elements += addElements;
         bytes += addBytes;
-        const bool ok = target->GetName() == N().symbol ? ExpandSymbol(use, target, viewport, depth)
+        const bool ok = target->GetName() == Names().symbol ? ExpandSymbol(use, target, viewport, depth)
                                                       : ExpandShape(use, target, viewport, depth);
         if (ok)
             stack.erase(id);
@@ -212,8 +212,8 @@ struct Expansion {
         auto outer = std::make_unique<wxXmlNode>(wxXML_ELEMENT_NODE, "g");
         for (const wxXmlAttribute* a = use->GetAttributes(); a; a = a->GetNext()) {
             const wxString& name = a->GetName();
-            if (name != N().href && name != N().xlinkHref && name != N().x && name != N().y && name != N().width &&
-                name != N().height)
+            if (name != Names().href && name != Names().xlinkHref && name != Names().x && name != Names().y && name != Names().width &&
+                name != Names().height)
                 outer->AddAttribute(name, a->GetValue());
         }
         const std::vector<double>& box = ViewBoxOf(viewport);
@@ -271,7 +271,7 @@ struct Expansion {
             copy->DeleteAttribute(name);
         for (wxXmlNode* child = copy->GetChildren(); child;) {
             wxXmlNode* next = child->GetNext();
-            if (child->GetType() == wxXML_ELEMENT_NODE && (child->GetName() == N().title || child->GetName() == N().desc))
+            if (child->GetType() == wxXML_ELEMENT_NODE && (child->GetName() == Names().title || child->GetName() == Names().desc))
                 RemoveAndDestroy(child);
             child = next;
         }
@@ -341,12 +341,12 @@ private:
         std::vector<const wxXmlNode*> pending;
         for (const wxXmlNode* child = top->GetChildren(); child; child = child->GetNext())
             if (child->GetType() == wxXML_ELEMENT_NODE &&
-                !(symbolCopy && (child->GetName() == N().title || child->GetName() == N().desc)))
+                !(symbolCopy && (child->GetName() == Names().title || child->GetName() == Names().desc)))
                 pending.push_back(child);
         while (!pending.empty()) {
             const wxXmlNode* element = pending.back();
             pending.pop_back();
-            if (element->GetName() == N().use) {
+            if (element->GetName() == Names().use) {
                 const Cost use = OfUse(element, depth);
                 total.elements = Sum(total.elements, use.elements);
                 total.bytes = Sum(total.bytes, use.bytes);
@@ -362,8 +362,8 @@ private:
     Cost OfUse(const wxXmlNode* use, int depth)
     {
         wxString reference;
-        if (!use->GetAttribute(N().href, &reference))
-            use->GetAttribute(N().xlinkHref, &reference);
+        if (!use->GetAttribute(Names().href, &reference))
+            use->GetAttribute(Names().xlinkHref, &reference);
         const std::string text = sw::ToUtf8(reference);
         if (text.size() < 2 || text[0] != '#' || depth >= kMaxUseDepth)
             return {};
@@ -377,7 +377,7 @@ private:
             return {};
         Cost cost;
         Expansion::Measure(found->second, cost.elements, cost.bytes);
-        const Cost inner = UsesBelow(found->second, found->second->GetName() == N().symbol, depth + 1);
+        const Cost inner = UsesBelow(found->second, found->second->GetName() == Names().symbol, depth + 1);
         cost.elements = Sum(cost.elements, inner.elements);
         cost.bytes = Sum(cost.bytes, inner.bytes);
         m_measuring.erase(id);
