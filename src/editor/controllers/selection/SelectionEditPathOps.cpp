@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <stdexcept>
 
 #include <wx/intl.h>
 #include <wx/textdlg.h>
@@ -19,11 +20,11 @@
 #include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/dialogs/PathDialogs.h"
 #include "geometry/CornerRounding.h"
-#include "geometry/PathOperations.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
+#include "svg/writer/SvgNumericError.h"
 #include "ui/DialogFrame.h"
 #include "ui/ThemedEntries.h"
 
@@ -115,12 +116,16 @@ bool SelectionEditController::CanRoundCorners() const
 bool SelectionEditController::SubmitPathOperation(std::unique_ptr<Command> command, const wxString& caption)
 {
     // Outline and offset work within a budget: past it the operation
-    // refuses with the rule it broke and the document keeps what it had
-    // (a conversion to paths submitted before stays one undoable step).
+    // refuses with the rule it broke, and geometry the sweep cannot build
+    // refuses with its own message; the document keeps what it had (a
+    // conversion to paths submitted before stays one undoable step). The
+    // numeric and preservation errors have the application's own message.
     try {
         m_host.Submit(std::move(command));
         return true;
-    } catch (const PathOperationTooComplex& refusal) {
+    } catch (const swsvg::SvgNumericError&) {
+        throw;
+    } catch (const std::runtime_error& refusal) {
         swsvg::CurrentDocumentServices().MessageBox(wxString::FromUTF8(refusal.what()), wxOK | wxICON_WARNING, caption,
                                                     {});
         return false;
