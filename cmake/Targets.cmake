@@ -27,7 +27,10 @@ set(SW_UNITY_ALONE)
 # the numeric error of the writer, not the SVG model and its fonts; and
 # ShapewrightMcp only the bridge's tool names, reply envelopes and bounded
 # JSON reading, not the clean-up report and the document commands behind it.
+# The thumbnailer's main() stays apart from its entry, which a fuzzing
+# harness links with a main() of its own.
 set(SW_OWN_OBJECTS
+  src/shell-thumbnails/main/ThumbnailerMain.cpp
   src/platform/InterruptSignals.cpp
   src/platform/FileIo.cpp
   src/platform/HttpTransfer.cpp
@@ -480,6 +483,25 @@ function(sw_add_test_programs)
     add_test(NAME shell-thumbnails/service COMMAND "${SW_SYSTEM_PYTHON}"
       "${PROJECT_SOURCE_DIR}/tests/shell-thumbnails/check_service.py" $<TARGET_FILE:shapewright-thumbnailer>)
     set_tests_properties(shell-thumbnails/program shell-thumbnails/service PROPERTIES TIMEOUT 600)
+  endif()
+  # Hostile files on every road that reads them (the thumbnailer, the
+  # command line's sprite create and outline, the installer's payload
+  # reader, and the editor's bridge), each under a memory cap.
+  if(TARGET shapewright-thumbnailer AND TARGET ShapewrightCli AND TARGET sw_installer_engine)
+    add_executable(payload_read "${PROJECT_SOURCE_DIR}/tests/installer/engine/tools/payload_read.cpp")
+    sw_folder_libraries(payload_read_libraries installer/engine)
+    target_link_libraries(payload_read PRIVATE ${payload_read_libraries} sw_warnings)
+    target_include_directories(payload_read PRIVATE "${PROJECT_SOURCE_DIR}/src")
+    add_test(NAME hostile/programs COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/hostile/check_hostile_roads.py"
+      programs $<TARGET_FILE:shapewright-thumbnailer> $<TARGET_FILE:ShapewrightCli> $<TARGET_FILE:payload_read>)
+    set_tests_properties(hostile/programs PROPERTIES TIMEOUT 60)
+  endif()
+  if(TARGET Shapewright)
+    add_test(NAME hostile/editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+      "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/hostile_editor" python3
+      "${PROJECT_SOURCE_DIR}/tests/hostile/check_hostile_roads.py" editor $<TARGET_FILE:Shapewright>)
+    set_tests_properties(hostile/editor PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   endif()
   # Embed Styles in Icon and Remove on real icon sets, each stage checked with
   # librsvg's pictures (as rsvg-convert draws them, counted as ImageMagick's

@@ -6,7 +6,11 @@
 // Both operations grow faster than the input on long or dense paths; until
 // they keep to a budget of their own, inputs that would only find that out
 // again are passed over: more than kMostPoints flattened points, a drawing
-// wider than kWidest units, or more than kMostDashes dashes.
+// wider than kWidest units, or more than kMostDashes dashes. The dash walk
+// does keep to its own cap, wherever the path lies: with the top bit of the
+// second byte set, the path is dashed by a fixed pattern however wide or far
+// from the origin it is (a dashed arc near x = 8.9e33 once walked without
+// end), and must be outlined or refused with the rule it broke.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -49,6 +53,8 @@ struct Extent {
     double length = 0.0;
 };
 
+// false when the path does not read, has more than kMostPoints points or
+// points that are not finite; `extent.width` then tells how wide it is.
 bool Measure(const std::string& data, Extent& extent)
 {
     std::unique_ptr<livarot::Path> path = sw::PathFromSvgData(data);
@@ -74,7 +80,7 @@ bool Measure(const std::string& data, Extent& extent)
         }
     }
     extent.width = std::max(maxX - minX, maxY - minY);
-    return extent.width <= kWidest;
+    return true;
 }
 
 void RequireReadable(const std::string& written, const char* property, const std::string& data)
@@ -95,6 +101,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string data(swfuzz::AsText(bytes + 2, size - 2));
     Extent extent;
     if (!Measure(data, extent))
+        return 0;
+    if (b & 0x80) {
+        swfuzz::RunOrRefuse(
+            [&] {
+                try {
+                    RequireReadable(sw::OutlineStrokeToPathData(data, kWidths[(a >> 3) & 7], kCaps[(a >> 6) & 3],
+                                                                kJoins[b & 3], kMiterLimits[(b >> 2) & 3], "0.8 0.4", "0"),
+                                    "dashed outline path data reads again", data);
+                } catch (const sw::PathOperationTooComplex& refusal) {
+                    swfuzz::Require(std::string(refusal.what()).find("the result needs more than ") != std::string::npos,
+                                    "a refusal of the budget names the rule", refusal.what());
+                    throw;
+                }
+            },
+            "far dashed outline");
+        return 0;
+    }
+    if (extent.width > kWidest)
         return 0;
 
     const float distance = kDistances[a & 7];

@@ -55,6 +55,13 @@ public:
             throw std::runtime_error(kConversionFailed);
     }
 
+    // The dashing gave up: more dashes than it makes, or pieces it cannot
+    // walk along.
+    [[noreturn]] void TooManyDashes() const
+    {
+        Refuse("more than " + std::to_string(swgfx::kMaxDashOutput) + " dashes");
+    }
+
     std::string Output(std::string text)
     {
         lastUse.outputBytes = text.size();
@@ -260,8 +267,11 @@ std::string OutlineStrokeToPathData(const std::string& pathData, float strokeWid
         if (period > 0.0 && std::isfinite(commands))
             Budget(kOutlineRefusal).Points(static_cast<long long>(std::min(commands, 1e15)));
     }
-    swgfx::PathRef dashed =
-        swgfx::PathRef::adopt(parsed.cloneDashed(offset, lengths.data(), static_cast<int>(lengths.size())));
+    bool overBudget = false;
+    swgfx::PathRef dashed = swgfx::PathRef::adopt(
+        parsed.cloneDashed(offset, lengths.data(), static_cast<int>(lengths.size()), 0.1f, &overBudget));
+    if (overBudget)
+        Budget(kOutlineRefusal).TooManyDashes();
     if (!dashed)
         return OutlineStroke(pathData, strokeWidth, cap, join, miterLimit);
     // Each dash becomes a contour of its own: refused here, before its text

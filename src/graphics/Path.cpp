@@ -470,8 +470,10 @@ Path* Path::cloneFlattened(float tolerance) const
     return out;
 }
 
-Path* Path::cloneDashed(float offset, const float* dashes, int dashCount, float tolerance) const
+Path* Path::cloneDashed(float offset, const float* dashes, int dashCount, float tolerance, bool* overBudget) const
 {
+    if (overBudget)
+        *overBudget = false;
     if (!dashes || dashCount <= 0)
         return nullptr;
     double sum = 0;
@@ -490,8 +492,11 @@ Path* Path::cloneDashed(float offset, const float* dashes, int dashCount, float 
         double polygon = 0;
         for (std::size_t i = 1; i < m_points.size(); ++i)
             polygon += std::hypot(double(m_points[i].x) - m_points[i - 1].x, double(m_points[i].y) - m_points[i - 1].y);
-        if (!(polygon / period * n <= double(kMaxDashOutput)))
+        if (!(polygon / period * n <= double(kMaxDashOutput))) {
+            if (overBudget)
+                *overBudget = std::isfinite(polygon);
             return nullptr;
+        }
     }
     auto dashAt = [&](int i) { return double(dashes[i % dashCount]); };
 
@@ -514,9 +519,20 @@ Path* Path::cloneDashed(float offset, const float* dashes, int dashCount, float 
     double remain = startRemain;
     bool on = (index % 2) == 0;
     bool penDown = false;
+    // The control polygon bounds the flattened outline only where points
+    // are exact: far from the origin a single float step is larger than
+    // the whole pattern, the flattened pieces grow by it, and a piece longer
+    // than a double can count in dashes would never be walked to its end.
+    // So the walk counts what it makes and gives up past the cap, and gives
+    // up at once on a step that does not move along the piece.
+    long long steps = 0;
+    const long long mostSteps = 2LL * kMaxDashOutput + 4LL * n;
+    bool abandoned = false;
     flattenWalk(
         *this, tolerance,
         [&](Point p) {
+            if (abandoned)
+                return;
             index = startIndex;
             remain = startRemain;
             on = (index % 2) == 0;
@@ -527,11 +543,17 @@ Path* Path::cloneDashed(float offset, const float* dashes, int dashCount, float 
             }
         },
         [&](Point a, Point b) {
+            if (abandoned)
+                return;
             double segLen = dist(a, b);
             if (!(segLen > 0))
                 return;
             double pos = 0;
             while (segLen - pos > remain) {
+                if (++steps > mostSteps || (remain > 0 && pos + remain <= pos)) {
+                    abandoned = true;
+                    return;
+                }
                 pos += remain;
                 const float t = float(pos / segLen);
                 const Point q{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
@@ -556,6 +578,12 @@ Path* Path::cloneDashed(float offset, const float* dashes, int dashCount, float 
             }
         },
         [](Point) {});
+    if (abandoned) {
+        out->release();
+        if (overBudget)
+            *overBudget = true;
+        return nullptr;
+    }
     return out;
 }
 

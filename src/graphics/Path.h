@@ -119,9 +119,14 @@ public:
     // says), starting `offset` into the pattern, each dash a MoveTo followed
     // by LineTo commands. Gives nullptr when the pattern is unusable (empty,
     // a negative or non-finite length, or all lengths 0) or would give more
-    // than kMaxDashOutput dashes: draw undashed then.
+    // than kMaxDashOutput dashes: draw undashed then. The walk also gives up
+    // on a flattened piece it cannot walk along (points so far from the
+    // origin that a dash adds nothing to a position), so it ends within
+    // the cap whatever the coordinates; `overBudget`, when given, tells
+    // these refusals from an unusable pattern.
     // Curves are flattened first with `tolerance`.
-    Path* cloneDashed(float offset, const float* dashes, int dashCount, float tolerance = 0.1f) const;
+    Path* cloneDashed(float offset, const float* dashes, int dashCount, float tolerance = 0.1f,
+                      bool* overBudget = nullptr) const;
 
 private:
     void ensureMoveTo();

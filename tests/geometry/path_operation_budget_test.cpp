@@ -121,3 +121,46 @@ TEST(PathOperationBudget, SweepStopsAtItsCrossingLimit)
     EXPECT_EQ(result.Boolean(&clean, &other, livarot::kBoolUnion), 0);
     EXPECT_GT(result.EdgeCount(), 8);
 }
+
+TEST(PathOperationBudget, FarAwayGeometryIsRefusedOrOutlined)
+{
+    // An arc so far from the origin that one float step is larger than the
+    // whole dash pattern: its flattened pieces are as long as that step, and
+    // a dash walk along them would make no progress (and, until it did not,
+    // gigabytes of dashes). Each operation refuses naming the rule, or gives
+    // path data; none runs out of memory.
+    const std::string far = "M8888888888888888888888888888888812 2a1 10 1 0 0.001 8z";
+    EXPECT_EQ(RefusalOf([&] { (void)OutlineStrokeToPathData(far, 1.0f, "butt", "miter", "4", "0.8 0.4", "0"); }),
+              "The stroke is too complex to outline: the result needs more than 200000 dashes; the path is left "
+              "unchanged.");
+    for (const char* dashes : {"none", "", "0.8 0.4 0.2"}) {
+        const std::string message =
+            RefusalOf([&] { (void)OutlineStrokeToPathData(far, 1.0f, "round", "round", "4", dashes, "0"); });
+        EXPECT_TRUE(message == "no refusal" || message.rfind("The stroke is too complex to outline", 0) == 0)
+            << dashes << ": " << message;
+    }
+    for (float distance : {1.0f, -1.0f}) {
+        const std::string message = RefusalOf([&] { (void)OffsetPathDataUtf8(far, distance); });
+        EXPECT_TRUE(message == "no refusal" || message.rfind("The path is too complex to offset", 0) == 0)
+            << distance << ": " << message;
+    }
+    // Curves that span or sit at the edge of what a float holds.
+    for (const char* data : {"M0 0C1e30 1e30 -1e30 1e30 0 0", "M1e30 1e30c1 1 2 2 3 0z", "M0 0a1e30 1e30 0 1 0 1 0",
+                             "M-3e38 0L3e38 0L0 3e38z", "M0 0c0 1e-30 1e-30 1e-30 1e-30 0"}) {
+        for (const char* dashes : {"none", "0.8 0.4"}) {
+            const std::string message =
+                RefusalOf([&] { (void)OutlineStrokeToPathData(data, 1.0f, "round", "round", "4", dashes, "0"); });
+            EXPECT_TRUE(message == "no refusal" || message.rfind("The stroke is too complex to outline", 0) == 0 ||
+                        message == "other error: Failed to convert SVG path data to Livarot Path.")
+                << data << " " << dashes << ": " << message;
+        }
+        const std::string message = RefusalOf([&] { (void)OffsetPathDataUtf8(data, 1.0f); });
+        EXPECT_TRUE(message == "no refusal" || message.rfind("The path is too complex to offset", 0) == 0 ||
+                    message == "other error: Failed to convert SVG path data to Livarot Path.")
+            << data << ": " << message;
+    }
+    // The same arc near the origin is dashed as before.
+    const std::string near = "M12 2a1 10 1 0 0.001 8z";
+    const std::string dashed = OutlineStrokeToPathData(near, 1.0f, "butt", "miter", "4", "0.8 0.4", "0");
+    EXPECT_FALSE(dashed.empty());
+}

@@ -215,7 +215,15 @@ def sizes_and_codes(work, env):
         code, err, _, _ = run(arguments, env)
         check(code == expected, f"{arguments}: exit {code}, expected {expected} ({err.strip()})")
         check(code == 0 or err.count("\n") == 1, f"{arguments}: one line on standard error, got {err!r}")
+        check(code == 0 or len(arguments) != 4 or err.startswith(f"shapewright-thumbnailer: {arguments[2]}: "),
+              f"{arguments}: the line names the input file, got {err!r}")
         check(code == 0 or not os.path.exists(out), f"{arguments}: an output after a failure")
+    # A name with a line break is shown with '?' for it: the refusal stays
+    # one line.
+    broken = write(os.path.join(work, "two\nlines.svg"), "not a drawing\n")
+    code, err, _, _ = run(["-s", "128", broken, out], env)
+    check(code == 4 and err == f"shapewright-thumbnailer: {os.path.join(work, 'two?lines.svg')}: the file is not an "
+          "SVG document this program can read\n", f"a name with a line break: exit {code} {err!r}")
     # The service makes the output file and reads it through its own open
     # descriptor: the file is written in place. A link there is refused.
     made = os.path.join(work, "made.png")
@@ -259,7 +267,8 @@ def sizes_and_codes(work, env):
     os.remove(out)
     code, err, _, _ = run(["-s", "128", big, out], env)
     check(code == 5 and "more than the 10 s of processor time" in err and err.count("\n") == 1 and
-          not os.path.exists(out), f"over the processor cap: exit {code} {err.strip()}")
+          err.startswith(f"shapewright-thumbnailer: {big}: ") and not os.path.exists(out),
+          f"over the processor cap: exit {code} {err.strip()}")
     os.remove(big)
     code, peak = peak_of(["-s", "128", sparse, out], env)
     check(code == 3, f"64 MiB + 1: exit {code}")

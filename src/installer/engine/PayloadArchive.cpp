@@ -54,6 +54,8 @@ bool ExtendedModificationTime(const char* extra, std::size_t size, std::int64_t&
 // of one repeated byte); a little room covers the stream's own frame.
 constexpr wxFileOffset kMostInflation = 1032;
 constexpr wxFileOffset kFrameRoom = 1024;
+// The room an entry's bytes start with.
+constexpr std::size_t kFirstRoom = std::size_t(1) << 20;
 
 // An entry's recorded sizes set against the archive they come from: a
 // compressed size beyond the archive, a stored entry whose two sizes
@@ -104,13 +106,24 @@ PayloadReadResult ReadPayloadEntries(const void* data, std::size_t size, const s
         PayloadFile file;
         file.name = name;
         const wxFileOffset expected = entry->GetSize();
-        if (expected > 0) {
-            file.bytes.reserve(static_cast<std::size_t>(expected));
-        }
+        // The recorded size is only a claim: a few megabytes of deflate may
+        // record a thousand times as much. Room is made for what has been
+        // inflated, doubling as it comes, and never beyond the claim, so a
+        // true entry is not copied more than a few times and a false one
+        // costs what it holds.
+        const auto roomFor = [expected](std::size_t wanted) {
+            std::size_t room = std::max<std::size_t>(wanted, kFirstRoom);
+            if (expected >= 0) room = std::min(room, static_cast<std::size_t>(expected) + 1);
+            return std::max(room, wanted);
+        };
+        file.bytes.reserve(roomFor(0));
         char buffer[65536];
         while (true) {
             zip.Read(buffer, sizeof buffer);
             const std::size_t got = zip.LastRead();
+            if (file.bytes.size() + got > file.bytes.capacity()) {
+                file.bytes.reserve(roomFor(std::max(file.bytes.size() + got, 2 * file.bytes.capacity())));
+            }
             file.bytes.append(buffer, got);
             if (got == 0 || zip.Eof()) break;
             if (expected >= 0 && static_cast<wxFileOffset>(file.bytes.size()) > expected) break;

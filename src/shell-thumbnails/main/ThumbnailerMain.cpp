@@ -2,49 +2,37 @@
 // file as `shapewright-thumbnailer -s <size> <input> <output>`; it also
 // registers and unregisters itself with the service for this user.
 //
-// Exit codes, each failure with one line on standard error: 0 written;
-// 2 size outside 1..4096 or bad arguments; 3 input empty, over 64 MiB or
-// unreadable; 4 not an SVG document, over 20,000 elements or no usable
-// size; 5 too many pixels, more processor time or memory than the process
-// may use, or the render failed; 6 output not written.
+// Exit codes, each failure with one line on standard error that names the
+// input file: 0 written; 2 size outside 1..4096 or bad arguments; 3 input
+// empty, over 64 MiB or unreadable; 4 not an SVG document, over 20,000
+// elements or no usable size; 5 too many pixels, more processor time or
+// memory than the process may use, or the render failed (the rasteriser
+// ended the drawing process); 6 output not written.
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <csignal>
-
-#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include "common/raster/PngEncoder.h"
-#include "common/raster/RenderedPixels.h"
-#include "platform/DesktopColorScheme.h"
+#include "shell-thumbnails/main/ThumbnailerEntry.h"
 #include "shell-thumbnails/main/ThumbnailerRegistration.h"
 #include "shell-thumbnails/render/SvgThumbnail.h"
 
 namespace {
 
-constexpr int kWritten = 0;
-constexpr int kBadArguments = 2;
-constexpr int kBadInput = 3;
-constexpr int kNotSvg = 4;
-constexpr int kRenderFailed = 5;
-constexpr int kNotWritten = 6;
-
-// A file from anywhere must end without a thumbnail, never hold the service:
-// the element model bounds the work per file, and these bound the process.
-constexpr rlim_t kCpuSeconds = 10;
-constexpr rlim_t kAddressSpaceBytes = rlim_t(1536) * 1024 * 1024;
-constexpr std::size_t kReadPiece = 64 * 1024;
+using swthumb::kBadArguments;
+using swthumb::kRenderFailed;
+using swthumb::kWritten;
 
 int Fail(int code, const std::string& message)
 {
@@ -52,31 +40,43 @@ int Fail(int code, const std::string& message)
     return code;
 }
 
-std::string ErrnoText(int error) { return std::strerror(error); }
+// The line the processor cap's handler writes, made before the drawing
+// starts: a signal handler may not build text.
+char g_processorCapLine[4096];
+std::size_t g_processorCapLength = 0;
 
 // The processor cap's soft limit ends the program with a line that names
 // it (the hard limit one second later would end it without one).
 void OnProcessorCap(int)
 {
-    static const char message[] =
-        "shapewright-thumbnailer: drawing the SVG document takes more than the 10 s of processor time this "
-        "program may use\n";
-    const ssize_t ignored = ::write(STDERR_FILENO, message, sizeof message - 1);
+    const ssize_t ignored = ::write(STDERR_FILENO, g_processorCapLine, g_processorCapLength);
     (void)ignored;
     ::_exit(kRenderFailed);
 }
 
-void LimitThisProcess()
+std::string ProcessorCapText()
 {
+    return "drawing the SVG document takes more than the " + std::to_string(swthumb::kThumbnailCpuSeconds) +
+           " s of processor time this program may use";
+}
+
+void LimitThisProcess(const std::string& input)
+{
+    const std::string line = "shapewright-thumbnailer: " + swthumb::FileMessage(input, ProcessorCapText()) + "\n";
+    g_processorCapLength = std::min(line.size(), sizeof g_processorCapLine);
+    std::memcpy(g_processorCapLine, line.data(), g_processorCapLength);
+    if (g_processorCapLength == sizeof g_processorCapLine)
+        g_processorCapLine[g_processorCapLength - 1] = '\n';
     struct sigaction cap {};
     cap.sa_handler = OnProcessorCap;
     sigemptyset(&cap.sa_mask);
     sigaction(SIGXCPU, &cap, nullptr);
-    const rlimit cpu{kCpuSeconds, kCpuSeconds + 1};
+    const rlimit cpu{swthumb::kThumbnailCpuSeconds, swthumb::kThumbnailCpuSeconds + 1};
     setrlimit(RLIMIT_CPU, &cpu);
     rlimit space{};
-    if (getrlimit(RLIMIT_AS, &space) == 0 && (space.rlim_cur == RLIM_INFINITY || space.rlim_cur > kAddressSpaceBytes)) {
-        space.rlim_cur = kAddressSpaceBytes;
+    if (getrlimit(RLIMIT_AS, &space) == 0 &&
+        (space.rlim_cur == RLIM_INFINITY || space.rlim_cur > swthumb::kThumbnailAddressSpaceBytes)) {
+        space.rlim_cur = swthumb::kThumbnailAddressSpaceBytes;
         setrlimit(RLIMIT_AS, &space);
     }
 }
@@ -99,140 +99,58 @@ bool ReadSide(const char* text, int& side)
     return true;
 }
 
-// Reads the whole file, its size taken from the open descriptor and checked
-// before any buffer is made; never blocks on a FIFO or device.
-int ReadInput(const char* path, std::string& bytes)
+int ThumbnailHere(int side, const std::string& input, const std::string& output)
 {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return Fail(kBadInput, std::string("cannot open the input: ") + ErrnoText(errno));
-    struct stat info {};
-    int code = kWritten;
-    if (::fstat(fd, &info) != 0) {
-        code = Fail(kBadInput, std::string("cannot read the input: ") + ErrnoText(errno));
-    } else if (!S_ISREG(info.st_mode)) {
-        code = Fail(kBadInput, "the input is not a regular file");
-    } else if (info.st_size == 0) {
-        code = Fail(kBadInput, "the input file is empty");
-    } else if (std::uint64_t(info.st_size) > swthumb::kMaxThumbnailSourceBytes) {
-        code = Fail(kBadInput, "the input file is larger than 64 MiB");
-    } else {
-        bytes.assign(std::size_t(info.st_size), '\0');
-        std::size_t filled = 0;
-        while (filled < bytes.size()) {
-            const std::size_t want = std::min(kReadPiece, bytes.size() - filled);
-            const ssize_t got = ::read(fd, bytes.data() + filled, want);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                code = Fail(kBadInput, std::string("cannot read the input: ") + ErrnoText(errno));
-                break;
-            }
-            if (got == 0) {
-                code = Fail(kBadInput, "the input file became shorter while it was read");
-                break;
-            }
-            filled += std::size_t(got);
-        }
-    }
-    ::close(fd);
-    return code;
+    LimitThisProcess(input);
+    const swthumb::EntryOutcome outcome = swthumb::ThumbnailFile(side, input, output);
+    return outcome.code == kWritten ? kWritten : Fail(outcome.code, outcome.message);
 }
 
-// Writes all of `bytes` to `fd`; the errno of a failure, else 0.
-int WriteAll(int fd, const std::string& bytes)
+// The rasteriser has failures it does not return from: out of memory in
+// the middle of filling a path it jumps to a place it never set and the
+// process dies by a signal. So the thumbnail is made in a child under the
+// caps; this process only waits, and turns a child that died into the
+// program's failure with a line naming the file. The child dies with this
+// process (the service may end it at its own time-out) and leaves no core.
+int ThumbnailInChild(int side, const std::string& input, const std::string& output)
 {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return put < 0 ? errno : EIO;
-        written += std::size_t(put);
+    std::fflush(nullptr);
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child < 0)
+        return ThumbnailHere(side, input, output);
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(kRenderFailed);
+        ::prctl(PR_SET_DUMPABLE, 0);
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        const int code = ThumbnailHere(side, input, output);
+        std::fflush(nullptr);
+        ::_exit(code);
     }
-    return 0;
-}
-
-// The thumbnail service makes the output file itself and reads the result
-// through the descriptor it keeps open, so a file already there is written
-// in place (the service reads it only after this program has ended).
-// Otherwise the PNG goes beside the output under a temporary name and is
-// renamed over it, so that no reader sees half a file.
-int WriteOutput(const std::string& output, const std::string& png)
-{
-    const int existing = ::open(output.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (existing >= 0) {
-        struct stat info {};
-        int error = ::fstat(existing, &info) != 0 ? errno : (S_ISREG(info.st_mode) ? 0 : EINVAL);
-        if (error == 0 && ::ftruncate(existing, 0) != 0)
-            error = errno;
-        if (error == 0)
-            error = WriteAll(existing, png);
-        if (::close(existing) != 0 && error == 0)
-            error = errno;
-        if (error != 0)
-            return Fail(kNotWritten, std::string("cannot write the output: ") + ErrnoText(error));
-        return kWritten;
+    int status = 0;
+    rusage usage {};
+    while (::wait4(child, &status, 0, &usage) < 0) {
+        if (errno != EINTR)
+            return Fail(kRenderFailed, swthumb::FileMessage(input, "the drawing process was lost"));
     }
-    if (errno != ENOENT)
-        return Fail(kNotWritten, std::string("cannot write the output: ") + ErrnoText(errno));
-    std::string temporary = output + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return Fail(kNotWritten, std::string("cannot create the output: ") + ErrnoText(errno));
-    int error = WriteAll(fd, png);
-    if (error == 0 && ::fchmod(fd, 0644) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), output.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        return Fail(kNotWritten, std::string("cannot write the output: ") + ErrnoText(error));
-    }
-    return kWritten;
-}
-
-int Thumbnail(int side, const char* input, const char* output)
-{
-    std::string source;
-    if (const int code = ReadInput(input, source); code != kWritten)
-        return code;
-    const char* colour = swplatform::ReadDesktopColorSchemeQuietly() == swplatform::DesktopColorScheme::Dark
-                             ? swthumb::kDarkDesktopColour
-                             : swthumb::kLightDesktopColour;
-    swthumb::ThumbnailResult result;
-    try {
-        result = swthumb::RenderSvgThumbnail(source, side, colour);
-    } catch (const std::bad_alloc&) {
-        return Fail(kRenderFailed, "drawing the SVG document needs more than the 1.5 GiB of memory this program "
-                                   "may use");
-    }
-    std::string().swap(source);
-    switch (result.status) {
-    case swthumb::ThumbnailStatus::Rendered:
-        break;
-    case swthumb::ThumbnailStatus::BadSize:
-        return Fail(kBadArguments, swthumb::ThumbnailStatusText(result.status));
-    case swthumb::ThumbnailStatus::EmptySource:
-    case swthumb::ThumbnailStatus::SourceTooLarge:
-        return Fail(kBadInput, swthumb::ThumbnailStatusText(result.status));
-    case swthumb::ThumbnailStatus::NotSvg:
-    case swthumb::ThumbnailStatus::TooManyElements:
-    case swthumb::ThumbnailStatus::NoUsableSize:
-        return Fail(kNotSvg, swthumb::ThumbnailStatusText(result.status));
-    case swthumb::ThumbnailStatus::TooManyPixels:
-    case swthumb::ThumbnailStatus::RenderFailed:
-        return Fail(kRenderFailed, swthumb::ThumbnailStatusText(result.status));
-    }
-    const wxlunasvg::Bitmap& bitmap = result.bitmap;
-    const sw::RenderedPixels pixels{bitmap.width(), bitmap.height(), bitmap.stride(), bitmap.data()};
-    std::string png;
-    if (!sw::EncodePngRendered(pixels, png))
-        return Fail(kRenderFailed, "the thumbnail could not be encoded");
-    return WriteOutput(output, png);
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    const int signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    // The processor cap's hard limit kills; so may the system when memory
+    // runs out. The time the child used tells them apart.
+    const double seconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    if (signal == SIGXCPU || (signal == SIGKILL && seconds >= double(swthumb::kThumbnailCpuSeconds)))
+        return Fail(kRenderFailed, swthumb::FileMessage(input, ProcessorCapText()));
+    const char* name = signal > 0 ? ::strsignal(signal) : nullptr;
+    return Fail(kRenderFailed,
+                swthumb::FileMessage(input, "the SVG document could not be drawn: the rasteriser failed (" +
+                                                std::string(name ? name : "signal " + std::to_string(signal)) +
+                                                "), most often for want of memory within the 1.5 GiB this program "
+                                                "may use"));
 }
 
 int Usage()
@@ -250,7 +168,7 @@ int main(int argc, char** argv)
         const bool registering = words[0] == "--register";
         const bool done = registering ? swthumb::RegisterThumbnailer(message) : swthumb::UnregisterThumbnailer(message);
         if (!done)
-            return Fail(kNotWritten, message);
+            return Fail(swthumb::kNotWritten, message);
         if (!message.empty())
             std::printf("%s\n", message.c_str());
         return kWritten;
@@ -259,7 +177,6 @@ int main(int argc, char** argv)
         return Usage();
     int side = 0;
     if (!ReadSide(argv[2], side))
-        return Fail(kBadArguments, "the size must be a whole number from 1 to 4096");
-    LimitThisProcess();
-    return Thumbnail(side, argv[3], argv[4]);
+        return Fail(kBadArguments, swthumb::FileMessage(argv[3], "the size must be a whole number from 1 to 4096"));
+    return ThumbnailInChild(side, argv[3], argv[4]);
 }

@@ -1,5 +1,6 @@
 #include "sprites/engine/SpriteExpansion.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -19,6 +20,18 @@ namespace {
 constexpr std::size_t kMaxElements = 100000;
 
 std::size_t Utf8Size(const wxString& text) { return text.utf8_str().length(); }
+
+// Names compared on every element of every copy, made once: a literal
+// compared with toolkit text is converted through the locale each time.
+struct ElementNames {
+    const wxString use = "use", svg = "svg", symbol = "symbol", href = "href", xlinkHref = "xlink:href", x = "x",
+                   y = "y", width = "width", height = "height", title = "title", desc = "desc";
+};
+const ElementNames& Names()
+{
+    static const ElementNames names;
+    return names;
+}
 
 wxString FirstTextContent(const wxXmlNode* element)
 {
@@ -62,21 +75,50 @@ struct Expansion {
         return false;
     }
 
+    // For each base found taken, the first number not yet found taken.
+    // Ids are only ever added while one expansion runs, so every number
+    // below it is still taken: the search resumes there and gives the id
+    // that counting from 2 gives, without counting again (ten thousand
+    // copies of one shape would otherwise count fifty million times).
+    std::map<std::string, int> nextNumber;
+
+    // The viewBox numbers of each viewport element met, empty when they do
+    // not read: a viewport holds many uses. Viewport elements stay in the
+    // tree, unchanged, while the expansion runs.
+    std::map<const wxXmlNode*, std::vector<double>> viewBoxes;
+
+    const std::vector<double>& ViewBoxOf(const wxXmlNode* viewport)
+    {
+        auto [at, fresh] = viewBoxes.try_emplace(viewport);
+        if (fresh && !ParseNumberList(AttributeUtf8(viewport, "viewBox"), at->second))
+            at->second.clear();
+        return at->second;
+    }
+
+    bool IsTaken(const std::string& id) const { return reserved.count(id) || (taken && taken->count(id)); }
+
     std::string Reserve(const std::string& base)
     {
-        std::string id = base;
-        for (int n = 2; reserved.count(id) || (taken && taken->count(id)); ++n)
-            id = base + "-" + std::to_string(n);
+        if (!IsTaken(base)) {
+            reserved.insert(base);
+            return base;
+        }
+        int& next = nextNumber.try_emplace(base, 2).first->second;
+        std::string id = base + "-" + std::to_string(next);
+        while (IsTaken(id))
+            id = base + "-" + std::to_string(++next);
+        ++next;
         reserved.insert(id);
         return id;
     }
 
     bool FinishCopy(wxXmlNode* copy)
     {
+        static const wxString kId = "id";
         std::map<std::string, std::string> map;
         ForEachElement(copy, [&](wxXmlNode* element) {
             wxString id;
-            if (!element->GetAttribute("id", &id))
+            if (!element->GetAttribute(kId, &id))
                 return;
             const std::string old = sw::ToUtf8(id);
             const std::string fresh = Reserve(old + "-instance-" + scope);
@@ -98,9 +140,9 @@ struct Expansion {
                 child = next;
                 continue;
             }
-            if (child->GetName() != "use") {
-                const wxString name = child->GetName();
-                if (!Walk(child, name == "svg" || name == "symbol" ? child : viewport, depth))
+            if (child->GetName() != Names().use) {
+                const wxString& name = child->GetName();
+                if (!Walk(child, name == Names().svg || name == Names().symbol ? child : viewport, depth))
                     return false;
                 child = next;
                 continue;
@@ -112,22 +154,12 @@ struct Expansion {
         return true;
     }
 
-    bool ExpandOne(wxXmlNode* use, const wxXmlNode* viewport, int depth)
+    // What expanding `target` for one use adds, by the measure of the walk
+    // (its subtree, two elements and 128 bytes more).
+    static void Measure(const wxXmlNode* target, std::size_t& addElements, std::size_t& addBytes)
     {
-        wxString reference;
-        if (!use->GetAttribute("href", &reference))
-            use->GetAttribute("xlink:href", &reference);
-        const std::string text = sw::ToUtf8(reference);
-        if (text.size() < 2 || text[0] != '#')
-            return Fail("Only literal local reusable shape references are editable.");
-        const std::string id = text.substr(1);
-        const auto found = ids.find(id);
-        if (found == ids.end() || stack.count(id))
-            return Fail("A reusable shape is missing or has a cyclic dependency.");
-        stack.insert(id);
-        const wxXmlNode* target = found->second;
-        std::size_t addElements = 0;
-        std::size_t addBytes = 0;
+        addElements = 0;
+        addBytes = 0;
         std::vector<const wxXmlNode*> pending{target};
         while (!pending.empty()) {
             const wxXmlNode* element = pending.back();
@@ -145,11 +177,30 @@ struct Expansion {
         }
         addElements += 2;
         addBytes += 128;
+    }
+
+    bool ExpandOne(wxXmlNode* use, const wxXmlNode* viewport, int depth)
+    {
+        wxString reference;
+        if (!use->GetAttribute(Names().href, &reference))
+            use->GetAttribute(Names().xlinkHref, &reference);
+        const std::string text = sw::ToUtf8(reference);
+        if (text.size() < 2 || text[0] != '#')
+            return Fail("Only literal local reusable shape references are editable.");
+        const std::string id = text.substr(1);
+        const auto found = ids.find(id);
+        if (found == ids.end() || stack.count(id))
+            return Fail("A reusable shape is missing or has a cyclic dependency.");
+        stack.insert(id);
+        const wxXmlNode* target = found->second;
+        std::size_t addElements = 0;
+        std::size_t addBytes = 0;
+        Measure(target, addElements, addBytes);
         if (elements + addElements > kMaxElements || bytes + addBytes > kMaxSpriteBytes)
             return Fail("Reusable shape expansion exceeds the safe element or source limit.");
         elements += addElements;
         bytes += addBytes;
-        const bool ok = target->GetName() == "symbol" ? ExpandSymbol(use, target, viewport, depth)
+        const bool ok = target->GetName() == Names().symbol ? ExpandSymbol(use, target, viewport, depth)
                                                       : ExpandShape(use, target, viewport, depth);
         if (ok)
             stack.erase(id);
@@ -160,14 +211,15 @@ struct Expansion {
     {
         auto outer = std::make_unique<wxXmlNode>(wxXML_ELEMENT_NODE, "g");
         for (const wxXmlAttribute* a = use->GetAttributes(); a; a = a->GetNext()) {
-            const wxString name = a->GetName();
-            if (name != "href" && name != "xlink:href" && name != "x" && name != "y" && name != "width" && name != "height")
+            const wxString& name = a->GetName();
+            if (name != Names().href && name != Names().xlinkHref && name != Names().x && name != Names().y && name != Names().width &&
+                name != Names().height)
                 outer->AddAttribute(name, a->GetValue());
         }
-        std::vector<double> box;
+        const std::vector<double>& box = ViewBoxOf(viewport);
         double x = 0;
         double y = 0;
-        if (!ParseNumberList(AttributeUtf8(viewport, "viewBox"), box) || box.size() != 4 ||
+        if (box.size() != 4 ||
             !ReadLengthAttribute(use, "x", x, 0, box[2]) || !ReadLengthAttribute(use, "y", y, 0, box[3]))
             return Fail("Reusable shape positions must use finite coordinates in a known viewport.");
         wxXmlNode* holder = outer.get();
@@ -219,7 +271,7 @@ struct Expansion {
             copy->DeleteAttribute(name);
         for (wxXmlNode* child = copy->GetChildren(); child;) {
             wxXmlNode* next = child->GetNext();
-            if (child->GetType() == wxXML_ELEMENT_NODE && (child->GetName() == "title" || child->GetName() == "desc"))
+            if (child->GetType() == wxXML_ELEMENT_NODE && (child->GetName() == Names().title || child->GetName() == Names().desc))
                 RemoveAndDestroy(child);
             child = next;
         }
@@ -244,12 +296,112 @@ struct Expansion {
 
 namespace {
 
+// The whole expansion's size, added up before any copy is made: uses of
+// uses multiply (four levels of ten uses each make ten thousand copies), and
+// the walk's own check would only find out once it had built them. A use
+// adds what the walk adds for it and, in turn, what the uses inside its copy
+// add; that is the same for every use of one id, so each id is measured
+// once. Ids that are missing, cyclic or nested too deep add nothing here:
+// the walk refuses them with its own message.
+class ExpansionForecast {
+public:
+    ExpansionForecast(const ElementsById& ids, std::size_t elementLimit, std::size_t byteLimit)
+        : m_ids(ids), m_elementLimit(elementLimit), m_byteLimit(byteLimit)
+    {
+    }
+
+    // Adds what expanding every use below `root` adds; false as soon as a
+    // total passes its limit.
+    bool Add(const wxXmlNode* root, std::size_t& elements, std::size_t& bytes)
+    {
+        Cost cost = UsesBelow(root, false, 0);
+        elements = Sum(elements, cost.elements);
+        bytes = Sum(bytes, cost.bytes);
+        return elements <= m_elementLimit && bytes <= m_byteLimit;
+    }
+
+private:
+    struct Cost {
+        std::size_t elements = 0;
+        std::size_t bytes = 0;
+    };
+
+    // Saturating: past the limits the exact size no longer matters.
+    std::size_t Sum(std::size_t a, std::size_t b) const
+    {
+        const std::size_t cap = std::max(m_elementLimit, m_byteLimit) + 1;
+        return std::min(cap, std::min(cap, a) + std::min(cap, b));
+    }
+
+    // The uses of the subtree below `top` (not `top` itself); a symbol's
+    // copy loses its own title and desc children before it is walked.
+    Cost UsesBelow(const wxXmlNode* top, bool symbolCopy, int depth)
+    {
+        Cost total;
+        std::vector<const wxXmlNode*> pending;
+        for (const wxXmlNode* child = top->GetChildren(); child; child = child->GetNext())
+            if (child->GetType() == wxXML_ELEMENT_NODE &&
+                !(symbolCopy && (child->GetName() == Names().title || child->GetName() == Names().desc)))
+                pending.push_back(child);
+        while (!pending.empty()) {
+            const wxXmlNode* element = pending.back();
+            pending.pop_back();
+            if (element->GetName() == Names().use) {
+                const Cost use = OfUse(element, depth);
+                total.elements = Sum(total.elements, use.elements);
+                total.bytes = Sum(total.bytes, use.bytes);
+                continue;
+            }
+            for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
+                if (child->GetType() == wxXML_ELEMENT_NODE)
+                    pending.push_back(child);
+        }
+        return total;
+    }
+
+    Cost OfUse(const wxXmlNode* use, int depth)
+    {
+        wxString reference;
+        if (!use->GetAttribute(Names().href, &reference))
+            use->GetAttribute(Names().xlinkHref, &reference);
+        const std::string text = sw::ToUtf8(reference);
+        if (text.size() < 2 || text[0] != '#' || depth >= kMaxUseDepth)
+            return {};
+        const std::string id = text.substr(1);
+        const auto found = m_ids.find(id);
+        if (found == m_ids.end())
+            return {};
+        if (const auto known = m_costs.find(id); known != m_costs.end())
+            return known->second;
+        if (!m_measuring.insert(id).second)
+            return {};
+        Cost cost;
+        Expansion::Measure(found->second, cost.elements, cost.bytes);
+        const Cost inner = UsesBelow(found->second, found->second->GetName() == Names().symbol, depth + 1);
+        cost.elements = Sum(cost.elements, inner.elements);
+        cost.bytes = Sum(cost.bytes, inner.bytes);
+        m_measuring.erase(id);
+        m_costs.emplace(id, cost);
+        return cost;
+    }
+
+    const ElementsById& m_ids;
+    const std::size_t m_elementLimit;
+    const std::size_t m_byteLimit;
+    std::map<std::string, Cost> m_costs;
+    std::set<std::string> m_measuring;
+};
+
 bool RunExpansion(Expansion& expansion, wxXmlNode* root)
 {
     ForEachElement(root, [&expansion](wxXmlNode* element) {
         ++expansion.elements;
         expansion.bytes += Utf8Size(element->GetName()) + Utf8Size(FirstTextContent(element));
     });
+    std::size_t elements = expansion.elements;
+    std::size_t bytes = expansion.bytes;
+    if (!ExpansionForecast(expansion.ids, kMaxElements, kMaxSpriteBytes).Add(root, elements, bytes))
+        return expansion.Fail("Reusable shape expansion exceeds the safe element or source limit.");
     return expansion.Walk(root, root, 0);
 }
 
@@ -258,7 +410,7 @@ bool RunExpansion(Expansion& expansion, wxXmlNode* root)
 bool ExpandUses(wxXmlNode* root, const ElementsById& ids, std::set<std::string>& reserved, const std::string& scope,
                 wxString* error, ProjectionStyles* styles)
 {
-    Expansion expansion{ids, nullptr, reserved, scope, error, styles, {}, 0, 0};
+    Expansion expansion{ids, nullptr, reserved, scope, error, styles, {}, 0, 0, {}, {}};
     return RunExpansion(expansion, root);
 }
 
@@ -266,7 +418,7 @@ bool ExpandUses(wxXmlNode* root, const ElementsById& ids, const std::set<std::st
                 std::set<std::string>& generated, const std::string& scope, wxString* error,
                 ProjectionStyles* styles)
 {
-    Expansion expansion{ids, &taken, generated, scope, error, styles, {}, 0, 0};
+    Expansion expansion{ids, &taken, generated, scope, error, styles, {}, 0, 0, {}, {}};
     return RunExpansion(expansion, root);
 }
 

@@ -1,5 +1,8 @@
 #include "sprites/engine/SpriteImport.h"
 
+#include <string>
+#include <string_view>
+
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -8,6 +11,7 @@
 #include "sprites/engine/SpriteStyles.h"
 #include "sprites/engine/SpriteXml.h"
 #include "styles/embedded/EmbeddedCss.h"
+#include "svg/validation/PrologChecks.h"
 
 namespace swsprite {
 
@@ -88,6 +92,52 @@ std::string RewriteUrlReferences(std::string_view value, const IdMap& ids)
     return out;
 }
 
+// Whether the prolog holds a document type that names a DTD of its own
+// (anything but SVG 1.1's): every other reader of an icon refuses one, so
+// an icon taken into a sprite must not carry it in. An internal subset is
+// the sprite reader's to refuse, with its own message.
+bool NamesExternalDocumentType(std::string_view s)
+{
+    for (std::size_t p = 0;;) {
+        const std::size_t lt = s.find('<', p);
+        if (lt == std::string_view::npos)
+            return false;
+        const std::string_view rest = s.substr(lt);
+        if (rest.substr(0, 4) == "<!--" || rest.substr(0, 2) == "<?") {
+            const bool comment = rest[1] == '!';
+            const std::size_t end = s.find(comment ? "-->" : "?>", lt + 2);
+            if (end == std::string_view::npos)
+                return false;
+            p = end + 2;
+            continue;
+        }
+        if (rest.substr(0, 2) != "<!")
+            return false;
+        char quote = 0;
+        std::size_t end = std::string_view::npos;
+        for (std::size_t i = lt + 2; i < s.size() && end == std::string_view::npos; ++i) {
+            const char c = s[i];
+            if (quote != 0) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '[') {
+                return false;
+            } else if (c == '>') {
+                end = i;
+            }
+        }
+        if (end == std::string_view::npos)
+            return false;
+        const std::string_view declaration = s.substr(lt, end + 1 - lt);
+        if (!swsvg::IsSvg11DocumentType(declaration) && (declaration.find("SYSTEM") != std::string_view::npos ||
+                                                        declaration.find("PUBLIC") != std::string_view::npos))
+            return true;
+        p = end + 1;
+    }
+}
+
 }  // namespace
 
 std::size_t Utf16Length(const wxString& text)
@@ -100,6 +150,10 @@ std::size_t Utf16Length(const wxString& text)
 
 bool ParseStandaloneSvg(const wxString& text, wxXmlDocument& document, wxString* error)
 {
+    if (NamesExternalDocumentType(sw::ToUtf8(text))) {
+        SetError(error, kExternalDeclarationRefused);
+        return false;
+    }
     std::vector<XmlSpan> spans;
     bool symbolOrView = false;
     if (!ParseAndIndexSprite(text, spans, document, symbolOrView, error))

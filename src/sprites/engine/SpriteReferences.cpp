@@ -158,27 +158,34 @@ std::string RewriteCssUrlReferences(std::string_view value, const std::map<std::
 
 void RewriteIdReferences(wxXmlNode* root, const std::map<std::string, std::string>& ids)
 {
+    static const wxString kStyleName = "style";
     ForEachElement(root, [&ids](wxXmlNode* element) {
+        // Expanded copies nest, and each level rewrites everything inside
+        // it: only the attributes that can hold a reference are converted,
+        // and only a changed value is written back.
         for (wxXmlAttribute* a = element->GetAttributes(); a; a = a->GetNext()) {
             const std::string name = sw::ToUtf8(a->GetName());
-            std::string value = sw::ToUtf8(a->GetValue());
+            const bool href = name == "href" || name == "xlink:href";
+            if (name != "id" && !href && !InheritablePaintProperties().count(name) && name != "style")
+                continue;
+            const std::string original = sw::ToUtf8(a->GetValue());
             if (name == "id") {
-                const auto it = ids.find(value);
+                const auto it = ids.find(original);
                 if (it != ids.end())
                     a->SetValue(sw::FromUtf8(it->second));
                 continue;
             }
-            const bool href = name == "href" || name == "xlink:href";
-            if (!href && !InheritablePaintProperties().count(name) && name != "style")
-                continue;
+            std::string value = original;
             if (href && value.size() >= 2 && value[0] == '#') {
                 const auto it = ids.find(value.substr(1));
                 if (it != ids.end())
                     value = "#" + it->second;
             }
-            a->SetValue(sw::FromUtf8(RewriteCssUrlReferences(value, ids)));
+            value = RewriteCssUrlReferences(value, ids);
+            if (value != original)
+                a->SetValue(sw::FromUtf8(value));
         }
-        if (sw::ToUtf8(element->GetName()) != "style")
+        if (element->GetName() != kStyleName)
             return;
         std::string text;
         std::vector<swsvgstyles::Rule> rules;

@@ -20,12 +20,20 @@ bool IsStyleRuleProperty(std::string_view name)
 }
 
 // The indexed (or local) class names a subtree uses, in name order.
+// Asked of every element of every expanded copy: made once, not converted
+// from a literal each time.
+const wxString& ClassName()
+{
+    static const wxString name = "class";
+    return name;
+}
+
 std::set<std::string> UsedClasses(wxXmlNode* root, const std::function<bool(const std::string&)>& known)
 {
     std::set<std::string> used;
     ForEachElement(root, [&](wxXmlNode* element) {
         wxString value;
-        if (!element->GetAttribute("class", &value))
+        if (!element->GetAttribute(ClassName(), &value))
             return;
         for (std::string& name : swsvgstyles::SplitClassList(sw::ToUtf8(value)))
             if (known(name))
@@ -105,8 +113,12 @@ ProjectionStyles BuildClassStyleIndex(const std::vector<SpriteStyleSheet>& sheet
 
 bool BindInstanceLocalClasses(ProjectionStyles& index, wxXmlNode* root, wxString* error)
 {
+    // Copies nest, and each level binds everything inside it: without rules
+    // there is nothing to find.
     const std::set<std::string> used =
-        UsedClasses(root, [&index](const std::string& name) { return index.ruleByClass.count(name) != 0; });
+        index.ruleByClass.empty()
+            ? std::set<std::string>()
+            : UsedClasses(root, [&index](const std::string& name) { return index.ruleByClass.count(name) != 0; });
     std::map<std::string, std::string> renames;
     for (const std::string& name : used) {
         if (index.rules.size() + index.localRules.size() >= swsvgstyles::kMaxRules) {
@@ -128,7 +140,7 @@ void RenameClasses(wxXmlNode* root, const std::map<std::string, std::string>& cl
 {
     ForEachElement(root, [&classes](wxXmlNode* element) {
         wxString value;
-        if (!element->GetAttribute("class", &value))
+        if (!element->GetAttribute(ClassName(), &value))
             return;
         std::string joined;
         for (const std::string& name : swsvgstyles::SplitClassList(sw::ToUtf8(value))) {
@@ -145,6 +157,8 @@ void RenameClasses(wxXmlNode* root, const std::map<std::string, std::string>& cl
 
 void RewriteLocalRuleReferences(ProjectionStyles& index, wxXmlNode* root, const std::map<std::string, std::string>& ids)
 {
+    if (index.localRules.empty() || ids.empty())
+        return;
     const std::set<std::string> used =
         UsedClasses(root, [&index](const std::string& name) { return index.localRules.count(name) != 0; });
     for (const std::string& name : used)

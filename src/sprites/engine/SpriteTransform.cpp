@@ -186,8 +186,10 @@ bool Source::Transform(const StructureRequest& request, Source& changed, std::ve
                 markup = wxString::Format("<svg xmlns='%s' viewBox='0 0 %d %d'/>", kSvgNamespace, width, height);
             }
             wxXmlDocument document;
-            if (!ParseStandaloneSvg(markup, document))
-                return fail("Import requires a valid standalone SVG.");
+            wxString refusal;
+            if (!ParseStandaloneSvg(markup, document, &refusal))
+                return fail(refusal == kExternalDeclarationRefused ? refusal
+                                                                   : wxString("Import requires a valid standalone SVG."));
             element.reset(document.DetachRoot());
             element->SetName("symbol");
             StripEnableBackground(element.get());

@@ -219,6 +219,37 @@ TEST(PayloadArchive, ReadsEntriesAndRefusesBadOnes) {
     EXPECT_TRUE(oversized.files.empty());
     EXPECT_NE(oversized.error.find("\"a\" is damaged"), std::string::npos) << oversized.error;
 
+    // An entry of four megabytes that records 3.8 GB, within what deflate can
+    // give from its compressed size: read (not refused by its sizes
+    // alone) and refused as damaged once what it holds is inflated; the road
+    // test runs it under a memory cap.
+    {
+        std::string noise(4 << 20, '\0');
+        std::uint32_t state = 12345;
+        for (char& c : noise) {
+            state = state * 1103515245u + 12345u;
+            c = static_cast<char>(state >> 24);
+        }
+        std::string claimed = ZipOf({{"big", noise}});
+        const auto put32 = [&claimed](std::size_t at, std::uint32_t value) {
+            for (int i = 0; i < 4; ++i) claimed[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+        };
+        bool patched = false;
+        for (std::size_t at = 0; at + 46 <= claimed.size(); ++at) {
+            if (claimed.compare(at, 4, "PK\x01\x02") == 0) {
+                put32(at + 24, 3800000000u);
+                patched = true;
+            } else if (claimed.compare(at, 4, "PK\x03\x04") == 0 && claimed.compare(at + 22, 4, std::string(4, '\0')) != 0) {
+                put32(at + 22, 3800000000u);
+            }
+        }
+        ASSERT_TRUE(patched);
+        const auto lying = swinstall::ReadPayloadArchive(claimed.data(), claimed.size());
+        EXPECT_TRUE(lying.files.empty());
+        EXPECT_EQ(lying.error.rfind("the payload entry \"big\" is damaged", 0), 0u) << lying.error;
+        EXPECT_EQ(lying.error.find("does not fit the archive"), std::string::npos) << lying.error;
+    }
+
     std::string damaged = good;
     damaged[60] ^= 0x55;
     damaged[70] ^= 0x55;

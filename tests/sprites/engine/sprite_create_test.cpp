@@ -152,6 +152,18 @@ TEST(SpriteCreation, FromIconsRefusesWithTheIconAtFault)
          "S",
          1,
          "The SVG icon needs a valid viewBox or positive pixel dimensions."},
+        // A document type naming a DTD of its own is refused as every other
+        // reader of icons refuses it (SVG 1.1's own is taken).
+        {{InputIcon("a"), InputIcon("b", "<!DOCTYPE svg SYSTEM \"file:///etc/passwd\">" + StandaloneSvg("viewBox=\"0 0 24 24\""))},
+         "S",
+         1,
+         "External XML declarations are not supported."},
+        {{InputIcon("a", "<?xml version=\"1.0\"?><!-- x --><!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+                         "\"http://example.com/svg11.dtd\">" + StandaloneSvg("viewBox=\"0 0 24 24\"")),
+          InputIcon("b")},
+         "S",
+         0,
+         "External XML declarations are not supported."},
     };
     for (const auto& row : cases) {
         const CreateOutcome created = CreateSprite(row.name, row.icons);
@@ -161,6 +173,12 @@ TEST(SpriteCreation, FromIconsRefusesWithTheIconAtFault)
         EXPECT_EQ(created.error, row.message);
     }
     EXPECT_FALSE(CreateSprite("S", std::vector<StandaloneIconInput>(1001, InputIcon("a"))).ok);
+
+    const CreateOutcome typed = CreateSprite(
+        "S", {InputIcon("a", "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+                             "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">" + StandaloneSvg("viewBox=\"0 0 24 24\"")),
+              InputIcon("b")});
+    EXPECT_TRUE(typed.ok) << typed.error;
 
     // A pixel size without a viewBox becomes one.
     const CreateOutcome sized = CreateSprite("S", {InputIcon("a", StandaloneSvg("width=\"24px\" height=\"24\"")), InputIcon("b")});

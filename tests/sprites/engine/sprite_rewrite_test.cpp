@@ -416,6 +416,69 @@ TEST(SpriteExpansion, RefusalsAndTheNestingLimit)
     }
 }
 
+TEST(SpriteExpansion, IdsCountOnPastTakenNumbers)
+{
+    // A thousand copies of one shape: each id counts on from the number
+    // after the last one given, past an id the document already holds.
+    std::string uses;
+    for (int i = 0; i < 1000; ++i)
+        uses += "<use href=\"#p\"/>";
+    auto document = Parse(std::string(kSvgOpen) + " viewBox=\"0 0 8 8\"><defs><path id=\"p\" d=\"M0 0\"/>"
+                          "<path id=\"p-instance-1-500\"/></defs><svg id=\"host\" viewBox=\"0 0 8 8\">" + uses + "</svg></svg>");
+    const ElementsById ids = IndexIds(document->GetRoot());
+    std::set<std::string> reserved = IdSet(ids);
+    wxString error;
+    ASSERT_TRUE(ExpandUses(FindById(document->GetRoot(), "host"), ids, reserved, "1", &error)) << error;
+    std::vector<std::string> given;
+    ForEachElement(FindById(document->GetRoot(), "host"), [&](wxXmlNode* element) {
+        if (element->GetName() == "path")
+            given.push_back(sw::ToUtf8(element->GetAttribute("id")));
+    });
+    ASSERT_EQ(given.size(), 1000u);
+    std::sort(given.begin(), given.end());
+    std::vector<std::string> expected{"p-instance-1"};
+    for (int n = 2; n <= 1001; ++n)
+        if (n != 500)
+            expected.push_back("p-instance-1-" + std::to_string(n));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(given, expected);
+}
+
+TEST(SpriteExpansion, TheWholeSizeIsCheckedBeforeAnyCopy)
+{
+    // Levels of ten uses of the level below: four levels make 10,000
+    // copies of the shape and pass; five would make 100,000 and are refused
+    // before anything is copied.
+    for (int levels : {4, 5}) {
+        std::string defs = "<path id=\"a0\" d=\"M1 1h2v2z\"/>";
+        for (int level = 1; level <= levels; ++level) {
+            defs += "<g id=\"a" + std::to_string(level) + "\">";
+            for (int i = 0; i < 10; ++i)
+                defs += "<use href=\"#a" + std::to_string(level - 1) + "\" x=\"" + std::to_string(i % 3) + "\"/>";
+            defs += "</g>";
+        }
+        auto document = Parse(std::string(kSvgOpen) + " viewBox=\"0 0 24 24\"><defs>" + defs +
+                              "</defs><svg id=\"host\" viewBox=\"0 0 24 24\"><use href=\"#a" + std::to_string(levels) +
+                              "\"/></svg></svg>");
+        const ElementsById ids = IndexIds(document->GetRoot());
+        std::set<std::string> reserved = IdSet(ids);
+        wxXmlNode* host = FindById(document->GetRoot(), "host");
+        wxString error;
+        const bool expanded = ExpandUses(host, ids, reserved, "1", &error);
+        EXPECT_EQ(expanded, levels == 4) << levels;
+        std::size_t paths = 0;
+        ForEachElement(host, [&](wxXmlNode* element) { paths += element->GetName() == "path"; });
+        if (levels == 4) {
+            EXPECT_EQ(paths, 10000u);
+        } else {
+            EXPECT_EQ(sw::ToUtf8(error), "Reusable shape expansion exceeds the safe element or source limit.");
+            EXPECT_EQ(paths, 0u);
+            ASSERT_NE(host->GetChildren(), nullptr);
+            EXPECT_EQ(host->GetChildren()->GetName(), "use");
+        }
+    }
+}
+
 TEST(SpriteExpansion, CopiesKeepGradientsAndClassesPrivate)
 {
     auto document = Parse(std::string(kSvgOpen) +

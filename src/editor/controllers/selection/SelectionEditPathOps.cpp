@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <stdexcept>
 
 #include <wx/intl.h>
 #include <wx/textdlg.h>
@@ -23,6 +24,7 @@
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
+#include "svg/writer/SvgNumericError.h"
 #include "ui/DialogFrame.h"
 #include "ui/ThemedEntries.h"
 
@@ -111,6 +113,25 @@ bool SelectionEditController::CanRoundCorners() const
     return false;
 }
 
+bool SelectionEditController::SubmitPathOperation(std::unique_ptr<Command> command, const wxString& caption)
+{
+    // Outline and offset work within a budget: past it the operation
+    // refuses with the rule it broke, and geometry the sweep cannot build
+    // refuses with its own message; the document keeps what it had (a
+    // conversion to paths submitted before stays one undoable step). The
+    // numeric and preservation errors have the application's own message.
+    try {
+        m_host.Submit(std::move(command));
+        return true;
+    } catch (const swsvg::SvgNumericError&) {
+        throw;
+    } catch (const std::runtime_error& refusal) {
+        swsvg::CurrentDocumentServices().MessageBox(wxString::FromUTF8(refusal.what()), wxOK | wxICON_WARNING, caption,
+                                                    {});
+        return false;
+    }
+}
+
 void SelectionEditController::OnPathOutlineStroke(wxCommandEvent&)
 {
     wxlunasvg::Document* tree = ElementTree();
@@ -122,7 +143,7 @@ void SelectionEditController::OnPathOutlineStroke(wxCommandEvent&)
     if (SelectionHasCompoundPath()) {
         m_host.Submit(std::make_unique<ReleaseCompoundPathCommand>(tree, m_host.Selection()));
     }
-    m_host.Submit(std::make_unique<OutlineStrokeCommand>(tree, m_host.Selection()));
+    SubmitPathOperation(std::make_unique<OutlineStrokeCommand>(tree, m_host.Selection()), _("Outline Stroke"));
     RefreshAfterPathEdit();
 }
 
@@ -154,7 +175,8 @@ void SelectionEditController::RewritePaths(bool offset)
     for (std::size_t i = 0; i < targets.size(); ++i)
         before[i].Capture(targets[i]);
     if (offset)
-        m_host.Submit(std::make_unique<OffsetPathCommand>(std::move(targets), std::move(before), value));
+        SubmitPathOperation(std::make_unique<OffsetPathCommand>(std::move(targets), std::move(before), value),
+                            _("Offset Path"));
     else
         m_host.Submit(std::make_unique<SimplifyPathCommand>(std::move(targets), std::move(before), value));
     RefreshAfterPathEdit();
@@ -273,8 +295,10 @@ void SelectionEditController::CombinePaths(int id)
         m_host.Submit(std::make_unique<ConvertToPathCommand>(tree, m_host.Selection()));
     // Ctrl held on the keyboard outlines strokes first; a command the bridge
     // sent never does, whatever keys the user happens to hold.
-    if (m_host.IsControlKeyHeldForCommand()) {
-        m_host.Submit(std::make_unique<OutlineStrokeCommand>(tree, m_host.Selection()));
+    if (m_host.IsControlKeyHeldForCommand() &&
+        !SubmitPathOperation(std::make_unique<OutlineStrokeCommand>(tree, m_host.Selection()), _("Outline Stroke"))) {
+        RefreshAfterPathEdit();
+        return;
     }
     const std::vector<wxlunasvg::SVGElement*> targets = m_host.Selection();
     switch (id) {
