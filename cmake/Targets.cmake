@@ -574,6 +574,15 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/editor/documents/check_recovery.py" $<TARGET_FILE:Shapewright>)
       set_tests_properties(editor/recovery-after-kill PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # A signal or a closed window at the recovery question is no answer;
+      # the file asked for opens beside the recovered work.
+      foreach(mode signal requested)
+        add_test(NAME editor/recovery-question-${mode} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+          --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/editor_recovery_${mode}" python3
+          "${PROJECT_SOURCE_DIR}/tests/editor/documents/check_recovery.py" $<TARGET_FILE:Shapewright> ${mode})
+        set_tests_properties(editor/recovery-question-${mode} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      endforeach()
       # Twenty clients of hostile lines against an editor with an unsaved edit.
       add_test(NAME mcp/bridge-editor-hostile COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
         "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_bridge_hostile" python3
