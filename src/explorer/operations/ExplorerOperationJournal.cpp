@@ -573,10 +573,9 @@ void ReplayJournal(const swplatform::ScopedFileHandle& held, const swplatform::S
                 const swplatform::ScopedFileHandle* copyIn = other(item.destinationFolder);
                 const bool copied = copyIn && swplatform::QueryStatusIn(*copyIn, item.destinationName).type ==
                                                   swplatform::PathType::Regular;
+                // A finished file is told once, by its copy's record.
                 if (!IsItem(held, item.temporaryName, item) && !IsItem(held, item.originalName, item)) {
-                    if (copied)
-                        report.finished.push_back(item.destinationName);
-                    else
+                    if (!copied)
                         problem(item.originalName, "it was found neither here nor in " + item.destinationFolder, {});
                     continue;
                 }
@@ -611,8 +610,6 @@ void ReplayJournal(const swplatform::ScopedFileHandle& held, const swplatform::S
                                 removed);
                     continue;
                 }
-                report.finished.push_back(item.destinationName);
-                ++result.filesFinished;
                 continue;
             }
             if (!item.destinationFolder.empty())

@@ -192,6 +192,10 @@ void RunKills(const Scenario& scenario)
         EXPECT_EQ(told[0].outcome, finishing ? sw::IconExplorerRecoveryOutcome::Finished
                                              : sw::IconExplorerRecoveryOutcome::RolledBack);
         EXPECT_TRUE(told[0].problems.empty()) << told[0].problems.front().name << ": " << told[0].problems.front().reason;
+        // Each file is told once: an operation of two records a file (a
+        // copy and its moved source) still counts it as one.
+        EXPECT_LE(told[0].finished.size(), static_cast<std::size_t>(scenario.files));
+        EXPECT_LE(told[0].restored.size(), static_cast<std::size_t>(scenario.files));
         const std::string message = sw::FormatExplorerRecoveryMessage(told);
         EXPECT_NE(message.find(scenario.operationWord), std::string::npos) << message;
         EXPECT_NE(message.find(finishing ? "has been finished" : "has been rolled back"), std::string::npos) << message;
