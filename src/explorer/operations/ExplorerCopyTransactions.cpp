@@ -76,6 +76,26 @@ bool CopyUsesDiskFolder(const std::string& folder)
     return ExplorerFolderExists(folder, error);
 }
 
+// The one folder all the plan's sources are in, when it is not the
+// destination and is on disk; empty otherwise.
+std::string OtherSourceFolder(const IconExplorerCopyPlan& plan, const std::string& destination)
+{
+    std::string common;
+    for (const IconExplorerCopyPlanEntry& entry : plan.entries) {
+        const std::string parent = std::filesystem::path(entry.source.path).parent_path().string();
+        if (parent.empty() || (!common.empty() && parent != common))
+            return {};
+        common = parent;
+    }
+    std::error_code error;
+    const std::string key = common.empty() ? std::string() : MakeExplorerPathKey(common, &error);
+    if (common.empty() || error || key == plan.destinationFolderKey ||
+        std::filesystem::path(common).lexically_normal() == std::filesystem::path(destination).lexically_normal() ||
+        !CopyUsesDiskFolder(common))
+        return {};
+    return common;
+}
+
 struct CopyRun {
     const IconExplorerFileOperationHooks& hooks;
     IconExplorerCopyMoveResult& result;
@@ -320,8 +340,19 @@ IconExplorerCopyMoveResult ExecuteExplorerCopyMove(const IconExplorerCopyPlan& p
             IconExplorerJournalInfo info = outer.journal ? outer.info : IconExplorerJournalInfo{"copy", {}, 0, 0};
             if (info.operation.empty())
                 info.operation = "copy";
-            const std::error_code journalError =
+            // Copies from one other folder (another volume too) leave the
+            // journal's twin there as well, so that opening the folder the
+            // files came from finishes or undoes a copy cut short.
+            if (!outer.journal && !journal.Active())
+                info.twinFolder = OtherSourceFolder(plan, folder);
+            std::error_code journalError =
                 journal.Active() ? journal.Replace(items, info) : journal.Begin(journalFolder, items, info);
+            if (journalError && !journal.Active() && !info.twinFolder.empty()) {
+                // A source folder that cannot be written to (a read-only
+                // medium) keeps no twin; the destination's journal is enough.
+                info.twinFolder.clear();
+                journalError = journal.Begin(journalFolder, items, info);
+            }
             if (journalError)
                 return fail(IconExplorerFileOperationStatus::FilesystemFailure, journalError);
         }

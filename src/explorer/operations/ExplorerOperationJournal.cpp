@@ -874,6 +874,11 @@ IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& fo
         const swplatform::ScopedFileHandle* recordsIn = &held;
         const swplatform::ScopedFileHandle* twinIn = nullptr;
         if (!info.twinFolder.empty()) {
+            // A copy's journal is at home where the copies are; a move's
+            // where its files were.
+            const bool copying = info.operation == "copy";
+            report.fromFolder = copying ? info.twinFolder : info.homeFolder;
+            report.intoFolder = copying ? info.homeFolder : info.twinFolder;
             swplatform::FileIdentity here;
             swplatform::FileIdentity homeIdentity;
             const bool atHome = !swplatform::OpenFolderPathWithoutLinks(info.homeFolder, home) &&
