@@ -149,7 +149,7 @@ ExplorerController::ExplorerController(Host host)
             if (alive.expired() || !*alive.lock())
                 return;
             const IconExplorerExportRecoveryResult exports = RecoverRecordedExports(ExplorerExportRecordsFolder());
-            TellRecoveries(FormatExportDiagnostics(true, exports.diagnostics));
+            TellRecoveries(FormatExportDiagnostics(false, exports.diagnostics));
         });
     }
     IconExplorerPage* page = m_host.page;
@@ -412,7 +412,7 @@ void ExplorerController::RecoverFolder(const std::string& folder)
 {
     RecoverExplorerFolderOperations(folder);
     const IconExplorerExportRecoveryResult exports = RecoverInterruptedExports(folder, {}, false);
-    TellRecoveries(FormatExportDiagnostics(true, exports.diagnostics));
+    TellRecoveries(FormatExportDiagnostics(false, exports.diagnostics));
 }
 
 void ExplorerController::TellRecoveries(const wxString& exportText)
