@@ -672,7 +672,7 @@ function(sw_add_test_programs)
       # The editor killed (SIGKILL) at a first, a middle and the last step of
       # each multi-file Explorer operation, driven with real input over 2,000
       # icons, then started again on the folder: one entry per kill point.
-      foreach(operation IN ITEMS rename delete paste group drag)
+      foreach(operation IN ITEMS rename delete paste group drag xcopy export)
         foreach(point IN ITEMS 0 1 2)
           set(kill_entry explorer/operations/editor-kills/${operation}/${point})
           add_test(NAME ${kill_entry} COMMAND bash
