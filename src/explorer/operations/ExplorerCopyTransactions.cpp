@@ -188,6 +188,18 @@ IconExplorerCopyPlan PlanExplorerPaste(const std::string& destinationFolder, con
         std::error_code error;
         const std::filesystem::path canonical = std::filesystem::weakly_canonical(std::filesystem::path(source), error);
         IconExplorerDragSourceSnapshot snapshot;
+        // An SVG file whose name no copy may take is named, never skipped
+        // with the items that are no SVG files.
+        if (!error) {
+            const IconExplorerNameRefusal refusal = RefuseExplorerSourceName(ExplorerLexicalForm(canonical.string()));
+            if (refusal.Refused() && swplatform::QueryPathStatus(canonical, true).type == swplatform::PathType::Regular) {
+                IconExplorerCopyPlan plan;
+                plan.status = IconExplorerFileOperationStatus::InvalidName;
+                plan.requestedCount = sources.size();
+                plan.refusal = refusal;
+                return plan;
+            }
+        }
         if (error || !CaptureExplorerSourceSnapshot(ExplorerLexicalForm(canonical.string()), snapshot, error)) {
             ++skipped;
             continue;
@@ -216,6 +228,11 @@ IconExplorerCopyPlan PlanExplorerDuplicate(const std::vector<IconExplorerResolve
         }
     std::vector<IconExplorerDragSourceSnapshot> snapshots;
     for (const IconExplorerResolvedFileOperationTarget& target : targets) {
+        plan.refusal = RefuseExplorerSourceName(target.entry.id.path);
+        if (plan.refusal.Refused()) {
+            plan.status = IconExplorerFileOperationStatus::InvalidName;
+            return plan;
+        }
         IconExplorerDragSourceSnapshot snapshot;
         std::error_code error;
         if (!CaptureExplorerSourceSnapshot(target.entry.id.path, snapshot, error) || snapshot.key != target.entry.id.key) {
