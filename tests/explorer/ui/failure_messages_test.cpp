@@ -134,4 +134,27 @@ TEST(ExplorerFailureMessages, PasteAndDuplicate)
     }
 }
 
+// A file refused by its name is named, control characters shown as escapes
+// so that the message keeps its lines, with the rule its name (or its
+// copy's) breaks; the refusal is what a failed copy's text says.
+TEST(ExplorerFailureMessages, RefusalByName)
+{
+    using Problem = sw::IconExplorerSvgNameProblem;
+    const sw::IconExplorerNameRefusal lineFeed{"/icons/new\nline.svg", Problem::ControlCharacter, false};
+    EXPECT_EQ(sw::ExplorerNameRefusalText(lineFeed).utf8_string(),
+              "\"new\\nline.svg\" cannot be copied or moved under its name, which breaks a rule (a file name cannot "
+              "contain line breaks, tabs or other control characters). Nothing was copied or moved; rename the file "
+              "first.");
+    const std::string longest = std::string(251, 'a') + ".svg";
+    const sw::IconExplorerNameRefusal copy{"/icons/" + longest, Problem::TooLong, true};
+    EXPECT_EQ(sw::ExplorerNameRefusalText(copy).utf8_string(),
+              "No copy of \"" + longest + "\" can be made beside it: the copy's name would break a rule (a file name "
+              "can have at most 255 bytes). Nothing was copied.");
+    sw::IconExplorerCopyMoveResult result;
+    result.status = Status::InvalidName;
+    result.plan.refusal = copy;
+    EXPECT_EQ(sw::ExplorerCopyMoveFailureText(result), sw::ExplorerNameRefusalText(copy));
+    EXPECT_TRUE(sw::ExplorerNameRefusalText({}).empty());
+}
+
 }  // namespace failure_messages_test
