@@ -672,6 +672,18 @@ function(sw_add_test_programs)
       # The editor killed (SIGKILL) at a first, a middle and the last step of
       # each multi-file Explorer operation, driven with real input over 2,000
       # icons, then started again on the folder: one entry per kill point.
+      # Names another program may leave (a line feed, 255 bytes, a leading
+      # dash, bytes that are not UTF-8) through copy and paste, duplicate,
+      # drag-move and Group in Folder, with real input: taken by their
+      # bytes or refused by name.
+      foreach(name IN ITEMS linefeed longest dash bytes)
+        add_test(NAME explorer/operations/editor-names/${name} COMMAND bash
+          "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+          "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/explorer_editor_names" python3
+          "${PROJECT_SOURCE_DIR}/tests/explorer/operations/check_editor_names.py" $<TARGET_FILE:Shapewright> ${name})
+        set_tests_properties(explorer/operations/editor-names/${name} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      endforeach()
       foreach(operation IN ITEMS rename delete paste group drag xcopy export)
         foreach(point IN ITEMS 0 1 2)
           set(kill_entry explorer/operations/editor-kills/${operation}/${point})

@@ -156,13 +156,18 @@ wxString ExplorerNameRefusalText(const IconExplorerNameRefusal& refusal)
         rule = _("it is not a valid file name");
         break;
     }
-    const wxString shown = FromUtf8Marked(name);
+    // The message box does not wrap: a long name goes on lines of its own.
+    constexpr std::size_t kNameLine = 64;
+    const wxString whole = FromUtf8Marked(name);
+    wxString shown;
+    for (std::size_t at = 0; at < whole.length(); at += kNameLine)
+        shown += (at == 0 ? wxString() : wxString(wxS("\n"))) + whole.Mid(at, kNameLine);
     if (refusal.copyName)
-        return wxString::Format(_("No copy of \"%s\" can be made beside it: the copy's name would break a rule (%s). "
-                                  "Nothing was copied."),
+        return wxString::Format(_("No copy of this file can be made beside it:\n%s\nThe copy's name would break a "
+                                  "rule: %s.\nNothing was copied."),
                                 shown, rule);
-    return wxString::Format(_("\"%s\" cannot be copied or moved under its name, which breaks a rule (%s). Nothing "
-                              "was copied or moved; rename the file first."),
+    return wxString::Format(_("This file cannot be copied or moved under its name:\n%s\nIts name breaks a rule: "
+                              "%s.\nNothing was copied or moved; rename the file first."),
                             shown, rule);
 }
 
