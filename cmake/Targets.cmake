@@ -607,6 +607,15 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/editor/documents/check_recovery.py" $<TARGET_FILE:Shapewright>)
       set_tests_properties(editor/recovery-after-kill PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # A signal or a closed window at the recovery question is no answer;
+      # the file asked for opens beside the recovered work.
+      foreach(mode signal requested)
+        add_test(NAME editor/recovery-question-${mode} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+          --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/editor_recovery_${mode}" python3
+          "${PROJECT_SOURCE_DIR}/tests/editor/documents/check_recovery.py" $<TARGET_FILE:Shapewright> ${mode})
+        set_tests_properties(editor/recovery-question-${mode} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      endforeach()
       # Twenty clients of hostile lines against an editor with an unsaved edit.
       add_test(NAME mcp/bridge-editor-hostile COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
         "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_bridge_hostile" python3
@@ -706,7 +715,19 @@ function(sw_add_test_programs)
       # The editor killed (SIGKILL) at a first, a middle and the last step of
       # each multi-file Explorer operation, driven with real input over 2,000
       # icons, then started again on the folder: one entry per kill point.
-      foreach(operation IN ITEMS rename delete paste group drag)
+      # Names another program may leave (a line feed, 255 bytes, a leading
+      # dash, bytes that are not UTF-8) through copy and paste, duplicate,
+      # drag-move and Group in Folder, with real input: taken by their
+      # bytes or refused by name.
+      foreach(name IN ITEMS linefeed longest dash bytes)
+        add_test(NAME explorer/operations/editor-names/${name} COMMAND bash
+          "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+          "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/explorer_editor_names" python3
+          "${PROJECT_SOURCE_DIR}/tests/explorer/operations/check_editor_names.py" $<TARGET_FILE:Shapewright> ${name})
+        set_tests_properties(explorer/operations/editor-names/${name} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      endforeach()
+      foreach(operation IN ITEMS rename delete paste group drag xcopy export)
         foreach(point IN ITEMS 0 1 2)
           set(kill_entry explorer/operations/editor-kills/${operation}/${point})
           add_test(NAME ${kill_entry} COMMAND bash

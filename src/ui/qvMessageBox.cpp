@@ -229,6 +229,8 @@ qvMessageBoxDialog::qvMessageBoxDialog(wxWindow* parent, const wxString& message
         Bind(wxEVT_INIT_DIALOG, &qvMessageBoxDialog::OnInitDialog, this);
     }
     Bind(wxEVT_CHAR_HOOK, &qvMessageBoxDialog::OnCharHook, this);
+    if (style & qvMB_BUTTON_ANSWERS_ONLY)
+        Bind(wxEVT_CLOSE_WINDOW, &qvMessageBoxDialog::OnClose, this);
 
     if (style & (wxICON_WARNING | wxICON_ERROR))
         sw::PlayMessageBeep();
@@ -268,7 +270,18 @@ void qvMessageBoxDialog::OnCharHook(wxKeyEvent& event)
         Finish(wxNO);
         return;
     }
+    if (key == WXK_ESCAPE && (m_style & qvMB_BUTTON_ANSWERS_ONLY)) {
+        Finish(wxCANCEL);
+        return;
+    }
     event.Skip();
+}
+
+void qvMessageBoxDialog::OnClose(wxCloseEvent&)
+{
+    // Without this the toolkit presses the escape button (No) for a window
+    // closed unanswered.
+    Finish(wxCANCEL);
 }
 
 void qvMessageBoxDialog::OnInitDialog(wxInitDialogEvent& event)

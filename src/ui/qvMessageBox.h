@@ -13,13 +13,17 @@
 
 class wxCheckBox;
 class wxKeyEvent;
+class wxCloseEvent;
 class wxCommandEvent;
 class wxInitDialogEvent;
 
-// Style bits beyond the toolkit's: the check box below the message and the
-// success symbol.
+// Style bits beyond the toolkit's: the check box below the message, the
+// success symbol, and a question that only a button answers: closing its
+// window or pressing Escape ends it with wxCANCEL (so does a signal), never
+// with the No a caller may act on.
 constexpr long qvMB_DONT_SHOW_AGAIN = 0x100000;
 constexpr long qvMB_ICON_SUCCESS = 0x200000;
+constexpr long qvMB_BUTTON_ANSWERS_ONLY = 0x400000;
 
 namespace sw {
 
@@ -68,6 +72,7 @@ public:
 private:
     void OnButton(wxCommandEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnClose(wxCloseEvent& event);
     void OnInitDialog(wxInitDialogEvent& event);
     void Finish(int result);
     bool IsOkOnly(int defaultButton) const;

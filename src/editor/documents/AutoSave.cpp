@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <vector>
 
 #include <wx/log.h>
 
@@ -175,6 +176,27 @@ std::filesystem::path FindRecoveryFile(const std::filesystem::path& folder, swpl
         return entry.path();
     }
     return {};
+}
+
+void RemoveEndedAutoSaveLocks(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    if (error)
+        return;
+    std::vector<std::filesystem::path> locks;
+    for (const std::filesystem::directory_entry& entry : it) {
+        std::uint64_t number = 0;
+        std::error_code statusError;
+        if (ParseAutoSaveNumber(entry.path().filename().string(), ".lock", number) &&
+            entry.is_regular_file(statusError) && !entry.is_symlink(statusError))
+            locks.push_back(entry.path());
+    }
+    for (const std::filesystem::path& path : locks) {
+        swplatform::HeldFileLock lock;
+        if (!lock.Acquire(path, false))
+            lock.Release(true);
+    }
 }
 
 AutoSaveWriter::Result AutoSaveWriter::Update(const qvSvgDocument* document, std::string* error)

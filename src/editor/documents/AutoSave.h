@@ -48,6 +48,11 @@ std::string AutoSaveLockName(std::uint64_t processId);
 // positive base-10 number are never offered.
 std::filesystem::path FindRecoveryFile(const std::filesystem::path& folder, swplatform::HeldFileLock& lock);
 
+// Deletes every "AutoSave_<n>.lock" in the folder that nobody holds: its
+// editor has ended, and a copy it left gets a new lock when it is offered.
+// Each is deleted while locked here, so a held lock file is never taken away.
+void RemoveEndedAutoSaveLocks(const std::filesystem::path& folder);
+
 // One editor's recovery copy.
 class AutoSaveWriter {
 public:

@@ -20,6 +20,8 @@ RecoverySession::RecoverySession(const std::filesystem::path& folder, std::uint6
         m_ownLock = std::move(m_offeredLock);
     else
         m_ownLock.Acquire(folder / AutoSaveLockName(processId), true);
+    // Killed editors leave their locks; the ones held here are kept.
+    RemoveEndedAutoSaveLocks(folder);
 }
 
 RecoverySession::~RecoverySession()
@@ -29,8 +31,10 @@ RecoverySession::~RecoverySession()
     if (!m_keepOwnCopy)
         m_writer.Remove();
     DropRecoveredCopy();
+    // The lock of an ended writer goes with this hold of it; whoever
+    // offers the copy next makes it again.
     if (m_offeredLock.IsHeld())
-        m_offeredLock.Release(false);
+        m_offeredLock.Release(true);
     m_ownLock.Release(true);
 }
 
@@ -80,6 +84,12 @@ std::filesystem::path RecoverySession::TakeOffer()
     std::filesystem::path copy;
     copy.swap(m_offered);
     return copy;
+}
+
+void RecoverySession::Unanswered(const std::filesystem::path& copy)
+{
+    // Still held: offered again by the menu command, and at the next start.
+    m_offered = copy;
 }
 
 void RecoverySession::Recovered(const std::filesystem::path& copy, const qvSvgDocument* document)

@@ -39,8 +39,12 @@ public:
     void KeepOwnCopy() { m_keepOwnCopy = true; }
 
     // The offer is answered: the copy to open on Yes (empty when there was
-    // none). After Yes, Recovered or NotRecovered follows.
+    // none). After Yes, Recovered follows when it opened; Unanswered when
+    // the question ended without Yes or No.
     std::filesystem::path TakeOffer();
+    // The question ended without an answer (its window closed, a signal):
+    // the copy is offered again, and stays on disk.
+    void Unanswered(const std::filesystem::path& copy);
     // The copy's work is shown as `document`.
     void Recovered(const std::filesystem::path& copy, const qvSvgDocument* document);
     // No: the copy is deleted.

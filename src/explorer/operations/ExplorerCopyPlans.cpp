@@ -233,6 +233,20 @@ IconExplorerCopyPlan PlanExplorerCopy(std::uint32_t duplicate, const std::string
                                        reserved, hooks.exists, entry.destination, entry.destinationKey, plan.error)) {
             plan.entries.clear();
             plan.status = IconExplorerFileOperationStatus::FilesystemFailure;
+            // The name the copy would take breaks a rule (a copy name of a
+            // long name grows past 255 bytes): the file is named, nothing
+            // is copied.
+            if (plan.error == std::errc::invalid_argument) {
+                const std::string sourceName = ExplorerFileNameOf(snapshot.path);
+                for (std::uint64_t n = 1; n < 4 && !plan.refusal.Refused(); ++n) {
+                    const std::string copyName = BuildCopyFileName(sourceName, n);
+                    const IconExplorerSvgNameProblem problem = DescribeSvgFileNameProblem(copyName);
+                    if (problem != IconExplorerSvgNameProblem::None)
+                        plan.refusal = {snapshot.path, problem, true};
+                }
+                if (plan.refusal.Refused())
+                    plan.status = IconExplorerFileOperationStatus::InvalidName;
+            }
             return plan;
         }
         entry.source = std::move(snapshot);

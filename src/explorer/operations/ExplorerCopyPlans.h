@@ -16,6 +16,7 @@
 
 #include "explorer/operations/ExplorerDragPayload.h"
 #include "explorer/operations/ExplorerFileSteps.h"
+#include "explorer/operations/ExplorerNameRules.h"
 
 namespace sw {
 
@@ -35,6 +36,9 @@ struct IconExplorerCopyPlan {
     std::uint64_t plannedCount = 0;
     std::uint64_t skippedCount = 0;
     std::error_code error;
+    // Set (status InvalidName) when a file is refused by its name or its
+    // copy's: nothing is planned.
+    IconExplorerNameRefusal refusal;
 };
 
 inline constexpr std::uint64_t kExplorerCopyNameCandidates = 1000000;

@@ -76,6 +76,26 @@ bool CopyUsesDiskFolder(const std::string& folder)
     return ExplorerFolderExists(folder, error);
 }
 
+// The one folder all the plan's sources are in, when it is not the
+// destination and is on disk; empty otherwise.
+std::string OtherSourceFolder(const IconExplorerCopyPlan& plan, const std::string& destination)
+{
+    std::string common;
+    for (const IconExplorerCopyPlanEntry& entry : plan.entries) {
+        const std::string parent = std::filesystem::path(entry.source.path).parent_path().string();
+        if (parent.empty() || (!common.empty() && parent != common))
+            return {};
+        common = parent;
+    }
+    std::error_code error;
+    const std::string key = common.empty() ? std::string() : MakeExplorerPathKey(common, &error);
+    if (common.empty() || error || key == plan.destinationFolderKey ||
+        std::filesystem::path(common).lexically_normal() == std::filesystem::path(destination).lexically_normal() ||
+        !CopyUsesDiskFolder(common))
+        return {};
+    return common;
+}
+
 struct CopyRun {
     const IconExplorerFileOperationHooks& hooks;
     IconExplorerCopyMoveResult& result;
@@ -168,6 +188,18 @@ IconExplorerCopyPlan PlanExplorerPaste(const std::string& destinationFolder, con
         std::error_code error;
         const std::filesystem::path canonical = std::filesystem::weakly_canonical(std::filesystem::path(source), error);
         IconExplorerDragSourceSnapshot snapshot;
+        // An SVG file whose name no copy may take is named, never skipped
+        // with the items that are no SVG files.
+        if (!error) {
+            const IconExplorerNameRefusal refusal = RefuseExplorerSourceName(ExplorerLexicalForm(canonical.string()));
+            if (refusal.Refused() && swplatform::QueryPathStatus(canonical, true).type == swplatform::PathType::Regular) {
+                IconExplorerCopyPlan plan;
+                plan.status = IconExplorerFileOperationStatus::InvalidName;
+                plan.requestedCount = sources.size();
+                plan.refusal = refusal;
+                return plan;
+            }
+        }
         if (error || !CaptureExplorerSourceSnapshot(ExplorerLexicalForm(canonical.string()), snapshot, error)) {
             ++skipped;
             continue;
@@ -196,6 +228,11 @@ IconExplorerCopyPlan PlanExplorerDuplicate(const std::vector<IconExplorerResolve
         }
     std::vector<IconExplorerDragSourceSnapshot> snapshots;
     for (const IconExplorerResolvedFileOperationTarget& target : targets) {
+        plan.refusal = RefuseExplorerSourceName(target.entry.id.path);
+        if (plan.refusal.Refused()) {
+            plan.status = IconExplorerFileOperationStatus::InvalidName;
+            return plan;
+        }
         IconExplorerDragSourceSnapshot snapshot;
         std::error_code error;
         if (!CaptureExplorerSourceSnapshot(target.entry.id.path, snapshot, error) || snapshot.key != target.entry.id.key) {
@@ -320,8 +357,19 @@ IconExplorerCopyMoveResult ExecuteExplorerCopyMove(const IconExplorerCopyPlan& p
             IconExplorerJournalInfo info = outer.journal ? outer.info : IconExplorerJournalInfo{"copy", {}, 0, 0};
             if (info.operation.empty())
                 info.operation = "copy";
-            const std::error_code journalError =
+            // Copies from one other folder (another volume too) leave the
+            // journal's twin there as well, so that opening the folder the
+            // files came from finishes or undoes a copy cut short.
+            if (!outer.journal && !journal.Active())
+                info.twinFolder = OtherSourceFolder(plan, folder);
+            std::error_code journalError =
                 journal.Active() ? journal.Replace(items, info) : journal.Begin(journalFolder, items, info);
+            if (journalError && !journal.Active() && !info.twinFolder.empty()) {
+                // A source folder that cannot be written to (a read-only
+                // medium) keeps no twin; the destination's journal is enough.
+                info.twinFolder.clear();
+                journalError = journal.Begin(journalFolder, items, info);
+            }
             if (journalError)
                 return fail(IconExplorerFileOperationStatus::FilesystemFailure, journalError);
         }

@@ -367,6 +367,13 @@ IconExplorerDropPlan PlanExplorerDrop(const IconExplorerDragPayload& payload, co
     plan.items = payload.items;
     std::vector<IconExplorerDragSourceSnapshot> snapshots;
     for (IconExplorerDragItem& item : plan.items) {
+        // A name no copy or move may give is named, not taken for a change.
+        plan.copyPlan.refusal = RefuseExplorerSourceName(item.snapshot.path);
+        if (plan.copyPlan.refusal.Refused()) {
+            plan.copyPlan.status = IconExplorerFileOperationStatus::InvalidName;
+            plan.status = IconExplorerDropStatus::Failed;
+            return plan;
+        }
         if (!steps.Unchanged(item.snapshot)) {
             plan.status = IconExplorerDropStatus::SourceChanged;
             return plan;

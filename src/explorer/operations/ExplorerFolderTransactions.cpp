@@ -138,6 +138,10 @@ IconExplorerGroupIconsResult GroupExplorerIcons(const IconExplorerGroupIconsRequ
         }
         if (!passes)
             return finish(IconExplorerGroupStatus::SelectionChanged);
+        if (IconExplorerNameRefusal refusal = RefuseExplorerSourceName(target.entry.id.path); refusal.Refused()) {
+            result.refusal = std::move(refusal);
+            return finish(IconExplorerGroupStatus::Failed);
+        }
         IconExplorerDragSourceSnapshot snapshot;
         std::error_code error;
         if (!CaptureExplorerSourceSnapshot(target.entry.id.path, snapshot, error) ||

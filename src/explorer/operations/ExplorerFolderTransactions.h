@@ -15,6 +15,7 @@
 
 #include "explorer/operations/ExplorerDrop.h"
 #include "explorer/operations/ExplorerFileSteps.h"
+#include "explorer/operations/ExplorerNameRules.h"
 
 namespace sw {
 
@@ -67,6 +68,9 @@ struct IconExplorerGroupIconsResult {
     std::uint64_t movedCount = 0;  // files in the new folder when the call ended
     std::error_code error;
     std::error_code rollbackError;
+    // Set (status Failed) when a file is refused by its name before anything
+    // is made or moved.
+    IconExplorerNameRefusal refusal;
 };
 
 struct IconExplorerDeleteFolderHooks {

@@ -176,6 +176,25 @@ IconExplorerSvgNameProblem DescribeSvgFileNameProblem(const std::string& name)
     }
 }
 
+IconExplorerNameRefusal RefuseExplorerSourceName(const std::string& path)
+{
+    IconExplorerNameRefusal refusal;
+    try {
+        const std::string name = ExplorerFileNameOf(path);
+        if (ValidateSvgFileName(name) == IconExplorerSvgNameCheck::Valid ||
+            FoldExplorerName(ExtensionOfName(name)) != ".svg")
+            return refusal;
+        refusal.path = path;
+        refusal.problem = DescribeSvgFileNameProblem(name);
+        if (refusal.problem == IconExplorerSvgNameProblem::None ||
+            refusal.problem == IconExplorerSvgNameProblem::NotSvgExtension)
+            refusal.problem = IconExplorerSvgNameProblem::PathParts;
+    } catch (...) {
+        refusal = {};
+    }
+    return refusal;
+}
+
 IconExplorerFolderNameCheck ValidateExplorerFolderName(const std::string& name)
 {
     try {

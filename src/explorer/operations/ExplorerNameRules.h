@@ -60,6 +60,19 @@ IconExplorerSvgNameCheck ValidateSvgFileName(const std::string& name);
 IconExplorerSvgNameProblem DescribeSvgFileNameProblem(const std::string& name);
 IconExplorerFolderNameCheck ValidateExplorerFolderName(const std::string& name);
 
+// A file that an operation refuses by name before it starts: its name (with
+// `copyName`, the name its copy would take) breaks `problem`.
+struct IconExplorerNameRefusal {
+    std::string path;
+    IconExplorerSvgNameProblem problem = IconExplorerSvgNameProblem::None;
+    bool copyName = false;
+    bool Refused() const { return problem != IconExplorerSvgNameProblem::None; }
+};
+// The refusal for an SVG file (by its extension) whose own name breaks a
+// rule that every name a copy or move gives must keep; nothing refused for
+// a good name or another kind of file.
+IconExplorerNameRefusal RefuseExplorerSourceName(const std::string& path);
+
 // prefix, "-" with the separator, the number padded to `width` digits with
 // zeroPad, ".svg".
 std::string BuildBatchRenameName(const IconExplorerBatchRenamePattern& pattern, std::uint64_t number,

@@ -573,10 +573,9 @@ void ReplayJournal(const swplatform::ScopedFileHandle& held, const swplatform::S
                 const swplatform::ScopedFileHandle* copyIn = other(item.destinationFolder);
                 const bool copied = copyIn && swplatform::QueryStatusIn(*copyIn, item.destinationName).type ==
                                                   swplatform::PathType::Regular;
+                // A finished file is told once, by its copy's record.
                 if (!IsItem(held, item.temporaryName, item) && !IsItem(held, item.originalName, item)) {
-                    if (copied)
-                        report.finished.push_back(item.destinationName);
-                    else
+                    if (!copied)
                         problem(item.originalName, "it was found neither here nor in " + item.destinationFolder, {});
                     continue;
                 }
@@ -611,8 +610,6 @@ void ReplayJournal(const swplatform::ScopedFileHandle& held, const swplatform::S
                                 removed);
                     continue;
                 }
-                report.finished.push_back(item.destinationName);
-                ++result.filesFinished;
                 continue;
             }
             if (!item.destinationFolder.empty())
@@ -877,6 +874,11 @@ IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& fo
         const swplatform::ScopedFileHandle* recordsIn = &held;
         const swplatform::ScopedFileHandle* twinIn = nullptr;
         if (!info.twinFolder.empty()) {
+            // A copy's journal is at home where the copies are; a move's
+            // where its files were.
+            const bool copying = info.operation == "copy";
+            report.fromFolder = copying ? info.twinFolder : info.homeFolder;
+            report.intoFolder = copying ? info.homeFolder : info.twinFolder;
             swplatform::FileIdentity here;
             swplatform::FileIdentity homeIdentity;
             const bool atHome = !swplatform::OpenFolderPathWithoutLinks(info.homeFolder, home) &&

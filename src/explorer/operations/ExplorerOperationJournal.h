@@ -113,6 +113,10 @@ struct IconExplorerRecoveryReport {
     std::string folder;
     std::string journal;
     std::string operation;  // as IconExplorerJournalInfo::operation
+    // For an operation between two folders (its journal has a twin): where
+    // its files came from and went to, whichever of the two was opened.
+    std::string fromFolder = {};
+    std::string intoFolder = {};
     IconExplorerRecoveryOutcome outcome = IconExplorerRecoveryOutcome::RolledBack;
     std::vector<std::string> finished;  // names that now have their new name (or were removed as asked)
     std::vector<std::string> restored;  // old names the files are back under

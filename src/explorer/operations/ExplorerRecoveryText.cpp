@@ -53,7 +53,10 @@ std::string FormatExplorerRecoveryMessage(const std::vector<IconExplorerRecovery
         if (!text.empty())
             text += "\n\n";
         const std::string noun = RecoveredOperationNoun(report.operation);
-        const std::string where = report.folder.empty() ? std::string() : " in " + report.folder;
+        const std::string where = !report.fromFolder.empty() && !report.intoFolder.empty()
+                                      ? " from " + report.fromFolder + " into " + report.intoFolder
+                                  : report.folder.empty() ? std::string()
+                                                          : " in " + report.folder;
         switch (report.outcome) {
         case IconExplorerRecoveryOutcome::Finished:
             text += noun + where + " was cut short and has been finished";

@@ -113,8 +113,68 @@ wxString ExplorerBatchRenameFailureText(const IconExplorerBatchRenameResult& res
     }
 }
 
+wxString ExplorerNameRefusalText(const IconExplorerNameRefusal& refusal)
+{
+    if (!refusal.Refused())
+        return wxString();
+    // A line feed in a name would break the message's own lines.
+    std::string name;
+    const std::string bytes = ExplorerFileNameOf(refusal.path);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            name += "\\n";
+        else if (c == '\t')
+            name += "\\t";
+        else if (byte < 0x20 || byte == 0x7F) {
+            static const char digits[] = "0123456789abcdef";
+            name += "\\x";
+            name += digits[byte >> 4];
+            name += digits[byte & 15];
+        } else {
+            name += c;
+        }
+    }
+    wxString rule;
+    switch (refusal.problem) {
+    case IconExplorerSvgNameProblem::TooLong:
+        rule = _("a file name can have at most 255 bytes");
+        break;
+    case IconExplorerSvgNameProblem::ControlCharacter:
+        rule = _("a file name cannot contain line breaks, tabs or other control characters");
+        break;
+    case IconExplorerSvgNameProblem::ReservedCharacter:
+        rule = _("a file name cannot contain any of these characters: \\ / : * ? \" < > |");
+        break;
+    case IconExplorerSvgNameProblem::TrailingDotOrSpace:
+        rule = _("a file name cannot end with a dot or space");
+        break;
+    case IconExplorerSvgNameProblem::ReservedName:
+        rule = _("the name is reserved by Windows");
+        break;
+    default:
+        rule = _("it is not a valid file name");
+        break;
+    }
+    // The message box does not wrap: a long name goes on lines of its own.
+    constexpr std::size_t kNameLine = 64;
+    const wxString whole = FromUtf8Marked(name);
+    wxString shown;
+    for (std::size_t at = 0; at < whole.length(); at += kNameLine)
+        shown += (at == 0 ? wxString() : wxString(wxS("\n"))) + whole.Mid(at, kNameLine);
+    if (refusal.copyName)
+        return wxString::Format(_("No copy of this file can be made beside it:\n%s\nThe copy's name would break a "
+                                  "rule: %s.\nNothing was copied."),
+                                shown, rule);
+    return wxString::Format(_("This file cannot be copied or moved under its name:\n%s\nIts name breaks a rule: "
+                              "%s.\nNothing was copied or moved; rename the file first."),
+                            shown, rule);
+}
+
 wxString ExplorerCopyMoveFailureText(const IconExplorerCopyMoveResult& result)
 {
+    if (result.plan.refusal.Refused())
+        return ExplorerNameRefusalText(result.plan.refusal);
     wxString text;
     switch (FailureCode(result.status)) {
     case 0:

@@ -10,6 +10,7 @@
 
 #include "explorer/operations/ExplorerCopyTransactions.h"
 #include "explorer/operations/ExplorerFileSteps.h"
+#include "explorer/operations/ExplorerNameRules.h"
 
 namespace sw {
 
@@ -21,5 +22,9 @@ wxString ExplorerFileOperationFailureText(IconExplorerFileOperationStatus status
 wxString ExplorerDeleteFailureText(const IconExplorerDeleteFilesResult& result);
 wxString ExplorerBatchRenameFailureText(const IconExplorerBatchRenameResult& result);
 wxString ExplorerCopyMoveFailureText(const IconExplorerCopyMoveResult& result);
+// A copy, duplicate, move or Group in Folder refused before it started: the
+// file (its control characters shown as escapes) and the rule its name, or
+// its copy's name, breaks; empty when nothing was refused.
+wxString ExplorerNameRefusalText(const IconExplorerNameRefusal& refusal);
 
 }  // namespace sw

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/engine/export/ExportEngine.h"
+#include "batch/engine/export/ExportRecovery.h"
 #include "batch/transform/BadgeOverlay.h"
 #include "common/paint/ColorText.h"
 #include "common/raster/ExportGate.h"
@@ -260,7 +261,11 @@ void ApplyExport(ToolCall& call, const ExportTool& tool, McpPlanSlots& slots)
     const sw::IconExplorerExportPlan plan = std::move(*slot);
     slot.reset();
     const sw::IconExplorerExportContext context = MakeExplorerExportContext(call.frame, plan);
+    // A kill during the run leaves the record for the next start's recovery.
+    std::optional<sw::ExportRunRecord> record;
+    record.emplace(sw::ExplorerExportRecordsFolder(), plan.options.outputFolder);
     const sw::IconExplorerExportApplyResult result = ExporterFor(tool.kind, plan.options).Apply(plan, *planId, context);
+    record.reset();
     const bool completed = result.outcome == sw::IconExplorerExportOutcome::completed;
     nlohmann::json data = ExportApplyReport(tool, plan, result);
     // New files beside the icons show in the Explorer; the bitmaps are not

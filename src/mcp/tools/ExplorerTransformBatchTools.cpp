@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "batch/engine/export/ExportEngine.h"
+#include "batch/engine/export/ExportRecovery.h"
 #include "batch/options/BatchOptionJson.h"
 #include "batch/transform/PaintOperations.h"
 #include "common/paint/ColorText.h"
@@ -216,8 +217,12 @@ void ApplyTransform(ToolCall& call, const TransformTool& tool, McpPlanSlots& slo
     }
     const sw::IconExplorerBatchOptions options = OptionsFromExportTransform(exportPlan->options);
     const sw::IconExplorerExportContext context = MakeExplorerExportContext(call.frame, *exportPlan);
+    // A kill during the run leaves the record for the next start's recovery.
+    std::optional<sw::ExportRunRecord> record;
+    record.emplace(sw::ExplorerExportRecordsFolder(), exportPlan->options.outputFolder);
     const sw::IconExplorerExportApplyResult result =
         MakeExplorerBatchExport(ExplorerTransformExporterForMcp(options)).Apply(*exportPlan, *planId, context);
+    record.reset();
     nlohmann::json data = {{"status", sw::ExportOutcomeName(result.outcome)},
                            {"operation", tool.name},
                            {"outputMode", "copies"},

@@ -4,12 +4,18 @@ file within the auto-save interval, and after SIGKILL the next start offers
 the copy and opens it with the edit. Run under tests/gui-run.sh
 --window-manager; only the standard library and xdotool are used.
 
-Usage: check_recovery.py EDITOR. Exit 0 on success, 1 on a failed check, 77
-without a display.
+Usage: check_recovery.py EDITOR [kill|signal|requested]. kill (the default)
+is the above; signal ends the editor with SIGTERM, then SIGINT, while it asks
+about a copy an ended editor left, and each next start must ask again with
+the copy still there, and no lock file of an ended editor stays after a start;
+requested starts the editor on a file while such a copy waits, answers Yes,
+and both the recovered work and the file must be open, each in its window.
+Exit 0 on success, 1 on a failed check, 77 without a display.
 """
 
 import json
 import os
+import signal
 import socket
 import subprocess
 import sys
@@ -61,13 +67,16 @@ def read(path):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] not in ("kill", "signal", "requested")):
         print(__doc__)
         return 2
     if not os.environ.get("DISPLAY"):
         print("no display")
         return 77
     program = sys.argv[1]
+    mode = sys.argv[2] if len(sys.argv) == 3 else "kill"
+    if mode != "kill":
+        return check_left_copy(program, mode)
     folder = tempfile.TemporaryDirectory(prefix="sw-recovery-")
     config = os.path.join(folder.name, "config", "Shapewright")
     data = os.path.join(folder.name, "data")
@@ -120,6 +129,134 @@ def main():
     finally:
         for process in (editor, again):
             if process is not None and process.poll() is None:
+                process.kill()
+                process.wait()
+        folder.cleanup()
+    if FAILURES:
+        print("%d check(s) failed" % len(FAILURES))
+        return 1
+    print("all checks passed")
+    return 0
+
+
+# Process ids no system gives out (they are above the kernel's largest), for
+# copies and locks of editors that have ended.
+ENDED = 4100000001
+ENDED_LOCK_ONLY = 4100000002
+
+
+def windows_of(pid=None, name="^Quorvel Shapewright$"):
+    command = ["xdotool", "search", "--onlyvisible"] + (["--pid", str(pid)] if pid else []) + ["--name", name]
+    return subprocess.run(command, capture_output=True, text=True, timeout=30).stdout.split()
+
+
+def questions_of(pid):
+    """The editor's windows that stand over another: its message boxes."""
+    found = []
+    for window in windows_of(pid):
+        out = subprocess.run(["xprop", "-id", window, "WM_TRANSIENT_FOR"], capture_output=True, text=True,
+                             timeout=30)
+        if "window id" in out.stdout:
+            found.append(window)
+    return found
+
+
+def window_pid(window):
+    out = subprocess.run(["xdotool", "getwindowpid", window], capture_output=True, text=True, timeout=30)
+    return int(out.stdout.strip()) if out.stdout.strip().isdigit() else 0
+
+
+def locks(data):
+    return sorted(n for n in os.listdir(data) if n.startswith("AutoSave_") and n.endswith(".lock"))
+
+
+def shot(name):
+    if os.environ.get("SW_GUI_SHOTS"):
+        subprocess.run(["import", "-window", "root", os.path.join(os.environ["SW_GUI_SHOTS"], name + ".png")],
+                       timeout=30, check=False)
+
+
+def check_left_copy(program, mode):
+    """An ended editor's copy of unsaved work waits in the data folder (as a
+    kill leaves it); the editor is started over it."""
+    folder = tempfile.TemporaryDirectory(prefix="sw-recovery-")
+    config = os.path.join(folder.name, "config", "Shapewright")
+    data = os.path.join(folder.name, "data", "Shapewright")
+    os.makedirs(config, mode=0o700)
+    os.makedirs(data, mode=0o700)
+    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
+        f.write("[Options]\nAutoSaveIntervalSec=10\n")
+    work = os.path.join(folder.name, "work.svg")
+    copy = os.path.join(data, "AutoSave_%d.svg" % ENDED)
+    copy_text = ("<!--%s-->\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" "
+                 "viewBox=\"0 0 32 32\"><rect id=\"recovered\" x=\"3\" y=\"4\" width=\"11\" height=\"7\"/></svg>\n"
+                 % work)
+    with open(copy, "w", encoding="utf-8") as f:
+        f.write(copy_text)
+    # A killed editor's lock, its copy long answered.
+    open(os.path.join(data, "AutoSave_%d.lock" % ENDED_LOCK_ONLY), "w").close()
+    requested = os.path.join(folder.name, "requested.svg")
+    with open(requested, "w", encoding="utf-8") as f:
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">'
+                '<circle id="asked" cx="16" cy="16" r="9"/></svg>\n')
+    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder.name, "config"),
+               XDG_DATA_HOME=os.path.join(folder.name, "data"),
+               SHAPEWRIGHT_MCP_RUNTIME_DIR=os.path.join(folder.name, "bridge"))
+    started = []
+
+    def start(arguments=()):
+        port = free_port()
+        process = subprocess.Popen([program, *arguments], env=dict(env, SHAPEWRIGHT_MCP_PORT=str(port)))
+        started.append(process)
+        return process, port
+
+    def asked(process, what):
+        found = wait_until(lambda: bool(questions_of(process.pid)) or process.poll() is not None, 40)
+        question = questions_of(process.pid)
+        check(found and bool(question), "%s: the editor asks about the unsaved work" % what)
+        return question
+    try:
+        if mode == "signal":
+            for number, name in ((signal.SIGTERM, "SIGTERM"), (signal.SIGINT, "SIGINT")):
+                editor, port = start()
+                if not asked(editor, name):
+                    break
+                shot("recover-question-before-" + name)
+                editor.send_signal(number)
+                check(wait_until(lambda: editor.poll() is not None, 30), "%s ends the asking editor" % name)
+                check(os.path.exists(copy) and read(copy) == copy_text,
+                      "%s at the question keeps the copy as it was" % name)
+                check(locks(data) == [], "no lock file of an ended editor stays after %s: %s" % (name, locks(data)))
+            editor, port = start()
+            if asked(editor, "the start after the signals"):
+                check(set(locks(data)) == {"AutoSave_%d.lock" % ENDED, "AutoSave_%d.lock" % editor.pid},
+                      "a start keeps only the held locks: %s" % locks(data))
+                # A window closed unanswered is not a No either.
+                subprocess.run(["wmctrl", "-i", "-c", questions_of(editor.pid)[0]], timeout=30, check=False)
+                check(wait_until(lambda: not questions_of(editor.pid), 30), "the question's window closes")
+                check(wait_until(lambda: "result" in call_quietly(port, "app_ping"), 30), "the editor runs on")
+                check(os.path.exists(copy), "a question closed unanswered keeps the copy")
+        else:
+            editor, port = start([requested])
+            question = asked(editor, "a start on a file")
+            if question:
+                shot("recover-question-with-file")
+                subprocess.run(["xdotool", "windowactivate", "--sync", question[0]], timeout=30)
+                subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], timeout=30)
+                shown = lambda: json.dumps(call_quietly(port, "document_getSvg").get("result", {}))
+                check(wait_until(lambda: "recovered" in shown(), 30),
+                      "Yes opens the recovered work: " + shown()[:300])
+                beside = lambda: [w for w in windows_of(None, "requested") if window_pid(w) != editor.pid]
+                check(wait_until(lambda: bool(beside()), 40), "the requested file is open in a window beside it")
+                shot("recovered-beside-requested")
+                for window in beside():
+                    pid = window_pid(window)
+                    if pid:
+                        # Started by the editor (not a child of this check): ended by its id.
+                        os.kill(pid, signal.SIGKILL)
+    finally:
+        for process in started:
+            if process.poll() is None:
                 process.kill()
                 process.wait()
         folder.cleanup()

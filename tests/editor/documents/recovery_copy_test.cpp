@@ -197,6 +197,34 @@ TEST_F(RecoveryTest, CopyOfAKilledWriterIsOfferedWhateverItsProcessId)
     EXPECT_EQ(sw::FindRecoveryFile(m_data, taken), m_data / sw::AutoSaveFileName(self));
 }
 
+TEST_F(RecoveryTest, AStartRemovesTheLocksOfEndedEditorsAndKeepsHeldOnes)
+{
+    // A running editor's lock and the lock of a killed one, its copy still
+    // waiting; an ended editor's lock with no copy; a folder of that name.
+    swplatform::HeldFileLock live;
+    ASSERT_FALSE(live.Acquire(m_data / "AutoSave_31.lock", true));
+    std::ofstream(m_data / "AutoSave_32.lock");
+    std::ofstream(m_data / "AutoSave_33.lock");
+    std::ofstream(m_data / "AutoSave_33.svg") << "<!--star.svg-->\n" << kRecoveryIcon;
+    std::ofstream(m_data / "AutoSave_x.lock");
+    fs::create_directory(m_data / "AutoSave_34.lock");
+    {
+        sw::RecoverySession session(m_data, 4105, 0);
+        EXPECT_EQ(session.Offered(), m_data / "AutoSave_33.svg");
+        EXPECT_EQ(DataFiles(), (std::vector<std::string>{"AutoSave_31.lock", "AutoSave_33.lock", "AutoSave_33.svg",
+                                                         "AutoSave_34.lock", "AutoSave_4105.lock",
+                                                         "AutoSave_x.lock"}))
+            << "the held locks (this editor's, the offered copy's, a running one's) stay";
+        // Ended unanswered: the copy waits for the next start.
+        session.Unanswered(session.TakeOffer());
+        EXPECT_EQ(session.Offered(), m_data / "AutoSave_33.svg");
+    }
+    EXPECT_EQ(DataFiles(), (std::vector<std::string>{"AutoSave_31.lock", "AutoSave_33.svg", "AutoSave_34.lock",
+                                                     "AutoSave_x.lock"}));
+    swplatform::HeldFileLock next;
+    EXPECT_EQ(sw::FindRecoveryFile(m_data, next), m_data / "AutoSave_33.svg") << "offered again";
+}
+
 TEST_F(RecoveryTest, SessionWritesItsOwnCopyAndLeavesNoneAtANormalEnd)
 {
     auto document = Document(wxString::FromUTF8((m_root / "star.svg").string()));

@@ -3,7 +3,9 @@
 again on the folder.
 
 Usage: check_editor_kills.py EDITOR OPERATION, run under tests/gui-run.sh --window-manager. OPERATION is one of
-rename (batch rename), delete, paste, group (Group in Folder with moves) or drag (a drag-move into a sub-folder).
+rename (batch rename), delete, paste, group (Group in Folder with moves), drag (a drag-move into a sub-folder),
+xcopy (a paste onto another volume: /dev/shm, or a tmpfs mounted for the run; the editor is started again on the
+folder the files came from) or export (Make PNG over the folder's icons, killed while it stages or commits).
 
 Each run makes 2,000 icons and starts the editor under strace, which holds a chosen system call of the
 operation's folder as it begins (the first step, one in the middle, the last), found by counting the operation's
@@ -11,7 +13,8 @@ own renames and removals there (the step, not a time); the editor is killed whil
 copies are staged, once the folder holds that many staged files. The editor started again on the folder must
 leave every file exactly once under its old or its new name with its SHA-256, no temporary file or journal, and
 show the "Interrupted File Operations" message (screenshot saved).
-Exit 0 on success, 1 on a failed check, 77 when no display or no strace is there.
+Exit 0 on success, 1 on a failed check, 77 when no display or no strace is there (or, for xcopy, no second
+file system can be had: no /dev/shm of its own and no root to mount one).
 """
 
 import hashlib
@@ -29,6 +32,8 @@ from check_bridge import check, free_port, wait_until, FAILURES  # noqa: E402
 from check_tools import Bridge, screenshot  # noqa: E402
 
 ICONS = 2000
+# Make PNG writes several bitmaps of each icon: fewer icons keep the run short.
+EXPORT_ICONS = 300
 # The message box's window title; "Interrupted File Operations" is its
 # heading, seen in the screenshot.
 MESSAGE_TITLE = "Quorvel Shapewright"
@@ -93,11 +98,11 @@ def listing(folder):
 
 
 class Editor:
-    def __init__(self, program, runtime, prefix=()):
+    def __init__(self, program, runtime, prefix=(), arguments=()):
         for name in os.listdir(runtime) if os.path.isdir(runtime) else []:
             os.remove(os.path.join(runtime, name))
         env = dict(os.environ, SHAPEWRIGHT_MCP_RUNTIME_DIR=runtime, SHAPEWRIGHT_MCP_PORT=str(free_port()))
-        self.process = subprocess.Popen([*prefix, program], env=env)
+        self.process = subprocess.Popen([*prefix, program, *arguments], env=env)
         records = lambda: [n for n in (os.listdir(runtime) if os.path.isdir(runtime) else []) if n.endswith(".json")]
         check(wait_until(lambda: len(records()) == 1 or self.process.poll() is not None, 60),
               "the editor publishes its record")
@@ -282,6 +287,59 @@ def op_drag(editor, folder, scratch):
     xdotool("mouseup", "1")
 
 
+def op_export(editor, folder, scratch):
+    editor.select_all_icons(EXPORT_ICONS)
+    xdotool("mousemove", "300", "270", "click", "3")
+    # From below: Select All, Delete, Rename, Batch Processing; its
+    # sub-menu, sorted, has Make PNG, ICO Bitmap Icons tenth.
+    for _ in range(4):
+        xdotool("key", "Up")
+    xdotool("key", "Right")
+    for _ in range(9):
+        xdotool("key", "Down")
+    xdotool("key", "Return")
+    dialog_keys("Batch Process: Make PNG, ICO Bitmap Icons", "Return")
+    dialog_keys(".*Make Bitmap Icons", "Return")
+
+
+def export_done(folder, digests):
+    """None when the folder holds the icons as they were and either no
+    bitmap or every bitmap of each icon (the same number for each); else
+    what is wrong."""
+    now = listing(folder)
+    svgs = {n: h for n, h in now.items() if n.endswith(".svg")}
+    if svgs != digests:
+        return "the icons changed"
+    pngs = [n for n in now if not n.endswith(".svg")]
+    per_icon = {}
+    for name in pngs:
+        if not name.endswith(".png"):
+            return "%s is no export" % name
+        per_icon[name.split("_")[0]] = per_icon.get(name.split("_")[0], 0) + 1
+    if pngs and (len(per_icon) != len(digests) or len(set(per_icon.values())) != 1):
+        return "%d bitmaps for %d icons: a part of the export" % (len(pngs), len(per_icon))
+    return None
+
+
+def staging_folders(folder):
+    return [n for n in os.listdir(folder) if n.startswith(".sw-export-")]
+
+
+def other_volume(scratch):
+    """A folder on another file system than the scratch folder: under
+    /dev/shm when that is one of its own, else a tmpfs mounted for the run
+    (as root); None when neither can be had. Returns (folder, mounted)."""
+    here = os.stat(scratch).st_dev
+    if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK) and os.stat("/dev/shm").st_dev != here:
+        return tempfile.mkdtemp(prefix="sw-kills-xvol-", dir="/dev/shm"), False
+    if os.geteuid() == 0:
+        target = os.path.join(scratch, "xvol")
+        os.makedirs(target, exist_ok=True)
+        if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=256m", "tmpfs", target], timeout=30).returncode == 0:
+            return target, True
+    return None, False
+
+
 TILE_FOLDER = (282, 261)
 TILE_ICON = (438, 261)
 TILE_SECOND_ICON = (594, 261)
@@ -299,6 +357,11 @@ OPERATIONS = {
                   word="A Group in Folder",
                   kills=[("strace", "renameat2", 1), ("strace", "renameat2", ICONS // 2),
                          ("strace", "renameat2", ICONS + 1)]),
+    "xcopy": dict(run=op_paste, done=lambda d: dict(d), word="A copy", empty=True, elsewhere=True,
+                  kills=[("staged", 1), ("strace", "renameat2", ICONS // 2), ("strace", "renameat2", ICONS)]),
+    "export": dict(run=op_export, word="An export", export=True,
+                   kills=[("staging", 20), ("strace", "renameat2", EXPORT_ICONS // 2),
+                          ("strace", "renameat2", EXPORT_ICONS)]),
     "drag": dict(run=op_drag, done=lambda d: {"into": None, **{"into/" + n: h for n, h in d.items()}},
                  word="A move", subfolder="into",
                  kills=[("strace", "renameat2", 2), ("strace", "renameat2", ICONS // 2),
@@ -314,17 +377,24 @@ def note(what):
         print("%.2f %s" % (time.monotonic(), what), file=sys.stderr, flush=True)
 
 
-def run_kill(program, scratch, name, plan, kill, index):
-    folder = os.path.join(scratch, "icons")
+def run_kill(program, scratch, name, plan, kill, index, elsewhere=None):
+    folder = elsewhere or os.path.join(scratch, "icons")
+    source = os.path.join(scratch, "source")
     runtime = os.path.join(scratch, "bridge")
-    shutil.rmtree(folder, ignore_errors=True)
-    shutil.rmtree(os.path.join(scratch, "source"), ignore_errors=True)
-    os.makedirs(folder)
-    if plan.get("empty"):
-        os.makedirs(os.path.join(scratch, "source"))
-        digests = make_icons(os.path.join(scratch, "source"), ICONS)
+    if elsewhere:
+        for entry in os.listdir(folder):
+            path = os.path.join(folder, entry)
+            shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
     else:
-        digests = make_icons(folder, ICONS)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+    shutil.rmtree(source, ignore_errors=True)
+    if plan.get("empty"):
+        os.makedirs(source)
+        digests = make_icons(source, ICONS)
+    else:
+        digests = make_icons(folder, EXPORT_ICONS if plan.get("export") else ICONS)
+    source_before = listing(source) if plan.get("empty") else None
     if plan.get("subfolder"):
         os.makedirs(os.path.join(folder, plan["subfolder"]))
     before = listing(folder)
@@ -352,6 +422,14 @@ def run_kill(program, scratch, name, plan, kill, index):
             check(wait_until(lambda: len([n for n in os.listdir(folder) if n.endswith(".tmp")]) >= kill[1], 50),
                   "%s: copies are staged" % label)
             editor.process.send_signal(signal.SIGKILL)
+        elif kill[0] == "staging":
+            def staged():
+                try:
+                    return sum(len(os.listdir(os.path.join(folder, n))) for n in staging_folders(folder))
+                except OSError:
+                    return 0
+            check(wait_until(lambda: staged() >= kill[1], 50), "%s: bitmaps are staged" % label)
+            editor.process.send_signal(signal.SIGKILL)
         else:
             held = lambda: traced_calls(calls, kill[1])[kill[2] - 1:]
             check(wait_until(lambda: bool(held()) or editor.process.poll() is not None, 50),
@@ -367,11 +445,17 @@ def run_kill(program, scratch, name, plan, kill, index):
         check(wait_until(lambda: editor.process.poll() is not None, 50), "%s: the editor is killed" % label)
     finally:
         editor.kill()
-    check(journal_names(folder) != [], "%s: the killed operation left its journal" % label)
+    if plan.get("export"):
+        check(staging_folders(folder) != [], "%s: the killed export left its staging folder" % label)
+    else:
+        check(journal_names(folder) != [], "%s: the killed operation left its journal" % label)
     screenshot("editor_kills_%s_%d_killed" % (name, index))
 
+    # Started again on the folder the files came from (for a copy onto
+    # another volume not the one it wrote into).
+    shown = source if plan.get("elsewhere") else folder
     note(label + ": the editor starts again")
-    again = Editor(program, runtime)
+    again = Editor(program, runtime, (), ("--explorer-startup-folder", shown))
     if not again.bridge:
         again.kill()
         return
@@ -380,7 +464,7 @@ def run_kill(program, scratch, name, plan, kill, index):
         # own, which holds the editor until it is closed. The editor opens
         # the folder it showed last by itself; the bridge asks for it too,
         # and is refused once the message is up.
-        again.bridge.call("explorer_open_folder", {"path": folder})
+        again.bridge.call("explorer_open_folder", {"path": shown})
         check(wait_until(lambda: bool(messages_shown()), 30),
               "%s: the recovery is told: %s" % (label, shown_windows()))
         told = messages_shown()
@@ -389,13 +473,21 @@ def run_kill(program, scratch, name, plan, kill, index):
             xdotool("windowactivate", "--sync", told[-1])
             xdotool("key", "--clearmodifiers", "Return")
             check(wait_until(lambda: not messages_shown(), 30), "%s: the message closes" % label)
-        again.open_folder(folder)
+        again.open_folder(shown)
     finally:
         again.kill()
     note(label + ": the editor is gone again")
+    if plan.get("export"):
+        check(staging_folders(folder) == [], "%s: no staging folder is left: %s" % (label, staging_folders(folder)))
+        wrong = export_done(folder, digests)
+        check(wrong is None, "%s: the export is rolled back or finished whole: %s" % (label, wrong))
+        return
     now = listing(folder)
-    check(temporary_names(folder) == [], "%s: no temporary file or journal is left: %s" % (label,
-                                                                                         temporary_names(folder)[:3]))
+    for where in (folder, source) if plan.get("elsewhere") else (folder,):
+        check(temporary_names(where) == [], "%s: no temporary file or journal is left in %s: %s"
+              % (label, where, temporary_names(where)[:3]))
+    if source_before is not None:
+        check(listing(source) == source_before, "%s: the files copied keep their names and bytes" % label)
     finished = plan["done"](digests)
     check(now == before or now == finished,
           "%s: every file once, under its old or its new name, with its bytes (%d entries now, %d before, %d done)"
@@ -417,12 +509,21 @@ def main():
         f.write("[Options]\nNewDocumentAtStartup=0\n")
     plan = OPERATIONS[name]
     only = os.environ.get("SW_KILL_POINT")
+    elsewhere, mounted = other_volume(scratch) if plan.get("elsewhere") else (None, False)
+    if plan.get("elsewhere") and not elsewhere:
+        shutil.rmtree(scratch, ignore_errors=True)
+        print("no second file system: /dev/shm is on the scratch folder's, and mounting a tmpfs needs root")
+        return 77
     try:
         for index, kill in enumerate(plan["kills"]):
             if only is not None and str(index) != only:
                 continue
-            run_kill(program, scratch, name, plan, kill, index)
+            run_kill(program, scratch, name, plan, kill, index, elsewhere)
     finally:
+        if mounted:
+            subprocess.run(["umount", elsewhere], timeout=30, check=False)
+        elif elsewhere:
+            shutil.rmtree(elsewhere, ignore_errors=True)
         shutil.rmtree(scratch, ignore_errors=True)
     if FAILURES:
         print("%d check(s) failed" % len(FAILURES))

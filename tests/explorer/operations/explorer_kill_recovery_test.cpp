@@ -192,6 +192,10 @@ void RunKills(const Scenario& scenario)
         EXPECT_EQ(told[0].outcome, finishing ? sw::IconExplorerRecoveryOutcome::Finished
                                              : sw::IconExplorerRecoveryOutcome::RolledBack);
         EXPECT_TRUE(told[0].problems.empty()) << told[0].problems.front().name << ": " << told[0].problems.front().reason;
+        // Each file is told once: an operation of two records a file (a
+        // copy and its moved source) still counts it as one.
+        EXPECT_LE(told[0].finished.size(), static_cast<std::size_t>(scenario.files));
+        EXPECT_LE(told[0].restored.size(), static_cast<std::size_t>(scenario.files));
         const std::string message = sw::FormatExplorerRecoveryMessage(told);
         EXPECT_NE(message.find(scenario.operationWord), std::string::npos) << message;
         EXPECT_NE(message.find(finishing ? "has been finished" : "has been rolled back"), std::string::npos) << message;
@@ -304,6 +308,41 @@ TEST(ExplorerKillRecovery, Paste)
     };
     s.recoverIn = "into";
     RunKills(s);
+}
+
+// A paste from one folder (here onto another volume, as a drop there copies)
+// leaves its journal where the copies go and its twin where the files came
+// from: the next opening of the source puts the copy right too.
+TEST(ExplorerKillRecovery, PasteOntoAnotherVolumeRecoveredAtTheSource)
+{
+    const std::string elsewhere = "/dev/shm/sw-explorer-xcopy-" + std::to_string(::getpid());
+    struct stat here {};
+    struct stat there {};
+    ASSERT_EQ(::stat("/tmp", &here), 0);
+    ASSERT_EQ(::stat("/dev/shm", &there), 0);
+    ASSERT_NE(here.st_dev, there.st_dev) << "the test needs /dev/shm on another file system than /tmp";
+    Scenario s;
+    s.name = "paste onto another volume";
+    s.files = kCopiedIcons / 2;
+    s.phases = {s.files, s.files};
+    s.finishingPhases = {1};
+    s.operationWord = "A copy";
+    s.prepare = [elsewhere](const ScratchFolder&) {
+        fs::remove_all(elsewhere);
+        fs::create_directory(elsewhere);
+    };
+    s.run = [elsewhere](const ScratchFolder& folder, const std::vector<std::string>& names, KillAfterStep& killer) {
+        std::vector<std::string> sources;
+        for (const std::string& name : names)
+            sources.push_back(folder.PathOf(name));
+        (void)sw::PasteExplorerFiles(elsewhere, sources, false, killer.Hooks());
+    };
+    s.completed = [elsewhere](const std::string& name, int) {
+        return std::vector<std::pair<std::string, std::string>>{{"", name}, {elsewhere, name}};
+    };
+    s.recoverIn = "";
+    RunKills(s);
+    fs::remove_all(elsewhere);
 }
 
 TEST(ExplorerKillRecovery, Duplicate)

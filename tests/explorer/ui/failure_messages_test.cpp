@@ -134,4 +134,29 @@ TEST(ExplorerFailureMessages, PasteAndDuplicate)
     }
 }
 
+// A file refused by its name is named, control characters shown as escapes
+// so that the message keeps its lines, with the rule its name (or its
+// copy's) breaks; the refusal is what a failed copy's text says.
+TEST(ExplorerFailureMessages, RefusalByName)
+{
+    using Problem = sw::IconExplorerSvgNameProblem;
+    const sw::IconExplorerNameRefusal lineFeed{"/icons/new\nline.svg", Problem::ControlCharacter, false};
+    EXPECT_EQ(sw::ExplorerNameRefusalText(lineFeed).utf8_string(),
+              "This file cannot be copied or moved under its name:\nnew\\nline.svg\nIts name breaks a rule: a file "
+              "name cannot contain line breaks, tabs or other control characters.\nNothing was copied or moved; "
+              "rename the file first.");
+    // A long name on lines of its own: the box does not wrap.
+    const std::string longest = std::string(251, 'a') + ".svg";
+    const sw::IconExplorerNameRefusal copy{"/icons/" + longest, Problem::TooLong, true};
+    EXPECT_EQ(sw::ExplorerNameRefusalText(copy).utf8_string(),
+              "No copy of this file can be made beside it:\n" + longest.substr(0, 64) + "\n" +
+                  longest.substr(64, 64) + "\n" + longest.substr(128, 64) + "\n" + longest.substr(192) +
+                  "\nThe copy's name would break a rule: a file name can have at most 255 bytes.\nNothing was copied.");
+    sw::IconExplorerCopyMoveResult result;
+    result.status = Status::InvalidName;
+    result.plan.refusal = copy;
+    EXPECT_EQ(sw::ExplorerCopyMoveFailureText(result), sw::ExplorerNameRefusalText(copy));
+    EXPECT_TRUE(sw::ExplorerNameRefusalText({}).empty());
+}
+
 }  // namespace failure_messages_test

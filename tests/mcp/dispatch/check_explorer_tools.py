@@ -744,8 +744,21 @@ def part_files(bridge, scratch, icons):
               "explorer_copy requires use_explorer_selection: true.")
 
 
+def message_boxes():
+    """The editor's message boxes: windows of the program's title standing over another."""
+    found = []
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Quorvel Shapewright$"],
+                         capture_output=True, text=True, timeout=30)
+    for window in out.stdout.split():
+        prop = subprocess.run(["xprop", "-id", window, "WM_TRANSIENT_FOR"], capture_output=True, text=True,
+                              timeout=30)
+        if "window id" in prop.stdout:
+            found.append(window)
+    return found
+
+
 def part_killed_export(bridge, scratch, icons):
-    """An export killed while it stages is reported and put right by the next one into that folder."""
+    """An export killed while it stages is put right by the next start, which says so."""
     global EDITOR
     folder = os.path.dirname(icons[0])
     bridge.ok("explorer_open_folder", {"path": folder})
@@ -785,13 +798,22 @@ def part_killed_export(bridge, scratch, icons):
     if not record:
         return
     again = Bridge(record["actualPort"])
+    # The start finds the killed run by its record, wherever its outputs
+    # went, puts it right and says so before anything else is done.
+    check(wait_until(lambda: bool(message_boxes()), 30), "the start tells the recovery of the killed export")
+    told = message_boxes()
+    if told:
+        screenshot("killed_export_told")
+        subprocess.run(["xdotool", "windowactivate", "--sync", told[-1]], timeout=30, check=False)
+        subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], timeout=30, check=False)
+        check(wait_until(lambda: not message_boxes(), 30), "the message closes")
+    check(staging() == [], "no staging folder is left: %s" % staging())
     again.ok("explorer_open_folder", {"path": folder})
     wait_for_folder(again, folder)
     replanned = again.ok(tool, dict(options, mode="plan", png_sizes=[16]))
     codes = [d.get("code", "") for d in replanned.get("diagnostics", [])]
-    check(any(code.endswith("interrupted_export_recovered") for code in codes),
-          "the next export reports the recovery: %s" % json.dumps(replanned.get("diagnostics", []))[:600])
-    check(staging() == [], "no staging folder is left: %s" % staging())
+    check(not any(code.endswith("interrupted_export_recovered") for code in codes),
+          "nothing is left for the next export to recover: %s" % json.dumps(replanned.get("diagnostics", []))[:600])
     check([n for n in os.listdir(out)] == [], "nothing of the killed run is left: %s" % os.listdir(out)[:5])
     wait_for_folder(again, folder)
     replanned = again.ok(tool, dict(options, mode="plan", png_sizes=[16]))

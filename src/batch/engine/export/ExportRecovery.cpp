@@ -1,5 +1,6 @@
 #include "batch/engine/export/ExportRecovery.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <map>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "batch/engine/export/ExportPaths.h"
+#include "common/files/SourceFile.h"
 #include "common/text/Sha256.h"
 #include "platform/FileIo.h"
 #include "platform/OwnerOnlyFiles.h"
@@ -511,6 +513,94 @@ IconExplorerExportRecoveryResult RecoverBeforeExportPlan(const IconExplorerExpor
     for (const IconExplorerExportOverlayInput& overlay : request.overlays)
         untouchable.push_back(overlay.path);
     return RecoverInterruptedExports(request.options.outputFolder, untouchable, reportOnly);
+}
+
+namespace {
+
+constexpr std::string_view kRunRecordPrefix = "export-";
+constexpr std::string_view kRunRecordSuffix = ".run";
+std::atomic<std::uint64_t> g_runRecordCounter{0};
+
+// "export-<pid>-<counter>.run"
+bool ParseRunRecordName(std::string_view name, std::uint64_t& pid)
+{
+    if (name.size() <= kRunRecordPrefix.size() + kRunRecordSuffix.size() ||
+        name.substr(0, kRunRecordPrefix.size()) != kRunRecordPrefix ||
+        name.substr(name.size() - kRunRecordSuffix.size()) != kRunRecordSuffix)
+        return false;
+    name.remove_prefix(kRunRecordPrefix.size());
+    name.remove_suffix(kRunRecordSuffix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || dash == 0)
+        return false;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + dash, pid);
+    return error == std::errc() && end == name.data() + dash && pid > 0;
+}
+
+}  // namespace
+
+ExportRunRecord::ExportRunRecord(const fs::path& recordsFolder, const fs::path& outputFolder)
+{
+    std::error_code error;
+    if (recordsFolder.empty() || outputFolder.empty())
+        return;
+    fs::create_directories(recordsFolder, error);
+    const fs::path path = recordsFolder / (std::string(kRunRecordPrefix) + std::to_string(swplatform::CurrentProcessId()) +
+                                           "-" + std::to_string(g_runRecordCounter.fetch_add(1) + 1) +
+                                           std::string(kRunRecordSuffix));
+    swplatform::ScopedFileHandle file;
+    if (swplatform::CreateExclusive(path, 0600, file))
+        return;
+    const std::string text = fs::absolute(outputFolder, error).string();
+    std::size_t done = 0;
+    while (done < text.size()) {
+        std::size_t written = 0;
+        if (swplatform::WriteSome(file, text.data() + done, text.size() - done, written) || written == 0)
+            break;
+        done += written;
+    }
+    if (done != text.size() || swplatform::FlushToDisk(file) || file.Close()) {
+        swplatform::RemoveFile(path);
+        return;
+    }
+    swplatform::SyncParentFolder(path);
+    m_path = path;
+}
+
+ExportRunRecord::~ExportRunRecord()
+{
+    if (!m_path.empty())
+        swplatform::RemoveFile(m_path);
+}
+
+IconExplorerExportRecoveryResult RecoverRecordedExports(const fs::path& recordsFolder)
+{
+    IconExplorerExportRecoveryResult result;
+    std::error_code error;
+    std::vector<fs::path> records;
+    for (fs::directory_iterator it(recordsFolder, error), end; !error && it != end; it.increment(error)) {
+        std::uint64_t pid = 0;
+        if (!ParseRunRecordName(it->path().filename().string(), pid) || pid == swplatform::CurrentProcessId() ||
+            (pid <= static_cast<std::uint64_t>(INT32_MAX) && swplatform::IsProcessRunning(static_cast<int>(pid))))
+            continue;
+        records.push_back(it->path());
+    }
+    for (const fs::path& record : records) {
+        DiskBaseline read;
+        std::string readError;
+        std::string folder;
+        if (swplatform::QueryPathStatus(record, false).type == swplatform::PathType::Regular &&
+            ReadSourceFileSnapshot(record, read, &readError, 64 * 1024))
+            folder = read.bytes;
+        if (!folder.empty() && folder.front() == '/') {
+            IconExplorerExportRecoveryResult one = RecoverInterruptedExports(folder, {}, false);
+            result.diagnostics.insert(result.diagnostics.end(), one.diagnostics.begin(), one.diagnostics.end());
+            result.cleared.insert(result.cleared.end(), one.cleared.begin(), one.cleared.end());
+            result.retained.insert(result.retained.end(), one.retained.begin(), one.retained.end());
+        }
+        swplatform::RemoveFile(record);
+    }
+    return result;
 }
 
 }  // namespace sw

@@ -46,4 +46,26 @@ IconExplorerExportRecoveryResult RecoverInterruptedExports(const std::filesystem
 // are the protected files.
 IconExplorerExportRecoveryResult RecoverBeforeExportPlan(const IconExplorerExportRequest& request, bool reportOnly);
 
+// A record, in a folder of the program's own (`recordsFolder`), of an export
+// under way into `outputFolder`, so that the next start finds an export that
+// was killed wherever its outputs were going. Removed when the run ends
+// (ExportRunRecord's destructor); an empty record path when it could not be
+// written (the export goes on: the next export into the folder recovers it).
+class ExportRunRecord {
+public:
+    ExportRunRecord(const std::filesystem::path& recordsFolder, const std::filesystem::path& outputFolder);
+    ~ExportRunRecord();
+    ExportRunRecord(const ExportRunRecord&) = delete;
+    ExportRunRecord& operator=(const ExportRunRecord&) = delete;
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Recovers the output folder of every record whose process has ended (as
+// RecoverInterruptedExports, nothing protected beyond its own checks), then
+// removes the record; a record of a running process is left alone.
+IconExplorerExportRecoveryResult RecoverRecordedExports(const std::filesystem::path& recordsFolder);
+
 }  // namespace sw

@@ -86,8 +86,10 @@ qvSvgDocument* DocumentController::ActiveDocument() const
 void DocumentController::StartRecovery()
 {
     m_recovery = std::make_unique<RecoveryController>(
-        *m_host.window, RecoveryController::Host{[this] { return ActiveDocument(); },
-                                                 [this](const wxString& path) { return OpenRecoveryCopy(path); }});
+        *m_host.window,
+        RecoveryController::Host{[this] { return ActiveDocument(); },
+                                 [this](const wxString& path) { return OpenRecoveryCopy(path); },
+                                 [](const wxString& path) { OpenFileInNewEditor(path); }});
 }
 
 wxString DocumentController::OfferedRecoveryCopy() const

@@ -45,6 +45,9 @@ struct SaveAllStateDeleter {
 };
 enum class SaveAllStatus : int;
 
+// Starts another editor on the file (a failure is logged).
+void OpenFileInNewEditor(const wxString& path);
+
 class DocumentController {
 public:
     // What the road needs of the window it runs in.

@@ -101,6 +101,11 @@ void DocumentController::OnOpenNewWindow()
     const std::string normalized = NormalizePathForCompare(path.utf8_string());
     if (!normalized.empty() && ActivateInstanceWithDocument(normalized))
         return;
+    OpenFileInNewEditor(path);
+}
+
+void OpenFileInNewEditor(const wxString& path)
+{
     const std::vector<std::string> arguments{swplatform::RunningProgramPath(), path.utf8_string()};
     std::string error;
     if (!swplatform::SpawnDetachedProgram(arguments, &error))

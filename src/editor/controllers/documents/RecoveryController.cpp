@@ -11,6 +11,7 @@
 #include "platform/UserFolders.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/qvMessageBox.h"
 
 namespace sw {
 
@@ -57,17 +58,34 @@ void RecoveryController::OfferRecovery()
 {
     if (m_session->Offered().empty())
         return;
+    // Only the No button deletes the copy: a window closed unanswered, a
+    // signal that ends the editor (it cancels the question) or a crash
+    // leaves it for the next start.
     const int answer = swsvg::CurrentDocumentServices().MessageBox(
         _("Quorvel Shapewright quit unexpectedly. Would you like to recover your unsaved work?"),
-        wxYES_NO | wxICON_QUESTION, wxS("Recover Unsaved Work"), {});
+        wxYES_NO | wxICON_QUESTION | qvMB_BUTTON_ANSWERS_ONLY, wxS("Recover Unsaved Work"), {});
     const std::filesystem::path copy = m_session->TakeOffer();
-    if (answer == wxYES && m_host.openCopy(wxString::FromUTF8(copy.string()))) {
-        m_session->Recovered(copy, m_host.activeDocument());
+    if (answer == wxNO) {
+        m_session->Declined(copy);
         return;
     }
-    if (answer == wxYES)
-        return;  // could not be opened: kept for another try
-    m_session->Declined(copy);
+    if (answer != wxYES) {
+        m_session->Unanswered(copy);
+        return;
+    }
+    // The file this window was asked to open stays open, in a window of
+    // its own, once the recovered work takes this one.
+    const qvSvgDocument* shown = m_host.activeDocument();
+    const wxString requested =
+        shown && !shown->IsModified() && !shown->GetFilePath().empty() ? shown->GetFilePath() : wxString();
+    if (m_host.openCopy(wxString::FromUTF8(copy.string()))) {
+        m_session->Recovered(copy, m_host.activeDocument());
+        if (!requested.empty() && m_host.openInNewWindow)
+            m_host.openInNewWindow(requested);
+        return;
+    }
+    // Could not be opened: kept for another try.
+    m_session->Unanswered(copy);
 }
 
 }  // namespace sw

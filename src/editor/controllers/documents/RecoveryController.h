@@ -23,6 +23,8 @@ public:
         std::function<qvSvgDocument*()> activeDocument;
         // Opens a recovery copy as unsaved work; false when it could not.
         std::function<bool(const wxString& path)> openCopy;
+        // Shows a saved file in a new editor window.
+        std::function<void(const wxString& path)> openInNewWindow;
     };
 
     // Finds a copy to offer and, when there is one, queues the Recover

@@ -585,6 +585,9 @@ int ExplorerBatchController::ExecuteExplorerBatchExport(const IconExplorerExport
     }
     IconExplorerExportApplyResult result;
     {
+        // Kept for as long as the run may change the output folder: a kill
+        // leaves it for the next start's recovery.
+        const ExportRunRecord record(ExplorerExportRecordsFolder(), request.options.outputFolder);
         IconExplorerBatchProgressDialog wait(caption, OutputApplyingMessage(kind), kExportProgressScale,
                                              m_host.window);
         result = engine.Apply(plan, plan.id, context, ProgressCheck(wait, [progress] { return progress->load(); }));

@@ -12,6 +12,7 @@
 #include <wx/stdpaths.h>
 #include <wx/translation.h>
 
+#include "batch/engine/export/ExportRecovery.h"
 #include "common/runtime/EditorMessages.h"
 #include "common/text/TextConversion.h"
 #include "editor/actions/ActionIds.h"
@@ -23,9 +24,11 @@
 #include "explorer/model/ExplorerStartFolder.h"
 #include "explorer/operations/ExplorerOperationJournal.h"
 #include "explorer/operations/ExplorerRecoveryText.h"
+#include "explorer/ui/BatchOutcomeTexts.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
 #include "platform/ProcessSpawn.h"
+#include "platform/UserFolders.h"
 
 namespace sw {
 
@@ -138,6 +141,17 @@ ExplorerController::ExplorerController(Host host)
 {
     m_model = std::make_unique<IconExplorerController>(
         [this](const IconExplorerPresentation& presentation) { OnPresentation(presentation); });
+    if (m_host.window) {
+        // Exports this editor's earlier runs began and never ended (killed),
+        // wherever their outputs were going, once the window is up.
+        std::weak_ptr<bool> alive = m_alive;
+        m_host.window->CallAfter([this, alive] {
+            if (alive.expired() || !*alive.lock())
+                return;
+            const IconExplorerExportRecoveryResult exports = RecoverRecordedExports(ExplorerExportRecordsFolder());
+            TellRecoveries(FormatExportDiagnostics(false, exports.diagnostics));
+        });
+    }
     IconExplorerPage* page = m_host.page;
     if (!page)
         return;
@@ -388,15 +402,31 @@ void ExplorerController::SetWaitCursor(bool wait)
         page->SetCursor(wait ? wxCursor(wxCURSOR_WAIT) : wxNullCursor);
 }
 
-void ExplorerController::TellRecoveries()
+std::filesystem::path ExplorerExportRecordsFolder()
+{
+    const std::filesystem::path data = swplatform::UserDataFolder();
+    return data.empty() ? data : data / "ExplorerExports";
+}
+
+void ExplorerController::RecoverFolder(const std::string& folder)
+{
+    RecoverExplorerFolderOperations(folder);
+    const IconExplorerExportRecoveryResult exports = RecoverInterruptedExports(folder, {}, false);
+    TellRecoveries(FormatExportDiagnostics(false, exports.diagnostics));
+}
+
+void ExplorerController::TellRecoveries(const wxString& exportText)
 {
     const std::vector<IconExplorerRecoveryReport> reports = TakeExplorerRecoveryReports();
-    if (reports.empty())
+    if (reports.empty() && exportText.empty())
         return;
     bool whole = true;
     for (const IconExplorerRecoveryReport& report : reports)
         whole = whole && report.outcome != IconExplorerRecoveryOutcome::Left;
-    const wxString text = FromUtf8Marked(FormatExplorerRecoveryMessage(reports));
+    wxString text = FromUtf8Marked(FormatExplorerRecoveryMessage(reports));
+    if (!exportText.empty())
+        text += (text.empty() ? wxString() : wxString(wxS("\n\n"))) + _("An export was cut short:") + wxS("\n") +
+                exportText;
     const wxString caption = _("Interrupted File Operations");
     auto tell = [this, text, caption, whole] {
         if (!whole && m_host.showError)
@@ -478,8 +508,7 @@ bool ExplorerController::OpenFolder(const std::string& path, ExplorerNavigationR
     }
     // Files left under staging names by an operation that was cut short
     // come back before the folder is listed.
-    RecoverExplorerFolderOperations(resolved);
-    TellRecoveries();
+    RecoverFolder(resolved);
     bool started = false;
     try {
         started = m_model->BeginFolder(resolved);
@@ -529,8 +558,7 @@ void ExplorerController::OnPresentation(const IconExplorerPresentation& presenta
                 return;
             bool started = false;
             try {
-                RecoverExplorerFolderOperations(fallback);
-                TellRecoveries();
+                RecoverFolder(fallback);
                 started = m_model->BeginFolder(fallback);
             } catch (const std::invalid_argument&) {
             }

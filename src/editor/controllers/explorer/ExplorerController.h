@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +33,10 @@ class wxFrame;
 class wxUpdateUIEvent;
 
 namespace sw {
+
+// Where each Explorer export keeps the record of its run, so that the next
+// start recovers a killed one wherever its outputs were going.
+std::filesystem::path ExplorerExportRecordsFolder();
 
 class IconExplorerPage;
 struct IconExplorerDeleteFolderResult;
@@ -236,11 +241,15 @@ private:
     void RefreshShortcuts();
     bool OpenDrive(const std::string& root);
     void ReportOpenFailure(const std::string& path);
+    // Operations and exports cut short in the folder are put right before it
+    // is listed, and told.
+    void RecoverFolder(const std::string& folder);
 public:
     // Tells, in one message once the current event is handled, what every
     // recovery since the last call did (the folder's open, an operation's
-    // start); nothing when none found anything.
-    void TellRecoveries();
+    // start); nothing when none found anything. `exportText` tells what a
+    // recovery of killed exports did, in the same message.
+    void TellRecoveries(const wxString& exportText = wxString());
 private:
     bool IsReady() const;
     bool CanNavigateHistory(bool forward) const;

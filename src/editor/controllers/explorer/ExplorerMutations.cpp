@@ -21,9 +21,10 @@
 
 #include "common/runtime/EditorMessages.h"
 #include "editor/actions/ActionIds.h"
+#include "explorer/model/ExplorerFavorites.h"
 #include "explorer/operations/ExplorerFileTransactions.h"
 #include "explorer/operations/ExplorerFolderTransactions.h"
-#include "explorer/model/ExplorerFavorites.h"
+#include "explorer/ui/ExplorerFailureMessages.h"
 #include "explorer/ui/ExplorerFavoritesMenu.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "explorer/ui/SmallExplorerDialogs.h"
@@ -76,6 +77,8 @@ wxString CreateFolderMessage(const IconExplorerCreateFolderResult& result)
 
 wxString GroupMessage(const IconExplorerGroupIconsResult& result, bool move)
 {
+    if (result.refusal.Refused())
+        return ExplorerNameRefusalText(result.refusal);
     wxString text;
     switch (result.status) {
     case IconExplorerGroupStatus::InvalidName:

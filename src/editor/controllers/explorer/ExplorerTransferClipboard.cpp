@@ -16,10 +16,11 @@
 #include "editor/controllers/explorer/ExplorerController.h"
 #include "editor/controllers/explorer/ExplorerTransferController.h"
 #include "editor/controllers/window/ClipboardWatch.h"
+#include "editor/controllers/window/TopLevelWindows.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/operations/ExplorerCopyTransactions.h"
-#include "editor/controllers/window/TopLevelWindows.h"
 #include "explorer/operations/ExplorerFileSteps.h"
+#include "explorer/ui/ExplorerFailureMessages.h"
 #include "svg/validation/SourceDecoding.h"
 
 namespace sw {
@@ -200,6 +201,10 @@ void ExplorerTransferController::PasteExplorerClipboardFiles()
         sources.push_back(WxToPathBytes(path));
     const IconExplorerFileOperationHooks hooks;
     const IconExplorerCopyMoveResult result = PasteExplorerFiles(folder->source.resolvedPath, sources, false, hooks);
+    if (result.plan.refusal.Refused()) {
+        Ask(ExplorerNameRefusalText(result.plan.refusal), wxOK | wxICON_ERROR, _("Paste SVG Files"));
+        return;
+    }
     if (result.status != IconExplorerFileOperationStatus::Completed) {
         ReportFileOperationFailure(static_cast<std::uint8_t>(result.status), _("Paste SVG Files"));
         if (result.destinationCount > 0)
@@ -234,6 +239,10 @@ void ExplorerTransferController::DuplicateExplorerSelection()
         return model->IsSelectedFileTarget(target) && VerifyFileOperationTarget(target);
     };
     const IconExplorerCopyMoveResult result = DuplicateExplorerFiles(targets, false, hooks);
+    if (result.plan.refusal.Refused()) {
+        Ask(ExplorerNameRefusalText(result.plan.refusal), wxOK | wxICON_ERROR, _("Duplicate SVG Files"));
+        return;
+    }
     if (result.status != IconExplorerFileOperationStatus::Completed) {
         ReportFileOperationFailure(static_cast<std::uint8_t>(result.status), _("Duplicate SVG Files"));
         if (result.destinationCount > 0)

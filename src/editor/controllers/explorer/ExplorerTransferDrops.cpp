@@ -20,10 +20,11 @@
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/model/ExplorerSource.h"
 #include "explorer/operations/ExplorerFileSteps.h"
+#include "explorer/ui/ExplorerFailureMessages.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
-#include "svg/document/DocumentServices.h"
 #include "platform/FileIo.h"
+#include "svg/document/DocumentServices.h"
 
 namespace sw {
 
@@ -326,6 +327,10 @@ bool ExplorerTransferController::PerformExplorerDrop(const IconExplorerDropTarge
             wxOK | wxICON_WARNING, _("Move SVG Files"));
         return false;
     default:
+        if (plan.copyPlan.refusal.Refused()) {
+            Ask(ExplorerNameRefusalText(plan.copyPlan.refusal), wxOK | wxICON_ERROR, _("Move or Copy SVG Files"));
+            return false;
+        }
         Ask(_("The drag transfer could not be prepared because a source or destination changed."), wxOK | wxICON_ERROR,
             _("Move or Copy SVG Files"));
         return false;

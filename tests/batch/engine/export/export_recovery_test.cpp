@@ -50,7 +50,7 @@ protected:
     // Runs the whole apply in a second process that kills itself with
     // SIGKILL when it reaches `point` for `file` (any file when empty): what
     // is left on disk is what a killed export leaves.
-    void ApplyKilledAt(Point point, const std::string& file)
+    void ApplyKilledAt(Point point, const std::string& file, const fs::path& records = {})
     {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -63,6 +63,7 @@ protected:
             };
             const IconExplorerBatchExport engine(EncodeForRecovery, hooks);
             const IconExplorerExportPlan plan = engine.Plan(request);
+            const ExportRunRecord record(records, out);
             if (plan.outcome == IconExplorerExportOutcome::planned)
                 (void)engine.Apply(plan, plan.id, request.context);
             ::_exit(3);  // the kill point was never reached
@@ -155,6 +156,38 @@ TEST_F(ExportRecoveryTest, AKilledRunIsPutRightByTheNextAndSaysSo)
         // A second look finds nothing more to do.
         EXPECT_TRUE(RecoverInterruptedExports(out, request.sources, false).diagnostics.empty());
     }
+}
+
+// The record a run keeps in the program's own folder lets the next start
+// find the killed export wherever its outputs went, and goes with it; the
+// record of a run still under way is left alone.
+TEST_F(ExportRecoveryTest, AKilledRunIsFoundByItsRecordAtTheNextStart)
+{
+    const std::map<std::string, std::string> before = Outputs();
+    const fs::path records = At("records");
+    ApplyKilledAt(Point::commit, "b_32x32.png", records);
+    ASSERT_EQ(StagingFolders().size(), 1u);
+    const fs::path left = StagingFolders()[0];
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(records))
+        kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u) << "the killed run's record stays";
+    EXPECT_EQ(Read(kept[0]), out.string());
+    {
+        const ExportRunRecord running(records, out);
+        ASSERT_FALSE(running.Path().empty());
+        const IconExplorerExportRecoveryResult recovered = RecoverRecordedExports(records);
+        ASSERT_EQ(recovered.diagnostics.size(), 1u);
+        EXPECT_EQ(recovered.diagnostics[0].code, "explorer.export.interrupted_export_recovered");
+        EXPECT_EQ(recovered.cleared, std::vector<fs::path>{left});
+        EXPECT_TRUE(StagingFolders().empty());
+        EXPECT_EQ(Outputs(), before);
+        EXPECT_FALSE(fs::exists(kept[0]));
+        EXPECT_TRUE(fs::exists(running.Path())) << "this process still runs";
+    }
+    EXPECT_TRUE(fs::is_empty(records)) << "a run's end takes its record away";
+    EXPECT_TRUE(RecoverRecordedExports(records).diagnostics.empty());
+    EXPECT_TRUE(RecoverRecordedExports(At("missing")).diagnostics.empty());
 }
 
 TEST_F(ExportRecoveryTest, WhatCannotBeProvenIsKeptWhole)
