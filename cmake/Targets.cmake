@@ -580,6 +580,13 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/mcp/server/check_bridge.py" $<TARGET_FILE:Shapewright> editor-hostile)
       set_tests_properties(mcp/bridge-editor-hostile PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # The costliest lines within the size limits: the window, memory and
+      # other clients while each is handled; half-closing clients; long ids.
+      add_test(NAME mcp/bridge-editor-limits COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_bridge_limits" python3
+        "${PROJECT_SOURCE_DIR}/tests/mcp/server/check_bridge.py" $<TARGET_FILE:Shapewright> editor-limits)
+      set_tests_properties(mcp/bridge-editor-limits PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # One client's backlog of large renders: the window and a second
       # client are answered while it is served.
       add_test(NAME mcp/bridge-editor-backlog COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
