@@ -554,6 +554,12 @@ std::size_t McpTcpServer::ReadSome(wxSocketBase* client, Client& state, char* in
 
 void McpTcpServer::ReadAvailable(wxSocketBase* client)
 {
+    ReadFromSocket(client);
+    m_peakHeld = std::max(m_peakHeld, HeldRequestBytes());
+}
+
+void McpTcpServer::ReadFromSocket(wxSocketBase* client)
+{
     char chunk[kReadChunk];
     std::size_t budget = kReadBudget;
     for (;;) {

@@ -131,8 +131,10 @@ public:
     // Queues one serialised reply (without line end) for the client; dropped
     // when the client is gone.
     void QueueResponse(wxSocketBase* client, const std::string& reply);
-    // The request bytes held over all clients now.
+    // The request bytes held over all clients now, and the most held after
+    // any read since the server was made.
     std::size_t HeldRequestBytes() const;
+    std::size_t PeakHeldRequestBytes() const { return m_peakHeld; }
 
     // Test hook: the next Start fails with this message before listening.
     void FailNextStartForTesting(std::string message) { m_failNextStart = std::move(message); }
@@ -179,6 +181,7 @@ private:
     void ForgetClient(Client& state);
     void ServeClient(wxSocketBase* client);
     void ReadAvailable(wxSocketBase* client);
+    void ReadFromSocket(wxSocketBase* client);
     std::size_t ReadSome(wxSocketBase* client, Client& state, char* into, std::size_t size);
     bool MayRead(wxSocketBase* client, Client& state);
     void ReleaseSlot(Client& state);
@@ -217,6 +220,7 @@ private:
     McpPlanSlots m_plans;
     std::string m_failNextStart;
     std::size_t m_slotsTaken = 0;
+    std::size_t m_peakHeld = 0;
     std::deque<std::pair<wxSocketBase*, std::uint64_t>> m_slotWaiters;
     // Last: its threads end before the rest goes.
     std::unique_ptr<RequestReaders> m_readers;

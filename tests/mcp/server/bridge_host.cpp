@@ -4,7 +4,7 @@
 //   start <port>        Start; {"ok", "warning", "status"}
 //   fail-start <port>   Start after the test hook made it fail
 //   stop                Stop; {"status"}
-//   stats               {"clients", "longestTurnMs"}
+//   stats               {"clients", "longestTurnMs", "heldBytes", "peakHeldBytes"}
 //   quit                Stop and end
 // Besides the stand-in's tools it answers "test_bigReply" with a result whose
 // "blob" holds params.bytes characters, for the write path, and
@@ -117,7 +117,10 @@ private:
             m_server->Stop();
             Emit({{"status", m_server->GetStatus()}});
         } else if (command == "stats") {
-            Emit({{"clients", m_server->ClientCount()}, {"longestTurnMs", m_longest}});
+            Emit({{"clients", m_server->ClientCount()},
+                  {"longestTurnMs", m_longest},
+                  {"heldBytes", m_server->HeldRequestBytes()},
+                  {"peakHeldBytes", m_server->PeakHeldRequestBytes()}});
         } else if (command == "quit") {
             m_quitting = true;
             m_server->Stop();

@@ -2,7 +2,7 @@
 """Drives the headless bridge host from outside, as a client program would.
 
 Usage: check_bridge.py PROGRAM GROUP, GROUP one of record, ports, lines,
-hostile, builders, nesting, backlog (PROGRAM the headless host), or editor,
+hostile, builders, nesting, backlog, held (PROGRAM the headless host), or editor,
 editor-nesting, editor-backlog, editor-hostile, editor-limits (PROGRAM the editor, run under tests/gui-run.sh
 --window-manager). Only the standard library is used. Exit 0 on success, 1 on
 a failed check, 77 when nothing of the group could run here.
@@ -403,6 +403,47 @@ def group_backlog(program):
         check(ids == list(range(count)), "once it reads, every reply comes in order: %s" % ids)
         greedy.close()
         other.close()
+    finally:
+        host.close()
+
+
+def group_held(program):
+    """Six clients send a 48 MiB line each at once (288 MiB in all): every
+    line is answered, the request bytes the server holds never pass 256 MiB,
+    and a new client's app_ping is answered while the long lines are
+    served."""
+    host = Host(program)
+    try:
+        port = free_port()
+        check(host.command("start %d" % port)["ok"], "the server starts")
+        head, tail = b'{"jsonrpc":"2.0","id":1,"method":"app_ping","params":{"a":[', b"]}}"
+        line = head + b"0," * ((48 * 1024 * 1024 - len(head) - len(tail) - 1) // 2) + b"0" + tail + b"\n"
+        answered = []
+        def flood():
+            c = Client(port, timeout=120)
+            c.request("app_ping", "first")
+            if (c.reply() or {}).get("id") == "first":
+                c.send(line)
+                answered.append((c.reply() or {}).get("result", {}).get("message"))
+            c.close()
+        threads = [threading.Thread(target=flood) for _ in range(6)]
+        started = time.monotonic()
+        for t in threads:
+            t.start()
+        check(wait_until(lambda: host.command("stats")["peakHeldBytes"] > 96 * 1024 * 1024, 60),
+              "the long lines are being read")
+        other = Client(port)
+        other.request("app_ping", "beside")
+        check((other.reply() or {}).get("id") == "beside" and len(answered) < 6,
+              "a new client is answered while the long lines are served (%d of 6 done)" % len(answered))
+        other.close()
+        for t in threads:
+            t.join(timeout=120)
+        check(answered == ["pong"] * 6, "every long line is answered: %s" % answered)
+        print("six 48 MiB lines answered in %.1f s" % (time.monotonic() - started))
+        stats = host.command("stats")
+        check(stats["peakHeldBytes"] <= 256 * 1024 * 1024 and stats["heldBytes"] == 0,
+              "at most 256 MiB of requests held at once (%d bytes at the peak)" % stats["peakHeldBytes"])
     finally:
         host.close()
 
@@ -977,7 +1018,7 @@ def main():
     program, group = sys.argv[1], sys.argv[2]
     groups = {"record": group_record, "ports": group_ports, "lines": group_lines, "hostile": group_hostile,
               "builders": group_builders, "nesting": group_nesting,
-              "backlog": group_backlog, "editor": group_editor,
+              "backlog": group_backlog, "held": group_held, "editor": group_editor,
               "editor-nesting": group_editor_nesting, "editor-backlog": group_editor_backlog,
               "editor-hostile": group_editor_hostile, "editor-limits": group_editor_limits}
     groups[group](program)
