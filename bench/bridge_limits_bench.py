@@ -39,17 +39,24 @@ UNMAP_NOTIFY = 18
 PROBE_GAP = 0.1
 
 
+def many_members(count):
+    """'"k0":0,"k1":0,...' built in slices, without a list of every member."""
+    text = bytearray()
+    for start in range(0, count, 100000):
+        text += b",".join(b'"k%d":0' % i for i in range(start, min(start + 100000, count))) + b","
+    return bytes(text[:-1])
+
+
 def lines():
+    """The five lines, one at a time: label, bytes."""
     head = b'{"id":1,"jsonrpc":"2.0","method":"app_ping","params":'
-    return [
-        ("shallow 64 MiB array", head + b'{"a":[' + b",".join([b"0"] * 33500000) + b"]}}"),
-        ("5 million members", head + b"{" + b",".join(b'"k%d":0' % i for i in range(5000000)) + b"}}"),
-        ("10 million ordinals", b'{"id":1,"jsonrpc":"2.0","method":"selection_set","params":{"ordinals":[' +
-         b",".join([b"1"] * 10000000) + b"]}}"),
-        ("60 MB deep nesting", head + b'{"a":' * 10000000 + b"0" + b"}" * 10000000 + b"}"),
-        ("app_ping padded to 64 MiB - 1", b'{"id":1,"jsonrpc":"2.0","method":"app_ping"' +
-         b" " * (64 * 1024 * 1024 - 1 - 44) + b"}"),
-    ]
+    yield "shallow 64 MiB array", head + b'{"a":[' + b"0," * 33499999 + b"0]}}"
+    yield "5 million members", head + b"{" + many_members(5000000) + b"}}"
+    yield "10 million ordinals", (b'{"id":1,"jsonrpc":"2.0","method":"selection_set","params":{"ordinals":[' +
+                                  b"1," * 9999999 + b"1]}}")
+    yield "60 MB deep nesting", head + b'{"a":' * 10000000 + b"0" + b"}" * 10000000 + b"}"
+    yield "app_ping padded to 64 MiB - 1", (b'{"id":1,"jsonrpc":"2.0","method":"app_ping"' +
+                                            b" " * (64 * 1024 * 1024 - 1 - 44) + b"}")
 
 
 def memory_kib(pid, field):
@@ -230,7 +237,7 @@ def main():
 
         crowd = ""
         if clients:
-            line = lines()[0][1] + b"\n"
+            line = next(lines())[1] + b"\n"
             reset_peak(editor.pid)
             before = memory_kib(editor.pid, "VmRSS")
             answered = [0]

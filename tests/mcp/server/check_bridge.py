@@ -874,18 +874,26 @@ def group_editor_hostile(program):
         folder.cleanup()
 
 
+def many_members(count):
+    """'"k0":0,"k1":0,...' built in slices, without a list of every member."""
+    text = bytearray()
+    for start in range(0, count, 100000):
+        text += b",".join(b'"k%d":0' % i for i in range(start, min(start + 100000, count))) + b","
+    return bytes(text[:-1])
+
+
 def limit_lines(missing_digit):
-    """The lines within the size limits that cost the most to read: label,
-    bytes."""
+    """The lines within the size limits that cost the most to read, one at a
+    time: label, bytes."""
     head = b'{"id":1,"jsonrpc":"2.0","method":"app_ping","params":'
-    shallow = head + b'{"a":[' + b",".join([b"0"] * 33500000) + b"]}}"
-    members = head + b"{" + b",".join(b'"k%d":0' % i for i in range(5000000)) + b"}}"
-    ordinals = (b'{"id":1,"jsonrpc":"2.0","method":"selection_set","params":{"ordinals":[' +
-                b",".join([str(missing_digit).encode()] * 10000000) + b"]}}")
-    deep = head + b'{"a":' * 10000000 + b"0" + b"}" * 10000000 + b"}"
-    ping = b'{"id":1,"jsonrpc":"2.0","method":"app_ping"' + b" " * (64 * 1024 * 1024 - 1 - 44) + b"}"
-    return [("shallow 64 MiB array", shallow), ("5 million members", members), ("10 million ordinals", ordinals),
-            ("60 MB deep nesting", deep), ("app_ping padded to 64 MiB - 1", ping)]
+    yield "shallow 64 MiB array", head + b'{"a":[' + b"0," * 33499999 + b"0]}}"
+    yield "5 million members", head + b"{" + many_members(5000000) + b"}}"
+    digit = str(missing_digit).encode()
+    yield "10 million ordinals", (b'{"id":1,"jsonrpc":"2.0","method":"selection_set","params":{"ordinals":[' +
+                                  (digit + b",") * 9999999 + digit + b"]}}")
+    yield "60 MB deep nesting", head + b'{"a":' * 10000000 + b"0" + b"}" * 10000000 + b"}"
+    yield "app_ping padded to 64 MiB - 1", (b'{"id":1,"jsonrpc":"2.0","method":"app_ping"' +
+                                            b" " * (64 * 1024 * 1024 - 1 - 44) + b"}")
 
 
 def memory_kib(pid, field):
