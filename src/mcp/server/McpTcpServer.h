@@ -4,10 +4,12 @@
 // every request to the installed line handler on the main thread and writes
 // the queued replies back in bounded pieces. It publishes the bridge's status
 // record as the discovery record and keeps the runtime log. Sockets, turns
-// and handlers run on the main thread (socket notifications arrive through
-// the event loop); only the reading of a line's bytes into a request runs on
-// the reader threads, one for lines of up to kSmallLine bytes and one for
-// longer ones, so a long line neither holds the window nor a short one.
+// and handlers run on the main thread: the toolkit accepts a connection and
+// keeps its socket open, and the bytes go through a descriptor of the
+// server's own that the event loop watches. Only the reading of a line's
+// bytes into a request runs on the reader threads, one for lines of up to
+// kSmallLine bytes and one for longer ones, so a long line neither holds the
+// window nor a short one.
 //
 // Callers may rely on:
 // - a connection whose peer socket belongs to another user, or whose owner

@@ -30,6 +30,10 @@ TEST(RequestReader, BuildsWhatTheDispatcherReadsAsTheLibraryWould)
         R"({"id":1,"method":"sprite_inspect","params":[1,2,3]})",
         R"({"id":1,"method":"sprite_inspect","params":{},"params":{"z":true}})",
         R"({"method":"sprite_inspect"})",
+        // Brackets, colons, quotes and backslashes inside strings.
+        R"({"id":[1,"]",{"}":"\\"}],"method":"sprite_inspect","params":{"a":"x\\\"y","b":[":",{"c:":"]}"}]}})",
+        "\t{\r\n\"id\"\t:\n-1.5e-3 ,\"method\":\"sprite_inspect\",\"params\":{\"n\":[ 1 , [ ] , { } ]}}",
+        R"({"id":"\u00e9\ud83d\ude00","method":"sprite_inspect","params":{"\u00e9":{"x":[true,false,null]}}})",
     };
     for (const char* line : lines) {
         const swmcp::ReadRequest read = swmcp::ReadRequestLine(line);
