@@ -41,26 +41,26 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 class BenchHandler : public swmcp::McpLineHandler {
 public:
-    void HandleLine(swmcp::McpTcpServer& server, wxSocketBase* client, const std::string& line) override
+    void HandleRequest(swmcp::McpTcpServer& server, wxSocketBase* client, swmcp::ReadRequest& read) override
     {
-        if (line.find("\"bench_bigReply\"") != std::string::npos) {
-            const nlohmann::json request = nlohmann::json::parse(line, nullptr, false);
+        nlohmann::json request = read.request;
+        const std::string method = request.is_object() ? request.value("method", std::string()) : std::string();
+        if (method == "bench_bigReply") {
             nlohmann::json result{{"message", "big"}, {"data", {{"blob", std::string(16u << 20, 'x')}}}};
             server.QueueResponse(client, swmcp::SerializeReply(swmcp::MakeJsonRpcResult(request["id"], result)));
             return;
         }
-        if (line.find("\"bench_heavy\"") != std::string::npos) {
+        if (method == "bench_heavy") {
             // A request that costs the main thread a fixed 15 ms, as a large
             // preview render does in the editor.
             const auto until = Clock::now() + std::chrono::milliseconds(kHeavyMs);
             while (Clock::now() < until) {
             }
-            const nlohmann::json request = nlohmann::json::parse(line, nullptr, false);
             server.QueueResponse(client, swmcp::SerializeReply(swmcp::MakeJsonRpcResult(
                                              request["id"], {{"message", "done"}, {"data", nlohmann::json::object()}})));
             return;
         }
-        m_standIn.HandleLine(server, client, line);
+        m_standIn.HandleRequest(server, client, read);
     }
 
     static constexpr int kHeavyMs = 15;

@@ -582,7 +582,7 @@ function(sw_add_test_programs)
     sw_folder_libraries(mcp_bridge_host_libraries mcp/server mcp/protocol)
     target_link_libraries(mcp_bridge_host PRIVATE ${mcp_bridge_host_libraries} sw_warnings)
     target_include_directories(mcp_bridge_host PRIVATE "${PROJECT_SOURCE_DIR}/src")
-    foreach(group record ports lines hostile builders nesting backlog)
+    foreach(group record ports lines hostile builders nesting backlog held)
       add_test(NAME mcp/bridge-${group} COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/mcp/server/check_bridge.py"
         $<TARGET_FILE:mcp_bridge_host> ${group})
       set_tests_properties(mcp/bridge-${group} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
@@ -621,6 +621,13 @@ function(sw_add_test_programs)
         "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_bridge_hostile" python3
         "${PROJECT_SOURCE_DIR}/tests/mcp/server/check_bridge.py" $<TARGET_FILE:Shapewright> editor-hostile)
       set_tests_properties(mcp/bridge-editor-hostile PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # The costliest lines within the size limits: the window, memory and
+      # other clients while each is handled; half-closing clients; long ids.
+      add_test(NAME mcp/bridge-editor-limits COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_bridge_limits" python3
+        "${PROJECT_SOURCE_DIR}/tests/mcp/server/check_bridge.py" $<TARGET_FILE:Shapewright> editor-limits)
+      set_tests_properties(mcp/bridge-editor-limits PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # One client's backlog of large renders: the window and a second
       # client are answered while it is served.

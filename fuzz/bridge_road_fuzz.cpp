@@ -19,6 +19,7 @@
 #include "mcp/protocol/BoundedJson.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/protocol/RequestLines.h"
+#include "mcp/protocol/RequestReader.h"
 #include "mcp/server/StandInLineHandler.h"
 
 namespace {
@@ -39,6 +40,38 @@ void CheckReply(const nlohmann::json& reply, const std::string& line)
         const int code = error->value("code", 0);
         swfuzz::Require(code == swmcp::kJsonRpcInvalidRequest || code == swmcp::kJsonRpcParseError,
                         "a deep line gets -32600 or -32700", text);
+    }
+}
+
+// The reader of the bridge's threads builds what the bounded reading would,
+// member for member, for what it keeps.
+void CheckRead(const std::string& line)
+{
+    const swmcp::ReadRequest read = swmcp::ReadRequestLine(line);
+    const swmcp::BoundedJson bounded = swmcp::ParseBoundedJson(line);
+    swfuzz::Require(read.status == bounded.status, "the reader and the bounded reading agree on the kind", line);
+    if (bounded.status != swmcp::BoundedJsonStatus::Parsed)
+        return;
+    swfuzz::Require(read.isObject == bounded.value.is_object(), "the reader sees an object as one", line);
+    if (!bounded.value.is_object())
+        return;
+    for (const char* name : {"id", "method", "jsonrpc"}) {
+        const auto mine = read.request.find(name);
+        const auto theirs = bounded.value.find(name);
+        swfuzz::Require((mine == read.request.end()) == (theirs == bounded.value.end()) &&
+                            (mine == read.request.end() || *mine == *theirs),
+                        "the reader keeps the envelope's members as they parse", line);
+    }
+    if (!read.idText.empty())
+        swfuzz::Require(nlohmann::json::parse(read.idText) == bounded.value["id"], "the id's text is the id", line);
+    const auto params = read.request.find("params");
+    const auto sent = bounded.value.find("params");
+    if (params == read.request.end() || !params->is_object() || sent == bounded.value.end() || !sent->is_object())
+        return;
+    for (auto it = params->begin(); it != params->end(); ++it) {
+        const auto original = sent->find(it.key());
+        swfuzz::Require(original != sent->end() && (it.value().is_null() || it.value() == *original),
+                        "a kept argument is the one sent", line);
     }
 }
 
@@ -82,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!object)
                 return 0;
         }
+        CheckRead(request);
         CheckReply(swmcp::AnswerStandInRequest(status, request), request);
     }
     return 0;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
@@ -146,6 +147,38 @@ std::optional<std::uint32_t> LoopbackPeerOwner(int connectedFd)
 }
 
 void ShutdownSending(int connectedFd) { shutdown(connectedFd, SHUT_WR); }
+
+std::ptrdiff_t ReceiveWaiting(int connectedFd, char* into, std::size_t size)
+{
+    for (;;) {
+        const ssize_t count = recv(connectedFd, into, size, MSG_DONTWAIT);
+        if (count >= 0)
+            return count;
+        if (errno == EINTR)
+            continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? -1 : -2;
+    }
+}
+
+std::ptrdiff_t SendWaiting(int connectedFd, const char* bytes, std::size_t size)
+{
+    for (;;) {
+        const ssize_t count = send(connectedFd, bytes, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (count >= 0)
+            return count;
+        if (errno == EINTR)
+            continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+    }
+}
+
+int DuplicateDescriptor(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 0); }
+
+void CloseDescriptor(int fd)
+{
+    if (fd >= 0)
+        close(fd);
+}
 
 std::uint32_t EffectiveUserId() { return static_cast<std::uint32_t>(geteuid()); }
 

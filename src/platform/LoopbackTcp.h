@@ -3,6 +3,7 @@
 // system's text for an errno value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,19 @@ std::optional<std::uint32_t> LoopbackPeerOwner(int connectedFd);
 // Ends our sending side (the peer reads to its end) and keeps the socket
 // open for reading; the toolkit's own shutdown closes the descriptor.
 void ShutdownSending(int connectedFd);
+
+// Reads what waits on a connected socket without waiting: the byte count,
+// 0 at the peer's end, -1 when nothing waits, -2 on a failed connection.
+std::ptrdiff_t ReceiveWaiting(int connectedFd, char* into, std::size_t size);
+
+// Writes without waiting (no SIGPIPE): the byte count (0 when the buffer is
+// full), or -1 on a failed connection.
+std::ptrdiff_t SendWaiting(int connectedFd, const char* bytes, std::size_t size);
+
+// A second descriptor of the same socket (close-on-exec), or -1: the
+// socket stays open until both are closed.
+int DuplicateDescriptor(int fd);
+void CloseDescriptor(int fd);
 
 std::uint32_t EffectiveUserId();
 std::string ErrnoText(int error);

@@ -15,6 +15,7 @@
 #include "mcp/protocol/BoundedJson.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/protocol/ParameterReaders.h"
+#include "mcp/protocol/RequestReader.h"
 #include "mcp/protocol/PreferenceTable.h"
 #include "mcp/protocol/ToolArguments.h"
 #include "mcp/protocol/ToolCatalogue.h"
@@ -147,8 +148,8 @@ bool ToolDispatcher::ReplaceHandlerForTesting(const std::string& name, ToolHandl
     return true;
 }
 
-nlohmann::json ToolDispatcher::Dispatch(const nlohmann::json& id, const std::string& name,
-                                        const nlohmann::json& arguments, sw::MainFrame* frame)
+nlohmann::json ToolDispatcher::Dispatch(const nlohmann::json& id, const std::string& name, nlohmann::json& arguments,
+                                        const PackedIntegerArray* packed, sw::MainFrame* frame)
 {
     const auto row = m_index.find(name);
     if (row == m_index.end())
@@ -160,10 +161,14 @@ nlohmann::json ToolDispatcher::Dispatch(const nlohmann::json& id, const std::str
     ToolCall call;
     call.id = id;
     call.name = name;
-    call.arguments = arguments;
+    // The arguments move in and out: a copy of a large value would cost
+    // its size again.
+    call.arguments = std::move(arguments);
+    call.packed = packed;
     call.frame = frame;
     call.environment = &m_environment;
     m_rows[row->second].handler(call);
+    arguments = std::move(call.arguments);
     if (call.Failed())
         return std::move(call.reply);
     return MakeJsonRpcResult(id, {{"message", call.message}, {"data", std::move(call.data)}});
@@ -171,10 +176,15 @@ nlohmann::json ToolDispatcher::Dispatch(const nlohmann::json& id, const std::str
 
 nlohmann::json ToolDispatcher::Answer(const std::string& line)
 {
-    // The line is measured before anything is built from it: the copies of
-    // `id` and `params` below, every tool's reading and the reply's writing
+    ReadRequest request = ReadRequestLine(line);
+    return Answer(request);
+}
+
+nlohmann::json ToolDispatcher::Answer(ReadRequest& parsed)
+{
+    // The line was measured before anything was built from it: the copies
+    // of `id` and `params`, every tool's reading and the reply's writing
     // recurse as deep as the value nests.
-    BoundedJson parsed = ParseBoundedJson(line);
     if (parsed.status == BoundedJsonStatus::TooDeep) {
         const RequestEnvelope& envelope = parsed.envelope;
         return MakeJsonRpcError(envelope.isObject && envelope.hasId ? envelope.id : nlohmann::json(),
@@ -186,7 +196,7 @@ nlohmann::json ToolDispatcher::Answer(const std::string& line)
     std::string name;
     nlohmann::json arguments = nlohmann::json::object();
     try {
-        const nlohmann::json request = std::move(parsed.value);
+        nlohmann::json request = std::move(parsed.request);
         if (!request.is_object())
             return MakeJsonRpcError(nullptr, kJsonRpcInvalidRequest, "Invalid request object.");
         if (const auto it = request.find("id"); it != request.end())
@@ -201,7 +211,10 @@ nlohmann::json ToolDispatcher::Answer(const std::string& line)
         if (!IsLifecycleGuardExempt(name) && IsAwaitingInteractiveChoice(*frame))
             return MakeJsonRpcRejection(id, kJsonRpcRefused, "lifecycle_guard", kLifecycleMessage);
         if (const auto it = request.find("params"); it != request.end())
-            arguments = *it;
+            arguments = std::move(*it);
+        if (!parsed.oversizedMember.empty())
+            return MakeJsonRpcError(id, kJsonRpcInvalidParams,
+                                    OversizedArgumentText(parsed.oversizedMember, parsed.oversizedValues));
         const qvSvgDocument* document = CanvasDocument(*frame);
         if (document && document->GetSpriteSession()) {
             if (IsSharedEditingActive(*frame)) {
@@ -217,7 +230,7 @@ nlohmann::json ToolDispatcher::Answer(const std::string& line)
             if (!qualified)
                 return MakeJsonRpcRejection(id, kJsonRpcRefused, "sprite.operation_not_available", kSpriteMessage);
         }
-        nlohmann::json reply = Dispatch(id, name, arguments, frame);
+        nlohmann::json reply = Dispatch(id, name, arguments, parsed.packed ? &*parsed.packed : nullptr, frame);
         AddBatchRefusalMembers(name, arguments, reply);
         return reply;
     } catch (const AmbiguousElementId& error) {
@@ -233,9 +246,9 @@ nlohmann::json ToolDispatcher::Answer(const std::string& line)
     }
 }
 
-void ToolDispatcher::HandleLine(McpTcpServer& server, wxSocketBase* client, const std::string& line)
+void ToolDispatcher::HandleRequest(McpTcpServer& server, wxSocketBase* client, ReadRequest& request)
 {
-    server.QueueResponse(client, SerializeReply(Answer(line)));
+    server.QueueResponse(client, SerializeReplyWithId(Answer(request), request.idText));
 }
 
 }  // namespace swmcp

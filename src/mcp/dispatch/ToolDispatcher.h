@@ -38,9 +38,11 @@ public:
 
     ToolDispatcher(FrameSource frame, ToolEnvironment environment);
 
-    void HandleLine(McpTcpServer& server, wxSocketBase* client, const std::string& line) override;
-    // The reply to one line, not yet serialised.
+    void HandleRequest(McpTcpServer& server, wxSocketBase* client, ReadRequest& request) override;
+    // The reply to one line or request, not yet serialised (its id is
+    // written as the request's idText).
     nlohmann::json Answer(const std::string& line);
+    nlohmann::json Answer(ReadRequest& request);
 
     void SetServer(McpTcpServer* server) { m_environment.server = server; }
     void SetSidecarRunning(bool running) { m_environment.sidecarRunning = running; }
@@ -53,8 +55,8 @@ public:
     bool ReplaceHandlerForTesting(const std::string& name, ToolHandler handler);
 
 private:
-    nlohmann::json Dispatch(const nlohmann::json& id, const std::string& name, const nlohmann::json& arguments,
-                            sw::MainFrame* frame);
+    nlohmann::json Dispatch(const nlohmann::json& id, const std::string& name, nlohmann::json& arguments,
+                            const PackedIntegerArray* packed, sw::MainFrame* frame);
 
     FrameSource m_frame;
     ToolEnvironment m_environment;

@@ -4,6 +4,13 @@
 
 namespace swmcp {
 
+namespace {
+
+// A line this long leaves the buffer's room behind once taken.
+constexpr std::size_t kReleaseAfter = 1024u * 1024u;
+
+}  // namespace
+
 void RequestLineBuffer::Append(const char* bytes, std::size_t count)
 {
     Compact();
@@ -46,7 +53,24 @@ RequestLineBuffer::Result RequestLineBuffer::TakeLine(std::string& line)
             return Result::TooLong;
         if (length == 0)
             continue;
+        if (begin == 0 && m_start == m_data.size()) {
+            // The buffer holds just this line: it becomes the line, so a
+            // long one is never held twice.
+            m_data.resize(length);
+            line = std::move(m_data);
+            m_data = std::string();
+            m_start = 0;
+            m_scan = 0;
+            return Result::Line;
+        }
         line.assign(m_data, begin, length);
+        if (length > kReleaseAfter) {
+            // What is left is kept without the room the long line took.
+            m_data.erase(0, m_start);
+            m_data.shrink_to_fit();
+            m_start = 0;
+            m_scan = 0;
+        }
         return Result::Line;
     }
 }

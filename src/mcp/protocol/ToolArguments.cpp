@@ -122,6 +122,27 @@ std::optional<std::string> FindUnexpectedToolArgument(std::string_view tool, con
     return std::nullopt;
 }
 
+bool ArgumentReading::Lists(std::string_view name) const
+{
+    return every || (listed && std::binary_search(listed->begin(), listed->end(), name));
+}
+
+ArgumentReading ReadingOfArguments(std::string_view tool)
+{
+    ArgumentReading reading;
+    if (IsListedIn(tool, std::begin(kSelfCheckingTools), std::end(kSelfCheckingTools)) ||
+        tool.substr(0, kSelfCheckingPrefix.size()) == kSelfCheckingPrefix)
+        return reading;
+    const ToolArgumentTable& table = TheToolArguments();
+    const auto found = table.names.find(tool);
+    if (found == table.names.end())
+        return reading;
+    reading.every = false;
+    reading.listed = &found->second;
+    reading.refusesUnlisted = !IsListedIn(tool, std::begin(kIgnoringTools), std::end(kIgnoringTools));
+    return reading;
+}
+
 std::string UnexpectedArgumentText(const std::string& name) { return "Unexpected argument: " + name + "."; }
 
 }  // namespace swmcp

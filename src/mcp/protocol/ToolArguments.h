@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,20 @@ std::string_view ToolArgumentNamesText();
 // bytes) that the schema of `tool` does not list; none when all are listed,
 // when the tool is not checked here, or when `arguments` is not an object.
 std::optional<std::string> FindUnexpectedToolArgument(std::string_view tool, const nlohmann::json& arguments);
+
+// Which members of params a tool ever looks at, for a reader that builds
+// only those: Every (the tool checks each member itself, allows unlisted
+// ones, or is not checked here), Listed (only the listed names are read;
+// an unlisted one is either ignored or answered with the refusal above,
+// `refusesUnlisted` says which).
+struct ArgumentReading {
+    bool every = true;
+    bool refusesUnlisted = false;
+    // Sorted; empty unless `every` is false.
+    const std::vector<std::string_view>* listed = nullptr;
+    bool Lists(std::string_view name) const;
+};
+ArgumentReading ReadingOfArguments(std::string_view tool);
 
 // The text of the refusal: "Unexpected argument: <name>.".
 std::string UnexpectedArgumentText(const std::string& name);

@@ -2,11 +2,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <fcntl.h>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
 #include <wx/sckaddr.h>
 
 #include "common/runtime/BridgeDiscovery.h"
@@ -88,6 +97,129 @@ nlohmann::json MakeAttemptRecord(int port, int observed)
 
 }  // namespace
 
+// The reader threads: each takes its lines in the order given and hands
+// every request back to the main thread through the event queue.
+class RequestReaders {
+public:
+    struct Result {
+        wxSocketBase* client = nullptr;
+        std::uint64_t serial = 0;
+        ReadRequest request;
+    };
+
+    RequestReaders(McpTcpServer& server, const McpLineHandler* handler) : m_server(server), m_handler(handler)
+    {
+        // Tests hold each long line's request until they write a byte to
+        // this pipe, to look at the window while a line is in the bridge's
+        // hands.
+        if (const char* gate = std::getenv("SHAPEWRIGHT_MCP_TEST_READ_GATE"))
+            m_gatePath = gate;
+        for (Lane& lane : m_lanes)
+            lane.thread = std::thread([this, &lane] { Run(lane); });
+    }
+
+    ~RequestReaders()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        for (Lane& lane : m_lanes)
+            lane.wake.notify_all();
+        for (Lane& lane : m_lanes)
+            lane.thread.join();
+        if (m_gate >= 0)
+            ::close(m_gate);
+    }
+
+    void Submit(wxSocketBase* client, std::uint64_t serial, std::string line)
+    {
+        Lane& lane = m_lanes[line.size() > kSmallLine ? 1 : 0];
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            lane.jobs.push_back({client, serial, std::move(line)});
+        }
+        lane.wake.notify_one();
+    }
+
+    std::vector<Result> TakeResults()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_posted = false;
+        return std::exchange(m_results, {});
+    }
+
+private:
+    struct Job {
+        wxSocketBase* client;
+        std::uint64_t serial;
+        std::string line;
+    };
+    struct Lane {
+        std::deque<Job> jobs;
+        std::condition_variable wake;
+        std::thread thread;
+    };
+
+    void Run(Lane& lane)
+    {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                lane.wake.wait(lock, [&] { return m_stopping || !lane.jobs.empty(); });
+                if (m_stopping)
+                    return;
+                job = std::move(lane.jobs.front());
+                lane.jobs.pop_front();
+            }
+            const bool gated = job.line.size() > kSmallLine && !m_gatePath.empty();
+            Result result{job.client, job.serial, ReadRequest()};
+            try {
+                result.request = m_handler ? m_handler->ReadLine(std::move(job.line)) : ReadRequestLine(job.line);
+            } catch (const std::exception&) {
+                // Out of memory, say: the line gets the reply of one that
+                // does not parse.
+                result.request = ReadRequest();
+                result.request.error = "The request could not be read.";
+            }
+            job.line = std::string();
+            if (gated)
+                WaitAtGate();
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stopping)
+                return;
+            m_results.push_back(std::move(result));
+            if (!m_posted) {
+                m_posted = true;
+                m_server.CallAfter([server = &m_server] { server->CollectRead(); });
+            }
+        }
+    }
+
+    void WaitAtGate()
+    {
+        if (m_gate < 0)
+            m_gate = ::open(m_gatePath.c_str(), O_RDONLY | O_CLOEXEC);
+        char byte = 0;
+        if (m_gate >= 0 && ::read(m_gate, &byte, 1) <= 0) {
+            ::close(m_gate);
+            m_gate = -1;
+            m_gatePath.clear();
+        }
+    }
+
+    McpTcpServer& m_server;
+    const McpLineHandler* m_handler;
+    std::mutex m_mutex;
+    std::array<Lane, 2> m_lanes;
+    std::vector<Result> m_results;
+    bool m_posted = false;
+    bool m_stopping = false;
+    std::string m_gatePath;
+    int m_gate = -1;
+};
+
 void McpPlanSlots::Clear()
 {
     for (auto& plan : inPlacePlans)
@@ -102,7 +234,8 @@ void McpPlanSlots::Clear()
         plan.reset();
 }
 
-McpTcpServer::McpTcpServer(McpLineHandler* handler) : m_handler(handler)
+McpTcpServer::McpTcpServer(McpLineHandler* handler)
+    : m_handler(handler), m_readers(std::make_unique<RequestReaders>(*this, handler))
 {
     m_status = {
         {"schemaVersion", 1},
@@ -116,7 +249,7 @@ McpTcpServer::McpTcpServer(McpLineHandler* handler) : m_handler(handler)
         {"bindError", nullptr},
     };
     Bind(wxEVT_SOCKET, &McpTcpServer::OnServerEvent, this, kListenerId);
-    Bind(wxEVT_SOCKET, &McpTcpServer::OnSocketEvent, this, kClientId);
+
     // Requests run from the application's idle events: the toolkit sends
     // them only once input and painting are done, and a handler that asks
     // for more gets them again after the loop looked for new events.
@@ -250,12 +383,14 @@ void McpTcpServer::Stop()
 {
     m_plans.Clear();
     for (auto& [client, state] : m_clients) {
-        client->Notify(false);
+        ForgetClient(state);
         client->Destroy();
     }
     m_clients.clear();
     m_pendingOutputs.clear();
     m_turns.clear();
+    m_slotWaiters.clear();
+    m_slotsTaken = 0;
     if (m_listener) {
         m_listener->Notify(false);
         m_listener->Close();
@@ -272,6 +407,21 @@ void McpTcpServer::Stop()
     m_status["instanceId"] = "";
 }
 
+// The loop's calls about one client's descriptor, handed to the server.
+class ClientWatch : public wxEventLoopSourceHandler {
+public:
+    ClientWatch(McpTcpServer& server, wxSocketBase* client) : m_server(server), m_client(client) {}
+    void OnReadWaiting() override { m_server.OnClientReady(m_client, false); }
+    void OnWriteWaiting() override { m_server.OnClientReady(m_client, true); }
+    void OnExceptionWaiting() override { m_server.OnClientReady(m_client, false); }
+    // A closed client's watch may still be in the middle of a call.
+    void Retire() { m_client = nullptr; }
+
+private:
+    McpTcpServer& m_server;
+    wxSocketBase* m_client;
+};
+
 void McpTcpServer::OnServerEvent(wxSocketEvent& event)
 {
     if (!m_listener || event.GetSocket() != m_listener.get() || event.GetSocketEvent() != wxSOCKET_CONNECTION)
@@ -280,49 +430,135 @@ void McpTcpServer::OnServerEvent(wxSocketEvent& event)
         // Another user's process (or one whose owner cannot be told) and
         // connections past the limit are closed before anything is read.
         const auto owner = swplatform::LoopbackPeerOwner(static_cast<int>(client->GetSocket()));
-        if (!owner || *owner != swplatform::EffectiveUserId() || m_clients.size() >= kMaxBridgeClients) {
-            client->Notify(false);
+        // The toolkit's socket only keeps the connection: it ends our
+        // sending side as soon as it sees the peer's end, which comes
+        // before the last lines are read and answered when a client sends
+        // and half-closes at once. The bytes go through a descriptor of
+        // our own, watched by the event loop.
+        const int fd = owner && *owner == swplatform::EffectiveUserId() && m_clients.size() < kMaxBridgeClients
+                           ? swplatform::DuplicateDescriptor(static_cast<int>(client->GetSocket()))
+                           : -1;
+        client->Notify(false);
+        if (fd < 0) {
             client->Destroy();
             continue;
         }
-        client->SetEventHandler(*this, kClientId);
-        client->SetNotify(wxSOCKET_INPUT_FLAG | wxSOCKET_LOST_FLAG);
-        client->SetFlags(wxSOCKET_NOWAIT);
-        client->Notify(true);
-        m_clients[client].serial = ++m_clientSerial;
+        Client& state = m_clients[client];
+        state.serial = ++m_clientSerial;
+        state.fd = fd;
+        state.watch = std::make_unique<ClientWatch>(*this, client);
+        state.wantInput = true;
+        UpdateWatch(state);
     }
 }
 
-void McpTcpServer::OnSocketEvent(wxSocketEvent& event)
+void McpTcpServer::UpdateWatch(Client& state)
 {
-    wxSocketBase* client = event.GetSocket();
-    if (!client)
+    const int flags = (state.wantInput ? wxEVENT_SOURCE_INPUT : 0) | (state.wantOutput ? wxEVENT_SOURCE_OUTPUT : 0);
+    if (flags == state.watching)
         return;
-    switch (event.GetSocketEvent()) {
-    case wxSOCKET_LOST:
-        CloseClient(client);
-        break;
-    case wxSOCKET_OUTPUT:
+    state.source.reset();
+    state.watching = flags;
+    if (flags != 0)
+        state.source.reset(wxEventLoopBase::AddSourceForFD(state.fd, state.watch.get(), flags));
+}
+
+void McpTcpServer::OnClientReady(wxSocketBase* client, bool output)
+{
+    const auto it = m_clients.find(client);
+    if (!client || it == m_clients.end())
+        return;
+    if (output) {
         FlushResponses(client);
-        break;
-    case wxSOCKET_INPUT: {
-        const auto it = m_clients.find(client);
-        if (it == m_clients.end())
-            break;
-        // The rest of a refused line is dropped at once; everything else
-        // waits for the client's turn.
-        if (it->second.closeAfterWrite)
-            DrainRefused(client);
-        else
-            Enqueue(client);
-        break;
+        return;
     }
-    default:
-        break;
+    // Told once: the loop would call again while the bytes wait, so the
+    // watch goes until a read finds nothing more.
+    it->second.wantInput = false;
+    UpdateWatch(it->second);
+    // The rest of a refused line is dropped at once; everything else
+    // waits for the client's turn.
+    if (it->second.closeAfterWrite)
+        DrainRefused(client);
+    else
+        Enqueue(client);
+}
+
+bool McpTcpServer::MayRead(wxSocketBase* client, Client& state)
+{
+    const std::size_t held = state.input.Pending() + state.lineBytes;
+    if (held > kRequestLineLimit + 1)
+        return false;
+    if (held < kSmallRequestShare || state.hasSlot)
+        return true;
+    // Past its small share a client needs a slot; they go in the order
+    // asked, so the clients reading long lines always finish them.
+    if (m_slotsTaken < kLargeRequestSlots && m_slotWaiters.empty()) {
+        state.hasSlot = true;
+        ++m_slotsTaken;
+        return true;
     }
+    if (!state.waitsForSlot) {
+        state.waitsForSlot = true;
+        m_slotWaiters.emplace_back(client, state.serial);
+    }
+    return false;
+}
+
+void McpTcpServer::ReleaseSlot(Client& state)
+{
+    if (state.hasSlot && state.input.Pending() + state.lineBytes < kSmallRequestShare) {
+        state.hasSlot = false;
+        --m_slotsTaken;
+    }
+    while (m_slotsTaken < kLargeRequestSlots && !m_slotWaiters.empty()) {
+        const auto [waiter, serial] = m_slotWaiters.front();
+        m_slotWaiters.pop_front();
+        const auto it = m_clients.find(waiter);
+        if (it == m_clients.end() || it->second.serial != serial || !it->second.waitsForSlot)
+            continue;
+        it->second.waitsForSlot = false;
+        it->second.hasSlot = true;
+        ++m_slotsTaken;
+        Enqueue(waiter);
+    }
+}
+
+std::size_t McpTcpServer::HeldRequestBytes() const
+{
+    std::size_t held = 0;
+    for (const auto& [client, state] : m_clients)
+        held += state.input.Pending() + state.lineBytes;
+    return held;
+}
+
+std::size_t McpTcpServer::ReadSome(wxSocketBase* client, Client& state, char* into, std::size_t size)
+{
+    const std::ptrdiff_t got = swplatform::ReceiveWaiting(state.fd, into, size);
+    if (got > 0)
+        return static_cast<std::size_t>(got);
+    if (got == -1) {
+        // Nothing waits: the loop says when more comes.
+        if (!state.wantInput) {
+            state.wantInput = true;
+            UpdateWatch(state);
+        }
+    } else if (got == 0) {
+        state.peerEnded = true;
+    } else {
+        state.failed = true;
+    }
+    (void)client;
+    return 0;
 }
 
 void McpTcpServer::ReadAvailable(wxSocketBase* client)
+{
+    ReadFromSocket(client);
+    m_peakHeld = std::max(m_peakHeld, HeldRequestBytes());
+}
+
+void McpTcpServer::ReadFromSocket(wxSocketBase* client)
 {
     char chunk[kReadChunk];
     std::size_t budget = kReadBudget;
@@ -331,7 +567,9 @@ void McpTcpServer::ReadAvailable(wxSocketBase* client)
         if (it == m_clients.end())
             return;
         it->second.moreInput = false;
-        if (!it->second.input.WantsInput()) {
+        if (it->second.peerEnded || it->second.failed)
+            return;
+        if (!it->second.input.WantsInput() || !MayRead(client, it->second)) {
             it->second.readStopped = true;
             return;
         }
@@ -342,14 +580,9 @@ void McpTcpServer::ReadAvailable(wxSocketBase* client)
             return;
         }
         budget -= sizeof(chunk);
-        client->Read(chunk, sizeof(chunk));
-        const std::size_t got = client->LastReadCount();
-        if (got == 0) {
-            // The toolkit reports no loss for an end it read itself.
-            if (client->IsClosed())
-                it->second.peerEnded = true;
+        const std::size_t got = ReadSome(client, it->second, chunk, sizeof(chunk));
+        if (got == 0)
             return;
-        }
         it->second.input.Append(chunk, got);
     }
 }
@@ -361,13 +594,12 @@ void McpTcpServer::DrainRefused(wxSocketBase* client)
         auto it = m_clients.find(client);
         if (it == m_clients.end())
             return;
-        client->Read(chunk, sizeof(chunk));
-        const std::size_t got = client->LastReadCount();
+        const std::size_t got = ReadSome(client, it->second, chunk, sizeof(chunk));
         if (got == 0) {
-            if (client->IsClosed()) {
-                it->second.peerEnded = true;
+            if (it->second.failed)
+                CloseClient(client);
+            else if (it->second.peerEnded)
                 CloseWhenDone(client);
-            }
             return;
         }
         it->second.drained += got;
@@ -404,21 +636,70 @@ void McpTcpServer::ServeClient(wxSocketBase* client)
         it->second.parked = true;
         return;
     }
+    if (it->second.ready) {
+        ReadRequest request = std::move(*it->second.ready);
+        it->second.ready.reset();
+        if (!it->second.admitted) {
+            // A browser page can reach the loopback port too; its HTTP
+            // request is not JSON and gets nothing back.
+            const bool isObject = (request.status == BoundedJsonStatus::Parsed ||
+                                   request.status == BoundedJsonStatus::TooDeep) &&
+                                  request.isObject;
+            if (!isObject) {
+                CloseClient(client);
+                return;
+            }
+            it->second.admitted = true;
+        }
+        // A tool that shows a dialog turns the event loop inside the
+        // handler; the client's next line waits until this one is answered.
+        it->second.handling = true;
+        ++m_handlingDepth;
+        if (m_handler)
+            m_handler->HandleRequest(*this, client, request);
+        --m_handlingDepth;
+        it = m_clients.find(client);
+        if (it == m_clients.end())
+            return;
+        it->second.handling = false;
+        it->second.lineBytes = 0;
+        it->second.turnWaited = false;
+        ReleaseSlot(it->second);
+    }
     ReadAvailable(client);
     it = m_clients.find(client);
     if (it == m_clients.end())
         return;
+    if (it->second.failed) {
+        // A reset connection: nothing it sent can be answered.
+        CloseClient(client);
+        return;
+    }
+    TakeLine(client);
+    it = m_clients.find(client);
+    if (it == m_clients.end() || it->second.closeAfterWrite)
+        return;
+    ReleaseSlot(it->second);
+    // A client whose line is at a reader comes back when its request does.
+    if (it->second.moreInput || (!it->second.reading && it->second.input.HasLine()))
+        Enqueue(client);
+    else
+        CloseWhenDone(client);
+}
+
+void McpTcpServer::TakeLine(wxSocketBase* client)
+{
+    auto it = m_clients.find(client);
+    if (it == m_clients.end() || it->second.reading || it->second.ready)
+        return;
     std::string line;
     switch (it->second.input.TakeLine(line)) {
     case RequestLineBuffer::Result::NeedMore:
-        if (it->second.moreInput)
-            Enqueue(client);
-        else
-            CloseWhenDone(client);
         return;
     case RequestLineBuffer::Result::TooLong:
         it->second.closeAfterWrite = true;
         it->second.input = RequestLineBuffer();
+        ReleaseSlot(it->second);
         QueueResponse(client, SerializeReply(MakeJsonRpcError(nullptr, kJsonRpcInvalidRequest,
                                                               "Request line exceeds the 64 MiB limit.")));
         DrainRefused(client);
@@ -426,45 +707,30 @@ void McpTcpServer::ServeClient(wxSocketBase* client)
     case RequestLineBuffer::Result::Line:
         break;
     }
-    if (!it->second.admitted) {
-        // A browser page can reach the loopback port too; its HTTP request
-        // is not JSON and gets nothing back.
-        // Measured first: a deep line is never built, only looked at.
-        const BoundedJson first = ParseBoundedJson(line);
-        const bool isObject = first.status == BoundedJsonStatus::Parsed ? first.value.is_object()
-                                                                         : first.status == BoundedJsonStatus::TooDeep &&
-                                                                               first.envelope.isObject;
-        if (!isObject) {
-            CloseClient(client);
-            return;
-        }
-        it->second.admitted = true;
+    // The line's bytes count as held until its request is answered.
+    it->second.reading = true;
+    it->second.lineBytes = line.size();
+    m_readers->Submit(client, it->second.serial, std::move(line));
+}
+
+void McpTcpServer::CollectRead()
+{
+    for (RequestReaders::Result& result : m_readers->TakeResults()) {
+        const auto it = m_clients.find(result.client);
+        if (it == m_clients.end() || it->second.serial != result.serial)
+            continue;
+        it->second.reading = false;
+        it->second.ready = std::move(result.request);
+        Enqueue(result.client);
     }
-    // A tool that shows a dialog turns the event loop inside the handler;
-    // the client's next line waits until this one is answered.
-    it->second.handling = true;
-    ++m_handlingDepth;
-    if (m_handler)
-        m_handler->HandleLine(*this, client, line);
-    --m_handlingDepth;
-    it = m_clients.find(client);
-    if (it == m_clients.end())
-        return;
-    it->second.handling = false;
-    const bool turnWaited = it->second.turnWaited;
-    it->second.turnWaited = false;
-    if (turnWaited || it->second.input.HasLine() || it->second.readStopped || it->second.moreInput)
-        Enqueue(client);
-    else
-        CloseWhenDone(client);
 }
 
 void McpTcpServer::CloseWhenDone(wxSocketBase* client)
 {
     // A peer that ended its side still gets the replies to what it sent.
     const auto it = m_clients.find(client);
-    if (it == m_clients.end() || !it->second.peerEnded || it->second.input.HasLine() ||
-        m_pendingOutputs.count(client) != 0)
+    if (it == m_clients.end() || !it->second.peerEnded || it->second.input.HasLine() || it->second.reading ||
+        it->second.ready || it->second.handling || m_pendingOutputs.count(client) != 0)
         return;
     CloseClient(client);
 }
@@ -504,6 +770,7 @@ void McpTcpServer::PostTurnCall()
 
 void McpTcpServer::RunTurn()
 {
+    m_retiredWatches.clear();
     while (!m_turns.empty()) {
         const auto [client, serial] = m_turns.front();
         m_turns.pop_front();
@@ -524,15 +791,32 @@ void McpTcpServer::OnIdle(wxIdleEvent& event)
         event.RequestMore();
 }
 
+void McpTcpServer::ForgetClient(Client& state)
+{
+    state.source.reset();
+    if (state.watch) {
+        state.watch->Retire();
+        m_retiredWatches.push_back(std::move(state.watch));
+    }
+    swplatform::CloseDescriptor(state.fd);
+    state.fd = -1;
+}
+
 void McpTcpServer::CloseClient(wxSocketBase* client)
 {
     const auto it = m_clients.find(client);
     if (it == m_clients.end())
         return;
     m_pendingOutputs.erase(client);
+    const bool hadSlot = it->second.hasSlot;
+    ForgetClient(it->second);
     m_clients.erase(it);
-    client->Notify(false);
     client->Destroy();
+    if (hadSlot) {
+        --m_slotsTaken;
+        Client none;
+        ReleaseSlot(none);
+    }
 }
 
 void McpTcpServer::QueueResponse(wxSocketBase* client, const std::string& reply)
@@ -553,7 +837,6 @@ void McpTcpServer::QueueResponse(wxSocketBase* client, const std::string& reply)
     }
     output.bytes += reply;
     output.bytes += '\n';
-    client->SetNotify(wxSOCKET_INPUT_FLAG | wxSOCKET_OUTPUT_FLAG | wxSOCKET_LOST_FLAG);
     FlushResponses(client);
 }
 
@@ -565,44 +848,45 @@ void McpTcpServer::FlushResponses(wxSocketBase* client)
     if (found == m_pendingOutputs.end())
         return;
     PendingOutput& output = found->second;
+    Client& state = m_clients.find(client)->second;
     std::size_t thisCall = 0;
+    bool full = false;
     while (output.written < output.bytes.size() && thisCall < kFlushBudget) {
         const std::size_t offer =
             std::min({kWritePiece, static_cast<std::size_t>(output.bytes.size() - output.written), kFlushBudget - thisCall});
-        client->Write(output.bytes.data() + output.written, static_cast<wxUint32>(offer));
-        const std::size_t accepted = client->LastWriteCount();
-        if ((client->Error() && client->LastError() != wxSOCKET_WOULDBLOCK) || accepted > offer) {
+        const std::ptrdiff_t accepted = swplatform::SendWaiting(state.fd, output.bytes.data() + output.written, offer);
+        if (accepted < 0 || static_cast<std::size_t>(accepted) > offer) {
             CloseClient(client);
             return;
         }
-        output.written += accepted;
-        thisCall += accepted;
-        if (accepted == 0)
+        output.written += static_cast<std::size_t>(accepted);
+        thisCall += static_cast<std::size_t>(accepted);
+        if (accepted == 0) {
+            full = true;
             break;
+        }
+    }
+    // A full socket buffer waits for the loop to say it has room.
+    if (state.wantOutput != full) {
+        state.wantOutput = full;
+        UpdateWatch(state);
     }
     if (output.written >= output.bytes.size()) {
         m_pendingOutputs.erase(found);
-        if (const auto state = m_clients.find(client); state != m_clients.end() && state->second.parked)
+        if (state.parked)
             Enqueue(client);
-        const auto state = m_clients.find(client);
-        if (state != m_clients.end() && state->second.closeAfterWrite) {
+        if (state.closeAfterWrite) {
             // Half-close so the refusal is read before the peer sees the end;
             // the connection goes when the peer closes or sends too much.
-            swplatform::ShutdownSending(static_cast<int>(client->GetSocket()));
-            client->SetNotify(wxSOCKET_INPUT_FLAG | wxSOCKET_LOST_FLAG);
-            CloseWhenDone(client);
-            return;
+            swplatform::ShutdownSending(state.fd);
         }
-        client->SetNotify(wxSOCKET_INPUT_FLAG | wxSOCKET_LOST_FLAG);
         CloseWhenDone(client);
         return;
     }
-    if (const auto state = m_clients.find(client);
-        state != m_clients.end() && state->second.parked && !OutputFull(client))
+    if (state.parked && !OutputFull(client))
         Enqueue(client);
-    // A full socket buffer waits for the output notification; only a spent
-    // budget is continued from the event queue.
-    if (output.flushPosted || thisCall < kFlushBudget)
+    // Only a spent budget is continued from the event queue.
+    if (output.flushPosted || full)
         return;
     output.flushPosted = true;
     const std::uint64_t sequence = output.sequence;

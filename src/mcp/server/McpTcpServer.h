@@ -1,9 +1,15 @@
 // The editor's end of the automation bridge: listens on 127.0.0.1 for the
 // editor's own user, reads newline-delimited JSON-RPC request lines from each
-// connection, hands every line to the installed line handler and writes the
-// queued replies back in bounded pieces. It publishes the bridge's status
-// record as the discovery record and keeps the runtime log. Everything runs
-// on the main thread: socket notifications arrive through the event loop.
+// connection, has each line read into a request on a reader thread, hands
+// every request to the installed line handler on the main thread and writes
+// the queued replies back in bounded pieces. It publishes the bridge's status
+// record as the discovery record and keeps the runtime log. Sockets, turns
+// and handlers run on the main thread: the toolkit accepts a connection and
+// keeps its socket open, and the bytes go through a descriptor of the
+// server's own that the event loop watches. Only the reading of a line's
+// bytes into a request runs on the reader threads, one for lines of up to
+// kSmallLine bytes and one for longer ones, so a long line neither holds the
+// window nor a short one.
 //
 // Callers may rely on:
 // - a connection whose peer socket belongs to another user, or whose owner
@@ -15,11 +21,19 @@
 // - a client whose unread replies reach kMaxUnreadReplyBytes is not read
 //   from (and none of its lines is handled) until it has read them below
 //   the limit; its connection stays open;
-// - each idle turn of the event loop hands at most one line, of one
+// - the request bytes held (received and not yet answered) stay within
+//   kMaxHeldRequestBytes over all clients: each client may hold
+//   kSmallRequestShare, and past that only kLargeRequestSlots clients at a
+//   time, in the order they asked, may go on reading; the others are not
+//   read from (their bytes wait in the system) until a slot is free;
+// - each idle turn of the event loop hands at most one request, of one
 //   client, to the handler, and returns to the loop before the next, so
-//   input and painting come between requests; clients with lines waiting
+//   input and painting come between requests; clients with requests waiting
 //   are served in turn, so one busy client cannot starve another; each
-//   client's lines are handled in the order it sent them.
+//   client's lines are handled in the order it sent them;
+// - a peer that ended its sending side (or whose connection the toolkit
+//   reports lost while its last bytes wait) still gets the reply to every
+//   complete line it sent.
 #pragma once
 
 #include <array>
@@ -30,15 +44,18 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 #include <wx/event.h>
 #include <wx/socket.h>
+#include <wx/evtloopsrc.h>
 #include <wx/string.h>
 
 #include "batch/engine/BatchPlan.h"
 #include "batch/engine/export/ExportRecords.h"
 #include "mcp/protocol/RequestLines.h"
+#include "mcp/protocol/RequestReader.h"
 
 namespace swmcp {
 
@@ -46,15 +63,28 @@ class McpTcpServer;
 
 inline constexpr std::size_t kMaxBridgeClients = 128;
 inline constexpr std::size_t kMaxUnreadReplyBytes = 128u * 1024u * 1024u;
+inline constexpr std::size_t kMaxHeldRequestBytes = 256u * 1024u * 1024u;
+inline constexpr std::size_t kSmallRequestShare = 256u * 1024u;
+// Slots of a whole line each, beside every client's small share.
+inline constexpr std::size_t kLargeRequestSlots =
+    (kMaxHeldRequestBytes - kMaxBridgeClients * kSmallRequestShare) / (kRequestLineLimit + 2u * 1024u * 1024u);
+// Lines up to this long go to the reader thread of short lines.
+inline constexpr std::size_t kSmallLine = 1024u * 1024u;
 
-// Answers request lines. Called once per complete non-empty line with the
-// client that sent it; answers only through McpTcpServer::QueueResponse and
-// never closes the client.
+// Answers request lines. ReadLine runs on a reader thread (one line at a
+// time per thread, touching nothing but the line); HandleRequest runs on
+// the main thread once per complete non-empty line with the client that
+// sent it, answers only through McpTcpServer::QueueResponse and never
+// closes the client.
 class McpLineHandler {
 public:
     virtual ~McpLineHandler() = default;
-    virtual void HandleLine(McpTcpServer& server, wxSocketBase* client, const std::string& line) = 0;
+    virtual ReadRequest ReadLine(std::string line) const { return ReadRequestLine(line); }
+    virtual void HandleRequest(McpTcpServer& server, wxSocketBase* client, ReadRequest& request) = 0;
 };
+
+class RequestReaders;
+class ClientWatch;
 
 // The batch plans prepared by a "plan" request and consumed by "apply".
 struct McpPlanSlots {
@@ -103,11 +133,17 @@ public:
     // Queues one serialised reply (without line end) for the client; dropped
     // when the client is gone.
     void QueueResponse(wxSocketBase* client, const std::string& reply);
+    // The request bytes held over all clients now, and the most held after
+    // any read since the server was made.
+    std::size_t HeldRequestBytes() const;
+    std::size_t PeakHeldRequestBytes() const { return m_peakHeld; }
 
     // Test hook: the next Start fails with this message before listening.
     void FailNextStartForTesting(std::string message) { m_failNextStart = std::move(message); }
 
 private:
+    friend class RequestReaders;
+    friend class ClientWatch;
     struct Client {
         RequestLineBuffer input;
         std::uint64_t serial = 0;
@@ -120,6 +156,18 @@ private:
         bool turnWaited = false;    // its turn came while it was
         bool closeAfterWrite = false;
         bool peerEnded = false;     // the peer closed its side
+        bool failed = false;        // a read found the connection broken
+        bool wantInput = false;     // the loop watches for its input
+        bool wantOutput = false;    // ...and for room to write
+        int watching = 0;           // the watch's flags now
+        int fd = -1;                // our descriptor of the socket
+        std::unique_ptr<ClientWatch> watch;
+        std::unique_ptr<wxEventLoopSource> source;
+        bool reading = false;       // a line of it is at a reader thread
+        bool hasSlot = false;       // holds a large-request slot
+        bool waitsForSlot = false;  // in m_slotWaiters
+        std::size_t lineBytes = 0;  // of the line read or waiting to be handled
+        std::optional<ReadRequest> ready;
         std::size_t drained = 0;    // bytes discarded after the refusal
     };
     struct PendingOutput {
@@ -130,9 +178,17 @@ private:
     };
 
     void OnServerEvent(wxSocketEvent& event);
-    void OnSocketEvent(wxSocketEvent& event);
+    void OnClientReady(wxSocketBase* client, bool output);
+    void UpdateWatch(Client& state);
+    void ForgetClient(Client& state);
     void ServeClient(wxSocketBase* client);
     void ReadAvailable(wxSocketBase* client);
+    void ReadFromSocket(wxSocketBase* client);
+    std::size_t ReadSome(wxSocketBase* client, Client& state, char* into, std::size_t size);
+    bool MayRead(wxSocketBase* client, Client& state);
+    void ReleaseSlot(Client& state);
+    void TakeLine(wxSocketBase* client);
+    void CollectRead();
     void DrainRefused(wxSocketBase* client);
     void Enqueue(wxSocketBase* client);
     void OnIdle(wxIdleEvent& event);
@@ -155,6 +211,9 @@ private:
     // Clients with work waiting, in the order they are served; an entry
     // whose serial no longer matches its client is skipped.
     std::deque<std::pair<wxSocketBase*, std::uint64_t>> m_turns;
+    // Watches of closed clients, kept until no call of the loop can be
+    // inside them.
+    std::vector<std::unique_ptr<ClientWatch>> m_retiredWatches;
     bool m_idleBound = false;
     bool m_turnPosted = false;
     int m_handlingDepth = 0;
@@ -162,6 +221,11 @@ private:
     std::uint64_t m_clientSerial = 0;
     McpPlanSlots m_plans;
     std::string m_failNextStart;
+    std::size_t m_slotsTaken = 0;
+    std::size_t m_peakHeld = 0;
+    std::deque<std::pair<wxSocketBase*, std::uint64_t>> m_slotWaiters;
+    // Last: its threads end before the rest goes.
+    std::unique_ptr<RequestReaders> m_readers;
 };
 
 }  // namespace swmcp

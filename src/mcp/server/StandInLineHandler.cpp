@@ -2,19 +2,25 @@
 
 #include "mcp/protocol/BoundedJson.h"
 #include "mcp/protocol/JsonRpc.h"
+#include "mcp/protocol/RequestReader.h"
 #include "mcp/protocol/ToolCatalogue.h"
 
 namespace swmcp {
 
 nlohmann::json AnswerStandInRequest(const nlohmann::json& bridgeStatus, const std::string& line)
 {
-    BoundedJson parsed = ParseBoundedJson(line);
+    ReadRequest request = ReadRequestLine(line);
+    return AnswerStandInRequest(bridgeStatus, request);
+}
+
+nlohmann::json AnswerStandInRequest(const nlohmann::json& bridgeStatus, ReadRequest& parsed)
+{
     if (parsed.status == BoundedJsonStatus::NotJson)
         return MakeJsonRpcError(nullptr, kJsonRpcParseError, "Parse error.");
     if (parsed.status == BoundedJsonStatus::TooDeep)
         return MakeJsonRpcError(parsed.envelope.isObject && parsed.envelope.hasId ? parsed.envelope.id : nlohmann::json(),
                                 kJsonRpcInvalidRequest, NestingLimitMessage());
-    const nlohmann::json request = std::move(parsed.value);
+    const nlohmann::json request = std::move(parsed.request);
     if (!request.is_object())
         return MakeJsonRpcError(nullptr, kJsonRpcInvalidRequest, "Invalid request.");
     const auto idIt = request.find("id");
@@ -32,9 +38,9 @@ nlohmann::json AnswerStandInRequest(const nlohmann::json& bridgeStatus, const st
     return MakeJsonRpcError(id, kJsonRpcMethodNotFound, "Unknown method.");
 }
 
-void StandInLineHandler::HandleLine(McpTcpServer& server, wxSocketBase* client, const std::string& line)
+void StandInLineHandler::HandleRequest(McpTcpServer& server, wxSocketBase* client, ReadRequest& request)
 {
-    server.QueueResponse(client, SerializeReply(AnswerStandInRequest(server.GetStatus(), line)));
+    server.QueueResponse(client, SerializeReplyWithId(AnswerStandInRequest(server.GetStatus(), request), request.idText));
 }
 
 }  // namespace swmcp

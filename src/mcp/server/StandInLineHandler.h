@@ -9,10 +9,11 @@ namespace swmcp {
 
 class StandInLineHandler : public McpLineHandler {
 public:
-    void HandleLine(McpTcpServer& server, wxSocketBase* client, const std::string& line) override;
+    void HandleRequest(McpTcpServer& server, wxSocketBase* client, ReadRequest& request) override;
 };
 
 // The reply to one request line, as the stand-in gives it.
 nlohmann::json AnswerStandInRequest(const nlohmann::json& bridgeStatus, const std::string& line);
+nlohmann::json AnswerStandInRequest(const nlohmann::json& bridgeStatus, ReadRequest& request);
 
 }  // namespace swmcp

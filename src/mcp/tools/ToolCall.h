@@ -21,6 +21,7 @@ class MainFrame;
 namespace swmcp {
 
 class McpTcpServer;
+struct PackedIntegerArray;
 
 // What the tools learn of the process around the window.
 struct ToolEnvironment {
@@ -33,6 +34,9 @@ struct ToolCall {
     nlohmann::json id;
     std::string name;
     nlohmann::json arguments;
+    // A list argument too long to build as JSON, packed by the reader
+    // (its member is then absent from `arguments`); null otherwise.
+    const PackedIntegerArray* packed = nullptr;
     sw::MainFrame* frame = nullptr;
     const ToolEnvironment* environment = nullptr;
     // Set by Fail/Reject (or a body that builds its own envelope); null

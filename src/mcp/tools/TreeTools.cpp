@@ -14,6 +14,7 @@
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/protocol/ParameterReaders.h"
+#include "mcp/protocol/RequestReader.h"
 #include "mcp/tools/ElementReferences.h"
 #include "mcp/tools/HandlerSupport.h"
 #include "mcp/tools/StateJson.h"
@@ -98,6 +99,23 @@ void SelectionSelectAll(ToolCall& call)
 
 void SelectionSet(ToolCall& call)
 {
+    if (call.packed && call.packed->member == "ordinals") {
+        // A long list, read by the bridge's reader up to its first entry
+        // that is refused.
+        if (call.packed->fault == PackedIntegerArray::Fault::NotInteger) {
+            call.Fail(kJsonRpcInvalidParams, "Ordinal must be integer.");
+            return;
+        }
+        if (call.packed->fault == PackedIntegerArray::Fault::OutOfRange)
+            throw ArgumentRangeError("ordinals");
+        wxString error;
+        if (!call.frame->Layers().SelectByOrdinals(call.packed->values, &error)) {
+            call.Fail(kJsonRpcRefused, ToUtf8String(error));
+            return;
+        }
+        call.Succeed("Selection updated.", MakeSelectionJson());
+        return;
+    }
     const nlohmann::json* list = FindMember(call.arguments, "ordinals");
     if (!list || !list->is_array()) {
         call.Fail(kJsonRpcInvalidParams, "Missing ordinals array.");

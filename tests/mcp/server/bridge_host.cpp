@@ -4,7 +4,7 @@
 //   start <port>        Start; {"ok", "warning", "status"}
 //   fail-start <port>   Start after the test hook made it fail
 //   stop                Stop; {"status"}
-//   stats               {"clients", "longestTurnMs"}
+//   stats               {"clients", "longestTurnMs", "heldBytes", "peakHeldBytes"}
 //   quit                Stop and end
 // Besides the stand-in's tools it answers "test_bigReply" with a result whose
 // "blob" holds params.bytes characters, for the write path, and
@@ -23,6 +23,7 @@
 
 #include "mcp/protocol/BoundedJson.h"
 #include "mcp/protocol/JsonRpc.h"
+#include "mcp/protocol/RequestReader.h"
 #include "mcp/server/McpTcpServer.h"
 #include "mcp/server/StandInLineHandler.h"
 
@@ -30,10 +31,19 @@ namespace {
 
 class TestLineHandler : public swmcp::McpLineHandler {
 public:
-    void HandleLine(swmcp::McpTcpServer& server, wxSocketBase* client, const std::string& line) override
+    // The echo needs the line as the server cut it.
+    swmcp::ReadRequest ReadLine(std::string line) const override
     {
-        const swmcp::BoundedJson parsed = swmcp::ParseBoundedJson(line);
-        const nlohmann::json request = parsed.status == swmcp::BoundedJsonStatus::Parsed ? parsed.value : nlohmann::json();
+        swmcp::ReadRequest read = swmcp::ReadRequestLine(line);
+        if (line.size() <= 65536)
+            read.text = std::move(line);
+        return read;
+    }
+
+    void HandleRequest(swmcp::McpTcpServer& server, wxSocketBase* client, swmcp::ReadRequest& read) override
+    {
+        const std::string& line = read.text;
+        const nlohmann::json request = read.status == swmcp::BoundedJsonStatus::Parsed ? read.request : nlohmann::json();
         if (request.is_object() && request.value("method", std::string()) == "test_bigReply") {
             const std::size_t bytes = request["params"].value("bytes", std::size_t{0});
             nlohmann::json result{{"message", "big"}, {"data", {{"blob", std::string(bytes, 'x')}}}};
@@ -45,7 +55,7 @@ public:
             server.QueueResponse(client, swmcp::SerializeReply(swmcp::MakeJsonRpcResult(request["id"], result)));
             return;
         }
-        m_standIn.HandleLine(server, client, line);
+        m_standIn.HandleRequest(server, client, read);
     }
 
 private:
@@ -107,7 +117,10 @@ private:
             m_server->Stop();
             Emit({{"status", m_server->GetStatus()}});
         } else if (command == "stats") {
-            Emit({{"clients", m_server->ClientCount()}, {"longestTurnMs", m_longest}});
+            Emit({{"clients", m_server->ClientCount()},
+                  {"longestTurnMs", m_longest},
+                  {"heldBytes", m_server->HeldRequestBytes()},
+                  {"peakHeldBytes", m_server->PeakHeldRequestBytes()}});
         } else if (command == "quit") {
             m_quitting = true;
             m_server->Stop();

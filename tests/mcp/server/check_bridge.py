@@ -2,8 +2,8 @@
 """Drives the headless bridge host from outside, as a client program would.
 
 Usage: check_bridge.py PROGRAM GROUP, GROUP one of record, ports, lines,
-hostile, builders, nesting, backlog (PROGRAM the headless host), or editor,
-editor-nesting, editor-backlog, editor-hostile (PROGRAM the editor, run under tests/gui-run.sh
+hostile, builders, nesting, backlog, held (PROGRAM the headless host), or editor,
+editor-nesting, editor-backlog, editor-hostile, editor-limits (PROGRAM the editor, run under tests/gui-run.sh
 --window-manager). Only the standard library is used. Exit 0 on success, 1 on
 a failed check, 77 when nothing of the group could run here.
 """
@@ -403,6 +403,47 @@ def group_backlog(program):
         check(ids == list(range(count)), "once it reads, every reply comes in order: %s" % ids)
         greedy.close()
         other.close()
+    finally:
+        host.close()
+
+
+def group_held(program):
+    """Six clients send a 48 MiB line each at once (288 MiB in all): every
+    line is answered, the request bytes the server holds never pass 256 MiB,
+    and a new client's app_ping is answered while the long lines are
+    served."""
+    host = Host(program)
+    try:
+        port = free_port()
+        check(host.command("start %d" % port)["ok"], "the server starts")
+        head, tail = b'{"jsonrpc":"2.0","id":1,"method":"app_ping","params":{"a":[', b"]}}"
+        line = head + b"0," * ((48 * 1024 * 1024 - len(head) - len(tail) - 1) // 2) + b"0" + tail + b"\n"
+        answered = []
+        def flood():
+            c = Client(port, timeout=120)
+            c.request("app_ping", "first")
+            if (c.reply() or {}).get("id") == "first":
+                c.send(line)
+                answered.append((c.reply() or {}).get("result", {}).get("message"))
+            c.close()
+        threads = [threading.Thread(target=flood) for _ in range(6)]
+        started = time.monotonic()
+        for t in threads:
+            t.start()
+        check(wait_until(lambda: host.command("stats")["peakHeldBytes"] > 96 * 1024 * 1024, 60),
+              "the long lines are being read")
+        other = Client(port)
+        other.request("app_ping", "beside")
+        check((other.reply() or {}).get("id") == "beside" and len(answered) < 6,
+              "a new client is answered while the long lines are served (%d of 6 done)" % len(answered))
+        other.close()
+        for t in threads:
+            t.join(timeout=120)
+        check(answered == ["pong"] * 6, "every long line is answered: %s" % answered)
+        print("six 48 MiB lines answered in %.1f s" % (time.monotonic() - started))
+        stats = host.command("stats")
+        check(stats["peakHeldBytes"] <= 256 * 1024 * 1024 and stats["heldBytes"] == 0,
+              "at most 256 MiB of requests held at once (%d bytes at the peak)" % stats["peakHeldBytes"])
     finally:
         host.close()
 
@@ -833,6 +874,151 @@ def group_editor_hostile(program):
         folder.cleanup()
 
 
+def many_members(count):
+    """'"k0":0,"k1":0,...' built in slices, without a list of every member."""
+    text = bytearray()
+    for start in range(0, count, 100000):
+        text += b",".join(b'"k%d":0' % i for i in range(start, min(start + 100000, count))) + b","
+    return bytes(text[:-1])
+
+
+def limit_lines(missing_digit):
+    """The lines within the size limits that cost the most to read, one at a
+    time: label, bytes."""
+    head = b'{"id":1,"jsonrpc":"2.0","method":"app_ping","params":'
+    yield "shallow 64 MiB array", head + b'{"a":[' + b"0," * 33499999 + b"0]}}"
+    yield "5 million members", head + b"{" + many_members(5000000) + b"}}"
+    digit = str(missing_digit).encode()
+    yield "10 million ordinals", (b'{"id":1,"jsonrpc":"2.0","method":"selection_set","params":{"ordinals":[' +
+                                  (digit + b",") * 9999999 + digit + b"]}}")
+    yield "60 MB deep nesting", head + b'{"a":' * 10000000 + b"0" + b"}" * 10000000 + b"}"
+    yield "app_ping padded to 64 MiB - 1", (b'{"id":1,"jsonrpc":"2.0","method":"app_ping"' +
+                                            b" " * (64 * 1024 * 1024 - 1 - 44) + b"}")
+
+
+def memory_kib(pid, field):
+    with open("/proc/%d/status" % pid, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    return 0
+
+
+def has_bytes_waiting(sock):
+    sock.setblocking(False)
+    try:
+        return sock.recv(1, socket.MSG_PEEK) != b""
+    except BlockingIOError:
+        return False
+    finally:
+        sock.setblocking(True)
+
+
+def group_editor_limits(program):
+    """The costliest lines within the size limits, each held by the test's
+    gate once the editor has read it: the File menu opens and closes on a
+    real Alt+F, and a new client is answered, while the line is in the
+    bridge's hands and its reply has not come; then the line is answered,
+    and the editor's resident memory grew by less than four times the
+    line's bytes while it was handled. A client that half-closes after its
+    line is answered, and an id past 64 bits comes back as written."""
+    if not os.environ.get("DISPLAY"):
+        print("no display")
+        sys.exit(77)
+    folder = tempfile.TemporaryDirectory(prefix="sw-editor-limits-")
+    runtime = os.path.join(folder.name, "bridge")
+    gate = os.path.join(folder.name, "gate")
+    os.mkfifo(gate)
+    # Opened for both ends, so neither side waits for the other to open it.
+    gate_fd = os.open(gate, os.O_RDWR)
+    port = free_port()
+    env = dict(os.environ, SHAPEWRIGHT_MCP_RUNTIME_DIR=runtime, SHAPEWRIGHT_MCP_PORT=str(port),
+               SHAPEWRIGHT_MCP_TEST_READ_GATE=gate)
+    editor = subprocess.Popen([program], env=env)
+    try:
+        records = lambda: [n for n in (os.listdir(runtime) if os.path.isdir(runtime) else []) if n.endswith(".json")]
+        check(wait_until(lambda: len(records()) == 1, 40), "the editor publishes its record")
+        windows = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(editor.pid),
+                                  "--name", "Shapewright"], capture_output=True, text=True, timeout=30).stdout.split()
+        check(bool(windows), "the window shows")
+        if not windows:
+            return
+
+        # One-shot clients that half-close at once, as nc -N does.
+        answered = 0
+        for _ in range(20):
+            sock = socket.create_connection(("127.0.0.1", port), timeout=20)
+            sock.sendall(b'{"jsonrpc":"2.0","id":"x","method":"app_ping"}\n')
+            sock.shutdown(socket.SHUT_WR)
+            data = b""
+            while True:
+                chunk = sock.recv(65536)
+                if not chunk:
+                    break
+                data += chunk
+            sock.close()
+            answered += data.count(b"\n") == 1 and b'"id":"x"' in data and b'"pong"' in data
+        check(answered == 20, "a request followed by a half-close is answered (%d of 20)" % answered)
+
+        client = Client(port, timeout=120)
+        client.send(b'{"jsonrpc":"2.0","id":18446744073709551617,"method":"app_ping"}\n')
+        line = client.read_line() or b""
+        check(line.startswith(b'{"id":18446744073709551617,"jsonrpc":"2.0","result":'),
+              "an id past 64 bits comes back as written: %r" % line[:80])
+        client.request("document_setSvg", 2, {"svg": '<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">'
+                                                   '<rect width="1" height="1"/></svg>'})
+        check("result" in (client.reply() or {}), "the document takes a source")
+        client.request("dom_getSubtree", 3, {})
+        tree = json.dumps(client.reply() or {})
+        ordinals = {int(n) for n in re.findall(r'"ordinal": (\d+)', tree)}
+        missing = min(d for d in range(1, 10) if d not in ordinals)
+
+        subprocess.run(["xdotool", "windowactivate", "--sync", windows[0]], timeout=30)
+        baseline = visible_popup_menus()
+        for label, request in limit_lines(missing):
+            with open("/proc/%d/clear_refs" % editor.pid, "w") as f:
+                f.write("5")
+            before = memory_kib(editor.pid, "VmRSS")
+            sender = threading.Thread(target=client.send, args=(request + b"\n",))
+            sender.start()
+            sender.join(timeout=120)
+            subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+f"], timeout=30)
+            opened = wait_until(lambda: bool(visible_popup_menus() - baseline), 30)
+            check(opened and not has_bytes_waiting(client.sock),
+                  "%s: the File menu opens before the line is answered" % label)
+            subprocess.run(["xdotool", "key", "Escape"], timeout=30)
+            check(wait_until(lambda: not (visible_popup_menus() - baseline), 30), "%s: the menu closes" % label)
+            other = Client(port)
+            other.request("app_ping", "beside")
+            check((other.reply() or {}).get("id") == "beside" and not has_bytes_waiting(client.sock),
+                  "%s: a new client is answered while the line is held" % label)
+            other.close()
+            os.write(gate_fd, b"g")
+            reply = client.read_line()
+            grown = (memory_kib(editor.pid, "VmHWM") - before) * 1024
+            print("%s: %d bytes, resident memory grew %.1f MiB (%.2f times the line)" %
+                  (label, len(request), grown / 1048576, grown / len(request)))
+            check(reply is not None and len(reply) < 4096, "%s: answered in a bounded reply" % label)
+            answer = json.loads(reply) if reply else {}
+            if "ordinals" in label:
+                message = answer.get("error", {}).get("message", "")
+                check(message == "Ordinal(s) not found: %s and 9999992 more" % ", ".join([str(missing)] * 8),
+                      "%s: the refusal names a few values and the count: %s" % (label, message))
+            elif "deep" in label:
+                check(answer.get("error", {}).get("code") == -32600, "%s: refused for its nesting" % label)
+            else:
+                check(answer.get("result", {}).get("message") == "pong", "%s: answered" % label)
+            check(grown < 4 * len(request), "%s: resident memory grew less than 4 times the line" % label)
+        client.close()
+        check(editor.poll() is None, "the editor is alive")
+    finally:
+        os.close(gate_fd)
+        if editor.poll() is None:
+            editor.kill()
+            editor.wait()
+        folder.cleanup()
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -840,9 +1026,9 @@ def main():
     program, group = sys.argv[1], sys.argv[2]
     groups = {"record": group_record, "ports": group_ports, "lines": group_lines, "hostile": group_hostile,
               "builders": group_builders, "nesting": group_nesting,
-              "backlog": group_backlog, "editor": group_editor,
+              "backlog": group_backlog, "held": group_held, "editor": group_editor,
               "editor-nesting": group_editor_nesting, "editor-backlog": group_editor_backlog,
-              "editor-hostile": group_editor_hostile}
+              "editor-hostile": group_editor_hostile, "editor-limits": group_editor_limits}
     groups[group](program)
     if FAILURES:
         print("%d check(s) failed" % len(FAILURES))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <unordered_set>
 #include <utility>
@@ -246,15 +247,23 @@ bool LayersController::SelectByOrdinals(const std::vector<int>& ordinals, wxStri
     for (int row = 0; row < m_list->RowCount(); ++row)
         if (const wxlunasvg::SVGElement* element = m_list->Row(row).element)
             listed.insert(static_cast<int>(element->serial()));
+    // The refusal names the first few missing ordinals and how many more
+    // there are: a list can hold millions, and its echo would be as long.
+    constexpr std::size_t kNamed = 8;
     wxString missing;
+    std::size_t missingCount = 0;
     for (const int ordinal : ordinals) {
         if (listed.count(ordinal))
+            continue;
+        if (++missingCount > kNamed)
             continue;
         if (!missing.empty())
             missing += wxS(", ");
         missing += wxString::Format(wxS("%d"), ordinal);
     }
-    if (!missing.empty())
+    if (missingCount > kNamed)
+        missing += wxString::Format(wxS(" and %zu more"), missingCount - kNamed);
+    if (missingCount > 0)
         return fail(wxS("Ordinal(s) not found: ") + missing);
     ClearSelection();
     std::vector<std::uint32_t> serials;

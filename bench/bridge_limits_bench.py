@@ -1,0 +1,285 @@
+#!/usr/bin/env python3
+"""How the editor's window and memory fare while its bridge handles the
+costliest request lines within the size limits.
+
+    bridge_limits_bench.py <Shapewright> [--clients N]
+
+Starts the editor with a bridge port of its own, gives its window the
+keyboard, and sends in turn: app_ping with a 64 MiB array of zeros, with 5
+million members, selection_set with 10 million ordinals, app_ping nested 10
+million deep (60 MB) and app_ping padded to 64 MiB - 1 byte. While each line
+is handled, Alt+F goes to the window through the XTEST extension again and
+again, timed from the key press to the display server's mapping of the
+File menu (then Escape); the editor's peak resident memory (VmHWM, reset
+before each line) gives the memory the line added. Then N clients (20 by
+default; 0 skips it) send the 64 MiB line at once, while Alt+F is timed as
+before and a new connection's app_ping is timed in turn. Probes come a tenth
+of a second apart. Needs a display
+with a window manager: run it under tests/gui-run.sh --window-manager.
+
+Prints a line per case, and as the last line: "five lines: worst Alt+F W ms,
+most memory added M MiB (X times its line); N clients x 64 MiB: worst Alt+F
+A ms, new client's app_ping worst P ms, peak memory added Q MiB, K of N
+answered".
+"""
+import json
+import os
+import select
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import menu_response_bench as mr  # noqa: E402
+
+UNMAP_NOTIFY = 18
+PROBE_GAP = 0.1
+
+
+def many_members(count):
+    """'"k0":0,"k1":0,...' built in slices, without a list of every member."""
+    text = bytearray()
+    for start in range(0, count, 100000):
+        text += b",".join(b'"k%d":0' % i for i in range(start, min(start + 100000, count))) + b","
+    return bytes(text[:-1])
+
+
+def lines():
+    """The five lines, one at a time: label, bytes."""
+    head = b'{"id":1,"jsonrpc":"2.0","method":"app_ping","params":'
+    yield "shallow 64 MiB array", head + b'{"a":[' + b"0," * 33499999 + b"0]}}"
+    yield "5 million members", head + b"{" + many_members(5000000) + b"}}"
+    yield "10 million ordinals", (b'{"id":1,"jsonrpc":"2.0","method":"selection_set","params":{"ordinals":[' +
+                                  b"1," * 9999999 + b"1]}}")
+    yield "60 MB deep nesting", head + b'{"a":' * 10000000 + b"0" + b"}" * 10000000 + b"}"
+    yield "app_ping padded to 64 MiB - 1", (b'{"id":1,"jsonrpc":"2.0","method":"app_ping"' +
+                                            b" " * (64 * 1024 * 1024 - 1 - 44) + b"}")
+
+
+def memory_kib(pid, field):
+    with open("/proc/%d/status" % pid, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    return 0
+
+
+def reset_peak(pid):
+    with open("/proc/%d/clear_refs" % pid, "w") as f:
+        f.write("5")
+
+
+def next_event(display, deadline, kinds):
+    """The next MapNotify or UnmapNotify on the root: (type, window, override, time) or None."""
+    event = mr.XEvent()
+    fd = mr.x11.XConnectionNumber(display)
+    while True:
+        while mr.x11.XPending(display):
+            mr.x11.XNextEvent(display, mr.ctypes.byref(event))
+            if event.type in kinds:
+                return event.type, event.xmap.window, bool(event.xmap.override_redirect), time.monotonic()
+        left = deadline - time.monotonic()
+        if left <= 0:
+            return None
+        select.select([fd], [], [], left)
+
+
+class Keys:
+    def __init__(self, display):
+        self.display = display
+        self.alt = mr.x11.XKeysymToKeycode(display, 0xFFE9)
+        self.f = mr.x11.XKeysymToKeycode(display, ord("f"))
+        self.escape = mr.x11.XKeysymToKeycode(display, 0xFF1B)
+        self.dropdown = {mr.x11.XInternAtom(display, name, 0) for name in
+                         (b"_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", b"_NET_WM_WINDOW_TYPE_POPUP_MENU",
+                          b"_NET_WM_WINDOW_TYPE_MENU")}
+
+    def tap(self, *codes):
+        for code in codes:
+            mr.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+        for code in reversed(codes):
+            mr.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+        mr.x11.XFlush(self.display)
+
+    def menu_ms(self):
+        """Alt+F until the File menu maps, then Escape until it goes."""
+        pressed = time.monotonic()
+        self.tap(self.alt, self.f)
+        menu = None
+        while menu is None:
+            got = next_event(self.display, pressed + 120, (mr.MAP_NOTIFY,))
+            if got is None:
+                raise RuntimeError("the File menu never opened")
+            _, window, override, at = got
+            if override and self.dropdown & set(mr.window_atoms(self.display, window, b"_NET_WM_WINDOW_TYPE")):
+                menu = window
+        took = (at - pressed) * 1000.0
+        self.tap(self.escape)
+        while True:
+            got = next_event(self.display, time.monotonic() + 120, (UNMAP_NOTIFY,))
+            if got is None or got[1] == menu:
+                return took
+
+
+def connect(port, timeout=300):
+    return socket.create_connection(("127.0.0.1", port), timeout=timeout)
+
+
+def read_line(sock):
+    data = b""
+    while not data.endswith(b"\n"):
+        chunk = sock.recv(1 << 20)
+        if not chunk:
+            return None
+        data += chunk
+    return data
+
+
+def ping(port, ident):
+    sock = connect(port)
+    sock.sendall(b'{"jsonrpc":"2.0","id":"%s","method":"app_ping"}\n' % ident.encode())
+    reply = read_line(sock)
+    sock.close()
+    return reply
+
+
+def main():
+    args = sys.argv[1:]
+    clients = 20
+    if "--clients" in args:
+        i = args.index("--clients")
+        clients = int(args[i + 1])
+        del args[i:i + 2]
+    if len(args) != 1:
+        print(__doc__, file=sys.stderr)
+        return 2
+    program = args[0]
+    display = mr.x11.XOpenDisplay(None)
+    if not display:
+        print("bridge_limits_bench: no display (run it under tests/gui-run.sh --window-manager)", file=sys.stderr)
+        return 2
+    mr.x11.XSetErrorHandler(mr.ctypes.cast(mr.ERROR_HANDLER, mr.ctypes.c_void_p))
+    scratch = tempfile.TemporaryDirectory()
+    config = os.path.join(scratch.name, "config")
+    os.makedirs(os.path.join(config, "Shapewright"), mode=0o700)
+    with open(os.path.join(config, "Shapewright", "Shapewright.conf"), "w", encoding="ascii") as out:
+        out.write("[Options]\nUpdateAutoApplication=0\n")
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    runtime = os.path.join(scratch.name, "bridge")
+    env = dict(os.environ, XDG_CONFIG_HOME=config, SHAPEWRIGHT_MCP_PORT=str(port), SHAPEWRIGHT_MCP_RUNTIME_DIR=runtime)
+    editor = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.monotonic() + 60
+        while not (os.path.isdir(runtime) and any(n.endswith(".json") for n in os.listdir(runtime))):
+            if time.monotonic() > deadline:
+                raise RuntimeError("the editor never published its bridge")
+            time.sleep(0.05)
+        windows = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(editor.pid),
+                                  "--name", "Shapewright"], capture_output=True, text=True, timeout=60).stdout.split()
+        subprocess.run(["xdotool", "windowactivate", "--sync", windows[0]], timeout=60)
+        root = mr.x11.XDefaultRootWindow(display)
+        mr.x11.XSelectInput(display, root, mr.SUBSTRUCTURE_NOTIFY_MASK)
+        mr.x11.XSync(display, 1)
+        # A document of its own: the start-up document's low ordinals go.
+        sock = connect(port)
+        sock.sendall(b'{"jsonrpc":"2.0","id":0,"method":"document_setSvg","params":{"svg":"<svg xmlns=\\"http://www.w3.org/2000/svg\\" width=\\"8\\" height=\\"8\\"><rect width=\\"1\\" height=\\"1\\"/></svg>"}}\n')
+        read_line(sock)
+        sock.close()
+        keys = Keys(display)
+        idle = [keys.menu_ms() for _ in range(5)]
+        print("idle: Alt+F answered in %.0f ms (worst of 5)" % max(idle), flush=True)
+
+        worst_key = 0.0
+        most_added = (0.0, 0.0)
+        for label, request in lines():
+            sock = connect(port)
+            sock.sendall(b'{"jsonrpc":"2.0","id":0,"method":"app_ping"}\n')
+            read_line(sock)
+            reset_peak(editor.pid)
+            before = memory_kib(editor.pid, "VmRSS")
+            done = threading.Event()
+            started = time.monotonic()
+            answer = {}
+
+            def run():
+                try:
+                    sock.sendall(request + b"\n")
+                    answer["line"] = read_line(sock)
+                finally:
+                    answer["at"] = time.monotonic()
+                    done.set()
+            worker = threading.Thread(target=run)
+            worker.start()
+            times = []
+            while not done.is_set():
+                times.append(keys.menu_ms())
+                # A key every tenth of a second, as a busy hand gives them:
+                # the bridge is served when the window has no input left.
+                done.wait(PROBE_GAP)
+            worker.join()
+            added = (memory_kib(editor.pid, "VmHWM") - before) / 1024.0
+            sock.close()
+            reply = json.loads(answer["line"]) if answer.get("line") else {}
+            outcome = reply.get("result", {}).get("message") or reply.get("error", {}).get("message", "no reply")
+            print("%s (%d bytes): answered after %.1f s (%s), Alt+F worst %.0f ms over %d presses, "
+                  "memory added %.0f MiB (%.2f times the line)"
+                  % (label, len(request), answer["at"] - started, outcome[:60], max(times), len(times), added,
+                     added * 1048576 / len(request)), flush=True)
+            worst_key = max(worst_key, max(times))
+            if added > most_added[0]:
+                most_added = (added, added * 1048576 / len(request))
+
+        crowd = ""
+        if clients:
+            line = next(lines())[1] + b"\n"
+            reset_peak(editor.pid)
+            before = memory_kib(editor.pid, "VmRSS")
+            answered = [0]
+            lock = threading.Lock()
+
+            def flood():
+                sock = connect(port, timeout=600)
+                sock.sendall(b'{"jsonrpc":"2.0","id":0,"method":"app_ping"}\n')
+                read_line(sock)
+                sock.sendall(line)
+                if read_line(sock):
+                    with lock:
+                        answered[0] += 1
+                sock.close()
+            threads = [threading.Thread(target=flood) for _ in range(clients)]
+            started = time.monotonic()
+            for t in threads:
+                t.start()
+            key_times, ping_times = [], []
+            number = 0
+            while any(t.is_alive() for t in threads):
+                key_times.append(keys.menu_ms())
+                time.sleep(PROBE_GAP)
+                at = time.monotonic()
+                ping(port, "p%d" % number)
+                ping_times.append((time.monotonic() - at) * 1000.0)
+                number += 1
+            added = (memory_kib(editor.pid, "VmHWM") - before) / 1024.0
+            print("%d clients x 64 MiB: all done after %.1f s, Alt+F worst %.0f ms, new client's app_ping worst "
+                  "%.0f ms (%d of each), peak memory added %.0f MiB, %d of %d answered"
+                  % (clients, time.monotonic() - started, max(key_times), max(ping_times), len(key_times), added,
+                     answered[0], clients))
+            crowd = ("; %d clients x 64 MiB: worst Alt+F %.0f ms, new client's app_ping worst %.0f ms, "
+                     "peak memory added %.0f MiB, %d of %d answered"
+                     % (clients, max(key_times), max(ping_times), added, answered[0], clients))
+        print("five lines: worst Alt+F %.0f ms, most memory added %.0f MiB (%.2f times its line)%s"
+              % (worst_key, most_added[0], most_added[1], crowd))
+    finally:
+        editor.kill()
+        editor.wait()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

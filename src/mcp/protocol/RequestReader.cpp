@@ -1,0 +1,348 @@
+#include "mcp/protocol/RequestReader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <utility>
+
+#include "common/text/JsonNesting.h"
+#include "mcp/protocol/JsonRpc.h"
+#include "mcp/protocol/ToolArguments.h"
+#include "mcp/protocol/ToolCatalogue.h"
+
+namespace swmcp {
+
+namespace {
+
+// Checks the syntax without building anything; the parser's own stack is
+// on the heap.
+class SyntaxCheck {
+public:
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(std::int64_t) { return true; }
+    bool number_unsigned(std::uint64_t) { return true; }
+    bool number_float(double, const std::string&) { return true; }
+    bool string(std::string&) { return true; }
+    bool binary(nlohmann::json::binary_t&) { return true; }
+    bool start_object(std::size_t) { return true; }
+    bool start_array(std::size_t) { return true; }
+    bool end_object() { return true; }
+    bool end_array() { return true; }
+    bool key(std::string&) { return true; }
+    bool parse_error(std::size_t, const std::string&, const std::exception& error)
+    {
+        m_error = error.what();
+        return false;
+    }
+    const std::string& Error() const { return m_error; }
+
+private:
+    std::string m_error;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The scans below walk a text the syntax check has passed.
+std::size_t SkipBlanks(std::string_view text, std::size_t at)
+{
+    while (at < text.size() && IsBlank(text[at]))
+        ++at;
+    return at;
+}
+
+// `at` is on the opening quote; the index after the closing one.
+std::size_t SkipString(std::string_view text, std::size_t at)
+{
+    ++at;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == '"')
+            return at + 1;
+        at += c == '\\' ? 2 : 1;
+    }
+    return text.size();
+}
+
+bool EndsScalar(char c) { return c == ',' || c == '}' || c == ']' || IsBlank(c); }
+
+// What a value would take built as a JSON value of the library, roughly:
+// 16 bytes a value, a map node a member, a heap block a string.
+struct ValueCost {
+    std::size_t values = 0;
+    std::size_t bytes = 0;
+};
+
+// `at` is on the first byte of a value; the index after it.
+std::size_t SkipValue(std::string_view text, std::size_t at, ValueCost& cost)
+{
+    std::size_t depth = 0;
+    do {
+        const char c = text[at];
+        if (c == '"') {
+            const std::size_t end = SkipString(text, at);
+            const std::size_t next = SkipBlanks(text, end);
+            if (depth > 0 && next < text.size() && text[next] == ':') {
+                // A member's key: the map node it becomes.
+                cost.bytes += 80 + (end - at);
+                at = next + 1;
+            } else {
+                ++cost.values;
+                cost.bytes += 48 + (end - at);
+                at = end;
+            }
+        } else if (c == '{' || c == '[') {
+            ++depth;
+            ++cost.values;
+            cost.bytes += 16 + 24;
+            ++at;
+        } else if (c == '}' || c == ']') {
+            --depth;
+            ++at;
+        } else if (c == ',' || IsBlank(c)) {
+            ++at;
+        } else {
+            ++cost.values;
+            cost.bytes += 16;
+            while (at < text.size() && !EndsScalar(text[at]))
+                ++at;
+        }
+        if (depth > 0)
+            at = SkipBlanks(text, at);
+    } while (depth > 0 && at < text.size());
+    return at;
+}
+
+struct Member {
+    std::string name;
+    std::string_view value;
+    ValueCost cost;
+};
+
+// Calls `visit` with each member of the object whose '{' is at `at`; the
+// text is known to be an object there.
+template <typename Visit>
+void ForEachMember(std::string_view text, std::size_t at, Visit&& visit)
+{
+    at = SkipBlanks(text, at + 1);
+    while (at < text.size() && text[at] != '}') {
+        const std::size_t keyEnd = SkipString(text, at);
+        Member member;
+        const std::string_view key = text.substr(at + 1, keyEnd - at - 2);
+        // Most names hold no escape: their bytes are the name (the syntax
+        // check has seen they are UTF-8).
+        if (key.find('\\') == std::string_view::npos)
+            member.name.assign(key);
+        else
+            member.name = nlohmann::json::parse(text.substr(at, keyEnd - at)).get<std::string>();
+        at = SkipBlanks(text, keyEnd);
+        at = SkipBlanks(text, at + 1);
+        const std::size_t valueEnd = SkipValue(text, at, member.cost);
+        member.value = text.substr(at, valueEnd - at);
+        visit(member);
+        at = SkipBlanks(text, valueEnd);
+        if (at < text.size() && text[at] == ',')
+            at = SkipBlanks(text, at + 1);
+    }
+}
+
+nlohmann::json Build(std::string_view text) { return nlohmann::json::parse(text.begin(), text.end()); }
+
+// The entries of the array `text` as 32-bit integers, up to the first that
+// is not one, with the checks the tools make of a JSON list of integers.
+PackedIntegerArray Pack(std::string name, std::string_view text, std::size_t count)
+{
+    PackedIntegerArray packed;
+    packed.member = std::move(name);
+    packed.count = count;
+    packed.values.reserve(count);
+    std::size_t at = SkipBlanks(text, 1);
+    while (at < text.size() && text[at] != ']') {
+        std::size_t end = at;
+        ValueCost ignored;
+        if (text[at] == '"' || text[at] == '{' || text[at] == '[')
+            end = SkipValue(text, at, ignored);
+        else
+            while (end < text.size() && !EndsScalar(text[end]))
+                ++end;
+        const std::string_view entry = text.substr(at, end - at);
+        const bool integral = !entry.empty() && (entry[0] == '-' || (entry[0] >= '0' && entry[0] <= '9')) &&
+                              entry.find_first_of(".eE") == std::string_view::npos;
+        if (!integral) {
+            packed.fault = PackedIntegerArray::Fault::NotInteger;
+            return packed;
+        }
+        // Past 64 bits the library reads an integer as a float.
+        std::int64_t value = 0;
+        const auto [stop, error] = std::from_chars(entry.data(), entry.data() + entry.size(), value);
+        if (error != std::errc()) {
+            std::uint64_t unsignedValue = 0;
+            const bool fitsUnsigned = entry[0] != '-' &&
+                                      std::from_chars(entry.data(), entry.data() + entry.size(), unsignedValue).ec ==
+                                          std::errc();
+            packed.fault = fitsUnsigned ? PackedIntegerArray::Fault::OutOfRange : PackedIntegerArray::Fault::NotInteger;
+            return packed;
+        }
+        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+            packed.fault = PackedIntegerArray::Fault::OutOfRange;
+            return packed;
+        }
+        packed.values.push_back(static_cast<int>(value));
+        at = SkipBlanks(text, end);
+        if (at < text.size() && text[at] == ',')
+            at = SkipBlanks(text, at + 1);
+    }
+    return packed;
+}
+
+// The members of params a tool reads as one packed list.
+bool IsPackedList(const std::string& tool, const std::string& member)
+{
+    return tool == "selection_set" && member == "ordinals";
+}
+
+void ReadParams(ReadRequest& read, const std::string& tool, std::string_view text, const ValueCost& cost)
+{
+    const std::size_t budget = std::max(kBuiltArgumentsFloor, 2 * read.lineBytes);
+    if (text.empty() || text[0] != '{') {
+        if (cost.bytes > budget) {
+            read.oversizedMember = "params";
+            read.oversizedValues = cost.values;
+            return;
+        }
+        read.request["params"] = Build(text);
+        return;
+    }
+    const ArgumentReading reading = ReadingOfArguments(tool);
+    // The members kept, last one of a name winning as in the library's
+    // own reading; for a tool that refuses unlisted members, the first of
+    // them in the object's order (the one it names) by name only.
+    std::vector<Member> kept;
+    std::optional<std::string> firstUnlisted;
+    ForEachMember(text, 0, [&](Member& member) {
+        if (!reading.Lists(member.name)) {
+            if (reading.refusesUnlisted && (!firstUnlisted || member.name < *firstUnlisted))
+                firstUnlisted = member.name;
+            return;
+        }
+        const auto same = std::find_if(kept.begin(), kept.end(),
+                                       [&](const Member& other) { return other.name == member.name; });
+        if (same != kept.end())
+            *same = std::move(member);
+        else
+            kept.push_back(std::move(member));
+    });
+    nlohmann::json params = nlohmann::json::object();
+    if (firstUnlisted)
+        params[*firstUnlisted] = nullptr;
+    std::size_t built = 0;
+    for (Member& member : kept) {
+        if (IsPackedList(tool, member.name) && !member.value.empty() && member.value[0] == '[' &&
+            member.cost.values > kPackedArrayFrom) {
+            read.packed = Pack(member.name, member.value, member.cost.values - 1);
+            continue;
+        }
+        built += member.cost.bytes;
+        if (built > budget) {
+            read.oversizedMember = member.name;
+            read.oversizedValues = member.cost.values;
+            return;
+        }
+        params[member.name] = Build(member.value);
+    }
+    read.request["params"] = std::move(params);
+}
+
+}  // namespace
+
+ReadRequest ReadRequestLine(std::string_view line)
+{
+    ReadRequest read;
+    read.lineBytes = line.size();
+    if (sw::JsonNestsDeeperThan(line, kMaxJsonNesting)) {
+        BoundedJson bounded = ParseBoundedJson(line);
+        read.status = bounded.status;
+        read.deep = bounded.deep;
+        read.error = std::move(bounded.error);
+        read.envelope = std::move(bounded.envelope);
+        read.isObject = read.envelope.isObject;
+        return read;
+    }
+    SyntaxCheck check;
+    bool valid = false;
+    try {
+        valid = nlohmann::json::sax_parse(line.begin(), line.end(), &check);
+    } catch (const std::exception& error) {
+        read.error = error.what();
+    }
+    if (!valid) {
+        read.status = BoundedJsonStatus::NotJson;
+        if (read.error.empty())
+            read.error = check.Error();
+        return read;
+    }
+    read.status = BoundedJsonStatus::Parsed;
+    const std::size_t start = SkipBlanks(line, 0);
+    if (line[start] != '{') {
+        // Not a request; what it holds is never read, only whether it is
+        // an array.
+        ValueCost cost;
+        SkipValue(line, start, cost);
+        if (cost.bytes <= kBuiltArgumentsFloor)
+            read.request = Build(line);
+        else
+            read.request = line[start] == '[' ? nlohmann::json::array() : nlohmann::json();
+        return read;
+    }
+    read.isObject = true;
+    read.request = nlohmann::json::object();
+    std::string_view params;
+    ValueCost paramsCost;
+    bool hasParams = false;
+    ForEachMember(line, start, [&](Member& member) {
+        if (member.name == "id") {
+            read.idText.assign(member.value);
+            read.request["id"] = Build(member.value);
+        } else if (member.name == "method" || member.name == "jsonrpc") {
+            read.request[member.name] = Build(member.value);
+        } else if (member.name == "params") {
+            params = member.value;
+            paramsCost = member.cost;
+            hasParams = true;
+        }
+    });
+    if (hasParams) {
+        const auto method = read.request.find("method");
+        const std::string tool =
+            method != read.request.end() && method->is_string() ? CanonicalizeMethodName(method->get<std::string>()) : "";
+        ReadParams(read, tool, params, paramsCost);
+    }
+    return read;
+}
+
+std::string OversizedArgumentText(const std::string& member, std::size_t values)
+{
+    return "Argument " + member + " is too large to read: it holds " + std::to_string(values) + " values.";
+}
+
+std::string SerializeReplyWithId(const nlohmann::json& reply, const std::string& idText)
+{
+    if (idText.empty() || !reply.is_object() || reply.find("id") == reply.end())
+        return SerializeReply(reply);
+    // The same text SerializeReply writes (members in key order, no
+    // blanks), with the id as the client wrote it.
+    std::string text = "{";
+    for (auto it = reply.begin(); it != reply.end(); ++it) {
+        if (text.size() > 1)
+            text += ',';
+        text += SerializeReply(nlohmann::json(it.key()));
+        text += ':';
+        text += it.key() == "id" ? idText : SerializeReply(it.value());
+    }
+    text += '}';
+    return text;
+}
+
+}  // namespace swmcp

@@ -1,0 +1,80 @@
+// Reads one request line of the bridge into what answering it needs, in
+// time and memory linear in the line's bytes, with no recursion over it. It
+// runs on a reader thread of the server, so that the window's thread gets a
+// checked request and only runs the tool. Only what the dispatcher reads is
+// built: the request's `id` (kept also as the text the client wrote),
+// `method`, `jsonrpc` and of `params` the members the tool looks at (an
+// unlisted member that the tool refuses is kept by name only). A member
+// whose value would take far more memory built than its text is not built:
+// one array of integers that a tool reads as a list (selection_set's
+// `ordinals`) is packed into int values; anything else that large is
+// named in `oversizedMember` and answered with a refusal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "mcp/protocol/BoundedJson.h"
+
+namespace swmcp {
+
+// A params member with more values than this, or built larger than
+// kBuiltArgumentsFloor or twice the line's bytes (whichever is more), is
+// not built as a JSON value.
+inline constexpr std::size_t kPackedArrayFrom = 4096;
+inline constexpr std::size_t kBuiltArgumentsFloor = 16u * 1024u * 1024u;
+
+struct PackedIntegerArray {
+    enum class Fault {
+        None,
+        NotInteger,  // an entry is not a JSON integer
+        OutOfRange,  // an integer outside int's range, before any NotInteger
+    };
+    std::string member;
+    // The entries up to the first fault, as the tools take a list.
+    std::vector<int> values;
+    Fault fault = Fault::None;
+    // Entries the array holds in all.
+    std::size_t count = 0;
+};
+
+struct ReadRequest {
+    BoundedJsonStatus status = BoundedJsonStatus::NotJson;
+    // As ParseBoundedJson gives them for NotJson and TooDeep.
+    bool deep = false;
+    std::string error;
+    RequestEnvelope envelope;
+    // Parsed: an object holding the members read, or the value itself when
+    // the line is not an object (then built only when it is small).
+    nlohmann::json request;
+    bool isObject = false;
+    // The `id` exactly as written (without surrounding blanks); empty when
+    // the line has none or is not an object.
+    std::string idText;
+    std::optional<PackedIntegerArray> packed;
+    // A member of params (or "params" itself when it is not an object) too
+    // large to build, with its number of values.
+    std::string oversizedMember;
+    std::size_t oversizedValues = 0;
+    std::size_t lineBytes = 0;
+    // The line itself, only for readers that keep it for their own use.
+    std::string text;
+};
+
+ReadRequest ReadRequestLine(std::string_view line);
+
+// The refusal text for ReadRequest::oversizedMember.
+std::string OversizedArgumentText(const std::string& member, std::size_t values);
+
+// SerializeReply, with the reply's top-level `id` written as `idText` when
+// that is not empty: a client's id comes back as it wrote it, beyond what a
+// JSON number of this library holds (an integer past 64 bits) included.
+std::string SerializeReplyWithId(const nlohmann::json& reply, const std::string& idText);
+
+}  // namespace swmcp

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "mcp/protocol/JsonRpc.h"
+#include "mcp/protocol/RequestReader.h"
+
+namespace {
+
+std::string Zeros(std::size_t count)
+{
+    std::string text;
+    text.reserve(count * 2);
+    for (std::size_t i = 0; i < count; ++i)
+        text += i ? ",0" : "0";
+    return text;
+}
+
+TEST(RequestReader, BuildsWhatTheDispatcherReadsAsTheLibraryWould)
+{
+    // Lines whose members the tool reads in full come out as a plain parse
+    // of the same members: duplicates (the last wins), escaped names,
+    // blanks, and members nobody reads dropped.
+    const char* const lines[] = {
+        R"({"jsonrpc":"2.0","id":7,"method":"sprite_inspect","params":{"b":[1,{"c":null}],"a":"x"}})",
+        R"( { "id" : "q" , "method" : "sprite_inspect" , "params" : { "a" : 1 , "a" : 2 } , "extra" : [1,2] } )",
+        R"({"\u0069d":1,"met\u0068od":"sprite_inspect","\u0070arams":{"k\"ey":"v\\"}})",
+        R"({"id":1,"method":"sprite_inspect","params":[1,2,3]})",
+        R"({"id":1,"method":"sprite_inspect","params":{},"params":{"z":true}})",
+        R"({"method":"sprite_inspect"})",
+        // Brackets, colons, quotes and backslashes inside strings.
+        R"({"id":[1,"]",{"}":"\\"}],"method":"sprite_inspect","params":{"a":"x\\\"y","b":[":",{"c:":"]}"}]}})",
+        "\t{\r\n\"id\"\t:\n-1.5e-3 ,\"method\":\"sprite_inspect\",\"params\":{\"n\":[ 1 , [ ] , { } ]}}",
+        R"({"id":"\u00e9\ud83d\ude00","method":"sprite_inspect","params":{"\u00e9":{"x":[true,false,null]}}})",
+    };
+    for (const char* line : lines) {
+        const swmcp::ReadRequest read = swmcp::ReadRequestLine(line);
+        ASSERT_EQ(read.status, swmcp::BoundedJsonStatus::Parsed) << line;
+        nlohmann::json expected = nlohmann::json::parse(line);
+        for (auto it = expected.begin(); it != expected.end();)
+            it = it.key() == "id" || it.key() == "method" || it.key() == "params" || it.key() == "jsonrpc"
+                     ? std::next(it)
+                     : expected.erase(it);
+        EXPECT_EQ(read.request, expected) << line;
+        EXPECT_TRUE(read.isObject);
+    }
+}
+
+TEST(RequestReader, KeepsOnlyTheMembersAToolReads)
+{
+    struct Case {
+        const char* line;
+        nlohmann::json params;
+    };
+    const Case cases[] = {
+        // app_ping reads nothing of params and ignores the rest: a huge
+        // member is never built.
+        {R"({"id":1,"method":"app_ping","params":{"a":[)" "0,0,0" R"(],"k":{"x":1}}})", nlohmann::json::object()},
+        // A tool that refuses unlisted members keeps the one it names (the
+        // first in the object's order) by name only.
+        {R"({"id":1,"method":"selection_set","params":{"zz":[1],"ordinals":[4],"b":{"q":1}}})",
+         {{"b", nullptr}, {"ordinals", {4}}}},
+        {R"({"id":1,"method":"selection.set","params":{"ordinals":[]}})", {{"ordinals", nlohmann::json::array()}}},
+    };
+    for (const Case& c : cases) {
+        const swmcp::ReadRequest read = swmcp::ReadRequestLine(c.line);
+        EXPECT_EQ(read.request.value("params", nlohmann::json()), c.params) << c.line;
+    }
+    const std::string huge = R"({"id":1,"method":"app_ping","params":{"a":[)" + Zeros(2000000) + "]}}";
+    const swmcp::ReadRequest read = swmcp::ReadRequestLine(huge);
+    EXPECT_EQ(read.request["params"], nlohmann::json::object());
+    EXPECT_TRUE(read.oversizedMember.empty());
+}
+
+TEST(RequestReader, KeepsTheIdAsWritten)
+{
+    const char* const ids[] = {"18446744073709551617", "-0", "1e2", "1.50", "\"\\u0041\"", "[1, 2]", "null", "true",
+                               "{\"a\":1}"};
+    for (const char* id : ids) {
+        const std::string line = std::string(R"({"jsonrpc":"2.0","id":  )") + id + R"(  ,"method":"app_ping"})";
+        const swmcp::ReadRequest read = swmcp::ReadRequestLine(line);
+        EXPECT_EQ(read.idText, id);
+        const nlohmann::json reply = swmcp::MakeJsonRpcError(read.request["id"], -32000, "no");
+        const std::string text = swmcp::SerializeReplyWithId(reply, read.idText);
+        EXPECT_EQ(text, R"({"error":{"code":-32000,"message":"no"},"id":)" + std::string(id) + R"(,"jsonrpc":"2.0"})");
+        const nlohmann::json result = swmcp::MakeJsonRpcResult(read.request["id"], {{"message", "m"}});
+        EXPECT_EQ(swmcp::SerializeReplyWithId(result, read.idText),
+                  R"({"id":)" + std::string(id) + R"(,"jsonrpc":"2.0","result":{"message":"m"}})");
+    }
+    // Without a kept text the reply is written as before.
+    const nlohmann::json plain = swmcp::MakeJsonRpcError(nullptr, -32600, "x");
+    EXPECT_EQ(swmcp::SerializeReplyWithId(plain, ""), swmcp::SerializeReply(plain));
+}
+
+TEST(RequestReader, PacksALongOrdinalListUpToItsFirstRefusedEntry)
+{
+    using Fault = swmcp::PackedIntegerArray::Fault;
+    struct Case {
+        std::string tail;
+        Fault fault;
+        std::size_t values;
+    };
+    const std::size_t count = swmcp::kPackedArrayFrom + 10;
+    const Case cases[] = {
+        {"", Fault::None, count},
+        {",2147483648,1.5", Fault::OutOfRange, count},
+        {",1.5,2147483648", Fault::NotInteger, count},
+        {",18446744073709551616", Fault::NotInteger, count},
+        {",18446744073709551615", Fault::OutOfRange, count},
+        {",-2147483648,\"7\"", Fault::NotInteger, count + 1},
+        {",1e2", Fault::NotInteger, count},
+        {",[1]", Fault::NotInteger, count},
+    };
+    for (const Case& c : cases) {
+        const std::string line =
+            R"({"id":1,"method":"selection_set","params":{"ordinals":[ )" + Zeros(count) + c.tail + " ]}}";
+        const swmcp::ReadRequest read = swmcp::ReadRequestLine(line);
+        ASSERT_TRUE(read.packed.has_value()) << c.tail;
+        EXPECT_EQ(read.packed->member, "ordinals");
+        EXPECT_EQ(read.packed->fault, c.fault) << c.tail;
+        EXPECT_EQ(read.packed->values.size(), c.values) << c.tail;
+        EXPECT_EQ(read.request["params"].count("ordinals"), 0u);
+    }
+    // A short list stays JSON, as the tool has always read it.
+    const swmcp::ReadRequest shortList =
+        swmcp::ReadRequestLine(R"({"id":1,"method":"selection_set","params":{"ordinals":[1,2]}})");
+    EXPECT_FALSE(shortList.packed.has_value());
+    EXPECT_EQ(shortList.request["params"]["ordinals"], nlohmann::json({1, 2}));
+}
+
+TEST(RequestReader, NamesAMemberTooLargeToBuild)
+{
+    // About 1.1 million numbers: 2.2 MB of text, over 16 MiB built.
+    const std::string line = R"({"id":1,"method":"prefs_get","params":{"keys":[)" + Zeros(1100000) + "]}}";
+    const swmcp::ReadRequest read = swmcp::ReadRequestLine(line);
+    EXPECT_EQ(read.oversizedMember, "keys");
+    EXPECT_EQ(read.oversizedValues, 1100001u);
+    EXPECT_EQ(swmcp::OversizedArgumentText(read.oversizedMember, read.oversizedValues),
+              "Argument keys is too large to read: it holds 1100001 values.");
+}
+
+TEST(RequestReader, AnswersBrokenAndDeepLinesAsTheBoundedReading)
+{
+    const std::string broken = R"({"id":1,"method":"app_ping",)";
+    const swmcp::ReadRequest notJson = swmcp::ReadRequestLine(broken);
+    EXPECT_EQ(notJson.status, swmcp::BoundedJsonStatus::NotJson);
+    EXPECT_EQ(notJson.error, swmcp::ParseBoundedJson(broken).error);
+
+    const std::string deep =
+        R"({"id":3,"method":"app_ping","params":)" + std::string(2000, '[') + std::string(2000, ']') + "}";
+    const swmcp::ReadRequest tooDeep = swmcp::ReadRequestLine(deep);
+    EXPECT_EQ(tooDeep.status, swmcp::BoundedJsonStatus::TooDeep);
+    EXPECT_TRUE(tooDeep.isObject);
+    EXPECT_EQ(tooDeep.envelope.id, 3);
+    EXPECT_EQ(tooDeep.envelope.deepMember, "params");
+
+    const swmcp::ReadRequest array = swmcp::ReadRequestLine("[" + Zeros(3000000) + "]");
+    EXPECT_EQ(array.status, swmcp::BoundedJsonStatus::Parsed);
+    EXPECT_FALSE(array.isObject);
+    EXPECT_TRUE(array.request.is_array());
+}
+
+}  // namespace
