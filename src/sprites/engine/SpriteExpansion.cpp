@@ -68,6 +68,10 @@ struct Expansion {
     std::set<std::string> stack;
     std::size_t elements = 0;
     std::size_t bytes = 0;
+    // Off for a check whose copy is thrown away and whose styles have no
+    // rules: then nothing it reports depends on the new ids, and renaming
+    // every id of every nested copy at each level is most of its work.
+    bool renameIds = true;
 
     bool Fail(const char* message)
     {
@@ -114,6 +118,8 @@ struct Expansion {
 
     bool FinishCopy(wxXmlNode* copy)
     {
+        if (!renameIds)
+            return true;
         static const wxString kId = "id";
         std::map<std::string, std::string> map;
         ForEachElement(copy, [&](wxXmlNode* element) {
@@ -410,7 +416,7 @@ bool RunExpansion(Expansion& expansion, wxXmlNode* root)
 bool ExpandUses(wxXmlNode* root, const ElementsById& ids, std::set<std::string>& reserved, const std::string& scope,
                 wxString* error, ProjectionStyles* styles)
 {
-    Expansion expansion{ids, nullptr, reserved, scope, error, styles, {}, 0, 0, {}, {}};
+    Expansion expansion{ids, nullptr, reserved, scope, error, styles, {}, 0, 0, true, {}, {}};
     return RunExpansion(expansion, root);
 }
 
@@ -418,7 +424,20 @@ bool ExpandUses(wxXmlNode* root, const ElementsById& ids, const std::set<std::st
                 std::set<std::string>& generated, const std::string& scope, wxString* error,
                 ProjectionStyles* styles)
 {
-    Expansion expansion{ids, &taken, generated, scope, error, styles, {}, 0, 0, {}, {}};
+    Expansion expansion{ids, &taken, generated, scope, error, styles, {}, 0, 0, true, {}, {}};
+    return RunExpansion(expansion, root);
+}
+
+}  // namespace swsprite
+
+namespace swsprite {
+
+bool CheckUsesExpand(wxXmlNode* root, const ElementsById& ids, const std::set<std::string>& taken,
+                     const std::string& scope, wxString* error, ProjectionStyles* styles)
+{
+    std::set<std::string> generated;
+    Expansion expansion{ids, &taken, generated, scope, error, styles, {}, 0, 0, true, {}, {}};
+    expansion.renameIds = styles && !styles->rules.empty();
     return RunExpansion(expansion, root);
 }
 
