@@ -41,6 +41,18 @@ wxString FirstTextContent(const wxXmlNode* element)
     return {};
 }
 
+// A use's x or y, 0 when it has none (ReadLengthAttribute with the name
+// made once).
+bool ReadUseLength(const wxXmlNode* use, const wxString& name, double& value, double reference)
+{
+    wxString text;
+    if (!use->GetAttribute(name, &text)) {
+        value = 0;
+        return true;
+    }
+    return ReadLengthText(sw::ToUtf8(text), value, reference);
+}
+
 // Inserts `node` right after `anchor` under the same parent.
 void InsertAfter(wxXmlNode* anchor, wxXmlNode* node)
 {
@@ -225,8 +237,7 @@ struct Expansion {
         const std::vector<double>& box = ViewBoxOf(viewport);
         double x = 0;
         double y = 0;
-        if (box.size() != 4 ||
-            !ReadLengthAttribute(use, "x", x, 0, box[2]) || !ReadLengthAttribute(use, "y", y, 0, box[3]))
+        if (box.size() != 4 || !ReadUseLength(use, Names().x, x, box[2]) || !ReadUseLength(use, Names().y, y, box[3]))
             return Fail("Reusable shape positions must use finite coordinates in a known viewport.");
         wxXmlNode* holder = outer.get();
         if (x != 0 || y != 0) {
