@@ -17,7 +17,9 @@
 // --large loads and adds "sprite list L s, rename R s": "sprite list" on it
 // and "sprite rename" of one icon to a new file; the line before the summary
 // splits the rename into its review (the list run), planning (a dry run less
-// the review) and apply shares.
+// the review) and apply shares, and the line before that gives "sprite
+// create" of an icon whose uses nest four deep, ten at each level (10,000
+// copies of one shape, just inside the expansion's budget).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -254,16 +256,40 @@ std::string MeasureSprite(const std::string& program)
                                              "--format", "json"};
     std::vector<std::string> dry = rename;
     dry.push_back("--dry-run");
+    const fs::path tree = work / "use-tree.svg";
+    {
+        std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+                           "<defs><path id=\"a0\" d=\"M1 1h2v2z\"/>";
+        for (int level = 1; level <= 4; ++level) {
+            text += "<g id=\"a" + std::to_string(level) + "\">";
+            for (int i = 0; i < 10; ++i)
+                text += "<use href=\"#a" + std::to_string(level - 1) + "\" x=\"" + std::to_string(i % 3) + "\"/>";
+            text += "</g>";
+        }
+        text += "</defs><use href=\"#a4\"/></svg>";
+        FILE* out = std::fopen(tree.c_str(), "wb");
+        const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        if (out)
+            std::fclose(out);
+        if (!written) {
+            std::fprintf(stderr, "cli_bench: cannot write %s\n", tree.c_str());
+            return {};
+        }
+    }
+    const double createMs = TimeOneRun(program, {"sprite", "create", "--input", tree.string(), "--output",
+                                                 (work / "created.svg").string(), "--format", "json"});
+    const bool created = fs::exists(work / "created.svg");
     const double listMs = TimeOneRun(program, list);
     const double dryMs = TimeOneRun(program, dry);
     const double renameMs = TimeOneRun(program, rename);
     const bool renamed = fs::exists(work / "renamed.svg");
     std::error_code ignored;
     fs::remove_all(work, ignored);
-    if (listMs < 0 || dryMs < 0 || renameMs < 0 || !renamed) {
+    if (listMs < 0 || dryMs < 0 || renameMs < 0 || !renamed || createMs < 0 || !created) {
         std::fprintf(stderr, "cli_bench: a sprite run failed\n");
         return {};
     }
+    std::printf("sprite create of 10,000 nested uses: %.2f s\n", createMs / 1000);
     std::printf("sprite rename shares: review %.2f s, planning %.2f s, apply %.2f s\n", listMs / 1000,
                 std::max(0.0, dryMs - listMs) / 1000, std::max(0.0, renameMs - dryMs) / 1000);
     char line[128];

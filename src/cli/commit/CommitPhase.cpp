@@ -182,8 +182,10 @@ void CommitOutputs(const CommandLine& line, const CommitServices& services, cons
 {
     std::atomic<bool> cancelled{false};
     RenderMemo memo;
+    SpriteEditMemo spriteEdits;
     const CopyHookContext context{line,           services.cancelRequested, cancelled,       services.auxiliary,
-                                  services.style, services.palette,         services.proven, &memo};
+                                  services.style, services.palette,         services.proven, &memo,
+                                  &spriteEdits};
     sw::IconExplorerBatchExport engine(
         [&context](const std::filesystem::path& source, const std::string& bytes, Format format,
                    const std::vector<std::int32_t>& sizes, std::uint32_t colour, std::string& output,

@@ -73,6 +73,13 @@ bool Optimize(const CopyHookContext& context, const std::filesystem::path& sourc
 bool SpriteEdit(const CopyHookContext& context, const std::filesystem::path& source, const std::string& frozen,
                 std::string& output, std::string& message, sw::IconExplorerExportTransformDetails& details)
 {
+    SpriteEditMemo::Made made;
+    if (context.spriteEdits && context.spriteEdits->Find(source, frozen, made)) {
+        output = std::move(made.output);
+        message = std::move(made.message);
+        details = std::move(made.details);
+        return made.ok;
+    }
     const std::string none;
     const bool ok = RunSpriteEdit(context.line, frozen, context.auxiliary ? *context.auxiliary : none,
                                   context.cancelRequested, output, message);
@@ -80,10 +87,14 @@ bool SpriteEdit(const CopyHookContext& context, const std::filesystem::path& sou
         details.state = State::unsupported;
         details.diagnostics.push_back(
             TransformFinding("cli.sprite.operation_failed", message, source, "cli.sprite.operation_failed", "error"));
-        return false;
+    } else {
+        details.state = output == frozen ? State::unchanged : State::changed;
     }
-    details.state = output == frozen ? State::unchanged : State::changed;
-    return true;
+    // A cancelled edit is not its bytes' result.
+    const bool cancelled = context.cancelRequested && context.cancelRequested();
+    if (context.spriteEdits && !cancelled)
+        context.spriteEdits->Keep(source, frozen, {ok, output, message, details});
+    return ok;
 }
 
 // The bounded re-validation and geometry preflight of a frozen copy that a
@@ -267,6 +278,22 @@ void RenderMemo::Keep(const Key& key, const Made& made)
 {
     const std::lock_guard<std::mutex> hold(m_lock);
     m_made.emplace(key, made);
+}
+
+bool SpriteEditMemo::Find(const std::filesystem::path& source, const std::string& frozen, Made& made) const
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    const auto found = m_made.find({source.string(), frozen});
+    if (found == m_made.end())
+        return false;
+    made = found->second;
+    return true;
+}
+
+void SpriteEditMemo::Keep(const std::filesystem::path& source, const std::string& frozen, const Made& made)
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_made.insert_or_assign({source.string(), frozen}, made);
 }
 
 namespace {

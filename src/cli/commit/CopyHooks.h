@@ -14,6 +14,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "batch/engine/export/ExportEngine.h"
@@ -69,6 +70,28 @@ private:
     std::map<Key, Made> m_made;
 };
 
+// What a sprite edit made from a frozen copy, for the engine's later call on
+// the same bytes (it transforms each input once to plan and again to stage
+// it). The edit is a function of the command line, its auxiliary file and
+// the copy's bytes, all fixed for one job but the bytes: the second call on
+// equal bytes gets the first one's result instead of expanding and
+// validating the sprite again.
+class SpriteEditMemo {
+public:
+    struct Made {
+        bool ok = false;
+        std::string output;
+        std::string message;
+        sw::IconExplorerExportTransformDetails details;
+    };
+    bool Find(const std::filesystem::path& source, const std::string& frozen, Made& made) const;
+    void Keep(const std::filesystem::path& source, const std::string& frozen, const Made& made);
+
+private:
+    mutable std::mutex m_lock;
+    std::map<std::pair<std::string, std::string>, Made> m_made;
+};
+
 struct CopyHookContext {
     const CommandLine& line;
     const std::function<bool()>& cancelRequested;
@@ -84,6 +107,7 @@ struct CopyHookContext {
     // them so far; either may be null.
     const ProvenSources* proven = nullptr;
     RenderMemo* memo = nullptr;
+    SpriteEditMemo* spriteEdits = nullptr;
 };
 
 bool RenderCopies(const CopyHookContext& context, const std::filesystem::path& source, const std::string& frozen,

@@ -41,6 +41,18 @@ wxString FirstTextContent(const wxXmlNode* element)
     return {};
 }
 
+// A use's x or y, 0 when it has none (ReadLengthAttribute with the name
+// made once).
+bool ReadUseLength(const wxXmlNode* use, const wxString& name, double& value, double reference)
+{
+    wxString text;
+    if (!use->GetAttribute(name, &text)) {
+        value = 0;
+        return true;
+    }
+    return ReadLengthText(sw::ToUtf8(text), value, reference);
+}
+
 // Inserts `node` right after `anchor` under the same parent.
 void InsertAfter(wxXmlNode* anchor, wxXmlNode* node)
 {
@@ -68,6 +80,10 @@ struct Expansion {
     std::set<std::string> stack;
     std::size_t elements = 0;
     std::size_t bytes = 0;
+    // Off for a check whose copy is thrown away and whose styles have no
+    // rules: then nothing it reports depends on the new ids, and renaming
+    // every id of every nested copy at each level is most of its work.
+    bool renameIds = true;
 
     bool Fail(const char* message)
     {
@@ -114,6 +130,8 @@ struct Expansion {
 
     bool FinishCopy(wxXmlNode* copy)
     {
+        if (!renameIds)
+            return true;
         static const wxString kId = "id";
         std::map<std::string, std::string> map;
         ForEachElement(copy, [&](wxXmlNode* element) {
@@ -219,8 +237,7 @@ struct Expansion {
         const std::vector<double>& box = ViewBoxOf(viewport);
         double x = 0;
         double y = 0;
-        if (box.size() != 4 ||
-            !ReadLengthAttribute(use, "x", x, 0, box[2]) || !ReadLengthAttribute(use, "y", y, 0, box[3]))
+        if (box.size() != 4 || !ReadUseLength(use, Names().x, x, box[2]) || !ReadUseLength(use, Names().y, y, box[3]))
             return Fail("Reusable shape positions must use finite coordinates in a known viewport.");
         wxXmlNode* holder = outer.get();
         if (x != 0 || y != 0) {
@@ -410,7 +427,7 @@ bool RunExpansion(Expansion& expansion, wxXmlNode* root)
 bool ExpandUses(wxXmlNode* root, const ElementsById& ids, std::set<std::string>& reserved, const std::string& scope,
                 wxString* error, ProjectionStyles* styles)
 {
-    Expansion expansion{ids, nullptr, reserved, scope, error, styles, {}, 0, 0, {}, {}};
+    Expansion expansion{ids, nullptr, reserved, scope, error, styles, {}, 0, 0, true, {}, {}};
     return RunExpansion(expansion, root);
 }
 
@@ -418,7 +435,20 @@ bool ExpandUses(wxXmlNode* root, const ElementsById& ids, const std::set<std::st
                 std::set<std::string>& generated, const std::string& scope, wxString* error,
                 ProjectionStyles* styles)
 {
-    Expansion expansion{ids, &taken, generated, scope, error, styles, {}, 0, 0, {}, {}};
+    Expansion expansion{ids, &taken, generated, scope, error, styles, {}, 0, 0, true, {}, {}};
+    return RunExpansion(expansion, root);
+}
+
+}  // namespace swsprite
+
+namespace swsprite {
+
+bool CheckUsesExpand(wxXmlNode* root, const ElementsById& ids, const std::set<std::string>& taken,
+                     const std::string& scope, wxString* error, ProjectionStyles* styles)
+{
+    std::set<std::string> generated;
+    Expansion expansion{ids, &taken, generated, scope, error, styles, {}, 0, 0, true, {}, {}};
+    expansion.renameIds = styles && !styles->rules.empty();
     return RunExpansion(expansion, root);
 }
 

@@ -32,4 +32,11 @@ bool ExpandUses(wxXmlNode* root, const ElementsById& ids, const std::set<std::st
                 std::set<std::string>& generated, const std::string& scope, wxString* error,
                 ProjectionStyles* styles = nullptr);
 
+// Whether every use below `root` expands, with the message ExpandUses would
+// give and the same effect on `styles`: for a copy that is thrown away
+// afterwards. Its ids are renamed only when `styles` holds rules (whose
+// local copies may name them).
+bool CheckUsesExpand(wxXmlNode* root, const ElementsById& ids, const std::set<std::string>& taken,
+                     const std::string& scope, wxString* error, ProjectionStyles* styles);
+
 }  // namespace swsprite

@@ -16,7 +16,13 @@ namespace {
 
 constexpr std::size_t kMaxChain = 256;
 
-bool IsGradientName(const wxString& name) { return name == "linearGradient" || name == "radialGradient"; }
+// Names made once: a literal compared with toolkit text is converted through
+// the locale each time, and every element of every expanded copy is asked.
+bool IsGradientName(const wxString& name)
+{
+    static const wxString linear = "linearGradient", radial = "radialGradient";
+    return name == linear || name == radial;
+}
 
 enum class Reference { Width, Height, Diagonal };
 

@@ -1045,10 +1045,9 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
     // A copy of the icon with its reusable shapes expanded must stand alone.
     if (reason.empty() && !useTargets.empty()) {
         wxXmlNode copy(*entryNode);
-        std::set<std::string> generated;
         ProjectionStyles styles = BuildClassStyleIndex(m.styleSheets, m.classNames);
         wxString message;
-        if (!ExpandUses(&copy, m.elementsById, m.ids, generated, std::to_string(e + 1), &message, &styles) ||
+        if (!CheckUsesExpand(&copy, m.elementsById, m.ids, std::to_string(e + 1), &message, &styles) ||
             !ValidateProjectedRules(styles, &message))
             reason = message.empty() ? wxString("This reusable shape cannot be projected safely.") : message;
     }

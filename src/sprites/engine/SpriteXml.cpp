@@ -1,6 +1,7 @@
 #include "sprites/engine/SpriteXml.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <locale>
@@ -454,11 +455,20 @@ bool IsZeroLength(std::string_view text)
 
 std::string FormatRoundTripNumber(double value)
 {
-    std::ostringstream stream;
-    stream.imbue(std::locale::classic());
-    stream.precision(17);
-    stream << value;
-    return stream.str();
+    // What a classic-locale stream writes at precision 17 ("%.17g"), without
+    // building a stream and its locale for each number: expansion writes one
+    // per positioned copy. Infinities and NaN keep the stream's spelling.
+    if (!std::isfinite(value)) {
+        std::ostringstream stream;
+        stream.imbue(std::locale::classic());
+        stream.precision(17);
+        stream << value;
+        return stream.str();
+    }
+    char text[32];
+    const std::to_chars_result written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
+    return std::string(text, written.ptr);
 }
 
 bool EnsureViewBox(const wxXmlNode* element, std::string& text)

@@ -1,6 +1,7 @@
 // The engine's two services as the command line gives them: formats they
 // refuse, cancellation, unchanged copies, the optimiser's findings, the
-// versions' budget, and the render hook called from many threads at once.
+// versions' budget, the render hook called from many threads at once, and
+// a sprite edit made once for each input's bytes.
 #include <atomic>
 #include <functional>
 #include <string>
@@ -226,6 +227,39 @@ TEST(CommitPhase, EngineFindingsMapToExitCodes)
         diagnostic.code = c.code;
         diagnostic.cause = c.cause;
         EXPECT_EQ(swcli::ExportErrorExitCode(diagnostic), c.exitCode) << c.code;
+    }
+}
+
+// The engine transforms each input to plan it and again to stage it: a
+// sprite edit's second call on the same bytes gives the first one's result,
+// and other bytes get their own.
+TEST_F(CopyHooksTest, SpriteEditsAreMadeOncePerBytes)
+{
+    line.command = "sprite create";
+    swcli::SpriteEditMemo memo;
+    swcli::CopyHookContext context = Context();
+    context.spriteEdits = &memo;
+    auto edit = [&](const swcli::CopyHookContext& with, const std::string& svg, std::string& output,
+                    std::string& message, sw::IconExplorerExportTransformDetails& details) {
+        return swcli::TransformCopies(with, "/in/a.svg", svg, Format::SvgFileTransform, output, message, details);
+    };
+    const std::string other = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><circle cx=\"4\" "
+                              "cy=\"4\" r=\"2\"/></svg>\n";
+    const std::string sprite = "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\"></svg>\n";
+    for (const std::string* svg : {&kCurrentColor, &other, &sprite}) {
+        std::string fresh, first, again, message, firstMessage, againMessage;
+        sw::IconExplorerExportTransformDetails freshDetails, firstDetails, againDetails;
+        const bool made = edit(Context(), *svg, fresh, message, freshDetails);
+        EXPECT_EQ(edit(context, *svg, first, firstMessage, firstDetails), made);
+        EXPECT_EQ(edit(context, *svg, again, againMessage, againDetails), made);
+        EXPECT_EQ(made, svg != &sprite) << message;
+        EXPECT_EQ(first, fresh);
+        EXPECT_EQ(again, fresh);
+        EXPECT_EQ(againMessage, message);
+        EXPECT_TRUE(againDetails == freshDetails);
+        if (made) {
+            EXPECT_NE(fresh.find(svg == &other ? "<circle" : "<path"), std::string::npos) << fresh;
+        }
     }
 }
 

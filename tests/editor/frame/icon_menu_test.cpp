@@ -858,6 +858,44 @@ TEST_F(IconMenuTest, ShadowSitsBlackAndFaintDirectlyUnderTheBadge)
     EXPECT_EQ(ById("badge")->childCount(), 1);
 }
 
+// A badge whose dashed stroke lies where no outline can be built within the
+// work budget: cutout and shadow, from the menu and as the bridge calls
+// them, show the refusal and leave the icon and its history as they were.
+TEST_F(IconMenuTest, BadgeActionsRefusedByTheOutlineChangeNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        Open("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+             "<rect id=\"base\" x=\"0\" y=\"0\" width=\"24\" height=\"24\" fill=\"#3366cc\"/>"
+             "<g id=\"badge\"><path id=\"p\" d=\"M8888888888888888888888888888888812 2a1 10 1 0 0.001 8z\" "
+             "fill=\"none\" stroke=\"#000\" stroke-width=\"1\" stroke-dasharray=\"0.8 0.4\"/></g></svg>"));
+    const std::string before = Svg();
+    for (const int command : {sw::kCommandBadgeCutout, sw::kCommandBadgeShadow}) {
+        SCOPED_TRACE(command);
+        Select({"badge"});
+        wxString message;
+        const bool done = command == sw::kCommandBadgeCutout ? Menu().BadgeOverlayCutout(1, &message)
+                                                             : Menu().BadgeOverlayShadow(1, &message);
+        EXPECT_FALSE(done);
+        EXPECT_NE(message.Find(wxS("The stroke is too complex to outline")), wxNOT_FOUND) << message;
+        EXPECT_EQ(Svg(), before);
+        EXPECT_FALSE(History().CanUndo());
+        EXPECT_EQ(History().GetTransactionName(), "");
+
+        messages.clear();
+        Select({"badge"});
+        Menu().SetDialogRunner([](wxDialog&) { return int(wxID_OK); });
+        Command(command);
+        Menu().SetDialogRunner({});
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].text.Find(wxS("The stroke is too complex to outline")), wxNOT_FOUND)
+            << messages[0].text;
+        EXPECT_EQ(Svg(), before);
+        EXPECT_FALSE(History().CanUndo());
+    }
+    ASSERT_NE(ById("p"), nullptr);
+    EXPECT_EQ(ById("p")->id(), wxlunasvg::ElementID::Path);
+}
+
 TEST_F(IconMenuTest, PlacedOverlayFileFitsTheWholeCanvas)
 {
     ASSERT_NO_FATAL_FAILURE(Open("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" "

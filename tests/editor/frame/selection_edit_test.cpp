@@ -1063,6 +1063,21 @@ TEST_F(SelectionPathOpsTest, BooleanRefusalsAndShapes)
     EXPECT_FALSE(Enabled(sw::kCommandPathUnion));
 }
 
+// A combination the geometry refuses is shown under the command's name and
+// changes nothing; it never leaves the menu as an exception.
+TEST_F(SelectionPathOpsTest, BooleansTheGeometryRefusesShowTheRefusal)
+{
+    // Two paths that do not meet: nothing is left to draw.
+    const wxString before = frame->ActiveDocument()->GetSvgText(nullptr, false);
+    Select({"sq", "b2"});
+    Command(sw::kCommandPathIntersect);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].second, wxS("Intersect Paths"));
+    EXPECT_EQ(messages[0].first, wxS("The path operation leaves nothing to draw; the paths are unchanged."));
+    EXPECT_EQ(Steps(), 0u);
+    EXPECT_EQ(frame->ActiveDocument()->GetSvgText(nullptr, false), before);
+}
+
 TEST_F(SelectionPathOpsTest, SimplifyAndOffsetStartFromTheirRememberedValues)
 {
     std::vector<double> shown;

@@ -499,6 +499,50 @@ TEST(SpriteExpansion, CopiesKeepGradientsAndClassesPrivate)
     EXPECT_EQ(styles.localRules.at("sw-sprite-style-1").rule.declarations[0].value, "url(#lg-instance-2)");
 }
 
+TEST(SpriteExpansion, TheCheckAgreesWithTheExpansion)
+{
+    // The check of a copy that is thrown away gives the expansion's verdict,
+    // message and local rules, with class rules present or not.
+    const char* contents[] = {
+        "<use href=\"#shape\" x=\"1\"/><use href=\"#s\" width=\"4\" height=\"4\"/>",
+        "<use href=\"#nowhere\"/>",
+        "<use href=\"#shape\"/><use href=\"#wide\"/>",
+        "<svg width=\"4\" height=\"4\"><use href=\"#shape\"/></svg>",
+        "<use href=\"#loop\"/>",
+    };
+    const std::string defs =
+        "<g id=\"shape\"><linearGradient id=\"lg\" gradientUnits=\"userSpaceOnUse\" x2=\"50%\"/>"
+        "<path id=\"p\" class=\"k\" fill=\"url(#lg)\"/></g><symbol id=\"s\" viewBox=\"0 0 8 8\"><use href=\"#shape\"/>"
+        "</symbol><symbol id=\"wide\" width=\"auto\" viewBox=\"0 0 1 1\"/><g id=\"loop\"><use href=\"#loop\"/></g>";
+    for (const char* content : contents) {
+        for (const bool rules : {false, true}) {
+            SCOPED_TRACE(std::string(content) + (rules ? " with rules" : ""));
+            auto run = [&](bool check, ProjectionStyles& styles, wxString& error) {
+                auto document = Parse(std::string(kSvgOpen) + " viewBox=\"0 0 24 24\"><defs>" + defs +
+                                      "</defs><svg id=\"host\" viewBox=\"0 0 24 24\">" + content + "</svg></svg>");
+                const ElementsById ids = IndexIds(document->GetRoot());
+                const std::set<std::string> taken = IdSet(ids);
+                std::set<std::string> generated;
+                wxXmlNode* host = FindById(document->GetRoot(), "host");
+                return check ? CheckUsesExpand(host, ids, taken, "3", &error, &styles)
+                             : ExpandUses(host, ids, taken, generated, "3", &error, &styles);
+            };
+            std::vector<SpriteStyleSheet> sheets(1);
+            if (rules)
+                sheets[0].rules.push_back(MakeRule("k", {{"stroke", "url(#lg)", false}}));
+            ProjectionStyles expandedStyles = BuildClassStyleIndex(sheets, {"k"});
+            ProjectionStyles checkedStyles = BuildClassStyleIndex(sheets, {"k"});
+            wxString expandedError, checkedError;
+            EXPECT_EQ(run(true, checkedStyles, checkedError), run(false, expandedStyles, expandedError));
+            EXPECT_EQ(checkedError, expandedError);
+            ASSERT_EQ(checkedStyles.localRules.size(), expandedStyles.localRules.size());
+            for (const auto& [name, local] : expandedStyles.localRules)
+                EXPECT_EQ(checkedStyles.localRules.at(name).rule.declarations[0].value,
+                          local.rule.declarations[0].value);
+        }
+    }
+}
+
 TEST(SpriteMetadata, RawAttributesAndStagedText)
 {
     const struct {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <locale>
 #include <memory>
+#include <sstream>
 
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
@@ -72,6 +75,16 @@ TEST(SpriteXml, ZeroLengthsTranslationsAndNumbers)
     }
     EXPECT_EQ(FormatRoundTripNumber(12), "12");
     EXPECT_EQ(FormatRoundTripNumber(0.1), "0.10000000000000001");
+    // Written as a classic-locale stream at precision 17 writes them.
+    for (const double value : {0.0, -0.0, 1.0, -2.5, 1e-7, 123456789012345678.0, 1e21, 3.4028234663852886e38,
+                               5e-324, -1e-300, 1.0 / 3, std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+        std::ostringstream stream;
+        stream.imbue(std::locale::classic());
+        stream.precision(17);
+        stream << value;
+        EXPECT_EQ(FormatRoundTripNumber(value), stream.str());
+    }
 }
 
 TEST(SpriteXml, ViewBoxesChildTextAndNamespaces)

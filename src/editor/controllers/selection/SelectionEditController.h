@@ -236,8 +236,9 @@ private:
     std::vector<wxlunasvg::SVGElement*> FindUngroupGroups(const std::vector<wxlunasvg::SVGElement*>& selection) const;
     void RefreshAfterPathEdit();
     void RewritePaths(bool offset);
-    // Submits an outline or offset; its refusal (past its work budget, or
-    // geometry it cannot build) is shown under `caption` and gives false.
+    // Submits an outline, offset or combination of paths; its refusal (past
+    // its work budget, or geometry it cannot build) is shown under `caption`
+    // and gives false.
     bool SubmitPathOperation(std::unique_ptr<Command> command, const wxString& caption);
     void QueuePathEditor();
 

@@ -117,7 +117,7 @@ bool SelectionEditController::SubmitPathOperation(std::unique_ptr<Command> comma
 {
     // Outline and offset work within a budget: past it the operation
     // refuses with the rule it broke, and geometry the sweep cannot build
-    // refuses with its own message; the document keeps what it had (a
+    // (or a combination that leaves nothing) refuses with its own message; the document keeps what it had (a
     // conversion to paths submitted before stays one undoable step). The
     // numeric and preservation errors have the application's own message.
     try {
@@ -300,20 +300,28 @@ void SelectionEditController::CombinePaths(int id)
         RefreshAfterPathEdit();
         return;
     }
+    // The combination refuses paths that meet in nothing, or that leave
+    // nothing to draw, with its own message: shown, and the paths stay.
     const std::vector<wxlunasvg::SVGElement*> targets = m_host.Selection();
+    bool combined = false;
     switch (id) {
     case kCommandPathUnion:
-        m_host.Submit(std::make_unique<PathUnionCommand>(tree, targets));
+        combined = SubmitPathOperation(std::make_unique<PathUnionCommand>(tree, targets), _("Union Paths"));
         break;
     case kCommandPathSubtract:
-        m_host.Submit(std::make_unique<PathDifferenceCommand>(tree, targets));
+        combined = SubmitPathOperation(std::make_unique<PathDifferenceCommand>(tree, targets), _("Subtract Paths"));
         break;
     case kCommandPathIntersect:
-        m_host.Submit(std::make_unique<PathIntersectionCommand>(tree, targets));
+        combined =
+            SubmitPathOperation(std::make_unique<PathIntersectionCommand>(tree, targets), _("Intersect Paths"));
         break;
     default:
-        m_host.Submit(std::make_unique<PathExclusionCommand>(tree, targets));
+        combined = SubmitPathOperation(std::make_unique<PathExclusionCommand>(tree, targets), _("Exclude Paths"));
         break;
+    }
+    if (!combined) {
+        RefreshAfterPathEdit();
+        return;
     }
     QueuePathEditor();
 }
