@@ -409,7 +409,9 @@ std::vector<wxlunasvg::SVGElement*> CollectElements(const wxlunasvg::Document& d
     wxlunasvg::SVGNode* node = root->firstChild();
     while (node) {
         wxlunasvg::SVGElement* element = node->isElement() ? static_cast<wxlunasvg::SVGElement*>(node) : nullptr;
-        const bool descend = element && element->id() != wxlunasvg::ElementID::Style;
+        // Content held as markup has no element of the source tree beside it.
+        const bool descend = element && element->id() != wxlunasvg::ElementID::Style &&
+                             element->id() != wxlunasvg::ElementID::Opaque;
         if (descend)
             add(element);
         if (descend && element->firstChild()) {

@@ -532,12 +532,17 @@ void SanitizeRootInto(wxXmlDocument& document, const wxString& comments, PixelSi
     wxString message;
     if (!CheckTreeNumbers(root, &message))
         return fail("svg.source.number", message);
-    ResolveSwitchElements(root);
+    // A switch is kept whole as it stands, except where a style sheet is
+    // written into the artwork: its rules reach only the artwork of groups.
+    bool styled = false;
+    TreeHasStyleElement(styled, root);
+    if (styled)
+        ResolveSwitchElements(root);
     if (!InlineStyleSheets(root))
         return fail("svg.import.stylesheet", _("The SVG stylesheet could not be converted safely for editing."));
     // Links hand their artwork to plain groups after the style sheets matched
     // them by their own name, so that it is flattened like any other group's.
-    UnwrapLinksAndSwitches(root);
+    UnwrapLinksAndSwitches(root, styled);
     NormalizePresentationTree(root);
     std::set<const wxXmlNode*> keptViewports;
     if (!spriteMode)
