@@ -238,7 +238,7 @@ bool PrepareOutsideText(const wxString& decoded, std::string& prepared, SvgSourc
     bool tooLong = false;
     if (!TextToStrictUtf8(relabelled, utf8, kMaxSourceTextBytes, tooLong)) {
         diagnostic.code = tooLong ? "svg.source.resource_limit" : "svg.source.encoding";
-        diagnostic.message = tooLong ? _("The SVG source is larger than the supported limit.")
+        diagnostic.message = tooLong ? _("The SVG source is larger than the 16 MiB limit.")
                                      : _("The SVG text could not be converted to UTF-8.");
         return false;
     }
@@ -352,7 +352,7 @@ std::string SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSo
         if (loaded)
             loaded->Clear();
         found.code = "svg.source.resource_limit";
-        found.message = _("The SVG source is larger than the supported limit.");
+        found.message = _("The SVG source is larger than the 16 MiB limit.");
         return FailPreparation(canvasSize, diagnostic, found);
     }
     if (IsPlainUtf8Source(bytes)) {
@@ -662,7 +662,7 @@ wxString LoadAndSanitizeSVG(const wxString& path, PixelSize& canvasSize, SvgSour
                               std::filesystem::file_size(file, code) > kMaxSourceTextBytes && !code;
         if (diagnostic || tooLarge) {
             ReportFailure(canvasSize, diagnostic, tooLarge ? "svg.source.resource_limit" : "svg.source.io",
-                          tooLarge ? _("The SVG source is larger than the supported limit.")
+                          tooLarge ? _("The SVG source is larger than the 16 MiB limit.")
                                    : _("The SVG file could not be read."));
         } else {
             canvasSize = PixelSize{};
