@@ -48,6 +48,34 @@ SPRITE = ('<svg xmlns="http://www.w3.org/2000/svg">'
           '</symbol></svg>')
 
 
+# What the editor does not edit, each kind once.
+MIXED_ICON = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="24" '
+              'height="24" viewBox="0 0 24 24"><rect x="1" y="1" width="4" height="4"/>'
+              '<text x="2" y="23" font-size="4" fill="#00aa00">Hi</text>'
+              '<image x="6" y="1" width="4" height="4" xlink:href="data:image/png;base64,AAAA"/>'
+              '<foreignObject x="1" y="8" width="8" height="8"><div xmlns="http://www.w3.org/1999/xhtml">note</div>'
+              '</foreignObject><switch><circle systemLanguage="de" cx="12" cy="12" r="2"/>'
+              '<circle cx="12" cy="12" r="3"/></switch><sparkle points="5"/></svg>')
+BRIDGE_ICON = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="24" '
+               'height="24" viewBox="0 0 24 24"><rect x="1" y="1" width="4" height="4"/>'
+               '<text x="2" y="23" font-size="4" fill="#00aa00">Hi</text>'
+               '<image x="6" y="1" width="4" height="4" xlink:href="data:image/png;base64,AAAA"/></svg>')
+BRIDGE_PARTS = ('>Hi</text>', '<image ')
+MIXED_PARTS = ('>Hi</text>', 'data:image/png;base64,AAAA', '<div xmlns="http://www.w3.org/1999/xhtml">note</div>',
+               'systemLanguage="de"', '<sparkle points="5"/>')
+
+
+def big_plain_icon(paths, size):
+    """An unstyled icon of plain filled paths, `size` bytes, a path a line."""
+    head = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">\n'
+    tail = '</svg>\n'
+    each = (size - len(head) - len(tail)) // paths
+    body = '<path fill="#0a0a0a" d="M1 1' + ' l1 0' * ((each - 33) // 5)
+    line = body + ' ' * (each - len(body) - 5) + 'z"/>\n'
+    text = head + line * paths
+    return text + '\n' * (size - len(text) - len(tail)) + tail
+
+
 def check(condition, what):
     if not condition:
         FAILURES.append(what)
@@ -106,6 +134,12 @@ def read(path):
 def write(path, text):
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
+
+
+def write_to(folder, name, text):
+    path = os.path.join(folder, name)
+    write(path, text)
+    return path
 
 
 NUMBER = re.compile(r"[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?")
@@ -267,8 +301,41 @@ def main():
                      'x="2" y="2" width="6" height="6"', 'fill="#1e90ff"'):
             check(kept in saved, "the saved icon keeps %s:\n%s" % (kept, saved))
 
+        # The bridge's roads: its checks refuse a source with parts the
+        # editor does not edit, naming each (nothing is taken without a
+        # word); text and an image go in through a source set, a file
+        # opened and a file placed, and out through a save, as they were.
+        for method, params in (("document_setSvg", {"svg": MIXED_ICON}),
+                               ("document_open", {"path": write_to(folder.name, "mixed.svg", MIXED_ICON),
+                                                  "force": True})):
+            refused = call(editor.port, method, params)
+            named = json.dumps(refused.get("error", {}).get("data", {}).get("diagnostics", []))
+            check("result" not in refused and all(n in named for n in ("foreignObject", "switch", "sparkle")),
+                  "%s names what it refuses: %s" % (method, json.dumps(refused)[:600]))
+        result(editor.port, "document_setSvg", {"svg": BRIDGE_ICON})
+        shown = editor.svg()
+        for part in BRIDGE_PARTS:
+            check(part in shown, "document_setSvg keeps %s:\n%s" % (part, shown))
+        bridge_file = write_to(folder.name, "bridge.svg", BRIDGE_ICON)
+        result(editor.port, "document_open", {"path": bridge_file, "force": True})
+        result(editor.port, "document_placeFiles", {"paths": [bridge_file]})
+        shown = editor.svg()
+        for part in BRIDGE_PARTS:
+            check(shown.count(part) == 2, "document_open and document_placeFiles keep %s:\n%s" % (part, shown))
+        result(editor.port, "document_save")
+        saved = read(bridge_file)
+        for part in BRIDGE_PARTS:
+            check(saved.count(part) == 2, "the save keeps %s:\n%s" % (part, saved))
+
+        # An unstyled icon just under the 16 MiB source limit opens.
+        big_file = os.path.join(folder.name, "big.svg")
+        write(big_file, big_plain_icon(15503, 16775633))
+        check(os.path.getsize(big_file) == 16775633, "the large icon has its size")
+        opened = call(editor.port, "document_open", {"path": big_file, "force": True})
+        check("result" in opened, "a 16,775,633-byte icon opens: " + json.dumps(opened)[:400])
+
         # A plain icon at "no rounding": every coordinate moves by the nudge.
-        result(editor.port, "document_open", {"path": plain_file})
+        result(editor.port, "document_open", {"path": plain_file, "force": True})
         check(wait_until(lambda: 'id="p"' in editor.svg(), 30), "the plain icon opens")
         editor.keys("ctrl+a", "Right")
         check(wait_until(lambda: editor.modified() is True, 20), "the nudge changes the icon")
@@ -280,7 +347,7 @@ def main():
               % (NUDGE, path_data(PLAIN_ICON), path_data(read(plain_file))))
 
         # One icon of a sprite: the same, and its other icons stay as they are.
-        result(editor.port, "document_open", {"path": sprite_file})
+        result(editor.port, "document_open", {"path": sprite_file, "force": True})
         inventory = {}
 
         def sprite_open():
