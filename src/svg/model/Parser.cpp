@@ -1,6 +1,8 @@
 #include "svg/model/Parser.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "svg/model/StructureElements.h"
 #include "svg/model/StyleSheet.h"
@@ -153,6 +155,70 @@ bool isHeldWhole(std::string_view in, ElementID id)
     }
 }
 
+// Whether markup written on its own is complete: every prefix a name in it
+// uses (but xml, xlink and xmlns, which the written root declares) is
+// declared in it. Another vocabulary's markup whose namespace the source
+// declared elsewhere is not.
+bool standsOnItsOwn(std::string_view in)
+{
+    std::vector<std::string_view> declared;
+    std::vector<std::string_view> used;
+    auto note = [&used](std::string_view name) {
+        const std::size_t colon = name.find(':');
+        if (colon == std::string_view::npos)
+            return;
+        const std::string_view prefix = name.substr(0, colon);
+        if (prefix != "xml" && prefix != "xlink" && prefix != "xmlns")
+            used.push_back(prefix);
+    };
+    while (true) {
+        const std::size_t lt = in.find('<');
+        if (lt == std::string_view::npos)
+            break;
+        in.remove_prefix(lt + 1);
+        if (skipString(in, "!--")) {
+            const std::size_t end = in.find("-->");
+            in.remove_prefix(end == std::string_view::npos ? in.size() : end + 3);
+            continue;
+        }
+        if (skipString(in, "![CDATA[")) {
+            const std::size_t end = in.find("]]>");
+            in.remove_prefix(end == std::string_view::npos ? in.size() : end + 3);
+            continue;
+        }
+        skipDelimiter(in, '/');
+        std::string_view name;
+        if (!readName(in, name))
+            continue;
+        note(name);
+        skipSpaces(in);
+        while (!in.empty() && isNameStart(in.front())) {
+            std::string_view attribute;
+            readName(in, attribute);
+            if (attribute.substr(0, 6) == "xmlns:")
+                declared.push_back(attribute.substr(6));
+            else
+                note(attribute);
+            skipSpaces(in);
+            if (!skipDelimiter(in, '='))
+                break;
+            skipSpaces(in);
+            if (in.empty() || (in.front() != '"' && in.front() != '\''))
+                break;
+            const std::size_t end = in.find(in.front(), 1);
+            if (end == std::string_view::npos)
+                return false;
+            in.remove_prefix(end + 1);
+            skipSpaces(in);
+        }
+    }
+    for (std::string_view prefix : used) {
+        if (std::find(declared.begin(), declared.end(), prefix) == declared.end())
+            return false;
+    }
+    return true;
+}
+
 class SvgParser {
 public:
     SvgParser(Document* document, std::string_view input) : m_document(document), m_in(input) {}
@@ -293,13 +359,13 @@ bool SvgParser::finishHeldMarkup()
 {
     const char* start = m_heldStart;
     m_heldStart = nullptr;
-    if (!start)
+    const std::string_view markup(start ? start : "", start ? static_cast<std::size_t>(m_in.data() - start) : 0);
+    if (!start || !standsOnItsOwn(markup))
         return true;
     if (m_depth + 1 > kMaxSvgDepth || m_elementCount + 1 > kMaxSvgElements)
         return false;
     std::unique_ptr<SVGElement> held = SVGElement::create(m_document, ElementID::Opaque);
-    held->takeAttribute(kSpecificityMarkup, PropertyID::Opaque_Markup,
-                        std::string(start, static_cast<std::size_t>(m_in.data() - start)));
+    held->takeAttribute(kSpecificityMarkup, PropertyID::Opaque_Markup, std::string(markup));
     m_current->appendChild(std::move(held));
     ++m_elementCount;
     return true;
@@ -307,8 +373,9 @@ bool SvgParser::finishHeldMarkup()
 
 void SvgParser::keepMarkup()
 {
-    m_markupElement->takeAttribute(kSpecificityMarkup, PropertyID::Opaque_Markup,
-                                   std::string(m_markupStart, static_cast<std::size_t>(m_in.data() - m_markupStart)));
+    const std::string_view markup(m_markupStart, static_cast<std::size_t>(m_in.data() - m_markupStart));
+    if (standsOnItsOwn(markup))
+        m_markupElement->takeAttribute(kSpecificityMarkup, PropertyID::Opaque_Markup, std::string(markup));
     m_markupElement = nullptr;
     m_markupStart = nullptr;
 }

@@ -100,27 +100,34 @@ bool IsBoundPrefix(const std::string& name, const std::unordered_set<std::string
     return prefix == "xml" || prefix == "xlink" || prefix == "xmlns" || declared.count(prefix) > 0;
 }
 
-// Whether every prefixed name below `element` has its namespace declared
-// within the subtree (or is one the written root always declares), so that
-// the markup stands on its own wherever it is written.
-bool StandsOnItsOwn(const wxXmlNode* element, std::unordered_set<std::string> declared)
+// What another vocabulary wrote into kept markup with a namespace declared
+// outside it (an editor's notes on a text, say) goes, as such notes go
+// everywhere else: the markup then stands on its own wherever it is written.
+void RemoveUnboundNames(wxXmlNode* element, std::unordered_set<std::string> declared)
 {
     for (const wxXmlAttribute* a = element->GetAttributes(); a; a = a->GetNext()) {
         const std::string name = Utf8(a->GetName());
         if (name.rfind("xmlns:", 0) == 0)
             declared.insert(name.substr(6));
     }
-    if (!IsBoundPrefix(NameOf(element), declared))
-        return false;
+    std::vector<wxString> unbound;
     for (const wxXmlAttribute* a = element->GetAttributes(); a; a = a->GetNext()) {
         if (!IsBoundPrefix(Utf8(a->GetName()), declared))
-            return false;
+            unbound.push_back(a->GetName());
     }
-    for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
-        if (IsElement(child) && !StandsOnItsOwn(child, declared))
-            return false;
+    for (const wxString& name : unbound)
+        DeleteAllAttributes(element, name);
+    std::vector<wxXmlNode*> doomed;
+    for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
+        if (!IsElement(child))
+            continue;
+        if (IsBoundPrefix(NameOf(child), declared))
+            RemoveUnboundNames(child, declared);
+        else
+            doomed.push_back(child);
     }
-    return true;
+    for (wxXmlNode* child : doomed)
+        DeleteChild(element, child);
 }
 
 // Scripts never reach the editor, wherever they stand.
@@ -148,9 +155,7 @@ bool IsCarriedElement(const wxXmlNode* element)
     if (!IsElement(element) || IsAllowedElementName(element->GetName()))
         return false;
     const std::string name = NameOf(element);
-    if (name.find(':') != std::string::npos || LowerAscii(name) == "script")
-        return false;
-    return StandsOnItsOwn(element, {});
+    return name.find(':') == std::string::npos && LowerAscii(name) != "script";
 }
 
 void ResolveSwitchElements(wxXmlNode* element)
@@ -262,11 +267,11 @@ bool SanitizeChildrenOf(wxXmlNode* element, bool keepNestedViewports,
             continue;
         if (!IsAllowedElementName(child->GetName())) {
             // What the editor does not edit stays where it stood, as it
-            // stands (the element model holds it as markup), unless it
-            // cannot stand on its own.
+            // stands (the element model holds it as markup).
             if (IsCarriedElement(child)) {
                 RemoveScriptHooks(child);
                 RemoveScriptsBelow(child);
+                RemoveUnboundNames(child, {});
             } else {
                 doomed.push_back(child);
             }

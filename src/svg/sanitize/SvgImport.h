@@ -158,9 +158,10 @@ wxString RemoveEnableBackgroundDeclarations(const wxString& text, bool sheet);
 // True when the lower-cased name is an element the editor keeps.
 bool IsAllowedElementName(const wxString& name);
 // An element outside the allow-list that is kept as it stands (text, images,
-// foreign objects, switches, elements of no known kind...): not a script,
-// not of another vocabulary, and with every namespace it uses declared
-// within it. The editor draws what its model knows of it and writes it back.
+// foreign objects, switches, elements of no known kind...): not a script and
+// not of another vocabulary. Kept, it loses its scripts and what another
+// vocabulary wrote into it with a namespace declared outside it. The editor
+// draws what its model knows of it and writes it back.
 bool IsCarriedElement(const wxXmlNode* element);
 // Drops what the editor does not keep below `element` (carried elements
 // stay, without scripts); links and switches give up their artwork to plain

@@ -40,9 +40,8 @@ TEST(SanitizeAllowList, UnsupportedElementsGoWithTheirContentOthersStay)
         {"<filter id=\"x\"><feGaussianBlur/></filter>", true},
         {"<foreignObject id=\"x\"><div xmlns=\"http://www.w3.org/1999/xhtml\">d</div></foreignObject>", true},
         {"<thing id=\"x\"><inner/></thing>", true},
-        // Scripts never; nor markup whose namespace is declared elsewhere.
+        // Scripts never; nor another vocabulary's elements.
         {"<script id=\"x\">alert(1)</script>", false},
-        {"<foreignObject id=\"x\"><xhtml:div>d</xhtml:div></foreignObject>", false},
         {"<x:notes xmlns:x=\"urn:x\" id=\"x\"/>", false},
         {"<use id=\"x\" xlink:href=\"#p\"/>", true},
         {"<style id=\"x\">.unused{fill:red}</style>", true},
@@ -65,6 +64,19 @@ TEST(SanitizeAllowList, UnsupportedElementsGoWithTheirContentOthersStay)
     EXPECT_NE(text.find("id=\"f\""), std::string::npos) << text;
     EXPECT_EQ(text.find("alert"), std::string::npos) << text;
     EXPECT_EQ(text.find("onclick"), std::string::npos) << text;
+
+    // What another vocabulary wrote into kept content with its namespace
+    // declared elsewhere goes; with its namespace inside, it stays.
+    const std::string notes = Sanitized(
+        R"~(<text x="2" y="9"><tspan sodipodi:role="line">Hi</tspan></text>)~"
+        R"~(<foreignObject><xhtml:div>gone</xhtml:div><div xmlns="http://www.w3.org/1999/xhtml" xmlns:m="urn:m">)~"
+        R"~(<m:kept/></div></foreignObject>)~",
+        R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:sodipodi="urn:s" xmlns:xhtml="urn:h" )~"
+        R"~(viewBox="0 0 24 24" width="24" height="24">)~");
+    EXPECT_NE(notes.find(">Hi</tspan>"), std::string::npos) << notes;
+    EXPECT_EQ(notes.find("sodipodi:role"), std::string::npos) << notes;
+    EXPECT_EQ(notes.find("gone"), std::string::npos) << notes;
+    EXPECT_NE(notes.find("<m:kept/>"), std::string::npos) << notes;
 }
 
 TEST(SanitizeAllowList, EventHandlersAndScriptLinksLeaveEveryElement)

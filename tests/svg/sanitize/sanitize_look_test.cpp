@@ -165,12 +165,11 @@ TEST(SanitizeLook, KeptElementsKeepTheirReferencesDroppedOnesAreNamed)
     EXPECT_NE(texted.text.find(">Hi</text>"), std::string::npos) << texted.text;
     EXPECT_TRUE(texted.warnings.empty());
 
-    // Markup that cannot stand on its own goes, with its references, named.
-    const Imported foreign = ImportBody(R"~(<x:glow xmlns:x="urn:x" id="g"/><foreignObject id="o"><x:b/>)~"
-                                    R"~(</foreignObject><rect id="q" width="2" height="2" fill="url(#o)"/>)~");
-    ASSERT_FALSE(foreign.text.empty()) << foreign.code;
-    EXPECT_EQ(foreign.text.find("foreignObject"), std::string::npos) << foreign.text;
-    EXPECT_TRUE(foreign.Warns("foreignObject"));
+    // Scripts go with every reference to them, named.
+    const Imported scripted = ImportBody(R"~(<script id="s">1</script><use id="u" href="#s"/><path d="M0 0H4"/>)~");
+    ASSERT_FALSE(scripted.text.empty()) << scripted.code;
+    EXPECT_EQ(AttributeOf(scripted.text, "u", "href"), "<none>") << scripted.text;
+    EXPECT_TRUE(scripted.Warns("script"));
 
     // What never drew goes without a word.
     const Imported quiet = ImportBody(R"~(<script>1</script><x:notes xmlns:x="urn:x"/>)~"
