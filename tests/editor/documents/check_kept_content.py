@@ -43,7 +43,7 @@ SPRITE = ('<svg xmlns="http://www.w3.org/2000/svg">'
           '<symbol id="ambulance" viewBox="0 0 24 24"><path d="M10.1 10.2L14.15 10.2L14.15 13.333C14.15 14.01 '
           '13.47 14.68 12.79 14.68L10.1 14.68Z" fill="none" stroke="#000" stroke-width="2"/></symbol>'
           '<symbol id="anchor" viewBox="0 0 24 24"><path d="M12.5 2.25L12.5 21.75M5.125 12L18.875 12" '
-          'stroke="#000" stroke-width="2"/></symbol>'
+          'stroke="#000" stroke-width="2"/><text x="2" y="23" font-size="4">Hi</text></symbol>'
           '<symbol id="apple" viewBox="0 0 24 24"><path d="M6.6 8.8C8.8 6.6 15.2 6.6 17.4 8.8L12 20.2Z"/>'
           '</symbol></svg>')
 
@@ -367,6 +367,8 @@ def main():
         after = absolute_points(path_data(saved, "ambulance"))
         check(moved_by(before, after, NUDGE), "every coordinate of the sprite's icon moves by %g and no more:\n%s\n%s"
               % (NUDGE, path_data(SPRITE, "ambulance"), path_data(saved, "ambulance")))
+        # An icon with text is kept as it stands (the sprite protects it).
+        check(">Hi</text>" in saved, "the sprite's other icon keeps its text:\n" + saved)
         for other in ("anchor", "apple"):
             check(moved_by(absolute_points(path_data(SPRITE, other)), absolute_points(path_data(saved, other)), 0),
                   "the sprite's icon %s stays as it was:\n%s" % (other, saved))
