@@ -196,11 +196,24 @@ namespace {
 thread_local ModelChangeObserver* t_observer = nullptr;
 
 // Tells the observer before and after one attribute write.
+// Writes that copy an element's attributes as they stand (into a copy of
+// it) leave its markup alone.
+thread_local int t_copyingAttributes = 0;
+
+struct AttributeCopy {
+    AttributeCopy() { ++t_copyingAttributes; }
+    ~AttributeCopy() { --t_copyingAttributes; }
+    AttributeCopy(const AttributeCopy&) = delete;
+    AttributeCopy& operator=(const AttributeCopy&) = delete;
+};
+
 // A text or image that the model draws but does not hold whole keeps the
 // markup it was read from, written back in its place; once the element or
 // a part of its text is changed, the markup no longer says what it is.
 void dropHeldMarkup(SVGElement& element)
 {
+    if (t_copyingAttributes > 0)
+        return;
     for (SVGElement* at = &element; at; at = at->parentElement()) {
         const ElementID kind = at->id();
         if (kind != ElementID::Text && kind != ElementID::Tspan && kind != ElementID::Image)
@@ -410,17 +423,10 @@ bool SVGElement::setAttribute(std::string_view name, std::string_view value)
 
 void SVGElement::setAttributes(const AttributeList& attributes)
 {
-    // The list reads newest first, which is the back of the storage. Held
-    // markup comes last: a write of any other attribute would let it go.
-    const AttributeEntry* markup = nullptr;
-    for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
-        if (it->id == PropertyID::Opaque_Markup)
-            markup = &*it;
-        else
-            setAttribute(it->specificity, it->id, it->value);
-    }
-    if (markup)
-        setAttribute(markup->specificity, markup->id, markup->value);
+    // The list reads newest first, which is the back of the storage.
+    const AttributeCopy copying;
+    for (auto it = attributes.rbegin(); it != attributes.rend(); ++it)
+        setAttribute(it->specificity, it->id, it->value);
 }
 
 const AttributeEntry* SVGElement::findAttribute(PropertyID id) const
@@ -628,6 +634,7 @@ std::unique_ptr<SVGNode> copyOneKeepingSerial(const SVGNode& node)
         if (!made)
             return nullptr;
         // Storage order, oldest first: each write appends.
+        const AttributeCopy copying;
         for (const AttributeEntry& entry : element.attributes())
             made->setAttribute(entry.specificity, entry.id, entry.value);
         copy = std::move(made);

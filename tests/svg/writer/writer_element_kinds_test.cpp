@@ -220,9 +220,14 @@ TEST(SvgWriterElementKinds, ContentTheModelDoesNotEditIsWrittenBackWhereItStood)
         // A copy of the tree (undo, paste) holds it as well.
         const auto copied = wxlunasvg::Document::loadFromData(open + "</svg>");
         ASSERT_TRUE(copied);
-        for (wxlunasvg::SVGNode* child : document->rootElement()->children())
+        const auto kept = wxlunasvg::Document::loadFromData(open + "</svg>");
+        ASSERT_TRUE(kept);
+        for (wxlunasvg::SVGNode* child : document->rootElement()->children()) {
             copied->rootElement()->appendChild(child->clone(true));
+            kept->rootElement()->appendChild(wxlunasvg::copyKeepingSerials(*child));
+        }
         EXPECT_EQ(SvgDomSerializer(copied.get(), wxlunasvg::Element(copied->rootElement()), nullptr, false, 2), written);
+        EXPECT_EQ(SvgDomSerializer(kept.get(), wxlunasvg::Element(kept->rootElement()), nullptr, false, 2), written);
     }
 
     // A text the model draws but does not hold whole is written by the
@@ -233,6 +238,12 @@ TEST(SvgWriterElementKinds, ContentTheModelDoesNotEditIsWrittenBackWhereItStood)
     auto* text = static_cast<wxlunasvg::SVGElement*>(document->rootElement()->firstChild());
     ASSERT_EQ(text->id(), wxlunasvg::ElementID::Text);
     auto* span = static_cast<wxlunasvg::SVGElement*>(text->lastChild());
+    // Undo puts the markup back where it stood, and a copy keeps it there.
+    const wxlunasvg::AttributeEntry held = *text->findAttribute(wxlunasvg::PropertyID::Opaque_Markup);
+    text->removeAttribute(wxlunasvg::PropertyID::Opaque_Markup);
+    text->restoreAttribute(wxlunasvg::PropertyID::Opaque_Markup, &held, 0);
+    const auto copy = wxlunasvg::copyKeepingSerials(*text);
+    EXPECT_TRUE(static_cast<wxlunasvg::SVGElement*>(copy.get())->hasAttribute(wxlunasvg::PropertyID::Opaque_Markup));
     span->setAttribute("dx", "1");
     const std::string written =
         SvgDomSerializer(document.get(), wxlunasvg::Element(document->rootElement()), nullptr, false, 2);
