@@ -205,7 +205,7 @@ TEST(InsertSvgFile, TextAndImagesFitWithTheDrawing)
     EXPECT_EQ(image->getAttribute(PropertyID::Width), "11");
     bool held = false;
     for (wxlunasvg::SVGNode* child : Only(command)->children())
-        held = held || (child->isElement() &&
-                        static_cast<wxlunasvg::SVGElement*>(child)->id() == wxlunasvg::ElementID::Opaque);
+        held = held ||
+               (child->isElement() && static_cast<wxlunasvg::SVGElement*>(child)->id() == wxlunasvg::ElementID::Opaque);
     EXPECT_TRUE(held);
 }

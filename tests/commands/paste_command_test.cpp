@@ -187,7 +187,8 @@ TEST(PasteCommand, ContentTheEditorDoesNotEditArrivesAndIsWritten)
     command.undo();
     command.execute();
     const std::string text = icon.Text();
-    for (const char* kept : {">Hi</text>", "<div xmlns='http://www.w3.org/1999/xhtml'>note</div>", "<sparkle points='5'/>"})
+    for (const char* kept :
+         {">Hi</text>", "<div xmlns='http://www.w3.org/1999/xhtml'>note</div>", "<sparkle points='5'/>"})
         EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
     // Inside the group, after the rect it already held.
     EXPECT_LT(text.find("id=\"in\""), text.find("<sparkle"));

@@ -48,37 +48,35 @@ void appendUtf8(std::string& out, std::uint32_t cp)
     }
 }
 
-// The attributes the writer gives back for text and tspan, and for image:
-// one of these elements holding anything else (or any element other than
-// tspan) is held whole as markup instead, so that nothing of it is lost.
-bool isTextAttributeKept(std::string_view name)
+// Whether `name` is one of the blank-separated words of `list`.
+bool isListed(std::string_view list, std::string_view name)
 {
-    static constexpr std::string_view names[] = {
-        "id",           "transform",      "visibility",      "display",          "opacity",
-        "xml:space",    "fill",           "fill-opacity",    "fill-rule",        "stroke",
-        "stroke-width", "stroke-linecap", "stroke-linejoin", "stroke-miterlimit", "stroke-dasharray",
-        "stroke-dashoffset", "stroke-opacity", "clip-path",  "clip-rule",        "mask",
-        "filter",       "color",          "pointer-events",  "font-family",      "font-size",
-        "font-style",   "font-weight",    "text-anchor",     "x",                "y",
-        "dx",           "dy",             "rotate",          "direction"};
-    for (std::string_view kept : names) {
-        if (kept == name)
+    for (std::size_t at = list.find(name); at != std::string_view::npos; at = list.find(name, at + 1)) {
+        const std::size_t end = at + name.size();
+        if ((at == 0 || list[at - 1] == ' ') && (end == list.size() || list[end] == ' '))
             return true;
     }
     return false;
 }
 
+// The attributes the writer gives back for text and tspan, and for image:
+// one of these elements holding anything else (or any element other than
+// tspan) is held whole as markup instead, so that nothing of it is lost.
+bool isTextAttributeKept(std::string_view name)
+{
+    return !name.empty() &&
+           isListed("id transform visibility display opacity xml:space fill fill-opacity fill-rule stroke "
+                    "stroke-width stroke-linecap stroke-linejoin stroke-miterlimit stroke-dasharray "
+                    "stroke-dashoffset stroke-opacity clip-path clip-rule mask filter color pointer-events "
+                    "font-family font-size font-style font-weight text-anchor x y dx dy rotate direction",
+                    name);
+}
+
 bool isImageAttributeKept(std::string_view name)
 {
-    static constexpr std::string_view names[] = {
-        "id",      "transform", "visibility", "display", "opacity",   "clip-path", "clip-rule",
-        "mask",    "filter",    "pointer-events", "xlink:href", "href", "x",     "y",
-        "width",   "height",    "preserveAspectRatio"};
-    for (std::string_view kept : names) {
-        if (kept == name)
-            return true;
-    }
-    return false;
+    return !name.empty() && isListed("id transform visibility display opacity clip-path clip-rule mask filter "
+                                     "pointer-events xlink:href href x y width height preserveAspectRatio",
+                                     name);
 }
 
 // Whether the element whose start tag begins at `in` (just after its "<")
@@ -397,8 +395,7 @@ bool SvgParser::startTag()
         // Titles and descriptions are the document's own to keep.
         const bool held = m_current && id == ElementID::Unknown && name.find(':') == std::string_view::npos &&
                           name != "title" && name != "desc";
-        if (m_current && !m_markupElement && (id == ElementID::Text || id == ElementID::Image) &&
-            !isHeldWhole(tag, id))
+        if (m_current && !m_markupElement && (id == ElementID::Text || id == ElementID::Image) && !isHeldWhole(tag, id))
             m_markupStart = tag.data() - 1;
         if (id == ElementID::Unknown) {
             m_skipDepth = 1;

@@ -105,8 +105,7 @@ void AppendShortened(std::string& out, std::string_view text)
 
 // No rounding: the shortest fixed-point text that reads back to the same
 // value (no exponent, which not every reader of path data takes apart).
-template <typename Number>
-void AppendShortestNumber(std::string& out, Number value)
+template <typename Number> void AppendShortestNumber(std::string& out, Number value)
 {
     if (!std::isfinite(value)) {
         AppendShortened(out, std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf"));

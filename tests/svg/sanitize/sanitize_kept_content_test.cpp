@@ -3,8 +3,8 @@
 // objects, switches and elements of no known kind.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -70,8 +70,7 @@ TEST(SanitizeKeptContent, EveryDoorKeepsWhatTheEditorDoesNotEdit)
          [] {
              swsvg::PixelSize size;
              swsvg::SvgSourceDiagnostic diagnostic;
-             return swsvg::SanitizeSvgTextWithDiagnostics(wxString::FromUTF8(kIcon), size, &diagnostic)
-                 .utf8_string();
+             return swsvg::SanitizeSvgTextWithDiagnostics(wxString::FromUTF8(kIcon), size, &diagnostic).utf8_string();
          }},
         {"drop",
          [] {

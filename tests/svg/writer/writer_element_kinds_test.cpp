@@ -195,8 +195,8 @@ TEST(SvgWriterElementKinds, ContentTheModelDoesNotEditIsWrittenBackWhereItStood)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.markup);
-        const std::string source = open + "<rect width=\"2\" height=\"2\"/>" + c.markup +
-                                   "<g><circle r=\"1\"/>" + c.markup + "</g></svg>";
+        const std::string source =
+            open + "<rect width=\"2\" height=\"2\"/>" + c.markup + "<g><circle r=\"1\"/>" + c.markup + "</g></svg>";
         const auto document = wxlunasvg::Document::loadFromData(source);
         ASSERT_TRUE(document);
         const std::string written =
@@ -226,7 +226,8 @@ TEST(SvgWriterElementKinds, ContentTheModelDoesNotEditIsWrittenBackWhereItStood)
             copied->rootElement()->appendChild(child->clone(true));
             kept->rootElement()->appendChild(wxlunasvg::copyKeepingSerials(*child));
         }
-        EXPECT_EQ(SvgDomSerializer(copied.get(), wxlunasvg::Element(copied->rootElement()), nullptr, false, 2), written);
+        EXPECT_EQ(SvgDomSerializer(copied.get(), wxlunasvg::Element(copied->rootElement()), nullptr, false, 2),
+                  written);
         EXPECT_EQ(SvgDomSerializer(kept.get(), wxlunasvg::Element(kept->rootElement()), nullptr, false, 2), written);
     }
 

@@ -32,8 +32,14 @@ TEST(FormatTrimmedNumber, TrimsZerosAndLeadingZero)
 TEST(NumberWritersAtNoRounding, ShortestTextThatReadsBack)
 {
     const FormatCase floats[] = {
-        {2.7f, -1, "2.7"},   {0.1f, -1, ".1"},        {-0.684f, -1, "-.684"}, {22.f, -1, "22"},
-        {0.f, -1, "0"},      {-0.f, -1, "-0"},        {1e-7f, -1, ".0000001"}, {123456.79f, -1, "123456.79"},
+        {2.7f, -1, "2.7"},
+        {0.1f, -1, ".1"},
+        {-0.684f, -1, "-.684"},
+        {22.f, -1, "22"},
+        {0.f, -1, "0"},
+        {-0.f, -1, "-0"},
+        {1e-7f, -1, ".0000001"},
+        {123456.79f, -1, "123456.79"},
         {3.1e10f, -1, "31000000512"},
     };
     for (const auto& c : floats) {
@@ -46,12 +52,17 @@ TEST(NumberWritersAtNoRounding, ShortestTextThatReadsBack)
         const char* text;
         const char* expected;
     } texts[] = {
-        {"0.30000000000000004px", ".30000000000000004"}, {"12.50", "12.5"}, {"-0.948", "-.948"},
-        {"1e-3", ".001"}, {"abc", "abc"}, {"1e999", "1e999"},
+        {"0.30000000000000004px", ".30000000000000004"},
+        {"12.50", "12.5"},
+        {"-0.948", "-.948"},
+        {"1e-3", ".001"},
+        {"abc", "abc"},
+        {"1e999", "1e999"},
     };
     for (const auto& c : texts)
         EXPECT_EQ(ReformatNumberText(c.text, -1), c.expected) << c.text;
-    EXPECT_EQ(wxlunasvg::minifyPathData("M 12.345678 0.1 a1 1 0 0 0-.684-.948", -1), "M12.345678 .1 a1 1 0 0 0-.684-.948");
+    EXPECT_EQ(wxlunasvg::minifyPathData("M 12.345678 0.1 a1 1 0 0 0-.684-.948", -1),
+              "M12.345678 .1 a1 1 0 0 0-.684-.948");
     EXPECT_EQ(NormalizeNumberAttribute("0.123456789", true, -1), ".123456789");
 }
 
