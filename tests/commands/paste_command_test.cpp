@@ -173,3 +173,24 @@ TEST(PasteCommand, SelectPathsAndNonSvgText)
     plain.undo();
     EXPECT_EQ(icon.Text(), before);
 }
+
+// Pasted content the editor does not edit arrives with the rest, survives
+// undo and redo, and is written where it was pasted.
+TEST(PasteCommand, ContentTheEditorDoesNotEditArrivesAndIsWritten)
+{
+    LoadedIcon icon(kPlainCanvas);
+    sw::PasteCommand command("<rect id='x' width='1' height='1'/><text x='2' y='20' fill='#00aa00'>Hi</text>"
+                             "<foreignObject width='4' height='4'><div xmlns='http://www.w3.org/1999/xhtml'>note</div>"
+                             "</foreignObject><sparkle points='5'/>",
+                             icon.model(), icon.byId("g"), false, false);
+    command.execute();
+    command.undo();
+    command.execute();
+    const std::string text = icon.Text();
+    for (const char* kept :
+         {">Hi</text>", "<div xmlns='http://www.w3.org/1999/xhtml'>note</div>", "<sparkle points='5'/>"})
+        EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
+    // Inside the group, after the rect it already held.
+    EXPECT_LT(text.find("id=\"in\""), text.find("<sparkle"));
+    EXPECT_LT(text.find("<sparkle"), text.find("</g>"));
+}

@@ -196,10 +196,41 @@ namespace {
 thread_local ModelChangeObserver* t_observer = nullptr;
 
 // Tells the observer before and after one attribute write.
+// Writes that copy an element's attributes as they stand (into a copy of
+// it) leave its markup alone.
+thread_local int t_copyingAttributes = 0;
+
+struct AttributeCopy {
+    AttributeCopy() { ++t_copyingAttributes; }
+    ~AttributeCopy() { --t_copyingAttributes; }
+    AttributeCopy(const AttributeCopy&) = delete;
+    AttributeCopy& operator=(const AttributeCopy&) = delete;
+};
+
+// A text or image that the model draws but does not hold whole keeps the
+// markup it was read from, written back in its place; once the element or
+// a part of its text is changed, the markup no longer says what it is.
+void dropHeldMarkup(SVGElement& element)
+{
+    if (t_copyingAttributes > 0)
+        return;
+    for (SVGElement* at = &element; at; at = at->parentElement()) {
+        const ElementID kind = at->id();
+        if (kind != ElementID::Text && kind != ElementID::Tspan && kind != ElementID::Image)
+            return;
+        if (kind != ElementID::Tspan && at->hasAttribute(PropertyID::Opaque_Markup)) {
+            at->removeAttribute(PropertyID::Opaque_Markup);
+            return;
+        }
+    }
+}
+
 class AttributeWrite {
 public:
     AttributeWrite(SVGElement& element, PropertyID id) : m_element(element), m_id(id), m_observer(t_observer)
     {
+        if (id != PropertyID::Opaque_Markup)
+            dropHeldMarkup(element);
         if (Document* document = element.document()) {
             if (isPaintOnlyProperty(id))
                 document->notePaintChanged(&element);
@@ -393,6 +424,7 @@ bool SVGElement::setAttribute(std::string_view name, std::string_view value)
 void SVGElement::setAttributes(const AttributeList& attributes)
 {
     // The list reads newest first, which is the back of the storage.
+    const AttributeCopy copying;
     for (auto it = attributes.rbegin(); it != attributes.rend(); ++it)
         setAttribute(it->specificity, it->id, it->value);
 }
@@ -602,6 +634,7 @@ std::unique_ptr<SVGNode> copyOneKeepingSerial(const SVGNode& node)
         if (!made)
             return nullptr;
         // Storage order, oldest first: each write appends.
+        const AttributeCopy copying;
         for (const AttributeEntry& entry : element.attributes())
             made->setAttribute(entry.specificity, entry.id, entry.value);
         copy = std::move(made);
@@ -686,6 +719,7 @@ bool isHiddenKind(ElementID id)
     case ElementID::RadialGradient:
     case ElementID::Stop:
     case ElementID::Symbol:
+    case ElementID::Opaque:
         return true;
     default:
         return false;

@@ -236,3 +236,19 @@ TEST_F(ElementInsertion, ReadsFailuresWithTheirMessages)
     EXPECT_EQ(ClassifyElementPaint("none"), ElementPaintKind::Explicit);
     EXPECT_EQ(ClassifyElementPaint(" "), ElementPaintKind::Unset);
 }
+
+// A library element with content the editor does not edit brings it along,
+// placed with the rest of the drawing.
+TEST_F(ElementInsertion, ContentTheEditorDoesNotEditComesAlong)
+{
+    const SwPredefinedElement element =
+        Element("<path d=\"M0 0 L24 0 L24 24 Z\"/><text x=\"2\" y=\"20\">Hi</text>"
+                "<foreignObject width=\"4\" height=\"4\"><div xmlns=\"http://www.w3.org/1999/xhtml\">note</div>"
+                "</foreignObject><sparkle points=\"5\"/>");
+    const std::string svg = Build(element, ElementVariant::Filled);
+    // Placed as the rest is: the group's placement and paint are written
+    // onto each.
+    for (const char* kept : {">Hi</text>", "<div xmlns=\"http://www.w3.org/1999/xhtml\">note</div>",
+                             "<sparkle points=\"5\" transform="})
+        EXPECT_TRUE(Has(svg, kept)) << kept << "\n" << svg;
+}
