@@ -583,6 +583,13 @@ function(sw_add_test_programs)
         set_tests_properties(editor/recovery-question-${mode} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       endforeach()
+      # Text kept through an edit and a save, and no rounding at -1 through
+      # a nudge and a save of a plain icon and of a sprite's icon.
+      add_test(NAME editor/kept-content COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/editor_kept_content" python3
+        "${PROJECT_SOURCE_DIR}/tests/editor/documents/check_kept_content.py" $<TARGET_FILE:Shapewright>)
+      set_tests_properties(editor/kept-content PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # Twenty clients of hostile lines against an editor with an unsaved edit.
       add_test(NAME mcp/bridge-editor-hostile COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
         "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_bridge_hostile" python3

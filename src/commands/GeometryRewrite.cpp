@@ -185,6 +185,30 @@ void RewriteOne(SVGElement* element, double s, double ox, double oy, const Geome
             }
         }
         break;
+    case ElementID::Image:
+        RewriteMapped(element, "x", RewriteAxis::Horizontal, s, ox, options);
+        RewriteMapped(element, "y", RewriteAxis::Vertical, s, oy, options);
+        if (sizes) {
+            RewriteScaled(element, "width", RewriteAxis::Horizontal, s, options, true);
+            RewriteScaled(element, "height", RewriteAxis::Vertical, s, options, true);
+        }
+        break;
+    case ElementID::Text:
+    case ElementID::Tspan: {
+        // Text moves and scales with the drawing around it; a span placed
+        // by the flow of its text keeps that flow.
+        const bool span = element->id() == ElementID::Tspan;
+        if (!span || !element->getAttribute("x").empty())
+            RewriteMapped(element, "x", RewriteAxis::Horizontal, s, ox, options);
+        if (!span || !element->getAttribute("y").empty())
+            RewriteMapped(element, "y", RewriteAxis::Vertical, s, oy, options);
+        if (sizes) {
+            RewriteScaled(element, "dx", RewriteAxis::Horizontal, s, options, true);
+            RewriteScaled(element, "dy", RewriteAxis::Vertical, s, options, true);
+            RewriteScaled(element, "font-size", RewriteAxis::Other, s, options, true);
+        }
+        break;
+    }
     default:
         break;
     }

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <string_view>
@@ -689,6 +690,9 @@ swgfx::Point ReadPathPoints(std::basic_string_view<Char> text, swgfx::Point star
 // float read from it stay below 2^k.
 double RereadSafeMagnitude(int decimals)
 {
+    // Unrounded text reads back to the very number it was written from.
+    if (decimals < 0)
+        return std::numeric_limits<double>::infinity();
     const double unit = std::pow(10.0, -std::clamp(decimals, 0, 17));
     const int k = static_cast<int>(std::floor(std::log2(0.25 * unit))) + 25;
     return std::ldexp(1.0, k - 1);

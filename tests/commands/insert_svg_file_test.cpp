@@ -178,3 +178,34 @@ TEST(InsertSvgFile, PreparedContentKeepsItsOneGroup)
     // Placed into the canvas all the same.
     EXPECT_EQ(icon.byId("r")->getAttribute(PropertyID::Width), "22");
 }
+
+// Text and images shrink and move with the drawing they stand in; content
+// held as markup goes in with them, as it was.
+TEST(InsertSvgFile, TextAndImagesFitWithTheDrawing)
+{
+    LoadedIcon icon(kCanvas24);
+    sw::InsertSvgFileCommand command("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 100'>"
+                                     "<rect id='r' x='0' y='0' width='100' height='50'/>"
+                                     "<text id='t' x='10' y='90' font-size='20'>Hi<tspan id='s' dx='5'>!</tspan></text>"
+                                     "<image id='i' x='50' y='50' width='50' height='50' href='data:,'/>"
+                                     "<thing id='o'/></svg>",
+                                     "art", false, icon.model());
+    command.execute();
+    ASSERT_TRUE(command.Placed()) << command.ErrorText();
+    auto* text = icon.byId("t");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getAttribute(PropertyID::X), "3.2");
+    EXPECT_EQ(text->getAttribute(PropertyID::Y), "20.8");
+    EXPECT_EQ(text->getAttribute(PropertyID::Font_Size), "4.4");
+    EXPECT_EQ(icon.byId("s")->getAttribute(PropertyID::Dx), "1.1");
+    EXPECT_TRUE(icon.byId("s")->getAttribute(PropertyID::X).empty()) << "a span in the flow stays in it";
+    auto* image = icon.byId("i");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getAttribute(PropertyID::X), "12");
+    EXPECT_EQ(image->getAttribute(PropertyID::Width), "11");
+    bool held = false;
+    for (wxlunasvg::SVGNode* child : Only(command)->children())
+        held = held || (child->isElement() &&
+                        static_cast<wxlunasvg::SVGElement*>(child)->id() == wxlunasvg::ElementID::Opaque);
+    EXPECT_TRUE(held);
+}

@@ -149,8 +149,11 @@ bool CollectColorElements(ColorElementWalk& walk, wxXmlNode* node, int depth)
 void CollectModelElements(wxlunasvg::SVGElement* element, std::vector<wxlunasvg::SVGElement*>& out)
 {
     out.push_back(element);
+    // Content the model holds as markup stands for source elements that the
+    // walk passes over (metadata, for one).
     for (wxlunasvg::SVGNode* child : element->children())
-        if (child->isElement())
+        if (child->isElement() &&
+            static_cast<wxlunasvg::SVGElement*>(child)->id() != wxlunasvg::ElementID::Opaque)
             CollectModelElements(static_cast<wxlunasvg::SVGElement*>(child), out);
 }
 

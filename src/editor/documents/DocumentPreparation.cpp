@@ -264,6 +264,9 @@ std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::strin
     }
 
     auto document = std::make_unique<qvSvgDocument>();
+    // The sanitiser's rewrite of a source within the limit (not a recovery
+    // copy, which is loaded as it was read).
+    document->SetLoadsRewrittenSource(!recovery || flatten);
     if (!document->LoadFromUtf8(text, path, true, keptStyles ? &importSource : nullptr)) {
         diagnostic = Failure(keptStyles ? wxS("svg.styles.document") : wxS("svg.import.document"),
                              _("The SVG passed XML parsing but could not be loaded into the Editor. It may contain "

@@ -60,6 +60,7 @@ std::unique_ptr<qvSvgDocument> PrepareDocumentForMcp(const std::string& bytes, c
         importSource.hasStyleSheet = true;
     }
     auto document = std::make_unique<qvSvgDocument>();
+    document->SetLoadsRewrittenSource(true);
     if (!document->LoadFromUtf8(text, path, true, keptStyles ? &importSource : nullptr)) {
         error = _("Unable to load SVG content into document.");
         return nullptr;

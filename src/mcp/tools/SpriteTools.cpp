@@ -262,6 +262,7 @@ swsprite::SvgCodeFormatOptions CurrentCodeFormat(swsprite::SpriteExportFormat fo
     const sw::Settings settings = sw::CurrentSettings();
     swsprite::SvgCodeFormatOptions options;
     options.decimalPlaces = static_cast<std::uint32_t>(std::clamp(settings.decimalPrecision, 0, 5));
+    options.unrounded = settings.decimalPrecision < 0;
     options.writeGeneratorComment = settings.svgCodeAddGeneratorComment;
     options.indent = settings.svgCodeIndent;
     options.indentSpaces = static_cast<std::uint32_t>(settings.svgCodeIndentSpaces);
@@ -272,7 +273,8 @@ swsprite::SvgCodeFormatOptions CurrentCodeFormat(swsprite::SpriteExportFormat fo
 
 bool SameCodeFormat(const swsprite::SvgCodeFormatOptions& a, const swsprite::SvgCodeFormatOptions& b)
 {
-    return a.decimalPlaces == b.decimalPlaces && a.writeGeneratorComment == b.writeGeneratorComment &&
+    return a.decimalPlaces == b.decimalPlaces && a.unrounded == b.unrounded &&
+           a.writeGeneratorComment == b.writeGeneratorComment &&
            a.indent == b.indent && a.indentSpaces == b.indentSpaces &&
            a.compactDecimalPlaces == b.compactDecimalPlaces;
 }

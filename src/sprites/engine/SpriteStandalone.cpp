@@ -97,8 +97,15 @@ bool StandaloneIsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c 
 std::string StandaloneFixed(double value, unsigned places)
 {
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                                      static_cast<int>(places));
+    // Unrounded: the shortest text that reads back to the number, and for a
+    // number a float holds exactly (the geometry's own) to that float.
+    const float single = static_cast<float>(value);
+    const auto result =
+        places != kUnroundedPlaces
+            ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, static_cast<int>(places))
+        : std::isfinite(value) && static_cast<double>(single) == value
+            ? std::to_chars(buffer, buffer + sizeof buffer, single, std::chars_format::fixed)
+            : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (result.ec != std::errc())
         throw std::runtime_error(kStandaloneNotFinite);
     std::string text(buffer, result.ptr);
@@ -422,7 +429,8 @@ bool Source::FormatStandaloneEntrySvg(std::size_t entryIndex, wxString& output, 
                 if (node == root && (name == "viewBox" || name == "width" || name == "height"))
                     continue;
                 const std::string before = sw::ToUtf8(a->GetValue());
-                const std::string after = RoundSvgNumbersInText(before, options.decimalPlaces, name == "d");
+                const std::string after = RoundSvgNumbersInText(
+                    before, options.unrounded ? kUnroundedPlaces : options.decimalPlaces, name == "d");
                 if (name == "gradientTransform") {
                     swgfx::Matrix was, now;
                     if (!swgfx::parseTransform(was, before) || !swgfx::parseTransform(now, after))

@@ -23,6 +23,10 @@ namespace swsprite {
 
 struct SvgCodeFormatOptions {
     std::uint32_t decimalPlaces = 3;  // 0..5
+    // No rounding ("Options/DecimalPrecision" -1): every number is written
+    // in the shortest text that reads back to it; decimalPlaces is not
+    // applied.
+    bool unrounded = false;
     bool writeGeneratorComment = false;
     bool indent = true;
     std::uint32_t indentSpaces = 2;         // 1..8
@@ -37,6 +41,10 @@ bool BuildStandaloneEntrySvg(const wxString& projection, wxString& output, wxStr
 // 17 significant digits in the general notation ("%.17g"): 20, 0.5,
 // 0.10000000000000001, -0.
 std::string FormatSvgNumber(double value);
+
+// No rounding, for RoundSvgNumbersInText: each number in the shortest text
+// that reads back to it (to the float, for a value a float holds exactly).
+inline constexpr unsigned kUnroundedPlaces = ~0u;
 
 // Every number of an attribute value written with `decimalPlaces` decimals,
 // trailing zeros dropped. Path data is read by the path-data lexer, so arc

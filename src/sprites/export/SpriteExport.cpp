@@ -228,7 +228,9 @@ std::string SpriteExportManifestText(const SpriteExportRequest& request)
         << static_cast<std::int32_t>(request.format) << ':' << request.currentColor << ':'
         << (request.replaceExisting ? 1 : 0) << ':' << (request.createOutputDirectory ? 1 : 0) << ':';
     path(request.outputDirectory) << '\n';
-    out << static_cast<std::int32_t>(code.decimalPlaces) << ':' << (code.writeGeneratorComment ? 1 : 0) << ':'
+    // No rounding is -1, as the preference writes it.
+    out << (code.unrounded ? -1 : static_cast<std::int32_t>(code.decimalPlaces)) << ':'
+        << (code.writeGeneratorComment ? 1 : 0) << ':'
         << (code.indent ? 1 : 0) << ':' << static_cast<std::int32_t>(code.indentSpaces) << '\n';
     for (const std::int32_t size : request.sizes)
         out << size << ',';
@@ -442,6 +444,7 @@ SpriteExportPlan ExportSpriteEntries(const sw::IconExplorerExportHooks& hooks, c
         SvgCodeFormatOptions snapshotOptions = request.codeFormat;
         if (format == Format::SvgMinified) {
             snapshotOptions.decimalPlaces = request.codeFormat.compactDecimalPlaces;
+            snapshotOptions.unrounded = false;
             snapshotOptions.indent = false;
             snapshotOptions.writeGeneratorComment = false;
         }

@@ -369,6 +369,7 @@ private:
         const Settings& settings = CurrentSettings();
         swsprite::SvgCodeFormatOptions format;
         format.decimalPlaces = static_cast<std::uint32_t>(std::clamp(settings.decimalPrecision, 0, 5));
+        format.unrounded = settings.decimalPrecision < 0;
         format.writeGeneratorComment = settings.svgCodeAddGeneratorComment;
         format.indent = settings.svgCodeIndent;
         format.indentSpaces = static_cast<std::uint32_t>(std::clamp(settings.svgCodeIndentSpaces, 1, 8));

@@ -181,11 +181,11 @@ bool ReadDocumentStyles(std::string_view svgText, ImportSource& source)
     Diagnostic& diagnostic = source.diagnostic;
     const bool mayHoldStyle = svgText.find("<style") != std::string_view::npos;
     // Refused before any tree is built: a paste of any size reaches here.
-    if (svgText.size() > kMaxReadSourceBytes) {
-        if (mayHoldStyle)
-            return diagnostic.Fail("svg.styles.limit", kTooLargeStyled);
-        return diagnostic.Fail("svg.styles.limit", "SVG source exceeds the 16 MiB limit.");
-    }
+    // Without the text "<style" there is no sheet to read, and no limit of
+    // its own: the text here is the sanitiser's rewrite, which indents and
+    // so outgrows its source, whose limit was held where it was read.
+    if (mayHoldStyle && svgText.size() > kMaxReadSourceBytes)
+        return diagnostic.Fail("svg.styles.limit", kTooLargeStyled);
     if (!sw::XmlNestingWithin(svgText, kMaxReadDepth)) {
         if (mayHoldStyle)
             return diagnostic.Fail("svg.styles.depth", "Embedded-style documents are limited to 128 nested elements.");
@@ -409,7 +409,9 @@ std::vector<wxlunasvg::SVGElement*> CollectElements(const wxlunasvg::Document& d
     wxlunasvg::SVGNode* node = root->firstChild();
     while (node) {
         wxlunasvg::SVGElement* element = node->isElement() ? static_cast<wxlunasvg::SVGElement*>(node) : nullptr;
-        const bool descend = element && element->id() != wxlunasvg::ElementID::Style;
+        // Content held as markup has no element of the source tree beside it.
+        const bool descend = element && element->id() != wxlunasvg::ElementID::Style &&
+                             element->id() != wxlunasvg::ElementID::Opaque;
         if (descend)
             add(element);
         if (descend && element->firstChild()) {

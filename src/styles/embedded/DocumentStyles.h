@@ -170,7 +170,8 @@ const std::vector<std::string>& PresentationProperties();
 // on every element at each load, sync and write) come from a table made once.
 wxlunasvg::PropertyID PropertyIdOf(std::string_view name);
 bool IsClassCapableElement(wxlunasvg::ElementID id);
-// The elements of the document in pre-order, <style> subtrees left out;
+// The elements of the document in pre-order, <style> subtrees and content
+// held as markup left out;
 // throws SvgNumericError past kMaxStyledElements.
 std::vector<wxlunasvg::SVGElement*> CollectElements(const wxlunasvg::Document& document);
 

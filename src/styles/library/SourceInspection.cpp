@@ -214,7 +214,9 @@ private:
             return;
         }
         const wxlunasvg::SVGNode* cursor = parent.cursor;
-        while (cursor && !cursor->isElement())
+        // Content the model holds as markup stands for an unknown element.
+        while (cursor && (!cursor->isElement() ||
+                          static_cast<const SVGElement*>(cursor)->id() == wxlunasvg::ElementID::Opaque))
             cursor = cursor->nextSibling();
         if (!cursor || static_cast<const SVGElement*>(cursor)->id() != kind) {
             Record(w.m_map, parent.element, "The original SVG element structure cannot be mapped safely for styles.");

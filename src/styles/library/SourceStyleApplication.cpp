@@ -240,7 +240,9 @@ bool SourceStyleModel::BindRendererElements(const wxXmlNode* xmlRoot, SVGElement
             const ElementID kind = wxlunasvg::elementIdFromName(SourceUtf8(child->GetName()));
             if (kind == ElementID::Unknown || kind == ElementID::Star)
                 continue;
-            while (cursor && !cursor->isElement())
+            // Content the model holds as markup stands for an unknown
+            // element, passed over above.
+            while (cursor && (!cursor->isElement() || static_cast<const SVGElement*>(cursor)->id() == ElementID::Opaque))
                 cursor = cursor->nextSibling();
             if (!cursor || static_cast<const SVGElement*>(cursor)->id() != kind)
                 return false;

@@ -1006,7 +1006,9 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         const std::string folder =
             path.empty() ? std::string() : std::filesystem::path(sw::WxToPathBytes(path)).parent_path().string();
         const std::string_view rendered = renderer.empty() ? stripped : std::string_view(renderer);
-        staging.document = Document::loadFromData(rendered.data(), rendered.size(), folder);
+        staging.document = loadsRewrittenSource
+                               ? Document::loadFromRewrittenData(rendered.data(), rendered.size(), folder)
+                               : Document::loadFromData(rendered.data(), rendered.size(), folder);
         renderer = std::string();
         if (!staging.document || !staging.document->rootElement())
             return false;

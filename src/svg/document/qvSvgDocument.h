@@ -216,6 +216,10 @@ public:
     bool LoadFromData(const wxString& svgText, wxString filePath, bool normalize,
                       const swsvg::StyleImportSource* importSource = nullptr,
                       swsvg::SvgEditingProjection projection = swsvg::SvgEditingProjection::PlainDocument);
+    // The text to load is the sanitiser's rewrite of a source that passed
+    // the source limit (16 MiB): its indentation may take it past that
+    // limit, up to twice it, as for any rewrite of this program's.
+    void SetLoadsRewrittenSource(bool rewritten) { loadsRewrittenSource = rewritten; }
     // The same from UTF-8 text: what the open road reads stays UTF-8.
     bool LoadFromUtf8(std::string_view svgText, wxString filePath, bool normalize,
                       const swsvg::StyleImportSource* importSource = nullptr,
@@ -328,6 +332,7 @@ private:
     bool markedModified = false;
     bool saveCancelled = false;
     bool resizedOnOpen = false;
+    bool loadsRewrittenSource = false;
     wxString prologComments;
     wxString widthText;
     wxString heightText;

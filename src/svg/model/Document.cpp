@@ -193,11 +193,13 @@ std::unique_ptr<Document> Document::loadFromDataWithin(const char* data, std::si
     return document;
 }
 
-std::unique_ptr<Document> Document::loadFromRewrittenData(const char* data, std::size_t length)
+std::unique_ptr<Document> Document::loadFromRewrittenData(const char* data, std::size_t length,
+                                                          std::string_view baseFolder)
 {
     if (data == nullptr || length > 2 * kMaxSvgSourceBytes)
         return nullptr;
     std::unique_ptr<Document> document(new Document());
+    document->m_baseFolder.assign(baseFolder);
     if (!parseSvgText(document.get(), data, length) || !document->m_rootElement)
         return nullptr;
     document->updateLayout();

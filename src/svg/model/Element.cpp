@@ -196,10 +196,28 @@ namespace {
 thread_local ModelChangeObserver* t_observer = nullptr;
 
 // Tells the observer before and after one attribute write.
+// A text or image that the model draws but does not hold whole keeps the
+// markup it was read from, written back in its place; once the element or
+// a part of its text is changed, the markup no longer says what it is.
+void dropHeldMarkup(SVGElement& element)
+{
+    for (SVGElement* at = &element; at; at = at->parentElement()) {
+        const ElementID kind = at->id();
+        if (kind != ElementID::Text && kind != ElementID::Tspan && kind != ElementID::Image)
+            return;
+        if (kind != ElementID::Tspan && at->hasAttribute(PropertyID::Opaque_Markup)) {
+            at->removeAttribute(PropertyID::Opaque_Markup);
+            return;
+        }
+    }
+}
+
 class AttributeWrite {
 public:
     AttributeWrite(SVGElement& element, PropertyID id) : m_element(element), m_id(id), m_observer(t_observer)
     {
+        if (id != PropertyID::Opaque_Markup)
+            dropHeldMarkup(element);
         if (Document* document = element.document()) {
             if (isPaintOnlyProperty(id))
                 document->notePaintChanged(&element);
@@ -392,9 +410,17 @@ bool SVGElement::setAttribute(std::string_view name, std::string_view value)
 
 void SVGElement::setAttributes(const AttributeList& attributes)
 {
-    // The list reads newest first, which is the back of the storage.
-    for (auto it = attributes.rbegin(); it != attributes.rend(); ++it)
-        setAttribute(it->specificity, it->id, it->value);
+    // The list reads newest first, which is the back of the storage. Held
+    // markup comes last: a write of any other attribute would let it go.
+    const AttributeEntry* markup = nullptr;
+    for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
+        if (it->id == PropertyID::Opaque_Markup)
+            markup = &*it;
+        else
+            setAttribute(it->specificity, it->id, it->value);
+    }
+    if (markup)
+        setAttribute(markup->specificity, markup->id, markup->value);
 }
 
 const AttributeEntry* SVGElement::findAttribute(PropertyID id) const
@@ -686,6 +712,7 @@ bool isHiddenKind(ElementID id)
     case ElementID::RadialGradient:
     case ElementID::Stop:
     case ElementID::Symbol:
+    case ElementID::Opaque:
         return true;
     default:
         return false;

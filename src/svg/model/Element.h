@@ -60,6 +60,9 @@ enum class ElementID : std::uint8_t {
     Text = 22,
     Tspan = 23,
     Use = 24,
+    // Content the model does not edit, held as the markup it was read from
+    // (Opaque_Markup) and written back as it stands; it never draws.
+    Opaque = 25,
 };
 
 // Tag name to kind ("a" gives G); Unknown when not listed. Case-sensitive.
@@ -70,7 +73,8 @@ std::string_view elementNameFromId(ElementID id);
 // polygon, polyline and rect.
 bool isBasicShapeKind(ElementID id);
 // Definitions and containers that never draw where they stand (clip paths,
-// gradients, markers, masks, patterns, stops, symbols, defs).
+// gradients, markers, masks, patterns, stops, symbols, defs), and content
+// held as markup.
 bool isHiddenKind(ElementID id);
 
 // Specificity levels of attribute writes.
@@ -205,7 +209,7 @@ private:
 class SVGElement : public SVGNode {
 public:
     // A new element of the kind's class with its properties registered;
-    // null for a kind outside Circle..Use.
+    // null for a kind outside Circle..Opaque.
     static std::unique_ptr<SVGElement> create(Document* document, ElementID id);
 
     SVGElement(Document* document, ElementID id);

@@ -54,6 +54,8 @@ std::unique_ptr<SVGElement> SVGElement::create(Document* document, ElementID id)
         return std::make_unique<SVGTSpanElement>(document);
     case ElementID::Use:
         return std::make_unique<SVGUseElement>(document);
+    case ElementID::Opaque:
+        return std::make_unique<SVGElement>(document, id);
     default:
         return nullptr;
     }

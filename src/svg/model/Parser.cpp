@@ -1,6 +1,8 @@
 #include "svg/model/Parser.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "svg/model/StructureElements.h"
 #include "svg/model/StyleSheet.h"
@@ -46,6 +48,177 @@ void appendUtf8(std::string& out, std::uint32_t cp)
     }
 }
 
+// The attributes the writer gives back for text and tspan, and for image:
+// one of these elements holding anything else (or any element other than
+// tspan) is held whole as markup instead, so that nothing of it is lost.
+bool isTextAttributeKept(std::string_view name)
+{
+    static constexpr std::string_view names[] = {
+        "id",           "transform",      "visibility",      "display",          "opacity",
+        "xml:space",    "fill",           "fill-opacity",    "fill-rule",        "stroke",
+        "stroke-width", "stroke-linecap", "stroke-linejoin", "stroke-miterlimit", "stroke-dasharray",
+        "stroke-dashoffset", "stroke-opacity", "clip-path",  "clip-rule",        "mask",
+        "filter",       "color",          "pointer-events",  "font-family",      "font-size",
+        "font-style",   "font-weight",    "text-anchor",     "x",                "y",
+        "dx",           "dy",             "rotate",          "direction"};
+    for (std::string_view kept : names) {
+        if (kept == name)
+            return true;
+    }
+    return false;
+}
+
+bool isImageAttributeKept(std::string_view name)
+{
+    static constexpr std::string_view names[] = {
+        "id",      "transform", "visibility", "display", "opacity",   "clip-path", "clip-rule",
+        "mask",    "filter",    "pointer-events", "xlink:href", "href", "x",     "y",
+        "width",   "height",    "preserveAspectRatio"};
+    for (std::string_view kept : names) {
+        if (kept == name)
+            return true;
+    }
+    return false;
+}
+
+// Whether the element whose start tag begins at `in` (just after its "<")
+// is held whole by the model: only kept attributes, and for text nothing
+// below it but tspan elements, text and comments.
+bool isHeldWhole(std::string_view in, ElementID id)
+{
+    int depth = 0;
+    bool first = true;
+    while (true) {
+        std::string_view name;
+        if (!readName(in, name))
+            return false;
+        if (!first && (id != ElementID::Text || name != "tspan"))
+            return false;
+        first = false;
+        skipSpaces(in);
+        while (!in.empty() && isNameStart(in.front())) {
+            std::string_view attribute;
+            readName(in, attribute);
+            const bool kept = id == ElementID::Image ? isImageAttributeKept(attribute) : isTextAttributeKept(attribute);
+            if (!kept)
+                return false;
+            skipSpaces(in);
+            if (!skipDelimiter(in, '='))
+                return false;
+            skipSpaces(in);
+            if (in.empty() || (in.front() != '"' && in.front() != '\''))
+                return false;
+            const char quote = in.front();
+            const std::size_t end = in.find(quote, 1);
+            if (end == std::string_view::npos)
+                return false;
+            in.remove_prefix(end + 1);
+            skipSpaces(in);
+        }
+        if (skipString(in, "/>")) {
+            if (depth == 0)
+                return true;
+        } else if (skipDelimiter(in, '>')) {
+            ++depth;
+        } else {
+            return false;
+        }
+        // Past text, comments and end tags to the next start tag.
+        while (true) {
+            const std::size_t lt = in.find('<');
+            if (lt == std::string_view::npos)
+                return false;
+            in.remove_prefix(lt + 1);
+            if (skipString(in, "!--")) {
+                const std::size_t end = in.find("-->");
+                if (end == std::string_view::npos)
+                    return false;
+                in.remove_prefix(end + 3);
+            } else if (skipString(in, "![CDATA[")) {
+                const std::size_t end = in.find("]]>");
+                if (end == std::string_view::npos)
+                    return false;
+                in.remove_prefix(end + 3);
+            } else if (skipDelimiter(in, '/')) {
+                if (--depth == 0)
+                    return true;
+                const std::size_t end = in.find('>');
+                if (end == std::string_view::npos)
+                    return false;
+                in.remove_prefix(end + 1);
+            } else if (!in.empty() && (in.front() == '?' || in.front() == '!')) {
+                return false;
+            } else {
+                break;
+            }
+        }
+    }
+}
+
+// Whether markup written on its own is complete: every prefix a name in it
+// uses (but xml, xlink and xmlns, which the written root declares) is
+// declared in it. Another vocabulary's markup whose namespace the source
+// declared elsewhere is not.
+bool standsOnItsOwn(std::string_view in)
+{
+    std::vector<std::string_view> declared;
+    std::vector<std::string_view> used;
+    auto note = [&used](std::string_view name) {
+        const std::size_t colon = name.find(':');
+        if (colon == std::string_view::npos)
+            return;
+        const std::string_view prefix = name.substr(0, colon);
+        if (prefix != "xml" && prefix != "xlink" && prefix != "xmlns")
+            used.push_back(prefix);
+    };
+    while (true) {
+        const std::size_t lt = in.find('<');
+        if (lt == std::string_view::npos)
+            break;
+        in.remove_prefix(lt + 1);
+        if (skipString(in, "!--")) {
+            const std::size_t end = in.find("-->");
+            in.remove_prefix(end == std::string_view::npos ? in.size() : end + 3);
+            continue;
+        }
+        if (skipString(in, "![CDATA[")) {
+            const std::size_t end = in.find("]]>");
+            in.remove_prefix(end == std::string_view::npos ? in.size() : end + 3);
+            continue;
+        }
+        skipDelimiter(in, '/');
+        std::string_view name;
+        if (!readName(in, name))
+            continue;
+        note(name);
+        skipSpaces(in);
+        while (!in.empty() && isNameStart(in.front())) {
+            std::string_view attribute;
+            readName(in, attribute);
+            if (attribute.substr(0, 6) == "xmlns:")
+                declared.push_back(attribute.substr(6));
+            else
+                note(attribute);
+            skipSpaces(in);
+            if (!skipDelimiter(in, '='))
+                break;
+            skipSpaces(in);
+            if (in.empty() || (in.front() != '"' && in.front() != '\''))
+                break;
+            const std::size_t end = in.find(in.front(), 1);
+            if (end == std::string_view::npos)
+                return false;
+            in.remove_prefix(end + 1);
+            skipSpaces(in);
+        }
+    }
+    for (std::string_view prefix : used) {
+        if (std::find(declared.begin(), declared.end(), prefix) == declared.end())
+            return false;
+    }
+    return true;
+}
+
 class SvgParser {
 public:
     SvgParser(Document* document, std::string_view input) : m_document(document), m_in(input) {}
@@ -55,6 +228,10 @@ public:
 private:
     bool startTag();
     bool endTag();
+    // Ends the markup of a held element once its last tag is read.
+    bool finishHeldMarkup();
+    // Gives the text or image just closed the markup it was read from.
+    void keepMarkup();
     void applyAttribute(SVGElement* element, std::string_view name, std::string_view raw);
     void appendCharacterData(std::string_view text, bool verbatim);
 
@@ -63,7 +240,14 @@ private:
     SVGRootElement* m_root = nullptr;
     SVGElement* m_current = nullptr;
     int m_skipDepth = 0;
+    // Where the markup of the element being skipped began, when it is held
+    // whole as an Opaque element; null when it is dropped.
+    const char* m_heldStart = nullptr;
     int m_depth = 0;
+    // A text or image the model draws but does not hold whole: where its
+    // markup began, kept on it once its end is read.
+    SVGElement* m_markupElement = nullptr;
+    const char* m_markupStart = nullptr;
     int m_elementCount = 0;
     std::string m_value;
     std::string m_styleSheet;
@@ -152,18 +336,53 @@ bool SvgParser::endTag()
         return false;
     if (m_skipDepth > 0) {
         --m_skipDepth;
+        skipSpaces(m_in);
+        if (!skipDelimiter(m_in, '>'))
+            return false;
+        return m_skipDepth > 0 || finishHeldMarkup();
     } else {
         if (elementIdFromName(name) != m_current->id())
             return false;
+        SVGElement* closed = m_current;
         m_current = m_current->parentElement();
         --m_depth;
+        skipSpaces(m_in);
+        if (!skipDelimiter(m_in, '>'))
+            return false;
+        if (closed == m_markupElement)
+            keepMarkup();
+        return true;
     }
-    skipSpaces(m_in);
-    return skipDelimiter(m_in, '>');
+}
+
+bool SvgParser::finishHeldMarkup()
+{
+    const char* start = m_heldStart;
+    m_heldStart = nullptr;
+    const std::string_view markup(start ? start : "", start ? static_cast<std::size_t>(m_in.data() - start) : 0);
+    if (!start || !standsOnItsOwn(markup))
+        return true;
+    if (m_depth + 1 > kMaxSvgDepth || m_elementCount + 1 > kMaxSvgElements)
+        return false;
+    std::unique_ptr<SVGElement> held = SVGElement::create(m_document, ElementID::Opaque);
+    held->takeAttribute(kSpecificityMarkup, PropertyID::Opaque_Markup, std::string(markup));
+    m_current->appendChild(std::move(held));
+    ++m_elementCount;
+    return true;
+}
+
+void SvgParser::keepMarkup()
+{
+    const std::string_view markup(m_markupStart, static_cast<std::size_t>(m_in.data() - m_markupStart));
+    if (standsOnItsOwn(markup))
+        m_markupElement->takeAttribute(kSpecificityMarkup, PropertyID::Opaque_Markup, std::string(markup));
+    m_markupElement = nullptr;
+    m_markupStart = nullptr;
 }
 
 bool SvgParser::startTag()
 {
+    const std::string_view tag = m_in;
     std::string_view name;
     if (!readName(m_in, name))
         return false;
@@ -172,8 +391,18 @@ bool SvgParser::startTag()
         ++m_skipDepth;
     } else {
         const ElementID id = elementIdFromName(name);
+        // Elements the model does not edit are held as their markup; those
+        // of another vocabulary (a prefixed name) are not, since their
+        // namespace is declared elsewhere.
+        // Titles and descriptions are the document's own to keep.
+        const bool held = m_current && id == ElementID::Unknown && name.find(':') == std::string_view::npos &&
+                          name != "title" && name != "desc";
+        if (m_current && !m_markupElement && (id == ElementID::Text || id == ElementID::Image) &&
+            !isHeldWhole(tag, id))
+            m_markupStart = tag.data() - 1;
         if (id == ElementID::Unknown) {
             m_skipDepth = 1;
+            m_heldStart = held ? tag.data() - 1 : nullptr;
         } else if (m_root == nullptr) {
             if (id != ElementID::Svg)
                 return false;
@@ -193,6 +422,8 @@ bool SvgParser::startTag()
                 return false;
             element = static_cast<SVGElement*>(m_current->appendChild(std::move(created)));
             ++m_elementCount;
+            if (m_markupStart && !m_markupElement)
+                m_markupElement = element;
         }
     }
 
@@ -225,8 +456,10 @@ bool SvgParser::startTag()
         return true;
     }
     if (skipString(m_in, "/>")) {
-        if (m_skipDepth > 0)
-            --m_skipDepth;
+        if (m_skipDepth > 0 && --m_skipDepth == 0)
+            return finishHeldMarkup();
+        if (element && element == m_markupElement)
+            keepMarkup();
         return true;
     }
     return false;

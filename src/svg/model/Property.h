@@ -96,8 +96,10 @@ enum class PropertyID : std::uint8_t {
     Y,
     Y1,
     Y2,
+    // The markup of an Opaque element; no attribute name maps to it.
+    Opaque_Markup,
 };
-constexpr int kPropertyIdCount = 76;
+constexpr int kPropertyIdCount = 77;
 
 // Attribute table first, then the CSS table; 0 when in neither.
 PropertyID propertyIdFromName(std::string_view name);

@@ -166,7 +166,8 @@ public:
     // these limits (a normalised copy): what the rewriting added may take it
     // past kMaxSvgSourceBytes, up to twice that; the element and depth
     // limits hold as for any text.
-    static std::unique_ptr<Document> loadFromRewrittenData(const char* data, std::size_t length);
+    static std::unique_ptr<Document> loadFromRewrittenData(const char* data, std::size_t length,
+                                                           std::string_view baseFolder = {});
     // The same as loadFromData for a caller that bounds its own work
     // otherwise (a process with time and memory caps): the text may be up
     // to `maxLength` bytes; the element and depth limits hold as for any

@@ -89,6 +89,75 @@ void DeleteChild(wxXmlNode* parent, wxXmlNode* child)
 
 bool IsAllowedElementName(const wxString& name) { return AllowedNames().count(LowerAscii(Utf8(name))) > 0; }
 
+namespace {
+
+bool IsBoundPrefix(const std::string& name, const std::unordered_set<std::string>& declared)
+{
+    const std::size_t colon = name.find(':');
+    if (colon == std::string::npos)
+        return true;
+    const std::string prefix = name.substr(0, colon);
+    return prefix == "xml" || prefix == "xlink" || prefix == "xmlns" || declared.count(prefix) > 0;
+}
+
+// What another vocabulary wrote into kept markup with a namespace declared
+// outside it (an editor's notes on a text, say) goes, as such notes go
+// everywhere else: the markup then stands on its own wherever it is written.
+void RemoveUnboundNames(wxXmlNode* element, std::unordered_set<std::string> declared)
+{
+    for (const wxXmlAttribute* a = element->GetAttributes(); a; a = a->GetNext()) {
+        const std::string name = Utf8(a->GetName());
+        if (name.rfind("xmlns:", 0) == 0)
+            declared.insert(name.substr(6));
+    }
+    std::vector<wxString> unbound;
+    for (const wxXmlAttribute* a = element->GetAttributes(); a; a = a->GetNext()) {
+        if (!IsBoundPrefix(Utf8(a->GetName()), declared))
+            unbound.push_back(a->GetName());
+    }
+    for (const wxString& name : unbound)
+        DeleteAllAttributes(element, name);
+    std::vector<wxXmlNode*> doomed;
+    for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
+        if (!IsElement(child))
+            continue;
+        if (IsBoundPrefix(NameOf(child), declared))
+            RemoveUnboundNames(child, declared);
+        else
+            doomed.push_back(child);
+    }
+    for (wxXmlNode* child : doomed)
+        DeleteChild(element, child);
+}
+
+// Scripts never reach the editor, wherever they stand.
+void RemoveScriptsBelow(wxXmlNode* element)
+{
+    std::vector<wxXmlNode*> doomed;
+    for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
+        if (!IsElement(child))
+            continue;
+        if (LowerNameOf(child) == "script") {
+            doomed.push_back(child);
+            continue;
+        }
+        RemoveScriptHooks(child);
+        RemoveScriptsBelow(child);
+    }
+    for (wxXmlNode* child : doomed)
+        DeleteChild(element, child);
+}
+
+}  // namespace
+
+bool IsCarriedElement(const wxXmlNode* element)
+{
+    if (!IsElement(element) || IsAllowedElementName(element->GetName()))
+        return false;
+    const std::string name = NameOf(element);
+    return name.find(':') == std::string::npos && LowerAscii(name) != "script";
+}
+
 void ResolveSwitchElements(wxXmlNode* element)
 {
     if (!IsElement(element))
@@ -137,12 +206,13 @@ void UnwrapLinks(wxXmlNode* element)
 
 }  // namespace
 
-void UnwrapLinksAndSwitches(wxXmlNode* element)
+void UnwrapLinksAndSwitches(wxXmlNode* element, bool switches)
 {
     // The switches of the whole subtree are resolved in one walk first (a
     // link makes none); resolving them again at every level below would
     // walk each subtree once per ancestor.
-    ResolveSwitchElements(element);
+    if (switches)
+        ResolveSwitchElements(element);
     UnwrapLinks(element);
 }
 
@@ -196,7 +266,15 @@ bool SanitizeChildrenOf(wxXmlNode* element, bool keepNestedViewports,
         if (!IsElement(child))
             continue;
         if (!IsAllowedElementName(child->GetName())) {
-            doomed.push_back(child);
+            // What the editor does not edit stays where it stood, as it
+            // stands (the element model holds it as markup).
+            if (IsCarriedElement(child)) {
+                RemoveScriptHooks(child);
+                RemoveScriptsBelow(child);
+                RemoveUnboundNames(child, {});
+            } else {
+                doomed.push_back(child);
+            }
             continue;
         }
         // The pipeline checked every number just before; only what a bake

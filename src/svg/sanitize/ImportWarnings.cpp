@@ -203,6 +203,8 @@ void FindDropped(const wxXmlNode* element, bool underDefs, std::vector<DroppedEl
             FindDropped(child, underDefs || LowerNameOf(child) == "defs", dropped);
             continue;
         }
+        if (IsCarriedElement(child))
+            continue;
         DroppedElement entry;
         entry.name = NameOf(child);
         const std::string lower = LowerAscii(entry.name);

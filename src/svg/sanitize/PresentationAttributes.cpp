@@ -1,6 +1,7 @@
 // Presentation style helpers on toolkit XML nodes and the normalisation of
 // presentation attributes of imported trees.
 #include <array>
+#include <charconv>
 #include <cmath>
 
 #include "common/settings/Settings.h"
@@ -270,7 +271,15 @@ void PushGroupPresentationDown(wxXmlNode* node) { PushPresentationDown(node, Fin
 
 wxString FormatPresentationNumber(double value, int decimals, bool percent)
 {
-    std::string text = FixedDecimals(value, decimals < 1 ? 0 : decimals);
+    std::string text;
+    if (decimals < 0 && std::isfinite(value)) {
+        // No rounding: the shortest text that reads back to the value.
+        char buffer[512];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        text.assign(buffer, result.ptr);
+    } else {
+        text = FixedDecimals(value, decimals < 1 ? 0 : decimals);
+    }
     if (decimals > 0 && text.find('.') != std::string::npos) {
         while (!text.empty() && text.back() == '0')
             text.pop_back();

@@ -238,7 +238,7 @@ bool PrepareOutsideText(const wxString& decoded, std::string& prepared, SvgSourc
     bool tooLong = false;
     if (!TextToStrictUtf8(relabelled, utf8, kMaxSourceTextBytes, tooLong)) {
         diagnostic.code = tooLong ? "svg.source.resource_limit" : "svg.source.encoding";
-        diagnostic.message = tooLong ? _("The SVG source is larger than the supported limit.")
+        diagnostic.message = tooLong ? _("The SVG source is larger than the 16 MiB limit.")
                                      : _("The SVG text could not be converted to UTF-8.");
         return false;
     }
@@ -352,7 +352,7 @@ std::string SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSo
         if (loaded)
             loaded->Clear();
         found.code = "svg.source.resource_limit";
-        found.message = _("The SVG source is larger than the supported limit.");
+        found.message = _("The SVG source is larger than the 16 MiB limit.");
         return FailPreparation(canvasSize, diagnostic, found);
     }
     if (IsPlainUtf8Source(bytes)) {
@@ -532,12 +532,17 @@ void SanitizeRootInto(wxXmlDocument& document, const wxString& comments, PixelSi
     wxString message;
     if (!CheckTreeNumbers(root, &message))
         return fail("svg.source.number", message);
-    ResolveSwitchElements(root);
+    // A switch is kept whole as it stands, except where a style sheet is
+    // written into the artwork: its rules reach only the artwork of groups.
+    bool styled = false;
+    TreeHasStyleElement(styled, root);
+    if (styled)
+        ResolveSwitchElements(root);
     if (!InlineStyleSheets(root))
         return fail("svg.import.stylesheet", _("The SVG stylesheet could not be converted safely for editing."));
     // Links hand their artwork to plain groups after the style sheets matched
     // them by their own name, so that it is flattened like any other group's.
-    UnwrapLinksAndSwitches(root);
+    UnwrapLinksAndSwitches(root, styled);
     NormalizePresentationTree(root);
     std::set<const wxXmlNode*> keptViewports;
     if (!spriteMode)
@@ -657,7 +662,7 @@ wxString LoadAndSanitizeSVG(const wxString& path, PixelSize& canvasSize, SvgSour
                               std::filesystem::file_size(file, code) > kMaxSourceTextBytes && !code;
         if (diagnostic || tooLarge) {
             ReportFailure(canvasSize, diagnostic, tooLarge ? "svg.source.resource_limit" : "svg.source.io",
-                          tooLarge ? _("The SVG source is larger than the supported limit.")
+                          tooLarge ? _("The SVG source is larger than the 16 MiB limit.")
                                    : _("The SVG file could not be read."));
         } else {
             canvasSize = PixelSize{};

@@ -157,17 +157,25 @@ wxString RemoveEnableBackgroundDeclarations(const wxString& text, bool sheet);
 
 // True when the lower-cased name is an element the editor keeps.
 bool IsAllowedElementName(const wxString& name);
-// Drops what the editor does not keep below `element`; links and switches
-// give up their artwork to plain groups first. False when a kept element
+// An element outside the allow-list that is kept as it stands (text, images,
+// foreign objects, switches, elements of no known kind...): not a script and
+// not of another vocabulary. Kept, it loses its scripts and what another
+// vocabulary wrote into it with a namespace declared outside it. The editor
+// draws what its model knows of it and writes it back.
+bool IsCarriedElement(const wxXmlNode* element);
+// Drops what the editor does not keep below `element` (carried elements
+// stay, without scripts); links and switches give up their artwork to plain
+// groups first. False when a kept element
 // fails the number check.
 bool SanitizeChildren(wxXmlNode* element, bool keepNestedViewports, const std::set<const wxXmlNode*>* nestedViewports);
 // Presentation normalisation, event handlers and script links removed, and
 // for svg elements the viewBox moved to the origin.
 void SanitizeElement(wxXmlNode* element, bool skipViewBox, bool root);
 void AddViewBoxFromSize(wxXmlNode* element);
-// `a` becomes a `g`; a `switch` becomes a `g` holding its first child without
-// conditional attributes. Applied to the element and everything below it.
-void UnwrapLinksAndSwitches(wxXmlNode* element);
+// `a` becomes a `g`; with `switches`, a `switch` becomes a `g` holding its
+// first child without conditional attributes. Applied to the element and
+// everything below it.
+void UnwrapLinksAndSwitches(wxXmlNode* element, bool switches = true);
 // Switches only: the element model does not know `switch`, so style
 // sheets reach a switch's artwork only once it is a group.
 void ResolveSwitchElements(wxXmlNode* element);

@@ -196,7 +196,10 @@ bool PairRenderedElements(RenderedPairs& pairs, wxXmlNode* xml, const wxlunasvg:
     for (wxXmlNode* child = xml->GetChildren(); child; child = child->GetNext()) {
         if (!IsElement(child) || wxlunasvg::elementIdFromName(NameOf(child)) == wxlunasvg::ElementID::Unknown)
             continue;
-        while (cursor && !cursor->isElement())
+        // The model holds what it does not know as markup; the source
+        // tree's unknown elements are passed over above.
+        while (cursor && (!cursor->isElement() || static_cast<const wxlunasvg::SVGElement*>(cursor)->id() ==
+                                                      wxlunasvg::ElementID::Opaque))
             cursor = cursor->nextSibling();
         if (!cursor)
             return false;

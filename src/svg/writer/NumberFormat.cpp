@@ -90,9 +90,40 @@ std::string FormatGeneralSixDigits(double value)
     return std::string(buffer.data(), result.ptr);
 }
 
+// Fixed-point text without trailing zeros, a bare point or the zero before
+// the point, appended to `out`.
+void AppendShortened(std::string& out, std::string_view text)
+{
+    if (text.size() > 1 && text.substr(0, 2) == "0.") {
+        text.remove_prefix(1);
+    } else if (text.size() > 2 && text.substr(0, 3) == "-0.") {
+        out += '-';
+        text.remove_prefix(2);
+    }
+    out.append(text);
+}
+
+// No rounding: the shortest fixed-point text that reads back to the same
+// value (no exponent, which not every reader of path data takes apart).
+template <typename Number>
+void AppendShortestNumber(std::string& out, Number value)
+{
+    if (!std::isfinite(value)) {
+        AppendShortened(out, std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf"));
+        return;
+    }
+    char buffer[512];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    AppendShortened(out, std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+}
+
 // Appends FormatTrimmedNumber's text to `out` without a temporary string.
 void AppendTrimmedNumber(std::string& out, float value, int precision)
 {
+    if (precision < 0) {
+        AppendShortestNumber(out, value);
+        return;
+    }
     const int p = std::clamp(precision, 0, kMaxUsefulPrecision);
     // The integer part of a float has at most 39 digits.
     char small[128];
@@ -132,6 +163,17 @@ void AppendReformattedNumber(std::string& out, std::string_view text, int precis
     std::string_view rest = text;
     while (!rest.empty() && sw::IsClassicSpace(rest.front()))
         rest.remove_prefix(1);
+    if (precision < 0) {
+        // No rounding: the number as the text gives it, to the last digit a
+        // double holds, in its shortest form.
+        const std::size_t length = sw::MatchDecimal(rest);
+        double exact = 0;
+        if (length == 0 || sw::ReadDecimal(rest.substr(0, length), exact) != sw::NumberRead::Ok)
+            out.append(text);
+        else
+            AppendShortestNumber(out, exact);
+        return;
+    }
     float value = 0;
     const std::size_t length = sw::MatchDecimal(rest);
     if (length > 0) {
@@ -176,8 +218,11 @@ std::string NormalizeNumberAttribute(std::string_view text, bool minify, int pre
     if (number.empty() || !TryParseSvgNumber(number, value))
         return std::string(trimmed);
 
-    std::string result =
-        minify ? FormatTrimmedNumber(static_cast<float>(value), precision) : FormatGeneralSixDigits(value);
+    std::string result;
+    if (minify && precision < 0)
+        AppendShortestNumber(result, value);
+    else
+        result = minify ? FormatTrimmedNumber(static_cast<float>(value), precision) : FormatGeneralSixDigits(value);
     if (percent)
         result += '%';
     return result;

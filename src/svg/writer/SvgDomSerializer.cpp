@@ -473,6 +473,10 @@ private:
             Open(e, nullptr, true, insideUse, "</symbol>\n");
             return;
         case ElementID::Image:
+            if (Has(e, PropertyID::Opaque_Markup)) {
+                WriteHeldMarkup(e, selection, insideUse);
+                return;
+            }
             if (!StartShape("<image", e, selection, withId))
                 return;
             WriteOptionalNumbers(e, {{"x", PropertyID::X},
@@ -485,6 +489,10 @@ private:
         case ElementID::Text:
         case ElementID::Tspan: {
             const bool isText = e->id() == ElementID::Text;
+            if (isText && Has(e, PropertyID::Opaque_Markup)) {
+                WriteHeldMarkup(e, selection, insideUse);
+                return;
+            }
             if (!StartShape(isText ? "<text" : "<tspan", e, selection, withId))
                 return;
             WriteOptionalStored(m_out, e, "x", PropertyID::X);
@@ -502,10 +510,23 @@ private:
         case ElementID::Use:
             VisitUse(e, selection, insideUse);
             return;
+        case ElementID::Opaque:
+            WriteHeldMarkup(e, selection, insideUse);
+            return;
         default:
             Open(e, selection, true, insideUse, "");
             return;
         }
+    }
+
+    // What the model does not edit goes back as it was read; inside a use's
+    // expanded copy its ids would repeat, so it stays out.
+    void WriteHeldMarkup(const SVGElement* e, const Selection* selection, bool insideUse)
+    {
+        if (insideUse || !IsSelected(e, selection))
+            return;
+        m_out += Stored(e, PropertyID::Opaque_Markup);
+        m_out += '\n';
     }
 
     // Whether `target` appears in the text being written, so that a "use"

@@ -4,6 +4,8 @@
 // Callers may rely on:
 // - every element kind the model keeps is written with its own attributes,
 //   in a fixed order; attributes the model has no property for are dropped;
+// - content the model holds as markup (an Opaque element) is written as it
+//   was read;
 // - no XML declaration, comment or indentation: containers end their start
 //   tag with ">\n", other elements are empty-element tags ending "/>\n";
 //   text and tspan keep their content on one line;

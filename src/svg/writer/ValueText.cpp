@@ -215,6 +215,20 @@ bool ParseFiniteNumberText(std::string_view text, double& out)
 
 std::string FormatFixedNumber(double value, int decimals)
 {
+    if (decimals < 0 && std::isfinite(value)) {
+        // No rounding: the shortest fixed text that reads back to the value.
+        // The editor's geometry is single precision: a value a float holds
+        // exactly gets the shortest text that reads back to that float (21.1,
+        // not the 17 digits of its widened double).
+        char buffer[512];
+        const float single = static_cast<float>(value);
+        const auto [end, error] =
+            static_cast<double>(single) == value
+                ? std::to_chars(buffer, buffer + sizeof buffer, single, std::chars_format::fixed)
+                : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        if (error == std::errc())
+            return std::string(buffer, end);
+    }
     decimals = std::clamp(decimals, 0, kMaxDecimals);
     // The same digits as the classic-locale stream, without building one
     // per number (path data writes millions of them).
@@ -241,8 +255,12 @@ void AppendCompactNumber(std::string& out, double value, int decimals)
 
 void AppendCompactNumber(std::string& out, double value, int decimals, CompactDigits& written)
 {
-    decimals = std::clamp(decimals, 0, kMaxDecimals);
     written = CompactDigits();
+    if (decimals < 0) {
+        out += FormatCompactNumber(value, decimals);
+        return;
+    }
+    decimals = std::clamp(decimals, 0, kMaxDecimals);
     char buffer[64];
     char* end = nullptr;
     if (!WriteCompactQuickly(value, decimals, buffer, end, written)) {

@@ -40,7 +40,10 @@ enum class LineCap { Butt = 0, Round = 1, Square = 2 };
 enum class LineJoin { Miter = 0, Round = 1, Bevel = 2 };
 
 // Fixed notation with exactly `decimals` digits after the point (classic
-// locale): 1.5 at 2 gives "1.50". Negative decimals count as 0.
+// locale): 1.5 at 2 gives "1.50". Negative decimals are no rounding: the
+// shortest fixed text that reads back to the same double (0.1 gives "0.1"),
+// or, for a value a float holds exactly, to the same float (21.1f widened
+// gives "21.1").
 std::string FormatFixedNumber(double value, int decimals);
 
 // The fixed text without trailing zeros, a trailing point, or the zero

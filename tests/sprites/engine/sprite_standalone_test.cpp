@@ -327,3 +327,31 @@ TEST(StandaloneEntry, ResolvedAppearanceWrapsARootOpacityAndLeavesNoContainers)
     const std::string formatted = sw::ToUtf8(out);
     EXPECT_NE(formatted.find("?>\n<!-- Created with: Quorvel Shapewright"), std::string::npos) << formatted;
 }
+
+// "No rounding" (-1) keeps every number of a standalone icon as the sprite
+// holds it; at 0 places the same icon comes out in whole numbers.
+TEST(SpriteStandalone, UnroundedExportKeepsEveryNumber)
+{
+    const std::string sprite =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\">"
+        "<symbol id=\"ambulance\" viewBox=\"0 0 24 24\"><path d=\"M10.1 10.2h4.05a1 1 0 0 0-.684-.948z\"/>"
+        "<circle cx=\"17.55\" cy=\"18.25\" r=\"2.125\"/></symbol></svg>";
+    Source source;
+    wxString error;
+    ASSERT_EQ(source.Load(wxString::FromUTF8(sprite), &error), Source::LoadResult::Loaded) << error;
+    SvgCodeFormatOptions options;
+    options.decimalPlaces = 0;
+    options.unrounded = true;
+    wxString out;
+    ASSERT_TRUE(source.FormatStandaloneEntrySvg(0, out, &error, options)) << error;
+    const std::string unrounded = sw::ToUtf8(out);
+    // The path as the sprite's flattening writes it, each number in its
+    // shortest form: the arc became a curve, and no point moved.
+    for (const char* kept : {"M10.1,10.2L", "Z\"", "17.55", "18.25", "2.125"})
+        EXPECT_TRUE(Contains(unrounded, kept)) << kept << "\n" << unrounded;
+    EXPECT_FALSE(Contains(unrounded, "10.100000381469727")) << unrounded;
+    options.unrounded = false;
+    ASSERT_TRUE(source.FormatStandaloneEntrySvg(0, out, &error, options)) << error;
+    const std::string whole = sw::ToUtf8(out);
+    EXPECT_FALSE(Contains(whole, "17.55")) << whole;
+}

@@ -122,9 +122,12 @@ TEST(DocumentStyles, LimitsOfAStyledSource)
     std::string huge = Styled(".a{fill:red}", "<!--" + std::string(kMaxStyledSourceBytes, ' ') + "-->");
     EXPECT_FALSE(ReadDocumentStyles(huge, source));
     EXPECT_EQ(source.diagnostic.message, "Embedded-style source exceeds the 8 MiB limit.");
+    // An unstyled text has no sheet to refuse: its size is the source's to
+    // limit, where it is read (the sanitiser's indented rewrite of a source
+    // under the limit may be over it).
     std::string paste = "<svg>" + std::string(kMaxReadSourceBytes, ' ') + "</svg>";
-    EXPECT_FALSE(ReadDocumentStyles(paste, source));
-    EXPECT_EQ(source.diagnostic.code, "svg.styles.limit");
+    EXPECT_TRUE(ReadDocumentStyles(paste, source)) << source.diagnostic.message;
+    EXPECT_TRUE(source.diagnostic.code.empty());
 
     // 100 one-declaration rules over 10,000 elements is exactly the budget.
     std::string sheet;

@@ -69,9 +69,25 @@ TEST(ModelParser, BuildsOnlyKnownElements)
     ASSERT_EQ(doc->rootElement()->childCount(), 1);
     EXPECT_EQ(static_cast<SVGElement*>(doc->rootElement()->firstChild())->id(), ElementID::Rect);
 
-    auto skipped = load("<svg><foo><rect/></foo><svg:rect/></svg>");
+    // An element of no known kind is held as its markup, what it holds
+    // included; one of another vocabulary is skipped.
+    auto skipped = load("<svg><foo a='1'><rect/></foo><svg:rect/></svg>");
     ASSERT_TRUE(skipped);
-    EXPECT_EQ(skipped->rootElement()->childCount(), 0);
+    ASSERT_EQ(skipped->rootElement()->childCount(), 1);
+    auto* held = static_cast<SVGElement*>(skipped->rootElement()->firstChild());
+    EXPECT_EQ(held->id(), ElementID::Opaque);
+    EXPECT_EQ(held->getAttribute(PropertyID::Opaque_Markup), "<foo a='1'><rect/></foo>");
+    EXPECT_EQ(held->childCount(), 0);
+    // Markup naming a namespace it does not declare would not stand on its
+    // own where it is written: it is skipped.
+    for (const char* markup : {"<foo><x:b/></foo>", "<foo x:a='1'/>"}) {
+        auto unbound = load(std::string("<svg>") + markup + "</svg>");
+        ASSERT_TRUE(unbound);
+        EXPECT_EQ(unbound->rootElement()->childCount(), 0) << markup;
+    }
+    auto bound = load("<svg><foo xmlns:x='urn:x'><x:b/></foo></svg>");
+    ASSERT_TRUE(bound);
+    EXPECT_EQ(bound->rootElement()->childCount(), 1);
 
     auto text = load("<svg><text>a<!--b-->c<![CDATA[&lt;]]>&lt;</text></svg>");
     ASSERT_TRUE(text);

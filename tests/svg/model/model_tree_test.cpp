@@ -47,14 +47,14 @@ TEST(ModelTree, FactoryMakesEveryKindAndRefusesOthers)
 {
     auto doc = loadTree("<svg/>");
     ASSERT_TRUE(doc);
-    for (int k = 2; k <= 24; ++k) {
+    for (int k = 2; k <= 25; ++k) {
         auto e = SVGElement::create(doc.get(), ElementID(k));
         ASSERT_TRUE(e) << k;
         EXPECT_EQ(int(e->id()), k);
     }
     EXPECT_FALSE(SVGElement::create(doc.get(), ElementID::Unknown));
     EXPECT_FALSE(SVGElement::create(doc.get(), ElementID::Star));
-    EXPECT_FALSE(SVGElement::create(doc.get(), ElementID(25)));
+    EXPECT_FALSE(SVGElement::create(doc.get(), ElementID(26)));
 }
 
 TEST(ModelTree, SpecificityDecidesWhichWriteStays)

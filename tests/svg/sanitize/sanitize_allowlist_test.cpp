@@ -31,14 +31,18 @@ TEST(SanitizeAllowList, UnsupportedElementsGoWithTheirContentOthersStay)
         const char* element;
         bool kept;
     } cases[] = {
-        {"<text id=\"x\"><tspan>t</tspan></text>", false},
-        {"<image id=\"x\" width=\"2\" height=\"2\"/>", false},
+        // What the editor does not edit stays as it stands.
+        {"<text id=\"x\"><tspan>t</tspan></text>", true},
+        {"<image id=\"x\" width=\"2\" height=\"2\"/>", true},
         {"<clipPath id=\"x\"><rect width=\"2\" height=\"2\"/></clipPath>", true},
         {"<mask id=\"x\"><rect width=\"2\" height=\"2\"/></mask>", true},
         {"<pattern id=\"x\"><rect width=\"2\" height=\"2\"/></pattern>", true},
-        {"<filter id=\"x\"><feGaussianBlur/></filter>", false},
-        {"<foreignObject id=\"x\"><div xmlns=\"http://www.w3.org/1999/xhtml\">d</div></foreignObject>", false},
+        {"<filter id=\"x\"><feGaussianBlur/></filter>", true},
+        {"<foreignObject id=\"x\"><div xmlns=\"http://www.w3.org/1999/xhtml\">d</div></foreignObject>", true},
+        {"<thing id=\"x\"><inner/></thing>", true},
+        // Scripts never; nor another vocabulary's elements.
         {"<script id=\"x\">alert(1)</script>", false},
+        {"<x:notes xmlns:x=\"urn:x\" id=\"x\"/>", false},
         {"<use id=\"x\" xlink:href=\"#p\"/>", true},
         {"<style id=\"x\">.unused{fill:red}</style>", true},
         {"<title id=\"x\">T</title>", true},
@@ -51,11 +55,28 @@ TEST(SanitizeAllowList, UnsupportedElementsGoWithTheirContentOthersStay)
         EXPECT_EQ(FindById(document->GetRoot(), "x") != nullptr, c.kept) << c.element;
         EXPECT_NE(FindById(document->GetRoot(), "p"), nullptr) << c.element;
     }
-    // Through the whole road as well: nothing of a removed element survives.
-    const std::string text = Sanitized(R"~(<text>secret</text><foreignObject><g id="f"/></foreignObject>)~"
+    // Through the whole road as well: what is kept keeps what it holds,
+    // without scripts and their hooks; nothing of a removed element survives.
+    const std::string text = Sanitized(R"~(<text>secret</text><foreignObject><g id="f" onclick="x()"/>)~"
+                                       R"~(<script>alert(2)</script></foreignObject><script>alert(1)</script>)~"
                                        R"~(<path d="M0 0H4"/>)~");
-    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
-    EXPECT_EQ(text.find("id=\"f\""), std::string::npos) << text;
+    EXPECT_NE(text.find("secret"), std::string::npos) << text;
+    EXPECT_NE(text.find("id=\"f\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("alert"), std::string::npos) << text;
+    EXPECT_EQ(text.find("onclick"), std::string::npos) << text;
+
+    // What another vocabulary wrote into kept content with its namespace
+    // declared elsewhere goes; with its namespace inside, it stays.
+    const std::string notes = Sanitized(
+        R"~(<text x="2" y="9"><tspan sodipodi:role="line">Hi</tspan></text>)~"
+        R"~(<foreignObject><xhtml:div>gone</xhtml:div><div xmlns="http://www.w3.org/1999/xhtml" xmlns:m="urn:m">)~"
+        R"~(<m:kept/></div></foreignObject>)~",
+        R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:sodipodi="urn:s" xmlns:xhtml="urn:h" )~"
+        R"~(viewBox="0 0 24 24" width="24" height="24">)~");
+    EXPECT_NE(notes.find(">Hi</tspan>"), std::string::npos) << notes;
+    EXPECT_EQ(notes.find("sodipodi:role"), std::string::npos) << notes;
+    EXPECT_EQ(notes.find("gone"), std::string::npos) << notes;
+    EXPECT_NE(notes.find("<m:kept/>"), std::string::npos) << notes;
 }
 
 TEST(SanitizeAllowList, EventHandlersAndScriptLinksLeaveEveryElement)
@@ -85,15 +106,17 @@ TEST(SanitizeAllowList, LinksAndSwitchesKeepTheirArtwork)
     EXPECT_FALSE(HasAttr(link, "xlink:href"));
     EXPECT_FALSE(HasAttr(link, "target"));
     EXPECT_NE(FindById(document->GetRoot(), "in-link"), nullptr);
-    const wxXmlNode* chosen = ById(*document, "sw");
-    ASSERT_NE(chosen, nullptr);
-    EXPECT_EQ(chosen->GetName(), "g");
-    EXPECT_NE(FindById(document->GetRoot(), "fallback"), nullptr);
-    EXPECT_EQ(FindById(document->GetRoot(), "german"), nullptr);
-    EXPECT_EQ(FindById(document->GetRoot(), "later"), nullptr);
+    // A switch stays whole, every choice of it kept.
+    const wxXmlNode* kept = ById(*document, "sw");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetName(), "switch");
+    for (const char* id : {"german", "fallback", "later"})
+        EXPECT_NE(FindById(document->GetRoot(), id), nullptr) << id;
 
-    // Nested either way round, each is resolved once its turn comes.
-    const std::string nested = Sanitized(
+    // Nested either way round, each is resolved once its turn comes (where
+    // a style sheet is written into the artwork, switches give theirs up).
+    const std::string nested = Sanitized(R"~(<style>.none{}</style>)~"
+
         R"~(<a id="outer" href="#x"><switch id="inner-sw"><a id="inner" href="#y" systemLanguage="de">)~"
         R"~(<path id="inner-de" d="M0 4H4"/></a><a id="inner-link" href="#z"><switch id="deep">)~"
         R"~(<path id="deep-path" d="M0 5H4"/><path id="deep-later" d="M0 6H4"/></switch></a></switch></a>)~");

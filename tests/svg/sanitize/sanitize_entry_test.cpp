@@ -362,7 +362,7 @@ TEST(SanitizeEntry, FilesAreReadOnceWithinLimits)
         EXPECT_EQ(diagnostic.code, c.code) << c.path;
         EXPECT_EQ(size.width, -1);
     }
-    EXPECT_EQ(diagnostic.message, "The SVG source is larger than the supported limit.");
+    EXPECT_EQ(diagnostic.message, "The SVG source is larger than the 16 MiB limit.");
     swsvg::LoadAndSanitizeSVG(wxString::FromUTF8(link.string()), size, &diagnostic);
     EXPECT_EQ(diagnostic.message, "The SVG file could not be read.");
 }

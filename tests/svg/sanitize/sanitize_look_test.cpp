@@ -145,27 +145,34 @@ TEST(SanitizeLook, UseOfABakedElementIsNotTransformedTwice)
     EXPECT_EQ(AttributeOf(text, "u", "transform"), "matrix(1 0 0 1 10 0)") << text;
 }
 
-TEST(SanitizeLook, DroppedDrawingElementsGoWithTheirReferencesAndAreNamed)
+TEST(SanitizeLook, KeptElementsKeepTheirReferencesDroppedOnesAreNamed)
 {
+    // What the editor does not edit stays, and so do the references to it.
     const Imported filtered = ImportBody(R"~(<filter id="f"><feGaussianBlur stdDeviation="1"/></filter>)~"
                                      R"~(<rect id="r" width="20" height="20" style="filter:url(#f)"/>)~"
                                      R"~(<rect id="q" width="20" height="20" filter="url(#f)"/>)~");
     ASSERT_FALSE(filtered.text.empty()) << filtered.code;
-    EXPECT_EQ(filtered.text.find("filter"), std::string::npos) << filtered.text;
-    EXPECT_TRUE(filtered.Warns("filter"));
-    EXPECT_EQ(filtered.warnings.size(), 1u);
+    EXPECT_NE(filtered.text.find("<feGaussianBlur"), std::string::npos) << filtered.text;
+    EXPECT_EQ(AttributeOf(filtered.text, "q", "filter"), "url(#f)") << filtered.text;
+    EXPECT_TRUE(filtered.warnings.empty());
 
     const Imported imaged = ImportBody(R"~(<defs><image id="i" width="4" height="4" href="data:image/png;base64,AA"/>)~"
                                    R"~(</defs><use id="u" href="#i"/><path d="M0 0H4"/>)~");
-    EXPECT_EQ(AttributeOf(imaged.text, "u", "href"), "<none>") << imaged.text;
-    EXPECT_TRUE(imaged.Warns("image"));
+    EXPECT_EQ(AttributeOf(imaged.text, "u", "href"), "#i") << imaged.text;
+    EXPECT_TRUE(imaged.warnings.empty());
 
     const Imported texted = ImportBody(R"~(<text x="2" y="12">Hi</text><path d="M0 0H4"/>)~");
-    EXPECT_TRUE(texted.Warns("text"));
+    EXPECT_NE(texted.text.find(">Hi</text>"), std::string::npos) << texted.text;
+    EXPECT_TRUE(texted.warnings.empty());
+
+    // Scripts go with every reference to them, named.
+    const Imported scripted = ImportBody(R"~(<script id="s">1</script><use id="u" href="#s"/><path d="M0 0H4"/>)~");
+    ASSERT_FALSE(scripted.text.empty()) << scripted.code;
+    EXPECT_EQ(AttributeOf(scripted.text, "u", "href"), "<none>") << scripted.text;
+    EXPECT_TRUE(scripted.Warns("script"));
 
     // What never drew goes without a word.
-    const Imported quiet = ImportBody(R"~(<metadata><x:a xmlns:x="urn:x"/></metadata><script>1</script>)~"
-                                  R"~(<defs><filter id="unused"/></defs><x:notes xmlns:x="urn:x"/>)~"
+    const Imported quiet = ImportBody(R"~(<script>1</script><x:notes xmlns:x="urn:x"/>)~"
                                   R"~(<path d="M0 0H4"/>)~");
     ASSERT_FALSE(quiet.text.empty()) << quiet.code;
     EXPECT_TRUE(quiet.warnings.empty()) << quiet.warnings.front().message.utf8_string();

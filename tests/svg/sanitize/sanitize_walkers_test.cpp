@@ -37,6 +37,7 @@ TEST(SanitizeWalkers, ExternalReferencesLeaveTheRendererCopy)
 
 TEST(SanitizeWalkers, PairingWithRenderedTree)
 {
+    // The model holds the unknown element as markup, paired with nothing.
     const std::string svg = R"~(<svg xmlns="http://www.w3.org/2000/svg"><unknown><path/></unknown>)~"
                             R"~(<g><path d="M0 0"/></g><rect width="1" height="1"/></svg>)~";
     auto document = ParseTree(svg);

@@ -299,6 +299,39 @@ std::string FixedByLibrary(double value, int decimals)
 
 // The fixed form takes a short way for ordinary magnitudes; it must give the
 // library's digits to the last place, halves and signs included.
+// -1 is no rounding: the shortest fixed text that reads back to the same
+// double, also where a written number is appended with its digits.
+TEST(FormatFixedNumber, NoRoundingIsTheShortestTextThatReadsBack)
+{
+    const struct {
+        double value;
+        const char* fixed;
+        const char* compact;
+    } cases[] = {
+        {0.1, "0.1", ".1"},
+        {-0.684, "-0.684", "-.684"},
+        {22.0, "22", "22"},
+        {21.1, "21.1", "21.1"},
+        {0.30000000000000004, "0.30000000000000004", ".30000000000000004"},
+        // A float's value: the shortest text that reads back to that float.
+        {static_cast<double>(12.3456f), "12.3456", "12.3456"},
+        {static_cast<double>(21.1f), "21.1", "21.1"},
+        {1e-6, "0.000001", ".000001"},
+        {-0.0, "-0", "-0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(swsvg::FormatFixedNumber(c.value, -1), c.fixed) << c.value;
+        EXPECT_EQ(swsvg::FormatCompactNumber(c.value, -1), c.compact) << c.value;
+        const double read = std::stod(c.fixed);
+        EXPECT_TRUE(read == c.value || static_cast<float>(read) == static_cast<float>(c.value)) << c.fixed;
+        std::string appended = "M";
+        swsvg::CompactDigits digits;
+        swsvg::AppendCompactNumber(appended, c.value, -1, digits);
+        EXPECT_EQ(appended, std::string("M") + c.compact);
+        EXPECT_FALSE(digits.known) << "the digits are not told: the text is read back";
+    }
+}
+
 TEST(FormatFixedNumber, SameDigitsAsTheLibrary)
 {
     const struct {

@@ -154,3 +154,88 @@ TEST(SvgWriterElementKinds, WrittenTextDrawsLikeTheSource)
         EXPECT_EQ(DifferentPixels(a, b), 0) << c.name << "\n" << written;
     }
 }
+
+namespace {
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+// What the model does not edit comes back as it was read, where it stood:
+// text it draws (held as elements when it holds all of them), and what it
+// holds only as markup.
+TEST(SvgWriterElementKinds, ContentTheModelDoesNotEditIsWrittenBackWhereItStood)
+{
+    const std::string open = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">";
+    const struct {
+        const char* markup;
+        // Held as an element the model draws (not only as markup).
+        bool drawn;
+    } cases[] = {
+        {"<text x=\"2\" y=\"23\" font-size=\"4\" fill=\"#00aa00\">Hi</text>", true},
+        {"<text x=\"2\" y=\"9\">A<tspan dy=\"1\" fill=\"red\">b</tspan>c</text>", true},
+        // Drawn, but held as the markup it was read from as well.
+        {"<text x=\"2\" y=\"9\" letter-spacing=\"2\">spaced</text>", false},
+        {"<text x=\"2\" y=\"9\"><textPath href=\"#p\">on a path</textPath></text>", false},
+        {"<image x=\"1\" y=\"1\" width=\"4\" height=\"4\" href=\"data:image/png;base64,AAAA\"/>", true},
+        {"<image x=\"1\" width=\"4\" height=\"4\" href=\"data:,\" image-rendering=\"pixelated\"/>", false},
+        {"<foreignObject width=\"8\" height=\"8\"><div xmlns=\"http://www.w3.org/1999/xhtml\">d &amp; e</div>"
+         "</foreignObject>",
+         false},
+        {"<switch><rect systemLanguage=\"de\" width=\"2\" height=\"2\"/><rect width=\"3\" height=\"3\"/></switch>",
+         false},
+        {"<thing a=\"1\"><inner/>t</thing>", false},
+        {"<filter id=\"f\"><feGaussianBlur stdDeviation=\"1\"/></filter>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markup);
+        const std::string source = open + "<rect width=\"2\" height=\"2\"/>" + c.markup +
+                                   "<g><circle r=\"1\"/>" + c.markup + "</g></svg>";
+        const auto document = wxlunasvg::Document::loadFromData(source);
+        ASSERT_TRUE(document);
+        const std::string written =
+            SvgDomSerializer(document.get(), wxlunasvg::Element(document->rootElement()), nullptr, false, 2);
+        if (c.drawn) {
+            // Written by the writer's own rules: the same element again.
+            const std::string tag = std::string(c.markup).substr(0, std::string(c.markup).find(' '));
+            EXPECT_EQ(Occurrences(written, tag + " "), 2u) << written;
+            EXPECT_EQ(WriteKinds(written), written) << "written again as it was written";
+        } else {
+            EXPECT_EQ(Occurrences(written, c.markup), 2u) << written;
+        }
+        // In its place: after the rect, and inside the group after the circle.
+        const std::size_t rect = written.find("<rect");
+        const std::size_t circle = written.find("<circle");
+        const std::string head = std::string(c.markup).substr(0, 6);
+        const std::size_t first = written.find(head, rect);
+        EXPECT_LT(rect, first);
+        EXPECT_LT(first, circle);
+        EXPECT_NE(written.find(head, circle), std::string::npos);
+        // A copy of the tree (undo, paste) holds it as well.
+        const auto copied = wxlunasvg::Document::loadFromData(open + "</svg>");
+        ASSERT_TRUE(copied);
+        for (wxlunasvg::SVGNode* child : document->rootElement()->children())
+            copied->rootElement()->appendChild(child->clone(true));
+        EXPECT_EQ(SvgDomSerializer(copied.get(), wxlunasvg::Element(copied->rootElement()), nullptr, false, 2), written);
+    }
+
+    // A text the model draws but does not hold whole is written by the
+    // writer's own rules once it is changed.
+    const auto document = wxlunasvg::Document::loadFromData(
+        open + "<text x=\"2\" y=\"9\" letter-spacing=\"2\">spaced<tspan>on</tspan></text></svg>");
+    ASSERT_TRUE(document);
+    auto* text = static_cast<wxlunasvg::SVGElement*>(document->rootElement()->firstChild());
+    ASSERT_EQ(text->id(), wxlunasvg::ElementID::Text);
+    auto* span = static_cast<wxlunasvg::SVGElement*>(text->lastChild());
+    span->setAttribute("dx", "1");
+    const std::string written =
+        SvgDomSerializer(document.get(), wxlunasvg::Element(document->rootElement()), nullptr, false, 2);
+    EXPECT_EQ(written.find("letter-spacing"), std::string::npos) << written;
+    EXPECT_NE(written.find("<tspan dx=\"1\">on</tspan>"), std::string::npos) << written;
+}

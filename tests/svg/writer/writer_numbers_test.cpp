@@ -21,10 +21,38 @@ TEST(FormatTrimmedNumber, TrimsZerosAndLeadingZero)
     const FormatCase cases[] = {
         {0.5f, 2, ".5"},    {-0.25f, 2, "-.25"},    {3.f, 2, "3"},   {1.5f, 2, "1.5"},    {0.f, 2, "0"},
         {-0.001f, 2, "-0"}, {12.3456f, 2, "12.35"}, {0.4f, 0, "0"},  {-0.0001f, 3, "-0"}, {0.0001f, 3, "0"},
-        {100.f, 2, "100"},  {2.7f, -1, "3"},        {-1.f, 0, "-1"}, {10.6f, 0, "11"},
+        {100.f, 2, "100"},  {2.7f, -1, "2.7"},      {-1.f, 0, "-1"}, {10.6f, 0, "11"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatTrimmedNumber(c.value, c.precision), c.expected) << c.value << " @" << c.precision;
+}
+
+// -1 is no rounding: the shortest text that reads back to the same number,
+// without an exponent.
+TEST(NumberWritersAtNoRounding, ShortestTextThatReadsBack)
+{
+    const FormatCase floats[] = {
+        {2.7f, -1, "2.7"},   {0.1f, -1, ".1"},        {-0.684f, -1, "-.684"}, {22.f, -1, "22"},
+        {0.f, -1, "0"},      {-0.f, -1, "-0"},        {1e-7f, -1, ".0000001"}, {123456.79f, -1, "123456.79"},
+        {3.1e10f, -1, "31000000512"},
+    };
+    for (const auto& c : floats) {
+        const std::string text = FormatTrimmedNumber(c.value, c.precision);
+        EXPECT_EQ(text, c.expected) << c.value;
+        EXPECT_EQ(std::stof(text == "-0" ? "-0" : text), c.value) << text;
+    }
+    // Text is read in double precision and keeps every digit a double holds.
+    const struct {
+        const char* text;
+        const char* expected;
+    } texts[] = {
+        {"0.30000000000000004px", ".30000000000000004"}, {"12.50", "12.5"}, {"-0.948", "-.948"},
+        {"1e-3", ".001"}, {"abc", "abc"}, {"1e999", "1e999"},
+    };
+    for (const auto& c : texts)
+        EXPECT_EQ(ReformatNumberText(c.text, -1), c.expected) << c.text;
+    EXPECT_EQ(wxlunasvg::minifyPathData("M 12.345678 0.1 a1 1 0 0 0-.684-.948", -1), "M12.345678 .1 a1 1 0 0 0-.684-.948");
+    EXPECT_EQ(NormalizeNumberAttribute("0.123456789", true, -1), ".123456789");
 }
 
 TEST(FormatTrimmedNumber, LongTextIsCutAt63Characters)
