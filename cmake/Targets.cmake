@@ -678,7 +678,8 @@ function(sw_add_test_programs)
       endforeach()
       # The editor killed (SIGKILL) at a first, a middle and the last step of
       # each multi-file Explorer operation, driven with real input over 2,000
-      # icons, then started again on the folder: one entry per kill point.
+      # icons, then started again on the folder (a copy onto another volume
+      # also on a third folder): one entry per kill point.
       # Names another program may leave (a line feed, 255 bytes, a leading
       # dash, bytes that are not UTF-8) through copy and paste, duplicate,
       # drag-move and Group in Folder, with real input: taken by their
@@ -691,7 +692,7 @@ function(sw_add_test_programs)
         set_tests_properties(explorer/operations/editor-names/${name} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       endforeach()
-      foreach(operation IN ITEMS rename delete paste group drag xcopy export)
+      foreach(operation IN ITEMS rename delete paste group drag xcopy xcopy-third export)
         foreach(point IN ITEMS 0 1 2)
           set(kill_entry explorer/operations/editor-kills/${operation}/${point})
           add_test(NAME ${kill_entry} COMMAND bash
