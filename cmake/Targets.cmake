@@ -616,6 +616,12 @@ function(sw_add_test_programs)
         set_tests_properties(editor/recovery-question-${mode} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       endforeach()
+      # The copy of a 15 MiB icon is on disk within the interval of each edit.
+      add_test(NAME editor/recovery-large-copy COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+        --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/editor_recovery_large" python3
+        "${PROJECT_SOURCE_DIR}/tests/editor/documents/check_recovery.py" $<TARGET_FILE:Shapewright> large)
+      set_tests_properties(editor/recovery-large-copy PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # Text kept through an edit and a save, and no rounding at -1 through
       # a nudge and a save of a plain icon and of a sprite's icon.
       add_test(NAME editor/kept-content COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
@@ -728,7 +734,8 @@ function(sw_add_test_programs)
       endforeach()
       # The editor killed (SIGKILL) at a first, a middle and the last step of
       # each multi-file Explorer operation, driven with real input over 2,000
-      # icons, then started again on the folder: one entry per kill point.
+      # icons, then started again on the folder (a copy onto another volume
+      # also on a third folder): one entry per kill point.
       # Names another program may leave (a line feed, 255 bytes, a leading
       # dash, bytes that are not UTF-8) through copy and paste, duplicate,
       # drag-move and Group in Folder, with real input: taken by their
@@ -741,7 +748,7 @@ function(sw_add_test_programs)
         set_tests_properties(explorer/operations/editor-names/${name} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       endforeach()
-      foreach(operation IN ITEMS rename delete paste group drag xcopy export)
+      foreach(operation IN ITEMS rename delete paste group drag xcopy xcopy-third export)
         foreach(point IN ITEMS 0 1 2)
           set(kill_entry explorer/operations/editor-kills/${operation}/${point})
           add_test(NAME ${kill_entry} COMMAND bash

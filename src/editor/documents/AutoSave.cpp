@@ -199,6 +199,26 @@ void RemoveEndedAutoSaveLocks(const std::filesystem::path& folder)
     }
 }
 
+AutoSaveWriter::Key AutoSaveWriter::KeyOf(const qvSvgDocument& document)
+{
+    return Key{&document,
+               document.GetDocumentGeneration(),
+               document.GetEditStamp(),
+               document.GetFilePath(),
+               document.GetFileName(),
+               document.IsMarkedModified()};
+}
+
+bool AutoSaveWriter::IsCurrent(const qvSvgDocument* document) const
+{
+    if (!document || !document->GetElementModel())
+        return true;
+    if (!document->IsModified())
+        return !m_haveWritten;
+    return m_haveWritten && KeyOf(*document) == m_written &&
+           swplatform::QueryPathStatus(m_path, false).type == swplatform::PathType::Regular;
+}
+
 AutoSaveWriter::Result AutoSaveWriter::Update(const qvSvgDocument* document, std::string* error)
 {
     if (error)
@@ -209,12 +229,7 @@ AutoSaveWriter::Result AutoSaveWriter::Update(const qvSvgDocument* document, std
         Remove();
         return Result::Deleted;
     }
-    const Key key{document,
-                  document->GetDocumentGeneration(),
-                  document->GetEditStamp(),
-                  document->GetFilePath(),
-                  document->GetFileName(),
-                  document->IsMarkedModified()};
+    const Key key = KeyOf(*document);
     if (m_haveWritten && key == m_written &&
         swplatform::QueryPathStatus(m_path, false).type == swplatform::PathType::Regular)
         return Result::Unchanged;

@@ -68,8 +68,14 @@ public:
     Result Update(const qvSvgDocument* document, std::string* error = nullptr);
     // Deletes the copy (ignoring failures) and forgets what it held.
     void Remove();
+    // Whether Update would leave the copy as it is: it holds the document as
+    // it stands (or there is none, for a document with nothing unsaved).
+    // Costs no text, so a timer may ask it often.
+    bool IsCurrent(const qvSvgDocument* document) const;
 
 private:
+    struct Key;
+    static Key KeyOf(const qvSvgDocument& document);
     struct Key {
         const qvSvgDocument* document = nullptr;
         std::uint64_t generation = 0;

@@ -1,5 +1,7 @@
 #include "editor/documents/RecoverySession.h"
 
+#include <algorithm>
+#include <chrono>
 #include <system_error>
 
 #include "platform/FileIo.h"
@@ -7,8 +9,8 @@
 
 namespace sw {
 
-RecoverySession::RecoverySession(const std::filesystem::path& folder, std::uint64_t processId, std::int64_t nowMs)
-    : m_writer(folder / AutoSaveFileName(processId)), m_lastSave(nowMs)
+RecoverySession::RecoverySession(const std::filesystem::path& folder, std::uint64_t processId, std::int64_t)
+    : m_writer(folder / AutoSaveFileName(processId))
 {
     std::error_code ignored;
     if (!folder.empty())
@@ -71,11 +73,29 @@ bool RecoverySession::Tick(const qvSvgDocument* document, std::int64_t nowMs, in
     const bool switched = document != m_lastDocument || generation != m_lastGeneration;
     m_lastDocument = document;
     m_lastGeneration = generation;
-    const std::int64_t elapsedSeconds = (nowMs - m_lastSave) / 1000;
-    if (!switched && elapsedSeconds < intervalSeconds)
-        return false;
+    if (!switched) {
+        if (m_writer.IsCurrent(document)) {
+            m_staleSince = -1;
+            return false;
+        }
+        if (m_staleSince < 0)
+            m_staleSince = nowMs;
+        // The write starts early by what the last one took (at most half the
+        // interval, so that steady editing does not make it write all the
+        // time).
+        const std::int64_t intervalMs = std::int64_t(intervalSeconds) * 1000;
+        const std::int64_t ahead = std::min(m_lastWriteMs, intervalMs / 2);
+        if (nowMs - m_staleSince < intervalMs - ahead)
+            return false;
+    }
+    const bool writes = document && document->IsModified();
+    const auto started = std::chrono::steady_clock::now();
     Save(document);
-    m_lastSave = nowMs;
+    if (writes)
+        m_lastWriteMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    // A copy that could not be written is tried again an interval later.
+    m_staleSince = m_writer.IsCurrent(document) ? -1 : nowMs;
     return true;
 }
 

@@ -18,7 +18,7 @@ namespace sw {
 class RecoverySession {
 public:
     // Looks for a copy to offer in `folder` before taking the lock of this
-    // editor's own copy there; `nowMs` starts the auto-save interval.
+    // editor's own copy there. `nowMs` is the time the session starts.
     RecoverySession(const std::filesystem::path& folder, std::uint64_t processId, std::int64_t nowMs);
     // A normal end leaves no copy behind, unless KeepOwnCopy was called.
     ~RecoverySession();
@@ -32,8 +32,11 @@ public:
     // Writes, refreshes or deletes the own copy for the shown document, and
     // drops the recovered copy once its work is safe or no longer shown.
     void Save(const qvSvgDocument* document);
-    // The timer's step: saves when another document is shown or the
-    // interval has passed since the last save; true when it saved.
+    // The timer's step: saves when another document is shown, or when the
+    // copy has been out of date for the interval (counted from the first
+    // step that found it so, that is from the edit, less what the last
+    // write took, so that the copy is on disk within the interval of the
+    // edit however long the edit and the write take); true when it saved.
     bool Tick(const qvSvgDocument* document, std::int64_t nowMs, int intervalSeconds);
     // The own copy stays on disk when the session ends.
     void KeepOwnCopy() { m_keepOwnCopy = true; }
@@ -66,7 +69,10 @@ private:
     const qvSvgDocument* m_recoveredDocument = nullptr;
     std::uint64_t m_recoveredGeneration = 0;
 
-    std::int64_t m_lastSave = 0;
+    // When a step first found the copy behind the shown document (-1: it
+    // is not), and how long the last write took.
+    std::int64_t m_staleSince = -1;
+    std::int64_t m_lastWriteMs = 0;
     const qvSvgDocument* m_lastDocument = nullptr;
     std::uint64_t m_lastGeneration = 0;
 };

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -374,6 +375,153 @@ std::error_code IconExplorerOperationJournal::WriteInto(const std::string& folde
     return failure;
 }
 
+namespace {
+
+constexpr std::string_view kRecordHeader = "shapewright-explorer-operation 1\n";
+constexpr std::string_view kRecordPrefix = "operation-";
+constexpr std::string_view kRecordSuffix = ".run";
+constexpr std::size_t kMaxRecordBytes = 64u << 10;
+
+std::atomic<std::uint64_t> g_recordCounter{0};
+std::mutex g_recordsMutex;
+std::string g_recordsFolder;
+// The records of this process's journals still under way: a start's
+// recovery takes a record of its own process (a number used again since a
+// reboot) as left over, but never one of these.
+std::set<std::string> g_liveRecords;
+
+std::string RecordsFolder()
+{
+    const std::lock_guard<std::mutex> lock(g_recordsMutex);
+    return g_recordsFolder;
+}
+
+// The pid of a record name "operation-<pid>-<n>.run", or 0.
+std::uint64_t RecordOwner(const std::string& name)
+{
+    std::string_view rest(name);
+    if (!ReadLiteral(rest, kRecordPrefix) || rest.size() <= kRecordSuffix.size() ||
+        rest.substr(rest.size() - kRecordSuffix.size()) != kRecordSuffix)
+        return 0;
+    rest.remove_suffix(kRecordSuffix.size());
+    std::uint64_t pid = 0;
+    std::uint64_t n = 0;
+    if (!ReadNumber(rest, pid) || !ReadLiteral(rest, "-") || !ReadNumber(rest, n) || !rest.empty())
+        return 0;
+    return pid;
+}
+
+std::string EncodeRecord(const std::string& journal, const std::string& folder, const std::string& twin)
+{
+    std::string text(kRecordHeader);
+    AppendField(text, journal);
+    text += ' ';
+    AppendField(text, folder);
+    text += ' ';
+    AppendField(text, twin);
+    text += "\nend\n";
+    return text;
+}
+
+bool DecodeRecord(const std::string& text, std::string& journal, std::string& folder, std::string& twin)
+{
+    std::string_view rest(text);
+    return ReadLiteral(rest, kRecordHeader) && ReadField(rest, journal) && ReadLiteral(rest, " ") &&
+           ReadField(rest, folder) && ReadLiteral(rest, " ") && ReadField(rest, twin) && ReadLiteral(rest, "\nend\n") &&
+           rest.empty() && JournalOwner(journal) != 0 && IsAbsoluteFolderText(folder) &&
+           (twin.empty() || IsAbsoluteFolderText(twin));
+}
+
+// Writes the record of a journal about to be written; its name, or empty
+// when this process keeps no records or it could not be written (the
+// operation goes on: the opening of its folders still finds the journal).
+std::string WriteRecord(const std::string& journal, const std::string& folder, const std::string& twin)
+{
+    const std::string records = RecordsFolder();
+    if (records.empty())
+        return {};
+    std::error_code error;
+    std::filesystem::create_directories(records, error);
+    swplatform::ScopedFileHandle held;
+    if (swplatform::OpenFolderPathWithoutLinks(records, held))
+        return {};
+    const std::string name = std::string(kRecordPrefix) + std::to_string(swplatform::CurrentProcessId()) + "-" +
+                             std::to_string(g_recordCounter.fetch_add(1, std::memory_order_relaxed) + 1) +
+                             std::string(kRecordSuffix);
+    const std::string text = EncodeRecord(journal, folder, twin);
+    swplatform::ScopedFileHandle file;
+    if (swplatform::CreateExclusiveIn(held, name, 0600, file))
+        return {};
+    std::error_code failure;
+    std::size_t done = 0;
+    while (!failure && done < text.size()) {
+        std::size_t written = 0;
+        failure = swplatform::WriteSome(file, text.data() + done, text.size() - done, written);
+        if (!failure && written == 0)
+            failure = JournalErrno(EIO);
+        done += written;
+    }
+    if (!failure)
+        failure = swplatform::FlushToDisk(file);
+    if (std::error_code closed = file.Close(); !failure)
+        failure = closed;
+    if (!failure)
+        failure = swplatform::SyncFolder(held);
+    if (failure) {
+        (void)swplatform::RemoveFileIn(held, name);
+        return {};
+    }
+    const std::lock_guard<std::mutex> lock(g_recordsMutex);
+    g_liveRecords.insert(records + "/" + name);
+    return records + "/" + name;
+}
+
+// This process no longer works under the record; `remove` takes it away too.
+void ReleaseRecord(std::string& record, bool remove)
+{
+    if (record.empty())
+        return;
+    if (remove)
+        (void)swplatform::RemoveFile(record);
+    const std::lock_guard<std::mutex> lock(g_recordsMutex);
+    g_liveRecords.erase(record);
+    record.clear();
+}
+
+bool RecordIsLive(const std::string& path)
+{
+    const std::lock_guard<std::mutex> lock(g_recordsMutex);
+    return g_liveRecords.count(path) != 0;
+}
+
+// The journal is still in the folder (a link is never followed to it).
+bool JournalIn(const std::string& folder, const std::string& journal)
+{
+    swplatform::ScopedFileHandle held;
+    swplatform::FileIdentity identity;
+    return !folder.empty() && !swplatform::OpenFolderPathWithoutLinks(folder, held) &&
+           !swplatform::QueryIdentityIn(held, journal, identity);
+}
+
+}  // namespace
+
+void SetExplorerOperationRecordsFolder(const std::string& folder)
+{
+    const std::lock_guard<std::mutex> lock(g_recordsMutex);
+    g_recordsFolder = folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+}
+
+std::string ExplorerOperationRecordsFolder()
+{
+    return RecordsFolder();
+}
+
+IconExplorerOperationJournal::~IconExplorerOperationJournal()
+{
+    // A journal left active stays on disk with its record, for the recovery.
+    ReleaseRecord(m_record, false);
+}
+
 std::error_code IconExplorerOperationJournal::Begin(const std::string& folder,
                                                     const std::vector<IconExplorerJournalItem>& items,
                                                     const IconExplorerJournalInfo& given)
@@ -384,8 +532,14 @@ std::error_code IconExplorerOperationJournal::Begin(const std::string& folder,
     if (!info.twinFolder.empty())
         info.homeFolder = folder;
     const std::string text = EncodeExplorerJournal(items, info);
-    if (std::error_code failure = WriteInto(folder, text, false))
+    // The record comes before the journal: a kill between the two leaves a
+    // record that names no journal, which the next start only removes.
+    ReleaseRecord(m_record, false);
+    m_record = WriteRecord(m_name, folder, info.twinFolder);
+    if (std::error_code failure = WriteInto(folder, text, false)) {
+        ReleaseRecord(m_record, true);
         return failure;
+    }
     // The twin is written once the journal is whole at home: a twin cut
     // short by a kill is only litter that its recovery removes.
     if (!info.twinFolder.empty()) {
@@ -393,6 +547,7 @@ std::error_code IconExplorerOperationJournal::Begin(const std::string& folder,
             swplatform::ScopedFileHandle held;
             if (!swplatform::OpenFolderPathWithoutLinks(folder, held) && !swplatform::RemoveFileIn(held, m_name))
                 (void)swplatform::SyncFolder(held);
+            ReleaseRecord(m_record, !JournalIn(folder, m_name));
             return failure;
         }
     }
@@ -455,20 +610,27 @@ void IconExplorerOperationJournal::Finish()
     if (!m_active)
         return;
     m_active = false;
+    bool cleared = true;
     for (const std::string* folder : {&m_twin, &m_folder}) {
         if (folder->empty())
             continue;
         swplatform::ScopedFileHandle held;
-        if (swplatform::OpenFolderPathWithoutLinks(*folder, held))
+        if (swplatform::OpenFolderPathWithoutLinks(*folder, held)) {
+            cleared = false;
             continue;
+        }
         // The journal goes first: a commit mark without its journal is only
         // litter, a journal without its mark would undo a finished operation.
         if (!swplatform::RemoveFileIn(held, m_name)) {
             if (m_marked)
                 (void)swplatform::RemoveFileIn(held, m_name + std::string(kCommitSuffix));
             (void)swplatform::SyncFolder(held);
+        } else if (JournalIn(*folder, m_name)) {
+            cleared = false;
         }
     }
+    // The record goes once no journal is left for it to point to.
+    ReleaseRecord(m_record, cleared);
 }
 
 void IconExplorerOperationJournal::Keep()
@@ -476,6 +638,7 @@ void IconExplorerOperationJournal::Keep()
     if (!m_active)
         return;
     m_active = false;
+    ReleaseRecord(m_record, false);
     if (!m_marked)
         return;
     for (const std::string* folder : {&m_folder, &m_twin}) {
@@ -922,6 +1085,58 @@ IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& fo
         const std::lock_guard<std::mutex> lock(g_reportsMutex);
         g_reports.insert(g_reports.end(), result.reports.begin(), result.reports.end());
     }
+    return result;
+}
+
+IconExplorerRecoveryResult RecoverRecordedExplorerOperations(const std::string& recordsFolder)
+{
+    IconExplorerRecoveryResult result;
+    swplatform::ScopedFileHandle held;
+    if (recordsFolder.empty() || swplatform::OpenFolderPathWithoutLinks(recordsFolder, held))
+        return result;
+    std::vector<std::string> records;
+    std::error_code listError;
+    for (std::filesystem::directory_iterator it(recordsFolder, listError), end; !listError && it != end;
+         it.increment(listError)) {
+        const std::string name = it->path().filename().string();
+        const std::uint64_t owner = RecordOwner(name);
+        if (owner == 0)
+            continue;
+        // A record of this process is left over unless its operation runs.
+        const bool gone = owner == swplatform::CurrentProcessId() ? !RecordIsLive(it->path().string())
+                                                                  : OwnerIsGone(owner);
+        if (gone)
+            records.push_back(name);
+    }
+    for (const std::string& record : records) {
+        std::string text;
+        std::string journal;
+        std::string folder;
+        std::string twin;
+        // A record that cannot be read names nothing to trust (one cut short
+        // by a kill was written before its journal); its journal, if any, is
+        // still found by the opening of its folder.
+        if (!ReadWholeFile(held, record, text) || text.size() > kMaxRecordBytes ||
+            !DecodeRecord(text, journal, folder, twin)) {
+            (void)swplatform::RemoveFileIn(held, record);
+            continue;
+        }
+        for (const std::string* where : {&folder, &twin}) {
+            if (where->empty() || !JournalIn(*where, journal))
+                continue;
+            IconExplorerRecoveryResult one = RecoverExplorerFolderOperations(*where);
+            result.journalsReplayed += one.journalsReplayed;
+            result.filesRestored += one.filesRestored;
+            result.stagedCopiesRemoved += one.stagedCopiesRemoved;
+            result.filesFinished += one.filesFinished;
+            result.reports.insert(result.reports.end(), one.reports.begin(), one.reports.end());
+            if (!result.error)
+                result.error = one.error;
+        }
+        if (!JournalIn(folder, journal) && !JournalIn(twin, journal))
+            (void)swplatform::RemoveFileIn(held, record);
+    }
+    (void)swplatform::SyncFolder(held);
     return result;
 }
 

@@ -59,13 +59,14 @@ struct IconExplorerJournalInfo {
 class IconExplorerOperationJournal {
 public:
     IconExplorerOperationJournal() = default;
-    ~IconExplorerOperationJournal() = default;
+    ~IconExplorerOperationJournal();
     IconExplorerOperationJournal(const IconExplorerOperationJournal&) = delete;
     IconExplorerOperationJournal& operator=(const IconExplorerOperationJournal&) = delete;
 
     // Writes the journal exclusively into the folder (and its twin, when the
     // info names one) and flushes it with the folder, before the first file
-    // moves.
+    // moves. When this process keeps operation records, the record naming
+    // the journal's folders is written first.
     std::error_code Begin(const std::string& folder, const std::vector<IconExplorerJournalItem>& items,
                           const IconExplorerJournalInfo& info = {});
     // Puts a new text in place of a begun journal's in one step (written
@@ -78,11 +79,12 @@ public:
     // that every file is staged and checked: from then on a recovery
     // finishes the operation instead of undoing it.
     std::error_code MarkCommit();
-    // Removes it once every file is where the operation leaves it.
+    // Removes it (and then its record) once every file is where the
+    // operation leaves it.
     void Finish();
-    // Leaves it for the recovery (files remain under temporary names). An
-    // operation keeps its journal only after its own undo failed, so the
-    // commit mark goes: the recovery goes on undoing.
+    // Leaves it, with its record, for the recovery (files remain under
+    // temporary names). An operation keeps its journal only after its own
+    // undo failed, so the commit mark goes: the recovery goes on undoing.
     void Keep();
     const std::string& Path() const { return m_path; }
 
@@ -93,6 +95,7 @@ private:
     std::string m_twin;
     std::string m_name;
     std::string m_path;
+    std::string m_record;  // the record's name in the records folder, if written
     bool m_active = false;
     bool m_marked = false;
 };
@@ -145,6 +148,22 @@ IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& fo
 // Every recovery's report since the last call, oldest first: the window that
 // shows what was recovered takes them, whichever operation ran the recovery.
 std::vector<IconExplorerRecoveryReport> TakeExplorerRecoveryReports();
+
+// Where this process keeps a record of each journal it writes, for as long
+// as the journal is there: the editor's data folder, so that its next start
+// finds an operation that was killed wherever its files lie (a folder the
+// person may never open again). Empty (the default): no records, and the
+// journals alone are found by the opening of their folders.
+void SetExplorerOperationRecordsFolder(const std::string& folder);
+std::string ExplorerOperationRecordsFolder();
+
+// Replays, through RecoverExplorerFolderOperations, the folders named by
+// every record in `recordsFolder` whose process has ended; its reports go to
+// TakeExplorerRecoveryReports as every recovery's do. A record goes once no
+// folder it names holds its journal any more; one whose journal was kept (a
+// step that could not be done) stays, so that the next start tries again.
+// Records of this process's operations under way are left alone.
+IconExplorerRecoveryResult RecoverRecordedExplorerOperations(const std::string& recordsFolder);
 
 // Journal text: exposed for its reader's tests.
 std::string EncodeExplorerJournal(const std::vector<IconExplorerJournalItem>& items,

@@ -4,12 +4,16 @@ file within the auto-save interval, and after SIGKILL the next start offers
 the copy and opens it with the edit. Run under tests/gui-run.sh
 --window-manager; only the standard library and xdotool are used.
 
-Usage: check_recovery.py EDITOR [kill|signal|requested]. kill (the default)
+Usage: check_recovery.py EDITOR [kill|signal|requested|large]. kill (the default)
 is the above; signal ends the editor with SIGTERM, then SIGINT, while it asks
 about a copy an ended editor left, and each next start must ask again with
 the copy still there, and no lock file of an ended editor stays after a start;
 requested starts the editor on a file while such a copy waits, answers Yes,
-and both the recovered work and the file must be open, each in its window.
+and both the recovered work and the file must be open, each in its window;
+large edits a 15 MiB icon of plain paths twice (once just after it opens,
+once just after its first copy is written) at the shortest interval, and
+each edit must be in the copy on disk within the interval and one write of
+it, and in the copy a kill leaves.
 Exit 0 on success, 1 on a failed check, 77 without a display.
 """
 
@@ -67,7 +71,8 @@ def read(path):
 
 
 def main():
-    if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] not in ("kill", "signal", "requested")):
+    if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and
+                                        sys.argv[2] not in ("kill", "signal", "requested", "large")):
         print(__doc__)
         return 2
     if not os.environ.get("DISPLAY"):
@@ -75,6 +80,8 @@ def main():
         return 77
     program = sys.argv[1]
     mode = sys.argv[2] if len(sys.argv) == 3 else "kill"
+    if mode == "large":
+        return check_large_copy(program)
     if mode != "kill":
         return check_left_copy(program, mode)
     folder = tempfile.TemporaryDirectory(prefix="sw-recovery-")
@@ -131,6 +138,88 @@ def main():
             if process is not None and process.poll() is None:
                 process.kill()
                 process.wait()
+        folder.cleanup()
+    if FAILURES:
+        print("%d check(s) failed" % len(FAILURES))
+        return 1
+    print("all checks passed")
+    return 0
+
+
+INTERVAL = 10
+# What one write of the 15 MiB copy may take at most on a busy machine (it
+# takes a fifth of a second on an idle one).
+ONE_WRITE = 5
+
+
+def big_plain_icon(paths, size):
+    """An unstyled icon of `size` bytes: an empty group to draw into, then
+    plain filled paths, one a line."""
+    head = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">\n<g id="g"/>\n'
+    tail = '</svg>\n'
+    each = (size - len(head) - len(tail)) // paths
+    body = '<path fill="#0a0a0a" d="M1 1' + ' l1 0' * ((each - 33) // 5)
+    line = body + ' ' * (each - len(body) - 5) + 'z"/>\n'
+    text = head + line * paths
+    return text + '\n' * (size - len(text) - len(tail)) + tail
+
+
+def check_large_copy(program):
+    folder = tempfile.TemporaryDirectory(prefix="sw-recovery-large-")
+    config = os.path.join(folder.name, "config", "Shapewright")
+    data = os.path.join(folder.name, "data")
+    os.makedirs(config, mode=0o700)
+    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
+        f.write("[Options]\nAutoSaveIntervalSec=%d\nNewDocumentAtStartup=0\n" % INTERVAL)
+    icon = os.path.join(folder.name, "large.svg")
+    with open(icon, "w", encoding="utf-8") as f:
+        f.write(big_plain_icon(15000, 15 << 20))
+    port = free_port()
+    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder.name, "config"), XDG_DATA_HOME=data,
+               SHAPEWRIGHT_MCP_RUNTIME_DIR=os.path.join(folder.name, "bridge"), SHAPEWRIGHT_MCP_PORT=str(port))
+    editor = subprocess.Popen([program], env=env)
+    copy = os.path.join(data, "Shapewright", "AutoSave_%d.svg" % editor.pid)
+    seen = {"stamp": None, "text": ""}
+
+    def copy_holds(part):
+        # The copy is read again only when it was replaced.
+        try:
+            info = os.stat(copy)
+        except OSError:
+            return False
+        stamp = (info.st_ino, info.st_mtime_ns, info.st_size)
+        if stamp != seen["stamp"]:
+            seen["stamp"], seen["text"] = stamp, read(copy)
+        return part in seen["text"]
+
+    try:
+        check(wait_until(lambda: "result" in call_quietly(port, "app_ping"), 40), "the editor's bridge answers")
+        opened = call(port, "document_open", {"path": icon, "force": True})
+        check("result" in opened, "the 15 MiB icon opens: " + json.dumps(opened)[:300])
+        for width in (11, 12):
+            part = 'width="%d"' % width
+            made = call(port, "create_rect", {"parent": {"id": "g"},
+                                              "rect": {"x": 3, "y": 4, "width": width, "height": 7}})
+            # The edit is in the document once the bridge answers.
+            edited, edited_wall = time.monotonic(), time.time()
+            check("result" in made, "a rectangle is drawn: " + json.dumps(made)[:300])
+            # Waits on the copy itself; the bound is generous, the timing is
+            # checked on the copy's own time stamp.
+            check(wait_until(lambda: copy_holds(part), 3 * (INTERVAL + ONE_WRITE)),
+                  "the edit %s reaches the copy (%.1f s after it)" % (part, time.monotonic() - edited))
+            if os.path.exists(copy):
+                late = os.stat(copy).st_mtime - edited_wall
+                print("the copy holding %s came %.2f s after the edit" % (part, late), flush=True)
+                check(late <= INTERVAL + ONE_WRITE, "the copy holding %s is written %.1f s after the edit, within "
+                      "the %d s interval and one write" % (part, late, INTERVAL))
+        editor.kill()
+        editor.wait(timeout=30)
+        kept = read(copy)
+        check('width="11"' in kept and 'width="12"' in kept, "the killed editor's copy holds both edits")
+    finally:
+        if editor.poll() is None:
+            editor.kill()
+            editor.wait()
         folder.cleanup()
     if FAILURES:
         print("%d check(s) failed" % len(FAILURES))

@@ -298,7 +298,12 @@ TEST_F(RecoveryTest, SessionDropsARecoveredCopyOnceItsWorkIsSafeOrGone)
     EXPECT_FALSE(fs::exists(m_data / "AutoSave_78.lock"));
 }
 
-TEST_F(RecoveryTest, SessionTickSavesAtADocumentSwitchOrAfterTheInterval)
+// The copy is due an interval after the step that first finds it behind
+// the document (the edit), whenever the last save was: an edit made long
+// after it does not wait for the next multiple of the interval, nor one
+// made just after it for two. The write starts earlier by what the last
+// one took, never by more than half the interval.
+TEST_F(RecoveryTest, SessionTickSavesAtADocumentSwitchOrAnIntervalAfterTheEdit)
 {
     auto document = Document(wxString::FromUTF8((m_root / "star.svg").string()));
     document->NoteChange();
@@ -306,17 +311,28 @@ TEST_F(RecoveryTest, SessionTickSavesAtADocumentSwitchOrAfterTheInterval)
     const struct {
         const qvSvgDocument* shown;
         std::int64_t now;
+        bool edit;  // before the step
         bool saves;
     } steps[] = {
-        {nullptr, 1500, false},
-        {document.get(), 1600, true},
-        {document.get(), 1700, false},
-        {document.get(), 1600 + 29999, false},
-        {document.get(), 1600 + 30000, true},
-        {nullptr, 1600 + 30001, true},
+        {nullptr, 1500, false, false},
+        {document.get(), 1600, false, true},  // another document shown
+        {document.get(), 1700, false, false},
+        {document.get(), 1600 + 30000, false, false},  // nothing new
+        {document.get(), 45000, true, false},
+        {document.get(), 45000 + 14999, false, false},
+        {document.get(), 45000 + 30000, false, true},
+        {document.get(), 45000 + 30100, false, false},
+        {document.get(), 75200, true, false},  // just after the save
+        {document.get(), 75200 + 30000, false, true},
+        {nullptr, 75200 + 30001, false, true},
     };
-    for (const auto& step : steps)
+    for (const auto& step : steps) {
+        if (step.edit)
+            document->NoteChange();
         EXPECT_EQ(session.Tick(step.shown, step.now, 30), step.saves) << step.now;
+    }
+    const std::string copy = ReadText(m_data / sw::AutoSaveFileName(4104));
+    EXPECT_NE(copy.find("<svg"), std::string::npos) << copy;
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ TEST_F(RecoveryTest, UnsavedWorkOfAWindowThatEndsUnaskedKeepsItsCopy)
     fs::remove(own);
 }
 
-TEST_F(RecoveryTest, TimerRunsAtTheIntervalOrAtADocumentSwitch)
+TEST_F(RecoveryTest, TimerRunsAnIntervalAfterTheEditOrAtADocumentSwitch)
 {
     const struct {
         int setting;
@@ -233,8 +233,14 @@ TEST_F(RecoveryTest, TimerRunsAtTheIntervalOrAtADocumentSwitch)
     ASSERT_TRUE(m_frame->Documents().NewDocumentInteractive());
     EXPECT_TRUE(m_frame->Documents().Recovery().AutoSaveTick(start + 1100)) << "another document became the active one";
     EXPECT_FALSE(m_frame->Documents().Recovery().AutoSaveTick(start + 1200));
-    EXPECT_FALSE(m_frame->Documents().Recovery().AutoSaveTick(start + 1100 + 29999));
-    EXPECT_TRUE(m_frame->Documents().Recovery().AutoSaveTick(start + 1100 + 30000));
+    EXPECT_FALSE(m_frame->Documents().Recovery().AutoSaveTick(start + 1100 + 30000)) << "nothing to save";
+    // An edit long after the last save is copied an interval after the
+    // tick that finds it, not at the next multiple of the interval.
+    m_frame->ActiveDocument()->NoteChange();
+    EXPECT_FALSE(m_frame->Documents().Recovery().AutoSaveTick(start + 40000));
+    EXPECT_FALSE(m_frame->Documents().Recovery().AutoSaveTick(start + 40000 + 14999));
+    EXPECT_TRUE(m_frame->Documents().Recovery().AutoSaveTick(start + 40000 + 30000));
+    EXPECT_FALSE(m_frame->Documents().Recovery().AutoSaveTick(start + 40000 + 30100)) << "the copy is current";
 }
 
 }  // namespace

@@ -5,7 +5,9 @@ again on the folder.
 Usage: check_editor_kills.py EDITOR OPERATION, run under tests/gui-run.sh --window-manager. OPERATION is one of
 rename (batch rename), delete, paste, group (Group in Folder with moves), drag (a drag-move into a sub-folder),
 xcopy (a paste onto another volume: /dev/shm, or a tmpfs mounted for the run; the editor is started again on the
-folder the files came from) or export (Make PNG over the folder's icons, killed while it stages or commits).
+folder the files came from), xcopy-third (the same, started again on a third folder, neither the one the files
+came from nor the one they went to: the record the operation kept in the editor's data folder leads the start to
+it) or export (Make PNG over the folder's icons, killed while it stages or commits).
 
 Each run makes 2,000 icons and starts the editor under strace, which holds a chosen system call of the
 operation's folder as it begins (the first step, one in the middle, the last), found by counting the operation's
@@ -359,6 +361,9 @@ OPERATIONS = {
                          ("strace", "renameat2", ICONS + 1)]),
     "xcopy": dict(run=op_paste, done=lambda d: dict(d), word="A copy", empty=True, elsewhere=True,
                   kills=[("staged", 1), ("strace", "renameat2", ICONS // 2), ("strace", "renameat2", ICONS)]),
+    "xcopy-third": dict(run=op_paste, done=lambda d: dict(d), word="A copy", empty=True, elsewhere=True,
+                        third=True,
+                        kills=[("staged", 1), ("strace", "renameat2", ICONS // 2), ("strace", "renameat2", ICONS)]),
     "export": dict(run=op_export, word="An export", export=True,
                    kills=[("staging", 20), ("strace", "renameat2", EXPORT_ICONS // 2),
                           ("strace", "renameat2", EXPORT_ICONS)]),
@@ -367,6 +372,13 @@ OPERATIONS = {
                  kills=[("strace", "renameat2", 2), ("strace", "renameat2", ICONS // 2),
                         ("strace", "renameat2", ICONS)]),
 }
+
+
+def operation_records():
+    """The records of file operations in the editor's data folder."""
+    data = os.environ.get("XDG_DATA_HOME") or os.path.join(os.path.expanduser("~"), ".local", "share")
+    folder = os.path.join(data, "Shapewright", "ExplorerOperations")
+    return sorted(os.listdir(folder)) if os.path.isdir(folder) else []
 
 
 def note(what):
@@ -449,11 +461,18 @@ def run_kill(program, scratch, name, plan, kill, index, elsewhere=None):
         check(staging_folders(folder) != [], "%s: the killed export left its staging folder" % label)
     else:
         check(journal_names(folder) != [], "%s: the killed operation left its journal" % label)
+        check(operation_records() != [], "%s: the killed operation left its record" % label)
     screenshot("editor_kills_%s_%d_killed" % (name, index))
 
     # Started again on the folder the files came from (for a copy onto
-    # another volume not the one it wrote into).
+    # another volume not the one it wrote into), or on a third one.
     shown = source if plan.get("elsewhere") else folder
+    third = os.path.join(scratch, "third")
+    if plan.get("third"):
+        shutil.rmtree(third, ignore_errors=True)
+        os.makedirs(third)
+        make_icons(third, 1)
+        shown = third
     note(label + ": the editor starts again")
     again = Editor(program, runtime, (), ("--explorer-startup-folder", shown))
     if not again.bridge:
@@ -486,6 +505,7 @@ def run_kill(program, scratch, name, plan, kill, index, elsewhere=None):
     for where in (folder, source) if plan.get("elsewhere") else (folder,):
         check(temporary_names(where) == [], "%s: no temporary file or journal is left in %s: %s"
               % (label, where, temporary_names(where)[:3]))
+    check(operation_records() == [], "%s: no record of the operation is left: %s" % (label, operation_records()))
     if source_before is not None:
         check(listing(source) == source_before, "%s: the files copied keep their names and bytes" % label)
     finished = plan["done"](digests)

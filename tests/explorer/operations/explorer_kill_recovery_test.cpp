@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -125,7 +126,26 @@ struct Scenario {
     // the journal is in the folder the files leave, or for copies the one
     // they go to.
     std::string recoverIn;
+    // The recovery is the next start's, from the records the operation kept
+    // in a folder of the program's own, and no folder is opened.
+    bool byRecords = false;
 };
+
+// The records folder of a scenario run from the records: one per test
+// process, empty before each kill.
+std::string RecordsFolder()
+{
+    return (fs::temp_directory_path() / ("sw-explorer-records-" + std::to_string(::getpid()))).string();
+}
+
+std::vector<std::string> RecordsLeft(const std::string& records)
+{
+    std::vector<std::string> left;
+    std::error_code error;
+    for (fs::directory_iterator it(records, error), end; !error && it != end; it.increment(error))
+        left.push_back(it->path().filename().string());
+    return left;
+}
 
 // The kills of one scenario: after the first, a middle and the last step of
 // each phase.
@@ -170,9 +190,15 @@ void RunKills(const Scenario& scenario)
         const std::string opened = (fs::path(folder.Text()) / scenario.recoverIn).lexically_normal().string();
         const std::string shownFolder = scenario.recoverIn.empty() ? folder.Text() : opened;
 
+        const std::string records = scenario.byRecords ? RecordsFolder() : std::string();
+        if (!records.empty()) {
+            fs::remove_all(records);
+            fs::create_directory(records);
+        }
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            sw::SetExplorerOperationRecordsFolder(records);
             KillAfterStep killer{kills[i]};
             scenario.run(folder, names, killer);
             ::_exit(3);  // the step never came
@@ -182,9 +208,14 @@ void RunKills(const Scenario& scenario)
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "not killed: " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 
-        // The next opening of the folder.
+        // The next opening of the folder, or the next start.
         (void)sw::TakeExplorerRecoveryReports();
-        const sw::IconExplorerRecoveryResult recovered = sw::RecoverExplorerFolderOperations(shownFolder);
+        if (!records.empty()) {
+            EXPECT_FALSE(RecordsLeft(records).empty()) << "the killed operation kept no record";
+        }
+        const sw::IconExplorerRecoveryResult recovered = records.empty()
+                                                             ? sw::RecoverExplorerFolderOperations(shownFolder)
+                                                             : sw::RecoverRecordedExplorerOperations(records);
         EXPECT_FALSE(recovered.error) << recovered.error.message();
         const std::vector<sw::IconExplorerRecoveryReport> told = sw::TakeExplorerRecoveryReports();
         ASSERT_EQ(told.size(), 1u);
@@ -200,8 +231,14 @@ void RunKills(const Scenario& scenario)
         EXPECT_NE(message.find(scenario.operationWord), std::string::npos) << message;
         EXPECT_NE(message.find(finishing ? "has been finished" : "has been rolled back"), std::string::npos) << message;
         EXPECT_NE(message.find(shownFolder), std::string::npos) << message;
-        // A second opening finds nothing more.
+        // A second opening (or start) finds nothing more, and no record is
+        // left.
         EXPECT_TRUE(sw::RecoverExplorerFolderOperations(shownFolder).reports.empty());
+        if (!records.empty()) {
+            EXPECT_TRUE(sw::RecoverRecordedExplorerOperations(records).reports.empty());
+            EXPECT_EQ(RecordsLeft(records), std::vector<std::string>{});
+            fs::remove_all(records);
+        }
         (void)sw::TakeExplorerRecoveryReports();
 
         // Every folder now: what the operation leaves when finished, or as
@@ -313,7 +350,7 @@ TEST(ExplorerKillRecovery, Paste)
 // A paste from one folder (here onto another volume, as a drop there copies)
 // leaves its journal where the copies go and its twin where the files came
 // from: the next opening of the source puts the copy right too.
-TEST(ExplorerKillRecovery, PasteOntoAnotherVolumeRecoveredAtTheSource)
+void RunCrossVolumePaste(bool byRecords)
 {
     const std::string elsewhere = "/dev/shm/sw-explorer-xcopy-" + std::to_string(::getpid());
     struct stat here {};
@@ -322,7 +359,8 @@ TEST(ExplorerKillRecovery, PasteOntoAnotherVolumeRecoveredAtTheSource)
     ASSERT_EQ(::stat("/dev/shm", &there), 0);
     ASSERT_NE(here.st_dev, there.st_dev) << "the test needs /dev/shm on another file system than /tmp";
     Scenario s;
-    s.name = "paste onto another volume";
+    s.name = byRecords ? "paste onto another volume, recovered from the records" : "paste onto another volume";
+    s.byRecords = byRecords;
     s.files = kCopiedIcons / 2;
     s.phases = {s.files, s.files};
     s.finishingPhases = {1};
@@ -343,6 +381,17 @@ TEST(ExplorerKillRecovery, PasteOntoAnotherVolumeRecoveredAtTheSource)
     s.recoverIn = "";
     RunKills(s);
     fs::remove_all(elsewhere);
+}
+
+TEST(ExplorerKillRecovery, PasteOntoAnotherVolumeRecoveredAtTheSource)
+{
+    RunCrossVolumePaste(false);
+}
+
+// The next start recovers it from its record, neither folder opened.
+TEST(ExplorerKillRecovery, PasteOntoAnotherVolumeRecoveredFromTheRecords)
+{
+    RunCrossVolumePaste(true);
 }
 
 TEST(ExplorerKillRecovery, Duplicate)
@@ -437,7 +486,7 @@ TEST(ExplorerKillRecovery, DragMove)
 // source (a rename to a temporary name, then the removal): the copying is
 // undone, anything after the commit finished, from the destination's
 // opening as from the source's.
-void RunCrossVolumeMove(bool recoverAtDestination, int files)
+void RunCrossVolumeMove(bool recoverAtDestination, int files, bool byRecords = false)
 {
     const std::string elsewhere = "/dev/shm/sw-explorer-xvol-" + std::to_string(::getpid());
     struct stat here {};
@@ -446,7 +495,10 @@ void RunCrossVolumeMove(bool recoverAtDestination, int files)
     ASSERT_EQ(::stat("/dev/shm", &there), 0);
     ASSERT_NE(here.st_dev, there.st_dev) << "the test needs /dev/shm on another file system than /tmp";
     Scenario s;
-    s.name = recoverAtDestination ? "move to another volume, opened there" : "move to another volume";
+    s.name = byRecords              ? "move to another volume, recovered from the records"
+             : recoverAtDestination ? "move to another volume, opened there"
+                                    : "move to another volume";
+    s.byRecords = byRecords;
     s.files = files;
     s.phases = {files, files, 2 * files};
     s.finishingPhases = {1, 2};
@@ -492,6 +544,11 @@ TEST(ExplorerKillRecovery, DragMoveToAnotherVolume)
 TEST(ExplorerKillRecovery, DragMoveToAnotherVolumeOpenedThere)
 {
     RunCrossVolumeMove(true, kCopiedIcons / 2);
+}
+
+TEST(ExplorerKillRecovery, DragMoveToAnotherVolumeRecoveredFromTheRecords)
+{
+    RunCrossVolumeMove(false, kCopiedIcons / 2, true);
 }
 
 }  // namespace
@@ -547,6 +604,98 @@ TEST(ExplorerKillRecovery, WhatCannotBeProvedIsLeftAndTold)
     EXPECT_EQ(again.reports[0].outcome, sw::IconExplorerRecoveryOutcome::Finished);
     EXPECT_EQ(sw::Sha256Hex(ops_test::ReadText(folder.PathOf("star.svg"))), before);
     EXPECT_EQ(ops_test::Picture(folder.Text()).size(), 1u);
+}
+
+std::string RecordText(const std::string& journal, const std::string& folder)
+{
+    return "shapewright-explorer-operation 1\n" + std::to_string(journal.size()) + ":" + journal + " " +
+           std::to_string(folder.size()) + ":" + folder + " 0:\nend\n";
+}
+
+// A record lasts as long as its journal: an operation that ends takes its
+// record away; the start after a kill removes a record whose journal never
+// came (the kill fell between the two) or is gone, one cut short and one
+// that cannot be read, and keeps one whose journal could not be replayed
+// whole (the next start tries again) and one of an editor still running.
+TEST(ExplorerKillRecovery, RecordsLastAsLongAsTheirJournals)
+{
+    ScratchFolder folder;
+    folder.WriteIcon("moon.svg");
+    fs::create_directory(folder.PathOf("into"));
+    const std::string records = RecordsFolder();
+    fs::remove_all(records);
+    sw::SetExplorerOperationRecordsFolder(records);
+    std::vector<std::string> during;
+    sw::IconExplorerFileOperationHooks hooks;
+    hooks.copy = [&](const std::string& from, const std::string& to, std::error_code& error) {
+        during = RecordsLeft(records);
+        return sw::CopyExplorerFileContent(from, to, error);
+    };
+    (void)sw::PasteExplorerFiles(folder.PathOf("into"), {folder.PathOf("moon.svg")}, false, hooks);
+    sw::SetExplorerOperationRecordsFolder("");
+    EXPECT_EQ(during.size(), 1u) << "one record while the copy runs";
+    EXPECT_TRUE(fs::exists(folder.PathOf("into/moon.svg")));
+    EXPECT_EQ(RecordsLeft(records), std::vector<std::string>{});
+
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(ended, &status, 0), ended);
+    const pid_t running = ::fork();
+    ASSERT_GE(running, 0);
+    if (running == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const std::string dead = std::to_string(ended);
+    const std::string live = std::to_string(running);
+    auto record = [&](const std::string& name, const std::string& text) {
+        std::error_code error;
+        fs::create_directories(records, error);
+        std::ofstream(fs::path(records) / name, std::ios::binary) << text;
+    };
+    // The journal that cannot be replayed whole, as in the test above.
+    const std::string staged = folder.WriteIcon(".shapewright-rename-" + dead + "-1.tmp");
+    const std::string theirs = folder.Write("star.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    struct stat st {};
+    ASSERT_EQ(::stat(staged.c_str(), &st), 0);
+    const std::string journal = ".shapewright-rename-" + dead + "-journal-1";
+    folder.Write(journal, sw::EncodeExplorerJournal({{"moon.svg", ".shapewright-rename-" + dead + "-1.tmp", "star.svg",
+                                                      static_cast<std::uint64_t>(st.st_dev),
+                                                      static_cast<std::uint64_t>(st.st_ino)}},
+                                                    {"rename", {}, 0, 0}));
+    folder.Write(journal + ".commit", "");
+    const std::string kept = "operation-" + dead + "-1.run";
+    record(kept, RecordText(journal, folder.Text()));
+    record("operation-" + dead + "-2.run", RecordText(".shapewright-rename-" + dead + "-journal-2", folder.Text()));
+    record("operation-" + dead + "-3.run", RecordText(journal, folder.Text()).substr(0, 40));
+    record("operation-" + dead + "-4.run", "not a record\n");
+    const std::string theirsRunning = "operation-" + live + "-1.run";
+    record(theirsRunning, RecordText(".shapewright-rename-" + live + "-journal-1", folder.Text()));
+
+    (void)sw::TakeExplorerRecoveryReports();
+    const sw::IconExplorerRecoveryResult left = sw::RecoverRecordedExplorerOperations(records);
+    ASSERT_EQ(left.reports.size(), 1u);
+    EXPECT_EQ(left.reports[0].outcome, sw::IconExplorerRecoveryOutcome::Left);
+    EXPECT_EQ(sw::TakeExplorerRecoveryReports().size(), 1u) << "told as every recovery is";
+    std::vector<std::string> now = RecordsLeft(records);
+    std::sort(now.begin(), now.end());
+    std::vector<std::string> expected{kept, theirsRunning};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(now, expected);
+
+    // Once the name is free, the next start finishes it and the record goes.
+    fs::remove(theirs);
+    const sw::IconExplorerRecoveryResult again = sw::RecoverRecordedExplorerOperations(records);
+    (void)sw::TakeExplorerRecoveryReports();
+    ASSERT_EQ(again.reports.size(), 1u);
+    EXPECT_EQ(again.reports[0].outcome, sw::IconExplorerRecoveryOutcome::Finished);
+    EXPECT_EQ(RecordsLeft(records), std::vector<std::string>{theirsRunning});
+    ::kill(running, SIGKILL);
+    ASSERT_EQ(::waitpid(running, &status, 0), running);
+    fs::remove_all(records);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ public:
     };
 
     // Finds a copy to offer and, when there is one, queues the Recover
-    // Unsaved Work command on `window`. The auto-save interval starts now.
+    // Unsaved Work command on `window`.
     RecoveryController(wxEvtHandler& window, Host host);
     ~RecoveryController();
 

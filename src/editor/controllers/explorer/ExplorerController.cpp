@@ -142,12 +142,16 @@ ExplorerController::ExplorerController(Host host)
     m_model = std::make_unique<IconExplorerController>(
         [this](const IconExplorerPresentation& presentation) { OnPresentation(presentation); });
     if (m_host.window) {
-        // Exports this editor's earlier runs began and never ended (killed),
-        // wherever their outputs were going, once the window is up.
+        // Every file operation of this editor (the bridge's too) keeps a
+        // record of its journal in the editor's data folder while it runs.
+        SetExplorerOperationRecordsFolder(ExplorerOperationRecordsFolderPath().string());
+        // Operations and exports this editor's earlier runs began and never
+        // ended (killed), wherever their files lie, once the window is up.
         std::weak_ptr<bool> alive = m_alive;
         m_host.window->CallAfter([this, alive] {
             if (alive.expired() || !*alive.lock())
                 return;
+            (void)RecoverRecordedExplorerOperations(ExplorerOperationRecordsFolderPath().string());
             const IconExplorerExportRecoveryResult exports = RecoverRecordedExports(ExplorerExportRecordsFolder());
             TellRecoveries(FormatExportDiagnostics(false, exports.diagnostics));
         });
@@ -406,6 +410,12 @@ std::filesystem::path ExplorerExportRecordsFolder()
 {
     const std::filesystem::path data = swplatform::UserDataFolder();
     return data.empty() ? data : data / "ExplorerExports";
+}
+
+std::filesystem::path ExplorerOperationRecordsFolderPath()
+{
+    const std::filesystem::path data = swplatform::UserDataFolder();
+    return data.empty() ? data : data / "ExplorerOperations";
 }
 
 void ExplorerController::RecoverFolder(const std::string& folder)

@@ -37,6 +37,9 @@ namespace sw {
 // Where each Explorer export keeps the record of its run, so that the next
 // start recovers a killed one wherever its outputs were going.
 std::filesystem::path ExplorerExportRecordsFolder();
+// Where each Explorer file operation keeps the record of its journal(s), so
+// that the next start finishes or undoes a killed one wherever its files lie.
+std::filesystem::path ExplorerOperationRecordsFolderPath();
 
 class IconExplorerPage;
 struct IconExplorerDeleteFolderResult;
