@@ -8,7 +8,8 @@ the accessibility bus starts. Each dialog is opened through AT-SPI actions
 alone (a button's press, a menu item's click, a tile's selection); in each,
 no showing control goes without a name, and a table of controls is found by
 role and name. Then works controls through the bus: the hue slider takes a
-value, the preview's press goes back to the start colour, a gradient stop's
+value, the preview's press goes back to the start colour, a recent colour's
+swatch is named by its colour and its press takes it, a gradient stop's
 name tells its colour and place. Screenshots go to $SW_GUI_SHOTS. Exit 0 on
 success, 1 on a failed check, 77 when no display, session bus or pyatspi is
 there.
@@ -164,6 +165,31 @@ def check_colour_picker(pyatspi, app, frame):
     act(preview, "restore start color")
     check(wait_until(lambda: preview.name == start, 10), "the preview's action goes back to the start colour: %s" %
           preview.name)
+    # Green taken with OK is a recent colour, a swatch of the next picker.
+    box.queryValue().currentValue = 100
+    check(wait_until(lambda: value_of(box) == 100, 10), "the square takes a saturation again")
+    hue.queryValue().currentValue = 120
+    check(wait_until(lambda: preview.name.startswith("New color #00FF00,"), 10),
+          "the hue makes the colour green: %s" % preview.name)
+    close_dialog(pyatspi, dialog, "OK")
+    act(fill, "click")
+    click_menu_item(pyatspi, app, "Choose Color...")
+    dialog = wait_dialog(pyatspi, app, frame, "colour picker again", "Choose Fill Color")
+    if dialog is None:
+        return
+    check(wait_until(lambda: find(pyatspi, dialog, "push button", "#00FF00") is not None, 10),
+          "the recent green is a swatch named by its colour")
+    swatch = find(pyatspi, dialog, "push button", "#00FF00")
+    hue = find(pyatspi, dialog, "slider", "Hue")
+    preview = find(pyatspi, dialog, "push button", re.compile(r"New color .*"))
+    if swatch is not None and hue is not None and preview is not None:
+        hue.queryValue().currentValue = 240
+        check(wait_until(lambda: preview.name.startswith("New color #0000FF,"), 10),
+              "the hue makes the colour blue: %s" % preview.name)
+        act(swatch, "press")
+        check(wait_until(lambda: preview.name.startswith("New color #00FF00,"), 10),
+              "the swatch's press takes its colour: %s" % preview.name)
+        screenshot("every_dialog_picker_swatch")
     close_dialog(pyatspi, dialog, "Cancel")
 
 
