@@ -722,6 +722,13 @@ function(sw_add_test_programs)
         set_tests_properties(platform/ui/every-control PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       endif()
+      # The editor's and the Explorer's dialogs, opened and worked on the
+      # same bus.
+      add_test(NAME platform/ui/every-dialog COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+        --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_every_dialog" /usr/bin/python3
+        "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_every_dialog.py" $<TARGET_FILE:Shapewright>)
+      set_tests_properties(platform/ui/every-dialog PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # The Explorer through the bridge: state and navigation, then the
       # planned batches over copied icons, their files checked by outside
       # tools.

@@ -1,5 +1,7 @@
 #include "ui/ColorPickerDialog.h"
 
+#include "platform/ui/AccessibleWindow.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -105,6 +107,17 @@ PreviewPanel::PreviewPanel(wxWindow* parent, ColorPickerDialog* dialog) : m_dial
     Create(parent, wxID_ANY, wxDefaultPosition, wxSize(ScaleForDpi(95), ScaleForDpi(80)), wxBORDER_SIMPLE, "panel");
     Bind(wxEVT_PAINT, &PreviewPanel::OnPaint, this);
     Bind(wxEVT_LEFT_UP, &PreviewPanel::OnLeftUp, this);
+    // A press goes back to the start colour, as a click on its half does.
+    swplatform::MakeAccessibleControl(
+        *this, swplatform::AccessibleRole::PushButton,
+        [this] {
+            return wxString::Format(_("New color %s, start color %s"),
+                                    AccessibleColourName(m_dialog->GetCurrentColour()),
+                                    AccessibleColourName(m_dialog->GetInitialColour()))
+                .utf8_string();
+        },
+        "restore start color",
+        [this] { m_dialog->UpdateFromHsv(RgbToHsv(RgbOf(m_dialog->GetInitialColour())), 0); });
 }
 
 void PreviewPanel::OnPaint(wxPaintEvent&)
@@ -160,19 +173,23 @@ ColorPickerDialog::ColorPickerDialog(wxWindow* parent, const wxColour& colour, c
     third->Add(m_preview, 0);
     third->AddSpacer(ScaleForDpi(10));
     const char* const letters[] = {"H:", "S:", "B:", "R:", "G:", "B:"};
+    // What a screen reader says for each letter.
+    const wxString spoken[] = {_("Hue"), _("Saturation"), _("Brightness"), _("Red"), _("Green"), _("Blue")};
     const int maxima[] = {359, 100, 100, 255, 255, 255};
     const int gaps[] = {5, 5, 12, 5, 5, 10};
     for (int i = 0; i < 6; ++i) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->AddSpacer(ScaleForDpi(15));
-        m_fields[i] = CreateChannelField(this, letters[i], maxima[i], row, wxTOP, ScaleForDpi(3));
+        m_fields[i] = CreateChannelField(this, letters[i], spoken[i], maxima[i], row, wxTOP, ScaleForDpi(3));
         third->Add(row, 0, wxBOTTOM, ScaleForDpi(gaps[i]));
     }
     auto* htmlRow = new wxBoxSizer(wxHORIZONTAL);
-    htmlRow->Add(MakeLabel(this, "HTML:", 44, 16, false), 0, wxTOP, ScaleForDpi(7));
+    wxStaticText* htmlLabel = MakeLabel(this, "HTML:", 44, 16, false);
+    htmlRow->Add(htmlLabel, 0, wxTOP, ScaleForDpi(7));
     m_html = new wxQvTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(ScaleForDpi(55), ScaleForDpi(22)),
                               0, wxDefaultValidator, "wxQvTextCtrl");
     htmlRow->Add(m_html, 0, wxTOP, ScaleForDpi(4));
+    m_html->SetAccessibleLabel(*htmlLabel);
     third->Add(htmlRow, 0, wxBOTTOM, ScaleForDpi(10));
     columns->Add(third, 0, wxALL, ScaleForDpi(5));
     columns->AddSpacer(ScaleForDpi(10));
@@ -188,9 +205,10 @@ ColorPickerDialog::ColorPickerDialog(wxWindow* parent, const wxColour& colour, c
                 0, wxBOTTOM, ScaleForDpi(10));
     fourth->AddSpacer(ScaleForDpi(108));
     const char* const inks[] = {"C:", "M:", "Y:", "K:"};
+    const wxString inkNames[] = {_("Cyan"), _("Magenta"), _("Yellow"), _("Black")};
     for (int i = 0; i < 4; ++i) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        m_fields[kCyan + i] = CreateChannelField(this, inks[i], 100, row, wxLEFT | wxTOP, ScaleForDpi(3));
+        m_fields[kCyan + i] = CreateChannelField(this, inks[i], inkNames[i], 100, row, wxLEFT | wxTOP, ScaleForDpi(3));
         fourth->Add(row, 0, wxBOTTOM, ScaleForDpi(5));
     }
     columns->Add(fourth, 0, wxALL, ScaleForDpi(5));
@@ -213,14 +231,17 @@ ColorPickerDialog::ColorPickerDialog(wxWindow* parent, const wxColour& colour, c
     m_html->SetFocusAndSelectAll();
 }
 
-wxQvSpinCtrlDouble* ColorPickerDialog::CreateChannelField(wxWindow* parent, const wxString& label, int maximum,
+wxQvSpinCtrlDouble* ColorPickerDialog::CreateChannelField(wxWindow* parent, const wxString& label,
+                                                          const wxString& spokenName, int maximum,
                                                           wxSizer* row, int labelFlags, int labelBorder)
 {
-    row->Add(MakeLabel(parent, label, 25, 16, false), 0, labelFlags, labelBorder);
+    wxStaticText* text = MakeLabel(parent, label, 25, 16, false);
+    row->Add(text, 0, labelFlags, labelBorder);
     auto* field = new wxQvSpinCtrlDouble(parent, wxID_ANY, wxString(), wxDefaultPosition,
                                          wxSize(ScaleForDpi(55), ScaleForDpi(22)), wxSP_ARROW_KEYS, 0, maximum, 0, 1,
                                          "wxQvSpinCtrlDouble");
     field->SetDigits(0);
+    field->SetAccessibleLabel(*text, spokenName);
     row->Add(field, 0);
     return field;
 }

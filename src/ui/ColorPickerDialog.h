@@ -84,7 +84,9 @@ public:
     wxBoxSizer* GetSwatchRows() const { return m_swatchRows; }
 
 private:
-    wxQvSpinCtrlDouble* CreateChannelField(wxWindow* parent, const wxString& label, int maximum, wxSizer* row,
+    // `spokenName` is what a screen reader says for the one-letter label.
+    wxQvSpinCtrlDouble* CreateChannelField(wxWindow* parent, const wxString& label, const wxString& spokenName,
+                                           int maximum, wxSizer* row,
                                            int labelFlags, int labelBorder);
     void AddRecentColorSwatches(wxSizer* main);
     void BindFieldHandlers();

@@ -7,7 +7,14 @@
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
 
+#include "platform/ui/AccessibleWindow.h"
 #include "ui/SvgBitmaps.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/intl.h>
 
 namespace sw {
 
@@ -88,6 +95,63 @@ void SendSliderEvent(wxWindow* control, int payload)
         parent->GetEventHandler()->ProcessEvent(event);
 }
 
+// The strip and the square as sliders: the strip's value is the hue, the
+// square's the saturation, its brightness told in the value's text.
+class HueBarAnswers final : public swplatform::DescribedAnswers {
+public:
+    explicit HueBarAnswers(HueBar& bar) : DescribedAnswers(bar), m_bar(bar) {}
+
+    void Describe(std::vector<swplatform::AccessibleItem>& items) override
+    {
+        swplatform::AccessibleItem self;
+        self.role = swplatform::AccessibleRole::Slider;
+        self.name = _("Hue").utf8_string();
+        self.state.unavailable = !m_bar.IsEnabled();
+        self.value = swplatform::AccessibleValue{
+            double(m_bar.hue), 0, 359, 1, wxString::Format(_("%d degrees"), m_bar.hue).utf8_string()};
+        items.push_back(self);
+    }
+    bool Act(int, int) override { return false; }
+    bool ChangeValue(double value) override
+    {
+        if (!m_bar.IsEnabled())
+            return false;
+        m_bar.SetHue(static_cast<int>(std::lround(value)));
+        return true;
+    }
+
+private:
+    HueBar& m_bar;
+};
+
+class SatValAnswers final : public swplatform::DescribedAnswers {
+public:
+    explicit SatValAnswers(SatValBox& box) : DescribedAnswers(box), m_box(box) {}
+
+    void Describe(std::vector<swplatform::AccessibleItem>& items) override
+    {
+        swplatform::AccessibleItem self;
+        self.role = swplatform::AccessibleRole::Slider;
+        self.name = _("Saturation and brightness").utf8_string();
+        self.state.unavailable = !m_box.IsEnabled();
+        self.value = swplatform::AccessibleValue{
+            double(m_box.saturation), 0, 100, 1,
+            wxString::Format(_("saturation %d%%, brightness %d%%"), m_box.saturation, m_box.value).utf8_string()};
+        items.push_back(self);
+    }
+    bool Act(int, int) override { return false; }
+    bool ChangeValue(double value) override
+    {
+        if (!m_box.IsEnabled())
+            return false;
+        m_box.SetSaturationAndBrightness(static_cast<int>(std::lround(value)), m_box.value);
+        return true;
+    }
+
+private:
+    SatValBox& m_box;
+};
+
 void ReleaseCaptureOf(wxWindow* window)
 {
     if (window->HasCapture())
@@ -146,6 +210,16 @@ HsbTriple RgbToHsv(const RgbTriple& rgb)
     return {RoundToInt(h), RoundToInt(saturation * 100.0), RoundToInt(max * 100.0)};
 }
 
+wxString AccessibleColourName(const wxColour& colour)
+{
+    if (!colour.IsOk())
+        return _("no color");
+    const wxString hex = wxString::Format(wxS("#%02X%02X%02X"), colour.Red(), colour.Green(), colour.Blue());
+    if (colour.Alpha() == wxALPHA_OPAQUE)
+        return hex;
+    return wxString::Format(_("%s, %d%% opaque"), hex, RoundToInt(colour.Alpha() * 100.0 / 255.0));
+}
+
 void DrawHueBarBitmap(wxDC& dc, const wxRect& rect)
 {
     if (rect.width < 1 || rect.height < 1)
@@ -183,6 +257,7 @@ HueBar::HueBar(wxWindow* parent)
     Bind(wxEVT_LEFT_UP, &HueBar::OnLeftUp, this);
     Bind(wxEVT_MOTION, &HueBar::OnMotion, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &HueBar::OnCaptureLost, this);
+    swplatform::AttachAccessible(*this, std::make_unique<HueBarAnswers>(*this));
 }
 
 void HueBar::OnPaint(wxPaintEvent&)
@@ -205,6 +280,13 @@ void HueBar::SetHueFromY(int y)
     } else {
         hue = 0;
     }
+    Refresh();
+    SendSliderEvent(this, hue);
+}
+
+void HueBar::SetHue(int degrees)
+{
+    hue = std::clamp(degrees, 0, 359);
     Refresh();
     SendSliderEvent(this, hue);
 }
@@ -244,6 +326,7 @@ SatValBox::SatValBox(wxWindow* parent)
     Bind(wxEVT_LEFT_UP, &SatValBox::OnLeftUp, this);
     Bind(wxEVT_MOTION, &SatValBox::OnMotion, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &SatValBox::OnCaptureLost, this);
+    swplatform::AttachAccessible(*this, std::make_unique<SatValAnswers>(*this));
 }
 
 void SatValBox::OnPaint(wxPaintEvent&)
@@ -272,6 +355,14 @@ void SatValBox::SetFromPoint(const wxPoint& point)
         saturation = RoundToInt(double(x) / double(size.x - 1) * 100.0);
         value = RoundToInt((1.0 - double(y) / double(size.y - 1)) * 100.0);
     }
+    Refresh();
+    SendSliderEvent(this, PackSatVal(saturation, value));
+}
+
+void SatValBox::SetSaturationAndBrightness(int newSaturation, int newBrightness)
+{
+    saturation = std::clamp(newSaturation, 0, 100);
+    value = std::clamp(newBrightness, 0, 100);
     Refresh();
     SendSliderEvent(this, PackSatVal(saturation, value));
 }
@@ -307,6 +398,9 @@ ColourSwatch::ColourSwatch(wxWindow* parent, wxWindowID id, const wxColour& colo
     SetBackgroundColour(colour);
     Bind(wxEVT_PAINT, &ColourSwatch::OnPaint, this);
     Bind(wxEVT_LEFT_UP, &ColourSwatch::OnLeftUp, this);
+    swplatform::MakeAccessibleControl(
+        *this, swplatform::AccessibleRole::PushButton,
+        [this] { return AccessibleColourName(GetBackgroundColour()).utf8_string(); }, "press", [this] { Press(); });
 }
 
 void ColourSwatch::OnPaint(wxPaintEvent&)
@@ -317,7 +411,9 @@ void ColourSwatch::OnPaint(wxPaintEvent&)
     dc.DrawRectangle(wxPoint(0, 0), GetClientSize());
 }
 
-void ColourSwatch::OnLeftUp(wxMouseEvent&)
+void ColourSwatch::OnLeftUp(wxMouseEvent&) { Press(); }
+
+void ColourSwatch::Press()
 {
     wxCommandEvent event(wxEVT_BUTTON, GetId());
     event.SetEventObject(this);

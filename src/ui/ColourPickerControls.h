@@ -5,7 +5,9 @@
 // events, and the owner writes their members back and repaints them.
 #pragma once
 
+#include <wx/colour.h>
 #include <wx/panel.h>
+#include <wx/string.h>
 
 class wxDC;
 
@@ -41,6 +43,10 @@ constexpr int PackSatVal(int saturation, int brightness) { return saturation * 2
 void DrawHueBarBitmap(wxDC& dc, const wxRect& rect);
 void DrawSatValBitmap(wxDC& dc, const wxRect& rect, int hue);
 
+// A colour as a screen reader says it: #RRGGBB, and its opacity in percent
+// when it is not opaque. An invalid colour is "no color".
+wxString AccessibleColourName(const wxColour& colour);
+
 class HueBar : public wxPanel {
 public:
     explicit HueBar(wxWindow* parent);
@@ -51,6 +57,8 @@ public:
     // Sets the hue from a client y, refreshes and tells the parent, also
     // when the hue did not change.
     void SetHueFromY(int y);
+    // The same for a hue in degrees (clamped to 0..359).
+    void SetHue(int degrees);
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -72,6 +80,8 @@ public:
     // Sets saturation and brightness from a client point, refreshes and
     // tells the parent. A box under 2 pixels a side reports 0 and 0.
     void SetFromPoint(const wxPoint& point);
+    // Sets both in percent (clamped), refreshes and tells the parent.
+    void SetSaturationAndBrightness(int newSaturation, int newBrightness);
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -86,6 +96,8 @@ private:
 class ColourSwatch : public wxPanel {
 public:
     ColourSwatch(wxWindow* parent, wxWindowID id, const wxColour& colour);
+    // What a click does.
+    void Press();
 
 private:
     void OnPaint(wxPaintEvent& event);

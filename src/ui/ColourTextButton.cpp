@@ -1,5 +1,8 @@
 #include "ui/ColourTextButton.h"
 
+#include "platform/ui/AccessibleWindow.h"
+#include "ui/ColourPickerControls.h"
+
 #include <algorithm>
 #include <cmath>
 #include <locale>
@@ -199,6 +202,9 @@ void QvPreferenceColorButton::UpdateSwatch()
     swatch.y = std::max(1, swatch.y);
     SetBitmapLabel(MakeColorSwatchBundle(source, swatch.x, swatch.y));
     SetBitmapPosition(wxLEFT);
+    // Its picture is its only text: the caption and the colour name it.
+    swplatform::SetAccessibleName(
+        *this, wxString::Format(wxS("%s: %s"), m_caption, AccessibleColourName(source)).utf8_string());
 }
 
 void QvPreferenceColorButton::PickColour()

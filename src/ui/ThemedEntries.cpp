@@ -1,5 +1,6 @@
 #include "ui/ThemedEntries.h"
 
+#include "platform/ui/AccessibleWindow.h"
 #include "ui/InterfaceState.h"
 #include "ui/ToolkitTheme.h"
 
@@ -8,6 +9,18 @@
 #include <wx/weakref.h>
 
 namespace sw {
+
+void FramedEntryBase::SetAccessibleLabel(wxWindow& label, const wxString& name)
+{
+    wxWindow* field = m_inner;
+    if (auto* spin = dynamic_cast<SpinField*>(field))
+        field = spin->GetTextCtrl();
+    if (field == nullptr)
+        return;
+    swplatform::SetAccessibleLabel(*field, label);
+    if (!name.empty())
+        swplatform::SetAccessibleName(*field, name.utf8_string());
+}
 
 namespace {
 constexpr double kFramedEntryCornerRadius = 2.0;

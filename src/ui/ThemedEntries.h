@@ -34,6 +34,9 @@ public:
     const wxColour& GetFrameFillColour() const { return m_frameFill; }
     const wxColour& GetFrameBorderColour() const { return m_border; }
     wxWindow* GetInnerWindow() const { return m_inner; }
+    // The native text field inside, which a screen reader reads: named by
+    // `label` and labelled by it, or named `name` when one is given.
+    void SetAccessibleLabel(wxWindow& label, const wxString& name = wxString());
 
 protected:
     FramedEntryBase(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, const wxString& name);

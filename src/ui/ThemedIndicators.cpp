@@ -281,6 +281,34 @@ void qvToggleButton::OnIgnoredKey(wxKeyEvent& /*event*/) {}
 
 // --- qvProgressBar ----------------------------------------------------------
 
+namespace {
+
+// The bar as a read-only progress bar: its value is the share done, named
+// by its tool tip when the owner gave one.
+class ProgressAnswers final : public swplatform::DescribedAnswers {
+public:
+    explicit ProgressAnswers(qvProgressBar& bar) : DescribedAnswers(bar), m_bar(bar) {}
+
+    void Describe(std::vector<swplatform::AccessibleItem>& items) override
+    {
+        swplatform::AccessibleItem self;
+        self.role = swplatform::AccessibleRole::ProgressBar;
+        const wxString tip = m_bar.GetToolTipText();
+        self.name = (tip.empty() ? _("Progress") : tip).utf8_string();
+        self.state.readOnly = true;
+        const int percent = m_bar.GetRange() > 0 ? m_bar.GetValue() * 100 / m_bar.GetRange() : 0;
+        self.value = swplatform::AccessibleValue{double(m_bar.GetValue()), 0, double(m_bar.GetRange()), 1,
+                                                 wxString::Format(_("%d%%"), percent).utf8_string()};
+        items.push_back(self);
+    }
+    bool Act(int, int) override { return false; }
+
+private:
+    qvProgressBar& m_bar;
+};
+
+}  // namespace
+
 qvProgressBar::qvProgressBar(wxWindow* parent, int range, const wxColour& track, const wxColour& fill,
                              const wxColour& highFill, const wxColour& fullFill, const wxSize& size)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxFULL_REPAINT_ON_RESIZE, wxASCII_STR("panel")),
@@ -289,6 +317,7 @@ qvProgressBar::qvProgressBar(wxWindow* parent, int range, const wxColour& track,
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetMinSize(wxSize(sw::ScaleForDpi(200), sw::ScaleForDpi(16)));
     Bind(wxEVT_PAINT, &qvProgressBar::OnPaint, this);
+    swplatform::AttachAccessible(*this, std::make_unique<ProgressAnswers>(*this));
 }
 
 void qvProgressBar::SetValue(int value)

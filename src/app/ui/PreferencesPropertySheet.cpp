@@ -1,5 +1,7 @@
 #include "app/ui/PreferencesPropertySheet.h"
 
+#include "platform/ui/AccessibleToolBar.h"
+
 #include <cmath>
 
 #include <wx/aui/auibook.h>
@@ -167,6 +169,8 @@ PreferencesPropertySheet::PreferencesPropertySheet(wxWindow* parent, const wxStr
     book->AddPage(BuildSvgCodePage(book), _("SVG Code") + wxS("  "));
     book->AddPage(BuildUpdatesPage(book), _("Updates") + wxS("  "));
     book->AddPage(BuildInternetPage(book), _("Internet") + wxS("  "));
+    if (auto* notebook = dynamic_cast<wxAuiNotebook*>(book))
+        swplatform::MakeAccessibleNotebook(*notebook, _("Preference pages").utf8_string());
     // The pages show the notebook's colour, as they do on a native tab
     // control.
     for (size_t page = 0; page < book->GetPageCount(); ++page)

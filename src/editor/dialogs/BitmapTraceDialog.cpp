@@ -1,5 +1,7 @@
 #include "editor/dialogs/BitmapTraceDialog.h"
 
+#include "platform/ui/AccessibleWindow.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -206,6 +208,10 @@ BitmapTraceDialog::BitmapTraceDialog(wxWindow* parent, const wxImage& image, con
     m_previewPanel->Bind(wxEVT_PAINT, [this, dark](wxPaintEvent&) {
         PaintTracePreviewPanel(*m_previewPanel, m_previewBitmap, dark);
     });
+    swplatform::MakeAccessibleControl(*m_sourcePanel, swplatform::AccessibleRole::Canvas,
+                                      [] { return _("Source image").utf8_string(); });
+    swplatform::MakeAccessibleControl(*m_previewPanel, swplatform::AccessibleRole::Canvas,
+                                      [] { return _("Traced preview").utf8_string(); });
 
     ApplyDialogButtonLayout(this);
     CentreDialogOnParentDisplay(this);

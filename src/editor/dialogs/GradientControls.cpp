@@ -1,14 +1,18 @@
 #include "editor/dialogs/GradientControls.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include <wx/dcbuffer.h>
 #include <wx/graphics.h>
 #include <wx/intl.h>
 
+#include "platform/ui/AccessibleWindow.h"
+#include "ui/ColourPickerControls.h"
 #include "ui/ColourTextButton.h"
 #include "ui/GradientBitmap.h"
 #include "ui/InterfaceState.h"
@@ -19,6 +23,81 @@ namespace sw {
 namespace {
 
 bool StopBarIsDark() { return EffectiveAppearance() == kAppearanceDark; }
+
+wxString StopColourName(const GradientStop& stop)
+{
+    const wxColour colour(stop.colour.Red(), stop.colour.Green(), stop.colour.Blue(),
+                          static_cast<unsigned char>(std::clamp(stop.opacity, 0.0, 1.0) * 255.0 + 0.5));
+    return AccessibleColourName(colour);
+}
+
+int Percent(double fraction) { return static_cast<int>(std::lround(fraction * 100.0)); }
+
+// The bar as a list of its stops, each a button whose press asks for its
+// colour; a stop can be removed while more than two are left.
+class StopBarAnswers final : public swplatform::DescribedAnswers {
+public:
+    StopBarAnswers(GradientPreview& bar, const GradientData& gradient)
+        : DescribedAnswers(bar), m_bar(bar), m_gradient(gradient)
+    {}
+
+    void Describe(std::vector<swplatform::AccessibleItem>& items) override
+    {
+        swplatform::AccessibleItem self;
+        self.role = swplatform::AccessibleRole::List;
+        self.name = _("Gradient stops").utf8_string();
+        self.description = _("Click below the bar to add a stop, drag a stop to move it, drag it down to remove it, "
+                             "double-click it to change its color")
+                               .utf8_string();
+        self.state.unavailable = !m_bar.IsEnabled();
+        items.push_back(self);
+        const int width = m_bar.GetClientSize().x;
+        const int height = m_bar.GetClientSize().y;
+        const int reach = ScaleForDpi(5);
+        for (std::size_t i = 0; i < m_gradient.stops.size(); ++i) {
+            const GradientStop& stop = m_gradient.stops[i];
+            swplatform::AccessibleItem item;
+            item.role = swplatform::AccessibleRole::PushButton;
+            item.name = wxString::Format(_("Stop %d: %s at %d%%"), int(i + 1), StopColourName(stop),
+                                         Percent(stop.offset))
+                            .utf8_string();
+            item.actions = {"change color"};
+            if (m_gradient.stops.size() > 2)
+                item.actions.push_back("remove");
+            item.state.unavailable = self.state.unavailable;
+            item.rect = ScreenRectOf(StopMarkerX(stop.offset, width) - reach, 0, 2 * reach, height);
+            items.push_back(item);
+        }
+    }
+
+    bool Act(int child, int index) override
+    {
+        if (child < 1 || !m_bar.IsEnabled() || static_cast<std::size_t>(child) > m_gradient.stops.size())
+            return false;
+        const std::size_t stop = static_cast<std::size_t>(child - 1);
+        if (index == 0) {
+            m_bar.ChooseStopColour(stop);
+            return true;
+        }
+        return index == 1 && m_bar.RemoveStop(stop);
+    }
+
+private:
+    GradientPreview& m_bar;
+    const GradientData& m_gradient;
+};
+
+// A gradient said by its kind and its stops' colours.
+wxString GradientName(const GradientData& gradient)
+{
+    wxString colours;
+    for (const GradientStop& stop : gradient.stops) {
+        if (!colours.empty())
+            colours += wxS(", ");
+        colours += StopColourName(stop);
+    }
+    return wxString::Format(gradient.kind == 0 ? _("Linear gradient: %s") : _("Radial gradient: %s"), colours);
+}
 
 }  // namespace
 
@@ -53,6 +132,7 @@ GradientPreview::GradientPreview(wxWindow* parent, GradientData* gradient) : cho
     Bind(wxEVT_MOTION, &GradientPreview::OnMotion, this);
     Bind(wxEVT_LEFT_UP, &GradientPreview::OnLeftUp, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &GradientPreview::OnCaptureLost, this);
+    swplatform::AttachAccessible(*this, std::make_unique<StopBarAnswers>(*this, *m_gradient));
 }
 
 std::optional<std::size_t> GradientPreview::HitTestStop(int x) const
@@ -159,14 +239,31 @@ void GradientPreview::OnLeftDClick(wxMouseEvent& event)
     // mouse; a modal chooser must not open under that capture.
     if (HasCapture())
         ReleaseMouse();
+    ChooseStopColour(*hit);
+}
+
+void GradientPreview::ChooseStopColour(std::size_t index)
+{
     ClearSelection();
-    const GradientStop& stop = m_gradient->stops[*hit];
+    if (index >= m_gradient->stops.size())
+        return;
+    const GradientStop& stop = m_gradient->stops[index];
     wxColour colour(stop.colour.Red(), stop.colour.Green(), stop.colour.Blue(), stop.colour.Alpha());
     if (!chooser || !chooser(this, colour, _("Modify Stop Color")) || !colour.IsOk())
         return;
-    if (*hit < m_gradient->stops.size())
-        m_gradient->stops[*hit].colour = Colour(colour.Red(), colour.Green(), colour.Blue(), colour.Alpha());
+    if (index < m_gradient->stops.size())
+        m_gradient->stops[index].colour = Colour(colour.Red(), colour.Green(), colour.Blue(), colour.Alpha());
     Refresh();
+}
+
+bool GradientPreview::RemoveStop(std::size_t index)
+{
+    if (index >= m_gradient->stops.size() || m_gradient->stops.size() <= 2)
+        return false;
+    ClearSelection();
+    m_gradient->stops.erase(m_gradient->stops.begin() + static_cast<std::ptrdiff_t>(index));
+    Refresh();
+    return true;
 }
 
 void GradientPreview::OnMotion(wxMouseEvent& event)
@@ -204,6 +301,9 @@ GradientSwatch::GradientSwatch(wxWindow* parent, wxWindowID id, const GradientDa
     Create(parent, id, wxDefaultPosition, wxSize(ScaleForDpi(33), ScaleForDpi(33)), wxBORDER_SIMPLE, "panel");
     Bind(wxEVT_PAINT, &GradientSwatch::OnPaint, this);
     Bind(wxEVT_LEFT_UP, &GradientSwatch::OnLeftUp, this);
+    swplatform::MakeAccessibleControl(
+        *this, swplatform::AccessibleRole::PushButton, [this] { return GradientName(m_gradient).utf8_string(); },
+        "press", [this] { Press(); });
 }
 
 void GradientSwatch::OnPaint(wxPaintEvent&)
@@ -215,7 +315,9 @@ void GradientSwatch::OnPaint(wxPaintEvent&)
         dc.DrawBitmap(bitmap, 0, 0, false);
 }
 
-void GradientSwatch::OnLeftUp(wxMouseEvent&)
+void GradientSwatch::OnLeftUp(wxMouseEvent&) { Press(); }
+
+void GradientSwatch::Press()
 {
     wxCommandEvent event(wxEVT_BUTTON, GetId());
     event.SetEventObject(this);

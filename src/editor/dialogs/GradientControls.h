@@ -34,6 +34,10 @@ public:
     bool IsRemovePending() const { return m_removePending; }
     // The owner replaced the stop list: the old selection means nothing now.
     void ClearSelection();
+    // What a double click on stop `index` does: asks for its colour.
+    void ChooseStopColour(std::size_t index);
+    // Removes stop `index`, as a drag off the bar does; a gradient keeps two.
+    bool RemoveStop(std::size_t index);
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -53,6 +57,8 @@ class GradientSwatch : public wxPanel {
 public:
     GradientSwatch(wxWindow* parent, wxWindowID id, const GradientData& gradient);
     const GradientData& GetGradient() const { return m_gradient; }
+    // What a click does.
+    void Press();
 
 private:
     void OnPaint(wxPaintEvent& event);

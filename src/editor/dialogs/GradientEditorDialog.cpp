@@ -95,6 +95,10 @@ GradientEditorDialog::GradientEditorDialog(wxWindow* parent, GradientData gradie
     m_radialLabels[4] = addLabel("R:");
     m_radius = addField(MakeField(this, 55, 100, wxString::Format("%.2f", m_gradient.r), m_gradient.r));
     m_radialLabels[5] = addLabel("%");
+    m_angle->SetAccessibleLabel(*m_angleLabel, _("Angle in degrees"));
+    m_cx->SetAccessibleLabel(*m_radialLabels[0], _("Center X in percent"));
+    m_cy->SetAccessibleLabel(*m_radialLabels[2], _("Center Y in percent"));
+    m_radius->SetAccessibleLabel(*m_radialLabels[4], _("Radius in percent"));
     main->Add(m_coordinateRow, 0, wxLEFT, ScaleForDpi(20));
     main->AddSpacer(ScaleForDpi(10));
 

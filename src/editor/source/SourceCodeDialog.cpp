@@ -1,5 +1,7 @@
 #include "editor/source/SourceCodeDialog.h"
 
+#include "platform/ui/AccessibleToolBar.h"
+
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -66,6 +68,7 @@ SourceCodeDialog::SourceCodeDialog(wxWindow* parent, Generator generator, Closed
         const wxString label = tab.translated ? wxGetTranslation(tab.label) : wxString::FromUTF8(tab.label);
         m_notebook->AddPage(CreateSourceTextView(m_notebook), label + wxS("  "), false);
     }
+    swplatform::MakeAccessibleNotebook(*m_notebook, _("Code formats").utf8_string());
 
     auto* bottom = new wxBoxSizer(wxHORIZONTAL);
     bottom->AddSpacer(5);

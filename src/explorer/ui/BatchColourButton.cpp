@@ -4,6 +4,8 @@
 
 #include <wx/window.h>
 
+#include "platform/ui/AccessibleWindow.h"
+#include "ui/ColourPickerControls.h"
 #include "ui/ColourTextButton.h"
 #include "ui/PaintSwatches.h"
 
@@ -38,6 +40,9 @@ wxSize IconExplorerColorButton::DoGetBestSize() const { return FromDIP(wxSize(80
 
 void IconExplorerColorButton::UpdateSwatch(bool force)
 {
+    // Its picture is its only text: the caption and the colour name it.
+    swplatform::SetAccessibleName(
+        *this, wxString::Format(wxS("%s: %s"), m_caption, AccessibleColourName(m_colour)).utf8_string());
     const int inset = 2 * FromDIP(2) + 2 * FromDIP(3);
     const wxSize client = GetClientSize();
     const wxSize size = ToDIP(wxSize(std::max(1, client.x - inset), std::max(1, client.y - inset)));

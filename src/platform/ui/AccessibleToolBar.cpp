@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <wx/aui/auibar.h>
+#include <wx/aui/auibook.h>
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -29,6 +30,51 @@ std::string MenuTextOf(wxWindow& window, int id)
     wxMenuItem* item = menus != nullptr && id >= 0 ? menus->FindItem(id) : nullptr;
     return item != nullptr ? AccessibleNameFromLabel(item->GetItemLabel().utf8_string()) : std::string();
 }
+
+class TabStripAnswers final : public DescribedAnswers {
+public:
+    TabStripAnswers(wxAuiTabCtrl& tabs, wxAuiNotebook& notebook, std::string name)
+        : DescribedAnswers(tabs), m_tabs(tabs), m_notebook(notebook), m_name(std::move(name))
+    {}
+
+    void Describe(std::vector<AccessibleItem>& items) override
+    {
+        AccessibleItem self;
+        self.role = AccessibleRole::PageTabList;
+        self.name = m_name;
+        self.state.unavailable = !m_tabs.IsEnabled();
+        items.push_back(self);
+        const wxWindow* shown = m_notebook.GetCurrentPage();
+        for (std::size_t i = 0; i < m_tabs.GetPageCount(); ++i) {
+            const wxAuiNotebookPage& page = m_tabs.GetPage(i);
+            AccessibleItem tab;
+            tab.role = AccessibleRole::PageTab;
+            tab.name = AccessibleNameFromLabel(page.caption.Strip(wxString::both).utf8_string());
+            tab.actions = {"select"};
+            tab.state.selectable = true;
+            tab.state.selected = page.window == shown;
+            tab.state.unavailable = self.state.unavailable;
+            tab.rect = ScreenRectOf(page.rect.x, page.rect.y, page.rect.width, page.rect.height);
+            items.push_back(tab);
+        }
+    }
+
+    bool Act(int child, int index) override
+    {
+        if (child < 1 || index != 0 || !m_tabs.IsEnabled() || static_cast<std::size_t>(child) > m_tabs.GetPageCount())
+            return false;
+        const int page = m_notebook.GetPageIndex(m_tabs.GetPage(static_cast<std::size_t>(child - 1)).window);
+        if (page == wxNOT_FOUND)
+            return false;
+        m_notebook.SetSelection(static_cast<std::size_t>(page));
+        return true;
+    }
+
+private:
+    wxAuiTabCtrl& m_tabs;
+    wxAuiNotebook& m_notebook;
+    std::string m_name;
+};
 
 class ToolBarAnswers final : public DescribedAnswers {
 public:
@@ -127,6 +173,13 @@ bool PressToolBarTool(wxAuiToolBar& bar, int toolId)
 void MakeAccessibleToolBar(wxAuiToolBar& bar, const std::string& name)
 {
     AttachAccessible(bar, std::make_unique<ToolBarAnswers>(bar, name));
+}
+
+void MakeAccessibleNotebook(wxAuiNotebook& notebook, const std::string& name)
+{
+    for (wxWindow* child : notebook.GetChildren())
+        if (auto* tabs = dynamic_cast<wxAuiTabCtrl*>(child))
+            AttachAccessible(*tabs, std::make_unique<TabStripAnswers>(*tabs, notebook, name));
 }
 
 }  // namespace swplatform

@@ -26,6 +26,9 @@ struct AnnouncedObject {
     std::string name;
     std::string description;
     swplatform::AccessibleState state;
+    bool hasValue = false;
+    double value = 0;
+    std::string valueText;
 };
 
 struct swplatform::AccessibleWindow::Native {
@@ -65,6 +68,14 @@ struct SwAccessibleTextClass {
     SwAccessibleListClass parent_class;
 };
 
+// A control of role Slider or ProgressBar: a list that also has a value.
+struct SwAccessibleValued {
+    SwAccessibleList parent;
+};
+struct SwAccessibleValuedClass {
+    SwAccessibleListClass parent_class;
+};
+
 struct SwAccessibleItem {
     AtkObject parent;
     Native* native;  // null once the item is defunct
@@ -84,6 +95,7 @@ void sw_accessible_list_action_init(AtkActionIface* iface);
 void sw_accessible_item_component_init(AtkComponentIface* iface);
 void sw_accessible_item_action_init(AtkActionIface* iface);
 void sw_accessible_text_text_init(AtkTextIface* iface);
+void sw_accessible_valued_value_init(AtkValueIface* iface);
 
 G_DEFINE_TYPE_WITH_CODE(SwAccessibleList, sw_accessible_list, GTK_TYPE_WIDGET_ACCESSIBLE,
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_SELECTION, sw_accessible_list_selection_init)
@@ -96,6 +108,9 @@ G_DEFINE_TYPE_WITH_CODE(SwAccessibleItem, sw_accessible_item, ATK_TYPE_OBJECT,
 
 G_DEFINE_TYPE_WITH_CODE(SwAccessibleText, sw_accessible_text, sw_accessible_list_get_type(),
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, sw_accessible_text_text_init))
+
+G_DEFINE_TYPE_WITH_CODE(SwAccessibleValued, sw_accessible_valued, sw_accessible_list_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_VALUE, sw_accessible_valued_value_init))
 
 SwAccessibleList* AsList(gpointer object) { return reinterpret_cast<SwAccessibleList*>(object); }
 SwAccessibleItem* AsItem(gpointer object) { return reinterpret_cast<SwAccessibleItem*>(object); }
@@ -136,12 +151,18 @@ AtkRole RoleOf(swplatform::AccessibleRole role)
         return ATK_ROLE_TREE;
     case swplatform::AccessibleRole::PageTab:
         return ATK_ROLE_PAGE_TAB;
+    case swplatform::AccessibleRole::PageTabList:
+        return ATK_ROLE_PAGE_TAB_LIST;
     case swplatform::AccessibleRole::Canvas:
         return ATK_ROLE_CANVAS;
     case swplatform::AccessibleRole::Text:
         return ATK_ROLE_TEXT;
     case swplatform::AccessibleRole::Link:
         return ATK_ROLE_LINK;
+    case swplatform::AccessibleRole::Slider:
+        return ATK_ROLE_SLIDER;
+    case swplatform::AccessibleRole::ProgressBar:
+        return ATK_ROLE_PROGRESS_BAR;
     }
     return ATK_ROLE_UNKNOWN;
 }
@@ -697,6 +718,124 @@ void sw_accessible_text_text_init(AtkTextIface* iface)
     iface->get_string_at_offset = TextStringAt;
 }
 
+// ---- a value
+
+bool ValueOf(gpointer object, swplatform::AccessibleValue& value)
+{
+    swplatform::AccessibleAnswers* answers = AnswersOf(AsList(object)->native);
+    return answers != nullptr && answers->Value(value);
+}
+
+void ValueAndText(AtkValue* object, gdouble* current, gchar** text)
+{
+    swplatform::AccessibleValue value;
+    const bool known = ValueOf(object, value);
+    if (current != nullptr)
+        *current = known ? value.current : 0;
+    if (text != nullptr)
+        *text = known && !value.text.empty() ? g_strdup(value.text.c_str()) : nullptr;
+}
+
+AtkRange* ValueRange(AtkValue* object)
+{
+    swplatform::AccessibleValue value;
+    if (!ValueOf(object, value))
+        return nullptr;
+    return atk_range_new(value.minimum, value.maximum, nullptr);
+}
+
+gdouble ValueIncrement(AtkValue* object)
+{
+    swplatform::AccessibleValue value;
+    return ValueOf(object, value) ? value.step : 0;
+}
+
+struct PendingValue {
+    gpointer object;  // one reference
+    double value;
+};
+
+// As an action: the new value is set on the next turn of the event loop,
+// while the control is still there.
+gboolean RunSetValue(gpointer data)
+{
+    auto* pending = static_cast<PendingValue*>(data);
+    if (swplatform::AccessibleAnswers* answers = AnswersOf(AsList(pending->object)->native)) {
+        answers->Invalidate();
+        answers->SetValue(pending->value);
+        answers->Invalidate();
+    }
+    g_object_unref(pending->object);
+    delete pending;
+    return G_SOURCE_REMOVE;
+}
+
+// A read-only control (a progress bar) shows its value but takes none.
+bool TakesValue(AtkValue* object)
+{
+    swplatform::AccessibleAnswers* answers = AnswersOf(AsList(object)->native);
+    swplatform::AccessibleValue value;
+    return answers != nullptr && answers->Value(value) && !answers->State(0).readOnly &&
+           !answers->State(0).unavailable;
+}
+
+void ValueSet(AtkValue* object, gdouble newValue)
+{
+    if (TakesValue(object))
+        g_idle_add(RunSetValue, new PendingValue{g_object_ref(object), newValue});
+}
+
+// The older forms, which some clients still ask.
+void ValueNumber(AtkValue* object, GValue* out, double (*pick)(const swplatform::AccessibleValue&))
+{
+    swplatform::AccessibleValue value;
+    const bool known = ValueOf(object, value);
+    g_value_init(out, G_TYPE_DOUBLE);
+    g_value_set_double(out, known ? pick(value) : 0);
+}
+
+void ValueCurrent(AtkValue* object, GValue* out)
+{
+    ValueNumber(object, out, [](const swplatform::AccessibleValue& v) { return v.current; });
+}
+void ValueMinimum(AtkValue* object, GValue* out)
+{
+    ValueNumber(object, out, [](const swplatform::AccessibleValue& v) { return v.minimum; });
+}
+void ValueMaximum(AtkValue* object, GValue* out)
+{
+    ValueNumber(object, out, [](const swplatform::AccessibleValue& v) { return v.maximum; });
+}
+void ValueStep(AtkValue* object, GValue* out)
+{
+    ValueNumber(object, out, [](const swplatform::AccessibleValue& v) { return v.step; });
+}
+
+gboolean ValueSetCurrent(AtkValue* object, const GValue* in)
+{
+    if (!TakesValue(object) || (!G_VALUE_HOLDS(in, G_TYPE_DOUBLE) && !G_VALUE_HOLDS(in, G_TYPE_INT)))
+        return FALSE;
+    ValueSet(object, G_VALUE_HOLDS(in, G_TYPE_DOUBLE) ? g_value_get_double(in) : g_value_get_int(in));
+    return TRUE;
+}
+
+void sw_accessible_valued_class_init(SwAccessibleValuedClass*) {}
+
+void sw_accessible_valued_init(SwAccessibleValued*) {}
+
+void sw_accessible_valued_value_init(AtkValueIface* iface)
+{
+    iface->get_value_and_text = ValueAndText;
+    iface->get_range = ValueRange;
+    iface->get_increment = ValueIncrement;
+    iface->set_value = ValueSet;
+    iface->get_current_value = ValueCurrent;
+    iface->get_minimum_value = ValueMinimum;
+    iface->get_maximum_value = ValueMaximum;
+    iface->get_minimum_increment = ValueStep;
+    iface->set_current_value = ValueSetCurrent;
+}
+
 // ---- the class look-up
 
 using AccessibleLookUp = AtkObject* (*)(GtkWidget*);
@@ -750,7 +889,10 @@ void AnnounceObject(AtkObject* object, AnnouncedObject& announced, const std::st
                     const std::string& description, const swplatform::AccessibleState& state, bool withFocus)
 {
     if (!announced.known) {
-        announced = {true, name, description, state};
+        announced.known = true;
+        announced.name = name;
+        announced.description = description;
+        announced.state = state;
         return;
     }
     if (name != announced.name) {
@@ -782,6 +924,70 @@ void AnnounceObject(AtkObject* object, AnnouncedObject& announced, const std::st
             atk_object_notify_state_change(object, change.type, change.is);
 }
 
+// ---- the toolkit's own buttons
+
+// The toolkit clicks a button or a menu item inside the client's request. A click that
+// opens a menu or a modal dialog then runs its own event loop inside that
+// request, and the program answers no client until it closes: a screen
+// reader pressing "Choose..." is left with a silent program. The buttons'
+// actions are made to run on the next turn of the event loop instead, as
+// ours do.
+using ToolkitDoAction = gboolean (*)(AtkAction*, gint);
+
+std::map<AtkActionIface*, ToolkitDoAction>& ToolkitActions()
+{
+    static std::map<AtkActionIface*, ToolkitDoAction> actions;
+    return actions;
+}
+
+struct PendingToolkitAction {
+    AtkAction* action;  // one reference
+    ToolkitDoAction run;
+    gint index;
+};
+
+gboolean RunToolkitAction(gpointer data)
+{
+    auto* pending = static_cast<PendingToolkitAction*>(data);
+    pending->run(pending->action, pending->index);
+    g_object_unref(pending->action);
+    delete pending;
+    return G_SOURCE_REMOVE;
+}
+
+gboolean DeferredToolkitAction(AtkAction* action, gint index)
+{
+    AtkActionIface* iface = ATK_ACTION_GET_IFACE(action);
+    const auto found = ToolkitActions().find(iface);
+    if (found == ToolkitActions().end())
+        return FALSE;
+    if (index < 0 || index >= atk_action_get_n_actions(action))
+        return FALSE;
+    g_idle_add(RunToolkitAction, new PendingToolkitAction{ATK_ACTION(g_object_ref(action)), found->second, index});
+    return TRUE;
+}
+
+void DeferToolkitButtonActions()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const GType types[] = {GTK_TYPE_BUTTON_ACCESSIBLE, GTK_TYPE_TOGGLE_BUTTON_ACCESSIBLE,
+                           GTK_TYPE_RADIO_BUTTON_ACCESSIBLE, GTK_TYPE_LINK_BUTTON_ACCESSIBLE,
+                           GTK_TYPE_MENU_BUTTON_ACCESSIBLE, GTK_TYPE_MENU_ITEM_ACCESSIBLE,
+                           GTK_TYPE_CHECK_MENU_ITEM_ACCESSIBLE, GTK_TYPE_RADIO_MENU_ITEM_ACCESSIBLE};
+    for (GType type : types) {
+        // Kept for the life of the program: the classes must not go.
+        gpointer klass = g_type_class_ref(type);
+        auto* iface = static_cast<AtkActionIface*>(g_type_interface_peek(klass, ATK_TYPE_ACTION));
+        if (iface == nullptr || iface->do_action == nullptr || iface->do_action == DeferredToolkitAction)
+            continue;
+        ToolkitActions().emplace(iface, iface->do_action);
+        iface->do_action = DeferredToolkitAction;
+    }
+}
+
 }  // namespace
 
 namespace swplatform {
@@ -797,6 +1003,7 @@ bool AccessibleAnswers::DoAction(int child, int index) { return index == 0 && Do
 AccessibleWindow::AccessibleWindow(wxWindow& window, std::unique_ptr<AccessibleAnswers> answers)
     : m_answers(std::move(answers)), m_native(new Native), m_window(&window)
 {
+    DeferToolkitButtonActions();
     m_native->owner = this;
     GtkWidget* widget = window.GetConnectWidget();
     if (widget == nullptr)
@@ -804,8 +1011,11 @@ AccessibleWindow::AccessibleWindow(wxWindow& window, std::unique_ptr<AccessibleA
     m_native->widget = widget;
     g_object_add_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&m_native->widget));
     WrapLookUp(widget);
-    const GType type = m_answers->Role(0) == AccessibleRole::Text ? sw_accessible_text_get_type()
-                                                                  : sw_accessible_list_get_type();
+    const AccessibleRole role = m_answers->Role(0);
+    const GType type = role == AccessibleRole::Text ? sw_accessible_text_get_type()
+                       : role == AccessibleRole::Slider || role == AccessibleRole::ProgressBar
+                           ? sw_accessible_valued_get_type()
+                           : sw_accessible_list_get_type();
     auto* list = AsList(g_object_new(type, "widget", widget, nullptr));
     list->native = m_native;
     m_native->list = ATK_OBJECT(list);
@@ -858,6 +1068,17 @@ void AccessibleWindow::AnnounceChanges()
     }
     AnnounceObject(native.list, native.control, m_answers->Name(0), m_answers->Description(0), m_answers->State(0),
                    false);
+    AccessibleValue value;
+    if (m_answers->Value(value)) {
+        AnnouncedObject& announced = native.control;
+        if (announced.hasValue && (value.current != announced.value || value.text != announced.valueText)) {
+            g_object_notify(G_OBJECT(native.list), "accessible-value");
+            g_signal_emit_by_name(native.list, "value-changed", value.current, value.text.c_str());
+        }
+        announced.hasValue = true;
+        announced.value = value.current;
+        announced.valueText = value.text;
+    }
     for (auto& [index, object] : native.items) {
         if (index >= count)
             continue;
@@ -971,6 +1192,15 @@ std::string DescribedAnswers::DefaultAction(int child)
 
 std::vector<std::string> DescribedAnswers::Actions(int child) { return ItemAt(child).actions; }
 
+bool DescribedAnswers::Value(AccessibleValue& value)
+{
+    const std::vector<AccessibleItem>& items = Items();
+    if (items.empty() || !items.front().value)
+        return false;
+    value = *items.front().value;
+    return true;
+}
+
 bool DescribedAnswers::Select(int child)
 {
     const AccessibleItem item = ItemAt(child);
@@ -1068,6 +1298,7 @@ namespace {
 
 AtkObject* NativeAccessible(wxWindow& window)
 {
+    DeferToolkitButtonActions();
     GtkWidget* widget = window.GetConnectWidget();
     return widget != nullptr ? gtk_widget_get_accessible(widget) : nullptr;
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,15 @@ enum class AccessibleRole : std::uint8_t {
     ToolBar,
     Tree,
     PageTab,
+    // A row of page tabs, its items the tabs.
+    PageTabList,
     Canvas,
     // Read-only text: the control's Text() is its content.
     Text,
     Link,
+    // A control with a value: the control's Value() answers it.
+    Slider,
+    ProgressBar,
 };
 
 struct AccessibleState {
@@ -57,6 +63,16 @@ struct AccessibleState {
     bool expandable = false;
     bool expanded = false;
     bool readOnly = false;
+};
+
+// A value in [minimum, maximum]; `text` says it as a reader should ("214
+// degrees"), empty for the number alone. A step of 0 means any value.
+struct AccessibleValue {
+    double current = 0;
+    double minimum = 0;
+    double maximum = 0;
+    double step = 0;
+    std::string text;
 };
 
 struct AccessibleRect {
@@ -91,6 +107,11 @@ public:
     virtual bool DoAction(int child, int index);
     // The content of a control of role Text.
     virtual std::string Text() { return {}; }
+    // The value of a control of role Slider or ProgressBar; false for none.
+    virtual bool Value(AccessibleValue& /*value*/) { return false; }
+    // Sets the value as a user would (the control reports the change as a
+    // drag does); false when the control takes none.
+    virtual bool SetValue(double /*value*/) { return false; }
     // The control may have changed since the last answer (the event loop
     // fell idle, or an action ran).
     virtual void Invalidate() {}
@@ -105,6 +126,8 @@ struct AccessibleItem {
     // The first is the default action.
     std::vector<std::string> actions;
     AccessibleState state;
+    // The control's value (items[0] only).
+    std::optional<AccessibleValue> value;
     // In screen coordinates; the control's own rectangle is its window's.
     AccessibleRect rect;
 };
@@ -116,6 +139,8 @@ public:
     virtual void Describe(std::vector<AccessibleItem>& items) = 0;
     // Runs action `index` of the child's list; false when it is not there.
     virtual bool Act(int child, int index) = 0;
+    // Sets the control's value; false when it takes none.
+    virtual bool ChangeValue(double /*value*/) { return false; }
 
     int ChildCount() override;
     std::string Name(int child) override;
@@ -131,6 +156,8 @@ public:
     std::vector<std::string> Actions(int child) override;
     bool DoAction(int child, int index) override { return Act(child, index); }
     void Invalidate() override { m_described = false; }
+    bool Value(AccessibleValue& value) override;
+    bool SetValue(double value) override { return ChangeValue(value); }
 
     // An item's rectangle from the window's client coordinates.
     AccessibleRect ScreenRectOf(int x, int y, int width, int height) const;

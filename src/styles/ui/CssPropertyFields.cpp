@@ -1,11 +1,15 @@
 #include "styles/ui/CssPropertyFields.h"
 
+#include "platform/ui/AccessibleWindow.h"
+#include "ui/ColourPickerControls.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include <wx/bmpbuttn.h>
 #include <wx/combobox.h>
+#include <wx/intl.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -264,6 +268,9 @@ void RefreshColorSwatch(wxBitmapButton* button, wxTextCtrl* text, wxComboBox* li
     const int width = std::max(1, button->ToDIP(std::max(1, client.x - 10)));
     const int height = std::max(1, button->ToDIP(std::max(1, client.y - 10)));
     button->SetBitmap(sw::MakeColorSwatchBundle(colour, width, height), wxLEFT);
+    // Its picture is its only text: the colour names it.
+    swplatform::SetAccessibleName(
+        *button, wxString::Format(_("Choose color: %s"), sw::AccessibleColourName(colour)).utf8_string());
 }
 
 void PickFieldColor(wxWindow* parent, wxTextCtrl* text, wxComboBox* list, wxBitmapButton* button,

@@ -1,5 +1,7 @@
 #include "styles/ui/DialogExplorerApplyStyle.h"
 
+#include "platform/ui/AccessibleWindow.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -159,6 +161,8 @@ DialogExplorerApplyStyle::Impl::Impl(DialogExplorerApplyStyle& dialog, const wxS
                                wxS("Selected style preview"));
     previewPanel->SetMinSize(owner.FromDIP(wxSize(72, 72)));
     previewPanel->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    swplatform::MakeAccessibleControl(*previewPanel, swplatform::AccessibleRole::Canvas,
+                                      [] { return _("Selected style preview").utf8_string(); });
     right->Add(previewPanel, 0);
     right->AddSpacer(gap);
     auto* refresh = new wxButton(content, wxID_ANY, _("&Refresh"));

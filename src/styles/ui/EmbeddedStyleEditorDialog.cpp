@@ -1,5 +1,7 @@
 #include "styles/ui/EmbeddedStyleEditorDialog.h"
 
+#include "platform/ui/AccessibleWindow.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -149,6 +151,8 @@ SvgEmbeddedStyleEditorDialog::Impl::Impl(SvgEmbeddedStyleEditorDialog& owner, co
     preview->SetMinSize(dialog.FromDIP(wxSize(112, 112)));
     preview->SetBackgroundStyle(wxBG_STYLE_PAINT);
     preview->Bind(wxEVT_PAINT, [this](wxPaintEvent&) { OnPreviewPaint(); });
+    swplatform::MakeAccessibleControl(*preview, swplatform::AccessibleRole::Canvas,
+                                      [] { return _("Style preview").utf8_string(); });
     header->Add(preview, 0);
     bodySizer->Add(header, 0, wxEXPAND | wxBOTTOM, dialog.FromDIP(12));
 

@@ -7,7 +7,9 @@
 #include <locale>
 #include <sstream>
 
+#include <wx/control.h>
 #include <wx/dc.h>
+#include <wx/intl.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -16,6 +18,8 @@
 #include <wx/textctrl.h>
 
 #include "editor/controlbar/StrokeGlyphs.h"
+#include "platform/ui/AccessibleWindow.h"
+#include "ui/ColourPickerControls.h"
 #include "ui/ColourTextButton.h"
 #include "ui/InterfaceArtwork.h"
 #include "ui/InterfacePalette.h"
@@ -231,10 +235,21 @@ wxSize StyleColorButton::DoGetBestSize() const
     return FromDIP(wxSize(80, 26));
 }
 
+void StyleNumericField::SetAccessibleLabel(wxStaticText& label)
+{
+    swplatform::SetAccessibleLabel(*m_text, label);
+    const std::string name = swplatform::AccessibleNameFromLabel(label.GetLabel().utf8_string());
+    swplatform::SetAccessibleName(*m_spin, wxString::Format(_("%s step"), wxString::FromUTF8(name)).utf8_string());
+}
+
 void StyleColorButton::RefreshSwatch()
 {
     wxColour colour(128, 128, 128);
-    ParseStyleColor(m_field->GetValue(), colour);
+    const bool parsed = ParseStyleColor(m_field->GetValue(), colour);
+    // Its picture is its only text: the caption and the colour name it.
+    swplatform::SetAccessibleName(
+        *this, wxString::Format(wxS("%s: %s"), m_label, parsed ? sw::AccessibleColourName(colour) : _("no color"))
+                   .utf8_string());
     const wxSize client = GetClientSize();
     const wxSize size(std::max(1, ToDIP(std::max(1, client.x - 10))), std::max(1, ToDIP(std::max(1, client.y - 10))));
     SetBitmap(sw::MakeColorSwatchBundle(colour, size.x, size.y));
@@ -474,8 +489,21 @@ wxFlexGridSizer* AddStyleFieldGrid(wxWindow* parent, wxBoxSizer* pageSizer)
 
 void AddStyleFieldRow(wxFlexGridSizer* grid, wxWindow* parent, const wxString& label, wxWindow* control)
 {
-    grid->Add(MakeStyleLabel(parent, label, false), 0, wxALIGN_CENTER_VERTICAL);
+    wxStaticText* text = MakeStyleLabel(parent, label, false);
+    grid->Add(text, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(control, 0, wxALIGN_CENTER_VERTICAL);
+    // A screen reader names the row's field by its label; a row made of
+    // several controls has its text field labelled, its pick button names
+    // itself.
+    if (auto* numeric = dynamic_cast<StyleNumericField*>(control)) {
+        numeric->SetAccessibleLabel(*text);
+    } else if (dynamic_cast<wxTextCtrl*>(control) == nullptr && dynamic_cast<wxControl*>(control) == nullptr) {
+        for (wxWindow* child : control->GetChildren())
+            if (dynamic_cast<wxTextCtrl*>(child) != nullptr)
+                swplatform::SetAccessibleLabel(*child, *text);
+    } else {
+        swplatform::SetAccessibleLabel(*control, *text);
+    }
 }
 
 namespace {
@@ -552,6 +580,7 @@ wxWindow* MakeStyleColorField(wxWindow* parent, const wxString& namePrefix, cons
     field->SetToolTip(_("SVG color: #RGB, #RGBA, #RRGGBB, #RRGGBBAA or rgba(r,g,b,a). Alpha is the last component. "
                         "The color picker changes RGB only; edit alpha here."));
     sizer->Add(field, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, row->FromDIP(8));
+    swplatform::SetAccessibleName(*field, swplatform::AccessibleNameFromLabel(label.utf8_string()));
     auto* pick = new StyleColorButton(row, field, label, namePrefix + wxS(".pick"));
     sizer->Add(pick, 0, wxALIGN_CENTER_VERTICAL);
     row->SetSizer(sizer);

@@ -62,6 +62,8 @@ public:
     std::string GetValueText() const;
     void Step(int multiple);
     wxTextCtrl* Text() const { return m_text; }
+    // The field and its arrows named by the row's label, which labels them.
+    void SetAccessibleLabel(wxStaticText& label);
     wxString FormatNumber(double number) const;
 
 private:

@@ -1,5 +1,8 @@
 #include "styles/ui/StyleEditorDialog.h"
 
+#include "platform/ui/AccessibleToolBar.h"
+#include "platform/ui/AccessibleWindow.h"
+
 #include <algorithm>
 #include <map>
 
@@ -150,6 +153,8 @@ StyleEditorDialog::Impl::Impl(StyleEditorDialog& dialog, const swstyles::Element
                             "stored."));
     m_preview->SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_preview->Bind(wxEVT_PAINT, [this](wxPaintEvent&) { OnPreviewPaint(); });
+    swplatform::MakeAccessibleControl(*m_preview, swplatform::AccessibleRole::Canvas,
+                                      [] { return _("Style preview").utf8_string(); });
     header->Add(m_preview, 0);
     column->Add(header, 0, wxEXPAND | wxBOTTOM, dialog.FromDIP(12));
 
@@ -168,6 +173,7 @@ StyleEditorDialog::Impl::Impl(StyleEditorDialog& dialog, const swstyles::Element
     BuildPaint(m_stroke, wxS("stroke"), _("Stroke"), m_working.stroke);
     StrokeGeometryPage();
     m_notebook->SetSelection(0);
+    swplatform::MakeAccessibleNotebook(*m_notebook, _("Style categories").utf8_string());
     column->Add(m_notebook, 1, wxEXPAND);
 
     m_validation = new wxStaticText(&dialog, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0,
@@ -395,9 +401,7 @@ void StyleEditorDialog::Impl::BuildPaint(PaintPage& page, const wxString& prefix
             wxTextCtrl* field = MakeStyleTextField(panel, prefix + wxS(".gradient.") + name,
                                                    found != paint.coordinates.end() ? found->second : std::string());
             field->SetMinSize(wxSize(dip(90), -1));
-            coordinateGrid->Add(MakeStyleLabel(panel, wxString::FromUTF8(name) + wxS(":"), false), 0,
-                                wxALIGN_CENTER_VERTICAL);
-            coordinateGrid->Add(field, 0, wxALIGN_CENTER_VERTICAL);
+            AddStyleFieldRow(coordinateGrid, panel, wxString::FromUTF8(name) + wxS(":"), field);
             page.coordinates[name] = field;
         }
         panelSizer->Add(coordinateGrid, 0, wxALL, dip(12));

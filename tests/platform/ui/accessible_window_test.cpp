@@ -11,6 +11,8 @@
 #include <vector>
 
 #include <wx/aui/auibar.h>
+#include <wx/aui/auibook.h>
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/window.h>
@@ -443,6 +445,114 @@ TEST_F(AccessibleWindowTest, ATextReadsOutItsContentByCharacterAndLine)
     g_free(word);
     // A list is no text.
     EXPECT_FALSE(ATK_IS_TEXT(List()));
+}
+
+// A slider of whole degrees, or a read-only progress bar of the same value.
+class DegreesAnswers final : public swplatform::DescribedAnswers {
+public:
+    DegreesAnswers(wxWindow& window, int& degrees, bool readOnly)
+        : DescribedAnswers(window), m_degrees(degrees), m_readOnly(readOnly)
+    {}
+    void Describe(std::vector<swplatform::AccessibleItem>& items) override
+    {
+        swplatform::AccessibleItem self;
+        self.role = m_readOnly ? swplatform::AccessibleRole::ProgressBar : swplatform::AccessibleRole::Slider;
+        self.name = "Hue";
+        self.state.readOnly = m_readOnly;
+        self.value = swplatform::AccessibleValue{double(m_degrees), 0, 359, 1, std::to_string(m_degrees) + " degrees"};
+        items.push_back(self);
+    }
+    bool Act(int, int) override { return false; }
+    bool ChangeValue(double value) override
+    {
+        m_degrees = static_cast<int>(value);
+        return true;
+    }
+
+private:
+    int& m_degrees;
+    bool m_readOnly;
+};
+
+TEST_F(AccessibleWindowTest, ASliderReadsItsValueAndTakesANewOneAfterTheRequest)
+{
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "progress bar" : "slider");
+        auto* window = new wxWindow(m_frame, wxID_ANY, wxPoint(0, 50), wxSize(30, 20));
+        int degrees = 214;
+        swplatform::AttachAccessible(*window, std::make_unique<DegreesAnswers>(*window, degrees, readOnly));
+        AtkObject* object = gtk_widget_get_accessible(window->GetConnectWidget());
+        ASSERT_TRUE(ATK_IS_VALUE(object));
+        EXPECT_EQ(atk_object_get_role(object), readOnly ? ATK_ROLE_PROGRESS_BAR : ATK_ROLE_SLIDER);
+        gdouble current = 0;
+        gchar* text = nullptr;
+        atk_value_get_value_and_text(ATK_VALUE(object), &current, &text);
+        EXPECT_EQ(current, 214);
+        EXPECT_STREQ(text, "214 degrees");
+        g_free(text);
+        AtkRange* range = atk_value_get_range(ATK_VALUE(object));
+        ASSERT_NE(range, nullptr);
+        EXPECT_EQ(atk_range_get_lower_limit(range), 0);
+        EXPECT_EQ(atk_range_get_upper_limit(range), 359);
+        atk_range_free(range);
+        EXPECT_EQ(atk_value_get_increment(ATK_VALUE(object)), 1);
+        // Set as a drag would, on the next turn of the event loop; a
+        // read-only bar keeps its value.
+        atk_value_set_value(ATK_VALUE(object), 120);
+        EXPECT_EQ(degrees, 214);
+        int turns = 0;
+        real_input::PumpUntil([&] { return degrees != 214 || ++turns > 20; }, 5000);
+        EXPECT_EQ(degrees, readOnly ? 214 : 120);
+        window->Destroy();
+        real_input::Drain();
+    }
+}
+
+TEST_F(AccessibleWindowTest, AToolkitButtonIsClickedAfterTheRequest)
+{
+    // A click that opened a modal dialog inside the request would leave the
+    // bus unanswered while the dialog is open.
+    auto* button = new wxButton(m_frame, wxID_ANY, "Choose...", wxPoint(0, 60));
+    int clicks = 0;
+    button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
+    swplatform::SetAccessibleName(*button, "Choose a color");
+    AtkObject* object = gtk_widget_get_accessible(button->GetConnectWidget());
+    EXPECT_EQ(NameOf(object), "Choose a color");
+    ASSERT_GE(atk_action_get_n_actions(ATK_ACTION(object)), 1);
+    ASSERT_TRUE(atk_action_do_action(ATK_ACTION(object), 0));
+    EXPECT_EQ(clicks, 0);
+    real_input::PumpUntil([&] { return clicks != 0; }, 5000);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(AccessibleWindowTest, ANotebooksTabsArePageTabsWhoseActionShowsTheirPage)
+{
+    auto* notebook = new wxAuiNotebook(m_frame, wxID_ANY, wxPoint(0, 100), wxSize(300, 200), wxAUI_NB_TOP);
+    notebook->AddPage(new wxWindow(notebook, wxID_ANY), "General  ");
+    notebook->AddPage(new wxWindow(notebook, wxID_ANY), "&Stroke");
+    notebook->SetSelection(0);
+    swplatform::MakeAccessibleNotebook(*notebook, "Categories");
+    wxAuiTabCtrl* tabs = nullptr;
+    for (wxWindow* child : notebook->GetChildren())
+        if (auto* found = dynamic_cast<wxAuiTabCtrl*>(child))
+            tabs = found;
+    ASSERT_NE(tabs, nullptr);
+    AtkObject* strip = gtk_widget_get_accessible(tabs->GetConnectWidget());
+    EXPECT_EQ(atk_object_get_role(strip), ATK_ROLE_PAGE_TAB_LIST);
+    EXPECT_EQ(NameOf(strip), "Categories");
+    ASSERT_EQ(atk_object_get_n_accessible_children(strip), 2);
+    AtkObject* general = atk_object_ref_accessible_child(strip, 0);
+    AtkObject* stroke = atk_object_ref_accessible_child(strip, 1);
+    EXPECT_EQ(NameOf(general), "General");
+    EXPECT_EQ(NameOf(stroke), "Stroke");
+    EXPECT_EQ(atk_object_get_role(stroke), ATK_ROLE_PAGE_TAB);
+    EXPECT_TRUE(HasState(general, ATK_STATE_SELECTED));
+    EXPECT_FALSE(HasState(stroke, ATK_STATE_SELECTED));
+    ASSERT_TRUE(atk_action_do_action(ATK_ACTION(stroke), 0));
+    real_input::PumpUntil([&] { return notebook->GetSelection() == 1; }, 5000);
+    EXPECT_EQ(notebook->GetSelection(), 1);
+    g_object_unref(general);
+    g_object_unref(stroke);
 }
 
 }  // namespace

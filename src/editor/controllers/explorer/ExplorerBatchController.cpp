@@ -43,6 +43,7 @@
 #include "geometry/operations/GeometryOperations.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/DialogFieldLabels.h"
 
 namespace sw {
 
@@ -334,6 +335,7 @@ void ExplorerBatchController::RunCommand(int id)
 
 int ExplorerBatchController::ShowModal(wxDialog& dialog) const
 {
+    LabelDialogFields(dialog);
     return m_interaction.showModal ? m_interaction.showModal(dialog) : dialog.ShowModal();
 }
 

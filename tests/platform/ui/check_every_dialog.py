@@ -1,0 +1,365 @@
+#!/usr/bin/python3
+"""Walks the editor's colour picker, gradient editor and style editor and one
+batch dialog of the Icon Explorer as a screen reader does.
+
+Usage: check_every_dialog.py EDITOR, run under tests/gui-run.sh
+--window-manager. Runs itself again inside a private session bus, on which
+the accessibility bus starts. Each dialog is opened through AT-SPI actions
+alone (a button's press, a menu item's click, a tile's selection); in each,
+no showing control goes without a name, and a table of controls is found by
+role and name. Then works controls through the bus: the hue slider takes a
+value, the preview's press goes back to the start colour, a recent colour's
+swatch is named by its colour and its press takes it, a gradient stop's
+name tells its colour and place. Screenshots go to $SW_GUI_SHOTS. Exit 0 on
+success, 1 on a failed check, 77 when no display, session bus or pyatspi is
+there.
+"""
+
+import json
+import os
+import re
+import shutil
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
+from check_bridge import check, wait_until, FAILURES  # noqa: E402
+from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
+from check_every_control import (act, check_all_named, check_table, find, state,  # noqa: E402
+                                 labelled_by, wait_application)
+
+HEX = r"#[0-9A-F]{6}"
+PICKER_TABLE = [
+    ("slider", "Hue"), ("slider", "Saturation and brightness"),
+    ("push button", re.compile(r"New color %s, start color %s" % (HEX, HEX))),
+    ("text", "Hue"), ("text", "Brightness"), ("text", "Blue"), ("text", "Black"), ("text", "HTML"),
+    ("push button", "OK"), ("push button", "Cancel"),
+]
+GRADIENT_TABLE = [
+    ("list", "Gradient stops"), ("push button", re.compile(r"Stop 1: %s at 0%%" % HEX)),
+    ("push button", re.compile(r"Stop 2: %s at 100%%" % HEX)), ("text", "Angle in degrees"),
+    ("radio button", "Linear"), ("radio button", "Radial"),
+]
+STYLE_TABLE = [
+    ("text", "Style name"), ("canvas", "Style preview"), ("page tab list", "Style categories"), ("page tab", "General"), ("page tab", "Stroke geometry"),
+]
+STROKES_TABLE = [
+    ("push button", re.compile(r"Stroke color: %s" % HEX)),
+]
+
+
+def wait_dialog(pyatspi, app, frame, what, title=None):
+    """The showing dialog of the program other than its main window (of
+    that title when one is given), or None."""
+    found = []
+
+    def shown():
+        for i in range(app.childCount):
+            window = app[i]
+            try:
+                if window is not None and window != frame and window.getRoleName() in ("dialog", "frame") and \
+                        state(pyatspi, window, pyatspi.STATE_SHOWING):
+                    found[:] = [window]
+                    return True
+            except Exception:
+                continue
+        return False
+    def windows():
+        try:
+            return [(app[i].getRoleName(), app[i].name) for i in range(app.childCount)]
+        except Exception as error:
+            return str(error)
+    check(wait_until(shown, 15), "the %s opens: %s" % (what, windows()))
+    if found and title is not None:
+        check(found[0].name == title, "the %s is titled %s: %r" % (what, title, found[0].name))
+    return found[0] if found else None
+
+
+def menu_item(pyatspi, app, name, skip=None):
+    """A menu item of that name anywhere in the program but in the window
+    `skip`, shown or not (the items of a closed submenu are not showing)."""
+    level = [app[i] for i in range(app.childCount) if app[i] != skip]
+    while level:
+        following = []
+        for node in level:
+            try:
+                role = node.getRoleName()
+                if role in ("menu item", "check menu item", "radio menu item") and node.name == name:
+                    return node
+                # Menus hold menus and items; the rest of a window holds none.
+                if role in ("menu", "menu bar", "window", "frame", "popup menu", "panel",
+                                           "filler"):
+                    following.extend(node[i] for i in range(node.childCount))
+            except Exception:
+                continue
+        level = [n for n in following if n is not None]
+    return None
+
+
+def click_menu_item(pyatspi, app, name, skip=None):
+    found = []
+
+    def there():
+        found[:] = [menu_item(pyatspi, app, name, skip)]
+        return found[0] is not None
+    check(wait_until(there, 10), "the menu item %s is on the bus" % name)
+    if found and found[0] is not None:
+        act(found[0], "click")
+
+
+def close_dialog(pyatspi, dialog, button):
+    node = find(pyatspi, dialog, "push button", button)
+    check(node is not None, "%s has %s" % (dialog.name, button))
+    if node is None:
+        return
+    name = dialog.name
+    act(node, "click")
+    # A closed dialog's object is gone from the bus or no longer showing.
+    check(wait_until(lambda: not state(pyatspi, dialog, pyatspi.STATE_SHOWING), 10), "%s closes" % name)
+
+
+def value_of(node):
+    try:
+        return node.queryValue().currentValue
+    except Exception:
+        return None
+
+
+def check_colour_picker(pyatspi, app, frame):
+    fill = find(pyatspi, frame, "push button", "Fill Color")
+    check(fill is not None, "the editor has Fill Color")
+    if fill is None:
+        return
+    act(fill, "click")
+    click_menu_item(pyatspi, app, "Choose Color...")
+    dialog = wait_dialog(pyatspi, app, frame, "colour picker", "Choose Fill Color")
+    if dialog is None:
+        return
+    check(wait_until(lambda: find(pyatspi, dialog, "slider", "Hue") is not None, 10), "the picker's controls show")
+    check_all_named(pyatspi, dialog, "the colour picker")
+    check_table(pyatspi, dialog, "the colour picker", PICKER_TABLE)
+    field = find(pyatspi, dialog, "text", "Hue")
+    check(field is not None and "H:" in labelled_by(pyatspi, field), "the Hue field is labelled by H:")
+    screenshot("every_dialog_picker")
+    hue = find(pyatspi, dialog, "slider", "Hue")
+    preview = find(pyatspi, dialog, "push button", re.compile(r"New color .*"))
+    if hue is None or preview is None:
+        close_dialog(pyatspi, dialog, "Cancel")
+        return
+    start = preview.name
+    check(value_of(hue) is not None and 0 <= value_of(hue) <= 359, "the hue slider has a value: %s" % value_of(hue))
+    value = hue.queryValue()
+    check(value.minimumValue == 0 and value.maximumValue == 359, "the hue runs from 0 to 359")
+    # Full saturation and brightness first, so that a hue shows in the colour.
+    box = find(pyatspi, dialog, "slider", "Saturation and brightness")
+    box.queryValue().currentValue = 100
+    check(wait_until(lambda: value_of(box) == 100, 10), "the square takes a saturation on the bus")
+    hue.queryValue().currentValue = 120
+    check(wait_until(lambda: value_of(hue) == 120 and field.queryText().getText(0, -1) == "120", 10),
+          "the hue set on the bus is the picker's: %s, field %r" % (value_of(hue), field.queryText().getText(0, -1)))
+    check(wait_until(lambda: preview.name != start, 10), "the preview tells the new colour: %s" % preview.name)
+    screenshot("every_dialog_picker_hue")
+    act(preview, "restore start color")
+    check(wait_until(lambda: preview.name == start, 10), "the preview's action goes back to the start colour: %s" %
+          preview.name)
+    # Green taken with OK is a recent colour, a swatch of the next picker.
+    box.queryValue().currentValue = 100
+    check(wait_until(lambda: value_of(box) == 100, 10), "the square takes a saturation again")
+    hue.queryValue().currentValue = 120
+    check(wait_until(lambda: preview.name.startswith("New color #00FF00,"), 10),
+          "the hue makes the colour green: %s" % preview.name)
+    close_dialog(pyatspi, dialog, "OK")
+    act(fill, "click")
+    click_menu_item(pyatspi, app, "Choose Color...")
+    dialog = wait_dialog(pyatspi, app, frame, "colour picker again", "Choose Fill Color")
+    if dialog is None:
+        return
+    check(wait_until(lambda: find(pyatspi, dialog, "push button", "#00FF00") is not None, 10),
+          "the recent green is a swatch named by its colour")
+    swatch = find(pyatspi, dialog, "push button", "#00FF00")
+    hue = find(pyatspi, dialog, "slider", "Hue")
+    preview = find(pyatspi, dialog, "push button", re.compile(r"New color .*"))
+    if swatch is not None and hue is not None and preview is not None:
+        hue.queryValue().currentValue = 240
+        check(wait_until(lambda: preview.name.startswith("New color #0000FF,"), 10),
+              "the hue makes the colour blue: %s" % preview.name)
+        act(swatch, "press")
+        check(wait_until(lambda: preview.name.startswith("New color #00FF00,"), 10),
+              "the swatch's press takes its colour: %s" % preview.name)
+        screenshot("every_dialog_picker_swatch")
+    close_dialog(pyatspi, dialog, "Cancel")
+
+
+def check_gradient_editor(pyatspi, app, frame):
+    fill = find(pyatspi, frame, "push button", "Fill Color")
+    if fill is None:
+        return
+    act(fill, "click")
+    click_menu_item(pyatspi, app, "Set Gradient...")
+    dialog = wait_dialog(pyatspi, app, frame, "gradient editor", "Set Fill Gradient")
+    if dialog is None:
+        return
+    check(wait_until(lambda: find(pyatspi, dialog, "list", "Gradient stops") is not None, 10),
+          "the gradient editor's controls show")
+    check_all_named(pyatspi, dialog, "the gradient editor")
+    check_table(pyatspi, dialog, "the gradient editor", GRADIENT_TABLE)
+    stops = find(pyatspi, dialog, "list", "Gradient stops")
+    if stops is not None:
+        check(stops.childCount >= 2, "the stop bar lists its stops: %d" % stops.childCount)
+        first = stops[0]
+        names = [first.queryAction().getName(i) for i in range(first.queryAction().nActions)]
+        check("change color" in names, "a stop's colour is changed by its action: %s" % names)
+    screenshot("every_dialog_gradient")
+    close_dialog(pyatspi, dialog, "Cancel")
+
+
+def check_style_editor(pyatspi, app, frame):
+    tab = find(pyatspi, frame, "page tab", "Styles")
+    if tab is None:
+        check(False, "the Styles tab is on the bus")
+        return
+    act(tab, "select")
+    check(wait_until(lambda: find(pyatspi, frame, "list", "Saved styles") is not None, 10), "the Styles page shows")
+    gallery = find(pyatspi, frame, "list", "Saved styles")
+    if gallery is None or gallery.childCount == 0:
+        check(False, "the style gallery has tiles")
+        return
+    tile = gallery[0]
+    gallery.querySelection().selectChild(0)
+    check(wait_until(lambda: state(pyatspi, tile, pyatspi.STATE_SELECTED), 10), "a style is selected by its action")
+    menu = find(pyatspi, frame, "push button", "Style Library Menu")
+    check(menu is not None, "the Styles page has its library menu button")
+    if menu is None:
+        return
+    act(menu, "press")
+    click_menu_item(pyatspi, app, "Edit Style...")
+    dialog = wait_dialog(pyatspi, app, frame, "style editor", "Edit Style")
+    if dialog is None:
+        return
+    check(wait_until(lambda: find(pyatspi, dialog, "canvas", "Style preview") is not None, 10),
+          "the style editor's controls show")
+    check_all_named(pyatspi, dialog, "the style editor")
+    check_table(pyatspi, dialog, "the style editor", STYLE_TABLE)
+    screenshot("every_dialog_style")
+    # Every page of the editor: its fields named, its numbers labelled.
+    tabs = []
+    for node in [dialog]:
+        tabs = [t for t in _all(pyatspi, node) if t.getRoleName() == "page tab"]
+    for page in tabs:
+        act(page, "select")
+        check(wait_until(lambda: state(pyatspi, page, pyatspi.STATE_SELECTED), 10),
+              "the style editor's %s page is selected" % page.name.strip())
+        check_all_named(pyatspi, dialog, "the style editor's %s page" % page.name.strip())
+    close_dialog(pyatspi, dialog, "Cancel")
+
+
+def _all(pyatspi, root):
+    from check_every_control import walk
+    return [node for node, _, _, _ in walk(pyatspi, root)]
+
+
+def check_batch_dialog(pyatspi, app, frame, bridge, folder):
+    opened = bridge.ok("explorer_open_folder", {"path": folder})
+    check(opened.get("status") == "accepted", "the folder opens: %s" % opened)
+
+    def listed():
+        now = bridge.ok("explorer_get_state")
+        return now.get("active_folder") == folder and now.get("refresh", {}).get("state") == "completed"
+    check(wait_until(listed, 30), "the folder's listing completes")
+    grid = []
+    check(wait_until(lambda: bool(grid.__setitem__(slice(None), [find(pyatspi, frame, "list", "Icon thumbnails")])
+                                  or grid[0] is not None and grid[0].childCount > 0), 10),
+          "the Explorer's grid shows its icons")
+    if not grid or grid[0] is None:
+        return
+    names = [grid[0][i].name for i in range(grid[0].childCount)]
+    first = next((i for i, n in enumerate(names) if n.startswith("icon-")), None)
+    check(first is not None, "the grid lists the icons: %s" % names[:5])
+    if first is None:
+        return
+    grid[0].querySelection().selectChild(first)
+    check(wait_until(lambda: len(bridge.ok("explorer_get_state").get("selection", {}).get("paths", [])) == 1 or
+                     state(pyatspi, grid[0][first], pyatspi.STATE_SELECTED), 10), "an icon is selected on the bus")
+    batch = find(pyatspi, frame, "push button", "Batch Processing")
+    check(batch is not None, "the Explorer has Batch Processing")
+    if batch is None:
+        return
+    act(batch, "press")
+    click_menu_item(pyatspi, app, "Change Line Stroke...", frame)
+    dialog = wait_dialog(pyatspi, app, frame, "Change Line Stroke dialog")
+    if dialog is None:
+        return
+    check(wait_until(lambda: find(pyatspi, dialog, "push button", re.compile(r"Stroke color: .*")) is not None, 10),
+          "the dialog's controls show")
+    check_all_named(pyatspi, dialog, "the %s dialog" % dialog.name)
+    check_table(pyatspi, dialog, "the %s dialog" % dialog.name, STROKES_TABLE)
+    screenshot("every_dialog_batch")
+    close_dialog(pyatspi, dialog, "Cancel")
+
+
+def run_editor(pyatspi, program):
+    scratch = tempfile.mkdtemp(prefix="sw-dialogs-")
+    config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
+        f.write("[Options]\nNewDocumentAtStartup=0\n")
+    folder = os.path.join(scratch, "icons")
+    os.makedirs(folder)
+    icons = make_icons("", folder, 3)
+    editor, record = start_editor(program, os.path.join(scratch, "bridge"))
+    try:
+        if not record:
+            return
+        bridge = Bridge(record["actualPort"])
+        app = wait_application(pyatspi, editor.pid)
+        if app is None:
+            return
+        frame = app[0]
+        check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[0]}), 30),
+              "the first icon opens")
+        check(wait_until(lambda: find(pyatspi, frame, "push button", "Fill Color") is not None, 20),
+              "the editor's control bar is on the bus")
+        check_colour_picker(pyatspi, app, frame)
+        check_gradient_editor(pyatspi, app, frame)
+        check_style_editor(pyatspi, app, frame)
+        check_batch_dialog(pyatspi, app, frame, bridge, folder)
+    finally:
+        editor.kill()
+        editor.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    if not os.environ.get("DISPLAY"):
+        print("no display")
+        return 77
+    try:
+        import pyatspi
+    except ImportError:
+        print("python3-pyatspi is not installed")
+        return 77
+    if os.environ.get("SW_SCREEN_READER_BUS") != "1":
+        if not shutil.which("dbus-run-session"):
+            print("dbus-run-session is not installed")
+            return 77
+        env = dict(os.environ, SW_SCREEN_READER_BUS="1")
+        env.pop("NO_AT_BRIDGE", None)
+        import subprocess
+        return subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), *sys.argv[1:]],
+                              env=env).returncode
+    run_editor(pyatspi, sys.argv[1])
+    if FAILURES:
+        print("%d check(s) failed" % len(FAILURES))
+        return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
