@@ -8,7 +8,6 @@
 #include <set>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include <dirent.h>
@@ -19,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/inputs/InputPaths.h"
+#include "platform/WorkerPool.h"
 #include "common/text/Utf8Validation.h"
 
 namespace swcli {
@@ -271,9 +271,9 @@ std::vector<ReadAhead> ReadCandidatesAhead(const std::vector<InputCandidate>& ca
                                            const std::function<bool()>& cancelRequested)
 {
     std::vector<ReadAhead> ahead(candidates.size());
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = swplatform::UsableProcessorCount();
     const std::size_t chunks = (candidates.size() + kReadAheadChunk - 1) / kReadAheadChunk;
-    const std::size_t threads = std::min<std::size_t>(cores == 0 ? 1 : cores, chunks);
+    const std::size_t threads = std::min<std::size_t>(cores, chunks);
     if (threads < 2)
         return ahead;
     std::atomic<std::size_t> next{0};
@@ -313,16 +313,12 @@ std::vector<ReadAhead> ReadCandidatesAhead(const std::vector<InputCandidate>& ca
             stopped = true;  // what is not done is done again in turn
         }
     };
-    std::vector<std::thread> pool;
-    try {
-        for (std::size_t t = 1; t < threads; ++t)
-            pool.emplace_back(work);
-    } catch (...) {
-        // no more threads: the caller's thread reads the rest
-    }
+    swplatform::PooledThreads pool;
+    for (std::size_t t = 1; t < threads; ++t)
+        if (!pool.Start(work))
+            break;  // the caller's thread reads the rest
     work();
-    for (std::thread& thread : pool)
-        thread.join();
+    pool.JoinAll();
     return ahead;
 }
 

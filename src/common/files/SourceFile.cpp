@@ -69,15 +69,6 @@ std::string StampedSha256(const std::string& bytes, const swplatform::FileChange
     return sha256;
 }
 
-// A settled stamp of the open regular file, or none.
-std::optional<swplatform::FileChangeStamp> SettledStampOf(int descriptor)
-{
-    swplatform::FileChangeStamp stamp;
-    if (swplatform::QueryChangeStampOf(descriptor, stamp) || !stamp.settled || !stamp.identity.regular)
-        return std::nullopt;
-    return stamp;
-}
-
 std::atomic<std::uint64_t> g_temporaryCounter{0};
 std::atomic<AtomicSaveStepHook> g_stepHook{nullptr};
 
@@ -237,12 +228,12 @@ bool ReadOpenedSourceFile(int descriptor, DiskBaseline& snapshot, std::string* e
                           std::string* sha256)
 {
     snapshot = DiskBaseline{};
-    std::optional<swplatform::FileChangeStamp> stampBefore;
-    if (sha256)
-        stampBefore = SettledStampOf(descriptor);
-    swplatform::FileIdentity before;
-    if (swplatform::QueryIdentity(descriptor, before) || !before.regular)
+    // One status query before the read and one after: each gives the
+    // file's identity, size and write time, and its change stamp.
+    swplatform::FileChangeStamp stampBefore;
+    if (swplatform::QueryChangeStampOf(descriptor, stampBefore) || !stampBefore.identity.regular)
         return Fail(error, "The source is not a regular file.");
+    const swplatform::FileIdentity& before = stampBefore.identity;
     if (byteLimit != 0 && before.size > byteLimit)
         return Fail(error, "The source file exceeds the permitted byte limit.");
 
@@ -264,19 +255,18 @@ bool ReadOpenedSourceFile(int descriptor, DiskBaseline& snapshot, std::string* e
         snapshot.bytes.append(buffer.data(), got);
     }
 
-    swplatform::FileIdentity after;
-    if (swplatform::QueryIdentity(descriptor, after) || after.size != before.size ||
+    swplatform::FileChangeStamp stampAfter;
+    const swplatform::FileIdentity& after = stampAfter.identity;
+    if (swplatform::QueryChangeStampOf(descriptor, stampAfter) || after.size != before.size ||
         after.modifiedSeconds != before.modifiedSeconds || after.modifiedNanoseconds != before.modifiedNanoseconds ||
         snapshot.bytes.size() != after.size)
         return Fail(error, "The source file changed while being read.");
 
     if (sha256) {
-        // The stamp vouches for these bytes only when it held through the
-        // whole read.
-        const std::optional<swplatform::FileChangeStamp> stampAfter =
-            stampBefore ? SettledStampOf(descriptor) : std::nullopt;
-        if (stampBefore && stampAfter && stampAfter->SameAs(*stampBefore) && stampBefore->identity.size == after.size)
-            *sha256 = StampedSha256(snapshot.bytes, *stampBefore);
+        // The stamp vouches for these bytes only when it was settled and
+        // held through the whole read.
+        if (stampBefore.settled && stampAfter.settled && stampAfter.SameAs(stampBefore))
+            *sha256 = StampedSha256(snapshot.bytes, stampBefore);
         else
             *sha256 = Sha256Hex(snapshot.bytes);
     }

@@ -322,14 +322,16 @@ TEST_F(WriteProgram, HooksSeeChangedInputsFailedCommitsAndChangedReports)
     const std::vector<std::string> job = {"export", "--input-dir", in, "--output-dir", (root / "out").native(),
                                           "--type", "png", "--sizes", "16"};
 
-    // An input rewritten once it was read: nothing is committed.
+    // An input rewritten once it was read: the job works from the bytes it
+    // read, and the comparison with the disk before the commit refuses it;
+    // nothing is committed.
     swcli::ExecutionHooks rewrite;
     rewrite.afterInputsResolved = [&] { std::ofstream(a, std::ios::binary) << kColoured; };
     json result = InProcess(job, rewrite, 7);
-    EXPECT_EQ(Codes(result), std::vector<std::string>{"cli.input.changed"});
-    EXPECT_EQ(result["diagnostics"][0]["message"],
-              "An input changed after the initial source snapshot; no outputs were written.");
-    EXPECT_FALSE(fs::exists(root / "out"));
+    EXPECT_EQ(Codes(result), std::vector<std::string>{"explorer.export.source_changed"});
+    EXPECT_EQ(result["diagnostics"][0]["path"], a.string());
+    EXPECT_EQ(result["counts"]["written"], 0);
+    EXPECT_TRUE(Tree(root / "out").empty());
     std::ofstream(a, std::ios::binary) << kIcon;
 
     // The third commit step fails: everything moved so far is taken back.

@@ -14,7 +14,6 @@
 #include <functional>
 #include <future>
 #include <set>
-#include <thread>
 #include <utility>
 
 #include "batch/engine/export/ExportApplyRun.h"
@@ -273,12 +272,9 @@ bool ApplyRun::Revalidate()
             thrown = std::current_exception();
         }
     };
-    std::thread computing;
-    try {
-        computing = std::thread(fingerprint);
-    } catch (...) {
+    swplatform::PooledThreads computing;
+    if (!computing.Start(fingerprint))
         fingerprint();
-    }
     const std::size_t mark = m_result.diagnostics.size();
     bool checked = false;
     {
@@ -475,8 +471,11 @@ bool ApplyRun::PreparedAhead(const IconExplorerExportOutput& output)
 void ApplyRun::PrepareRun(std::size_t first, std::size_t last)
 {
     const IconExplorerExportInput& input = m_plan.inputs[m_plan.outputs[first].inputIndex];
+    // The caller's read stands for this one; it is compared with the disk
+    // once, before the commit.
+    const bool readByCaller = m_engine.ReadSourceOf(input) != nullptr;
     std::optional<swplatform::FileChangeStamp> seen;
-    if (!input.memoryBytes) {
+    if (!input.memoryBytes && !readByCaller) {
         seen.emplace();
         if (swplatform::QueryChangeStamp(input.path, *seen) || !seen->settled)
             seen.reset();
@@ -484,8 +483,8 @@ void ApplyRun::PrepareRun(std::size_t first, std::size_t last)
     IconExplorerExportFileSnapshot again;
     std::string bytes;
     std::string message;
-    const bool same =
-        input.Freeze(again, &bytes, message, m_plan.options.sourceByteLimit, false) && again == input.snapshot;
+    const bool same = m_engine.FreezeInput(input, again, &bytes, message, m_plan.options.sourceByteLimit) &&
+                      again == input.snapshot;
     if (seen && !(same && seen->identity.regular && seen->identity.device == again.volumeSerial &&
                   seen->identity.inode == again.fileIndex && seen->identity.size == again.size &&
                   seen->identity.ModifiedTimeNs() == again.lastWriteTime))
@@ -575,19 +574,15 @@ std::vector<std::size_t> ApplyRun::PlanRuns(std::vector<std::pair<std::size_t, s
 // included; with no more threads to be had, the rest runs here.
 void ApplyRun::RunOnWorkers(const std::function<void()>& work, std::size_t tasks) const
 {
-    std::vector<std::thread> threads;
+    swplatform::PooledThreads threads;
     const std::size_t workers = m_engine.RenderWorkers();
     const std::size_t extra = std::min<std::size_t>(workers > 0 ? workers - 1 : 0, tasks > 0 ? tasks - 1 : 0);
     for (std::size_t t = 0; t < extra; ++t) {
-        try {
-            threads.emplace_back(work);
-        } catch (...) {
+        if (!threads.Start(work))
             break;
-        }
     }
     work();
-    for (std::thread& thread : threads)
-        thread.join();
+    threads.JoinAll();
 }
 
 // Removes what workers wrote ahead that no serial step took.
@@ -679,7 +674,7 @@ bool ApplyRun::StageAll(bool& journalFailed)
     const auto readAgain = [&](const IconExplorerExportInput& input) {
         IconExplorerExportFileSnapshot again;
         std::string message;
-        haveBytes = input.Freeze(again, &bytes, message, m_plan.options.sourceByteLimit, false) &&
+        haveBytes = m_engine.FreezeInput(input, again, &bytes, message, m_plan.options.sourceByteLimit) &&
                     again == input.snapshot;
         return haveBytes;
     };
@@ -703,9 +698,10 @@ bool ApplyRun::StageAll(bool& journalFailed)
             lastInput = output.inputIndex;
             haveBytes = false;
             swplatform::FileChangeStamp now;
-            const bool untouched = prepared.taken && prepared.sourceSeen &&
-                                   !swplatform::QueryChangeStamp(input.path, now) &&
-                                   now.SameAs(*prepared.sourceSeen);
+            const bool untouched =
+                prepared.taken && ((m_engine.ReadSourceOf(input) && !prepared.sourceChanged) ||
+                                   (prepared.sourceSeen && !swplatform::QueryChangeStamp(input.path, now) &&
+                                    now.SameAs(*prepared.sourceSeen)));
             if (!untouched && !readAgain(input))
                 return Add("source_changed", "Source changed after planning.", output.path);
         }
@@ -829,18 +825,12 @@ void ApplyRun::Execute()
     // failure-point callback may change outputs during the clean-up, so
     // with one installed the reading waits for the clean-up instead.
     std::vector<char> same;
-    std::thread reading;
+    swplatform::PooledThreads reading;
     const JoinOnExit joiner{reading};
-    if (!m_engine.Hooks().failurePoint) {
-        try {
-            reading = std::thread([&] { same = ReadCommittedAgain(); });
-        } catch (...) {
-            same.clear();  // read after the clean-up instead
-        }
-    }
+    if (!m_engine.Hooks().failurePoint)
+        (void)reading.Start([&] { same = ReadCommittedAgain(); });  // else read after the clean-up
     const bool cleaned = !FlushLastGroup() && WriteJournal("completed") && RemoveRecoveryData();
-    if (reading.joinable())
-        reading.join();
+    reading.JoinAll();
     if (!cleaned) {
         m_result.outcome = Outcome::failed_with_recovery;
         m_result.recoveryFolder = m_staging;
@@ -861,6 +851,7 @@ IconExplorerExportApplyResult IconExplorerBatchExport::Apply(const IconExplorerE
                                                              const IconExplorerExportContext& context,
                                                              const std::function<bool()>& cancel) const
 {
+    const ExportFolderProofScope proofs;
     return export_apply::ApplyRun(*this, plan, approvedId, context, cancel).Run();
 }
 

@@ -16,7 +16,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/engine/export/ExportWorkAhead.h"
 #include "platform/FileIo.h"
+#include "platform/WorkerPool.h"
 
 namespace sw::export_apply {
 
@@ -50,12 +50,8 @@ struct StagingEntry {
 
 // Joins a helper thread however the scope is left, a throw included.
 struct JoinOnExit {
-    std::thread& thread;
-    ~JoinOnExit()
-    {
-        if (thread.joinable())
-            thread.join();
-    }
+    swplatform::PooledThreads& thread;
+    ~JoinOnExit() { thread.JoinAll(); }
 };
 
 // Writes every byte, however many calls it takes.
@@ -222,7 +218,7 @@ private:
     std::size_t m_unflushedSteps = 0;
     swplatform::ScopedFileHandle m_journalFile;
     std::vector<const swplatform::ScopedFileHandle*> m_changedFolders;
-    std::thread m_groupFlush;
+    swplatform::PooledThreads m_groupFlush;
     std::error_code m_groupFlushError;
     bool m_stagingRemoved = false;
     bool m_touched = false;

@@ -168,20 +168,16 @@ std::error_code ApplyRun::StartGroupFlush()
     m_unflushedSteps = 0;
     std::vector<const swplatform::ScopedFileHandle*> folders;
     folders.swap(m_changedFolders);
-    try {
-        m_groupFlush = std::thread([this, folders] { m_groupFlushError = PushGroup(folders); });
+    if (m_groupFlush.Start([this, folders] { m_groupFlushError = PushGroup(folders); }))
         return {};
-    } catch (...) {
-        return PushGroup(folders);  // no thread to be had: push it here
-    }
+    return PushGroup(folders);  // no helper to be had: push it here
 }
 
 // Waits for the push in flight; every change to the journal file's
 // handle waits for it first.
 std::error_code ApplyRun::JoinGroupFlush()
 {
-    if (m_groupFlush.joinable())
-        m_groupFlush.join();
+    m_groupFlush.JoinAll();
     return std::exchange(m_groupFlushError, std::error_code());
 }
 
@@ -197,12 +193,9 @@ bool ApplyRun::PreCommitChecks()
     // are read again: the push only has to end before the journal says
     // "committing".
     std::error_code flushed;
-    std::thread flushing;
-    try {
-        flushing = std::thread([&] { flushed = FlushStagedFiles(); });
-    } catch (...) {
+    swplatform::PooledThreads flushing;
+    if (!flushing.Start([&] { flushed = FlushStagedFiles(); }))
         flushed = FlushStagedFiles();
-    }
     const JoinOnExit joiner{flushing};
     if (!CheckSavedStyleDependency(m_plan, m_engine.StyleService(), Sink()))
         return Add("style_dependency_changed", m_message, {});
@@ -253,8 +246,7 @@ bool ApplyRun::PreCommitChecks()
             return Add("open_editor_destination", "A destination now aliases the open Editor document.",
                        output.path);
     }
-    if (flushing.joinable())
-        flushing.join();
+    flushing.JoinAll();
     if (flushed)
         return Add("stage_failed", "Cannot flush the staged outputs: " + flushed.message(), m_staging);
     if (!WriteJournal("committing"))

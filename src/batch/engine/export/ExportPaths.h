@@ -34,6 +34,26 @@ bool IsSafeFileNameComponent(const std::string& component);
 bool IsPortableSvgBasename(const std::string& name);
 
 bool ValidateExportPath(const std::filesystem::path& path, bool expectFolder, std::string& message);
+
+// While one lives (in any thread), the folders on the way to a job's files
+// are proved once: a folder that ValidateExportPath found a plain folder
+// reached without a link is not queried again, and ResolveExportPath
+// resolves each folder once and looks only at the last name. Nothing else
+// is taken on trust: the files themselves are looked at each time, their
+// snapshots compare identities, and the commit checks the folders it
+// writes into through the handles it holds, so a folder swapped for a link
+// after its proof is still refused there. The proofs go with the last scope.
+class ExportFolderProofScope {
+public:
+    ExportFolderProofScope();
+    ~ExportFolderProofScope();
+    ExportFolderProofScope(const ExportFolderProofScope&) = delete;
+    ExportFolderProofScope& operator=(const ExportFolderProofScope&) = delete;
+};
+
+// std::filesystem::canonical (or weakly_canonical) of the path, with the
+// folder resolved once per proof scope; outside a scope, the library's.
+std::filesystem::path ResolveExportPath(const std::filesystem::path& path, bool weakly, std::error_code& error);
 // ValidateExportPath's verdict on the last component of a file path, for a
 // name inside a held folder whose own chain the caller has proved: one
 // status query instead of a walk from the root, with the same reasons.

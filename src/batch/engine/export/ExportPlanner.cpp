@@ -409,7 +409,7 @@ private:
     {
         checked.valid = ValidateExportPath(path, false, checked.message);
         if (checked.valid) {
-            checked.resolved = weakly ? fs::weakly_canonical(path, checked.error) : fs::canonical(path, checked.error);
+            checked.resolved = ResolveExportPath(path, weakly, checked.error);
             if (folder && !checked.error) {
                 checked.inside = IsStrictAncestor(*folder, checked.resolved);
                 checked.extension = LowerExtension(checked.resolved);
@@ -817,9 +817,15 @@ private:
         };
         std::vector<Again> again(inputs.size());
         const std::uint64_t limit = m_plan.options.sourceByteLimit;
-        const auto freeze = [&inputs, &again, limit](std::size_t i) {
+        // An input the caller read for this job is read again once, before
+        // the commit, not here as well.
+        const auto freeze = [this, &inputs, &again, limit](std::size_t i) {
             const IconExplorerExportInput& input = inputs[i];
-            again[i].ok = input.Freeze(again[i].snapshot, nullptr, again[i].message, limit, !input.snapshot.exists);
+            if (m_engine.ReadSourceOf(input))
+                again[i].ok = m_engine.FreezeInput(input, again[i].snapshot, nullptr, again[i].message, limit);
+            else
+                again[i].ok =
+                    input.Freeze(again[i].snapshot, nullptr, again[i].message, limit, !input.snapshot.exists);
             again[i].done = true;
         };
         ExportWorkAhead ahead(inputs.size(), m_engine.RenderWorkers(), inputs.size(), RedoneInTurnOnThrow(again, freeze));
@@ -874,7 +880,7 @@ private:
             m_sourceBytes = std::move(ahead.bytes);
             if (ahead.spriteChecked)
                 sprite = ahead.sprite;
-        } else if (!input.Freeze(input.snapshot, &m_sourceBytes, message, limit, false)) {
+        } else if (!m_engine.FreezeInput(input, input.snapshot, &m_sourceBytes, message, limit)) {
             return Fail("source_changed", message, input.path);
         }
         m_frozenTotal += m_sourceBytes.size();
@@ -1013,7 +1019,7 @@ private:
                 }
             }
             std::string message;
-            if (!input.Freeze(ahead.snapshot, &ahead.bytes, message, o.sourceByteLimit, false))
+            if (!m_engine.FreezeInput(input, ahead.snapshot, &ahead.bytes, message, o.sourceByteLimit))
                 return;
             ahead.frozen = true;
             if (!o.wholeDocumentTransform) {
@@ -1149,6 +1155,7 @@ private:
 IconExplorerExportPlan IconExplorerBatchExport::Plan(const IconExplorerExportRequest& request,
                                                      const std::function<bool()>& cancel) const
 {
+    const ExportFolderProofScope proofs;
     return Planner(*this, request, cancel).Run();
 }
 
