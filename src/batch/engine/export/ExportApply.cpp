@@ -50,13 +50,17 @@ std::error_code WriteAllTo(const swplatform::ScopedFileHandle& file, const std::
 }
 
 std::error_code WriteNewFileIn(const swplatform::ScopedFileHandle& folder, const std::string& name,
-                               const std::string& bytes, bool flush)
+                               const std::string& bytes, bool flush, swplatform::FileChangeStamp* written)
 {
     swplatform::ScopedFileHandle file;
     if (auto error = swplatform::CreateExclusiveIn(folder, name, 0644, file))
         return error;
     if (auto error = WriteAllTo(file, bytes))
         return error;
+    if (written) {
+        if (auto error = swplatform::QueryChangeStampOf(file.Descriptor(), *written))
+            return error;
+    }
     if (flush) {
         if (auto error = swplatform::FlushToDisk(file))
             return error;
@@ -189,8 +193,12 @@ bool ApplyRun::FileChecks()
     const auto& overlays = m_plan.overlays;
     const auto& protectedInputs = m_plan.protectedInputs;
     const auto& outputs = m_plan.outputs;
+    // An input the caller read for this job is compared with the disk once,
+    // just before the commit.
     return ChecksInOrder(inputs.size(),
                          [&](std::size_t i, ExportCheckSink sink) {
+                             if (m_engine.ReadSourceOf(inputs[i]))
+                                 return true;
                              return CheckPlannedSourceUnchanged(m_plan, inputs[i], sink);
                          }) &&
            ChecksInOrder(overlays.size(),
@@ -521,15 +529,25 @@ void ApplyRun::PrepareOutput(std::size_t i, const IconExplorerExportInput& input
     }
     // Staged files reach the disk together, in one push before the
     // commit starts.
-    prepared.writeError = WriteNewFileIn(m_stagingHandle, entry.stagedName, generated, false);
+    // The staged file is written once: its snapshot is the bytes written
+    // (the plan's, checked above) with the status the write left, and the
+    // committed file is read back against it after its move.
+    swplatform::FileChangeStamp written;
+    prepared.writeError = WriteNewFileIn(m_stagingHandle, entry.stagedName, generated, false, &written);
     if (prepared.writeError) {
         (void)swplatform::RemoveFileIn(m_stagingHandle, entry.stagedName);
         return;
     }
     entry.aheadWritten = true;
-    std::string readMessage;
-    prepared.readBack = SnapshotIn(m_stagingHandle, entry.stagedName, m_plan.options.outputByteLimit,
-                                   prepared.staged, readMessage);
+    const swplatform::FileIdentity& identity = written.identity;
+    prepared.readBack = identity.regular && identity.size == generated.size();
+    prepared.staged.exists = true;
+    prepared.staged.volumeSerial = identity.device;
+    prepared.staged.fileIndex = identity.inode;
+    prepared.staged.lastWriteTime = identity.ModifiedTimeNs();
+    prepared.staged.size = identity.size;
+    prepared.staged.sha256 = output.sha256;
+    prepared.writtenStamp = written;
 }
 
 // A worker that fails leaves its output to the serial step, as if it had
@@ -620,6 +638,7 @@ bool ApplyRun::TakePrepared(std::size_t i, const PreparedOutput& prepared)
     entry.staged = true;
     entry.aheadWritten = false;
     entry.stagedSnapshot = prepared.staged;
+    entry.writtenStamp = prepared.writtenStamp;
     if (!prepared.readBack || entry.stagedSnapshot.size != output.byteSize ||
         entry.stagedSnapshot.sha256 != output.sha256)
         return Add("stage_failed", "Staged output failed verification.", entry.stagedPath);
@@ -820,17 +839,14 @@ void ApplyRun::Execute()
         return;
     }
     m_result.committedOutputs = m_plan.outputs;
-    // Every output is in place: they are read again while the journal
-    // and the staging folder go, which touches none of them. A
-    // failure-point callback may change outputs during the clean-up, so
-    // with one installed the reading waits for the clean-up instead.
+    // Every output is in place. Without callbacks each was read back
+    // right after its move, which is its final verification; a callback
+    // may change outputs during the clean-up, so with one they are read
+    // after it.
     std::vector<char> same;
-    swplatform::PooledThreads reading;
-    const JoinOnExit joiner{reading};
-    if (!m_engine.Hooks().failurePoint)
-        (void)reading.Start([&] { same = ReadCommittedAgain(); });  // else read after the clean-up
+    if (!m_engine.Hooks().failurePoint && m_movedSame.size() == m_entries.size())
+        same = m_movedSame;
     const bool cleaned = !FlushLastGroup() && WriteJournal("completed") && RemoveRecoveryData();
-    reading.JoinAll();
     if (!cleaned) {
         m_result.outcome = Outcome::failed_with_recovery;
         m_result.recoveryFolder = m_staging;

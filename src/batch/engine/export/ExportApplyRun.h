@@ -41,6 +41,9 @@ struct StagingEntry {
     fs::path stagedPath;
     fs::path backupPath;
     IconExplorerExportFileSnapshot stagedSnapshot;
+    // The staged file's status as its write left it, when known: a later
+    // settled status equal to it stands for the bytes written.
+    std::optional<swplatform::FileChangeStamp> writtenStamp;
     bool staged = false;
     // Written ahead by a worker and not yet taken by the serial step.
     bool aheadWritten = false;
@@ -61,8 +64,10 @@ std::error_code WriteAllTo(const swplatform::ScopedFileHandle& file, const std::
 // on disk when this returns. Without, its write-back starts at once, so
 // that the one flush of all staged files before the commit, which the run
 // waits for, finds most of the work done.
+// `written`, when given, receives the file's status once every byte is in.
 std::error_code WriteNewFileIn(const swplatform::ScopedFileHandle& folder, const std::string& name,
-                               const std::string& bytes, bool flush = true);
+                               const std::string& bytes, bool flush = true,
+                               swplatform::FileChangeStamp* written = nullptr);
 
 // Opens, reads and hashes a file in a held folder; touches nothing shared,
 // so workers may call it.
@@ -85,6 +90,7 @@ struct PreparedOutput {
     std::error_code writeError;
     bool readBack = false;
     IconExplorerExportFileSnapshot staged;
+    std::optional<swplatform::FileChangeStamp> writtenStamp;
 };
 
 class ApplyRun {
@@ -210,6 +216,9 @@ private:
     std::string m_stagingName;
     swplatform::ScopedFileHandle m_stagingHandle;
     std::vector<StagingEntry> m_entries;
+    // What reading each committed output back right after its move found
+    // (1: its staged bytes and status), for the final verification.
+    std::vector<char> m_movedSame;
     std::vector<PreparedOutput> m_prepared;
     // Whether the journal said "staging": the workers write no staged file
     // before it did.

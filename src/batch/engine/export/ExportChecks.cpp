@@ -99,6 +99,14 @@ bool CheckPlannedFileUnchangedIn(const IconExplorerExportPlan& plan, const swpla
                                  ExportCheckSink sink)
 {
     sink.message.clear();
+    if (!IsSafeFileNameComponent(name))
+        return CheckPlannedFileUnchanged(plan, path, planned, code, sink);
+    // A file planned absent is looked for, not opened.
+    if (!planned.exists) {
+        const swplatform::PathStatus status = swplatform::QueryStatusIn(folder, name);
+        if (status.type == swplatform::PathType::NotFound && !status.error)
+            return true;
+    }
     const std::uint64_t limit = PlannedFileByteLimit(plan, code);
     IconExplorerExportFileSnapshot now;
     swplatform::ScopedFileHandle file;

@@ -282,9 +282,16 @@ bool ApplyRun::Commit()
         IconExplorerExportFileSnapshot now;
         std::string message;
         try {
-            if (entry.staged && !swplatform::QueryChangeStampIn(m_stagingHandle, entry.stagedName, before) &&
-                before.settled &&
-                SnapshotIn(m_stagingHandle, entry.stagedName, m_plan.options.outputByteLimit, now, message) &&
+            // A settled status equal to the one its write left stands for
+            // the bytes written; any other is read and hashed.
+            if (!entry.staged || swplatform::QueryChangeStampIn(m_stagingHandle, entry.stagedName, before) ||
+                !before.settled)
+                return;
+            if (entry.writtenStamp && before.SameAs(*entry.writtenStamp)) {
+                stagedSeen[k] = before;
+                return;
+            }
+            if (SnapshotIn(m_stagingHandle, entry.stagedName, m_plan.options.outputByteLimit, now, message) &&
                 now == entry.stagedSnapshot && before.identity.device == now.volumeSerial &&
                 before.identity.inode == now.fileIndex && before.identity.size == now.size &&
                 before.identity.ModifiedTimeNs() == now.lastWriteTime)
@@ -355,6 +362,9 @@ bool ApplyRun::Commit()
     }
     if (!settle(true))
         return false;
+    m_movedSame.assign(count, 0);
+    for (std::size_t k = 0; k < count; ++k)
+        m_movedSame[k] = m_entries[k].committed && moved[k].ok && !moved[k].thrown;
     if (auto error = JoinGroupFlush()) {
         m_message = "Cannot write the export recovery journal: " + error.message();
         return Add("commit_failed", m_message, m_staging / kJournalName);
