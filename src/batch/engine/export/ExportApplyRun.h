@@ -111,6 +111,7 @@ private:
     bool Cancelled() const { return m_cancel && m_cancel(); }
     bool Allowed(IconExplorerExportFailurePoint point, const fs::path& path) const;
     bool FrozenUnchanged();
+    bool VerifyAtStep(std::size_t step);
     bool Verify();
     void Progress(const char* phase, std::size_t done) const;
     bool EditorAliases(const fs::path& destination) const;

@@ -362,6 +362,9 @@ bool ApplyRun::Commit()
     }
     if (!settle(true))
         return false;
+    // The last move went into a folder still where its path leads.
+    if (!Verify())
+        return Add("commit_failed", m_message, m_plan.options.outputFolder);
     m_movedSame.assign(count, 0);
     for (std::size_t k = 0; k < count; ++k)
         m_movedSame[k] = m_entries[k].committed && moved[k].ok && !moved[k].thrown;
@@ -410,7 +413,7 @@ bool ApplyRun::CommitStep(std::size_t k, const std::optional<swplatform::FileCha
     }
     if (!Allowed(Point::commit, output.path))
         return Add("commit_failed", "Injected commit failure.", output.path);
-    if (!Verify())
+    if (!VerifyAtStep(k))
         return Add("commit_failed", m_message, output.path);
     if (EditorAliases(output.path))
         return Add("open_editor_destination", "A destination now aliases the open Editor document.",

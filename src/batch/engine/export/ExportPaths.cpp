@@ -122,12 +122,20 @@ std::filesystem::path LibraryResolve(const std::filesystem::path& path, bool wea
 ExportFolderProofScope::ExportFolderProofScope() { Proofs().Enter(); }
 ExportFolderProofScope::~ExportFolderProofScope() { Proofs().Leave(); }
 
-std::filesystem::path ResolveExportPath(const std::filesystem::path& path, bool weakly, std::error_code& error)
+namespace {
+
+// The folder of an absolute path resolved once per scope, joined with its
+// last name, which the caller has looked at: `leaf` is its type (NotFound
+// when missing). Anything else takes the library's whole walk.
+std::filesystem::path ResolveWithLeaf(const std::filesystem::path& path, bool weakly, swplatform::PathType leaf,
+                                      std::error_code& error)
 {
     error.clear();
     FolderProofs& proofs = Proofs();
-    const std::filesystem::path leaf = path.filename();
-    if (!proofs.Active() || !path.is_absolute() || leaf.empty() || leaf == "." || leaf == "..")
+    const std::filesystem::path name = path.filename();
+    const bool plain = leaf == swplatform::PathType::Regular || leaf == swplatform::PathType::Directory ||
+                       (leaf == swplatform::PathType::NotFound && weakly);
+    if (!plain || !proofs.Active() || !path.is_absolute() || name.empty() || name == "." || name == "..")
         return LibraryResolve(path, weakly, error);
     const std::filesystem::path folder = path.parent_path();
     const std::string key = folder.string();
@@ -139,13 +147,20 @@ std::filesystem::path ResolveExportPath(const std::filesystem::path& path, bool 
             return LibraryResolve(path, weakly, error);
         proofs.KeepResolved(key, resolvedFolder);
     }
-    // The last name is looked at every time; a link there, or anything
-    // the library would report, takes the library's whole walk.
-    const swplatform::PathStatus status = swplatform::QueryPathStatus(path, false);
-    if (status.error || status.type == swplatform::PathType::Symlink ||
-        (status.type == swplatform::PathType::NotFound && !weakly))
+    return resolvedFolder / name;
+}
+
+}  // namespace
+
+std::filesystem::path ResolveExportPath(const std::filesystem::path& path, bool weakly, std::error_code& error)
+{
+    if (!Proofs().Active())
         return LibraryResolve(path, weakly, error);
-    return resolvedFolder / leaf;
+    // The last name is looked at every time.
+    const swplatform::PathStatus status = swplatform::QueryPathStatus(path, false);
+    if (status.error)
+        return LibraryResolve(path, weakly, error);
+    return ResolveWithLeaf(path, weakly, status.type, error);
 }
 
 std::string ToGenericUtf8(const std::filesystem::path& path)
@@ -289,6 +304,19 @@ bool ValidatePathWalk(const std::filesystem::path& path, bool expectFolder, std:
 }
 
 }  // namespace
+
+bool ValidateAndResolveExportPath(const std::filesystem::path& path, bool weakly, std::string& message,
+                                  std::filesystem::path& resolved, std::error_code& error)
+{
+    bool missing = false;
+    if (!ValidatePathWalk(path, false, message, missing))
+        return false;
+    // The walk found the last name a plain file, or something on the way
+    // missing.
+    resolved = ResolveWithLeaf(path, weakly,
+                               missing ? swplatform::PathType::NotFound : swplatform::PathType::Regular, error);
+    return true;
+}
 
 bool ValidateExportNameIn(const swplatform::ScopedFileHandle& folder, const std::string& name, std::string& message)
 {
@@ -465,10 +493,10 @@ bool MatchesGrantedInputs(const std::vector<std::filesystem::path>& inputs,
     if (inputs.size() != granted.size())
         return Fail(message, "The filesystem input grant changed.");
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        if (!ValidateExportPath(granted[i], false, message))
-            return false;
         std::error_code error;
-        const std::filesystem::path resolved = ResolveExportPath(granted[i], weakly, error);
+        std::filesystem::path resolved;
+        if (!ValidateAndResolveExportPath(granted[i], weakly, message, resolved, error))
+            return false;
         if (error || PathKey(resolved) != PathKey(inputs[i]))
             return Fail(message, "A granted filesystem input path changed or became unavailable.");
     }
@@ -491,9 +519,7 @@ bool MatchesGrantedInputs(const std::vector<std::filesystem::path>& inputs,
     std::vector<Checked> checked(granted.size());
     const auto check = [&](std::size_t i) {
         Checked& c = checked[i];
-        c.valid = ValidateExportPath(granted[i], false, c.message);
-        if (c.valid)
-            c.resolved = ResolveExportPath(granted[i], weakly, c.error);
+        c.valid = ValidateAndResolveExportPath(granted[i], weakly, c.message, c.resolved, c.error);
         c.done = true;
     };
     ExportWorkAhead ahead(granted.size(), workers, granted.size(), [&](std::size_t i) {

@@ -54,6 +54,10 @@ public:
 // std::filesystem::canonical (or weakly_canonical) of the path, with the
 // folder resolved once per proof scope; outside a scope, the library's.
 std::filesystem::path ResolveExportPath(const std::filesystem::path& path, bool weakly, std::error_code& error);
+// ValidateExportPath of a file path, then ResolveExportPath of it, with its
+// last name looked at once; `resolved` and `error` are set when it is valid.
+bool ValidateAndResolveExportPath(const std::filesystem::path& path, bool weakly, std::string& message,
+                                  std::filesystem::path& resolved, std::error_code& error);
 // ValidateExportPath's verdict on the last component of a file path, for a
 // name inside a held folder whose own chain the caller has proved: one
 // status query instead of a walk from the root, with the same reasons.

@@ -407,9 +407,8 @@ private:
 
     void CheckPath(const fs::path& path, bool weakly, const fs::path* folder, bool parent, CheckedPath& checked) const
     {
-        checked.valid = ValidateExportPath(path, false, checked.message);
+        checked.valid = ValidateAndResolveExportPath(path, weakly, checked.message, checked.resolved, checked.error);
         if (checked.valid) {
-            checked.resolved = ResolveExportPath(path, weakly, checked.error);
             if (folder && !checked.error) {
                 checked.inside = IsStrictAncestor(*folder, checked.resolved);
                 checked.extension = LowerExtension(checked.resolved);
