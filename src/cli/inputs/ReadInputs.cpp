@@ -130,6 +130,10 @@ public:
                                     std::generic_category().message(code), directory, 3);
         }
         std::vector<std::string> names;
+        // The kind the listing gives: a plain file, a folder or a link is
+        // known without a status query (each file is classified again when
+        // it is opened); any other answer, or none, is queried.
+        std::map<std::string, unsigned char> listedKinds;
         bool ok = true;
         for (;;) {
             errno = 0;
@@ -153,6 +157,8 @@ public:
                 break;
             }
             names.push_back(name);
+            if (entry->d_type == DT_REG || entry->d_type == DT_DIR || entry->d_type == DT_LNK)
+                listedKinds.emplace(name, entry->d_type);
         }
         ::closedir(listing);
         if (!ok)
@@ -171,7 +177,12 @@ public:
                 return false;
             const fs::path entryPath = directory / name;
             struct stat status {};
-            if (::fstatat(folder.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            const auto listedKind = listedKinds.find(name);
+            if (listedKind != listedKinds.end())
+                status.st_mode = listedKind->second == DT_REG   ? S_IFREG
+                                 : listedKind->second == DT_DIR ? S_IFDIR
+                                                                : S_IFLNK;
+            else if (::fstatat(folder.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
                 return AppendInputError(m_diagnostics, "cli.input.unavailable", std::generic_category().message(errno),
                                         entryPath, 3);
             if (S_ISLNK(status.st_mode))

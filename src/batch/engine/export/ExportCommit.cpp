@@ -282,15 +282,16 @@ bool ApplyRun::Commit()
         IconExplorerExportFileSnapshot now;
         std::string message;
         try {
-            // A settled status equal to the one its write left stands for
-            // the bytes written; any other is read and hashed.
+            // The status its write left stands for the bytes written while
+            // the step finds the file settled in that status; a file staged
+            // without it is read and hashed here.
+            if (entry.staged && entry.writtenStamp) {
+                stagedSeen[k] = entry.writtenStamp;
+                return;
+            }
             if (!entry.staged || swplatform::QueryChangeStampIn(m_stagingHandle, entry.stagedName, before) ||
                 !before.settled)
                 return;
-            if (entry.writtenStamp && before.SameAs(*entry.writtenStamp)) {
-                stagedSeen[k] = before;
-                return;
-            }
             if (SnapshotIn(m_stagingHandle, entry.stagedName, m_plan.options.outputByteLimit, now, message) &&
                 now == entry.stagedSnapshot && before.identity.device == now.volumeSerial &&
                 before.identity.inode == now.fileIndex && before.identity.size == now.size &&
@@ -386,8 +387,15 @@ bool ApplyRun::CommitStep(std::size_t k, const std::optional<swplatform::FileCha
         m_cancelled = true;
         return Add("cancelled", "Export cancelled.", output.path);
     }
-    if (!CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, output.destinationSnapshot,
-                                     "output_changed", Sink()))
+    // A destination planned absent and still absent passes both checks of
+    // its name with this one look.
+    bool stillAbsent = false;
+    if (!output.destinationSnapshot.exists && IsSafeFileNameComponent(name)) {
+        const swplatform::PathStatus status = swplatform::QueryStatusIn(parent, name);
+        stillAbsent = status.type == swplatform::PathType::NotFound && !status.error;
+    }
+    if (!stillAbsent && !CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, output.destinationSnapshot,
+                                                     "output_changed", Sink()))
         return Add("output_changed", m_message, output.path);
     if (output.destinationSnapshot.exists) {
         if (!Allowed(Point::backup, output.path))
@@ -422,7 +430,7 @@ bool ApplyRun::CommitStep(std::size_t k, const std::optional<swplatform::FileCha
     // had before that read; a file touched since is read again here.
     swplatform::FileChangeStamp now;
     const bool untouched = stagedSeen && !swplatform::QueryChangeStampIn(m_stagingHandle, entry.stagedName, now) &&
-                           now.SameAs(*stagedSeen);
+                           now.settled && now.SameAs(*stagedSeen);
     if (!untouched &&
         !CheckPlannedFileUnchangedIn(m_plan, m_stagingHandle, entry.stagedName, entry.stagedPath,
                                      entry.stagedSnapshot, "stage_failed", Sink()))
@@ -430,7 +438,7 @@ bool ApplyRun::CommitStep(std::size_t k, const std::optional<swplatform::FileCha
     // The held chain was proved just above, so only the last
     // component is left to look at.
     std::string message;
-    if (!ValidateExportNameIn(parent, name, message))
+    if (!stillAbsent && !ValidateExportNameIn(parent, name, message))
         return Add("stage_failed", message, entry.stagedPath);
     // No replacing: a file that appeared since the check stops the run.
     if (auto error = swplatform::RenameNoReplaceBetween(m_stagingHandle, entry.stagedName, parent, name))
