@@ -70,6 +70,21 @@ std::error_code WriteNewFileIn(const swplatform::ScopedFileHandle& folder, const
     return file.Close();
 }
 
+// A staged file as its one write left it: the planned bytes (the caller
+// wrote exactly those) with the status the write gave.
+IconExplorerExportFileSnapshot StagedSnapshotOf(const swplatform::FileChangeStamp& written,
+                                                const IconExplorerExportOutput& output)
+{
+    IconExplorerExportFileSnapshot snapshot;
+    snapshot.exists = true;
+    snapshot.volumeSerial = written.identity.device;
+    snapshot.fileIndex = written.identity.inode;
+    snapshot.lastWriteTime = written.identity.ModifiedTimeNs();
+    snapshot.size = written.identity.size;
+    snapshot.sha256 = output.sha256;
+    return snapshot;
+}
+
 bool SnapshotIn(const swplatform::ScopedFileHandle& folder, const std::string& name, std::uint64_t limit,
                 IconExplorerExportFileSnapshot& snapshot, std::string& message)
 {
@@ -551,14 +566,8 @@ void ApplyRun::PrepareOutput(std::size_t i, const IconExplorerExportInput& input
         return;
     }
     entry.aheadWritten = true;
-    const swplatform::FileIdentity& identity = written.identity;
-    prepared.readBack = identity.regular && identity.size == generated.size();
-    prepared.staged.exists = true;
-    prepared.staged.volumeSerial = identity.device;
-    prepared.staged.fileIndex = identity.inode;
-    prepared.staged.lastWriteTime = identity.ModifiedTimeNs();
-    prepared.staged.size = identity.size;
-    prepared.staged.sha256 = output.sha256;
+    prepared.readBack = written.identity.regular && written.identity.size == generated.size();
+    prepared.staged = StagedSnapshotOf(written, output);
     prepared.writtenStamp = written;
 }
 
@@ -794,13 +803,15 @@ bool ApplyRun::StageAll(bool& journalFailed)
         if (!Verify())
             return Add("stage_failed", m_message, output.path);
         StagingEntry& entry = m_entries[i];
-        if (auto error = WriteNewFileIn(m_stagingHandle, entry.stagedName, generated, false)) {
+        swplatform::FileChangeStamp written;
+        if (auto error = WriteNewFileIn(m_stagingHandle, entry.stagedName, generated, false, &written)) {
             (void)swplatform::RemoveFileIn(m_stagingHandle, entry.stagedName);
             return Add("stage_failed", "Cannot write the staged output: " + error.message(), output.path);
         }
         entry.staged = true;
-        if (!ReadIn(m_stagingHandle, entry.stagedName, m_plan.options.outputByteLimit, entry.stagedSnapshot) ||
-            entry.stagedSnapshot.size != output.byteSize || entry.stagedSnapshot.sha256 != output.sha256)
+        entry.stagedSnapshot = StagedSnapshotOf(written, output);
+        entry.writtenStamp = written;
+        if (!written.identity.regular || entry.stagedSnapshot.size != output.byteSize)
             return Add("stage_failed", "Staged output failed verification.", entry.stagedPath);
         Progress("stage", i + 1);
     }

@@ -69,6 +69,9 @@ std::error_code WriteNewFileIn(const swplatform::ScopedFileHandle& folder, const
                                const std::string& bytes, bool flush = true,
                                swplatform::FileChangeStamp* written = nullptr);
 
+IconExplorerExportFileSnapshot StagedSnapshotOf(const swplatform::FileChangeStamp& written,
+                                                const IconExplorerExportOutput& output);
+
 // Opens, reads and hashes a file in a held folder; touches nothing shared,
 // so workers may call it.
 bool SnapshotIn(const swplatform::ScopedFileHandle& folder, const std::string& name, std::uint64_t limit,
