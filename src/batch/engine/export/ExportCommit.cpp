@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <set>
 
 #include "common/files/SourceFile.h"
@@ -201,9 +202,31 @@ bool ApplyRun::PreCommitChecks()
         return Add("style_dependency_changed", m_message, {});
     std::size_t failed = 0;
     const auto& inputs = m_plan.inputs;
+    // The inputs the caller read are read again once here, each through
+    // its folder held from the root without a link; one that cannot be
+    // read so is judged by its path, with the findings of that walk.
+    std::map<std::string, swplatform::ScopedFileHandle> folders;
+    for (const IconExplorerExportInput& input : inputs) {
+        if (!m_engine.ReadSourceOf(input))
+            continue;
+        const std::string key = PathKey(input.path.parent_path());
+        if (folders.count(key) != 0)
+            continue;
+        swplatform::ScopedFileHandle folder;
+        if (!swplatform::OpenFolderPathWithoutLinks(input.path.parent_path(), folder))
+            folders.emplace(key, std::move(folder));
+    }
     if (!ChecksInOrder(
             inputs.size(),
-            [&](std::size_t i, ExportCheckSink sink) { return CheckPlannedSourceUnchanged(m_plan, inputs[i], sink); },
+            [&](std::size_t i, ExportCheckSink sink) {
+                const IconExplorerExportInput& input = inputs[i];
+                const auto folder = m_engine.ReadSourceOf(input) ? folders.find(PathKey(input.path.parent_path()))
+                                                                 : folders.end();
+                if (folder != folders.end())
+                    return CheckPlannedFileUnchangedIn(m_plan, folder->second, NameOf(input.path), input.path,
+                                                       input.snapshot, "source_changed", sink);
+                return CheckPlannedSourceUnchanged(m_plan, input, sink);
+            },
             &failed))
         return Add("source_changed", m_message, inputs[failed].path);
     const auto& overlays = m_plan.overlays;

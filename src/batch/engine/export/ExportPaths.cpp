@@ -306,11 +306,13 @@ bool ValidatePathWalk(const std::filesystem::path& path, bool expectFolder, std:
 }  // namespace
 
 bool ValidateAndResolveExportPath(const std::filesystem::path& path, bool weakly, std::string& message,
-                                  std::filesystem::path& resolved, std::error_code& error)
+                                  std::filesystem::path& resolved, std::error_code& error, bool* missingOut)
 {
     bool missing = false;
     if (!ValidatePathWalk(path, false, message, missing))
         return false;
+    if (missingOut)
+        *missingOut = missing;
     // The walk found the last name a plain file, or something on the way
     // missing.
     resolved = ResolveWithLeaf(path, weakly,

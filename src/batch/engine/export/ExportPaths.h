@@ -56,8 +56,9 @@ public:
 std::filesystem::path ResolveExportPath(const std::filesystem::path& path, bool weakly, std::error_code& error);
 // ValidateExportPath of a file path, then ResolveExportPath of it, with its
 // last name looked at once; `resolved` and `error` are set when it is valid.
+// `missing`, when given, tells whether a name on the way is missing.
 bool ValidateAndResolveExportPath(const std::filesystem::path& path, bool weakly, std::string& message,
-                                  std::filesystem::path& resolved, std::error_code& error);
+                                  std::filesystem::path& resolved, std::error_code& error, bool* missing = nullptr);
 // ValidateExportPath's verdict on the last component of a file path, for a
 // name inside a held folder whose own chain the caller has proved: one
 // status query instead of a walk from the root, with the same reasons.

@@ -334,6 +334,7 @@ private:
         };
         ExportWorkAhead ahead(o.destinations.size(), m_engine.RenderWorkers(), o.destinations.size(),
                               RedoneInTurnOnThrow(checked, checkPath));
+        m_destinationAbsent.assign(o.destinations.size(), 0);
         for (std::size_t i = 0; i < o.destinations.size(); ++i) {
             ahead.WaitFor(i);
             IconExplorerExportDestination& d = o.destinations[i];
@@ -375,6 +376,7 @@ private:
             if (c.error || !c.inside)
                 return Fail("invalid_path", "An explicit destination escapes the granted output directory.", d.path);
             d.path = std::move(c.resolved);
+            m_destinationAbsent[i] = c.missing;
             const std::string& extension = c.extension;
             const bool extensionOk = o.memoryFormats ? ExtensionMatchesFormat(d.format, extension)
                                      : d.format == Format::Png ? extension == ".png"
@@ -403,11 +405,13 @@ private:
         bool inside = false;
         std::string extension;
         bool parentIsDirectory = false;
+        bool missing = false;  // a name on the way was not there
     };
 
     void CheckPath(const fs::path& path, bool weakly, const fs::path* folder, bool parent, CheckedPath& checked) const
     {
-        checked.valid = ValidateAndResolveExportPath(path, weakly, checked.message, checked.resolved, checked.error);
+        checked.valid =
+            ValidateAndResolveExportPath(path, weakly, checked.message, checked.resolved, checked.error, &checked.missing);
         if (checked.valid) {
             if (folder && !checked.error) {
                 checked.inside = IsStrictAncestor(*folder, checked.resolved);
@@ -1012,8 +1016,13 @@ private:
                         look(o.outputFolder / named.name);
                 }
             } else {
-                for (const IconExplorerExportDestination& d : o.destinations) {
-                    if (d.sourceIndex == index)
+                // A destination the grant check found absent is not looked
+                // at again here; its commit looks for it again.
+                for (const std::size_t di : m_destinationsOf[index]) {
+                    const IconExplorerExportDestination& d = o.destinations[di];
+                    if (di < m_destinationAbsent.size() && m_destinationAbsent[di])
+                        ahead.destinations[PathKey(d.path)].ok = true;
+                    else
                         look(d.path);
                 }
             }
@@ -1143,6 +1152,7 @@ private:
     std::uint64_t m_generatedTotal = 0;
     std::string m_sourceBytes;
     std::vector<Ahead> m_aheadInputs;
+    std::vector<char> m_destinationAbsent;  // by destination: absent when the grant was checked
     bool m_failureSeen = false;
     bool m_outputFailed = false;
     bool m_reviewedCounted = false;
