@@ -224,8 +224,10 @@ bool ReadSourceFileSnapshot(const fs::path& path, DiskBaseline& snapshot, std::s
     return true;
 }
 
-bool ReadOpenedSourceFile(int descriptor, DiskBaseline& snapshot, std::string* error, std::uint64_t byteLimit,
-                          std::string* sha256)
+namespace {
+
+bool ReadOpened(int descriptor, DiskBaseline& snapshot, std::string* error, std::uint64_t byteLimit,
+                std::string* sha256, bool lookAfter)
 {
     snapshot = DiskBaseline{};
     // One status query before the read and one after: each gives the
@@ -255,6 +257,16 @@ bool ReadOpenedSourceFile(int descriptor, DiskBaseline& snapshot, std::string* e
         snapshot.bytes.append(buffer.data(), got);
     }
 
+    if (!lookAfter) {
+        if (snapshot.bytes.size() != before.size)
+            return Fail(error, "The source file changed while being read.");
+        if (sha256)
+            *sha256 = Sha256Hex(snapshot.bytes);
+        snapshot.trusted = true;
+        if (error)
+            error->clear();
+        return true;
+    }
     swplatform::FileChangeStamp stampAfter;
     const swplatform::FileIdentity& after = stampAfter.identity;
     if (swplatform::QueryChangeStampOf(descriptor, stampAfter) || after.size != before.size ||
@@ -274,6 +286,20 @@ bool ReadOpenedSourceFile(int descriptor, DiskBaseline& snapshot, std::string* e
     if (error)
         error->clear();
     return true;
+}
+
+}  // namespace
+
+bool ReadOpenedSourceFile(int descriptor, DiskBaseline& snapshot, std::string* error, std::uint64_t byteLimit,
+                          std::string* sha256)
+{
+    return ReadOpened(descriptor, snapshot, error, byteLimit, sha256, true);
+}
+
+bool ReadOpenedSourceFileForComparison(int descriptor, DiskBaseline& snapshot, std::string* error,
+                                       std::uint64_t byteLimit, std::string* sha256)
+{
+    return ReadOpened(descriptor, snapshot, error, byteLimit, sha256, false);
 }
 
 bool FormatSaveFolderError(std::string* error, const fs::path& destination, std::error_code osError,

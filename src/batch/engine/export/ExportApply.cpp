@@ -155,11 +155,12 @@ bool ApplyRun::FrozenUnchanged()
 // noticed before anything more is written.
 // Staging writes only below the held staging folder, and the commit
 // proves the chain before its first move and after its last: in between,
-// the chain is looked at every few steps to stop early, and at every step
+// the chain is looked at now and then only to stop early (a whole proof
+// per step would cost more than the step's own looks), and at every step
 // when a failure-point callback may move folders.
 bool ApplyRun::VerifyAtStep(std::size_t step)
 {
-    constexpr std::size_t kStepsPerVerify = 16;
+    constexpr std::size_t kStepsPerVerify = 256;
     if (m_engine.Hooks().failurePoint || step % kStepsPerVerify == 0)
         return Verify();
     return true;
@@ -239,6 +240,11 @@ bool ApplyRun::FileChecks()
                                                               protectedInputs[i].snapshot, "source_changed", sink);
                          }) &&
            ChecksInOrder(outputs.size(), [&](std::size_t i, ExportCheckSink sink) {
+               // A destination planned absent in a granted folder is looked
+               // for once, before the first move, through its held folder;
+               // a look here would only repeat that one.
+               if (m_plan.context.grants && !outputs[i].destinationSnapshot.exists)
+                   return true;
                return CheckPlannedFileUnchanged(m_plan, outputs[i].path, outputs[i].destinationSnapshot,
                                                 "output_changed", sink);
            });
@@ -347,8 +353,10 @@ bool ApplyRun::RevalidateAgainstDisk()
             return Add("source_changed", "The plan contains an invalid input pair. Plan the export again.", {});
         if (m_plan.context.grants) {
             std::string message;
+            // The name of a destination planned absent is looked at before
+            // the first move (see FileChecks).
             if (!ValidateExportPath(m_plan.options.outputFolder, true, message) ||
-                !ValidateExportPath(output.path, false, message) ||
+                (output.destinationSnapshot.exists && !ValidateExportPath(output.path, false, message)) ||
                 !IsStrictAncestor(m_plan.options.outputFolder, output.path))
                 return Add("invalid_path",
                            "A destination is redirected or outside the filesystem output grant. " + message,

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <map>
 #include <set>
+#include <system_error>
 
 #include "common/files/SourceFile.h"
 #include "common/text/Sha256.h"
@@ -410,15 +411,12 @@ bool ApplyRun::CommitStep(std::size_t k, const std::optional<swplatform::FileCha
         m_cancelled = true;
         return Add("cancelled", "Export cancelled.", output.path);
     }
-    // A destination planned absent and still absent passes both checks of
-    // its name with this one look.
-    bool stillAbsent = false;
-    if (!output.destinationSnapshot.exists && IsSafeFileNameComponent(name)) {
-        const swplatform::PathStatus status = swplatform::QueryStatusIn(parent, name);
-        stillAbsent = status.type == swplatform::PathType::NotFound && !status.error;
-    }
-    if (!stillAbsent && !CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, output.destinationSnapshot,
-                                                     "output_changed", Sink()))
+    // A destination planned absent was found still absent before the first
+    // move; from then on the move itself, which never replaces, is its
+    // look: anything there since stops the run as a changed destination.
+    const bool plannedAbsent = !output.destinationSnapshot.exists && IsSafeFileNameComponent(name);
+    if (!plannedAbsent && !CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, output.destinationSnapshot,
+                                                       "output_changed", Sink()))
         return Add("output_changed", m_message, output.path);
     if (output.destinationSnapshot.exists) {
         if (!Allowed(Point::backup, output.path))
@@ -461,11 +459,16 @@ bool ApplyRun::CommitStep(std::size_t k, const std::optional<swplatform::FileCha
     // The held chain was proved just above, so only the last
     // component is left to look at.
     std::string message;
-    if (!stillAbsent && !ValidateExportNameIn(parent, name, message))
+    if (!plannedAbsent && !ValidateExportNameIn(parent, name, message))
         return Add("stage_failed", message, entry.stagedPath);
     // No replacing: a file that appeared since the check stops the run.
-    if (auto error = swplatform::RenameNoReplaceBetween(m_stagingHandle, entry.stagedName, parent, name))
+    if (auto error = swplatform::RenameNoReplaceBetween(m_stagingHandle, entry.stagedName, parent, name)) {
+        if (plannedAbsent && error == std::errc::file_exists &&
+            !CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, output.destinationSnapshot,
+                                         "output_changed", Sink()))
+            return Add("output_changed", m_message, output.path);
         return Add("commit_failed", error.message(), output.path);
+    }
     entry.staged = false;
     entry.committed = true;
     m_touched = true;

@@ -489,15 +489,40 @@ bool IsStrictAncestor(const std::filesystem::path& folder, const std::filesystem
     }
 }
 
+HeldFolderKeys ProveHeldFolders(const std::vector<IconExplorerHeldFolder>& held)
+{
+    HeldFolderKeys keys;
+    for (const IconExplorerHeldFolder& folder : held) {
+        swplatform::FileIdentity found;
+        if (!folder.handle || !folder.path.is_absolute() || folder.path != folder.path.lexically_normal() ||
+            swplatform::QueryIdentity(*folder.handle, found) || !found.directory || found.device != folder.device ||
+            found.inode != folder.inode)
+            continue;  // its files are walked by path, with that walk's findings
+        keys.insert(PathKey(folder.path));
+    }
+    return keys;
+}
+
+bool IsHeldFile(const HeldFolderKeys& held, const std::filesystem::path& path)
+{
+    if (held.empty() || !path.has_parent_path())
+        return false;
+    const std::string name = path.filename().string();
+    return IsSafeFileNameComponent(name) && held.count(PathKey(path.parent_path())) != 0;
+}
+
 bool MatchesGrantedInputs(const std::vector<std::filesystem::path>& inputs,
-                          const std::vector<std::filesystem::path>& granted, std::string& message, bool weakly)
+                          const std::vector<std::filesystem::path>& granted, std::string& message, bool weakly,
+                          const HeldFolderKeys* held)
 {
     if (inputs.size() != granted.size())
         return Fail(message, "The filesystem input grant changed.");
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         std::error_code error;
         std::filesystem::path resolved;
-        if (!ValidateAndResolveExportPath(granted[i], weakly, message, resolved, error))
+        if (held && IsHeldFile(*held, granted[i]))
+            resolved = granted[i];
+        else if (!ValidateAndResolveExportPath(granted[i], weakly, message, resolved, error))
             return false;
         if (error || PathKey(resolved) != PathKey(inputs[i]))
             return Fail(message, "A granted filesystem input path changed or became unavailable.");
@@ -507,10 +532,10 @@ bool MatchesGrantedInputs(const std::vector<std::filesystem::path>& inputs,
 
 bool MatchesGrantedInputs(const std::vector<std::filesystem::path>& inputs,
                           const std::vector<std::filesystem::path>& granted, std::string& message, bool weakly,
-                          unsigned workers)
+                          unsigned workers, const HeldFolderKeys* held)
 {
     if (workers <= 1 || inputs.size() != granted.size())
-        return MatchesGrantedInputs(inputs, granted, message, weakly);
+        return MatchesGrantedInputs(inputs, granted, message, weakly, held);
     struct Checked {
         bool done = false;
         bool valid = false;
@@ -521,7 +546,12 @@ bool MatchesGrantedInputs(const std::vector<std::filesystem::path>& inputs,
     std::vector<Checked> checked(granted.size());
     const auto check = [&](std::size_t i) {
         Checked& c = checked[i];
-        c.valid = ValidateAndResolveExportPath(granted[i], weakly, c.message, c.resolved, c.error);
+        if (held && IsHeldFile(*held, granted[i])) {
+            c.valid = true;
+            c.resolved = granted[i];
+        } else {
+            c.valid = ValidateAndResolveExportPath(granted[i], weakly, c.message, c.resolved, c.error);
+        }
         c.done = true;
     };
     ExportWorkAhead ahead(granted.size(), workers, granted.size(), [&](std::size_t i) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,13 +88,22 @@ bool RecheckFolderIdentities(RetainedFolders* retain, const std::vector<IconExpl
 void ReleaseRetainedFolder(RetainedFolders& retained, const std::filesystem::path& path);
 
 bool IsStrictAncestor(const std::filesystem::path& folder, const std::filesystem::path& path);
+// The keys of the held folders whose handles still show the identity their
+// holder recorded (one look at each handle).
+using HeldFolderKeys = std::set<std::string>;
+HeldFolderKeys ProveHeldFolders(const std::vector<IconExplorerHeldFolder>& held);
+// Whether `path` is a plain name directly inside one of `held`: then it is
+// its own resolution and its holder found it a plain file.
+bool IsHeldFile(const HeldFolderKeys& held, const std::filesystem::path& path);
+
 bool MatchesGrantedInputs(const std::vector<std::filesystem::path>& inputs,
-                          const std::vector<std::filesystem::path>& granted, std::string& message, bool weakly);
+                          const std::vector<std::filesystem::path>& granted, std::string& message, bool weakly,
+                          const HeldFolderKeys* held = nullptr);
 // The same verdict and message, with the granted paths checked and resolved
 // ahead on up to `workers` threads.
 bool MatchesGrantedInputs(const std::vector<std::filesystem::path>& inputs,
                           const std::vector<std::filesystem::path>& granted, std::string& message, bool weakly,
-                          unsigned workers);
+                          unsigned workers, const HeldFolderKeys* held = nullptr);
 bool IsSameFileAsOptional(const std::filesystem::path& path, const std::optional<std::filesystem::path>& other);
 bool IsEditorDocumentPath(const std::filesystem::path& path, const IconExplorerExportContext& context);
 

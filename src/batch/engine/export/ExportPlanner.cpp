@@ -429,7 +429,14 @@ private:
         // A source's path checked and resolved ahead, on the workers.
         std::vector<CheckedPath> ahead(sources.size());
         const auto resolve = [this, &sources, &ahead](std::size_t i) {
-            CheckPath(StripExtendedPrefix(sources[i]), false, nullptr, false, ahead[i]);
+            const fs::path source = StripExtendedPrefix(sources[i]);
+            if (IsHeldFile(m_held, source)) {
+                ahead[i].valid = true;
+                ahead[i].resolved = source;
+                ahead[i].done = true;
+                return;
+            }
+            CheckPath(source, false, nullptr, false, ahead[i]);
         };
         const unsigned workers = m_engine.RenderWorkers();
         ExportWorkAhead work(sources.size(), workers, std::size_t(workers) * 32, RedoneInTurnOnThrow(ahead, resolve));
@@ -497,13 +504,19 @@ private:
         }
         std::string message;
         const unsigned workers = m_engine.RenderWorkers();
-        if (!MatchesGrantedInputs(admitted, m_plan.context.grants->inputs, message, false, workers))
+        if (!MatchesGrantedInputs(admitted, m_plan.context.grants->inputs, message, false, workers, &m_held))
             return Fail("invalid_path", message, {});
         m_plan.context.grants->inputs = admitted;
         std::set<std::string> frozen;
         std::vector<fs::path>& protectedPaths = m_plan.context.grants->protectedPaths;
         std::vector<CheckedPath> checked(protectedPaths.size());
         const auto checkPath = [this, &protectedPaths, &checked](std::size_t i) {
+            if (IsHeldFile(m_held, protectedPaths[i])) {
+                checked[i].valid = true;
+                checked[i].resolved = protectedPaths[i];
+                checked[i].done = true;
+                return;
+            }
             CheckPath(protectedPaths[i], Memory(), nullptr, false, checked[i]);
         };
         ExportWorkAhead ahead(protectedPaths.size(), workers, protectedPaths.size(),
@@ -580,6 +593,8 @@ private:
         m_plan.context = m_request.context;
         m_plan.context.message.clear();
         m_plan.context.folder.clear();
+        if (m_plan.context.grants)
+            m_held = ProveHeldFolders(m_plan.context.grants->heldFolders);
         if (!CheckOptionRules() || !CheckStyleDependency())
             return false;
         if (m_plan.options.overlay && !m_plan.options.overlay->cutout)
@@ -1140,6 +1155,7 @@ private:
     IconExplorerExportPlan m_plan;
     std::size_t m_sourceCount = 0;
     std::set<std::string> m_inputKeys;
+    HeldFolderKeys m_held;  // proved once when planning starts
     std::set<std::string> m_outputKeys;
     std::set<std::string> m_hiddenKeys;
     std::map<std::string, std::uint64_t> m_selectionCount;
