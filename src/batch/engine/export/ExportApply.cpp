@@ -808,7 +808,7 @@ bool ApplyRun::StageAll(bool& journalFailed)
                        "validation", "output_changed");
         if (!Allowed(Point::staging, output.path))
             return Add("stage_failed", "Injected staging failure.", output.path);
-        if (!Verify())
+        if (!VerifyAtStep(i))
             return Add("stage_failed", m_message, output.path);
         StagingEntry& entry = m_entries[i];
         swplatform::FileChangeStamp written;
