@@ -1112,6 +1112,13 @@ function(sw_add_benches)
     add_dependencies(cli_bench ShapewrightCli)
     target_include_directories(cli_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   endif()
+  if(TARGET cli_export_bench AND TARGET ShapewrightCli AND TARGET raster_bench)
+    # Runs the built program and raster_bench beside it, under strace and
+    # beside resvg (installed by the source tree's script).
+    add_dependencies(cli_export_bench ShapewrightCli raster_bench)
+    target_include_directories(cli_export_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+    target_compile_definitions(cli_export_bench PRIVATE SW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  endif()
   if(TARGET raster_bench)
     # Runs resvg (installed by the source tree's script) beside its own PNG
     # road.

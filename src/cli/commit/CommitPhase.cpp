@@ -4,7 +4,6 @@
 #include <atomic>
 #include <set>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -14,6 +13,7 @@
 #include "cli/commit/CopyHooks.h"
 #include "cli/output/OutputDestinations.h"
 #include "cli/result/ResultEnvelope.h"
+#include "platform/WorkerPool.h"
 
 namespace swcli {
 
@@ -197,9 +197,29 @@ void CommitOutputs(const CommandLine& line, const CommitServices& services, cons
                    std::string& message, sw::IconExplorerExportTransformDetails& details) {
             return TransformCopies(context, source, bytes, format, output, message, details);
         });
-    const unsigned cores = std::thread::hardware_concurrency();
-    engine.SetRenderWorkers(services.renderWorkers != 0 ? services.renderWorkers : (cores == 0 ? 1 : cores));
+    engine.SetRenderWorkers(services.renderWorkers != 0 ? services.renderWorkers
+                                                        : swplatform::UsableProcessorCount());
     const auto cancelRequested = [&services] { return services.cancelRequested && services.cancelRequested(); };
+    // Every input was read whole once, from one open: that read stands for
+    // the engine's while it plans and stages, and the engine compares each
+    // input with the disk once more before the commit.
+    std::vector<sw::IconExplorerExportReadSource> read;
+    read.reserve(inputs.files.size());
+    for (const InputFile& input : inputs.files) {
+        if (!input.snapshot.captured)
+            continue;
+        sw::IconExplorerExportReadSource source;
+        source.path = input.path;
+        source.snapshot.exists = true;
+        source.snapshot.volumeSerial = input.snapshot.volumeSerialNumber;
+        source.snapshot.fileIndex = input.snapshot.fileIndex;
+        source.snapshot.lastWriteTime = input.snapshot.lastWriteTime;
+        source.snapshot.size = input.snapshot.byteSize;
+        source.snapshot.sha256 = input.snapshot.sha256;
+        source.bytes = &input.content;
+        read.push_back(std::move(source));
+    }
+    engine.SetReadSources(std::move(read));
 
     // A run that died before it could roll back left its staging folder
     // here; it is put right before this job looks at the destinations, so

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include "common/files/SourceFile.h"
 #include "common/text/Sha256.h"
 #include "common/text/Utf8Validation.h"
+#include "platform/FileIo.h"
 
 namespace swcli {
 
@@ -114,12 +116,18 @@ InputDescriptor& InputDescriptor::operator=(InputDescriptor&& other) noexcept
     if (this != &other) {
         if (m_fd >= 0)
             ::close(m_fd);
+        m_classified = other.m_classified;
+        m_hasClassified = other.m_hasClassified;
         m_fd = other.Release();
     }
     return *this;
 }
 
-int InputDescriptor::Release() { return std::exchange(m_fd, -1); }
+int InputDescriptor::Release()
+{
+    m_hasClassified = false;
+    return std::exchange(m_fd, -1);
+}
 
 bool CheckInputPath(const fs::path& path, bool expectDirectory, fs::path& finalPath,
                     std::vector<Diagnostic>& diagnostics, InputDescriptor* opened, FolderChain* chain)
@@ -210,12 +218,22 @@ bool CheckInputPath(const fs::path& path, bool expectDirectory, fs::path& finalP
                 finalPath.clear();
                 return AppendInputError(diagnostics, "cli.input.unavailable", SystemText(code), absolute, 3);
             }
-            struct stat openedStatus {};
-            if (::fstat(next.Get(), &openedStatus) != 0 || openedStatus.st_dev != status.st_dev ||
-                openedStatus.st_ino != status.st_ino)
-                return AppendInputError(diagnostics, "cli.input.redirected",
-                                        "Symbolic links and reparse-point input paths are not supported in CLI v1.",
-                                        absolute, 3);
+            if (expectDirectory || !opened) {
+                struct stat openedStatus {};
+                if (::fstat(next.Get(), &openedStatus) != 0 || openedStatus.st_dev != status.st_dev ||
+                    openedStatus.st_ino != status.st_ino)
+                    return AppendInputError(diagnostics, "cli.input.redirected",
+                                            "Symbolic links and reparse-point input paths are not supported in CLI v1.",
+                                            absolute, 3);
+            } else {
+                InputDescriptor::Classified classified;
+                classified.device = static_cast<std::uint64_t>(status.st_dev);
+                classified.inode = static_cast<std::uint64_t>(status.st_ino);
+                classified.size = static_cast<std::uint64_t>(status.st_size);
+                classified.lastWriteTime = static_cast<std::uint64_t>(status.st_mtim.tv_sec) * 1000000000ULL +
+                                           static_cast<std::uint64_t>(status.st_mtim.tv_nsec);
+                next.SetClassified(classified);
+            }
             current = std::move(next);
         }
     }
@@ -237,18 +255,59 @@ bool ReadOpenedInput(const InputDescriptor& descriptor, std::uint64_t byteLimit,
                      SourceSnapshot& snapshot, std::string& message)
 {
     snapshot = SourceSnapshot{};
-    sw::DiskBaseline read;
-    std::string sha256;
-    const bool complete = sw::ReadOpenedSourceFile(descriptor.Get(), read, &message, byteLimit, &sha256);
-    bytes = std::move(read.bytes);
-    if (!complete)
+    bytes.clear();
+    const InputDescriptor::Classified* classified = descriptor.ClassifiedStatus();
+    if (!classified) {
+        sw::DiskBaseline read;
+        std::string sha256;
+        const bool complete = sw::ReadOpenedSourceFile(descriptor.Get(), read, &message, byteLimit, &sha256);
+        bytes = std::move(read.bytes);
+        if (!complete)
+            return false;
+        snapshot.captured = true;
+        snapshot.volumeSerialNumber = read.volumeSerial;
+        snapshot.fileIndex = read.fileIndex;
+        snapshot.lastWriteTime = read.lastWriteTime;
+        snapshot.byteSize = bytes.size();
+        snapshot.sha256 = std::move(sha256);
+        message.clear();
+        return true;
+    }
+    if (byteLimit != 0 && classified->size > byteLimit) {
+        message = "The source file exceeds the permitted byte limit.";
         return false;
+    }
+    if (classified->size < (1ull << 32))
+        bytes.reserve(static_cast<std::size_t>(classified->size));
+    std::vector<char> buffer(65536);
+    for (;;) {
+        std::size_t got = 0;
+        if (swplatform::ReadSome(descriptor.Get(), buffer.data(), buffer.size(), got)) {
+            bytes.clear();
+            message = "The source file could not be read completely.";
+            return false;
+        }
+        if (got == 0)
+            break;
+        if (byteLimit != 0 && got > byteLimit - bytes.size()) {
+            bytes.clear();
+            message = "The source file exceeds the permitted byte limit.";
+            return false;
+        }
+        bytes.append(buffer.data(), got);
+    }
+    // Other bytes than the status promised: the file changed since.
+    if (bytes.size() != classified->size) {
+        bytes.clear();
+        message = "The source file changed while being read.";
+        return false;
+    }
     snapshot.captured = true;
-    snapshot.volumeSerialNumber = read.volumeSerial;
-    snapshot.fileIndex = read.fileIndex;
-    snapshot.lastWriteTime = read.lastWriteTime;
+    snapshot.volumeSerialNumber = classified->device;
+    snapshot.fileIndex = classified->inode;
+    snapshot.lastWriteTime = classified->lastWriteTime;
     snapshot.byteSize = bytes.size();
-    snapshot.sha256 = std::move(sha256);
+    snapshot.sha256 = sw::Sha256Hex(bytes);
     message.clear();
     return true;
 }

@@ -62,14 +62,36 @@ public:
     InputDescriptor() = default;
     explicit InputDescriptor(int fd) : m_fd(fd) {}
     ~InputDescriptor();
-    InputDescriptor(InputDescriptor&& other) noexcept : m_fd(other.Release()) {}
+    InputDescriptor(InputDescriptor&& other) noexcept
+        : m_classified(other.m_classified), m_hasClassified(other.m_hasClassified), m_fd(other.Release())
+    {
+    }
     InputDescriptor& operator=(InputDescriptor&& other) noexcept;
     InputDescriptor(const InputDescriptor&) = delete;
     InputDescriptor& operator=(const InputDescriptor&) = delete;
     int Get() const { return m_fd; }
     int Release();
 
+    // The status the file had when its name was classified right before it
+    // was opened: ReadOpenedInput takes the snapshot's identity, size and
+    // write time from it instead of looking again. A file swapped in between
+    // is another file when the input is compared again before the commit.
+    struct Classified {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::uint64_t size = 0;
+        std::uint64_t lastWriteTime = 0;  // nanoseconds
+    };
+    void SetClassified(const Classified& status)
+    {
+        m_classified = status;
+        m_hasClassified = true;
+    }
+    const Classified* ClassifiedStatus() const { return m_hasClassified ? &m_classified : nullptr; }
+
 private:
+    Classified m_classified;
+    bool m_hasClassified = false;
     int m_fd = -1;
 };
 

@@ -8,7 +8,6 @@
 #include <set>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include <dirent.h>
@@ -19,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/inputs/InputPaths.h"
+#include "platform/WorkerPool.h"
 #include "common/text/Utf8Validation.h"
 
 namespace swcli {
@@ -130,6 +130,10 @@ public:
                                     std::generic_category().message(code), directory, 3);
         }
         std::vector<std::string> names;
+        // The kind the listing gives: a plain file, a folder or a link is
+        // known without a status query (each file is classified again when
+        // it is opened); any other answer, or none, is queried.
+        std::map<std::string, unsigned char> listedKinds;
         bool ok = true;
         for (;;) {
             errno = 0;
@@ -153,6 +157,8 @@ public:
                 break;
             }
             names.push_back(name);
+            if (entry->d_type == DT_REG || entry->d_type == DT_DIR || entry->d_type == DT_LNK)
+                listedKinds.emplace(name, entry->d_type);
         }
         ::closedir(listing);
         if (!ok)
@@ -171,7 +177,12 @@ public:
                 return false;
             const fs::path entryPath = directory / name;
             struct stat status {};
-            if (::fstatat(folder.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            const auto listedKind = listedKinds.find(name);
+            if (listedKind != listedKinds.end())
+                status.st_mode = listedKind->second == DT_REG   ? S_IFREG
+                                 : listedKind->second == DT_DIR ? S_IFDIR
+                                                                : S_IFLNK;
+            else if (::fstatat(folder.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
                 return AppendInputError(m_diagnostics, "cli.input.unavailable", std::generic_category().message(errno),
                                         entryPath, 3);
             if (S_ISLNK(status.st_mode))
@@ -271,9 +282,9 @@ std::vector<ReadAhead> ReadCandidatesAhead(const std::vector<InputCandidate>& ca
                                            const std::function<bool()>& cancelRequested)
 {
     std::vector<ReadAhead> ahead(candidates.size());
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = swplatform::UsableProcessorCount();
     const std::size_t chunks = (candidates.size() + kReadAheadChunk - 1) / kReadAheadChunk;
-    const std::size_t threads = std::min<std::size_t>(cores == 0 ? 1 : cores, chunks);
+    const std::size_t threads = std::min<std::size_t>(cores, chunks);
     if (threads < 2)
         return ahead;
     std::atomic<std::size_t> next{0};
@@ -313,16 +324,12 @@ std::vector<ReadAhead> ReadCandidatesAhead(const std::vector<InputCandidate>& ca
             stopped = true;  // what is not done is done again in turn
         }
     };
-    std::vector<std::thread> pool;
-    try {
-        for (std::size_t t = 1; t < threads; ++t)
-            pool.emplace_back(work);
-    } catch (...) {
-        // no more threads: the caller's thread reads the rest
-    }
+    swplatform::PooledThreads pool;
+    for (std::size_t t = 1; t < threads; ++t)
+        if (!pool.Start(work))
+            break;  // the caller's thread reads the rest
     work();
-    for (std::thread& thread : pool)
-        thread.join();
+    pool.JoinAll();
     return ahead;
 }
 

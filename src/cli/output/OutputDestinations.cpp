@@ -1,5 +1,7 @@
 #include "cli/output/OutputDestinations.h"
 
+#include <memory>
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -8,6 +10,7 @@
 #include "cli/output/TransformDescriptor.h"
 #include "cli/result/ResultEnvelope.h"
 #include "common/text/Sha256.h"
+#include "platform/FileIo.h"
 
 namespace swcli {
 
@@ -211,6 +214,23 @@ bool ResolveOutputs(const CommandLine& line, const InputSet& inputs, sw::IconExp
     sw::IconExplorerExportGrants grants;
     grants.protectedPaths = inputs.sourcePaths;
     request.context.grants = std::move(grants);
+
+    // Each folder of the inputs, each read through its handle without a
+    // link, is held for the job from the root without a link, so that the
+    // engine proves it by that handle instead of walking every input's path.
+    std::vector<sw::IconExplorerHeldFolder>& held = request.context.grants->heldFolders;
+    std::set<std::string> heldKeys;
+    for (const InputFile& input : inputs.files) {
+        const fs::path folder = input.path.parent_path();
+        if (!input.path.is_absolute() || !heldKeys.insert(folder.native()).second)
+            continue;
+        auto handle = std::make_shared<swplatform::ScopedFileHandle>();
+        swplatform::FileIdentity found;
+        if (swplatform::OpenFolderPathWithoutLinks(folder, *handle) || swplatform::QueryIdentity(*handle, found) ||
+            !found.directory)
+            continue;  // its inputs are walked by path
+        held.push_back({folder, std::move(handle), found.device, found.inode});
+    }
 
     for (std::size_t index = 0; index < inputs.files.size(); ++index) {
         const InputFile& input = inputs.files[index];

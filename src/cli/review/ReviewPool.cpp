@@ -2,9 +2,9 @@
 #include <atomic>
 #include <exception>
 #include <optional>
-#include <thread>
 
 #include "cli/review/InputReview.h"
+#include "platform/WorkerPool.h"
 
 namespace swcli {
 
@@ -12,8 +12,7 @@ std::vector<InputReview> ReviewInputs(const std::vector<InputFile>& inputs, cons
                                       const std::function<bool()>& cancelRequested, unsigned workers)
 {
     if (workers == 0) {
-        const unsigned cores = std::thread::hardware_concurrency();
-        workers = cores == 0 ? 1 : cores;
+        workers = swplatform::UsableProcessorCount();
     }
     const std::size_t threads = std::min<std::size_t>(workers, inputs.size());
     std::vector<std::optional<InputReview>> slots(inputs.size());
@@ -44,14 +43,13 @@ std::vector<InputReview> ReviewInputs(const std::vector<InputFile>& inputs, cons
             }
         }
     };
-    std::vector<std::thread> pool;
-    pool.reserve(threads > 0 ? threads - 1 : 0);
+    swplatform::PooledThreads pool;
     for (std::size_t i = 1; i < threads; ++i)
-        pool.emplace_back(work);
+        if (!pool.Start(work))
+            break;
     if (threads > 0)
         work();
-    for (std::thread& thread : pool)
-        thread.join();
+    pool.JoinAll();
 
     std::vector<InputReview> reviews;
     reviews.reserve(inputs.size());

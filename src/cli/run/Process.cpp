@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "batch/engine/export/ExportPaths.h"
 #include "cli/catalog/CommandCatalog.h"
 #include "cli/commit/CommitPhase.h"
 #include "cli/commit/SpriteExport.h"
@@ -283,6 +284,9 @@ void RunOperation(const CommandLine& line, const ExecutionHooks& hooks, nlohmann
 
 void Process(const CommandLine& line, const ExecutionHooks& hooks, nlohmann::json& envelope)
 {
+    // One job: the folders on the way to its inputs and outputs are proved
+    // once for all of its files.
+    const sw::ExportFolderProofScope proofs;
     RunOperation(line, hooks, envelope);
 }
 

@@ -69,15 +69,6 @@ std::string StampedSha256(const std::string& bytes, const swplatform::FileChange
     return sha256;
 }
 
-// A settled stamp of the open regular file, or none.
-std::optional<swplatform::FileChangeStamp> SettledStampOf(int descriptor)
-{
-    swplatform::FileChangeStamp stamp;
-    if (swplatform::QueryChangeStampOf(descriptor, stamp) || !stamp.settled || !stamp.identity.regular)
-        return std::nullopt;
-    return stamp;
-}
-
 std::atomic<std::uint64_t> g_temporaryCounter{0};
 std::atomic<AtomicSaveStepHook> g_stepHook{nullptr};
 
@@ -233,16 +224,18 @@ bool ReadSourceFileSnapshot(const fs::path& path, DiskBaseline& snapshot, std::s
     return true;
 }
 
-bool ReadOpenedSourceFile(int descriptor, DiskBaseline& snapshot, std::string* error, std::uint64_t byteLimit,
-                          std::string* sha256)
+namespace {
+
+bool ReadOpened(int descriptor, DiskBaseline& snapshot, std::string* error, std::uint64_t byteLimit,
+                std::string* sha256, bool lookAfter)
 {
     snapshot = DiskBaseline{};
-    std::optional<swplatform::FileChangeStamp> stampBefore;
-    if (sha256)
-        stampBefore = SettledStampOf(descriptor);
-    swplatform::FileIdentity before;
-    if (swplatform::QueryIdentity(descriptor, before) || !before.regular)
+    // One status query before the read and one after: each gives the
+    // file's identity, size and write time, and its change stamp.
+    swplatform::FileChangeStamp stampBefore;
+    if (swplatform::QueryChangeStampOf(descriptor, stampBefore) || !stampBefore.identity.regular)
         return Fail(error, "The source is not a regular file.");
+    const swplatform::FileIdentity& before = stampBefore.identity;
     if (byteLimit != 0 && before.size > byteLimit)
         return Fail(error, "The source file exceeds the permitted byte limit.");
 
@@ -264,19 +257,28 @@ bool ReadOpenedSourceFile(int descriptor, DiskBaseline& snapshot, std::string* e
         snapshot.bytes.append(buffer.data(), got);
     }
 
-    swplatform::FileIdentity after;
-    if (swplatform::QueryIdentity(descriptor, after) || after.size != before.size ||
+    if (!lookAfter) {
+        if (snapshot.bytes.size() != before.size)
+            return Fail(error, "The source file changed while being read.");
+        if (sha256)
+            *sha256 = Sha256Hex(snapshot.bytes);
+        snapshot.trusted = true;
+        if (error)
+            error->clear();
+        return true;
+    }
+    swplatform::FileChangeStamp stampAfter;
+    const swplatform::FileIdentity& after = stampAfter.identity;
+    if (swplatform::QueryChangeStampOf(descriptor, stampAfter) || after.size != before.size ||
         after.modifiedSeconds != before.modifiedSeconds || after.modifiedNanoseconds != before.modifiedNanoseconds ||
         snapshot.bytes.size() != after.size)
         return Fail(error, "The source file changed while being read.");
 
     if (sha256) {
-        // The stamp vouches for these bytes only when it held through the
-        // whole read.
-        const std::optional<swplatform::FileChangeStamp> stampAfter =
-            stampBefore ? SettledStampOf(descriptor) : std::nullopt;
-        if (stampBefore && stampAfter && stampAfter->SameAs(*stampBefore) && stampBefore->identity.size == after.size)
-            *sha256 = StampedSha256(snapshot.bytes, *stampBefore);
+        // The stamp vouches for these bytes only when it was settled and
+        // held through the whole read.
+        if (stampBefore.settled && stampAfter.settled && stampAfter.SameAs(stampBefore))
+            *sha256 = StampedSha256(snapshot.bytes, stampBefore);
         else
             *sha256 = Sha256Hex(snapshot.bytes);
     }
@@ -284,6 +286,20 @@ bool ReadOpenedSourceFile(int descriptor, DiskBaseline& snapshot, std::string* e
     if (error)
         error->clear();
     return true;
+}
+
+}  // namespace
+
+bool ReadOpenedSourceFile(int descriptor, DiskBaseline& snapshot, std::string* error, std::uint64_t byteLimit,
+                          std::string* sha256)
+{
+    return ReadOpened(descriptor, snapshot, error, byteLimit, sha256, true);
+}
+
+bool ReadOpenedSourceFileForComparison(int descriptor, DiskBaseline& snapshot, std::string* error,
+                                       std::uint64_t byteLimit, std::string* sha256)
+{
+    return ReadOpened(descriptor, snapshot, error, byteLimit, sha256, false);
 }
 
 bool FormatSaveFolderError(std::string* error, const fs::path& destination, std::error_code osError,

@@ -78,6 +78,14 @@ std::string DescribeUnreadableSource(const std::filesystem::path& path, std::uin
 bool ReadOpenedSourceFile(int descriptor, DiskBaseline& snapshot, std::string* error = nullptr,
                           std::uint64_t byteLimit = 0, std::string* sha256 = nullptr);
 
+// The same read for a caller that judges the bytes by their SHA-256 against
+// a record, or reads them again and so judges them before it relies on them:
+// the file's status is looked at once, before the read, since a change
+// during the read shows as other bytes or, at the next look, another write
+// time. `sha256` is always that of the bytes read.
+bool ReadOpenedSourceFileForComparison(int descriptor, DiskBaseline& snapshot, std::string* error = nullptr,
+                                       std::uint64_t byteLimit = 0, std::string* sha256 = nullptr);
+
 // Writes `bytes` to a new file "<destination>.sw-save-<pid>-<n>.tmp" beside the
 // destination, flushes it and moves it over the destination in one step.
 // With `expectedBaseline`, the destination must still match it before the

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -322,14 +323,18 @@ TEST_F(WriteProgram, HooksSeeChangedInputsFailedCommitsAndChangedReports)
     const std::vector<std::string> job = {"export", "--input-dir", in, "--output-dir", (root / "out").native(),
                                           "--type", "png", "--sizes", "16"};
 
-    // An input rewritten once it was read: nothing is committed.
+    // An input rewritten once it was read: the job works from the bytes it
+    // read, and the comparison with the disk before the commit refuses it;
+    // nothing is committed.
     swcli::ExecutionHooks rewrite;
     rewrite.afterInputsResolved = [&] { std::ofstream(a, std::ios::binary) << kColoured; };
     json result = InProcess(job, rewrite, 7);
-    EXPECT_EQ(Codes(result), std::vector<std::string>{"cli.input.changed"});
-    EXPECT_EQ(result["diagnostics"][0]["message"],
-              "An input changed after the initial source snapshot; no outputs were written.");
-    EXPECT_FALSE(fs::exists(root / "out"));
+    EXPECT_EQ(Codes(result), (std::vector<std::string>{"explorer.export.source_changed",
+                                                       "explorer.export.source_changed"}));
+    EXPECT_EQ(result["diagnostics"][0]["cause"], "content_changed");
+    EXPECT_EQ(result["diagnostics"][0]["path"], a.string());
+    EXPECT_EQ(result["counts"]["written"], 0);
+    EXPECT_TRUE(Tree(root / "out").empty());
     std::ofstream(a, std::ios::binary) << kIcon;
 
     // The third commit step fails: everything moved so far is taken back.
@@ -364,6 +369,87 @@ TEST_F(WriteProgram, HooksSeeChangedInputsFailedCommitsAndChangedReports)
     EXPECT_EQ(ReadFile(report), "{\"edited\":1}\n");
     EXPECT_EQ(result["counts"]["written"], 3);
     EXPECT_EQ(Tree(root / "out"), (std::vector<std::string>{"a-16x16.png", "b-16x16.png", "c-16x16.png"}));
+}
+
+// The job works from its one read of each input and proves each folder once;
+// what changes between the review and the commit is still refused before
+// anything of it is committed: an input turned into a link (to a file with
+// the same bytes), rewritten or removed, a destination that appears before
+// the commit or while it runs; and an output folder that is a link to the
+// input folder is refused before anything is read.
+TEST_F(WriteProgram, ChangesBetweenReviewAndCommitAreRefused)
+{
+    const fs::path a = Input("a.svg");
+    Input("b.svg");
+    fs::create_directories(root / "elsewhere");
+    std::ofstream(root / "elsewhere" / "a.svg", std::ios::binary) << kIcon;
+    const fs::path out = root / "out";
+    const std::vector<std::string> job = {"export", "--input-dir", (root / "in").native(), "--output-dir",
+                                          out.native(),  "--type",      "png",                  "--sizes",
+                                          "16"};
+    using Point = sw::IconExplorerExportFailurePoint;
+    struct Case {
+        const char* what;
+        Point point;
+        std::function<void()> change;
+        int exitCode;
+        std::string code;
+        std::string cause;
+    };
+    const std::vector<Case> cases = {
+        {"input replaced by a link", Point::staging,
+         [&] {
+             fs::remove(a);
+             fs::create_symlink(root / "elsewhere" / "a.svg", a);
+         },
+         7, "explorer.export.source_changed", "input_unavailable"},
+        {"input rewritten", Point::staging, [&] { std::ofstream(a, std::ios::binary) << kColoured; }, 7,
+         "explorer.export.source_changed", "content_changed"},
+        {"input removed", Point::staging, [&] { fs::remove(a); }, 7, "explorer.export.source_changed",
+         "input_missing"},
+        {"destination appears before the commit", Point::staging,
+         [&] { std::ofstream(out / "b-16x16.png") << "theirs"; }, 7, "explorer.export.output_changed",
+         "existence_changed"},
+        // Once a's output has moved: b's step finds it, and a's is taken back.
+        {"destination appears during the commit", Point::commit,
+         [&] { std::ofstream(out / "b-16x16.png") << "theirs"; }, 7, "explorer.export.output_changed",
+         "existence_changed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(out);
+        bool changed = false;
+        swcli::ExecutionHooks hooks;
+        hooks.exportHooks.failurePoint = [&](Point point, const fs::path&) {
+            if (!changed && point == c.point) {
+                changed = true;
+                c.change();
+            }
+            return true;
+        };
+        const json result = InProcess(job, hooks, c.exitCode);
+        EXPECT_TRUE(changed);
+        const std::vector<std::string> codes = Codes(result);
+        EXPECT_NE(std::find(codes.begin(), codes.end(), c.code), codes.end()) << result["diagnostics"].dump(1);
+        if (!c.cause.empty())
+            EXPECT_EQ(result["diagnostics"][0]["cause"], c.cause) << result["diagnostics"].dump(1);
+        EXPECT_EQ(result["counts"]["written"], 0);
+        // Nothing was committed, and what appeared is kept as it is.
+        for (const std::string& name : Tree(out))
+            EXPECT_EQ(name, "b-16x16.png");
+        if (fs::exists(out / "b-16x16.png"))
+            EXPECT_EQ(ReadFile(out / "b-16x16.png"), "theirs");
+        fs::remove(a);
+        std::ofstream(a, std::ios::binary) << kIcon;
+    }
+    EXPECT_EQ(ReadFile(root / "elsewhere" / "a.svg"), kIcon);
+
+    fs::create_directory_symlink(root / "in", root / "link");
+    const json linked = Cli({"export", "--input-dir", (root / "in").native(), "--output-dir",
+                             (root / "link").native(), "--type", "png", "--sizes", "16"},
+                            11);
+    EXPECT_EQ(Codes(linked), std::vector<std::string>{"cli.output.invalid_path"});
+    EXPECT_EQ(Tree(root / "in"), (std::vector<std::string>{"a.svg", "b.svg"}));
 }
 
 TEST_F(WriteProgram, InterruptionLeavesTheFolderAsItWasOrCompletesTheJob)

@@ -14,7 +14,6 @@
 #include <functional>
 #include <future>
 #include <set>
-#include <thread>
 #include <utility>
 
 #include "batch/engine/export/ExportApplyRun.h"
@@ -51,13 +50,17 @@ std::error_code WriteAllTo(const swplatform::ScopedFileHandle& file, const std::
 }
 
 std::error_code WriteNewFileIn(const swplatform::ScopedFileHandle& folder, const std::string& name,
-                               const std::string& bytes, bool flush)
+                               const std::string& bytes, bool flush, swplatform::FileChangeStamp* written)
 {
     swplatform::ScopedFileHandle file;
     if (auto error = swplatform::CreateExclusiveIn(folder, name, 0644, file))
         return error;
     if (auto error = WriteAllTo(file, bytes))
         return error;
+    if (written) {
+        if (auto error = swplatform::QueryChangeStampOf(file.Descriptor(), *written))
+            return error;
+    }
     if (flush) {
         if (auto error = swplatform::FlushToDisk(file))
             return error;
@@ -65,6 +68,21 @@ std::error_code WriteNewFileIn(const swplatform::ScopedFileHandle& folder, const
         (void)swplatform::StartWriteBack(file);  // only a head start: the flush decides
     }
     return file.Close();
+}
+
+// A staged file as its one write left it: the planned bytes (the caller
+// wrote exactly those) with the status the write gave.
+IconExplorerExportFileSnapshot StagedSnapshotOf(const swplatform::FileChangeStamp& written,
+                                                const IconExplorerExportOutput& output)
+{
+    IconExplorerExportFileSnapshot snapshot;
+    snapshot.exists = true;
+    snapshot.volumeSerial = written.identity.device;
+    snapshot.fileIndex = written.identity.inode;
+    snapshot.lastWriteTime = written.identity.ModifiedTimeNs();
+    snapshot.size = written.identity.size;
+    snapshot.sha256 = output.sha256;
+    return snapshot;
 }
 
 bool SnapshotIn(const swplatform::ScopedFileHandle& folder, const std::string& name, std::uint64_t limit,
@@ -135,6 +153,19 @@ bool ApplyRun::FrozenUnchanged()
 // held folder against the name it has in its held parent, so that a
 // folder renamed away or swapped for a link after it was taken is
 // noticed before anything more is written.
+// Staging writes only below the held staging folder, and the commit
+// proves the chain before its first move and after its last: in between,
+// the chain is looked at now and then only to stop early (a whole proof
+// per step would cost more than the step's own looks), and at every step
+// when a failure-point callback may move folders.
+bool ApplyRun::VerifyAtStep(std::size_t step)
+{
+    constexpr std::size_t kStepsPerVerify = 256;
+    if (m_engine.Hooks().failurePoint || step % kStepsPerVerify == 0)
+        return Verify();
+    return true;
+}
+
 bool ApplyRun::Verify()
 {
     if (m_frozen && !RecheckFolderIdentities(nullptr, m_identities, m_message))
@@ -190,8 +221,12 @@ bool ApplyRun::FileChecks()
     const auto& overlays = m_plan.overlays;
     const auto& protectedInputs = m_plan.protectedInputs;
     const auto& outputs = m_plan.outputs;
+    // An input the caller read for this job is compared with the disk once,
+    // just before the commit.
     return ChecksInOrder(inputs.size(),
                          [&](std::size_t i, ExportCheckSink sink) {
+                             if (m_engine.ReadSourceOf(inputs[i]))
+                                 return true;
                              return CheckPlannedSourceUnchanged(m_plan, inputs[i], sink);
                          }) &&
            ChecksInOrder(overlays.size(),
@@ -205,6 +240,11 @@ bool ApplyRun::FileChecks()
                                                               protectedInputs[i].snapshot, "source_changed", sink);
                          }) &&
            ChecksInOrder(outputs.size(), [&](std::size_t i, ExportCheckSink sink) {
+               // A destination planned absent in a granted folder is looked
+               // for once, before the first move, through its held folder;
+               // a look here would only repeat that one.
+               if (m_plan.context.grants && !outputs[i].destinationSnapshot.exists)
+                   return true;
                return CheckPlannedFileUnchanged(m_plan, outputs[i].path, outputs[i].destinationSnapshot,
                                                 "output_changed", sink);
            });
@@ -273,12 +313,9 @@ bool ApplyRun::Revalidate()
             thrown = std::current_exception();
         }
     };
-    std::thread computing;
-    try {
-        computing = std::thread(fingerprint);
-    } catch (...) {
+    swplatform::PooledThreads computing;
+    if (!computing.Start(fingerprint))
         fingerprint();
-    }
     const std::size_t mark = m_result.diagnostics.size();
     bool checked = false;
     {
@@ -316,8 +353,10 @@ bool ApplyRun::RevalidateAgainstDisk()
             return Add("source_changed", "The plan contains an invalid input pair. Plan the export again.", {});
         if (m_plan.context.grants) {
             std::string message;
+            // The name of a destination planned absent is looked at before
+            // the first move (see FileChecks).
             if (!ValidateExportPath(m_plan.options.outputFolder, true, message) ||
-                !ValidateExportPath(output.path, false, message) ||
+                (output.destinationSnapshot.exists && !ValidateExportPath(output.path, false, message)) ||
                 !IsStrictAncestor(m_plan.options.outputFolder, output.path))
                 return Add("invalid_path",
                            "A destination is redirected or outside the filesystem output grant. " + message,
@@ -475,8 +514,11 @@ bool ApplyRun::PreparedAhead(const IconExplorerExportOutput& output)
 void ApplyRun::PrepareRun(std::size_t first, std::size_t last)
 {
     const IconExplorerExportInput& input = m_plan.inputs[m_plan.outputs[first].inputIndex];
+    // The caller's read stands for this one; it is compared with the disk
+    // once, before the commit.
+    const bool readByCaller = m_engine.ReadSourceOf(input) != nullptr;
     std::optional<swplatform::FileChangeStamp> seen;
-    if (!input.memoryBytes) {
+    if (!input.memoryBytes && !readByCaller) {
         seen.emplace();
         if (swplatform::QueryChangeStamp(input.path, *seen) || !seen->settled)
             seen.reset();
@@ -484,8 +526,8 @@ void ApplyRun::PrepareRun(std::size_t first, std::size_t last)
     IconExplorerExportFileSnapshot again;
     std::string bytes;
     std::string message;
-    const bool same =
-        input.Freeze(again, &bytes, message, m_plan.options.sourceByteLimit, false) && again == input.snapshot;
+    const bool same = m_engine.FreezeInput(input, again, &bytes, message, m_plan.options.sourceByteLimit) &&
+                      again == input.snapshot;
     if (seen && !(same && seen->identity.regular && seen->identity.device == again.volumeSerial &&
                   seen->identity.inode == again.fileIndex && seen->identity.size == again.size &&
                   seen->identity.ModifiedTimeNs() == again.lastWriteTime))
@@ -522,15 +564,19 @@ void ApplyRun::PrepareOutput(std::size_t i, const IconExplorerExportInput& input
     }
     // Staged files reach the disk together, in one push before the
     // commit starts.
-    prepared.writeError = WriteNewFileIn(m_stagingHandle, entry.stagedName, generated, false);
+    // The staged file is written once: its snapshot is the bytes written
+    // (the plan's, checked above) with the status the write left, and the
+    // committed file is read back against it after its move.
+    swplatform::FileChangeStamp written;
+    prepared.writeError = WriteNewFileIn(m_stagingHandle, entry.stagedName, generated, false, &written);
     if (prepared.writeError) {
         (void)swplatform::RemoveFileIn(m_stagingHandle, entry.stagedName);
         return;
     }
     entry.aheadWritten = true;
-    std::string readMessage;
-    prepared.readBack = SnapshotIn(m_stagingHandle, entry.stagedName, m_plan.options.outputByteLimit,
-                                   prepared.staged, readMessage);
+    prepared.readBack = written.identity.regular && written.identity.size == generated.size();
+    prepared.staged = StagedSnapshotOf(written, output);
+    prepared.writtenStamp = written;
 }
 
 // A worker that fails leaves its output to the serial step, as if it had
@@ -575,19 +621,15 @@ std::vector<std::size_t> ApplyRun::PlanRuns(std::vector<std::pair<std::size_t, s
 // included; with no more threads to be had, the rest runs here.
 void ApplyRun::RunOnWorkers(const std::function<void()>& work, std::size_t tasks) const
 {
-    std::vector<std::thread> threads;
+    swplatform::PooledThreads threads;
     const std::size_t workers = m_engine.RenderWorkers();
     const std::size_t extra = std::min<std::size_t>(workers > 0 ? workers - 1 : 0, tasks > 0 ? tasks - 1 : 0);
     for (std::size_t t = 0; t < extra; ++t) {
-        try {
-            threads.emplace_back(work);
-        } catch (...) {
+        if (!threads.Start(work))
             break;
-        }
     }
     work();
-    for (std::thread& thread : threads)
-        thread.join();
+    threads.JoinAll();
 }
 
 // Removes what workers wrote ahead that no serial step took.
@@ -616,7 +658,7 @@ bool ApplyRun::TakePrepared(std::size_t i, const PreparedOutput& prepared)
                    "output_changed");
     if (!Allowed(Point::staging, output.path))
         return Add("stage_failed", "Injected staging failure.", output.path);
-    if (!Verify())
+    if (!VerifyAtStep(i))
         return Add("stage_failed", m_message, output.path);
     if (prepared.writeError)
         return Add("stage_failed", "Cannot write the staged output: " + prepared.writeError.message(),
@@ -625,6 +667,7 @@ bool ApplyRun::TakePrepared(std::size_t i, const PreparedOutput& prepared)
     entry.staged = true;
     entry.aheadWritten = false;
     entry.stagedSnapshot = prepared.staged;
+    entry.writtenStamp = prepared.writtenStamp;
     if (!prepared.readBack || entry.stagedSnapshot.size != output.byteSize ||
         entry.stagedSnapshot.sha256 != output.sha256)
         return Add("stage_failed", "Staged output failed verification.", entry.stagedPath);
@@ -679,7 +722,7 @@ bool ApplyRun::StageAll(bool& journalFailed)
     const auto readAgain = [&](const IconExplorerExportInput& input) {
         IconExplorerExportFileSnapshot again;
         std::string message;
-        haveBytes = input.Freeze(again, &bytes, message, m_plan.options.sourceByteLimit, false) &&
+        haveBytes = m_engine.FreezeInput(input, again, &bytes, message, m_plan.options.sourceByteLimit) &&
                     again == input.snapshot;
         return haveBytes;
     };
@@ -703,9 +746,10 @@ bool ApplyRun::StageAll(bool& journalFailed)
             lastInput = output.inputIndex;
             haveBytes = false;
             swplatform::FileChangeStamp now;
-            const bool untouched = prepared.taken && prepared.sourceSeen &&
-                                   !swplatform::QueryChangeStamp(input.path, now) &&
-                                   now.SameAs(*prepared.sourceSeen);
+            const bool untouched =
+                prepared.taken && ((m_engine.ReadSourceOf(input) && !prepared.sourceChanged) ||
+                                   (prepared.sourceSeen && !swplatform::QueryChangeStamp(input.path, now) &&
+                                    now.SameAs(*prepared.sourceSeen)));
             if (!untouched && !readAgain(input))
                 return Add("source_changed", "Source changed after planning.", output.path);
         }
@@ -764,16 +808,18 @@ bool ApplyRun::StageAll(bool& journalFailed)
                        "validation", "output_changed");
         if (!Allowed(Point::staging, output.path))
             return Add("stage_failed", "Injected staging failure.", output.path);
-        if (!Verify())
+        if (!VerifyAtStep(i))
             return Add("stage_failed", m_message, output.path);
         StagingEntry& entry = m_entries[i];
-        if (auto error = WriteNewFileIn(m_stagingHandle, entry.stagedName, generated, false)) {
+        swplatform::FileChangeStamp written;
+        if (auto error = WriteNewFileIn(m_stagingHandle, entry.stagedName, generated, false, &written)) {
             (void)swplatform::RemoveFileIn(m_stagingHandle, entry.stagedName);
             return Add("stage_failed", "Cannot write the staged output: " + error.message(), output.path);
         }
         entry.staged = true;
-        if (!ReadIn(m_stagingHandle, entry.stagedName, m_plan.options.outputByteLimit, entry.stagedSnapshot) ||
-            entry.stagedSnapshot.size != output.byteSize || entry.stagedSnapshot.sha256 != output.sha256)
+        entry.stagedSnapshot = StagedSnapshotOf(written, output);
+        entry.writtenStamp = written;
+        if (!written.identity.regular || entry.stagedSnapshot.size != output.byteSize)
             return Add("stage_failed", "Staged output failed verification.", entry.stagedPath);
         Progress("stage", i + 1);
     }
@@ -824,23 +870,14 @@ void ApplyRun::Execute()
         return;
     }
     m_result.committedOutputs = m_plan.outputs;
-    // Every output is in place: they are read again while the journal
-    // and the staging folder go, which touches none of them. A
-    // failure-point callback may change outputs during the clean-up, so
-    // with one installed the reading waits for the clean-up instead.
+    // Every output is in place. Without callbacks each was read back
+    // right after its move, which is its final verification; a callback
+    // may change outputs during the clean-up, so with one they are read
+    // after it.
     std::vector<char> same;
-    std::thread reading;
-    const JoinOnExit joiner{reading};
-    if (!m_engine.Hooks().failurePoint) {
-        try {
-            reading = std::thread([&] { same = ReadCommittedAgain(); });
-        } catch (...) {
-            same.clear();  // read after the clean-up instead
-        }
-    }
+    if (!m_engine.Hooks().failurePoint && m_movedSame.size() == m_entries.size())
+        same = m_movedSame;
     const bool cleaned = !FlushLastGroup() && WriteJournal("completed") && RemoveRecoveryData();
-    if (reading.joinable())
-        reading.join();
     if (!cleaned) {
         m_result.outcome = Outcome::failed_with_recovery;
         m_result.recoveryFolder = m_staging;
@@ -861,6 +898,7 @@ IconExplorerExportApplyResult IconExplorerBatchExport::Apply(const IconExplorerE
                                                              const IconExplorerExportContext& context,
                                                              const std::function<bool()>& cancel) const
 {
+    const ExportFolderProofScope proofs;
     return export_apply::ApplyRun(*this, plan, approvedId, context, cancel).Run();
 }
 

@@ -16,7 +16,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/engine/export/ExportWorkAhead.h"
 #include "platform/FileIo.h"
+#include "platform/WorkerPool.h"
 
 namespace sw::export_apply {
 
@@ -41,6 +41,9 @@ struct StagingEntry {
     fs::path stagedPath;
     fs::path backupPath;
     IconExplorerExportFileSnapshot stagedSnapshot;
+    // The staged file's status as its write left it, when known: a later
+    // settled status equal to it stands for the bytes written.
+    std::optional<swplatform::FileChangeStamp> writtenStamp;
     bool staged = false;
     // Written ahead by a worker and not yet taken by the serial step.
     bool aheadWritten = false;
@@ -50,12 +53,8 @@ struct StagingEntry {
 
 // Joins a helper thread however the scope is left, a throw included.
 struct JoinOnExit {
-    std::thread& thread;
-    ~JoinOnExit()
-    {
-        if (thread.joinable())
-            thread.join();
-    }
+    swplatform::PooledThreads& thread;
+    ~JoinOnExit() { thread.JoinAll(); }
 };
 
 // Writes every byte, however many calls it takes.
@@ -65,8 +64,13 @@ std::error_code WriteAllTo(const swplatform::ScopedFileHandle& file, const std::
 // on disk when this returns. Without, its write-back starts at once, so
 // that the one flush of all staged files before the commit, which the run
 // waits for, finds most of the work done.
+// `written`, when given, receives the file's status once every byte is in.
 std::error_code WriteNewFileIn(const swplatform::ScopedFileHandle& folder, const std::string& name,
-                               const std::string& bytes, bool flush = true);
+                               const std::string& bytes, bool flush = true,
+                               swplatform::FileChangeStamp* written = nullptr);
+
+IconExplorerExportFileSnapshot StagedSnapshotOf(const swplatform::FileChangeStamp& written,
+                                                const IconExplorerExportOutput& output);
 
 // Opens, reads and hashes a file in a held folder; touches nothing shared,
 // so workers may call it.
@@ -89,6 +93,7 @@ struct PreparedOutput {
     std::error_code writeError;
     bool readBack = false;
     IconExplorerExportFileSnapshot staged;
+    std::optional<swplatform::FileChangeStamp> writtenStamp;
 };
 
 class ApplyRun {
@@ -109,6 +114,7 @@ private:
     bool Cancelled() const { return m_cancel && m_cancel(); }
     bool Allowed(IconExplorerExportFailurePoint point, const fs::path& path) const;
     bool FrozenUnchanged();
+    bool VerifyAtStep(std::size_t step);
     bool Verify();
     void Progress(const char* phase, std::size_t done) const;
     bool EditorAliases(const fs::path& destination) const;
@@ -214,6 +220,9 @@ private:
     std::string m_stagingName;
     swplatform::ScopedFileHandle m_stagingHandle;
     std::vector<StagingEntry> m_entries;
+    // What reading each committed output back right after its move found
+    // (1: its staged bytes and status), for the final verification.
+    std::vector<char> m_movedSame;
     std::vector<PreparedOutput> m_prepared;
     // Whether the journal said "staging": the workers write no staged file
     // before it did.
@@ -222,7 +231,7 @@ private:
     std::size_t m_unflushedSteps = 0;
     swplatform::ScopedFileHandle m_journalFile;
     std::vector<const swplatform::ScopedFileHandle*> m_changedFolders;
-    std::thread m_groupFlush;
+    swplatform::PooledThreads m_groupFlush;
     std::error_code m_groupFlushError;
     bool m_stagingRemoved = false;
     bool m_touched = false;

@@ -99,6 +99,14 @@ bool CheckPlannedFileUnchangedIn(const IconExplorerExportPlan& plan, const swpla
                                  ExportCheckSink sink)
 {
     sink.message.clear();
+    if (!IsSafeFileNameComponent(name))
+        return CheckPlannedFileUnchanged(plan, path, planned, code, sink);
+    // A file planned absent is looked for, not opened.
+    if (!planned.exists) {
+        const swplatform::PathStatus status = swplatform::QueryStatusIn(folder, name);
+        if (status.type == swplatform::PathType::NotFound && !status.error)
+            return true;
+    }
     const std::uint64_t limit = PlannedFileByteLimit(plan, code);
     IconExplorerExportFileSnapshot now;
     swplatform::ScopedFileHandle file;
@@ -108,7 +116,7 @@ bool CheckPlannedFileUnchangedIn(const IconExplorerExportPlan& plan, const swpla
     if (opened == std::errc::no_such_file_or_directory && !planned.exists)
         return true;
     DiskBaseline baseline;
-    if (opened || !ReadOpenedSourceFile(file.Descriptor(), baseline, nullptr, limit))
+    if (opened || !ReadOpenedSourceFileForComparison(file.Descriptor(), baseline, nullptr, limit))
         return CheckPlannedFileUnchanged(plan, path, planned, code, sink);
     now = SnapshotOf(baseline);
     return CompareWithPlanned(now, planned, code, path, sink);
@@ -206,12 +214,14 @@ bool SameExportContext(const IconExplorerExportContext& captured, const IconExpl
     bool same = false;
     if (captured.grants) {
         std::string ignored;
+        const HeldFolderKeys held = current.grants ? ProveHeldFolders(current.grants->heldFolders) : HeldFolderKeys();
         same = current.grants.has_value() &&
                (frozen ? !current.sourceContextKey.empty() && current.sourceContextKey == captured.sourceContextKey
                        : current.sourceContextKey.empty()) &&
                current.explorerGeneration == 0 && current.explorerRevision == 0 &&
-               MatchesGrantedInputs(captured.grants->inputs, current.grants->inputs, ignored, false) &&
-               MatchesGrantedInputs(captured.grants->protectedPaths, current.grants->protectedPaths, ignored, frozen);
+               MatchesGrantedInputs(captured.grants->inputs, current.grants->inputs, ignored, false, &held) &&
+               MatchesGrantedInputs(captured.grants->protectedPaths, current.grants->protectedPaths, ignored, frozen,
+                                    &held);
     } else if (!current.grants) {
         if (!captured.sourceContextKey.empty())
             same = !current.sourceContextKey.empty() && current.sourceContextKey == captured.sourceContextKey;

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <set>
+#include <system_error>
 
 #include "common/files/SourceFile.h"
 #include "common/text/Sha256.h"
@@ -168,20 +170,16 @@ std::error_code ApplyRun::StartGroupFlush()
     m_unflushedSteps = 0;
     std::vector<const swplatform::ScopedFileHandle*> folders;
     folders.swap(m_changedFolders);
-    try {
-        m_groupFlush = std::thread([this, folders] { m_groupFlushError = PushGroup(folders); });
+    if (m_groupFlush.Start([this, folders] { m_groupFlushError = PushGroup(folders); }))
         return {};
-    } catch (...) {
-        return PushGroup(folders);  // no thread to be had: push it here
-    }
+    return PushGroup(folders);  // no helper to be had: push it here
 }
 
 // Waits for the push in flight; every change to the journal file's
 // handle waits for it first.
 std::error_code ApplyRun::JoinGroupFlush()
 {
-    if (m_groupFlush.joinable())
-        m_groupFlush.join();
+    m_groupFlush.JoinAll();
     return std::exchange(m_groupFlushError, std::error_code());
 }
 
@@ -197,20 +195,39 @@ bool ApplyRun::PreCommitChecks()
     // are read again: the push only has to end before the journal says
     // "committing".
     std::error_code flushed;
-    std::thread flushing;
-    try {
-        flushing = std::thread([&] { flushed = FlushStagedFiles(); });
-    } catch (...) {
+    swplatform::PooledThreads flushing;
+    if (!flushing.Start([&] { flushed = FlushStagedFiles(); }))
         flushed = FlushStagedFiles();
-    }
     const JoinOnExit joiner{flushing};
     if (!CheckSavedStyleDependency(m_plan, m_engine.StyleService(), Sink()))
         return Add("style_dependency_changed", m_message, {});
     std::size_t failed = 0;
     const auto& inputs = m_plan.inputs;
+    // The inputs the caller read are read again once here, each through
+    // its folder held from the root without a link; one that cannot be
+    // read so is judged by its path, with the findings of that walk.
+    std::map<std::string, swplatform::ScopedFileHandle> folders;
+    for (const IconExplorerExportInput& input : inputs) {
+        if (!m_engine.ReadSourceOf(input))
+            continue;
+        const std::string key = PathKey(input.path.parent_path());
+        if (folders.count(key) != 0)
+            continue;
+        swplatform::ScopedFileHandle folder;
+        if (!swplatform::OpenFolderPathWithoutLinks(input.path.parent_path(), folder))
+            folders.emplace(key, std::move(folder));
+    }
     if (!ChecksInOrder(
             inputs.size(),
-            [&](std::size_t i, ExportCheckSink sink) { return CheckPlannedSourceUnchanged(m_plan, inputs[i], sink); },
+            [&](std::size_t i, ExportCheckSink sink) {
+                const IconExplorerExportInput& input = inputs[i];
+                const auto folder = m_engine.ReadSourceOf(input) ? folders.find(PathKey(input.path.parent_path()))
+                                                                 : folders.end();
+                if (folder != folders.end())
+                    return CheckPlannedFileUnchangedIn(m_plan, folder->second, NameOf(input.path), input.path,
+                                                       input.snapshot, "source_changed", sink);
+                return CheckPlannedSourceUnchanged(m_plan, input, sink);
+            },
             &failed))
         return Add("source_changed", m_message, inputs[failed].path);
     const auto& overlays = m_plan.overlays;
@@ -253,8 +270,7 @@ bool ApplyRun::PreCommitChecks()
             return Add("open_editor_destination", "A destination now aliases the open Editor document.",
                        output.path);
     }
-    if (flushing.joinable())
-        flushing.join();
+    flushing.JoinAll();
     if (flushed)
         return Add("stage_failed", "Cannot flush the staged outputs: " + flushed.message(), m_staging);
     if (!WriteJournal("committing"))
@@ -290,9 +306,17 @@ bool ApplyRun::Commit()
         IconExplorerExportFileSnapshot now;
         std::string message;
         try {
-            if (entry.staged && !swplatform::QueryChangeStampIn(m_stagingHandle, entry.stagedName, before) &&
-                before.settled &&
-                SnapshotIn(m_stagingHandle, entry.stagedName, m_plan.options.outputByteLimit, now, message) &&
+            // The status its write left stands for the bytes written while
+            // the step finds the file settled in that status; a file staged
+            // without it is read and hashed here.
+            if (entry.staged && entry.writtenStamp) {
+                stagedSeen[k] = entry.writtenStamp;
+                return;
+            }
+            if (!entry.staged || swplatform::QueryChangeStampIn(m_stagingHandle, entry.stagedName, before) ||
+                !before.settled)
+                return;
+            if (SnapshotIn(m_stagingHandle, entry.stagedName, m_plan.options.outputByteLimit, now, message) &&
                 now == entry.stagedSnapshot && before.identity.device == now.volumeSerial &&
                 before.identity.inode == now.fileIndex && before.identity.size == now.size &&
                 before.identity.ModifiedTimeNs() == now.lastWriteTime)
@@ -363,6 +387,12 @@ bool ApplyRun::Commit()
     }
     if (!settle(true))
         return false;
+    // The last move went into a folder still where its path leads.
+    if (!Verify())
+        return Add("commit_failed", m_message, m_plan.options.outputFolder);
+    m_movedSame.assign(count, 0);
+    for (std::size_t k = 0; k < count; ++k)
+        m_movedSame[k] = m_entries[k].committed && moved[k].ok && !moved[k].thrown;
     if (auto error = JoinGroupFlush()) {
         m_message = "Cannot write the export recovery journal: " + error.message();
         return Add("commit_failed", m_message, m_staging / kJournalName);
@@ -381,8 +411,12 @@ bool ApplyRun::CommitStep(std::size_t k, const std::optional<swplatform::FileCha
         m_cancelled = true;
         return Add("cancelled", "Export cancelled.", output.path);
     }
-    if (!CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, output.destinationSnapshot,
-                                     "output_changed", Sink()))
+    // A destination planned absent was found still absent before the first
+    // move; from then on the move itself, which never replaces, is its
+    // look: anything there since stops the run as a changed destination.
+    const bool plannedAbsent = !output.destinationSnapshot.exists && IsSafeFileNameComponent(name);
+    if (!plannedAbsent && !CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, output.destinationSnapshot,
+                                                       "output_changed", Sink()))
         return Add("output_changed", m_message, output.path);
     if (output.destinationSnapshot.exists) {
         if (!Allowed(Point::backup, output.path))
@@ -408,7 +442,7 @@ bool ApplyRun::CommitStep(std::size_t k, const std::optional<swplatform::FileCha
     }
     if (!Allowed(Point::commit, output.path))
         return Add("commit_failed", "Injected commit failure.", output.path);
-    if (!Verify())
+    if (!VerifyAtStep(k))
         return Add("commit_failed", m_message, output.path);
     if (EditorAliases(output.path))
         return Add("open_editor_destination", "A destination now aliases the open Editor document.",
@@ -417,7 +451,7 @@ bool ApplyRun::CommitStep(std::size_t k, const std::optional<swplatform::FileCha
     // had before that read; a file touched since is read again here.
     swplatform::FileChangeStamp now;
     const bool untouched = stagedSeen && !swplatform::QueryChangeStampIn(m_stagingHandle, entry.stagedName, now) &&
-                           now.SameAs(*stagedSeen);
+                           now.settled && now.SameAs(*stagedSeen);
     if (!untouched &&
         !CheckPlannedFileUnchangedIn(m_plan, m_stagingHandle, entry.stagedName, entry.stagedPath,
                                      entry.stagedSnapshot, "stage_failed", Sink()))
@@ -425,11 +459,16 @@ bool ApplyRun::CommitStep(std::size_t k, const std::optional<swplatform::FileCha
     // The held chain was proved just above, so only the last
     // component is left to look at.
     std::string message;
-    if (!ValidateExportNameIn(parent, name, message))
+    if (!plannedAbsent && !ValidateExportNameIn(parent, name, message))
         return Add("stage_failed", message, entry.stagedPath);
     // No replacing: a file that appeared since the check stops the run.
-    if (auto error = swplatform::RenameNoReplaceBetween(m_stagingHandle, entry.stagedName, parent, name))
+    if (auto error = swplatform::RenameNoReplaceBetween(m_stagingHandle, entry.stagedName, parent, name)) {
+        if (plannedAbsent && error == std::errc::file_exists &&
+            !CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, output.destinationSnapshot,
+                                         "output_changed", Sink()))
+            return Add("output_changed", m_message, output.path);
         return Add("commit_failed", error.message(), output.path);
+    }
     entry.staged = false;
     entry.committed = true;
     m_touched = true;

@@ -52,6 +52,38 @@ IconExplorerBatchExport::IconExplorerBatchExport(IconExplorerExportRenderCallbac
 {
 }
 
+void IconExplorerBatchExport::SetReadSources(std::vector<IconExplorerExportReadSource> sources)
+{
+    m_readSources.clear();
+    m_readSources.reserve(sources.size());
+    for (IconExplorerExportReadSource& source : sources) {
+        if (source.bytes && source.snapshot.exists)
+            m_readSources.emplace(PathKey(source.path), std::move(source));
+    }
+}
+
+const IconExplorerExportReadSource* IconExplorerBatchExport::ReadSourceOf(const IconExplorerExportInput& input) const
+{
+    if (input.memoryBytes || m_readSources.empty())
+        return nullptr;
+    const auto found = m_readSources.find(PathKey(input.path));
+    return found == m_readSources.end() ? nullptr : &found->second;
+}
+
+bool IconExplorerBatchExport::FreezeInput(const IconExplorerExportInput& input, IconExplorerExportFileSnapshot& into,
+                                          std::string* bytes, std::string& message, std::uint64_t byteLimit) const
+{
+    const IconExplorerExportReadSource* read = ReadSourceOf(input);
+    // Past the limit the disk's own read gives the refusal and its words.
+    if (!read || (byteLimit != 0 && read->snapshot.size > byteLimit))
+        return input.Freeze(into, bytes, message, byteLimit, false);
+    into = read->snapshot;
+    if (bytes)
+        *bytes = *read->bytes;
+    message.clear();
+    return true;
+}
+
 bool IconExplorerBatchExport::RenderOrTransform(const IconExplorerExportInput& input, const std::string& bytes,
                                                 IconExplorerExportFormat format,
                                                 const std::vector<std::int32_t>& sizes, std::uint32_t currentColor,

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "batch/engine/export/ExportRecords.h"
@@ -41,6 +42,16 @@ using IconExplorerExportComposeCallback = std::function<bool(
     const std::filesystem::path& base, const std::string& baseBytes, const std::filesystem::path& overlay,
     const std::string& overlayBytes, std::string& output, std::string& message,
     std::vector<IconExplorerExportDiagnostic>& diagnostics)>;
+
+// A file the caller read whole for the job, from one open: its snapshot
+// and bytes stand for the engine's own reads of it while planning and
+// staging. The engine still reads each such input once more before the
+// commit and compares it with this snapshot.
+struct IconExplorerExportReadSource {
+    std::filesystem::path path;
+    IconExplorerExportFileSnapshot snapshot;
+    const std::string* bytes = nullptr;  // alive while the engine runs the job
+};
 
 class IconExplorerBatchExport {
 public:
@@ -95,6 +106,15 @@ public:
 
     const IconExplorerExportHooks& Hooks() const { return m_hooks; }
 
+    // The inputs the caller read already (see IconExplorerExportReadSource).
+    void SetReadSources(std::vector<IconExplorerExportReadSource> sources);
+    // The caller's read of a file input, or null.
+    const IconExplorerExportReadSource* ReadSourceOf(const IconExplorerExportInput& input) const;
+    // The caller's read of `input` within `byteLimit` (0: none) as a
+    // freeze; else the input frozen from the disk.
+    bool FreezeInput(const IconExplorerExportInput& input, IconExplorerExportFileSnapshot& into, std::string* bytes,
+                     std::string& message, std::uint64_t byteLimit) const;
+
     // Saved-style jobs are checked, identified and applied through this
     // service; the engine starts with the style library's own. A null
     // service makes every saved-style job invalid.
@@ -109,6 +129,7 @@ private:
     IconExplorerExportComposeCallback m_compose;
     std::shared_ptr<const BatchStyleSnapshot> m_styles;
     unsigned m_workers = 1;
+    std::unordered_map<std::string, IconExplorerExportReadSource> m_readSources;
 };
 
 // Time this process spent writing recovery journals, in nanoseconds: the

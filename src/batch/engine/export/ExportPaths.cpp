@@ -1,8 +1,11 @@
 #include "batch/engine/export/ExportPaths.h"
 
 #include <algorithm>
+#include <mutex>
 #include <set>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "batch/engine/export/ExportWorkAhead.h"
@@ -47,7 +50,118 @@ bool StatusAcceptable(const swplatform::PathStatus& status, std::string& message
     return true;
 }
 
+// The folders proved and resolved while a proof scope lives.
+class FolderProofs {
+public:
+    void Enter()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_scopes;
+    }
+    void Leave()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_scopes > 0 && --m_scopes == 0) {
+            m_proved.clear();
+            m_resolved.clear();
+        }
+    }
+    bool Proved(const std::string& folder)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_scopes > 0 && m_proved.count(folder) != 0;
+    }
+    void Prove(const std::string& folder)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_scopes > 0 && m_proved.size() < kMaxFolders)
+            m_proved.insert(folder);
+    }
+    bool Active()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_scopes > 0;
+    }
+    bool Resolved(const std::string& folder, std::filesystem::path& resolved)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_resolved.find(folder);
+        if (m_scopes == 0 || found == m_resolved.end())
+            return false;
+        resolved = found->second;
+        return true;
+    }
+    void KeepResolved(const std::string& folder, const std::filesystem::path& resolved)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_scopes > 0 && m_resolved.size() < kMaxFolders)
+            m_resolved.emplace(folder, resolved);
+    }
+
+private:
+    static constexpr std::size_t kMaxFolders = 65536;
+    std::mutex m_mutex;
+    unsigned m_scopes = 0;
+    std::unordered_set<std::string> m_proved;
+    std::unordered_map<std::string, std::filesystem::path> m_resolved;
+};
+
+FolderProofs& Proofs()
+{
+    static FolderProofs* const proofs = new FolderProofs;  // used by pool threads until the process ends
+    return *proofs;
+}
+
+std::filesystem::path LibraryResolve(const std::filesystem::path& path, bool weakly, std::error_code& error)
+{
+    return weakly ? std::filesystem::weakly_canonical(path, error) : std::filesystem::canonical(path, error);
+}
+
 }  // namespace
+
+ExportFolderProofScope::ExportFolderProofScope() { Proofs().Enter(); }
+ExportFolderProofScope::~ExportFolderProofScope() { Proofs().Leave(); }
+
+namespace {
+
+// The folder of an absolute path resolved once per scope, joined with its
+// last name, which the caller has looked at: `leaf` is its type (NotFound
+// when missing). Anything else takes the library's whole walk.
+std::filesystem::path ResolveWithLeaf(const std::filesystem::path& path, bool weakly, swplatform::PathType leaf,
+                                      std::error_code& error)
+{
+    error.clear();
+    FolderProofs& proofs = Proofs();
+    const std::filesystem::path name = path.filename();
+    const bool plain = leaf == swplatform::PathType::Regular || leaf == swplatform::PathType::Directory ||
+                       (leaf == swplatform::PathType::NotFound && weakly);
+    if (!plain || !proofs.Active() || !path.is_absolute() || name.empty() || name == "." || name == "..")
+        return LibraryResolve(path, weakly, error);
+    const std::filesystem::path folder = path.parent_path();
+    const std::string key = folder.string();
+    std::filesystem::path resolvedFolder;
+    if (!proofs.Resolved(key, resolvedFolder)) {
+        std::error_code folderError;
+        resolvedFolder = std::filesystem::canonical(folder, folderError);
+        if (folderError)
+            return LibraryResolve(path, weakly, error);
+        proofs.KeepResolved(key, resolvedFolder);
+    }
+    return resolvedFolder / name;
+}
+
+}  // namespace
+
+std::filesystem::path ResolveExportPath(const std::filesystem::path& path, bool weakly, std::error_code& error)
+{
+    if (!Proofs().Active())
+        return LibraryResolve(path, weakly, error);
+    // The last name is looked at every time.
+    const swplatform::PathStatus status = swplatform::QueryPathStatus(path, false);
+    if (status.error)
+        return LibraryResolve(path, weakly, error);
+    return ResolveWithLeaf(path, weakly, status.type, error);
+}
 
 std::string ToGenericUtf8(const std::filesystem::path& path)
 {
@@ -109,8 +223,24 @@ bool IsPortableSvgBasename(const std::string& name)
     return IsSafeFileNameComponent(name);
 }
 
+namespace {
+
+// ValidateExportPath, telling also whether a name on the way is missing.
+bool ValidatePathWalk(const std::filesystem::path& path, bool expectFolder, std::string& message, bool& missing);
+
+}  // namespace
+
 bool ValidateExportPath(const std::filesystem::path& path, bool expectFolder, std::string& message)
 {
+    bool missing = false;
+    return ValidatePathWalk(path, expectFolder, message, missing);
+}
+
+namespace {
+
+bool ValidatePathWalk(const std::filesystem::path& path, bool expectFolder, std::string& message, bool& missing)
+{
+    missing = false;
     const std::string text = path.string();
     if (!path.is_absolute() || text.find('\0') != std::string::npos)
         return Fail(message, "Use an absolute path without embedded NUL characters.");
@@ -137,7 +267,7 @@ bool ValidateExportPath(const std::filesystem::path& path, bool expectFolder, st
         components.clear();  // the root itself
 
     std::filesystem::path prefix("/");
-    bool missing = false;
+    FolderProofs& proofs = Proofs();
     for (std::size_t i = 0; i < components.size(); ++i) {
         const std::string& component = components[i];
         if (expectFolder && component.empty())
@@ -146,6 +276,11 @@ bool ValidateExportPath(const std::filesystem::path& path, bool expectFolder, st
             return Fail(message, kUnsafeComponent);
         prefix /= component;
         if (missing)
+            continue;
+        // A folder proved in this scope is one already; the last name of a
+        // file path is always looked at.
+        const bool folderHere = expectFolder || i + 1 < components.size();
+        if (folderHere && proofs.Proved(prefix.string()))
             continue;
         const swplatform::PathStatus status = swplatform::QueryPathStatus(prefix, false);
         if (IsMissing(status)) {
@@ -162,7 +297,26 @@ bool ValidateExportPath(const std::filesystem::path& path, bool expectFolder, st
             acceptable = last && !expectFolder;
         if (!acceptable)
             return Fail(message, kRedirected);
+        if (status.type == swplatform::PathType::Directory)
+            proofs.Prove(prefix.string());
     }
+    return true;
+}
+
+}  // namespace
+
+bool ValidateAndResolveExportPath(const std::filesystem::path& path, bool weakly, std::string& message,
+                                  std::filesystem::path& resolved, std::error_code& error, bool* missingOut)
+{
+    bool missing = false;
+    if (!ValidatePathWalk(path, false, message, missing))
+        return false;
+    if (missingOut)
+        *missingOut = missing;
+    // The walk found the last name a plain file, or something on the way
+    // missing.
+    resolved = ResolveWithLeaf(path, weakly,
+                               missing ? swplatform::PathType::NotFound : swplatform::PathType::Regular, error);
     return true;
 }
 
@@ -196,10 +350,12 @@ bool CaptureFileSnapshot(const std::filesystem::path& path, IconExplorerExportFi
                          std::string* bytes, std::string& message, bool allowMissing, std::uint64_t byteLimit)
 {
     snapshot = {};
-    if (!ValidateExportPath(path, false, message))
+    // The walk looked at the last name already: a missing one is not
+    // looked at again.
+    bool missing = false;
+    if (!ValidatePathWalk(path, false, message, missing))
         return false;
-    const swplatform::PathStatus status = swplatform::QueryPathStatus(path, false);
-    if (IsMissing(status) && allowMissing)
+    if (missing && allowMissing)
         return true;
     DiskBaseline baseline;
     std::string error;
@@ -333,17 +489,41 @@ bool IsStrictAncestor(const std::filesystem::path& folder, const std::filesystem
     }
 }
 
+HeldFolderKeys ProveHeldFolders(const std::vector<IconExplorerHeldFolder>& held)
+{
+    HeldFolderKeys keys;
+    for (const IconExplorerHeldFolder& folder : held) {
+        swplatform::FileIdentity found;
+        if (!folder.handle || !folder.path.is_absolute() || folder.path != folder.path.lexically_normal() ||
+            swplatform::QueryIdentity(*folder.handle, found) || !found.directory || found.device != folder.device ||
+            found.inode != folder.inode)
+            continue;  // its files are walked by path, with that walk's findings
+        keys.insert(PathKey(folder.path));
+    }
+    return keys;
+}
+
+bool IsHeldFile(const HeldFolderKeys& held, const std::filesystem::path& path)
+{
+    if (held.empty() || !path.has_parent_path())
+        return false;
+    const std::string name = path.filename().string();
+    return IsSafeFileNameComponent(name) && held.count(PathKey(path.parent_path())) != 0;
+}
+
 bool MatchesGrantedInputs(const std::vector<std::filesystem::path>& inputs,
-                          const std::vector<std::filesystem::path>& granted, std::string& message, bool weakly)
+                          const std::vector<std::filesystem::path>& granted, std::string& message, bool weakly,
+                          const HeldFolderKeys* held)
 {
     if (inputs.size() != granted.size())
         return Fail(message, "The filesystem input grant changed.");
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        if (!ValidateExportPath(granted[i], false, message))
-            return false;
         std::error_code error;
-        const std::filesystem::path resolved = weakly ? std::filesystem::weakly_canonical(granted[i], error)
-                                                      : std::filesystem::canonical(granted[i], error);
+        std::filesystem::path resolved;
+        if (held && IsHeldFile(*held, granted[i]))
+            resolved = granted[i];
+        else if (!ValidateAndResolveExportPath(granted[i], weakly, message, resolved, error))
+            return false;
         if (error || PathKey(resolved) != PathKey(inputs[i]))
             return Fail(message, "A granted filesystem input path changed or became unavailable.");
     }
@@ -352,10 +532,10 @@ bool MatchesGrantedInputs(const std::vector<std::filesystem::path>& inputs,
 
 bool MatchesGrantedInputs(const std::vector<std::filesystem::path>& inputs,
                           const std::vector<std::filesystem::path>& granted, std::string& message, bool weakly,
-                          unsigned workers)
+                          unsigned workers, const HeldFolderKeys* held)
 {
     if (workers <= 1 || inputs.size() != granted.size())
-        return MatchesGrantedInputs(inputs, granted, message, weakly);
+        return MatchesGrantedInputs(inputs, granted, message, weakly, held);
     struct Checked {
         bool done = false;
         bool valid = false;
@@ -366,10 +546,12 @@ bool MatchesGrantedInputs(const std::vector<std::filesystem::path>& inputs,
     std::vector<Checked> checked(granted.size());
     const auto check = [&](std::size_t i) {
         Checked& c = checked[i];
-        c.valid = ValidateExportPath(granted[i], false, c.message);
-        if (c.valid)
-            c.resolved = weakly ? std::filesystem::weakly_canonical(granted[i], c.error)
-                                : std::filesystem::canonical(granted[i], c.error);
+        if (held && IsHeldFile(*held, granted[i])) {
+            c.valid = true;
+            c.resolved = granted[i];
+        } else {
+            c.valid = ValidateAndResolveExportPath(granted[i], weakly, c.message, c.resolved, c.error);
+        }
         c.done = true;
     };
     ExportWorkAhead ahead(granted.size(), workers, granted.size(), [&](std::size_t i) {

@@ -334,6 +334,7 @@ private:
         };
         ExportWorkAhead ahead(o.destinations.size(), m_engine.RenderWorkers(), o.destinations.size(),
                               RedoneInTurnOnThrow(checked, checkPath));
+        m_destinationAbsent.assign(o.destinations.size(), 0);
         for (std::size_t i = 0; i < o.destinations.size(); ++i) {
             ahead.WaitFor(i);
             IconExplorerExportDestination& d = o.destinations[i];
@@ -375,6 +376,7 @@ private:
             if (c.error || !c.inside)
                 return Fail("invalid_path", "An explicit destination escapes the granted output directory.", d.path);
             d.path = std::move(c.resolved);
+            m_destinationAbsent[i] = c.missing;
             const std::string& extension = c.extension;
             const bool extensionOk = o.memoryFormats ? ExtensionMatchesFormat(d.format, extension)
                                      : d.format == Format::Png ? extension == ".png"
@@ -403,13 +405,14 @@ private:
         bool inside = false;
         std::string extension;
         bool parentIsDirectory = false;
+        bool missing = false;  // a name on the way was not there
     };
 
     void CheckPath(const fs::path& path, bool weakly, const fs::path* folder, bool parent, CheckedPath& checked) const
     {
-        checked.valid = ValidateExportPath(path, false, checked.message);
+        checked.valid =
+            ValidateAndResolveExportPath(path, weakly, checked.message, checked.resolved, checked.error, &checked.missing);
         if (checked.valid) {
-            checked.resolved = weakly ? fs::weakly_canonical(path, checked.error) : fs::canonical(path, checked.error);
             if (folder && !checked.error) {
                 checked.inside = IsStrictAncestor(*folder, checked.resolved);
                 checked.extension = LowerExtension(checked.resolved);
@@ -426,7 +429,14 @@ private:
         // A source's path checked and resolved ahead, on the workers.
         std::vector<CheckedPath> ahead(sources.size());
         const auto resolve = [this, &sources, &ahead](std::size_t i) {
-            CheckPath(StripExtendedPrefix(sources[i]), false, nullptr, false, ahead[i]);
+            const fs::path source = StripExtendedPrefix(sources[i]);
+            if (IsHeldFile(m_held, source)) {
+                ahead[i].valid = true;
+                ahead[i].resolved = source;
+                ahead[i].done = true;
+                return;
+            }
+            CheckPath(source, false, nullptr, false, ahead[i]);
         };
         const unsigned workers = m_engine.RenderWorkers();
         ExportWorkAhead work(sources.size(), workers, std::size_t(workers) * 32, RedoneInTurnOnThrow(ahead, resolve));
@@ -494,13 +504,19 @@ private:
         }
         std::string message;
         const unsigned workers = m_engine.RenderWorkers();
-        if (!MatchesGrantedInputs(admitted, m_plan.context.grants->inputs, message, false, workers))
+        if (!MatchesGrantedInputs(admitted, m_plan.context.grants->inputs, message, false, workers, &m_held))
             return Fail("invalid_path", message, {});
         m_plan.context.grants->inputs = admitted;
         std::set<std::string> frozen;
         std::vector<fs::path>& protectedPaths = m_plan.context.grants->protectedPaths;
         std::vector<CheckedPath> checked(protectedPaths.size());
         const auto checkPath = [this, &protectedPaths, &checked](std::size_t i) {
+            if (IsHeldFile(m_held, protectedPaths[i])) {
+                checked[i].valid = true;
+                checked[i].resolved = protectedPaths[i];
+                checked[i].done = true;
+                return;
+            }
             CheckPath(protectedPaths[i], Memory(), nullptr, false, checked[i]);
         };
         ExportWorkAhead ahead(protectedPaths.size(), workers, protectedPaths.size(),
@@ -577,6 +593,8 @@ private:
         m_plan.context = m_request.context;
         m_plan.context.message.clear();
         m_plan.context.folder.clear();
+        if (m_plan.context.grants)
+            m_held = ProveHeldFolders(m_plan.context.grants->heldFolders);
         if (!CheckOptionRules() || !CheckStyleDependency())
             return false;
         if (m_plan.options.overlay && !m_plan.options.overlay->cutout)
@@ -817,9 +835,15 @@ private:
         };
         std::vector<Again> again(inputs.size());
         const std::uint64_t limit = m_plan.options.sourceByteLimit;
-        const auto freeze = [&inputs, &again, limit](std::size_t i) {
+        // An input the caller read for this job is read again once, before
+        // the commit, not here as well.
+        const auto freeze = [this, &inputs, &again, limit](std::size_t i) {
             const IconExplorerExportInput& input = inputs[i];
-            again[i].ok = input.Freeze(again[i].snapshot, nullptr, again[i].message, limit, !input.snapshot.exists);
+            if (m_engine.ReadSourceOf(input))
+                again[i].ok = m_engine.FreezeInput(input, again[i].snapshot, nullptr, again[i].message, limit);
+            else
+                again[i].ok =
+                    input.Freeze(again[i].snapshot, nullptr, again[i].message, limit, !input.snapshot.exists);
             again[i].done = true;
         };
         ExportWorkAhead ahead(inputs.size(), m_engine.RenderWorkers(), inputs.size(), RedoneInTurnOnThrow(again, freeze));
@@ -874,7 +898,7 @@ private:
             m_sourceBytes = std::move(ahead.bytes);
             if (ahead.spriteChecked)
                 sprite = ahead.sprite;
-        } else if (!input.Freeze(input.snapshot, &m_sourceBytes, message, limit, false)) {
+        } else if (!m_engine.FreezeInput(input, input.snapshot, &m_sourceBytes, message, limit)) {
             return Fail("source_changed", message, input.path);
         }
         m_frozenTotal += m_sourceBytes.size();
@@ -1007,13 +1031,18 @@ private:
                         look(o.outputFolder / named.name);
                 }
             } else {
-                for (const IconExplorerExportDestination& d : o.destinations) {
-                    if (d.sourceIndex == index)
+                // A destination the grant check found absent is not looked
+                // at again here; its commit looks for it again.
+                for (const std::size_t di : m_destinationsOf[index]) {
+                    const IconExplorerExportDestination& d = o.destinations[di];
+                    if (di < m_destinationAbsent.size() && m_destinationAbsent[di])
+                        ahead.destinations[PathKey(d.path)].ok = true;
+                    else
                         look(d.path);
                 }
             }
             std::string message;
-            if (!input.Freeze(ahead.snapshot, &ahead.bytes, message, o.sourceByteLimit, false))
+            if (!m_engine.FreezeInput(input, ahead.snapshot, &ahead.bytes, message, o.sourceByteLimit))
                 return;
             ahead.frozen = true;
             if (!o.wholeDocumentTransform) {
@@ -1126,6 +1155,7 @@ private:
     IconExplorerExportPlan m_plan;
     std::size_t m_sourceCount = 0;
     std::set<std::string> m_inputKeys;
+    HeldFolderKeys m_held;  // proved once when planning starts
     std::set<std::string> m_outputKeys;
     std::set<std::string> m_hiddenKeys;
     std::map<std::string, std::uint64_t> m_selectionCount;
@@ -1138,6 +1168,7 @@ private:
     std::uint64_t m_generatedTotal = 0;
     std::string m_sourceBytes;
     std::vector<Ahead> m_aheadInputs;
+    std::vector<char> m_destinationAbsent;  // by destination: absent when the grant was checked
     bool m_failureSeen = false;
     bool m_outputFailed = false;
     bool m_reviewedCounted = false;
@@ -1149,6 +1180,7 @@ private:
 IconExplorerExportPlan IconExplorerBatchExport::Plan(const IconExplorerExportRequest& request,
                                                      const std::function<bool()>& cancel) const
 {
+    const ExportFolderProofScope proofs;
     return Planner(*this, request, cancel).Run();
 }
 

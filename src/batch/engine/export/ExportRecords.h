@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "batch/options/BatchDiagnostics.h"
 #include "batch/options/BatchOptionRecords.h"
 #include "batch/options/ExportFormatNames.h"
+#include "platform/FileIo.h"
 #include "svg/document/BatchInputChecks.h"
 
 namespace sw {
@@ -89,9 +91,23 @@ struct IconExplorerExportOptions {
     std::uint64_t outputTotalByteLimit = 0;
 };
 
+// A folder its caller opened from the root without a link and holds for the
+// job, with the identity it found there. A granted path directly inside it
+// was read by the caller through that handle without following a link: the
+// engine proves the folder once per phase by its handle instead of walking
+// each such path, and still reads every input again through a folder opened
+// from the root before the commit.
+struct IconExplorerHeldFolder {
+    std::filesystem::path path;  // absolute and lexically normal
+    std::shared_ptr<const swplatform::ScopedFileHandle> handle;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+};
+
 struct IconExplorerExportGrants {
     std::vector<std::filesystem::path> inputs;
     std::vector<std::filesystem::path> protectedPaths;
+    std::vector<IconExplorerHeldFolder> heldFolders;
 };
 
 struct IconExplorerExportContext {

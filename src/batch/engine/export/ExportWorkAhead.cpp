@@ -1,6 +1,7 @@
 #include "batch/engine/export/ExportWorkAhead.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace sw {
 
@@ -9,17 +10,14 @@ namespace {
 // Tells the workers waiting on `changed` to stop once their queue is empty,
 // and waits for them.
 void StopWorkers(std::mutex& mutex, bool& stopping, std::condition_variable& changed,
-                 std::vector<std::thread>& threads)
+                 swplatform::PooledThreads& threads)
 {
     {
         const std::lock_guard<std::mutex> lock(mutex);
         stopping = true;
     }
     changed.notify_all();
-    for (std::thread& thread : threads) {
-        if (thread.joinable())
-            thread.join();
-    }
+    threads.JoinAll();
 }
 
 constexpr std::size_t kPostsPerWake = 16;
@@ -32,11 +30,8 @@ ExportWorkAhead::ExportWorkAhead(std::size_t count, unsigned workers, std::size_
 {
     const std::size_t extra = std::min<std::size_t>(workers > 1 ? workers - 1 : 0, count);
     for (std::size_t t = 0; t < extra; ++t) {
-        try {
-            m_threads.emplace_back([this] { Worker(); });
-        } catch (...) {
-            break;  // no more threads to be had: the loop's thread does the rest
-        }
+        if (!m_threads.Start([this] { Worker(); }))
+            break;  // no more helpers to be had: the loop's thread does the rest
     }
 }
 
@@ -93,26 +88,21 @@ ExportClaimedWork::ExportClaimedWork(std::size_t count, unsigned workers, std::f
 {
     const std::size_t extra = std::min<std::size_t>(workers > 1 ? workers - 1 : 0, count);
     for (std::size_t t = 0; t < extra; ++t) {
-        try {
-            m_threads.emplace_back([this] {
-                for (std::size_t i = m_next++; i < m_states.size() && !m_stopping; i = m_next++) {
-                    if (Claim(i))
-                        Run(i);
-                }
-            });
-        } catch (...) {
+        const bool started = m_threads.Start([this] {
+            for (std::size_t i = m_next++; i < m_states.size() && !m_stopping; i = m_next++) {
+                if (Claim(i))
+                    Run(i);
+            }
+        });
+        if (!started)
             break;  // the loop's thread claims what the others do not
-        }
     }
 }
 
 ExportClaimedWork::~ExportClaimedWork()
 {
     m_stopping = true;
-    for (std::thread& thread : m_threads) {
-        if (thread.joinable())
-            thread.join();
-    }
+    m_threads.JoinAll();
 }
 
 bool ExportClaimedWork::Claim(std::size_t index)
@@ -144,11 +134,8 @@ ExportWorkBehind::ExportWorkBehind(unsigned workers, std::function<void(std::siz
     : m_work(std::move(work))
 {
     for (unsigned t = 1; t < workers; ++t) {
-        try {
-            m_threads.emplace_back([this] { Worker(); });
-        } catch (...) {
+        if (!m_threads.Start([this] { Worker(); }))
             break;  // fewer helpers; with none, items run as they are posted
-        }
     }
 }
 
@@ -160,7 +147,7 @@ ExportWorkBehind::~ExportWorkBehind()
 
 void ExportWorkBehind::Post(std::size_t index)
 {
-    if (m_threads.empty()) {
+    if (m_threads.Empty()) {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_posted.push_back(index);
         m_done.push_back(0);
@@ -200,6 +187,17 @@ void ExportWorkBehind::Drain()
 {
     Publish();
     std::unique_lock<std::mutex> lock(m_mutex);
+    // The pool's helpers may all be busy elsewhere: what none took yet is
+    // done here.
+    while (m_next < m_posted.size()) {
+        const std::size_t n = m_next++;
+        const std::size_t index = m_posted[n];
+        lock.unlock();
+        m_work(index);
+        lock.lock();
+        m_done[n] = 1;
+        ++m_finished;
+    }
     if (m_finished == m_posted.size())
         return;
     m_drained.wait(lock, [&] { return m_finished == m_posted.size(); });

@@ -5,7 +5,8 @@
 // workers never wait for the loop to finish a block and the loop rarely
 // waits for them. Each item's work runs exactly once, on a worker or, when
 // the loop gets there first, on the loop's own thread; with one worker no
-// thread is started and each item runs right before the loop takes it.
+// thread is used and each item runs right before the loop takes it. Helpers
+// come from the process's shared pool, never started for one loop.
 #pragma once
 
 #include <atomic>
@@ -13,8 +14,9 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "platform/WorkerPool.h"
 
 namespace sw {
 
@@ -53,7 +55,7 @@ private:
     std::size_t m_taken = 0;  // the item the loop waits for
     std::size_t m_running = 0;
     bool m_stopping = false;
-    std::vector<std::thread> m_threads;
+    swplatform::PooledThreads m_threads;
 };
 
 // Light work read ahead of a serial loop: workers take the items in order
@@ -81,7 +83,7 @@ private:
     std::vector<std::atomic<unsigned char>> m_states;
     std::atomic<std::size_t> m_next{0};
     std::atomic<bool> m_stopping{false};
-    std::vector<std::thread> m_threads;
+    swplatform::PooledThreads m_threads;
 };
 
 // Work done behind a serial loop on several workers: the loop posts items
@@ -121,7 +123,7 @@ private:
     std::size_t m_next = 0;  // the first posted item nobody took yet
     std::size_t m_finished = 0;
     bool m_stopping = false;
-    std::vector<std::thread> m_threads;
+    swplatform::PooledThreads m_threads;
 };
 
 // Runs `work` once for every index below `count` on up to `workers` threads

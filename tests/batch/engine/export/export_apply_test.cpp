@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "batch/engine/export/ExportPaths.h"
 #include "common/raster/ExportGate.h"
 #include "common/text/Sha256.h"
+#include "platform/FileIo.h"
 #include "support/export_scratch.h"
 
 namespace sw {
@@ -287,6 +289,88 @@ TEST_F(ExportApplyTest, AnEditedCommittedOutputIsLeftWithARecoveryJournal)
                             plan.outputs[0].sha256 + " 1 1");
     EXPECT_EQ(lines[4], "1 \"" + (out / "a_32x32.png").string() + "\" 1 " + Sha256Hex("second former") + " " +
                             plan.outputs[1].sha256 + " 0 0");
+}
+
+// A folder its caller holds spares the per-file walks only while its handle
+// shows the identity recorded; an input it holds is still judged before the
+// commit, through a folder opened from the root.
+TEST_F(ExportApplyTest, HeldInputFoldersStandOnlyForWhatTheirHandlesProve)
+{
+    fs::create_symlink(At("in/a.svg"), At("in/link.svg"));
+    Folder("elsewhere");
+    Write("elsewhere/a.svg", testing::SampleSvg('a'));
+    Write("elsewhere/b.svg", testing::SampleSvg('b'));
+    request.options.icoSizes.clear();
+    request.options.pngSizes = {16};
+    const auto hold = [&](bool recordedRightly) {
+        auto handle = std::make_shared<swplatform::ScopedFileHandle>();
+        swplatform::FileIdentity found;
+        EXPECT_FALSE(swplatform::OpenFolderPathWithoutLinks(At("in"), *handle));
+        EXPECT_FALSE(swplatform::QueryIdentity(*handle, found));
+        return IconExplorerHeldFolder{At("in"), handle, found.device, found.inode + (recordedRightly ? 0 : 1)};
+    };
+    {
+        SCOPED_TRACE("a held folder not the one recorded is walked by path");
+        request.sources = {At("in/link.svg")};
+        request.options.destinations = {{0, Format::Png, {16}, "link16.png"}};
+        request.context.grants = IconExplorerExportGrants{{At("in/link.svg")}, {}, {hold(false)}};
+        const IconExplorerBatchExport engine(EncodeRaster);
+        const auto plan = engine.Plan(request);
+        EXPECT_NE(plan.outcome, Outcome::planned);
+        ASSERT_FALSE(plan.diagnostics.empty());
+        EXPECT_EQ(plan.diagnostics[0].code, "explorer.export.invalid_path") << plan.diagnostics[0].message;
+    }
+    enum class Change { none, inputLinked, folderLinked };
+    const struct {
+        const char* what;
+        Change change;
+    } cases[] = {{"nothing changed", Change::none},
+                 {"an input replaced by a link", Change::inputLinked},
+                 {"the held folder replaced by a link to a copy", Change::folderLinked}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(out);
+        Folder("out");
+        request.sources = {At("in/a.svg"), At("in/b.svg")};
+        request.options.destinations = {{0, Format::Png, {16}, "a16.png"}, {1, Format::Png, {16}, "b16.png"}};
+        request.context.grants = IconExplorerExportGrants{request.sources, {}, {hold(true)}};
+        bool changed = false;
+        IconExplorerExportHooks hooks;
+        hooks.failurePoint = [&](Point point, const fs::path&) {
+            if (point != Point::staging || changed)
+                return true;
+            changed = true;
+            if (c.change == Change::inputLinked) {
+                fs::rename(At("in/a.svg"), At("in/a.svg.kept"));
+                fs::create_symlink(At("elsewhere/a.svg"), At("in/a.svg"));
+            } else if (c.change == Change::folderLinked) {
+                fs::rename(At("in"), At("in.kept"));
+                fs::create_directory_symlink(At("elsewhere"), At("in"));
+            }
+            return true;
+        };
+        const IconExplorerBatchExport engine(EncodeRaster, hooks);
+        const auto plan = PlanWith(engine);
+        const auto result = engine.Apply(plan, plan.id, request.context);
+        if (c.change == Change::none) {
+            EXPECT_EQ(result.outcome, Outcome::completed) << Causes(result);
+            EXPECT_EQ(result.committedPaths.size(), 2u);
+        } else {
+            EXPECT_NE(result.outcome, Outcome::completed);
+            EXPECT_NE(Causes(result).find("source_changed"), std::string::npos) << Causes(result);
+            EXPECT_TRUE(result.committedPaths.empty());
+            EXPECT_TRUE(fs::is_empty(out)) << Causes(result);
+        }
+        EXPECT_TRUE(changed);
+        // Put the inputs back as they were.
+        if (changed && c.change == Change::inputLinked) {
+            fs::remove(At("in/a.svg"));
+            fs::rename(At("in/a.svg.kept"), At("in/a.svg"));
+        } else if (changed && c.change == Change::folderLinked) {
+            fs::remove(At("in"));
+            fs::rename(At("in.kept"), At("in"));
+        }
+    }
 }
 
 TEST_F(ExportApplyTest, AFolderSwappedForALinkWhileStagingRedirectsNothing)
