@@ -123,8 +123,9 @@ TEST_F(HeldFolderTest, ChangeStampsSettleAndTellEveryLaterChange)
         // Asked at once the stamp cannot vouch for the file yet. A thread that
         // a busy machine held back for most of the settling time (50 ms, less
         // a clock tick of the file system's time stamps) asked too late to tell.
-        if (std::chrono::system_clock::now() - written < std::chrono::milliseconds(40))
+        if (std::chrono::system_clock::now() - written < std::chrono::milliseconds(40)) {
             EXPECT_FALSE(fresh.settled) << c.name;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(80));
         swplatform::FileChangeStamp before;
         swplatform::FileChangeStamp byPath;

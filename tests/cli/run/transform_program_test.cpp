@@ -439,7 +439,7 @@ public:
         if (sprite.Load(wxString::FromUTF8(request.sourceText)) != swsprite::Source::LoadResult::Loaded)
             return result;
         m_request = {};
-        m_request.context.grants = sw::IconExplorerExportGrants{{}, request.protectedPaths};
+        m_request.context.grants = sw::IconExplorerExportGrants{{}, request.protectedPaths, {}};
         m_request.context.sourceContextKey = "sprite:test";
         sw::IconExplorerExportOptions& options = m_request.options;
         options.outputFolder = request.outputFolder;

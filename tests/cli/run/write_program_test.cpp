@@ -431,14 +431,16 @@ TEST_F(WriteProgram, ChangesBetweenReviewAndCommitAreRefused)
         EXPECT_TRUE(changed);
         const std::vector<std::string> codes = Codes(result);
         EXPECT_NE(std::find(codes.begin(), codes.end(), c.code), codes.end()) << result["diagnostics"].dump(1);
-        if (!c.cause.empty())
+        if (!c.cause.empty()) {
             EXPECT_EQ(result["diagnostics"][0]["cause"], c.cause) << result["diagnostics"].dump(1);
+        }
         EXPECT_EQ(result["counts"]["written"], 0);
         // Nothing was committed, and what appeared is kept as it is.
         for (const std::string& name : Tree(out))
             EXPECT_EQ(name, "b-16x16.png");
-        if (fs::exists(out / "b-16x16.png"))
+        if (fs::exists(out / "b-16x16.png")) {
             EXPECT_EQ(ReadFile(out / "b-16x16.png"), "theirs");
+        }
         fs::remove(a);
         std::ofstream(a, std::ios::binary) << kIcon;
     }

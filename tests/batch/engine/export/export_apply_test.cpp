@@ -376,7 +376,7 @@ TEST_F(ExportApplyTest, HeldInputFoldersStandOnlyForWhatTheirHandlesProve)
 TEST_F(ExportApplyTest, AFolderSwappedForALinkWhileStagingRedirectsNothing)
 {
     Folder("outside");
-    request.context.grants = IconExplorerExportGrants{{At("in/a.svg")}, {}};
+    request.context.grants = IconExplorerExportGrants{{At("in/a.svg")}, {}, {}};
     request.sources = {At("in/a.svg")};
     request.options.pngSizes = {16, 32};
     request.options.icoSizes.clear();

@@ -150,7 +150,7 @@ TEST_F(ExportChecksTest, ContextComparison)
     otherKey.message = "The sprite changed.";
     otherKey.folder = "/srv/sprites";
     IconExplorerExportContext granted;
-    granted.grants = IconExplorerExportGrants{{a}, {}};
+    granted.grants = IconExplorerExportGrants{{a}, {}, {}};
     IconExplorerExportContext grantedFrozen = granted;
     grantedFrozen.sourceContextKey = "sprite:1";
     IconExplorerExportContext grantedOther = granted;

@@ -268,7 +268,7 @@ protected:
     {
         ExportPlanTest::SetUp();
         request.options.pngSizes = {32};
-        request.context.grants = IconExplorerExportGrants{{At("in/a.svg")}, {}};
+        request.context.grants = IconExplorerExportGrants{{At("in/a.svg")}, {}, {}};
         request.options.destinations = {{0, Format::Png, {32}, "icons/a.PNG"}};
         Folder("out/icons");
     }

@@ -405,7 +405,7 @@ TEST(ExportFingerprintTest, PlanTextForms)
     EXPECT_EQ(text.find("protected"), std::string::npos);
     EXPECT_NE(text.find("\"/srv/out/a_16x16.png\":0:16,:10:"), std::string::npos);
 
-    plan.context.grants = IconExplorerExportGrants{{"/srv/in/a.svg"}, {}};
+    plan.context.grants = IconExplorerExportGrants{{"/srv/in/a.svg"}, {}, {}};
     const std::string granted = WritePlanText(plan);
     EXPECT_NE(granted.find("\n1\n\"/srv/in/a.svg\"\nprotected\n"), std::string::npos) << granted;
 }
