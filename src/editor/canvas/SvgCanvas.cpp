@@ -166,6 +166,8 @@ SvgCanvas::SvgCanvas(wxWindow* parent)
     m_releaseTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PollMouseRelease(); });
     m_edgeScrollTimer.SetOwner(&m_edgeScrollTimer);
     m_edgeScrollTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnEdgeScrollTimer(); });
+    m_viewSettleTimer.SetOwner(&m_viewSettleTimer);
+    m_viewSettleTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnViewSettled(); });
     UpdateVirtualSize();
     Refresh();
 }
@@ -174,6 +176,7 @@ SvgCanvas::~SvgCanvas()
 {
     m_releaseTimer.Stop();
     m_edgeScrollTimer.Stop();
+    m_viewSettleTimer.Stop();
     // The tool may call back into the canvas while it goes.
     std::unique_ptr<Tool> tool = std::move(m_tool);
     tool.reset();
@@ -579,6 +582,14 @@ bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
                         area.width,       area.height};
     if (m_renderValid && key == m_renderKey)
         return m_render.IsOk();
+    // Only the view moved (a zoom or a scroll step): costly strokes follow
+    // it in a simpler form, and the picture is drawn in full once the view
+    // has rested.
+    const bool viewMoving = m_renderKey.document == key.document && m_renderKey.content == key.content &&
+                            m_renderKey.changeCount == key.changeCount && !(m_renderKey == key);
+    if (viewMoving)
+        m_viewSettleTimer.StartOnce(kViewSettleMilliseconds);
+    const bool settled = !m_viewSettleTimer.IsRunning();
     m_renderKey = key;
     m_renderValid = true;
     m_render = wxBitmap();
@@ -588,11 +599,16 @@ bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
     wxlunasvg::Document* model = m_document->GetElementModel();
     model->updateLayout();
     const unsigned long simplifiedBefore = swgfx::simplifiedStrokeCount();
+    swgfx::setUnscopedStrokeWork(settled ? swgfx::kMaxStrokeWork : swgfx::kWindowStrokeWork);
     model->render(bitmap,
                   wxlunasvg::Matrix(m_zoom, 0, 0, m_zoom, static_cast<float>(-area.x), static_cast<float>(-area.y)));
+    swgfx::setUnscopedStrokeWork(swgfx::kMaxStrokeWork);
     m_renderSimplified = swgfx::simplifiedStrokeCount() != simplifiedBefore;
+    m_renderSimplifiedInFull = m_renderSimplified && settled;
     const std::pair<std::uint64_t, std::int32_t> content{m_contentGeneration, m_document->GetChangeCount()};
-    if (m_renderSimplified && content != m_simplifiedNoticeFor) {
+    // Told only of a picture that stays simplified at rest: what a moving
+    // view drops comes back when it stops.
+    if (m_renderSimplifiedInFull && content != m_simplifiedNoticeFor) {
         m_simplifiedNoticeFor = content;
         // Said after the paint: the pop-up is a window of its own.
         CallAfter([this] {
@@ -604,6 +620,14 @@ bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
     m_largestRender = std::max<std::uint64_t>(m_largestRender, static_cast<std::uint64_t>(area.width) * area.height);
     m_render = CanvasBitmapFromRender(bitmap);
     return m_render.IsOk();
+}
+
+void SvgCanvas::OnViewSettled()
+{
+    if (m_renderSimplified && !m_renderSimplifiedInFull) {
+        m_renderValid = false;
+        Refresh(false);
+    }
 }
 
 std::vector<wxlunasvg::SVGElement*> SvgCanvas::SelectableElements(bool includeHidden) const

@@ -227,6 +227,11 @@ public:
     // Whether the last render of the document left strokes out or drew them
     // with simpler joins, being too costly to draw in full.
     bool LastRenderSimplified() const { return m_renderSimplified; }
+    // Whether the view is moving (a zoom or a scroll step within the last
+    // kViewSettleMilliseconds): costly strokes are drawn simplified until
+    // it rests, then in full.
+    bool ViewMoving() const { return m_viewSettleTimer.IsRunning(); }
+    static constexpr int kViewSettleMilliseconds = 250;
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -297,6 +302,11 @@ private:
     std::uint64_t m_renderCount = 0;
     std::uint64_t m_largestRender = 0;
     bool m_renderSimplified = false;
+    // The last render was simplified though the view was at rest: the
+    // strokes are past what any render draws.
+    bool m_renderSimplifiedInFull = false;
+    wxTimer m_viewSettleTimer;
+    void OnViewSettled();
     // The document content last told about a simplified drawing: the notice
     // comes once per change, not with every scroll.
     std::pair<std::uint64_t, std::int32_t> m_simplifiedNoticeFor{~std::uint64_t(0), 0};

@@ -1,4 +1,3 @@
-#include "graphics/Canvas.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/controllers/window/TopLevelWindows.h"
 #include "editor/frame/StylesPanelInterface.h"
@@ -280,10 +279,6 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     // Every dialog and window from here on opens inside the work area of
     // its display.
     InstallWorkAreaPlacement();
-    // The canvas, the preview and the layer thumbnails draw on this thread:
-    // a stroke too costly for a paint is drawn simplified, so that keys and
-    // menus are answered while such an icon shows.
-    swgfx::setUnscopedStrokeWork(swgfx::kWindowStrokeWork);
     m_paneLayout->NoteScreenPpi(screenPpi);
     m_aui.SetManagedWindow(this);
     m_aui.SetArtProvider(new QuorvelDockArtProvider);

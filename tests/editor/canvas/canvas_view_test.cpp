@@ -2,7 +2,11 @@
 // of the visible area only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
@@ -231,6 +235,65 @@ TEST(CanvasView, ASimplifiedDrawingIsNamed)
         PaintClient(*window.canvas, x + 1, y, 800, 600);
         ASSERT_TRUE(afterQueued());
         EXPECT_TRUE(window.canvas->GetInfoMessage().empty());
+    }
+}
+
+// A megabyte of short round-joined segments wandering over a 512 px icon:
+// costly, but within what an export draws. At rest the canvas draws it in
+// full at every zoom, without a word; while the view moves it may be drawn
+// simplified, and it is drawn in full again once the view rests.
+TEST(CanvasView, ALargeStrokeIsDrawnInFullAtRest)
+{
+    std::string d = "M256 256";
+    unsigned state = 12345;
+    double x = 256, y = 256;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return double((state >> 8) & 0xFFFF) / 65535.0;
+    };
+    for (int i = 0; i < 72245; ++i) {
+        x = std::clamp(x + 12 * next() - 6, 4.0, 508.0);
+        y = std::clamp(y + 12 * next() - 6, 4.0, 508.0);
+        char segment[32];
+        std::snprintf(segment, sizeof segment, " L%.2f %.2f", x, y);
+        d += segment;
+    }
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"512\" height=\"512\" "
+                            "viewBox=\"0 0 512 512\"><path fill=\"none\" stroke=\"#1a5fb4\" stroke-width=\"3\" "
+                            "stroke-linejoin=\"round\" stroke-linecap=\"round\" d=\"" +
+                            d + "\"/></svg>";
+    ASSERT_GT(svg.size(), std::size_t(1000000));
+    CanvasWindow window(1200, 800);
+    ASSERT_TRUE(window.canvas->LoadSvgText(wxString::FromUTF8(svg), wxString()));
+    window.canvas->SetGridVisible(false);
+    for (const float zoom : {0.5f, 1.f, 3.f}) {
+        SCOPED_TRACE(zoom);
+        const sw::floatPoint middle{256, 256};
+        window.canvas->SetZoom(zoom, &middle);
+        // The zoom's centring runs after the toolkit took the new size.
+        bool centred = false;
+        window.canvas->CallAfter([&] { window.canvas->CallAfter([&] { centred = true; }); });
+        ASSERT_TRUE(real_input::PumpUntil([&] { return centred; }));
+        int vx = 0, vy = 0;
+        window.canvas->GetViewStart(&vx, &vy);
+        PaintClient(*window.canvas, vx, vy, 1200, 800);
+        // The view rests once no step has come for a while; the next paint
+        // is whole.
+        ASSERT_TRUE(real_input::PumpUntil([&] { return !window.canvas->ViewMoving(); }));
+        window.canvas->GetViewStart(&vx, &vy);
+        const wxBitmap shown = PaintClient(*window.canvas, vx, vy, 1200, 800);
+        EXPECT_FALSE(window.canvas->LastRenderSimplified());
+        EXPECT_FALSE(window.canvas->GetInfoMessage().Contains(wxS("too many joins")));
+        const wxImage image = shown.ConvertToImage();
+        int stroked = 0;
+        for (int py = 0; py < image.GetHeight(); ++py)
+            for (int px = 0; px < image.GetWidth(); ++px)
+                stroked += std::abs(image.GetRed(px, py) - 0x1a) < 8 && std::abs(image.GetGreen(px, py) - 0x5f) < 8 &&
+                           std::abs(image.GetBlue(px, py) - 0xb4) < 8;
+        // Over half of what the icon covers on screen.
+        const double covered = std::min(512 * zoom, 1200.f) * std::min(512 * zoom, 800.f);
+        EXPECT_GT(stroked, covered / 2);
+        wx_gui_test::KeepWindowShot(window.frame, wxString::Format(wxS("large-stroke-%d"), int(zoom * 100)));
     }
 }
 
