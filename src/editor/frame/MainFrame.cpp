@@ -3,6 +3,7 @@
 #include "editor/frame/StylesPanelInterface.h"
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include <wx/app.h>
@@ -10,6 +11,7 @@
 #include <wx/aui/dockart.h>
 #include <wx/config.h>
 #include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -95,6 +97,36 @@ FramePlacementManager& FramePlacementStore()
     static const bool installed = (wxPersistenceManager::Set(manager), true);
     (void)installed;
     return manager;
+}
+
+// The toolkit adds the window manager's frame to a window's size once the
+// manager reports it, and the main window is shown without waiting for
+// that: the first size it grows past is given again then, so that the
+// frame counts inside it rather than on top of it.
+void KeepFirstSizeThroughTheFrame(wxTopLevelWindow& window, const wxRect& wanted)
+{
+    auto armed = std::make_shared<bool>(true);
+    window.Bind(wxEVT_SIZE, [&window, armed, wanted](wxSizeEvent& event) {
+        event.Skip();
+        if (!*armed || window.IsMaximized() || window.IsFullScreen())
+            return;
+        const wxSize client = window.GetClientSize();
+        const wxSize size = window.GetSize();
+        // A window being realised is reported at a few pixels for a moment.
+        if (client.x < 8 || client.y < 8 || size == wanted.GetSize())
+            return;
+        *armed = false;
+        // Grown by about a frame: the manager's; any other size is one the
+        // program or the user gave, and stays.
+        const int wider = size.x - wanted.width;
+        const int taller = size.y - wanted.height;
+        if (wider < 0 || taller < 0 || wider > window.FromDIP(100) || taller > window.FromDIP(200))
+            return;
+        window.CallAfter([&window, wanted] {
+            if (!window.IsMaximized() && !window.IsFullScreen())
+                window.SetSize(wanted.GetSize());
+        });
+    });
 }
 
 }  // namespace
@@ -570,9 +602,16 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         restored = wxPersistentRegisterAndRestore(this, wxS("frame"));
     }
     if (!restored) {
+        // Frame included, and never past the work area.
         const wxSize screen = wxGetDisplaySize();
-        SetSize(ScaleForDpi(30), ScaleForDpi(20), screen.GetWidth() - ScaleForDpi(60),
-                screen.GetHeight() - ScaleForDpi(80));
+        const wxPoint corner(ScaleForDpi(30), ScaleForDpi(20));
+        const int display = wxDisplay::GetFromPoint(corner);
+        const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+        const wxRect wanted = FitRectIntoWorkArea(
+            wxRect(corner, wxSize(screen.GetWidth() - ScaleForDpi(60), screen.GetHeight() - ScaleForDpi(80))),
+            wxRect(), area);
+        SetSize(wanted);
+        KeepFirstSizeThroughTheFrame(*this, wanted);
     }
 
     // One start-up command, run by the main loop once the window exists; a
