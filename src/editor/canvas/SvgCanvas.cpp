@@ -193,6 +193,7 @@ void SvgCanvas::InstallShown(std::shared_ptr<qvSvgDocument> document)
     if (m_tool)
         m_tool->Cancel();
     m_document = std::move(document);
+    m_spriteViewSizes.clear();
     m_margin = 3.f * DocWidth();
     ZoomToFit();
     UpdateVirtualSize();
@@ -259,6 +260,14 @@ bool SvgCanvas::ShowSpriteEntry(std::size_t index, wxString& error)
         return true;
     }
     StoreSpriteEntryView();
+    // An icon whose size changed since its view was kept (Resize Icon or
+    // Resize Canvas, their undo and redo): that view shows the old size's
+    // pasteboard, so the icon is fitted again as a plain icon is.
+    const std::vector<SpriteEntryKey> keys = session->EntryKeys();
+    const SpriteEntryKey key = index < keys.size() ? keys[index] : 0;
+    const auto kept = m_spriteViewSizes.find(key);
+    const bool resized = kept != m_spriteViewSizes.end() &&
+                         kept->second != std::pair<float, float>(workspace->GetWidth(), workspace->GetHeight());
     if (m_tool)
         m_tool->Cancel();
     CurrentEditorHost().ClearSelection();
@@ -270,7 +279,7 @@ bool SvgCanvas::ShowSpriteEntry(std::size_t index, wxString& error)
     float zoom = 0.f;
     std::int32_t x = 0;
     std::int32_t y = 0;
-    if (session->StoredEntryView(index, zoom, x, y) && std::isfinite(zoom) && zoom > 0.f) {
+    if (!resized && session->StoredEntryView(index, zoom, x, y) && std::isfinite(zoom) && zoom > 0.f) {
         m_zoom = zoom;
         SetCurrentZoomStep(NearestZoomStep(zoom));
         UpdateVirtualSize();
@@ -294,6 +303,9 @@ void SvgCanvas::StoreSpriteEntryView()
     int y = 0;
     GetViewStart(&x, &y);
     m_spriteSession->StoreEntryView(*shown, m_zoom, x, y);
+    const std::vector<SpriteEntryKey> keys = m_spriteSession->EntryKeys();
+    if (*shown < keys.size())
+        m_spriteViewSizes[keys[*shown]] = {DocWidth(), DocHeight()};
 }
 
 bool SvgCanvas::LoadSvgText(const wxString& text, const wxString& filePath)
@@ -317,6 +329,7 @@ void SvgCanvas::CloseDocument()
     // Emptied in place, so its change generation goes on counting and no
     // ticket taken on the closed icon can match the next one. A sprite
     // icon's workspace belongs to its session and is let go whole instead.
+    m_spriteViewSizes.clear();
     if (m_spriteSession) {
         m_spriteSession.reset();
         m_document = std::make_shared<qvSvgDocument>();

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -280,6 +281,8 @@ private:
     // Owns the session while its icons are shown: the workspaces refer to
     // it only weakly.
     std::shared_ptr<SpriteEditingSession> m_spriteSession;
+    // The size each sprite icon had when its view was kept, by entry key.
+    std::map<std::uint64_t, std::pair<float, float>> m_spriteViewSizes;
     float m_zoom = 1.0f;
     float m_margin = 10.0f;
     bool m_showGrid = true;
