@@ -599,6 +599,23 @@ TEST_F(SpriteMainCommands, AResizedIconStaysInView)
     ASSERT_NO_FATAL_FAILURE(resize(sw::kCommandResizeCanvas, 48, 24));
     EXPECT_EQ(canvas->GetDocument()->GetHeight(), 24.f);
     EXPECT_TRUE(inView("canvas-48x24"));
+    // The strip's thumbnail of the 48 x 24 icon keeps its proportions,
+    // centred: the quarter above and below it is empty, its middle drawn.
+    sw::SpriteWorkspacePanel* panel = sw::FindSpriteWorkspacePanel(*frame);
+    ASSERT_NE(panel, nullptr);
+    const auto drawnRows = [&](int from, int to) {
+        const sw::SvgSpriteStrip::Item* item = panel->GetStrip()->GetItem(0);
+        if (!item || !item->thumbnail.IsOk())
+            return -1;
+        const wxImage image = item->thumbnail.ConvertToImage();
+        int drawn = 0;
+        for (int y = from * image.GetHeight() / 8; y < to * image.GetHeight() / 8; ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                drawn += image.HasAlpha() && image.GetAlpha(x, y) > 0;
+        return drawn;
+    };
+    EXPECT_TRUE(real_input::PumpUntil([&] { return drawnRows(0, 2) == 0 && drawnRows(2, 6) > 0; }))
+        << "above: " << drawnRows(0, 2) << " middle: " << drawnRows(2, 6);
     ASSERT_NO_FATAL_FAILURE(key("ctrl+z"));
     EXPECT_TRUE(inView("canvas-undone"));
 }
