@@ -691,33 +691,81 @@ void SvgCanvas::SelectAll(bool includeHidden)
     Refresh(false);
 }
 
+void SvgCanvas::SetWelcomeArtwork(const wxBitmap& artwork)
+{
+    m_welcomeArtwork = artwork;
+    if (!HasDocument())
+        Refresh(false);
+}
+
 void SvgCanvas::DrawWelcome(wxDC& dc, const CanvasPixelRect& visible)
 {
-    const wxString rows[] = {_("New icon\tCtrl+N"), _("Open icon...\tCtrl+O")};
-    const int commands[] = {kCommandNew, kCommandOpen};
+    struct Row {
+        wxString label;
+        std::vector<wxString> keys;
+        int command;
+    };
+    const Row rows[] = {{_("New Icon"), {wxS("Ctrl"), wxS("N")}, kCommandNew},
+                        {_("Open File"), {wxS("Ctrl"), wxS("O")}, kCommandOpen},
+                        {_("Open Recent"), {wxS("Ctrl"), wxS("R")}, kCommandShowRecents},
+                        {_("Open Explorer"), {wxS("F5")}, kCommandShowExplorer}};
+    const auto s = [this](int n) { return CanvasScaleForDpi(this, n); };
     m_welcomeHitAreas.clear();
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    font.SetPointSize(font.GetPointSize() + 4);
-    dc.SetFont(font);
-    dc.SetTextForeground(m_dark ? wxColour(220, 220, 220) : wxColour(40, 40, 40));
-    const wxString title = _("Welcome");
-    const wxSize titleSize = dc.GetTextExtent(title);
-    int y = visible.height / 2 - 2 * titleSize.GetHeight();
-    dc.DrawText(title, (visible.width - titleSize.GetWidth()) / 2, y);
-    font.SetPointSize(font.GetPointSize() - 4);
-    dc.SetFont(font);
+    // Client coordinates: the welcome is painted unscrolled.
+    const int x0 = (visible.width - s(400)) / 2;
+    const int y0 = (visible.height - s(380)) / 2 + s(30);
+    const int side = s(150);
+    if (m_welcomeArtwork.IsOk())
+        dc.DrawBitmap(m_welcomeArtwork, x0, y0, true);
+    wxFont regular = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    regular.SetPixelSize(wxSize(0, s(12)));
+    wxFont bold = regular;
+    bold.SetWeight(wxFONTWEIGHT_BOLD);
+    // The dark pasteboard takes light text: grey (90, 90, 90) would all but
+    // vanish on it.
+    const wxColour text = m_dark ? wxColour(200, 200, 200) : wxColour(90, 90, 90);
+    const wxColour hovered = m_dark ? wxColour(120, 180, 255) : wxColour(20, 90, 200);
+    const wxColour keyFill = m_dark ? wxColour(64, 64, 64) : wxColour(220, 220, 220);
+    dc.SetFont(bold);
+    const int labelHeight = dc.GetTextExtent(rows[0].label).GetHeight();
+    dc.SetFont(regular);
+    const int keyHeight = dc.GetTextExtent(wxS("Ctrl")).GetHeight();
+    const int rowHeight = std::max(labelHeight + s(4), keyHeight + 2 * s(4));
+    const int blockHeight = 3 * (labelHeight + s(20)) + rowHeight;
+    int y = (side - blockHeight) / 2 + y0;
     for (std::size_t i = 0; i < std::size(rows); ++i) {
-        y += titleSize.GetHeight() * 3 / 2;
-        const wxString text = rows[i].BeforeFirst('\t') + wxS("  (") + rows[i].AfterFirst('\t') + wxS(")");
-        const wxSize extent = dc.GetTextExtent(text);
-        const int x = (visible.width - extent.GetWidth()) / 2;
-        if (static_cast<int>(i) == m_hoveredWelcomeRow)
-            dc.SetTextForeground(m_dark ? wxColour(120, 180, 255) : wxColour(20, 90, 200));
-        dc.DrawText(text, x, y);
-        dc.SetTextForeground(m_dark ? wxColour(220, 220, 220) : wxColour(40, 40, 40));
-        // Client coordinates: the welcome is painted unscrolled.
-        m_welcomeHitAreas.push_back({wxRect(x, y, extent.GetWidth(), extent.GetHeight()), commands[i]});
+        const Row& row = rows[i];
+        const bool hot = static_cast<int>(i) == m_hoveredWelcomeRow;
+        dc.SetFont(bold);
+        dc.SetTextForeground(hot ? hovered : text);
+        const int labelWidth = dc.GetTextExtent(row.label).GetWidth();
+        const int labelX = x0 + s(300) - labelWidth;
+        dc.DrawText(row.label, labelX, y + s(4));
+        dc.SetFont(regular);
+        int kx = x0 + s(320);
+        for (std::size_t k = 0; k < row.keys.size(); ++k) {
+            const wxSize key = dc.GetTextExtent(row.keys[k]);
+            const int boxWidth = key.GetWidth() + 2 * s(10);
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(keyFill));
+            dc.DrawRoundedRectangle(kx, y, boxWidth, keyHeight + 2 * s(4), s(4));
+            dc.SetTextForeground(text);
+            dc.DrawText(row.keys[k], kx + s(10), y + s(4));
+            if (k + 1 < row.keys.size()) {
+                const int plusX = kx + boxWidth + s(10);
+                dc.DrawText(wxS("+"), plusX, y + s(4));
+                kx = plusX + dc.GetTextExtent(wxS("+")).GetWidth() + s(10);
+            } else {
+                kx += boxWidth + s(10);
+            }
+        }
+        m_welcomeHitAreas.push_back({wxRect(labelX, y, std::max(0, kx - s(10) - labelX), rowHeight), row.command});
+        y += labelHeight + s(20);
     }
+    dc.SetTextForeground(text);
+    const wxString hint = _("Drop your file here or double-click to open");
+    const int hintWidth = dc.GetTextExtent(hint).GetWidth();
+    dc.DrawText(hint, x0 + (s(400) - hintWidth) / 2, y0 + side + s(55));
 }
 
 }  // namespace sw

@@ -214,6 +214,10 @@ public:
     // shape under it, locked ones passed over; null for none.
     wxlunasvg::SVGElement* ContextHitAt(const floatPoint& p) const;
 
+    // The product's logo the welcome panel shows above its rows, drawn at
+    // its size (150 px at the display's scale).
+    void SetWelcomeArtwork(const wxBitmap& artwork);
+
     // The command of the welcome row under a client point (0 for none): what
     // a click there sends.
     int WelcomeCommandAt(const wxPoint& point) const;
@@ -350,6 +354,7 @@ private:
     // The welcome panel's rows as last painted, with their commands.
     std::vector<std::pair<wxRect, int>> m_welcomeHitAreas;
     int m_hoveredWelcomeRow = -1;
+    wxBitmap m_welcomeArtwork;
 };
 
 }  // namespace sw

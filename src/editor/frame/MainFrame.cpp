@@ -71,6 +71,7 @@
 #include "ui/InterfaceState.h"
 #include "ui/InterfaceWindows.h"
 #include "ui/QuorvelDockArtProvider.h"
+#include "ui/InterfaceArtwork.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/qvMessageBox.h"
@@ -332,6 +333,8 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
             auto* editorSizer = new wxBoxSizer(wxVERTICAL);
             m_canvas = new SvgCanvas(&editorPage);
             m_canvas->SetDarkAppearance(m_options.darkAppearance);
+            m_canvas->SetWelcomeArtwork(
+                RenderSvgToBitmap(SvgAppLogo, CanvasScaleForDpi(m_canvas, 150), CanvasScaleForDpi(m_canvas, 150), 0));
             m_canvas->Bind(wxEVT_PAINT, &MainFrame::OnCanvasFirstPaint, this);
             editorSizer->Add(m_canvas, 1, wxEXPAND);
             editorPage.SetSizer(editorSizer);
