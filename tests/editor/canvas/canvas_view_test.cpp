@@ -2,6 +2,8 @@
 // of the visible area only.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,8 @@
 
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
 
 #include "canvas_wx_app.h"
 #include "editor/canvas/SvgCanvas.h"
@@ -236,6 +240,44 @@ TEST(CanvasView, ASimplifiedDrawingIsNamed)
         ASSERT_TRUE(afterQueued());
         EXPECT_TRUE(window.canvas->GetInfoMessage().empty());
     }
+}
+
+// The information pop-up never shows over an open menu: a message given
+// while one is open waits and shows once the menu has closed.
+TEST(CanvasView, TheInfoMessageWaitsForAnOpenMenu)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    CanvasWindow window(400, 300);
+    ASSERT_TRUE(window.canvas->LoadSvgText(IconText(24, 24), wxString()));
+    using Current = void* (*)();
+    static const auto grab = reinterpret_cast<Current>(::dlsym(RTLD_DEFAULT, "gtk_grab_get_current"));
+    ASSERT_NE(grab, nullptr);
+    const wxString message = wxS("The drawing is simplified");
+    bool opened = false;
+    wxString shownWhileOpen = wxS("(not asked)");
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (opened || !grab())
+            return;
+        opened = true;
+        timer.Stop();
+        window.canvas->SetInfoMessage(message);
+        window.canvas->UpdateInfoMessagePopup();
+        shownWhileOpen = window.canvas->ShownInfoPopupText();
+        real_input::RunProgram({"xdotool", "key", "Escape"});
+    });
+    timer.Start(50);
+    wxMenu menu;
+    menu.Append(wxID_HIGHEST + 1, wxS("One"));
+    window.canvas->PopupMenu(&menu, 10, 10);
+    timer.Stop();
+    ASSERT_TRUE(opened) << "the menu never took the input";
+    EXPECT_TRUE(shownWhileOpen.empty()) << shownWhileOpen;
+    ASSERT_TRUE(real_input::PumpUntil([&] {
+        window.canvas->UpdateInfoMessagePopup();
+        return window.canvas->ShownInfoPopupText() == message;
+    })) << "the message never showed after the menu closed";
 }
 
 // A megabyte of short round-joined segments wandering over a 512 px icon:
