@@ -3,6 +3,7 @@
 #include "editor/frame/StylesPanelInterface.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <system_error>
 
@@ -104,10 +105,13 @@ FramePlacementManager& FramePlacementStore()
 // manager reports it, and the main window is shown without waiting for
 // that: the first size it grows past is given again then, so that the
 // frame counts inside it rather than on top of it.
-void KeepFirstSizeThroughTheFrame(wxTopLevelWindow& window, const wxRect& wanted)
+// `beforeResize` runs just before the size is given again and returns what
+// runs once the window has taken it.
+void KeepFirstSizeThroughTheFrame(wxTopLevelWindow& window, const wxRect& wanted,
+                                  std::function<std::function<void()>()> beforeResize)
 {
     auto armed = std::make_shared<bool>(true);
-    window.Bind(wxEVT_SIZE, [&window, armed, wanted](wxSizeEvent& event) {
+    window.Bind(wxEVT_SIZE, [&window, armed, wanted, beforeResize](wxSizeEvent& event) {
         event.Skip();
         if (!*armed || window.IsMaximized() || window.IsFullScreen())
             return;
@@ -123,9 +127,13 @@ void KeepFirstSizeThroughTheFrame(wxTopLevelWindow& window, const wxRect& wanted
         const int taller = size.y - wanted.height;
         if (wider < 0 || taller < 0 || wider > window.FromDIP(100) || taller > window.FromDIP(200))
             return;
-        window.CallAfter([&window, wanted] {
-            if (!window.IsMaximized() && !window.IsFullScreen())
-                window.SetSize(wanted.GetSize());
+        window.CallAfter([&window, wanted, beforeResize] {
+            if (window.IsMaximized() || window.IsFullScreen())
+                return;
+            const std::function<void()> resized = beforeResize ? beforeResize() : std::function<void()>();
+            window.SetSize(wanted.GetSize());
+            if (resized)
+                window.CallAfter(resized);
         });
     });
 }
@@ -604,17 +612,57 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         FramePlacementStore().store = options.settingsStore;
         restored = wxPersistentRegisterAndRestore(this, wxS("frame"));
     }
-    if (!restored) {
-        // Frame included, and never past the work area.
-        const wxSize screen = wxGetDisplaySize();
-        const wxPoint corner(ScaleForDpi(30), ScaleForDpi(20));
+    // Frame included, and never past the work area: the restored place as
+    // the first size of a fresh home.
+    if (!IsMaximized() && !IsFullScreen()) {
+        const wxPoint corner = restored ? GetPosition() : wxPoint(ScaleForDpi(30), ScaleForDpi(20));
         const int display = wxDisplay::GetFromPoint(corner);
         const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
-        const wxRect wanted = FitRectIntoWorkArea(
-            wxRect(corner, wxSize(screen.GetWidth() - ScaleForDpi(60), screen.GetHeight() - ScaleForDpi(80))),
-            wxRect(), area);
+        wxRect first = GetRect();
+        // The size kept is the outer one, as the window had it; the toolkit
+        // reports a restored window at it plus a frame it assumes.
+        long keptWidth = 0;
+        long keptHeight = 0;
+        if (restored && options.settingsStore &&
+            options.settingsStore->Read(wxS("/Persistent_Options/Window/frame/w"), &keptWidth) &&
+            options.settingsStore->Read(wxS("/Persistent_Options/Window/frame/h"), &keptHeight) && keptWidth > 0 &&
+            keptHeight > 0)
+            first.SetSize(wxSize(int(std::min(keptWidth, 100000L)), int(std::min(keptHeight, 100000L))));
+        if (!restored) {
+            const wxSize screen = wxGetDisplaySize();
+            first = wxRect(corner, wxSize(screen.GetWidth() - ScaleForDpi(60), screen.GetHeight() - ScaleForDpi(80)));
+        }
+        const wxRect wanted = FitRectIntoWorkArea(first, wxRect(), area);
         SetSize(wanted);
-        KeepFirstSizeThroughTheFrame(*this, wanted);
+        // An icon fitted to the larger first size is fitted again to the
+        // room the frame leaves.
+        KeepFirstSizeThroughTheFrame(*this, wanted, [this]() -> std::function<void()> {
+            const bool fitted =
+                m_canvas && m_canvas->HasDocument() && m_canvas->IsZoomFittedTo(m_canvas->GetClientSize());
+            if (!fitted)
+                return {};
+            // Once the canvas has its new size (the manager's answer to the
+            // new size comes later).
+            const wxSize before = m_canvas->GetClientSize();
+            return [this, before] {
+                if (!m_canvas)
+                    return;
+                auto pending = std::make_shared<bool>(true);
+                m_canvas->Bind(wxEVT_SIZE, [this, before, pending](wxSizeEvent& event) {
+                    event.Skip();
+                    if (!*pending || m_canvas->GetClientSize() == before)
+                        return;
+                    *pending = false;
+                    CallAfter([this, before] {
+                        if (!m_canvas || !m_canvas->HasDocument() || !m_canvas->IsZoomFittedTo(before))
+                            return;
+                        m_canvas->UpdateLayout(true);
+                        m_canvas->Refresh(false);
+                        UpdateStatusText();
+                    });
+                });
+            };
+        });
     }
 
     // One start-up command, run by the main loop once the window exists; a
