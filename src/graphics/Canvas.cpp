@@ -173,7 +173,7 @@ double Canvas::strokeWork(const Path& path, LineJoin join) const
             work += pieces * kStrokeEdgeRows;
         } else {
             double turn = 1;  // in half turns; an unknown direction counts whole
-            if (join == LineJoin::Round && joined) {
+            if (joined) {
                 const double lengths = std::hypot(lastDx, lastDy) * std::hypot(inDx, inDy);
                 if (lengths > 0 && std::isfinite(lengths)) {
                     const double cosine = std::clamp((lastDx * inDx + lastDy * inDy) / lengths, -1.0, 1.0);
@@ -182,8 +182,12 @@ double Canvas::strokeWork(const Path& path, LineJoin join) const
             }
             // The turns inside a flattened cubic are small; each piece
             // still pays its edges.
-            const double perJoin =
-                (join == LineJoin::Round ? arc * (c == PathCommand::CubicTo ? 1.0 : turn) : 1.0) + 2.0;
+            double perJoin = (join == LineJoin::Round ? arc * (c == PathCommand::CubicTo ? 1.0 : turn) : 1.0) + 2.0;
+            // A segment that doubles back lays its edges over the last
+            // ones: whatever the join, the rasteriser then pays about half
+            // of a round join's work (measured on "l1 1 l-1 -1" paths).
+            if (join != LineJoin::Round && turn > 0.99)
+                perJoin += arc / 2;
             work += pieces * perJoin * rows;
         }
         if (inDx != 0 || inDy != 0 || outDx != 0 || outDy != 0) {

@@ -544,8 +544,8 @@ TEST(Canvas, StrokeWorkIsBounded)
     } cases[] = {
         {100, true, true, false},     // an ordinary stroke
         {40000, true, false, false},  // refused: the scope says so
-        {40000, false, true, true},   // bevel joins fit
-        {400000, false, false, true}, // even those do not: left out
+        {16000, false, true, true},   // bevel joins fit
+        {40000, false, false, true},  // even those do not: left out
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pairs);
@@ -572,7 +572,7 @@ TEST(Canvas, StrokeWorkIsBounded)
     // joins turn into bevels sooner, but a stroke whose bevels fit the full
     // budget is still drawn, never left out.
     setUnscopedStrokeWork(kWindowStrokeWork);
-    for (const auto& [pairs, drawn, simplified] : {std::tuple{400000, false, true}, std::tuple{40000, true, true},
+    for (const auto& [pairs, drawn, simplified] : {std::tuple{40000, false, true}, std::tuple{16000, true, true},
                                                    std::tuple{4000, true, true}, std::tuple{100, true, false}}) {
         SCOPED_TRACE(pairs);
         Surface s = Surface::create(64, 64);
