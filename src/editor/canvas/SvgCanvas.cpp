@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
@@ -172,11 +174,22 @@ SvgCanvas::SvgCanvas(wxWindow* parent)
     Refresh();
 }
 
+// Shared by the canvas and its workers: a worker posts its picture only
+// while the canvas lives, which the canvas's destructor ends under the lock.
+struct SvgCanvas::FullRenderMailbox {
+    std::mutex mutex;
+    SvgCanvas* canvas = nullptr;
+};
+
 SvgCanvas::~SvgCanvas()
 {
     m_releaseTimer.Stop();
     m_edgeScrollTimer.Stop();
     m_viewSettleTimer.Stop();
+    if (m_fullRenderMailbox) {
+        std::lock_guard<std::mutex> lock(m_fullRenderMailbox->mutex);
+        m_fullRenderMailbox->canvas = nullptr;
+    }
     // The tool may call back into the canvas while it goes.
     std::unique_ptr<Tool> tool = std::move(m_tool);
     tool.reset();
@@ -612,27 +625,102 @@ bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
     wxlunasvg::Document* model = m_document->GetElementModel();
     model->updateLayout();
     const unsigned long simplifiedBefore = swgfx::simplifiedStrokeCount();
-    swgfx::setUnscopedStrokeWork(settled ? swgfx::kMaxStrokeWork : swgfx::kWindowStrokeWork);
+    // The window's thread draws only what it can draw at once; at rest, a
+    // picture it had to simplify is made in full by a worker.
+    swgfx::setUnscopedStrokeWork(swgfx::kWindowStrokeWork);
     model->render(bitmap,
                   wxlunasvg::Matrix(m_zoom, 0, 0, m_zoom, static_cast<float>(-area.x), static_cast<float>(-area.y)));
     swgfx::setUnscopedStrokeWork(swgfx::kMaxStrokeWork);
     m_renderSimplified = swgfx::simplifiedStrokeCount() != simplifiedBefore;
-    m_renderSimplifiedInFull = m_renderSimplified && settled;
-    const std::pair<std::uint64_t, std::int32_t> content{m_contentGeneration, m_document->GetChangeCount()};
-    // Told only of a picture that stays simplified at rest: what a moving
-    // view drops comes back when it stops.
-    if (m_renderSimplifiedInFull && content != m_simplifiedNoticeFor) {
-        m_simplifiedNoticeFor = content;
-        // Said after the paint: the pop-up is a window of its own.
-        CallAfter([this] {
-            SetInfoMessage(_("The drawing is simplified: some strokes have too many joins to draw in full at this "
-                             "zoom."));
-        });
-    }
+    m_renderSimplifiedInFull = false;
+    ++m_fullRenderGeneration;
+    if (m_renderSimplified && settled)
+        RequestFullRender(key);
+    else
+        m_fullRenderShown = m_fullRenderGeneration;
     ++m_renderCount;
     m_largestRender = std::max<std::uint64_t>(m_largestRender, static_cast<std::uint64_t>(area.width) * area.height);
     m_render = CanvasBitmapFromRender(bitmap);
     return m_render.IsOk();
+}
+
+void SvgCanvas::RequestFullRender(const RenderKey& key)
+{
+    FullRenderRequest request;
+    request.generation = m_fullRenderGeneration;
+    request.key = key;
+    request.text = m_document->GetSvgTextUtf8();
+    request.baseFolder = m_document->GetElementModel()->baseFolder();
+    if (m_fullRenderBusy) {
+        m_fullRenderQueued = std::move(request);
+        return;
+    }
+    StartFullRender(std::move(request));
+}
+
+void SvgCanvas::StartFullRender(FullRenderRequest request)
+{
+    if (!m_fullRenderMailbox) {
+        m_fullRenderMailbox = std::make_shared<FullRenderMailbox>();
+        m_fullRenderMailbox->canvas = this;
+    }
+    m_fullRenderBusy = true;
+    std::thread([mailbox = m_fullRenderMailbox, request = std::move(request)]() mutable {
+        // The worker's own copy of the document: nothing here touches the
+        // window or the model the window edits.
+        wxlunasvg::Bitmap bitmap(request.key.width, request.key.height);
+        bool simplified = true;
+        std::unique_ptr<wxlunasvg::Document> model =
+            wxlunasvg::Document::loadFromData(request.text, request.baseFolder);
+        if (!model)
+            model = wxlunasvg::Document::loadFromRewrittenData(request.text.data(), request.text.size());
+        if (model && !bitmap.isNull()) {
+            model->updateLayout();
+            const unsigned long simplifiedBefore = swgfx::simplifiedStrokeCount();
+            const float zoom = request.key.zoom;
+            model->render(bitmap, wxlunasvg::Matrix(zoom, 0, 0, zoom, static_cast<float>(-request.key.x),
+                                                    static_cast<float>(-request.key.y)));
+            simplified = swgfx::simplifiedStrokeCount() != simplifiedBefore;
+        }
+        model.reset();
+        std::lock_guard<std::mutex> lock(mailbox->mutex);
+        if (SvgCanvas* canvas = mailbox->canvas) {
+            canvas->CallAfter([canvas, generation = request.generation, key = request.key,
+                               bitmap = std::move(bitmap), simplified]() mutable {
+                canvas->OnFullRenderDone(generation, key, std::move(bitmap), simplified);
+            });
+        }
+    }).detach();
+}
+
+void SvgCanvas::OnFullRenderDone(std::uint64_t generation, const RenderKey& key, wxlunasvg::Bitmap bitmap,
+                                 bool simplified)
+{
+    m_fullRenderBusy = false;
+    if (m_fullRenderQueued) {
+        FullRenderRequest next = std::move(*m_fullRenderQueued);
+        m_fullRenderQueued.reset();
+        StartFullRender(std::move(next));
+    }
+    // A document or view changed since is drawn by a newer request, or needs none.
+    if (generation != m_fullRenderGeneration || !m_renderValid || !(key == m_renderKey))
+        return;
+    m_fullRenderShown = generation;
+    if (!bitmap.isNull() && !simplified) {
+        m_render = CanvasBitmapFromRender(bitmap);
+        m_renderSimplified = false;
+    } else {
+        // Past what any render draws: the simplified picture stays, and is
+        // named once per change.
+        m_renderSimplifiedInFull = true;
+        const std::pair<std::uint64_t, std::int32_t> content{m_contentGeneration, m_document->GetChangeCount()};
+        if (content != m_simplifiedNoticeFor) {
+            m_simplifiedNoticeFor = content;
+            SetInfoMessage(_("The drawing is simplified: some strokes have too many joins to draw in full at this "
+                             "zoom."));
+        }
+    }
+    Refresh(false);
 }
 
 void SvgCanvas::OnViewSettled()

@@ -12,6 +12,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/CanvasHost.h"
 #include "editor/canvas/Tool.h"
+#include "svg/model/wxlunasvg.h"
 
 class qvSvgDocument;
 
@@ -236,6 +239,9 @@ public:
     // kViewSettleMilliseconds): costly strokes are drawn simplified until
     // it rests, then in full.
     bool ViewMoving() const { return m_viewSettleTimer.IsRunning(); }
+    // Whether the picture shown is simplified while its full form is being
+    // made off the window's thread.
+    bool FullRenderPending() const { return m_renderValid && m_fullRenderGeneration != m_fullRenderShown; }
     static constexpr int kViewSettleMilliseconds = 250;
 
 private:
@@ -314,6 +320,29 @@ private:
     bool m_renderSimplifiedInFull = false;
     wxTimer m_viewSettleTimer;
     void OnViewSettled();
+    // A picture too costly to draw on the window's thread is drawn there
+    // simplified and made in full by a worker from the document's text; the
+    // worker's picture is shown if it was asked for by the latest render
+    // (m_fullRenderGeneration) and that render still stands. One worker
+    // runs at a time; a request made meanwhile waits, a newer one replaces
+    // it.
+    struct FullRenderRequest {
+        std::uint64_t generation = 0;
+        RenderKey key;
+        std::string text;
+        std::string baseFolder;
+    };
+    struct FullRenderMailbox;
+    void RequestFullRender(const RenderKey& key);
+    void StartFullRender(FullRenderRequest request);
+    void OnFullRenderDone(std::uint64_t generation, const RenderKey& key, wxlunasvg::Bitmap bitmap, bool simplified);
+    std::uint64_t m_fullRenderGeneration = 0;
+    bool m_fullRenderBusy = false;
+    // The request whose render stands finished: equal to
+    // m_fullRenderGeneration when nothing is pending.
+    std::uint64_t m_fullRenderShown = 0;
+    std::optional<FullRenderRequest> m_fullRenderQueued;
+    std::shared_ptr<FullRenderMailbox> m_fullRenderMailbox;
     // The document content last told about a simplified drawing: the notice
     // comes once per change, not with every scroll.
     std::pair<std::uint64_t, std::int32_t> m_simplifiedNoticeFor{~std::uint64_t(0), 0};

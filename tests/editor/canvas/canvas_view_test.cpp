@@ -224,8 +224,10 @@ TEST(CanvasView, ASimplifiedDrawingIsNamed)
         int x = 0, y = 0;
         window.canvas->GetViewStart(&x, &y);
         PaintClient(*window.canvas, x, y, 800, 600);
+        // The window's thread draws it simplified at once; a worker finds
+        // that no render draws it in full, and the canvas says so.
+        ASSERT_TRUE(real_input::PumpUntil([&] { return !window.canvas->FullRenderPending(); }, 30000));
         EXPECT_EQ(window.canvas->LastRenderSimplified(), c.simplified);
-        // The notice is queued behind the paint; so is this.
         const auto afterQueued = [&] {
             bool done = false;
             window.canvas->CallAfter([&] { done = true; });
@@ -320,9 +322,12 @@ TEST(CanvasView, ALargeStrokeIsDrawnInFullAtRest)
         window.canvas->GetViewStart(&vx, &vy);
         PaintClient(*window.canvas, vx, vy, 1200, 800);
         // The view rests once no step has come for a while; the next paint
-        // is whole.
+        // shows at once what the window's thread can draw, and the whole
+        // picture once a worker has made it.
         ASSERT_TRUE(real_input::PumpUntil([&] { return !window.canvas->ViewMoving(); }));
         window.canvas->GetViewStart(&vx, &vy);
+        PaintClient(*window.canvas, vx, vy, 1200, 800);
+        ASSERT_TRUE(real_input::PumpUntil([&] { return !window.canvas->FullRenderPending(); }, 30000));
         const wxBitmap shown = PaintClient(*window.canvas, vx, vy, 1200, 800);
         EXPECT_FALSE(window.canvas->LastRenderSimplified());
         EXPECT_FALSE(window.canvas->GetInfoMessage().Contains(wxS("too many joins")));

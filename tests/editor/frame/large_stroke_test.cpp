@@ -105,9 +105,14 @@ protected:
 TEST_F(LargeStrokeTest, DrawnInTheWindowAndExportedWhole)
 {
     sw::SvgCanvas* canvas = frame->GetCanvas();
-    // The view rests, and its last render drew every stroke in full.
+    // The view rests, and the picture it shows has every stroke in full
+    // (made off the window's thread when it is too costly to draw there).
     ASSERT_TRUE(real_input::PumpUntil(
-        [&] { return canvas->RenderCount() > 0 && !canvas->ViewMoving() && !canvas->LastRenderSimplified(); }, 20000))
+        [&] {
+            return canvas->RenderCount() > 0 && !canvas->ViewMoving() && !canvas->FullRenderPending() &&
+                   !canvas->LastRenderSimplified();
+        },
+        20000))
         << "the canvas never drew the stroke in full";
     EXPECT_FALSE(canvas->GetInfoMessage().Contains(wxS("too many joins"))) << canvas->GetInfoMessage();
     sw::PixelPreviewPanel* preview = frame->Layers().Preview();
