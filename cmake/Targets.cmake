@@ -341,6 +341,13 @@ function(sw_add_test_programs)
             WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 600
             ENVIRONMENT "SW_GUI_SCREEN=${screen}x24")
         endforeach()
+        # The Explorer's full tool bar, which only a wide screen shows whole.
+        add_test(NAME ${folder}/wide-screen-1600x1000 COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+          --window-manager ${gui_options} "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}_wide_screen_1600x1000"
+          $<TARGET_FILE:${target}> "--gtest_filter=ExplorerToolBarTest.*")
+        set_tests_properties(${folder}/wide-screen-1600x1000 PROPERTIES
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 600
+          ENVIRONMENT "SW_GUI_SCREEN=1600x1000x24")
         # Every dialog of the menus at 1280 x 720, light and dark: one menu
         # and appearance per entry (gtest deals them out in order).
         set(menu_shards 16)

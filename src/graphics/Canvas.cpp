@@ -104,16 +104,100 @@ double Canvas::strokeWork(const Path& path, LineJoin join) const
     const double width = std::max(1.0, double(m_lineWidth) * (std::isfinite(scale) ? scale : 0.0));
     // Edges per join or cap: an arc of the half-width flattened within the
     // tolerance has about pi * sqrt(r / (2 * tolerance)) sides per half turn.
-    const double arc = 3.14159265358979 * std::sqrt(std::max(width / 2, 1.0) / (2 * kFlatteningTolerance));
-    const double perJoin = (join == LineJoin::Round ? arc : 1.0) + 2.0;
-    double segments = 0;
-    for (const PathCommand c : path.commands()) {
+    // A round join fans only over the turn between its two segments, so a
+    // path that doubles back on itself pays the whole half turn at every
+    // vertex and a gently winding one little more than a bevel.
+    constexpr double kPi = 3.14159265358979;
+    const double arc = kPi * std::sqrt(std::max(width / 2, 1.0) / (2 * kFlatteningTolerance));
+    const double rows = kStrokeEdgeRows + width;
+    // Cairo passes over segments that lie wholly outside the clip without
+    // making their edges: those cost a fixed step each. The reach covers
+    // what a join or a cap adds around a segment's ends.
+    double clipX1 = 0, clipY1 = 0, clipX2 = 0, clipY2 = 0;
+    cairo_save(m_cr);
+    cairo_identity_matrix(m_cr);
+    cairo_clip_extents(m_cr, &clipX1, &clipY1, &clipX2, &clipY2);
+    cairo_restore(m_cr);
+    const double reach = width * std::max(1.0, double(m_miterLimit)) + 2;
+    clipX1 -= reach;
+    clipY1 -= reach;
+    clipX2 += reach;
+    clipY2 += reach;
+    const auto outside = [&](double x1, double y1, double x2, double y2) {
+        return std::max(x1, x2) < clipX1 || std::min(x1, x2) > clipX2 || std::max(y1, y2) < clipY1 ||
+               std::min(y1, y2) > clipY2;
+    };
+    const std::span<const PathCommand> commands = path.commands();
+    const std::span<const Point> points = path.points();
+    double work = 0;
+    std::size_t at = 0;
+    Point last{0, 0};
+    Point start{0, 0};
+    double lastDx = 0, lastDy = 0;  // the direction the previous segment ended in
+    bool joined = false;            // a segment before this one in the contour
+    for (const PathCommand c : commands) {
+        const int owned = pointsOf(c);
+        if (at + std::size_t(owned) > points.size())
+            break;
+        const Point* p = points.data() + at;
+        at += std::size_t(owned);
+        if (c == PathCommand::MoveTo) {
+            last = start = m_matrix.map(p[0]);
+            joined = false;
+            const Point q = last;
+            if (m_lineCap == LineCap::Round && !outside(q.x, q.y, q.x, q.y))
+                work += 2 * arc * rows;  // the two caps of the sub-path
+            continue;
+        }
+        const Point to = m_matrix.map(c == PathCommand::CubicTo ? p[2] : p[0]);
+        double x1 = std::min(last.x, to.x), y1 = std::min(last.y, to.y);
+        double x2 = std::max(last.x, to.x), y2 = std::max(last.y, to.y);
         // A cubic flattens into several segments, each with its own join.
-        segments += c == PathCommand::CubicTo ? 8.0 : c == PathCommand::MoveTo ? 0.0 : 1.0;
-        if (c == PathCommand::MoveTo && m_lineCap == LineCap::Round)
-            segments += arc / perJoin;  // the two caps of the sub-path
+        double pieces = 1;
+        double inDx = to.x - last.x, inDy = to.y - last.y;
+        double outDx = inDx, outDy = inDy;
+        if (c == PathCommand::CubicTo) {
+            pieces = 8;
+            const Point c1 = m_matrix.map(p[0]);
+            const Point c2 = m_matrix.map(p[1]);
+            x1 = std::min({x1, double(c1.x), double(c2.x)});
+            y1 = std::min({y1, double(c1.y), double(c2.y)});
+            x2 = std::max({x2, double(c1.x), double(c2.x)});
+            y2 = std::max({y2, double(c1.y), double(c2.y)});
+            inDx = c1.x - last.x;
+            inDy = c1.y - last.y;
+            outDx = to.x - c2.x;
+            outDy = to.y - c2.y;
+        }
+        if (outside(x1, y1, x2, y2)) {
+            work += pieces * kStrokeEdgeRows;
+        } else {
+            double turn = 1;  // in half turns; an unknown direction counts whole
+            if (joined) {
+                const double lengths = std::hypot(lastDx, lastDy) * std::hypot(inDx, inDy);
+                if (lengths > 0 && std::isfinite(lengths)) {
+                    const double cosine = std::clamp((lastDx * inDx + lastDy * inDy) / lengths, -1.0, 1.0);
+                    turn = std::acos(cosine) / kPi;
+                }
+            }
+            // The turns inside a flattened cubic are small; each piece
+            // still pays its edges.
+            double perJoin = (join == LineJoin::Round ? arc * (c == PathCommand::CubicTo ? 1.0 : turn) : 1.0) + 2.0;
+            // A segment that doubles back lays its edges over the last
+            // ones: whatever the join, the rasteriser then pays about half
+            // of a round join's work (measured on "l1 1 l-1 -1" paths).
+            if (join != LineJoin::Round && turn > 0.99)
+                perJoin += arc / 2;
+            work += pieces * perJoin * rows;
+        }
+        if (inDx != 0 || inDy != 0 || outDx != 0 || outDy != 0) {
+            lastDx = outDx;
+            lastDy = outDy;
+            joined = true;
+        }
+        last = c == PathCommand::Close ? start : to;
     }
-    return segments * perJoin * (kStrokeEdgeRows + width);
+    return work;
 }
 
 struct Canvas::State {
@@ -580,29 +664,30 @@ void Canvas::drawPath(const Path& path, bool strokeIt)
     if (!applySource())
         return;
     // A stroke beyond its budget (see kMaxStrokeWork) is refused under a
-    // budget scope; otherwise drawn with bevel joins when those fit, or
-    // left out: the drawing stays bounded either way.
+    // budget scope. Without one, round joins past this thread's limit are
+    // drawn as bevels, and a stroke is left out only when even that is past
+    // kMaxStrokeWork: the drawing stays bounded either way.
     bool bevel = false;
     if (strokeIt) {
         double work = strokeWork(*outline, m_lineJoin);
         StrokeBudgetScope* budget = t_strokeBudget;
-        const double limit = budget ? kMaxStrokeWork : t_unscopedStrokeWork;
-        const double left = budget ? std::max(0.0, kMaxRenderStrokeWork - budget->m_spent) : limit;
-        if (work > limit || work > left) {
-            if (budget) {
+        if (budget) {
+            const double left = std::max(0.0, kMaxRenderStrokeWork - budget->m_spent);
+            if (work > kMaxStrokeWork || work > left) {
                 budget->m_exceeded = true;
                 return;
             }
-            ++t_simplifiedStrokes;
-            if (m_lineJoin != LineJoin::Round)
-                return;
-            work = strokeWork(*outline, LineJoin::Bevel);
-            if (work > limit)
-                return;
-            bevel = true;
-        }
-        if (budget)
             budget->m_spent += work;
+        } else if (work > t_unscopedStrokeWork) {
+            if (m_lineJoin == LineJoin::Round) {
+                work = strokeWork(*outline, LineJoin::Bevel);
+                bevel = true;
+            }
+            if (bevel || work > kMaxStrokeWork)
+                ++t_simplifiedStrokes;
+            if (work > kMaxStrokeWork)
+                return;
+        }
     }
     if (!appendPath(*outline, strokeIt))
         return;

@@ -23,8 +23,9 @@ constexpr int kMaxDashSegments = 200000;
 
 // What one stroke may cost the rasteriser. Cairo turns a stroke into one
 // polygon and scan-converts it: every join and cap adds edges (a round one
-// as many as its arc needs at kFlatteningTolerance, growing with the square
-// root of the half-width); each edge costs a fixed amount to make and sort
+// as many as its arc needs at kFlatteningTolerance over the angle it turns,
+// growing with the square root of the half-width); segments wholly outside
+// the clip make no edges; each edge costs a fixed amount to make and sort
 // and a little more for every row it crosses, about the device line width.
 // A path of many short segments with round joins (a megabyte of
 // "l1 1 l-1 -1") then costs minutes and a gigabyte at a large size. The
@@ -38,10 +39,11 @@ constexpr double kMaxRenderStrokeWork = 4 * kMaxStrokeWork;
 // While one lives on a thread, the canvases on that thread draw no stroke
 // that exceeds kMaxStrokeWork or what is left of kMaxRenderStrokeWork, and
 // exceeded() says so: for callers that refuse such a drawing rather than
-// show it otherwise. Without one, a stroke over the budget with round joins
-// is drawn with bevel joins when that fits (dense strokes look the same),
-// and otherwise not at all, so that drawing stays bounded. Scopes nest; the
-// innermost counts.
+// show it otherwise. Without one, a stroke with round joins over the
+// thread's limit (setUnscopedStrokeWork) is drawn with bevel joins (dense
+// strokes look the same), and a stroke whose cheapest form is still over
+// kMaxStrokeWork is not drawn at all, so that drawing stays bounded. Scopes
+// nest; the innermost counts.
 class StrokeBudgetScope {
 public:
     StrokeBudgetScope();
@@ -59,13 +61,14 @@ private:
 // Strokes left out or drawn with bevel joins on this thread so far, for
 // callers that tell the user the picture is simplified.
 unsigned long simplifiedStrokeCount();
-// What one stroke drawn outside a StrokeBudgetScope may cost on a window's
-// thread, which must answer a key within a fraction of a second: about a
-// tenth of a second of work.
+// What one round-joined stroke drawn outside a StrokeBudgetScope may cost
+// on a window's thread while the view moves (a zoom or a scroll under way),
+// where each step must follow the input within a fraction of a second:
+// about a tenth of a second of work.
 constexpr double kWindowStrokeWork = kMaxStrokeWork / 16;
-// Sets, for this thread, the work past which a stroke drawn outside a
-// budget scope is simplified (bevel joins, or left out); kMaxStrokeWork
-// unless set, never more.
+// Sets, for this thread, the work past which a round-joined stroke drawn
+// outside a budget scope is drawn with bevel joins; kMaxStrokeWork unless
+// set, never more.
 void setUnscopedStrokeWork(double work);
 
 // How far (device pixels) the polygons cairo draws curves with may stray

@@ -42,7 +42,16 @@ void CentreDialogOnParentDisplay(wxWindow* dialog)
     if (direction == wxLayout_Default && wxTheApp)
         direction = wxTheApp->GetLayoutDirection();
     if (direction != wxLayout_RightToLeft) {
-        dialog->CentreOnParent(wxBOTH);
+        // A dialog made over a control (a bar, a panel) is centred on the
+        // control's window, not on the control.
+        wxWindow* top = parent && !parent->IsTopLevel() ? wxGetTopLevelParent(parent) : nullptr;
+        if (!top) {
+            dialog->CentreOnParent(wxBOTH);
+            return;
+        }
+        const wxRect over = top->GetScreenRect();
+        const wxSize size = dialog->GetSize();
+        dialog->Move(over.x + (over.width - size.x) / 2, over.y + (over.height - size.y) / 2);
         return;
     }
     int index = wxDisplay::GetFromWindow(parent ? parent : dialog);

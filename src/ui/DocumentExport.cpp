@@ -1,6 +1,7 @@
 #include "ui/DocumentExport.h"
 
 #include "common/raster/ui/BitmapFile.h"
+#include "common/raster/ui/BitmapSetExport.h"
 #include "common/raster/BitmapFileWrite.h"
 #include "common/raster/ui/ImageEncoding.h"
 #include "common/raster/ui/RasterEncoders.h"
@@ -28,6 +29,14 @@ constexpr int kGifColours = 236;
 constexpr int kGifAlphaThreshold = 128;
 
 wxString FolderOf(const wxString& path) { return wxFileName(path).GetPath(); }
+
+// An export never writes a picture that leaves out what the drawing holds:
+// strokes past the render budget refuse the whole image instead.
+wxString StrokeBudgetMessage()
+{
+    return _("The drawing's strokes exceed the safe rendering budget at this size (too many joins for their "
+             "width). Simplify the paths or export a smaller size; nothing was written.");
+}
 
 std::string Utf8(const wxString& text)
 {
@@ -91,7 +100,12 @@ bool RenderSvgToPngFile(const wxlunasvg::Document* document, const BitmapExportO
         message = _("Output directory does not exist.");
         return false;
     }
-    const wxlunasvg::Bitmap rendered = document->renderToBitmap(options.width, options.height, 0);
+    bool overBudget = false;
+    const wxlunasvg::Bitmap rendered = RenderDocumentWithinBudget(document, options.width, options.height, overBudget);
+    if (overBudget) {
+        message = StrokeBudgetMessage();
+        return false;
+    }
     if (rendered.isNull()) {
         message = _("Can't render SVG to bitmap.");
         return false;
@@ -185,7 +199,12 @@ bool ExportIcoFile(const wxlunasvg::Document* document, const std::vector<std::i
     std::vector<wxImage> images;
     try {
         for (std::int32_t size : sorted) {
-            const wxlunasvg::Bitmap rendered = document->renderToBitmap(size, size, 0);
+            bool overBudget = false;
+            const wxlunasvg::Bitmap rendered = RenderDocumentWithinBudget(document, size, size, overBudget);
+            if (overBudget) {
+                message = StrokeBudgetMessage();
+                return false;
+            }
             if (rendered.isNull()) {
                 message = "Unable to render SVG for ICO export.";
                 return false;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 
 #include "graphics/Canvas.h"
 #include "graphics/Parsers.h"
@@ -543,8 +544,8 @@ TEST(Canvas, StrokeWorkIsBounded)
     } cases[] = {
         {100, true, true, false},     // an ordinary stroke
         {40000, true, false, false},  // refused: the scope says so
-        {40000, false, true, true},   // bevel joins fit
-        {400000, false, false, true}, // even those do not: left out
+        {16000, false, true, true},   // bevel joins fit
+        {40000, false, false, true},  // even those do not: left out
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pairs);
@@ -567,10 +568,12 @@ TEST(Canvas, StrokeWorkIsBounded)
         EXPECT_EQ(simplifiedStrokeCount() - before, c.simplified ? 1u : 0u);
         EXPECT_TRUE(healthy(canvas));
     }
-    // On a window's thread the limit is lower: the stroke that bevel joins
-    // let through above is left out there, a lighter one still drawn so.
+    // On a window's thread while its view moves the limit is lower: round
+    // joins turn into bevels sooner, but a stroke whose bevels fit the full
+    // budget is still drawn, never left out.
     setUnscopedStrokeWork(kWindowStrokeWork);
-    for (const auto& [pairs, drawn] : {std::pair{40000, false}, std::pair{4000, true}}) {
+    for (const auto& [pairs, drawn, simplified] : {std::tuple{40000, false, true}, std::tuple{16000, true, true},
+                                                   std::tuple{4000, true, true}, std::tuple{100, true, false}}) {
         SCOPED_TRACE(pairs);
         Surface s = Surface::create(64, 64);
         Canvas canvas(s);
@@ -580,7 +583,54 @@ TEST(Canvas, StrokeWorkIsBounded)
         const unsigned long before = simplifiedStrokeCount();
         canvas.stroke(backAndForth(pairs));
         EXPECT_EQ(pixel(s, 30, 30) != 0u, drawn);
-        EXPECT_EQ(simplifiedStrokeCount() - before, 1u);
+        EXPECT_EQ(simplifiedStrokeCount() - before, simplified ? 1u : 0u);
     }
     setUnscopedStrokeWork(kMaxStrokeWork);
+}
+
+// The estimate follows what cairo does: a round join fans over the turn
+// between its segments only, and segments wholly outside the clip make no
+// edges. A gently winding path and a mostly clipped one are drawn under a
+// budget scope where the same joins doubling back are refused.
+TEST(Canvas, StrokeWorkFollowsTurnsAndClip)
+{
+    const int vertices = 120000;
+    const auto zigzag = [&](float turnY, float x0, float y0) {
+        Path p;
+        p.moveTo(x0, y0);
+        for (int i = 1; i <= vertices; ++i)
+            p.lineTo(x0 + float(i % 2 ? 40 : 0), y0 + (i % 2 ? turnY : 0.f));
+        return p;
+    };
+    const auto winding = [&]() {
+        // Small turns: a polyline along a shallow arc, going round 32 times.
+        Path p;
+        p.moveTo(32 + 20, 32);
+        for (int i = 1; i <= vertices; ++i) {
+            const double a = 2 * 3.14159265358979 * 32 * i / vertices;
+            p.lineTo(float(32 + 20 * std::cos(a)), float(32 + 20 * std::sin(a)));
+        }
+        return p;
+    };
+    const struct {
+        const char* name;
+        Path path;
+        bool drawn;
+    } cases[] = {
+        {"doubling back", zigzag(0.f, 10, 30), false},
+        {"winding", winding(), true},
+        {"doubling back outside the clip", zigzag(0.f, 60, 900), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface s = Surface::create(64, 64);
+        Canvas canvas(s);
+        canvas.setColor(0, 0, 0, 1);
+        canvas.setLineWidth(20);
+        canvas.setLineJoin(LineJoin::Round);
+        StrokeBudgetScope scope;
+        canvas.stroke(c.path);
+        EXPECT_EQ(scope.exceeded(), !c.drawn);
+        EXPECT_TRUE(healthy(canvas));
+    }
 }

@@ -139,6 +139,31 @@ TEST(RenderSvgToPngFile, Refusals)
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("taken.png")));
 }
 
+// Strokes past the render budget (joins that double back at every vertex,
+// wide on the picture): PNG and ICO refuse, name the cause, and leave the
+// file that was there.
+TEST(RenderSvgToPngFile, StrokesPastTheBudgetWriteNothing)
+{
+    std::string d = "M1 1";
+    for (int i = 0; i < 60000; ++i)
+        d += " l20 20 l-20 -20";
+    const auto document = wxlunasvg::Document::loadFromData(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+        "<path stroke=\"#000\" stroke-width=\"3\" stroke-linejoin=\"round\" fill=\"none\" d=\"" +
+        d + "\"/></svg>");
+    ASSERT_TRUE(document);
+    TempDir dir;
+    WriteBytes(dir.file("keep.png"), "keep");
+    WriteBytes(dir.file("keep.ico"), "keep");
+    wxString message;
+    EXPECT_FALSE(RenderSvgToPngFile(document.get(), Options(kBitmapPng, 512, 512), Path(dir, "keep.png"), message));
+    EXPECT_TRUE(message.Contains("exceed the safe rendering budget")) << message;
+    EXPECT_FALSE(ExportIcoFile(document.get(), {256}, Path(dir, "keep.ico"), message));
+    EXPECT_TRUE(message.Contains("exceed the safe rendering budget")) << message;
+    EXPECT_EQ(ReadBytes(dir.file("keep.png")), "keep");
+    EXPECT_EQ(ReadBytes(dir.file("keep.ico")), "keep");
+}
+
 TEST(ExportIcoFile, SizesAndMessages)
 {
     const auto document = HalfIcon();

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <wx/dcbuffer.h>
@@ -237,14 +239,28 @@ SvgCanvas::SvgCanvas(wxWindow* parent)
     m_releaseTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PollMouseRelease(); });
     m_edgeScrollTimer.SetOwner(&m_edgeScrollTimer);
     m_edgeScrollTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnEdgeScrollTimer(); });
+    m_viewSettleTimer.SetOwner(&m_viewSettleTimer);
+    m_viewSettleTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnViewSettled(); });
     UpdateVirtualSize();
     Refresh();
 }
+
+// Shared by the canvas and its workers: a worker posts its picture only
+// while the canvas lives, which the canvas's destructor ends under the lock.
+struct SvgCanvas::FullRenderMailbox {
+    std::mutex mutex;
+    SvgCanvas* canvas = nullptr;
+};
 
 SvgCanvas::~SvgCanvas()
 {
     m_releaseTimer.Stop();
     m_edgeScrollTimer.Stop();
+    m_viewSettleTimer.Stop();
+    if (m_fullRenderMailbox) {
+        std::lock_guard<std::mutex> lock(m_fullRenderMailbox->mutex);
+        m_fullRenderMailbox->canvas = nullptr;
+    }
     // The tool may call back into the canvas while it goes.
     std::unique_ptr<Tool> tool = std::move(m_tool);
     tool.reset();
@@ -261,6 +277,7 @@ void SvgCanvas::InstallShown(std::shared_ptr<qvSvgDocument> document)
     if (m_tool)
         m_tool->Cancel();
     m_document = std::move(document);
+    m_spriteViewSizes.clear();
     m_margin = 3.f * DocWidth();
     ZoomToFit();
     UpdateVirtualSize();
@@ -327,6 +344,14 @@ bool SvgCanvas::ShowSpriteEntry(std::size_t index, wxString& error)
         return true;
     }
     StoreSpriteEntryView();
+    // An icon whose size changed since its view was kept (Resize Icon or
+    // Resize Canvas, their undo and redo): that view shows the old size's
+    // pasteboard, so the icon is fitted again as a plain icon is.
+    const std::vector<SpriteEntryKey> keys = session->EntryKeys();
+    const SpriteEntryKey key = index < keys.size() ? keys[index] : 0;
+    const auto kept = m_spriteViewSizes.find(key);
+    const bool resized = kept != m_spriteViewSizes.end() &&
+                         kept->second != std::pair<float, float>(workspace->GetWidth(), workspace->GetHeight());
     if (m_tool)
         m_tool->Cancel();
     CurrentEditorHost().ClearSelection();
@@ -338,7 +363,7 @@ bool SvgCanvas::ShowSpriteEntry(std::size_t index, wxString& error)
     float zoom = 0.f;
     std::int32_t x = 0;
     std::int32_t y = 0;
-    if (session->StoredEntryView(index, zoom, x, y) && std::isfinite(zoom) && zoom > 0.f) {
+    if (!resized && session->StoredEntryView(index, zoom, x, y) && std::isfinite(zoom) && zoom > 0.f) {
         m_zoom = zoom;
         SetCurrentZoomStep(NearestZoomStep(zoom));
         UpdateVirtualSize();
@@ -362,6 +387,9 @@ void SvgCanvas::StoreSpriteEntryView()
     int y = 0;
     GetViewStart(&x, &y);
     m_spriteSession->StoreEntryView(*shown, m_zoom, x, y);
+    const std::vector<SpriteEntryKey> keys = m_spriteSession->EntryKeys();
+    if (*shown < keys.size())
+        m_spriteViewSizes[keys[*shown]] = {DocWidth(), DocHeight()};
 }
 
 bool SvgCanvas::LoadSvgText(const wxString& text, const wxString& filePath)
@@ -385,6 +413,7 @@ void SvgCanvas::CloseDocument()
     // Emptied in place, so its change generation goes on counting and no
     // ticket taken on the closed icon can match the next one. A sprite
     // icon's workspace belongs to its session and is let go whole instead.
+    m_spriteViewSizes.clear();
     if (m_spriteSession) {
         m_spriteSession.reset();
         m_document = std::make_shared<qvSvgDocument>();
@@ -650,6 +679,14 @@ bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
                         area.width,       area.height};
     if (m_renderValid && key == m_renderKey)
         return m_render.IsOk();
+    // Only the view moved (a zoom or a scroll step): costly strokes follow
+    // it in a simpler form, and the picture is drawn in full once the view
+    // has rested.
+    const bool viewMoving = m_renderKey.document == key.document && m_renderKey.content == key.content &&
+                            m_renderKey.changeCount == key.changeCount && !(m_renderKey == key);
+    if (viewMoving)
+        m_viewSettleTimer.StartOnce(kViewSettleMilliseconds);
+    const bool settled = !m_viewSettleTimer.IsRunning();
     m_renderKey = key;
     m_renderValid = true;
     m_render = wxBitmap();
@@ -659,22 +696,110 @@ bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
     wxlunasvg::Document* model = m_document->GetElementModel();
     model->updateLayout();
     const unsigned long simplifiedBefore = swgfx::simplifiedStrokeCount();
+    // The window's thread draws only what it can draw at once; at rest, a
+    // picture it had to simplify is made in full by a worker.
+    swgfx::setUnscopedStrokeWork(swgfx::kWindowStrokeWork);
     model->render(bitmap,
                   wxlunasvg::Matrix(m_zoom, 0, 0, m_zoom, static_cast<float>(-area.x), static_cast<float>(-area.y)));
+    swgfx::setUnscopedStrokeWork(swgfx::kMaxStrokeWork);
     m_renderSimplified = swgfx::simplifiedStrokeCount() != simplifiedBefore;
-    const std::pair<std::uint64_t, std::int32_t> content{m_contentGeneration, m_document->GetChangeCount()};
-    if (m_renderSimplified && content != m_simplifiedNoticeFor) {
-        m_simplifiedNoticeFor = content;
-        // Said after the paint: the pop-up is a window of its own.
-        CallAfter([this] {
-            SetInfoMessage(_("The drawing is simplified: some strokes have too many joins to draw in full at this "
-                             "zoom."));
-        });
-    }
+    m_renderSimplifiedInFull = false;
+    ++m_fullRenderGeneration;
+    if (m_renderSimplified && settled)
+        RequestFullRender(key);
+    else
+        m_fullRenderShown = m_fullRenderGeneration;
     ++m_renderCount;
     m_largestRender = std::max<std::uint64_t>(m_largestRender, static_cast<std::uint64_t>(area.width) * area.height);
     m_render = CanvasBitmapFromRender(bitmap);
     return m_render.IsOk();
+}
+
+void SvgCanvas::RequestFullRender(const RenderKey& key)
+{
+    FullRenderRequest request;
+    request.generation = m_fullRenderGeneration;
+    request.key = key;
+    request.text = m_document->GetSvgTextUtf8();
+    request.baseFolder = m_document->GetElementModel()->baseFolder();
+    if (m_fullRenderBusy) {
+        m_fullRenderQueued = std::move(request);
+        return;
+    }
+    StartFullRender(std::move(request));
+}
+
+void SvgCanvas::StartFullRender(FullRenderRequest request)
+{
+    if (!m_fullRenderMailbox) {
+        m_fullRenderMailbox = std::make_shared<FullRenderMailbox>();
+        m_fullRenderMailbox->canvas = this;
+    }
+    m_fullRenderBusy = true;
+    std::thread([mailbox = m_fullRenderMailbox, request = std::move(request)]() mutable {
+        // The worker's own copy of the document: nothing here touches the
+        // window or the model the window edits.
+        wxlunasvg::Bitmap bitmap(request.key.width, request.key.height);
+        bool simplified = true;
+        std::unique_ptr<wxlunasvg::Document> model =
+            wxlunasvg::Document::loadFromData(request.text, request.baseFolder);
+        if (!model)
+            model = wxlunasvg::Document::loadFromRewrittenData(request.text.data(), request.text.size());
+        if (model && !bitmap.isNull()) {
+            model->updateLayout();
+            const unsigned long simplifiedBefore = swgfx::simplifiedStrokeCount();
+            const float zoom = request.key.zoom;
+            model->render(bitmap, wxlunasvg::Matrix(zoom, 0, 0, zoom, static_cast<float>(-request.key.x),
+                                                    static_cast<float>(-request.key.y)));
+            simplified = swgfx::simplifiedStrokeCount() != simplifiedBefore;
+        }
+        model.reset();
+        std::lock_guard<std::mutex> lock(mailbox->mutex);
+        if (SvgCanvas* canvas = mailbox->canvas) {
+            canvas->CallAfter([canvas, generation = request.generation, key = request.key,
+                               bitmap = std::move(bitmap), simplified]() mutable {
+                canvas->OnFullRenderDone(generation, key, std::move(bitmap), simplified);
+            });
+        }
+    }).detach();
+}
+
+void SvgCanvas::OnFullRenderDone(std::uint64_t generation, const RenderKey& key, wxlunasvg::Bitmap bitmap,
+                                 bool simplified)
+{
+    m_fullRenderBusy = false;
+    if (m_fullRenderQueued) {
+        FullRenderRequest next = std::move(*m_fullRenderQueued);
+        m_fullRenderQueued.reset();
+        StartFullRender(std::move(next));
+    }
+    // A document or view changed since is drawn by a newer request, or needs none.
+    if (generation != m_fullRenderGeneration || !m_renderValid || !(key == m_renderKey))
+        return;
+    m_fullRenderShown = generation;
+    if (!bitmap.isNull() && !simplified) {
+        m_render = CanvasBitmapFromRender(bitmap);
+        m_renderSimplified = false;
+    } else {
+        // Past what any render draws: the simplified picture stays, and is
+        // named once per change.
+        m_renderSimplifiedInFull = true;
+        const std::pair<std::uint64_t, std::int32_t> content{m_contentGeneration, m_document->GetChangeCount()};
+        if (content != m_simplifiedNoticeFor) {
+            m_simplifiedNoticeFor = content;
+            SetInfoMessage(_("The drawing is simplified: some strokes have too many joins to draw in full at this "
+                             "zoom."));
+        }
+    }
+    Refresh(false);
+}
+
+void SvgCanvas::OnViewSettled()
+{
+    if (m_renderSimplified && !m_renderSimplifiedInFull) {
+        m_renderValid = false;
+        Refresh(false);
+    }
 }
 
 std::vector<wxlunasvg::SVGElement*> SvgCanvas::SelectableElements(bool includeHidden) const
@@ -725,33 +850,81 @@ void SvgCanvas::SelectAll(bool includeHidden)
     Refresh(false);
 }
 
+void SvgCanvas::SetWelcomeArtwork(const wxBitmap& artwork)
+{
+    m_welcomeArtwork = artwork;
+    if (!HasDocument())
+        Refresh(false);
+}
+
 void SvgCanvas::DrawWelcome(wxDC& dc, const CanvasPixelRect& visible)
 {
-    const wxString rows[] = {_("New icon\tCtrl+N"), _("Open icon...\tCtrl+O")};
-    const int commands[] = {kCommandNew, kCommandOpen};
+    struct Row {
+        wxString label;
+        std::vector<wxString> keys;
+        int command;
+    };
+    const Row rows[] = {{_("New Icon"), {wxS("Ctrl"), wxS("N")}, kCommandNew},
+                        {_("Open File"), {wxS("Ctrl"), wxS("O")}, kCommandOpen},
+                        {_("Open Recent"), {wxS("Ctrl"), wxS("R")}, kCommandShowRecents},
+                        {_("Open Explorer"), {wxS("F5")}, kCommandShowExplorer}};
+    const auto s = [this](int n) { return CanvasScaleForDpi(this, n); };
     m_welcomeHitAreas.clear();
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    font.SetPointSize(font.GetPointSize() + 4);
-    dc.SetFont(font);
-    dc.SetTextForeground(m_dark ? wxColour(220, 220, 220) : wxColour(40, 40, 40));
-    const wxString title = _("Welcome");
-    const wxSize titleSize = dc.GetTextExtent(title);
-    int y = visible.height / 2 - 2 * titleSize.GetHeight();
-    dc.DrawText(title, (visible.width - titleSize.GetWidth()) / 2, y);
-    font.SetPointSize(font.GetPointSize() - 4);
-    dc.SetFont(font);
+    // Client coordinates: the welcome is painted unscrolled.
+    const int x0 = (visible.width - s(400)) / 2;
+    const int y0 = (visible.height - s(380)) / 2 + s(30);
+    const int side = s(150);
+    if (m_welcomeArtwork.IsOk())
+        dc.DrawBitmap(m_welcomeArtwork, x0, y0, true);
+    wxFont regular = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    regular.SetPixelSize(wxSize(0, s(12)));
+    wxFont bold = regular;
+    bold.SetWeight(wxFONTWEIGHT_BOLD);
+    // The dark pasteboard takes light text: grey (90, 90, 90) would all but
+    // vanish on it.
+    const wxColour text = m_dark ? wxColour(200, 200, 200) : wxColour(90, 90, 90);
+    const wxColour hovered = m_dark ? wxColour(120, 180, 255) : wxColour(20, 90, 200);
+    const wxColour keyFill = m_dark ? wxColour(64, 64, 64) : wxColour(220, 220, 220);
+    dc.SetFont(bold);
+    const int labelHeight = dc.GetTextExtent(rows[0].label).GetHeight();
+    dc.SetFont(regular);
+    const int keyHeight = dc.GetTextExtent(wxS("Ctrl")).GetHeight();
+    const int rowHeight = std::max(labelHeight + s(4), keyHeight + 2 * s(4));
+    const int blockHeight = 3 * (labelHeight + s(20)) + rowHeight;
+    int y = (side - blockHeight) / 2 + y0;
     for (std::size_t i = 0; i < std::size(rows); ++i) {
-        y += titleSize.GetHeight() * 3 / 2;
-        const wxString text = rows[i].BeforeFirst('\t') + wxS("  (") + rows[i].AfterFirst('\t') + wxS(")");
-        const wxSize extent = dc.GetTextExtent(text);
-        const int x = (visible.width - extent.GetWidth()) / 2;
-        if (static_cast<int>(i) == m_hoveredWelcomeRow)
-            dc.SetTextForeground(m_dark ? wxColour(120, 180, 255) : wxColour(20, 90, 200));
-        dc.DrawText(text, x, y);
-        dc.SetTextForeground(m_dark ? wxColour(220, 220, 220) : wxColour(40, 40, 40));
-        // Client coordinates: the welcome is painted unscrolled.
-        m_welcomeHitAreas.push_back({wxRect(x, y, extent.GetWidth(), extent.GetHeight()), commands[i]});
+        const Row& row = rows[i];
+        const bool hot = static_cast<int>(i) == m_hoveredWelcomeRow;
+        dc.SetFont(bold);
+        dc.SetTextForeground(hot ? hovered : text);
+        const int labelWidth = dc.GetTextExtent(row.label).GetWidth();
+        const int labelX = x0 + s(300) - labelWidth;
+        dc.DrawText(row.label, labelX, y + s(4));
+        dc.SetFont(regular);
+        int kx = x0 + s(320);
+        for (std::size_t k = 0; k < row.keys.size(); ++k) {
+            const wxSize key = dc.GetTextExtent(row.keys[k]);
+            const int boxWidth = key.GetWidth() + 2 * s(10);
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(keyFill));
+            dc.DrawRoundedRectangle(kx, y, boxWidth, keyHeight + 2 * s(4), s(4));
+            dc.SetTextForeground(text);
+            dc.DrawText(row.keys[k], kx + s(10), y + s(4));
+            if (k + 1 < row.keys.size()) {
+                const int plusX = kx + boxWidth + s(10);
+                dc.DrawText(wxS("+"), plusX, y + s(4));
+                kx = plusX + dc.GetTextExtent(wxS("+")).GetWidth() + s(10);
+            } else {
+                kx += boxWidth + s(10);
+            }
+        }
+        m_welcomeHitAreas.push_back({wxRect(labelX, y, std::max(0, kx - s(10) - labelX), rowHeight), row.command});
+        y += labelHeight + s(20);
     }
+    dc.SetTextForeground(text);
+    const wxString hint = _("Drop your file here or double-click to open");
+    const int hintWidth = dc.GetTextExtent(hint).GetWidth();
+    dc.DrawText(hint, x0 + (s(400) - hintWidth) / 2, y0 + side + s(55));
 }
 
 }  // namespace sw

@@ -10,7 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/CanvasHost.h"
 #include "editor/canvas/Tool.h"
+#include "svg/model/wxlunasvg.h"
 
 class qvSvgDocument;
 
@@ -221,6 +225,10 @@ public:
     // shape under it, locked ones passed over; null for none.
     wxlunasvg::SVGElement* ContextHitAt(const floatPoint& p) const;
 
+    // The product's logo the welcome panel shows above its rows, drawn at
+    // its size (150 px at the display's scale).
+    void SetWelcomeArtwork(const wxBitmap& artwork);
+
     // The command of the welcome row under a client point (0 for none): what
     // a click there sends.
     int WelcomeCommandAt(const wxPoint& point) const;
@@ -235,6 +243,14 @@ public:
     // Whether the last render of the document left strokes out or drew them
     // with simpler joins, being too costly to draw in full.
     bool LastRenderSimplified() const { return m_renderSimplified; }
+    // Whether the view is moving (a zoom or a scroll step within the last
+    // kViewSettleMilliseconds): costly strokes are drawn simplified until
+    // it rests, then in full.
+    bool ViewMoving() const { return m_viewSettleTimer.IsRunning(); }
+    // Whether the picture shown is simplified while its full form is being
+    // made off the window's thread.
+    bool FullRenderPending() const { return m_renderValid && m_fullRenderGeneration != m_fullRenderShown; }
+    static constexpr int kViewSettleMilliseconds = 250;
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -283,6 +299,8 @@ private:
     // Owns the session while its icons are shown: the workspaces refer to
     // it only weakly.
     std::shared_ptr<SpriteEditingSession> m_spriteSession;
+    // The size each sprite icon had when its view was kept, by entry key.
+    std::map<std::uint64_t, std::pair<float, float>> m_spriteViewSizes;
     float m_zoom = 1.0f;
     float m_margin = 10.0f;
     bool m_showGrid = true;
@@ -305,6 +323,34 @@ private:
     std::uint64_t m_renderCount = 0;
     std::uint64_t m_largestRender = 0;
     bool m_renderSimplified = false;
+    // The last render was simplified though the view was at rest: the
+    // strokes are past what any render draws.
+    bool m_renderSimplifiedInFull = false;
+    wxTimer m_viewSettleTimer;
+    void OnViewSettled();
+    // A picture too costly to draw on the window's thread is drawn there
+    // simplified and made in full by a worker from the document's text; the
+    // worker's picture is shown if it was asked for by the latest render
+    // (m_fullRenderGeneration) and that render still stands. One worker
+    // runs at a time; a request made meanwhile waits, a newer one replaces
+    // it.
+    struct FullRenderRequest {
+        std::uint64_t generation = 0;
+        RenderKey key;
+        std::string text;
+        std::string baseFolder;
+    };
+    struct FullRenderMailbox;
+    void RequestFullRender(const RenderKey& key);
+    void StartFullRender(FullRenderRequest request);
+    void OnFullRenderDone(std::uint64_t generation, const RenderKey& key, wxlunasvg::Bitmap bitmap, bool simplified);
+    std::uint64_t m_fullRenderGeneration = 0;
+    bool m_fullRenderBusy = false;
+    // The request whose render stands finished: equal to
+    // m_fullRenderGeneration when nothing is pending.
+    std::uint64_t m_fullRenderShown = 0;
+    std::optional<FullRenderRequest> m_fullRenderQueued;
+    std::shared_ptr<FullRenderMailbox> m_fullRenderMailbox;
     // The document content last told about a simplified drawing: the notice
     // comes once per change, not with every scroll.
     std::pair<std::uint64_t, std::int32_t> m_simplifiedNoticeFor{~std::uint64_t(0), 0};
@@ -345,6 +391,7 @@ private:
     // The welcome panel's rows as last painted, with their commands.
     std::vector<std::pair<wxRect, int>> m_welcomeHitAreas;
     int m_hoveredWelcomeRow = -1;
+    wxBitmap m_welcomeArtwork;
     // Names the canvas on the accessibility bus by its icon and selection.
     std::unique_ptr<swplatform::AccessibleWindow> m_screenReader;
 };

@@ -1,6 +1,8 @@
 // The canvas's help and info pop-ups, the cursor label, and the overlays
 // painted over the document: selection frame, zoom rectangle and the tool's
 // own drawing.
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -178,6 +180,20 @@ void SvgCanvas::UpdateHelpMessagePopup()
     m_helpPopup->Show();
 }
 
+namespace {
+
+// An open menu (or another pop-up that holds the input) has the toolkit's
+// grab. Looked up in the process, as the toolkit's headers do not bring
+// GTK's.
+bool MenuHoldsInput()
+{
+    using Current = void* (*)();
+    static const auto current = reinterpret_cast<Current>(::dlsym(RTLD_DEFAULT, "gtk_grab_get_current"));
+    return current && current();
+}
+
+}  // namespace
+
 void SvgCanvas::UpdateInfoMessagePopup()
 {
     if (m_infoTime >= 0 && InfoClockNow() - m_infoTime >= kInfoMessageLifetimeMs)
@@ -185,6 +201,15 @@ void SvgCanvas::UpdateInfoMessagePopup()
     if (m_infoMessage.empty()) {
         if (m_infoPopup)
             m_infoPopup->Hide();
+        return;
+    }
+    // Never drawn over an open menu: the message steps aside and waits, its
+    // time with it, and shows once the menu has closed (the window's timer
+    // comes back).
+    if (MenuHoldsInput()) {
+        if (m_infoPopup)
+            m_infoPopup->Hide();
+        m_infoTime = InfoClockNow();
         return;
     }
     // A newer message replaces the one on show; the same one stays as it is.

@@ -229,17 +229,20 @@ void ControlBar::BuildControls()
     swplatform::SetAccessibleLabel(*m_strokeWidthSpin->GetSpinCtrl()->GetTextCtrl(), *m_strokeLabel);
     AddEditorWindow(m_strokeWidthSpin, ScaleForDpi(5));
 
-    // Dash glyphs 0..7 for the button, 0..6 again small for the menu.
+    // Dash glyphs 0..7 for the button, 0..6 again small for the menu. The
+    // sample line is 4 units wide: dots need gaps wider than themselves
+    // to read as dots (the dotted preset's gap is twice the width), and a
+    // short dash must be longer than the line is wide to read as a dash.
     const struct {
         wxString dash;
         const char* cap;
         bool mark;
     } dashGlyphs[] = {
         {wxString(), "", false},
-        {swsvg::FormatDashArray({0.0, 4.0}), "round", false},
-        {swsvg::FormatDashArray({2.5, 3.5}), "", false},
-        {swsvg::FormatDashArray({5.0, 4.0}), "", false},
-        {swsvg::FormatDashArray({9.0, 4.5}), "", false},
+        {swsvg::FormatDashArray({0.0, 8.0}), "round", false},
+        {swsvg::FormatDashArray({6.0, 4.0}), "", false},
+        {swsvg::FormatDashArray({10.0, 4.0}), "", false},
+        {swsvg::FormatDashArray({16.0, 4.5}), "", false},
         {swsvg::FormatDashArray({4.0, 4.0}), "round", false},
         {wxS("4 2 1 2"), "", false},
         {wxS("3 2"), "round", true},

@@ -22,7 +22,10 @@ namespace sw {
 
 StrokeDashCustomDialog::StrokeDashCustomDialog(wxWindow* parent, const wxString& pattern, const wxString& offset,
                                                int cap)
-    : wxDialog(parent, wxID_ANY, _("Custom Dash"), wxDefaultPosition, wxDefaultSize,
+    // Owned by the window the control bar lies in, so that it opens over
+    // that window rather than centred on the bar at its top.
+    : wxDialog(parent ? wxGetTopLevelParent(parent) : nullptr, wxID_ANY, _("Custom Dash"), wxDefaultPosition,
+               wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, wxS("dialog")),
       m_cap(cap)
 {

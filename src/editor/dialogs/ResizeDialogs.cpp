@@ -13,9 +13,13 @@
 
 namespace sw {
 
-SquareSizeDialog::SquareSizeDialog(wxWindow* parent, const wxString& title, int width, int height)
+SquareSizeDialog::SquareSizeDialog(wxWindow* parent, const wxString& title, int width, int height, bool lightSurface)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(300, 200), kStandardDialogStyle)
 {
+    if (lightSurface) {
+        SetBackgroundColour(DialogBackgroundColour());
+        SetForegroundColour(DialogTextColour());
+    }
     auto* main = new wxBoxSizer(wxVERTICAL);
     main->AddSpacer(ScaleForDpi(10));
     const int border = ScaleForDpi(5);
@@ -41,6 +45,10 @@ SquareSizeDialog::SquareSizeDialog(wxWindow* parent, const wxString& title, int 
     options->AddSpacer(ScaleForDpi(20));
     main->Add(options, 0, wxEXPAND | wxALL, 10);
     AddDialogButtonRow(this, main);
+    if (lightSurface)
+        for (wxWindow* child : GetChildren())
+            if (wxDynamicCast(child, wxStaticText) || wxDynamicCast(child, wxCheckBox))
+                child->SetForegroundColour(DialogTextColour());
 
     Bind(wxEVT_CHAR_HOOK, &SquareSizeDialog::OnKeyDown, this);
     Bind(wxEVT_CLOSE_WINDOW, &SquareSizeDialog::OnCloseWindow, this);
@@ -73,8 +81,8 @@ ResizeCanvasDialog::ResizeCanvasDialog(wxWindow* parent, int width, int height)
 {
 }
 
-ResizeIconDialog::ResizeIconDialog(wxWindow* parent, int width, int height)
-    : SquareSizeDialog(parent, _("Resize Icon"), width, height)
+ResizeIconDialog::ResizeIconDialog(wxWindow* parent, int width, int height, bool lightSurface)
+    : SquareSizeDialog(parent, _("Resize Icon"), width, height, lightSurface)
 {
 }
 

@@ -25,7 +25,9 @@ public:
     wxCheckBox* GetKeepAspectRatio() const { return m_keepAspectRatio; }
 
 protected:
-    SquareSizeDialog(wxWindow* parent, const wxString& title, int width, int height);
+    // `lightSurface`: the batch dialogs' light surface and text in either
+    // appearance, set before the fields are made so that they follow it.
+    SquareSizeDialog(wxWindow* parent, const wxString& title, int width, int height, bool lightSurface = false);
 
 private:
     wxQvSpinCtrlDouble* m_width = nullptr;
@@ -40,7 +42,7 @@ public:
 
 class ResizeIconDialog : public SquareSizeDialog {
 public:
-    ResizeIconDialog(wxWindow* parent, int width, int height);
+    ResizeIconDialog(wxWindow* parent, int width, int height, bool lightSurface = false);
 };
 
 }  // namespace sw

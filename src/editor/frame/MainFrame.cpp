@@ -1,9 +1,10 @@
-#include "graphics/Canvas.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/controllers/window/TopLevelWindows.h"
 #include "editor/frame/StylesPanelInterface.h"
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <system_error>
 
 #include <wx/app.h>
@@ -11,6 +12,7 @@
 #include <wx/aui/dockart.h>
 #include <wx/config.h>
 #include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -70,6 +72,7 @@
 #include "ui/InterfaceState.h"
 #include "ui/InterfaceWindows.h"
 #include "ui/QuorvelDockArtProvider.h"
+#include "ui/InterfaceArtwork.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/qvMessageBox.h"
@@ -96,6 +99,43 @@ FramePlacementManager& FramePlacementStore()
     static const bool installed = (wxPersistenceManager::Set(manager), true);
     (void)installed;
     return manager;
+}
+
+// The toolkit adds the window manager's frame to a window's size once the
+// manager reports it, and the main window is shown without waiting for
+// that: the first size it grows past is given again then, so that the
+// frame counts inside it rather than on top of it.
+// `beforeResize` runs just before the size is given again and returns what
+// runs once the window has taken it.
+void KeepFirstSizeThroughTheFrame(wxTopLevelWindow& window, const wxRect& wanted,
+                                  std::function<std::function<void()>()> beforeResize)
+{
+    auto armed = std::make_shared<bool>(true);
+    window.Bind(wxEVT_SIZE, [&window, armed, wanted, beforeResize](wxSizeEvent& event) {
+        event.Skip();
+        if (!*armed || window.IsMaximized() || window.IsFullScreen())
+            return;
+        const wxSize client = window.GetClientSize();
+        const wxSize size = window.GetSize();
+        // A window being realised is reported at a few pixels for a moment.
+        if (client.x < 8 || client.y < 8 || size == wanted.GetSize())
+            return;
+        *armed = false;
+        // Grown by about a frame: the manager's; any other size is one the
+        // program or the user gave, and stays.
+        const int wider = size.x - wanted.width;
+        const int taller = size.y - wanted.height;
+        if (wider < 0 || taller < 0 || wider > window.FromDIP(100) || taller > window.FromDIP(200))
+            return;
+        window.CallAfter([&window, wanted, beforeResize] {
+            if (window.IsMaximized() || window.IsFullScreen())
+                return;
+            const std::function<void()> resized = beforeResize ? beforeResize() : std::function<void()>();
+            window.SetSize(wanted.GetSize());
+            if (resized)
+                window.CallAfter(resized);
+        });
+    });
 }
 
 }  // namespace
@@ -280,10 +320,6 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     // Every dialog and window from here on opens inside the work area of
     // its display.
     InstallWorkAreaPlacement();
-    // The canvas, the preview and the layer thumbnails draw on this thread:
-    // a stroke too costly for a paint is drawn simplified, so that keys and
-    // menus are answered while such an icon shows.
-    swgfx::setUnscopedStrokeWork(swgfx::kWindowStrokeWork);
     m_paneLayout->NoteScreenPpi(screenPpi);
     m_aui.SetManagedWindow(this);
     m_aui.SetArtProvider(new QuorvelDockArtProvider);
@@ -305,6 +341,8 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
             auto* editorSizer = new wxBoxSizer(wxVERTICAL);
             m_canvas = new SvgCanvas(&editorPage);
             m_canvas->SetDarkAppearance(m_options.darkAppearance);
+            m_canvas->SetWelcomeArtwork(
+                RenderSvgToBitmap(SvgAppLogo, CanvasScaleForDpi(m_canvas, 150), CanvasScaleForDpi(m_canvas, 150), 0));
             m_canvas->Bind(wxEVT_PAINT, &MainFrame::OnCanvasFirstPaint, this);
             editorSizer->Add(m_canvas, 1, wxEXPAND);
             editorPage.SetSizer(editorSizer);
@@ -574,10 +612,57 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         FramePlacementStore().store = options.settingsStore;
         restored = wxPersistentRegisterAndRestore(this, wxS("frame"));
     }
-    if (!restored) {
-        const wxSize screen = wxGetDisplaySize();
-        SetSize(ScaleForDpi(30), ScaleForDpi(20), screen.GetWidth() - ScaleForDpi(60),
-                screen.GetHeight() - ScaleForDpi(80));
+    // Frame included, and never past the work area: the restored place as
+    // the first size of a fresh home.
+    if (!IsMaximized() && !IsFullScreen()) {
+        const wxPoint corner = restored ? GetPosition() : wxPoint(ScaleForDpi(30), ScaleForDpi(20));
+        const int display = wxDisplay::GetFromPoint(corner);
+        const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+        wxRect first = GetRect();
+        // The size kept is the outer one, as the window had it; the toolkit
+        // reports a restored window at it plus a frame it assumes.
+        long keptWidth = 0;
+        long keptHeight = 0;
+        if (restored && options.settingsStore &&
+            options.settingsStore->Read(wxS("/Persistent_Options/Window/frame/w"), &keptWidth) &&
+            options.settingsStore->Read(wxS("/Persistent_Options/Window/frame/h"), &keptHeight) && keptWidth > 0 &&
+            keptHeight > 0)
+            first.SetSize(wxSize(int(std::min(keptWidth, 100000L)), int(std::min(keptHeight, 100000L))));
+        if (!restored) {
+            const wxSize screen = wxGetDisplaySize();
+            first = wxRect(corner, wxSize(screen.GetWidth() - ScaleForDpi(60), screen.GetHeight() - ScaleForDpi(80)));
+        }
+        const wxRect wanted = FitRectIntoWorkArea(first, wxRect(), area);
+        SetSize(wanted);
+        // An icon fitted to the larger first size is fitted again to the
+        // room the frame leaves.
+        KeepFirstSizeThroughTheFrame(*this, wanted, [this]() -> std::function<void()> {
+            const bool fitted =
+                m_canvas && m_canvas->HasDocument() && m_canvas->IsZoomFittedTo(m_canvas->GetClientSize());
+            if (!fitted)
+                return {};
+            // Once the canvas has its new size (the manager's answer to the
+            // new size comes later).
+            const wxSize before = m_canvas->GetClientSize();
+            return [this, before] {
+                if (!m_canvas)
+                    return;
+                auto pending = std::make_shared<bool>(true);
+                m_canvas->Bind(wxEVT_SIZE, [this, before, pending](wxSizeEvent& event) {
+                    event.Skip();
+                    if (!*pending || m_canvas->GetClientSize() == before)
+                        return;
+                    *pending = false;
+                    CallAfter([this, before] {
+                        if (!m_canvas || !m_canvas->HasDocument() || !m_canvas->IsZoomFittedTo(before))
+                            return;
+                        m_canvas->UpdateLayout(true);
+                        m_canvas->Refresh(false);
+                        UpdateStatusText();
+                    });
+                });
+            };
+        });
     }
 
     // One start-up command, run by the main loop once the window exists; a

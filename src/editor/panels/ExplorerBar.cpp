@@ -178,7 +178,17 @@ void ExplorerToolBars::OnPanelSize(wxSizeEvent& event)
     Choose(event.GetSize().x);
 }
 
-void ExplorerToolBars::OnToolDropDown(wxAuiToolBarEvent& event) { OnMenuTool(event.GetId()); }
+void ExplorerToolBars::OnToolDropDown(wxAuiToolBarEvent& event)
+{
+    // The bar sends this for a press on any of its tools, and takes the
+    // mouse for the click only when the press is left to it: a plain tool's
+    // press goes on, or its release would never become a command.
+    if (event.GetId() == kCommandExplorerBatchMenu || event.GetId() == kCommandExplorerPreviewMenu ||
+        event.GetId() == kCommandExplorerMoreMenu)
+        OnMenuTool(event.GetId());
+    else
+        event.Skip();
+}
 
 void ExplorerToolBars::OnToolClick(wxCommandEvent& event)
 {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <wx/dcclient.h>
+
 namespace sw {
 
 IconExplorerDriveShortcutViewport::IconExplorerDriveShortcutViewport(wxWindow* parent)
@@ -9,6 +11,15 @@ IconExplorerDriveShortcutViewport::IconExplorerDriveShortcutViewport(wxWindow* p
 {
     // The strip inside is placed by hand; the viewport has no sizer to lay it out.
     Hide();
+    // What the strip leaves uncovered as it scrolls (below its buttons, past
+    // its end) shows the row's own surface, not what the window held there.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+        wxPaintDC dc(this);
+        const wxWindow* parent = GetParent();
+        dc.SetBackground(wxBrush(parent ? parent->GetBackgroundColour() : GetBackgroundColour()));
+        dc.Clear();
+    });
 }
 
 int ClampShortcutOffset(int offset, int stripWidth, int viewportWidth)

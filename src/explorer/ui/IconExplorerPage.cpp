@@ -776,9 +776,12 @@ void IconExplorerPage::LayoutShortcutBar()
     const int folderMinimum = std::max(FromDIP(160), m_folderBox->GetSizer()->GetMinSize().x);
     int width = 0;
     if (!m_shortcutButtons.empty()) {
-        const int taken = folderMinimum + FromDIP(8 + 2 + 2 + 2) + m_browseButton->GetBestSize().x +
-                          m_newFolderButton->GetBestSize().x + m_newIconButton->GetBestSize().x +
-                          m_favoritesButton->GetBestSize().x;
+        // The buttons take what the row's sizer gives them: their own
+        // minimum where it is wider than their best size (the three beside
+        // Browse are made as wide as it).
+        const int taken = folderMinimum + FromDIP(8 + 2 + 2 + 2) + m_browseButton->GetEffectiveMinSize().x +
+                          m_newFolderButton->GetEffectiveMinSize().x + m_newIconButton->GetEffectiveMinSize().x +
+                          m_favoritesButton->GetEffectiveMinSize().x;
         width = std::min(strip.x, std::max(0, avail - taken));
     }
     const auto apply = [&](int viewport) {
@@ -807,6 +810,7 @@ void IconExplorerPage::PlaceShortcutStrip()
     m_shortcutOffset = ClampShortcutOffset(m_shortcutOffset, m_shortcutStrip->GetSize().x,
                                            m_shortcutViewport->GetClientSize().x);
     m_shortcutStrip->Move(-m_shortcutOffset, 0);
+    m_shortcutViewport->Refresh();
 }
 
 void IconExplorerPage::ScrollShortcutIntoView(wxButton* button)
@@ -820,6 +824,7 @@ void IconExplorerPage::ScrollShortcutIntoView(wxButton* button)
         return;
     m_shortcutOffset = target;
     m_shortcutStrip->Move(-m_shortcutOffset, 0);
+    m_shortcutViewport->Refresh();
 }
 
 void IconExplorerPage::OnShortcutMouseWheel(wxMouseEvent& event)
@@ -834,6 +839,7 @@ void IconExplorerPage::OnShortcutMouseWheel(wxMouseEvent& event)
     }
     m_shortcutOffset = *offset;
     m_shortcutStrip->Move(-m_shortcutOffset, 0);
+    m_shortcutViewport->Refresh();
 }
 
 void IconExplorerPage::OnShortcutKey(wxKeyEvent& event, wxButton* button)

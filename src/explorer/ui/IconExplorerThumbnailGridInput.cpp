@@ -2,12 +2,16 @@
 // out of the grid and drops on it.
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
 
-#include <iterator>
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <iterator>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include <wx/dnd.h>
 #include <wx/settings.h>
@@ -457,6 +461,103 @@ bool IconExplorerThumbnailGrid::AutoScrollDuringDrag()
     return true;
 }
 
+namespace {
+
+// The toolkit's own drag picture of a bitmap icon shows an empty window in
+// place of the picture: the drag is given the card as a pixel buffer once
+// the toolkit has set its own, which it does right after the drag began.
+// GTK's calls are looked up in the process, as the toolkit's headers do not
+// bring GTK's.
+class DragPicture {
+public:
+    DragPicture(wxWindow& source, const wxBitmap& picture) : m_state(std::make_shared<State>())
+    {
+        using Connect = unsigned long (*)(void*, const char*, void (*)(), void*, void (*)(void*, void*), int);
+        static const auto connect = reinterpret_cast<Connect>(::dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
+        using Child = void* (*)(void*);
+        static const auto child = reinterpret_cast<Child>(::dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
+        using IsA = int (*)(void*, unsigned long);
+        using BinType = unsigned long (*)();
+        static const auto isA = reinterpret_cast<IsA>(::dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+        static const auto binType = reinterpret_cast<BinType>(::dlsym(RTLD_DEFAULT, "gtk_bin_get_type"));
+        void* widget = source.GetHandle();
+        if (!connect || !widget || !picture.IsOk())
+            return;
+        const wxImage image = picture.ConvertToImage();
+        State& state = *m_state;
+        state.width = image.GetWidth();
+        state.height = image.GetHeight();
+        state.pixels.resize(static_cast<std::size_t>(state.width) * state.height * 4);
+        for (int y = 0; y < state.height; ++y)
+            for (int x = 0; x < state.width; ++x) {
+                unsigned char* at = state.pixels.data() + (static_cast<std::size_t>(y) * state.width + x) * 4;
+                at[0] = image.GetRed(x, y);
+                at[1] = image.GetGreen(x, y);
+                at[2] = image.GetBlue(x, y);
+                at[3] = image.HasAlpha() ? image.GetAlpha(x, y) : 255;
+            }
+        state.window = &source;
+        // The drag starts from the window's drawing area, the child of its
+        // scrolled frame where it has one.
+        if (child && isA && binType && isA(widget, binType()))
+            if (void* inner = child(widget))
+                widget = inner;
+        m_widget = widget;
+        m_handler = connect(widget, "drag-begin", reinterpret_cast<void (*)()>(&DragPicture::OnBegin), this, nullptr, 0);
+    }
+    ~DragPicture()
+    {
+        using Disconnect = void (*)(void*, unsigned long);
+        static const auto disconnect = reinterpret_cast<Disconnect>(::dlsym(RTLD_DEFAULT, "g_signal_handler_disconnect"));
+        m_state->alive = false;
+        if (disconnect && m_widget && m_handler)
+            disconnect(m_widget, m_handler);
+    }
+    DragPicture(const DragPicture&) = delete;
+    DragPicture& operator=(const DragPicture&) = delete;
+
+private:
+    struct State {
+        bool alive = true;
+        wxWindow* window = nullptr;
+        int width = 0;
+        int height = 0;
+        std::vector<unsigned char> pixels;
+    };
+
+    static void OnBegin(void*, void* context, void* self)
+    {
+        const std::shared_ptr<State> state = static_cast<DragPicture*>(self)->m_state;
+        if (!context || !state->window || state->pixels.empty())
+            return;
+        // The toolkit's own picture follows the start of the drag; this one
+        // comes after it, from the drag's own loop.
+        state->window->CallAfter([state, context] {
+            using NewPixbuf = void* (*)(const unsigned char*, int, int, int, int, int, int, void*, void*);
+            using SetIcon = void (*)(void*, void*, int, int);
+            using Unref = void (*)(void*);
+            static const auto newPixbuf = reinterpret_cast<NewPixbuf>(::dlsym(RTLD_DEFAULT, "gdk_pixbuf_new_from_data"));
+            static const auto setIcon = reinterpret_cast<SetIcon>(::dlsym(RTLD_DEFAULT, "gtk_drag_set_icon_pixbuf"));
+            static const auto unref = reinterpret_cast<Unref>(::dlsym(RTLD_DEFAULT, "g_object_unref"));
+            if (!state->alive || !newPixbuf || !setIcon || !unref)
+                return;
+            // RGB with alpha, 8 bits a channel; the buffer outlives the drag.
+            void* pixbuf = newPixbuf(state->pixels.data(), 0, 1, 8, state->width, state->height, state->width * 4,
+                                     nullptr, nullptr);
+            if (!pixbuf)
+                return;
+            setIcon(context, pixbuf, state->width / 2, state->height / 2);
+            unref(pixbuf);
+        });
+    }
+
+    std::shared_ptr<State> m_state;
+    void* m_widget = nullptr;
+    unsigned long m_handler = 0;
+};
+
+}  // namespace
+
 wxBitmap IconExplorerThumbnailGrid::CreateDragImage(const IconExplorerDragPayload& payload)
 {
     return DrawExplorerDragImage(
@@ -495,6 +596,7 @@ void IconExplorerThumbnailGrid::StartDrag(const IconExplorerEntryId& entry)
     if (m_dragImageObserver)
         m_dragImageObserver(image);
     wxDropSource source(*data, this, icon, icon, icon);
+    const DragPicture picture(*this, image);
     m_dragInProgress = true;
     int result = wxDragNone;
     {

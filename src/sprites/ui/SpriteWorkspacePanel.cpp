@@ -299,9 +299,22 @@ void SpriteWorkspacePanel::OnThumbnailTimer(wxTimerEvent&)
         // Unchanged: one serialisation, no rendering.
         if (cacheText == m_thumbnailKeys[index])
             continue;
-        const wxlunasvg::Bitmap bitmap = workspace->GetElementModel()->renderToBitmap(side, side, 0x00000000);
+        // In the icon's proportions, centred on the square: a wide icon
+        // keeps its width and leaves bands above and below.
+        const double width = workspace->GetWidth();
+        const double height = workspace->GetHeight();
+        if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
+            continue;
+        wxlunasvg::Bitmap bitmap(side, side);
         if (!bitmap.valid())
             continue;
+        bitmap.clear(0x00000000);
+        const double scale = side / std::max(width, height);
+        wxlunasvg::Document* model = workspace->GetElementModel();
+        model->updateLayout();
+        model->render(bitmap, wxlunasvg::Matrix(static_cast<float>(scale), 0.f, 0.f, static_cast<float>(scale),
+                                                static_cast<float>((side - scale * width) / 2),
+                                                static_cast<float>((side - scale * height) / 2)));
         const wxBitmap thumbnail = BitmapFromSvgBitmap(bitmap);
         if (!thumbnail.IsOk())
             continue;

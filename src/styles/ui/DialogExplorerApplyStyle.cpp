@@ -22,6 +22,7 @@
 #include "styles/library/StylePreview.h"
 #include "styles/ui/ApplyStyleChecks.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/DialogFrame.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
 #include "ui/LongPathPrefixes.h"
@@ -110,8 +111,8 @@ DialogExplorerApplyStyle::Impl::Impl(DialogExplorerApplyStyle& dialog, const wxS
       store(stylesFolder.empty() ? swstyles::GetStylesDirectory()
                                  : std::filesystem::path(stylesFolder.utf8_string()))
 {
-    owner.SetBackgroundColour(sw::ThemePanelBackgroundColour());
-    owner.SetForegroundColour(sw::ThemeTextColour());
+    owner.SetBackgroundColour(sw::DialogBackgroundColour());
+    owner.SetForegroundColour(sw::DialogTextColour());
     gap = owner.FromDIP(8);
     sectionGap = owner.FromDIP(18);
     margin = owner.FromDIP(20);
@@ -126,8 +127,8 @@ DialogExplorerApplyStyle::Impl::Impl(DialogExplorerApplyStyle& dialog, const wxS
 
     auto* dialogSizer = new wxBoxSizer(wxVERTICAL);
     content = new wxScrolledWindow(&owner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
-    content->SetBackgroundColour(sw::ThemePanelBackgroundColour());
-    content->SetForegroundColour(sw::ThemeTextColour());
+    content->SetBackgroundColour(sw::DialogBackgroundColour());
+    content->SetForegroundColour(sw::DialogTextColour());
     auto* contentSizer = new wxBoxSizer(wxVERTICAL);
     wxSizer* rows = header(content, contentSizer, _("Apply Style"),
                            _("Apply a saved style to the selected SVG icons, then review every result before "
@@ -227,7 +228,7 @@ DialogExplorerApplyStyle::Impl::Impl(DialogExplorerApplyStyle& dialog, const wxS
                                wxS("Filename suffix"));
     add(suffixBox, gap);
     replace = new wxCheckBox(content, wxID_ANY, _("&Replace existing files"));
-    replace->SetForegroundColour(sw::ThemeTextColour());
+    replace->SetForegroundColour(sw::DialogTextColour());
     replace->SetValue(preferences.GetBool("replace-existing", false));
     add(replace, gap);
     message = CreateLabel(content, wxString());
@@ -343,7 +344,7 @@ DialogExplorerApplyStyle::Impl::Impl(DialogExplorerApplyStyle& dialog, const wxS
 wxStaticText* DialogExplorerApplyStyle::Impl::CreateLabel(wxWindow* parent, const wxString& text)
 {
     auto* label = new wxStaticText(parent, wxID_ANY, text);
-    label->SetForegroundColour(sw::ThemeTextColour());
+    label->SetForegroundColour(sw::DialogTextColour());
     label->Wrap(wrap);
     return label;
 }
@@ -354,8 +355,8 @@ qvThemedChoice* DialogExplorerApplyStyle::Impl::CreateChoice(wxWindow* parent, c
     auto* choice = new qvThemedChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, items, 0,
                                       wxDefaultValidator, name);
     sw::ApplyThemedComboItemHeight(choice);
-    choice->SetForegroundColour(sw::ThemeTextColour());
-    choice->SetBackgroundColour(sw::ThemePanelBackgroundColour());
+    choice->SetForegroundColour(sw::DialogTextColour());
+    choice->SetBackgroundColour(sw::DialogBackgroundColour());
     return choice;
 }
 

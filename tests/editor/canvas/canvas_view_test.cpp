@@ -2,10 +2,18 @@
 // of the visible area only.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
 
 #include "canvas_wx_app.h"
 #include "editor/canvas/SvgCanvas.h"
@@ -216,8 +224,10 @@ TEST(CanvasView, ASimplifiedDrawingIsNamed)
         int x = 0, y = 0;
         window.canvas->GetViewStart(&x, &y);
         PaintClient(*window.canvas, x, y, 800, 600);
+        // The window's thread draws it simplified at once; a worker finds
+        // that no render draws it in full, and the canvas says so.
+        ASSERT_TRUE(real_input::PumpUntil([&] { return !window.canvas->FullRenderPending(); }, 30000));
         EXPECT_EQ(window.canvas->LastRenderSimplified(), c.simplified);
-        // The notice is queued behind the paint; so is this.
         const auto afterQueued = [&] {
             bool done = false;
             window.canvas->CallAfter([&] { done = true; });
@@ -231,6 +241,106 @@ TEST(CanvasView, ASimplifiedDrawingIsNamed)
         PaintClient(*window.canvas, x + 1, y, 800, 600);
         ASSERT_TRUE(afterQueued());
         EXPECT_TRUE(window.canvas->GetInfoMessage().empty());
+    }
+}
+
+// The information pop-up never shows over an open menu: a message given
+// while one is open waits and shows once the menu has closed.
+TEST(CanvasView, TheInfoMessageWaitsForAnOpenMenu)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    CanvasWindow window(400, 300);
+    ASSERT_TRUE(window.canvas->LoadSvgText(IconText(24, 24), wxString()));
+    using Current = void* (*)();
+    static const auto grab = reinterpret_cast<Current>(::dlsym(RTLD_DEFAULT, "gtk_grab_get_current"));
+    ASSERT_NE(grab, nullptr);
+    const wxString message = wxS("The drawing is simplified");
+    bool opened = false;
+    wxString shownWhileOpen = wxS("(not asked)");
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (opened || !grab())
+            return;
+        opened = true;
+        timer.Stop();
+        window.canvas->SetInfoMessage(message);
+        window.canvas->UpdateInfoMessagePopup();
+        shownWhileOpen = window.canvas->ShownInfoPopupText();
+        real_input::RunProgram({"xdotool", "key", "Escape"});
+    });
+    timer.Start(50);
+    wxMenu menu;
+    menu.Append(wxID_HIGHEST + 1, wxS("One"));
+    window.canvas->PopupMenu(&menu, 10, 10);
+    timer.Stop();
+    ASSERT_TRUE(opened) << "the menu never took the input";
+    EXPECT_TRUE(shownWhileOpen.empty()) << shownWhileOpen;
+    ASSERT_TRUE(real_input::PumpUntil([&] {
+        window.canvas->UpdateInfoMessagePopup();
+        return window.canvas->ShownInfoPopupText() == message;
+    })) << "the message never showed after the menu closed";
+}
+
+// A megabyte of short round-joined segments wandering over a 512 px icon:
+// costly, but within what an export draws. At rest the canvas draws it in
+// full at every zoom, without a word; while the view moves it may be drawn
+// simplified, and it is drawn in full again once the view rests.
+TEST(CanvasView, ALargeStrokeIsDrawnInFullAtRest)
+{
+    std::string d = "M256 256";
+    unsigned state = 12345;
+    double x = 256, y = 256;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return double((state >> 8) & 0xFFFF) / 65535.0;
+    };
+    for (int i = 0; i < 72245; ++i) {
+        x = std::clamp(x + 12 * next() - 6, 4.0, 508.0);
+        y = std::clamp(y + 12 * next() - 6, 4.0, 508.0);
+        char segment[32];
+        std::snprintf(segment, sizeof segment, " L%.2f %.2f", x, y);
+        d += segment;
+    }
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"512\" height=\"512\" "
+                            "viewBox=\"0 0 512 512\"><path fill=\"none\" stroke=\"#1a5fb4\" stroke-width=\"3\" "
+                            "stroke-linejoin=\"round\" stroke-linecap=\"round\" d=\"" +
+                            d + "\"/></svg>";
+    ASSERT_GT(svg.size(), std::size_t(1000000));
+    CanvasWindow window(1200, 800);
+    ASSERT_TRUE(window.canvas->LoadSvgText(wxString::FromUTF8(svg), wxString()));
+    window.canvas->SetGridVisible(false);
+    for (const float zoom : {0.5f, 1.f, 3.f}) {
+        SCOPED_TRACE(zoom);
+        const sw::floatPoint middle{256, 256};
+        window.canvas->SetZoom(zoom, &middle);
+        // The zoom's centring runs after the toolkit took the new size.
+        bool centred = false;
+        window.canvas->CallAfter([&] { window.canvas->CallAfter([&] { centred = true; }); });
+        ASSERT_TRUE(real_input::PumpUntil([&] { return centred; }));
+        int vx = 0, vy = 0;
+        window.canvas->GetViewStart(&vx, &vy);
+        PaintClient(*window.canvas, vx, vy, 1200, 800);
+        // The view rests once no step has come for a while; the next paint
+        // shows at once what the window's thread can draw, and the whole
+        // picture once a worker has made it.
+        ASSERT_TRUE(real_input::PumpUntil([&] { return !window.canvas->ViewMoving(); }));
+        window.canvas->GetViewStart(&vx, &vy);
+        PaintClient(*window.canvas, vx, vy, 1200, 800);
+        ASSERT_TRUE(real_input::PumpUntil([&] { return !window.canvas->FullRenderPending(); }, 30000));
+        const wxBitmap shown = PaintClient(*window.canvas, vx, vy, 1200, 800);
+        EXPECT_FALSE(window.canvas->LastRenderSimplified());
+        EXPECT_FALSE(window.canvas->GetInfoMessage().Contains(wxS("too many joins")));
+        const wxImage image = shown.ConvertToImage();
+        int stroked = 0;
+        for (int py = 0; py < image.GetHeight(); ++py)
+            for (int px = 0; px < image.GetWidth(); ++px)
+                stroked += std::abs(image.GetRed(px, py) - 0x1a) < 8 && std::abs(image.GetGreen(px, py) - 0x5f) < 8 &&
+                           std::abs(image.GetBlue(px, py) - 0xb4) < 8;
+        // Over half of what the icon covers on screen.
+        const double covered = std::min(512 * zoom, 1200.f) * std::min(512 * zoom, 800.f);
+        EXPECT_GT(stroked, covered / 2);
+        wx_gui_test::KeepWindowShot(window.frame, wxString::Format(wxS("large-stroke-%d"), int(zoom * 100)));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/textctrl.h>
 
 #include "ui/ThemedItemControls.h"
@@ -21,6 +22,26 @@ public:
 protected:
     void ReportInvalid(const wxString& message) override { refusals.push_back(message); }
 };
+
+// Asked for from the control bar at the top of a window, the dialog opens
+// over the middle of that window, not centred on the bar.
+TEST(CustomDashDialog, OpensOverTheWindowOfTheBar)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("window"), wxPoint(100, 100), wxSize(900, 700));
+    auto* bar = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(900, 30));
+    frame->Show();
+    {
+        RecordingDashDialog dialog(bar, wxS("4 2"), wxString(), 0);
+        EXPECT_EQ(dialog.GetParent(), frame);
+        const wxRect window = frame->GetScreenRect();
+        const wxRect shown = dialog.GetScreenRect();
+        const int middle = shown.y + shown.height / 2;
+        EXPECT_NEAR(middle, window.y + window.height / 2, window.height / 8)
+            << "the dialog's middle lies at " << middle << " in a window from " << window.y << " to "
+            << window.GetBottom();
+    }
+    frame->Destroy();
+}
 
 TEST(CustomDashDialog, PatternsAreNormalisedOrRefused)
 {

@@ -4,6 +4,8 @@
 // copies of a real icon set, driven with real keys and the real pointer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -739,6 +741,22 @@ TEST_F(ExplorerTransferTest, FiveIconsDraggedOntoASubFolderMoveThereAndLeaveTheG
                                    // The card picture under the pointer is a window of its own.
                                    real_input::Drain();
                                    wx_gui_test::KeepWindowShot(frame, wxS("drag-over-sub-folder"));
+                                   // It shows the cards, outlined in grey, not an empty
+                                   // square.
+                                   const wxPoint pointer = wxGetMousePosition();
+                                   EXPECT_TRUE(real_input::PumpUntil([&] {
+                                       wxImage around;
+                                       if (!wx_gui_test::ReadScreenArea(
+                                               wxRect(pointer - wxPoint(60, 60), wxSize(120, 120)), around))
+                                           return false;
+                                       int outline = 0;
+                                       for (int y = 0; y < around.GetHeight(); ++y)
+                                           for (int x = 0; x < around.GetWidth(); ++x)
+                                               outline += std::abs(around.GetRed(x, y) - 90) < 4 &&
+                                                          std::abs(around.GetGreen(x, y) - 90) < 4 &&
+                                                          std::abs(around.GetBlue(x, y) - 90) < 4;
+                                       return outline > 150;
+                                   })) << "the drag picture shows no cards";
                                });
     ASSERT_TRUE(done) << "the drag never reached the folder tile";
     ASSERT_TRUE(image.IsOk());

@@ -131,8 +131,10 @@ TEST(RecentFilesTest, LabelsShowNamesWithoutMnemonicsAndKeepTwentyEntries)
     history.AddFileToHistory(wxS("/home/u/icons/two.svg"));
     history.AddFileToHistory(wxS("/home/u/icons/one.svg"));
     const wxString ltr(wxUniChar(0x202A));
-    EXPECT_EQ(menu.FindItem(5051)->GetItemLabel(), wxS("&1 ") + ltr + wxS("one.svg"));
-    EXPECT_EQ(menu.FindItem(5052)->GetItemLabel(), wxS("&2 ") + ltr + wxS("two.svg")) << "same folder as entry 1";
+    // Entries in more than one folder: every entry shows its folder, the
+    // first as the others.
+    EXPECT_EQ(menu.FindItem(5051)->GetItemLabel(), wxS("&1 ") + ltr + wxS("/home/u/icons/one.svg"));
+    EXPECT_EQ(menu.FindItem(5052)->GetItemLabel(), wxS("&2 ") + ltr + wxS("/home/u/icons/two.svg"));
     EXPECT_EQ(menu.FindItem(5053)->GetItemLabel(), wxS("&3 ") + ltr + wxS("/home/u/other/A&&B.svg"));
     // The shown text has one ampersand and no mnemonic from the path.
     EXPECT_EQ(wxMenuItem::GetLabelText(menu.FindItem(5053)->GetItemLabel()),
@@ -142,6 +144,8 @@ TEST(RecentFilesTest, LabelsShowNamesWithoutMnemonicsAndKeepTwentyEntries)
         history.AddFileToHistory(wxString::Format(wxS("/tmp/f%d.svg"), i));
     EXPECT_EQ(history.GetCount(), 20u);
     EXPECT_EQ(history.GetHistoryFile(0), wxS("/tmp/f24.svg"));
+    // All in one folder: names alone, the first as the others.
+    EXPECT_EQ(menu.FindItem(5051)->GetItemLabel(), wxS("&1 ") + ltr + wxS("f24.svg"));
     EXPECT_EQ(menu.FindItem(5070)->GetItemLabel(), wxS("&20 ") + ltr + wxS("f5.svg"));
     history.RemoveMenu(&menu);
 }

@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,13 +37,16 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/explorer/ExplorerController.h"
 #include "editor/controllers/window/WorkspaceController.h"
+#include "editor/controllers/window/WorkspaceMenus.h"
 #include "editor/frame/MainFrame.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/model/IconExplorerController.h"
 #include "frame_wx_app.h"
 #include "sprites/ui/SpriteWorkspaceController.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/DialogFrame.h"
 #include "ui/InterfaceState.h"
+#include "ui/qvMessageBox.h"
 #include "ui/support/ModalDriver.h"
 #include "ui/support/RealInput.h"
 
@@ -433,6 +437,31 @@ protected:
         }
     }
 
+    static bool IsBatchCommand(int id)
+    {
+        for (const sw::BatchMenuEntry& entry : sw::BatchMenuEntries())
+            if (entry.id == id)
+                return true;
+        return false;
+    }
+
+    // The dialog's surface on the screen, beside its corner, is the batch
+    // dialogs' light grey.
+    void CheckLightSurface(wxWindow* window, const wxString& shot)
+    {
+        ASSERT_TRUE(real_input::PumpUntil([&] { return modal_test::IsViewable(window); }, 8000)) << shot;
+        wx_gui_test::PaintFrames(window);
+        const wxPoint corner = window->ClientToScreen(wxPoint(3, 3));
+        wxImage pixel;
+        ASSERT_TRUE(wx_gui_test::ReadScreenArea(wxRect(corner, wxSize(1, 1)), pixel)) << shot;
+        const wxColour wanted = sw::DialogBackgroundColour();
+        EXPECT_TRUE(std::abs(pixel.GetRed(0, 0) - wanted.Red()) <= 3 &&
+                    std::abs(pixel.GetGreen(0, 0) - wanted.Green()) <= 3 &&
+                    std::abs(pixel.GetBlue(0, 0) - wanted.Blue()) <= 3)
+            << shot << ": the surface is " << int(pixel.GetRed(0, 0)) << ", " << int(pixel.GetGreen(0, 0)) << ", "
+            << int(pixel.GetBlue(0, 0));
+    }
+
     void RunMenu()
     {
         const MenuCase& c = GetParam();
@@ -460,6 +489,12 @@ protected:
                 wxString shot = prefix + Plain(item.label);
                 if (windows > 1)
                     shot += wxString::Format(wxS("-%d"), windows);
+                // A batch command's own dialog keeps the light surface of
+                // every batch dialog in the dark appearance too (a message
+                // box that says why none opens follows the appearance).
+                if (windows == 1 && IsBatchCommand(item.id) && wxDynamicCast(window, wxDialog) &&
+                    !dynamic_cast<qvMessageBoxDialog*>(window))
+                    CheckLightSurface(window, shot);
                 CheckWindow(window, shot + wxS("-") + appearance);
             };
             bool handled = false;

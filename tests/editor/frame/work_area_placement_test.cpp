@@ -13,6 +13,8 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
 #include <wx/display.h>
 #include <wx/image.h>
 #include <wx/scrolwin.h>
@@ -26,6 +28,7 @@
 #include "editor/dialogs/MultiBitmapExportDialog.h"
 #include "frame_fixture.h"
 #include "ui/DialogFrame.h"
+#include "ui/SvgBitmaps.h"
 #include "ui/DialogPlacement.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
@@ -117,6 +120,46 @@ protected:
         return wxString::Format(wxS("%dx%d"), screen.width, screen.height);
     }
 };
+
+// The first window of a fresh home takes the screen less a margin, and all
+// of it, its frame, status bar and zoom box included, lies inside the work
+// area: on a 1280 x 720 screen 1220 x 640.
+TEST_F(WorkAreaPlacementTest, TheFirstWindowOfAFreshHomeFitsTheWorkArea)
+{
+    const wxString settings = wxFileName::CreateTempFileName(wxS("sw-first-window"));
+    ASSERT_FALSE(settings.empty());
+    wxRemoveFile(settings);
+    {
+        wxFileConfig store(wxS("Shapewright"), wxEmptyString, settings, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+        sw::MainFrameOptions options;
+        options.newDocumentAtStartup = false;
+        options.settingsStore = &store;
+        auto* first = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        first->Show();
+        const wxRect screen = ScreenArea();
+        const wxRect area = wxDisplay(0u).GetClientArea();
+        const wxSize wanted(std::min(screen.width - sw::ScaleForDpi(60), area.width),
+                            std::min(screen.height - sw::ScaleForDpi(80), area.height));
+        EXPECT_TRUE(real_input::PumpUntil(
+            [&] {
+                const wxRect outside = FrameOnScreen(first);
+                return first->IsShownOnScreen() && !outside.IsEmpty() && area.Contains(outside) &&
+                       real_input::ToolkitHasTheLayout(first);
+            },
+            8000))
+            << "the window lies at " << FrameOnScreen(first).x << "," << FrameOnScreen(first).y << " "
+            << FrameOnScreen(first).width << "x" << FrameOnScreen(first).height << " on a work area of "
+            << area.width << "x" << area.height;
+        EXPECT_LE(first->GetSize().x, wanted.x);
+        EXPECT_LE(first->GetSize().y, wanted.y);
+        if (wxStatusBar* status = first->GetStatusBar())
+            EXPECT_TRUE(area.Contains(status->GetScreenRect())) << "the status bar lies below the screen";
+        KeepScreenShot(first, wxS("first-window-") + ScreenName());
+        first->Destroy();
+        real_input::PumpUntil([&] { return wxTopLevelWindows.GetCount() <= 1; }, 5000);
+    }
+    wxRemoveFile(settings);
+}
 
 TEST_F(WorkAreaPlacementTest, MultipleBitmapsDialogOpensInsideTheWorkArea)
 {

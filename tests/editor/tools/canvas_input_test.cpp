@@ -2,6 +2,7 @@
 // press and its pop-up texts.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,18 +152,22 @@ TEST(CanvasInput, WelcomeRowsSendTheirCommands)
     window.canvas->CloseDocument();
     window.canvas->Update();
     DragTestWindow::Settle();
-    // Find the rows from what was painted.
+    // Find the four rows from what was painted: New Icon, Open File, Open
+    // Recent and Open Explorer, top to bottom.
     const wxSize client = window.canvas->GetClientSize();
-    wxPoint newRow, openRow;
-    for (int y = 0; y < client.GetHeight(); y += 2) {
-        const wxPoint p(client.GetWidth() / 2, y);
-        if (!newRow.y && window.canvas->WelcomeCommandAt(p) == 6012)
-            newRow = p;
-        if (!openRow.y && window.canvas->WelcomeCommandAt(p) == 6013)
-            openRow = p;
-    }
-    ASSERT_GT(newRow.y, 0);
-    ASSERT_GT(openRow.y, newRow.y);
+    std::map<int, wxPoint> rows;
+    for (int y = 0; y < client.GetHeight(); y += 2)
+        for (int x = 0; x < client.GetWidth(); x += 4) {
+            const int command = window.canvas->WelcomeCommandAt(wxPoint(x, y));
+            if (command != 0 && !rows.count(command))
+                rows[command] = wxPoint(x + 4, y + 2);
+        }
+    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_TRUE(rows.count(6012) && rows.count(6013) && rows.count(6018) && rows.count(6097));
+    EXPECT_LT(rows[6012].y, rows[6013].y);
+    EXPECT_LT(rows[6013].y, rows[6018].y);
+    EXPECT_LT(rows[6018].y, rows[6097].y);
+    const wxPoint newRow = rows[6012];
     window.commands.clear();
     wxUIActionSimulator input;
     input.MouseMove(window.canvas->ClientToScreen(newRow));

@@ -193,6 +193,11 @@ TEST_F(ShortcutStripTest, AStripWiderThanItsRoomScrollsByWheelAndFollowsTheKeys)
     EXPECT_GT(viewport, 0);
     ASSERT_GT(page.ShortcutStrip()->GetSize().x, viewport) << "the strip is wider than its room";
     EXPECT_GE(page.FolderBox()->GetParent()->GetSize().x, page.FromDIP(160)) << "the folder box keeps its minimum";
+    // The row ends inside the page, its margin kept: the strip's last
+    // button is cut by the strip's room, never by the window's edge.
+    EXPECT_LE(page.ShortcutViewport()->GetScreenRect().GetRight(),
+              page.ClientToScreen(wxPoint(page.GetClientSize().x - page.FromDIP(10), 0)).x)
+        << "the shortcut strip reaches past the page";
     EXPECT_EQ(page.ShortcutOffset(), 0);
     wx_gui_test::KeepWindowShot(frame, wxS("shortcut-strip-start"));
 

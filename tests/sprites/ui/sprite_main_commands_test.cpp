@@ -7,9 +7,10 @@
 
 #include <unistd.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@
 #include "editor/controllers/export/SourceWindowController.h"
 #include "editor/dialogs/MultiBitmapExportDialog.h"
 #include "editor/dialogs/SpriteIconPropertiesDialog.h"
+#include "editor/canvas/SvgCanvas.h"
 #include "editor/dialogs/SpriteResizeDialog.h"
 #include "editor/documents/DocumentRoadSeams.h"
 #include "editor/frame/frame_fixture.h"
@@ -537,6 +539,85 @@ TEST_F(SpriteMainCommands, ResizeIconChangesOneIconAsOneStep)
     ASSERT_TRUE(real_input::PumpUntil([&] { return frame->Tools().History().UndoCount() == undoable; }));
     Command(sw::kCommandSave);
     EXPECT_TRUE(real_input::PumpUntil([&] { return ReadBytes(file) == original; }));
+}
+
+// After Resize Icon (48) and Resize Canvas (48 x 24) on a sprite icon, and
+// after undo and redo of each, the canvas shows the icon fitted and
+// centred, as it does for a plain icon.
+TEST_F(SpriteMainCommands, AResizedIconStaysInView)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSprite(SpriteText(3), 3));
+    sw::SvgCanvas* canvas = frame->GetCanvas();
+    const auto inView = [&](const char* step) {
+        const bool fitted = real_input::PumpUntil([&] {
+            const qvSvgDocument* document = canvas->GetDocument();
+            if (!document)
+                return false;
+            const wxSize client = canvas->GetClientSize();
+            const sw::floatPoint middle = canvas->ClientToDocument(wxPoint(client.x / 2, client.y / 2));
+            return canvas->IsZoomFittedTo(client) && std::fabs(middle.x - document->GetWidth() / 2) < 1.f &&
+                   std::fabs(middle.y - document->GetHeight() / 2) < 1.f;
+        });
+        wx_gui_test::KeepWindowShot(frame, wxString::Format(wxS("sprite-resized-%s"), step));
+        return fitted;
+    };
+    const auto resize = [&](int command, int width, int height) {
+        bool seen = false;
+        const auto typist = OnModal<sw::SpriteResizeDialog>(
+            [&](sw::SpriteResizeDialog& dialog) {
+                if (height != width && dialog.GetKeepAspectRatio()->GetValue())
+                    real_input::Click(dialog.GetKeepAspectRatio(), wxPoint(8, dialog.GetKeepAspectRatio()->GetSize().y / 2));
+                for (const auto& [field, value] : {std::pair{dialog.GetWidthField(), width},
+                                                   std::pair{dialog.GetHeightField(), height}}) {
+                    field->SetFocus();
+                    real_input::Drain();
+                    real_input::Key("ctrl+a");
+                    real_input::Type(std::to_string(value));
+                }
+                real_input::Key("Return");
+            },
+            seen);
+        const std::size_t undoable = frame->Tools().History().UndoCount();
+        Command(command);
+        ASSERT_TRUE(real_input::PumpUntil([&] { return frame->Tools().History().UndoCount() > undoable; }, 8000));
+        EXPECT_TRUE(seen);
+    };
+    const auto key = [&](const char* keys) {
+        const std::size_t undoable = frame->Tools().History().UndoCount();
+        canvas->SetFocus();
+        real_input::Drain();
+        real_input::Key(keys);
+        ASSERT_TRUE(real_input::PumpUntil([&] { return frame->Tools().History().UndoCount() != undoable; }));
+    };
+    ASSERT_NO_FATAL_FAILURE(resize(sw::kCommandResizeIcon, 48, 48));
+    EXPECT_EQ(canvas->GetDocument()->GetWidth(), 48.f);
+    EXPECT_TRUE(inView("icon-48"));
+    ASSERT_NO_FATAL_FAILURE(key("ctrl+z"));
+    EXPECT_TRUE(inView("icon-undone"));
+    ASSERT_NO_FATAL_FAILURE(key("ctrl+shift+z"));
+    EXPECT_TRUE(inView("icon-redone"));
+    ASSERT_NO_FATAL_FAILURE(resize(sw::kCommandResizeCanvas, 48, 24));
+    EXPECT_EQ(canvas->GetDocument()->GetHeight(), 24.f);
+    EXPECT_TRUE(inView("canvas-48x24"));
+    // The strip's thumbnail of the 48 x 24 icon keeps its proportions,
+    // centred: the quarter above and below it is empty, its middle drawn.
+    sw::SpriteWorkspacePanel* panel = sw::FindSpriteWorkspacePanel(*frame);
+    ASSERT_NE(panel, nullptr);
+    const auto drawnRows = [&](int from, int to) {
+        const sw::SvgSpriteStrip::Item* item = panel->GetStrip()->GetItem(0);
+        if (!item || !item->thumbnail.IsOk())
+            return -1;
+        const wxImage image = item->thumbnail.ConvertToImage();
+        int drawn = 0;
+        for (int y = from * image.GetHeight() / 8; y < to * image.GetHeight() / 8; ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                drawn += image.HasAlpha() && image.GetAlpha(x, y) > 0;
+        return drawn;
+    };
+    EXPECT_TRUE(real_input::PumpUntil([&] { return drawnRows(0, 2) == 0 && drawnRows(2, 6) > 0; }))
+        << "above: " << drawnRows(0, 2) << " middle: " << drawnRows(2, 6);
+    ASSERT_NO_FATAL_FAILURE(key("ctrl+z"));
+    EXPECT_TRUE(inView("canvas-undone"));
 }
 
 // SVG Properties on a sprite icon opens the sprite icon's dialog; a new

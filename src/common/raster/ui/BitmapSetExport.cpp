@@ -1,5 +1,7 @@
 #include "common/raster/ui/BitmapSetExport.h"
 
+#include "graphics/Canvas.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -169,10 +171,26 @@ std::vector<int> ParseCustomSizeList(const std::string& text)
     return sizes;
 }
 
-wxImage RenderBitmapSetMaster(const wxlunasvg::Document* document, double width, double height, bool keepProportions)
+wxlunasvg::Bitmap RenderDocumentWithinBudget(const wxlunasvg::Document* document, int width, int height,
+                                             bool& overBudget)
 {
+    overBudget = false;
+    if (!document)
+        return wxlunasvg::Bitmap();
+    swgfx::StrokeBudgetScope strokes;
+    wxlunasvg::Bitmap bitmap = document->renderToBitmap(width, height, 0);
+    overBudget = strokes.exceeded();
+    return overBudget ? wxlunasvg::Bitmap() : bitmap;
+}
+
+wxImage RenderBitmapSetMaster(const wxlunasvg::Document* document, double width, double height, bool keepProportions,
+                              bool* overBudget)
+{
+    if (overBudget)
+        *overBudget = false;
     if (!document || !document->rootElement())
         return wxImage();
+    swgfx::StrokeBudgetScope strokes;
     wxlunasvg::Bitmap bitmap;
     if (keepProportions && width > 0 && height > 0) {
         const double scale = kBitmapSetMasterSize / std::max(width, height);
@@ -186,6 +204,11 @@ wxImage RenderBitmapSetMaster(const wxlunasvg::Document* document, double width,
         document->render(bitmap, matrix);
     } else {
         bitmap = document->renderToBitmap(kBitmapSetMasterSize, kBitmapSetMasterSize);
+    }
+    if (strokes.exceeded()) {
+        if (overBudget)
+            *overBudget = true;
+        return wxImage();
     }
     if (!bitmap.valid())
         return wxImage();

@@ -15,6 +15,7 @@
 #include <wx/image.h>
 
 namespace wxlunasvg {
+class Bitmap;
 class Document;
 }
 
@@ -69,9 +70,18 @@ std::vector<int> ParseCustomSizeList(const std::string& text);
 
 // The document (of the given native size) rendered at 2048 x 2048 on a
 // transparent ground: stretched to the square, or (keepProportions) scaled
-// and centred. Invalid image when nothing can be rendered.
+// and centred. Invalid image when nothing can be rendered, and also when
+// its strokes are past the render budget (then `overBudget`, when given, is
+// set): a set is never made from a picture that leaves them out.
 wxImage RenderBitmapSetMaster(const wxlunasvg::Document* document, double width, double height,
-                              bool keepProportions);
+                              bool keepProportions, bool* overBudget = nullptr);
+
+// The document scaled to fill width x height on a transparent ground, or a
+// null bitmap, with `overBudget` set, when its strokes are past the render
+// budget: an export writes nothing rather than a picture that leaves them
+// out.
+wxlunasvg::Bitmap RenderDocumentWithinBudget(const wxlunasvg::Document* document, int width, int height,
+                                             bool& overBudget);
 
 // The files written and the formats that failed, by name, with the reason.
 struct BitmapSetReport {

@@ -372,7 +372,10 @@ ExplorerBatchController::Branch ExplorerBatchController::RunBranch(InPlaceRun& r
     case IconExplorerBatchOperation::ResizeIcons: {
         auto* resize = dynamic_cast<ResizeIconDialog*>(run.dialog.get());
         if (!resize) {
-            resize = new ResizeIconDialog(parent, 24, 24);
+            // A batch dialog keeps its light surface in either appearance,
+            // as the other batch dialogs do; the editor's own Resize Icon
+            // follows the appearance.
+            resize = new ResizeIconDialog(parent, 24, 24, true);
             run.dialog.reset(resize);
             resize->SetTitle(_("Resize Icons"));
             // The editor's dialog under the batch header: its own rows go

@@ -522,6 +522,7 @@ void ExportController::OnFileExportMultipleBitmaps(wxCommandEvent&)
             return;
     BitmapSetReport report;
     bool ok = true;
+    bool overBudget = false;
     {
         wxBusyInfo busy(wxBusyInfoFlags()
                             .Parent(m_host.window)
@@ -535,11 +536,18 @@ void ExportController::OnFileExportMultipleBitmaps(wxCommandEvent&)
         // plain icon is stretched to it.
         const swsvg::ExportColourScope colour(*subject.document, true);
         const wxImage master =
-            RenderBitmapSetMaster(subject.document->GetElementModel(), width, height, subject.sprite);
-        if (!master.IsOk())
+            RenderBitmapSetMaster(subject.document->GetElementModel(), width, height, subject.sprite, &overBudget);
+        if (!master.IsOk() && !overBudget)
             return;
-        ok = ExportBitmapSet(folder.utf8_string(), base.utf8_string(), master, nativeSize, CurrentBitmapSetChoice(),
-                             CurrentBitmapSetOutput(m_host.store), report);
+        ok = !overBudget && ExportBitmapSet(folder.utf8_string(), base.utf8_string(), master, nativeSize,
+                                            CurrentBitmapSetChoice(), CurrentBitmapSetOutput(m_host.store), report);
+    }
+    if (overBudget) {
+        // Nothing is written from a picture that would leave strokes out.
+        showError(_("The drawing's strokes exceed the safe rendering budget (too many joins for their width). "
+                    "Simplify the paths; nothing was written."),
+                  _("Unable To Export"));
+        return;
     }
     if (ok) {
         showInfo(_("Export Successful"));

@@ -60,10 +60,17 @@ wxString qvFriendlyFileHistory::EntryLabel(size_t index) const
     case wxFH_PATH_SHOW_ALWAYS:
         text = path;
         break;
-    default:
-        text =
-            name.HasName() && RecentFileFolder(path) == RecentFileFolder(GetHistoryFile(0)) ? name.GetFullName() : path;
+    default: {
+        // Names alone only when every entry lies in one folder: a list where
+        // some entries show their folder shows it for all, so that none
+        // reads as if it had no folder.
+        bool oneFolder = true;
+        const wxString first = RecentFileFolder(GetHistoryFile(0));
+        for (size_t i = 1; i < GetCount() && oneFolder; ++i)
+            oneFolder = RecentFileFolder(GetHistoryFile(i)) == first;
+        text = name.HasName() && oneFolder ? name.GetFullName() : path;
         break;
+    }
     }
     text.Replace(wxS("&"), wxS("&&"));
     return wxString::Format(wxS("&%d "), static_cast<int>(index + 1)) + wxUniChar(0x202A) + text;
