@@ -152,8 +152,9 @@ TEST_F(WorkAreaPlacementTest, TheFirstWindowOfAFreshHomeFitsTheWorkArea)
             << area.width << "x" << area.height;
         EXPECT_LE(first->GetSize().x, wanted.x);
         EXPECT_LE(first->GetSize().y, wanted.y);
-        if (wxStatusBar* status = first->GetStatusBar())
+        if (wxStatusBar* status = first->GetStatusBar()) {
             EXPECT_TRUE(area.Contains(status->GetScreenRect())) << "the status bar lies below the screen";
+        }
         KeepScreenShot(first, wxS("first-window-") + ScreenName());
         first->Destroy();
         real_input::PumpUntil([&] { return wxTopLevelWindows.GetCount() <= 1; }, 5000);
