@@ -451,9 +451,13 @@ def run_wizard(pyatspi, installer):
         shutil.rmtree(base, ignore_errors=True)
 
 
-def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
+def run_on_a_bus(script, usage, arguments, walk):
+    """Runs walk(pyatspi) on a session bus of the check's own, started by
+    running the script again inside dbus-run-session, and gives the exit
+    code: 2 for wrong arguments, 77 where the display, pyatspi or the bus
+    cannot be had, 1 when a check failed."""
+    if len(sys.argv) != arguments + 1:
+        print(usage)
         return 2
     if not os.environ.get("DISPLAY"):
         print("no display")
@@ -469,15 +473,21 @@ def main():
             return 77
         env = dict(os.environ, SW_SCREEN_READER_BUS="1")
         env.pop("NO_AT_BRIDGE", None)
-        return subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), *sys.argv[1:]],
+        return subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(script), *sys.argv[1:]],
                               env=env).returncode
-    run_editor(pyatspi, sys.argv[1])
-    run_wizard(pyatspi, sys.argv[2])
+    walk(pyatspi)
     if FAILURES:
         print("%d check(s) failed" % len(FAILURES))
         return 1
     print("all checks passed")
     return 0
+
+
+def main():
+    def walk(pyatspi):
+        run_editor(pyatspi, sys.argv[1])
+        run_wizard(pyatspi, sys.argv[2])
+    return run_on_a_bus(__file__, __doc__, 2, walk)
 
 
 if __name__ == "__main__":

@@ -28,7 +28,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
 from check_bridge import check, wait_until, FAILURES  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
-from check_every_control import (act, check_all_named, check_table, find, state,  # noqa: E402
+from check_every_control import (act, run_on_a_bus, check_all_named, check_table, find, state,  # noqa: E402
                                  labelled_by, wait_application)
 
 HEX = r"#[0-9A-F]{6}"
@@ -333,32 +333,7 @@ def run_editor(pyatspi, program):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    if not os.environ.get("DISPLAY"):
-        print("no display")
-        return 77
-    try:
-        import pyatspi
-    except ImportError:
-        print("python3-pyatspi is not installed")
-        return 77
-    if os.environ.get("SW_SCREEN_READER_BUS") != "1":
-        if not shutil.which("dbus-run-session"):
-            print("dbus-run-session is not installed")
-            return 77
-        env = dict(os.environ, SW_SCREEN_READER_BUS="1")
-        env.pop("NO_AT_BRIDGE", None)
-        import subprocess
-        return subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), *sys.argv[1:]],
-                              env=env).returncode
-    run_editor(pyatspi, sys.argv[1])
-    if FAILURES:
-        print("%d check(s) failed" % len(FAILURES))
-        return 1
-    print("all checks passed")
-    return 0
+    return run_on_a_bus(__file__, __doc__, 1, lambda pyatspi: run_editor(pyatspi, sys.argv[1]))
 
 
 if __name__ == "__main__":
