@@ -33,6 +33,26 @@ std::error_code JournalErrno(int value)
     return std::error_code(value, std::generic_category());
 }
 
+// Writes the whole text into a file just made, then flushes it to the disk
+// and closes it; the first failure of the three.
+std::error_code WriteFlushAndClose(swplatform::ScopedFileHandle& file, std::string_view text)
+{
+    std::error_code failure;
+    std::size_t done = 0;
+    while (!failure && done < text.size()) {
+        std::size_t written = 0;
+        failure = swplatform::WriteSome(file, text.data() + done, text.size() - done, written);
+        if (!failure && written == 0)
+            failure = JournalErrno(EIO);
+        done += written;
+    }
+    if (!failure)
+        failure = swplatform::FlushToDisk(file);
+    if (std::error_code closed = file.Close(); !failure)
+        failure = closed;
+    return failure;
+}
+
 void AppendField(std::string& out, const std::string& field)
 {
     out += std::to_string(field.size());
@@ -353,19 +373,7 @@ std::error_code IconExplorerOperationJournal::WriteInto(const std::string& folde
     swplatform::ScopedFileHandle file;
     if (std::error_code created = swplatform::CreateExclusiveIn(held, name, 0600, file))
         return created;
-    std::error_code failure;
-    std::size_t done = 0;
-    while (!failure && done < text.size()) {
-        std::size_t written = 0;
-        failure = swplatform::WriteSome(file, text.data() + done, text.size() - done, written);
-        if (!failure && written == 0)
-            failure = JournalErrno(EIO);
-        done += written;
-    }
-    if (!failure)
-        failure = swplatform::FlushToDisk(file);
-    if (std::error_code closed = file.Close(); !failure)
-        failure = closed;
+    std::error_code failure = WriteFlushAndClose(file, text);
     if (!failure && replacing)
         failure = swplatform::RenameReplacingIn(held, name, m_name);
     if (!failure)
@@ -452,19 +460,7 @@ std::string WriteRecord(const std::string& journal, const std::string& folder, c
     swplatform::ScopedFileHandle file;
     if (swplatform::CreateExclusiveIn(held, name, 0600, file))
         return {};
-    std::error_code failure;
-    std::size_t done = 0;
-    while (!failure && done < text.size()) {
-        std::size_t written = 0;
-        failure = swplatform::WriteSome(file, text.data() + done, text.size() - done, written);
-        if (!failure && written == 0)
-            failure = JournalErrno(EIO);
-        done += written;
-    }
-    if (!failure)
-        failure = swplatform::FlushToDisk(file);
-    if (std::error_code closed = file.Close(); !failure)
-        failure = closed;
+    std::error_code failure = WriteFlushAndClose(file, text);
     if (!failure)
         failure = swplatform::SyncFolder(held);
     if (failure) {
