@@ -250,6 +250,11 @@ def questions_of(pid):
     return found
 
 
+def holds_the_keyboard(window):
+    out = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True, timeout=30)
+    return out.stdout.strip() == window
+
+
 def window_pid(window):
     out = subprocess.run(["xdotool", "getwindowpid", window], capture_output=True, text=True, timeout=30)
     return int(out.stdout.strip()) if out.stdout.strip().isdigit() else 0
@@ -331,6 +336,9 @@ def check_left_copy(program, mode):
             if question:
                 shot("recover-question-with-file")
                 subprocess.run(["xdotool", "windowactivate", "--sync", question[0]], timeout=30)
+                # The key goes only once the question holds the keyboard: a key pressed
+                # while the window manager still hands it over is lost.
+                check(wait_until(lambda: holds_the_keyboard(question[0]), 20), "the question takes the keyboard")
                 subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], timeout=30)
                 shown = lambda: json.dumps(call_quietly(port, "document_getSvg").get("result", {}))
                 check(wait_until(lambda: "recovered" in shown(), 30),
