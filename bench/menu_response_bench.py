@@ -146,6 +146,23 @@ def client_of(display, frame):
     return found
 
 
+def parent_of(display, window):
+    """The window's parent, or None when the server no longer knows it."""
+    root_ret = ctypes.c_ulong()
+    parent = ctypes.c_ulong()
+    children = ctypes.POINTER(ctypes.c_ulong)()
+    count = ctypes.c_uint()
+    x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                               ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                               ctypes.POINTER(ctypes.c_uint)]
+    if not x11.XQueryTree(display, window, ctypes.byref(root_ret), ctypes.byref(parent), ctypes.byref(children),
+                          ctypes.byref(count)):
+        return None
+    if children:
+        x11.XFree(children)
+    return parent.value
+
+
 def one_run(display, program, icon, delay):
     """Milliseconds from Alt+F to the menu's mapping, with the editor started on the icon."""
     root = x11.XDefaultRootWindow(display)
@@ -175,7 +192,10 @@ def one_run(display, program, icon, delay):
         revert = ctypes.c_int()
         while True:
             x11.XGetInputFocus(display, ctypes.byref(focus), ctypes.byref(revert))
-            if focus.value > 1 and (focus.value == client or window_pid(display, focus.value) == editor.pid):
+            # A toolkit that takes the focus from the window manager's offer puts it
+            # on an input-only child of its window, which has no process id.
+            if focus.value > 1 and (client in (focus.value, parent_of(display, focus.value)) or
+                                    window_pid(display, focus.value) == editor.pid):
                 break
             if time.monotonic() > deadline:
                 raise RuntimeError("the editor's window never got the keyboard")
