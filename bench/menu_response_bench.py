@@ -123,31 +123,8 @@ def next_map(display, deadline):
         select.select([fd], [], [], left)
 
 
-def client_of(display, frame):
-    """The editor's own window: the frame itself or a child the window manager put in it."""
-    if window_pid(display, frame) is not None:
-        return frame
-    root_ret = ctypes.c_ulong()
-    parent = ctypes.c_ulong()
-    children = ctypes.POINTER(ctypes.c_ulong)()
-    count = ctypes.c_uint()
-    x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-                               ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
-                               ctypes.POINTER(ctypes.c_uint)]
-    if not x11.XQueryTree(display, frame, ctypes.byref(root_ret), ctypes.byref(parent), ctypes.byref(children),
-                          ctypes.byref(count)):
-        return None
-    found = None
-    for i in range(count.value):
-        if window_pid(display, children[i]) is not None:
-            found = children[i]
-    if children:
-        x11.XFree(children)
-    return found
-
-
-def parent_of(display, window):
-    """The window's parent, or None when the server no longer knows it."""
+def query_tree(display, window):
+    """The window's parent and children, or None when the server no longer knows it."""
     root_ret = ctypes.c_ulong()
     parent = ctypes.c_ulong()
     children = ctypes.POINTER(ctypes.c_ulong)()
@@ -158,9 +135,27 @@ def parent_of(display, window):
     if not x11.XQueryTree(display, window, ctypes.byref(root_ret), ctypes.byref(parent), ctypes.byref(children),
                           ctypes.byref(count)):
         return None
+    found = [children[i] for i in range(count.value)]
     if children:
         x11.XFree(children)
-    return parent.value
+    return parent.value, found
+
+
+def client_of(display, frame):
+    """The editor's own window: the frame itself or a child the window manager put in it."""
+    if window_pid(display, frame) is not None:
+        return frame
+    tree = query_tree(display, frame)
+    found = None
+    for child in tree[1] if tree else []:
+        if window_pid(display, child) is not None:
+            found = child
+    return found
+
+
+def parent_of(display, window):
+    tree = query_tree(display, window)
+    return tree[0] if tree else None
 
 
 def one_run(display, program, icon, delay):

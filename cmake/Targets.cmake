@@ -242,7 +242,7 @@ function(sw_add_test_programs)
       target_compile_definitions(${target} PRIVATE SW_CLI_PROGRAM="$<TARGET_FILE:ShapewrightCli>")
       add_dependencies(${target} ShapewrightCli)
     endif()
-    if(folder MATCHES "^(editor/frame|editor/panels|common/palette|svg/document)$" AND TARGET sw_content)
+    if(folder MATCHES "^(editor/frame|editor/panels|common/palette|svg/document)$")
       # Their tests read the content the installation carries.
       target_compile_definitions(${target} PRIVATE SW_CONTENT_DIR="${CMAKE_BINARY_DIR}/content")
       add_dependencies(${target} sw_content)

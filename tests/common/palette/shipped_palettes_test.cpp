@@ -15,7 +15,6 @@
 
 namespace {
 
-#ifdef SW_CONTENT_DIR
 TEST(ShippedPalettes, TwelveLoadWithTheDefaultFirst)
 {
     sw::SetPalettesFolder(std::string(SW_CONTENT_DIR) + "/Color Palettes");
@@ -65,6 +64,5 @@ TEST(ShippedSamplePacks, SevenUnpackIntoTheirIcons)
     }
     fs::remove_all(scratch);
 }
-#endif
 
 }  // namespace

@@ -232,9 +232,6 @@ TEST_F(LibraryAndGroupTest, TheButtonAndTheMenuItemOpenTheLibraryADoubleClickPla
 // of its shapes placed by a double-click as one step that Ctrl+Z takes back.
 TEST_F(LibraryAndGroupTest, TheShippedLibraryShowsItsFourGroupsAndPlacesAShapeAsOneUndoStep)
 {
-#ifndef SW_CONTENT_DIR
-    GTEST_SKIP() << "the build made no content";
-#else
     const fs::path library(sw::GetElementLibraryFolder());
     fs::remove_all(library);
     fs::copy(fs::path(SW_CONTENT_DIR) / "Element Library", library, fs::copy_options::recursive);
@@ -274,7 +271,10 @@ TEST_F(LibraryAndGroupTest, TheShippedLibraryShowsItsFourGroupsAndPlacesAShapeAs
         const auto tiles = Popup()->SelectedTiles();
         return !tiles.empty() && tiles.front()->Element().group == "Shapes";
     })) << "the Shapes page shows no tiles";
-    Pump(150);
+    // The shot once the page's tiles stand where its layout put them and
+    // their paints are handled.
+    ASSERT_TRUE(real_input::AwaitLaidOut(Popup()));
+    real_input::Drain();
     wx_gui_test::KeepWindowShot(frame, wxS("element-library-shipped"));
     const std::string before = Svg();
     const std::size_t undoBefore = frame->Tools().History().UndoCount();
@@ -283,7 +283,9 @@ TEST_F(LibraryAndGroupTest, TheShippedLibraryShowsItsFourGroupsAndPlacesAShapeAs
     real_input::MoveTo(tile, wxPoint(tile->GetClientSize().x / 2, tile->GetClientSize().y / 2));
     real_input::Run({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
     ASSERT_TRUE(PumpUntil([&] { return Count(Svg(), "id=\"" + id) == 1; })) << Svg();
-    Pump(300);
+    // Every event of the double click handled, so that a second placement
+    // would have come by now.
+    real_input::Drain();
     EXPECT_EQ(frame->Tools().History().UndoCount(), undoBefore + 1) << "one undo step";
     wx_gui_test::KeepWindowShot(frame, wxS("element-library-shipped-placed"));
 
@@ -292,7 +294,6 @@ TEST_F(LibraryAndGroupTest, TheShippedLibraryShowsItsFourGroupsAndPlacesAShapeAs
     Key("ctrl+z");
     ASSERT_TRUE(PumpUntil([&] { return Count(Svg(), "id=\"" + id) == 0; })) << Svg();
     EXPECT_EQ(Svg(), before);
-#endif
 }
 
 TEST_F(LibraryAndGroupTest, AnEntryIsPlacedAfterTheIconAndRefusedWhereTheGateIsShut)

@@ -395,9 +395,6 @@ TEST_F(PalettesPaneTest, ListsPalettesAndAppliesSwatches)
 // all twelve and a swatch of the default palette paints its colour.
 TEST_F(PalettesPaneTest, TheShippedPalettesAreListedWithTheDefaultFirstAndPaint)
 {
-#ifndef SW_CONTENT_DIR
-    GTEST_SKIP() << "the build made no content";
-#else
     const fs::path shipped = fs::path(SW_CONTENT_DIR) / "Color Palettes";
     std::vector<fs::path> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(shipped))
@@ -421,7 +418,6 @@ TEST_F(PalettesPaneTest, TheShippedPalettesAreListedWithTheDefaultFirstAndPaint)
     EXPECT_EQ(host->paints.back().target, 0);
     EXPECT_EQ(host->paints.back().colour, wxColour(0xec, 0x13, 0x13));
     wx_gui_test::KeepWindowShot(frame, wxS("shipped-palettes"));
-#endif
 }
 
 TEST_F(PalettesPaneTest, DragsMoveRemoveAndSave)

@@ -14,7 +14,6 @@ namespace shipped_library_roundtrip_test {
 
 namespace fs = std::filesystem;
 
-#ifdef SW_CONTENT_DIR
 std::string ReadAll(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -67,6 +66,5 @@ TEST(ShippedLibrary, EveryFileOpensAndSavesToTheSamePicture)
     }
     EXPECT_EQ(checked, 366);
 }
-#endif
 
 }  // namespace shipped_library_roundtrip_test
