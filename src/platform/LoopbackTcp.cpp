@@ -146,6 +146,9 @@ std::optional<std::uint32_t> LoopbackPeerOwner(int connectedFd)
     return OwnerFromProcTable(ends);
 }
 
+// Listening again on a listening socket only sets its backlog.
+bool WidenListenBacklog(int listeningFd) { return listen(listeningFd, SOMAXCONN) == 0; }
+
 void ShutdownSending(int connectedFd) { shutdown(connectedFd, SHUT_WR); }
 
 std::ptrdiff_t ReceiveWaiting(int connectedFd, char* into, std::size_t size)

@@ -25,6 +25,11 @@ LoopbackBindProbe ProbeLoopbackBind(int port);
 // no look-up finds the peer.
 std::optional<std::uint32_t> LoopbackPeerOwner(int connectedFd);
 
+// Lets a listening socket hold as many connections waiting to be accepted
+// as the system allows (SOMAXCONN), so that a burst of clients is not
+// made to retry; false when the system refuses.
+bool WidenListenBacklog(int listeningFd);
+
 // Ends our sending side (the peer reads to its end) and keeps the socket
 // open for reading; the toolkit's own shutdown closes the descriptor.
 void ShutdownSending(int connectedFd);

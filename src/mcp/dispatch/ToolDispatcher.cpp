@@ -197,10 +197,14 @@ nlohmann::json ToolDispatcher::Answer(ReadRequest& parsed)
     nlohmann::json arguments = nlohmann::json::object();
     try {
         nlohmann::json request = std::move(parsed.request);
-        if (!request.is_object())
+        // An id is a string, a number or null: an array or object id is
+        // never built, so nothing of it can be echoed.
+        if (!request.is_object() || parsed.idNotScalar)
             return MakeJsonRpcError(nullptr, kJsonRpcInvalidRequest, "Invalid request object.");
         if (const auto it = request.find("id"); it != request.end())
             id = *it;
+        if (parsed.methodTooLong)
+            return MakeJsonRpcError(id, kJsonRpcMethodNotFound, "Unknown method.");
         name = request.value("method", std::string());
         if (name.empty())
             return MakeJsonRpcError(id, kJsonRpcInvalidRequest, "Missing method.");

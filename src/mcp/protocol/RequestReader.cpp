@@ -203,11 +203,15 @@ bool IsPackedList(const std::string& tool, const std::string& member)
     return tool == "selection_set" && member == "ordinals";
 }
 
-void ReadParams(ReadRequest& read, const std::string& tool, std::string_view text, const ValueCost& cost)
+std::size_t BuildBudget(const ReadRequest& read) { return std::max(kBuiltArgumentsFloor, 2 * read.lineBytes); }
+
+// `built`: what the envelope's members already took.
+void ReadParams(ReadRequest& read, const std::string& tool, std::string_view text, const ValueCost& cost,
+                std::size_t built)
 {
-    const std::size_t budget = std::max(kBuiltArgumentsFloor, 2 * read.lineBytes);
+    const std::size_t budget = BuildBudget(read);
     if (text.empty() || text[0] != '{') {
-        if (cost.bytes > budget) {
+        if (built + cost.bytes > budget) {
             read.oversizedMember = "params";
             read.oversizedValues = cost.values;
             return;
@@ -237,7 +241,6 @@ void ReadParams(ReadRequest& read, const std::string& tool, std::string_view tex
     nlohmann::json params = nlohmann::json::object();
     if (firstUnlisted)
         params[*firstUnlisted] = nullptr;
-    std::size_t built = 0;
     for (Member& member : kept) {
         if (IsPackedList(tool, member.name) && !member.value.empty() && member.value[0] == '[' &&
             member.cost.values > kPackedArrayFrom) {
@@ -253,6 +256,65 @@ void ReadParams(ReadRequest& read, const std::string& tool, std::string_view tex
         params[member.name] = Build(member.value);
     }
     read.request["params"] = std::move(params);
+}
+
+// An empty value of the JSON type whose text starts with `first`.
+nlohmann::json EmptyOfType(char first)
+{
+    switch (first) {
+    case '{':
+        return nlohmann::json::object();
+    case '[':
+        return nlohmann::json::array();
+    case 't':
+        return true;
+    case 'f':
+        return false;
+    case 'n':
+        return nullptr;
+    default:
+        return 0;
+    }
+}
+
+// The envelope's members, the last of a name winning as in the library's
+// own reading. What is built is added to `built`.
+void ReadEnvelopeMember(ReadRequest& read, const Member& member, std::size_t& built)
+{
+    const char first = member.value.empty() ? '\0' : member.value[0];
+    if (member.name == "id") {
+        read.idText.clear();
+        read.request.erase("id");
+        read.idNotScalar = first == '{' || first == '[';
+        if (read.idNotScalar)
+            return;
+        read.idText.assign(member.value);
+        read.request["id"] = Build(member.value);
+        // The id is built and kept as text, and written back in the reply.
+        built += 2 * member.cost.bytes;
+    } else if (member.name == "method") {
+        read.request.erase("method");
+        read.methodTooLong = false;
+        if (first != '"') {
+            read.request["method"] = EmptyOfType(first);
+            return;
+        }
+        // An escape writes a byte in at most six; past that the name is
+        // too long whatever it holds.
+        if (member.value.size() <= 6 * kMaxMethodBytes + 2) {
+            nlohmann::json name = Build(member.value);
+            if (name.get_ref<const std::string&>().size() <= kMaxMethodBytes) {
+                built += member.cost.bytes;
+                read.request["method"] = std::move(name);
+                return;
+            }
+        }
+        read.methodTooLong = true;
+    } else if (member.name == "jsonrpc") {
+        read.jsonrpc20 = false;
+        if (first == '"' && member.value.size() <= 64)
+            read.jsonrpc20 = Build(member.value) == "2.0";
+    }
 }
 
 }  // namespace
@@ -301,23 +363,24 @@ ReadRequest ReadRequestLine(std::string_view line)
     std::string_view params;
     ValueCost paramsCost;
     bool hasParams = false;
+    std::size_t built = 0;
     ForEachMember(line, start, [&](Member& member) {
-        if (member.name == "id") {
-            read.idText.assign(member.value);
-            read.request["id"] = Build(member.value);
-        } else if (member.name == "method" || member.name == "jsonrpc") {
-            read.request[member.name] = Build(member.value);
-        } else if (member.name == "params") {
+        if (member.name == "params") {
             params = member.value;
             paramsCost = member.cost;
             hasParams = true;
+        } else {
+            ReadEnvelopeMember(read, member, built);
         }
     });
+    // A request refused for its id needs nothing more.
+    if (read.idNotScalar)
+        return read;
     if (hasParams) {
         const auto method = read.request.find("method");
         const std::string tool =
             method != read.request.end() && method->is_string() ? CanonicalizeMethodName(method->get<std::string>()) : "";
-        ReadParams(read, tool, params, paramsCost);
+        ReadParams(read, tool, params, paramsCost, built);
     }
     return read;
 }

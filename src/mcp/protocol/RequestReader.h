@@ -2,9 +2,11 @@
 // time and memory linear in the line's bytes, with no recursion over it. It
 // runs on a reader thread of the server, so that the window's thread gets a
 // checked request and only runs the tool. Only what the dispatcher reads is
-// built: the request's `id` (kept also as the text the client wrote),
-// `method`, `jsonrpc` and of `params` the members the tool looks at (an
-// unlisted member that the tool refuses is kept by name only). A member
+// built: the request's `id` when it is a string, number or null (kept also
+// as the text the client wrote), `method` when it is a string short enough
+// to name a tool, and of `params` the members the tool looks at (an
+// unlisted member that the tool refuses is kept by name only); everything
+// built counts against one budget. `jsonrpc` is only compared. A member
 // whose value would take far more memory built than its text is not built:
 // one array of integers that a tool reads as a list (selection_set's
 // `ordinals`) is packed into int values; anything else that large is
@@ -29,6 +31,8 @@ namespace swmcp {
 // not built as a JSON value.
 inline constexpr std::size_t kPackedArrayFrom = 4096;
 inline constexpr std::size_t kBuiltArgumentsFloor = 16u * 1024u * 1024u;
+// No tool's name is longer; a longer `method` is unknown unread.
+inline constexpr std::size_t kMaxMethodBytes = 256;
 
 struct PackedIntegerArray {
     enum class Fault {
@@ -51,9 +55,18 @@ struct ReadRequest {
     std::string error;
     RequestEnvelope envelope;
     // Parsed: an object holding the members read, or the value itself when
-    // the line is not an object (then built only when it is small).
+    // the line is not an object (then built only when it is small). A
+    // `method` that is not a string is held as an empty value of its type,
+    // so that reading it as text fails as it would on the real value.
     nlohmann::json request;
     bool isObject = false;
+    // The `id` is an array or an object: the request is refused as it
+    // stands, nothing of it built.
+    bool idNotScalar = false;
+    // The `method` is a string longer than kMaxMethodBytes (not built).
+    bool methodTooLong = false;
+    // The `jsonrpc` member is the string "2.0".
+    bool jsonrpc20 = false;
     // The `id` exactly as written (without surrounding blanks); empty when
     // the line has none or is not an object.
     std::string idText;

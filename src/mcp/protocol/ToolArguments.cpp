@@ -143,6 +143,17 @@ ArgumentReading ReadingOfArguments(std::string_view tool)
     return reading;
 }
 
-std::string UnexpectedArgumentText(const std::string& name) { return "Unexpected argument: " + name + "."; }
+std::string QuotedName(std::string_view name)
+{
+    if (name.size() <= kQuotedNameBytes)
+        return std::string(name);
+    std::size_t cut = kQuotedNameBytes;
+    // Back to the first byte of the character the cut falls in.
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(name.substr(0, cut)) + "\u2026 (" + std::to_string(name.size()) + " bytes)";
+}
+
+std::string UnexpectedArgumentText(const std::string& name) { return "Unexpected argument: " + QuotedName(name) + "."; }
 
 }  // namespace swmcp

@@ -10,6 +10,7 @@
 // - params that are not an object are left to the tool.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,7 +44,15 @@ struct ArgumentReading {
 };
 ArgumentReading ReadingOfArguments(std::string_view tool);
 
-// The text of the refusal: "Unexpected argument: <name>.".
+// A name a client sent, as a refusal quotes it: whole up to
+// kQuotedNameBytes, else its first kQuotedNameBytes bytes (cut before a
+// character that would not fit) and "… (N bytes)", so that a reply never
+// grows with the name.
+inline constexpr std::size_t kQuotedNameBytes = 64;
+std::string QuotedName(std::string_view name);
+
+// The text of the refusal: "Unexpected argument: <name>." (the name as
+// QuotedName gives it).
 std::string UnexpectedArgumentText(const std::string& name);
 
 }  // namespace swmcp

@@ -326,6 +326,9 @@ bool McpTcpServer::StartListening(int requestedPort, wxString* warning)
                 (attemptPort != 0 && local.Service() != attemptPort))
                 return RecordStartupFailure("The MCP listener did not report the expected IPv4 loopback endpoint.",
                                             warning);
+            // The toolkit listens with a backlog of five.
+            if (!swplatform::WidenListenBacklog(static_cast<int>(listener->GetSocket())))
+                Log("MCP listener keeps the toolkit's connection backlog: " + swplatform::ErrnoText(errno));
             const int localPort = local.Service();
             m_status["actualPort"] = localPort;
             m_status["state"] = attemptPort == requestedPort ? "listening-configured" : "listening-fallback";

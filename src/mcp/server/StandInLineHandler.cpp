@@ -21,12 +21,14 @@ nlohmann::json AnswerStandInRequest(const nlohmann::json& bridgeStatus, ReadRequ
         return MakeJsonRpcError(parsed.envelope.isObject && parsed.envelope.hasId ? parsed.envelope.id : nlohmann::json(),
                                 kJsonRpcInvalidRequest, NestingLimitMessage());
     const nlohmann::json request = std::move(parsed.request);
-    if (!request.is_object())
+    if (!request.is_object() || parsed.idNotScalar)
         return MakeJsonRpcError(nullptr, kJsonRpcInvalidRequest, "Invalid request.");
     const auto idIt = request.find("id");
     const nlohmann::json id = idIt != request.end() ? *idIt : nlohmann::json();
+    if (parsed.methodTooLong)
+        return MakeJsonRpcError(id, kJsonRpcMethodNotFound, "Unknown method.");
     const auto method = request.find("method");
-    if (!IsStringArgument(request, "jsonrpc", "2.0") || method == request.end() || !method->is_string())
+    if (!parsed.jsonrpc20 || method == request.end() || !method->is_string())
         return MakeJsonRpcError(id, kJsonRpcInvalidRequest, "Invalid request.");
     const std::string name = CanonicalizeMethodName(method->get<std::string>());
     if (name == "app_ping") {

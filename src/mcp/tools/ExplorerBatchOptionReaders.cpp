@@ -8,6 +8,7 @@
 
 #include "common/paint/ColourAdjustment.h"
 #include "common/palette/ColorPalette.h"
+#include "mcp/protocol/ToolArguments.h"
 #include "mcp/tools/HandlerSupport.h"
 
 namespace swmcp {
@@ -525,7 +526,7 @@ bool ReadExportIconsBatchOptions(const nlohmann::json& params, sw::IconExplorerE
     }
     if (const std::string* key = FirstUnknownKey(
             params, {"output_folder", "formats", "png_sizes", "ico_sizes", "suffix", "current_color", "overwrite"})) {
-        message = "Unknown batch export option: " + *key;
+        message = "Unknown batch export option: " + QuotedName(*key);
         return false;
     }
     const nlohmann::json* folder = Member(params, "output_folder");
@@ -671,7 +672,7 @@ bool ReadOverlayBatchOptions(const nlohmann::json& params, sw::IconExplorerExpor
         return false;
     if (const std::string* key = FirstUnknownKey(params, {"output_folder", "overlays", "anchor", "size_percent",
                                                           "margin", "cutout", "clearance", "overwrite"})) {
-        message = "Unknown overlay option: " + *key;
+        message = "Unknown overlay option: " + QuotedName(*key);
         return false;
     }
     const nlohmann::json* folder = Member(params, "output_folder");

@@ -7,6 +7,7 @@
 #include "editor/controllers/selection/ControlBarController.h"
 #include "editor/controllers/panes/PaneLayoutController.h"
 #include "editor/frame/MainFrame.h"
+#include "mcp/protocol/ToolArguments.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/protocol/PreferenceTable.h"
 #include "mcp/tools/ToolCall.h"
@@ -51,7 +52,7 @@ void PrefsGet(ToolCall& call)
         const std::string& text = key.get_ref<const std::string&>();
         nlohmann::json value;
         if (!GetPrefsJson(text, value)) {
-            call.Fail(kJsonRpcInvalidParams, "Unsupported preference key: " + text);
+            call.Fail(kJsonRpcInvalidParams, "Unsupported preference key: " + QuotedName(text));
             return;
         }
         values[text] = std::move(value);
@@ -83,7 +84,7 @@ void PrefsSet(ToolCall& call)
                 call.Fail(kJsonRpcRefused, message);
                 return;
             }
-            call.Fail(kJsonRpcInvalidParams, message.empty() ? "Unsupported preference key: " + key : message);
+            call.Fail(kJsonRpcInvalidParams, message.empty() ? "Unsupported preference key: " + QuotedName(key) : message);
             return;
         }
     }

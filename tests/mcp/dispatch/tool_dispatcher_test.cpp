@@ -12,6 +12,7 @@
 #include "mcp/dispatch/ToolDispatcher.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/protocol/ParameterReaders.h"
+#include "mcp/protocol/ToolArguments.h"
 #include "mcp/protocol/ToolCatalogue.h"
 #include "mcp/tools/ElementReferences.h"
 
@@ -63,11 +64,17 @@ TEST(ToolDispatcher, EnvelopeRefusals)
         {R"({"id":3})", 3, -32600, "Missing method."},
         {R"({"id":"x","method":""})", "x", -32600, "Missing method."},
         {R"({"id":4,"method":5})", 4, -32000, nullptr},
-        {R"({"id":{"a":1},"method":"app_ping"})", json{{"a", 1}}, -32000, "Main application is not ready."},
+        // Ids are strings, numbers or null; an array or object is refused
+        // before it is built.
+        {R"({"id":{"a":1},"method":"app_ping"})", nullptr, -32600, "Invalid request object."},
+        {R"({"id":[1,2],"method":"app_ping"})", nullptr, -32600, "Invalid request object."},
+        {R"({"id":"s","method":[1]})", "s", -32000, "[json.exception.type_error.302] type must be string, but is array"},
+        {R"({"id":2,"method":{"a":"b"}})", 2, -32000,
+         "[json.exception.type_error.302] type must be string, but is object"},
         {R"({"method":"app_ping"})", nullptr, -32000, "Main application is not ready."},
     };
     for (const Case& c : cases) {
-        const json reply = dispatcher.Answer(c.line);
+        const json reply = dispatcher.Answer(std::string(c.line));
         EXPECT_EQ(reply.at("id"), c.id) << c.line;
         EXPECT_EQ(reply.at("error").at("code"), c.code) << c.line;
         if (c.message)
@@ -75,6 +82,32 @@ TEST(ToolDispatcher, EnvelopeRefusals)
         else
             EXPECT_FALSE(reply.at("error").at("message").get<std::string>().empty()) << c.line;
     }
+    // A method longer than any tool's name is unknown, unread.
+    const json tooLong = dispatcher.Answer(R"({"id":9,"method":")" + std::string(257, 'a') + R"("})");
+    EXPECT_EQ(tooLong.at("id"), 9);
+    EXPECT_EQ(tooLong.at("error").at("code"), -32601);
+    EXPECT_EQ(tooLong.at("error").at("message"), "Unknown method.");
+}
+
+TEST(ToolDispatcher, UnknownNamesAreQuotedWithinABound)
+{
+    struct Case {
+        std::string name;
+        std::string quoted;
+    };
+    const std::string e = "\xc3\xa9";  // two bytes
+    const Case cases[] = {
+        {"short", "short"},
+        {std::string(64, 'n'), std::string(64, 'n')},
+        {std::string(65, 'n'), std::string(64, 'n') + "\xe2\x80\xa6 (65 bytes)"},
+        // The cut never splits a character.
+        {std::string(63, 'n') + e + "tail", std::string(63, 'n') + "\xe2\x80\xa6 (69 bytes)"},
+        {std::string(62, 'n') + e + "tail", std::string(62, 'n') + e + "\xe2\x80\xa6 (68 bytes)"},
+        {std::string(60u * 1024u * 1024u, 'x'), std::string(64, 'x') + "\xe2\x80\xa6 (62914560 bytes)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(swmcp::UnexpectedArgumentText(c.name), "Unexpected argument: " + c.quoted + ".")
+            << c.name.substr(0, 80);
 }
 
 // Step 13 on made-up batch replies: only the listed categories of the

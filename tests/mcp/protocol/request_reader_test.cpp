@@ -31,7 +31,7 @@ TEST(RequestReader, BuildsWhatTheDispatcherReadsAsTheLibraryWould)
         R"({"id":1,"method":"sprite_inspect","params":{},"params":{"z":true}})",
         R"({"method":"sprite_inspect"})",
         // Brackets, colons, quotes and backslashes inside strings.
-        R"({"id":[1,"]",{"}":"\\"}],"method":"sprite_inspect","params":{"a":"x\\\"y","b":[":",{"c:":"]}"}]}})",
+        R"({"id":"]}\\\"[{","method":"sprite_inspect","params":{"a":"x\\\"y","b":[":",{"c:":"]}"}]}})",
         "\t{\r\n\"id\"\t:\n-1.5e-3 ,\"method\":\"sprite_inspect\",\"params\":{\"n\":[ 1 , [ ] , { } ]}}",
         R"({"id":"\u00e9\ud83d\ude00","method":"sprite_inspect","params":{"\u00e9":{"x":[true,false,null]}}})",
     };
@@ -40,9 +40,7 @@ TEST(RequestReader, BuildsWhatTheDispatcherReadsAsTheLibraryWould)
         ASSERT_EQ(read.status, swmcp::BoundedJsonStatus::Parsed) << line;
         nlohmann::json expected = nlohmann::json::parse(line);
         for (auto it = expected.begin(); it != expected.end();)
-            it = it.key() == "id" || it.key() == "method" || it.key() == "params" || it.key() == "jsonrpc"
-                     ? std::next(it)
-                     : expected.erase(it);
+            it = it.key() == "id" || it.key() == "method" || it.key() == "params" ? std::next(it) : expected.erase(it);
         EXPECT_EQ(read.request, expected) << line;
         EXPECT_TRUE(read.isObject);
     }
@@ -76,8 +74,7 @@ TEST(RequestReader, KeepsOnlyTheMembersAToolReads)
 
 TEST(RequestReader, KeepsTheIdAsWritten)
 {
-    const char* const ids[] = {"18446744073709551617", "-0", "1e2", "1.50", "\"\\u0041\"", "[1, 2]", "null", "true",
-                               "{\"a\":1}"};
+    const char* const ids[] = {"18446744073709551617", "-0", "1e2", "1.50", "\"\\u0041\"", "null", "true"};
     for (const char* id : ids) {
         const std::string line = std::string(R"({"jsonrpc":"2.0","id":  )") + id + R"(  ,"method":"app_ping"})";
         const swmcp::ReadRequest read = swmcp::ReadRequestLine(line);
@@ -128,6 +125,62 @@ TEST(RequestReader, PacksALongOrdinalListUpToItsFirstRefusedEntry)
         swmcp::ReadRequestLine(R"({"id":1,"method":"selection_set","params":{"ordinals":[1,2]}})");
     EXPECT_FALSE(shortList.packed.has_value());
     EXPECT_EQ(shortList.request["params"]["ordinals"], nlohmann::json({1, 2}));
+}
+
+// The envelope's own members within the budget the params have: an id
+// that is an array or object, a jsonrpc of any size and a method longer
+// than any tool's name are never built; the last member of a name wins.
+TEST(RequestReader, BuildsNoEnvelopeMemberPastWhatTheReplyNeeds)
+{
+    const std::string zeros = "[" + Zeros(3000000) + "]";
+    const std::string longText = "\"" + std::string(6000000, 'a') + "\"";
+    struct Case {
+        std::string line;
+        bool idNotScalar;
+        bool methodTooLong;
+        nlohmann::json request;  // what was built
+    };
+    const Case cases[] = {
+        {R"({"id":)" + zeros + R"(,"method":"app_ping","params":{"a":1}})", true, false, {{"method", "app_ping"}}},
+        {R"({"id":{"k":)" + zeros + R"(},"method":"app_ping"})", true, false, {{"method", "app_ping"}}},
+        {R"({"id":[1],"id":7,"method":"app_ping"})", false, false, {{"id", 7}, {"method", "app_ping"}}},
+        {R"({"id":7,"id":[1],"method":"app_ping"})", true, false, {{"method", "app_ping"}}},
+        {R"({"id":1,"jsonrpc":)" + longText + R"(,"method":"app_ping"})", false, false,
+         {{"id", 1}, {"method", "app_ping"}}},
+        {R"({"id":1,"jsonrpc":)" + zeros + R"(,"method":"app_ping"})", false, false, {{"id", 1}, {"method", "app_ping"}}},
+        {R"({"id":1,"method":)" + longText + "}", false, true, {{"id", 1}}},
+        {R"({"id":1,"method":")" + std::string(257, 'm') + R"("})", false, true, {{"id", 1}}},
+        {R"({"id":1,"method":")" + std::string(256, 'm') + R"("})", false, false,
+         {{"id", 1}, {"method", std::string(256, 'm')}}},
+        // Not a string: an empty value of its type, which reads as the
+        // library's own type error.
+        {R"({"id":1,"method":)" + zeros + "}", false, false, {{"id", 1}, {"method", nlohmann::json::array()}}},
+        {R"({"id":1,"method":{"a":1}})", false, false, {{"id", 1}, {"method", nlohmann::json::object()}}},
+        {R"({"id":1,"method":12})", false, false, {{"id", 1}, {"method", 0}}},
+        {R"({"id":1,"method":null})", false, false, {{"id", 1}, {"method", nullptr}}},
+    };
+    for (const Case& c : cases) {
+        const swmcp::ReadRequest read = swmcp::ReadRequestLine(c.line);
+        const std::string head = c.line.substr(0, 40);
+        ASSERT_EQ(read.status, swmcp::BoundedJsonStatus::Parsed) << head;
+        EXPECT_EQ(read.idNotScalar, c.idNotScalar) << head;
+        EXPECT_EQ(read.methodTooLong, c.methodTooLong) << head;
+        EXPECT_EQ(read.request, c.request) << head;
+        if (c.idNotScalar) {
+            EXPECT_TRUE(read.idText.empty()) << head;
+        }
+    }
+    EXPECT_TRUE(swmcp::ReadRequestLine(R"({"jsonrpc":"2.0","method":"a"})").jsonrpc20);
+    EXPECT_TRUE(swmcp::ReadRequestLine(R"({"jsonrpc":"\u0032.0","method":"a"})").jsonrpc20);
+    EXPECT_FALSE(swmcp::ReadRequestLine(R"({"jsonrpc":2.0,"method":"a"})").jsonrpc20);
+    EXPECT_FALSE(swmcp::ReadRequestLine(R"({"method":"a"})").jsonrpc20);
+
+    // A string id counts against the budget it shares with params: a
+    // long id leaves less room for the members built after it.
+    const std::string idText = std::string(9u * 1024u * 1024u, 'i');
+    const std::string keys = R"(,"method":"prefs_get","params":{"keys":[)" + Zeros(500000) + "]}}";
+    EXPECT_EQ(swmcp::ReadRequestLine(R"({"id":")" + idText + "\"" + keys).oversizedMember, "keys");
+    EXPECT_EQ(swmcp::ReadRequestLine(R"({"id":1,"pad":")" + idText + "\"" + keys).oversizedMember, "");
 }
 
 TEST(RequestReader, NamesAMemberTooLargeToBuild)

@@ -513,7 +513,8 @@ def nested(kind, depth):
 def nesting_cases():
     """(label, line, expected) for the table: expected is "answered" (an
     answer other than the nesting refusal, with the line's id), "deep" (the
-    refusal) or "not-object" (-32600 for a line that is no object). Depths
+    refusal), "id-refused" (-32600 without an id for an array or object id)
+    or "not-object" (-32600 for a line that is no object). Depths
     count the whole line's nesting."""
     cases = []
     for depth in (NESTING_LIMIT, NESTING_LIMIT + 1, 100000, 10000000):
@@ -522,7 +523,9 @@ def nesting_cases():
             inner = nested(kind, depth - 1)
             cases.append(("params %s %d" % (kind, depth), 9, expected,
                           '{"jsonrpc":"2.0","id":9,"method":"app_ping","params":' + inner + "}"))
-            cases.append(("id %s %d" % (kind, depth), inner, expected,
+            # An id is a string, a number or null: a nested one is refused
+            # whole, unbuilt, as an invalid request without an id.
+            cases.append(("id %s %d" % (kind, depth), inner, "id-refused" if expected == "answered" else expected,
                           '{"jsonrpc":"2.0","id":' + inner + ',"method":"app_ping"}'))
             cases.append(("line %s %d" % (kind, depth), None, "not-object" if expected == "answered" else "deep",
                           nested(kind, depth)))
@@ -557,6 +560,10 @@ def check_nesting_table(port):
             elif expected == "deep":
                 want_id = id_value if isinstance(id_value, int) else None
                 check(reply.get("id") == want_id and error == {"code": -32600, "message": NESTING_MESSAGE},
+                      label + ": " + raw[:200].decode())
+            elif expected == "id-refused":
+                check(reply.get("id") is None and error.get("code") == -32600 and
+                      error.get("message") in ("Invalid request object.", "Invalid request."),
                       label + ": " + raw[:200].decode())
             elif expected == "not-object":
                 # "Invalid request object." for an array, "Missing method."
