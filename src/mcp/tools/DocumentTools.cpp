@@ -68,6 +68,21 @@ void NewDocument(ToolCall& call)
     call.Succeed("Document created.", CurrentSummary(call));
 }
 
+// A refusal of an open that concerns the file names it, so that an agent
+// opening many files knows which one: the reason, ": " and the path.
+// The refusals about the request or the editor, and those that already
+// name the path, stay as they are.
+wxString NamingTheFile(const wxString& error, const wxString& path)
+{
+    if (path.empty() || error.empty() || error.Contains(path) || error == _("Missing file path.") ||
+        error == _("No active document.") || error == _("Document has unsaved changes."))
+        return error;
+    wxString reason = error;
+    if (reason.EndsWith(wxS(".")))
+        reason.RemoveLast();
+    return reason + wxS(": ") + path;
+}
+
 void OpenDocument(ToolCall& call)
 {
     const std::string path = ReadArgument<std::string>(call.arguments, "path", "");
@@ -75,7 +90,7 @@ void OpenDocument(ToolCall& call)
     const bool allowResize = ReadArgument<bool>(call.arguments, "allowResize", false);
     wxString error;
     if (!call.frame->Documents().OpenDocumentFromMcp(wxString::FromUTF8(path), force, allowResize, &error)) {
-        call.reply = MakeSvgImportRejection(call.frame, call.id, error);
+        call.reply = MakeSvgImportRejection(call.frame, call.id, NamingTheFile(error, wxString::FromUTF8(path)));
         return;
     }
     call.Succeed("Document opened.", SummaryWithDiagnostics(call));

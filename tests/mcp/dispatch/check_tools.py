@@ -214,7 +214,18 @@ def group_documents(bridge, icons, scratch):
                  "document_getSvg and save the SVG yourself.")
     bridge.error("document_open", {"path": "relative/file.svg"}, -32000,
                  "Path is not an absolute path. Use an absolute path such as /home/user/Downloads/"
-                 "file.svg, or use document_getSvg and save the SVG yourself.")
+                 "file.svg, or use document_getSvg and save the SVG yourself: relative/file.svg")
+    # Every refusal about the file names it; those about the request do not.
+    broken = os.path.join(scratch, "broken.svg")
+    with open(broken, "wb") as out:
+        out.write(b"<svg xmlns='http://www.w3.org/2000/svg'><g></svg>")
+    not_svg = os.path.join(scratch, "not-svg.svg")
+    with open(not_svg, "wb") as out:
+        out.write(b"\x00\x01 plain bytes")
+    for path in (os.path.join(scratch, "missing.svg"), broken, not_svg, scratch):
+        message = bridge.call("document_open", {"path": path, "force": True}).get("error", {}).get("message", "")
+        check(message.endswith(": " + path), "document_open names the file it refuses: %r" % message)
+    bridge.error("document_open", {"path": ""}, -32000, "Missing file path.")
     bridge.error("document_setSvg", {"svg": "  \n"}, -32602, "svg must be non-empty.")
     bridge.error("document_placeFiles", {"paths": [icons[0]], "position": {"x": 1, "y": 2, "z": 3}}, -32602,
                  "position only supports x and y fields.")

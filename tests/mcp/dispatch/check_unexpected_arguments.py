@@ -112,6 +112,16 @@ def main():
         with open(icon, "rb") as f:
             check(f.read() == on_disk, "the icon's file is unchanged")
 
+        # A long name is quoted by its head and its length: the reply does
+        # not grow with it.
+        long_name = "n" * (60 * 1024 * 1024)
+        reply = bridge.call("document_save", {long_name: 1})
+        message = reply.get("error", {}).get("message", "")
+        check(message == "Unexpected argument: " + "n" * 64 + "\u2026 (62914560 bytes).",
+              "a 60 MiB name is quoted by its first 64 bytes: %r" % message[:200])
+        check(len(json.dumps(reply)) < 1024, "the reply to a 60 MiB name is under 1 KiB")
+        del long_name
+
         # document_save lists no path: the path is refused and nothing is
         # written anywhere.
         elsewhere = os.path.join(scratch, "x.svg")
