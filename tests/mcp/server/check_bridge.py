@@ -407,6 +407,49 @@ def group_backlog(program):
         host.close()
 
 
+def listen_backlog(port):
+    """The backlog of the socket listening on 127.0.0.1:port, as ss shows it
+    (the Send-Q column of a listening socket), or None."""
+    out = subprocess.run(["ss", "-Hltn", "src", "127.0.0.1:%d" % port], capture_output=True, text=True,
+                         timeout=30).stdout.split()
+    return int(out[2]) if len(out) >= 3 and out[2].isdigit() else None
+
+
+def group_burst(program):
+    """128 clients connecting at once are all taken and answered: the
+    listener waits with the system's backlog, not the toolkit's five."""
+    host = Host(program)
+    try:
+        port = host.command("start %d" % free_port())["status"]["actualPort"]
+        with open("/proc/sys/net/core/somaxconn", encoding="ascii") as f:
+            most = int(f.read())
+        check(listen_backlog(port) == most, "the listener's backlog is the system's %d: %r" % (most, listen_backlog(port)))
+        count = 128
+        start = threading.Barrier(count)
+        answered = []
+
+        def one(index):
+            start.wait()
+            try:
+                client = Client(port, timeout=50)
+                client.request("app_ping", index)
+                reply = client.reply() or {}
+                client.close()
+            except OSError:
+                return
+            if reply.get("id") == index and "result" in reply:
+                answered.append(index)
+
+        threads = [threading.Thread(target=one, args=(i,)) for i in range(count)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        check(sorted(answered) == list(range(count)), "%d of %d clients answered" % (len(answered), count))
+    finally:
+        host.close()
+
+
 def group_held(program):
     """Six clients send a 48 MiB line each at once (288 MiB in all): every
     line is answered, the request bytes the server holds never pass 256 MiB,
@@ -1033,7 +1076,7 @@ def main():
     program, group = sys.argv[1], sys.argv[2]
     groups = {"record": group_record, "ports": group_ports, "lines": group_lines, "hostile": group_hostile,
               "builders": group_builders, "nesting": group_nesting,
-              "backlog": group_backlog, "held": group_held, "editor": group_editor,
+              "backlog": group_backlog, "held": group_held, "burst": group_burst, "editor": group_editor,
               "editor-nesting": group_editor_nesting, "editor-backlog": group_editor_backlog,
               "editor-hostile": group_editor_hostile, "editor-limits": group_editor_limits}
     groups[group](program)
