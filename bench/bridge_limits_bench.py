@@ -17,10 +17,17 @@ before and a new connection's app_ping is timed in turn. Probes come a tenth
 of a second apart. Needs a display
 with a window manager: run it under tests/gui-run.sh --window-manager.
 
+Then the request's own members at 64 MiB each (an id array of zeros, a
+jsonrpc string, a method string) are timed and measured the same way; 128
+clients connect at once, each sending app_ping; and one connection is sent
+200 document_getSvg requests of a 3.2 MB icon in one write, their rate set
+beside one reply's.
+
 Prints a line per case, and as the last line: "five lines: worst Alt+F W ms,
 most memory added M MiB (X times its line); N clients x 64 MiB: worst Alt+F
 A ms, new client's app_ping worst P ms, peak memory added Q MiB, K of N
-answered".
+answered; members: worst Alt+F N ms, most memory added M MiB; burst: 128 of
+128 answered, worst P ms".
 """
 import json
 import os
@@ -146,6 +153,74 @@ def ping(port, ident):
     return reply
 
 
+def member_lines():
+    """The request's own members at 64 MiB: label, bytes."""
+    size = 64 * 1024 * 1024 - 1
+    head = b'{"id":['
+    tail = b'],"jsonrpc":"2.0","method":"app_ping"}'
+    yield "64 MiB id array", head + b"0," * ((size - len(head) - len(tail) - 1) // 2) + b"0" + tail
+    head, tail = b'{"id":1,"jsonrpc":"', b'","method":"app_ping"}'
+    yield "64 MiB jsonrpc string", head + b"j" * (size - len(head) - len(tail)) + tail
+    head, tail = b'{"id":1,"jsonrpc":"2.0","method":"', b'"}'
+    yield "64 MiB method string", head + b"m" * (size - len(head) - len(tail)) + tail
+
+
+def burst(port, count):
+    """`count` clients connecting at once, each sending app_ping: how many
+    were answered and the slowest, from the moment they all started."""
+    start = threading.Barrier(count + 1)
+    times = []
+    lock = threading.Lock()
+
+    def one(index):
+        start.wait()
+        at = time.monotonic()
+        try:
+            sock = connect(port, timeout=60)
+            sock.sendall(b'{"jsonrpc":"2.0","id":%d,"method":"app_ping"}\n' % index)
+            line = read_line(sock)
+            sock.close()
+        except OSError:
+            return
+        if line and json.loads(line).get("id") == index:
+            with lock:
+                times.append((time.monotonic() - at) * 1000.0)
+    threads = [threading.Thread(target=one, args=(i,)) for i in range(count)]
+    for t in threads:
+        t.start()
+    start.wait()
+    for t in threads:
+        t.join()
+    return len(times), max(times) if times else float("inf")
+
+
+def queued_replies(port, count):
+    """MB/s of one document_getSvg reply of a 3.2 MB icon, and of `count`
+    of them sent in one write on one connection."""
+    paths = "".join('<path d="M%d %d %s Z"/>' % (i % 24, i % 23, " ".join("L%d.%02d %d.%02d" % (
+        (i * 7 + k) % 24, k, (i * 5 + k) % 24, (k * 3) % 100) for k in range(60))) for i in range(5000))
+    svg = '<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">%s</svg>' % paths
+    sock = connect(port)
+    sock.sendall(json.dumps({"jsonrpc": "2.0", "id": 0, "method": "document_setSvg",
+                             "params": {"svg": svg}}).encode() + b"\n")
+    read_line(sock)
+    request = b'{"jsonrpc":"2.0","id":1,"method":"document_getSvg"}\n'
+    lone = []
+    size = 0
+    for _ in range(4):
+        at = time.monotonic()
+        sock.sendall(request)
+        size = len(read_line(sock) or b"")
+        lone.append(time.monotonic() - at)
+    at = time.monotonic()
+    sock.sendall(request * count)
+    for _ in range(count):
+        read_line(sock)
+    many = time.monotonic() - at
+    sock.close()
+    return size, size / min(lone[1:]) / 1e6, count * size / many / 1e6
+
+
 def main():
     args = sys.argv[1:]
     clients = 20
@@ -195,9 +270,9 @@ def main():
         idle = [keys.menu_ms() for _ in range(5)]
         print("idle: Alt+F answered in %.0f ms (worst of 5)" % max(idle), flush=True)
 
-        worst_key = 0.0
-        most_added = (0.0, 0.0)
-        for label, request in lines():
+        def measure(label, request):
+            """Alt+F's worst time while the line is handled, and the memory
+            it added (MiB, and times the line)."""
             sock = connect(port)
             sock.sendall(b'{"jsonrpc":"2.0","id":0,"method":"app_ping"}\n')
             read_line(sock)
@@ -231,9 +306,21 @@ def main():
                   "memory added %.0f MiB (%.2f times the line)"
                   % (label, len(request), answer["at"] - started, outcome[:60], max(times), len(times), added,
                      added * 1048576 / len(request)), flush=True)
-            worst_key = max(worst_key, max(times))
+            return max(times), added, added * 1048576 / len(request)
+
+        worst_key = 0.0
+        most_added = (0.0, 0.0)
+        for label, request in lines():
+            key, added, ratio = measure(label, request)
+            worst_key = max(worst_key, key)
             if added > most_added[0]:
-                most_added = (added, added * 1048576 / len(request))
+                most_added = (added, ratio)
+        member_key = 0.0
+        member_added = 0.0
+        for label, request in member_lines():
+            key, added, _ = measure(label, request)
+            member_key = max(member_key, key)
+            member_added = max(member_added, added)
 
         crowd = ""
         if clients:
@@ -273,8 +360,15 @@ def main():
             crowd = ("; %d clients x 64 MiB: worst Alt+F %.0f ms, new client's app_ping worst %.0f ms, "
                      "peak memory added %.0f MiB, %d of %d answered"
                      % (clients, max(key_times), max(ping_times), added, answered[0], clients))
-        print("five lines: worst Alt+F %.0f ms, most memory added %.0f MiB (%.2f times its line)%s"
-              % (worst_key, most_added[0], most_added[1], crowd))
+        answered, slowest = burst(port, 128)
+        print("128 clients connecting at once with app_ping: %d answered, the slowest after %.0f ms"
+              % (answered, slowest), flush=True)
+        size, lone_rate, queued_rate = queued_replies(port, 200)
+        print("document_getSvg replies of %d bytes: one at %.0f MB/s, 200 queued on one connection at %.0f MB/s "
+              "(%.2f of one)" % (size, lone_rate, queued_rate, queued_rate / lone_rate), flush=True)
+        print("five lines: worst Alt+F %.0f ms, most memory added %.0f MiB (%.2f times its line)%s; "
+              "members: worst Alt+F %.0f ms, most memory added %.0f MiB; burst: %d of 128 answered, worst %.0f ms"
+              % (worst_key, most_added[0], most_added[1], crowd, member_key, member_added, answered, slowest))
     finally:
         editor.kill()
         editor.wait()

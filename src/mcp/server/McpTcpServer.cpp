@@ -249,6 +249,8 @@ McpTcpServer::McpTcpServer(McpLineHandler* handler)
         {"bindError", nullptr},
     };
     Bind(wxEVT_SOCKET, &McpTcpServer::OnServerEvent, this, kListenerId);
+    m_pump.SetOwner(this);
+    Bind(wxEVT_TIMER, &McpTcpServer::OnPump, this, m_pump.GetId());
 
     // Requests run from the application's idle events: the toolkit sends
     // them only once input and painting are done, and a handler that asks
@@ -384,6 +386,7 @@ bool McpTcpServer::RecordStartupFailure(const std::string& message, wxString* wa
 
 void McpTcpServer::Stop()
 {
+    m_pump.Stop();
     m_plans.Clear();
     for (auto& [client, state] : m_clients) {
         ForgetClient(state);
@@ -714,6 +717,7 @@ void McpTcpServer::TakeLine(wxSocketBase* client)
     it->second.reading = true;
     it->second.lineBytes = line.size();
     m_readers->Submit(client, it->second.serial, std::move(line));
+    ArmPump();
 }
 
 void McpTcpServer::CollectRead()
@@ -749,11 +753,44 @@ void McpTcpServer::Enqueue(wxSocketBase* client)
     // Inside a handler that turns the event loop (a tool's dialog) the
     // idle events belong to that loop and may not come here; a posted call
     // serves the others' turns meanwhile.
+    ArmPump();
     if (m_idleBound && m_handlingDepth == 0) {
         wxWakeUpIdle();
         return;
     }
     PostTurnCall();
+}
+
+namespace {
+// How long waiting requests may go without an idle event before the pump
+// serves them.
+constexpr int kPumpMilliseconds = 50;
+}  // namespace
+
+void McpTcpServer::ArmPump()
+{
+    if (!m_pump.IsRunning())
+        m_pump.StartOnce(kPumpMilliseconds);
+}
+
+bool McpTcpServer::HasWorkWaiting() const
+{
+    if (!m_turns.empty())
+        return true;
+    for (const auto& [client, state] : m_clients)
+        if (state.reading)
+            return true;
+    return false;
+}
+
+void McpTcpServer::OnPump(wxTimerEvent&)
+{
+    // Each call takes what the idle event would: the reader's requests
+    // and one turn.
+    CollectRead();
+    RunTurn();
+    if (HasWorkWaiting())
+        ArmPump();
 }
 
 void McpTcpServer::PostTurnCall()
@@ -853,7 +890,6 @@ void McpTcpServer::FlushResponses(wxSocketBase* client)
     PendingOutput& output = found->second;
     Client& state = m_clients.find(client)->second;
     std::size_t thisCall = 0;
-    bool full = false;
     while (output.written < output.bytes.size() && thisCall < kFlushBudget) {
         const std::size_t offer =
             std::min({kWritePiece, static_cast<std::size_t>(output.bytes.size() - output.written), kFlushBudget - thisCall});
@@ -864,14 +900,17 @@ void McpTcpServer::FlushResponses(wxSocketBase* client)
         }
         output.written += static_cast<std::size_t>(accepted);
         thisCall += static_cast<std::size_t>(accepted);
-        if (accepted == 0) {
-            full = true;
+        if (accepted == 0)
             break;
-        }
     }
-    // A full socket buffer waits for the loop to say it has room.
-    if (state.wantOutput != full) {
-        state.wantOutput = full;
+    // What is left goes out when the loop says the socket takes more, once
+    // the peer has read. The watch stays until everything is written, rather
+    // than coming and going with each full buffer, and is ready only while
+    // the socket has room, so it never holds off the idle events that serve
+    // the requests.
+    const bool more = output.written < output.bytes.size();
+    if (state.wantOutput != more) {
+        state.wantOutput = more;
         UpdateWatch(state);
     }
     if (output.written >= output.bytes.size()) {
@@ -888,19 +927,6 @@ void McpTcpServer::FlushResponses(wxSocketBase* client)
     }
     if (state.parked && !OutputFull(client))
         Enqueue(client);
-    // Only a spent budget is continued from the event queue.
-    if (output.flushPosted || full)
-        return;
-    output.flushPosted = true;
-    const std::uint64_t sequence = output.sequence;
-    CallAfter([this, client, sequence] {
-        auto pending = m_pendingOutputs.find(client);
-        if (pending == m_pendingOutputs.end() || pending->second.sequence != sequence ||
-            m_clients.find(client) == m_clients.end())
-            return;
-        pending->second.flushPosted = false;
-        FlushResponses(client);
-    });
 }
 
 }  // namespace swmcp

@@ -51,6 +51,7 @@
 #include <wx/socket.h>
 #include <wx/evtloopsrc.h>
 #include <wx/string.h>
+#include <wx/timer.h>
 
 #include "batch/engine/BatchPlan.h"
 #include "batch/engine/export/ExportRecords.h"
@@ -107,10 +108,12 @@ class McpTcpServer : public wxEvtHandler {
 public:
     static constexpr int kListenerId = 11500;
     static constexpr int kClientId = 11501;
-    // Writes are cut into pieces of this size, at most a flush's worth per
-    // call; the rest goes out from deferred calls or output notifications.
+    // Writes are cut into pieces of this size. A flush writes until the
+    // socket's buffer is full, which bounds it (a few MiB on loopback), or
+    // past the budget, a backstop for a system that takes more; the rest
+    // goes out as the loop says the socket takes more.
     static constexpr std::size_t kWritePiece = 65536;
-    static constexpr std::size_t kFlushBudget = 262144;
+    static constexpr std::size_t kFlushBudget = 16u * 1024u * 1024u;
 
     explicit McpTcpServer(McpLineHandler* handler);
     ~McpTcpServer() override;
@@ -174,7 +177,6 @@ private:
         std::string bytes;
         std::uint64_t written = 0;
         std::uint64_t sequence = 0;
-        bool flushPosted = false;
     };
 
     void OnServerEvent(wxSocketEvent& event);
@@ -192,6 +194,9 @@ private:
     void DrainRefused(wxSocketBase* client);
     void Enqueue(wxSocketBase* client);
     void OnIdle(wxIdleEvent& event);
+    void OnPump(wxTimerEvent& event);
+    void ArmPump();
+    bool HasWorkWaiting() const;
     void RunTurn();
     void PostTurnCall();
     bool OutputFull(wxSocketBase* client) const;
@@ -214,6 +219,12 @@ private:
     // Watches of closed clients, kept until no call of the loop can be
     // inside them.
     std::vector<std::unique_ptr<ClientWatch>> m_retiredWatches;
+    // Idle events and posted calls come only when the loop has nothing
+    // else to do, which a stream of input (menus opened back to back) can
+    // hold off for as long as it lasts. While requests wait, this timer,
+    // dispatched beside input, also collects read requests and serves
+    // turns.
+    wxTimer m_pump;
     bool m_idleBound = false;
     bool m_turnPosted = false;
     int m_handlingDepth = 0;
