@@ -18,6 +18,7 @@
 #include "common/text/JsonNesting.h"
 #include "mcp/protocol/BoundedJson.h"
 #include "mcp/protocol/JsonRpc.h"
+#include "mcp/protocol/JsonSyntax.h"
 #include "mcp/protocol/RequestLines.h"
 #include "mcp/protocol/RequestReader.h"
 #include "mcp/server/StandInLineHandler.h"
@@ -50,18 +51,43 @@ void CheckRead(const std::string& line)
     const swmcp::ReadRequest read = swmcp::ReadRequestLine(line);
     const swmcp::BoundedJson bounded = swmcp::ParseBoundedJson(line);
     swfuzz::Require(read.status == bounded.status, "the reader and the bounded reading agree on the kind", line);
+    if (!sw::JsonNestsDeeperThan(line, swmcp::kMaxJsonNesting)) {
+        const swmcp::JsonSyntax syntax = swmcp::CheckJsonSyntax(line);
+        swfuzz::Require(syntax == swmcp::JsonSyntax::NumberOutOfRange ||
+                            (syntax == swmcp::JsonSyntax::Valid) == nlohmann::json::accept(line),
+                        "the syntax scan agrees with the library", line);
+    }
     if (bounded.status != swmcp::BoundedJsonStatus::Parsed)
         return;
     swfuzz::Require(read.isObject == bounded.value.is_object(), "the reader sees an object as one", line);
     if (!bounded.value.is_object())
         return;
-    for (const char* name : {"id", "method", "jsonrpc"}) {
-        const auto mine = read.request.find(name);
-        const auto theirs = bounded.value.find(name);
-        swfuzz::Require((mine == read.request.end()) == (theirs == bounded.value.end()) &&
-                            (mine == read.request.end() || *mine == *theirs),
-                        "the reader keeps the envelope's members as they parse", line);
+    // The id as it parses, unless it is an array or an object, which is
+    // refused unbuilt.
+    const auto id = bounded.value.find("id");
+    const bool structured = id != bounded.value.end() && id->is_structured();
+    swfuzz::Require(read.idNotScalar == structured, "an array or object id is told", line);
+    if (structured)
+        return;
+    swfuzz::Require((read.request.find("id") == read.request.end()) == (id == bounded.value.end()) &&
+                        (id == bounded.value.end() || read.request["id"] == *id),
+                    "the reader keeps the id as it parses", line);
+    // The method when it is a string that could name a tool; of another
+    // type, an empty value of that type.
+    const auto method = bounded.value.find("method");
+    const auto mine = read.request.find("method");
+    if (method != bounded.value.end() && method->is_string() &&
+        method->get_ref<const std::string&>().size() > swmcp::kMaxMethodBytes) {
+        swfuzz::Require(read.methodTooLong && mine == read.request.end(), "a long method is not built", line);
+    } else {
+        swfuzz::Require(!read.methodTooLong && (mine == read.request.end()) == (method == bounded.value.end()) &&
+                            (mine == read.request.end() || std::string(mine->type_name()) == method->type_name()) &&
+                            (mine == read.request.end() || !mine->is_string() || *mine == *method),
+                        "the reader keeps the method as it parses", line);
     }
+    const auto jsonrpc = bounded.value.find("jsonrpc");
+    swfuzz::Require(read.jsonrpc20 == (jsonrpc != bounded.value.end() && *jsonrpc == "2.0"),
+                    "jsonrpc is compared as it parses", line);
     if (!read.idText.empty())
         swfuzz::Require(nlohmann::json::parse(read.idText) == bounded.value["id"], "the id's text is the id", line);
     const auto params = read.request.find("params");

@@ -9,6 +9,7 @@
 
 #include "common/text/JsonNesting.h"
 #include "mcp/protocol/JsonRpc.h"
+#include "mcp/protocol/JsonSyntax.h"
 #include "mcp/protocol/ToolArguments.h"
 #include "mcp/protocol/ToolCatalogue.h"
 
@@ -332,12 +333,16 @@ ReadRequest ReadRequestLine(std::string_view line)
         read.isObject = read.envelope.isObject;
         return read;
     }
+    // The library's own check, which copies each token as it reads it, runs
+    // only to tell what is wrong with a line that fails the plain scan.
+    bool valid = CheckJsonSyntax(line) == JsonSyntax::Valid;
     SyntaxCheck check;
-    bool valid = false;
-    try {
-        valid = nlohmann::json::sax_parse(line.begin(), line.end(), &check);
-    } catch (const std::exception& error) {
-        read.error = error.what();
+    if (!valid) {
+        try {
+            valid = nlohmann::json::sax_parse(line.begin(), line.end(), &check);
+        } catch (const std::exception& error) {
+            read.error = error.what();
+        }
     }
     if (!valid) {
         read.status = BoundedJsonStatus::NotJson;

@@ -944,6 +944,14 @@ def limit_lines(missing_digit):
     yield "60 MB deep nesting", head + b'{"a":' * 10000000 + b"0" + b"}" * 10000000 + b"}"
     yield "app_ping padded to 64 MiB - 1", (b'{"id":1,"jsonrpc":"2.0","method":"app_ping"' +
                                             b" " * (64 * 1024 * 1024 - 1 - 44) + b"}")
+    # The request's own members, as large.
+    size = 64 * 1024 * 1024 - 1
+    head, tail = b'{"id":[', b'],"jsonrpc":"2.0","method":"app_ping"}'
+    yield "64 MiB id array", head + b"0," * ((size - len(head) - len(tail) - 1) // 2) + b"0" + tail
+    head, tail = b'{"id":1,"jsonrpc":"', b'","method":"app_ping"}'
+    yield "64 MiB jsonrpc", head + b"j" * (size - len(head) - len(tail)) + tail
+    head, tail = b'{"id":1,"jsonrpc":"2.0","method":"', b'"}'
+    yield "64 MiB method", head + b"m" * (size - len(head) - len(tail)) + tail
 
 
 def memory_kib(pid, field):
@@ -1056,6 +1064,12 @@ def group_editor_limits(program):
                       "%s: the refusal names a few values and the count: %s" % (label, message))
             elif "deep" in label:
                 check(answer.get("error", {}).get("code") == -32600, "%s: refused for its nesting" % label)
+            elif "id array" in label:
+                check(answer.get("id", 0) is None and answer.get("error") ==
+                      {"code": -32600, "message": "Invalid request object."}, "%s: refused, no id: %s" % (label, reply))
+            elif "method" in label:
+                check(answer.get("id") == 1 and answer.get("error") == {"code": -32601, "message": "Unknown method."},
+                      "%s: an unknown method: %s" % (label, reply))
             else:
                 check(answer.get("result", {}).get("message") == "pong", "%s: answered" % label)
             check(grown < 4 * len(request), "%s: resident memory grew less than 4 times the line" % label)
@@ -1063,6 +1077,52 @@ def group_editor_limits(program):
         check(editor.poll() is None, "the editor is alive")
     finally:
         os.close(gate_fd)
+        if editor.poll() is None:
+            editor.kill()
+            editor.wait()
+        folder.cleanup()
+
+
+def group_editor_menu_keys(program):
+    """Alt+F and Escape sent back to back with no pause, as fast as the
+    display server takes them: app_ping is answered while they still come."""
+    if not os.environ.get("DISPLAY"):
+        print("no display")
+        sys.exit(77)
+    folder = tempfile.TemporaryDirectory(prefix="sw-editor-menu-keys-")
+    runtime = os.path.join(folder.name, "bridge")
+    port = free_port()
+    env = dict(os.environ, SHAPEWRIGHT_MCP_RUNTIME_DIR=runtime, SHAPEWRIGHT_MCP_PORT=str(port))
+    editor = subprocess.Popen([program], env=env)
+    keys = None
+    try:
+        records = lambda: [n for n in (os.listdir(runtime) if os.path.isdir(runtime) else []) if n.endswith(".json")]
+        check(wait_until(lambda: len(records()) == 1, 40), "the editor publishes its record")
+        windows = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(editor.pid),
+                                  "--name", "Shapewright"], capture_output=True, text=True, timeout=30).stdout.split()
+        check(bool(windows), "the window shows")
+        if not windows:
+            return
+        subprocess.run(["xdotool", "windowactivate", "--sync", windows[0]], timeout=30)
+        client = Client(port, timeout=120)
+        client.request("app_ping", "before")
+        check((client.reply() or {}).get("id") == "before", "app_ping is answered before the keys")
+        baseline = visible_popup_menus()
+        # Several thousand pairs: far more than the pings below need.
+        keys = subprocess.Popen(["xdotool", "key", "--delay", "0"] + ["alt+f", "Escape"] * 2500)
+        check(wait_until(lambda: bool(visible_popup_menus() - baseline) or keys.poll() is not None, 30),
+              "the File menu opens under the keys")
+        for number in range(3):
+            client.request("app_ping", number)
+            reply = client.reply() or {}
+            check(reply.get("id") == number and keys.poll() is None,
+                  "app_ping %d is answered while the menu keys still come" % number)
+        client.close()
+        check(editor.poll() is None, "the editor is alive")
+    finally:
+        if keys and keys.poll() is None:
+            keys.kill()
+            keys.wait()
         if editor.poll() is None:
             editor.kill()
             editor.wait()
@@ -1078,7 +1138,8 @@ def main():
               "builders": group_builders, "nesting": group_nesting,
               "backlog": group_backlog, "held": group_held, "burst": group_burst, "editor": group_editor,
               "editor-nesting": group_editor_nesting, "editor-backlog": group_editor_backlog,
-              "editor-hostile": group_editor_hostile, "editor-limits": group_editor_limits}
+              "editor-hostile": group_editor_hostile, "editor-limits": group_editor_limits,
+              "editor-menu-keys": group_editor_menu_keys}
     groups[group](program)
     if FAILURES:
         print("%d check(s) failed" % len(FAILURES))
