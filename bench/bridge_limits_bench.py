@@ -145,6 +145,29 @@ def read_line(sock):
     return data
 
 
+class LineReader:
+    """Reply lines of one connection, however the reads cut them."""
+
+    def __init__(self, sock):
+        self.sock = sock
+        self.pieces = []
+        self.rest = b""
+
+    def next(self):
+        while True:
+            end = self.rest.find(b"\n")
+            if end >= 0:
+                line = b"".join(self.pieces) + self.rest[:end]
+                self.pieces = []
+                self.rest = self.rest[end + 1:]
+                return line
+            if self.rest:
+                self.pieces.append(self.rest)
+            self.rest = self.sock.recv(1 << 20)
+            if not self.rest:
+                return None
+
+
 def ping(port, ident):
     sock = connect(port)
     sock.sendall(b'{"jsonrpc":"2.0","id":"%s","method":"app_ping"}\n' % ident.encode())
@@ -203,19 +226,20 @@ def queued_replies(port, count):
     sock = connect(port)
     sock.sendall(json.dumps({"jsonrpc": "2.0", "id": 0, "method": "document_setSvg",
                              "params": {"svg": svg}}).encode() + b"\n")
-    read_line(sock)
+    lines = LineReader(sock)
+    lines.next()
     request = b'{"jsonrpc":"2.0","id":1,"method":"document_getSvg"}\n'
     lone = []
     size = 0
     for _ in range(4):
         at = time.monotonic()
         sock.sendall(request)
-        size = len(read_line(sock) or b"")
+        size = len(lines.next() or b"")
         lone.append(time.monotonic() - at)
     at = time.monotonic()
     sock.sendall(request * count)
     for _ in range(count):
-        read_line(sock)
+        lines.next()
     many = time.monotonic() - at
     sock.close()
     return size, size / min(lone[1:]) / 1e6, count * size / many / 1e6
