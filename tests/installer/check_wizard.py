@@ -729,7 +729,7 @@ def extension_cases(found):
             check(s["vscodeStatus"] == text, "%s: %s" % (name, s["vscodeStatus"]))
             check(s["vscode"] == box and s["browse"] == browse, "%s: box %s, browse %s" %
                   (name, s["vscode"], s["browse"]))
-            check(s["vsStatus"] == "Visual Studio was not found.", "%s: %s" % (name, s["vsStatus"]))
+            check(s["vsStatus"] == "The Visual Studio extension is not available on this platform.", "%s: %s" % (name, s["vsStatus"]))
             leave(run)
         except RuntimeError:
             pass
@@ -742,7 +742,7 @@ def extension_cases(found):
             check(s["vscodeStatus"].startswith("VS Code could not be checked for your user.") and
                   s["vscode"] == "disabled,0" and s["browse"] == "disabled",
                   "as root nothing is checked: %s %s" % (s["vscodeStatus"], s["vscode"]))
-            check(s["vsStatus"].startswith("Visual Studio could not be checked for your user."), s["vsStatus"])
+            check(s["vsStatus"] == "The Visual Studio extension is not available on this platform.", "as root: %s" % s["vsStatus"])
             leave(run)
         except RuntimeError:
             pass

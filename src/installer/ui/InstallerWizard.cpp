@@ -567,11 +567,10 @@ void InstallerWizard::ShowPage(WizardPageId id) {
     case WizardPageId::Extensions:
         m_thumbnails->SetValue(m_state.installThumbnailExtension);
         m_visualStudio->SetValue(false);
-        // No locator exists for Visual Studio here: it is never found.
-        m_visualStudioStatus->SetLabel(m_state.desktopUser.verified
-                                           ? _("Visual Studio was not found.")
-                                           : _("Visual Studio could not be checked for your user. You can install "
-                                               "the extension later from Shapewright."));
+        // The editor refuses the Visual Studio extension on this platform
+        // (its menu item and set-up switches): the page says the same and
+        // promises nothing for later.
+        m_visualStudioStatus->SetLabel(_("The Visual Studio extension is not available on this platform."));
         m_visualStudioStatus->Wrap(FromDIP(600));
         RefreshVsCodeStatus();
         break;
