@@ -197,9 +197,18 @@ for mimeapps in ("[Default Applications]\ntext/plain=org.example.Editor.desktop\
         f.write('<?xml version="1.0" encoding="UTF-8"?>\n<mime-info xmlns="http://www.freedesktop.org/standards/'
                 'shared-mime-info"><mime-type type="text/x-mine"><glob pattern="*.mine"/></mime-type></mime-info>\n')
     subprocess.run(["update-mime-database", home + "/.local/share/mime"], check=True)
+    # An empty cache folder of the user's own, and an empty media-type
+    # folder in their MIME folder: both theirs, both stay.
+    os.makedirs(home + "/.cache")
+    os.makedirs(home + "/.local/share/mime/model")
     before = fingerprint(home)
     r = run(["/q", "/f", home + "/opt"], home)
     check(r.returncode == 0, "install in a lived-in home: %s" % r.stderr)
+    # What the installed programs leave in the cache folder as they run.
+    for made in (home + "/.cache/Shapewright/salt", home + "/.cache/shapewright/runtime/editors/editor-1.json"):
+        os.makedirs(os.path.dirname(made))
+        with open(made, "w") as f:
+            f.write("generated\n")
     with open(home + "/.config/mimeapps.list") as f:
         check("x-scheme-handler/shapewright=shapewright.desktop" in f.read(), "the scheme handler is set")
     check(os.path.exists(home + "/.local/share/applications/mimeinfo.cache"), "the desktop cache is made")
@@ -240,11 +249,27 @@ check(os.path.exists(home + "/.local/opt/Quorvel/Shapewright/Shapewright"), "/q:
 r = run(["/s", "/q", "-F", home + "/o2"], home)
 check(r.returncode == 0 and os.path.exists(home + "/Desktop/quorvel-shapewright.desktop"), "/s before /q")
 shutil.rmtree(home)
-home = fresh_home()
-r = run(["/r", home + "/rep"], home)
-check(r.returncode == 0 and not os.path.exists(home + "/.local/share/Shapewright/installation.json")
-      and not os.path.exists(home + "/Desktop"), "/r writes no list or shortcut: %s" % r.stderr)
-shutil.rmtree(home)
+# A repair registers what the installation recorded, and records what it
+# registers: over an installation without the thumbnailer none is added,
+# over one with it the entry is made again; either way the uninstaller then
+# leaves nothing of the product.
+for first, thumbnailer in ((None, False), (["/q", "/f"], False), (["/q", "/t", "/f"], True)):
+    home = fresh_home()
+    before = listing(home)
+    if first:
+        check(run(first + [home + "/rep"], home).returncode == 0, "install before the repair")
+        if thumbnailer:
+            os.remove(home + "/.local/share/thumbnailers/shapewright.thumbnailer")
+    r = run(["/r", home + "/rep"], home)
+    check(r.returncode == 0 and os.path.exists(home + "/.local/share/Shapewright/installation.json")
+          and not os.path.exists(home + "/Desktop"), "/r records, makes no shortcut: %s" % r.stderr)
+    check(os.path.exists(home + "/.local/share/thumbnailers/shapewright.thumbnailer") == thumbnailer,
+          "/r after %s: the thumbnailer only as recorded" % first)
+    r = subprocess.run([home + "/rep/UnInstall", "--quiet"], env=env_for(home), capture_output=True, text=True,
+                       timeout=120)
+    check(r.returncode == 0 and listing(home) == before, "/r after %s, then uninstall: nothing left: %s %s" %
+          (first, r.stderr, sorted(set(listing(home)) ^ set(before))[:6]))
+    shutil.rmtree(home)
 
 # Refusals.
 home = fresh_home()
