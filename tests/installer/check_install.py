@@ -346,5 +346,60 @@ product = [r for r in left if not r.startswith(("Documents", ".config d", ".conf
 check(not product, "nothing else of the product stays: %s" % product[:6])
 shutil.rmtree(home)
 
+# Sample icons: once the editor has unpacked them they are the user's. A
+# reinstall over the live installation, and an installation after an
+# uninstallation, leave an edited icon out of the pack they write (and name
+# it), so that the next start does not put the shipped one over it; an
+# icon still as shipped comes again.
+def read_pack(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    at, entries = 4, {}
+    while data[at] != 0:
+        length = data[at]
+        name = data[at + 1:at + 1 + length].decode("ascii")
+        size = int.from_bytes(data[at + 1 + length:at + 5 + length], "little")
+        entries[name] = data[at + 5 + length:at + 5 + length + size]
+        at += 5 + length + size
+    return entries
+
+
+def start_editor_unpacking(home):
+    """What the editor's start does with the packs: unpack each, replacing
+    files of the same names, then delete it."""
+    data_dir = home + "/.local/share/Shapewright"
+    for pack in sorted(n for n in os.listdir(data_dir) if n.endswith(".qvp")):
+        folder = os.path.join(home, "Documents", "Shapewright Icons", "Quorvel " + pack[:-4].replace("-", " "))
+        os.makedirs(folder, exist_ok=True)
+        for name, body in read_pack(os.path.join(data_dir, pack)).items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(body)
+        os.remove(os.path.join(data_dir, pack))
+
+
+home = fresh_home()
+os.makedirs(home + "/Documents")
+weather = home + "/Documents/Shapewright Icons/Quorvel Sample Weather"
+check(run(["/q", "/f", home + "/opt"], home).returncode == 0, "samples: first install")
+start_editor_unpacking(home)
+edited = b'<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48"><circle cx="24" cy="24" r="9"/></svg>\n'
+with open(weather + "/sunny.svg", "wb") as f:
+    f.write(edited)
+with open(weather + "/night.svg", "rb") as f:
+    night = f.read()
+for road in ("reinstall over the live installation", "install after the uninstallation"):
+    if road.startswith("install after"):
+        check(uninstall(home).returncode == 0, "samples: uninstall")
+    r = run(["/q", "/f", home + "/opt"], home)
+    check(r.returncode == 0 and weather + "/sunny.svg" in r.stderr, "samples, %s: the kept icon is named: %s" %
+          (road, r.stderr))
+    pack = read_pack(home + "/.local/share/Shapewright/Sample-Weather.qvp")
+    check("sunny.svg" not in pack and pack.get("night.svg") == night,
+          "samples, %s: the pack leaves out only the edited icon: %s" % (road, sorted(pack)))
+    start_editor_unpacking(home)
+    with open(weather + "/sunny.svg", "rb") as f:
+        check(f.read() == edited, "samples, %s: the edit is there after the next start" % road)
+shutil.rmtree(home)
+
 print("%d failure(s)" % len(failures))
 sys.exit(1 if failures else 0)
