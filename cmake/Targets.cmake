@@ -399,6 +399,11 @@ function(sw_add_test_programs)
         ${part}/3)
       set_tests_properties(installer/interrupted/${part} PROPERTIES TIMEOUT 60)
     endforeach()
+    # The uninstaller killed at each step, then run again or finished by the
+    # next installation: the lived-in home as before.
+    add_test(NAME installer/uninstall-interrupted COMMAND python3
+      "${PROJECT_SOURCE_DIR}/tests/installer/check_uninstall_interrupted.py" $<TARGET_FILE:Install>)
+    set_tests_properties(installer/uninstall-interrupted PROPERTIES TIMEOUT 60)
     # The wizard driven with real keys and mouse on its own display, as an
     # unprivileged user when the test runs as root.
     # Its walks run as parts, each a ctest entry of its own.
