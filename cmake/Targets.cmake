@@ -410,7 +410,7 @@ function(sw_add_test_programs)
     # They run the installer that carries a test extension package, except
     # the part that checks the page without one.
     foreach(part IN ITEMS "walk:walk-light,walk-dark" "retry:retry-light,retry-dark,error-exit"
-                          "interrupt:ignore-all,interrupt-light,interrupt-dark" "found:extensions-found" "missing:extensions-missing"
+                          "interrupt:ignore-all,interrupt-light,interrupt-dark,kept-samples" "found:extensions-found" "missing:extensions-missing"
                           "help:help-light,help-dark,uninstall,gone" "no-package:extensions-no-package")
       string(REPLACE ":" ";" fields "${part}")
       list(GET fields 0 name)
