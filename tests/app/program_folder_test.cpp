@@ -28,6 +28,8 @@ TEST(ProgramFolder, StarterStylesComeFromTheDataFolderThenBesideTheProgram)
     const char* previous = std::getenv("XDG_DATA_HOME");
     const std::string kept = previous ? previous : "";
     ::setenv("XDG_DATA_HOME", "/tmp/sw-data-home", 1);
+    wxString name;
+    sw::SplitProgramPath(sw::ProgramPathOfThisProcess(), name);
     const std::vector<std::filesystem::path> folders = sw::StarterStyleLibraryFolders();
     if (previous)
         ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
