@@ -97,37 +97,47 @@ def journal_plan(home):
 points = ["uninstall:journal", "uninstall:thumbnailer", "uninstall:file:1", "uninstall:file:150",
           "uninstall:entries", "uninstall:self", "uninstall:edits", "uninstall:databases", "uninstall:folders"]
 spare = tempfile.mkdtemp(prefix="sw-uninstall-spare-")
-for n, point in enumerate(points):
-    for road in ("rerun", "install"):
-        home = lived_in_home()
-        before = state(home)
-        r = install(home)
-        check(r.returncode == 0, "%s: install: %s" % (point, r.stderr))
-        # The rerun goes through a copy made beforehand: a kill after the
-        # uninstaller removed itself leaves none in the installation.
-        copy = os.path.join(spare, "UnInstall-%d-%s" % (n, road))
-        shutil.copy2(home + "/opt/UnInstall", copy)
-        killed = uninstall(home + "/opt/UnInstall", home, SW_INSTALL_TEST_KILL_AT=point)
-        check(killed.returncode == -signal.SIGKILL, "%s: killed there (%d %s)" % (point, killed.returncode,
-                                                                                 killed.stderr))
-        plan = journal_plan(home)
-        check(plan is not None and plan["installDir"] == home + "/opt",
-              "%s: the journal holds the plan after the kill" % point)
-        if road == "rerun":
-            done = uninstall(copy, home)
-            check(done.returncode == 0, "%s, rerun: exits 0: %s" % (point, done.stderr))
-        else:
-            again = install(home)
-            check(again.returncode == 0 and "interrupted was finished first" in again.stderr,
-                  "%s, install: finishes the uninstallation first: %s" % (point, again.stderr))
-            done = uninstall(home + "/opt/UnInstall", home)
-            check(done.returncode == 0, "%s, install then uninstall: exits 0: %s" % (point, done.stderr))
-        after = state(home)
-        check(after == before, "%s, %s: the home as before: %s" % (point, road, sorted(set(after) ^ set(before))[:8]))
+def bare_home():
+    home = tempfile.mkdtemp(prefix="sw-uninstall-killed-")
+    os.chmod(home, 0o755)
+    return home
+
+
+# In a home without a data folder the journal lies in the home itself, out
+# of the way of the folders the uninstaller removes.
+cases = [(point, road, lived_in_home) for point in points for road in ("rerun", "install")]
+cases += [(point, "rerun", bare_home) for point in ("uninstall:self", "uninstall:folders")]
+for n, (point, road, make_home) in enumerate(cases):
+    home = make_home()
+    before = state(home)
+    r = install(home)
+    check(r.returncode == 0, "%s: install: %s" % (point, r.stderr))
+    # The rerun goes through a copy made beforehand: a kill after the
+    # uninstaller removed itself leaves none in the installation.
+    copy = os.path.join(spare, "UnInstall-%d-%s" % (n, road))
+    shutil.copy2(home + "/opt/UnInstall", copy)
+    killed = uninstall(home + "/opt/UnInstall", home, SW_INSTALL_TEST_KILL_AT=point)
+    check(killed.returncode == -signal.SIGKILL, "%s: killed there (%d %s)" % (point, killed.returncode,
+                                                                             killed.stderr))
+    plan = journal_plan(home)
+    check(plan is not None and plan["installDir"] == home + "/opt",
+          "%s: the journal holds the plan after the kill" % point)
+    if road == "rerun":
+        done = uninstall(copy, home)
+        check(done.returncode == 0, "%s, rerun: exits 0: %s" % (point, done.stderr))
+    else:
+        again = install(home)
+        check(again.returncode == 0 and "interrupted was finished first" in again.stderr,
+              "%s, install: finishes the uninstallation first: %s" % (point, again.stderr))
+        done = uninstall(home + "/opt/UnInstall", home)
+        check(done.returncode == 0, "%s, install then uninstall: exits 0: %s" % (point, done.stderr))
+    after = state(home)
+    check(after == before, "%s, %s: the home as before: %s" % (point, road, sorted(set(after) ^ set(before))[:8]))
+    if make_home is lived_in_home:
         with open(home + "/.config/mimeapps.list") as f:
             check(f.read() == MIMEAPPS, "%s, %s: the list of default programs byte for byte" % (point, road))
-        shutil.rmtree(home)
+    shutil.rmtree(home)
 shutil.rmtree(spare)
 
-print("%d case(s), %d failure(s)" % (2 * len(points), len(failures)))
+print("%d case(s), %d failure(s)" % (len(cases), len(failures)))
 sys.exit(1 if failures else 0)
