@@ -399,13 +399,18 @@ function(sw_add_test_programs)
         ${part}/3)
       set_tests_properties(installer/interrupted/${part} PROPERTIES TIMEOUT 60)
     endforeach()
+    # The uninstaller killed at each step, then run again or finished by the
+    # next installation: the lived-in home as before.
+    add_test(NAME installer/uninstall-interrupted COMMAND python3
+      "${PROJECT_SOURCE_DIR}/tests/installer/check_uninstall_interrupted.py" $<TARGET_FILE:Install>)
+    set_tests_properties(installer/uninstall-interrupted PROPERTIES TIMEOUT 60)
     # The wizard driven with real keys and mouse on its own display, as an
     # unprivileged user when the test runs as root.
     # Its walks run as parts, each a ctest entry of its own.
     # They run the installer that carries a test extension package, except
     # the part that checks the page without one.
     foreach(part IN ITEMS "walk:walk-light,walk-dark" "retry:retry-light,retry-dark,error-exit"
-                          "interrupt:ignore-all,interrupt-light,interrupt-dark" "found:extensions-found" "missing:extensions-missing"
+                          "interrupt:ignore-all,interrupt-light,interrupt-dark,kept-samples" "found:extensions-found" "missing:extensions-missing"
                           "help:help-light,help-dark,uninstall,gone" "no-package:extensions-no-package")
       string(REPLACE ":" ";" fields "${part}")
       list(GET fields 0 name)

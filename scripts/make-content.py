@@ -26,6 +26,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "con
 from css_colours import CSS_NAMED_COLOURS  # noqa: E402
 from elements import Element, heart, shapes, symbols  # noqa: E402
 from glyphs import Font, quadratic_segments  # noqa: E402
+from lines import BASE, CAP, line_twins  # noqa: E402
 from paths import Path, circle, number, polygon, regular, star  # noqa: E402
 
 DEFAULT_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
@@ -53,9 +54,9 @@ def filled_svg(element):
     return '%s<path fill="currentColor"%s d="%s"/></svg>\n' % (SVG_HEAD, rule, element.path.data())
 
 
-def line_svg(element):
+def line_svg(path):
     return ('%s<path fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" '
-            'stroke-linejoin="round" d="%s"/></svg>\n' % (SVG_HEAD, element.path.data()))
+            'stroke-linejoin="round" d="%s"/></svg>\n' % (SVG_HEAD, path.data()))
 
 
 def glyph_path(font, character, scale, baseline=None, box=(2.0, 2.0, 22.0, 22.0)):
@@ -95,13 +96,22 @@ def cap_scale(font, height):
     return height / (max(ys) - min(ys))
 
 
+# The letters' cap height and baseline: one height for every letter and
+# digit, the widest (W) within the canvas and the descenders of J and Q
+# above its foot. The line letters stand on the same lines.
+LETTER_CAP = BASE - CAP + 2.0
+LETTER_BASELINE = BASE + 1.0
+
+
 def letters_numbers(font):
-    scale = cap_scale(font, 18.0)
+    scale = cap_scale(font, LETTER_CAP)
+    box = (1.0, 1.0, 23.0, 23.0)
     items = []
     for code in range(ord("A"), ord("Z") + 1):
-        items.append(Element("letter-%s" % chr(code).lower(), glyph_path(font, chr(code), scale, baseline=21.0)))
+        items.append(Element("letter-%s" % chr(code).lower(),
+                             glyph_path(font, chr(code), scale, baseline=LETTER_BASELINE, box=box)))
     for digit in "0123456789":
-        items.append(Element("digit-%s" % digit, glyph_path(font, digit, scale, baseline=21.0)))
+        items.append(Element("digit-%s" % digit, glyph_path(font, digit, scale, baseline=LETTER_BASELINE, box=box)))
     return items
 
 
@@ -200,6 +210,7 @@ def make_library(out, font):
         "Shapes": shapes(),
         "Symbols": symbols(),
     }
+    twins = line_twins(groups)
     total = 0
     for group, items in groups.items():
         names = [e.name for e in items]
@@ -207,7 +218,7 @@ def make_library(out, font):
             raise RuntimeError("two elements of %s share a name" % group)
         for element in items:
             write(os.path.join(root, group, element.name + ".svg"), filled_svg(element))
-            write(os.path.join(root, group, "line", element.name + ".svg"), line_svg(element))
+            write(os.path.join(root, group, "line", element.name + ".svg"), line_svg(twins[element.name]))
             total += 2
     charts, chart_names = chart_extras()
     symbol_by_name = {e.name: e for e in groups["Symbols"]}

@@ -49,11 +49,12 @@ void InstallEditorServices(wxConfigBase* settingsStore)
         return swstyles::StyleSourceContext();
     });
     swstyles::SetStyleLibraryServices(&drawingStyles);
-    // The Styles tab: the starter libraries ship beside the program.
+    // The Styles tab: the starter libraries come from the data folder of an
+    // installation, or from beside the program of a build.
     InstallStylesPanelFactory([settingsStore](wxWindow* parent, MainFrame& frame) {
         swstylesui::StylesPanelOptions styles;
         styles.config = settingsStore;
-        styles.starterFolders = {std::filesystem::path((ProgramFolder() + wxS("/StyleLibraries")).utf8_string())};
+        styles.starterFolders = StarterStyleLibraryFolders();
         auto* panel = new swstylesui::StylesPanel(parent, &frame, std::move(styles));
         return StylesPanelParts{panel, panel};
     });

@@ -3,6 +3,9 @@
 // relative one breaks after a change of folder).
 #pragma once
 
+#include <filesystem>
+#include <vector>
+
 #include <wx/string.h>
 
 namespace sw {
@@ -13,5 +16,9 @@ wxString ProgramPathOfThisProcess();
 // <program folder>/locale: the interface catalogues,
 // <folder>/locale/<name>/Shapewright.mo.
 wxString CatalogueFolder();
+// Where the starter style libraries are looked for, in this order:
+// "StyleLibraries" in the per-user data folder (where the installation puts
+// them), then beside the program (where the build puts them).
+std::vector<std::filesystem::path> StarterStyleLibraryFolders();
 
 }  // namespace sw

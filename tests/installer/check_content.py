@@ -16,6 +16,7 @@ import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
+import zlib
 
 CLI, CONTENT, SOURCE = sys.argv[1:4]
 SVG = "{http://www.w3.org/2000/svg}"
@@ -37,6 +38,65 @@ def report(result):
         return json.loads(result.stdout)
     except ValueError:
         return {}
+
+
+# Symbols made of bars, whose line twins are strokes along the bars (an
+# outline of a bar would be a hollow tube).
+BAR_SYMBOLS = {"check", "plus", "minus", "multiply", "divide", "equals", "menu", "list", "signal", "download",
+               "upload"} | {"arrow-" + d for d in ("right", "down-right", "down", "down-left", "left", "up-left", "up",
+                                                   "up-right")} | \
+              {"chevron-" + d for d in ("right", "down", "left", "up")} | \
+              {"chevron-double-" + d for d in ("right", "down", "left", "up")}
+
+
+def open_subpaths(d):
+    """True when some subpath of the path data is not closed."""
+    return any(part.strip() and not part.strip().upper().endswith("Z") for part in d.split("M"))
+
+
+def png_alpha(path):
+    """The alpha channel of an 8-bit RGBA PNG, as rows of numbers."""
+    with open(path, "rb") as f:
+        data = f.read()
+    at, idat, width, height = 8, b"", 0, 0
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour == 6, "an 8-bit RGBA image"
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    raw = zlib.decompress(idat)
+    stride = 4 * width
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
+        kind, row = line[0], bytearray(line[1:])
+        for i in range(stride):
+            a = row[i - 4] if i >= 4 else 0
+            b = previous[i]
+            c = previous[i - 4] if i >= 4 else 0
+            if kind == 1:
+                row[i] = (row[i] + a) & 0xFF
+            elif kind == 2:
+                row[i] = (row[i] + b) & 0xFF
+            elif kind == 3:
+                row[i] = (row[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append(list(row[3::4]))
+        previous = row
+    return rows
+
+
+def ink_rows(alpha):
+    """The first and last rows that hold ink."""
+    inked = [y for y, row in enumerate(alpha) if any(v > 64 for v in row)]
+    return inked[0], inked[-1]
 
 
 # The library: four groups, three of them with a line twin for every file.
@@ -64,7 +124,12 @@ for group in groups:
         check(paths[0].get("fill") == "currentColor" and paths[0].get("stroke") is None,
               "%s/%s: filled with the user's colour" % (group, name))
         line = ET.parse(os.path.join(folder, "line", name)).getroot().findall(SVG + "path")
-        check(len(line) == 1 and line[0].get("d") == paths[0].get("d"), "%s/line/%s: the same figure" % (group, name))
+        check(len(line) == 1 and line[0].get("fill-rule") is None, "%s/line/%s: one stroked path" % (group, name))
+        if name[:-4] in BAR_SYMBOLS or group == "Letters Numbers":
+            # Letters are strokes too; O, D, 0 and 8 close on themselves.
+            check(line and line[0].get("d") != paths[0].get("d") and
+                  (group == "Letters Numbers" or open_subpaths(line[0].get("d"))),
+                  "%s/line/%s: drawn as open strokes, not as the filled outline" % (group, name))
         want = {"fill": "none", "stroke": "currentColor", "stroke-width": "2", "stroke-linecap": "round",
                 "stroke-linejoin": "round"}
         check(line and all(line[0].get(k) == v for k, v in want.items()),
@@ -84,6 +149,35 @@ with tempfile.TemporaryDirectory() as scratch:
                        "--current-color", "#202020", "--output-dir", scratch + "/png", "--format", "json"))
     check(drawn.get("exitCode") == 0 and drawn.get("counts", {}).get("created") == 366,
           "every library file is drawn: %s" % json.dumps(drawn.get("counts")))
+
+    # Drawn at 96 px: nothing reaches the canvas's edge (where it would be
+    # cut off), a line twin carries no more ink than its filled twin, and
+    # the letters and digits share one cap height, filled and line alike.
+    big = report(cli("export", "--input-dir", library, "--recursive", "--type", "png", "--sizes", "96",
+                     "--current-color", "#000000", "--output-dir", scratch + "/png96", "--format", "json"))
+    check(big.get("exitCode") == 0, "every library file is drawn at 96 px")
+    for root, _, names in os.walk(scratch + "/png96"):
+        for name in sorted(n for n in names if n.endswith(".png")):
+            alpha = png_alpha(os.path.join(root, name))
+            edge = alpha[0] + alpha[-1] + [row[0] for row in alpha] + [row[-1] for row in alpha]
+            check(max(edge) == 0, "%s: drawn clear of the canvas's edge" % os.path.join(root, name))
+    for group in ("Letters Numbers", "Shapes", "Symbols"):
+        folder = os.path.join(scratch, "png96", group)
+        for name in sorted(n for n in os.listdir(folder) if n.endswith(".png")):
+            filled = sum(map(sum, png_alpha(os.path.join(folder, name))))
+            line = sum(map(sum, png_alpha(os.path.join(folder, "line", name))))
+            check(line <= filled, "%s/line/%s: %.2f times the ink of the filled one" % (group, name, line / filled))
+    for variant in ("", "line"):
+        folder = os.path.join(scratch, "png96", "Letters Numbers", variant)
+        top, bottom = ink_rows(png_alpha(os.path.join(folder, "letter-h-96x96.png")))
+        for name in sorted(n for n in os.listdir(folder) if n.endswith(".png")):
+            first, last = ink_rows(png_alpha(os.path.join(folder, name)))
+            # Round letters overshoot the lines by a pixel or two; J and Q
+            # reach below the baseline.
+            descends = name.startswith(("letter-j", "letter-q"))
+            check(abs(first - top) <= 2 and (last > bottom if descends else abs(last - bottom) <= 2),
+                  "%s %s: rows %d to %d, the cap height is %d to %d" % (variant or "filled", name, first, last,
+                                                                         top, bottom))
 
     # Palettes: twelve, the default among them, each read by the strict
     # reader of the command line while it recolours an icon.

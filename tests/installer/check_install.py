@@ -197,9 +197,18 @@ for mimeapps in ("[Default Applications]\ntext/plain=org.example.Editor.desktop\
         f.write('<?xml version="1.0" encoding="UTF-8"?>\n<mime-info xmlns="http://www.freedesktop.org/standards/'
                 'shared-mime-info"><mime-type type="text/x-mine"><glob pattern="*.mine"/></mime-type></mime-info>\n')
     subprocess.run(["update-mime-database", home + "/.local/share/mime"], check=True)
+    # An empty cache folder of the user's own, and an empty media-type
+    # folder in their MIME folder: both theirs, both stay.
+    os.makedirs(home + "/.cache")
+    os.makedirs(home + "/.local/share/mime/model")
     before = fingerprint(home)
     r = run(["/q", "/f", home + "/opt"], home)
     check(r.returncode == 0, "install in a lived-in home: %s" % r.stderr)
+    # What the installed programs leave in the cache folder as they run.
+    for made in (home + "/.cache/Shapewright/salt", home + "/.cache/shapewright/runtime/editors/editor-1.json"):
+        os.makedirs(os.path.dirname(made))
+        with open(made, "w") as f:
+            f.write("generated\n")
     with open(home + "/.config/mimeapps.list") as f:
         check("x-scheme-handler/shapewright=shapewright.desktop" in f.read(), "the scheme handler is set")
     check(os.path.exists(home + "/.local/share/applications/mimeinfo.cache"), "the desktop cache is made")
@@ -240,11 +249,27 @@ check(os.path.exists(home + "/.local/opt/Quorvel/Shapewright/Shapewright"), "/q:
 r = run(["/s", "/q", "-F", home + "/o2"], home)
 check(r.returncode == 0 and os.path.exists(home + "/Desktop/quorvel-shapewright.desktop"), "/s before /q")
 shutil.rmtree(home)
-home = fresh_home()
-r = run(["/r", home + "/rep"], home)
-check(r.returncode == 0 and not os.path.exists(home + "/.local/share/Shapewright/installation.json")
-      and not os.path.exists(home + "/Desktop"), "/r writes no list or shortcut: %s" % r.stderr)
-shutil.rmtree(home)
+# A repair registers what the installation recorded, and records what it
+# registers: over an installation without the thumbnailer none is added,
+# over one with it the entry is made again; either way the uninstaller then
+# leaves nothing of the product.
+for first, thumbnailer in ((None, False), (["/q", "/f"], False), (["/q", "/t", "/f"], True)):
+    home = fresh_home()
+    before = listing(home)
+    if first:
+        check(run(first + [home + "/rep"], home).returncode == 0, "install before the repair")
+        if thumbnailer:
+            os.remove(home + "/.local/share/thumbnailers/shapewright.thumbnailer")
+    r = run(["/r", home + "/rep"], home)
+    check(r.returncode == 0 and os.path.exists(home + "/.local/share/Shapewright/installation.json")
+          and not os.path.exists(home + "/Desktop"), "/r records, makes no shortcut: %s" % r.stderr)
+    check(os.path.exists(home + "/.local/share/thumbnailers/shapewright.thumbnailer") == thumbnailer,
+          "/r after %s: the thumbnailer only as recorded" % first)
+    r = subprocess.run([home + "/rep/UnInstall", "--quiet"], env=env_for(home), capture_output=True, text=True,
+                       timeout=120)
+    check(r.returncode == 0 and listing(home) == before, "/r after %s, then uninstall: nothing left: %s %s" %
+          (first, r.stderr, sorted(set(listing(home)) ^ set(before))[:6]))
+    shutil.rmtree(home)
 
 # Refusals.
 home = fresh_home()
@@ -319,6 +344,61 @@ left = sorted(set(listing(home)) - set(before))
 product = [r for r in left if not r.startswith(("Documents", ".config d", ".config/Shapewright d",
                                                 ".config/Shapewright/Shapewright.conf"))]
 check(not product, "nothing else of the product stays: %s" % product[:6])
+shutil.rmtree(home)
+
+# Sample icons: once the editor has unpacked them they are the user's. A
+# reinstall over the live installation, and an installation after an
+# uninstallation, leave an edited icon out of the pack they write (and name
+# it), so that the next start does not put the shipped one over it; an
+# icon still as shipped comes again.
+def read_pack(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    at, entries = 4, {}
+    while data[at] != 0:
+        length = data[at]
+        name = data[at + 1:at + 1 + length].decode("ascii")
+        size = int.from_bytes(data[at + 1 + length:at + 5 + length], "little")
+        entries[name] = data[at + 5 + length:at + 5 + length + size]
+        at += 5 + length + size
+    return entries
+
+
+def start_editor_unpacking(home):
+    """What the editor's start does with the packs: unpack each, replacing
+    files of the same names, then delete it."""
+    data_dir = home + "/.local/share/Shapewright"
+    for pack in sorted(n for n in os.listdir(data_dir) if n.endswith(".qvp")):
+        folder = os.path.join(home, "Documents", "Shapewright Icons", "Quorvel " + pack[:-4].replace("-", " "))
+        os.makedirs(folder, exist_ok=True)
+        for name, body in read_pack(os.path.join(data_dir, pack)).items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(body)
+        os.remove(os.path.join(data_dir, pack))
+
+
+home = fresh_home()
+os.makedirs(home + "/Documents")
+weather = home + "/Documents/Shapewright Icons/Quorvel Sample Weather"
+check(run(["/q", "/f", home + "/opt"], home).returncode == 0, "samples: first install")
+start_editor_unpacking(home)
+edited = b'<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48"><circle cx="24" cy="24" r="9"/></svg>\n'
+with open(weather + "/sunny.svg", "wb") as f:
+    f.write(edited)
+with open(weather + "/night.svg", "rb") as f:
+    night = f.read()
+for road in ("reinstall over the live installation", "install after the uninstallation"):
+    if road.startswith("install after"):
+        check(uninstall(home).returncode == 0, "samples: uninstall")
+    r = run(["/q", "/f", home + "/opt"], home)
+    check(r.returncode == 0 and weather + "/sunny.svg" in r.stderr, "samples, %s: the kept icon is named: %s" %
+          (road, r.stderr))
+    pack = read_pack(home + "/.local/share/Shapewright/Sample-Weather.qvp")
+    check("sunny.svg" not in pack and pack.get("night.svg") == night,
+          "samples, %s: the pack leaves out only the edited icon: %s" % (road, sorted(pack)))
+    start_editor_unpacking(home)
+    with open(weather + "/sunny.svg", "rb") as f:
+        check(f.read() == edited, "samples, %s: the edit is there after the next start" % road)
 shutil.rmtree(home)
 
 print("%d failure(s)" % len(failures))

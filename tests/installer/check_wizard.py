@@ -674,6 +674,41 @@ def ignore_all():
         run.close()
 
 
+def kept_samples():
+    """A sample icon the user edited after an earlier start: the finish page
+    names it, and the pack the installation writes leaves it out."""
+    run = Run("kept-samples", vscode=())
+    try:
+        weather = run.home + "/Documents/Shapewright Icons/Quorvel Sample Weather"
+        os.makedirs(weather)
+        with open(weather + "/sunny.svg", "w") as f:
+            f.write('<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48"><circle cx="24" cy="24" r="9"/>'
+                    '</svg>\n')
+        give(run.home)
+        walk_to_extensions(run)
+        key("alt+n")
+        run.wait("page=destination")
+        key("ctrl+a")
+        type_text(run.home + "/opt")
+        key("alt+n")
+        run.wait("page=finish", timeout=120)
+        run.shot("finish")
+        key("alt+l")
+        check(run.settle("launch", "0"), "the launch box unticks")
+        key("Return")
+        code = run.finish()
+        check(code == 0, "the installation keeping an edited icon exits 0, not %d" % code)
+        with open(run.home + "/.local/share/Shapewright/Sample-Weather.qvp", "rb") as f:
+            pack = f.read()
+        check(b"sunny.svg" not in pack and b"night.svg" in pack, "the pack leaves out only the edited icon")
+        with open(weather + "/sunny.svg") as f:
+            check('r="9"' in f.read(), "the edited icon is as the user left it")
+    except RuntimeError:
+        pass
+    finally:
+        run.close()
+
+
 def interrupted(dark):
     """Cancel during the copy: the question, Yes, the interrupted page, and
     nothing left once closed."""
@@ -729,7 +764,7 @@ def extension_cases(found):
             check(s["vscodeStatus"] == text, "%s: %s" % (name, s["vscodeStatus"]))
             check(s["vscode"] == box and s["browse"] == browse, "%s: box %s, browse %s" %
                   (name, s["vscode"], s["browse"]))
-            check(s["vsStatus"] == "Visual Studio was not found.", "%s: %s" % (name, s["vsStatus"]))
+            check(s["vsStatus"] == "The Visual Studio extension is not available on this platform.", "%s: %s" % (name, s["vsStatus"]))
             leave(run)
         except RuntimeError:
             pass
@@ -742,7 +777,7 @@ def extension_cases(found):
             check(s["vscodeStatus"].startswith("VS Code could not be checked for your user.") and
                   s["vscode"] == "disabled,0" and s["browse"] == "disabled",
                   "as root nothing is checked: %s %s" % (s["vscodeStatus"], s["vscode"]))
-            check(s["vsStatus"].startswith("Visual Studio could not be checked for your user."), s["vsStatus"])
+            check(s["vsStatus"] == "The Visual Studio extension is not available on this platform.", "as root: %s" % s["vsStatus"])
             leave(run)
         except RuntimeError:
             pass
@@ -888,7 +923,7 @@ os.makedirs(SHOTS, exist_ok=True)
 only = os.environ.get("SW_WIZARD_ONLY", "")
 steps = [("walk-light", lambda: main_walk(False)), ("walk-dark", lambda: main_walk(True)),
          ("retry-light", lambda: error_then_retry(False)), ("retry-dark", lambda: error_then_retry(True)),
-         ("error-exit", error_exit), ("ignore-all", ignore_all),
+         ("error-exit", error_exit), ("ignore-all", ignore_all), ("kept-samples", kept_samples),
          ("interrupt-light", lambda: interrupted(False)), ("interrupt-dark", lambda: interrupted(True)),
          ("extensions-found", lambda: extension_cases(True)),
          ("extensions-missing", lambda: extension_cases(False)), ("gone", gone_before_finish), ("help-light", lambda: help_window(False)),

@@ -15,6 +15,10 @@ std::string ManifestToJson(const InstallManifest& manifest) {
     for (const UserFileEdit& edit : manifest.edits) {
         edits.push_back({{"path", edit.path}, {"before", edit.before}, {"afterSha256", edit.afterSha256}});
     }
+    nlohmann::json samples = nlohmann::json::array();
+    for (const ShippedSample& sample : manifest.samples) {
+        samples.push_back({{"path", sample.path}, {"sha256", sample.sha256}});
+    }
     const nlohmann::json root{{"version", 1},
                               {"installDir", manifest.installDir},
                               {"dataDir", manifest.dataDir},
@@ -23,7 +27,9 @@ std::string ManifestToJson(const InstallManifest& manifest) {
                               {"folders", manifest.folders},
                               {"edits", edits},
                               {"caches", manifest.caches},
-                              {"thumbnailerRegistered", manifest.thumbnailerRegistered}};
+                              {"thumbnailerRegistered", manifest.thumbnailerRegistered},
+                              {"samples", samples},
+                              {"laterFolders", manifest.laterFolders}};
     return root.dump(1) + "\n";
 }
 
@@ -53,6 +59,10 @@ bool ManifestFromJson(const std::string& text, InstallManifest& manifest, std::s
         }
         read.caches = root.value("caches", std::vector<std::string>());
         read.thumbnailerRegistered = root.value("thumbnailerRegistered", false);
+        for (const auto& sample : root.value("samples", nlohmann::json::array())) {
+            read.samples.push_back({sample.at("path").get<std::string>(), sample.at("sha256").get<std::string>()});
+        }
+        read.laterFolders = root.value("laterFolders", std::vector<std::string>());
         manifest = std::move(read);
         return true;
     } catch (const nlohmann::json::exception& e) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "installer/engine/InstallCopy.h"
+#include "installer/engine/SampleIcons.h"
 
 namespace swinstall {
 
@@ -35,6 +36,13 @@ struct InstallManifest {
     // the user's that had none: removed once the databases are run again.
     std::vector<std::string> caches;
     bool thumbnailerRegistered = false;
+    // The sample icons as the installations shipped them, so that a later
+    // one replaces only those still unchanged.
+    std::vector<ShippedSample> samples;
+    // Folders the home did not have before the first installation that the
+    // installed programs make as they run (the cache folder): removed by the
+    // uninstaller once empty. One the home had stays, empty or not.
+    std::vector<std::string> laterFolders;
 };
 
 std::string ManifestToJson(const InstallManifest& manifest);

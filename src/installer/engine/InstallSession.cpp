@@ -14,6 +14,8 @@
 #include "installer/engine/InstallRegistration.h"
 #include "installer/engine/PayloadArchive.h"
 #include "installer/engine/QvzbResource.h"
+#include "installer/engine/SampleIcons.h"
+#include "installer/engine/Uninstallation.h"
 #include "platform/FileIo.h"
 #include "platform/InstallationPaths.h"
 #include "platform/UserFolders.h"
@@ -91,6 +93,7 @@ bool PlacesFromEnvironment(InstallPlaces& places, std::string& error) {
     places.dataHome = swplatform::UserDataHome();
     places.configHome = AbsoluteOrFallback(SessionEnvironment("XDG_CONFIG_HOME"), places.home + "/.config");
     places.dataDir = places.dataHome + "/Shapewright";
+    places.cacheHome = AbsoluteOrFallback(SessionEnvironment("XDG_CACHE_HOME"), places.home + "/.cache");
     return true;
 }
 
@@ -156,6 +159,14 @@ const std::vector<std::string>& InstallSession::Skipped() const {
 }
 
 int InstallSession::Prepare() {
+    // What a killed uninstaller had begun goes first: its folders are no
+    // longer the home's own when this run looks at them.
+    UninstallOutcome finished;
+    if (FinishInterruptedUninstall({m_places.home, m_places.dataHome, m_places.configHome, m_places.cacheHome},
+                                   finished)) {
+        m_messages.push_back("an uninstallation that was interrupted was finished first.");
+        for (const std::string& failure : finished.failures) m_messages.push_back("  " + failure);
+    }
     m_candidates = CandidateFolders(m_places);
     m_existed.clear();
     for (const std::string& folder : m_candidates) {
@@ -237,6 +248,12 @@ bool InstallSession::OpenJournal(std::string& error) {
         if (absent == mimeapps) m_mimeappsExisted = false;
     }
     if (!m_mimeappsExisted) m_journal.Absent(mimeapps);
+    // The programs make the cache folder as they run; the uninstaller takes
+    // it away only if the home had none.
+    std::error_code cacheStatus;
+    m_cacheAbsent = !m_places.cacheHome.empty() && !fs::exists(m_places.cacheHome, cacheStatus);
+    for (const std::string& absent : m_inherited.absent) m_cacheAbsent = m_cacheAbsent || absent == m_places.cacheHome;
+    if (m_cacheAbsent) m_journal.Absent(m_places.cacheHome);
     ReadWholeFile(mimeapps, m_mimeappsAtStart);
     for (const auto& [path, text] : m_inherited.before) {
         if (path != mimeapps) continue;
@@ -311,10 +328,23 @@ ExtractionCode InstallSession::Copy() {
     m_copy->SetJournal(&m_journal);
 
     const auto main = ReadPayloadArchive(m_payload.main, m_payload.mainSize);
-    const auto data = ReadPayloadArchive(m_payload.data, m_payload.dataSize);
+    auto data = ReadPayloadArchive(m_payload.data, m_payload.dataSize);
     if (!main.error.empty() || !data.error.empty()) {
         m_messages.push_back(main.error.empty() ? data.error : main.error);
         return ExtractionCode::Aborted;
+    }
+    // Sample icons the user changed since they were unpacked stay theirs:
+    // the packs leave those out.
+    std::map<std::string, std::string> shippedBefore;
+    for (const ShippedSample& sample : m_previous.samples) shippedBefore[sample.path] = sample.sha256;
+    const std::vector<std::string> roots = SampleIconRoots(m_places.home, m_places.configHome);
+    m_shippedSamples.clear();
+    m_keptSamples.clear();
+    for (PayloadFile& file : data.files) {
+        if (file.name.find('/') != std::string::npos || fs::path(file.name).extension() != ".qvp") continue;
+        SampleFilterResult filtered = FilterSamplePack(file.bytes, file.name, roots, shippedBefore);
+        m_shippedSamples.insert(m_shippedSamples.end(), filtered.shipped.begin(), filtered.shipped.end());
+        m_keptSamples.insert(m_keptSamples.end(), filtered.kept.begin(), filtered.kept.end());
     }
     const std::size_t total = main.files.size() + data.files.size();
     std::size_t done = 0;
@@ -383,7 +413,9 @@ int InstallSession::Finish(const FinishOptions& options) {
     input.dataHome = m_places.dataHome;
     input.configHome = m_places.configHome;
     input.binDir = m_places.home + "/.local/bin";
-    input.registerThumbnailer = options.registerThumbnailer;
+    // A repair puts back what the installation registered, nothing the user
+    // declined.
+    input.registerThumbnailer = options.repair ? m_previous.thumbnailerRegistered : options.registerThumbnailer;
     input.languageCode = options.languageCode;
     input.thumbnailerProgram = options.thumbnailerProgram;
     input.thumbnailerTimeoutMs = options.thumbnailerTimeoutMs;
@@ -393,7 +425,7 @@ int InstallSession::Finish(const FinishOptions& options) {
     for (const std::string& failure : registration.failures) m_messages.push_back(failure);
     InstallTestPoint("registered");
 
-    if (!options.repair) {
+    {
         InstallManifest record;
         record.installDir = installDir;
         record.dataDir = m_places.dataDir;
@@ -442,6 +474,17 @@ int InstallSession::Finish(const FinishOptions& options) {
         std::stable_sort(record.folders.begin(), record.folders.end(),
                          [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
         record.thumbnailerRegistered = registration.thumbnailerRegistered || m_previous.thumbnailerRegistered;
+        record.samples = m_shippedSamples;
+        for (const ShippedSample& sample : m_previous.samples) {
+            bool shipped = false;
+            for (const ShippedSample& now : m_shippedSamples) shipped = shipped || now.path == sample.path;
+            if (!shipped) record.samples.push_back(sample);
+        }
+        record.laterFolders = m_previous.laterFolders;
+        if (m_cacheAbsent && std::find(record.laterFolders.begin(), record.laterFolders.end(), m_places.cacheHome) ==
+                                 record.laterFolders.end()) {
+            record.laterFolders.push_back(m_places.cacheHome);
+        }
         const fs::path manifestPath = fs::path(m_places.dataDir) / "installation.json";
         if (const int written = swplatform::WritePrivateFileAtomically(manifestPath.string(), ManifestToJson(record))) {
             m_messages.push_back("the installation record " + manifestPath.string() +
@@ -451,13 +494,15 @@ int InstallSession::Finish(const FinishOptions& options) {
             // All of it is in the record now.
             m_journal.Remove();
         }
-    } else {
-        DropJournal();
     }
     m_lock.Release(true);
     m_locked = false;
     m_madeFolders.clear();
 
+    for (const std::string& kept : m_keptSamples) {
+        m_messages.push_back("the sample icon " + kept +
+                             " is no longer as shipped and stays as it is; the shipped one was left out.");
+    }
     if (!m_copy->Failures().empty()) {
         m_messages.push_back("these files could not be written:");
         for (const std::string& failure : m_copy->Failures()) m_messages.push_back("  " + failure);

@@ -40,7 +40,7 @@ struct EmbeddedPayload {
 
 // The user's folders, all absolute without a final "/".
 struct InstallPlaces {
-    std::string home, dataHome, configHome, installDir, dataDir;
+    std::string home, dataHome, configHome, installDir, dataDir, cacheHome;
 };
 
 // Fills the places from HOME and the XDG variables; false with a message
@@ -76,9 +76,10 @@ public:
 
     // Makes the installation folder, holds it and takes the folder lock.
     // kExitBadUse when the folder cannot be made, kExitFailed when it cannot
-    // be held; the messages say why. Nothing stays behind on failure. The
-    // journal of a run that was killed is taken over: its files and folders
-    // become this run's to record.
+    // be held; the messages say why. Nothing stays behind on failure. An
+    // uninstallation that was killed is finished first, before anything of
+    // the home is looked at. The journal of a run that was killed is taken
+    // over: its files and folders become this run's to record.
     int Prepare();
 
     // Asked for each file that cannot be created; without it such files are
@@ -98,11 +99,15 @@ public:
     // Keeps the copy: the uninstaller, the desktop entries and the record;
     // releases the folder. Failed steps are listed in Messages(); the
     // installation still counts as done. Returns kExitFailed when files
-    // were skipped.
+    // were skipped. A repair registers the thumbnailer only when the record
+    // says the installation did, and records what it registers.
     int Finish(const FinishOptions& options);
 
     const std::vector<std::string>& Messages() const { return m_messages; }
     const std::vector<std::string>& Skipped() const;
+    // Sample icons left as the user changed them: the packs written leave
+    // the shipped ones out.
+    const std::vector<std::string>& KeptSampleIcons() const { return m_keptSamples; }
     const InstallPlaces& Places() const { return m_places; }
 
 private:
@@ -123,6 +128,10 @@ private:
     bool m_hasMimeappsBefore = false;
     // Desktop caches that were not there before the first of the runs.
     std::vector<std::string> m_absentCaches;
+    // The cache folder, when the home had none before the first of the runs.
+    bool m_cacheAbsent = false;
+    std::vector<ShippedSample> m_shippedSamples;
+    std::vector<std::string> m_keptSamples;
     std::vector<std::string> m_madeFolders;
     InstallFolderGuard m_guard;
     swplatform::HeldFileLock m_lock;

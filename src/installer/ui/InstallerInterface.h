@@ -7,6 +7,7 @@
 
 #include "installer/engine/InstallSession.h"
 #include "installer/engine/InstallerCommandLine.h"
+#include "installer/engine/Uninstallation.h"
 
 namespace swinstall {
 
@@ -41,12 +42,6 @@ private:
 // language of `locale` and the editor's settings; true for Yes.
 bool ConfirmUninstall(const std::string& locale, const std::string& settingsText);
 
-// What the uninstaller leaves on purpose, and why.
-enum class UninstallStay { Changed, Settings, SampleIcons, DataFolder };
-struct UninstallStayItem {
-    std::string path;
-    UninstallStay why;
-};
 // The text a window gives a place that stays, in the interface language.
 std::string UninstallStayText(const UninstallStayItem& item);
 

@@ -501,6 +501,8 @@ void InstallerWizard::BuildFinish() {
     m_shortcut = AddCheckBox(panel, page->body, kIdShortcut, _("&Create a Shortcut on the Desktop"),
                              m_state.createDesktopShortcut);
     m_launch = AddCheckBox(panel, page->body, kIdLaunch, _("&Launch the application"), m_state.launchAfterInstall);
+    m_keptSamples = AddText(panel, page->body, wxString());
+    m_keptSamples->Hide();
     auto* website = new wxButton(panel, kIdWebsite, _("Visit our &Website..."));
     page->body->Add(website, 0, wxBOTTOM | wxTOP, panel->FromDIP(6));
     AddText(panel, page->body,
@@ -567,11 +569,10 @@ void InstallerWizard::ShowPage(WizardPageId id) {
     case WizardPageId::Extensions:
         m_thumbnails->SetValue(m_state.installThumbnailExtension);
         m_visualStudio->SetValue(false);
-        // No locator exists for Visual Studio here: it is never found.
-        m_visualStudioStatus->SetLabel(m_state.desktopUser.verified
-                                           ? _("Visual Studio was not found.")
-                                           : _("Visual Studio could not be checked for your user. You can install "
-                                               "the extension later from Shapewright."));
+        // The editor refuses the Visual Studio extension on this platform
+        // (its menu item and set-up switches): the page says the same and
+        // promises nothing for later.
+        m_visualStudioStatus->SetLabel(_("The Visual Studio extension is not available on this platform."));
         m_visualStudioStatus->Wrap(FromDIP(600));
         RefreshVsCodeStatus();
         break;
@@ -579,10 +580,37 @@ void InstallerWizard::ShowPage(WizardPageId id) {
         m_folder->SetValue(wxString::FromUTF8(m_state.targetFolder));
         m_folder->SetFocus();
         break;
-    case WizardPageId::Finish:
+    case WizardPageId::Finish: {
         m_shortcut->SetValue(m_state.createDesktopShortcut);
         m_launch->SetValue(m_state.launchAfterInstall);
+        const std::vector<std::string> kept = m_session ? m_session->KeptSampleIcons() : std::vector<std::string>();
+        if (!kept.empty()) {
+            constexpr std::size_t kNamed = 3;
+            wxString text = _("These sample icons you changed stay as they are; the shipped ones were left out:");
+            for (std::size_t i = 0; i < kept.size() && i < kNamed; ++i) {
+                // The set's folder and the file: the icons folder is the
+                // user's own and known to them.
+                const std::filesystem::path path(kept[i]);
+                text += wxS("\n") + wxString::FromUTF8((path.parent_path().filename() / path.filename()).string());
+            }
+            if (kept.size() > kNamed) {
+                text += wxS("\n") + wxString::Format(_("and %d more"), static_cast<int>(kept.size() - kNamed));
+            }
+            m_keptSamples->SetLabel(text);
+            m_keptSamples->Wrap(FromDIP(610));
+        }
+        m_keptSamples->Show(!kept.empty());
+        if (!kept.empty()) {
+            // The note makes the page taller than the window was made for.
+            m_book->GetCurrentPage()->InvalidateBestSize();
+            m_book->InvalidateBestSize();
+            InvalidateBestSize();
+            const wxSize best = GetBestSize();
+            const wxSize now = GetSize();
+            if (best.y > GetClientSize().y) SetSize(wxSize(now.x, now.y + best.y - GetClientSize().y));
+        }
         break;
+    }
     case WizardPageId::Error:
         m_state.exitCode = kExitFailed;
         break;

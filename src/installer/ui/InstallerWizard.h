@@ -117,6 +117,8 @@ private:
     wxStaticText* m_copyFile = nullptr;
     InstallerCheckBox* m_shortcut = nullptr;
     InstallerCheckBox* m_launch = nullptr;
+    // Sample icons left as the user changed them, named on the finish page.
+    wxStaticText* m_keptSamples = nullptr;
 
     // The copy: the session lives from the progress page to Finish; the
     // worker only while it copies, joined before anything is taken back.

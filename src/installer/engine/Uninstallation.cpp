@@ -1,0 +1,480 @@
+#include "installer/engine/Uninstallation.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "common/text/Sha256.h"
+#include "installer/engine/InstallJournal.h"
+#include "installer/engine/InstallManifest.h"
+#include "installer/engine/InstallRegistration.h"
+#include "installer/engine/SampleIcons.h"
+#include "platform/FileIo.h"
+#include "platform/FileLock.h"
+#include "platform/InstallationPaths.h"
+#include "platform/OwnerOnlyFiles.h"
+#include "platform/ProcessTimeout.h"
+#include "platform/UserFolders.h"
+
+namespace swinstall {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+bool ReadFileText(const fs::path& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// What the desktop's tools generate in folders of ours; such a folder goes
+// once nothing else is in it.
+bool IsGeneratedCache(const fs::path& folder, const fs::directory_entry& entry) {
+    const std::string name = entry.path().filename().string();
+    if (folder.filename() == "applications") return name == "mimeinfo.cache";
+    if (folder.filename() == "mime") return name != "packages";
+    if (folder.filename() == "hicolor") return name == "icon-theme.cache";
+    return false;
+}
+
+// Files of the user's that the installation created but the user or the
+// editor may have added to since: removed only while every line is ours.
+bool StillOnlyOurs(const fs::path& path) {
+    const std::string name = path.filename().string();
+    if (name != "Shapewright.conf" && name != "mimeapps.list") return true;
+    std::string text;
+    if (!ReadFileText(path, text)) return false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.empty() || line.front() == '[') continue;
+        const bool ours = name == "Shapewright.conf" ? line.rfind("ApplicationLanguage=", 0) == 0
+                                                     : line.find("shapewright.desktop") != std::string::npos;
+        if (!ours) return false;
+    }
+    return true;
+}
+
+constexpr char kSchemeHandlerLine[] = "x-scheme-handler/shapewright=shapewright.desktop";
+
+// The desktop's list without the line the installation added, and without
+// a "[Default Applications]" heading that then heads nothing (with the
+// blank line before it).
+std::string WithoutSchemeHandler(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    const bool finalNewline = !text.empty() && text.back() == '\n';
+    std::vector<std::string> kept;
+    for (const std::string& line : lines) {
+        if (line != kSchemeHandlerLine) kept.push_back(line);
+    }
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const bool emptyHeading = kept[i] == "[Default Applications]" &&
+                                  (i + 1 == kept.size() || kept[i + 1].empty() || kept[i + 1].front() == '[');
+        if (!emptyHeading) {
+            out.push_back(kept[i]);
+            continue;
+        }
+        if (!out.empty() && out.back().empty()) out.pop_back();
+        while (i + 1 < kept.size() && kept[i + 1].empty()) ++i;
+    }
+    std::string result;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        result += out[i];
+        if (i + 1 < out.size() || finalNewline) result += '\n';
+    }
+    return result;
+}
+
+// Puts back the text a user file had before the installation added to it,
+// while it holds what the installation left; once the user changed it, only
+// the installation's lines come out. A file already holding its old text
+// (a rerun after a kill) is left alone.
+void TakeBackEdit(const UserFileEdit& edit, UninstallOutcome& outcome) {
+    std::string current;
+    std::error_code status;
+    if (fs::symlink_status(edit.path, status).type() != fs::file_type::regular || !ReadFileText(edit.path, current)) {
+        return;
+    }
+    if (current == edit.before) return;
+    const std::string restored = !edit.afterSha256.empty() && sw::Sha256Hex(current) == edit.afterSha256
+                                     ? edit.before
+                                     : WithoutSchemeHandler(current);
+    if (restored == current) return;
+    const fs::perms mode = fs::status(edit.path, status).permissions();
+    if (const int written = swplatform::WritePrivateFileAtomically(edit.path, restored)) {
+        outcome.failures.push_back(edit.path + ": " + swplatform::ErrorName(written));
+        return;
+    }
+    fs::permissions(edit.path, mode, status);
+}
+
+void RemoveCreatedFolder(const fs::path& folder) {
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(folder, error))) return;
+    std::vector<fs::path> caches;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (!IsGeneratedCache(folder, entry)) return;
+        caches.push_back(entry.path());
+    }
+    for (const auto& cache : caches) fs::remove_all(cache, error);
+    fs::remove(folder, error);
+}
+
+// What the installed programs generate for themselves as they run, none of
+// it the user's: the What's New viewer's web storage in the data folder, the
+// program's cache folder, and the palettes folder the editor makes while it
+// is still empty. Icons, palettes, styles and recovery copies stay. The
+// cache folder itself goes only when the installation found none there.
+void RemoveGeneratedState(const InstallManifest& record, const UninstallPlaces& places) {
+    std::error_code ignored;
+    const fs::path dataDir(record.dataDir);
+    for (const char* name : {"hsts-storage.sqlite", "mediakeys", "storage"}) {
+        fs::remove_all(dataDir / name, ignored);
+    }
+    fs::remove(dataDir / "Color Palettes", ignored);  // only an empty folder goes
+    if (!places.cacheHome.empty()) fs::remove_all(fs::path(places.cacheHome) / "Shapewright", ignored);
+    // The editors' runtime records (ports, windows, bridge logs): in the
+    // runtime folder, or under the home's cache folder without one.
+    try {
+        const fs::path runtime(swplatform::RuntimeBaseDirectory());
+        fs::remove_all(runtime, ignored);
+        if (runtime.filename() == "runtime") fs::remove(runtime.parent_path(), ignored);
+    } catch (const std::exception&) {
+        // Neither a runtime folder nor a home: there are no records.
+    }
+    for (auto it = record.laterFolders.rbegin(); it != record.laterFolders.rend(); ++it) {
+        fs::remove(*it, ignored);  // only an empty folder goes
+    }
+}
+
+// The plan of one uninstallation as its journal holds it.
+struct UninstallPlan {
+    InstallManifest record;
+    // Empty media-type folders of the user's MIME folder before the
+    // databases were run again: theirs, and they stay.
+    std::set<std::string> emptyMimeFolders;
+    bool thumbnailerDone = false;
+    std::string journalPath;
+};
+
+std::string JournalLine(const nlohmann::json& entry) {
+    return entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+class UninstallJournalWriter {
+public:
+    bool Open(const std::string& path) {
+        m_out.open(path, std::ios::binary | std::ios::app);
+        if (!m_out) return false;
+        std::error_code ignored;
+        fs::permissions(path, fs::perms(0600), ignored);
+        return true;
+    }
+    // Out of the program's buffers at once: a kill after this keeps it.
+    bool Line(const nlohmann::json& entry) {
+        if (!m_out.is_open()) return false;
+        m_out << JournalLine(entry);
+        m_out.flush();
+        return static_cast<bool>(m_out);
+    }
+    void Close() {
+        if (m_out.is_open()) m_out.close();
+    }
+
+private:
+    std::ofstream m_out;
+};
+
+std::vector<std::string> JournalCandidates(const UninstallPlaces& places) {
+    std::vector<std::string> paths;
+    if (!places.dataHome.empty()) paths.push_back(places.dataHome + "/" + kUninstallJournalName);
+    if (!places.home.empty()) paths.push_back(places.home + "/" + kUninstallJournalName);
+    return paths;
+}
+
+// Reads a journal a killed run left; a torn last line is passed over, and a
+// journal without its plan (killed while writing it, before anything was
+// removed) counts as none and goes.
+bool ReadUninstallJournal(const UninstallPlaces& places, UninstallPlan& plan) {
+    for (const std::string& path : JournalCandidates(places)) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) continue;
+        UninstallPlan read;
+        bool planned = false;
+        std::string line;
+        while (std::getline(in, line)) {
+            const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
+            if (!entry.is_array() || entry.size() != 2 || !entry[0].is_string() || !entry[1].is_string()) continue;
+            const std::string tag = entry[0].get<std::string>();
+            const std::string value = entry[1].get<std::string>();
+            std::string error;
+            if (tag == "plan" && ManifestFromJson(value, read.record, error)) {
+                planned = true;
+            } else if (tag == "empty-mime-folder") {
+                read.emptyMimeFolders.insert(value);
+            } else if (tag == "done" && value == "thumbnailer") {
+                read.thumbnailerDone = true;
+            }
+        }
+        in.close();
+        if (!planned) {
+            swplatform::RemoveFile(path);
+            continue;
+        }
+        read.journalPath = path;
+        plan = std::move(read);
+        return true;
+    }
+    return false;
+}
+
+// The record, with what later installations that were killed before they
+// could record their work had begun: taken away with the rest.
+bool LoadRecord(const UninstallPlaces& places, InstallManifest& record, UninstallOutcome& outcome) {
+    const fs::path recordPath = fs::path(places.dataHome) / "Shapewright" / "installation.json";
+    std::string text, error;
+    if (!ReadFileText(recordPath, text)) {
+        outcome.notes.push_back("no installation record at " + recordPath.string() + ".");
+        return false;
+    }
+    if (!ManifestFromJson(text, record, error)) {
+        outcome.notes.push_back(error + " (" + recordPath.string() + ").");
+        return false;
+    }
+    for (const fs::path& folder : {fs::path(places.dataHome), fs::path(places.home)}) {
+        InstallJournalRecord journal;
+        const std::string path = (folder / kInstallJournalName).string();
+        if (folder.empty() || !ReadInstallJournal(path, journal)) continue;
+        for (const auto& file : journal.files) record.files.push_back(file);
+        for (const auto& folders : {journal.folders, journal.absent}) {
+            record.folders.insert(record.folders.end(), folders.begin(), folders.end());
+        }
+        for (const std::string& absent : journal.absent) {
+            if (fs::path(absent).filename() == "mimeinfo.cache") record.caches.push_back(absent);
+        }
+        // A run killed before it recorded its edit: its lines come out.
+        for (const auto& [path, before] : journal.before) {
+            bool known = false;
+            for (const auto& edit : record.edits) known = known || edit.path == path;
+            if (!known) record.edits.push_back({path, before, ""});
+        }
+    }
+    std::stable_sort(record.folders.begin(), record.folders.end(),
+                     [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+    return true;
+}
+
+bool Listed(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// Writes the plan down before anything is removed. The journal goes where
+// no step removes it: the data home unless the installation made it.
+bool WritePlan(const UninstallPlaces& places, UninstallPlan& plan, UninstallJournalWriter& journal,
+               UninstallOutcome& outcome) {
+    std::error_code ignored;
+    const bool dataHomeStays = !places.dataHome.empty() && !Listed(plan.record.folders, places.dataHome) &&
+                               fs::is_directory(places.dataHome, ignored);
+    plan.journalPath = (dataHomeStays ? places.dataHome : places.home) + "/" + kUninstallJournalName;
+    for (const auto& entry : fs::directory_iterator(fs::path(places.dataHome) / "mime", ignored)) {
+        std::error_code status;
+        if (entry.path().filename() != "packages" && entry.is_directory(status) && fs::is_empty(entry.path(), status)) {
+            plan.emptyMimeFolders.insert(entry.path().string());
+        }
+    }
+    bool written = journal.Open(plan.journalPath);
+    for (const std::string& folder : plan.emptyMimeFolders) {
+        written = written && journal.Line(nlohmann::json::array({"empty-mime-folder", folder}));
+    }
+    // The plan last: a journal without it is one of a run that removed
+    // nothing yet.
+    written = written && journal.Line(nlohmann::json::array({"plan", ManifestToJson(plan.record)}));
+    if (!written) {
+        journal.Close();
+        swplatform::RemoveFile(plan.journalPath);
+        outcome.failures.push_back("the uninstallation journal " + plan.journalPath +
+                                   " cannot be written; nothing was removed");
+        return false;
+    }
+    InstallTestPoint("uninstall:journal");
+    return true;
+}
+
+void CarryOut(const UninstallPlaces& places, UninstallPlan& plan, UninstallJournalWriter& journal,
+              UninstallOutcome& outcome) {
+    InstallManifest& record = plan.record;
+    std::vector<std::string>& failures = outcome.failures;
+    std::error_code ignored;
+    swplatform::HeldFileLock lock;
+    const fs::path lockPath = fs::path(record.installDir) / "shapewright-thumbnailer.update-lock";
+    // A rerun after the installation folder went has nothing left to lock.
+    if (fs::is_directory(record.installDir, ignored)) {
+        if (const std::error_code locked = lock.Acquire(lockPath, true)) {
+            failures.push_back(
+                "Setup cannot protect the installation folder. Close other Shapewright installers, updaters or "
+                "uninstallers, then click Retry.\n\n" +
+                lockPath.string() + "\n\n" + swplatform::ErrorName(locked.value()));
+            return;
+        }
+    }
+    // Both are in the plan now.
+    fs::remove(fs::path(places.dataHome) / "Shapewright" / "installation.json", ignored);
+    for (const fs::path& folder : {fs::path(places.dataHome), fs::path(places.home)}) {
+        if (!folder.empty()) fs::remove(folder / kInstallJournalName, ignored);
+    }
+    for (const auto& file : record.files) {
+        for (const char* suffix : {kInstallNewSuffix, kInstallOldSuffix}) fs::remove(file.path + suffix, ignored);
+    }
+    if (record.thumbnailerRegistered && !plan.thumbnailerDone) {
+        const auto end = swplatform::RunProgramWithTimeout(
+            {record.installDir + "/shapewright-thumbnailer", "--unregister"}, 30000, 5000);
+        if (!end.started || end.timedOut || end.exitCode != 0) {
+            failures.push_back("the SVG thumbnailer could not be unregistered" +
+                               (end.error.empty() ? std::string() : ": " + end.error));
+        } else {
+            journal.Line(nlohmann::json::array({"done", "thumbnailer"}));
+            InstallTestPoint("uninstall:thumbnailer");
+        }
+    }
+    std::size_t count = 0;
+    for (const auto& file : record.files) {
+        std::string current;
+        std::error_code status;
+        if (fs::symlink_status(file.path, status).type() != fs::file_type::regular) continue;
+        if (!ReadFileText(file.path, current) || sw::Sha256Hex(current) != file.sha256) {
+            outcome.notes.push_back(file.path + " was changed and stays.");
+            outcome.stays.push_back({file.path, UninstallStay::Changed});
+            continue;
+        }
+        if (std::error_code removed = swplatform::RemoveFile(file.path)) {
+            failures.push_back(file.path + ": " + swplatform::ErrorName(removed.value()));
+        }
+        InstallTestPoint("uninstall:file:" + std::to_string(++count));
+    }
+    // The uninstaller itself goes last of the entries, so that it can be
+    // run again for as long as anything else of the suite is there.
+    const std::string self = record.installDir + "/UnInstall";
+    std::vector<std::string> entries;
+    for (const auto& entry : record.entries) {
+        if (entry != self) entries.push_back(entry);
+    }
+    if (Listed(record.entries, self)) entries.push_back(self);
+    for (const auto& entry : entries) {
+        if (entry == self) InstallTestPoint("uninstall:entries");
+        if (!StillOnlyOurs(entry)) {
+            outcome.notes.push_back(entry + " holds settings of yours and stays.");
+            outcome.stays.push_back({entry, UninstallStay::Settings});
+            continue;
+        }
+        std::error_code removed;
+        fs::remove(entry, removed);
+        if (removed) failures.push_back(entry + ": " + swplatform::ErrorName(removed.value()));
+    }
+    InstallTestPoint("uninstall:self");
+    lock.Release(true);
+    for (const auto& edit : record.edits) TakeBackEdit(edit, outcome);
+    InstallTestPoint("uninstall:edits");
+    RemoveGeneratedState(record, places);
+    RefreshDesktopDatabases(places.dataHome, failures);
+    InstallTestPoint("uninstall:databases");
+    // Run again above for the user's own entries; one the home did not
+    // have before goes again.
+    for (const auto& cache : record.caches) fs::remove(cache, ignored);
+    // The MIME database run leaves the media-type folders it made for our
+    // types behind, empty, in a MIME folder of the user's own; one that was
+    // empty before is the user's.
+    for (const auto& entry : fs::directory_iterator(fs::path(places.dataHome) / "mime", ignored)) {
+        if (entry.path().filename() != "packages" && entry.is_directory(ignored) &&
+            fs::is_empty(entry.path(), ignored) && plan.emptyMimeFolders.count(entry.path().string()) == 0) {
+            fs::remove(entry.path(), ignored);
+        }
+    }
+    for (auto it = record.folders.rbegin(); it != record.folders.rend(); ++it) RemoveCreatedFolder(*it);
+    InstallTestPoint("uninstall:folders");
+    for (const std::string& folder : SampleIconRoots(places.home, places.configHome)) {
+        if (fs::is_directory(folder, ignored)) {
+            outcome.stays.push_back({folder, UninstallStay::SampleIcons});
+            break;
+        }
+    }
+    if (fs::is_directory(record.dataDir, ignored)) {
+        outcome.stays.push_back({record.dataDir, UninstallStay::DataFolder});
+    }
+    journal.Close();
+    swplatform::RemoveFile(plan.journalPath);
+    outcome.code = failures.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+UninstallPlaces UninstallPlacesFromEnvironment() {
+    UninstallPlaces places;
+    places.home = EnvironmentValue("HOME");
+    places.dataHome = swplatform::UserDataHome();
+    const std::string config = EnvironmentValue("XDG_CONFIG_HOME");
+    places.configHome = !config.empty() && config.front() == '/' ? config : places.home + "/.config";
+    const std::string cache = EnvironmentValue("XDG_CACHE_HOME");
+    places.cacheHome = !cache.empty() && cache.front() == '/' ? cache
+                       : places.home.empty()                  ? std::string()
+                                                              : places.home + "/.cache";
+    return places;
+}
+
+bool FinishInterruptedUninstall(const UninstallPlaces& places, UninstallOutcome& outcome) {
+    UninstallPlan plan;
+    if (!ReadUninstallJournal(places, plan)) return false;
+    UninstallJournalWriter journal;
+    journal.Open(plan.journalPath);
+    CarryOut(places, plan, journal, outcome);
+    return true;
+}
+
+UninstallOutcome RunUninstall(const UninstallPlaces& places) {
+    UninstallOutcome outcome;
+    if (places.dataHome.empty()) {
+        outcome.notes.push_back("no per-user data folder is known.");
+        outcome.code = 2;
+        return outcome;
+    }
+    if (FinishInterruptedUninstall(places, outcome)) return outcome;
+    UninstallPlan plan;
+    if (!LoadRecord(places, plan.record, outcome)) {
+        outcome.code = 2;
+        return outcome;
+    }
+    UninstallJournalWriter journal;
+    if (!WritePlan(places, plan, journal, outcome)) {
+        outcome.code = 1;
+        return outcome;
+    }
+    CarryOut(places, plan, journal, outcome);
+    return outcome;
+}
+
+}  // namespace swinstall
