@@ -34,6 +34,7 @@
 #include "explorer/ui/BatchColourButton.h"
 #include "explorer/ui/BatchDialogFrame.h"
 #include "explorer/ui/BatchReviewDialog.h"
+#include "explorer/ui/BatchSettings.h"
 #include "explorer/ui/BitmapExportConfirmation.h"
 #include "explorer/ui/BitmapExportDialog.h"
 #include "explorer/ui/GeometryDialog.h"
@@ -498,6 +499,70 @@ TEST_F(ExplorerBatchFrame, ResizeIconsPlansWholePixelsAndCancelTouchesNothing)
         << summary;
     EXPECT_EQ(ReadBytes(copies[0]), before);
     EXPECT_FALSE(frame->Explorer().IsMutationRunning());
+}
+
+// The pair of sides the dialog shows is the pair it plans and stores, and a
+// text that is no whole number within the range (1e3, 12.5) is neither
+// planned nor stored: the field shows its last number again.
+TEST_F(ExplorerBatchFrame, ResizeIconsStoresAndPlansThePairItShows)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    ASSERT_NO_FATAL_FAILURE(OpenExplorer());
+    Select({copies[0]});
+    struct Case {
+        const char* what;
+        bool keepAspectRatio;
+        const char* width;
+        const char* height;  // null: left as it is
+        const char* planned;
+        std::vector<wxString> stored;
+    };
+    // In order: each run starts from what the one before stored. On the way
+    // to 1e3 and 12.5 the fields held 1 and 12, which are not stored either.
+    const Case cases[] = {
+        {"a width with the ratio kept", true, "30", nullptr, "Size: 30 x 30 px", {wxS("30"), wxS("30")}},
+        {"two sides of their own", false, "40", "64", "Size: 40 x 64 px", {wxS("40"), wxS("64")}},
+        {"an exponent", false, "1e3", nullptr, "Size: 40 x 64 px", {wxS("40"), wxS("64")}},
+        {"a fraction", false, nullptr, "12.5", "Size: 40 x 64 px", {wxS("40"), wxS("64")}},
+        {"a fraction with the ratio kept", true, "12.5", nullptr, "Size: 40 x 64 px", {wxS("40"), wxS("64")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wxString summary;
+        wxString shownWidth;
+        wxString shownHeight;
+        Answer([&](wxDialog& dialog) {
+            if (auto* resize = dynamic_cast<sw::ResizeIconDialog*>(&dialog)) {
+                if (resize->GetKeepAspectRatio()->GetValue() != c.keepAspectRatio)
+                    ClickMiddle(resize->GetKeepAspectRatio());
+                if (c.width) {
+                    TypeOver(resize->GetWidthField(), c.width);
+                    real_input::Key("Tab");
+                }
+                if (c.height) {
+                    TypeOver(resize->GetHeightField(), c.height);
+                    real_input::Key("Tab");
+                }
+                real_input::Drain();
+                shownWidth = resize->GetWidthField()->GetTextValue();
+                shownHeight = resize->GetHeightField()->GetTextValue();
+                ClickMiddle(dialog.FindWindow(wxID_OK));
+            } else if (dynamic_cast<sw::IconExplorerBatchConfirmationDialog*>(&dialog)) {
+                for (const wxWindow* child : dialog.GetChildren())
+                    if (const auto* label = dynamic_cast<const wxStaticText*>(child))
+                        summary += label->GetLabel() + wxS("\n");
+                ClickMiddle(dialog.FindWindow(wxID_CANCEL));
+            } else {
+                ADD_FAILURE() << "unexpected dialog " << dialog.GetTitle();
+                dialog.EndModal(wxID_CANCEL);
+            }
+        });
+        Run(sw::kCommandBatchResizeIcons);
+        EXPECT_NE(summary.Find(wxString::FromUTF8(c.planned)), wxNOT_FOUND) << summary;
+        EXPECT_EQ(std::vector<wxString>({shownWidth, shownHeight}), c.stored);
+        EXPECT_EQ(sw::ExplorerBatchSettings("resize-icons").Store().GetStringList("dimensions", {}), c.stored);
+    }
 }
 
 // A selection the engine refuses whole: its last finding, in a message box
