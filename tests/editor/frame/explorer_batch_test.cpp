@@ -11,12 +11,15 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/stattext.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
@@ -563,6 +566,78 @@ TEST_F(ExplorerBatchFrame, ResizeIconsStoresAndPlansThePairItShows)
         EXPECT_EQ(std::vector<wxString>({shownWidth, shownHeight}), c.stored);
         EXPECT_EQ(sw::ExplorerBatchSettings("resize-icons").Store().GetStringList("dimensions", {}), c.stored);
     }
+}
+
+// A log target that shows what it holds when it is flushed, as the
+// window's own does with a message box, noting whether an options dialog
+// was open then.
+class ShowingLog final : public wxLog {
+public:
+    std::vector<wxString> held;
+    std::vector<std::pair<wxString, bool>> shown;  // message, a dialog was open
+
+    void Flush() override
+    {
+        bool open = false;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+                open = true;
+        for (const wxString& message : held)
+            shown.emplace_back(message, open);
+        held.clear();
+        wxLog::Flush();
+    }
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& message) override { held.push_back(message); }
+};
+
+// A setting that cannot be saved is told once the dialog has closed, not by
+// a box that comes up while the fields are typed into and takes the keys.
+TEST_F(ExplorerBatchFrame, ASettingThatCannotBeSavedIsToldAfterTheDialog)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    ASSERT_NO_FATAL_FAILURE(OpenExplorer());
+    Select({copies[0]});
+    // The settings folder lies under a file: every write fails.
+    std::ofstream(root / "blocker") << "x";
+    ::setenv("SHAPEWRIGHT_BATCH_SETTINGS_DIRECTORY", (root / "blocker" / "settings").c_str(), 1);
+    auto* log = new ShowingLog;
+    wxLog* previous = wxLog::SetActiveTarget(log);
+    wxString shownWidth;
+    wxString shownHeight;
+    Answer([&](wxDialog& dialog) {
+        if (auto* resize = dynamic_cast<sw::ResizeIconDialog*>(&dialog)) {
+            if (resize->GetKeepAspectRatio()->GetValue())
+                ClickMiddle(resize->GetKeepAspectRatio());
+            // Each step ends with the idle turn the dialog's event loop
+            // takes, where the window shows what was logged.
+            TypeOver(resize->GetWidthField(), "40");
+            real_input::Key("Tab");
+            real_input::Drain();
+            wxTheApp->ProcessIdle();
+            TypeOver(resize->GetHeightField(), "56");
+            real_input::Key("Tab");
+            real_input::Drain();
+            wxTheApp->ProcessIdle();
+            shownWidth = resize->GetWidthField()->GetTextValue();
+            shownHeight = resize->GetHeightField()->GetTextValue();
+        }
+        dialog.EndModal(wxID_CANCEL);
+    });
+    Run(sw::kCommandBatchResizeIcons);
+    real_input::Drain();
+    wxLog::FlushActive();
+    wxLog::SetActiveTarget(previous);
+    // Every key reached its field.
+    EXPECT_EQ(shownWidth, wxS("40"));
+    EXPECT_EQ(shownHeight, wxS("56"));
+    ASSERT_FALSE(log->shown.empty());
+    EXPECT_NE(log->shown.front().first.Find(wxS("could not be saved")), wxNOT_FOUND) << log->shown.front().first;
+    for (const auto& [message, open] : log->shown)
+        EXPECT_FALSE(open) << "shown over the open dialog: " << message;
+    delete log;
 }
 
 // A selection the engine refuses whole: its last finding, in a message box
