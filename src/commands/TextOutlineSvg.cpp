@@ -176,14 +176,14 @@ bool ComposeTextOutlineSvg(const std::vector<std::string>& glyphs, float width, 
 bool TextToOutlineSvg(const wxString& fontFace, const wxString& text, float x, float y, float documentWidth,
                       float documentHeight, wxString& svgText, bool useDrawingDefaultsStyle,
                       const wxlunasvg::Document* document, const wxlunasvg::SVGElement* reference,
-                      bool* paintedWithLiveStyle)
+                      bool* paintedWithLiveStyle, bool keepInside)
 {
     if (paintedWithLiveStyle)
         *paintedWithLiveStyle = false;
     const TextOutlinePaint paint = CurrentTextOutlinePaint();
     std::vector<std::string> glyphs;
     if (!TextOutlineGlyphPaths(fontFace.utf8_string(), text.utf8_string(), x, y, documentWidth, documentHeight,
-                               paint.decimals, glyphs))
+                               paint.decimals, glyphs, keepInside))
         return false;
     std::string svg;
     if (useDrawingDefaultsStyle) {

@@ -60,11 +60,12 @@ bool ComposeTextOutlineSvg(const std::vector<std::string>& glyphs, float width, 
 // (the drawing options' while there is none) and currentColor follows the
 // colour in force at the insertion point (`document`, `reference`);
 // `paintedWithLiveStyle` tells which paint was taken. False, leaving `svgText`
-// alone, when there is nothing to outline.
+// alone, when there is nothing to outline. `keepInside` as for
+// TextOutlineGlyphPaths.
 bool TextToOutlineSvg(const wxString& fontFace, const wxString& text, float x, float y, float documentWidth,
                       float documentHeight, wxString& svgText, bool useDrawingDefaultsStyle,
                       const wxlunasvg::Document* document = nullptr, const wxlunasvg::SVGElement* reference = nullptr,
-                      bool* paintedWithLiveStyle = nullptr);
+                      bool* paintedWithLiveStyle = nullptr, bool keepInside = false);
 bool TextToOutlineSvgPlain(const wxString& fontFace, const wxString& text, float x, float y, float documentWidth,
                            float documentHeight, wxString& svgText);
 

@@ -259,7 +259,7 @@ bool LayoutTextOutline(const std::string& face, const std::string& utf8Text, std
 }
 
 bool TextOutlineGlyphPaths(const std::string& face, const std::string& utf8Text, float x, float y, float documentWidth,
-                           float documentHeight, int decimals, std::vector<std::string>& glyphs)
+                           float documentHeight, int decimals, std::vector<std::string>& glyphs, bool keepInside)
 {
     glyphs.clear();
     if (utf8Text.empty() || !(documentWidth > 0.f) || !(documentHeight > 0.f))
@@ -286,8 +286,20 @@ bool TextOutlineGlyphPaths(const std::string& face, const std::string& utf8Text,
     const double scale = std::min(scaleX, scaleY);
     if (fitWidth <= 0.0 || fitHeight <= 0.0 || !(scale > 0.0))
         return false;
-    const double offsetX = x - (minX + bw / 2.0) * scale;
-    const double offsetY = y - (minY + bh / 2.0) * scale;
+    double centreX = x;
+    double centreY = y;
+    if (keepInside) {
+        // The nearest centre whose bounds stay inside; a side the text
+        // fills whole leaves it the document's middle.
+        const auto within = [](double at, double half, double extent, double margin) {
+            const double middle = extent / 2.0;
+            return std::clamp(at, std::min(half + margin, middle), std::max(extent - half - margin, middle));
+        };
+        centreX = within(centreX, bw * scale / 2.0, documentWidth, 1.0);
+        centreY = within(centreY, bh * scale / 2.0, documentHeight, 0.0);
+    }
+    const double offsetX = centreX - (minX + bw / 2.0) * scale;
+    const double offsetY = centreY - (minY + bh / 2.0) * scale;
 
     const std::vector<int> owners = AssignFiguresToBoxes(figures, boxes);
     glyphs.assign(boxes.size(), std::string());

@@ -63,9 +63,11 @@ bool LayoutTextOutline(const std::string& face, const std::string& utf8Text, std
 
 // The glyph path texts, one per UTF-16 code unit, of `utf8Text` scaled to
 // the document (as wide as it less 2 units, at most half its height) and
-// centred on (x, y). False for an empty or all-space text, a document
-// without size, or nothing to fit.
+// centred on (x, y), or with `keepInside` as near (x, y) as the document
+// lets it stay within its bounds (a margin of 1 unit at the sides). False
+// for an empty or all-space text, a document without size, or nothing to
+// fit.
 bool TextOutlineGlyphPaths(const std::string& face, const std::string& utf8Text, float x, float y, float documentWidth,
-                           float documentHeight, int decimals, std::vector<std::string>& glyphs);
+                           float documentHeight, int decimals, std::vector<std::string>& glyphs, bool keepInside = false);
 
 }  // namespace sw

@@ -120,6 +120,40 @@ TEST(TextOutlineFit, AWideWordFillsTheWidthAndATallOneHalfTheHeight)
     EXPECT_NEAR((tall.minX + tall.maxX) / 2, 10.0, 0.01);
 }
 
+// The text tool's placement: around the click as far as the whole text
+// stays on the canvas, a side the text fills whole keeping it centred.
+TEST(TextOutlineFit, KeptInsideTheTextStaysOnTheCanvasNearestTheClick)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        float x, y;
+        double centreX, centreY;  // negative: the click's own
+    };
+    const Case cases[] = {
+        {"a wide word clicked at a corner", "mmmmmmmm", 2, 30, 16, -1},
+        {"a tall letter near the top", "l", 10, 1, -1, 8},
+        {"a tall letter near the bottom right", "l", 31, 31, -1, 24},
+        {"a tall letter well inside", "l", 10, 12, 10, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> glyphs;
+        ASSERT_TRUE(sw::TextOutlineGlyphPaths("sans-serif", c.text, c.x, c.y, 32, 32, 4, glyphs, true));
+        const Extents at = ExtentsOf(glyphs);
+        EXPECT_GE(at.minX, 1.0 - 0.01);
+        EXPECT_LE(at.maxX, 31.0 + 0.01);
+        EXPECT_GE(at.minY, -0.01);
+        EXPECT_LE(at.maxY, 32.0 + 0.01);
+        if (c.centreX >= 0) {
+            EXPECT_NEAR((at.minX + at.maxX) / 2, c.centreX, 0.01);
+        }
+        if (c.centreY >= 0) {
+            EXPECT_NEAR((at.minY + at.maxY) / 2, c.centreY, 0.01);
+        }
+    }
+}
+
 TEST(TextOutlineFit, OneGlyphTextPerCharacterAndNoneForSpaces)
 {
     std::vector<std::string> glyphs;

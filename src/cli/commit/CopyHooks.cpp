@@ -97,21 +97,14 @@ bool SpriteEdit(const CopyHookContext& context, const std::filesystem::path& sou
     return ok;
 }
 
-// The bounded re-validation and geometry preflight of a frozen copy that a
-// path-parsing service is about to read. False with the refusal recorded.
+// The geometry preflight of a checked copy that a path-parsing service is
+// about to read. False with the refusal recorded.
 bool PreflightCopy(const CopyHookContext& context, const std::filesystem::path& source, const std::string& frozen,
-                   std::string& output, std::string& message, sw::IconExplorerExportTransformDetails& details)
+                   const std::string& text, std::string& output, std::string& message,
+                   sw::IconExplorerExportTransformDetails& details)
 {
     Diagnostic diagnostic;
-    SourceCheckResult checked;
-    if (CheckSource(frozen, source, false, context.cancelRequested, checked)) {
-        GeometrySourcePreflight(checked.utf8, diagnostic, context.line.command);
-    } else {
-        if (context.cancelRequested && context.cancelRequested())
-            context.cancelled.store(true);
-        diagnostic = Diagnostic{"cli.geometry.preflight_failed",
-                                "The source failed bounded SVG validation before transformation.", "error", source, 1};
-    }
+    GeometrySourcePreflight(text, diagnostic, context.line.command);
     if (diagnostic.code.empty())
         return true;
     output = frozen;
@@ -311,16 +304,12 @@ bool IsIconVersion(Format format)
 
 int IconVersionOf(Format format) { return format == Format::SvgHot ? 0 : format == Format::SvgDisabled ? 1 : 2; }
 
-// A copy equal to a reviewed input: the review's source check, gate, budget
-// or preflight stand for these bytes, so only the output is made.
-bool RenderProvenCopy(const CopyHookContext& context, const ProvenSource& proven, const std::string& frozen, Format format,
-                  const std::vector<std::int32_t>& sizes, std::uint32_t currentColor, std::string& output,
-                  std::string& message)
+// A picture of a copy equal to a reviewed input: the review's source check,
+// gate and budget stand for these bytes, so only the output is made.
+bool RenderProvenCopy(const CopyHookContext& context, const ProvenSource& proven, Format format,
+                      const std::vector<std::int32_t>& sizes, std::uint32_t currentColor, std::string& output,
+                      std::string& message)
 {
-    if (IsIconVersion(format)) {
-        bool changed = false;
-        return sw::TransformSvgIconColors(frozen, IconVersionOf(format), 0, 0, output, changed, message, nullptr, {});
-    }
     if (format != Format::Png && format != Format::Ico) {
         message = "Unsupported CLI raster format.";
         return false;
@@ -349,8 +338,11 @@ bool RenderCopies(const CopyHookContext& context, const std::filesystem::path& s
 {
     // The path only finds the review of these bytes; the output never
     // depends on it.
-    if (const ProvenSource* proven = context.proven ? context.proven->Find(source, frozen) : nullptr)
-        return RenderProvenCopy(context, *proven, frozen, format, sizes, currentColor, output, message);
+    // An icon version is made from the decoded text (below), as the
+    // transforms are; the proven raster gate serves the pictures.
+    if (const ProvenSource* proven = context.proven ? context.proven->Find(source, frozen) : nullptr;
+        proven && !IsIconVersion(format))
+        return RenderProvenCopy(context, *proven, format, sizes, currentColor, output, message);
     SourceCheckResult checked;
     if (!CheckSource(frozen, {}, false, context.cancelRequested, checked)) {
         if (context.cancelRequested && context.cancelRequested())
@@ -365,7 +357,8 @@ bool RenderCopies(const CopyHookContext& context, const std::filesystem::path& s
             return false;
         }
         bool changed = false;
-        return sw::TransformSvgIconColors(frozen, IconVersionOf(format), 0, 0, output, changed, message, nullptr, {});
+        return sw::TransformSvgIconColors(checked.utf8, IconVersionOf(format), 0, 0, output, changed, message, nullptr,
+                                          {});
     }
     if (format != Format::Png && format != Format::Ico) {
         message = "Unsupported CLI raster format.";
@@ -387,9 +380,7 @@ bool TransformCopies(const CopyHookContext& context, const std::filesystem::path
                      sw::IconExplorerExportFormat format, std::string& output, std::string& message,
                      sw::IconExplorerExportTransformDetails& details)
 {
-    if (format == Format::SvgOptimized)
-        return Optimize(context, source, frozen, output, message, details);
-    if (format != Format::SvgFileTransform) {
+    if (format != Format::SvgOptimized && format != Format::SvgFileTransform) {
         message = "Unsupported CLI transformation.";
         return false;
     }
@@ -400,10 +391,50 @@ bool TransformCopies(const CopyHookContext& context, const std::filesystem::path
     }
     if (context.line.command.rfind("sprite ", 0) == 0)
         return SpriteEdit(context, source, frozen, output, message, details);
-    if (NeedsGeometryPreflight(context.line.command) &&
-        !PreflightCopy(context, source, frozen, output, message, details))
+    // The services work on the text the source check decoded, as `check`
+    // reads it: a file in ISO-8859-1 (or UTF-16) is optimised or transformed
+    // as what it says, and written as UTF-8. A source the check refuses
+    // meets the geometry preflight's refusal, or the service's own.
+    SourceCheckResult checked;
+    const bool valid = CheckSource(frozen, source, false, context.cancelRequested, checked);
+    if (!valid && context.cancelRequested && context.cancelRequested()) {
+        context.cancelled.store(true);
+        output = frozen;
+        message = "The SVG transformation was cancelled.";
         return false;
-    return TransformFile(context, source, frozen, output, message, details);
+    }
+    if (!valid && format != Format::SvgOptimized && NeedsGeometryPreflight(context.line.command)) {
+        const Diagnostic diagnostic{"cli.geometry.preflight_failed",
+                                    "The source failed bounded SVG validation before transformation.", "error",
+                                    source, 1};
+        output = frozen;
+        message = diagnostic.message;
+        details.state = State::unsupported;
+        details.diagnostics.push_back(
+            TransformFinding(diagnostic.code, diagnostic.message, source, diagnostic.code, "error"));
+        return false;
+    }
+    if (!valid)
+        checked.utf8 = frozen;
+    const std::string& text = checked.utf8;
+    bool ok = false;
+    if (format == Format::SvgOptimized) {
+        ok = Optimize(context, source, text, output, message, details);
+    } else {
+        if (NeedsGeometryPreflight(context.line.command) &&
+            !PreflightCopy(context, source, frozen, text, output, message, details))
+            return false;
+        ok = TransformFile(context, source, text, output, message, details);
+    }
+    if (!ok) {
+        output = frozen;
+        return false;
+    }
+    // A copy the service left as it was still differs from the source
+    // when the decoding rewrote it.
+    if (details.state == State::unchanged && output != frozen)
+        details.state = State::changed;
+    return true;
 }
 
 }  // namespace swcli

@@ -542,6 +542,16 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.setMutationBusy = [this](bool busy) { m_guard->SetExplorerMutation(busy); };
         host.updateUi = [this] { UpdateWindowUI(wxUPDATE_UI_RECURSE); };
         host.setStatusNotice = [this](const wxString& text) { m_workspaces->UpdateExplorerStatusText(text); };
+        host.resetStatus = [this] {
+            if (!GetStatusBar())
+                return;
+            const qvSvgDocument* document = ActiveDocument();
+            SetStatusText(ComposeStatusTexts(document != nullptr, document ? document->GetWidth() : 0,
+                                             document ? document->GetHeight() : 0,
+                                             m_menus && m_menus->FileHistory().GetCount() > 0)
+                              .message,
+                          0);
+        };
         host.setFolderTitle = [this](const wxString& folder) { m_workspaces->SetFolder(folder); };
         host.newIconDocument = [this](const IconExplorerResolvedFolderMutationTarget& folder) {
             return m_documents->NewIconDocumentForExplorer(folder);

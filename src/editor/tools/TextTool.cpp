@@ -81,7 +81,9 @@ void TextTool::OnMouseDown(wxMouseEvent& event)
     wxlunasvg::SVGElement* reference = selected.empty() ? nullptr : selected.front();
     wxString svg;
     bool exact = false;
-    if (!model || !TextToOutlineSvg(face, cleaned, p.x, p.y, width, height, svg, true, model, reference, &exact)) {
+    // Placed around the click as far as the canvas lets the whole text show.
+    if (!model ||
+        !TextToOutlineSvg(face, cleaned, p.x, p.y, width, height, svg, true, model, reference, &exact, true)) {
         GiveFocusBack();
         return;
     }

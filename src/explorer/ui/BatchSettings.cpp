@@ -16,7 +16,9 @@
 #include <wx/toplevel.h>
 
 #include "explorer/operations/ExplorerNameRules.h"
+#include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
+#include "ui/ThemedSpinField.h"
 #include "ui/qvPathTextCtrl.h"
 
 namespace sw {
@@ -75,10 +77,17 @@ template <class Control> bool ParseGuardedText(Control* spin, const wxString& te
 // last valid number comes back instead. Edits are handled once the event
 // that made them is over, so a commit that follows its text change at once
 // is seen first.
+// Where the field's focus events arrive: the toolkit's spin controls take
+// the focus themselves, our framed field in its text field.
+wxWindow* FocusWindowOf(wxSpinCtrl* spin) { return spin; }
+wxWindow* FocusWindowOf(wxSpinCtrlDouble* spin) { return spin; }
+wxWindow* FocusWindowOf(SpinField* spin) { return spin->GetTextCtrl(); }
+
 template <class Control>
 void InstallSpinGuard(Control* spin, bool wholeNumbers, std::function<void(double)> restore,
                       std::function<void(double)> accepted)
 {
+    wxWindow* focus = FocusWindowOf(spin);
     auto state = std::make_shared<SpinGuardState>();
     state->lastValid = static_cast<double>(spin->GetValue());
     state->integerOnly = wholeNumbers;
@@ -141,9 +150,9 @@ void InstallSpinGuard(Control* spin, bool wholeNumbers, std::function<void(doubl
         if (ParseGuardedText(spin, spin->GetTextValue(), state->integerOnly, value))
             state->lastValid = value;
     };
-    spin->Bind(wxEVT_SET_FOCUS, arrived);
+    focus->Bind(wxEVT_SET_FOCUS, arrived);
     spin->Bind(wxEVT_CHILD_FOCUS, arrived);
-    spin->Bind(wxEVT_KILL_FOCUS, [spin, state, restore](wxFocusEvent& event) {
+    focus->Bind(wxEVT_KILL_FOCUS, [spin, state, restore](wxFocusEvent& event) {
         event.Skip();
         if (IsBeingDestroyedUpToTop(spin))
             return;
@@ -315,6 +324,15 @@ void ExplorerBatchSettings::ProtectSpinEdits(wxSpinCtrlDouble* spin, bool intege
     if (!spin)
         return;
     GuardDecimalSpin(spin, integerOnly, {});
+}
+
+void ExplorerBatchSettings::ProtectSpinEdits(wxQvSpinCtrlDouble* spin, bool integerOnly)
+{
+    if (!spin || !spin->GetSpinCtrl())
+        return;
+    SpinField* field = spin->GetSpinCtrl();
+    InstallSpinGuard(
+        field, integerOnly, [field](double last) { field->SetValue(last); }, {});
 }
 
 bool ParseBatchWholeNumber(const wxString& text, long& value)

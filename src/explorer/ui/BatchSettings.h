@@ -21,6 +21,7 @@ class wxChoice;
 class wxSpinCtrl;
 class wxSpinCtrlDouble;
 class wxTextCtrl;
+class wxQvSpinCtrlDouble;
 class qvThemedChoice;
 
 namespace sw {
@@ -63,6 +64,7 @@ public:
     // range. A whole-number control always parses whole numbers.
     static void ProtectSpinEdits(wxSpinCtrl* spin, bool integerOnly = true);
     static void ProtectSpinEdits(wxSpinCtrlDouble* spin, bool integerOnly = false);
+    static void ProtectSpinEdits(wxQvSpinCtrlDouble* spin, bool integerOnly = false);
 
     // The validator of Number.
     static ExplorerTextValidator NumberValidator(double minimum, double maximum, bool integerOnly);

@@ -245,7 +245,10 @@ void AnalyzeCleanup(ToolCall& call)
     const nlohmann::json before = MakeCleanupReportJson(dialog->Issues());
     bool applied = false;
     if (fixSafe && before.value("safeFixesAvailable", 0) >= 1) {
-        if (!dialog->RunLowRiskFixes()) {
+        // As the dialog's button does: the views follow the fixed icon and
+        // the report is made again from it, so that `analysis` tells what
+        // is left after the fixes.
+        if (!dialog->ApplyLowRiskFixes()) {
             call.Fail(kJsonRpcRefused, "Failed to apply safe icon cleanup fixes.");
             return;
         }

@@ -32,7 +32,11 @@ struct AnnouncedObject {
 };
 
 struct swplatform::AccessibleWindow::Native {
+    // Null from the first step of the object's destruction on.
     AccessibleWindow* owner = nullptr;
+    wxWindow* window = nullptr;
+    // What the control was when it was made, answered once it is going.
+    AtkRole role = ATK_ROLE_LIST;
     GtkWidget* widget = nullptr;  // weak: cleared when the widget goes
     AtkObject* list = nullptr;    // held by the widget's data
     std::map<int, AtkObject*> items;  // item index -> one reference each
@@ -115,9 +119,16 @@ G_DEFINE_TYPE_WITH_CODE(SwAccessibleValued, sw_accessible_valued, sw_accessible_
 SwAccessibleList* AsList(gpointer object) { return reinterpret_cast<SwAccessibleList*>(object); }
 SwAccessibleItem* AsItem(gpointer object) { return reinterpret_cast<SwAccessibleItem*>(object); }
 
+// A control that has begun to be destroyed (or whose parent has: a notebook
+// takes its tab strips down from its own destructor) is not asked anything:
+// its answers would read members already gone. A client asking then, as the
+// bus does on every signal, gets what it was last told.
 swplatform::AccessibleAnswers* AnswersOf(Native* native)
 {
-    return native != nullptr && native->owner != nullptr ? &native->owner->Answers() : nullptr;
+    if (native == nullptr || native->owner == nullptr || native->window == nullptr ||
+        native->window->IsBeingDeleted())
+        return nullptr;
+    return &native->owner->Answers();
 }
 
 // Keeps a text the object hands out until it is asked again.
@@ -291,28 +302,45 @@ const gchar* ListName(AtkObject* object)
 {
     SwAccessibleList* list = AsList(object);
     swplatform::AccessibleAnswers* answers = AskedAnswersOf(list->native);
-    return answers != nullptr ? Keep(list->name, answers->Name(0))
-                              : ATK_OBJECT_CLASS(sw_accessible_list_parent_class)->get_name(object);
+    if (answers != nullptr)
+        return Keep(list->name, answers->Name(0));
+    if (list->native != nullptr && list->native->control.known)
+        return Keep(list->name, list->native->control.name);
+    return ATK_OBJECT_CLASS(sw_accessible_list_parent_class)->get_name(object);
 }
 
 const gchar* ListDescription(AtkObject* object)
 {
     SwAccessibleList* list = AsList(object);
     swplatform::AccessibleAnswers* answers = AnswersOf(list->native);
-    return answers != nullptr ? Keep(list->description, answers->Description(0))
-                              : ATK_OBJECT_CLASS(sw_accessible_list_parent_class)->get_description(object);
+    if (answers != nullptr)
+        return Keep(list->description, answers->Description(0));
+    if (list->native != nullptr && list->native->control.known)
+        return Keep(list->description, list->native->control.description);
+    return ATK_OBJECT_CLASS(sw_accessible_list_parent_class)->get_description(object);
 }
 
 AtkRole ListRole(AtkObject* object)
 {
-    swplatform::AccessibleAnswers* answers = AnswersOf(AsList(object)->native);
-    return answers != nullptr ? RoleOf(answers->Role(0)) : ATK_ROLE_LIST;
+    Native* native = AsList(object)->native;
+    swplatform::AccessibleAnswers* answers = AnswersOf(native);
+    if (answers != nullptr)
+        return RoleOf(answers->Role(0));
+    return native != nullptr ? native->role : ATK_ROLE_LIST;
 }
 
 AtkStateSet* ListStates(AtkObject* object)
 {
     AtkStateSet* states = ATK_OBJECT_CLASS(sw_accessible_list_parent_class)->ref_state_set(object);
-    if (swplatform::AccessibleAnswers* answers = AskedAnswersOf(AsList(object)->native)) {
+    Native* native = AsList(object)->native;
+    swplatform::AccessibleAnswers* answers = AskedAnswersOf(native);
+    if (answers == nullptr && native != nullptr && native->control.known) {
+        swplatform::AccessibleState known = native->control.state;
+        known.focusable = false;
+        known.focused = false;
+        AddStates(states, known);
+    }
+    if (answers != nullptr) {
         const swplatform::AccessibleState state = answers->State(0);
         if (state.multiSelectable)
             atk_state_set_add_state(states, ATK_STATE_MULTISELECTABLE);
@@ -967,12 +995,73 @@ gboolean DeferredToolkitAction(AtkAction* action, gint index)
     return TRUE;
 }
 
+// ---- the toolkit's notebook pages
+
+// A notebook page's object reads its tab from the notebook. When a page is
+// removed, the toolkit tells the bus so after the notebook has let the page
+// go, and a client's bridge asks the page's name and states at once: the
+// toolkit then looks for a tab the notebook no longer has (a critical
+// warning each time). A page its notebook no longer holds answers as gone.
+using ToolkitName = const gchar* (*)(AtkObject*);
+using ToolkitStates = AtkStateSet* (*)(AtkObject*);
+ToolkitName g_toolkitPageName = nullptr;
+ToolkitName g_toolkitPageDescription = nullptr;
+ToolkitStates g_toolkitPageStates = nullptr;
+
+bool PageStillHeld(AtkObject* page)
+{
+    AtkObject* parent = atk_object_get_parent(page);
+    GtkWidget* notebook = parent != nullptr && GTK_IS_ACCESSIBLE(parent)
+                              ? gtk_accessible_get_widget(GTK_ACCESSIBLE(parent))
+                              : nullptr;
+    if (notebook == nullptr || !GTK_IS_NOTEBOOK(notebook))
+        return false;
+    AtkObject* child = atk_object_ref_accessible_child(page, 0);
+    if (child == nullptr)
+        return false;
+    GtkWidget* widget = GTK_IS_ACCESSIBLE(child) ? gtk_accessible_get_widget(GTK_ACCESSIBLE(child)) : nullptr;
+    g_object_unref(child);
+    return widget != nullptr && gtk_notebook_page_num(GTK_NOTEBOOK(notebook), widget) >= 0;
+}
+
+const gchar* HeldPageName(AtkObject* page) { return PageStillHeld(page) ? g_toolkitPageName(page) : nullptr; }
+
+const gchar* HeldPageDescription(AtkObject* page)
+{
+    return PageStillHeld(page) ? g_toolkitPageDescription(page) : nullptr;
+}
+
+AtkStateSet* HeldPageStates(AtkObject* page)
+{
+    if (PageStillHeld(page))
+        return g_toolkitPageStates(page);
+    AtkStateSet* states = atk_state_set_new();
+    atk_state_set_add_state(states, ATK_STATE_DEFUNCT);
+    return states;
+}
+
+void GuardToolkitNotebookPages()
+{
+    // Kept for the life of the program: the class must not go.
+    auto* klass = static_cast<AtkObjectClass*>(g_type_class_ref(GTK_TYPE_NOTEBOOK_PAGE_ACCESSIBLE));
+    if (klass == nullptr || klass->get_name == HeldPageName || klass->get_name == nullptr ||
+        klass->get_description == nullptr || klass->ref_state_set == nullptr)
+        return;
+    g_toolkitPageName = klass->get_name;
+    g_toolkitPageDescription = klass->get_description;
+    g_toolkitPageStates = klass->ref_state_set;
+    klass->get_name = HeldPageName;
+    klass->get_description = HeldPageDescription;
+    klass->ref_state_set = HeldPageStates;
+}
+
 void DeferToolkitButtonActions()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
+    GuardToolkitNotebookPages();
     const GType types[] = {GTK_TYPE_BUTTON_ACCESSIBLE, GTK_TYPE_TOGGLE_BUTTON_ACCESSIBLE,
                            GTK_TYPE_RADIO_BUTTON_ACCESSIBLE, GTK_TYPE_LINK_BUTTON_ACCESSIBLE,
                            GTK_TYPE_MENU_BUTTON_ACCESSIBLE, GTK_TYPE_MENU_ITEM_ACCESSIBLE,
@@ -1005,6 +1094,7 @@ AccessibleWindow::AccessibleWindow(wxWindow& window, std::unique_ptr<AccessibleA
 {
     DeferToolkitButtonActions();
     m_native->owner = this;
+    m_native->window = &window;
     GtkWidget* widget = window.GetConnectWidget();
     if (widget == nullptr)
         return;
@@ -1012,6 +1102,7 @@ AccessibleWindow::AccessibleWindow(wxWindow& window, std::unique_ptr<AccessibleA
     g_object_add_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&m_native->widget));
     WrapLookUp(widget);
     const AccessibleRole role = m_answers->Role(0);
+    m_native->role = RoleOf(role);
     const GType type = role == AccessibleRole::Text ? sw_accessible_text_get_type()
                        : role == AccessibleRole::Slider || role == AccessibleRole::ProgressBar
                            ? sw_accessible_valued_get_type()
@@ -1058,7 +1149,7 @@ void AccessibleWindow::StartAnnouncing()
 void AccessibleWindow::AnnounceChanges()
 {
     Native& native = *m_native;
-    if (!native.asked || native.list == nullptr || !m_window->IsShownOnScreen())
+    if (!native.asked || native.list == nullptr || AnswersOf(&native) == nullptr || !m_window->IsShownOnScreen())
         return;
     m_answers->Invalidate();
     const int count = m_answers->ChildCount();
@@ -1090,6 +1181,10 @@ void AccessibleWindow::AnnounceChanges()
 
 AccessibleWindow::~AccessibleWindow()
 {
+    // First of all: the signals below make the bus ask about the control,
+    // which may be half destroyed by now (this runs from its destructor or
+    // its parent's), so the answers are not asked again.
+    m_native->owner = nullptr;
     m_timer.reset();
     m_window->Unbind(wxEVT_IDLE, &AccessibleWindow::OnIdle, this);
     DropItems(*m_native);
@@ -1112,7 +1207,7 @@ void AccessibleWindow::ChildrenChanged()
 
 void AccessibleWindow::SelectionChanged()
 {
-    if (m_native->list == nullptr)
+    if (m_native->list == nullptr || AnswersOf(m_native) == nullptr)
         return;
     for (auto& [index, object] : m_native->items) {
         SwAccessibleItem* item = AsItem(object);
@@ -1128,7 +1223,7 @@ void AccessibleWindow::SelectionChanged()
 
 void AccessibleWindow::FocusMoved(int child)
 {
-    if (m_native->list == nullptr || child <= 0 || m_native->widget == nullptr ||
+    if (m_native->list == nullptr || AnswersOf(m_native) == nullptr || child <= 0 || m_native->widget == nullptr ||
         !gtk_widget_has_focus(m_native->widget) || child == m_native->focusChild)
         return;
     m_native->focusChild = child;

@@ -6,7 +6,9 @@
 //
 // Callers may rely on: child 0 is the control itself and child i its item
 // i - 1, as in every answer below; the answers are asked on the window's
-// thread only, and never after the AccessibleWindow is gone; a default
+// thread only, never once the window or one of its parents has begun to be
+// destroyed, and never while or after the AccessibleWindow goes (what a
+// client asks then is answered from what it was last told); a default
 // action a client asks for runs later on the event loop, never inside the
 // client's request, and only while the item still stands where the client
 // found it (a list changed since then answers no action); a control without

@@ -45,10 +45,6 @@ bool IsRememberableStyleKey(const std::string& key)
            });
 }
 
-bool IsDarkInterface()
-{
-    return sw::EffectiveAppearance() == sw::kAppearanceDark;
-}
 
 }  // namespace
 
@@ -449,7 +445,9 @@ void DialogExplorerApplyStyle::Impl::UpdatePreview()
     if (const swstyles::ElementStyle* style = FindSelectedStyle()) {
         std::string svg;
         swstyles::Diagnostic diagnostic;
-        if (swstyles::BuildPreviewSvg(*style, svg, diagnostic, IsDarkInterface() ? "#DDDDDD" : "#333333"))
+        // The dialog keeps its light surface in either appearance, and so
+        // does the sample: a dark style stays readable on it.
+        if (swstyles::BuildPreviewSvg(*style, svg, diagnostic, "#333333"))
             if (auto document = wxlunasvg::Document::loadFromData(svg)) {
                 const int side = std::max(1, owner.FromDIP(68));
                 const wxlunasvg::Bitmap rendered = document->renderToBitmap(side, side, 0);
@@ -467,19 +465,18 @@ void DialogExplorerApplyStyle::Impl::PaintPreview()
 {
     wxAutoBufferedPaintDC dc(previewPanel);
     const wxSize size = previewPanel->GetClientSize();
-    const bool dark = IsDarkInterface();
     const int cell = std::max(1, owner.FromDIP(8));
     dc.SetPen(*wxTRANSPARENT_PEN);
     for (int y = 0, row = 0; y < size.y; y += cell, ++row)
         for (int x = 0, column = 0; x < size.x; x += cell, ++column) {
-            const int grey = (row + column) % 2 == 0 ? (dark ? 68 : 218) : (dark ? 50 : 245);
+            const int grey = (row + column) % 2 == 0 ? 218 : 245;
             dc.SetBrush(wxBrush(wxColour(grey, grey, grey)));
             dc.DrawRectangle(x, y, cell, cell);
         }
     if (previewBitmap.IsOk())
         dc.DrawBitmap(previewBitmap, (size.x - previewBitmap.GetWidth()) / 2, (size.y - previewBitmap.GetHeight()) / 2,
                       true);
-    const int border = dark ? 105 : 155;
+    const int border = 155;
     dc.SetPen(wxPen(wxColour(border, border, border), 1));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(0, 0, size.x, size.y);

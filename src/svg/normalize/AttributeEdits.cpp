@@ -9,23 +9,19 @@ namespace swsvg {
 
 using namespace wxlunasvg;
 
-namespace {
-
-// The model offers removal but no way to install a whole list in a given
-// order; the list is an ordinary member of a non-const element, so editing it
-// through the accessor is sound as long as the parsed values are re-read.
-AttributeList& MutableAttributes(SVGElement* element) { return const_cast<AttributeList&>(element->attributes()); }
-
-}  // namespace
-
 bool RemoveAttribute(SVGElement* element, PropertyID id) { return element && element->removeAttribute(id); }
 
 void ReplaceAttributeList(SVGElement* element, const AttributeList& attributes)
 {
     if (!element)
         return;
-    // Attributes that disappear go through the model's removal, so their
-    // properties fall back to the values they have without the attribute.
+    // Every change goes through the model's own writes, which an undo record
+    // hears: entries that disappear are removed (their properties fall back
+    // to the values they have without the attribute), then each entry of the
+    // new list is put at its place in turn, so that after the i-th the list
+    // starts with the new list's first i entries. The model keeps one entry
+    // per property, so an entry put in place never takes out one placed
+    // before it.
     std::vector<PropertyID> dropped;
     for (const AttributeEntry& e : element->attributes()) {
         const bool kept =
@@ -35,9 +31,8 @@ void ReplaceAttributeList(SVGElement* element, const AttributeList& attributes)
     }
     for (PropertyID id : dropped)
         element->removeAttribute(id);
-    MutableAttributes(element) = attributes;
-    for (const AttributeEntry& e : element->attributes())
-        element->parseAttribute(e.id, e.value);
+    for (std::size_t i = 0; i < attributes.size(); ++i)
+        element->restoreAttribute(attributes[i].id, &attributes[i], i);
 }
 
 void RegisterSubtreeIds(SVGElement* element)

@@ -208,6 +208,43 @@ TEST_F(TransformProgram, TransformingOperationsWriteCheckedCopies)
     EXPECT_EQ(ReadBytes(Out("same.svg")), kStrokedIcon);
 }
 
+// A file in ISO-8859-1 that says so is the text it decodes to for every
+// command: check calls it valid, and the writing commands read it as check
+// does and write their copies as UTF-8.
+TEST_F(TransformProgram, AnIso88591FileIsReadAsCheckReadsItAndWrittenAsUtf8)
+{
+    const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
+                               "viewBox=\"0 0 24 24\"><title>Caf\xE9</title>"
+                               "<rect x=\"2\" y=\"2\" width=\"8\" height=\"8\" fill=\"#ff8000\"/></svg>\n";
+    const std::string input = Input("cafe.svg", latin1);
+    const json checked = Cli({"check", "--input", input}, 0);
+    ASSERT_EQ(checked["inputs"].size(), 1u);
+    EXPECT_EQ(checked["inputs"][0]["valid"], true);
+    const std::vector<std::vector<std::string>> commands = {
+        {"optimize"},
+        {"transform", "center"},
+        {"transform", "rotate", "--angle", "90"},
+        {"color", "replace", "--from", "#FF8000", "--to", "#00ff00"},
+        {"resize", "--width", "48", "--height", "48"},
+        {"make-versions", "--versions", "hot"},
+    };
+    int run = 0;
+    for (const std::vector<std::string>& words : commands) {
+        SCOPED_TRACE(words[0] + (words.size() > 1 ? " " + words[1] : std::string()));
+        const std::string folder = Out("latin-" + std::to_string(run++));
+        std::vector<std::string> arguments = words;
+        for (const std::string& tail : {std::string("--input"), input, std::string("--output-dir"), folder})
+            arguments.push_back(tail);
+        const json envelope = Cli(arguments, 0);
+        EXPECT_EQ(envelope["status"], "completed") << envelope.dump();
+        ASSERT_EQ(envelope["outputs"].size(), 1u) << envelope.dump();
+        const std::string copy = ReadBytes(envelope["outputs"][0]["path"].get<std::string>());
+        EXPECT_NE(copy.find("Caf\xC3\xA9"), std::string::npos) << copy;
+        EXPECT_EQ(copy.find("ISO-8859-1"), std::string::npos) << copy;
+    }
+}
+
 TEST_F(TransformProgram, GeometryBudgetsAndSpriteInputsRefuseBeforeAnythingIsWritten)
 {
     const std::string huge = Input(

@@ -11,12 +11,15 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/stattext.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
@@ -34,6 +37,7 @@
 #include "explorer/ui/BatchColourButton.h"
 #include "explorer/ui/BatchDialogFrame.h"
 #include "explorer/ui/BatchReviewDialog.h"
+#include "explorer/ui/BatchSettings.h"
 #include "explorer/ui/BitmapExportConfirmation.h"
 #include "explorer/ui/BitmapExportDialog.h"
 #include "explorer/ui/GeometryDialog.h"
@@ -498,6 +502,142 @@ TEST_F(ExplorerBatchFrame, ResizeIconsPlansWholePixelsAndCancelTouchesNothing)
         << summary;
     EXPECT_EQ(ReadBytes(copies[0]), before);
     EXPECT_FALSE(frame->Explorer().IsMutationRunning());
+}
+
+// The pair of sides the dialog shows is the pair it plans and stores, and a
+// text that is no whole number within the range (1e3, 12.5) is neither
+// planned nor stored: the field shows its last number again.
+TEST_F(ExplorerBatchFrame, ResizeIconsStoresAndPlansThePairItShows)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    ASSERT_NO_FATAL_FAILURE(OpenExplorer());
+    Select({copies[0]});
+    struct Case {
+        const char* what;
+        bool keepAspectRatio;
+        const char* width;
+        const char* height;  // null: left as it is
+        const char* planned;
+        std::vector<wxString> stored;
+    };
+    // In order: each run starts from what the one before stored. On the way
+    // to 1e3 and 12.5 the fields held 1 and 12, which are not stored either.
+    const Case cases[] = {
+        {"a width with the ratio kept", true, "30", nullptr, "Size: 30 x 30 px", {wxS("30"), wxS("30")}},
+        {"two sides of their own", false, "40", "64", "Size: 40 x 64 px", {wxS("40"), wxS("64")}},
+        {"an exponent", false, "1e3", nullptr, "Size: 40 x 64 px", {wxS("40"), wxS("64")}},
+        {"a fraction", false, nullptr, "12.5", "Size: 40 x 64 px", {wxS("40"), wxS("64")}},
+        {"a fraction with the ratio kept", true, "12.5", nullptr, "Size: 40 x 64 px", {wxS("40"), wxS("64")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wxString summary;
+        wxString shownWidth;
+        wxString shownHeight;
+        Answer([&](wxDialog& dialog) {
+            if (auto* resize = dynamic_cast<sw::ResizeIconDialog*>(&dialog)) {
+                if (resize->GetKeepAspectRatio()->GetValue() != c.keepAspectRatio)
+                    ClickMiddle(resize->GetKeepAspectRatio());
+                if (c.width) {
+                    TypeOver(resize->GetWidthField(), c.width);
+                    real_input::Key("Tab");
+                }
+                if (c.height) {
+                    TypeOver(resize->GetHeightField(), c.height);
+                    real_input::Key("Tab");
+                }
+                real_input::Drain();
+                shownWidth = resize->GetWidthField()->GetTextValue();
+                shownHeight = resize->GetHeightField()->GetTextValue();
+                ClickMiddle(dialog.FindWindow(wxID_OK));
+            } else if (dynamic_cast<sw::IconExplorerBatchConfirmationDialog*>(&dialog)) {
+                for (const wxWindow* child : dialog.GetChildren())
+                    if (const auto* label = dynamic_cast<const wxStaticText*>(child))
+                        summary += label->GetLabel() + wxS("\n");
+                ClickMiddle(dialog.FindWindow(wxID_CANCEL));
+            } else {
+                ADD_FAILURE() << "unexpected dialog " << dialog.GetTitle();
+                dialog.EndModal(wxID_CANCEL);
+            }
+        });
+        Run(sw::kCommandBatchResizeIcons);
+        EXPECT_NE(summary.Find(wxString::FromUTF8(c.planned)), wxNOT_FOUND) << summary;
+        EXPECT_EQ(std::vector<wxString>({shownWidth, shownHeight}), c.stored);
+        EXPECT_EQ(sw::ExplorerBatchSettings("resize-icons").Store().GetStringList("dimensions", {}), c.stored);
+    }
+}
+
+// A log target that shows what it holds when it is flushed, as the
+// window's own does with a message box, noting whether an options dialog
+// was open then.
+class ShowingLog final : public wxLog {
+public:
+    std::vector<wxString> held;
+    std::vector<std::pair<wxString, bool>> shown;  // message, a dialog was open
+
+    void Flush() override
+    {
+        bool open = false;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+                open = true;
+        for (const wxString& message : held)
+            shown.emplace_back(message, open);
+        held.clear();
+        wxLog::Flush();
+    }
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& message) override { held.push_back(message); }
+};
+
+// A setting that cannot be saved is told once the dialog has closed, not by
+// a box that comes up while the fields are typed into and takes the keys.
+TEST_F(ExplorerBatchFrame, ASettingThatCannotBeSavedIsToldAfterTheDialog)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    ASSERT_NO_FATAL_FAILURE(OpenExplorer());
+    Select({copies[0]});
+    // The settings folder lies under a file: every write fails.
+    std::ofstream(root / "blocker") << "x";
+    ::setenv("SHAPEWRIGHT_BATCH_SETTINGS_DIRECTORY", (root / "blocker" / "settings").c_str(), 1);
+    auto* log = new ShowingLog;
+    wxLog* previous = wxLog::SetActiveTarget(log);
+    wxString shownWidth;
+    wxString shownHeight;
+    Answer([&](wxDialog& dialog) {
+        if (auto* resize = dynamic_cast<sw::ResizeIconDialog*>(&dialog)) {
+            if (resize->GetKeepAspectRatio()->GetValue())
+                ClickMiddle(resize->GetKeepAspectRatio());
+            // Each step ends with the idle turn the dialog's event loop
+            // takes, where the window shows what was logged.
+            TypeOver(resize->GetWidthField(), "40");
+            real_input::Key("Tab");
+            real_input::Drain();
+            wxTheApp->ProcessIdle();
+            TypeOver(resize->GetHeightField(), "56");
+            real_input::Key("Tab");
+            real_input::Drain();
+            wxTheApp->ProcessIdle();
+            shownWidth = resize->GetWidthField()->GetTextValue();
+            shownHeight = resize->GetHeightField()->GetTextValue();
+        }
+        dialog.EndModal(wxID_CANCEL);
+    });
+    Run(sw::kCommandBatchResizeIcons);
+    real_input::Drain();
+    wxLog::FlushActive();
+    wxLog::SetActiveTarget(previous);
+    // Every key reached its field.
+    EXPECT_EQ(shownWidth, wxS("40"));
+    EXPECT_EQ(shownHeight, wxS("56"));
+    ASSERT_FALSE(log->shown.empty());
+    EXPECT_NE(log->shown.front().first.Find(wxS("could not be saved")), wxNOT_FOUND) << log->shown.front().first;
+    for (const auto& [message, open] : log->shown)
+        EXPECT_FALSE(open) << "shown over the open dialog: " << message;
+    delete log;
 }
 
 // A selection the engine refuses whole: its last finding, in a message box

@@ -46,6 +46,7 @@
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
 #include "ui/qvMessageBox.h"
+#include "explorer/ui/SmallExplorerDialogs.h"
 #include "ui/support/ModalDriver.h"
 #include "ui/support/RealInput.h"
 
@@ -586,6 +587,24 @@ TEST_F(ExplorerTransferTest, CopyOffersTheFileAndItsTextPasteTakesAFileListAndFo
         << Status().utf8_string();
     EXPECT_TRUE(fs::exists(icons / "anchor-copy.svg"));
     EXPECT_TRUE(services->shown.empty());
+
+    // A rename reports nothing of its own: the duplicate's report goes.
+    WaitForRescan();
+    Select({"anchor-copy.svg"});
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        auto* dialog = modal_test::FindShownDialog<sw::ExplorerTextEntryDialog>();
+        if (!dialog || !dialog->IsModal() || dialog->GetClientData() == &watch)
+            return;
+        dialog->SetClientData(&watch);
+        dialog->GetTextCtrl()->ChangeValue(wxS("anchor-renamed.svg"));
+        dialog->EndModal(wxID_OK);
+    });
+    watch.Start(50);
+    Command(sw::kCommandRename);
+    watch.Stop();
+    EXPECT_TRUE(real_input::PumpUntil([&] { return fs::exists(icons / "anchor-renamed.svg"); }, 5000));
+    EXPECT_EQ(Status().Find(wxS("duplicated")), wxNOT_FOUND) << Status().utf8_string();
 }
 
 TEST_F(ExplorerTransferTest, AFileWhoseNameIsNotUtf8CopiesAndPastesByItsOwnBytes)

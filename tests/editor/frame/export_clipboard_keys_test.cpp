@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <wx/aui/auibook.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
@@ -202,10 +204,14 @@ TEST_F(ExportClipboardKeysTest, ExportKeysWithScriptedChoosers)
     sw::ExportController& exports = frame->Documents().Exports();
     wxString chosen;
     int chooserCalls = 0;
-    exports.chooseSavePath = [&](const wxString&, const wxString&, const wxString&, const wxString&) {
+    std::vector<wxString> startFolders;
+    exports.chooseSavePath = [&](const wxString&, const wxString& start, const wxString&, const wxString&) {
         ++chooserCalls;
+        startFolders.push_back(start);
         return chosen;
     };
+    // As in a fresh run: no bitmap export has chosen a folder yet.
+    sw::LastExportFolder().clear();
     chosen = wxString::FromUTF8((folder / "min.svg").string());
     Key("shift+ctrl+m");
     ASSERT_TRUE(real_input::PumpUntil([&] { return fs::exists(folder / "min.svg"); })) << "no minified file";
@@ -254,9 +260,13 @@ TEST_F(ExportClipboardKeysTest, ExportKeysWithScriptedChoosers)
         return wxID_OK;
     };
     chosen = wxString::FromUTF8((folder / "half.png").string());
+    startFolders.clear();
     Key("ctrl+F3");
     ASSERT_TRUE(real_input::PumpUntil([&] { return fs::exists(folder / "half.png"); }));
     EXPECT_EQ(shownPercent, 100);
+    // The first chooser starts beside the icon, the next where the last went.
+    ASSERT_EQ(startFolders.size(), 1u);
+    EXPECT_EQ(startFolders[0], wxFileName(frame->ActiveDocument()->GetFilePath()).GetPath());
     wxImage half(wxString::FromUTF8((folder / "half.png").string()), wxBITMAP_TYPE_PNG);
     ASSERT_TRUE(half.IsOk());
     EXPECT_EQ(half.GetWidth(), 32);
@@ -269,6 +279,8 @@ TEST_F(ExportClipboardKeysTest, ExportKeysWithScriptedChoosers)
     chosen = wxString::FromUTF8((folder / "quarter.png").string());
     Key("ctrl+F3");
     ASSERT_TRUE(real_input::PumpUntil([&] { return fs::exists(folder / "quarter.png"); }));
+    ASSERT_EQ(startFolders.size(), 2u);
+    EXPECT_EQ(startFolders[1], wxString::FromUTF8(folder.string()));
     EXPECT_DOUBLE_EQ(shownPercent, 50);
     EXPECT_DOUBLE_EQ(exports.RememberedBitmapPercent(), 25);
 

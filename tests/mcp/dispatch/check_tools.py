@@ -234,6 +234,26 @@ def group_documents(bridge, icons, scratch):
     check(placed.get("mode") == "overlay" and placed.get("count") == 1, "placed as overlay")
 
 
+def group_cleanup(bridge):
+    """The report after safe fixes is the icon's as it stands then: a fresh
+    analysis gives the same, and the fixed issue is gone from it."""
+    bridge.ok("document_setSvg", {"svg": '<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" '
+                                         'viewBox="0 0 24 24"><rect x="1" y="1" width="6" height="6"/></svg>'})
+    titles = lambda report: sorted(issue.get("title", "") for issue in report.get("issues", []))  # noqa: E731
+    found = bridge.ok("document_analyzeCleanupSvg", {})
+    check("Icon content is not centered" in titles(found.get("analysis", {})),
+          "the off-centre square is reported: %s" % titles(found.get("analysis", {})))
+    fixed = bridge.ok("document_analyzeCleanupSvg", {"fixSafe": True})
+    check(fixed.get("safeFixesApplied") is True, "the safe fixes are applied: %s" % fixed.get("safeFixesApplied"))
+    check(fixed.get("analysisBeforeFixes") == found.get("analysis"), "analysisBeforeFixes is the report before")
+    fresh = bridge.ok("document_analyzeCleanupSvg", {})
+    check(fixed.get("analysis") == fresh.get("analysis"),
+          "the report after the fixes is a fresh one's: %s against %s" % (titles(fixed.get("analysis", {})),
+                                                                          titles(fresh.get("analysis", {}))))
+    check("Icon content is not centered" not in titles(fixed.get("analysis", {})),
+          "the centred square is no longer reported")
+
+
 def group_code(bridge):
     bridge.ok("document_setSvg", {"svg": '<svg xmlns="http://www.w3.org/2000/svg" width="24" height="16">\n'
                                          '<rect x="4" y="4" width="8" height="8" fill="#ff0000"/>\n</svg>\n'})
@@ -357,6 +377,7 @@ def main():
         group_history(bridge)
         group_table(bridge, capabilities)
         group_documents(bridge, icons, scratch)
+        group_cleanup(bridge)
         group_code(bridge)
         group_tree(bridge)
         group_screens_and_guards(bridge, second)

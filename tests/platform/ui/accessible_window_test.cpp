@@ -5,6 +5,7 @@
 #include <atk/atk.h>
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
+#include <wx/event.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/window.h>
@@ -553,6 +555,138 @@ TEST_F(AccessibleWindowTest, ANotebooksTabsArePageTabsWhoseActionShowsTheirPage)
     EXPECT_EQ(notebook->GetSelection(), 1);
     g_object_unref(general);
     g_object_unref(stroke);
+}
+
+// A control going away makes the bus ask about it (a screen reader's bridge
+// reads the states of every object that tells of removed children). Its
+// answers would read members already destroyed: once the control's or its
+// parent's destructor has begun they are not asked, and what is asked then
+// is answered from what the bus was told.
+struct Going {
+    bool begun = false;
+    int lateQuestions = 0;
+};
+
+class ProbeAnswers final : public swplatform::DescribedAnswers {
+public:
+    ProbeAnswers(wxWindow& window, Going& going) : DescribedAnswers(window), m_going(going) {}
+    void Describe(std::vector<swplatform::AccessibleItem>& items) override
+    {
+        if (m_going.begun)
+            ++m_going.lateQuestions;
+        items.resize(3);
+        items[0].role = swplatform::AccessibleRole::List;
+        items[0].name = "Strip";
+        items[0].state.multiSelectable = true;
+        for (std::size_t i = 1; i < items.size(); ++i) {
+            items[i].role = swplatform::AccessibleRole::ListItem;
+            items[i].name = "item " + std::to_string(i);
+        }
+    }
+    bool Act(int, int) override { return false; }
+
+private:
+    Going& m_going;
+};
+
+// A control holding its own object, as the owner-drawn controls do.
+class OwningControl final : public wxWindow {
+public:
+    OwningControl(wxWindow* parent, Going& going) : wxWindow(parent, wxID_ANY, wxPoint(0, 0), wxSize(80, 30)),
+                                                   m_going(going)
+    {
+        m_screenReader =
+            std::make_unique<swplatform::AccessibleWindow>(*this, std::make_unique<ProbeAnswers>(*this, going));
+    }
+    ~OwningControl() override { m_going.begun = true; }
+
+private:
+    Going& m_going;
+    std::unique_ptr<swplatform::AccessibleWindow> m_screenReader;
+};
+
+// A parent whose child carries an attached object reading the parent, as a
+// notebook's tab strip reads its notebook.
+class GoingParent final : public wxWindow {
+public:
+    GoingParent(wxWindow* parent, Going& going) : wxWindow(parent, wxID_ANY, wxPoint(0, 50), wxSize(80, 30)),
+                                                 m_going(going)
+    {}
+    ~GoingParent() override { m_going.begun = true; }
+
+private:
+    Going& m_going;
+};
+
+struct Listener {
+    std::vector<std::string> namesHeard;
+    int removals = 0;
+};
+
+void OnChildrenChanged(AtkObject* list, guint, gpointer, gpointer data)
+{
+    auto* listener = static_cast<Listener*>(data);
+    ++listener->removals;
+    // What a bridge asks on the signal.
+    g_object_unref(atk_object_ref_state_set(list));
+    atk_object_get_n_accessible_children(list);
+    listener->namesHeard.push_back(NameOf(list));
+}
+
+TEST_F(AccessibleWindowTest, AControlGoingAwayIsNotAskedAboutAfterItsDestructionBegan)
+{
+    struct Case {
+        const char* what;
+        // Makes the windows; gives the one to delete and the control with the object.
+        std::function<std::pair<wxWindow*, wxWindow*>(wxWindow*, Going&)> make;
+    };
+    const Case cases[] = {
+        {"the control's own destructor",
+         [](wxWindow* frame, Going& going) {
+             auto* control = new OwningControl(frame, going);
+             return std::pair<wxWindow*, wxWindow*>(control, control);
+         }},
+        {"its parent's destructor",
+         [](wxWindow* frame, Going& going) {
+             auto* parent = new GoingParent(frame, going);
+             auto* control = new wxWindow(parent, wxID_ANY, wxPoint(0, 0), wxSize(80, 30));
+             swplatform::AttachAccessible(*control, std::make_unique<ProbeAnswers>(*control, going));
+             return std::pair<wxWindow*, wxWindow*>(parent, control);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Going going;
+        const auto [doomed, control] = c.make(m_frame, going);
+        AtkObject* list = gtk_widget_get_accessible(control->GetConnectWidget());
+        g_object_ref(list);
+        // A client has read the control and holds its items.
+        ASSERT_EQ(NameOf(list), "Strip");
+        ASSERT_EQ(atk_object_get_n_accessible_children(list), 2);
+        AtkObject* first = atk_object_ref_accessible_child(list, 0);
+        AtkObject* second = atk_object_ref_accessible_child(list, 1);
+        // The event loop has turned since the client's questions: what the
+        // control was described as then is not taken for what it is now.
+        int idles = 0;
+        control->Bind(wxEVT_IDLE, [&idles](wxIdleEvent& event) {
+            event.Skip();
+            ++idles;
+        });
+        EXPECT_TRUE(real_input::PumpUntil([&] { return idles > 0; }));
+        Listener listener;
+        const gulong handler =
+            g_signal_connect(list, "children-changed::remove", G_CALLBACK(OnChildrenChanged), &listener);
+        delete doomed;
+        EXPECT_EQ(going.lateQuestions, 0);
+        EXPECT_EQ(listener.removals, 2);
+        EXPECT_EQ(listener.namesHeard, (std::vector<std::string>{"Strip", "Strip"}));
+        EXPECT_TRUE(HasState(first, ATK_STATE_DEFUNCT));
+        EXPECT_EQ(NameOf(second), "");
+        g_signal_handler_disconnect(list, handler);
+        g_object_unref(first);
+        g_object_unref(second);
+        g_object_unref(list);
+    }
 }
 
 }  // namespace

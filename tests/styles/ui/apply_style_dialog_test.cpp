@@ -2,6 +2,8 @@
 // folder: remembered settings, validation, and the frozen choice of Preview.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -18,6 +20,7 @@
 #include "ui/InterfaceState.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/support/ModalDriver.h"
+#include "ui/support/WxGuiTestApp.h"
 
 namespace apply_style_dialog_test {
 
@@ -215,6 +218,42 @@ TEST_F(ApplyStyleDialog, LooksRightInBothAppearances)
         Choose(*dialog, wxS("Output"), 1);
         dialog->Show();
         styles_test::KeepDialogShot(dialog.get(), dark ? wxS("apply-style-dark") : wxS("apply-style-light"));
+        dialog->Hide();
+    }
+    modal_test::UseAppearance(sw::kAppearanceLight);
+    sw::ResetInterfacePalette();
+}
+
+// The dialog keeps its light surface in either appearance; the sample of a
+// dark style (blue here) must stand out from its backdrop in both.
+TEST_F(ApplyStyleDialog, TheStyleSampleStandsOutInBothAppearances)
+{
+    const auto luminance = [](const wxImage& image, int x, int y) {
+        const auto channel = [](unsigned char value) {
+            const double c = value / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(image.GetRed(x, y)) + 0.7152 * channel(image.GetGreen(x, y)) +
+               0.0722 * channel(image.GetBlue(x, y));
+    };
+    const auto contrast = [](double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); };
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        modal_test::UseAppearance(dark ? sw::kAppearanceDark : sw::kAppearanceLight);
+        sw::SetInterfacePaletteForAppearance(dark ? sw::kAppearanceDark : sw::kAppearanceLight);
+        auto dialog = Make();
+        Choose(*dialog, wxS("Style"), 1);
+        dialog->Show();
+        wxWindow* sample = Find<wxWindow>(*dialog, wxS("Selected style preview"));
+        ASSERT_NE(sample, nullptr);
+        wx_gui_test::FlushWindowPaints(dialog.get());
+        wxImage shown;
+        ASSERT_TRUE(wx_gui_test::ReadScreenArea(sample->GetScreenRect(), shown));
+        const int cell = sample->FromDIP(8);
+        // The sample is a frame around a hole: a point on its left side.
+        const double style = luminance(shown, shown.GetWidth() * 3 / 10, shown.GetHeight() / 2);
+        for (const int x : {2, cell + 2})
+            EXPECT_GE(contrast(style, luminance(shown, x, 2)), 3.0) << "against the backdrop at " << x;
         dialog->Hide();
     }
     modal_test::UseAppearance(sw::kAppearanceLight);

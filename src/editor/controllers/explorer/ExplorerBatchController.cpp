@@ -16,6 +16,7 @@
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/thread.h>
@@ -336,6 +337,15 @@ void ExplorerBatchController::RunCommand(int id)
 int ExplorerBatchController::ShowModal(wxDialog& dialog) const
 {
     LabelDialogFields(dialog);
+    // A warning logged while the options are edited (a setting that could
+    // not be saved) waits until the dialog closes: shown at once, its box
+    // would take the keys typed into the dialog's fields.
+    struct HeldLog {
+        HeldLog() { wxLog::Suspend(); }
+        ~HeldLog() { wxLog::Resume(); }
+        HeldLog(const HeldLog&) = delete;
+        HeldLog& operator=(const HeldLog&) = delete;
+    } held;
     return m_interaction.showModal ? m_interaction.showModal(dialog) : dialog.ShowModal();
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <wx/button.h>
@@ -19,6 +20,8 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 
 #include "batch/engine/BatchCommit.h"
 #include "batch/engine/BatchEngine.h"
@@ -52,6 +55,7 @@
 #include "svg/document/qvSvgDocument.h"
 #include "ui/DialogPlacement.h"
 #include "ui/ThemedEntries.h"
+#include "ui/ThemedSpinField.h"
 
 namespace sw {
 
@@ -411,26 +415,55 @@ ExplorerBatchController::Branch ExplorerBatchController::RunBranch(InPlaceRun& r
                     settings.Check(settings.Store().SetStringList(
                         "dimensions", {wxString::Format(wxS("%ld"), w), wxString::Format(wxS("%ld"), h)}));
             };
-            resize->GetWidthField()->Bind(wxEVT_TEXT, [remember](wxCommandEvent& event) {
-                event.Skip();
-                remember();
-            });
-            resize->GetHeightField()->Bind(wxEVT_TEXT, [remember](wxCommandEvent& event) {
-                event.Skip();
-                remember();
-            });
+            // Whole pixels within the range only: a text the field could not
+            // take as one (1e3, 12.5, 7) gives way to the last number taken
+            // when the focus leaves.
+            ExplorerBatchSettings::ProtectSpinEdits(resize->GetWidthField(), true);
+            ExplorerBatchSettings::ProtectSpinEdits(resize->GetHeightField(), true);
+            // The pair stored is the pair shown: a side is taken when the
+            // field commits it (a step, Enter, the focus leaving), after the
+            // guard has put back a number it refused, and, with the ratio
+            // kept, after the other side has followed. Not at each typed
+            // text: on the way to 12.5 the field holds 12, and to 1e3 it
+            // holds 1.
+            // A commit is taken at once, so that OK plans what it shows, and
+            // once more after the event, which the guard may still correct.
+            // The focus leaving stores what stays after the guard and the
+            // commit; a refused text that left the number as it was moves
+            // neither side.
+            const auto follow = [resize, remember](wxQvSpinCtrlDouble* changed, wxQvSpinCtrlDouble* other) {
+                const auto take = [resize, remember, changed, other] {
+                    if (resize->GetKeepAspectRatio()->GetValue())
+                        other->SetValue(changed->GetValue());
+                    remember();
+                };
+                return [resize, take](wxSpinDoubleEvent&) {
+                    take();
+                    resize->CallAfter(take);
+                };
+            };
+            for (auto [changed, other] : {std::pair(resize->GetWidthField(), resize->GetHeightField()),
+                                          std::pair(resize->GetHeightField(), resize->GetWidthField())}) {
+                changed->Bind(wxEVT_SPINCTRLDOUBLE, follow(changed, other));
+                if (wxTextCtrl* text = changed->GetSpinCtrl()->GetTextCtrl())
+                    text->Bind(wxEVT_KILL_FOCUS, [resize, remember](wxFocusEvent& event) {
+                        event.Skip();
+                        resize->CallAfter(remember);
+                    });
+            }
             CentreDialogOnParentDisplay(resize);
         }
         if (ShowModal(*resize) != wxID_OK)
             return Branch::End;
         IconExplorerBatchResizeOptions options;
-        // The typed number, cut to whole pixels: the field itself rounds
-        // what it shows, so 31.9 would become 32.
+        // The side the field shows: a whole number it was left with, else
+        // the number it holds (the guard has put back the last one taken).
         const auto side = [](const wxQvSpinCtrlDouble* field) {
-            double typed = 0;
-            const double value = ParseBatchDecimal(field->GetTextValue(), typed) ? typed : field->GetValue();
-            return static_cast<int>(std::trunc(std::clamp(value, static_cast<double>(kSmallestResizeSide),
-                                                          static_cast<double>(kLargestResizeSide))));
+            long typed = 0;
+            const double value = ParseBatchWholeNumber(field->GetTextValue(), typed) ? static_cast<double>(typed)
+                                                                                      : field->GetValue();
+            return static_cast<int>(std::lround(std::clamp(value, static_cast<double>(kSmallestResizeSide),
+                                                           static_cast<double>(kLargestResizeSide))));
         };
         const int width = side(resize->GetWidthField());
         const int height = side(resize->GetHeightField());

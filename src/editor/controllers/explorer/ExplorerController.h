@@ -82,6 +82,9 @@ public:
         // Window, control bar and status after a change of state.
         std::function<void()> updateUi;
         std::function<void(const wxString&)> setStatusNotice;
+        // Puts back the window's own status line: a file operation begins,
+        // and what an earlier one reported is no longer the news.
+        std::function<void()> resetStatus;
         std::function<void(const wxString&)> setFolderTitle;
         // New windows and editors holding a file; empty members take the
         // real ones (tests replace them).

@@ -176,6 +176,10 @@ bool ExplorerController::BeginMutation(wxString* error)
     m_mutationBusy = true;
     if (m_host.setMutationBusy)
         m_host.setMutationBusy(true);
+    // An operation that reports nothing (a rename) must not leave the report
+    // of the one before ("1 SVG file duplicated.") standing as its own.
+    if (m_host.resetStatus)
+        m_host.resetStatus();
     m_model->SuspendFolderMonitor();
     return true;
 }

@@ -464,6 +464,10 @@ void ExportController::OnFileExportBitmap(wxCommandEvent&)
     wxString folder = LastExportFolder();
     if (folder == wxS("~"))
         folder = wxString();
+    // Before any bitmap export of this run, the chooser starts beside the
+    // icon rather than in whatever folder the program was started from.
+    if (folder.empty() && !document->GetFilePath().empty())
+        folder = ExportFolderOf(document->GetFilePath());
     const wxString path = chooseSavePath(title, folder, ExportNameOf(subject.document->GetFileName()), row.filter);
     if (path.empty())
         return;
