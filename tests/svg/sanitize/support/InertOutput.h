@@ -178,7 +178,10 @@ inline std::string FindActiveMarkup(const std::string& text)
     XML_SetCharacterDataHandler(parser, inert_detail::Text);
     XML_SetProcessingInstructionHandler(parser, inert_detail::Instruction);
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
-    if (XML_Parse(parser, text.data(), int(text.size()), XML_TRUE) == XML_STATUS_ERROR)
+    // A prefix left unbound makes a browser refuse the whole document, so
+    // that nothing of it runs; what was read up to there is still judged.
+    if (XML_Parse(parser, text.data(), int(text.size()), XML_TRUE) == XML_STATUS_ERROR &&
+        XML_GetErrorCode(parser) != XML_ERROR_UNBOUND_PREFIX)
         judge.Find(std::string("not well-formed: ") + XML_ErrorString(XML_GetErrorCode(parser)));
     XML_ParserFree(parser);
     return judge.finding;
