@@ -178,13 +178,21 @@ inline std::string FindActiveMarkup(const std::string& text)
     XML_SetCharacterDataHandler(parser, inert_detail::Text);
     XML_SetProcessingInstructionHandler(parser, inert_detail::Instruction);
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
-    // A prefix left unbound makes a browser refuse the whole document, so
-    // that nothing of it runs; what was read up to there is still judged.
-    if (XML_Parse(parser, text.data(), int(text.size()), XML_TRUE) == XML_STATUS_ERROR &&
-        XML_GetErrorCode(parser) != XML_ERROR_UNBOUND_PREFIX)
-        judge.Find(std::string("not well-formed: ") + XML_ErrorString(XML_GetErrorCode(parser)));
+    const bool parsed = XML_Parse(parser, text.data(), int(text.size()), XML_TRUE) != XML_STATUS_ERROR;
+    const std::string error = parsed ? std::string() : XML_ErrorString(XML_GetErrorCode(parser));
     XML_ParserFree(parser);
-    return judge.finding;
+    if (parsed || !judge.finding.empty())
+        return judge.finding;
+    // Text that is well-formed but breaks the namespace rules (a prefix left
+    // unbound, a name ending in a colon) is refused whole by a browser, so
+    // that nothing of it runs; what was read up to the fault is judged above.
+    XML_Parser plain = XML_ParserCreate(nullptr);
+    if (!plain)
+        return "no parser";
+    XML_SetParamEntityParsing(plain, XML_PARAM_ENTITY_PARSING_NEVER);
+    const bool wellFormed = XML_Parse(plain, text.data(), int(text.size()), XML_TRUE) != XML_STATUS_ERROR;
+    XML_ParserFree(plain);
+    return wellFormed ? std::string() : "not well-formed: " + error;
 }
 
 }  // namespace swtest
