@@ -439,7 +439,7 @@ bool CheckOptimizerContent(std::vector<MarkupTag>& tags, bool& cssObserves, std:
         // The shared rule in any namespace, beside the names refused here:
         // an XHTML frame passes no road verbatim.
         if (IsAnyOf(lower, {"script", "foreignobject", "set", "discard"}) || lower.rfind("animate", 0) == 0 ||
-            (tag.element && IsActiveElement(tag.element))) {
+            (tag.element && lower != "style" && IsActiveElement(tag.element))) {
             message = "Scripts, foreign content and animation are not supported.";
             return false;
         }
