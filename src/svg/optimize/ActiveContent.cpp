@@ -6,6 +6,7 @@
 
 #include <wx/xml/xml.h>
 
+#include "common/text/DataUrlText.h"
 #include "common/text/TextConversion.h"
 #include "svg/optimize/OptimizerScan.h"
 #include "svg/optimize/OptimizerText.h"
@@ -131,18 +132,7 @@ QualifiedElementName ResolveElementName(const wxXmlNode* element)
     return name;
 }
 
-bool IsRasterDataUrl(std::string_view value)
-{
-    std::string head;
-    for (const char c : TrimXmlWhite(value)) {
-        if (c == ';' || c == ',' || head.size() > 32)
-            break;
-        if (static_cast<unsigned char>(c) > 0x20)
-            head += optimizetext::LowerAscii(c);
-    }
-    return IsOneOf(head, {"data:image/png", "data:image/jpeg", "data:image/jpg", "data:image/gif", "data:image/bmp",
-                          "data:image/webp"});
-}
+bool IsRasterDataUrl(std::string_view value) { return sw::IsRasterDataUrl(value); }
 
 bool SpellsScriptUrl(std::string_view value)
 {

@@ -199,6 +199,34 @@ TEST_F(ReviewProgram, ActiveMarkupIsRefusedOnEveryRoad)
     }
 }
 
+// What the editor keeps and draws, an embedded raster picture and text,
+// passes check and is exported; a picture from a file stays refused.
+TEST_F(ReviewProgram, EmbeddedPicturesAndTextPassCheckAndExport)
+{
+    const std::string png = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8"
+                            "DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
+    const struct {
+        const char* name;
+        std::string body;
+        int exit;
+    } cases[] = {
+        {"picture.svg", "<image x=\"2\" y=\"2\" width=\"20\" height=\"20\" xlink:href=\"" + png + "\"/>", 0},
+        {"text.svg", "<text x=\"2\" y=\"20\" font-size=\"16\" fill=\"#ff0000\">Hi</text>", 0},
+        {"file.svg", "<image x=\"2\" y=\"2\" width=\"20\" height=\"20\" href=\"a.png\"/>", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path input = Write(c.name, kOpen + c.body + "</svg>");
+        Run({"check", "--input", input.string()}, c.exit);
+        const fs::path folder = root / ("out-" + std::string(c.name));
+        fs::create_directory(folder);
+        Run({"export", "--input", input.string(), "--type", "png", "--sizes", "24", "--output-dir", folder.string()},
+            c.exit);
+        std::error_code ignored;
+        EXPECT_EQ(!fs::is_empty(folder, ignored), c.exit == 0);
+    }
+}
+
 // A symbol sprite is listed as a container by both commands, with a warning
 // that check's --fail-on warning turns into a failure; the single-icon gate
 // does not judge it (one of its icons holds an image).
