@@ -8,6 +8,7 @@
 
 #include "common/text/DataUrlText.h"
 #include "common/text/TagScan.h"
+#include "graphics/Canvas.h"
 #include "graphics/Surface.h"
 #include "svg/model/Element.h"
 #include "svg/model/Property.h"
@@ -225,7 +226,11 @@ IconExplorerThumbnailRenderResult RasterizeExplorerThumbnail(std::thread::id own
         return fail(Status::RenderFailed);
     const wxlunasvg::Matrix matrix(static_cast<float>(scale), 0.f, 0.f, static_cast<float>(scale),
                                    static_cast<float>((width - scale * w) / 2), static_cast<float>((height - scale * h) / 2));
+    const unsigned long failedBefore = swgfx::failedDrawCount();
     document->render(bitmap, matrix);
+    // A path the rasteriser gave up on would leave a thumbnail without it.
+    if (swgfx::failedDrawCount() != failedBefore)
+        return fail(Status::RenderFailed);
     surface.flush();
 
     auto pixels = std::make_shared<IconExplorerThumbnailPixels>();
