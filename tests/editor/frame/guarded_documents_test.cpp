@@ -496,6 +496,32 @@ TEST_F(GuardedDocumentsTest, BridgeReplaceSanitisesAsTheOpenDoes)
     }
 }
 
+// The interactive open removes what runs script or reaches outside and
+// names it with the open's findings, without a question to answer.
+TEST_F(GuardedDocumentsTest, InteractiveOpenNamesWhatItRemoved)
+{
+    sw::Settings settings = sw::CurrentSettings();
+    settings.strictSvgSyntaxWhenOpeningIcons = false;
+    sw::SetCurrentSettings(settings);
+    const wxString path = Write("hostile.svg",
+                                Icon("viewBox=\"0 0 24 24\"",
+                                     "<foreignObject width=\"8\" height=\"8\"><h:script "
+                                     "xmlns:h=\"http://www.w3.org/1999/xhtml\">alert(1)</h:script></foreignObject>"
+                                     "<metadata><script>alert(1)</script></metadata>"));
+    ASSERT_EQ(frame->Documents().OpenDocumentPathInteractively(path), sw::InteractiveDocumentOpenResult::Opened);
+    Pump(5);
+    const std::string text = Document()->GetSvgTextForSave().utf8_string();
+    EXPECT_EQ(swtest::FindActiveMarkup(text), "") << text;
+    EXPECT_NE(text.find("<rect"), std::string::npos) << text;
+    std::vector<std::string> named;
+    for (const swsvg::SvgSourceDiagnostic& finding : frame->Documents().LastOpenFindings())
+        named.push_back(finding.message.utf8_string());
+    ASSERT_EQ(named.size(), 2u);
+    for (const char* what : {"the h:script element", "the script element"})
+        EXPECT_TRUE(named[0].find(what) != std::string::npos || named[1].find(what) != std::string::npos) << what;
+    EXPECT_TRUE(boxes->boxes.empty());
+}
+
 TEST_F(GuardedDocumentsTest, BridgeNewSpriteNeedsForceOverUnsavedChanges)
 {
     wxString error = wxS("stale");
