@@ -493,6 +493,25 @@ TEST_F(GuardedDocumentsTest, BridgeReplaceSanitisesAsTheOpenDoes)
                 EXPECT_EQ(replaceError, error);
             }
         }
+        // A style sheet beside a transformed shape: the same outcome and
+        // the same words on both roads.
+        const std::string transformed =
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><style>.a{fill:#ff0000}</style>"
+            "<rect class=\"a\" width=\"4\" height=\"4\" transform=\"rotate(30 12 12)\"/></svg>";
+        wxString replaceError;
+        const bool replaced = frame->Documents().ReplaceDocumentSvgFromMcp(wxString::FromUTF8(transformed), &replaceError);
+        const std::string replacedText = replaced ? Document()->GetSvgTextForSave().utf8_string() : std::string();
+        const wxString path = Write("transformed.svg", transformed);
+        wxString openError;
+        const bool opened = frame->Documents().OpenDocumentFromMcp(path, true, false, &openError);
+        EXPECT_EQ(replaced, opened);
+        EXPECT_NE(replaceError, "Unable to load SVG content into document.");
+        if (!strict) {
+            EXPECT_EQ(replaceError, openError);
+        }
+        if (replaced && opened) {
+            EXPECT_EQ(replacedText, Document()->GetSvgTextForSave().utf8_string());
+        }
     }
 }
 
