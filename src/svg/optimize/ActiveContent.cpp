@@ -180,8 +180,14 @@ bool IsActiveAttribute(const wxXmlNode* element, const wxXmlAttribute& attribute
     const std::string local = LowerAsciiCopy(LocalPart(qualified));
     if ((local.size() > 2 && local.rfind("on", 0) == 0) || local == "srcdoc")
         return true;
+    // Most values (path data of megabytes above all) name no scheme and sit
+    // in no attribute that loads or takes url(): they are not converted.
+    const wxString& raw = attribute.GetValue();
+    const bool scheme = raw.find(':') != wxString::npos;
+    if (!scheme && !IsUrlAttribute(qualified, local) && !HoldsPresentationUrl(local))
+        return false;
     const std::string value = AttributeValue(attribute);
-    if (SpellsScriptUrl(value))
+    if (scheme && SpellsScriptUrl(value))
         return true;
     if (IsUrlAttribute(qualified, local) && !IsLocalReference(value)) {
         const bool image = TakesRasterSource(LowerAsciiCopy(LocalPart(sw::ToUtf8(element->GetName()))));
