@@ -172,8 +172,9 @@ wxString RemoveEnableBackgroundDeclarations(const wxString& text, bool sheet);
 // True when the lower-cased name is an element the editor keeps.
 bool IsAllowedElementName(const wxString& name);
 // An element outside the allow-list that is kept as it stands (text, images,
-// foreign objects, switches, elements of no known kind...): not a script and
-// not of another vocabulary. Kept, it loses its scripts and what another
+// foreign objects, switches, elements of no known kind...): in the SVG or
+// XHTML namespace, without a prefix, and nothing the active-content rule
+// removes. Kept, it loses what that rule removes and what another
 // vocabulary wrote into it with a namespace declared outside it. The editor
 // draws what its model knows of it and writes it back.
 bool IsCarriedElement(const wxXmlNode* element);
