@@ -4,7 +4,8 @@ loaded in a real browser engine: nothing they hold may run or fetch.
 
 Each hostile icon tries to reach a loopback listener, by script (inline,
 handlers, script links, frames) and by loading (images, frames, objects,
-refreshes, style sheets). It goes into the running editor by document_setSvg
+refreshes, style sheets). The first is opened as the editor starts (the
+interactive open); each goes into the running editor by document_setSvg
 and by document_open, and is saved with document_saveAs. Every saved file is
 loaded in WebKitGTK; the listener must count no request from them. One raw
 hostile icon is loaded last as the control: its requests prove that the
@@ -138,12 +139,20 @@ def main():
     os.makedirs(os.path.join(root, "out"))
     env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(root, "config"), XDG_DATA_HOME=os.path.join(root, "data"),
                SHAPEWRIGHT_MCP_RUNTIME_DIR=os.path.join(root, "bridge"))
-    first = kept.write_to(root, "first.svg", kept.TEXT_ICON)
     icons = hostile_icons(port)
+    # The first icon comes through the interactive open, strict checks off
+    # so that no question stands in the way: what it removed is named on
+    # the canvas (the screenshot shows it).
+    fd = os.open(os.path.join(config, "Shapewright.conf"), os.O_WRONLY | os.O_CREAT, 0o600)
+    with os.fdopen(fd, "w") as f:
+        f.write("[Options]\nStrictSvgSyntaxWhenOpeningIcons=0\n")
+    first = kept.write_to(root, "first.svg", icons["xhtml-script"])
     outputs = []
     editor = kept.Editor(program, env, first)
     try:
-        kept.check(kept.wait_until(lambda: ">Hi</text>" in editor.svg(), 30), "the editor answers on its bridge")
+        kept.check(kept.wait_until(lambda: "<circle" in editor.svg(), 30), "the editor answers on its bridge")
+        kept.check("script" not in editor.svg().lower(), "the interactive open removed the script: " + editor.svg())
+        editor.shot("interactive-open-named")
         for name, text in icons.items():
             source = kept.write_to(os.path.join(root, "in"), name + ".svg", text)
             for road, call in (("set", ("document_setSvg", {"svg": text})),
