@@ -641,6 +641,15 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/editor/documents/check_kept_content.py" $<TARGET_FILE:Shapewright>)
       set_tests_properties(editor/kept-content PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # Hostile icons through the bridge's open and replace, saved, then
+      # loaded in a browser engine (the system interpreter has its bindings):
+      # nothing runs, nothing is fetched.
+      find_program(SW_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+      add_test(NAME editor/inert-outputs COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/editor_inert_outputs" "${SW_SYSTEM_PYTHON}"
+        "${PROJECT_SOURCE_DIR}/tests/editor/documents/check_inert_outputs.py" $<TARGET_FILE:Shapewright>)
+      set_tests_properties(editor/inert-outputs PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # Twenty clients of hostile lines against an editor with an unsaved edit.
       add_test(NAME mcp/bridge-editor-hostile COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
         "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_bridge_hostile" python3

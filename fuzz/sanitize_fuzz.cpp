@@ -2,7 +2,8 @@
 // diagnostic inside the text, an accepted source gives well-formed SVG that
 // passes the output check, and the sanitiser accepts its own output again.
 // Handed the tree an open's checks loaded, it gives what it gives parsing
-// the bytes itself.
+// the bytes itself. Nothing that runs script, loads a document or reaches
+// outside the file survives, as an outside namespace-aware reading judges it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@
 #include "FuzzSupport.h"
 #include "TextChecks.h"
 #include "common/text/TextConversion.h"
+#include "svg/sanitize/support/InertOutput.h"
 #include "styles/embedded/StyleReaders.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/validation/OpenFindings.h"
@@ -59,6 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     wxString outputError;
     swfuzz::Require(swsvg::ValidateSvgOutputUtf8(utf8, &outputError), "the sanitised text passes the output check",
                     sw::ToUtf8(outputError) + "\n--- sanitised:\n" + utf8);
+
+    swfuzz::Require(swtest::FindActiveMarkup(utf8).empty(), "the sanitised text is inert",
+                    swtest::FindActiveMarkup(utf8) + "\n--- sanitised:\n" + utf8);
 
     swsvg::PixelSize again;
     swsvg::SvgSourceDiagnostic refusal;

@@ -20,6 +20,9 @@ PACKAGES=(
   libxml2-utils icoutils icnsutils imagemagick pngcheck libtiff-tools librsvg2-bin librsvg2-dev
   python3-jsonschema
   at-spi2-core python3-pyatspi
+  # A browser engine loads saved outputs in the check that nothing they
+  # hold runs or fetches.
+  gir1.2-webkit2-4.1 python3-gi
   potrace strace
   gettext unzip
   tumbler gsettings-desktop-schemas libglib2.0-bin

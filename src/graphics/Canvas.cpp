@@ -83,6 +83,7 @@ void addStops(cairo_pattern_t* p, const GradientStop* stops, int count)
 
 thread_local StrokeBudgetScope* t_strokeBudget = nullptr;
 thread_local unsigned long t_simplifiedStrokes = 0;
+thread_local unsigned long t_failedDraws = 0;
 thread_local double t_unscopedStrokeWork = kMaxStrokeWork;
 
 }  // namespace
@@ -92,6 +93,8 @@ StrokeBudgetScope::StrokeBudgetScope() : m_outer(t_strokeBudget) { t_strokeBudge
 StrokeBudgetScope::~StrokeBudgetScope() { t_strokeBudget = m_outer; }
 
 unsigned long simplifiedStrokeCount() { return t_simplifiedStrokes; }
+
+unsigned long failedDrawCount() { return t_failedDraws; }
 
 void setUnscopedStrokeWork(double work)
 {
@@ -637,6 +640,18 @@ void Canvas::drawPath(const Path& path, bool strokeIt)
 {
     if (!m_cr || path.empty())
         return;
+    // cairo gives up on a path past what it can hold (its polygon of a path
+    // of tens of millions of curve segments) by setting an error, after which
+    // it draws nothing more: the picture would come out blank without a
+    // word.
+    struct FailureNote {
+        cairo_t* cr;
+        ~FailureNote()
+        {
+            if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+                ++t_failedDraws;
+        }
+    } note{m_cr};
     if (strokeIt && !(m_lineWidth > 0 && std::isfinite(m_lineWidth)))
         return;
     if (strokeIt && !m_dashes.empty() && m_lineCap == LineCap::Butt && onlyEmptyDashes())

@@ -61,6 +61,11 @@ private:
 // Strokes left out or drawn with bevel joins on this thread so far, for
 // callers that tell the user the picture is simplified.
 unsigned long simplifiedStrokeCount();
+// Paths on this thread so far that cairo failed to draw (and every one
+// after such a failure on the same canvas, which cairo no longer draws):
+// a caller that hands a picture on compares the count before and after
+// rendering and refuses a picture that lost a path.
+unsigned long failedDrawCount();
 // What one round-joined stroke drawn outside a StrokeBudgetScope may cost
 // on a window's thread while the view moves (a zoom or a scroll under way),
 // where each step must follow the input within a fraction of a second:

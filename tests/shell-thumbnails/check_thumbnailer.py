@@ -108,6 +108,14 @@ def png_pixels(path):
     return width, height, rows
 
 
+def opaque_pixels(path):
+    """How many pixels of the PNG are not fully transparent; 0 without one."""
+    if not os.path.exists(path):
+        return 0
+    _, _, rows = png_pixels(path)
+    return sum(1 for row in rows for alpha in row[3::4] if alpha)
+
+
 def png_size(path):
     with open(path, "rb") as f:
         head = f.read(24)
@@ -275,6 +283,34 @@ def sizes_and_codes(work, env):
     check(peak < 20 * 1024, f"64 MiB + 1: peak {peak} KiB, refused before the read")
     leftovers = [name for name in os.listdir(work) if name.startswith("out.png.")]
     check(not leftovers, f"temporary files left: {leftovers}")
+    # One curve path of tens of MiB that the rasteriser gives up on would
+    # come out blank: it is refused, naming the file; a copy short enough to
+    # draw is drawn, and an icon blank by design keeps its transparent
+    # thumbnail.
+    unit = "c1 1 2 2 3 0 s-3 -1 -3 0"
+    for name, repeats, drawn in (("curves-short.svg", 2000, True),
+                                 ("curves-long.svg", 31 * 1024 * 1024 // len(unit), False)):
+        # Written piece by piece: this process stays small for the peaks
+        # measured after it.
+        with open(big, "w") as f:
+            f.write('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
+                    '<path d="M10 12')
+            for _ in range(repeats // 1000):
+                f.write(unit * 1000)
+            f.write(unit * (repeats % 1000) + '"/></svg>')
+        if os.path.exists(out):
+            os.remove(out)
+        code, err, _, _ = run(["-s", "240", big, out], env)
+        if drawn:
+            check(code == 0 and opaque_pixels(out) > 0, f"{name}: exit {code} {err.strip()}")
+        else:
+            check(code == 5 and err.startswith(f"shapewright-thumbnailer: {big}: ") and not os.path.exists(out),
+                  f"{name}: exit {code} {err.strip()}")
+    blank = write(os.path.join(work, "blank.svg"), svg('width="24" height="24"', '<path d="M2 2" fill="none"/>'))
+    code, err, _, _ = run(["-s", "64", blank, out], env)
+    check(code == 0 and png_size(out) == (64, 64) and opaque_pixels(out) == 0,
+          f"a blank icon: exit {code} {err.strip()}")
+    os.remove(big)
 
 
 def sandboxed(work):

@@ -12,6 +12,7 @@
 #include "common/text/InlineStyleText.h"
 #include "common/text/XmlDocumentLoad.h"
 #include "sprites/engine/SpriteSource.h"
+#include "svg/optimize/ActiveContent.h"
 
 namespace swcli {
 
@@ -531,6 +532,24 @@ InputReview ReviewInput(const InputFile& input, const ReviewRequest& request,
                      "Container inventory only. Use sprite inspect/export with an explicit entry ID for an "
                      "individual icon.",
                      true, true);
+            }
+        }
+    }
+    interrupted();
+    if (valid && kind == swsprite::Source::LoadResult::NotSprite) {
+        // What runs script, loads a document or reaches outside the file is
+        // refused on every road, the writing ones too, by the rule by which
+        // the editor's sanitiser removes it: no transform writes it back.
+        std::string text = source.utf8;
+        sw::ScanXmlPrologForExport(text);
+        wxXmlDocument whole;
+        if (sw::LoadXmlDocument(text, whole, wxXMLDOC_NONE, &cancelRequested)) {
+            const std::string found = swsvg::FindActiveContent(whole.GetRoot());
+            if (!found.empty()) {
+                note("cli.svg.unsupported_resource",
+                     "Scripts, active content and references outside the file are not supported: " + found + ".",
+                     inspect);
+                valid = inspect;
             }
         }
     }

@@ -12,6 +12,7 @@
 
 #include <wx/xml/xml.h>
 
+#include "common/text/DataUrlText.h"
 #include "common/text/NumberText.h"
 #include "common/text/TagScan.h"
 #include "common/text/Utf8Validation.h"
@@ -24,7 +25,9 @@ namespace {
 
 constexpr const char* kParseFailure = "Unable to parse SVG for batch export.";
 constexpr const char* kDeclarationRefused = "Batch export requires valid SVG without external XML declarations.";
-constexpr const char* kElementRefused = "Batch export does not support image, script or foreignObject elements.";
+constexpr const char* kElementRefused =
+    "Batch export does not support script or foreignObject elements, or images other than embedded PNG, JPEG, GIF, "
+    "BMP or WebP pictures.";
 constexpr const char* kReferenceRefused = "Batch export does not allow external or escaped resource references.";
 constexpr const char* kStylesheetRefused = "Batch export does not allow external or escaped stylesheet references.";
 
@@ -92,20 +95,30 @@ bool ScanCssImportsIn(std::string_view text);
 // Elements the refusal walk checks between two looks at the cancel query.
 constexpr std::size_t kElementsPerCancelPoll = 4096;
 
-// The refusal for an element of that (local, lower-case) name, or null.
+// The refusal for an element of that (local, lower-case) name, or null. An
+// image is judged by its source (ImageRefusal).
 const char* CheckElementName(std::string_view localName)
 {
-    return localName == "image" || localName == "script" || localName == "foreignobject" ? kElementRefused
-                                                                                           : nullptr;
+    return localName == "script" || localName == "foreignobject" ? kElementRefused : nullptr;
 }
 
-// The refusal for one attribute, or null when it passes.
-const char* CheckAttribute(std::string_view name, std::string_view value)
+// An image passes only with a raster picture embedded in the file, which
+// the renderer decodes and draws as the editor does; any other source, or
+// none, is refused.
+const char* ImageRefusal(bool embeddedRaster) { return embeddedRaster ? nullptr : kElementRefused; }
+
+bool IsSourceAttribute(std::string_view name) { return LocalNameLower(name) == "href"; }
+
+// The refusal for one attribute, or null when it passes. `image`: the
+// attribute is an image's, whose source may be embedded raster data.
+const char* CheckAttribute(std::string_view name, std::string_view value, bool image)
 {
     const std::string attrName = LocalNameLower(name);
     const std::string_view trimmed = TrimCss(value);
     if (attrName == "base")
         return kReferenceRefused;
+    if (image && attrName == "href" && sw::IsRasterDataUrl(trimmed))
+        return nullptr;
     if (attrName == "href" && !trimmed.empty() && trimmed.front() != '#')
         return kReferenceRefused;
     if (!ScanCssImportsIn(trimmed))
@@ -176,8 +189,18 @@ const char* CheckElement(const wxXmlNode* element)
     const std::string name = LocalNameLower(element->GetName());
     if (const char* refusal = CheckElementName(name))
         return refusal;
-    for (const wxXmlAttribute* attr = element->GetAttributes(); attr; attr = attr->GetNext())
-        if (const char* refusal = CheckAttribute(attr->GetName().utf8_string(), attr->GetValue().utf8_string()))
+    const bool image = name == "image";
+    bool embeddedRaster = false;
+    for (const wxXmlAttribute* attr = element->GetAttributes(); attr; attr = attr->GetNext()) {
+        const std::string attrName = attr->GetName().utf8_string();
+        const std::string value = attr->GetValue().utf8_string();
+        if (const char* refusal = CheckAttribute(attrName, value, image))
+            return refusal;
+        if (image && IsSourceAttribute(attrName))
+            embeddedRaster = sw::IsRasterDataUrl(TrimCss(value));
+    }
+    if (image)
+        if (const char* refusal = ImageRefusal(embeddedRaster))
             return refusal;
     if (name == "style") {
         // Every text and CDATA child: a second one must not slip past.
@@ -249,8 +272,15 @@ private:
         }
         const std::string local = LocalNameLower(std::string_view(name));
         const char* refusal = CheckElementName(local);
-        for (const XML_Char** a = attributes; !refusal && a[0] && a[1]; a += 2)
-            refusal = CheckAttribute(a[0], a[1]);
+        const bool image = local == "image";
+        bool embeddedRaster = false;
+        for (const XML_Char** a = attributes; !refusal && a[0] && a[1]; a += 2) {
+            refusal = CheckAttribute(a[0], a[1], image);
+            if (image && IsSourceAttribute(a[0]))
+                embeddedRaster = sw::IsRasterDataUrl(TrimCss(a[1]));
+        }
+        if (image && !refusal)
+            refusal = ImageRefusal(embeddedRaster);
         g.m_open.push_back({refusal, local == "style"});
         if (g.m_builder)
             g.m_builder->Start(name, attributes);

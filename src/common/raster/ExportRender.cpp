@@ -162,9 +162,16 @@ bool RenderAcceptedPixelsAtSizes(const std::string& accepted, const Colour& colo
         // Strokes that would cost the rasteriser minutes are refused, as the
         // render budget refuses other content it cannot draw in bounds.
         swgfx::StrokeBudgetScope strokes;
+        const unsigned long failedBefore = swgfx::failedDrawCount();
         document->render(bitmap, wxlunasvg::Matrix(float(w) / scaleX, 0, 0, float(h) / scaleY, 0, 0));
         if (strokes.exceeded()) {
             message = kStrokeBudgetExceeded;
+            return false;
+        }
+        // A picture that lost a path the rasteriser gave up on is not the
+        // icon: it is refused rather than written without it.
+        if (swgfx::failedDrawCount() != failedBefore) {
+            message = "A path of this icon is too complex to be rendered; no image was written.";
             return false;
         }
         bitmap.surface().flush();

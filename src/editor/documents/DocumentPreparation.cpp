@@ -143,8 +143,11 @@ std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::strin
                                                                 swsvg::SvgSourceDiagnostic& diagnostic,
                                                                 bool& declined, bool flatten, bool applyPrecision,
                                                                 const DocumentRoadSeams& seams,
-                                                                swsvg::LoadedXmlTree* checkedTree)
+                                                                swsvg::LoadedXmlTree* checkedTree,
+                                                                std::vector<swsvg::SvgSourceDiagnostic>* removed)
 {
+    if (removed)
+        removed->clear();
     diagnostic = swsvg::SvgSourceDiagnostic();
     declined = false;
     QuietLog quiet;
@@ -191,7 +194,7 @@ std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::strin
         swsvg::EmbeddedStyleRecord styles;
         swsvg::SvgSourceDiagnostic sanitizeFailure;
         text = swsvg::SanitizeSvgBytesToUtf8(bytes, canvasSize, &sanitizeFailure, flatten ? nullptr : &styles,
-                                             nullptr, checkedTree);
+                                             removed, checkedTree);
         if (text.empty()) {
             diagnostic = !sanitizeFailure.message.empty()
                              ? sanitizeFailure

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -60,12 +61,15 @@ std::unique_ptr<qvSvgDocument> PrepareDocumentForEditing(const std::string& byte
 // The same, for an open that decoded the bytes already (`decoded` is their
 // text as UTF-8): they are not decoded once more. `checkedTree`, the tree
 // the open's checks loaded (`CheckDecodedSource`), is taken over by the
-// sanitiser when it stands for the bytes, and left empty.
+// sanitiser when it stands for the bytes, and left empty. `removed`, when
+// given, receives one warning for each thing the sanitiser removed.
 std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::string& bytes, const std::string& decoded,
                                                                 const wxString& path, bool recovery,
                                                                 swsvg::SvgSourceDiagnostic& diagnostic,
                                                                 bool& declined, bool flatten, bool applyPrecision,
                                                                 const DocumentRoadSeams& seams,
-                                                                swsvg::LoadedXmlTree* checkedTree = nullptr);
+                                                                swsvg::LoadedXmlTree* checkedTree = nullptr,
+                                                                std::vector<swsvg::SvgSourceDiagnostic>* removed =
+                                                                    nullptr);
 
 }  // namespace sw

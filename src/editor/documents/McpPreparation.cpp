@@ -12,15 +12,19 @@ namespace sw {
 
 std::unique_ptr<qvSvgDocument> PrepareDocumentForMcp(const std::string& bytes, const wxString& path,
                                                      bool allowResize, const DocumentRoadSeams& seams,
-                                                     wxString& error)
+                                                     wxString& error,
+                                                     std::vector<swsvg::SvgSourceDiagnostic>* removed)
 {
+    if (removed)
+        removed->clear();
     // The parsers' warnings must not reach the toolkit's log (a box at the
     // next idle time) while an agent's request runs.
     wxLogNull quiet;
     swsvg::PixelSize canvasSize;
     swsvg::EmbeddedStyleRecord styles;
     swsvg::SvgSourceDiagnostic failure;
-    std::string text = swsvg::SanitizeSvgBytesToUtf8(bytes, canvasSize, &failure, &styles, nullptr, nullptr);
+    swsvg::ImportWarnings warnings;
+    std::string text = swsvg::SanitizeSvgBytesToUtf8(bytes, canvasSize, &failure, &styles, &warnings, nullptr);
     if (text.empty()) {
         error = _("Unable to open file: ") +
                 (failure.message.empty() ? wxString(_("invalid or unsupported SVG.")) : failure.message);
@@ -67,6 +71,8 @@ std::unique_ptr<qvSvgDocument> PrepareDocumentForMcp(const std::string& bytes, c
     }
     if (resized)
         document->SetResizedOnOpen(true);
+    if (removed)
+        *removed = std::move(warnings);
     return document;
 }
 

@@ -7,18 +7,23 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/string.h>
 
 #include "editor/documents/DocumentRoadSeams.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/validation/SourceDiagnostics.h"
 
 namespace sw {
 
 // None with the message in `error`. A fitted canvas marks the document
-// resized on open.
+// resized on open. `removed`, when given, receives one warning for each
+// thing the sanitiser removed (what ran script, loaded a document or
+// reached outside the file, another vocabulary's elements...).
 std::unique_ptr<qvSvgDocument> PrepareDocumentForMcp(const std::string& bytes, const wxString& path,
                                                      bool allowResize, const DocumentRoadSeams& seams,
-                                                     wxString& error);
+                                                     wxString& error,
+                                                     std::vector<swsvg::SvgSourceDiagnostic>* removed = nullptr);
 
 }  // namespace sw

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <limits>
 
+#include "common/text/DataUrlText.h"
+#include "common/text/TagScan.h"
+#include "graphics/Canvas.h"
 #include "graphics/Surface.h"
 #include "svg/model/Element.h"
 #include "svg/model/Property.h"
@@ -63,6 +67,48 @@ std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b)
     return a / b + (a % b != 0 ? 1 : 0);
 }
 
+// Whether the start tag whose attributes begin at `from` links a raster
+// picture embedded in the file (its href or xlink:href a data: URL of a
+// raster type), which the model decodes and draws as the editor does.
+bool LinksEmbeddedRaster(std::string_view text, std::size_t from)
+{
+    const std::size_t close = sw::FindTagClose(text, from);
+    const std::string_view tag = text.substr(from, close == std::string_view::npos ? text.size() - from : close - from);
+    bool raster = false;
+    std::size_t i = 0;
+    while (i < tag.size()) {
+        while (i < tag.size() && (IsAsciiSpace(static_cast<std::uint8_t>(tag[i])) || tag[i] == '/'))
+            ++i;
+        const std::size_t nameStart = i;
+        while (i < tag.size() && tag[i] != '=' && !IsAsciiSpace(static_cast<std::uint8_t>(tag[i])))
+            ++i;
+        const std::string_view name = tag.substr(nameStart, i - nameStart);
+        while (i < tag.size() && IsAsciiSpace(static_cast<std::uint8_t>(tag[i])))
+            ++i;
+        if (i >= tag.size() || tag[i] != '=') {
+            if (i == nameStart)
+                ++i;
+            continue;
+        }
+        ++i;
+        while (i < tag.size() && IsAsciiSpace(static_cast<std::uint8_t>(tag[i])))
+            ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\''))
+            return false;
+        const char quote = tag[i];
+        const std::size_t valueStart = ++i;
+        while (i < tag.size() && tag[i] != quote)
+            ++i;
+        const std::string_view value = tag.substr(valueStart, i - valueStart);
+        ++i;
+        const std::size_t colon = name.rfind(':');
+        const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
+        if (local == "href")
+            raster = sw::IsRasterDataUrl(value);
+    }
+    return raster;
+}
+
 }  // namespace
 
 bool IconExplorerThumbnailPixels::IsValid() const
@@ -74,6 +120,8 @@ bool IconExplorerThumbnailPixels::IsValid() const
 
 bool SvgSourceHasImageElement(const std::uint8_t* bytes, std::size_t length)
 {
+    const std::string_view text(reinterpret_cast<const char*>(bytes), length);
+    bool embeddedRaster = false;
     std::size_t i = 0;
     while (i < length) {
         if (bytes[i] != '<') {
@@ -98,7 +146,8 @@ bool SvgSourceHasImageElement(const std::uint8_t* bytes, std::size_t length)
         std::size_t j = i + 1;
         while (j < length && IsAsciiSpace(bytes[j]))
             ++j;
-        if (j < length && bytes[j] == '/') {
+        const bool closing = j < length && bytes[j] == '/';
+        if (closing) {
             ++j;
             while (j < length && IsAsciiSpace(bytes[j]))
                 ++j;
@@ -120,7 +169,11 @@ bool SvgSourceHasImageElement(const std::uint8_t* bytes, std::size_t length)
                         c = static_cast<std::uint8_t>(c - 'A' + 'a');
                     same = c == static_cast<std::uint8_t>(kImage[k]);
                 }
-                if (same)
+                // An end tag counts unless the image it closes embedded a
+                // raster picture.
+                if (same && !closing)
+                    embeddedRaster = LinksEmbeddedRaster(text, j);
+                if (same && !embeddedRaster)
                     return true;
             }
         }
@@ -173,7 +226,11 @@ IconExplorerThumbnailRenderResult RasterizeExplorerThumbnail(std::thread::id own
         return fail(Status::RenderFailed);
     const wxlunasvg::Matrix matrix(static_cast<float>(scale), 0.f, 0.f, static_cast<float>(scale),
                                    static_cast<float>((width - scale * w) / 2), static_cast<float>((height - scale * h) / 2));
+    const unsigned long failedBefore = swgfx::failedDrawCount();
     document->render(bitmap, matrix);
+    // A path the rasteriser gave up on would leave a thumbnail without it.
+    if (swgfx::failedDrawCount() != failedBefore)
+        return fail(Status::RenderFailed);
     surface.flush();
 
     auto pixels = std::make_shared<IconExplorerThumbnailPixels>();

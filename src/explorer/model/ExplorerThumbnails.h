@@ -60,7 +60,8 @@ IconExplorerThumbnailRenderResult RasterizeExplorerSpriteThumbnail(std::thread::
                                                                    const IconExplorerSpritePreview& preview,
                                                                    const IconExplorerThumbnailKey& key);
 // An image element anywhere outside comments, with or without a prefix,
-// start or end tag; a byte scan, no parse.
+// other than one that embeds a raster picture (its href a data: URL of PNG,
+// JPEG, GIF, BMP or WebP), which is drawn; a byte scan, no parse.
 bool SvgSourceHasImageElement(const std::uint8_t* bytes, std::size_t length);
 
 struct IconExplorerThumbnailCacheDiagnostics {

@@ -145,6 +145,7 @@ int StatusCode(ThumbnailStatus status)
         return kNotSvg;
     case ThumbnailStatus::TooManyPixels:
     case ThumbnailStatus::RenderFailed:
+    case ThumbnailStatus::PathTooComplex:
         return kRenderFailed;
     }
     return kRenderFailed;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "graphics/Canvas.h"
 #include "svg/model/StructureElements.h"
 
 namespace swthumb {
@@ -88,7 +89,14 @@ ThumbnailResult RenderSvgThumbnail(std::string_view source, int side, std::strin
         result.status = ThumbnailStatus::TooManyPixels;
         return result;
     }
+    const unsigned long failedBefore = swgfx::failedDrawCount();
     wxlunasvg::Bitmap bitmap = document->renderToBitmap(width, height, 0x00000000);
+    // A picture that lost a path is not the icon; an icon blank by design
+    // loses none and keeps its transparent thumbnail.
+    if (swgfx::failedDrawCount() != failedBefore) {
+        result.status = ThumbnailStatus::PathTooComplex;
+        return result;
+    }
     if (!bitmap.valid() || bitmap.data() == nullptr || bitmap.width() != width || bitmap.height() != height ||
         bitmap.stride() != 4 * width) {
         result.status = ThumbnailStatus::RenderFailed;
@@ -120,6 +128,8 @@ const char* ThumbnailStatusText(ThumbnailStatus status)
         return "the thumbnail would have more than 16,777,216 pixels";
     case ThumbnailStatus::RenderFailed:
         return "the SVG document could not be drawn";
+    case ThumbnailStatus::PathTooComplex:
+        return "the SVG document could not be drawn: a path is too complex for the rasteriser";
     }
     return "the SVG document could not be drawn";
 }

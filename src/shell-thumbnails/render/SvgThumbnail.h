@@ -39,6 +39,7 @@ enum class ThumbnailStatus {
     NoUsableSize,    // the root's size is zero, negative or not finite
     TooManyPixels,   // the bitmap would exceed kMaxThumbnailPixels
     RenderFailed,    // no bitmap, or one of another shape than asked for
+    PathTooComplex,  // the rasteriser gave up on a path, which would be missing
 };
 
 struct ThumbnailResult {

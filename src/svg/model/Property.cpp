@@ -73,6 +73,7 @@ constexpr PropertyName kCssNames[] = {
     {"fill", PropertyID::Fill},
     {"fill-opacity", PropertyID::Fill_Opacity},
     {"fill-rule", PropertyID::Fill_Rule},
+    {"filter", PropertyID::Filter},
     {"font-family", PropertyID::Font_Family},
     {"font-size", PropertyID::Font_Size},
     {"font-style", PropertyID::Font_Style},
@@ -102,7 +103,7 @@ constexpr PropertyName kCssNames[] = {
 constexpr bool byPropertyName(const PropertyName& a, const PropertyName& b) { return a.name < b.name; }
 static_assert(std::is_sorted(std::begin(kAttributeNames), std::end(kAttributeNames), byPropertyName));
 static_assert(std::is_sorted(std::begin(kCssNames), std::end(kCssNames), byPropertyName));
-static_assert(std::size(kAttributeNames) == 45 && std::size(kCssNames) == 32);
+static_assert(std::size(kAttributeNames) == 45 && std::size(kCssNames) == 33);
 
 template <std::size_t N> PropertyID lookup(const PropertyName (&table)[N], std::string_view name)
 {

@@ -17,7 +17,7 @@ namespace wxlunasvg {
 
 class SVGElement;
 
-// Attribute and CSS property ids (1..75; 0 unknown). Two names share an id
+// Attribute and CSS property ids (1..77; 0 unknown). Two names share an id
 // twice: "href"/"xlink:href" and "xml:space"/"white-space".
 enum class PropertyID : std::uint8_t {
     Unknown = 0,
@@ -98,12 +98,15 @@ enum class PropertyID : std::uint8_t {
     Y2,
     // The markup of an Opaque element; no attribute name maps to it.
     Opaque_Markup,
+    // Kept and written back so that a shape keeps its filter; the model
+    // draws without it.
+    Filter,
 };
-constexpr int kPropertyIdCount = 77;
+constexpr int kPropertyIdCount = 78;
 
 // Attribute table first, then the CSS table; 0 when in neither.
 PropertyID propertyIdFromName(std::string_view name);
-// The 32 CSS property names only.
+// The 33 CSS property names only.
 PropertyID cssPropertyIdFromName(std::string_view name);
 
 // The inherited presentation properties of paint, text and visibility: a

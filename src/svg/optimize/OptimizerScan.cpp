@@ -6,6 +6,7 @@
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
+#include "svg/optimize/ActiveContent.h"
 #include "common/text/Utf8Validation.h"
 #include "svg/optimize/OptimizerText.h"
 #include "svg/validation/XmlTreeLoader.h"
@@ -435,7 +436,10 @@ bool CheckOptimizerContent(std::vector<MarkupTag>& tags, bool& cssObserves, std:
             tag.inSvgNamespace = false;
 
         const std::string lower = LowerAsciiCopy(local);
-        if (IsAnyOf(lower, {"script", "foreignobject", "set", "discard"}) || lower.rfind("animate", 0) == 0) {
+        // The shared rule in any namespace, beside the names refused here:
+        // an XHTML frame passes no road verbatim.
+        if (IsAnyOf(lower, {"script", "foreignobject", "set", "discard"}) || lower.rfind("animate", 0) == 0 ||
+            (tag.element && lower != "style" && IsActiveElement(tag.element))) {
             message = "Scripts, foreign content and animation are not supported.";
             return false;
         }
@@ -478,6 +482,22 @@ bool CheckOptimizerContent(std::vector<MarkupTag>& tags, bool& cssObserves, std:
                     if (attributeLocal == "style" && CssObservesSource(CssScanningCopy(value)))
                         cssObserves = true;
                 }
+            }
+        }
+
+        // What the checks above pass and the shared rule does not: handlers
+        // and script links in any namespace, metadata included.
+        if (tag.element) {
+            for (const wxXmlAttribute* attribute = tag.element->GetAttributes(); attribute;
+                 attribute = attribute->GetNext()) {
+                if (!IsActiveAttribute(tag.element, *attribute))
+                    continue;
+                const std::string attributeLocal = LowerAsciiCopy(XmlLocalName(sw::ToUtf8(attribute->GetName())));
+                const bool scripted = attributeLocal.rfind("on", 0) == 0 || attributeLocal == "srcdoc" ||
+                                      SpellsScriptUrl(AttributeText(attribute));
+                message = scripted ? "SVG event scripts are not supported."
+                                   : "External file/network references are not supported.";
+                return false;
             }
         }
 

@@ -6,6 +6,8 @@
 
 #include <wx/xml/xml.h>
 
+#include "svg/optimize/ActiveContent.h"
+#include "svg/optimize/OptimizerScan.h"
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/validation/NumericChecks.h"
@@ -137,7 +139,7 @@ void RemoveScriptsBelow(wxXmlNode* element)
     for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
         if (!IsElement(child))
             continue;
-        if (LowerNameOf(child) == "script") {
+        if (IsActiveElement(child)) {
             doomed.push_back(child);
             continue;
         }
@@ -155,7 +157,10 @@ bool IsCarriedElement(const wxXmlNode* element)
     if (!IsElement(element) || IsAllowedElementName(element->GetName()))
         return false;
     const std::string name = NameOf(element);
-    return name.find(':') == std::string::npos && LowerAscii(name) != "script";
+    if (name.find(':') != std::string::npos || IsActiveElement(element))
+        return false;
+    const std::string uri = ResolveElementName(element).uri;
+    return uri == kSvgNamespaceUri || uri == kXhtmlNamespaceUri;
 }
 
 void ResolveSwitchElements(wxXmlNode* element)

@@ -10,6 +10,7 @@
 #include <wx/xml/xml.h>
 
 #include "common/text/InlineStyleText.h"
+#include "svg/optimize/ActiveContent.h"
 #include "svg/optimize/OptimizerScan.h"
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgImport.h"
@@ -90,7 +91,7 @@ bool LeavesFile(const std::string& reference, bool image)
     const std::string trimmed = Trimmed(reference);
     if (trimmed.empty() || trimmed.front() == '#')
         return false;
-    return !(image && LowerAscii(trimmed.substr(0, 5)) == "data:");
+    return !(image && IsRasterDataUrl(trimmed));
 }
 
 void WarnOutside(const wxXmlNode* element, const std::string& name, const std::string& value)
@@ -124,12 +125,101 @@ void CleanStyleAttribute(wxXmlNode* element, const wxString& style)
         element->AddAttribute("style", Wide(kept));
 }
 
+// ---- What runs script or loads a document ----
+
+void WarnActive(const wxString& code, const wxString& message) { NoteImportWarning(code, message); }
+
+// Keeps the declarations of a style attribute that pass the passive-CSS
+// test; the attribute goes when none is left.
+void CleanActiveStyle(wxXmlNode* element, const wxString& style)
+{
+    const std::string text = Utf8(style);
+    std::string kept;
+    for (std::string_view declaration : SplitDeclarations(text)) {
+        if (!IsPassiveCss(declaration)) {
+            WarnOutside(element, "style", Trimmed(declaration));
+            continue;
+        }
+        if (!kept.empty())
+            kept += ';';
+        kept += declaration;
+    }
+    DeleteAllAttributes(element, "style");
+    if (!Trimmed(kept).empty() && IsPassiveCss(kept))
+        element->AddAttribute("style", Wide(kept));
+}
+
+void CleanActiveAttributes(wxXmlNode* element)
+{
+    std::vector<std::pair<wxString, wxString>> doomed;
+    for (const wxXmlAttribute* a = element->GetAttributes(); a; a = a->GetNext()) {
+        if (IsActiveAttribute(element, *a))
+            doomed.emplace_back(a->GetName(), a->GetValue());
+    }
+    for (const auto& [name, value] : doomed) {
+        const std::string local = LowerAscii(Utf8(name.Find(':') == wxNOT_FOUND ? name : name.AfterFirst(':')));
+        if (name == "style") {
+            CleanActiveStyle(element, value);
+            continue;
+        }
+        while (element->DeleteAttribute(name)) {
+        }
+        const std::string text = Utf8(value);
+        if (local.rfind("on", 0) == 0 || local == "srcdoc" || SpellsScriptUrl(text))
+            WarnActive("svg.import.active_content",
+                       wxString::Format(_("Removed the %s attribute of the %s element, which could run script or "
+                                          "load a document."),
+                                        name, element->GetName()));
+        else
+            WarnOutside(element, Utf8(name), text);
+    }
+}
+
+void CollectIds(const wxXmlNode* node, std::vector<std::string>& ids);
+
+void RemoveActiveBelow(wxXmlNode* root, std::vector<DroppedElement>& removed)
+{
+    std::vector<wxXmlNode*> stack{root};
+    while (!stack.empty()) {
+        wxXmlNode* element = stack.back();
+        stack.pop_back();
+        CleanActiveAttributes(element);
+        std::vector<wxXmlNode*> doomed;
+        for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
+            if (child->GetType() == wxXML_PI_NODE) {
+                doomed.push_back(child);
+                WarnActive("svg.import.active_content",
+                           wxString::Format(_("Removed the processing instruction %s."), child->GetName()));
+            } else if (IsElement(child) && IsActiveElement(child)) {
+                doomed.push_back(child);
+                DroppedElement entry;
+                entry.name = NameOf(child);
+                entry.named = true;
+                CollectIds(child, entry.ids);
+                if (!entry.ids.empty())
+                    removed.push_back(std::move(entry));
+                WarnActive("svg.import.active_content",
+                           wxString::Format(_("Removed the %s element, which could run script or load a document, "
+                                              "with everything inside it."),
+                                            child->GetName()));
+            } else if (IsElement(child)) {
+                stack.push_back(child);
+            }
+        }
+        for (wxXmlNode* child : doomed) {
+            element->RemoveChild(child);
+            delete child;
+        }
+    }
+}
+
 void RemoveOutsideReferencesBelow(wxXmlNode* first)
 {
     for (wxXmlNode* element = first; element; element = element->GetNext()) {
         if (!IsElement(element))
             continue;
-        const bool image = LowerNameOf(element) == "image";
+        const std::string lowerName = LowerNameOf(element);
+        const bool image = lowerName == "image" || lowerName == "feimage" || lowerName == "img";
         std::vector<std::pair<wxString, std::string>> doomed;
         wxString style;
         bool hasStyle = false;
@@ -208,11 +298,15 @@ void FindDropped(const wxXmlNode* element, bool underDefs, std::vector<DroppedEl
         DroppedElement entry;
         entry.name = NameOf(child);
         const std::string lower = LowerAscii(entry.name);
-        // Another vocabulary's elements (an editor's own notes) and what never
-        // draws go silently; the rest is named when it drew where it stood.
-        entry.drew = entry.name.find(':') == std::string::npos && !DrawsNothing(lower) && !underDefs;
+        const QualifiedElementName resolved = ResolveElementName(child);
+        if (resolved.uri != kSvgNamespaceUri)
+            entry.vocabulary = resolved.uri == "#unbound" ? std::string("an undeclared namespace") : resolved.uri;
+        // What never draws goes silently; another vocabulary's elements (an
+        // editor's own notes) are named with their namespace, the rest when
+        // it drew where it stood.
+        entry.drew = entry.vocabulary.empty() && !DrawsNothing(lower) && !underDefs;
         CollectIds(child, entry.ids);
-        if (entry.drew || !entry.ids.empty())
+        if (entry.drew || !entry.ids.empty() || !entry.vocabulary.empty())
             dropped.push_back(std::move(entry));
     }
 }
@@ -328,6 +422,14 @@ bool CssReachesOutside(std::string_view css)
     return false;
 }
 
+std::vector<DroppedElement> RemoveActiveContent(wxXmlNode* root)
+{
+    std::vector<DroppedElement> removed;
+    if (IsElement(root))
+        RemoveActiveBelow(root, removed);
+    return removed;
+}
+
 void RemoveOutsideReferences(wxXmlNode* root)
 {
     if (IsElement(root))
@@ -357,11 +459,18 @@ void UnlinkUnkeptElements(wxXmlNode* root, const std::vector<DroppedElement>& dr
     // One warning per kind of element, however many of them went.
     std::vector<std::string> named;
     for (std::size_t i = 0; i < dropped.size(); ++i) {
-        if (!dropped[i].drew && !referenced[i])
+        if (dropped[i].named || (!dropped[i].drew && !referenced[i] && dropped[i].vocabulary.empty()))
             continue;
         if (std::find(named.begin(), named.end(), dropped[i].name) != named.end())
             continue;
         named.push_back(dropped[i].name);
+        if (!dropped[i].vocabulary.empty() && !referenced[i]) {
+            NoteImportWarning("svg.import.foreign_element",
+                              wxString::Format(_("Removed the %s element of another vocabulary (%s), which the "
+                                                 "editor does not keep."),
+                                               Wide(dropped[i].name), Wide(dropped[i].vocabulary)));
+            continue;
+        }
         NoteImportWarning("svg.import.dropped_element",
                           wxString::Format(_("Removed the %s element, which the editor cannot keep, with every "
                                              "reference to it: the icon may look different."),

@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 
@@ -524,6 +525,9 @@ void SanitizeRootInto(wxXmlDocument& document, const wxString& comments, PixelSi
         return fail("svg.sprite.requires_document",
                     _("This SVG is a sprite. Open it as a document to browse its icons; single-icon import cannot "
                       "preserve the complete sprite."));
+    // Before anything reads the tree: what runs script or loads a document
+    // reaches neither the style reader nor the document.
+    std::vector<DroppedElement> removedActive = RemoveActiveContent(root);
     RemoveEnableBackground(root);
     if (styles) {
         if (!CurrentStyleReader().ReadDocumentStyles(SerializeXmlDocumentToUtf8(document), *styles))
@@ -557,7 +561,9 @@ void SanitizeRootInto(wxXmlDocument& document, const wxString& comments, PixelSi
     BakeTransformedShapes(root, FindUseTargets(root));
     if (!CheckTreeNumbers(root, &message))
         return fail("svg.import.number", message);
-    const std::vector<DroppedElement> dropped = FindUnkeptElements(root);
+    std::vector<DroppedElement> dropped = FindUnkeptElements(root);
+    dropped.insert(dropped.end(), std::make_move_iterator(removedActive.begin()),
+                   std::make_move_iterator(removedActive.end()));
     if (!SanitizeChildren(root, spriteMode, &keptViewports))
         return fail("svg.import.unsupported",
                     _("The SVG contains content that could not be converted safely for editing."));

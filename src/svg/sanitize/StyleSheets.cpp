@@ -26,7 +26,7 @@ namespace {
 const char* const kInlinedStyleProperties[] = {
     "clip-path",      "clip-rule",        "color",
     "direction",      "display",          "fill",
-    "fill-opacity",   "fill-rule",        "font-family",
+    "fill-opacity",   "fill-rule",        "filter",           "font-family",
     "font-size",      "font-style",       "font-weight",
     "marker-end",     "marker-mid",       "marker-start",
     "mask",           "mask-type",        "opacity",

@@ -87,6 +87,16 @@ void NoteImportWarning(const wxString& code, const wxString& message);
 // True when CSS text, its escapes decoded and comments left out, holds a
 // url() that does not point into the file (a fragment).
 bool CssReachesOutside(std::string_view css);
+// Removes from the element and everything below it, each named in a
+// warning, what the rule of svg/optimize/ActiveContent.h finds: elements
+// that run script or load a document (with everything inside them),
+// handler and srcdoc attributes, script and outside URLs, CSS that fails
+// the passive-CSS test (declaration by declaration in a style attribute),
+// and processing instructions.
+// What it removed is returned for UnlinkUnkeptElements, which then takes
+// out the references to it.
+struct DroppedElement;
+std::vector<DroppedElement> RemoveActiveContent(wxXmlNode* root);
 // Removes, from the element and everything below it, each reference that
 // leaves the file, with a warning naming it: href and src values other than
 // a fragment (a data: URL only on an image), xml:base, any attribute whose
@@ -101,6 +111,10 @@ struct DroppedElement {
     std::string name;
     std::vector<std::string> ids;
     bool drew = false;
+    // The namespace of an element of another vocabulary; empty for SVG.
+    std::string vocabulary;
+    // Already named where it was removed.
+    bool named = false;
 };
 // Run before SanitizeChildren: what it is about to drop below `root`.
 std::vector<DroppedElement> FindUnkeptElements(const wxXmlNode* root);
@@ -158,8 +172,9 @@ wxString RemoveEnableBackgroundDeclarations(const wxString& text, bool sheet);
 // True when the lower-cased name is an element the editor keeps.
 bool IsAllowedElementName(const wxString& name);
 // An element outside the allow-list that is kept as it stands (text, images,
-// foreign objects, switches, elements of no known kind...): not a script and
-// not of another vocabulary. Kept, it loses its scripts and what another
+// foreign objects, switches, elements of no known kind...): in the SVG or
+// XHTML namespace, without a prefix, and nothing the active-content rule
+// removes. Kept, it loses what that rule removes and what another
 // vocabulary wrote into it with a namespace declared outside it. The editor
 // draws what its model knows of it and writes it back.
 bool IsCarriedElement(const wxXmlNode* element);

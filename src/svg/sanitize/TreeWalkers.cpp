@@ -278,8 +278,13 @@ void CollectIdsAndGradients(ImportIdSet& used, std::map<std::string, wxXmlNode*>
     }
 }
 
-void CopyTransformedShapeGeometry(ImportIdGenerator& ids, wxXmlNode* measurementRoot,
-                                  std::vector<MeasuredShape>& measured, wxXmlNode* first)
+namespace {
+
+// `last`: the copy appended last (null before the first), so that each copy
+// is put behind it at once; the toolkit's AddChild walks the whole list of
+// children, which made copying thousands of shapes quadratic.
+void CopyTransformedShapesBelow(ImportIdGenerator& ids, wxXmlNode* measurementRoot, wxXmlNode*& last,
+                                std::vector<MeasuredShape>& measured, wxXmlNode* first)
 {
     static const char* const kGeometryAttributes[] = {"d",     "points", "x",  "y",  "x1", "y1", "x2", "y2",
                                                       "width", "height", "cx", "cy", "r",  "rx", "ry"};
@@ -299,11 +304,27 @@ void CopyTransformedShapeGeometry(ImportIdGenerator& ids, wxXmlNode* measurement
                 if (node->GetAttribute(attribute, &value))
                     copy->AddAttribute(attribute, value);
             }
-            measurementRoot->AddChild(copy.release());
+            wxXmlNode* added = copy.release();
+            if (last)
+                measurementRoot->InsertChildAfter(added, last);
+            else
+                measurementRoot->AddChild(added);
+            last = added;
             measured.push_back(MeasuredShape{node, id});
         }
-        CopyTransformedShapeGeometry(ids, measurementRoot, measured, node->GetChildren());
+        CopyTransformedShapesBelow(ids, measurementRoot, last, measured, node->GetChildren());
     }
+}
+
+}  // namespace
+
+void CopyTransformedShapeGeometry(ImportIdGenerator& ids, wxXmlNode* measurementRoot,
+                                  std::vector<MeasuredShape>& measured, wxXmlNode* first)
+{
+    wxXmlNode* last = measurementRoot->GetChildren();
+    while (last && last->GetNext())
+        last = last->GetNext();
+    CopyTransformedShapesBelow(ids, measurementRoot, last, measured, first);
 }
 
 bool RenameSubtreeIds(ImportIdGenerator& ids, std::map<std::string, std::string>& renamed, wxXmlNode* first)

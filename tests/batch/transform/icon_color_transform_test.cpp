@@ -122,8 +122,10 @@ TEST(IconColorTransform, RefusalsNameTheReason)
         bool parseFailed;
     };
     const std::vector<Case> cases = {
-        {Icon("<metadata><image href=\"data:image/png;base64,AA\"/></metadata>" + Path("")), sw::kIconColorInvert,
-         "Batch export does not support image, script or foreignObject elements.", false},
+        {Icon("<metadata><image/></metadata>" + Path("")), sw::kIconColorInvert,
+         "Batch export does not support script or foreignObject elements, or images other than embedded PNG, JPEG, "
+         "GIF, BMP or WebP pictures.",
+         false},
         {Icon(Path(R"x( style="opacity:1 !important" fill="#f00")x")), sw::kIconColorInvert,
          "Unsupported dynamic or important SVG color style.", false},
         {Icon(Path(R"x( style="fill:#f00 !important")x")), sw::kIconColorInvert,

@@ -147,6 +147,86 @@ TEST_F(ReviewProgram, Utf16MasksAndReferenceBudget)
     EXPECT_EQ(json::parse(saved), result);
 }
 
+// What runs script, loads a document or reaches outside the file, in any
+// namespace and however spelled, is refused by check and by every road that
+// writes, naming the file and what was found, and nothing is written.
+TEST_F(ReviewProgram, ActiveMarkupIsRefusedOnEveryRoad)
+{
+    const std::string xhtml = "http://www.w3.org/1999/xhtml";
+    const struct {
+        const char* name;
+        std::string body;
+        const char* found;
+    } hostile[] = {
+        {"frame.svg", "<iframe xmlns=\"" + xhtml + "\" srcdoc=\"&lt;script&gt;1&lt;/script&gt;\"/>", "iframe"},
+        {"noted.svg", "<metadata><script>alert(1)</script></metadata>", "script"},
+        {"prefixed.svg", "<h:div xmlns:h=\"" + xhtml + "\"><h:ScRiPt>1</h:ScRiPt></h:div>", "ScRiPt"},
+        {"handled.svg", "<handler type=\"application/ecmascript\">1</handler>", "handler"},
+        {"animated.svg",
+         "<a id=\"r\"><animate attributeName=\"href\" values=\"#r;&#106;avascript:alert(1)\"/></a>", "animate"},
+        {"meta.svg", "<meta xmlns=\"" + xhtml + "\" http-equiv=\"refresh\" content=\"0;url=http://127.0.0.1:9/\"/>",
+         "meta"},
+    };
+    const std::vector<std::vector<std::string>> roads = {
+        {"check"},
+        {"optimize"},
+        {"color", "current-color"},
+        {"color", "replace", "--from", "#ff0000", "--to", "#00ff00"},
+        {"stroke", "--width", "2"},
+        {"transform", "flip", "--axis", "horizontal"},
+        {"export", "--type", "png", "--sizes", "16"},
+    };
+    for (const auto& c : hostile) {
+        const fs::path input = Write(c.name, kOpen + c.body + "<path d=\"M1 1h2v2z\" fill=\"#ff0000\"/></svg>");
+        for (const std::vector<std::string>& road : roads) {
+            SCOPED_TRACE(std::string(c.name) + " through " + road[0] + (road.size() > 1 ? " " + road[1] : ""));
+            std::vector<std::string> arguments = road;
+            arguments.insert(arguments.begin() + (road.size() > 1 && road[1][0] != '-' ? 2 : 1),
+                             {"--input", input.string()});
+            const fs::path output = root / ("out-" + std::string(c.name));
+            if (road[0] != "check") {
+                arguments.push_back(road[0] == "export" ? "--output-dir" : "--output");
+                arguments.push_back(output.string());
+            }
+            const auto result = RunCli(arguments);
+            const std::string printed = result.out + result.err;
+            EXPECT_NE(result.exitCode, 0) << printed;
+            EXPECT_NE(printed.find("cli.svg.unsupported_resource"), std::string::npos) << printed;
+            EXPECT_NE(printed.find(c.name), std::string::npos) << printed;
+            EXPECT_NE(printed.find(c.found), std::string::npos) << printed;
+            EXPECT_FALSE(fs::exists(output));
+        }
+    }
+}
+
+// What the editor keeps and draws, an embedded raster picture and text,
+// passes check and is exported; a picture from a file stays refused.
+TEST_F(ReviewProgram, EmbeddedPicturesAndTextPassCheckAndExport)
+{
+    const std::string png = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8"
+                            "DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
+    const struct {
+        const char* name;
+        std::string body;
+        int exit;
+    } cases[] = {
+        {"picture.svg", "<image x=\"2\" y=\"2\" width=\"20\" height=\"20\" xlink:href=\"" + png + "\"/>", 0},
+        {"text.svg", "<text x=\"2\" y=\"20\" font-size=\"16\" fill=\"#ff0000\">Hi</text>", 0},
+        {"file.svg", "<image x=\"2\" y=\"2\" width=\"20\" height=\"20\" href=\"a.png\"/>", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path input = Write(c.name, kOpen + c.body + "</svg>");
+        Run({"check", "--input", input.string()}, c.exit);
+        const fs::path folder = root / ("out-" + std::string(c.name));
+        fs::create_directory(folder);
+        Run({"export", "--input", input.string(), "--type", "png", "--sizes", "24", "--output-dir", folder.string()},
+            c.exit);
+        std::error_code ignored;
+        EXPECT_EQ(!fs::is_empty(folder, ignored), c.exit == 0);
+    }
+}
+
 // A symbol sprite is listed as a container by both commands, with a warning
 // that check's --fail-on warning turns into a failure; the single-icon gate
 // does not judge it (one of its icons holds an image).

@@ -26,7 +26,9 @@ std::string Svg(const std::string& inner, const std::string& rootAttributes = ""
 
 constexpr const char* kParse = "Unable to parse SVG for batch export.";
 constexpr const char* kDeclaration = "Batch export requires valid SVG without external XML declarations.";
-constexpr const char* kElement = "Batch export does not support image, script or foreignObject elements.";
+constexpr const char* kElement =
+    "Batch export does not support script or foreignObject elements, or images other than embedded PNG, JPEG, GIF, "
+    "BMP or WebP pictures.";
 constexpr const char* kReference = "Batch export does not allow external or escaped resource references.";
 constexpr const char* kStylesheet = "Batch export does not allow external or escaped stylesheet references.";
 
@@ -101,6 +103,14 @@ TEST(ExportGate, Verdicts)
         {Svg("<use xlink:href=\"icons.svg#a\"/>"), kReference},
         {Svg("<g xml:base=\"#\"/>"), kReference},
         {Svg("<image href=\"#a\"/>"), kElement},
+        // An embedded raster picture is drawn; other data and other files
+        // are not.
+        {Svg("<image width=\"2\" height=\"2\" href=\" data:image/PNG;base64,iVBORw0KGgo=\"/>"), nullptr},
+        {Svg("<image xlink:href=\"data:image/jpeg;base64,/9j/4AAQ\"/>"), nullptr},
+        {Svg("<image href=\"data:image/svg+xml;base64,PHN2Zy8+\"/>"), kReference},
+        {Svg("<image href=\"data:text/html,x\"/>"), kReference},
+        {Svg("<image href=\"a.png\"/>"), kReference},
+        {Svg("<use href=\"data:image/png;base64,iVBORw0KGgo=\"/>"), kReference},
         {Svg("<svg:image xmlns:svg=\"http://www.w3.org/2000/svg\"/>"), kElement},
         {Svg("<script/>"), kElement},
         {Svg("<foreignObject/>"), kElement},

@@ -83,3 +83,43 @@ TEST_F(StyledOpenTest, FlattenedCopyAndPlainEditorWriteTheRulesIntoTheArtwork)
 }
 
 }  // namespace styled_open_test
+
+namespace styled_open_test {
+
+// A shape's filter names a definition the open keeps, so the reference is
+// kept with it and saved, with and without the style engine, whether the
+// filter was an attribute, a declaration or a rule of the sheet.
+TEST_F(StyledOpenTest, FilterReferencesSurviveOpenAndSave)
+{
+    const std::string filter = "<defs><filter id=\"b\"><feGaussianBlur stdDeviation=\"2\"/></filter></defs>";
+    const struct {
+        const char* name;
+        std::string body;
+        bool withEngine;  // false: only without the engine (its sheet rules refuse filters)
+    } cases[] = {
+        {"attribute on a path", filter + "<path d=\"M2 2h20v20z\" filter=\"url(#b)\"/>", true},
+        {"attribute on a group", filter + "<g filter=\"url(#b)\"><path d=\"M2 2h20v20z\"/></g>", true},
+        {"declaration", filter + "<circle cx=\"12\" cy=\"12\" r=\"5\" style=\"fill:red;filter:url(#b)\"/>", true},
+        {"rule of a sheet", "<style>.x{filter:url(#b)}</style>" + filter + "<circle class=\"x\" cx=\"12\" cy=\"12\" "
+                            "r=\"5\"/>", false},
+    };
+    for (const bool engine : {false, true}) {
+        if (engine)
+            InstallEngine();
+        for (const auto& c : cases) {
+            if (engine && !c.withEngine)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (engine ? " with the engine" : " without it"));
+            const Prepared prepared =
+                Prepare("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">" +
+                            c.body + "</svg>",
+                        false);
+            ASSERT_TRUE(prepared.document) << prepared.diagnostic.message;
+            const std::string saved = prepared.document->GetSvgTextForSave().utf8_string();
+            EXPECT_NE(saved.find("filter=\"url(#b)\""), std::string::npos) << saved;
+            EXPECT_NE(saved.find("<feGaussianBlur"), std::string::npos) << saved;
+        }
+    }
+}
+
+}  // namespace styled_open_test

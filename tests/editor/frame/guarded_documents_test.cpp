@@ -30,6 +30,7 @@
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
+#include "svg/sanitize/support/InertOutput.h"
 #include "ui/qvMessageBox.h"
 #include "ui/support/RealInput.h"
 
@@ -440,6 +441,104 @@ TEST_F(GuardedDocumentsTest, BridgeReplaceNamesTheUntitledIconAndRefusesSprites)
     settings.strictSvgSyntaxWhenOpeningIcons = false;
     sw::SetCurrentSettings(settings);
     EXPECT_TRUE(frame->Documents().ReplaceDocumentSvgFromMcp(refused, &error)) << error.utf8_string();
+}
+
+// The replace takes the open's door, strict checks on or off: what runs
+// script or reaches outside goes and is named, a style sheet's bindings are
+// kept as the open keeps them, and a refusal says what the open says.
+TEST_F(GuardedDocumentsTest, BridgeReplaceSanitisesAsTheOpenDoes)
+{
+    const std::string hostile =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"24\" "
+        "height=\"24\" onload=\"alert(1)\"><foreignObject width=\"8\" height=\"8\"><script>alert(1)</script>"
+        "<img xmlns=\"http://www.w3.org/1999/xhtml\" src=\"x\" onerror=\"alert(1)\"/></foreignObject>"
+        "<a href=\"javascript:alert(1)\"><rect width=\"2\" height=\"2\" onclick=\"alert(1)\"/></a>"
+        "<image href=\"file:///etc/passwd\" width=\"2\" height=\"2\"/><image xlink:href=\"http://127.0.0.1:9/i\" "
+        "width=\"2\" height=\"2\"/><filter id=\"f\"><feImage href=\"http://127.0.0.1:9/f\"/></filter>"
+        "<metadata><script>alert(1)</script></metadata><circle cx=\"12\" cy=\"12\" r=\"4\"/></svg>";
+    const std::string styled =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><style>.a{fill:#ff0000}</style>"
+        "<rect class=\"a\" width=\"4\" height=\"4\"/><circle cx=\"12\" cy=\"12\" r=\"4\"/></svg>";
+    const std::string declared = "<?xml-stylesheet href=\"http://127.0.0.1:9/s.css\"?>" + Icon();
+    const std::string external =
+        "<!DOCTYPE svg SYSTEM \"http://127.0.0.1:9/x.dtd\">" + Icon();
+    for (const bool strict : {true, false}) {
+        SCOPED_TRACE(strict ? "strict" : "not strict");
+        sw::Settings settings = sw::CurrentSettings();
+        settings.strictSvgSyntaxWhenOpeningIcons = strict;
+        sw::SetCurrentSettings(settings);
+        wxString error;
+        ASSERT_TRUE(frame->Documents().ReplaceDocumentSvgFromMcp(wxString::FromUTF8(hostile), &error))
+            << error.utf8_string();
+        const std::string text = Document()->GetSvgTextForSave().utf8_string();
+        EXPECT_EQ(swtest::FindActiveMarkup(text), "") << text;
+        EXPECT_NE(text.find("<circle"), std::string::npos) << text;
+        bool named = false;
+        for (const swsvg::SvgSourceDiagnostic& finding : frame->Documents().LastOpenFindings())
+            named = named || finding.message.Contains("the img element");
+        EXPECT_TRUE(named);
+
+        ASSERT_TRUE(frame->Documents().ReplaceDocumentSvgFromMcp(wxString::FromUTF8(styled), &error))
+            << error.utf8_string();
+        const std::string kept = Document()->GetSvgTextForSave().utf8_string();
+        EXPECT_EQ(kept.find("Style1"), std::string::npos) << kept;
+        EXPECT_NE(kept.find("class=\"a\""), std::string::npos) << kept;
+
+        for (const std::string& refused : {declared, external}) {
+            EXPECT_FALSE(frame->Documents().ReplaceDocumentSvgFromMcp(wxString::FromUTF8(refused), &error));
+            if (!strict) {
+                const wxString replaceError = error;
+                const wxString path = Write("refused.svg", refused);
+                EXPECT_FALSE(frame->Documents().OpenDocumentFromMcp(path, true, false, &error));
+                EXPECT_EQ(replaceError, error);
+            }
+        }
+        // A style sheet beside a transformed shape: the same outcome and
+        // the same words on both roads.
+        const std::string transformed =
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><style>.a{fill:#ff0000}</style>"
+            "<rect class=\"a\" width=\"4\" height=\"4\" transform=\"rotate(30 12 12)\"/></svg>";
+        wxString replaceError;
+        const bool replaced = frame->Documents().ReplaceDocumentSvgFromMcp(wxString::FromUTF8(transformed), &replaceError);
+        const std::string replacedText = replaced ? Document()->GetSvgTextForSave().utf8_string() : std::string();
+        const wxString path = Write("transformed.svg", transformed);
+        wxString openError;
+        const bool opened = frame->Documents().OpenDocumentFromMcp(path, true, false, &openError);
+        EXPECT_EQ(replaced, opened);
+        EXPECT_NE(replaceError, "Unable to load SVG content into document.");
+        if (!strict) {
+            EXPECT_EQ(replaceError, openError);
+        }
+        if (replaced && opened) {
+            EXPECT_EQ(replacedText, Document()->GetSvgTextForSave().utf8_string());
+        }
+    }
+}
+
+// The interactive open removes what runs script or reaches outside and
+// names it with the open's findings, without a question to answer.
+TEST_F(GuardedDocumentsTest, InteractiveOpenNamesWhatItRemoved)
+{
+    sw::Settings settings = sw::CurrentSettings();
+    settings.strictSvgSyntaxWhenOpeningIcons = false;
+    sw::SetCurrentSettings(settings);
+    const wxString path = Write("hostile.svg",
+                                Icon("viewBox=\"0 0 24 24\"",
+                                     "<foreignObject width=\"8\" height=\"8\"><h:script "
+                                     "xmlns:h=\"http://www.w3.org/1999/xhtml\">alert(1)</h:script></foreignObject>"
+                                     "<metadata><script>alert(1)</script></metadata>"));
+    ASSERT_EQ(frame->Documents().OpenDocumentPathInteractively(path), sw::InteractiveDocumentOpenResult::Opened);
+    Pump(5);
+    const std::string text = Document()->GetSvgTextForSave().utf8_string();
+    EXPECT_EQ(swtest::FindActiveMarkup(text), "") << text;
+    EXPECT_NE(text.find("<rect"), std::string::npos) << text;
+    std::vector<std::string> named;
+    for (const swsvg::SvgSourceDiagnostic& finding : frame->Documents().LastOpenFindings())
+        named.push_back(finding.message.utf8_string());
+    ASSERT_EQ(named.size(), 2u);
+    for (const char* what : {"the h:script element", "the script element"})
+        EXPECT_TRUE(named[0].find(what) != std::string::npos || named[1].find(what) != std::string::npos) << what;
+    EXPECT_TRUE(boxes->boxes.empty());
 }
 
 TEST_F(GuardedDocumentsTest, BridgeNewSpriteNeedsForceOverUnsavedChanges)

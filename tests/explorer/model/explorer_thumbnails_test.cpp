@@ -56,6 +56,10 @@ const char* const kFilledSquare =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\">"
     "<rect width=\"24\" height=\"24\" fill=\"currentColor\"/></svg>";
 
+// One opaque pixel.
+const char* const kPng = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAF"
+                         "BQIAX8jx0gAAAABJRU5ErkJggg==";
+
 TEST(ExplorerThumbnails, RasteriserOutcomes)
 {
     using Status = sw::IconExplorerThumbnailRenderStatus;
@@ -81,6 +85,21 @@ TEST(ExplorerThumbnails, RasteriserOutcomes)
         {"an image inside a comment", "<svg " + ns + " width=\"24\" height=\"24\"><!-- <image/> --><rect/></svg>",
          Status::Rendered},
         {"images is another name", "<svg " + ns + " width=\"24\" height=\"24\"><images/></svg>", Status::Rendered},
+        // A picture embedded as raster data is drawn as the editor draws it;
+        // any other source stays refused.
+        {"an embedded raster picture",
+         "<svg " + ns + " width=\"24\" height=\"24\"><image width=\"4\" height=\"4\" href=\"" + std::string(kPng) +
+             "\"></image></svg>",
+         Status::Rendered},
+        {"a picture from a file",
+         "<svg " + ns + " width=\"24\" height=\"24\"><image width=\"4\" height=\"4\" href=\"a.png\"/></svg>",
+         Status::ContainsImage},
+        {"an embedded drawing",
+         "<svg " + ns + " width=\"24\" height=\"24\"><image width=\"4\" height=\"4\" "
+                        "href=\"data:image/svg+xml;base64,PHN2Zy8+\"/></svg>",
+         Status::ContainsImage},
+        {"text", "<svg " + ns + " width=\"24\" height=\"24\"><text x=\"2\" y=\"20\">Hi</text></svg>",
+         Status::Rendered},
         {"empty text", "", Status::InvalidInput},
         {"not SVG at all", "just words", Status::InvalidInput},
     };

@@ -204,7 +204,11 @@ TEST(OptimizerContent, RefusesWhatCannotBeRewrittenSafely)
         {"onload on an element", "<g onload=\"alert(1)\"/>", events},
         {"onclick upper case", "<g ONCLICK=\"x()\"/>", events},
         {"two-letter on", "<g on=\"1\"/>", nullptr},
-        {"prefixed on attribute", "<g foo:onload=\"x\" xmlns:foo=\"urn:foo\"/>", nullptr},
+        // A handler is one in any namespace: the prefix is no way past.
+        {"prefixed on attribute", "<g foo:onload=\"x\" xmlns:foo=\"urn:foo\"/>", events},
+        {"XHTML frame", "<iframe xmlns=\"http://www.w3.org/1999/xhtml\"/>", scripts},
+        {"srcdoc", "<g srcdoc=\"&lt;script&gt;\"/>", events},
+        {"script link in an animation list", "<g values=\"#a;java&#x09;script:x()\"/>", events},
         {"script", "<script>alert(1)</script>", scripts},
         {"animateTransform", "<g><animateTransform attributeName=\"transform\"/></g>", scripts},
         {"foreignObject", "<foreignObject/>", scripts},
@@ -226,8 +230,14 @@ TEST(OptimizerContent, RefusesWhatCannotBeRewrittenSafely)
         {"moz binding", "<style>g{-moz-binding : url(#x)}</style>", active},
         {"transition", "<style>g{transition-duration:1s}</style>", active},
         {"passive sheet", "<style><![CDATA[g > path { fill: url(#a); stroke: #000 }]]></style>", nullptr},
-        {"metadata attributes unchecked",
-         "<metadata><x:a xmlns:x=\"urn:x\" onload=\"x\" href=\"http://e\"/></metadata>", nullptr},
+        // Inside metadata only handlers and links are looked at: the
+        // licence notes of another vocabulary stay as they are.
+        {"metadata handlers and links",
+         "<metadata><x:a xmlns:x=\"urn:x\" onload=\"x\" href=\"http://e\"/></metadata>", events},
+        {"metadata notes unchecked",
+         "<metadata><r:RDF xmlns:r=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><c:license xmlns:c=\"urn:c\" "
+         "r:resource=\"http://e/l\" c:note=\"url(http://e)\"/></r:RDF></metadata>",
+         nullptr},
     };
     for (const Case& c : cases) {
         OptimizerScan scan;

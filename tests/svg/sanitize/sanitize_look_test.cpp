@@ -171,11 +171,14 @@ TEST(SanitizeLook, KeptElementsKeepTheirReferencesDroppedOnesAreNamed)
     EXPECT_EQ(AttributeOf(scripted.text, "u", "href"), "<none>") << scripted.text;
     EXPECT_TRUE(scripted.Warns("script"));
 
-    // What never drew goes without a word.
+    // A script and another vocabulary's notes draw nothing, but their loss
+    // is named all the same, each once.
     const Imported quiet = ImportBody(R"~(<script>1</script><x:notes xmlns:x="urn:x"/>)~"
                                   R"~(<path d="M0 0H4"/>)~");
     ASSERT_FALSE(quiet.text.empty()) << quiet.code;
-    EXPECT_TRUE(quiet.warnings.empty()) << quiet.warnings.front().message.utf8_string();
+    EXPECT_EQ(quiet.warnings.size(), 2u);
+    EXPECT_TRUE(quiet.Warns("script element"));
+    EXPECT_TRUE(quiet.Warns("x:notes element of another vocabulary (urn:x)"));
 }
 
 TEST(SanitizeLook, ReferencesOutsideTheFileAreRemovedAndNamed)

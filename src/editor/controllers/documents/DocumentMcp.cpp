@@ -142,9 +142,12 @@ bool DocumentController::OpenDocumentFromMcp(const wxString& path, bool force, b
     }
 
     wxString failure;
-    std::unique_ptr<qvSvgDocument> document = PrepareDocumentForMcp(bytes, path, allowResize, *m_roadSeams, failure);
+    std::vector<swsvg::SvgSourceDiagnostic> removed;
+    std::unique_ptr<qvSvgDocument> document =
+        PrepareDocumentForMcp(bytes, path, allowResize, *m_roadSeams, failure, &removed);
     if (!document)
         return McpFail(error, failure);
+    m_lastOpenFindings.insert(m_lastOpenFindings.end(), removed.begin(), removed.end());
     document->SetDiskBaseline(hasSnapshot ? std::move(snapshot) : DiskBaseline{});
     // Not interactive: a refused inline session is the tool's error, not a box.
     if (!AttachLoadedDocument(std::move(document), path, false))
@@ -184,8 +187,18 @@ bool DocumentController::ReplaceDocumentSvgFromMcp(const wxString& svg, wxString
         return McpFail(error, _("No active document."));
     if (!ValidateSvgTextForEditor(svg, error))
         return false;
+    // The door of document_open, whether or not the strict checks ran: the
+    // text is decoded, its prolog checked, sanitised and loaded with its
+    // style sheet's bindings, and refused with the same words.
+    wxString failure;
+    std::vector<swsvg::SvgSourceDiagnostic> removed;
+    std::unique_ptr<qvSvgDocument> prepared =
+        PrepareDocumentForMcp(ToUtf8(svg), wxString(), false, *m_roadSeams, failure, &removed);
+    if (!prepared)
+        return McpFail(error, failure);
+    m_lastOpenFindings.insert(m_lastOpenFindings.end(), removed.begin(), removed.end());
     canvas->Freeze();
-    if (!canvas->LoadSvgText(svg, wxString())) {
+    if (!canvas->SetDocument(prepared)) {
         canvas->Thaw();
         return McpFail(error, _("Unable to load SVG content into document."));
     }

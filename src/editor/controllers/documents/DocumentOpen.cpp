@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -78,6 +79,8 @@ struct DocumentController::OpenContext {
     // and the preparation read. Only the repair window widens them into the
     // toolkit's text.
     OpenSource input;
+    // What the sanitiser removed from the prepared document, named.
+    std::vector<swsvg::SvgSourceDiagnostic> removed;
     bool legacyImported = false;
     // The tree the checks loaded from the decoded text, which the
     // preparation's sanitiser takes over rather than parse a large drawing
@@ -145,6 +148,7 @@ DocumentController::OpenDocumentPathInteractively(const wxString& path, const st
         return InteractiveDocumentOpenResult::Refused;
     InteractiveDocumentOpenResult result = InteractiveDocumentOpenResult::Failed;
     bool legacyImported = false;
+    std::vector<swsvg::SvgSourceDiagnostic> removed;
     {
         BusyFlag busy(m_interactiveOpenInProgress);
         m_lastOpenFindings.clear();
@@ -173,12 +177,22 @@ DocumentController::OpenDocumentPathInteractively(const wxString& path, const st
             RefreshExplorerDocumentMarker();
         }
         legacyImported = context.legacyImported;
+        if (result == InteractiveDocumentOpenResult::Opened)
+            removed = std::move(context.removed);
     }
     if (result == InteractiveDocumentOpenResult::Opened) {
         EnableNewDocumentDialog();
+        // What went is named beside the source checks' findings, and the
+        // first of it on the canvas, without a question to answer.
+        m_lastOpenFindings.insert(m_lastOpenFindings.end(), removed.begin(), removed.end());
         if (legacyImported)
             ShowCanvasInfoMessage(_("Legacy SVG sprite imported. Save to create the new symbol sprite."));
-        else
+        else if (!removed.empty())
+            ShowCanvasInfoMessage(removed.size() == 1
+                                      ? removed.front().message
+                                      : wxString::Format(_("%zu things removed on opening. %s"), removed.size(),
+                                                         removed.front().message));
+        if (!legacyImported)
             ShowEmbeddedStylesInformation();
     }
     return result;
@@ -266,7 +280,8 @@ std::optional<InteractiveDocumentOpenResult> DocumentController::LoadDocumentFor
         if (!input.decodedOk)
             return nullptr;
         return PrepareDecodedDocumentForEditing(*input.source, *input.decoded, context.path, input.recovery, diagnostic,
-                                                declined, flatten, true, *m_roadSeams, &context.checkedTree);
+                                                declined, flatten, true, *m_roadSeams, &context.checkedTree,
+                                                &context.removed);
     };
     using Result = InteractiveDocumentOpenResult;
     const wxString& path = context.path;

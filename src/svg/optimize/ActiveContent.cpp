@@ -1,0 +1,224 @@
+#include "svg/optimize/ActiveContent.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
+#include <wx/xml/xml.h>
+
+#include "common/text/DataUrlText.h"
+#include "common/text/TextConversion.h"
+#include "svg/optimize/OptimizerScan.h"
+#include "svg/optimize/OptimizerText.h"
+
+namespace swsvg {
+
+using optimizetext::LowerAsciiCopy;
+using optimizetext::TrimXmlWhite;
+
+namespace {
+
+bool IsOneOf(std::string_view value, std::initializer_list<std::string_view> choices)
+{
+    return std::find(choices.begin(), choices.end(), value) != choices.end();
+}
+
+std::string_view LocalPart(std::string_view qualified)
+{
+    const std::size_t colon = qualified.find(':');
+    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+}
+
+// XHTML that lays out text and nothing else: no form, frame, media, link or
+// navigation.
+bool IsPassiveXhtml(std::string_view local)
+{
+    return IsOneOf(local, {"div", "span", "p", "br", "b", "i", "em", "strong", "sub", "sup", "ul", "ol", "li",
+                           "table", "tr", "td", "th", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "code"});
+}
+
+bool IsAnimation(std::string_view local)
+{
+    return local == "set" || local.rfind("animate", 0) == 0;
+}
+
+// The attributes whose value a browser loads or follows as a URL.
+bool IsUrlAttribute(std::string_view qualified, std::string_view local)
+{
+    return qualified == "xml:base" ||
+           IsOneOf(local, {"href", "src", "action", "formaction", "poster", "background", "cite", "longdesc",
+                           "codebase", "srcset", "lowsrc", "dynsrc", "manifest", "icon", "ping", "archive",
+                           "classid", "usemap"});
+}
+
+// The elements whose source may be an embedded raster picture.
+bool TakesRasterSource(std::string_view local) { return local == "image" || local == "img" || local == "feimage"; }
+
+bool IsLocalReference(std::string_view value)
+{
+    const std::string_view trimmed = TrimXmlWhite(value);
+    return trimmed.empty() || trimmed.front() == '#';
+}
+
+std::string AttributeValue(const wxXmlAttribute& attribute) { return sw::ToUtf8(attribute.GetValue()); }
+
+// The source an XHTML img loads, if it names one.
+bool HasRasterSource(const wxXmlNode* element)
+{
+    bool raster = false;
+    for (const wxXmlAttribute* a = element->GetAttributes(); a; a = a->GetNext()) {
+        const std::string name = LowerAsciiCopy(LocalPart(sw::ToUtf8(a->GetName())));
+        if (name == "src")
+            raster = IsRasterDataUrl(AttributeValue(*a));
+    }
+    return raster;
+}
+
+// An animation that moves a link or a source off the file's own fragments.
+bool AnimatesLinkOutside(const wxXmlNode* element)
+{
+    wxString target;
+    if (!element->GetAttribute("attributeName", &target))
+        return false;
+    const std::string name = LowerAsciiCopy(LocalPart(sw::ToUtf8(target)));
+    if (name.rfind("on", 0) == 0)
+        return true;
+    if (!IsUrlAttribute(name, name))
+        return false;
+    for (const char* key : {"values", "from", "to", "by"}) {
+        wxString value;
+        if (!element->GetAttribute(key, &value))
+            continue;
+        const std::string text = sw::ToUtf8(value);
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            std::size_t end = text.find(';', start);
+            if (end == std::string::npos)
+                end = text.size();
+            if (!IsLocalReference(std::string_view(text).substr(start, end - start)))
+                return true;
+            start = end + 1;
+        }
+    }
+    return false;
+}
+
+bool HoldsPresentationUrl(std::string_view local)
+{
+    return IsOneOf(local, {"style", "fill", "stroke", "filter", "mask", "clip-path", "cursor"}) ||
+           local.rfind("marker", 0) == 0;
+}
+
+std::string StyleSheetText(const wxXmlNode* element)
+{
+    std::string text;
+    for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
+        if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE)
+            text += sw::ToUtf8(child->GetContent());
+    }
+    return text;
+}
+
+}  // namespace
+
+QualifiedElementName ResolveElementName(const wxXmlNode* element)
+{
+    QualifiedElementName name;
+    const std::string qualified = sw::ToUtf8(element->GetName());
+    name.local = LowerAsciiCopy(LocalPart(qualified));
+    name.uri = ResolveElementNamespace(element, qualified);
+    if (name.uri.empty() && qualified.find(':') == std::string::npos)
+        name.uri = std::string(kSvgNamespaceUri);
+    return name;
+}
+
+bool IsRasterDataUrl(std::string_view value) { return sw::IsRasterDataUrl(value); }
+
+bool SpellsScriptUrl(std::string_view value)
+{
+    if (value.find(':') == std::string_view::npos)
+        return false;
+    // As a browser reads a URL: white space and control characters inside
+    // the scheme do not count, nor does case.
+    std::string folded;
+    folded.reserve(std::min<std::size_t>(value.size(), 4096));
+    for (const char c : value) {
+        if (static_cast<unsigned char>(c) > 0x20)
+            folded += optimizetext::LowerAscii(c);
+    }
+    for (std::string_view scheme : {"javascript:", "vbscript:", "livescript:", "data:text/html", "data:text/xml",
+                                    "data:application/xhtml", "data:application/xml"}) {
+        if (folded.find(scheme) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+bool IsActiveElement(const wxXmlNode* element)
+{
+    if (!element || element->GetType() != wxXML_ELEMENT_NODE)
+        return false;
+    const QualifiedElementName name = ResolveElementName(element);
+    if (name.local == "script" || name.local == "handler")
+        return true;
+    if (name.uri == kXhtmlNamespaceUri) {
+        if (name.local == "img")
+            return !HasRasterSource(element);
+        if (name.local != "style" && !IsPassiveXhtml(name.local))
+            return true;
+    }
+    if (name.local == "style" && !IsPassiveCss(StyleSheetText(element)))
+        return true;
+    return IsAnimation(name.local) && AnimatesLinkOutside(element);
+}
+
+bool IsActiveAttribute(const wxXmlNode* element, const wxXmlAttribute& attribute)
+{
+    const std::string qualified = sw::ToUtf8(attribute.GetName());
+    if (qualified == "xmlns" || qualified.rfind("xmlns:", 0) == 0)
+        return false;
+    const std::string local = LowerAsciiCopy(LocalPart(qualified));
+    if ((local.size() > 2 && local.rfind("on", 0) == 0) || local == "srcdoc")
+        return true;
+    // Most values (path data of megabytes above all) name no scheme and sit
+    // in no attribute that loads or takes url(): they are not converted.
+    const wxString& raw = attribute.GetValue();
+    const bool scheme = raw.find(':') != wxString::npos;
+    if (!scheme && !IsUrlAttribute(qualified, local) && !HoldsPresentationUrl(local))
+        return false;
+    const std::string value = AttributeValue(attribute);
+    if (scheme && SpellsScriptUrl(value))
+        return true;
+    if (IsUrlAttribute(qualified, local) && !IsLocalReference(value)) {
+        const bool image = TakesRasterSource(LowerAsciiCopy(LocalPart(sw::ToUtf8(element->GetName()))));
+        return !(image && local != "srcset" && IsRasterDataUrl(value));
+    }
+    return HoldsPresentationUrl(local) && !IsPassiveCss(value);
+}
+
+std::string FindActiveContent(const wxXmlNode* root)
+{
+    std::vector<const wxXmlNode*> stack;
+    if (root)
+        stack.push_back(root);
+    while (!stack.empty()) {
+        const wxXmlNode* node = stack.back();
+        stack.pop_back();
+        if (node->GetType() == wxXML_PI_NODE)
+            return "the processing instruction " + sw::ToUtf8(node->GetName());
+        if (node->GetType() != wxXML_ELEMENT_NODE)
+            continue;
+        const std::string name = sw::ToUtf8(node->GetName());
+        if (IsActiveElement(node))
+            return "the " + name + " element";
+        for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext()) {
+            if (IsActiveAttribute(node, *a))
+                return "the " + sw::ToUtf8(a->GetName()) + " attribute of the " + name + " element";
+        }
+        for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+            stack.push_back(child);
+    }
+    return std::string();
+}
+
+}  // namespace swsvg

@@ -1,0 +1,57 @@
+// The one rule by which markup from outside is judged inert: what runs
+// script, loads a document or reaches outside the file is found here, and
+// every road that keeps outside markup (the import sanitiser, the command
+// line's gate and its optimiser) asks this rule, so that no spelling passes
+// one road that another refuses.
+//
+// Callers may rely on:
+// - elements are judged by their namespace as resolved from the element up
+//   (an undeclared default counting as SVG) and their local name, ASCII
+//   case-folded: `script` and `handler` in any namespace; every XHTML element
+//   outside a short passive list (text structure, lists, tables, and `img`
+//   only with a data: raster source);
+// - attributes by their local name and value: every `on…` handler, `srcdoc`,
+//   any value that spells a script or HTML document URL anywhere in it (a
+//   list of animation values included, white space and control characters
+//   ignored), and a URL value (href, src and the other loading attributes,
+//   xml:base) that is neither a local fragment nor, on an image, a data: URL
+//   of a raster type;
+// - animation of a link or source attribute towards a value that is not a
+//   local fragment;
+// - CSS, in a style attribute, a presentation property that takes url() or a
+//   style element of any namespace, that fails IsPassiveCss;
+// - processing instructions anywhere in the tree.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class wxXmlNode;
+class wxXmlAttribute;
+
+namespace swsvg {
+
+inline constexpr const char* kXhtmlNamespaceUri = "http://www.w3.org/1999/xhtml";
+
+// The element's local name in lower case and its namespace as resolved.
+struct QualifiedElementName {
+    std::string local;
+    std::string uri;
+};
+QualifiedElementName ResolveElementName(const wxXmlNode* element);
+
+// An element that is removed with everything inside it.
+bool IsActiveElement(const wxXmlNode* element);
+// An attribute of `element` that is removed.
+bool IsActiveAttribute(const wxXmlNode* element, const wxXmlAttribute& attribute);
+// A data: URL whose media type is a raster image (PNG, JPEG, GIF, BMP, WebP).
+bool IsRasterDataUrl(std::string_view value);
+// True for a value that names a script or HTML document URL anywhere in it.
+bool SpellsScriptUrl(std::string_view value);
+
+// The first thing in the tree that the rule removes, described in a short
+// phrase ("the h:script element", "the onclick attribute of the img
+// element"); empty when the whole tree is inert.
+std::string FindActiveContent(const wxXmlNode* root);
+
+}  // namespace swsvg

@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""Hostile icons through the editor's bridge roads, the saved files then
+loaded in a real browser engine: nothing they hold may run or fetch.
+
+Each hostile icon tries to reach a loopback listener, by script (inline,
+handlers, script links, frames) and by loading (images, frames, objects,
+refreshes, style sheets). The first is opened as the editor starts (the
+interactive open); each goes into the running editor by document_setSvg
+and by document_open, and is saved with document_saveAs. Every saved file is
+loaded in WebKitGTK; the listener must count no request from them. One raw
+hostile icon is loaded last as the control: its requests prove that the
+engine and the listener work, and since it loads after every output, the
+outputs' own requests would have arrived by then.
+
+Run under tests/gui-run.sh --window-manager. Needs gir1.2-webkit2-4.1 and
+python3-gi. Usage: check_inert_outputs.py EDITOR. Exit 0 on success, 1 on a
+failed check, 77 without a display or the engine.
+"""
+
+import http.server
+import os
+import sys
+import tempfile
+import threading
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_kept_content as kept  # noqa: E402  (the editor and bridge helpers)
+
+XHTML = "http://www.w3.org/1999/xhtml"
+
+
+def hostile_icons(port):
+    """Name to text; every way out names the listener and the icon."""
+    base = "http://127.0.0.1:%d" % port
+    icons = {}
+
+    def icon(name, body, root=""):
+        ran = "new Image().src='%s/ran/%s'" % (base, name)
+        icons[name] = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+                       'width="24" height="24" viewBox="0 0 24 24"%s>%s<circle cx="12" cy="12" r="6"/></svg>'
+                       % (root, body.replace("RAN", ran).replace("BASE", base).replace("NAME", name)))
+
+    fo = '<foreignObject x="0" y="0" width="24" height="24">%s</foreignObject>'
+    icon("xhtml-script", fo % ('<h:script xmlns:h="%s">RAN</h:script>' % XHTML))
+    icon("svg-script-in-foreign", fo % '<s:script xmlns:s="http://www.w3.org/2000/svg">RAN</s:script>')
+    icon("script-in-blink", '<blink xmlns="%s" xmlns:x="%s"><x:script>RAN</x:script></blink>' % (XHTML, XHTML))
+    icon("iframe-srcdoc", '<iframe xmlns="%s" srcdoc="&lt;script&gt;RAN&lt;/script&gt;"/>' % XHTML)
+    icon("iframe-in-switch", '<switch><iframe xmlns="%s" srcdoc="&lt;script&gt;RAN&lt;/script&gt;"/></switch>'
+         % XHTML)
+    icon("object", fo % ('<object xmlns="%s" data="BASE/fetch/NAME"/>' % XHTML))
+    icon("meta-refresh", fo % ('<meta xmlns="%s" http-equiv="refresh" content="0;url=BASE/fetch/NAME"/>' % XHTML))
+    icon("img-onerror", fo % ('<div xmlns="%s"><img src="x" onerror="RAN"/></div>' % XHTML))
+    icon("onload", "", ' onload="RAN"')
+    icon("script-in-metadata", "<metadata><script>RAN</script></metadata>")
+    icon("mixed-case-cdata", "<ScRiPt><![CDATA[RAN]]></ScRiPt>")
+    icon("network-image", '<image href="BASE/fetch/NAME" width="4" height="4"/>')
+    icon("filter-image", '<filter id="f"><feImage href="BASE/fetch/NAME"/></filter>'
+         '<rect width="4" height="4" filter="url(#f)"/>')
+    icon("imported-sheet", "<style>@import url(BASE/fetch/NAME);</style>")
+    icon("outside-background", fo % ('<div xmlns="%s" style="width:9px;height:9px;background:url(BASE/fetch/NAME)">'
+                                     'x</div>' % XHTML))
+    return icons
+
+
+class Listener(http.server.ThreadingHTTPServer):
+    def __init__(self):
+        super().__init__(("127.0.0.1", 0), Counting)
+        self.paths = []
+        self.lock = threading.Lock()
+
+
+class Counting(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        with self.server.lock:
+            self.server.paths.append(self.path)
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
+    def log_message(self, *args):
+        pass
+
+
+def load_in_engine(files, listener, control):
+    """Loads each file, then the control, waiting for each load to finish;
+    then waits until the control's request arrived."""
+    import gi
+    gi.require_version("Gtk", "3.0")
+    gi.require_version("WebKit2", "4.1")
+    from gi.repository import GLib, Gtk, WebKit2
+
+    window = Gtk.OffscreenWindow()
+    view = WebKit2.WebView()
+    view.get_settings().set_enable_javascript(True)
+    window.add(view)
+    window.show_all()
+    loop = GLib.MainLoop()
+    view.connect("load-changed",
+                 lambda _view, event: loop.quit() if event == WebKit2.LoadEvent.FINISHED else None)
+    view.connect("load-failed", lambda *args: False)
+    for path in files + [control]:
+        view.load_uri("file://" + path)
+        loop.run()
+
+    def arrived():
+        with listener.lock:
+            return any("/control" in p for p in listener.paths)
+
+    # The control's request was sent while its page loaded; the loop runs
+    # until the listener holds it.
+    context = GLib.MainContext.default()
+    kept.wait_until(lambda: (context.iteration(False), arrived())[1], 30)
+    return arrived()
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    if not os.environ.get("DISPLAY"):
+        print("no display")
+        return 77
+    try:
+        import gi
+        gi.require_version("WebKit2", "4.1")
+    except (ImportError, ValueError):
+        print("no browser engine (gir1.2-webkit2-4.1, python3-gi)")
+        return 77
+    program = sys.argv[1]
+    listener = Listener()
+    threading.Thread(target=listener.serve_forever, daemon=True).start()
+    port = listener.server_address[1]
+    folder = tempfile.TemporaryDirectory(prefix="sw-inert-")
+    root = folder.name
+    config = os.path.join(root, "config", "Shapewright")
+    os.makedirs(config, mode=0o700)
+    os.makedirs(os.path.join(root, "in"))
+    os.makedirs(os.path.join(root, "out"))
+    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(root, "config"), XDG_DATA_HOME=os.path.join(root, "data"),
+               SHAPEWRIGHT_MCP_RUNTIME_DIR=os.path.join(root, "bridge"))
+    icons = hostile_icons(port)
+    # The first icon comes through the interactive open, strict checks off
+    # so that no question stands in the way: what it removed is named on
+    # the canvas (the screenshot shows it).
+    fd = os.open(os.path.join(config, "Shapewright.conf"), os.O_WRONLY | os.O_CREAT, 0o600)
+    with os.fdopen(fd, "w") as f:
+        f.write("[Options]\nStrictSvgSyntaxWhenOpeningIcons=0\n")
+    first = kept.write_to(root, "first.svg", icons["xhtml-script"])
+    outputs = []
+    editor = kept.Editor(program, env, first)
+    try:
+        kept.check(kept.wait_until(lambda: "<circle" in editor.svg(), 30), "the editor answers on its bridge")
+        kept.check("script" not in editor.svg().lower(), "the interactive open removed the script: " + editor.svg())
+        editor.shot("interactive-open-named")
+        for name, text in icons.items():
+            source = kept.write_to(os.path.join(root, "in"), name + ".svg", text)
+            for road, call in (("set", ("document_setSvg", {"svg": text})),
+                               ("open", ("document_open", {"path": source, "force": True}))):
+                answer = kept.call(editor.port, *call)
+                if "result" not in answer:
+                    # A refusal keeps the document as it was: nothing to save.
+                    continue
+                saved = os.path.join(root, "out", "%s-%s.svg" % (name, road))
+                kept.result(editor.port, "document_saveAs", {"path": saved})
+                kept.check(os.path.exists(saved), "%s through %s is saved" % (name, road))
+                if os.path.exists(saved):
+                    outputs.append(saved)
+        editor.shot("inert-outputs-last")
+    finally:
+        editor.close()
+    kept.check(len(outputs) >= len(icons), "the roads accepted the hostile icons: %d outputs" % len(outputs))
+    control = kept.write_to(root, "control.svg",
+                            '<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24">'
+                            '<image href="http://127.0.0.1:%d/control" width="4" height="4"/></svg>' % port)
+    arrived = load_in_engine(outputs, listener, control)
+    kept.check(arrived, "the engine loads the control and the listener counts it")
+    with listener.lock:
+        leaked = [p for p in listener.paths if "/control" not in p]
+    kept.check(not leaked, "no saved output ran script or fetched: %s" % leaked)
+    listener.shutdown()
+    if kept.FAILURES:
+        print("%d check(s) failed" % len(kept.FAILURES))
+        return 1
+    print("ok: %d outputs loaded, nothing ran or fetched" % len(outputs))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
