@@ -372,6 +372,38 @@ TEST_F(ExplorerTransferTest, CreateSpriteFromPathsSavesCreateOnlyAndTheSpriteReo
     EXPECT_EQ(reopened.GetSpriteInfo().name, "Icons");
 }
 
+// An icon takes its name from its file, and the sprite's text can carry only
+// UTF-8: a file name that is not is refused before anything is asked, from
+// the Explorer and from paths alike, naming the file (its odd byte marked,
+// and written out in the cause) rather than giving the sprite an empty name.
+TEST_F(ExplorerTransferTest, CreateSpriteRefusesAFileNameThatIsNotUtf8ByName)
+{
+    const fs::path odd = root / "odd";
+    fs::create_directories(odd);
+    const std::string icon = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\"><rect "
+                             "width=\"4\" height=\"4\"/></svg>";
+    std::ofstream(odd / "bad\xff.svg") << icon;
+    std::ofstream(odd / "good.svg") << icon;
+    const wxString shown = wxString::FromUTF8("bad\xEF\xBF\xBD.svg");
+    const wxString cause = wxS("The file name bad\\xFF.svg is not valid UTF-8, so it cannot name an icon of the sprite.");
+
+    ASSERT_NO_FATAL_FAILURE(ShowFolder(odd));
+    Select({"bad\xff.svg", "good.svg"});
+    ASSERT_TRUE(Enabled(sw::kCommandCreateSvgSprite));
+    Command(sw::kCommandCreateSvgSprite);
+    ASSERT_EQ(services->shown.size(), 1u);
+    EXPECT_EQ(services->shown[0].message.utf8_string(), (shown + wxS("\n\n") + cause).utf8_string());
+    EXPECT_EQ(services->shown[0].caption.utf8_string(), std::string("Create Sprite"));
+    EXPECT_EQ(modal_test::FindShownDialog<sw::ExplorerCreateSpriteDialog>(), nullptr);
+
+    wxString message;
+    EXPECT_FALSE(Transfers().CreateSpriteFromMcp({(odd / "good.svg").string(), (odd / "bad\xff.svg").string()}, "", 0,
+                                                 0, "", (root / "Odd.svg").string(), false, false, &message));
+    EXPECT_EQ(message.utf8_string(), (wxString::FromUTF8(odd.string() + "/") + shown + wxS(": ") + cause).utf8_string());
+    EXPECT_FALSE(fs::exists(root / "Odd.svg"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(odd), fs::directory_iterator()), 2);
+}
+
 TEST_F(ExplorerTransferTest, CreateSpriteFromTheExplorerAsksForANameSavesSelectsAndOpensIt)
 {
     ASSERT_NO_FATAL_FAILURE(ShowFolder(icons));
