@@ -1060,6 +1060,10 @@ void MainFrame::UpdateTitle()
     const bool modified = document && document->IsModified();
     SetTitle(m_workspaces->WindowTitle(name, modified));
     m_documents->RefreshExplorerDocumentMarker();
+    // An edit is shown here, before the work it gives the window: its
+    // auto-save interval starts now, not once the window is free again.
+    if (modified && m_documents->HasRecovery())
+        m_documents->Recovery().NoteEdit(wxLongLong(MainWindowTimer::SteadyMilliseconds()));
 }
 
 void MainFrame::RepaintCanvas()
