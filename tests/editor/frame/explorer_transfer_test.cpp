@@ -677,7 +677,10 @@ TEST_F(ExplorerTransferTest, CopyFromACallingProgramAnswersWithTextsAndNoDialog)
 // writes when the drag has started and when the pointer is over the target.
 class PointerDrag {
 public:
-    PointerDrag(const fs::path& folder, wxPoint from, wxPoint to, const std::string& keys = {})
+    // `letGoWithTheButton`: the keys are let go at once after the button,
+    // before the drop has arrived.
+    PointerDrag(const fs::path& folder, wxPoint from, wxPoint to, const std::string& keys = {},
+                bool letGoWithTheButton = false)
         : m_started(folder / "drag-started"), m_over(folder / "drag-over"), m_ended(folder / "drag-ended")
     {
         fs::remove(m_started);
@@ -698,8 +701,12 @@ public:
         script << "n=0; until [ -e '" << m_over.string()
                << "' ] || [ $n -gt 200 ]; do n=$((n+1)); xdotool mousemove_relative -- 1 0; sleep 0.05; "
                   "xdotool mousemove_relative -- -1 0; done; ";
-        script << "xdotool mouseup 1; ";
-        if (!keys.empty()) {
+        if (letGoWithTheButton) {
+            script << "xdotool mouseup 1 keyup " << keys << "; ";
+        } else {
+            script << "xdotool mouseup 1; ";
+        }
+        if (!keys.empty() && !letGoWithTheButton) {
             // The drop reads the keys when it arrives: they are let go
             // once the drag has ended.
             script << "n=0; until [ -e '" << m_ended.string()
@@ -860,6 +867,24 @@ TEST_F(ExplorerTransferTest, OverTheirOwnFolderCtrlDuplicatesThem)
     EXPECT_TRUE(real_input::PumpUntil([&] { return Status() == " 2 icons duplicated"; }, 5000)) << Status().utf8_string();
     EXPECT_TRUE(fs::exists(icons / "bell-copy.svg"));
     EXPECT_TRUE(fs::exists(icons / "camera-copy.svg"));
+}
+
+// A key let go with the button, after the last hover showed its operation:
+// the drop does what the status bar said (a copy), not what the keys say by
+// the time the drop arrives (a move).
+TEST_F(ExplorerTransferTest, ADropDoesTheOperationTheStatusBarLastShowed)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowFolder(icons));
+    Select({"bell.svg", "camera.svg"});
+    ASSERT_TRUE(real_input::Activate(frame));
+    PointerDrag drag(root, CellCentre(Grid(), "bell.svg"), CellCentre(Grid(), "sub"), "ctrl", true);
+    EXPECT_TRUE(drag.Run([&] { return Grid()->IsDragInProgress(); }, [&] { return Status() == " Copy 2 icons to sub"; }))
+        << "the drag never showed the copy: " << Status().utf8_string();
+    EXPECT_TRUE(real_input::PumpUntil([&] { return Status() == " 2 icons copied"; }, 5000)) << Status().utf8_string();
+    for (const char* name : {"bell.svg", "camera.svg"}) {
+        EXPECT_TRUE(fs::exists(icons / "sub" / name)) << name;
+        EXPECT_TRUE(fs::exists(icons / name)) << name;
+    }
 }
 
 TEST_F(ExplorerTransferTest, ConflictsAreAskedAboutAndSkipLeavesThemOut)
