@@ -549,6 +549,12 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.showWarning = [](const wxString& message, const wxString& caption) {
             swsvg::CurrentDocumentServices().MessageBox(message, wxOK | wxICON_WARNING, caption, {});
         };
+        host.showRecoveryMessage = [this](const wxString& message, const wxString& caption, bool error) {
+            // A start may be asking something else already (a recovery copy
+            // to open): the message stands over that question, not under it.
+            qvMessageBox(message, wxOK | (error ? wxICON_ERROR : wxICON_WARNING), caption, wxString(),
+                         TopModalDialogOr(this));
+        };
         host.startupFolder = m_options.explorerFolder;
         if (host.page)
             host.page->SetDarkTheme(m_options.darkAppearance);

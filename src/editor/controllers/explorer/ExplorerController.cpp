@@ -443,7 +443,9 @@ void ExplorerController::TellRecoveries(const wxString& exportText)
                 exportText;
     const wxString caption = _("Interrupted File Operations");
     auto tell = [this, text, caption, whole] {
-        if (!whole && m_host.showError)
+        if (m_host.showRecoveryMessage)
+            m_host.showRecoveryMessage(text, caption, !whole);
+        else if (!whole && m_host.showError)
             m_host.showError(text, caption);
         else if (m_host.showWarning)
             m_host.showWarning(text, caption);
