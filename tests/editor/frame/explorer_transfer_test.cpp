@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include <wx/timer.h>
 
 #include "commands/history/CommandHistory.h"
+#include "common/text/Sha256.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/explorer/ExplorerController.h"
@@ -35,6 +37,7 @@
 #include "editor/source/SourceCodeDialog.h"
 #include "editor/frame/MainFrame.h"
 #include "explorer/model/ExplorerPaths.h"
+#include "explorer/operations/ExplorerOperationJournal.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
 #include "frame_fixture.h"
@@ -575,6 +578,56 @@ TEST_F(ExplorerTransferTest, CreateSpriteFromTheExplorerWritesNothingWhenAnIconC
     EXPECT_EQ(services->shown[0].message,
               "The Explorer folder or selected SVG files changed. Try again with the current selection.");
     EXPECT_FALSE(fs::exists(icons / "Changed.svg"));
+}
+
+// A start, or the opening of a folder, may find an operation cut short
+// while something else is asked (a recovery copy to open): what the
+// recovery did is told over that question, never hidden under it.
+TEST_F(ExplorerTransferTest, TheRecoveryMessageStandsOverTheDialogOnTop)
+{
+    // A batch killed while it staged a.svg: the journal of a gone process.
+    const fs::path cut = root / "cut";
+    fs::create_directories(cut);
+    std::ofstream(cut / "a.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+    const std::string stage = ".a.svg.shapewright-sw2-0-0.stage";
+    const std::string staged = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\"/>";
+    std::ofstream(cut / stage) << staged;
+    struct stat old {};
+    ASSERT_EQ(::stat((cut / "a.svg").c_str(), &old), 0);
+    sw::IconExplorerJournalItem item;
+    item.originalName = "a.svg";
+    item.temporaryName = stage;
+    item.backupName = ".a.svg.shapewright-sw2-0-0.backup";
+    item.stagedDigest = sw::Sha256Hex(staged);
+    item.device = old.st_dev;
+    item.inode = old.st_ino;
+    sw::IconExplorerJournalInfo info;
+    info.operation = "batch Optimize SVG Files";
+    std::ofstream(cut / ".shapewright-rename-999999999-journal-1") << sw::EncodeExplorerJournal({item}, info);
+
+    wxDialog question(frame, wxID_ANY, wxS("Another question"));
+    wxWindow* parent = nullptr;
+    int step = 0;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (step == 0 && question.IsShown()) {
+            step = 1;
+            frame->Explorer().OpenFolder(cut.string(), sw::ExplorerNavigationReason::Explicit, true);
+        } else if (auto* box = modal_test::FindShownDialog<qvMessageBoxDialog>(); step == 1 && box &&
+                                                                                      box->IsModal()) {
+            step = 2;
+            parent = box->GetParent();
+            wx_gui_test::KeepWindowShot(box, wxS("recovery-over-a-question"));
+            box->EndModal(wxID_OK);
+        } else if (step == 2) {
+            question.EndModal(wxID_CANCEL);
+        }
+    });
+    watch.Start(50);
+    question.ShowModal();
+    watch.Stop();
+    EXPECT_EQ(parent, &question);
+    EXPECT_FALSE(fs::exists(cut / stage)) << "the batch was rolled back";
 }
 
 // ---- the clipboard ----
