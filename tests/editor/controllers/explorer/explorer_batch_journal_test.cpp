@@ -80,15 +80,16 @@ protected:
         return bytes.str();
     }
 
-    IconExplorerBatchPlan Plan() const
+    IconExplorerBatchPlan Plan(IconExplorerBatchOperation operation = IconExplorerBatchOperation::OptimizeSvgFiles,
+                               IconExplorerBatchOptions options = SvgBatchOptimizeOptions{}) const
     {
         const IconExplorerBatchEngine engine;
         std::vector<wxString> paths;
         for (int i = 1; i <= kIcons; ++i)
             paths.push_back(WxPath(i));
         IconExplorerBatchRequest request;
-        request.operation = IconExplorerBatchOperation::OptimizeSvgFiles;
-        request.options = SvgBatchOptimizeOptions{};
+        request.operation = operation;
+        request.options = std::move(options);
         auto selection = ReadBatchSelection(engine, paths, {}, 5, 6, nullptr);
         EXPECT_TRUE(selection);
         request.selection = *selection;
@@ -115,6 +116,9 @@ protected:
                 hidden.push_back(name);
         return hidden;
     }
+
+    // Kills the plan's commit at each of its steps in turn and recovers it.
+    void KilledAtEveryStep(const IconExplorerBatchPlan& plan, const std::string& title);
 
     fs::path m_root;
     fs::path m_icons;
@@ -160,10 +164,33 @@ int CommitKilledAt(const IconExplorerBatchPlan& plan, int killAt)
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
+// Every in-place batch commits the same way; three of them, each with its
+// own transform, stand for the rest.
 TEST_F(ExplorerBatchJournalTest, KilledAtEveryStepIsFinishedOrRolledBackWhole)
 {
-    WriteOriginals();
-    const IconExplorerBatchPlan plan = Plan();
+    IconExplorerBatchResizeOptions resize;
+    resize.width = 48;
+    resize.height = 48;
+    IconExplorerBatchAdjustColorsOptions invert;
+    invert.adjustment = 4;
+    const struct {
+        IconExplorerBatchOperation operation;
+        IconExplorerBatchOptions options;
+        const char* title;
+    } batches[] = {
+        {IconExplorerBatchOperation::OptimizeSvgFiles, SvgBatchOptimizeOptions{}, "Optimize SVG Files"},
+        {IconExplorerBatchOperation::ResizeIcons, resize, "Resize Icons"},
+        {IconExplorerBatchOperation::AdjustColors, invert, "Adjust Icon Colors"},
+    };
+    for (const auto& batch : batches) {
+        SCOPED_TRACE(batch.title);
+        WriteOriginals();
+        KilledAtEveryStep(Plan(batch.operation, batch.options), batch.title);
+    }
+}
+
+void ExplorerBatchJournalTest::KilledAtEveryStep(const IconExplorerBatchPlan& plan, const std::string& title)
+{
     const std::string folder = m_icons.string();
     // The two ways a later start finds the run: the records of the data
     // folder, and the batch's own folder when it is opened.
@@ -191,7 +218,7 @@ TEST_F(ExplorerBatchJournalTest, KilledAtEveryStepIsFinishedOrRolledBackWhole)
             ASSERT_EQ(reports.size(), 1u);
             const IconExplorerRecoveryReport& report = reports.front();
             EXPECT_TRUE(report.problems.empty());
-            EXPECT_EQ(report.operation, "batch Optimize SVG Files");
+            EXPECT_EQ(report.operation, "batch " + title);
 
             // Killed while staging it is rolled back; from the first swap on,
             // every file being staged and checked, it is finished.
@@ -206,7 +233,7 @@ TEST_F(ExplorerBatchJournalTest, KilledAtEveryStepIsFinishedOrRolledBackWhole)
             EXPECT_TRUE(fromRecords ? Names(m_records).empty() : true);
 
             const std::string text = FormatExplorerRecoveryMessage(reports);
-            EXPECT_NE(text.find("The batch Optimize SVG Files in " + folder + " was cut short and has been " +
+            EXPECT_NE(text.find("The batch " + title + " in " + folder + " was cut short and has been " +
                                 (finished ? "finished." : "rolled back.")),
                       std::string::npos)
                 << text;
