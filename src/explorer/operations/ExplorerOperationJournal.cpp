@@ -427,6 +427,26 @@ std::string g_recordsFolder;
 // recovery takes a record of its own process (a number used again since a
 // reboot) as left over, but never one of these.
 std::set<std::string> g_liveRecords;
+// The names of this process's journals whose operation is still under way
+// (each name carries the process and a counter of its own): a recovery in
+// this process, run while such an operation waits on a progress window's
+// events, leaves them alone.
+std::set<std::string> g_liveJournals;
+
+void SetJournalLive(const std::string& name, bool live)
+{
+    const std::lock_guard<std::mutex> lock(g_recordsMutex);
+    if (live)
+        g_liveJournals.insert(name);
+    else
+        g_liveJournals.erase(name);
+}
+
+bool JournalIsLive(const std::string& name)
+{
+    const std::lock_guard<std::mutex> lock(g_recordsMutex);
+    return g_liveJournals.count(name) != 0;
+}
 
 std::string RecordsFolder()
 {
@@ -544,6 +564,8 @@ std::string ExplorerOperationRecordsFolder()
 
 IconExplorerOperationJournal::~IconExplorerOperationJournal()
 {
+    if (m_active)
+        SetJournalLive(m_name, false);
     // A journal left active stays on disk with its record, for the recovery.
     ReleaseRecord(m_record, false);
 }
@@ -581,6 +603,7 @@ std::error_code IconExplorerOperationJournal::Begin(const std::string& folder,
     m_twin = info.twinFolder;
     m_path = (folder.back() == '/' ? folder : folder + "/") + m_name;
     m_active = true;
+    SetJournalLive(m_name, true);
     m_marked = false;
     return {};
 }
@@ -636,6 +659,7 @@ void IconExplorerOperationJournal::Finish()
     if (!m_active)
         return;
     m_active = false;
+    SetJournalLive(m_name, false);
     bool cleared = true;
     for (const std::string* folder : {&m_twin, &m_folder}) {
         if (folder->empty())
@@ -664,6 +688,7 @@ void IconExplorerOperationJournal::Keep()
     if (!m_active)
         return;
     m_active = false;
+    SetJournalLive(m_name, false);
     ReleaseRecord(m_record, false);
     if (!m_marked)
         return;
@@ -1131,7 +1156,7 @@ IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& fo
          it.increment(listError)) {
         const std::string name = it->path().filename().string();
         const std::uint64_t owner = JournalOwner(name);
-        if (owner != 0 && OwnerIsGone(owner))
+        if (owner != 0 && OwnerIsGone(owner) && !JournalIsLive(name))
             journals.push_back(name);
         if (name.size() > kCommitSuffix.size() &&
             name.compare(name.size() - kCommitSuffix.size(), kCommitSuffix.size(), kCommitSuffix) == 0) {
@@ -1144,7 +1169,7 @@ IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& fo
             name.compare(name.size() - kNextSuffix.size(), kNextSuffix.size(), kNextSuffix) == 0) {
             const std::string nextOf = name.substr(0, name.size() - kNextSuffix.size());
             const std::uint64_t nextOwner = JournalOwner(nextOf);
-            if (nextOwner != 0 && OwnerIsGone(nextOwner))
+            if (nextOwner != 0 && OwnerIsGone(nextOwner) && !JournalIsLive(nextOf))
                 nexts.push_back(name);
         }
     }

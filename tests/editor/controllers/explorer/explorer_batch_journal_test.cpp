@@ -311,5 +311,33 @@ TEST_F(ExplorerBatchJournalTest, ARunThatEndsLeavesNoJournal)
     }
 }
 
+// The commit waits on a progress window's events, in which a request may
+// open the batch's folder: the recovery that opening runs leaves the
+// journal of this process's batch under way alone.
+TEST_F(ExplorerBatchJournalTest, ARecoveryWhileTheBatchRunsLeavesItsJournalAlone)
+{
+    WriteOriginals();
+    const IconExplorerBatchPlan plan = Plan();
+    int swaps = 0;
+    std::vector<IconExplorerRecoveryReport> during;
+    IconExplorerBatchHooks hooks;
+    hooks.renameOverFile = [&](const wxString& a, const wxString& b, std::error_code& e) {
+        if (++swaps == 2) {
+            (void)RecoverExplorerFolderOperations(m_icons.string());
+            (void)RecoverRecordedExplorerOperations(m_records.string());
+            during = TakeExplorerRecoveryReports();
+        }
+        return DefaultBatchRenameOverFile(a, b, e);
+    };
+    const IconExplorerBatchEngine engine(std::move(hooks));
+    const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});
+    EXPECT_EQ(result.status, Status::completed);
+    EXPECT_TRUE(during.empty());
+    for (int i = 1; i <= kIcons; ++i)
+        EXPECT_EQ(Read(i), plan.planItems[static_cast<std::size_t>(i - 1)].output) << Name(i);
+    EXPECT_TRUE(Hidden().empty()) << Hidden().front();
+    EXPECT_TRUE(Names(m_records).empty());
+}
+
 }  // namespace
 }  // namespace sw
