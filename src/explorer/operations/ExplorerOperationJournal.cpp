@@ -804,7 +804,13 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
             if (std::error_code removed = swplatform::RemoveFileIn(held, item.backupName))
                 problem(name, "its second name " + item.backupName + " stays (" + ErrorText(removed) + ")", removed);
         }
-        if (holdsNew(item.temporaryName, item)) {
+        // Putting back, whatever lies under the staged name goes: the run
+        // may have died while writing it, and a staged file never holds
+        // anything but what the batch made.
+        const bool staged = finishing ? holdsNew(item.temporaryName, item)
+                                      : swplatform::QueryStatusIn(held, item.temporaryName).type ==
+                                            swplatform::PathType::Regular;
+        if (staged) {
             if (std::error_code removed = swplatform::RemoveFileIn(held, item.temporaryName))
                 problem(name, "its staged copy " + item.temporaryName + " stays (" + ErrorText(removed) + ")",
                         removed);
@@ -818,7 +824,8 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
 // Whether a file of a rewrite in place is still under a name of the run.
 bool SwapPending(const swplatform::ScopedFileHandle& held, const IconExplorerJournalItem& item)
 {
-    return IsItem(held, item.backupName, item) || DigestIn(held, item.temporaryName) == item.stagedDigest;
+    return IsItem(held, item.backupName, item) ||
+           swplatform::QueryStatusIn(held, item.temporaryName).type == swplatform::PathType::Regular;
 }
 
 // Replays one journal whose text was read whole into the report.

@@ -89,6 +89,40 @@ TEST(ExplorerJournal, RewriteInPlaceRecords)
     }
 }
 
+// A batch killed while it wrote a staged file leaves that file cut short:
+// putting the batch back removes it too, though its bytes are not the
+// planned ones, and leaves the icon as it was.
+TEST(ExplorerJournal, ARewriteCutShortWhileStagingLosesItsPartialFile)
+{
+    ScratchFolder folder;
+    folder.WriteIcon("icon.svg");
+    const std::string before = ops_test::ReadText(folder.PathOf("icon.svg"));
+    const std::string stage = ".icon.svg.shapewright-sw2-ab-0.stage";
+    folder.Write(stage, "<svg xmlns");  // the planned bytes, cut short
+    struct stat old {};
+    ASSERT_EQ(::stat(folder.PathOf("icon.svg").c_str(), &old), 0);
+    sw::IconExplorerJournalItem swap;
+    swap.originalName = "icon.svg";
+    swap.temporaryName = stage;
+    swap.backupName = ".icon.svg.shapewright-sw2-ab-0.backup";
+    swap.stagedDigest = std::string(64, 'a');
+    swap.device = old.st_dev;
+    swap.inode = old.st_ino;
+    sw::IconExplorerJournalInfo info;
+    info.operation = "batch Optimize SVG Files";
+    folder.Write(".shapewright-rename-999999999-journal-1", sw::EncodeExplorerJournal({swap}, info));
+    const sw::IconExplorerRecoveryResult recovered = sw::RecoverExplorerFolderOperations(folder.Text());
+    EXPECT_FALSE(recovered.error) << recovered.error.message();
+    ASSERT_EQ(recovered.reports.size(), 1u);
+    EXPECT_EQ(recovered.reports[0].outcome, sw::IconExplorerRecoveryOutcome::RolledBack);
+    EXPECT_EQ(ops_test::ReadText(folder.PathOf("icon.svg")), before);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.Text()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"icon.svg"});
+    (void)sw::TakeExplorerRecoveryReports();
+}
+
 // A copy killed between staging and commit: its staged copies go, the copies
 // already committed stay, and a name under another process's mark or a link
 // is never removed.
