@@ -789,8 +789,15 @@ function(sw_add_test_programs)
         set_tests_properties(explorer/operations/editor-names/${name} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       endforeach()
-      foreach(operation IN ITEMS rename delete paste group drag xcopy xcopy-third export)
-        foreach(point IN ITEMS 0 1 2)
+      # The in-place batches add a fourth point: while staging, at the first
+      # swap, in the middle and at the last.
+      foreach(operation IN ITEMS rename delete paste group drag xcopy xcopy-third export optimize optimize-third
+                                 optimize-none)
+        set(points 0 1 2)
+        if(operation MATCHES "^optimize")
+          list(APPEND points 3)
+        endif()
+        foreach(point IN LISTS points)
           set(kill_entry explorer/operations/editor-kills/${operation}/${point})
           add_test(NAME ${kill_entry} COMMAND bash
             "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager

@@ -2,8 +2,11 @@
 
 #include <exception>
 #include <filesystem>
+#include <mutex>
+#include <utility>
 
 #include "batch/engine/BatchPlanText.h"
+#include "common/text/Sha256.h"
 #include "platform/FileIo.h"
 
 namespace sw {
@@ -77,10 +80,14 @@ public:
             if (!file.staged)
                 continue;
             std::error_code ignored;
-            m_hooks.removeFile(file.stagePath, ignored);
+            if (!m_hooks.removeFile(file.stagePath, ignored))
+                m_stageLeft = true;
             file.staged = false;
         }
     }
+
+    // No file of the run is left under a hidden name.
+    bool Clean() const { return !m_stageLeft && m_result.recoveryPaths.empty(); }
 
     bool IsCommittedOutputIntact(const IconExplorerBatchStagedFile& file) const
     {
@@ -172,7 +179,21 @@ private:
     const IconExplorerBatchPlan& m_plan;
     IconExplorerBatchCommitResult& m_result;
     std::vector<IconExplorerBatchStagedFile> m_files;
+    bool m_stageLeft = false;
 };
+
+std::mutex g_journalMutex;
+IconExplorerBatchJournalFactory g_journalFactory;
+
+std::unique_ptr<IconExplorerBatchJournal> MakeCommitJournal()
+{
+    IconExplorerBatchJournalFactory factory;
+    {
+        const std::lock_guard<std::mutex> lock(g_journalMutex);
+        factory = g_journalFactory;
+    }
+    return factory ? factory() : nullptr;
+}
 
 bool RecheckStyleLibrary(const IconExplorerBatchPlan& plan, const BatchStyleSnapshot* styles,
                          IconExplorerBatchCommitResult& result)
@@ -202,6 +223,12 @@ bool RecheckStyleLibrary(const IconExplorerBatchPlan& plan, const BatchStyleSnap
 }
 
 }  // namespace
+
+void SetBatchCommitJournalFactory(IconExplorerBatchJournalFactory factory)
+{
+    const std::lock_guard<std::mutex> lock(g_journalMutex);
+    g_journalFactory = std::move(factory);
+}
 
 wxString MakeBatchTempPath(const wxString& target, const std::string& planId, std::size_t index, const char* suffix)
 {
@@ -293,7 +320,52 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
         }
     }
 
+    // The journal ends once no file of the run is left under a hidden name,
+    // or stays for the recovery to put the files back.
+    std::unique_ptr<IconExplorerBatchJournal> journal;
+    auto endJournal = [&commit, &journal] {
+        if (!journal)
+            return;
+        if (commit.Clean())
+            journal->Finish();
+        else
+            journal->KeepForRollback();
+        journal.reset();
+    };
+    auto rejectEnding = [&](Status status = Status::rejected) {
+        endJournal();
+        return reject(status);
+    };
     if (!files.empty()) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            files[i].stagePath = MakeBatchTempPath(files[i].item->path, plan.planId, i, ".stage");
+            files[i].backupPath = MakeBatchTempPath(files[i].item->path, plan.planId, i, ".backup");
+        }
+        journal = MakeCommitJournal();
+        if (journal) {
+            std::vector<IconExplorerBatchJournalFile> named;
+            named.reserve(files.size());
+            std::error_code error;
+            for (const IconExplorerBatchStagedFile& file : files) {
+                const auto original = ReadFileIdentity(file.item->path);
+                if (!original) {
+                    error = std::make_error_code(std::errc::no_such_file_or_directory);
+                    break;
+                }
+                named.push_back({file.item->path, file.stagePath, file.backupPath, *original,
+                                 Sha256Hex(file.item->output)});
+            }
+            if (!error)
+                error = journal->Begin(plan.operation, named);
+            if (error) {
+                journal.reset();
+                commit.Add(MakeBatchDiagnosticFromError(Category::staging_failure, "batch.journal.write_failed",
+                                                        files.front().item->path, error,
+                                                        "Unable to record the batch for recovery after an "
+                                                        "interruption"));
+                return reject(Status::failed);
+            }
+        }
         for (std::size_t i = 0; i < files.size(); ++i) {
             IconExplorerBatchStagedFile& file = files[i];
             const wxString& target = file.item->path;
@@ -303,10 +375,8 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
                                                       "Batch apply was cancelled before commit");
                 diagnostic.phase = "stage";
                 commit.Add(std::move(diagnostic));
-                return reject(Status::cancelled);
+                return rejectEnding(Status::cancelled);
             }
-            file.stagePath = MakeBatchTempPath(target, plan.planId, i, ".stage");
-            file.backupPath = MakeBatchTempPath(target, plan.planId, i, ".backup");
             std::error_code error;
             bool free = !m_hooks.queryFile(file.stagePath, error) && !error;
             free = free && !m_hooks.queryFile(file.backupPath, error) && !error;
@@ -314,7 +384,7 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
                 commit.RemoveStagedFiles();
                 commit.Add(MakeBatchDiagnosticFromError(Category::staging_failure, "batch.stage.write_failed", target,
                                                         error, "Unable to stage transformed SVG"));
-                return reject(Status::failed);
+                return rejectEnding(Status::failed);
             }
             file.staged = true;
             std::string staged;
@@ -324,13 +394,13 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
                 commit.RemoveStagedFiles();
                 commit.Add(MakeBatchDiagnostic(Category::validation_failure, "batch.stage.validation_failed", target,
                                                "Staged SVG failed content or SVG validation"));
-                return reject(Status::failed);
+                return rejectEnding(Status::failed);
             }
             file.identity = *identity;
         }
         if (applyStyle && !RecheckStyleLibrary(plan, styles, result)) {
             commit.RemoveStagedFiles();
-            return reject();
+            return rejectEnding();
         }
         for (const auto& file : files) {
             std::string bytes;
@@ -339,7 +409,17 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
                 commit.RemoveStagedFiles();
                 commit.Add(MakeBatchDiagnostic(Category::stale_plan, "batch.plan.input_changed_before_commit",
                                                file.item->path, "An input SVG changed while staging the batch"));
-                return reject();
+                return rejectEnding();
+            }
+        }
+        if (journal) {
+            if (const std::error_code error = journal->MarkSwapping()) {
+                commit.RemoveStagedFiles();
+                commit.Add(MakeBatchDiagnosticFromError(Category::staging_failure, "batch.journal.write_failed",
+                                                        files.front().item->path, error,
+                                                        "Unable to record the batch for recovery after an "
+                                                        "interruption"));
+                return rejectEnding(Status::failed);
             }
         }
 
@@ -352,14 +432,14 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
                 commit.Add(MakeBatchDiagnostic(Category::current_editor_conflict, "batch.current_editor_conflict",
                                                target, "An input now aliases the current Editor document; plan the "
                                                        "batch again"));
-                return reject(result.recoveryPaths.empty() ? Status::rejected : Status::failed);
+                return rejectEnding(result.recoveryPaths.empty() ? Status::rejected : Status::failed);
             }
             if (!m_hooks.linkFile(target, file.backupPath, error)) {
                 commit.RollbackCommittedFiles(started);
                 commit.RemoveStagedFiles();
                 commit.Add(MakeBatchDiagnosticFromError(Category::commit_failure, "batch.commit.backup_failed", target,
                                                         error, "Unable to create recoverable original backup"));
-                return reject(Status::failed);
+                return rejectEnding(Status::failed);
             }
             file.backedUp = true;
             ++started;
@@ -367,7 +447,7 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
                 commit.RollbackCommittedFiles(started);
                 commit.Add(MakeBatchDiagnosticFromError(Category::commit_failure, "batch.commit.replace_failed", target,
                                                         error, "Unable to commit staged SVG"));
-                return reject(Status::failed);
+                return rejectEnding(Status::failed);
             }
             file.staged = false;
             file.committed = true;
@@ -382,6 +462,11 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
                                                         "Committed successfully but the recovery backup remains"));
             }
         }
+        // Every file has its new bytes: a second name left over stays in
+        // the journal, which a recovery finishes by removing it.
+        if (journal && result.recoveryPaths.empty())
+            journal->Finish();
+        journal.reset();
     }
 
     commit.VerifyCommittedOutputs(false);

@@ -7,8 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <wx/string.h>
@@ -60,6 +63,43 @@ struct IconExplorerBatchCommitResult {
     std::vector<IconExplorerBatchDiagnostic> diagnostics;
     std::optional<IconExplorerBatchByteMetrics> byteTotals;
 };
+
+// What the journal of a commit names of one changed file.
+struct IconExplorerBatchJournalFile {
+    wxString target;
+    wxString stagePath;
+    wxString backupPath;
+    IconExplorerBatchFileIdentity original;  // the target's file as the commit began
+    std::string plannedSha256;               // of the bytes staged for it
+};
+
+// The record a commit keeps beside its files while they are under hidden
+// names, so that the next start after a kill finishes the swap or puts every
+// file back, and says which. The program that keeps such records (the
+// editor) installs it; without one a commit keeps none.
+class IconExplorerBatchJournal {
+public:
+    virtual ~IconExplorerBatchJournal() = default;
+    // Written and flushed before the first file is staged; a failure stops
+    // the commit before anything is written.
+    virtual std::error_code Begin(IconExplorerBatchOperation operation,
+                                  const std::vector<IconExplorerBatchJournalFile>& files) = 0;
+    // Every file is staged and checked, before the first swap: from here on
+    // a recovery finishes the swap.
+    virtual std::error_code MarkSwapping() = 0;
+    // Nothing of the run is left under a hidden name: the journal goes.
+    virtual void Finish() = 0;
+    // The commit's own rollback left files under hidden names: the journal
+    // stays, and a recovery goes on putting the files back.
+    virtual void KeepForRollback() = 0;
+    // A journal dropped without one of the two stays as it is: a commit
+    // that swapped every file but could not remove a second name leaves it
+    // for a recovery to finish.
+};
+
+using IconExplorerBatchJournalFactory = std::function<std::unique_ptr<IconExplorerBatchJournal>()>;
+// Process-wide; an empty factory (the default) keeps no journal.
+void SetBatchCommitJournalFactory(IconExplorerBatchJournalFactory factory);
 
 // ".<file name>.shapewright-<plan id>-<index><suffix>" in the target's folder.
 wxString MakeBatchTempPath(const wxString& target, const std::string& planId, std::size_t index,

@@ -99,6 +99,15 @@ bool RecoverySession::Tick(const qvSvgDocument* document, std::int64_t nowMs, in
     return true;
 }
 
+void RecoverySession::NoteEdit(const qvSvgDocument* document, std::int64_t nowMs)
+{
+    // Another document is saved by the next step anyway.
+    if (!document || document != m_lastDocument || document->GetDocumentGeneration() != m_lastGeneration)
+        return;
+    if (m_staleSince < 0 && !m_writer.IsCurrent(document))
+        m_staleSince = nowMs;
+}
+
 std::filesystem::path RecoverySession::TakeOffer()
 {
     std::filesystem::path copy;

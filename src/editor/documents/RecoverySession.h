@@ -38,6 +38,11 @@ public:
     // write took, so that the copy is on disk within the interval of the
     // edit however long the edit and the write take); true when it saved.
     bool Tick(const qvSvgDocument* document, std::int64_t nowMs, int intervalSeconds);
+    // The window shows an edit of the document at `nowMs` (the clock of
+    // Tick), before the work the edit gives the window: when that edit made
+    // the copy out of date, the interval counts from now, however long the
+    // window then stays too busy for a timer step.
+    void NoteEdit(const qvSvgDocument* document, std::int64_t nowMs);
     // The own copy stays on disk when the session ends.
     void KeepOwnCopy() { m_keepOwnCopy = true; }
 

@@ -559,6 +559,12 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.showWarning = [](const wxString& message, const wxString& caption) {
             swsvg::CurrentDocumentServices().MessageBox(message, wxOK | wxICON_WARNING, caption, {});
         };
+        host.showRecoveryMessage = [this](const wxString& message, const wxString& caption, bool error) {
+            // A start may be asking something else already (a recovery copy
+            // to open): the message stands over that question, not under it.
+            qvMessageBox(message, wxOK | (error ? wxICON_ERROR : wxICON_WARNING), caption, wxString(),
+                         TopModalDialogOr(this));
+        };
         host.startupFolder = m_options.explorerFolder;
         if (host.page)
             host.page->SetDarkTheme(m_options.darkAppearance);
@@ -1070,6 +1076,10 @@ void MainFrame::UpdateTitle()
     const bool modified = document && document->IsModified();
     SetTitle(m_workspaces->WindowTitle(name, modified));
     m_documents->RefreshExplorerDocumentMarker();
+    // An edit is shown here, before the work it gives the window: its
+    // auto-save interval starts now, not once the window is free again.
+    if (modified && m_documents->HasRecovery())
+        m_documents->Recovery().NoteEdit(wxLongLong(MainWindowTimer::SteadyMilliseconds()));
 }
 
 void MainFrame::RepaintCanvas()

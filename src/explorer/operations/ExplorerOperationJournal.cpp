@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include "explorer/operations/ExplorerFileSteps.h"
 #include "platform/FileIo.h"
+#include "common/text/Sha256.h"
 #include "platform/ProcessIdentity.h"
 
 namespace sw {
@@ -93,6 +95,17 @@ bool IsPlainName(const std::string& name, bool allowEmpty)
     if (name.empty())
         return allowEmpty;
     return name != "." && name != ".." && name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+// 64 lower-case hexadecimal digits, as a SHA-256 is written.
+bool IsDigestText(const std::string& text)
+{
+    if (text.size() != 64)
+        return false;
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
 }
 
 std::string JournalPrefix()
@@ -248,7 +261,10 @@ std::string EncodeExplorerJournal(const std::vector<IconExplorerJournalItem>& it
     if (!info.twinFolder.empty())
         AppendRecord(text, "twin", {}, {&info.homeFolder, &info.twinFolder});
     for (const IconExplorerJournalItem& item : items) {
-        if (item.stagedCopy && !item.destinationFolder.empty())
+        if (!item.backupName.empty())
+            AppendRecord(text, "swap", {item.device, item.inode},
+                         {&item.originalName, &item.temporaryName, &item.backupName, &item.stagedDigest});
+        else if (item.stagedCopy && !item.destinationFolder.empty())
             AppendRecord(text, "copyto", {}, {&item.temporaryName, &item.destinationFolder, &item.destinationName});
         else if (item.stagedCopy)
             AppendRecord(text, "copy", {}, {&item.temporaryName, &item.destinationName});
@@ -302,6 +318,20 @@ bool DecodeExplorerJournal(const std::string& text, std::vector<IconExplorerJour
     }
     while (!ReadLiteral(rest, "end\n")) {
         IconExplorerJournalItem item;
+        if (ReadLiteral(rest, "swap ")) {
+            if (!ReadNumber(rest, item.device) || !ReadLiteral(rest, " ") || !ReadNumber(rest, item.inode) ||
+                !ReadLiteral(rest, " ") || !ReadField(rest, item.originalName) || !ReadLiteral(rest, " ") ||
+                !ReadField(rest, item.temporaryName) || !ReadLiteral(rest, " ") || !ReadField(rest, item.backupName) ||
+                !ReadLiteral(rest, " ") || !ReadField(rest, item.stagedDigest) || !ReadLiteral(rest, "\n"))
+                return false;
+            if (!IsPlainName(item.originalName, false) || !IsPlainName(item.temporaryName, false) ||
+                !IsPlainName(item.backupName, false) || !IsDigestText(item.stagedDigest) ||
+                item.temporaryName == item.originalName || item.backupName == item.originalName ||
+                item.backupName == item.temporaryName)
+                return false;
+            items.push_back(std::move(item));
+            continue;
+        }
         if (ReadLiteral(rest, "copyto ")) {
             item.stagedCopy = true;
             if (!ReadField(rest, item.temporaryName) || !ReadLiteral(rest, " ") ||
@@ -397,6 +427,26 @@ std::string g_recordsFolder;
 // recovery takes a record of its own process (a number used again since a
 // reboot) as left over, but never one of these.
 std::set<std::string> g_liveRecords;
+// The names of this process's journals whose operation is still under way
+// (each name carries the process and a counter of its own): a recovery in
+// this process, run while such an operation waits on a progress window's
+// events, leaves them alone.
+std::set<std::string> g_liveJournals;
+
+void SetJournalLive(const std::string& name, bool live)
+{
+    const std::lock_guard<std::mutex> lock(g_recordsMutex);
+    if (live)
+        g_liveJournals.insert(name);
+    else
+        g_liveJournals.erase(name);
+}
+
+bool JournalIsLive(const std::string& name)
+{
+    const std::lock_guard<std::mutex> lock(g_recordsMutex);
+    return g_liveJournals.count(name) != 0;
+}
 
 std::string RecordsFolder()
 {
@@ -514,6 +564,8 @@ std::string ExplorerOperationRecordsFolder()
 
 IconExplorerOperationJournal::~IconExplorerOperationJournal()
 {
+    if (m_active)
+        SetJournalLive(m_name, false);
     // A journal left active stays on disk with its record, for the recovery.
     ReleaseRecord(m_record, false);
 }
@@ -551,6 +603,7 @@ std::error_code IconExplorerOperationJournal::Begin(const std::string& folder,
     m_twin = info.twinFolder;
     m_path = (folder.back() == '/' ? folder : folder + "/") + m_name;
     m_active = true;
+    SetJournalLive(m_name, true);
     m_marked = false;
     return {};
 }
@@ -606,6 +659,7 @@ void IconExplorerOperationJournal::Finish()
     if (!m_active)
         return;
     m_active = false;
+    SetJournalLive(m_name, false);
     bool cleared = true;
     for (const std::string* folder : {&m_twin, &m_folder}) {
         if (folder->empty())
@@ -634,6 +688,7 @@ void IconExplorerOperationJournal::Keep()
     if (!m_active)
         return;
     m_active = false;
+    SetJournalLive(m_name, false);
     ReleaseRecord(m_record, false);
     if (!m_marked)
         return;
@@ -650,6 +705,127 @@ namespace {
 std::string ErrorText(std::error_code error)
 {
     return error ? error.message() : std::string("unknown error");
+}
+
+// The SHA-256 of a regular file in the folder (a link is not followed);
+// empty when it is not there or cannot be read whole.
+std::string DigestIn(const swplatform::ScopedFileHandle& folder, const std::string& name)
+{
+    std::string bytes;
+    if (name.empty() || !ReadWholeFile(folder, name, bytes))
+        return {};
+    return Sha256Hex(bytes);
+}
+
+// Files rewritten in place: finished when the commit was marked and every
+// one of them can be (its new bytes already in place, or staged beside its
+// untouched old file), else every one is put back from its second name; the
+// staged files and second names of the run go. A file holding neither what
+// it held nor what the batch staged was changed by someone else: it stays as
+// it is, and so does its old file under the second name. Returns whether
+// the files were finished.
+bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<IconExplorerJournalItem>& items,
+                 bool committing, IconExplorerRecoveryResult& result, IconExplorerRecoveryReport& report,
+                 const std::function<void(const std::string&, const std::string&, std::error_code)>& problem)
+{
+    auto holdsNew = [&](const std::string& name, const IconExplorerJournalItem& item) {
+        return DigestIn(held, name) == item.stagedDigest;
+    };
+    bool finishing = committing;
+    for (const IconExplorerJournalItem& item : items) {
+        if (!finishing)
+            break;
+        if (item.backupName.empty())
+            continue;
+        const bool old = IsItem(held, item.originalName, item);
+        finishing = old ? holdsNew(item.temporaryName, item) : holdsNew(item.originalName, item);
+    }
+    for (const IconExplorerJournalItem& item : items) {
+        if (item.backupName.empty())
+            continue;
+        const std::string& name = item.originalName;
+        if (finishing) {
+            if (IsItem(held, name, item)) {
+                // The new file takes the old one's permission bits, as the
+                // commit's own swap gives them.
+                swplatform::ScopedFileHandle staged;
+                swplatform::FileIdentity replaced;
+                std::error_code moved = swplatform::OpenForReadingIn(held, item.temporaryName, staged);
+                if (!moved)
+                    moved = swplatform::QueryIdentityIn(held, name, replaced);
+                if (!moved)
+                    moved = swplatform::CopyOwnerAndMode(staged, replaced);
+                staged.Close();
+                if (!moved)
+                    moved = swplatform::RenameReplacingIn(held, item.temporaryName, name);
+                if (moved) {
+                    problem(name, "it keeps its content from before the batch; the new content stays under " +
+                                      item.temporaryName + " (" + ErrorText(moved) + ")",
+                            moved);
+                    continue;
+                }
+                ++result.filesFinished;
+            }
+            report.finished.push_back(name);
+        } else if (!IsItem(held, name, item)) {
+            if (!IsItem(held, item.backupName, item)) {
+                problem(name, "neither it nor " + item.backupName + " holds its content from before the batch", {});
+                continue;
+            }
+            const swplatform::PathStatus status = swplatform::QueryStatusIn(held, name);
+            std::error_code moved;
+            if (status.type == swplatform::PathType::NotFound && !status.error) {
+                moved = swplatform::RenameNoReplaceBetween(held, item.backupName, held, name);
+            } else if (holdsNew(name, item)) {
+                moved = swplatform::RenameReplacingIn(held, item.backupName, name);
+            } else {
+                problem(name, "it was changed after the batch wrote it; its content from before the batch stays under " +
+                                  item.backupName,
+                        {});
+                continue;
+            }
+            if (moved) {
+                problem(name, "its content from before the batch stays under " + item.backupName + " (" +
+                                  ErrorText(moved) + ")",
+                        moved);
+                continue;
+            }
+            ++result.filesRestored;
+            report.restored.push_back(name);
+        } else {
+            report.restored.push_back(name);
+        }
+        // What is left of the run beside the file: the second name of its
+        // old file (once the name holds what the recovery leaves there: the
+        // new file when finishing, the old one when putting back) and the
+        // staged new bytes.
+        const bool oldInPlace = IsItem(held, name, item);
+        if (IsItem(held, item.backupName, item) && oldInPlace != finishing) {
+            if (std::error_code removed = swplatform::RemoveFileIn(held, item.backupName))
+                problem(name, "its second name " + item.backupName + " stays (" + ErrorText(removed) + ")", removed);
+        }
+        // Putting back, whatever lies under the staged name goes: the run
+        // may have died while writing it, and a staged file never holds
+        // anything but what the batch made.
+        const bool staged = finishing ? holdsNew(item.temporaryName, item)
+                                      : swplatform::QueryStatusIn(held, item.temporaryName).type ==
+                                            swplatform::PathType::Regular;
+        if (staged) {
+            if (std::error_code removed = swplatform::RemoveFileIn(held, item.temporaryName))
+                problem(name, "its staged copy " + item.temporaryName + " stays (" + ErrorText(removed) + ")",
+                        removed);
+            else if (!finishing)
+                ++result.stagedCopiesRemoved;
+        }
+    }
+    return finishing;
+}
+
+// Whether a file of a rewrite in place is still under a name of the run.
+bool SwapPending(const swplatform::ScopedFileHandle& held, const IconExplorerJournalItem& item)
+{
+    return IsItem(held, item.backupName, item) ||
+           swplatform::QueryStatusIn(held, item.temporaryName).type == swplatform::PathType::Regular;
 }
 
 // Replays one journal whose text was read whole into the report.
@@ -702,7 +878,14 @@ void ReplayJournal(const swplatform::ScopedFileHandle& held, const swplatform::S
         return true;
     };
 
-    if (committing) {
+    bool swaps = false;
+    for (const IconExplorerJournalItem& item : items)
+        swaps = swaps || !item.backupName.empty();
+    if (swaps)
+        committing = ReplaySwaps(held, items, committing, result, report, problem);
+    if (swaps) {
+        // A journal of rewrites in place holds nothing else.
+    } else if (committing) {
         // Every file was staged and checked before the mark: the operation
         // is carried to its end.
         for (const IconExplorerJournalItem& item : items) {
@@ -937,7 +1120,8 @@ void ReplayJournal(const swplatform::ScopedFileHandle& held, const swplatform::S
     // name a person sees, and the journal goes.
     bool pending = false;
     for (const IconExplorerJournalItem& item : items)
-        if (item.stagedCopy ? isOwnStagedCopy(item)
+        if (!item.backupName.empty() ? SwapPending(held, item)
+            : item.stagedCopy        ? isOwnStagedCopy(item)
                             : (item.movedSource || item.destinationFolder.empty()) &&
                                   IsItem(held, item.temporaryName, item))
             pending = true;
@@ -979,7 +1163,7 @@ IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& fo
          it.increment(listError)) {
         const std::string name = it->path().filename().string();
         const std::uint64_t owner = JournalOwner(name);
-        if (owner != 0 && OwnerIsGone(owner))
+        if (owner != 0 && OwnerIsGone(owner) && !JournalIsLive(name))
             journals.push_back(name);
         if (name.size() > kCommitSuffix.size() &&
             name.compare(name.size() - kCommitSuffix.size(), kCommitSuffix.size(), kCommitSuffix) == 0) {
@@ -992,7 +1176,7 @@ IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& fo
             name.compare(name.size() - kNextSuffix.size(), kNextSuffix.size(), kNextSuffix) == 0) {
             const std::string nextOf = name.substr(0, name.size() - kNextSuffix.size());
             const std::uint64_t nextOwner = JournalOwner(nextOf);
-            if (nextOwner != 0 && OwnerIsGone(nextOwner))
+            if (nextOwner != 0 && OwnerIsGone(nextOwner) && !JournalIsLive(nextOf))
                 nexts.push_back(name);
         }
     }

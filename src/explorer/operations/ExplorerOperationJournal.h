@@ -33,12 +33,21 @@ struct IconExplorerJournalItem {
     // in destinationFolder) is in place, it is removed by way of
     // temporaryName, and only while its bytes are those of the copy.
     bool movedSource = false;
+    // A file rewritten in place (set when `backupName` is not empty): the
+    // new bytes, whose SHA-256 is `stagedDigest`, are staged under
+    // temporaryName and take originalName in one rename, while the old file
+    // (the identity above) keeps the second name backupName until the swap
+    // is over. The old file is known by its identity, the new one by its
+    // bytes.
+    std::string backupName = {};
+    std::string stagedDigest = {};
 };
 
 // What the journal tells of the operation as a whole.
 struct IconExplorerJournalInfo {
-    // "rename", "delete", "copy", "group" or "move": for the message that
-    // tells what a recovery did.
+    // "rename", "delete", "copy", "group", "move", or "batch " followed by
+    // the title of an in-place batch: for the message that tells what a
+    // recovery did.
     std::string operation;
     // A folder the operation made (absolute path and identity): it goes again
     // when the operation is undone and it is empty.
@@ -140,7 +149,10 @@ struct IconExplorerRecoveryResult {
 
 // Replays the journals of processes that are gone (and this process's own,
 // left by an operation whose undo failed) in the folder. A journal whose
-// operation had marked its commit is finished; any other is undone. A step
+// operation had marked its commit is finished; any other is undone. Files
+// rewritten in place are finished only when every one of them can be (its
+// new bytes in place or staged beside its untouched old file); otherwise
+// every one is put back, so that they all end the same way. A step
 // that cannot be proved (a file not where the journal says, a name taken)
 // leaves the files as they are and is named in the report.
 IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& folder);

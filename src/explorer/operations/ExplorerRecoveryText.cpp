@@ -1,6 +1,7 @@
 #include "explorer/operations/ExplorerRecoveryText.h"
 
 #include <cstddef>
+#include <string_view>
 
 namespace sw {
 
@@ -8,6 +9,14 @@ namespace {
 
 constexpr std::size_t kNamesShown = 5;
 constexpr std::size_t kProblemsShown = 20;
+
+// An in-place batch names itself "batch " and its title.
+constexpr std::string_view kBatchPrefix = "batch ";
+
+bool IsBatch(const std::string& operation)
+{
+    return operation.size() > kBatchPrefix.size() && operation.compare(0, kBatchPrefix.size(), kBatchPrefix) == 0;
+}
 
 std::string RecoveredOperationNoun(const std::string& operation)
 {
@@ -21,6 +30,8 @@ std::string RecoveredOperationNoun(const std::string& operation)
         return "A Group in Folder";
     if (operation == "move")
         return "A move";
+    if (IsBatch(operation))
+        return "The batch " + operation.substr(kBatchPrefix.size());
     return "A file operation";
 }
 
@@ -69,10 +80,20 @@ std::string FormatExplorerRecoveryMessage(const std::vector<IconExplorerRecovery
             break;
         }
         text += ".";
-        if (!report.finished.empty())
+        if (IsBatch(report.operation)) {
+            // The files keep their names: what a person needs is which
+            // content each holds now.
+            if (!report.finished.empty())
+                text += "\nWith the batch's new content, " + CountOfFiles(report.finished.size()) + ": " +
+                        SomeNames(report.finished) + ".";
+            if (!report.restored.empty())
+                text += "\nWith " + std::string(report.restored.size() == 1 ? "its" : "their") +
+                        " content from before the batch, " + CountOfFiles(report.restored.size()) + ": " +
+                        SomeNames(report.restored) + ".";
+        } else if (!report.finished.empty())
             text += "\nDone as the operation asked, " + CountOfFiles(report.finished.size()) + ": " +
                     SomeNames(report.finished) + ".";
-        if (!report.restored.empty())
+        if (!report.restored.empty() && !IsBatch(report.operation))
             text += "\nBack under " + std::string(report.restored.size() == 1 ? "its old name" : "their old names") +
                     ", " + CountOfFiles(report.restored.size()) + ": " + SomeNames(report.restored) + ".";
         if (!report.removed.empty())

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <wx/brush.h>
@@ -191,6 +192,7 @@ public:
         // data of another program's drag arrives with the drop.
         const std::optional<IconExplorerDragPayload>& active = ActiveExplorerDragPayload();
         const IconExplorerDragModifier modifier = ReadExplorerDragModifier();
+        m_shownModifier = modifier;
         IconExplorerDropOperation effect = IconExplorerDropOperation::None;
         bool accepted = false;
         if (m_actions.feedback) {
@@ -232,7 +234,10 @@ public:
         bool performed = false;
         if (GetData() && (data->GotPrivate() || data->GotFiles())) {
             const std::optional<IconExplorerDragPayload> payload = ReadDrop(*data);
-            const IconExplorerDragModifier modifier = ReadExplorerDragModifier();
+            // The drop does what the feedback last showed: keys let go just
+            // before the button, whose change the hover never showed, do
+            // not turn a move into a copy.
+            const IconExplorerDragModifier modifier = m_shownModifier.value_or(ReadExplorerDragModifier());
             if (payload && m_actions.feedback && m_actions.perform) {
                 const IconExplorerDropFeedback feedback = m_actions.feedback(m_hovered, &*payload, modifier);
                 if (feedback.accepted) {
@@ -249,6 +254,7 @@ public:
         if (m_actions.lifecycle)
             m_actions.lifecycle(IconExplorerNativeDropLifecycle::DropFinished, &m_hovered, performed);
         ResetHover();
+        m_shownModifier.reset();
         return result;
     }
 
@@ -275,6 +281,9 @@ private:
     ExplorerDropActions m_actions;
     IconExplorerDropTarget m_hovered;
     bool m_inside = false;
+    // The keys of the last hover, whose operation the feedback showed; kept
+    // past the leave that comes just before a drop.
+    std::optional<IconExplorerDragModifier> m_shownModifier;
 };
 
 }  // namespace

@@ -298,8 +298,9 @@ TEST_F(RecoveryTest, SessionDropsARecoveredCopyOnceItsWorkIsSafeOrGone)
     EXPECT_FALSE(fs::exists(m_data / "AutoSave_78.lock"));
 }
 
-// The copy is due an interval after the step that first finds it behind
-// the document (the edit), whenever the last save was: an edit made long
+// The copy is due an interval after the window showed the edit that made
+// it out of date, or else after the step that first finds it behind the
+// document, whenever the last save was: an edit made long
 // after it does not wait for the next multiple of the interval, nor one
 // made just after it for two. The write starts earlier by what the last
 // one took, never by more than half the interval.
@@ -313,6 +314,7 @@ TEST_F(RecoveryTest, SessionTickSavesAtADocumentSwitchOrAnIntervalAfterTheEdit)
         std::int64_t now;
         bool edit;  // before the step
         bool saves;
+        std::int64_t shownAt = -1;  // when the window showed the edit
     } steps[] = {
         {nullptr, 1500, false, false},
         {document.get(), 1600, false, true},  // another document shown
@@ -324,11 +326,21 @@ TEST_F(RecoveryTest, SessionTickSavesAtADocumentSwitchOrAnIntervalAfterTheEdit)
         {document.get(), 45000 + 30100, false, false},
         {document.get(), 75200, true, false},  // just after the save
         {document.get(), 75200 + 30000, false, true},
-        {nullptr, 75200 + 30001, false, true},
+        // An edit the window showed at 106000 and then worked on until
+        // 140000, when the first step came: the copy was due at 136000.
+        {document.get(), 140000, true, true, 106000},
+        {document.get(), 150000, true, false, 150000},
+        // Shown again while the copy was still out of date: the interval
+        // of the first edit holds.
+        {document.get(), 170000, false, false, 160000},
+        {document.get(), 180000, false, true},
+        {nullptr, 180001, false, true},
     };
     for (const auto& step : steps) {
         if (step.edit)
             document->NoteChange();
+        if (step.shownAt >= 0)
+            session.NoteEdit(document.get(), step.shownAt);
         EXPECT_EQ(session.Tick(step.shown, step.now, 30), step.saves) << step.now;
     }
     const std::string copy = ReadText(m_data / sw::AutoSaveFileName(4104));

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include <wx/timer.h>
 
 #include "commands/history/CommandHistory.h"
+#include "common/text/Sha256.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/explorer/ExplorerController.h"
@@ -35,6 +37,7 @@
 #include "editor/source/SourceCodeDialog.h"
 #include "editor/frame/MainFrame.h"
 #include "explorer/model/ExplorerPaths.h"
+#include "explorer/operations/ExplorerOperationJournal.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
 #include "frame_fixture.h"
@@ -373,6 +376,38 @@ TEST_F(ExplorerTransferTest, CreateSpriteFromPathsSavesCreateOnlyAndTheSpriteReo
     EXPECT_EQ(reopened.GetSpriteInfo().name, "Icons");
 }
 
+// An icon takes its name from its file, and the sprite's text can carry only
+// UTF-8: a file name that is not is refused before anything is asked, from
+// the Explorer and from paths alike, naming the file (its odd byte marked,
+// and written out in the cause) rather than giving the sprite an empty name.
+TEST_F(ExplorerTransferTest, CreateSpriteRefusesAFileNameThatIsNotUtf8ByName)
+{
+    const fs::path odd = root / "odd";
+    fs::create_directories(odd);
+    const std::string icon = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\"><rect "
+                             "width=\"4\" height=\"4\"/></svg>";
+    std::ofstream(odd / "bad\xff.svg") << icon;
+    std::ofstream(odd / "good.svg") << icon;
+    const wxString shown = wxString::FromUTF8("bad\xEF\xBF\xBD.svg");
+    const wxString cause = wxS("The file name bad\\xFF.svg is not valid UTF-8, so it cannot name an icon of the sprite.");
+
+    ASSERT_NO_FATAL_FAILURE(ShowFolder(odd));
+    Select({"bad\xff.svg", "good.svg"});
+    ASSERT_TRUE(Enabled(sw::kCommandCreateSvgSprite));
+    Command(sw::kCommandCreateSvgSprite);
+    ASSERT_EQ(services->shown.size(), 1u);
+    EXPECT_EQ(services->shown[0].message.utf8_string(), (shown + wxS("\n\n") + cause).utf8_string());
+    EXPECT_EQ(services->shown[0].caption.utf8_string(), std::string("Create Sprite"));
+    EXPECT_EQ(modal_test::FindShownDialog<sw::ExplorerCreateSpriteDialog>(), nullptr);
+
+    wxString message;
+    EXPECT_FALSE(Transfers().CreateSpriteFromMcp({(odd / "good.svg").string(), (odd / "bad\xff.svg").string()}, "", 0,
+                                                 0, "", (root / "Odd.svg").string(), false, false, &message));
+    EXPECT_EQ(message.utf8_string(), (wxString::FromUTF8(odd.string() + "/") + shown + wxS(": ") + cause).utf8_string());
+    EXPECT_FALSE(fs::exists(root / "Odd.svg"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(odd), fs::directory_iterator()), 2);
+}
+
 TEST_F(ExplorerTransferTest, CreateSpriteFromTheExplorerAsksForANameSavesSelectsAndOpensIt)
 {
     ASSERT_NO_FATAL_FAILURE(ShowFolder(icons));
@@ -546,6 +581,56 @@ TEST_F(ExplorerTransferTest, CreateSpriteFromTheExplorerWritesNothingWhenAnIconC
     EXPECT_FALSE(fs::exists(icons / "Changed.svg"));
 }
 
+// A start, or the opening of a folder, may find an operation cut short
+// while something else is asked (a recovery copy to open): what the
+// recovery did is told over that question, never hidden under it.
+TEST_F(ExplorerTransferTest, TheRecoveryMessageStandsOverTheDialogOnTop)
+{
+    // A batch killed while it staged a.svg: the journal of a gone process.
+    const fs::path cut = root / "cut";
+    fs::create_directories(cut);
+    std::ofstream(cut / "a.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+    const std::string stage = ".a.svg.shapewright-sw2-0-0.stage";
+    const std::string staged = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\"/>";
+    std::ofstream(cut / stage) << staged;
+    struct stat old {};
+    ASSERT_EQ(::stat((cut / "a.svg").c_str(), &old), 0);
+    sw::IconExplorerJournalItem item;
+    item.originalName = "a.svg";
+    item.temporaryName = stage;
+    item.backupName = ".a.svg.shapewright-sw2-0-0.backup";
+    item.stagedDigest = sw::Sha256Hex(staged);
+    item.device = old.st_dev;
+    item.inode = old.st_ino;
+    sw::IconExplorerJournalInfo info;
+    info.operation = "batch Optimize SVG Files";
+    std::ofstream(cut / ".shapewright-rename-999999999-journal-1") << sw::EncodeExplorerJournal({item}, info);
+
+    wxDialog question(frame, wxID_ANY, wxS("Another question"));
+    wxWindow* parent = nullptr;
+    int step = 0;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (step == 0 && question.IsShown()) {
+            step = 1;
+            frame->Explorer().OpenFolder(cut.string(), sw::ExplorerNavigationReason::Explicit, true);
+        } else if (auto* box = modal_test::FindShownDialog<qvMessageBoxDialog>(); step == 1 && box &&
+                                                                                      box->IsModal()) {
+            step = 2;
+            parent = box->GetParent();
+            wx_gui_test::KeepWindowShot(box, wxS("recovery-over-a-question"));
+            box->EndModal(wxID_OK);
+        } else if (step == 2) {
+            question.EndModal(wxID_CANCEL);
+        }
+    });
+    watch.Start(50);
+    question.ShowModal();
+    watch.Stop();
+    EXPECT_EQ(parent, &question);
+    EXPECT_FALSE(fs::exists(cut / stage)) << "the batch was rolled back";
+}
+
 // ---- the clipboard ----
 
 TEST_F(ExplorerTransferTest, CopyOffersTheFileAndItsTextPasteTakesAFileListAndFollowsTheClipboard)
@@ -664,7 +749,10 @@ TEST_F(ExplorerTransferTest, CopyFromACallingProgramAnswersWithTextsAndNoDialog)
 // writes when the drag has started and when the pointer is over the target.
 class PointerDrag {
 public:
-    PointerDrag(const fs::path& folder, wxPoint from, wxPoint to, const std::string& keys = {})
+    // `letGoWithTheButton`: the keys are let go at once after the button,
+    // before the drop has arrived.
+    PointerDrag(const fs::path& folder, wxPoint from, wxPoint to, const std::string& keys = {},
+                bool letGoWithTheButton = false)
         : m_started(folder / "drag-started"), m_over(folder / "drag-over"), m_ended(folder / "drag-ended")
     {
         fs::remove(m_started);
@@ -685,8 +773,12 @@ public:
         script << "n=0; until [ -e '" << m_over.string()
                << "' ] || [ $n -gt 200 ]; do n=$((n+1)); xdotool mousemove_relative -- 1 0; sleep 0.05; "
                   "xdotool mousemove_relative -- -1 0; done; ";
-        script << "xdotool mouseup 1; ";
-        if (!keys.empty()) {
+        if (letGoWithTheButton) {
+            script << "xdotool mouseup 1 keyup " << keys << "; ";
+        } else {
+            script << "xdotool mouseup 1; ";
+        }
+        if (!keys.empty() && !letGoWithTheButton) {
             // The drop reads the keys when it arrives: they are let go
             // once the drag has ended.
             script << "n=0; until [ -e '" << m_ended.string()
@@ -847,6 +939,24 @@ TEST_F(ExplorerTransferTest, OverTheirOwnFolderCtrlDuplicatesThem)
     EXPECT_TRUE(real_input::PumpUntil([&] { return Status() == " 2 icons duplicated"; }, 5000)) << Status().utf8_string();
     EXPECT_TRUE(fs::exists(icons / "bell-copy.svg"));
     EXPECT_TRUE(fs::exists(icons / "camera-copy.svg"));
+}
+
+// A key let go with the button, after the last hover showed its operation:
+// the drop does what the status bar said (a copy), not what the keys say by
+// the time the drop arrives (a move).
+TEST_F(ExplorerTransferTest, ADropDoesTheOperationTheStatusBarLastShowed)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowFolder(icons));
+    Select({"bell.svg", "camera.svg"});
+    ASSERT_TRUE(real_input::Activate(frame));
+    PointerDrag drag(root, CellCentre(Grid(), "bell.svg"), CellCentre(Grid(), "sub"), "ctrl", true);
+    EXPECT_TRUE(drag.Run([&] { return Grid()->IsDragInProgress(); }, [&] { return Status() == " Copy 2 icons to sub"; }))
+        << "the drag never showed the copy: " << Status().utf8_string();
+    EXPECT_TRUE(real_input::PumpUntil([&] { return Status() == " 2 icons copied"; }, 5000)) << Status().utf8_string();
+    for (const char* name : {"bell.svg", "camera.svg"}) {
+        EXPECT_TRUE(fs::exists(icons / "sub" / name)) << name;
+        EXPECT_TRUE(fs::exists(icons / name)) << name;
+    }
 }
 
 TEST_F(ExplorerTransferTest, ConflictsAreAskedAboutAndSkipLeavesThemOut)

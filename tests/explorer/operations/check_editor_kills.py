@@ -7,12 +7,17 @@ rename (batch rename), delete, paste, group (Group in Folder with moves), drag (
 xcopy (a paste onto another volume: /dev/shm, or a tmpfs mounted for the run; the editor is started again on the
 folder the files came from), xcopy-third (the same, started again on a third folder, neither the one the files
 came from nor the one they went to: the record the operation kept in the editor's data folder leads the start to
-it) or export (Make PNG over the folder's icons, killed while it stages or commits).
+it), export (Make PNG over the folder's icons, killed while it stages or commits) or optimize, optimize-third and
+optimize-none (Optimize SVG Files rewriting the icons in place, killed while it stages, at the first swap, in the
+middle and at the last; started again on the icons' folder, on a third folder, or on none with the settings
+forgotten). An in-place batch must leave every icon with its old bytes or with the bytes its journal named
+(SHA-256) for it, all of them the same way, and no hidden file.
 
 Each run makes 2,000 icons and starts the editor under strace, which holds a chosen system call of the
 operation's folder as it begins (the first step, one in the middle, the last), found by counting the operation's
 own renames and removals there (the step, not a time); the editor is killed while that call is held, or, while
-copies are staged, once the folder holds that many staged files. The editor started again on the folder must
+copies are staged, once the folder holds that many staged files. An in-place batch's calls are found by the
+paths of its icons. The editor started again on the folder must
 leave every file exactly once under its old or its new name with its SHA-256, no temporary file or journal, and
 show the "Interrupted File Operations" message (screenshot saved).
 Exit 0 on success, 1 on a failed check, 77 when no display or no strace is there (or, for xcopy, no second
@@ -289,6 +294,59 @@ def op_drag(editor, folder, scratch):
     xdotool("mouseup", "1")
 
 
+def op_optimize(editor, folder, scratch):
+    editor.select_all_icons(ICONS)
+    xdotool("mousemove", "300", "270", "click", "3")
+    # From below: Select All, Delete, Rename, Batch Processing; its
+    # sub-menu, sorted, has Optimize SVG Files eleventh.
+    for _ in range(4):
+        xdotool("key", "Up")
+    xdotool("key", "Right")
+    for _ in range(10):
+        xdotool("key", "Down")
+    xdotool("key", "Return")
+    dialog_keys("Batch Process: Optimize SVG Files", "Return")
+    dialog_keys("Confirm Optimize SVG Files")
+    screenshot("editor_kills_optimize_confirmation")
+    xdotool("key", "--clearmodifiers", "Return")
+
+
+def make_spaced_icons(folder, count):
+    """Icons that Optimize SVG Files makes smaller, each its own bytes."""
+    digests = {}
+    for i in range(count):
+        name = "icon-%04d.svg" % i
+        with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+            f.write('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">\n\n    <path   d="M 2.000 %d.000 '
+                    'L 20.000 2.000 L 20.000 20.000 Z"   fill="#%06X"/>\n\n</svg>' % (i % 18, (i * 7919) & 0xFFFFFF))
+        digests[name] = sha256(os.path.join(folder, name))
+    return digests
+
+
+def journal_digests(folder):
+    """name -> the SHA-256 of its new bytes, as the in-place batch's journal
+    names them (its fields are written as length:bytes)."""
+    planned = {}
+    for journal in journal_names(folder):
+        with open(os.path.join(folder, journal), "rb") as f:
+            data = f.read()
+        for line in data.split(b"\n"):
+            if not line.startswith(b"swap "):
+                continue
+            rest = line.split(b" ", 3)[3]
+            fields = []
+            while rest:
+                length, _, rest = rest.partition(b":")
+                fields.append(rest[:int(length)])
+                rest = rest[int(length) + 1:]
+            planned[fields[0].decode("utf-8", "surrogateescape")] = fields[3].decode("ascii")
+    return planned
+
+
+def hidden_names(folder):
+    return [n for n in os.listdir(folder) if n.startswith(".")]
+
+
 def op_export(editor, folder, scratch):
     editor.select_all_icons(EXPORT_ICONS)
     xdotool("mousemove", "300", "270", "click", "3")
@@ -367,6 +425,15 @@ OPERATIONS = {
     "export": dict(run=op_export, word="An export", export=True,
                    kills=[("staging", 20), ("strace", "renameat2", EXPORT_ICONS // 2),
                           ("strace", "renameat2", EXPORT_ICONS)]),
+    # The batch stages every icon, then gives each in turn a second name
+    # (linkat) and swaps it: killed with 20 icons staged, and as the first,
+    # the middle and the last icon get their second names. (strace's path
+    # filter does not see the swap's plain rename call.)
+    **{name: dict(run=op_optimize, word="The batch Optimize SVG Files", batch=True, make=make_spaced_icons,
+                  restart=restart,
+                  kills=[("stages", ICONS // 100), ("strace", "linkat", 1), ("strace", "linkat", ICONS // 2),
+                         ("strace", "linkat", ICONS)])
+       for name, restart in (("optimize", "folder"), ("optimize-third", "third"), ("optimize-none", "none"))},
     "drag": dict(run=op_drag, done=lambda d: {"into": None, **{"into/" + n: h for n, h in d.items()}},
                  word="A move", subfolder="into",
                  kills=[("strace", "renameat2", 2), ("strace", "renameat2", ICONS // 2),
@@ -404,6 +471,8 @@ def run_kill(program, scratch, name, plan, kill, index, elsewhere=None):
     if plan.get("empty"):
         os.makedirs(source)
         digests = make_icons(source, ICONS)
+    elif plan.get("make"):
+        digests = plan["make"](folder, ICONS)
     else:
         digests = make_icons(folder, EXPORT_ICONS if plan.get("export") else ICONS)
     source_before = listing(source) if plan.get("empty") else None
@@ -418,8 +487,12 @@ def run_kill(program, scratch, name, plan, kill, index, elsewhere=None):
         # minute). The n-th is held as it begins, the kill comes while it is
         # held, so the call is never made; the trace shows each call as it
         # begins.
-        prefix = ("strace", "-f", "--seccomp-bpf", "-qq", "-o", calls, "-P", folder, "-e", "trace=" + kill[1],
-                  "-e", "inject=%s:delay_enter=%ds:when=%d" % (kill[1], HOLD_SECONDS, kill[2]))
+        # A batch names its icons by full path, not through the folder: each
+        # icon is one path to trace.
+        paths = [os.path.join(folder, n) for n in sorted(digests)] if plan.get("batch") else [folder]
+        prefix = ("strace", "-f", "--seccomp-bpf", "-qq", "-o", calls, *[a for p in paths for a in ("-P", p)],
+                  "-e", "trace=" + kill[1], "-e", "inject=%s:delay_enter=%ds:when=%d" % (kill[1], HOLD_SECONDS,
+                                                                                          kill[2]))
     label = "%s killed at %s" % (name, " ".join(str(k) for k in kill))
     note(label + ": the editor starts")
     editor = Editor(program, runtime, prefix)
@@ -434,6 +507,15 @@ def run_kill(program, scratch, name, plan, kill, index, elsewhere=None):
             check(wait_until(lambda: len([n for n in os.listdir(folder) if n.endswith(".tmp")]) >= kill[1], 50),
                   "%s: copies are staged" % label)
             editor.process.send_signal(signal.SIGKILL)
+        elif kill[0] == "stages":
+            # Staged files of an in-place batch, before its first swap: the
+            # journal has no commit mark yet.
+            stages = lambda: len([n for n in os.listdir(folder) if n.endswith(".stage")])
+            check(wait_until(lambda: stages() >= kill[1], 50), "%s: icons are staged" % label)
+            editor.process.send_signal(signal.SIGKILL)
+            editor.process.wait()
+            check(not [n for n in journal_names(folder) if n.endswith(".commit")],
+                  "%s: the batch was killed while it staged" % label)
         elif kill[0] == "staging":
             def staged():
                 try:
@@ -444,8 +526,10 @@ def run_kill(program, scratch, name, plan, kill, index, elsewhere=None):
             editor.process.send_signal(signal.SIGKILL)
         else:
             held = lambda: traced_calls(calls, kill[1])[kill[2] - 1:]
-            check(wait_until(lambda: bool(held()) or editor.process.poll() is not None, 50),
-                  "%s: the call is reached (%d made)" % (label, len(traced_calls(calls, kill[1]))))
+            reached = wait_until(lambda: bool(held()) or editor.process.poll() is not None, 50)
+            check(reached, "%s: the call is reached (%d made)" % (label, len(traced_calls(calls, kill[1]))))
+            if not reached:
+                screenshot("editor_kills_%s_%d_not_reached" % (name, index))
             if held():
                 # The held editor stays stopped until strace lets it go, so
                 # strace goes too; the kill already pending, the call is
@@ -462,19 +546,30 @@ def run_kill(program, scratch, name, plan, kill, index, elsewhere=None):
     else:
         check(journal_names(folder) != [], "%s: the killed operation left its journal" % label)
         check(operation_records() != [], "%s: the killed operation left its record" % label)
+    planned = journal_digests(folder) if plan.get("batch") else None
+    if planned is not None:
+        check(sorted(planned) == sorted(digests), "%s: the journal names every icon (%d of %d)"
+              % (label, len(planned), len(digests)))
     screenshot("editor_kills_%s_%d_killed" % (name, index))
 
     # Started again on the folder the files came from (for a copy onto
     # another volume not the one it wrote into), or on a third one.
     shown = source if plan.get("elsewhere") else folder
     third = os.path.join(scratch, "third")
-    if plan.get("third"):
+    if plan.get("third") or plan.get("restart") == "third":
         shutil.rmtree(third, ignore_errors=True)
         os.makedirs(third)
         make_icons(third, 1)
         shown = third
+    arguments = ("--explorer-startup-folder", shown)
+    if plan.get("restart") == "none":
+        # No folder, and none remembered: only the record in the data folder
+        # leads the start to the batch.
+        shown = None
+        arguments = ()
+        write_settings()
     note(label + ": the editor starts again")
-    again = Editor(program, runtime, (), ("--explorer-startup-folder", shown))
+    again = Editor(program, runtime, (), arguments)
     if not again.bridge:
         again.kill()
         return
@@ -483,7 +578,8 @@ def run_kill(program, scratch, name, plan, kill, index, elsewhere=None):
         # own, which holds the editor until it is closed. The editor opens
         # the folder it showed last by itself; the bridge asks for it too,
         # and is refused once the message is up.
-        again.bridge.call("explorer_open_folder", {"path": shown})
+        if shown:
+            again.bridge.call("explorer_open_folder", {"path": shown})
         check(wait_until(lambda: bool(messages_shown()), 30),
               "%s: the recovery is told: %s" % (label, shown_windows()))
         told = messages_shown()
@@ -492,7 +588,8 @@ def run_kill(program, scratch, name, plan, kill, index, elsewhere=None):
             xdotool("windowactivate", "--sync", told[-1])
             xdotool("key", "--clearmodifiers", "Return")
             check(wait_until(lambda: not messages_shown(), 30), "%s: the message closes" % label)
-        again.open_folder(shown)
+        if shown:
+            again.open_folder(shown)
     finally:
         again.kill()
     note(label + ": the editor is gone again")
@@ -500,6 +597,16 @@ def run_kill(program, scratch, name, plan, kill, index, elsewhere=None):
         check(staging_folders(folder) == [], "%s: no staging folder is left: %s" % (label, staging_folders(folder)))
         wrong = export_done(folder, digests)
         check(wrong is None, "%s: the export is rolled back or finished whole: %s" % (label, wrong))
+        return
+    if planned is not None:
+        now = listing(folder)
+        check(hidden_names(folder) == [], "%s: no hidden file is left: %s" % (label, hidden_names(folder)[:3]))
+        check(operation_records() == [], "%s: no record of the batch is left: %s" % (label, operation_records()))
+        kept = sum(1 for n in digests if now.get(n) == digests[n])
+        rewritten = sum(1 for n in digests if now.get(n) == planned.get(n))
+        check(sorted(now) == sorted(digests) and (kept == len(digests) or rewritten == len(digests)),
+              "%s: every icon holds its old bytes or its new ones, all the same way (%d old, %d new of %d)"
+              % (label, kept, rewritten, len(digests)))
         return
     now = listing(folder)
     for where in (folder, source) if plan.get("elsewhere") else (folder,):
@@ -514,6 +621,15 @@ def run_kill(program, scratch, name, plan, kill, index, elsewhere=None):
           % (label, len(now), len(before), len(finished)))
 
 
+def write_settings():
+    """The editor's settings as a first start has them, with no new document."""
+    config = os.path.join(os.environ.get("XDG_CONFIG_HOME") or os.path.join(os.path.expanduser("~"), ".config"),
+                          "Shapewright")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
+        f.write("[Options]\nNewDocumentAtStartup=0\n")
+
+
 def main():
     if len(sys.argv) != 3 or sys.argv[2] not in OPERATIONS:
         print(__doc__)
@@ -523,10 +639,7 @@ def main():
         return 77
     program, name = sys.argv[1], sys.argv[2]
     scratch = tempfile.mkdtemp(prefix="sw-kills-")
-    config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
-    os.makedirs(config, exist_ok=True)
-    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
-        f.write("[Options]\nNewDocumentAtStartup=0\n")
+    write_settings()
     plan = OPERATIONS[name]
     only = os.environ.get("SW_KILL_POINT")
     elsewhere, mounted = other_volume(scratch) if plan.get("elsewhere") else (None, False)

@@ -50,6 +50,79 @@ TEST(ExplorerJournal, TextRoundTripAndRefusals)
     EXPECT_FALSE(sw::DecodeExplorerJournal(sw::EncodeExplorerJournal({copy}), back));
 }
 
+// A file rewritten in place names its staged bytes by digest and its old
+// file's second name; a record that could make the recovery touch a name
+// outside the folder, or mix up the three names, is refused.
+TEST(ExplorerJournal, RewriteInPlaceRecords)
+{
+    sw::IconExplorerJournalItem swap;
+    swap.originalName = "icon.svg";
+    swap.temporaryName = ".icon.svg.shapewright-sw2-ab-0.stage";
+    swap.backupName = ".icon.svg.shapewright-sw2-ab-0.backup";
+    swap.stagedDigest = std::string(64, 'a');
+    swap.device = 7;
+    swap.inode = 9;
+    std::vector<sw::IconExplorerJournalItem> back;
+    sw::IconExplorerJournalInfo info;
+    info.operation = "batch Resize Icons";
+    ASSERT_TRUE(sw::DecodeExplorerJournal(sw::EncodeExplorerJournal({swap}, info), back, info));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].backupName, swap.backupName);
+    EXPECT_EQ(back[0].stagedDigest, swap.stagedDigest);
+    EXPECT_EQ(back[0].inode, 9u);
+    EXPECT_EQ(info.operation, "batch Resize Icons");
+    struct Case {
+        const char* what;
+        void (*spoil)(sw::IconExplorerJournalItem&);
+    };
+    const Case refused[] = {
+        {"short digest", [](sw::IconExplorerJournalItem& i) { i.stagedDigest.pop_back(); }},
+        {"upper-case digest", [](sw::IconExplorerJournalItem& i) { i.stagedDigest[0] = 'A'; }},
+        {"second name outside", [](sw::IconExplorerJournalItem& i) { i.backupName = "../icon.svg"; }},
+        {"stage is the icon", [](sw::IconExplorerJournalItem& i) { i.temporaryName = i.originalName; }},
+        {"second name is the stage", [](sw::IconExplorerJournalItem& i) { i.backupName = i.temporaryName; }},
+    };
+    for (const Case& c : refused) {
+        sw::IconExplorerJournalItem spoiled = swap;
+        c.spoil(spoiled);
+        EXPECT_FALSE(sw::DecodeExplorerJournal(sw::EncodeExplorerJournal({spoiled}), back)) << c.what;
+    }
+}
+
+// A batch killed while it wrote a staged file leaves that file cut short:
+// putting the batch back removes it too, though its bytes are not the
+// planned ones, and leaves the icon as it was.
+TEST(ExplorerJournal, ARewriteCutShortWhileStagingLosesItsPartialFile)
+{
+    ScratchFolder folder;
+    folder.WriteIcon("icon.svg");
+    const std::string before = ops_test::ReadText(folder.PathOf("icon.svg"));
+    const std::string stage = ".icon.svg.shapewright-sw2-ab-0.stage";
+    folder.Write(stage, "<svg xmlns");  // the planned bytes, cut short
+    struct stat old {};
+    ASSERT_EQ(::stat(folder.PathOf("icon.svg").c_str(), &old), 0);
+    sw::IconExplorerJournalItem swap;
+    swap.originalName = "icon.svg";
+    swap.temporaryName = stage;
+    swap.backupName = ".icon.svg.shapewright-sw2-ab-0.backup";
+    swap.stagedDigest = std::string(64, 'a');
+    swap.device = old.st_dev;
+    swap.inode = old.st_ino;
+    sw::IconExplorerJournalInfo info;
+    info.operation = "batch Optimize SVG Files";
+    folder.Write(".shapewright-rename-999999999-journal-1", sw::EncodeExplorerJournal({swap}, info));
+    const sw::IconExplorerRecoveryResult recovered = sw::RecoverExplorerFolderOperations(folder.Text());
+    EXPECT_FALSE(recovered.error) << recovered.error.message();
+    ASSERT_EQ(recovered.reports.size(), 1u);
+    EXPECT_EQ(recovered.reports[0].outcome, sw::IconExplorerRecoveryOutcome::RolledBack);
+    EXPECT_EQ(ops_test::ReadText(folder.PathOf("icon.svg")), before);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.Text()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"icon.svg"});
+    (void)sw::TakeExplorerRecoveryReports();
+}
+
 // A copy killed between staging and commit: its staged copies go, the copies
 // already committed stay, and a name under another process's mark or a link
 // is never removed.

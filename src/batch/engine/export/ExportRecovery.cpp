@@ -250,6 +250,7 @@ public:
                 return false;
         }
         std::size_t restored = 0;
+        std::size_t removed = 0;
         if (journal.phase == "staging") {
             for (const std::string& name : m_names) {
                 if (name.size() > 9 && name.compare(name.size() - 9, 9, ".original") == 0) {
@@ -266,13 +267,23 @@ public:
             // folder and the destinations exactly as the dead run left them.
             for (const bool act : {false, true}) {
                 for (auto entry = journal.entries.rbegin(); entry != journal.entries.rend(); ++entry) {
-                    bool changed = false;
-                    if (!RollBack(entry->first, entry->second, act, changed, message))
+                    bool putBack = false;
+                    bool takenAway = false;
+                    if (!RollBack(entry->first, entry->second, act, putBack, takenAway, message))
                         return false;
-                    restored += changed ? 1 : 0;
+                    restored += putBack ? 1 : 0;
+                    removed += takenAway ? 1 : 0;
                 }
             }
-            summary = "it was rolled back (" + std::to_string(restored) + " destination(s) restored)";
+            // An output that had no former file is removed, not restored:
+            // the words say which happened to how many.
+            std::string done;
+            if (restored != 0)
+                done = Counted(restored, "former file put back", "former files put back");
+            if (removed != 0)
+                done += (done.empty() ? "" : ", ") + Counted(removed, "new output removed", "new outputs removed");
+            summary = "it was rolled back (" + (done.empty() ? std::string("no output had reached its place") : done) +
+                      ")";
         }
         return RemoveEverything(message);
     }
@@ -336,7 +347,15 @@ private:
 
     // Puts one destination back as it was before the dead run touched it;
     // without `act` only proves that it can.
-    bool RollBack(std::size_t index, const JournalEntry& entry, bool act, bool& changed, std::string& message)
+    static std::string Counted(std::size_t count, const char* one, const char* many)
+    {
+        return std::to_string(count) + " " + (count == 1 ? one : many);
+    }
+
+    // `restored`: the destination has its former file again; `removed`: a
+    // destination the dead run created is gone again.
+    bool RollBack(std::size_t index, const JournalEntry& entry, bool act, bool& restored, bool& removed,
+                  std::string& message)
     {
         const fs::path destination = entry.destination.lexically_normal();
         if (!destination.is_absolute() || !IsStrictAncestor(m_outputFolder, destination)) {
@@ -392,7 +411,7 @@ private:
                                            error.message());
             m_names.erase(original);
             (void)swplatform::SyncFolder(parent);
-            changed = true;
+            restored = true;
             return true;
         }
         // Not moved aside: a destination that existed still holds its former
@@ -405,7 +424,7 @@ private:
                 return Refuse(message, "Cannot remove the interrupted output " + ToGenericUtf8(destination) + ": " +
                                            error.message());
             (void)swplatform::SyncFolder(parent);
-            changed = true;
+            removed = true;
         }
         return true;
     }
@@ -466,8 +485,9 @@ IconExplorerExportRecoveryResult RecoverInterruptedExports(const fs::path& outpu
         for (const std::string& name : found) {
             result.retained.push_back(folder / name);
             result.diagnostics.push_back(RecoveryFinding("interrupted_export_found", "warning",
-                                                 "An interrupted export left its staging folder here; a run that "
-                                                 "writes into this folder recovers it.",
+                                                 "An interrupted export into " + ToGenericUtf8(folder) +
+                                                     " left its staging folder; a run that writes into that folder "
+                                                     "recovers it.",
                                                  folder / name));
         }
         return result;
@@ -490,8 +510,9 @@ IconExplorerExportRecoveryResult RecoverInterruptedExports(const fs::path& outpu
         if (recovery.Run(summary, message)) {
             result.cleared.push_back(recovery.Path());
             result.diagnostics.push_back(RecoveryFinding("interrupted_export_recovered", "warning",
-                                                 "An interrupted export left its staging folder here: " + summary +
-                                                     ", and the folder was removed.",
+                                                 "An interrupted export into " + ToGenericUtf8(folder) +
+                                                     " left its staging folder: " + summary +
+                                                     ", and the staging folder was removed.",
                                                  recovery.Path()));
         } else {
             result.retained.push_back(recovery.Path());

@@ -111,6 +111,8 @@ public:
     // queues Recover Unsaved Work on the window when there is one.
     void StartRecovery();
     RecoveryController& Recovery() { return *m_recovery; }
+    // Recovery starts once the window is built.
+    bool HasRecovery() const { return m_recovery != nullptr; }
     // The File menu's export commands.
     ExportController& Exports() { return *m_exports; }
 

@@ -38,6 +38,8 @@ bool RecoveryController::AutoSaveTick(wxLongLong nowMs)
                            AutoSaveIntervalSeconds(CurrentSettings().autoSaveIntervalSec));
 }
 
+void RecoveryController::NoteEdit(wxLongLong nowMs) { m_session->NoteEdit(m_host.activeDocument(), nowMs.GetValue()); }
+
 bool RecoveryController::HasRecoveryToOffer() const { return !m_session->Offered().empty(); }
 
 wxString RecoveryController::GetAutoSavePath() const { return wxString::FromUTF8(m_session->OwnCopy().string()); }

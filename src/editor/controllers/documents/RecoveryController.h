@@ -38,6 +38,9 @@ public:
     // MainWindowTimer::SteadyMilliseconds, which setting the system clock
     // back does not stall); true when it ran DoAutoSave.
     bool AutoSaveTick(wxLongLong nowMs);
+    // The window shows an edit at `nowMs` (the same clock): the interval of
+    // the copy the edit made stale starts here.
+    void NoteEdit(wxLongLong nowMs);
     // Recover unsaved work: asks about the offered copy and opens it on Yes.
     void OfferRecovery();
     // Whether a copy was found at construction and not yet answered.

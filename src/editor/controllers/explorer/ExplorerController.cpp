@@ -12,10 +12,12 @@
 #include <wx/stdpaths.h>
 #include <wx/translation.h>
 
+#include "batch/engine/BatchCommit.h"
 #include "batch/engine/export/ExportRecovery.h"
 #include "common/runtime/EditorMessages.h"
 #include "common/text/TextConversion.h"
 #include "editor/actions/ActionIds.h"
+#include "editor/controllers/explorer/ExplorerBatchJournal.h"
 #include "editor/controllers/window/FileManagerFolder.h"
 #include "editor/controllers/window/TopLevelWindows.h"
 #include "editor/documents/DocumentRoad.h"
@@ -145,6 +147,8 @@ ExplorerController::ExplorerController(Host host)
         // Every file operation of this editor (the bridge's too) keeps a
         // record of its journal in the editor's data folder while it runs.
         SetExplorerOperationRecordsFolder(ExplorerOperationRecordsFolderPath().string());
+        // So do the in-place batches, through the same journal.
+        SetBatchCommitJournalFactory(MakeExplorerBatchJournal);
         // Operations and exports this editor's earlier runs began and never
         // ended (killed), wherever their files lie, once the window is up.
         std::weak_ptr<bool> alive = m_alive;
@@ -439,7 +443,9 @@ void ExplorerController::TellRecoveries(const wxString& exportText)
                 exportText;
     const wxString caption = _("Interrupted File Operations");
     auto tell = [this, text, caption, whole] {
-        if (!whole && m_host.showError)
+        if (m_host.showRecoveryMessage)
+            m_host.showRecoveryMessage(text, caption, !whole);
+        else if (!whole && m_host.showError)
             m_host.showError(text, caption);
         else if (m_host.showWarning)
             m_host.showWarning(text, caption);

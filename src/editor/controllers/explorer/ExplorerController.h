@@ -99,6 +99,10 @@ public:
         std::function<bool(const IconExplorerResolvedFolderMutationTarget& folder)> newIconDocument;
         // Warnings of a change that succeeded only in part.
         std::function<void(const wxString& message, const wxString& caption)> showWarning;
+        // What a recovery of interrupted operations did, over the main
+        // window or the dialog on top of it; `error` when something was
+        // left. Without it, showWarning or showError tells.
+        std::function<void(const wxString& message, const wxString& caption, bool error)> showRecoveryMessage;
         // The folder given by --explorer-startup-folder; used once.
         wxString startupFolder;
     };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include <wx/dialog.h>
@@ -16,6 +17,7 @@
 #include "common/files/SourceFile.h"
 #include "common/runtime/EditorMessages.h"
 #include "common/text/TextConversion.h"
+#include "common/text/Utf8Validation.h"
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/explorer/ExplorerController.h"
 #include "editor/controllers/explorer/ExplorerTransferController.h"
@@ -37,7 +39,50 @@ namespace sw {
 
 namespace {
 
-wxString SpriteUtf8(const std::string& text) { return wxString::FromUTF8(text); }
+std::string SpriteStem(const std::string& path) { return std::filesystem::path(path).stem().string(); }
+
+// Paths are bytes: handed on without loss, and shown with the bytes that are
+// not UTF-8 marked, never as an empty text.
+wxString SpritePath(const std::string& path) { return PathBytesToWx(path); }
+wxString SpriteShown(const std::string& path) { return FromUtf8Marked(path); }
+
+// The name's bytes with every byte that is not part of a UTF-8 sequence
+// written as \xHH, so that a person can tell which byte it is.
+wxString SpriteEscapedName(const std::string& name)
+{
+    std::string out;
+    std::string ignored;
+    for (std::size_t i = 0; i < name.size();) {
+        const auto lead = static_cast<unsigned char>(name[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (i + length <= name.size() && ValidateUtf8(std::string_view(name).substr(i, length), ignored)) {
+            out.append(name, i, length);
+            i += length;
+            continue;
+        }
+        static const char digits[] = "0123456789ABCDEF";
+        out += "\\x";
+        out += digits[lead >> 4];
+        out += digits[lead & 15];
+        ++i;
+    }
+    return wxString::FromUTF8(out);
+}
+
+// The name an input gives its icon: its stem, which the sprite's text must
+// be able to carry. A stem that is not UTF-8 is refused, naming the file.
+bool SpriteIconName(const std::string& path, wxString& name, wxString& problem)
+{
+    const std::string stem = SpriteStem(path);
+    std::string ignored;
+    if (!ValidateUtf8(stem, ignored)) {
+        problem = wxString::Format(_("The file name %s is not valid UTF-8, so it cannot name an icon of the sprite."),
+                                   SpriteEscapedName(std::filesystem::path(path).filename().string()));
+        return false;
+    }
+    name = wxString::FromUTF8(stem);
+    return true;
+}
 
 bool SpriteFail(wxString* message, const wxString& text)
 {
@@ -53,8 +98,6 @@ std::string SpriteSizeNumber(double value)
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 12);
     return error == std::errc() ? std::string(buffer, end) : std::string("0");
 }
-
-std::string SpriteStem(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
 // Reads one input within what is left of the budget: a regular file (no
 // link, folder or device) of at least one byte, decoded.
@@ -117,7 +160,7 @@ bool SaveNewSprite(qvSvgDocument& document, const std::string& destination, wxSt
         return false;
     }
     wxString error;
-    if (!document.SaveForAutoSave(SpriteUtf8(destination), &error)) {
+    if (!document.SaveForAutoSave(SpritePath(destination), &error)) {
         bool stillFailed = false;
         message = SpriteDestinationTaken(destination, stillFailed) ? wxString(_("A file or folder with this name already exists."))
                                                                    : error;
@@ -199,17 +242,23 @@ void ExplorerTransferController::OnExplorerCreateSprite()
         double height = 0;
         if (read == SpriteReadFailure::Read) {
             ShowCreateSpriteError(
-                wxString::Format(_("Could not read the selected SVG within the sprite size limit: %s"), SpriteUtf8(path)));
+                wxString::Format(_("Could not read the selected SVG within the sprite size limit: %s"), SpriteShown(path)));
             return;
         }
         if (read == SpriteReadFailure::Decode || !swsprite::ReadSvgCanvasSize(text, width, height)) {
             ShowCreateSpriteError(
-                wxString::Format(_("Could not determine the size of the selected SVG: %s"), SpriteUtf8(path)));
+                wxString::Format(_("Could not determine the size of the selected SVG: %s"), SpriteShown(path)));
             return;
         }
-        rows.emplace_back(SpriteUtf8(std::filesystem::path(path).filename().string()),
-                          SpriteUtf8(SpriteSizeNumber(width) + "x" + SpriteSizeNumber(height)));
-        icons.push_back({SpriteUtf8(SpriteStem(path)), text});
+        rows.emplace_back(SpriteShown(std::filesystem::path(path).filename().string()),
+                          wxString::FromUTF8(SpriteSizeNumber(width) + "x" + SpriteSizeNumber(height)));
+        wxString iconName;
+        wxString problem;
+        if (!SpriteIconName(path, iconName, problem)) {
+            ShowCreateSpriteError(rows.back().first + wxS("\n\n") + problem);
+            return;
+        }
+        icons.push_back({iconName, text});
         paths.push_back(path);
         snapshots.push_back(std::move(snapshot));
     }
@@ -252,7 +301,7 @@ void ExplorerTransferController::OnExplorerCreateSprite()
         wxString text;
         wxString error;
         std::size_t failedIcon = swsprite::kNoIndex;
-        if (!swsprite::Source::CreateFromIcons(SpriteUtf8(SpriteStem(destination)), icons, text, failedIcon, &error)) {
+        if (!swsprite::Source::CreateFromIcons(wxString::FromUTF8(SpriteStem(destination)), icons, text, failedIcon, &error)) {
             if (error.empty())
                 error = _("The selected SVG files could not be assembled into a sprite.");
             else if (failedIcon < paths.size())
@@ -285,9 +334,9 @@ void ExplorerTransferController::OnExplorerCreateSprite()
             return;
         }
         model->RefreshAndSelect({MakeExplorerPathKey(destination)}, true);
-        if (!m_host.documents->AttachLoadedDocument(std::move(document), SpriteUtf8(destination), true)) {
+        if (!m_host.documents->AttachLoadedDocument(std::move(document), SpritePath(destination), true)) {
             ShowCreateSpriteError(_("The sprite was saved but could not be opened.") + wxS("\n\n") +
-                                  SpriteUtf8(destination));
+                                  SpriteShown(destination));
             return;
         }
         m_host.documents->NoteCreatedSpriteOpened(true, true);
@@ -367,13 +416,17 @@ bool ExplorerTransferController::CreateSpriteFromMcp(const std::vector<std::stri
         wxString decodeMessage;
         switch (ReadSpriteInput(path, budget, snapshot, text, decodeMessage)) {
         case SpriteReadFailure::Read:
-            return SpriteFail(message, _("Unable to read the input SVG safely within the 16 MiB limit: ") + SpriteUtf8(path));
+            return SpriteFail(message, _("Unable to read the input SVG safely within the 16 MiB limit: ") + SpriteShown(path));
         case SpriteReadFailure::Decode:
-            return SpriteFail(message, SpriteUtf8(path) + wxS(": ") + decodeMessage);
+            return SpriteFail(message, SpriteShown(path) + wxS(": ") + decodeMessage);
         case SpriteReadFailure::None:
             break;
         }
-        icons.push_back({SpriteUtf8(SpriteStem(path)), text});
+        wxString iconName;
+        wxString problem;
+        if (!SpriteIconName(path, iconName, problem))
+            return SpriteFail(message, SpriteShown(path) + wxS(": ") + problem);
+        icons.push_back({iconName, text});
         snapshots.push_back(std::move(snapshot));
     }
 
@@ -396,10 +449,10 @@ bool ExplorerTransferController::CreateSpriteFromMcp(const std::vector<std::stri
     } else {
         wxString spriteName = name;
         if (spriteName.empty())
-            spriteName = output.empty() ? wxString(wxS("Sprite")) : SpriteUtf8(SpriteStem(output));
+            spriteName = output.empty() ? wxString(wxS("Sprite")) : wxString::FromUTF8(SpriteStem(output));
         std::size_t failedIcon = swsprite::kNoIndex;
         if (!swsprite::Source::CreateFromIcons(spriteName, icons, text, failedIcon, &error))
-            return SpriteFail(message, failedIcon < paths.size() ? SpriteUtf8(paths[failedIcon]) + wxS(": ") + error : error);
+            return SpriteFail(message, failedIcon < paths.size() ? SpriteShown(paths[failedIcon]) + wxS(": ") + error : error);
     }
 
     std::unique_ptr<qvSvgDocument> document;
@@ -422,7 +475,7 @@ bool ExplorerTransferController::CreateSpriteFromMcp(const std::vector<std::stri
         return SpriteFail(message, _("The active document or Explorer selection changed."));
     std::size_t changed = 0;
     if (!SpriteInputsUnchanged(paths, snapshots, &changed))
-        return SpriteFail(message, _("An input SVG changed while preparing the sprite: ") + SpriteUtf8(paths[changed]));
+        return SpriteFail(message, _("An input SVG changed while preparing the sprite: ") + SpriteShown(paths[changed]));
 
     // Whether it goes into the shown folder is taken before the save: the
     // refresh that selects it rescans, and the folder is not the current
@@ -441,13 +494,13 @@ bool ExplorerTransferController::CreateSpriteFromMcp(const std::vector<std::stri
             model->RefreshAndSelect({MakeExplorerPathKey(output)}, true);
     } else {
         if (legacy)
-            document->SetFileName(SpriteUtf8(SpriteStem(paths.front()) + "-symbols.svg"));
-        document->SetFolder(SpriteUtf8(std::filesystem::path(paths.front()).parent_path().string()));
+            document->SetFileName(SpritePath(SpriteStem(paths.front()) + "-symbols.svg"));
+        document->SetFolder(SpritePath(std::filesystem::path(paths.front()).parent_path().string()));
         document->MarkModified();
     }
-    if (!m_host.documents->AttachLoadedDocument(std::move(document), SpriteUtf8(output), false))
+    if (!m_host.documents->AttachLoadedDocument(std::move(document), SpritePath(output), false))
         return SpriteFail(message, output.empty() ? wxString(_("Unable to open the new SVG sprite."))
-                                                  : _("The sprite was saved but could not be opened: ") + SpriteUtf8(output));
+                                                  : _("The sprite was saved but could not be opened: ") + SpriteShown(output));
     m_host.documents->NoteCreatedSpriteOpened(useExplorerSelection, savedInShownFolder);
     m_host.documents->RefreshSpriteEntryList();
     return true;

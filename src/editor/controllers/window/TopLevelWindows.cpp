@@ -17,6 +17,17 @@ bool IsModalDialogShown()
     return false;
 }
 
+wxWindow* TopModalDialogOr(wxWindow* fallback)
+{
+    wxWindow* found = fallback;
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (dialog && dialog->IsShown() && dialog->IsModal())
+            found = dialog;
+    }
+    return found;
+}
+
 void AskForAttention(wxTopLevelWindow* window)
 {
     // GTK can only flag a mapped window, and an active one needs no flag.

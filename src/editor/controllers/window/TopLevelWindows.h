@@ -4,11 +4,15 @@
 
 class wxFrame;
 class wxTopLevelWindow;
+class wxWindow;
 
 namespace sw {
 
 // True when a shown top-level window of the program is a modal dialog.
 bool IsModalDialogShown();
+// The newest shown modal dialog, else `fallback`: the parent a message
+// needs to stand over whatever holds the user's attention.
+wxWindow* TopModalDialogOr(wxWindow* fallback);
 
 // Flags a shown window that is not the active one as asking for the user's
 // attention, until the user activates it; also from outside the event loop.

@@ -117,8 +117,10 @@ TEST_F(ExportRecoveryTest, AKilledRunIsPutRightByTheNextAndSaysSo)
     };
     const KillCase cases[] = {
         {"while staging", Point::staging, "b_16x16.png", false, "nothing had been committed"},
-        {"at the second destination", Point::commit, "a_32x32.png", false, "rolled back (1 destination(s) restored)"},
-        {"at the last destination", Point::commit, "b_32x32.png", false, "rolled back (3 destination(s) restored)"},
+        // The two 16 px bitmaps had former files, the 32 px ones are new.
+        {"at the second destination", Point::commit, "a_32x32.png", false, "rolled back (1 former file put back)"},
+        {"at the last destination", Point::commit, "b_32x32.png", false,
+         "rolled back (2 former files put back, 1 new output removed)"},
         {"while cleaning up", Point::cleanup, "", true, "every output had been committed"},
     };
     for (const KillCase& c : cases) {

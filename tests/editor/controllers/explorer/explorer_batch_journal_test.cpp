@@ -1,0 +1,343 @@
+// An in-place batch killed (SIGKILL) at every step of its commit, in a child
+// process, then recovered as the editor's next start does (from the records
+// in its data folder: a start on another folder or on none) or as the
+// opening of the batch's own folder does. Every icon must then hold its old
+// bytes or its planned bytes, all of them the same way, with no hidden file
+// or record left, and one report that says which, with the count.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "batch/engine/BatchCommit.h"
+#include "batch/engine/BatchEngine.h"
+#include "batch/engine/BatchSelection.h"
+#include "editor/controllers/explorer/ExplorerBatchJournal.h"
+#include "explorer/operations/ExplorerOperationJournal.h"
+#include "explorer/operations/ExplorerRecoveryText.h"
+
+namespace sw {
+namespace {
+
+namespace fs = std::filesystem;
+using Status = IconExplorerBatchStatus;
+
+constexpr int kIcons = 4;
+
+std::string Spaced(int n)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">\n\n    <path   d=\"M 2.000 " +
+           std::to_string(n) + ".000 L 20.000 2.000\"   fill=\"#FF0000\"/>\n\n</svg>";
+}
+
+std::string Name(int i) { return "icon" + std::to_string(i) + ".svg"; }
+
+class ExplorerBatchJournalTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/sw-batch-journal-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_root = pattern;
+        m_icons = m_root / "icons";
+        m_records = m_root / "records";
+        fs::create_directories(m_icons);
+        SetExplorerOperationRecordsFolder(m_records.string());
+        SetBatchCommitJournalFactory(MakeExplorerBatchJournal);
+        (void)TakeExplorerRecoveryReports();
+    }
+
+    void TearDown() override
+    {
+        SetBatchCommitJournalFactory({});
+        SetExplorerOperationRecordsFolder({});
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+
+    wxString WxPath(int i) const { return wxString::FromUTF8((m_icons / Name(i)).string()); }
+
+    void WriteOriginals() const
+    {
+        for (const auto& entry : fs::directory_iterator(m_icons))
+            fs::remove(entry.path());
+        for (int i = 1; i <= kIcons; ++i)
+            std::ofstream(m_icons / Name(i), std::ios::binary) << Spaced(i);
+    }
+
+    std::string Read(int i) const
+    {
+        std::ifstream in(m_icons / Name(i), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+
+    IconExplorerBatchPlan Plan(IconExplorerBatchOperation operation = IconExplorerBatchOperation::OptimizeSvgFiles,
+                               IconExplorerBatchOptions options = SvgBatchOptimizeOptions{}) const
+    {
+        const IconExplorerBatchEngine engine;
+        std::vector<wxString> paths;
+        for (int i = 1; i <= kIcons; ++i)
+            paths.push_back(WxPath(i));
+        IconExplorerBatchRequest request;
+        request.operation = operation;
+        request.options = std::move(options);
+        auto selection = ReadBatchSelection(engine, paths, {}, 5, 6, nullptr);
+        EXPECT_TRUE(selection);
+        request.selection = *selection;
+        IconExplorerBatchPlan plan = engine.PlanModifyingBatch(request);
+        EXPECT_EQ(plan.status, Status::planned);
+        EXPECT_EQ(plan.changedCount, static_cast<std::uint64_t>(kIcons));
+        return plan;
+    }
+
+    static std::vector<std::string> Names(const fs::path& folder)
+    {
+        std::vector<std::string> names;
+        if (fs::is_directory(folder))
+            for (const auto& entry : fs::directory_iterator(folder))
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    std::vector<std::string> Hidden() const
+    {
+        std::vector<std::string> hidden;
+        for (const std::string& name : Names(m_icons))
+            if (name.front() == '.')
+                hidden.push_back(name);
+        return hidden;
+    }
+
+    // Kills the plan's commit at each of its steps in turn and recovers it.
+    void KilledAtEveryStep(const IconExplorerBatchPlan& plan, const std::string& title);
+
+    fs::path m_root;
+    fs::path m_icons;
+    fs::path m_records;
+};
+
+// Runs the commit in a child that kills itself as its step `killAt` begins
+// (stage writes, second names, swaps and removals are steps); the child's
+// exit status, 0 when it completed.
+int CommitKilledAt(const IconExplorerBatchPlan& plan, int killAt)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        int steps = 0;
+        auto step = [&steps, killAt] {
+            if (++steps == killAt)
+                ::raise(SIGKILL);
+        };
+        IconExplorerBatchHooks hooks;
+        hooks.writeFile = [step](const wxString& p, const std::string& b, std::error_code& e) {
+            step();
+            return DefaultBatchWriteFile(p, b, e);
+        };
+        hooks.linkFile = [step](const wxString& a, const wxString& b, std::error_code& e) {
+            step();
+            return DefaultBatchLinkFile(a, b, e);
+        };
+        hooks.renameOverFile = [step](const wxString& a, const wxString& b, std::error_code& e) {
+            step();
+            return DefaultBatchRenameOverFile(a, b, e);
+        };
+        hooks.removeFile = [step](const wxString& p, std::error_code& e) {
+            step();
+            return DefaultBatchRemoveFile(p, e);
+        };
+        const IconExplorerBatchEngine engine(std::move(hooks));
+        const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});
+        _exit(result.status == Status::completed ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// Every in-place batch commits the same way; three of them, each with its
+// own transform, stand for the rest.
+TEST_F(ExplorerBatchJournalTest, KilledAtEveryStepIsFinishedOrRolledBackWhole)
+{
+    IconExplorerBatchResizeOptions resize;
+    resize.width = 48;
+    resize.height = 48;
+    IconExplorerBatchAdjustColorsOptions invert;
+    invert.adjustment = 4;
+    const struct {
+        IconExplorerBatchOperation operation;
+        IconExplorerBatchOptions options;
+        const char* title;
+    } batches[] = {
+        {IconExplorerBatchOperation::OptimizeSvgFiles, SvgBatchOptimizeOptions{}, "Optimize SVG Files"},
+        {IconExplorerBatchOperation::ResizeIcons, resize, "Resize Icons"},
+        {IconExplorerBatchOperation::AdjustColors, invert, "Adjust Icon Colors"},
+    };
+    for (const auto& batch : batches) {
+        SCOPED_TRACE(batch.title);
+        WriteOriginals();
+        KilledAtEveryStep(Plan(batch.operation, batch.options), batch.title);
+    }
+}
+
+void ExplorerBatchJournalTest::KilledAtEveryStep(const IconExplorerBatchPlan& plan, const std::string& title)
+{
+    const std::string folder = m_icons.string();
+    // The two ways a later start finds the run: the records of the data
+    // folder, and the batch's own folder when it is opened.
+    for (const bool fromRecords : {true, false}) {
+        for (int killAt = 1;; ++killAt) {
+            SCOPED_TRACE(testing::Message() << (fromRecords ? "records" : "folder") << ", killed at " << killAt);
+            WriteOriginals();
+            const int exit = CommitKilledAt(plan, killAt);
+            if (exit == 0) {
+                // Four stages, second names, swaps and removals.
+                EXPECT_GT(killAt, 4 * kIcons);
+                EXPECT_TRUE(Hidden().empty());
+                EXPECT_TRUE(Names(m_records).empty());
+                break;
+            }
+            ASSERT_EQ(exit, 128 + SIGKILL);
+            EXPECT_FALSE(Hidden().empty()) << "the killed run leaves its journal";
+            EXPECT_EQ(Names(m_records).size(), 1u) << "and its record";
+
+            const IconExplorerRecoveryResult recovered = fromRecords
+                                                             ? RecoverRecordedExplorerOperations(m_records.string())
+                                                             : RecoverExplorerFolderOperations(folder);
+            EXPECT_FALSE(recovered.error) << recovered.error.message();
+            const std::vector<IconExplorerRecoveryReport> reports = TakeExplorerRecoveryReports();
+            ASSERT_EQ(reports.size(), 1u);
+            const IconExplorerRecoveryReport& report = reports.front();
+            EXPECT_TRUE(report.problems.empty());
+            EXPECT_EQ(report.operation, "batch " + title);
+
+            // Killed while staging it is rolled back; from the first swap on,
+            // every file being staged and checked, it is finished.
+            const bool finished = killAt > kIcons;
+            for (int i = 1; i <= kIcons; ++i)
+                EXPECT_EQ(Read(i), finished ? plan.planItems[static_cast<std::size_t>(i - 1)].output : Spaced(i))
+                    << Name(i) << " ends as the others do";
+            EXPECT_EQ(report.outcome,
+                      finished ? IconExplorerRecoveryOutcome::Finished : IconExplorerRecoveryOutcome::RolledBack);
+            EXPECT_EQ((finished ? report.finished : report.restored).size(), static_cast<std::size_t>(kIcons));
+            EXPECT_TRUE(Hidden().empty()) << Hidden().front();
+            EXPECT_TRUE(fromRecords ? Names(m_records).empty() : true);
+
+            const std::string text = FormatExplorerRecoveryMessage(reports);
+            EXPECT_NE(text.find("The batch " + title + " in " + folder + " was cut short and has been " +
+                                (finished ? "finished." : "rolled back.")),
+                      std::string::npos)
+                << text;
+            EXPECT_NE(text.find("4 files: icon1.svg, icon2.svg, icon3.svg and icon4.svg."), std::string::npos) << text;
+            // A later start has nothing more to do.
+            (void)RecoverRecordedExplorerOperations(m_records.string());
+            EXPECT_TRUE(Names(m_records).empty());
+            EXPECT_TRUE(TakeExplorerRecoveryReports().empty());
+        }
+    }
+}
+
+// The recovery never overwrites what another program put at an icon's name
+// after the kill: that icon stays as it was found, its old bytes stay under
+// the second name, the journal stays for the next try, and the message
+// names the file.
+TEST_F(ExplorerBatchJournalTest, AnIconChangedAfterTheKillIsLeftWithItsSecondName)
+{
+    WriteOriginals();
+    const IconExplorerBatchPlan plan = Plan();
+    // Killed once the first two icons hold their new bytes, before the
+    // third is swapped.
+    int killAt = 0;
+    for (int k = 1; k <= 4 * kIcons; ++k) {
+        WriteOriginals();
+        if (CommitKilledAt(plan, k) != 128 + SIGKILL)
+            break;
+        if (Read(1) == plan.planItems[0].output && Read(2) == plan.planItems[1].output) {
+            killAt = k;
+            break;
+        }
+    }
+    ASSERT_NE(killAt, 0);
+    std::ofstream(m_icons / Name(1), std::ios::binary | std::ios::trunc) << "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+    // Its journal was marked: the recovery would finish, but icon1 no longer
+    // holds the batch's bytes, so every other icon is put back instead.
+    (void)RecoverExplorerFolderOperations(m_icons.string());
+    const std::vector<IconExplorerRecoveryReport> reports = TakeExplorerRecoveryReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports.front().outcome, IconExplorerRecoveryOutcome::Left);
+    ASSERT_EQ(reports.front().problems.size(), 1u);
+    EXPECT_EQ(reports.front().problems.front().name, Name(1));
+    EXPECT_TRUE(reports.front().journalKept);
+    EXPECT_EQ(Read(1), "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    for (int i = 2; i <= kIcons; ++i)
+        EXPECT_EQ(Read(i), Spaced(i)) << Name(i);
+    const std::string text = FormatExplorerRecoveryMessage(reports);
+    EXPECT_NE(text.find("icon1.svg: it was changed after the batch wrote it"), std::string::npos) << text;
+}
+
+// A run that ends by itself, completed or rolled back by its own failure,
+// leaves neither journal nor record.
+TEST_F(ExplorerBatchJournalTest, ARunThatEndsLeavesNoJournal)
+{
+    WriteOriginals();
+    const IconExplorerBatchPlan plan = Plan();
+    for (const bool failSecondSwap : {false, true}) {
+        SCOPED_TRACE(failSecondSwap);
+        WriteOriginals();
+        int swaps = 0;
+        IconExplorerBatchHooks hooks;
+        hooks.renameOverFile = [&](const wxString& a, const wxString& b, std::error_code& e) {
+            if (failSecondSwap && ++swaps == 2) {
+                e = std::make_error_code(std::errc::io_error);
+                return false;
+            }
+            return DefaultBatchRenameOverFile(a, b, e);
+        };
+        const IconExplorerBatchEngine engine(std::move(hooks));
+        const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});
+        EXPECT_EQ(result.status, failSecondSwap ? Status::failed : Status::completed);
+        EXPECT_EQ(Read(1), failSecondSwap ? Spaced(1) : plan.planItems[0].output);
+        EXPECT_TRUE(Hidden().empty()) << Hidden().front();
+        EXPECT_TRUE(Names(m_records).empty());
+    }
+}
+
+// The commit waits on a progress window's events, in which a request may
+// open the batch's folder: the recovery that opening runs leaves the
+// journal of this process's batch under way alone.
+TEST_F(ExplorerBatchJournalTest, ARecoveryWhileTheBatchRunsLeavesItsJournalAlone)
+{
+    WriteOriginals();
+    const IconExplorerBatchPlan plan = Plan();
+    int swaps = 0;
+    std::vector<IconExplorerRecoveryReport> during;
+    IconExplorerBatchHooks hooks;
+    hooks.renameOverFile = [&](const wxString& a, const wxString& b, std::error_code& e) {
+        if (++swaps == 2) {
+            (void)RecoverExplorerFolderOperations(m_icons.string());
+            (void)RecoverRecordedExplorerOperations(m_records.string());
+            during = TakeExplorerRecoveryReports();
+        }
+        return DefaultBatchRenameOverFile(a, b, e);
+    };
+    const IconExplorerBatchEngine engine(std::move(hooks));
+    const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});
+    EXPECT_EQ(result.status, Status::completed);
+    EXPECT_TRUE(during.empty());
+    for (int i = 1; i <= kIcons; ++i)
+        EXPECT_EQ(Read(i), plan.planItems[static_cast<std::size_t>(i - 1)].output) << Name(i);
+    EXPECT_TRUE(Hidden().empty()) << Hidden().front();
+    EXPECT_TRUE(Names(m_records).empty());
+}
+
+}  // namespace
+}  // namespace sw
