@@ -535,6 +535,15 @@ function(sw_add_test_programs)
       set_tests_properties(styles/embed-fidelity/${part_name} PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77
         ENVIRONMENT "SW_RSVG_BATCH=$<TARGET_FILE:rsvg_batch>")
     endforeach()
+    # The listed rich flags (clip paths, markers, use, transforms), also at
+    # 256 px, in two halves.
+    foreach(shard RANGE 1)
+      add_test(NAME styles/embed-fidelity/rich-${shard} COMMAND python3
+        "${PROJECT_SOURCE_DIR}/tests/styles/embedded/tools/check_embed_fidelity.py" $<TARGET_FILE:embed_round_trip>
+        --list "${PROJECT_SOURCE_DIR}/tests/styles/embedded/tools/rich_icons.txt" --shard ${shard}/2)
+      set_tests_properties(styles/embed-fidelity/rich-${shard} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        ENVIRONMENT "SW_RSVG_BATCH=$<TARGET_FILE:rsvg_batch>")
+    endforeach()
   endif()
   # Our traces against the potrace program on rendered icons (a sample; the
   # script's "full" runs every icon); skipped (77) without potrace,
