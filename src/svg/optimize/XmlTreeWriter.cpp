@@ -89,9 +89,9 @@ private:
                 return false;
             last = child;
         }
-        m_step = saved;
         if (last->GetType() != wxXML_TEXT_NODE)
             Indent(indent);
+        m_step = saved;
         m_out += "</";
         return Plain(node->GetName()) && Literal(">");
     }
