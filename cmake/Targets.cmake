@@ -834,7 +834,7 @@ function(sw_add_programs)
     # libcurl and the TLS, Kerberos and directory libraries behind it load
     # with the first HTTP request.
     sw_use_headers_only(sw_platform PkgConfig::LIBCURL)
-    target_link_libraries(sw_platform PRIVATE PkgConfig::GIO)
+    target_link_libraries(sw_platform PRIVATE PkgConfig::GIO PkgConfig::SODIUM)
   endif()
   if(TARGET sw_common_raster)
     target_link_libraries(sw_common_raster PRIVATE sw_libdeflate)
