@@ -411,7 +411,7 @@ function(sw_add_test_programs)
       list(GET fields 0 name)
       list(GET fields 1 steps)
       if(name STREQUAL "no-package")
-        set(installer $<TARGET_FILE:Install>)
+        set(installer $<TARGET_FILE:InstallWithoutVsCodePackage>)
       else()
         set(installer $<TARGET_FILE:InstallWithVsCodePackage>)
       endif()
@@ -420,6 +420,20 @@ function(sw_add_test_programs)
         ${installer} "${CMAKE_BINARY_DIR}/payload")
       set_tests_properties(installer/wizard/${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "SW_WIZARD_ONLY=${steps}")
     endforeach()
+  endif()
+  if(TARGET sw_content)
+    # The VS Code extension: its session work under node, and its package
+    # with vsce and code-server from the npm registry.
+    find_program(SW_NODE node)
+    if(NOT SW_NODE)
+      set(SW_NODE node)
+    endif()
+    add_test(NAME ide/vscode-extension/session COMMAND "${SW_NODE}"
+      "${PROJECT_SOURCE_DIR}/tests/ide/vscode-extension/session_test.js" "${PROJECT_SOURCE_DIR}/src/ide/vscode-extension")
+    add_test(NAME ide/vscode-extension/package COMMAND bash
+      "${PROJECT_SOURCE_DIR}/tests/ide/vscode-extension/check_vscode_package.sh"
+      "${PROJECT_SOURCE_DIR}/src/ide/vscode-extension" "${CMAKE_BINARY_DIR}/vscode-extension")
+    set_tests_properties(ide/vscode-extension/session ide/vscode-extension/package PROPERTIES TIMEOUT 60)
   endif()
   if(TARGET ShapewrightCli AND TARGET sw_content)
     # The content the installation carries, checked with the command line.
@@ -825,7 +839,17 @@ function(sw_add_content)
     DEPENDS ${content_sources} "${catalog_json}" "${PROJECT_SOURCE_DIR}/src/mcp-companion/protocol/McpSession.h"
     COMMENT "Making the Element Library, palettes, sample packs and agents' documents"
     VERBATIM)
-  add_custom_target(sw_content DEPENDS "${CMAKE_BINARY_DIR}/content.stamp")
+  # The editor's VS Code extension, packed from its plain JavaScript sources
+  # into the folder the installation carries as Integrations.
+  file(GLOB vscode_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/ide/vscode-extension/*")
+  set(vscode_out "${CMAKE_BINARY_DIR}/vscode-extension")
+  add_custom_command(OUTPUT "${vscode_out}/shapewright-vscode.vsix" "${vscode_out}/shapewright-vscode.json"
+    COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/scripts/make-vscode-extension.py"
+      "${PROJECT_SOURCE_DIR}/src/ide/vscode-extension" "${vscode_out}"
+    DEPENDS ${vscode_sources} "${PROJECT_SOURCE_DIR}/scripts/make-vscode-extension.py"
+    COMMENT "Packing the VS Code extension"
+    VERBATIM)
+  add_custom_target(sw_content DEPENDS "${CMAKE_BINARY_DIR}/content.stamp" "${vscode_out}/shapewright-vscode.vsix")
 endfunction()
 
 function(sw_add_programs)
@@ -968,13 +992,25 @@ function(sw_add_installer)
   set(stage_script "${PROJECT_SOURCE_DIR}/src/installer/payload/Stage.cmake")
   file(GLOB_RECURSE data_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/StyleLibraries/*"
     "${PROJECT_SOURCE_DIR}/ReleaseNotes/*")
-  foreach(kind main data)
-    set(list_file "${PROJECT_SOURCE_DIR}/src/installer/payload/${kind}.txt")
+  # The MAIN archive adds the Integrations folder (the VS Code extension the
+  # build packs); "main-plain" is the same without it, for the wizard's test
+  # of an installation that carries no extension.
+  set(integrations_list "${PROJECT_SOURCE_DIR}/src/installer/payload/integrations.txt")
+  set(vscode_package "${CMAKE_BINARY_DIR}/vscode-extension/shapewright-vscode.vsix")
+  foreach(kind main data main-plain)
+    string(REPLACE "-plain" "" list_kind "${kind}")
+    set(list_file "${PROJECT_SOURCE_DIR}/src/installer/payload/${list_kind}.txt")
+    set(extra)
+    set(extra_depends)
+    if(kind STREQUAL "main")
+      set(extra "-DEXTRA=${integrations_list}")
+      set(extra_depends "${integrations_list}" "${vscode_package}")
+    endif()
     add_custom_command(OUTPUT "${payload}/${kind}.zip"
-      COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DSOURCE=${PROJECT_SOURCE_DIR} -DBINARY=${CMAKE_BINARY_DIR}
+      COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} ${extra} -DSOURCE=${PROJECT_SOURCE_DIR} -DBINARY=${CMAKE_BINARY_DIR}
         -DSTAGE=${payload}/${kind} -DOUTPUT=${payload}/${kind}.zip -DSTRIP=${SW_STRIP} -P ${stage_script}
       DEPENDS "${list_file}" "${stage_script}" ${data_sources} "${CMAKE_BINARY_DIR}/content.stamp" sw_content
-        Shapewright ShapewrightCli ShapewrightMcp shapewright-thumbnailer ShapewrightWebView
+        Shapewright ShapewrightCli ShapewrightMcp shapewright-thumbnailer ShapewrightWebView ${extra_depends}
       COMMENT "Zipping the ${kind} payload"
       VERBATIM)
   endforeach()
@@ -1002,7 +1038,8 @@ function(sw_add_installer)
     DEPENDS UnInstall qvzb_pack
     COMMENT "Packing the uninstaller"
     VERBATIM)
-  foreach(variant IN ITEMS "Install:main" "InstallWithVsCodePackage:main-vscode")
+  foreach(variant IN ITEMS "Install:main" "InstallWithVsCodePackage:main-vscode"
+                           "InstallWithoutVsCodePackage:main-plain")
     string(REPLACE ":" ";" fields "${variant}")
     list(GET fields 0 program)
     list(GET fields 1 main_zip)
