@@ -430,10 +430,14 @@ function(sw_add_test_programs)
     endif()
     add_test(NAME ide/vscode-extension/session COMMAND "${SW_NODE}"
       "${PROJECT_SOURCE_DIR}/tests/ide/vscode-extension/session_test.js" "${PROJECT_SOURCE_DIR}/src/ide/vscode-extension")
-    add_test(NAME ide/vscode-extension/package COMMAND bash
-      "${PROJECT_SOURCE_DIR}/tests/ide/vscode-extension/check_vscode_package.sh"
-      "${PROJECT_SOURCE_DIR}/src/ide/vscode-extension" "${CMAKE_BINARY_DIR}/vscode-extension")
-    set_tests_properties(ide/vscode-extension/session ide/vscode-extension/package PROPERTIES TIMEOUT 60)
+    foreach(check vsce code-server)
+      add_test(NAME ide/vscode-extension/${check} COMMAND bash
+        "${PROJECT_SOURCE_DIR}/tests/ide/vscode-extension/check_vscode_package.sh" ${check}
+        "${PROJECT_SOURCE_DIR}/src/ide/vscode-extension" "${CMAKE_BINARY_DIR}/vscode-extension")
+    endforeach()
+    set_tests_properties(ide/vscode-extension/session ide/vscode-extension/vsce ide/vscode-extension/code-server
+      PROPERTIES TIMEOUT 60)
+    set_tests_properties(ide/vscode-extension/code-server PROPERTIES SKIP_RETURN_CODE 77)
   endif()
   if(TARGET ShapewrightCli AND TARGET sw_content)
     # The content the installation carries, checked with the command line.
