@@ -1,6 +1,7 @@
 #include "styles/embedded/DocumentStyles.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <unordered_map>
 
