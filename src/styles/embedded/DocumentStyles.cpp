@@ -116,7 +116,8 @@ bool LoadTree(std::string_view utf8, wxXmlDocument& document, bool keepWhitespac
 {
     if (utf8.size() > kMaxReadSourceBytes || !sw::XmlNestingWithin(utf8, kMaxReadDepth))
         return false;
-    return swsvg::LoadXmlTreeInOnePass(utf8, document, keepWhitespace) && document.GetRoot();
+    // Space between the runs of a text is part of what it draws.
+    return swsvg::LoadXmlTreeInOnePass(utf8, document, keepWhitespace, {}, true) && document.GetRoot();
 }
 
 bool CheckElement(wxXmlNode& element, std::vector<Rule>& rules, Diagnostic& diagnostic)
@@ -211,7 +212,7 @@ bool ReadDocumentStyles(std::string_view svgText, ImportSource& source)
 
     const auto tree = std::make_shared<wxXmlDocument>();
     wxXmlDocument& document = *tree;
-    if (!swsvg::LoadXmlTreeInOnePass(svgText, document, false) || !document.GetRoot())
+    if (!swsvg::LoadXmlTreeInOnePass(svgText, document, false, {}, true) || !document.GetRoot())
         return diagnostic.Fail("svg.styles.xml", "The embedded-style source could not be parsed as XML.");
 
     std::size_t elementCount = 0;

@@ -77,7 +77,7 @@ private:
         // Inside an element that holds text beside elements, every added
         // line break would be read back as text of its own.
         const int saved = m_step;
-        if (m_keepTextRuns && m_step >= 0 && HoldsText(node))
+        if (m_keepTextRuns && m_step >= 0 && (HoldsText(node) || IsTextContent(node)))
             m_step = -1;
         const wxXmlNode* last = nullptr;
         for (; child; child = child->GetNext()) {
@@ -94,6 +94,13 @@ private:
         m_step = saved;
         m_out += "</";
         return Plain(node->GetName()) && Literal(">");
+    }
+
+    // Inside these, a line break between two runs would draw as a space.
+    static bool IsTextContent(const wxXmlNode* node)
+    {
+        const wxString& name = node->GetName();
+        return name == wxS("text") || name == wxS("tspan") || name == wxS("textPath");
     }
 
     static bool HoldsText(const wxXmlNode* node)

@@ -142,6 +142,11 @@ TEST(EmbeddedStyleRoundTrip, StyledIconsKeepDefinitionsTextUseAndImages)
         {"<g transform=\"scale(2)\"><rect class=\"a\" transform=\"rotate(45)\" width=\"4\" height=\"4\" "
          "stroke=\"#000\"/><circle class=\"a\" transform=\"translate(3 3)\" r=\"1\"/></g>",
          true},
+        // Runs apart by a space and side by side.
+        {"<text x=\"1\" y=\"3\" font-size=\"3\"><tspan>ab</tspan> <tspan fill=\"#00f\">cd</tspan></text>"
+         "<text x=\"1\" y=\"8\" font-size=\"3\"><tspan>ab</tspan><tspan fill=\"#00f\">cd</tspan></text>"
+         "<rect class=\"a\" width=\"1\" height=\"1\"/>",
+         true},
         {"<text class=\"a\" x=\"1\" y=\"3\">Hi</text>", false},
         {"<image width=\"1\" height=\"1\" href=\"data:image/svg+xml;base64,PHN2Zy8+\"/>", false},
     };

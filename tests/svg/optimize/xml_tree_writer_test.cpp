@@ -159,6 +159,9 @@ TEST(XmlTreeWriter, KeptTextRunsGetNoAddedBreaks)
         {"<svg><text>a <tspan>b</tspan> c<tspan>d</tspan></text></svg>",
          "<svg>\n  <text>a <tspan>b</tspan> c<tspan>d</tspan></text>\n</svg>\n"},
         {"<svg><text>a<a><tspan>b</tspan></a></text></svg>", "<svg>\n  <text>a<a><tspan>b</tspan></a></text>\n</svg>\n"},
+        // Runs side by side stay side by side.
+        {"<svg><text><tspan>a</tspan><tspan>b</tspan></text></svg>",
+         "<svg>\n  <text><tspan>a</tspan><tspan>b</tspan></text>\n</svg>\n"},
     };
     for (const auto& c : cases) {
         wxXmlDocument document;
