@@ -40,6 +40,9 @@ pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 # HTTPS requests (src/platform only; headers only, the library loads with
 # the first request).
 pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
+# Detached Ed25519 signatures of downloaded update installers (src/platform
+# only).
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 # The desktop's light or dark preference from its settings store (one file of
 # src/platform, kept out of the programs that do not read it).
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)

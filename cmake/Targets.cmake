@@ -416,7 +416,7 @@ function(sw_add_test_programs)
       list(GET fields 0 name)
       list(GET fields 1 steps)
       if(name STREQUAL "no-package")
-        set(installer $<TARGET_FILE:Install>)
+        set(installer $<TARGET_FILE:InstallWithoutVsCodePackage>)
       else()
         set(installer $<TARGET_FILE:InstallWithVsCodePackage>)
       endif()
@@ -425,6 +425,24 @@ function(sw_add_test_programs)
         ${installer} "${CMAKE_BINARY_DIR}/payload")
       set_tests_properties(installer/wizard/${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "SW_WIZARD_ONLY=${steps}")
     endforeach()
+  endif()
+  if(TARGET sw_content)
+    # The VS Code extension: its session work under node, and its package
+    # with vsce and code-server from the npm registry.
+    find_program(SW_NODE node)
+    if(NOT SW_NODE)
+      set(SW_NODE node)
+    endif()
+    add_test(NAME ide/vscode-extension/session COMMAND "${SW_NODE}"
+      "${PROJECT_SOURCE_DIR}/tests/ide/vscode-extension/session_test.js" "${PROJECT_SOURCE_DIR}/src/ide/vscode-extension")
+    foreach(check vsce code-server)
+      add_test(NAME ide/vscode-extension/${check} COMMAND bash
+        "${PROJECT_SOURCE_DIR}/tests/ide/vscode-extension/check_vscode_package.sh" ${check}
+        "${PROJECT_SOURCE_DIR}/src/ide/vscode-extension" "${CMAKE_BINARY_DIR}/vscode-extension")
+    endforeach()
+    set_tests_properties(ide/vscode-extension/session ide/vscode-extension/vsce ide/vscode-extension/code-server
+      PROPERTIES TIMEOUT 60)
+    set_tests_properties(ide/vscode-extension/code-server PROPERTIES SKIP_RETURN_CODE 77)
   endif()
   if(TARGET ShapewrightCli AND TARGET sw_content)
     # The content the installation carries, checked with the command line.
@@ -538,6 +556,15 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/styles/embedded/tools/check_embed_fidelity.py" $<TARGET_FILE:embed_round_trip>
         --set ${part_set} --shard ${part_shard})
       set_tests_properties(styles/embed-fidelity/${part_name} PROPERTIES TIMEOUT 1800 SKIP_RETURN_CODE 77
+        ENVIRONMENT "SW_RSVG_BATCH=$<TARGET_FILE:rsvg_batch>")
+    endforeach()
+    # The listed rich flags (clip paths, markers, use, transforms), also at
+    # 256 px, in two halves.
+    foreach(shard RANGE 1)
+      add_test(NAME styles/embed-fidelity/rich-${shard} COMMAND python3
+        "${PROJECT_SOURCE_DIR}/tests/styles/embedded/tools/check_embed_fidelity.py" $<TARGET_FILE:embed_round_trip>
+        --list "${PROJECT_SOURCE_DIR}/tests/styles/embedded/tools/rich_icons.txt" --shard ${shard}/2)
+      set_tests_properties(styles/embed-fidelity/rich-${shard} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         ENVIRONMENT "SW_RSVG_BATCH=$<TARGET_FILE:rsvg_batch>")
     endforeach()
   endif()
@@ -850,7 +877,17 @@ function(sw_add_content)
     DEPENDS ${content_sources} "${catalog_json}" "${PROJECT_SOURCE_DIR}/src/mcp-companion/protocol/McpSession.h"
     COMMENT "Making the Element Library, palettes, sample packs and agents' documents"
     VERBATIM)
-  add_custom_target(sw_content DEPENDS "${CMAKE_BINARY_DIR}/content.stamp")
+  # The editor's VS Code extension, packed from its plain JavaScript sources
+  # into the folder the installation carries as Integrations.
+  file(GLOB vscode_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/ide/vscode-extension/*")
+  set(vscode_out "${CMAKE_BINARY_DIR}/vscode-extension")
+  add_custom_command(OUTPUT "${vscode_out}/shapewright-vscode.vsix" "${vscode_out}/shapewright-vscode.json"
+    COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/scripts/make-vscode-extension.py"
+      "${PROJECT_SOURCE_DIR}/src/ide/vscode-extension" "${vscode_out}"
+    DEPENDS ${vscode_sources} "${PROJECT_SOURCE_DIR}/scripts/make-vscode-extension.py"
+    COMMENT "Packing the VS Code extension"
+    VERBATIM)
+  add_custom_target(sw_content DEPENDS "${CMAKE_BINARY_DIR}/content.stamp" "${vscode_out}/shapewright-vscode.vsix")
 endfunction()
 
 function(sw_add_programs)
@@ -859,7 +896,7 @@ function(sw_add_programs)
     # libcurl and the TLS, Kerberos and directory libraries behind it load
     # with the first HTTP request.
     sw_use_headers_only(sw_platform PkgConfig::LIBCURL)
-    target_link_libraries(sw_platform PRIVATE PkgConfig::GIO)
+    target_link_libraries(sw_platform PRIVATE PkgConfig::GIO PkgConfig::SODIUM)
   endif()
   if(TARGET sw_common_raster)
     target_link_libraries(sw_common_raster PRIVATE sw_libdeflate)
@@ -993,13 +1030,25 @@ function(sw_add_installer)
   set(stage_script "${PROJECT_SOURCE_DIR}/src/installer/payload/Stage.cmake")
   file(GLOB_RECURSE data_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/StyleLibraries/*"
     "${PROJECT_SOURCE_DIR}/ReleaseNotes/*")
-  foreach(kind main data)
-    set(list_file "${PROJECT_SOURCE_DIR}/src/installer/payload/${kind}.txt")
+  # The MAIN archive adds the Integrations folder (the VS Code extension the
+  # build packs); "main-plain" is the same without it, for the wizard's test
+  # of an installation that carries no extension.
+  set(integrations_list "${PROJECT_SOURCE_DIR}/src/installer/payload/integrations.txt")
+  set(vscode_package "${CMAKE_BINARY_DIR}/vscode-extension/shapewright-vscode.vsix")
+  foreach(kind main data main-plain)
+    string(REPLACE "-plain" "" list_kind "${kind}")
+    set(list_file "${PROJECT_SOURCE_DIR}/src/installer/payload/${list_kind}.txt")
+    set(extra)
+    set(extra_depends)
+    if(kind STREQUAL "main")
+      set(extra "-DEXTRA=${integrations_list}")
+      set(extra_depends "${integrations_list}" "${vscode_package}")
+    endif()
     add_custom_command(OUTPUT "${payload}/${kind}.zip"
-      COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DSOURCE=${PROJECT_SOURCE_DIR} -DBINARY=${CMAKE_BINARY_DIR}
+      COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} ${extra} -DSOURCE=${PROJECT_SOURCE_DIR} -DBINARY=${CMAKE_BINARY_DIR}
         -DSTAGE=${payload}/${kind} -DOUTPUT=${payload}/${kind}.zip -DSTRIP=${SW_STRIP} -P ${stage_script}
       DEPENDS "${list_file}" "${stage_script}" ${data_sources} "${CMAKE_BINARY_DIR}/content.stamp" sw_content
-        Shapewright ShapewrightCli ShapewrightMcp shapewright-thumbnailer ShapewrightWebView
+        Shapewright ShapewrightCli ShapewrightMcp shapewright-thumbnailer ShapewrightWebView ${extra_depends}
       COMMENT "Zipping the ${kind} payload"
       VERBATIM)
   endforeach()
@@ -1027,7 +1076,8 @@ function(sw_add_installer)
     DEPENDS UnInstall qvzb_pack
     COMMENT "Packing the uninstaller"
     VERBATIM)
-  foreach(variant IN ITEMS "Install:main" "InstallWithVsCodePackage:main-vscode")
+  foreach(variant IN ITEMS "Install:main" "InstallWithVsCodePackage:main-vscode"
+                           "InstallWithoutVsCodePackage:main-plain")
     string(REPLACE ":" ";" fields "${variant}")
     list(GET fields 0 program)
     list(GET fields 1 main_zip)

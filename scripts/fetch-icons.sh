@@ -4,7 +4,8 @@
 #   scripts/fetch-icons.sh [package]      (default: lucide-static)
 # Known layouts: lucide-static, bootstrap-icons, @tabler/icons, @mdi/svg,
 # simple-icons, remixicon (the last in one folder per category), flag-icons
-# (colour flags with clip paths, masks and gradients; the 4:3 set).
+# (colour flags with clip paths, masks and gradients; the 4:3 set),
+# svg-country-flags (flags with use, markers, text and transforms).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 pkg=${1:-lucide-static}
@@ -21,5 +22,6 @@ case "$pkg" in
   simple-icons) echo "$dest/node_modules/simple-icons/icons" ;;
   remixicon) echo "$dest/node_modules/remixicon/icons" ;;
   flag-icons) echo "$dest/node_modules/flag-icons/flags/4x3" ;;
+  svg-country-flags) echo "$dest/node_modules/svg-country-flags/svg" ;;
   *) echo "$dest/node_modules/$pkg" ;;
 esac

@@ -29,6 +29,9 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev llvm-14
   locales
   stress-ng
+  # code-server (from the npm registry, for the VS Code extension's check)
+  # builds native modules against these.
+  libkrb5-dev libxkbfile-dev libx11-dev
 )
 
 SUDO=

@@ -75,6 +75,13 @@ bool IsHttpTransferRunning();
 class HttpWebRequestService : public WebRequestService {
 public:
     wxString GetText(const wxString& host, const wxString& path) override { return HttpGet(host, path); }
+    DownloadEnd Download(const wxString& host, const wxString& path, const wxString& target, const wxString& title,
+                         const wxString& message) override
+    {
+        if (DownloadToFileWithProgress(host, path, target, title, message))
+            return DownloadEnd::Done;
+        return CurrentTransferState().lastTransferOutcome == 2 ? DownloadEnd::Cancelled : DownloadEnd::Failed;
+    }
     bool IsRequestRunning() const override { return IsHttpTransferRunning(); }
 };
 

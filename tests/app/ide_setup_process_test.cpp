@@ -44,7 +44,7 @@ void GiveToNobody(const fs::path& path)
     }
 }
 
-// A program folder of its own (the editor beside a fixture package), a
+// A program folder of its own (the editor beside the package the build made), a
 // profile and the display's cookie that the unprivileged user can read.
 class SetupRun : public ::testing::Test {
 protected:
@@ -58,7 +58,12 @@ protected:
         fs::create_hard_link(SetupEditorProgram(), base / "program/Shapewright", linked);
         if (linked)
             fs::copy_file(SetupEditorProgram(), base / "program/Shapewright");
-        ide_fixture::MakePackage(base / "program/Integrations");
+        // The package this build made, as the installation carries it.
+        const fs::path built = fs::path(SetupEditorProgram()).parent_path() / "vscode-extension";
+        ASSERT_TRUE(fs::exists(built / "shapewright-vscode.vsix")) << "the build makes " << built;
+        fs::create_directories(base / "program/Integrations");
+        for (const char* file : {"shapewright-vscode.vsix", "shapewright-vscode.json"})
+            fs::copy_file(built / file, base / "program/Integrations" / file);
         for (const char* folder : {"home", "config", "data", "cache", "runtime"}) {
             fs::create_directories(base / folder);
             fs::permissions(base / folder, fs::perms::owner_all);

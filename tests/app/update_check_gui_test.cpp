@@ -1,15 +1,18 @@
 // Check For Updates against a loopback HTTPS server, through the
 // application's web requests: the version file's answers, the server's
-// refusals, and the time of the last check. The window tests run in a child
+// refusals, the time of the last check, and Download Update with its
+// signature check and hand-over. The window tests run in a child
 // process with the toolkit started.
 #include <gtest/gtest.h>
 
+#include <sodium.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +51,48 @@ public:
     std::vector<wxString> captions;
     std::vector<long> styles;
     int answer = wxNO;
+    // Answers the download's "Do you really want to cancel download?".
+    int cancelAnswer = wxNO;
 };
+
+// Records the start of the installer instead of running it, and trusts a
+// key the test made.
+class RecordedHandOver : public sw::UpdateHandOver {
+public:
+    swplatform::SignaturePublicKey TrustedKey() const override { return key; }
+    bool Start(const std::vector<std::string>& argv, std::string&) override
+    {
+        started.push_back(argv);
+        // What was started is what was checked: the file as it is now.
+        startedMode = fs::status(argv[0]).permissions();
+        std::ifstream in(argv[0], std::ios::binary);
+        startedBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return true;
+    }
+    swplatform::SignaturePublicKey key{};
+    std::vector<std::vector<std::string>> started;
+    fs::perms startedMode = fs::perms::none;
+    std::string startedBytes;
+};
+
+struct KeyPair {
+    KeyPair() { crypto_sign_keypair(publicKey.data(), secretKey); }
+    std::string Sign(const std::string& bytes) const
+    {
+        unsigned char signature[crypto_sign_BYTES];
+        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                             secretKey);
+        return std::string(reinterpret_cast<const char*>(signature), sizeof signature);
+    }
+    swplatform::SignaturePublicKey publicKey{};
+    unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
+};
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 class UpdateCheckGui : public ::testing::Test {
 protected:
@@ -67,6 +111,10 @@ protected:
             wxTheApp->CallOnInit();
             static wxEventLoop* loop = new wxEventLoop;
             wxEventLoopBase::SetActive(loop);
+            // What the server's /files/ gives, for the whole run.
+            char pattern[] = "/tmp/sw-update-served-XXXXXX";
+            if (mkdtemp(pattern))
+                setenv("SW_TEST_SERVE_FOLDER", pattern, 1);
         }
     }
     void SetUp() override
@@ -83,6 +131,7 @@ protected:
         auto boxes = std::make_unique<RecordedBoxes>();
         m_boxes = boxes.get();
         swsvg::InstallDocumentServices(std::move(boxes));
+        setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
         sw::InstallWebRequestService(std::make_unique<sw::HttpWebRequestService>());
         sw::SetTransferCaFile(Server().CaFile());
         sw::MainFrameOptions options;
@@ -94,9 +143,13 @@ protected:
     }
     void TearDown() override
     {
-        if (m_frame)
+        // A hand-over closes the window through its normal road.
+        if (m_frame && !wxTheApp->IsScheduledForDestruction(m_frame))
             delete m_frame;
+        if (m_frame)
+            wxTheApp->ProcessIdle();
         m_frame = nullptr;
+        sw::InstallUpdateHandOver(nullptr);
         sw::InstallWebRequestService(nullptr);
         swsvg::InstallDocumentServices(nullptr);
         m_store.reset();
@@ -119,6 +172,24 @@ protected:
         m_frame->ProcessWindowEvent(event);
     }
     bool Checked() const { return !m_store->Read(wxString::FromUTF8(sw::kLastUpdateCheckKey), wxString()).empty(); }
+    // A newer version in the served folder, and the installer path under it.
+    static fs::path Served() { return fs::path(std::getenv("SW_TEST_SERVE_FOLDER")); }
+    void OfferUpdateAt(const std::string& installer)
+    {
+        WriteBytes(Served() / "shapewright/updates/application_version.txt", "2;31");
+        const std::string url = Server().Url("/files");
+        m_store->Write(wxS("Options/UpdateServerHost"), wxString::FromUTF8(url.substr(std::string("https://").size())));
+        m_store->Write(wxString::FromUTF8(sw::kUpdateInstallerPathKey), wxString::FromUTF8(installer));
+    }
+    // Check For Updates, Yes, and the download the answer posted (which
+    // runs to its end inside the handler).
+    void CheckAndAccept()
+    {
+        m_boxes->answer = wxYES;
+        Check();
+        wxTheApp->ProcessPendingEvents();
+    }
+    fs::path DataFolder() const { return m_dir / "data" / "Shapewright"; }
 
     // One server for the child's whole run, started by its first test (the
     // tests skipped in the parent never start one).
@@ -199,10 +270,106 @@ TEST_F(UpdateCheckGui, NoToTheQuestionLeavesNothingToDownload)
 
     m_boxes->answer = wxYES;
     Check();
-    for (int i = 0; i < 5; ++i)
-        wxTheApp->Yield(true);
+    wxTheApp->ProcessPendingEvents();
+    // Yes posts the download; this server answers every path with the
+    // version text, which carries no signature.
     ASSERT_EQ(m_boxes->shown.size(), 3u);
-    EXPECT_EQ(m_boxes->shown[2], wxS("Installing updates is not available on this platform."));
+    EXPECT_EQ(m_boxes->shown[2], wxS("The downloaded update has no signature. It was deleted and nothing was installed."));
+}
+
+// The installer is started only when its detached signature matches the
+// key the editor trusts; anything else is deleted with a message saying
+// why, and nothing is started.
+TEST_F(UpdateCheckGui, OnlyASignedDownloadIsStartedAndEverythingElseIsDeleted)
+{
+    const KeyPair trusted;
+    const KeyPair other;
+    const std::string installer = "#!/bin/sh\necho installing\n" + std::string(70000, 'x');
+    const wxString failed = wxS("Can't connect to server or unable to find\nthe update file on the server.");
+    const struct {
+        const char* what;
+        std::string signature;  // empty: none on the server
+        bool served;
+        wxString message;  // empty: started
+    } cases[] = {
+        {"signed by another key", other.Sign(installer), true,
+         wxS("The downloaded update is not signed by Quorvel. It was deleted and nothing was installed.")},
+        {"signed for other bytes", trusted.Sign(installer + "!"), true,
+         wxS("The downloaded update is not signed by Quorvel. It was deleted and nothing was installed.")},
+        {"without a signature", std::string(), true,
+         wxS("The downloaded update has no signature. It was deleted and nothing was installed.")},
+        {"with a signature of the wrong length", trusted.Sign(installer).substr(1), true,
+         wxS("The downloaded update has no signature. It was deleted and nothing was installed.")},
+        {"not on the server", trusted.Sign(installer), false, failed},
+        // Last: the hand-over closes the window.
+        {"signed by the trusted key", trusted.Sign(installer), true, wxString()},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "installer-" + std::to_string(n++);
+        if (c.served)
+            WriteBytes(Served() / name, installer);
+        if (!c.signature.empty())
+            WriteBytes(Served() / (name + ".sig"), c.signature);
+        auto handOver = std::make_unique<RecordedHandOver>();
+        handOver->key = trusted.publicKey;
+        RecordedHandOver* recorded = handOver.get();
+        sw::InstallUpdateHandOver(std::move(handOver));
+        // An older read-only copy from an earlier update is replaced.
+        WriteBytes(DataFolder() / "update-2", "old");
+        fs::permissions(DataFolder() / "update-2", fs::perms::owner_read);
+        OfferUpdateAt("/" + name);
+        m_boxes->shown.clear();
+        CheckAndAccept();
+        EXPECT_FALSE(fs::exists(DataFolder() / "update"));
+        EXPECT_FALSE(fs::exists(DataFolder() / "update.sig"));
+        if (c.message.empty()) {
+            ASSERT_EQ(m_boxes->shown.size(), 1u) << "only the question";
+            ASSERT_EQ(recorded->started.size(), 1u);
+            const std::vector<std::string> expected = {(DataFolder() / "update-2").string(),
+                                                       fs::read_symlink("/proc/self/exe").string()};
+            EXPECT_EQ(recorded->started[0], expected);
+            EXPECT_EQ(recorded->startedBytes, installer);
+            EXPECT_EQ(recorded->startedMode, fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
+            EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(m_frame)) << "the window closes after the hand-over";
+            continue;
+        }
+        ASSERT_EQ(m_boxes->shown.size(), 2u);
+        EXPECT_EQ(m_boxes->shown[1], c.message);
+        EXPECT_TRUE(recorded->started.empty());
+        // A failed download leaves an earlier copy alone; a refused one is
+        // deleted with the copy it replaced.
+        EXPECT_EQ(fs::exists(DataFolder() / "update-2"), !c.served);
+        EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(m_frame));
+    }
+}
+
+// A download the user cancels in its progress window is deleted and shows
+// nothing more; nothing is started.
+TEST_F(UpdateCheckGui, ACancelledDownloadIsDeletedInSilence)
+{
+    auto handOver = std::make_unique<RecordedHandOver>();
+    RecordedHandOver* recorded = handOver.get();
+    sw::InstallUpdateHandOver(std::move(handOver));
+    WriteBytes(Served() / "shapewright/updates/application_version.txt", "2;31");
+    // The version file from /files, the installer from /slow, which takes
+    // seconds: Cancel is pressed (and confirmed) once the download runs.
+    const std::string url = Server().Url("/files");
+    m_store->Write(wxS("Options/UpdateServerHost"), wxString::FromUTF8(url.substr(std::string("https://").size())));
+    m_store->Write(wxString::FromUTF8(sw::kUpdateInstallerPathKey), wxS("/../slow"));
+    m_boxes->answer = wxYES;
+    Check();
+    m_boxes->shown.clear();
+    // Pressed while the download waits: the waiting loop handles the
+    // application's events.
+    wxTheApp->CallAfter([] { sw::CurrentTransferState().downloadCancelRequested = true; });
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_EQ(m_boxes->shown.size(), 1u);
+    EXPECT_EQ(m_boxes->shown[0], wxS("Do you really want to cancel download?"));
+    EXPECT_FALSE(fs::exists(DataFolder() / "update"));
+    EXPECT_FALSE(fs::exists(DataFolder() / "update-2"));
+    EXPECT_TRUE(recorded->started.empty());
 }
 
 TEST(UpdateVersionFile, FieldsAreReadAsTheyWouldBeScanned)
@@ -216,6 +383,19 @@ TEST(UpdateVersionFile, FieldsAreReadAsTheyWouldBeScanned)
     };
     for (const auto& c : cases)
         EXPECT_EQ(sw::ParseUpdateVersionFile(wxString::FromUTF8(c.text)).Number(), c.number) << c.text;
+}
+
+// The key the editor carries is one, and a key is read only from its 64
+// hexadecimal digits.
+TEST(UpdateSigningKey, OnlyWholeKeysAreRead)
+{
+    swplatform::SignaturePublicKey key{};
+    EXPECT_TRUE(swplatform::ParseSignaturePublicKey(sw::kUpdatePublicKeyHex, key));
+    EXPECT_NE(key, swplatform::SignaturePublicKey{});
+    const std::string whole(64, 'a');
+    for (const std::string& bad : {std::string(), whole.substr(1), whole + "a", "g" + whole.substr(1),
+                                   " " + whole.substr(1)})
+        EXPECT_FALSE(swplatform::ParseSignaturePublicKey(bad, key)) << bad;
 }
 
 // Runs the window tests above in a child process with the toolkit started.

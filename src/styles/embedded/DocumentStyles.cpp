@@ -1,6 +1,7 @@
 #include "styles/embedded/DocumentStyles.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <unordered_map>
 
@@ -24,22 +25,33 @@ constexpr const char* kUnsupportedContent =
 constexpr const char* kGeometryMessage =
     "CSS geometry declarations cannot yet be preserved through editor geometry changes. Review the source or open an "
     "explicit flattened copy.";
+constexpr std::string_view kEmbeddedBitmapPrefixes[] = {"data:image/png;", "data:image/jpeg;", "data:image/gif;",
+                                                         "data:image/bmp;"};
 constexpr const char* kTooLargeStyled = "Embedded-style source exceeds the 8 MiB limit.";
-
-bool IsBlank(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return IsCssSpace(c); });
-}
 
 bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// Everything a styled icon may hold. Class rules reach only the elements
+// that may carry a class; the rest (definitions, text, use, images, filter
+// primitives) keep the attributes they were written with, and the writer
+// gives them back as the element model holds them. Scripts, foreign markup,
+// animation and metadata stay outside.
 bool IsStyledContentName(std::string_view name)
 {
-    return IsOneOf(name, {"svg", "g", "path", "rect", "circle", "ellipse", "polygon", "polyline", "line", "style", "defs",
-                          "linearGradient", "radialGradient", "stop", "title", "desc"});
+    if (name.size() > 2 && name.substr(0, 2) == "fe")
+        return IsOneOf(name, {"feBlend", "feColorMatrix", "feComponentTransfer", "feComposite", "feConvolveMatrix",
+                              "feDiffuseLighting", "feDisplacementMap", "feDistantLight", "feDropShadow", "feFlood",
+                              "feFuncA", "feFuncB", "feFuncG", "feFuncR", "feGaussianBlur", "feImage", "feMerge",
+                              "feMergeNode", "feMorphology", "feOffset", "fePointLight", "feSpecularLighting",
+                              "feSpotLight", "feTile", "feTurbulence"});
+    return IsOneOf(name, {"svg",      "g",      "path",   "rect",          "circle",         "ellipse", "polygon",
+                          "polyline", "line",   "style",  "defs",          "linearGradient", "radialGradient",
+                          "stop",     "title",  "desc",   "clipPath",      "mask",           "pattern", "marker",
+                          "symbol",   "use",    "image",  "text",          "tspan",          "textPath", "a",
+                          "switch",   "filter"});
 }
 
 bool MayCarryClass(std::string_view name)
@@ -50,6 +62,15 @@ bool MayCarryClass(std::string_view name)
 bool IsEffectName(std::string_view name)
 {
     return IsOneOf(name, {"transform", "filter", "mask", "clip-path", "marker-start", "marker-mid", "marker-end"});
+}
+
+// A picture carried in the file itself, of a kind the element model decodes
+// (never SVG, which could bring content of its own).
+bool IsEmbeddedBitmap(std::string_view href)
+{
+    const std::string lower = LowerAscii(href.substr(0, 16));
+    return std::any_of(std::begin(kEmbeddedBitmapPrefixes), std::end(kEmbeddedBitmapPrefixes),
+                       [&](std::string_view prefix) { return lower.rfind(prefix, 0) == 0; });
 }
 
 bool IsGeometryName(std::string_view name)
@@ -95,7 +116,8 @@ bool LoadTree(std::string_view utf8, wxXmlDocument& document, bool keepWhitespac
 {
     if (utf8.size() > kMaxReadSourceBytes || !sw::XmlNestingWithin(utf8, kMaxReadDepth))
         return false;
-    return swsvg::LoadXmlTreeInOnePass(utf8, document, keepWhitespace) && document.GetRoot();
+    // Space between the runs of a text is part of what it draws.
+    return swsvg::LoadXmlTreeInOnePass(utf8, document, keepWhitespace, {}, true) && document.GetRoot();
 }
 
 bool CheckElement(wxXmlNode& element, std::vector<Rule>& rules, Diagnostic& diagnostic)
@@ -118,11 +140,6 @@ bool CheckElement(wxXmlNode& element, std::vector<Rule>& rules, Diagnostic& diag
             return false;
         }
     }
-    wxString transform;
-    if (element.GetAttribute(wxS("transform"), &transform) && !IsBlank(sw::ToUtf8(transform)))
-        return diagnostic.Fail("svg.styles.transform",
-                               "This SVG combines embedded styles and geometry transforms. Review its original source "
-                               "or explicitly open a flattened copy.");
     if (element.HasAttribute(wxS("class")) && !MayCarryClass(name))
         return diagnostic.Fail("svg.styles.resource_class",
                                "Styles assigned to SVG resources are source-managed; this version cannot safely edit "
@@ -130,7 +147,8 @@ bool CheckElement(wxXmlNode& element, std::vector<Rule>& rules, Diagnostic& diag
     for (const wxXmlAttribute* attribute = element.GetAttributes(); attribute; attribute = attribute->GetNext()) {
         const std::string attributeName = sw::ToUtf8(attribute->GetName());
         const std::string value = sw::ToUtf8(attribute->GetValue());
-        if ((attributeName == "href" || attributeName == "xlink:href") && !value.empty() && value[0] != '#')
+        if ((attributeName == "href" || attributeName == "xlink:href") && !value.empty() && value[0] != '#' &&
+            !(name == "image" && IsEmbeddedBitmap(value)))
             return diagnostic.Fail("svg.styles.resource",
                                    "External SVG resource references are not fetched or preserved by this editing "
                                    "workflow.");
@@ -138,10 +156,6 @@ bool CheckElement(wxXmlNode& element, std::vector<Rule>& rules, Diagnostic& diag
             return diagnostic.Fail("svg.styles.resource",
                                    "Embedded styles contain an external resource or unresolved variable. Use the "
                                    "source editor instead.");
-        if (IsEffectName(attributeName))
-            return diagnostic.Fail("svg.styles.effect",
-                                   "SVG effects cannot yet be preserved safely through this embedded-style editing "
-                                   "workflow. Use source review or an explicit flattened copy.");
         if (attributeName != "style")
             continue;
         std::vector<Declaration> declarations;
@@ -198,7 +212,7 @@ bool ReadDocumentStyles(std::string_view svgText, ImportSource& source)
 
     const auto tree = std::make_shared<wxXmlDocument>();
     wxXmlDocument& document = *tree;
-    if (!swsvg::LoadXmlTreeInOnePass(svgText, document, false) || !document.GetRoot())
+    if (!swsvg::LoadXmlTreeInOnePass(svgText, document, false, {}, true) || !document.GetRoot())
         return diagnostic.Fail("svg.styles.xml", "The embedded-style source could not be parsed as XML.");
 
     std::size_t elementCount = 0;
@@ -409,11 +423,13 @@ std::vector<wxlunasvg::SVGElement*> CollectElements(const wxlunasvg::Document& d
     wxlunasvg::SVGNode* node = root->firstChild();
     while (node) {
         wxlunasvg::SVGElement* element = node->isElement() ? static_cast<wxlunasvg::SVGElement*>(node) : nullptr;
-        // Content held as markup has no element of the source tree beside it.
-        const bool descend = element && element->id() != wxlunasvg::ElementID::Style &&
-                             element->id() != wxlunasvg::ElementID::Opaque;
-        if (descend)
+        // Content held as markup has no element of the source tree beside it,
+        // and what a use element shows is a copy the model made, not source.
+        const bool listed = element && element->id() != wxlunasvg::ElementID::Style &&
+                            element->id() != wxlunasvg::ElementID::Opaque;
+        if (listed)
             add(element);
+        const bool descend = listed && element->id() != wxlunasvg::ElementID::Use;
         if (descend && element->firstChild()) {
             node = element->firstChild();
             continue;
@@ -441,7 +457,7 @@ bool ParseStyledXml(std::string_view svgText, wxXmlDocument& document, Diagnosti
 std::string WriteStyledXml(const wxXmlDocument& document)
 {
     std::string text;
-    if (!swsvg::WriteXmlTreeAsUtf8(document, 2, text))
+    if (!swsvg::WriteXmlTreeAsUtf8(document, 2, text, true))
         text.clear();
     return text;
 }

@@ -423,15 +423,20 @@ bool BuildGeneratedStyles(const qvSvgDocument& document, const GenerateStylesSna
     std::string after;
     if (!ProjectGenerateText(document, *result, nullptr, 9, after, diagnostic))
         return false;
-    // The icon must open again once it carries a sheet: content that a styled
-    // icon cannot keep (clips, masks, patterns, markers, text, use, images)
-    // refuses the whole result here, before the user reviews any name.
+    // The icon must open again once it carries a sheet, through the whole
+    // road a file takes (the reader, the mapping and the canonical pass):
+    // a result that would not is refused here, before the user reviews any
+    // name, rather than saved into a file that no longer opens.
     {
         ImportSource reopened;
         if (!ReadDocumentStyles(after, reopened)) {
             diagnostic = reopened.diagnostic;
             return false;
         }
+        qvSvgDocument trial;
+        if (!trial.LoadFromUtf8(after, wxString(), true))
+            return diagnostic.Fail("svg.styles.generate_oracle",
+                                   "The generated styles could not be validated without changing the icon.");
     }
     const std::unique_ptr<wxlunasvg::Document> first = wxlunasvg::Document::loadFromData(snapshot.projectedSource);
     const std::unique_ptr<wxlunasvg::Document> second = wxlunasvg::Document::loadFromData(after);

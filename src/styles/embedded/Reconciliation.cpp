@@ -52,6 +52,9 @@ struct ReconcileElementRecord {
     std::string assigned;
     std::set<std::string> removed;
     std::map<std::string, std::string> rootColorOverride;
+    // Presentation attributes no rule may hold (a clip, mask or filter
+    // reference, a font): they stay on the element as written.
+    std::map<std::string, std::string> keptLocal;
     bool needsClass = false;
     bool opaque = false;
     bool keepsClass = false;
@@ -64,10 +67,16 @@ bool IsShapeElementType(ElementID id)
            id == ElementID::Polygon || id == ElementID::Polyline || id == ElementID::Rect;
 }
 
-bool IsReconcilableElement(ElementID id)
+// Every kind the model reads. Only class-capable elements get records; the
+// others (definitions, text, use, images) keep their attributes untouched.
+bool IsReconcilableElement(ElementID id) { return id != ElementID::Unknown; }
+
+bool InsideDefinitionContainer(const SVGElement& element)
 {
-    return IsClassCapableElement(id) || id == ElementID::Defs || id == ElementID::LinearGradient ||
-           id == ElementID::RadialGradient || id == ElementID::Stop;
+    for (const SVGElement* at = &element; at; at = at->parentElement())
+        if (at->isHiddenKind())
+            return true;
+    return false;
 }
 
 std::string TrimmedText(std::string_view text) { return std::string(TrimCssSpace(text)); }
@@ -382,7 +391,9 @@ private:
                 if (!capable)
                     m_usedOutsideArtwork.insert(token);
             }
-            if (!capable)
+            // What a definition holds draws only through what refers to it:
+            // it keeps its own attributes, never an automatic class.
+            if (!capable || InsideDefinitionContainer(*element))
                 continue;
             ReconcileElementRecord record;
             record.element = element;
@@ -423,9 +434,12 @@ private:
                 std::string trimmed = TrimmedText(value);
                 if (trimmed.empty())
                     continue;
+                if (!IsManagedProperty(name)) {
+                    record.keptLocal.emplace(name, value);
+                    continue;
+                }
                 local = true;
                 merged[name] = std::move(trimmed);
-                unsafe = unsafe || !IsManagedProperty(name);
             }
             std::set<std::string> inline_;
             for (const Declaration& declaration : binding.declarations) {
@@ -594,9 +608,9 @@ private:
             if (!record.opaque) {
                 std::string text = ReplaceSheetClasses(binding.classText, sheetNames, record.assigned);
                 bindingsChanged = bindingsChanged || text != binding.classText ||
-                                  !binding.preservedAttributes.empty() || !binding.declarations.empty();
+                                  binding.preservedAttributes != record.keptLocal || !binding.declarations.empty();
                 binding.classText = std::move(text);
-                binding.preservedAttributes.clear();
+                binding.preservedAttributes = record.keptLocal;
                 binding.declarations.clear();
             }
             if (record.opaque || (element.getAttribute(PropertyID::Class) == binding.classText &&

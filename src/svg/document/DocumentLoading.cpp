@@ -1062,7 +1062,11 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
             root->setAttribute(kSpecificityProgram, PropertyID::Color, DarkAppearance() ? "#FFF" : "#000");
 
         if (normalize) {
-            ConvertShapesToTransformedPaths(staging.document.get(), root, Transform(), true);
+            // Baking decides from what the element model holds, and a styled
+            // icon's strokes and fills may come from its sheet: its transforms
+            // stay as written, so that it draws as its source does.
+            if (!staging.embeddedStyles)
+                ConvertShapesToTransformedPaths(staging.document.get(), root, Transform(), true);
             if (projection == SvgEditingProjection::SpriteEntry)
                 NormalizeGradientsToViewBox(staging.document.get());
             else

@@ -20,7 +20,10 @@ constexpr sw::XmlEscaper kTextEscaper{"&<>\r"};
 
 class TreeWriter {
 public:
-    TreeWriter(std::string& out, int indentStep) : m_out(out), m_step(indentStep) {}
+    TreeWriter(std::string& out, int indentStep, bool keepTextRuns)
+        : m_out(out), m_step(indentStep), m_keepTextRuns(keepTextRuns)
+    {
+    }
 
     // False when a node or a string is beyond what this writer covers.
     bool Node(const wxXmlNode* node, int indent)
@@ -71,6 +74,11 @@ private:
             return true;
         }
         m_out += '>';
+        // Inside an element that holds text beside elements, every added
+        // line break would be read back as text of its own.
+        const int saved = m_step;
+        if (m_keepTextRuns && m_step >= 0 && (HoldsText(node) || IsTextContent(node)))
+            m_step = -1;
         const wxXmlNode* last = nullptr;
         for (; child; child = child->GetNext()) {
             // Text sets its own line breaks: nothing is added before it, nor
@@ -83,8 +91,24 @@ private:
         }
         if (last->GetType() != wxXML_TEXT_NODE)
             Indent(indent);
+        m_step = saved;
         m_out += "</";
         return Plain(node->GetName()) && Literal(">");
+    }
+
+    // Inside these, a line break between two runs would draw as a space.
+    static bool IsTextContent(const wxXmlNode* node)
+    {
+        const wxString& name = node->GetName();
+        return name == wxS("text") || name == wxS("tspan") || name == wxS("textPath");
+    }
+
+    static bool HoldsText(const wxXmlNode* node)
+    {
+        for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+            if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE)
+                return true;
+        return false;
     }
 
     void Indent(int indent)
@@ -116,7 +140,8 @@ private:
     }
 
     std::string& m_out;
-    const int m_step;
+    int m_step;
+    const bool m_keepTextRuns;
     std::string m_scratch;
 };
 
@@ -160,8 +185,11 @@ bool WriteWithToolkit(const wxXmlDocument& document, int indentStep, std::string
 
 }  // namespace
 
-bool WriteXmlTreeAsUtf8(const wxXmlDocument& document, int indentStep, std::string& out)
+bool WriteXmlTreeAsUtf8(const wxXmlDocument& document, int indentStep, std::string& out, bool keepTextRuns)
 {
+    // The toolkit's writer indents text runs too: without indentation it
+    // keeps them as they are.
+    const int toolkitStep = keepTextRuns ? -1 : indentStep;
     out.clear();
     if (!document.IsOk())
         return false;
@@ -169,17 +197,17 @@ bool WriteXmlTreeAsUtf8(const wxXmlDocument& document, int indentStep, std::stri
     const wxString& encoding = document.GetFileEncoding();
     if (document.GetDoctype().IsValid() || !document.GetDoctype().GetRootName().empty() ||
         encoding.Lower() != "utf-8" || !IsAscii(version) || !IsAscii(encoding))
-        return WriteWithToolkit(document, indentStep, out);
+        return WriteWithToolkit(document, toolkitStep, out);
     out.reserve(WrittenSizeHint(document.GetDocumentNode()->GetChildren(), 0) + 64);
     out += "<?xml version=\"";
     out += version.ToStdString();
     out += "\" encoding=\"";
     out += encoding.ToStdString();
     out += "\"?>\n";
-    TreeWriter writer(out, indentStep);
+    TreeWriter writer(out, indentStep, keepTextRuns);
     for (const wxXmlNode* node = document.GetDocumentNode()->GetChildren(); node; node = node->GetNext()) {
         if (!writer.Node(node, 0))
-            return WriteWithToolkit(document, indentStep, out);
+            return WriteWithToolkit(document, toolkitStep, out);
         out += '\n';
     }
     return true;

@@ -14,7 +14,10 @@ namespace swsvg {
 // (negative: no indentation), declaration included. False, with `out`
 // empty, when the toolkit's writer would refuse the document. A document
 // this writer does not cover (a document type, another encoding, a string
-// UTF-8 cannot carry) is handed to the toolkit's writer.
-bool WriteXmlTreeAsUtf8(const wxXmlDocument& document, int indentStep, std::string& out);
+// UTF-8 cannot carry) is handed to the toolkit's writer. With `keepTextRuns`,
+// the children of an element that holds text, and of a text, tspan or
+// textPath element, are written without indentation, so that text content reads back as it was (and a document
+// handed to the toolkit is written without indentation at all).
+bool WriteXmlTreeAsUtf8(const wxXmlDocument& document, int indentStep, std::string& out, bool keepTextRuns = false);
 
 }  // namespace swsvg

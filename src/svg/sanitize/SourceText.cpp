@@ -251,7 +251,9 @@ bool IsPlainSvgViewport(const wxXmlNode* element)
 std::string SerializeXmlDocumentToUtf8(const wxXmlDocument& document)
 {
     std::string written;
-    if (!WriteXmlTreeAsUtf8(document, 2, written)) {
+    // Text runs are written as they stand: an added line break inside a
+    // text element would draw as a space.
+    if (!WriteXmlTreeAsUtf8(document, 2, written, true)) {
         wxLogError("Failed to serialize XML document");
         return std::string();
     }

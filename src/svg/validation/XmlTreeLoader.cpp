@@ -18,6 +18,7 @@ namespace {
 struct TreeBuilder {
     XML_Parser parser = nullptr;
     bool keepWhitespace = false;
+    bool keepTextWhitespace = false;
     // Only the root element and its attributes are built; the rest of the
     // text is still parsed and counted.
     bool rootOnly = false;
@@ -52,6 +53,14 @@ struct TreeBuilder {
 
     bool KeepsContent() const { return !outline || contentKept.back(); }
 
+    bool InTextContent() const
+    {
+        if (open.size() < 2)
+            return false;
+        const wxString& name = open.back()->GetName();
+        return name == wxS("text") || name == wxS("tspan") || name == wxS("textPath");
+    }
+
     void FlushText()
     {
         if (pending.empty())
@@ -60,7 +69,8 @@ struct TreeBuilder {
             pending.clear();
             return;
         }
-        if (!inCdata && !keepWhitespace && pending.find_first_not_of(" \t\r\n") == std::string::npos) {
+        if (!inCdata && !keepWhitespace && !(keepTextWhitespace && InTextContent()) &&
+            pending.find_first_not_of(" \t\r\n") == std::string::npos) {
             pending.clear();
             return;
         }
@@ -180,7 +190,8 @@ void XMLCALL OnTreeDefault(void*, const XML_Char*, int) {}
 namespace {
 
 bool LoadTree(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace, bool rootOnly,
-              const std::function<bool()>& cancel, const XmlTreeOutline* outline = nullptr)
+              const std::function<bool()>& cancel, const XmlTreeOutline* outline = nullptr,
+              bool keepTextWhitespace = false)
 {
     document.SetDocumentNode(nullptr);
     if (utf8.size() > static_cast<std::size_t>(INT_MAX))
@@ -191,6 +202,7 @@ bool LoadTree(std::string_view utf8, wxXmlDocument& document, bool keepWhitespac
     TreeBuilder builder;
     builder.parser = parser;
     builder.keepWhitespace = keepWhitespace;
+    builder.keepTextWhitespace = keepTextWhitespace;
     builder.rootOnly = rootOnly;
     builder.cancel = &cancel;
     builder.outline = outline;
@@ -239,9 +251,9 @@ bool LoadTree(std::string_view utf8, wxXmlDocument& document, bool keepWhitespac
 }  // namespace
 
 bool LoadXmlTreeInOnePass(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace,
-                          const std::function<bool()>& cancel)
+                          const std::function<bool()>& cancel, bool keepTextWhitespace)
 {
-    return LoadTree(utf8, document, keepWhitespace, false, cancel);
+    return LoadTree(utf8, document, keepWhitespace, false, cancel, nullptr, keepTextWhitespace);
 }
 
 bool LoadXmlOutlineInOnePass(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace,

@@ -21,8 +21,11 @@ namespace swsvg {
 // recursively, and the same pass checks the limits so that a large text is
 // not parsed twice. A `cancel` that answers true ends the pass early, also
 // with false (the caller asks it again to tell the two apart).
+// With `keepTextWhitespace`, white space is kept inside text, tspan and
+// textPath elements even when it is dropped elsewhere: there it is part of
+// what the text draws (two runs apart by a space).
 bool LoadXmlTreeInOnePass(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace,
-                          const std::function<bool()>& cancel = {});
+                          const std::function<bool()>& cancel = {}, bool keepTextWhitespace = false);
 
 // What a reader that looks at some attributes and some elements' text needs
 // of the tree: every element is built, but only the attributes

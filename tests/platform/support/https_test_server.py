@@ -12,6 +12,8 @@ Paths:
   /redirect?to=U  302 to the percent-encoded address U
   /headers        the request headers, one per line
   /slow           a body announced as 4 MB, sent 4 KiB every 20 ms
+  /files/P        the file at path P under $SW_TEST_SERVE_FOLDER (404 when
+                  there is none or P leaves the folder)
 """
 import http.server
 import os
@@ -65,6 +67,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             elif parts[0] == 'headers':
                 text = ''.join('%s: %s\n' % (k, v) for k, v in self.headers.items())
                 self.send_body(200, text.encode('utf-8'), 'text/plain')
+            elif parts[0] == 'files':
+                base = os.path.realpath(os.environ.get('SW_TEST_SERVE_FOLDER', '/nonexistent'))
+                wanted = os.path.realpath(os.path.join(base, *parts[1:]))
+                if not wanted.startswith(base + os.sep) or not os.path.isfile(wanted):
+                    self.send_body(404, b'no such file\n', 'text/plain')
+                else:
+                    with open(wanted, 'rb') as handle:
+                        self.send_body(200, handle.read(), 'application/octet-stream')
             elif parts[0] == 'slow':
                 total = 4 * 1024 * 1024
                 self.send_response(200)

@@ -52,16 +52,34 @@ TEST(DocumentStyles, ReadRefusesWhatCannotBePreserved)
     const Case cases[] = {
         {Styled(".a{fill:red}", "<path class=\"a\" d=\"M0 0h4v4z\"/>"), ""},
         {Styled("", ""), ""},
-        {Styled(".a{fill:red}", "<text>x</text>"), "svg.styles.unsupported_content"},
-        {Styled(".a{fill:red}", "<use xlink:href=\"#a\"/>"), "svg.styles.unsupported_content"},
+        // Definitions, text, use, images and filters are kept as written.
+        {Styled(".a{fill:red}", "<text>x<tspan>y</tspan></text>"), ""},
+        {Styled(".a{fill:red}", "<use xlink:href=\"#a\"/>"), ""},
+        {Styled(".a{fill:red}", "<defs><clipPath id=\"c\"><rect class=\"a\" width=\"2\" height=\"2\"/></clipPath>"
+                                "<mask id=\"m\"/><pattern id=\"p\"/><marker id=\"k\"/><symbol id=\"s\"/>"
+                                "<filter id=\"f\"><feGaussianBlur stdDeviation=\"1\"/></filter></defs>"
+                                "<image href=\"#s\"/><a><path d=\"M0 0\"/></a>"),
+         ""},
+        {Styled(".a{fill:red}", "<script>alert(1)</script>"), "svg.styles.unsupported_content"},
+        {Styled(".a{fill:red}", "<foreignObject/>"), "svg.styles.unsupported_content"},
+        {Styled(".a{fill:red}", "<metadata/>"), "svg.styles.unsupported_content"},
+        {Styled(".a{fill:red}", "<animate attributeName=\"x\"/>"), "svg.styles.unsupported_content"},
+        {Styled(".a{fill:red}", "<feFake/>"), "svg.styles.unsupported_content"},
+        {Styled(".a{fill:red}", "<text class=\"a\">x</text>"), "svg.styles.resource_class"},
+        {Styled(".a{fill:red}", "<image href=\"http://x/a.png\"/>"), "svg.styles.resource"},
         {Styled(".a{fill:red}", "", " type=\"text/css\""), ""},
         {Styled(".a{fill:red}", "", " type=\"TEXT/CSS\""), "svg.styles.type"},
         {Styled(".a{fill:red}", "", " media=\"all\""), ""},
         {Styled(".a{fill:red}", "", " media=\"print\""), "svg.styles.conditional"},
         {Styled(".a{fill:red}", "", " scoped=\"\""), "svg.styles.conditional"},
-        {Styled(".a{fill:red}", "<path transform=\"\" d=\"M0 0\"/>"), "svg.styles.effect"},
-        {Styled(".a{fill:red}", "<path transform=\"rotate(4)\" d=\"M0 0\"/>"), "svg.styles.transform"},
-        {Styled(".a{fill:red}", "<path filter=\"url(#f)\" d=\"M0 0\"/>"), "svg.styles.effect"},
+        // Transforms and references to definitions are the element's own.
+        {Styled(".a{fill:red}", "<path transform=\"\" d=\"M0 0\"/>"), ""},
+        {Styled(".a{fill:red}", "<path transform=\"rotate(4)\" d=\"M0 0\"/>"), ""},
+        {Styled(".a{fill:red}", "<path filter=\"url(#f)\" clip-path=\"url(#c)\" mask=\"url(#m)\" "
+                                "marker-end=\"url(#k)\" d=\"M0 0\"/>"),
+         ""},
+        {Styled(".a{fill:red}", "<path filter=\"url(http://x/f.svg#f)\" d=\"M0 0\"/>"), "svg.styles.resource"},
+        {Styled(".a{fill:red}", "<path style=\"clip-path: url(#c)\" d=\"M0 0\"/>"), "svg.styles.transform"},
         {Styled(".a{fill:red}", "<path style=\"transform: none\" d=\"M0 0\"/>"), "svg.styles.transform"},
         {Styled(".a{fill:red}", "<path style=\"x: 1\" d=\"M0 0\"/>"), "svg.styles.geometry"},
         {Styled(".a{filter:none}", ""), "svg.styles.preservation"},

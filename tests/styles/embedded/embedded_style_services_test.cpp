@@ -75,7 +75,7 @@ TEST(EmbeddedStyleServices, RefusedSourcesFailTheLoad)
     InstalledEngine engine;
     wxLogNull quiet;
     for (const char* text :
-         {"<svg xmlns='http://www.w3.org/2000/svg'><style>.a{fill:red}</style><text>x</text></svg>",
+         {"<svg xmlns='http://www.w3.org/2000/svg'><style>.a{fill:red}</style><text class='a'>x</text></svg>",
           "<svg xmlns='http://www.w3.org/2000/svg'><style>path{fill:red}</style><path d='M0 0'/></svg>"}) {
         qvSvgDocument document;
         EXPECT_FALSE(document.LoadFromUtf8(text, wxString(), false)) << text;

@@ -10,6 +10,8 @@
 #include "commands/CommandRun.h"
 #include "commands/EditorHost.h"
 #include "commands/history/CommandHistory.h"
+#include "styles/embedded/ComputedValues.h"
+#include "styles/embedded/DocumentStyles.h"
 #include "styles/embedded/GenerateStyles.h"
 #include "styles/embedded/ImportMapping.h"
 #include "support/ActiveDocumentHost.h"
@@ -151,32 +153,81 @@ TEST(EmbedStylesThroughHistory, GradientsAndGroupsKeepTheirReferencesAndUndoExac
     EXPECT_EQ(icon.document.GetSvgTextUtf8(), before);
 }
 
-// Clips, masks, patterns, markers, text, use and images cannot be kept by a
-// styled icon (it would neither reconcile after an edit nor open again), so
-// the analysis refuses before any name is offered, and nothing changes.
-TEST(EmbedStylesThroughHistory, ResourcesTheAutomaticSheetCannotKeepLeaveTheIconAsItWas)
+namespace {
+
+bool DrawsAlike(const std::string& first, const std::string& second)
 {
-    EmbedHistoryIcon icon(
-        "<defs><clipPath id='c'><rect width='12' height='12'/></clipPath>"
-        "<mask id='m'><rect width='24' height='24' fill='#fff'/></mask>"
-        "<pattern id='p' width='4' height='4' patternUnits='userSpaceOnUse'><rect width='2' height='2' fill='#333'/>"
-        "</pattern>"
-        "<marker id='k' markerWidth='4' markerHeight='4' refX='2' refY='2'><circle cx='2' cy='2' r='1' fill='#f00'/>"
-        "</marker>"
-        "<path id='shape' d='M0 0h3v3z'/></defs>"
-        "<g clip-path='url(#c)'><rect id='a' width='10' height='10' fill='#0a0'/></g>"
+    const std::unique_ptr<wxlunasvg::Document> a = wxlunasvg::Document::loadFromData(first);
+    const std::unique_ptr<wxlunasvg::Document> b = wxlunasvg::Document::loadFromData(second);
+    return a && b && CompareRenderedIcons(*a, *b) == RenderComparison::Identical;
+}
+
+}  // namespace
+
+// Clips, masks, patterns, markers, a filter primitive, text, use and an image: the
+// definitions and what lies in them get no class, the text, use and image
+// keep their own attributes (with the note saying so), and the styled icon
+// draws as before, opens again, takes an edit and saves with that look.
+TEST(EmbedStylesThroughHistory, RichContentKeepsItsLookThroughEmbedReopenEditAndSave)
+{
+    const std::string rich =
+        "<defs><clipPath id='c'><rect id='cr' width='12' height='12' fill='#123'/></clipPath>"
+        "<mask id='m'><rect id='mr' width='24' height='24' fill='#fff'/></mask>"
+        "<pattern id='p' width='4' height='4' patternUnits='userSpaceOnUse'><rect id='pr' width='2' height='2' "
+        "fill='#333'/></pattern>"
+        "<marker id='k' markerWidth='4' markerHeight='4' refX='2' refY='2'><circle id='kc' cx='2' cy='2' r='1' "
+        "fill='#f00'/></marker>"
+        "<filter id='f'><feGaussianBlur stdDeviation='0.5'/></filter>"
+        "<path id='shape' d='M0 0h3v3z' fill='#0a0'/></defs>"
+        "<g clip-path='url(#c)' transform='translate(1 1)'><rect id='a' width='10' height='10' fill='#0a0'/>"
+        "<circle id='o' cx='5' cy='5' r='3' transform='scale(1.1)' fill='#fc0' stroke='#000' stroke-width='0.5'/>"
+        "</g>"
         "<rect id='b' x='12' width='10' height='10' fill='url(#p)' mask='url(#m)'/>"
         "<path id='l' d='M2 20h10' stroke='#000' fill='none' marker-end='url(#k)'/>"
-        "<text x='14' y='20' font-size='4' fill='#000'>Hi</text>"
-        "<use href='#shape' x='18' y='14' fill='#f00'/>"
+        "<text x='14' y='20' font-size='4' fill='#000'>Hi<tspan fill='#f00'>!</tspan></text>"
+        "<use href='#shape' x='18' y='14'/>"
         "<image x='2' y='12' width='2' height='2' href='data:image/png;base64,"
-        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg=='/>");
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg=='/>";
+    EmbedHistoryIcon icon(rich);
     ASSERT_TRUE(icon.loaded);
     const std::string before = icon.document.GetSvgTextUtf8();
-    EXPECT_FALSE(PlanGenerateStyles(icon.document, icon.plan, icon.diagnostic, {}, {}));
-    EXPECT_EQ(icon.diagnostic.code, "svg.styles.unsupported_content");
-    EXPECT_FALSE(icon.plan.snapshot);
+    ASSERT_TRUE(icon.EmbedThroughHistory()) << icon.diagnostic.message;
+    ASSERT_FALSE(icon.plan.notes.empty());
+    EXPECT_EQ(icon.plan.notes.back(),
+              "Text, images and other unsupported element types keep their original local appearance. Styles are "
+              "created for supported shapes and groups.");
+    // a, o, b and l, nothing inside the definitions.
+    EXPECT_EQ(icon.plan.elementCount, 4u);
+    for (const char* inside : {"cr", "mr", "pr", "kc", "shape"})
+        EXPECT_EQ(icon.document.GetElementModel()->getElementById(inside).element()->getAttribute(PropertyID::Class),
+                  "")
+            << inside;
+    const std::string embedded = icon.document.GetSvgTextForSaveUtf8();
+    EXPECT_TRUE(HasStyleSheet(icon.document));
+    EXPECT_TRUE(DrawsAlike(before, embedded)) << embedded;
+    for (const char* kept : {"clip-path=\"url(#c)\"", "mask=\"url(#m)\"", "marker-end=\"url(#k)\"",
+                             "transform=\"scale(1.1)\"", "<feGaussianBlur", "<tspan",
+                             "data:image/png;base64,"})
+        EXPECT_NE(embedded.find(kept), std::string::npos) << kept << "\n" << embedded;
+
+    icon.history.Undo();
     EXPECT_EQ(icon.document.GetSvgTextUtf8(), before);
-    EXPECT_EQ(icon.history.UndoCount(), 0u);
     EXPECT_FALSE(HasStyleSheet(icon.document));
+
+    // Opened as a file is opened, edited and saved.
+    EmbedHistoryIcon reopened("");
+    ASSERT_TRUE(reopened.document.LoadFromUtf8(embedded, wxString(), true));
+    ASSERT_TRUE(HasStyleSheet(reopened.document));
+    EXPECT_TRUE(DrawsAlike(before, reopened.document.GetSvgTextForSaveUtf8()));
+    wxlunasvg::SVGElement* moved = reopened.document.GetElementModel()->getElementById("b").element();
+    ASSERT_TRUE(moved);
+    reopened.history.Submit(std::make_unique<EmbedMoveShape>(moved, "11"));
+    const std::string edited = reopened.document.GetSvgTextForSaveUtf8();
+    EmbedHistoryIcon expected(rich.substr(0, rich.find("<rect id='b' x='12'")) + "<rect id='b' x='11'" +
+                              rich.substr(rich.find("<rect id='b' x='12'") + 19));
+    ASSERT_TRUE(expected.loaded);
+    EXPECT_TRUE(DrawsAlike(expected.document.GetSvgTextUtf8(), edited)) << edited;
+    qvSvgDocument saved;
+    EXPECT_TRUE(saved.LoadFromUtf8(edited, wxString(), true));
+
 }

@@ -3,6 +3,7 @@
 // every computed value and pixel as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -203,9 +204,6 @@ TEST(EmbedStylesInIcon, RefusedAnalysesLeaveThePlanEmptyAndTheIconAsItWas)
         const char* code;
         const char* message;
     };
-    const char* const kCannotKeep =
-        "This SVG contains resources, metadata, or elements that cannot yet be preserved safely together with "
-        "embedded styles. Review the original source or open an explicit flattened copy.";
     const RefusalCase cases[] = {
         {"groups alone", EmbedIcon("<g fill='#f00'><g stroke='#000'/></g>"), {}, {}, "svg.styles.generate_empty",
          "This icon has no supported artwork from which to create styles."},
@@ -223,24 +221,13 @@ TEST(EmbedStylesInIcon, RefusedAnalysesLeaveThePlanEmptyAndTheIconAsItWas)
          "An element has too many class names to add an icon style safely."},
         {"1,025 distinct appearances", EmbedDistinctFills(1025), {}, {}, "svg.styles.limit",
          "The icon has more than 1,024 distinct styles. No styles were created."},
-        // A styled icon could not keep these, so it would not open again.
-        {"a clip", EmbedIcon("<defs><clipPath id='c'><rect width='2' height='2'/></clipPath></defs>" + rect), {}, {},
-         "svg.styles.unsupported_content", kCannotKeep},
-        {"a mask", EmbedIcon("<defs><mask id='m'><rect width='2' height='2' fill='#fff'/></mask></defs>" + rect), {},
-         {}, "svg.styles.unsupported_content", kCannotKeep},
-        {"a pattern",
-         EmbedIcon("<defs><pattern id='p' width='2' height='2'><rect width='1' height='1'/></pattern></defs>" + rect),
-         {}, {}, "svg.styles.unsupported_content", kCannotKeep},
-        {"a marker", EmbedIcon("<defs><marker id='k'><path d='M0 0h1'/></marker></defs>" + rect), {}, {},
-         "svg.styles.unsupported_content", kCannotKeep},
-        {"a text", EmbedIcon(rect + "<text x='1' y='9' fill='#00f'>A</text>"), {}, {},
-         "svg.styles.unsupported_content", kCannotKeep},
-        {"a use", EmbedIcon("<defs><path id='s' d='M0 0h1v1z'/></defs><use href='#s' x='5'/>" + rect), {}, {},
-         "svg.styles.unsupported_content", kCannotKeep},
-        {"an image",
-         EmbedIcon(rect + "<image width='1' height='1' href='data:image/png;base64,"
-                          "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg=='/>"),
-         {}, {}, "svg.styles.unsupported_content", kCannotKeep},
+        // A filter's result cannot be proved by the computed values alone.
+        {"a filtered shape",
+         EmbedIcon("<filter id='f'><feGaussianBlur stdDeviation='1'/></filter><g filter='url(#f)'>" + rect + "</g>"),
+         {}, {}, "svg.styles.generate_unsupported",
+         "This icon contains unsupported appearance that must be reviewed in SVG Source before generating styles. The "
+         "original SVG uses unsupported appearance property 'filter'. It cannot be captured or replaced faithfully by "
+         "a style."},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -262,6 +249,59 @@ TEST(EmbedStylesInIcon, RefusedAnalysesLeaveThePlanEmptyAndTheIconAsItWas)
     Diagnostic diagnostic;
     EXPECT_FALSE(PlanGenerateStyles(empty, plan, diagnostic, {}, {}));
     EXPECT_EQ(diagnostic.code, "svg.styles.no_document");
+}
+
+// Definitions and what lies in them are never styled nor counted; text,
+// use and images outside them bring the note and keep their own look.
+TEST(EmbedStylesInIcon, DefinitionsAreSkippedAndUnsupportedKindsNoted)
+{
+    const std::string rect = "<rect id='r' width='4' height='4' fill='#f00'/>";
+    const std::string image = "<image width='1' height='1' href='data:image/png;base64,"
+                              "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg=='/>";
+    const char* const kNote = "Text, images and other unsupported element types keep their original local "
+                              "appearance. Styles are created for supported shapes and groups.";
+    struct Case {
+        const char* what;
+        std::string body;
+        bool noted;
+    };
+    const Case cases[] = {
+        {"an unused clip", "<defs><clipPath id='c'><rect width='2' height='2' fill='#0f0'/></clipPath></defs>" + rect,
+         false},
+        {"a used clip", "<clipPath id='c'><path d='M0 0h2v2z' fill='#0f0'/></clipPath><g clip-path='url(#c)'>" +
+                            rect + "</g>",
+         false},
+        {"a mask", "<mask id='m'><rect width='2' height='2' fill='#fff'/></mask>" + rect, false},
+        {"a pattern", "<pattern id='p' width='2' height='2'><rect width='1' height='1' fill='#00f'/></pattern>" + rect,
+         false},
+        {"a marker", "<marker id='k'><path d='M0 0h1' stroke='#00f'/></marker>" + rect, false},
+        {"a symbol", "<symbol id='s'><circle r='1' fill='#00f'/></symbol>" + rect, false},
+        {"a gradient", "<linearGradient id='g'><stop offset='0' stop-color='#00f'/></linearGradient>" + rect, false},
+        {"a text", rect + "<text x='1' y='9' fill='#00f'>A<tspan fill='#0f0'>b</tspan></text>", true},
+        {"a use", "<defs><path id='s' d='M0 0h1v1z' fill='#00f'/></defs><use href='#s' x='5'/>" + rect, true},
+        {"an image", rect + image, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmbedTestIcon icon(EmbedIcon(c.body));
+        ASSERT_TRUE(icon.loaded);
+        ASSERT_TRUE(icon.Plan()) << icon.diagnostic.code << " " << icon.diagnostic.message;
+        // Only the rectangle outside the definitions.
+        EXPECT_EQ(icon.plan.elementCount, 1u);
+        ASSERT_EQ(icon.plan.styles.size(), 1u);
+        EXPECT_EQ(icon.plan.styles[0].elementCount, 1u);
+        const bool noted = std::find(icon.plan.notes.begin(), icon.plan.notes.end(), kNote) != icon.plan.notes.end();
+        EXPECT_EQ(noted, c.noted);
+        std::unique_ptr<sw::Command> command;
+        ASSERT_TRUE(PrepareGenerateStyles(icon.document, icon.plan, PlannedStyleNames(icon.plan), command,
+                                          icon.diagnostic, {}, {}))
+            << icon.diagnostic.message;
+        command->execute();
+        for (wxlunasvg::SVGElement* element : CollectElements(*icon.document.GetElementModel()))
+            EXPECT_EQ(element->getAttribute(PropertyID::Class), element == icon.Element("r") ? "Style1" : "");
+        qvSvgDocument reopened;
+        EXPECT_TRUE(reopened.LoadFromUtf8(icon.document.GetSvgTextForSaveUtf8(), wxString(), true));
+    }
 }
 
 // A sheet of n one-declaration rules over n shapes and the root costs

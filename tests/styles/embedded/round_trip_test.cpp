@@ -1,7 +1,7 @@
 // Open and save with the engine installed as the editor installs it: icons
 // without a sheet save exactly as without the engine; styled icons save in
-// the fixed form and again to the same bytes; styled icons whose content the
-// engine cannot keep are refused whole.
+// the fixed form and again to the same bytes, keeping their definitions,
+// text, use and images; a class the engine cannot keep refuses the icon.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,12 +9,14 @@
 
 #include <wx/log.h>
 
+#include "styles/embedded/ComputedValues.h"
 #include "styles/embedded/DocumentStyles.h"
 #include "styles/embedded/EmbeddedStyleServices.h"
 #include "support/InstalledEngine.h"
 #include "styles/embedded/StyleReaders.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/wxlunasvg.h"
 
 namespace {
 
@@ -104,26 +106,64 @@ TEST(EmbeddedStyleRoundTrip, StyledIconsSaveInTheFixedFormAndAgainToTheSameBytes
     }
 }
 
-TEST(EmbeddedStyleRoundTrip, StyledIconsWithContentTheEngineCannotKeepAreRefused)
+// Definitions, text, use, images and transforms are kept as written beside
+// a sheet: such an icon opens, draws as its source does, and saves again to
+// the same bytes. A class on an element no rule may reach still refuses it.
+TEST(EmbeddedStyleRoundTrip, StyledIconsKeepDefinitionsTextUseAndImages)
 {
-    const char* contents[] = {
-        "<clipPath id=\"c\"><rect width=\"2\" height=\"2\"/></clipPath><rect class=\"a\" clip-path=\"url(#c)\" "
-        "width=\"4\" height=\"4\"/>",
-        "<mask id=\"m\"><rect width=\"2\" height=\"2\"/></mask><rect class=\"a\" mask=\"url(#m)\" width=\"4\" "
-        "height=\"4\"/>",
-        "<pattern id=\"p\" width=\"2\" height=\"2\"><rect width=\"1\" height=\"1\"/></pattern>"
-        "<rect class=\"a\" width=\"4\" height=\"4\"/>",
-        "<marker id=\"k\"><path d=\"M0 0h1\"/></marker><path class=\"a\" d=\"M0 0h4\"/>",
-        "<text class=\"a\" x=\"1\" y=\"3\">Hi</text>",
-        "<symbol id=\"s\"><path d=\"M0 0h1\"/></symbol><use href=\"#s\"/>",
-        "<image width=\"1\" height=\"1\" href=\"data:image/png;base64,AAAA\"/>",
-        "<rect class=\"a\" transform=\"rotate(45)\" width=\"4\" height=\"4\"/>",
+    struct Case {
+        const char* content;
+        bool opens;
     };
-    for (const char* content : contents) {
-        SCOPED_TRACE(content);
-        bool opened = true;
-        SaveOf(kOpen + "<style>.a{fill:red}</style>" + content + "</svg>", true, &opened);
-        EXPECT_FALSE(opened) << "a styled icon that would lose its bindings does not open";
+    const Case cases[] = {
+        {"<clipPath id=\"c\"><rect width=\"2\" height=\"2\"/></clipPath><rect class=\"a\" clip-path=\"url(#c)\" "
+         "width=\"4\" height=\"4\"/>",
+         true},
+        {"<mask id=\"m\"><rect width=\"2\" height=\"2\" fill=\"#fff\"/></mask><rect class=\"a\" mask=\"url(#m)\" "
+         "width=\"4\" height=\"4\"/>",
+         true},
+        {"<pattern id=\"p\" width=\"2\" height=\"2\" patternUnits=\"userSpaceOnUse\"><rect width=\"1\" "
+         "height=\"1\"/></pattern><rect class=\"a\" width=\"4\" height=\"4\"/><rect x=\"5\" width=\"4\" "
+         "height=\"4\" fill=\"url(#p)\"/>",
+         true},
+        {"<marker id=\"k\" markerWidth=\"4\" markerHeight=\"4\"><path d=\"M0 0h1\" stroke=\"#000\"/></marker>"
+         "<path class=\"a\" d=\"M0 0h4\" stroke=\"#00f\" marker-end=\"url(#k)\"/>",
+         true},
+        {"<text x=\"1\" y=\"3\" font-size=\"3\">Hi<tspan fill=\"#0f0\">!</tspan></text><rect class=\"a\" "
+         "width=\"1\" height=\"1\"/>",
+         true},
+        {"<symbol id=\"s\"><path d=\"M0 0h1v1z\"/></symbol><use href=\"#s\" x=\"3\"/><path id=\"q\" class=\"a\" "
+         "d=\"M0 0h2v2z\"/><use xlink:href=\"#q\" x=\"6\" transform=\"rotate(10)\"/>",
+         true},
+        {"<image width=\"2\" height=\"2\" href=\"data:image/png;base64,"
+         "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==\"/>"
+         "<rect class=\"a\" x=\"3\" width=\"1\" height=\"1\"/>",
+         true},
+        {"<g transform=\"scale(2)\"><rect class=\"a\" transform=\"rotate(45)\" width=\"4\" height=\"4\" "
+         "stroke=\"#000\"/><circle class=\"a\" transform=\"translate(3 3)\" r=\"1\"/></g>",
+         true},
+        // Runs apart by a space and side by side.
+        {"<text x=\"1\" y=\"3\" font-size=\"3\"><tspan>ab</tspan> <tspan fill=\"#00f\">cd</tspan></text>"
+         "<text x=\"1\" y=\"8\" font-size=\"3\"><tspan>ab</tspan><tspan fill=\"#00f\">cd</tspan></text>"
+         "<rect class=\"a\" width=\"1\" height=\"1\"/>",
+         true},
+        {"<text class=\"a\" x=\"1\" y=\"3\">Hi</text>", false},
+        {"<image width=\"1\" height=\"1\" href=\"data:image/svg+xml;base64,PHN2Zy8+\"/>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        const std::string source = kOpen + "<style>.a{fill:red}</style>" + c.content + "</svg>";
+        bool opened = false;
+        const std::string first = SaveOf(source, true, &opened);
+        ASSERT_EQ(opened, c.opens);
+        if (!opened)
+            continue;
+        EXPECT_EQ(SaveOf(first, true), first) << "saved again unchanged";
+        const std::unique_ptr<wxlunasvg::Document> drawn = wxlunasvg::Document::loadFromData(source);
+        const std::unique_ptr<wxlunasvg::Document> saved = wxlunasvg::Document::loadFromData(first);
+        ASSERT_TRUE(drawn && saved);
+        EXPECT_EQ(swsvgstyles::CompareRenderedIcons(*drawn, *saved), swsvgstyles::RenderComparison::Identical)
+            << first;
     }
 }
 

@@ -145,3 +145,29 @@ TEST(XmlTreeWriter, WritesBuiltTreesAsTheToolkitDoes)
 }
 
 }  // namespace
+
+// Kept text runs: inside an element that holds text nothing is added, and
+// the indentation goes on after it.
+TEST(XmlTreeWriter, KeptTextRunsGetNoAddedBreaks)
+{
+    const struct {
+        const char* source;
+        const char* written;
+    } cases[] = {
+        {"<svg><text>Hi<tspan>!</tspan></text><g><path/></g></svg>",
+         "<svg>\n  <text>Hi<tspan>!</tspan></text>\n  <g>\n    <path/>\n  </g>\n</svg>\n"},
+        {"<svg><text>a <tspan>b</tspan> c<tspan>d</tspan></text></svg>",
+         "<svg>\n  <text>a <tspan>b</tspan> c<tspan>d</tspan></text>\n</svg>\n"},
+        {"<svg><text>a<a><tspan>b</tspan></a></text></svg>", "<svg>\n  <text>a<a><tspan>b</tspan></a></text>\n</svg>\n"},
+        // Runs side by side stay side by side.
+        {"<svg><text><tspan>a</tspan><tspan>b</tspan></text></svg>",
+         "<svg>\n  <text><tspan>a</tspan><tspan>b</tspan></text>\n</svg>\n"},
+    };
+    for (const auto& c : cases) {
+        wxXmlDocument document;
+        ASSERT_TRUE(swsvg::LoadXmlTreeInOnePass(c.source, document, false)) << c.source;
+        std::string written;
+        ASSERT_TRUE(swsvg::WriteXmlTreeAsUtf8(document, 2, written, true));
+        EXPECT_EQ(written, std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + c.written) << c.source;
+    }
+}

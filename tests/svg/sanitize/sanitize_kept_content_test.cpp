@@ -22,7 +22,7 @@ namespace {
 const std::string kIcon =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"24\" "
     "height=\"24\" viewBox=\"0 0 24 24\"><rect x=\"1\" y=\"1\" width=\"4\" height=\"4\"/>"
-    "<text x=\"2\" y=\"23\" font-size=\"4\" fill=\"#00aa00\">Hi</text>"
+    "<text x=\"2\" y=\"23\" font-size=\"4\" fill=\"#00aa00\">Hi<tspan fill=\"#f00\">!</tspan></text>"
     "<image x=\"6\" y=\"1\" width=\"4\" height=\"4\" xlink:href=\"data:image/png;base64,AAAA\"/>"
     "<foreignObject x=\"1\" y=\"8\" width=\"8\" height=\"8\"><div xmlns=\"http://www.w3.org/1999/xhtml\">note</div>"
     "</foreignObject>"
@@ -96,8 +96,9 @@ TEST(SanitizeKeptContent, EveryDoorKeepsWhatTheEditorDoesNotEdit)
         ASSERT_FALSE(sanitised.empty());
         const std::string written = Written(sanitised);
         for (const char* kept : {
-                 // The text in the writer's order of attributes.
-                 "<text fill=\"#00aa00\" font-size=\"4\" x=\"2\" y=\"23\">Hi</text>",
+                 // The text in the writer's order of attributes, its runs
+                 // without a break between them (which would draw a space).
+                 "<text fill=\"#00aa00\" font-size=\"4\" x=\"2\" y=\"23\">Hi<tspan fill=\"#f00\">!</tspan></text>",
                  "data:image/png;base64,AAAA",
                  "<div xmlns=\"http://www.w3.org/1999/xhtml\">note</div>",
                  "systemLanguage=\"de\"",

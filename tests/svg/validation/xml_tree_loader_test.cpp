@@ -176,3 +176,25 @@ TEST(XmlTreeLoader, RefusesTextBeyondTheLimits)
 }
 
 }  // namespace
+
+// Kept text white space: between the runs of a text, and only there, when
+// white space is dropped elsewhere.
+TEST(XmlTreeLoader, TextWhiteSpaceIsKeptInsideTextsOnly)
+{
+    const std::string text = "<svg>\n  <g>\n    <path/>\n  </g>\n  <text><tspan>a</tspan> <tspan>b</tspan></text>\n</svg>";
+    wxXmlDocument document;
+    ASSERT_TRUE(swsvg::LoadXmlTreeInOnePass(text, document, false, {}, true));
+    const wxXmlNode* g = document.GetRoot()->GetChildren();
+    ASSERT_EQ(g->GetName(), "g");
+    EXPECT_EQ(g->GetChildren()->GetName(), "path") << "no white space between elements outside a text";
+    const wxXmlNode* textNode = g->GetNext();
+    ASSERT_EQ(textNode->GetName(), "text");
+    const wxXmlNode* between = textNode->GetChildren()->GetNext();
+    ASSERT_NE(between, nullptr);
+    EXPECT_EQ(between->GetType(), wxXML_TEXT_NODE);
+    EXPECT_EQ(between->GetContent(), " ");
+    wxXmlDocument plain;
+    ASSERT_TRUE(swsvg::LoadXmlTreeInOnePass(text, plain, false));
+    EXPECT_EQ(plain.GetRoot()->GetChildren()->GetNext()->GetChildren()->GetNext()->GetName(), "tspan")
+        << "without the option the toolkit's tree";
+}

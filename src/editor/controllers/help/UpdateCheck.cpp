@@ -1,5 +1,7 @@
 #include "editor/controllers/help/UpdateCheck.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include <wx/app.h>
@@ -14,6 +16,8 @@
 #include "editor/controllers/help/StartupTasks.h"
 #include "editor/controllers/help/WebRequestService.h"
 #include "editor/dialogs/ProgressDialogs.h"
+#include "platform/ProcessSpawn.h"
+#include "platform/UserFolders.h"
 #include "ui/DialogPlacement.h"
 
 namespace sw {
@@ -48,7 +52,70 @@ int ReadDecimalField(const wxString& field)
 
 wxString NowAsSettingText() { return wxDateTime::Now().Format(wxS("%Y-%m-%dT%H:%M:%S")); }
 
+std::unique_ptr<UpdateHandOver>& InstalledHandOver()
+{
+    static std::unique_ptr<UpdateHandOver> handOver;
+    return handOver;
+}
+
+void RemoveQuietly(const std::filesystem::path& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+// The data folder, made owner-only when it is new: the installer waits there
+// between its check and its start.
+bool PrepareUpdateFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    if (folder.empty() || !folder.is_absolute())
+        return false;
+    if (std::filesystem::create_directories(folder, error))
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+    return !error && std::filesystem::is_directory(folder, error);
+}
+
+// A copy made afresh (an older one, read-only or not, is deleted first),
+// readable and writable by its owner only.
+bool CopyUpdate(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::remove(to, error);
+    if (error || !fs::copy_file(from, to, fs::copy_options::overwrite_existing, error) || error)
+        return false;
+    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, error);
+    return !error;
+}
+
 }  // namespace
+
+swplatform::SignaturePublicKey UpdateHandOver::TrustedKey() const
+{
+    swplatform::SignaturePublicKey key{};
+    swplatform::ParseSignaturePublicKey(kUpdatePublicKeyHex, key);
+    return key;
+}
+
+bool UpdateHandOver::Start(const std::vector<std::string>& argv, std::string& error)
+{
+    return swplatform::SpawnDetachedProgram(argv, &error);
+}
+
+UpdateHandOver& CurrentUpdateHandOver()
+{
+    std::unique_ptr<UpdateHandOver>& installed = InstalledHandOver();
+    if (!installed)
+        installed = std::make_unique<UpdateHandOver>();
+    return *installed;
+}
+
+std::unique_ptr<UpdateHandOver> InstallUpdateHandOver(std::unique_ptr<UpdateHandOver> handOver)
+{
+    InstalledHandOver().swap(handOver);
+    return handOver;
+}
 
 UpdateVersion ParseUpdateVersionFile(const wxString& text)
 {
@@ -152,14 +219,89 @@ void UpdateCheckController::CheckForUpdates()
 
 void UpdateCheckController::DownloadUpdate()
 {
+    namespace fs = std::filesystem;
     if (!m_host.askToSave() || !m_installRequested) {
         g_automaticCheck = false;
         return;
     }
-    // The update's installer is a signed program of another platform: it is
-    // neither fetched nor started here.
     g_automaticCheck = false;
-    m_host.message(_("Installing updates is not available on this platform."), wxString(), wxOK | wxICON_INFORMATION);
+    const wxString failed = _("Can't connect to server or unable to find\nthe update file on the server.");
+    const fs::path folder(m_host.dataFolder ? m_host.dataFolder() : swplatform::UserDataFolder());
+    const fs::path downloaded = folder / kUpdateDownloadName;
+    const fs::path signature = folder / (std::string(kUpdateDownloadName) + ".sig");
+    const fs::path started = folder / kUpdateStartedName;
+    WebRequestService* service = CurrentWebRequestService();
+    if (!service || !PrepareUpdateFolder(folder)) {
+        m_host.message(failed, wxString(), wxOK | wxICON_ERROR);
+        return;
+    }
+    const wxString host = m_host.updateHost();
+    const wxString path = m_host.store ? m_host.store->Read(wxString::FromUTF8(kUpdateInstallerPathKey),
+                                                            wxString::FromUTF8(kDefaultUpdateInstallerPath))
+                                       : wxString::FromUTF8(kDefaultUpdateInstallerPath);
+    wxWeakRef<wxWindow> window = m_host.window;
+    const auto windowGone = [&window] {
+        return !window || window->IsBeingDeleted() || (wxTheApp && wxTheApp->IsScheduledForDestruction(window));
+    };
+    const WebRequestService::DownloadEnd end =
+        service->Download(host, path, wxString::FromUTF8(downloaded.string()), _("Updating Quorvel Shapewright..."),
+                          _("Please wait while Quorvel Shapewright update is being downloaded..."));
+    if (end != WebRequestService::DownloadEnd::Done || windowGone()) {
+        RemoveQuietly(downloaded);
+        if (end == WebRequestService::DownloadEnd::Failed && !windowGone())
+            m_host.message(failed, wxString(), wxOK | wxICON_ERROR);
+        return;
+    }
+    // The signature is small: no window of its own.
+    const bool signatureArrived =
+        service->Download(host, path + wxS(".sig"), wxString::FromUTF8(signature.string()), wxString(), wxString()) ==
+        WebRequestService::DownloadEnd::Done;
+    const bool copied = CopyUpdate(downloaded, started);
+    RemoveQuietly(downloaded);
+    if (!copied || windowGone()) {
+        RemoveQuietly(signature);
+        RemoveQuietly(started);
+        if (!windowGone())
+            m_host.message(failed, wxString(), wxOK | wxICON_ERROR);
+        return;
+    }
+    std::string why;
+    const swplatform::SignatureCheck check =
+        signatureArrived ? swplatform::CheckFileSignature(started.string(), signature.string(),
+                                                          CurrentUpdateHandOver().TrustedKey(), why)
+                         : swplatform::SignatureCheck::Missing;
+    RemoveQuietly(signature);
+    if (check != swplatform::SignatureCheck::Valid) {
+        RemoveQuietly(started);
+        wxString text;
+        switch (check) {
+        case swplatform::SignatureCheck::Missing:
+            text = _("The downloaded update has no signature. It was deleted and nothing was installed.");
+            break;
+        case swplatform::SignatureCheck::Invalid:
+            text = _("The downloaded update is not signed by Quorvel. It was deleted and nothing was installed.");
+            break;
+        default:
+            text = _("The downloaded update could not be checked. It was deleted and nothing was installed.");
+            break;
+        }
+        m_host.message(text, wxString(), wxOK | wxICON_ERROR);
+        return;
+    }
+    std::error_code error;
+    fs::permissions(started, fs::perms::owner_exec, fs::perm_options::add, error);
+    std::string startError;
+    if (error || !CurrentUpdateHandOver().Start({started.string(), swplatform::RunningProgramPath()}, startError)) {
+        RemoveQuietly(started);
+        m_host.message(wxString::Format(_("The update could not be started: %s"),
+                                        wxString::FromUTF8(error ? error.message() : startError)),
+                       wxString(), wxOK | wxICON_ERROR);
+        return;
+    }
+    if (m_host.closeWindow)
+        m_host.closeWindow();
+    else if (!windowGone())
+        window->Close();
 }
 
 }  // namespace sw

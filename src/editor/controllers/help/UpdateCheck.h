@@ -1,13 +1,19 @@
 // Checking the update server for a newer version: from the Help menu with
 // its answers in message boxes, and automatically after start-up in silence.
 // The version file holds "major;minor"; the program's own version is 2.30.
-// The signed installer of the update is made for another platform, so an
-// update that is found cannot be installed here: Download Update says so.
+// Download Update fetches the installer (one program holding its payload)
+// and its detached signature into the data folder, and starts the installer
+// only once the signature proves it was made by the key the editor carries.
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <wx/string.h>
+
+#include "platform/FileSignature.h"
 
 class wxConfigBase;
 class wxFrame;
@@ -26,6 +32,30 @@ UpdateVersion ParseUpdateVersionFile(const wxString& text);
 
 inline constexpr const char* kUpdateVersionPath = "/shapewright/updates/application_version.txt";
 inline constexpr const char* kLastUpdateCheckKey = "Persistent_Options/LastUpdateCheck";
+// The installer's path on the update server; its signature is at the same
+// path with ".sig" after it.
+inline constexpr const char* kUpdateInstallerPathKey = "Options/UpdateInstallerPath";
+inline constexpr const char* kDefaultUpdateInstallerPath = "/shapewright/updates/update_linux_x64";
+// In the data folder: the download, and the copy that is started.
+inline constexpr const char* kUpdateDownloadName = "update";
+inline constexpr const char* kUpdateStartedName = "update-2";
+
+// The public half of the key that signs the editor's updates (the signing
+// half never enters the tree: the release step reads it from outside).
+inline constexpr const char* kUpdatePublicKeyHex = "c326bc7da35dfa799cd122686e68d1416894c690f72ce146d13118ad70174679";
+
+// Where an update is handed over: the key its signature must match, and the
+// start of the installer (without waiting for it). The application's own
+// starts the program detached; tests put one of their own in its place.
+class UpdateHandOver {
+public:
+    virtual ~UpdateHandOver() = default;
+    virtual swplatform::SignaturePublicKey TrustedKey() const;
+    virtual bool Start(const std::vector<std::string>& argv, std::string& error);
+};
+UpdateHandOver& CurrentUpdateHandOver();
+// Null puts the application's own back; returns the previous one.
+std::unique_ptr<UpdateHandOver> InstallUpdateHandOver(std::unique_ptr<UpdateHandOver> handOver);
 
 class UpdateCheckController {
 public:
@@ -45,6 +75,12 @@ public:
         // Whether found updates are applied without asking; unset, the
         // preferences decide.
         std::function<bool()> autoApply;
+        // The folder the update is downloaded to; unset, the editor's data
+        // folder.
+        std::function<std::string()> dataFolder;
+        // Asked once the installer has started, as the user's Close would;
+        // unset, the window is closed.
+        std::function<void()> closeWindow;
     };
 
     explicit UpdateCheckController(Host host) : m_host(std::move(host)) {}

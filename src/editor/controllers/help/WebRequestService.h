@@ -16,6 +16,15 @@ public:
     virtual ~WebRequestService() = default;
     // The body of https://host/path; empty when nothing could be fetched.
     virtual wxString GetText(const wxString& host, const wxString& path) = 0;
+    enum class DownloadEnd { Done, Failed, Cancelled };
+    // https://host/path into `target`, replaced only by a whole download;
+    // with a title, in a progress window whose Cancel the user may press.
+    virtual DownloadEnd Download(const wxString& host, const wxString& path, const wxString& target,
+                                 const wxString& title, const wxString& message)
+    {
+        (void)host, (void)path, (void)target, (void)title, (void)message;
+        return DownloadEnd::Failed;
+    }
     virtual bool IsRequestRunning() const = 0;
 };
 

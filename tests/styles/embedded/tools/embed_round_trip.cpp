@@ -4,11 +4,13 @@
 //   embed_round_trip <icon.svg> <output folder>
 //
 // Stages: opened.svg (opened and saved), embedded.svg (its appearances made
-// class rules, saved), removed.svg (the saved embedded icon opened again,
-// its styles removed, saved). Prints one line: "ok", or "refused <stage>
-// <code>" when the engine refused a stage (the later ones are not written).
-// Exits 0 for both; 2 for bad arguments or a file that cannot be read or
-// written.
+// class rules, saved), reopened.svg (the saved embedded icon opened again
+// and saved), removed.svg (that icon's styles removed, saved). Prints one line: "ok", "refused <stage>
+// <code>" when the engine refused a stage (the later ones are not written),
+// or "changed <stage> <size>" when the tree's own renderer draws a stage
+// other than the opened icon at 48, 160 or 256 px (any byte of the premultiplied
+// pixels). Exits 0 for all three; 2 for bad arguments or a file that cannot
+// be read or written.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -17,11 +19,14 @@
 #include <string>
 #include <vector>
 
+#include <cstring>
+
 #include "styles/embedded/EmbeddedStyleServices.h"
 #include "styles/embedded/GenerateStyles.h"
 #include "styles/embedded/RemoveStyles.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/wxlunasvg.h"
 
 namespace {
 
@@ -39,6 +44,34 @@ bool WriteFile(const std::string& path, const std::string& text)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     return static_cast<bool>(out.flush());
+}
+
+// The first size at which the element model draws the two texts apart, or
+// 0 when it draws them alike at every size.
+int FirstDifferingSize(const std::string& first, const std::string& second)
+{
+    const std::unique_ptr<wxlunasvg::Document> a = wxlunasvg::Document::loadFromData(first);
+    const std::unique_ptr<wxlunasvg::Document> b = wxlunasvg::Document::loadFromData(second);
+    for (const int size : {48, 160, 256}) {
+        if (!a || !b)
+            return size;
+        const wxlunasvg::Bitmap one = a->renderToBitmap(size, size, 0);
+        const wxlunasvg::Bitmap two = b->renderToBitmap(size, size, 0);
+        if (one.isNull() || two.isNull() || one.width() != two.width() || one.height() != two.height())
+            return size;
+        const std::size_t rowBytes = static_cast<std::size_t>(one.width()) * 4;
+        for (int row = 0; row < one.height(); ++row)
+            if (std::memcmp(one.data() + static_cast<std::size_t>(row) * one.stride(),
+                            two.data() + static_cast<std::size_t>(row) * two.stride(), rowBytes) != 0)
+                return size;
+    }
+    return 0;
+}
+
+int Changed(const char* stage, int size)
+{
+    std::printf("changed %s %d\n", stage, size);
+    return 0;
 }
 
 int Refused(const char* stage, const std::string& code)
@@ -64,7 +97,8 @@ int Run(const std::string& input, const std::string& folder)
     qvSvgDocument document;
     if (!document.LoadFromUtf8(source, wxString(), true))
         return Refused("open", "load");
-    if (!write("opened.svg", document.GetSvgTextForSaveUtf8()))
+    const std::string opened = document.GetSvgTextForSaveUtf8();
+    if (!write("opened.svg", opened))
         return 2;
 
     swsvgstyles::GenerateStylesPlan plan;
@@ -81,17 +115,27 @@ int Run(const std::string& input, const std::string& folder)
     const std::string embedded = document.GetSvgTextForSaveUtf8();
     if (!write("embedded.svg", embedded))
         return 2;
+    if (const int size = FirstDifferingSize(opened, embedded))
+        return Changed("embed", size);
 
     qvSvgDocument reopened;
     if (!reopened.LoadFromUtf8(embedded, wxString(), true))
         return Refused("reopen", "load");
+    const std::string again = reopened.GetSvgTextForSaveUtf8();
+    if (!write("reopened.svg", again))
+        return 2;
+    if (const int size = FirstDifferingSize(opened, again))
+        return Changed("reopen", size);
     std::size_t count = 0;
     if (!swsvgstyles::PrepareRemoveEmbeddedStyles(reopened, command, count, diagnostic, {}, {}, {}))
         return Refused("remove", diagnostic.code);
     if (command)
         command->execute();
-    if (!write("removed.svg", reopened.GetSvgTextForSaveUtf8()))
+    const std::string removed = reopened.GetSvgTextForSaveUtf8();
+    if (!write("removed.svg", removed))
         return 2;
+    if (const int size = FirstDifferingSize(opened, removed))
+        return Changed("remove", size);
     std::printf("ok\n");
     return 0;
 }
