@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -396,6 +397,38 @@ TEST(UpdateSigningKey, OnlyWholeKeysAreRead)
     for (const std::string& bad : {std::string(), whole.substr(1), whole + "a", "g" + whole.substr(1),
                                    " " + whole.substr(1)})
         EXPECT_FALSE(swplatform::ParseSignaturePublicKey(bad, key)) << bad;
+}
+
+// The key updates must be signed with is the setting's when one is
+// stored, the carried one otherwise; a stored text that is no whole key
+// matches nothing.
+TEST(UpdateSigningKey, TheSettingNamesTheTrustedKey)
+{
+    struct Store : sw::SettingsStore {
+        std::map<std::string, std::string> values;
+        bool ReadText(const std::string& key, std::string& value) const override
+        {
+            const auto it = values.find(key);
+            if (it == values.end())
+                return false;
+            value = it->second;
+            return true;
+        }
+        void WriteText(const std::string& key, const std::string& value) override { values[key] = value; }
+    } store;
+    swplatform::SignaturePublicKey carried{};
+    ASSERT_TRUE(swplatform::ParseSignaturePublicKey(sw::kUpdatePublicKeyHex, carried));
+    swplatform::SignaturePublicKey other{};
+    ASSERT_TRUE(swplatform::ParseSignaturePublicKey(std::string(64, 'b'), other));
+    sw::SettingsStore* before = sw::CurrentSettingsStore();
+    sw::InstallSettingsStore(&store);
+    const sw::UpdateHandOver handOver;
+    EXPECT_EQ(handOver.TrustedKey(), carried);
+    store.values[sw::kUpdatePublicKeySettingKey] = std::string(64, 'b');
+    EXPECT_EQ(handOver.TrustedKey(), other);
+    store.values[sw::kUpdatePublicKeySettingKey] = "not a key";
+    EXPECT_EQ(handOver.TrustedKey(), swplatform::SignaturePublicKey{});
+    sw::InstallSettingsStore(before);
 }
 
 // Runs the window tests above in a child process with the toolkit started.

@@ -94,7 +94,12 @@ bool CopyUpdate(const std::filesystem::path& from, const std::filesystem::path& 
 swplatform::SignaturePublicKey UpdateHandOver::TrustedKey() const
 {
     swplatform::SignaturePublicKey key{};
-    swplatform::ParseSignaturePublicKey(kUpdatePublicKeyHex, key);
+    std::string text = kUpdatePublicKeyHex;
+    std::string stored;
+    if (const SettingsStore* store = CurrentSettingsStore(); store && store->ReadText(kUpdatePublicKeySettingKey, stored))
+        text = stored;
+    if (!swplatform::ParseSignaturePublicKey(text, key))
+        key = {};
     return key;
 }
 

@@ -40,8 +40,11 @@ inline constexpr const char* kDefaultUpdateInstallerPath = "/shapewright/updates
 inline constexpr const char* kUpdateDownloadName = "update";
 inline constexpr const char* kUpdateStartedName = "update-2";
 
-// The public half of the key that signs the editor's updates (the signing
-// half never enters the tree: the release step reads it from outside).
+// The public half of the key that signs the editor's updates, as 64
+// hexadecimal digits: the setting, or the key the editor carries (the
+// signing half never enters the tree: the release step reads it from
+// outside). A setting that is no whole key matches no signature.
+inline constexpr const char* kUpdatePublicKeySettingKey = "Options/UpdatePublicKey";
 inline constexpr const char* kUpdatePublicKeyHex = "c326bc7da35dfa799cd122686e68d1416894c690f72ce146d13118ad70174679";
 
 // Where an update is handed over: the key its signature must match, and the
