@@ -825,6 +825,11 @@ void SvgCanvas::OnFullRenderDone(std::uint64_t generation, const RenderKey& key,
     if (!bitmap.isNull() && (!simplified || wasStale)) {
         m_render = CanvasBitmapFromRender(bitmap);
         m_renderSimplified = simplified;
+        if (wasStale && m_freshPicture)
+            CallAfter([this] {
+                if (m_freshPicture && !m_renderStale)
+                    m_freshPicture();
+            });
     }
     if (simplified) {
         // Past what any render draws: the simplified picture stays, and is

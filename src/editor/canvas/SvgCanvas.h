@@ -265,6 +265,9 @@ public:
     // A content change whose last picture took the window's thread longer
     // than this is drawn by the worker (see RenderStale).
     static constexpr double kRenderBudgetMilliseconds = 40.0;
+    // Called when the worker's picture has replaced a stale one: views
+    // that waited for it (the preview pane) may draw now.
+    void SetFreshPictureHandler(std::function<void()> handler) { m_freshPicture = std::move(handler); }
     // Tests set 0 to send every content change to the worker.
     void SetRenderBudgetForTesting(double milliseconds) { m_renderBudgetMilliseconds = milliseconds; }
 
@@ -346,6 +349,7 @@ private:
     double m_lastRenderMilliseconds = 0.0;
     double m_renderBudgetMilliseconds = kRenderBudgetMilliseconds;
     bool m_renderStale = false;
+    std::function<void()> m_freshPicture;
     std::uint64_t m_renderCount = 0;
     std::uint64_t m_largestRender = 0;
     bool m_renderSimplified = false;

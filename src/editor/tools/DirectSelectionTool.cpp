@@ -156,6 +156,8 @@ std::vector<wxlunasvg::SVGElement*> DirectSelectionTool::PathTargets() const
     return out;
 }
 
+std::map<int, std::string> DirectSelectionTool::loadedData;
+
 void DirectSelectionTool::SyncEditedPaths()
 {
     EditorSelection& selection = GetEditorSelection();
@@ -166,10 +168,19 @@ void DirectSelectionTool::SyncEditedPaths()
         same = found != loadedData.end() && found->second == wxlunasvg::Element(paths[i]).getAttribute("d");
     }
     if (same) {
+        // Each edited path must belong to the element now in the tree under
+        // its serial (another document, or an element put back by an undo,
+        // may carry the same serial and text).
+        std::unordered_set<const wxlunasvg::SVGElement*> current(paths.begin(), paths.end());
         std::unordered_set<int> present;
-        for (const EditablePath& path : selection.editedPaths)
+        for (const EditablePath& path : selection.editedPaths) {
+            if (!current.count(path.element)) {
+                same = false;
+                break;
+            }
             present.insert(path.elementSerial);
-        same = present.size() == paths.size();
+        }
+        same = same && present.size() == paths.size();
     }
     if (same)
         return;
