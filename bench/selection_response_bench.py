@@ -14,7 +14,8 @@ Escape before the next key. Escape on the idle canvas closes the document,
 which first asks about the unsaved changes: for it the time runs until that
 question maps, and the question is cancelled with Escape. Each run starts a fresh editor.
 Needs a display with a window manager that hands new windows the keyboard:
-run it under tests/gui-run.sh --window-manager.
+run it under tests/gui-run.sh --window-manager. With SW_BENCH_TRACE set, each
+time is also written to standard error as it is measured.
 
 Prints one line per size and key with the median of the runs, and as the
 last line: "selection: worst at 1000 paths N ms, at 15000 paths M ms; target
