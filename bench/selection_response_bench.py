@@ -32,6 +32,9 @@ import sys
 import tempfile
 import time
 
+# The sibling benchmark is read for its window lookups; no compiled copy of
+# it is left in the tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import menu_response_bench as menu  # noqa: E402  (the X11 bindings and window lookups)
 
