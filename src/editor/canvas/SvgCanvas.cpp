@@ -1,6 +1,7 @@
 #include "editor/canvas/SvgCanvas.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -549,7 +550,15 @@ void SvgCanvas::InvalidateRenderCaches()
 
 void SvgCanvas::DocumentChanged()
 {
-    InvalidateRenderCaches();
+    // Selection changes are told here too: the picture is made again only
+    // when an element tree has changed since it was made, so selecting
+    // costs the overlays, not a render of the whole document.
+    // The last picture is kept: when the new one is costly it stays up
+    // until a worker has made that.
+    if (!m_renderValid || wxlunasvg::modelChangeCount() != m_renderModelChanges) {
+        m_renderValid = false;
+        ++m_contentGeneration;
+    }
     Refresh(false);
 }
 
@@ -687,8 +696,25 @@ bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
     if (viewMoving)
         m_viewSettleTimer.StartOnce(kViewSettleMilliseconds);
     const bool settled = !m_viewSettleTimer.IsRunning();
+    // Only the content changed, on a document whose last picture took the
+    // window's thread longer than its budget: that picture stays up while
+    // a worker makes the new one (the overlays already show the change),
+    // so the keys that follow are answered at once.
+    const bool contentChanged = m_renderKey.document == key.document && m_renderKey.zoom == key.zoom &&
+                                m_renderKey.x == key.x && m_renderKey.y == key.y && m_renderKey.width == key.width &&
+                                m_renderKey.height == key.height && !(m_renderKey == key);
+    if (contentChanged && m_render.IsOk() && m_lastRenderMilliseconds > m_renderBudgetMilliseconds) {
+        m_renderKey = key;
+        m_renderValid = true;
+        m_renderStale = true;
+        m_renderModelChanges = wxlunasvg::modelChangeCount();
+        ++m_fullRenderGeneration;
+        RequestFullRender(key);
+        return true;
+    }
     m_renderKey = key;
     m_renderValid = true;
+    m_renderStale = false;
     m_render = wxBitmap();
     wxlunasvg::Bitmap bitmap(area.width, area.height);
     if (bitmap.isNull())
@@ -699,9 +725,13 @@ bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
     // The window's thread draws only what it can draw at once; at rest, a
     // picture it had to simplify is made in full by a worker.
     swgfx::setUnscopedStrokeWork(swgfx::kWindowStrokeWork);
+    const auto renderStart = std::chrono::steady_clock::now();
     model->render(bitmap,
                   wxlunasvg::Matrix(m_zoom, 0, 0, m_zoom, static_cast<float>(-area.x), static_cast<float>(-area.y)));
+    m_lastRenderMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - renderStart).count();
     swgfx::setUnscopedStrokeWork(swgfx::kMaxStrokeWork);
+    m_renderModelChanges = wxlunasvg::modelChangeCount();
     m_renderSimplified = swgfx::simplifiedStrokeCount() != simplifiedBefore;
     m_renderSimplifiedInFull = false;
     ++m_fullRenderGeneration;
@@ -752,6 +782,9 @@ void SvgCanvas::StartFullRender(FullRenderRequest request)
             model->render(bitmap, wxlunasvg::Matrix(zoom, 0, 0, zoom, static_cast<float>(-request.key.x),
                                                     static_cast<float>(-request.key.y)));
             simplified = swgfx::simplifiedStrokeCount() != simplifiedBefore;
+        } else {
+            // Nothing was drawn: no picture rather than an empty one.
+            bitmap = wxlunasvg::Bitmap();
         }
         model.reset();
         std::lock_guard<std::mutex> lock(mailbox->mutex);
@@ -777,10 +810,28 @@ void SvgCanvas::OnFullRenderDone(std::uint64_t generation, const RenderKey& key,
     if (generation != m_fullRenderGeneration || !m_renderValid || !(key == m_renderKey))
         return;
     m_fullRenderShown = generation;
-    if (!bitmap.isNull() && !simplified) {
+    if (m_renderStale && bitmap.isNull()) {
+        // The worker could not draw the current content: the window's
+        // thread draws it with the next paint.
+        m_renderValid = false;
+        Refresh(false);
+        return;
+    }
+    const bool wasStale = m_renderStale;
+    m_renderStale = false;
+    // The key still stands, so no change was told since the request; the
+    // count moved meanwhile only by the worker's own reading of the text.
+    m_renderModelChanges = wxlunasvg::modelChangeCount();
+    if (!bitmap.isNull() && (!simplified || wasStale)) {
         m_render = CanvasBitmapFromRender(bitmap);
-        m_renderSimplified = false;
-    } else {
+        m_renderSimplified = simplified;
+        if (wasStale && m_freshPicture)
+            CallAfter([this] {
+                if (m_freshPicture && !m_renderStale)
+                    m_freshPicture();
+            });
+    }
+    if (simplified) {
         // Past what any render draws: the simplified picture stays, and is
         // named once per change.
         m_renderSimplifiedInFull = true;

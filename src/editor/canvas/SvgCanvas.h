@@ -145,7 +145,10 @@ public:
     void SetGridVisible(bool visible);
     bool IsGridVisible() const { return m_showGrid; }
     void SetDarkAppearance(bool dark);
-    // The document changed: the next paint renders it again.
+    // The document or the selection changed: the next paint renders the
+    // document again when an element tree changed since its last render
+    // (a selection alone repaints only the overlays). A costly render of
+    // changed content is made by a worker while the last picture stays up.
     void DocumentChanged();
 
     // The elements Select All takes, in document order: the root's own
@@ -236,6 +239,11 @@ public:
     // The selection box in document units; false without a selection.
     bool SelectionBox(float& x, float& y, float& width, float& height) const;
 
+    // The client area as the tools' overlay context sees it (document
+    // pixels, the document's corner at 0, 0) during the paint that draws
+    // the overlays.
+    CanvasPixelRect OverlayArea() const { return m_overlayArea; }
+
     // Number of document renders so far (benchmarks and tests read it).
     std::uint64_t RenderCount() const { return m_renderCount; }
     // Pixels of the largest document render bitmap made so far.
@@ -250,7 +258,18 @@ public:
     // Whether the picture shown is simplified while its full form is being
     // made off the window's thread.
     bool FullRenderPending() const { return m_renderValid && m_fullRenderGeneration != m_fullRenderShown; }
+    // Whether the picture shown is the one before the last content change,
+    // its successor being made off the window's thread.
+    bool RenderStale() const { return m_renderStale; }
     static constexpr int kViewSettleMilliseconds = 250;
+    // A content change whose last picture took the window's thread longer
+    // than this is drawn by the worker (see RenderStale).
+    static constexpr double kRenderBudgetMilliseconds = 40.0;
+    // Called when the worker's picture has replaced a stale one: views
+    // that waited for it (the preview pane) may draw now.
+    void SetFreshPictureHandler(std::function<void()> handler) { m_freshPicture = std::move(handler); }
+    // Tests set 0 to send every content change to the worker.
+    void SetRenderBudgetForTesting(double milliseconds) { m_renderBudgetMilliseconds = milliseconds; }
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -288,6 +307,9 @@ private:
     // Outline, anchors and (with showHandles) control and corner handles of
     // the selected shapes and paths (SvgCanvasPathPoints.cpp).
     void DrawSelectedPathPoints(wxGraphicsContext& gc, bool showHandles);
+    struct PathPointsCache;
+    std::shared_ptr<PathPointsCache> m_pathPointsCache;
+    CanvasPixelRect m_overlayArea;
     wxLongLong InfoClockNow() const;
     void InstallShown(std::shared_ptr<qvSvgDocument> document);
     void DrawBackground(wxDC& dc, const CanvasPixelRect& area);
@@ -320,6 +342,14 @@ private:
     wxBitmap m_render;
     RenderKey m_renderKey;
     bool m_renderValid = false;
+    // The process's element-tree change count when the render was made.
+    std::uint64_t m_renderModelChanges = 0;
+    // How long the window's thread took over its last render, and the
+    // budget past which a content change goes to the worker.
+    double m_lastRenderMilliseconds = 0.0;
+    double m_renderBudgetMilliseconds = kRenderBudgetMilliseconds;
+    bool m_renderStale = false;
+    std::function<void()> m_freshPicture;
     std::uint64_t m_renderCount = 0;
     std::uint64_t m_largestRender = 0;
     bool m_renderSimplified = false;

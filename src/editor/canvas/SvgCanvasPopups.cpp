@@ -254,7 +254,7 @@ bool SvgCanvas::SelectionBox(float& x, float& y, float& width, float& height) co
     return std::isfinite(x) && std::isfinite(y) && std::isfinite(width) && std::isfinite(height);
 }
 
-void SvgCanvas::DrawOverlays(wxDC& dc, const CanvasPixelRect& /*visible*/, int originX, int originY)
+void SvgCanvas::DrawOverlays(wxDC& dc, const CanvasPixelRect& visible, int originX, int originY)
 {
     if (!HasDocument())
         return;
@@ -262,6 +262,7 @@ void SvgCanvas::DrawOverlays(wxDC& dc, const CanvasPixelRect& /*visible*/, int o
     if (!gc)
         return;
     gc->Translate(originX, originY);
+    m_overlayArea = {-originX, -originY, visible.width, visible.height};
     const SettingColour& helper = CurrentSettings().drawingHelperSelectColor;
     const wxColour helperColour(helper.red, helper.green, helper.blue);
 

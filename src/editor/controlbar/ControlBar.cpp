@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include <wx/bmpbuttn.h>
@@ -10,6 +11,7 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/wupdlock.h>
 
 #include "common/paint/PaintColors.h"
 #include "common/settings/Settings.h"
@@ -499,10 +501,12 @@ void ControlBar::SetSelectionBounds(float left, float top, float right, float bo
     m_posWidth = static_cast<double>(right) - left;
     m_posHeight = static_cast<double>(bottom) - top;
     const double values[] = {m_posX, m_posY, m_posWidth, m_posHeight};
+    // Shown with the next frame, as the canvas is: painting the fields at
+    // once would paint everything else pending in the window with them,
+    // the canvas's overlays included, once more per drag step.
     for (int i = 0; i < 4; ++i) {
         m_boundsSpins[i]->SetValue(values[i]);
         m_boundsSpins[i]->Refresh();
-        m_boundsSpins[i]->Update();
     }
 }
 
@@ -518,6 +522,13 @@ void ControlBar::SetCursorPosition(float x, float y)
 
 void ControlBar::UpdateControls()
 {
+    // A toolbar resized by the layout below paints itself at once, and
+    // that paint takes the window's other pending repaints with it: the
+    // canvas would be painted here and again with the next frame. Held
+    // frozen meanwhile, it is painted once, with the next frame.
+    std::optional<wxWindowUpdateLocker> canvasPaintsWithNextFrame;
+    if (m_canvas && m_canvas->IsShownOnScreen())
+        canvasPaintsWithNextFrame.emplace(m_canvas);
     m_selectionLabel->SetLabel(m_selectionText);
     UpdateSelectionInfoVisibility();
     if (m_fillRule == 0 || m_fillRule == 1)

@@ -344,6 +344,10 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
             m_canvas->SetWelcomeArtwork(
                 RenderSvgToBitmap(SvgAppLogo, CanvasScaleForDpi(m_canvas, 150), CanvasScaleForDpi(m_canvas, 150), 0));
             m_canvas->Bind(wxEVT_PAINT, &MainFrame::OnCanvasFirstPaint, this);
+            m_canvas->SetFreshPictureHandler([this] {
+                if (m_layers)
+                    m_layers->RefreshPreview();
+            });
             editorSizer->Add(m_canvas, 1, wxEXPAND);
             editorPage.SetSizer(editorSizer);
         });

@@ -19,6 +19,7 @@
 #include "common/settings/Settings.h"
 #include "ui/InterfaceArtwork.h"
 #include "editor/canvas/CanvasSelection.h"
+#include "editor/canvas/OverlayRaster.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/tools/CornerRoundingSteps.h"
 #include "editor/tools/ToolCursors.h"
@@ -155,6 +156,8 @@ std::vector<wxlunasvg::SVGElement*> DirectSelectionTool::PathTargets() const
     return out;
 }
 
+std::map<int, std::string> DirectSelectionTool::loadedData;
+
 void DirectSelectionTool::SyncEditedPaths()
 {
     EditorSelection& selection = GetEditorSelection();
@@ -165,10 +168,19 @@ void DirectSelectionTool::SyncEditedPaths()
         same = found != loadedData.end() && found->second == wxlunasvg::Element(paths[i]).getAttribute("d");
     }
     if (same) {
+        // Each edited path must belong to the element now in the tree under
+        // its serial (another document, or an element put back by an undo,
+        // may carry the same serial and text).
+        std::unordered_set<const wxlunasvg::SVGElement*> current(paths.begin(), paths.end());
         std::unordered_set<int> present;
-        for (const EditablePath& path : selection.editedPaths)
+        for (const EditablePath& path : selection.editedPaths) {
+            if (!current.count(path.element)) {
+                same = false;
+                break;
+            }
             present.insert(path.elementSerial);
-        same = present.size() == paths.size();
+        }
+        same = same && present.size() == paths.size();
     }
     if (same)
         return;
@@ -746,74 +758,54 @@ void DirectSelectionTool::Draw(wxGraphicsContext& gc)
     if (!CanvasSelectedElements().empty()) {
         if (!draggingPoint && !roundingCorner)
             SyncEditedPaths();
-        // Only what the context will show is drawn, so a long path costs
-        // what its visible part costs.
-        double cx = 0, cy = 0, cw = 0, ch = 0;
-        gc.GetClipBox(&cx, &cy, &cw, &ch);
+        // Every point is written into one picture of the visible area and
+        // drawn at once: a selection of thousands of paths costs a pass
+        // over its points, not a drawing call for each.
+        const CanvasPixelRect area = canvas->OverlayArea();
+        OverlayRaster raster(area.x, area.y, area.width, area.height);
+        const int handleMarker = raster.AddMarker(MakeCircleMarker(3.0, 0.0, colour, colour));
+        const int anchorMarker = raster.AddMarker(MakeCircleMarker(3.0, 2.0, colour, *wxWHITE));
+        const int chosenMarker = raster.AddMarker(MakeCircleMarker(5.0, 2.0, colour, colour));
+        const int cornerMarker = raster.AddMarker(
+            StackMarkers(MakeCircleMarker(3.0, 1.0, colour, *wxWHITE), MakeCircleMarker(1.2, 1.0, colour, colour)));
         const double margin = 8.0;
-        auto visible = [&](double x, double y) {
-            return cw <= 0 || ch <= 0 ||
-                   (x >= cx - margin && x <= cx + cw + margin && y >= cy - margin && y <= cy + ch + margin);
-        };
         std::unordered_set<PathPointKey> selectedKeys(selection.selectedPointKeys.begin(),
                                                       selection.selectedPointKeys.end());
-        const wxPen handlePen(colour, 1);
-        const wxBrush colourBrush(colour);
-        const wxBrush whiteBrush(*wxWHITE);
-        const wxPen outlinePen(colour, 2);
         const bool widgets = CurrentSettings().showCornerHandles;
         std::vector<CornerWidget> cornerWidgets;
         for (EditablePath& path : selection.editedPaths) {
             if (!IsEditable(path))
                 continue;
             const int count = static_cast<int>(path.points.size());
-            gc.SetPen(handlePen);
             for (int i = 0; i < count; ++i) {
                 const PathPoint& p = path.points[i];
                 if (!p.IsControl())
                     continue;
-                const double hx = p.x * zoom, hy = p.y * zoom;
                 for (int j : {i - 1, i + 1}) {
                     if (j < 0 || j >= count || !path.points[j].IsAnchor())
                         continue;
-                    const double ax = path.points[j].x * zoom, ay = path.points[j].y * zoom;
-                    if (visible(hx, hy) || visible(ax, ay))
-                        gc.StrokeLine(ax, ay, hx, hy);
+                    raster.Line(path.points[j].x * zoom, path.points[j].y * zoom, p.x * zoom, p.y * zoom, colour);
                 }
             }
             for (int i = count - 1; i >= 0; --i) {
                 const PathPoint& p = path.points[i];
                 const double x = p.x * zoom, y = p.y * zoom;
-                if (!visible(x, y))
+                if (!raster.Covers(x, y, margin))
                     continue;
-                if (p.IsControl()) {
-                    gc.SetPen(*wxTRANSPARENT_PEN);
-                    gc.SetBrush(colourBrush);
-                    gc.DrawEllipse(x - 3, y - 3, 6, 6);
-                    continue;
-                }
-                const bool chosen = selectedKeys.count(KeyOfPoint(p)) != 0;
-                const double r = chosen ? 5 : 3;
-                gc.SetPen(outlinePen);
-                gc.SetBrush(chosen ? colourBrush : whiteBrush);
-                gc.DrawEllipse(x - r, y - r, 2 * r, 2 * r);
+                if (p.IsControl())
+                    raster.Stamp(handleMarker, x, y);
+                else
+                    raster.Stamp(selectedKeys.count(KeyOfPoint(p)) != 0 ? chosenMarker : anchorMarker, x, y);
             }
             if (widgets) {
                 cornerWidgets.clear();
                 CollectCornerWidgets(path, zoom, cornerWidgets,
                                      static_cast<float>(CanvasScaleForDpi(canvas, 100)) / 100.f);
-                gc.SetPen(handlePen);
-                for (const CornerWidget& w : cornerWidgets) {
-                    const double x = w.widgetX * zoom, y = w.widgetY * zoom;
-                    if (!visible(x, y))
-                        continue;
-                    gc.SetBrush(whiteBrush);
-                    gc.DrawEllipse(x - 3, y - 3, 6, 6);
-                    gc.SetBrush(colourBrush);
-                    gc.DrawEllipse(x - 1.2, y - 1.2, 2.4, 2.4);
-                }
+                for (const CornerWidget& w : cornerWidgets)
+                    raster.Stamp(cornerMarker, w.widgetX * zoom, w.widgetY * zoom);
             }
         }
+        raster.DrawTo(gc);
     }
     if (!marqueeActive)
         return;

@@ -130,8 +130,11 @@ private:
     CornerWidget corner;
     int cornerPathIndex = -1;
     // The path data each edited path element held when its paths were
-    // loaded or last written, by element serial.
-    std::map<int, std::string> loadedData;
+    // loaded or last written, by element serial. Shared by every instance,
+    // as the edited paths of the editor selection are: a tool made again
+    // (holding Ctrl switches to this tool for the moment) finds the paths
+    // already loaded instead of reading every selected path again.
+    static std::map<int, std::string> loadedData;
 };
 
 // The anchor key a click on a segment selects, and the like: the key of a

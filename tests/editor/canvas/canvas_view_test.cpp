@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -20,6 +21,9 @@
 #include "editor/canvas/ZoomSteps.h"
 #include "ui/support/RealInput.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
 
 namespace {
 
@@ -57,6 +61,16 @@ wxBitmap PaintClient(sw::SvgCanvas& canvas, int x, int y, int width, int height)
     canvas.PaintArea(dc, {x, y, width, height});
     dc.SelectObject(wxNullBitmap);
     return bitmap;
+}
+
+// The icon's first shape (the red square of IconText).
+wxlunasvg::SVGElement* FirstShape(const sw::SvgCanvas& canvas)
+{
+    const wxlunasvg::Element root(canvas.GetDocument()->GetElementModel()->rootElement());
+    for (const wxlunasvg::Node& node : root.children())
+        if (node.isElement())
+            return node.toElement().element();
+    return nullptr;
 }
 
 wxColour PixelAt(const wxBitmap& bitmap, int x, int y)
@@ -154,9 +168,50 @@ TEST(CanvasView, HighZoomRendersOnlyTheVisibleAreaOnce)
 
     PaintClient(*window.canvas, x, y, 800, 600);
     EXPECT_EQ(window.canvas->RenderCount(), 1u) << "a repaint without change renders nothing again";
+    // Selection changes are told as document changes too: one that changed
+    // no element renders nothing again, one that did renders once.
     window.canvas->DocumentChanged();
     PaintClient(*window.canvas, x, y, 800, 600);
+    EXPECT_EQ(window.canvas->RenderCount(), 1u);
+    ASSERT_TRUE(FirstShape(*window.canvas)->setAttribute("fill", "#2020d0"));
+    window.canvas->DocumentChanged();
+    const wxBitmap changed = PaintClient(*window.canvas, x, y, 800, 600);
     EXPECT_EQ(window.canvas->RenderCount(), 2u);
+    EXPECT_EQ(PixelAt(changed, 410, 310), wxColour(32, 32, 208));
+}
+
+// A content change on a document too costly for the window's thread: the
+// last picture stays up, the new one comes from the worker, and a
+// selection-only change afterwards draws nothing again.
+TEST(CanvasView, ACostlyContentChangeIsDrawnByTheWorker)
+{
+    CanvasWindow window(400, 300);
+    ASSERT_TRUE(window.canvas->LoadSvgText(IconText(24, 24), wxString()));
+    window.canvas->UpdateLayout(false);
+    int x = 0, y = 0;
+    window.canvas->GetViewStart(&x, &y);
+    const wxPoint middle(200 + 10, 150 + 10);
+    EXPECT_EQ(PixelAt(PaintClient(*window.canvas, x, y, 400, 300), middle.x, middle.y), wxColour(208, 32, 32));
+    const std::uint64_t renders = window.canvas->RenderCount();
+    window.canvas->SetRenderBudgetForTesting(0.0);
+
+    ASSERT_TRUE(FirstShape(*window.canvas)->setAttribute("fill", "#2020d0"));
+    window.canvas->DocumentChanged();
+    const wxBitmap atOnce = PaintClient(*window.canvas, x, y, 400, 300);
+    EXPECT_TRUE(window.canvas->RenderStale());
+    EXPECT_EQ(window.canvas->RenderCount(), renders) << "the window's thread rendered nothing";
+    EXPECT_EQ(PixelAt(atOnce, middle.x, middle.y), wxColour(208, 32, 32));
+
+    ASSERT_TRUE(real_input::PumpUntil([&] { return !window.canvas->FullRenderPending(); }, 30000));
+    EXPECT_FALSE(window.canvas->RenderStale());
+    const wxBitmap done = PaintClient(*window.canvas, x, y, 400, 300);
+    canvas_test::KeepShot(done, wxS("costly-change-drawn-by-worker"));
+    EXPECT_EQ(PixelAt(done, middle.x, middle.y), wxColour(32, 32, 208));
+
+    window.canvas->DocumentChanged();
+    PaintClient(*window.canvas, x, y, 400, 300);
+    EXPECT_FALSE(window.canvas->RenderStale());
+    EXPECT_FALSE(window.canvas->FullRenderPending());
 }
 
 // The pasteboard around the icon always gives the canvas more to scroll

@@ -206,7 +206,11 @@ void LayersController::SynchroniseColours()
         m_colours->SynchronizeSelectionColor(document ? document->GetElementModel() : nullptr,
                                              document ? GetSelectedElements() : std::vector<wxlunasvg::Element>());
     }
-    if (m_preview)
+    // While the canvas waits for a worker's picture of a costly change, the
+    // preview (drawn on the window's thread) waits with it, and is drawn
+    // once that picture is in: not once for every key of a burst of edits.
+    const SvgCanvas* canvas = m_host.canvas ? m_host.canvas() : nullptr;
+    if (m_preview && !(canvas && canvas->RenderStale()))
         m_preview->UpdatePreview();
 }
 
