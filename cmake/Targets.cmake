@@ -736,6 +736,15 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_every_dialog.py" $<TARGET_FILE:Shapewright>)
       set_tests_properties(platform/ui/every-dialog PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # Every dialog of each menu and of the Explorer's batch menu, opened on
+      # the bus: its controls named and labelled by the labels beside them.
+      foreach(menu IN ITEMS File Edit Icon Element Path View Help Batch)
+        add_test(NAME platform/ui/dialog-labels/${menu} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+          --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_dialog_labels" /usr/bin/python3
+          "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_dialog_labels.py" $<TARGET_FILE:Shapewright> ${menu})
+        set_tests_properties(platform/ui/dialog-labels/${menu} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      endforeach()
       # The Explorer through the bridge: state and navigation, then the
       # planned batches over copied icons, their files checked by outside
       # tools.

@@ -10,7 +10,8 @@ no showing control goes without a name, and a table of controls is found by
 role and name. Then works controls through the bus: the hue slider takes a
 value, the preview's press goes back to the start colour, a recent colour's
 swatch is named by its colour and its press takes it, a gradient stop's
-name tells its colour and place. Screenshots go to $SW_GUI_SHOTS. Exit 0 on
+name tells its colour and place; each page of the style editor has its
+controls labelled by the labels beside them. Screenshots go to $SW_GUI_SHOTS. Exit 0 on
 success, 1 on a failed check, 77 when no display, session bus or pyatspi is
 there.
 """
@@ -30,6 +31,7 @@ from check_bridge import check, wait_until, FAILURES  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
 from check_every_control import (act, run_on_a_bus, check_all_named, check_table, find, state,  # noqa: E402
                                  labelled_by, wait_application)
+from check_dialog_labels import label_faults  # noqa: E402
 
 HEX = r"#[0-9A-F]{6}"
 PICKER_TABLE = [
@@ -253,6 +255,9 @@ def check_style_editor(pyatspi, app, frame):
         check(wait_until(lambda: state(pyatspi, page, pyatspi.STATE_SELECTED), 10),
               "the style editor's %s page is selected" % page.name.strip())
         check_all_named(pyatspi, dialog, "the style editor's %s page" % page.name.strip())
+        faults = label_faults(pyatspi, dialog)
+        check(not faults, "the style editor's %s page: every control is labelled by the label beside it: %s" %
+              (page.name.strip(), faults))
     close_dialog(pyatspi, dialog, "Cancel")
 
 
