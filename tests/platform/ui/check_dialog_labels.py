@@ -61,6 +61,9 @@ COLOUR_BUTTON = re.compile(r".*#[0-9A-Fa-f]{6}.*")
 ROW_REACH = 260
 COLUMN_REACH = 40
 
+# The fill swatch says its paint after its caption.
+FILL_BUTTON = re.compile(r"Fill Color: (#[0-9A-F]{6}|none|gradient|currentColor)")
+
 
 def plain(text):
     """A label's text as a name: no trailing colon or spaces."""
@@ -406,7 +409,7 @@ def run_editor(pyatspi, program, menu):
         frame = app[0]
         check(wait_until(lambda: "result" in bridge.call("document_open", {"path": shape}), 30),
               "the icon opens")
-        check(wait_until(lambda: find(pyatspi, frame, "push button", "Fill Color") is not None, 20),
+        check(wait_until(lambda: find(pyatspi, frame, "push button", FILL_BUTTON) is not None, 20),
               "the editor's control bar is on the bus")
         # A path selected, so that the commands on a selection are on.
         bridge.ok("selection_set", {"ordinals": [bridge.ok("dom_findById", {"id": "shape"}).get("ordinal")]})

@@ -152,7 +152,7 @@ EDITOR_TABLE = [
     ("combo box", "No palettes"), ("list", "Swatches"), ("combo box", "100%"),
     ("toggle button", re.compile(r"Pixel or Vector: (Pixel|Vector) selected")), ("tool bar", "Preview tools"),
     ("canvas", "Icon preview"), ("toggle button", "Editor and Explorer workspace switch: Editor selected"),
-    ("push button", "Fill Color"), ("push button", "Stroke Color"), ("push button", "Stroke Dash Style"),
+    ("push button", re.compile(r"Fill Color: #[0-9A-F]{6}")), ("push button", re.compile(r"Stroke Color: (#[0-9A-F]{6}|none)")), ("push button", "Stroke Dash Style"),
     ("push button", "Line Cap (C)"), ("push button", "Line Join (J)"), ("text", "Stroke"), ("text", "Opacity"),
     ("tool bar", "View tools"), ("toggle button", "Show Grid (G)"), ("toggle button", "Code"),
     ("push button", "Suggest"), ("text", "Zoom level"),

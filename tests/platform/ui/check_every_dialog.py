@@ -9,7 +9,8 @@ alone (a button's press, a menu item's click, a tile's selection); in each,
 no showing control goes without a name, and a table of controls is found by
 role and name. Then works controls through the bus: the hue slider takes a
 value, the preview's press goes back to the start colour, a recent colour's
-swatch is named by its colour and its press takes it, a gradient stop's
+swatch is named by its colour and its press takes it, Fill Color says the
+colour it took, a gradient stop's
 name tells its colour and place; each page of the style editor has its
 controls labelled by the labels beside them. Screenshots go to $SW_GUI_SHOTS. Exit 0 on
 success, 1 on a failed check, 77 when no display, session bus or pyatspi is
@@ -51,6 +52,9 @@ STYLE_TABLE = [
 STROKES_TABLE = [
     ("push button", re.compile(r"Stroke color: %s" % HEX)),
 ]
+
+# The fill swatch says its paint after its caption.
+FILL_BUTTON = re.compile(r"Fill Color: (#[0-9A-F]{6}|none|gradient|currentColor)")
 
 
 def wait_dialog(pyatspi, app, frame, what, title=None):
@@ -131,7 +135,7 @@ def value_of(node):
 
 
 def check_colour_picker(pyatspi, app, frame):
-    fill = find(pyatspi, frame, "push button", "Fill Color")
+    fill = find(pyatspi, frame, "push button", FILL_BUTTON)
     check(fill is not None, "the editor has Fill Color")
     if fill is None:
         return
@@ -174,6 +178,8 @@ def check_colour_picker(pyatspi, app, frame):
     check(wait_until(lambda: preview.name.startswith("New color #00FF00,"), 10),
           "the hue makes the colour green: %s" % preview.name)
     close_dialog(pyatspi, dialog, "OK")
+    check(wait_until(lambda: fill.name == "Fill Color: #00FF00", 10), "Fill Color says the green it took: %s" %
+          fill.name)
     act(fill, "click")
     click_menu_item(pyatspi, app, "Choose Color...")
     dialog = wait_dialog(pyatspi, app, frame, "colour picker again", "Choose Fill Color")
@@ -196,7 +202,7 @@ def check_colour_picker(pyatspi, app, frame):
 
 
 def check_gradient_editor(pyatspi, app, frame):
-    fill = find(pyatspi, frame, "push button", "Fill Color")
+    fill = find(pyatspi, frame, "push button", FILL_BUTTON)
     if fill is None:
         return
     act(fill, "click")
@@ -325,7 +331,7 @@ def run_editor(pyatspi, program):
         frame = app[0]
         check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[0]}), 30),
               "the first icon opens")
-        check(wait_until(lambda: find(pyatspi, frame, "push button", "Fill Color") is not None, 20),
+        check(wait_until(lambda: find(pyatspi, frame, "push button", FILL_BUTTON) is not None, 20),
               "the editor's control bar is on the bus")
         check_colour_picker(pyatspi, app, frame)
         check_gradient_editor(pyatspi, app, frame)
