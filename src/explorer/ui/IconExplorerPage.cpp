@@ -157,6 +157,7 @@ void IconExplorerPage::MakeContent()
     m_shortcutViewport = new IconExplorerDriveShortcutViewport(this);
     m_shortcutStrip = new wxPanel(m_shortcutViewport, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNO_BORDER,
                                   wxS("panel"));
+    m_shortcutStrip->DisableFocusFromKeyboard();
     m_shortcutSizer = new wxBoxSizer(wxHORIZONTAL);
     m_shortcutStrip->SetSizer(m_shortcutSizer);
     m_shortcutViewport->Bind(wxEVT_MOUSEWHEEL, &IconExplorerPage::OnShortcutMouseWheel, this);
