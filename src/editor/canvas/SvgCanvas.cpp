@@ -30,6 +30,7 @@
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/PanelColours.h"
 
 namespace sw {
 
@@ -882,9 +883,15 @@ void SvgCanvas::DrawWelcome(wxDC& dc, const CanvasPixelRect& visible)
     bold.SetWeight(wxFONTWEIGHT_BOLD);
     // The dark pasteboard takes light text: grey (90, 90, 90) would all but
     // vanish on it.
-    const wxColour text = m_dark ? wxColour(200, 200, 200) : wxColour(90, 90, 90);
-    const wxColour hovered = m_dark ? wxColour(120, 180, 255) : wxColour(20, 90, 200);
+    // Every text reads on what it is drawn on: the rows, the "+" and the
+    // hint on the pasteboard, the keys' names on their caps.
+    const wxColour pasteboard = PasteboardColour(m_dark);
     const wxColour keyFill = m_dark ? wxColour(64, 64, 64) : wxColour(220, 220, 220);
+    const wxColour text =
+        ReadableTextColour(m_dark ? wxColour(200, 200, 200) : wxColour(90, 90, 90), pasteboard);
+    const wxColour hovered =
+        ReadableTextColour(m_dark ? wxColour(120, 180, 255) : wxColour(20, 90, 200), pasteboard);
+    const wxColour keyText = ReadableTextColour(text, keyFill);
     dc.SetFont(bold);
     const int labelHeight = dc.GetTextExtent(rows[0].label).GetHeight();
     dc.SetFont(regular);
@@ -908,8 +915,9 @@ void SvgCanvas::DrawWelcome(wxDC& dc, const CanvasPixelRect& visible)
             dc.SetPen(*wxTRANSPARENT_PEN);
             dc.SetBrush(wxBrush(keyFill));
             dc.DrawRoundedRectangle(kx, y, boxWidth, keyHeight + 2 * s(4), s(4));
-            dc.SetTextForeground(text);
+            dc.SetTextForeground(keyText);
             dc.DrawText(row.keys[k], kx + s(10), y + s(4));
+            dc.SetTextForeground(text);
             if (k + 1 < row.keys.size()) {
                 const int plusX = kx + boxWidth + s(10);
                 dc.DrawText(wxS("+"), plusX, y + s(4));
