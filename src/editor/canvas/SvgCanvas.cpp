@@ -146,8 +146,9 @@ class CanvasAnswers final : public swplatform::DescribedAnswers {
 public:
     explicit CanvasAnswers(SvgCanvas& canvas) : DescribedAnswers(canvas), m_canvas(canvas) {}
 
-    // Without an icon the welcome panel's rows are its push buttons, named
-    // by their menu commands.
+    // Without an icon the welcome panel's rows are its push buttons, one
+    // per row in the row's order, named as the screen shows them, their
+    // keys their description.
     void Describe(std::vector<swplatform::AccessibleItem>& items) override
     {
         swplatform::AccessibleItem self;
@@ -156,14 +157,13 @@ public:
         items.push_back(self);
         if (m_canvas.HasDocument())
             return;
-        auto* frame = wxDynamicCast(wxGetTopLevelParent(&m_canvas), wxFrame);
-        wxMenuBar* menus = frame != nullptr ? frame->GetMenuBar() : nullptr;
-        for (const auto& [area, command] : m_canvas.WelcomeRows()) {
-            wxMenuItem* entry = menus != nullptr ? menus->FindItem(command) : nullptr;
-            if (entry == nullptr)
-                continue;
+        const std::vector<std::pair<wxString, wxString>>& texts = m_canvas.WelcomeRowTexts();
+        const std::vector<std::pair<wxRect, int>>& rows = m_canvas.WelcomeRows();
+        for (std::size_t i = 0; i < rows.size() && i < texts.size(); ++i) {
+            const auto& [area, command] = rows[i];
             swplatform::AccessibleItem row;
-            row.name = swplatform::AccessibleNameFromLabel(entry->GetItemLabel().utf8_string());
+            row.name = texts[i].first.utf8_string();
+            row.description = texts[i].second.utf8_string();
             row.actions = {"press"};
             row.state.unavailable = !m_canvas.IsCommandEnabled(command);
             row.rect = ScreenRectOf(area.x, area.y, area.width, area.height);
@@ -871,6 +871,7 @@ void SvgCanvas::DrawWelcome(wxDC& dc, const CanvasPixelRect& visible)
                         {_("Open Explorer"), {wxS("F5")}, kCommandShowExplorer}};
     const auto s = [this](int n) { return CanvasScaleForDpi(this, n); };
     m_welcomeHitAreas.clear();
+    m_welcomeTexts.clear();
     // Client coordinates: the welcome is painted unscrolled.
     const int x0 = (visible.width - s(400)) / 2;
     const int y0 = (visible.height - s(380)) / 2 + s(30);
@@ -927,6 +928,10 @@ void SvgCanvas::DrawWelcome(wxDC& dc, const CanvasPixelRect& visible)
             }
         }
         m_welcomeHitAreas.push_back({wxRect(labelX, y, std::max(0, kx - s(10) - labelX), rowHeight), row.command});
+        wxString keys;
+        for (const wxString& key : row.keys)
+            keys += (keys.empty() ? wxString() : wxString(wxS("+"))) + key;
+        m_welcomeTexts.emplace_back(row.label, keys);
         y += labelHeight + s(20);
     }
     dc.SetTextForeground(text);

@@ -157,7 +157,9 @@ EDITOR_TABLE = [
     ("tool bar", "View tools"), ("toggle button", "Show Grid (G)"), ("toggle button", "Code"),
     ("push button", "Suggest"), ("text", "Zoom level"),
 ]
-WELCOME_TABLE = [("push button", re.compile(r"New.*")), ("push button", re.compile(r"Open.*"))]
+# The rows as the screen shows them, each one on the bus.
+WELCOME_TABLE = [("push button", "New Icon"), ("push button", "Open File"), ("push button", "Open Recent"),
+                 ("push button", "Open Explorer")]
 COLORS_TABLE = [
     ("canvas", re.compile(r"Color field #[0-9A-F]{6}; saturation \d+%; brightness \d+%")),
     ("canvas", re.compile(r"Hue \d+ degrees")), ("combo box", "HEX"), ("text", "HEX color value"),
@@ -346,6 +348,13 @@ def run_editor(pyatspi, program):
               "the empty canvas is on the bus")
         check_all_named(pyatspi, frame, "the editor without an icon")
         check_table(pyatspi, frame, "the welcome panel", WELCOME_TABLE)
+        # Each row's press runs that row's command: the last row's shows the
+        # Explorer.
+        row = find(pyatspi, frame, "push button", "Open Explorer")
+        if row is not None:
+            act(row, "press")
+            check(wait_until(lambda: find(pyatspi, frame, "tool bar", "Explorer tools") is not None, 10),
+                  "the Open Explorer row's press shows the Explorer")
         check_explorer_page(pyatspi, frame, bridge, folder)
         check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[0]}), 30),
               "the first icon opens")
