@@ -185,6 +185,12 @@ PreferencesPropertySheet::PreferencesPropertySheet(wxWindow* parent, const wxStr
     LayoutDialog(wxBOTH);
     // The pages come before the buttons that end the dialog, for Tab as
     // for the eye.
+    // From the row of page tabs Tab goes into the page shown, then to the
+    // buttons.
+    for (wxWindow* child : book->GetChildren())
+        if (auto* tabs = dynamic_cast<wxAuiTabCtrl*>(child))
+            for (size_t page = 0; page < book->GetPageCount(); ++page)
+                book->GetPage(page)->MoveAfterInTabOrder(tabs);
     std::vector<wxWindow*> buttons;
     for (const int id : {wxID_OK, wxID_CANCEL})
         if (wxWindow* button = FindWindow(id))

@@ -10,7 +10,8 @@ the page, each
 focused object named and holding the focused state on the bus, and come
 back to the switch (one cycle); Shift+Tab goes the same way back. Space on
 the focused switch flips it. Typing a folder into the path field and Return
-opens it. Screenshots go to $SW_GUI_SHOTS. Exit 0 on success, 1 on a failed
+opens it. In Preferences, Tab meets the page's controls before OK and
+Cancel. Screenshots go to $SW_GUI_SHOTS. Exit 0 on success, 1 on a failed
 check, 77 when no display, session bus or pyatspi is there.
 """
 
@@ -69,6 +70,37 @@ def cycle(pyatspi, frame, start, key):
             return stops
         stops.append(stop)
     return None
+
+
+def check_preferences_order(pyatspi, app, frame):
+    """Tab through Preferences from where it opens: the page's controls
+    come before OK and Cancel."""
+    from check_dialog_labels import menu_items, other_windows, top_menu
+    menu = top_menu(pyatspi, frame, "Edit")
+    item = next((node for name, node in menu_items(pyatspi, menu) if name == "Preferences..."), None) \
+        if menu is not None else None
+    check(item is not None, "the Edit menu has Preferences...")
+    if item is None:
+        return
+    act(item, "click")
+    dialogs = []
+    check(wait_until(lambda: bool(dialogs.__setitem__(slice(None), other_windows(pyatspi, app, frame)) or dialogs),
+                     15), "Preferences opens")
+    if not dialogs:
+        return
+    dialog = dialogs[0]
+    check(wait_until(lambda: focused(pyatspi, dialog) is not None, 10), "a control of Preferences has the focus")
+    stops = [focused(pyatspi, dialog)]
+    for _ in range(MOST_STOPS):
+        if stops[-1] is not None and stops[-1][0] == "push button" and stops[-1][1].strip() in ("OK", "Cancel"):
+            break
+        stops.append(press(pyatspi, dialog, "Tab", stops[-1]))
+    print("Preferences Tab stops: %s" % stops)
+    before = [stop for stop in stops[:-1] if stop is not None]
+    check(any(stop[0] not in ("push button", "page tab list", "page tab") for stop in before),
+          "Tab meets the page's controls before OK and Cancel: %s" % stops)
+    xdotool("key", "Escape")
+    check(wait_until(lambda: not other_windows(pyatspi, app, frame), 10), "Escape closes Preferences")
 
 
 def run_editor(pyatspi, program):
@@ -145,6 +177,7 @@ def run_editor(pyatspi, program):
         check(wait_until(lambda: bridge.ok("explorer_get_state").get("active_folder") == other, 20),
               "Return in the folder path opens the folder typed")
         screenshot("keyboard_cycle_path")
+        check_preferences_order(pyatspi, app, frame)
     finally:
         editor.kill()
         editor.wait()
