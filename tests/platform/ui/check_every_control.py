@@ -348,6 +348,13 @@ def run_editor(pyatspi, program):
               "the empty canvas is on the bus")
         check_all_named(pyatspi, frame, "the editor without an icon")
         check_table(pyatspi, frame, "the welcome panel", WELCOME_TABLE)
+        # The status bar reads as text, its fields with what they show.
+        bar = find(pyatspi, frame, "text", "Status bar")
+        check(bar is not None, "the status bar is on the bus")
+        if bar is not None:
+            check(wait_until(lambda: bar.queryText().getText(0, -1).startswith("Press Ctrl+N") and
+                             bar.description.startswith("Press Ctrl+N"), 10),
+                  "the status bar's text tells its hint: %r" % bar.queryText().getText(0, -1))
         # Each row's press runs that row's command: the last row's shows the
         # Explorer.
         row = find(pyatspi, frame, "push button", "Open Explorer")
