@@ -21,6 +21,7 @@ import json
 import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 
@@ -31,7 +32,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
 from check_bridge import check, wait_until, FAILURES  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
 from check_every_control import (act, run_on_a_bus, check_all_named, check_table, find, state,  # noqa: E402
-                                 labelled_by, wait_application)
+                                 labelled_by, wait_application, xdotool)
 from check_dialog_labels import label_faults  # noqa: E402
 
 HEX = r"#[0-9A-F]{6}"
@@ -159,6 +160,7 @@ def check_colour_picker(pyatspi, app, frame):
     check(value_of(hue) is not None and 0 <= value_of(hue) <= 359, "the hue slider has a value: %s" % value_of(hue))
     value = hue.queryValue()
     check(value.minimumValue == 0 and value.maximumValue == 359, "the hue runs from 0 to 359")
+    check_picker_keys(pyatspi, dialog, hue, field)
     # Full saturation and brightness first, so that a hue shows in the colour.
     box = find(pyatspi, dialog, "slider", "Saturation and brightness")
     box.queryValue().currentValue = 100
@@ -199,6 +201,41 @@ def check_colour_picker(pyatspi, app, frame):
               "the swatch's press takes its colour: %s" % preview.name)
         screenshot("every_dialog_picker_swatch")
     close_dialog(pyatspi, dialog, "Cancel")
+
+
+def check_picker_keys(pyatspi, dialog, hue, field):
+    """The focused hue strip and square answer the arrow keys, with their
+    focus state on the bus and the fields following."""
+    box = find(pyatspi, dialog, "slider", "Saturation and brightness")
+    # The keys go to the active window: the picker is made so, as a click on
+    # it would.
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Choose Fill Color$"],
+                           capture_output=True, text=True, timeout=30).stdout.split()
+    if found:
+        xdotool("windowactivate", "--sync", found[-1])
+    start = int(value_of(hue))
+    hue.queryComponent().grabFocus()
+    check(wait_until(lambda: state(pyatspi, hue, pyatspi.STATE_FOCUSED), 10), "the hue strip takes the focus")
+    screenshot("every_dialog_picker_hue_focus")
+    for key, step in (("Up", 1), ("Page_Up", 10), ("Down", -1), ("Page_Down", -10)):
+        wanted = min(max(start + step, 0), 359)
+        xdotool("key", key)
+        check(wait_until(lambda: value_of(hue) == wanted and field.queryText().getText(0, -1) == str(wanted), 10),
+              "%s moves the hue to %d, the field too: %s, %r" % (key, wanted, value_of(hue),
+                                                                 field.queryText().getText(0, -1)))
+        start = wanted
+    if box is None:
+        return
+    box.queryComponent().grabFocus()
+    check(wait_until(lambda: state(pyatspi, box, pyatspi.STATE_FOCUSED), 10), "the square takes the focus")
+    saturation = int(value_of(box))
+    for key, step in (("Right", 1), ("Left", -1)):
+        wanted = min(max(saturation + step, 0), 100)
+        xdotool("key", key)
+        check(wait_until(lambda: value_of(box) == wanted, 10), "%s moves the saturation to %d: %s" %
+              (key, wanted, value_of(box)))
+        saturation = wanted
+    screenshot("every_dialog_picker_square_focus")
 
 
 def check_gradient_editor(pyatspi, app, frame):
