@@ -2,8 +2,9 @@
 """Walks the Icon Explorer page with the keyboard alone, as a screen reader
 user does, and reads where the focus is on the accessibility bus.
 
-Usage: check_keyboard_cycle.py EDITOR, run under tests/gui-run.sh
---window-manager. Runs itself again inside a private session bus. With a
+Usage: check_keyboard_cycle.py EDITOR [light|dark], run under
+tests/gui-run.sh --window-manager; the appearance is light unless dark is
+given. Runs itself again inside a private session bus. With a
 folder open in the Explorer, real Tab presses from the Editor/Explorer
 switch reach the folder path, Back, the shortcut buttons and the rest of
 the page, each
@@ -103,12 +104,13 @@ def check_preferences_order(pyatspi, app, frame):
     check(wait_until(lambda: not other_windows(pyatspi, app, frame), 10), "Escape closes Preferences")
 
 
-def run_editor(pyatspi, program):
+def run_editor(pyatspi, program, appearance):
     scratch = tempfile.mkdtemp(prefix="sw-keys-")
     config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
     os.makedirs(config, exist_ok=True)
     with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
-        f.write("[Options]\nNewDocumentAtStartup=0\n")
+        f.write("[Options]\nNewDocumentAtStartup=0\nInterfaceColorRequestedMode=%d\n" %
+                (2 if appearance == "dark" else 1))
     folder = os.path.join(scratch, "icons")
     other = os.path.join(scratch, "more")
     os.makedirs(folder)
@@ -144,7 +146,7 @@ def run_editor(pyatspi, program):
                          SWITCH.fullmatch(focused(pyatspi, frame)[1] or ""), 10),
               "the switch holds the focus on the bus: %s" % (focused(pyatspi, frame),))
         start = focused(pyatspi, frame)
-        screenshot("keyboard_cycle_switch")
+        screenshot("keyboard_cycle_switch_" + appearance)
         forward = cycle(pyatspi, frame, start, "Tab")
         check(forward is not None, "Tab comes back to the switch: %s" % forward)
         forward = forward or []
@@ -176,7 +178,7 @@ def run_editor(pyatspi, program):
         xdotool("key", "--clearmodifiers", "Return")
         check(wait_until(lambda: bridge.ok("explorer_get_state").get("active_folder") == other, 20),
               "Return in the folder path opens the folder typed")
-        screenshot("keyboard_cycle_path")
+        screenshot("keyboard_cycle_path_" + appearance)
         check_preferences_order(pyatspi, app, frame)
     finally:
         editor.kill()
@@ -185,7 +187,9 @@ def run_editor(pyatspi, program):
 
 
 def main():
-    return run_on_a_bus(__file__, __doc__, 1, lambda pyatspi: run_editor(pyatspi, sys.argv[1]))
+    if len(sys.argv) == 2:
+        sys.argv.append("light")
+    return run_on_a_bus(__file__, __doc__, 2, lambda pyatspi: run_editor(pyatspi, sys.argv[1], sys.argv[2]))
 
 
 if __name__ == "__main__":
