@@ -790,6 +790,24 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_dialog_closing.py" $<TARGET_FILE:Shapewright> 2)
       set_tests_properties(platform/ui/dialog-closing PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # The Explorer page from the keyboard alone: one Tab cycle, each stop
+      # focused and named on the bus.
+      foreach(appearance IN ITEMS light dark)
+        add_test(NAME platform/ui/keyboard-cycle/${appearance} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+          --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_keyboard_cycle" /usr/bin/python3
+          "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_keyboard_cycle.py" $<TARGET_FILE:Shapewright> ${appearance})
+        set_tests_properties(platform/ui/keyboard-cycle/${appearance} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      endforeach()
+      # Every dialog of each menu and of the Explorer's batch menu, opened on
+      # the bus: its controls named and labelled by the labels beside them.
+      foreach(menu IN ITEMS File Edit Icon Element Path View Help Batch)
+        add_test(NAME platform/ui/dialog-labels/${menu} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+          --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_dialog_labels" /usr/bin/python3
+          "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_dialog_labels.py" $<TARGET_FILE:Shapewright> ${menu})
+        set_tests_properties(platform/ui/dialog-labels/${menu} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      endforeach()
       # The Explorer through the bridge: state and navigation, then the
       # planned batches over copied icons, their files checked by outside
       # tools.

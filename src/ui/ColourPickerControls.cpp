@@ -152,6 +152,34 @@ private:
     SatValBox& m_box;
 };
 
+// The focus mark of an owner-drawn control: a dotted rectangle 2 pixels
+// inside its edge, in black and white so that it shows on any colour.
+void DrawFocusMark(wxWindow& window, wxDC& dc)
+{
+    if (wxWindow::FindFocus() != &window)
+        return;
+    const wxSize size = window.GetClientSize();
+    const int inset = ScaleForDpi(2);
+    if (size.x <= 2 * inset || size.y <= 2 * inset)
+        return;
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.SetPen(*wxWHITE_PEN);
+    dc.DrawRectangle(inset, inset, size.x - 2 * inset, size.y - 2 * inset);
+    dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_DOT));
+    dc.DrawRectangle(inset, inset, size.x - 2 * inset, size.y - 2 * inset);
+}
+
+// Repaints the control as it gains or loses the focus, for its mark.
+void BindFocusMark(wxWindow& window)
+{
+    const auto repaint = [&window](wxFocusEvent& event) {
+        event.Skip();
+        window.Refresh(false);
+    };
+    window.Bind(wxEVT_SET_FOCUS, repaint);
+    window.Bind(wxEVT_KILL_FOCUS, repaint);
+}
+
 void ReleaseCaptureOf(wxWindow* window)
 {
     if (window->HasCapture())
@@ -257,6 +285,8 @@ HueBar::HueBar(wxWindow* parent)
     Bind(wxEVT_LEFT_UP, &HueBar::OnLeftUp, this);
     Bind(wxEVT_MOTION, &HueBar::OnMotion, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &HueBar::OnCaptureLost, this);
+    Bind(wxEVT_KEY_DOWN, &HueBar::OnKeyDown, this);
+    BindFocusMark(*this);
     swplatform::AttachAccessible(*this, std::make_unique<HueBarAnswers>(*this));
 }
 
@@ -269,6 +299,7 @@ void HueBar::OnPaint(wxPaintEvent&)
     const int y = (h - 1) - static_cast<int>(std::lround(hue / 359.0 * (h - 1)));
     dc.SetPen(*wxBLACK_PEN);
     dc.DrawLine(0, y, size.x - 1, y);
+    DrawFocusMark(*this, dc);
 }
 
 void HueBar::SetHueFromY(int y)
@@ -316,6 +347,31 @@ void HueBar::OnLeftUp(wxMouseEvent&)
 // The drag ends where it was; the last value sent stands.
 void HueBar::OnCaptureLost(wxMouseCaptureLostEvent&) { dragging = false; }
 
+// Up and Down move the hue by a degree, Page Up and Page Down by ten.
+void HueBar::OnKeyDown(wxKeyEvent& event)
+{
+    int step = 0;
+    switch (event.GetKeyCode()) {
+    case WXK_UP:
+        step = 1;
+        break;
+    case WXK_DOWN:
+        step = -1;
+        break;
+    case WXK_PAGEUP:
+        step = 10;
+        break;
+    case WXK_PAGEDOWN:
+        step = -10;
+        break;
+    default:
+        event.Skip();
+        return;
+    }
+    if (!event.HasAnyModifiers())
+        SetHue(hue + step);
+}
+
 SatValBox::SatValBox(wxWindow* parent)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -326,6 +382,8 @@ SatValBox::SatValBox(wxWindow* parent)
     Bind(wxEVT_LEFT_UP, &SatValBox::OnLeftUp, this);
     Bind(wxEVT_MOTION, &SatValBox::OnMotion, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &SatValBox::OnCaptureLost, this);
+    Bind(wxEVT_KEY_DOWN, &SatValBox::OnKeyDown, this);
+    BindFocusMark(*this);
     swplatform::AttachAccessible(*this, std::make_unique<SatValAnswers>(*this));
 }
 
@@ -341,6 +399,7 @@ void SatValBox::OnPaint(wxPaintEvent&)
     dc.DrawEllipse(x - 5, y - 5, 10, 10);
     dc.SetPen(*wxWHITE_PEN);
     dc.DrawEllipse(x - 4, y - 4, 8, 8);
+    DrawFocusMark(*this, dc);
 }
 
 void SatValBox::SetFromPoint(const wxPoint& point)
@@ -390,6 +449,33 @@ void SatValBox::OnLeftUp(wxMouseEvent&)
 }
 
 void SatValBox::OnCaptureLost(wxMouseCaptureLostEvent&) { dragging = false; }
+
+// Left and Right move the saturation by one per cent, Up and Down the
+// brightness.
+void SatValBox::OnKeyDown(wxKeyEvent& event)
+{
+    int across = 0;
+    int up = 0;
+    switch (event.GetKeyCode()) {
+    case WXK_LEFT:
+        across = -1;
+        break;
+    case WXK_RIGHT:
+        across = 1;
+        break;
+    case WXK_UP:
+        up = 1;
+        break;
+    case WXK_DOWN:
+        up = -1;
+        break;
+    default:
+        event.Skip();
+        return;
+    }
+    if (!event.HasAnyModifiers())
+        SetSaturationAndBrightness(saturation + across, value + up);
+}
 
 ColourSwatch::ColourSwatch(wxWindow* parent, wxWindowID id, const wxColour& colour)
 {

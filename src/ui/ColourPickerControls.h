@@ -47,6 +47,8 @@ void DrawSatValBitmap(wxDC& dc, const wxRect& rect, int hue);
 // when it is not opaque. An invalid colour is "no color".
 wxString AccessibleColourName(const wxColour& colour);
 
+// The hue strip: the mouse drags it, Up and Down move it a degree and Page
+// Up and Page Down ten; focused, it shows the dotted focus mark.
 class HueBar : public wxPanel {
 public:
     explicit HueBar(wxWindow* parent);
@@ -66,8 +68,12 @@ private:
     void OnMotion(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
 };
 
+// The saturation and brightness square: the mouse drags it, Left and Right
+// move the saturation a per cent and Up and Down the brightness; focused, it
+// shows the dotted focus mark.
 class SatValBox : public wxPanel {
 public:
     explicit SatValBox(wxWindow* parent);
@@ -89,6 +95,7 @@ private:
     void OnMotion(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
 };
 
 // One colour (its background colour) that sends a button command event to

@@ -4,18 +4,25 @@
 // the document (its size, the hint beside it) needs no paint of its own, and
 // a document change that sets several would draw the bar once for each before
 // the canvas shows the change.
+//
+// A screen reader reads the bar as one text named "Status bar" whose
+// content (and description) is its fields' texts.
 #pragma once
 
+#include <memory>
+
 #include <wx/statusbr.h>
+
+namespace swplatform {
+class AccessibleWindow;
+}
 
 namespace sw {
 
 class DeferredStatusBar : public wxStatusBar {
 public:
-    DeferredStatusBar(wxWindow* parent, wxWindowID id, long style, const wxString& name)
-        : wxStatusBar(parent, id, style, name)
-    {
-    }
+    DeferredStatusBar(wxWindow* parent, wxWindowID id, long style, const wxString& name);
+    ~DeferredStatusBar() override;
 
     // Sets the field's text; the bar shows it with the window's next paint.
     void SetStatusTextAtNextPaint(const wxString& text, int field);
@@ -25,6 +32,7 @@ protected:
 
 private:
     bool m_atNextPaint = false;
+    std::unique_ptr<swplatform::AccessibleWindow> m_screenReader;
 };
 
 }  // namespace sw

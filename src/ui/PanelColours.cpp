@@ -1,6 +1,7 @@
 #include "ui/PanelColours.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
@@ -15,6 +16,45 @@ unsigned char MixChannel(unsigned char base, unsigned char tint, int percent)
 }
 
 }  // namespace
+
+namespace {
+
+double Linear(unsigned char channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(const wxColour& colour)
+{
+    return 0.2126 * Linear(colour.Red()) + 0.7152 * Linear(colour.Green()) + 0.0722 * Linear(colour.Blue());
+}
+
+}  // namespace
+
+double ContrastRatio(const wxColour& a, const wxColour& b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+wxColour ReadableTextColour(const wxColour& preferred, const wxColour& background)
+{
+    if (ContrastRatio(preferred, background) >= kMinimumTextContrast)
+        return wxColour(preferred.Red(), preferred.Green(), preferred.Blue());
+    // Towards black on a background where black reads better than white,
+    // towards white elsewhere.
+    const wxColour black(0, 0, 0);
+    const wxColour white(255, 255, 255);
+    const wxColour end = ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
+    for (int percent = 1; percent < 100; ++percent) {
+        const wxColour step = MixColours(preferred, end, percent);
+        if (ContrastRatio(step, background) >= kMinimumTextContrast)
+            return step;
+    }
+    return end;
+}
 
 wxColour MixColours(const wxColour& base, const wxColour& tint, int percent)
 {

@@ -33,6 +33,18 @@ enum ControlInteractionState {
 // every other state.
 std::pair<bool, wxColour> HighlightColourForState(const wxColour& base, bool dark, int state);
 
+// The least contrast of text against its background that reads for a
+// person with low vision (the web's accessibility guidelines, normal text).
+inline constexpr double kMinimumTextContrast = 4.5;
+// The contrast ratio of two opaque colours, from 1 (alike) to 21 (black on
+// white), by their relative luminance.
+double ContrastRatio(const wxColour& a, const wxColour& b);
+// `preferred` when it reads on `background` at kMinimumTextContrast; else
+// the nearest colour on the way from it to black (on a light background) or
+// to white (on a dark one) that does, so that a muted text stays as muted
+// as it can.
+wxColour ReadableTextColour(const wxColour& preferred, const wxColour& background);
+
 // The panel background in the valid look, a faint red tint of it in the
 // invalid one (stronger in the dark appearance, where a faint tint is lost).
 wxColour ValueEditorBackgroundColour(bool valid);

@@ -1,10 +1,16 @@
 #include "ui/SourceTextView.h"
 
+#include "platform/ui/AccessibleWindow.h"
 #include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/InterfaceFonts.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <wx/dc.h>
+#include <wx/intl.h>
 #include <wx/stc/stc.h>
 
 namespace sw {
@@ -30,6 +36,28 @@ const XmlStyleColours kXmlStyleColours[] = {
     {wxSTC_H_TAGEND, wxColour(150, 0, 0), wxColour(190, 190, 190)},
 };
 
+// The view draws its text itself: a screen reader reads it as read-only
+// text, whole, from the view's content.
+class SourceTextAnswers : public swplatform::DescribedAnswers {
+public:
+    explicit SourceTextAnswers(wxStyledTextCtrl& view) : DescribedAnswers(view), m_view(view) {}
+
+    void Describe(std::vector<swplatform::AccessibleItem>& items) override
+    {
+        swplatform::AccessibleItem& item = items.emplace_back();
+        item.role = swplatform::AccessibleRole::Text;
+        item.name = _("Source code").utf8_string();
+        item.state.focusable = true;
+        item.state.focused = m_view.HasFocus();
+        item.state.readOnly = true;
+    }
+    bool Act(int, int) override { return false; }
+    std::string Text() override { return m_view.GetText().utf8_string(); }
+
+private:
+    wxStyledTextCtrl& m_view;
+};
+
 }  // namespace
 
 wxStyledTextCtrl* CreateSourceTextView(wxWindow* parent)
@@ -42,6 +70,7 @@ wxStyledTextCtrl* CreateSourceTextView(wxWindow* parent)
     }
     view->SetReadOnly(true);
     SetupXmlSourceStyling(view, MakeSourceCodeFont(kSourceViewPointSize), EffectiveAppearance() == kAppearanceDark);
+    swplatform::AttachAccessible(*view, std::make_unique<SourceTextAnswers>(*view));
     return view;
 }
 

@@ -147,6 +147,8 @@ public:
         self.state.checked = m_button.IsOn();
         self.state.pressed = m_button.IsOn();
         self.state.unavailable = !m_button.IsEnabled();
+        self.state.focusable = true;
+        self.state.focused = m_button.HasFocus();
         items.push_back(self);
     }
 
@@ -181,8 +183,11 @@ qvToggleButton::qvToggleButton(wxWindow* parent, wxWindowID id, const wxString& 
     Bind(wxEVT_MOTION, &qvToggleButton::OnIgnoredMouse, this);
     Bind(wxEVT_RIGHT_DOWN, &qvToggleButton::OnIgnoredMouse, this);
     Bind(wxEVT_MOUSEWHEEL, &qvToggleButton::OnIgnoredMouse, this);
-    Bind(wxEVT_KEY_DOWN, &qvToggleButton::OnIgnoredKey, this);
+    Bind(wxEVT_KEY_DOWN, &qvToggleButton::OnKeyDown, this);
     Bind(wxEVT_KEY_UP, &qvToggleButton::OnIgnoredKey, this);
+    Bind(wxEVT_CHAR, &qvToggleButton::OnIgnoredKey, this);
+    Bind(wxEVT_SET_FOCUS, &qvToggleButton::OnFocusChange, this);
+    Bind(wxEVT_KILL_FOCUS, &qvToggleButton::OnFocusChange, this);
     m_screenReader = std::make_unique<swplatform::AccessibleWindow>(*this, std::make_unique<SwitchAnswers>(*this));
 }
 
@@ -229,6 +234,14 @@ void qvToggleButton::DrawSwitch(wxDC& dc, const wxSize& size)
         dc.DrawBitmap(glyph, m_labelIndent + gap + lw, (size.y - gh) / 2, true);
     if (rw > 0)
         dc.DrawLabel(m_rightLabel, wxRect(m_labelIndent + 2 * gap + gw + lw, -lift, rw, size.y), wxALIGN_CENTER);
+    if (HasFocus()) {
+        // The focus mark of an owner-drawn control: dotted, 2 pixels inside
+        // its edge.
+        const int inset = sw::ScaleForDpi(2);
+        dc.SetPen(wxPen(colours.text, 1, wxPENSTYLE_DOT));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(inset, inset, size.x - 2 * inset, size.y - 2 * inset);
+    }
 }
 
 void qvToggleButton::RepaintNow()
@@ -278,6 +291,30 @@ void qvToggleButton::OnLeave(wxMouseEvent& /*event*/)
 void qvToggleButton::OnIgnoredMouse(wxMouseEvent& /*event*/) {}
 
 void qvToggleButton::OnIgnoredKey(wxKeyEvent& /*event*/) {}
+
+void qvToggleButton::OnKeyDown(wxKeyEvent& event)
+{
+    // Tab and Shift+Tab move on, as from any control; Space flips the
+    // switch as a click does; other keys do nothing here.
+    if (event.GetKeyCode() == WXK_TAB && !event.ControlDown() && !event.AltDown()) {
+        Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+        return;
+    }
+    if (event.GetKeyCode() == WXK_SPACE && !event.HasAnyModifiers() && IsEnabled()) {
+        Flip();
+        // What the flip shows may take the focus; the key was the switch's.
+        if (IsShownOnScreen() && !HasFocus())
+            SetFocus();
+    }
+}
+
+void qvToggleButton::OnFocusChange(wxFocusEvent& event)
+{
+    event.Skip();
+    Refresh(false);
+    if (event.GetEventType() == wxEVT_SET_FOCUS)
+        m_screenReader->FocusMoved(0);
+}
 
 // --- qvProgressBar ----------------------------------------------------------
 

@@ -35,8 +35,9 @@ std::vector<std::vector<wxBitmap>> BuildBusyStripFrameBitmaps(const wxString& st
 
 }  // namespace sw
 
-// A left label, a switch glyph and a right label; a mouse press flips it and
-// sends one wxEVT_BUTTON. Not operable from the keyboard.
+// A left label, a switch glyph and a right label; a mouse press or Space
+// flips it and sends one wxEVT_BUTTON. Tab and Shift+Tab pass on; focused,
+// it shows the dotted focus mark.
 class qvToggleButton : public wxWindow {
 public:
     qvToggleButton(wxWindow* parent, wxWindowID id, const wxString& leftLabel, const wxString& rightLabel,
@@ -68,6 +69,8 @@ private:
     void OnLeave(wxMouseEvent& event);
     void OnIgnoredMouse(wxMouseEvent& event);
     void OnIgnoredKey(wxKeyEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnFocusChange(wxFocusEvent& event);
 
     wxString m_leftLabel;
     wxString m_rightLabel;

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <wx/gdicmn.h>
@@ -57,6 +60,56 @@ TEST(PanelColours, InvalidValueEditorIsATintOfThePanel)
     EXPECT_EQ(sw::ValueEditorBackgroundColour(false), sw::MixColours(Rgb(32, 32, 32), Rgb(220, 55, 55), 35));
     sw::SetEffectiveAppearance(sw::kAppearanceLight);
     sw::ResetInterfacePalette();
+}
+
+// The guidelines' ratio, worked out here on its own from the sRGB
+// definition, so that the rule is checked against an outside measure.
+double GuidelineContrast(const wxColour& a, const wxColour& b)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const auto luminance = [&](const wxColour& c) {
+        return 0.2126 * channel(c.Red()) + 0.7152 * channel(c.Green()) + 0.0722 * channel(c.Blue());
+    };
+    const double x = luminance(a) + 0.05;
+    const double y = luminance(b) + 0.05;
+    return std::max(x, y) / std::min(x, y);
+}
+
+TEST(PanelColours, ReadableTextReachesTheGuidelinesContrastAndStaysMutedWhereItCan)
+{
+    struct Case {
+        const char* what;
+        wxColour text;
+        wxColour background;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a tile's size under the desktop's grey text", Rgb(0x92, 0x95, 0x95), Rgb(255, 255, 255), false},
+        {"the same on a selected tile's pale fill", Rgb(0x92, 0x95, 0x95), Rgb(0x8f, 0xbf, 0xff), false},
+        {"a grey notice on the light pane", Rgb(128, 128, 128), Rgb(240, 240, 240), false},
+        {"a muted text on the dark pane", Rgb(100, 100, 100), Rgb(32, 32, 32), false},
+        {"a key cap on the dark welcome panel", Rgb(130, 130, 130), Rgb(45, 45, 48), false},
+        {"a text on a middle grey", Rgb(128, 128, 128), Rgb(119, 119, 119), false},
+        {"black on white already reads", Rgb(0, 0, 0), Rgb(255, 255, 255), true},
+        {"the light look's muted text already reads", Rgb(60, 60, 60), Rgb(240, 240, 240), true},
+    };
+    for (const Case& c : cases) {
+        const wxColour readable = sw::ReadableTextColour(c.text, c.background);
+        EXPECT_GE(GuidelineContrast(readable, c.background), sw::kMinimumTextContrast) << c.what;
+        EXPECT_NEAR(sw::ContrastRatio(readable, c.background), GuidelineContrast(readable, c.background), 1e-9)
+            << c.what;
+        if (c.kept)
+            EXPECT_EQ(readable, c.text) << c.what;
+        else
+            EXPECT_NE(readable, c.text) << c.what;
+    }
+    // Not darker than it must be: a tile's grey becomes a grey, not black.
+    const wxColour size = sw::ReadableTextColour(Rgb(0x92, 0x95, 0x95), Rgb(255, 255, 255));
+    EXPECT_GT(size.Red(), 90);
+    EXPECT_LT(GuidelineContrast(size, Rgb(255, 255, 255)), 5.0);
 }
 
 }  // namespace

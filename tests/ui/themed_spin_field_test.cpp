@@ -248,6 +248,24 @@ TEST_F(SpinFieldTest, TypedValueAndEnter)
     EXPECT_EQ(spin->GetTextValue(), "3.25");
 }
 
+TEST_F(SpinFieldTest, TheSelectionGoesWithTheFocus)
+{
+    // The field selects its text as it takes the focus; once the focus has
+    // moved on, no selection is left to show.
+    spin->SetFocusAndSelectAll();
+    dialog_input::Settle();
+    wxTextCtrl* text = spin->GetSpinCtrl()->GetTextCtrl();
+    long from = 0;
+    long to = 0;
+    text->GetSelection(&from, &to);
+    ASSERT_LT(from, to) << "selected while focused";
+    other->SetFocus();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return wxWindow::FindFocus() == other; }));
+    dialog_input::Settle();
+    text->GetSelection(&from, &to);
+    EXPECT_EQ(from, to) << "no selection once the focus left";
+}
+
 TEST_F(SpinFieldTest, ProgramChangesSendNothing)
 {
     struct Case {

@@ -1,8 +1,11 @@
 #include "app/ui/PreferencesPropertySheet.h"
 
 #include "platform/ui/AccessibleToolBar.h"
+#include "platform/ui/AccessibleWindow.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <wx/aui/auibook.h>
 #include <wx/bmpbuttn.h>
@@ -180,6 +183,25 @@ PreferencesPropertySheet::PreferencesPropertySheet(wxWindow* parent, const wxStr
         book->SetSelection(static_cast<size_t>(g_rememberedPreferencesPage));
 
     LayoutDialog(wxBOTH);
+    // The pages come before the buttons that end the dialog, for Tab as
+    // for the eye.
+    // From the row of page tabs Tab goes into the page shown, then to the
+    // buttons.
+    for (wxWindow* child : book->GetChildren())
+        if (auto* tabs = dynamic_cast<wxAuiTabCtrl*>(child))
+            for (size_t page = 0; page < book->GetPageCount(); ++page)
+                book->GetPage(page)->MoveAfterInTabOrder(tabs);
+    std::vector<wxWindow*> buttons;
+    for (const int id : {wxID_OK, wxID_CANCEL})
+        if (wxWindow* button = FindWindow(id))
+            buttons.push_back(button);
+    std::sort(buttons.begin(), buttons.end(),
+              [](const wxWindow* a, const wxWindow* b) { return a->GetPosition().x < b->GetPosition().x; });
+    wxWindow* last = book;
+    for (wxWindow* button : buttons) {
+        button->MoveAfterInTabOrder(last);
+        last = button;
+    }
     RefreshControlStates();
     Bind(wxEVT_CHAR_HOOK, &PreferencesPropertySheet::OnKeyDown, this);
     Bind(wxEVT_CLOSE_WINDOW, &PreferencesPropertySheet::OnCloseWindow, this);
@@ -363,6 +385,9 @@ wxWindow* PreferencesPropertySheet::BuildSvgCodePage(wxWindow* book)
     m_indentSize = PreferencesSpin(page, 1, 8, 1, settings.svgCodeIndentSpaces);
     indent->Add(m_indentSize, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
     indent->Add(label(_("chars")), 0, wxALIGN_CENTER_VERTICAL);
+    // The check box before it says what the number is.
+    swplatform::SetAccessibleName(*m_indentSize->GetSpinCtrl()->GetTextCtrl(),
+                                  _("Indent size in characters").utf8_string());
     column->Add(indent, 0, wxLEFT | wxRIGHT | wxBOTTOM, gap);
 
     m_responsive = check(_("Responsive by Default (for use with CSS)"), settings.svgCodeResponsive,

@@ -151,6 +151,8 @@ AnalyzeCleanupSvgDialog::AnalyzeCleanupSvgDialog(wxWindow* mainWindow, CommandHi
     buttons->AddStretchSpacer();
     m_close = new wxButton(this, wxID_CLOSE);
     buttons->Add(m_close, 0);
+    // The window has no Cancel: Escape presses Close.
+    SetEscapeId(wxID_CLOSE);
     top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, border);
     SetSizer(top);
     Layout();

@@ -31,6 +31,7 @@
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/PanelColours.h"
 
 namespace sw {
 
@@ -146,8 +147,9 @@ class CanvasAnswers final : public swplatform::DescribedAnswers {
 public:
     explicit CanvasAnswers(SvgCanvas& canvas) : DescribedAnswers(canvas), m_canvas(canvas) {}
 
-    // Without an icon the welcome panel's rows are its push buttons, named
-    // by their menu commands.
+    // Without an icon the welcome panel's rows are its push buttons, one
+    // per row in the row's order, named as the screen shows them, their
+    // keys their description.
     void Describe(std::vector<swplatform::AccessibleItem>& items) override
     {
         swplatform::AccessibleItem self;
@@ -156,14 +158,13 @@ public:
         items.push_back(self);
         if (m_canvas.HasDocument())
             return;
-        auto* frame = wxDynamicCast(wxGetTopLevelParent(&m_canvas), wxFrame);
-        wxMenuBar* menus = frame != nullptr ? frame->GetMenuBar() : nullptr;
-        for (const auto& [area, command] : m_canvas.WelcomeRows()) {
-            wxMenuItem* entry = menus != nullptr ? menus->FindItem(command) : nullptr;
-            if (entry == nullptr)
-                continue;
+        const std::vector<std::pair<wxString, wxString>>& texts = m_canvas.WelcomeRowTexts();
+        const std::vector<std::pair<wxRect, int>>& rows = m_canvas.WelcomeRows();
+        for (std::size_t i = 0; i < rows.size() && i < texts.size(); ++i) {
+            const auto& [area, command] = rows[i];
             swplatform::AccessibleItem row;
-            row.name = swplatform::AccessibleNameFromLabel(entry->GetItemLabel().utf8_string());
+            row.name = texts[i].first.utf8_string();
+            row.description = texts[i].second.utf8_string();
             row.actions = {"press"};
             row.state.unavailable = !m_canvas.IsCommandEnabled(command);
             row.rect = ScreenRectOf(area.x, area.y, area.width, area.height);
@@ -921,6 +922,7 @@ void SvgCanvas::DrawWelcome(wxDC& dc, const CanvasPixelRect& visible)
                         {_("Open Explorer"), {wxS("F5")}, kCommandShowExplorer}};
     const auto s = [this](int n) { return CanvasScaleForDpi(this, n); };
     m_welcomeHitAreas.clear();
+    m_welcomeTexts.clear();
     // Client coordinates: the welcome is painted unscrolled.
     const int x0 = (visible.width - s(400)) / 2;
     const int y0 = (visible.height - s(380)) / 2 + s(30);
@@ -933,9 +935,15 @@ void SvgCanvas::DrawWelcome(wxDC& dc, const CanvasPixelRect& visible)
     bold.SetWeight(wxFONTWEIGHT_BOLD);
     // The dark pasteboard takes light text: grey (90, 90, 90) would all but
     // vanish on it.
-    const wxColour text = m_dark ? wxColour(200, 200, 200) : wxColour(90, 90, 90);
-    const wxColour hovered = m_dark ? wxColour(120, 180, 255) : wxColour(20, 90, 200);
+    // Every text reads on what it is drawn on: the rows, the "+" and the
+    // hint on the pasteboard, the keys' names on their caps.
+    const wxColour pasteboard = PasteboardColour(m_dark);
     const wxColour keyFill = m_dark ? wxColour(64, 64, 64) : wxColour(220, 220, 220);
+    const wxColour text =
+        ReadableTextColour(m_dark ? wxColour(200, 200, 200) : wxColour(90, 90, 90), pasteboard);
+    const wxColour hovered =
+        ReadableTextColour(m_dark ? wxColour(120, 180, 255) : wxColour(20, 90, 200), pasteboard);
+    const wxColour keyText = ReadableTextColour(text, keyFill);
     dc.SetFont(bold);
     const int labelHeight = dc.GetTextExtent(rows[0].label).GetHeight();
     dc.SetFont(regular);
@@ -959,8 +967,9 @@ void SvgCanvas::DrawWelcome(wxDC& dc, const CanvasPixelRect& visible)
             dc.SetPen(*wxTRANSPARENT_PEN);
             dc.SetBrush(wxBrush(keyFill));
             dc.DrawRoundedRectangle(kx, y, boxWidth, keyHeight + 2 * s(4), s(4));
-            dc.SetTextForeground(text);
+            dc.SetTextForeground(keyText);
             dc.DrawText(row.keys[k], kx + s(10), y + s(4));
+            dc.SetTextForeground(text);
             if (k + 1 < row.keys.size()) {
                 const int plusX = kx + boxWidth + s(10);
                 dc.DrawText(wxS("+"), plusX, y + s(4));
@@ -970,6 +979,10 @@ void SvgCanvas::DrawWelcome(wxDC& dc, const CanvasPixelRect& visible)
             }
         }
         m_welcomeHitAreas.push_back({wxRect(labelX, y, std::max(0, kx - s(10) - labelX), rowHeight), row.command});
+        wxString keys;
+        for (const wxString& key : row.keys)
+            keys += (keys.empty() ? wxString() : wxString(wxS("+"))) + key;
+        m_welcomeTexts.emplace_back(row.label, keys);
         y += labelHeight + s(20);
     }
     dc.SetTextForeground(text);

@@ -105,6 +105,9 @@ public:
     wxString AccessibleName() const;
     // The welcome panel's rows as last painted (client rectangle, command).
     const std::vector<std::pair<wxRect, int>>& WelcomeRows() const { return m_welcomeHitAreas; }
+    // What each welcome row shows, in the order of WelcomeRows(): its label
+    // and its keys ("Ctrl+N").
+    const std::vector<std::pair<wxString, wxString>>& WelcomeRowTexts() const { return m_welcomeTexts; }
     qvSvgDocument* GetDocument() const { return m_document.get(); }
     std::shared_ptr<qvSvgDocument> GetDocumentShared() const { return m_document; }
 
@@ -420,6 +423,7 @@ private:
     std::function<void(wxMenu&)> m_contextMenuShown;
     // The welcome panel's rows as last painted, with their commands.
     std::vector<std::pair<wxRect, int>> m_welcomeHitAreas;
+    std::vector<std::pair<wxString, wxString>> m_welcomeTexts;
     int m_hoveredWelcomeRow = -1;
     wxBitmap m_welcomeArtwork;
     // Names the canvas on the accessibility bus by its icon and selection.

@@ -36,6 +36,22 @@ namespace sw {
 
 namespace {
 
+// A swatch button shows only its paint: a screen reader hears what it is for
+// and the paint it shows.
+void NamePaintButton(wxWindow& button, const wxString& caption, const wxColour& colour)
+{
+    wxString paint;
+    if (!colour.IsOk() || IsNoPaintMarkerColour(colour))
+        paint = _("none");
+    else if (IsGradientMarkerColour(colour))
+        paint = _("gradient");
+    else if (IsCurrentColorMarkerColour(colour))
+        paint = wxS("currentColor");
+    else
+        paint = colour.GetAsString(wxC2S_HTML_SYNTAX);
+    swplatform::SetAccessibleName(button, (caption + wxS(": ") + paint).utf8_string());
+}
+
 constexpr float kCursorOutside = -10000.f;
 
 wxColour ToolkitColourOfOption(const sw::Colour& c)
@@ -209,13 +225,13 @@ void ControlBar::BuildControls()
                                       wxDefaultPosition, swatchSize, 0, wxDefaultValidator, wxS("button"));
     SetControlBarButtonMargins(m_fillButton);
     m_fillButton->SetToolTip(_("Fill Color"));
-    swplatform::NameByToolTip(*m_fillButton);
+    NamePaintButton(*m_fillButton, _("Fill Color"), m_fillColour);
     AddEditorWindow(m_fillButton, ScaleForDpi(4));
     m_strokeButton = new wxBitmapButton(this, kControlBarStrokeButton, MakeStrokeSwatchBundle(m_strokeColour, 32, 16),
                                         wxDefaultPosition, swatchSize, 0, wxDefaultValidator, wxS("button"));
     SetControlBarButtonMargins(m_strokeButton);
     m_strokeButton->SetToolTip(_("Stroke Color"));
-    swplatform::NameByToolTip(*m_strokeButton);
+    NamePaintButton(*m_strokeButton, _("Stroke Color"), m_strokeColour);
     AddEditorWindow(m_strokeButton, ScaleForDpi(4));
 
     m_strokeLabel = new wxStaticText(this, wxID_ANY, _("Stroke:"), wxDefaultPosition,
@@ -548,6 +564,8 @@ void ControlBar::UpdateControls()
         m_strokeShown = m_strokeColour;
     }
     m_strokeButton->Refresh();
+    NamePaintButton(*m_fillButton, _("Fill Color"), m_fillColour);
+    NamePaintButton(*m_strokeButton, _("Stroke Color"), m_strokeColour);
 
     if (IsNoPaintMarkerColour(m_strokeColour))
         m_strokeWidth = 0;

@@ -391,6 +391,16 @@ qvWhatsNewDialog::qvWhatsNewDialog(wxWindow* parent, const wxString& localeName,
     sw::CentreDialogOnParentDisplay(this);
     SetAffirmativeId(wxID_OK);
     SetEscapeId(wxID_CANCEL);
+    // The window has no Cancel button for Escape to press, and the view
+    // keeps the keys it is given: Escape ends the window as its title bar's
+    // close does, wherever the focus is.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers()) {
+            Close();
+            return;
+        }
+        event.Skip();
+    });
     if (m_view)
         m_view->SetFocus();
 }

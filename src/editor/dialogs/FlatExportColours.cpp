@@ -1,9 +1,12 @@
 #include "editor/dialogs/FlatExportColours.h"
 
+#include <string>
+
 #include <wx/bmpbuttn.h>
 #include <wx/intl.h>
 
 #include "common/settings/Settings.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "ui/PaintSwatches.h"
 #include "ui/SvgBitmaps.h"
 
@@ -39,6 +42,14 @@ wxBitmap Swatch(const wxColour& colour)
     return MakeColorSwatchBitmap(colour, ScaleForDpi(kSwatchWidth), ScaleForDpi(kSwatchHeight));
 }
 
+// The button shows only its colour; a screen reader says which colour it
+// is for and the colour itself.
+void NameButton(wxBitmapButton& button, FlatExportColour which, const wxColour& colour)
+{
+    const std::string caption = swplatform::AccessibleNameFromLabel(FlatExportColourLabel(which).utf8_string());
+    swplatform::SetAccessibleName(button, caption + ": " + colour.GetAsString(wxC2S_HTML_SYNTAX).utf8_string());
+}
+
 }  // namespace
 
 wxString FlatExportColourLabel(FlatExportColour which) { return wxGetTranslation(SpecOf(which).label); }
@@ -59,8 +70,10 @@ void SetFlatExportColour(FlatExportColour which, const wxColour& colour)
 
 wxBitmapButton* MakeFlatExportColourButton(wxWindow* parent, int id, FlatExportColour which)
 {
-    return new wxBitmapButton(parent, id, Swatch(GetFlatExportColour(which)), wxDefaultPosition,
-                              wxSize(ScaleForDpi(80), ScaleForDpi(26)), 0, wxDefaultValidator, wxS("button"));
+    auto* button = new wxBitmapButton(parent, id, Swatch(GetFlatExportColour(which)), wxDefaultPosition,
+                                      wxSize(ScaleForDpi(80), ScaleForDpi(26)), 0, wxDefaultValidator, wxS("button"));
+    NameButton(*button, which, GetFlatExportColour(which));
+    return button;
 }
 
 bool PickFlatExportColour(wxWindow* parent, wxBitmapButton* button, FlatExportColour which,
@@ -74,6 +87,7 @@ bool PickFlatExportColour(wxWindow* parent, wxBitmapButton* button, FlatExportCo
     SetFlatExportColour(which, colour);
     if (button) {
         button->SetBitmap(Swatch(colour));
+        NameButton(*button, which, colour);
         button->Refresh();
         button->Update();
     }

@@ -23,6 +23,7 @@
 #include <wx/utils.h>
 #include <wx/wrapsizer.h>
 
+#include "platform/ui/AccessibleWindow.h"
 #include "ui/ColourTextButton.h"
 #include "ui/DialogFrame.h"
 #include "ui/DialogPlacement.h"
@@ -272,6 +273,10 @@ void qvDlgExportToBitmap::BuildLayout()
                                    wxTE_PROCESS_ENTER);
     m_pathField->SetMinSize(sw::Scaled(100, 22));
     left->Add(m_pathField, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 2 * border);
+    // Neither has a label beside it on the screen: the tree and the path
+    // below it say what they are.
+    swplatform::SetAccessibleName(*dirCtrl->GetTreeCtrl(), _("Output folders").utf8_string());
+    swplatform::SetAccessibleName(*m_pathField->GetTextCtrl(), _("Output folder path").utf8_string());
     mainRow->Add(left, 1, wxEXPAND);
 
     // Right: file name, formats, sizes and colours.
@@ -351,6 +356,7 @@ void qvDlgExportToBitmap::BuildLayout()
     if (sw::IsDarkExport())
         m_customList->SetForegroundColour(sw::FieldLabelColour());
     listSizer->Add(m_customList, 1, wxEXPAND | wxALL, sw::ScaleForDpi(2));
+    swplatform::SetAccessibleName(*m_customList, _("Custom sizes").utf8_string());
     listPanel->SetSizer(listSizer);
     customRow->Add(listPanel, 0, wxLEFT | wxRIGHT, sw::ScaleForDpi(10));
     auto* customButtons = new wxBoxSizer(wxVERTICAL);

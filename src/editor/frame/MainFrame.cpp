@@ -63,6 +63,7 @@
 #include "editor/frame/ProgramVersion.h"
 #include "styles/embedded/ImportMapping.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/DialogFieldLabels.h"
 #include "ui/DialogPlacement.h"
 #include "ui/ClipboardFiles.h"
 #include "ui/DeferredStatusBar.h"
@@ -320,6 +321,8 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     // Every dialog and window from here on opens inside the work area of
     // its display.
     InstallWorkAreaPlacement();
+    // Every dialog names its fields by the labels beside them.
+    InstallDialogFieldLabels();
     m_paneLayout->NoteScreenPpi(screenPpi);
     m_aui.SetManagedWindow(this);
     m_aui.SetArtProvider(new QuorvelDockArtProvider);

@@ -20,6 +20,7 @@
 #include "editor/panels/PreviewDragOut.h"
 #include "platform/ui/AccessibleToolBar.h"
 #include "platform/ui/AccessibleWindow.h"
+#include "ui/PanelColours.h"
 #include "ui/FileUriList.h"
 #include "ui/InterfaceFonts.h"
 #include "ui/InterfacePalette.h"
@@ -317,7 +318,7 @@ void PixelPreviewPanel::OnAreaPaint(wxPaintEvent&)
     }
     const wxString text = m_previewUnavailable ? _("Preview unavailable") : _("No preview");
     dc.SetFont(GetFont());
-    dc.SetTextForeground(wxColour(128, 128, 128));
+    dc.SetTextForeground(ReadableTextColour(wxColour(128, 128, 128), GetBackgroundColour()));
     const wxSize extent = dc.GetTextExtent(text);
     const int width = std::max(client.x, virtualSize.x);
     const int height = std::max(client.y, virtualSize.y);

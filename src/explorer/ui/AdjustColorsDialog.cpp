@@ -1,6 +1,7 @@
 #include "explorer/ui/AdjustColorsDialog.h"
 
 #include <algorithm>
+#include <string>
 
 #include <wx/button.h>
 #include <wx/intl.h>
@@ -10,6 +11,7 @@
 #include <wx/stattext.h>
 
 #include "explorer/ui/BatchDialogFrame.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "ui/DialogFrame.h"
 #include "ui/ThemedItemControls.h"
 
@@ -224,6 +226,11 @@ void IconExplorerAdjustColorsDialog::ShowAdjustment(int adjustment, std::pair<lo
         m_labels[i]->SetLabel(label);
         m_sliders[i]->SetName(label);
         m_spins[i]->SetName(label);
+        // The label above says what both change; a screen reader hears it
+        // from each, as the label changes with the adjustment.
+        const std::string spoken = swplatform::AccessibleNameFromLabel(label.utf8_string());
+        swplatform::SetAccessibleName(*m_sliders[i], spoken);
+        swplatform::SetAccessibleName(*m_spins[i], spoken);
         m_sliders[i]->SetRange(minimum, maximum);
         m_spins[i]->SetRange(minimum, maximum);
         m_sliders[i]->SetValue(value);

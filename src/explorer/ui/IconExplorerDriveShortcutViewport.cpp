@@ -7,8 +7,9 @@
 namespace sw {
 
 IconExplorerDriveShortcutViewport::IconExplorerDriveShortcutViewport(wxWindow* parent)
-    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN | wxBORDER_NONE, wxS("panel"))
 {
+    Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN | wxBORDER_NONE, wxS("panel"));
+    DisableFocusFromKeyboard();
     // The strip inside is placed by hand; the viewport has no sizer to lay it out.
     Hide();
     // What the strip leaves uncovered as it scrolls (below its buttons, past

@@ -7,11 +7,14 @@
 
 #include <optional>
 
+#include <wx/containr.h>
 #include <wx/window.h>
 
 namespace sw {
 
-class IconExplorerDriveShortcutViewport : public wxWindow {
+// Tab passes through it to the strip's buttons; neither it nor the strip
+// is a stop of its own.
+class IconExplorerDriveShortcutViewport : public wxNavigationEnabled<wxWindow> {
 public:
     explicit IconExplorerDriveShortcutViewport(wxWindow* parent);
 };

@@ -22,6 +22,7 @@
 #include "explorer/ui/IconExplorerHistoryButton.h"
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
 #include "platform/ui/AccessibleWindow.h"
+#include "ui/PanelColours.h"
 #include "ui/InterfacePalette.h"
 #include "ui/LongPathPrefixes.h"
 #include "ui/SvgBitmaps.h"
@@ -30,6 +31,15 @@
 namespace sw {
 
 namespace {
+
+// The icon count is muted text on the page's own background, as muted as
+// it can be and still read.
+wxColour CountColour(bool dark, const wxColour& background)
+{
+    const wxColour muted = dark ? MutedTextColour() : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+    return ReadableTextColour(muted, background.IsOk() ? background
+                                                       : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+}
 
 const char* const kPageBackSvg =
     "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'>"
@@ -157,6 +167,7 @@ void IconExplorerPage::MakeContent()
     m_shortcutViewport = new IconExplorerDriveShortcutViewport(this);
     m_shortcutStrip = new wxPanel(m_shortcutViewport, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNO_BORDER,
                                   wxS("panel"));
+    m_shortcutStrip->DisableFocusFromKeyboard();
     m_shortcutSizer = new wxBoxSizer(wxHORIZONTAL);
     m_shortcutStrip->SetSizer(m_shortcutSizer);
     m_shortcutViewport->Bind(wxEVT_MOUSEWHEEL, &IconExplorerPage::OnShortcutMouseWheel, this);
@@ -194,7 +205,7 @@ void IconExplorerPage::MakeContent()
     }
     m_countLabel = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                     wxST_ELLIPSIZE_END, wxS("staticText"));
-    m_countLabel->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    m_countLabel->SetForegroundColour(CountColour(false, GetBackgroundColour()));
 
     auto* filterGroup = new wxBoxSizer(wxHORIZONTAL);
     filterGroup->AddSpacer(FromDIP(5));
@@ -908,8 +919,7 @@ void IconExplorerPage::SetDarkTheme(bool dark)
     // The labels on the page's own background follow the appearance.
     for (wxWindow* child : GetChildren())
         if (auto* label = dynamic_cast<wxStaticText*>(child))
-            label->SetForegroundColour(label == m_countLabel ? (dark ? MutedTextColour()
-                                                                     : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT))
+            label->SetForegroundColour(label == m_countLabel ? CountColour(dark, GetBackgroundColour())
                                                              : (dark ? ThemeTextColour() : wxNullColour));
     m_grid->SetDarkTheme(dark);
 }

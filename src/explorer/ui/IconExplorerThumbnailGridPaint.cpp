@@ -14,6 +14,7 @@
 #include <wx/translation.h>
 
 #include "common/text/TextConversion.h"
+#include "ui/PanelColours.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThumbnailSelectionColours.h"
 
@@ -298,7 +299,10 @@ void IconExplorerThumbnailGrid::DrawCell(wxDC& dc, std::uint64_t position, const
             small.SetPointSize(small.GetPointSize() - 1);
         dc.SetFont(small);
         const FittedLabel& line = FitLabel(m_sizeLabels, dc, position, size, width);
-        dc.SetTextForeground(selected && m_dark ? highlightText : m_colours.greyText);
+        // A selected tile's size is in the highlight's text colour like its
+        // name; an unselected one stays muted as far as it still reads.
+        const wxColour under = card ? m_colours.buttonFace : m_colours.window;
+        dc.SetTextForeground(selected ? highlightText : ReadableTextColour(m_colours.greyText, under));
         dc.DrawText(line.shown, cell.x + (cell.width - line.extent) / 2,
                     labelTop + std::max(nameHeight, 0) + std::max(FromDIP(1), 0));
         dc.SetFont(saved);
@@ -344,7 +348,7 @@ void IconExplorerThumbnailGrid::OnPaint(wxPaintEvent&)
     if (onlyParent && !m_emptyText.empty()) {
         const wxString text = EllipsizeText(dc, m_emptyText, std::max(client.x - FromDIP(48), 0));
         const wxSize extent = dc.GetTextExtent(text);
-        dc.SetTextForeground(m_colours.greyText);
+        dc.SetTextForeground(ReadableTextColour(m_colours.greyText, m_colours.window));
         dc.DrawText(text, std::max((client.x - extent.x) / 2, 0), std::max((client.y - extent.y) / 2, 0));
         dc.SetTextForeground(m_colours.text);
     }

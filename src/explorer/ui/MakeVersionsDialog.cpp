@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "explorer/ui/BatchDialogFrame.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "ui/DialogFrame.h"
 #include "ui/qvPathTextCtrl.h"
 
@@ -79,6 +80,10 @@ IconExplorerMakeVersionsDialog::IconExplorerMakeVersionsDialog(
                                            wxDefaultValidator,
                                            wxGetTranslation(version.kindName) + wxS(" ") + _("Filename suffix"));
         grid->Add(m_suffixes[index], 0, wxEXPAND);
+        // Only the first row stands under the column's label: each field
+        // says which version's suffix it holds.
+        swplatform::SetAccessibleName(*m_suffixes[index],
+                                      swplatform::AccessibleNameFromLabel(m_suffixes[index]->GetName().utf8_string()));
     }
     column->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
     column->AddSpacer(spacing.sectionGap);

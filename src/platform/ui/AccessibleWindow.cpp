@@ -1423,6 +1423,144 @@ void SetAccessibleLabel(wxWindow& field, wxWindow& label)
     atk_object_add_relationship(labelObject, ATK_RELATION_LABEL_FOR, fieldObject);
 }
 
+namespace {
+
+// Drops the relations of `type` from `object` to anything but `keep`.
+void DropRelations(AtkObject* object, AtkRelationType type, AtkObject* keep)
+{
+    AtkRelationSet* set = atk_object_ref_relation_set(object);
+    if (set == nullptr)
+        return;
+    std::vector<AtkObject*> others;
+    if (AtkRelation* relation = atk_relation_set_get_relation_by_type(set, type)) {
+        GPtrArray* targets = atk_relation_get_target(relation);
+        for (guint i = 0; targets != nullptr && i < targets->len; ++i) {
+            auto* target = static_cast<AtkObject*>(g_ptr_array_index(targets, i));
+            if (target != keep)
+                others.push_back(target);
+        }
+    }
+    g_object_unref(set);
+    for (AtkObject* other : others)
+        atk_object_remove_relationship(object, type, other);
+}
+
+// Takes from `widget` the labels the toolkit tied to it, but `keep`.
+void DropMnemonicLabels(GtkWidget* widget, GtkWidget* keep)
+{
+    if (widget == nullptr)
+        return;
+    GList* labels = gtk_widget_list_mnemonic_labels(widget);
+    AtkObject* object = gtk_widget_get_accessible(widget);
+    for (GList* at = labels; at != nullptr; at = at->next) {
+        auto* label = static_cast<GtkWidget*>(at->data);
+        // A button's own text stays its label.
+        if (label == keep || gtk_widget_is_ancestor(label, widget))
+            continue;
+        gtk_widget_remove_mnemonic_label(widget, label);
+        if (object != nullptr)
+            atk_object_remove_relationship(object, ATK_RELATION_LABELLED_BY, gtk_widget_get_accessible(label));
+    }
+    g_list_free(labels);
+}
+
+void DropMnemonicLabels(wxWindow& window, GtkWidget* keep)
+{
+    auto* handle = static_cast<GtkWidget*>(window.GetHandle());
+    DropMnemonicLabels(handle, keep);
+    if (GtkWidget* connect = window.GetConnectWidget(); connect != handle)
+        DropMnemonicLabels(connect, keep);
+}
+
+}  // namespace
+
+void UntieToolkitLabels(wxWindow& window)
+{
+    DropMnemonicLabels(window, nullptr);
+    // A button, check box or radio button, or a framed group, with no
+    // label tied to it would be given the label made before it when a
+    // client asks: it is labelled by its own text.
+    auto* widget = static_cast<GtkWidget*>(window.GetHandle());
+    if (widget != nullptr && !GTK_IS_BUTTON(widget) && !GTK_IS_FRAME(widget) && !GTK_IS_LABEL(widget)) {
+        // Anything else without a label is labelled by none: an empty
+        // relation keeps the label made before it off.
+        AtkObject* object = NativeAccessible(window);
+        AtkRelationSet* set = object != nullptr ? atk_object_ref_relation_set(object) : nullptr;
+        if (set != nullptr && !atk_relation_set_contains(set, ATK_RELATION_LABELLED_BY)) {
+            AtkObject* self[] = {object};
+            AtkRelation* none = atk_relation_new(self, 1, ATK_RELATION_LABELLED_BY);
+            atk_relation_set_add(set, none);
+            atk_relation_remove_target(none, object);
+            g_object_unref(none);
+        }
+        if (set != nullptr)
+            g_object_unref(set);
+        return;
+    }
+    if (widget == nullptr)
+        return;
+    GtkWidget* text = GTK_IS_FRAME(widget) ? gtk_frame_get_label_widget(GTK_FRAME(widget))
+                                           : gtk_bin_get_child(GTK_BIN(widget));
+    AtkObject* object = gtk_widget_get_accessible(widget);
+    if (text != nullptr && GTK_IS_LABEL(text) && object != nullptr) {
+        AtkObject* textObject = gtk_widget_get_accessible(text);
+        DropRelations(object, ATK_RELATION_LABELLED_BY, textObject);
+        atk_object_add_relationship(object, ATK_RELATION_LABELLED_BY, textObject);
+    }
+}
+
+void RelateToLabel(wxWindow& window, wxWindow& label)
+{
+    AtkObject* object = NativeAccessible(window);
+    auto* widget = static_cast<GtkWidget*>(label.GetHandle());
+    if (object == nullptr || widget == nullptr)
+        return;
+    if (AtkObject* labelObject = gtk_widget_get_accessible(widget)) {
+        DropRelations(object, ATK_RELATION_LABELLED_BY, labelObject);
+        atk_object_add_relationship(object, ATK_RELATION_LABELLED_BY, labelObject);
+    }
+}
+
+std::string AccessibleName(wxWindow& window)
+{
+    AtkObject* object = NativeAccessible(window);
+    const gchar* name = object != nullptr ? atk_object_get_name(object) : nullptr;
+    return name != nullptr ? std::string(name) : std::string();
+}
+
+void TieLabel(wxWindow& label, wxWindow* field)
+{
+    NativeAccessible(label);
+    // A framed group's caption is the label of its frame.
+    auto* widget = static_cast<GtkWidget*>(label.GetHandle());
+    if (widget != nullptr && GTK_IS_FRAME(widget))
+        widget = gtk_frame_get_label_widget(GTK_FRAME(widget));
+    if (widget == nullptr || !GTK_IS_LABEL(widget))
+        return;
+    AtkObject* labelObject = gtk_widget_get_accessible(widget);
+    if (labelObject == nullptr)
+        return;
+    GtkWidget* target = field != nullptr ? field->GetConnectWidget() : nullptr;
+    AtkObject* fieldObject = target != nullptr ? gtk_widget_get_accessible(target) : nullptr;
+    // The widget the toolkit tied the label to keeps no relation to it.
+    if (GtkWidget* previous = gtk_label_get_mnemonic_widget(GTK_LABEL(widget)); previous != nullptr &&
+                                                                               previous != target) {
+        if (AtkObject* previousObject = gtk_widget_get_accessible(previous))
+            atk_object_remove_relationship(previousObject, ATK_RELATION_LABELLED_BY, labelObject);
+    }
+    DropRelations(labelObject, ATK_RELATION_LABEL_FOR, fieldObject);
+    gtk_label_set_mnemonic_widget(GTK_LABEL(widget), target);
+    if (fieldObject == nullptr)
+        return;
+    DropMnemonicLabels(*field, widget);
+    DropRelations(fieldObject, ATK_RELATION_LABELLED_BY, labelObject);
+    const gchar* name = atk_object_get_name(fieldObject);
+    if (name == nullptr || *name == '\0')
+        atk_object_set_name(fieldObject, AccessibleNameFromLabel(label.GetLabel().utf8_string()).c_str());
+    atk_object_add_relationship(fieldObject, ATK_RELATION_LABELLED_BY, labelObject);
+    atk_object_add_relationship(labelObject, ATK_RELATION_LABEL_FOR, fieldObject);
+}
+
 void NameByToolTip(wxWindow& window)
 {
     SetAccessibleName(window, AccessibleNameFromLabel(window.GetToolTipText().utf8_string()));

@@ -229,6 +229,23 @@ void MakeAccessibleControl(wxWindow& window, AccessibleRole role, std::function<
 void SetAccessibleName(wxWindow& window, const std::string& name);
 void SetAccessibleDescription(wxWindow& window, const std::string& description);
 void SetAccessibleLabel(wxWindow& field, wxWindow& label);
+// The name a screen reader reads for the window now (UTF-8; empty for none).
+std::string AccessibleName(wxWindow& window);
+// Ties a dialog's label to the field it names, for the keyboard and for a
+// reader alike: the label's mnemonic moves the focus into `field`, and
+// `field` is labelled by the label and by no other, named by the label's
+// text unless it has a name of its own. A null `field` unties the label
+// from whatever the toolkit tied it to (the toolkit ties a label to the
+// next window made after it, whichever that is). `label` is a static text
+// or the caption of a framed group.
+void TieLabel(wxWindow& label, wxWindow* field);
+// The window is labelled by `label` too (a frame around a tied field).
+void RelateToLabel(wxWindow& window, wxWindow& label);
+// Unties from the window the labels the toolkit tied to it (a check box
+// made after a unit's label is labelled by that unit); the relations the
+// program set stay. A check box, a radio button or a framed group is
+// labelled by its own text.
+void UntieToolkitLabels(wxWindow& window);
 // The window's tool tip as its name, for a button that shows only a picture.
 void NameByToolTip(wxWindow& window);
 

@@ -152,12 +152,14 @@ EDITOR_TABLE = [
     ("combo box", "No palettes"), ("list", "Swatches"), ("combo box", "100%"),
     ("toggle button", re.compile(r"Pixel or Vector: (Pixel|Vector) selected")), ("tool bar", "Preview tools"),
     ("canvas", "Icon preview"), ("toggle button", "Editor and Explorer workspace switch: Editor selected"),
-    ("push button", "Fill Color"), ("push button", "Stroke Color"), ("push button", "Stroke Dash Style"),
+    ("push button", re.compile(r"Fill Color: #[0-9A-F]{6}")), ("push button", re.compile(r"Stroke Color: (#[0-9A-F]{6}|none)")), ("push button", "Stroke Dash Style"),
     ("push button", "Line Cap (C)"), ("push button", "Line Join (J)"), ("text", "Stroke"), ("text", "Opacity"),
     ("tool bar", "View tools"), ("toggle button", "Show Grid (G)"), ("toggle button", "Code"),
     ("push button", "Suggest"), ("text", "Zoom level"),
 ]
-WELCOME_TABLE = [("push button", re.compile(r"New.*")), ("push button", re.compile(r"Open.*"))]
+# The rows as the screen shows them, each one on the bus.
+WELCOME_TABLE = [("push button", "New Icon"), ("push button", "Open File"), ("push button", "Open Recent"),
+                 ("push button", "Open Explorer")]
 COLORS_TABLE = [
     ("canvas", re.compile(r"Color field #[0-9A-F]{6}; saturation \d+%; brightness \d+%")),
     ("canvas", re.compile(r"Hue \d+ degrees")), ("combo box", "HEX"), ("text", "HEX color value"),
@@ -346,6 +348,20 @@ def run_editor(pyatspi, program):
               "the empty canvas is on the bus")
         check_all_named(pyatspi, frame, "the editor without an icon")
         check_table(pyatspi, frame, "the welcome panel", WELCOME_TABLE)
+        # The status bar reads as text, its fields with what they show.
+        bar = find(pyatspi, frame, "text", "Status bar")
+        check(bar is not None, "the status bar is on the bus")
+        if bar is not None:
+            check(wait_until(lambda: bar.queryText().getText(0, -1).startswith("Press Ctrl+N") and
+                             bar.description.startswith("Press Ctrl+N"), 10),
+                  "the status bar's text tells its hint: %r" % bar.queryText().getText(0, -1))
+        # Each row's press runs that row's command: the last row's shows the
+        # Explorer.
+        row = find(pyatspi, frame, "push button", "Open Explorer")
+        if row is not None:
+            act(row, "press")
+            check(wait_until(lambda: find(pyatspi, frame, "tool bar", "Explorer tools") is not None, 10),
+                  "the Open Explorer row's press shows the Explorer")
         check_explorer_page(pyatspi, frame, bridge, folder)
         check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[0]}), 30),
               "the first icon opens")

@@ -9,8 +9,10 @@ alone (a button's press, a menu item's click, a tile's selection); in each,
 no showing control goes without a name, and a table of controls is found by
 role and name. Then works controls through the bus: the hue slider takes a
 value, the preview's press goes back to the start colour, a recent colour's
-swatch is named by its colour and its press takes it, a gradient stop's
-name tells its colour and place. Screenshots go to $SW_GUI_SHOTS. Exit 0 on
+swatch is named by its colour and its press takes it, Fill Color says the
+colour it took, a gradient stop's
+name tells its colour and place; each page of the style editor has its
+controls labelled by the labels beside them. Screenshots go to $SW_GUI_SHOTS. Exit 0 on
 success, 1 on a failed check, 77 when no display, session bus or pyatspi is
 there.
 """
@@ -19,6 +21,7 @@ import json
 import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 
@@ -29,7 +32,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
 from check_bridge import check, wait_until, FAILURES  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
 from check_every_control import (act, run_on_a_bus, check_all_named, check_table, find, state,  # noqa: E402
-                                 labelled_by, wait_application)
+                                 labelled_by, wait_application, xdotool)
+from check_dialog_labels import label_faults  # noqa: E402
 
 HEX = r"#[0-9A-F]{6}"
 PICKER_TABLE = [
@@ -49,6 +53,9 @@ STYLE_TABLE = [
 STROKES_TABLE = [
     ("push button", re.compile(r"Stroke color: %s" % HEX)),
 ]
+
+# The fill swatch says its paint after its caption.
+FILL_BUTTON = re.compile(r"Fill Color: (#[0-9A-F]{6}|none|gradient|currentColor)")
 
 
 def wait_dialog(pyatspi, app, frame, what, title=None):
@@ -129,7 +136,7 @@ def value_of(node):
 
 
 def check_colour_picker(pyatspi, app, frame):
-    fill = find(pyatspi, frame, "push button", "Fill Color")
+    fill = find(pyatspi, frame, "push button", FILL_BUTTON)
     check(fill is not None, "the editor has Fill Color")
     if fill is None:
         return
@@ -153,6 +160,7 @@ def check_colour_picker(pyatspi, app, frame):
     check(value_of(hue) is not None and 0 <= value_of(hue) <= 359, "the hue slider has a value: %s" % value_of(hue))
     value = hue.queryValue()
     check(value.minimumValue == 0 and value.maximumValue == 359, "the hue runs from 0 to 359")
+    check_picker_keys(pyatspi, dialog, hue, field)
     # Full saturation and brightness first, so that a hue shows in the colour.
     box = find(pyatspi, dialog, "slider", "Saturation and brightness")
     box.queryValue().currentValue = 100
@@ -172,6 +180,8 @@ def check_colour_picker(pyatspi, app, frame):
     check(wait_until(lambda: preview.name.startswith("New color #00FF00,"), 10),
           "the hue makes the colour green: %s" % preview.name)
     close_dialog(pyatspi, dialog, "OK")
+    check(wait_until(lambda: fill.name == "Fill Color: #00FF00", 10), "Fill Color says the green it took: %s" %
+          fill.name)
     act(fill, "click")
     click_menu_item(pyatspi, app, "Choose Color...")
     dialog = wait_dialog(pyatspi, app, frame, "colour picker again", "Choose Fill Color")
@@ -193,8 +203,43 @@ def check_colour_picker(pyatspi, app, frame):
     close_dialog(pyatspi, dialog, "Cancel")
 
 
+def check_picker_keys(pyatspi, dialog, hue, field):
+    """The focused hue strip and square answer the arrow keys, with their
+    focus state on the bus and the fields following."""
+    box = find(pyatspi, dialog, "slider", "Saturation and brightness")
+    # The keys go to the active window: the picker is made so, as a click on
+    # it would.
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Choose Fill Color$"],
+                           capture_output=True, text=True, timeout=30).stdout.split()
+    if found:
+        xdotool("windowactivate", "--sync", found[-1])
+    start = int(value_of(hue))
+    hue.queryComponent().grabFocus()
+    check(wait_until(lambda: state(pyatspi, hue, pyatspi.STATE_FOCUSED), 10), "the hue strip takes the focus")
+    screenshot("every_dialog_picker_hue_focus")
+    for key, step in (("Up", 1), ("Page_Up", 10), ("Down", -1), ("Page_Down", -10)):
+        wanted = min(max(start + step, 0), 359)
+        xdotool("key", key)
+        check(wait_until(lambda: value_of(hue) == wanted and field.queryText().getText(0, -1) == str(wanted), 10),
+              "%s moves the hue to %d, the field too: %s, %r" % (key, wanted, value_of(hue),
+                                                                 field.queryText().getText(0, -1)))
+        start = wanted
+    if box is None:
+        return
+    box.queryComponent().grabFocus()
+    check(wait_until(lambda: state(pyatspi, box, pyatspi.STATE_FOCUSED), 10), "the square takes the focus")
+    saturation = int(value_of(box))
+    for key, step in (("Right", 1), ("Left", -1)):
+        wanted = min(max(saturation + step, 0), 100)
+        xdotool("key", key)
+        check(wait_until(lambda: value_of(box) == wanted, 10), "%s moves the saturation to %d: %s" %
+              (key, wanted, value_of(box)))
+        saturation = wanted
+    screenshot("every_dialog_picker_square_focus")
+
+
 def check_gradient_editor(pyatspi, app, frame):
-    fill = find(pyatspi, frame, "push button", "Fill Color")
+    fill = find(pyatspi, frame, "push button", FILL_BUTTON)
     if fill is None:
         return
     act(fill, "click")
@@ -253,6 +298,9 @@ def check_style_editor(pyatspi, app, frame):
         check(wait_until(lambda: state(pyatspi, page, pyatspi.STATE_SELECTED), 10),
               "the style editor's %s page is selected" % page.name.strip())
         check_all_named(pyatspi, dialog, "the style editor's %s page" % page.name.strip())
+        faults = label_faults(pyatspi, dialog)
+        check(not faults, "the style editor's %s page: every control is labelled by the label beside it: %s" %
+              (page.name.strip(), faults))
     close_dialog(pyatspi, dialog, "Cancel")
 
 
@@ -320,7 +368,7 @@ def run_editor(pyatspi, program):
         frame = app[0]
         check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[0]}), 30),
               "the first icon opens")
-        check(wait_until(lambda: find(pyatspi, frame, "push button", "Fill Color") is not None, 20),
+        check(wait_until(lambda: find(pyatspi, frame, "push button", FILL_BUTTON) is not None, 20),
               "the editor's control bar is on the bus")
         check_colour_picker(pyatspi, app, frame)
         check_gradient_editor(pyatspi, app, frame)

@@ -1,0 +1,196 @@
+#!/usr/bin/python3
+"""Walks the Icon Explorer page with the keyboard alone, as a screen reader
+user does, and reads where the focus is on the accessibility bus.
+
+Usage: check_keyboard_cycle.py EDITOR [light|dark], run under
+tests/gui-run.sh --window-manager; the appearance is light unless dark is
+given. Runs itself again inside a private session bus. With a
+folder open in the Explorer, real Tab presses from the Editor/Explorer
+switch reach the folder path, Back, the shortcut buttons and the rest of
+the page, each
+focused object named and holding the focused state on the bus, and come
+back to the switch (one cycle); Shift+Tab goes the same way back. Space on
+the focused switch flips it. Typing a folder into the path field and Return
+opens it. In Preferences, Tab meets the page's controls before OK and
+Cancel. Screenshots go to $SW_GUI_SHOTS. Exit 0 on success, 1 on a failed
+check, 77 when no display, session bus or pyatspi is there.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
+from check_bridge import check, wait_until  # noqa: E402
+from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
+from check_every_control import act, find, run_on_a_bus, state, wait_application, walk, xdotool  # noqa: E402
+
+SWITCH = re.compile(r"Editor and Explorer workspace switch: (Editor|Explorer) selected")
+# The longest the page's Tab cycle may be before it counts as a trap.
+MOST_STOPS = 40
+
+
+def focused(pyatspi, frame):
+    """(role, name) of the showing object that holds the focused state."""
+    for node, role, name, _ in walk(pyatspi, frame):
+        try:
+            if node is not frame and node.getState().contains(pyatspi.STATE_FOCUSED):
+                return role, name
+        except Exception:
+            continue
+    return None
+
+
+def press(pyatspi, frame, key, previous):
+    """Presses `key` and gives the focus it leads to, once the bus reports
+    a focus other than `previous` (or the same one, when it stays)."""
+    xdotool("key", "--clearmodifiers", key)
+    now = []
+
+    def moved():
+        now[:] = [focused(pyatspi, frame)]
+        return now[0] is not None and now[0] != previous
+    if not wait_until(moved, 5):
+        now[:] = [focused(pyatspi, frame)]
+    return now[0]
+
+
+def cycle(pyatspi, frame, start, key):
+    """The focus stops from `start` pressing `key` until the focus is back
+    on `start`; None when it does not come back."""
+    stops = [start]
+    for _ in range(MOST_STOPS):
+        stop = press(pyatspi, frame, key, stops[-1])
+        if stop == start:
+            return stops
+        stops.append(stop)
+    return None
+
+
+def check_preferences_order(pyatspi, app, frame):
+    """Tab through Preferences from where it opens: the page's controls
+    come before OK and Cancel."""
+    from check_dialog_labels import menu_items, other_windows, top_menu
+    menu = top_menu(pyatspi, frame, "Edit")
+    item = next((node for name, node in menu_items(pyatspi, menu) if name == "Preferences..."), None) \
+        if menu is not None else None
+    check(item is not None, "the Edit menu has Preferences...")
+    if item is None:
+        return
+    act(item, "click")
+    dialogs = []
+    check(wait_until(lambda: bool(dialogs.__setitem__(slice(None), other_windows(pyatspi, app, frame)) or dialogs),
+                     15), "Preferences opens")
+    if not dialogs:
+        return
+    dialog = dialogs[0]
+    check(wait_until(lambda: focused(pyatspi, dialog) is not None, 10), "a control of Preferences has the focus")
+    stops = [focused(pyatspi, dialog)]
+    for _ in range(MOST_STOPS):
+        if stops[-1] is not None and stops[-1][0] == "push button" and stops[-1][1].strip() in ("OK", "Cancel"):
+            break
+        stops.append(press(pyatspi, dialog, "Tab", stops[-1]))
+    print("Preferences Tab stops: %s" % stops)
+    before = [stop for stop in stops[:-1] if stop is not None]
+    check(any(stop[0] not in ("push button", "page tab list", "page tab") for stop in before),
+          "Tab meets the page's controls before OK and Cancel: %s" % stops)
+    xdotool("key", "Escape")
+    check(wait_until(lambda: not other_windows(pyatspi, app, frame), 10), "Escape closes Preferences")
+
+
+def run_editor(pyatspi, program, appearance):
+    scratch = tempfile.mkdtemp(prefix="sw-keys-")
+    config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
+        f.write("[Options]\nNewDocumentAtStartup=0\nInterfaceColorRequestedMode=%d\n" %
+                (2 if appearance == "dark" else 1))
+    folder = os.path.join(scratch, "icons")
+    other = os.path.join(scratch, "more")
+    os.makedirs(folder)
+    os.makedirs(other)
+    make_icons("", folder, 3)
+    make_icons("", other, 2)
+    editor, record = start_editor(program, os.path.join(scratch, "bridge"))
+    try:
+        if not record:
+            return
+        bridge = Bridge(record["actualPort"])
+        app = wait_application(pyatspi, editor.pid)
+        if app is None:
+            return
+        frame = app[0]
+        # Two folders, so that Back has somewhere to go.
+        for path in (other, folder):
+            opened = bridge.ok("explorer_open_folder", {"path": path})
+            check(opened.get("status") == "accepted", "the folder opens: %s" % opened)
+            check(wait_until(lambda: bridge.ok("explorer_get_state").get("active_folder") == path and
+                             bridge.ok("explorer_get_state").get("refresh", {}).get("state") == "completed", 30),
+                  "the folder's listing completes")
+        switch = find(pyatspi, frame, "toggle button", SWITCH)
+        check(switch is not None and switch.name.endswith("Explorer selected"), "the Explorer shows")
+        if switch is None:
+            return
+        window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Shapewright"],
+                                capture_output=True, text=True, timeout=30).stdout.split()
+        if window:
+            xdotool("windowactivate", "--sync", window[0])
+        switch.queryComponent().grabFocus()
+        check(wait_until(lambda: focused(pyatspi, frame) is not None and
+                         SWITCH.fullmatch(focused(pyatspi, frame)[1] or ""), 10),
+              "the switch holds the focus on the bus: %s" % (focused(pyatspi, frame),))
+        start = focused(pyatspi, frame)
+        screenshot("keyboard_cycle_switch_" + appearance)
+        forward = cycle(pyatspi, frame, start, "Tab")
+        check(forward is not None, "Tab comes back to the switch: %s" % forward)
+        forward = forward or []
+        print("Tab stops: %s" % forward)
+        check(all(stop is not None and stop[1] for stop in forward),
+              "every Tab stop is on the bus with a name: %s" % forward)
+        # Forward has nowhere to go yet, and a disabled button is no stop.
+        for wanted in (("text", "Folder path"), ("push button", "Back"), ("list", "Icon thumbnails")):
+            check(wanted in forward, "Tab reaches %s %s: %s" % (wanted + (forward,)))
+        backward = cycle(pyatspi, frame, start, "shift+Tab")
+        check(backward is not None and sorted(map(str, backward)) == sorted(map(str, forward)),
+              "Shift+Tab goes the same stops back: %s" % backward)
+        # Space flips the switch to the Editor and back.
+        press(pyatspi, frame, "space", None)
+        check(wait_until(lambda: switch.name.endswith("Editor selected"), 10), "Space flips the switch: %s" %
+              switch.name)
+        press(pyatspi, frame, "space", None)
+        check(wait_until(lambda: switch.name.endswith("Explorer selected"), 10), "Space flips it back: %s" %
+              switch.name)
+        # The path field from the keyboard: a folder typed and Return.
+        stop = focused(pyatspi, frame)
+        for _ in range(MOST_STOPS):
+            if stop == ("text", "Folder path"):
+                break
+            stop = press(pyatspi, frame, "Tab", stop)
+        check(stop == ("text", "Folder path"), "Tab reaches the folder path: %s" % (stop,))
+        xdotool("key", "--clearmodifiers", "ctrl+a")
+        xdotool("type", "--delay", "10", other)
+        xdotool("key", "--clearmodifiers", "Return")
+        check(wait_until(lambda: bridge.ok("explorer_get_state").get("active_folder") == other, 20),
+              "Return in the folder path opens the folder typed")
+        screenshot("keyboard_cycle_path_" + appearance)
+        check_preferences_order(pyatspi, app, frame)
+    finally:
+        editor.kill()
+        editor.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) == 2:
+        sys.argv.append("light")
+    return run_on_a_bus(__file__, __doc__, 2, lambda pyatspi: run_editor(pyatspi, sys.argv[1], sys.argv[2]))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
