@@ -965,7 +965,7 @@ function(sw_add_installer)
       COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DSOURCE=${PROJECT_SOURCE_DIR} -DBINARY=${CMAKE_BINARY_DIR}
         -DSTAGE=${payload}/${kind} -DOUTPUT=${payload}/${kind}.zip -DSTRIP=${SW_STRIP} -P ${stage_script}
       DEPENDS "${list_file}" "${stage_script}" ${data_sources} "${CMAKE_BINARY_DIR}/content.stamp" sw_content
-        Shapewright ShapewrightCli ShapewrightMcp shapewright-thumbnailer ShapewrightWebView
+        "${CMAKE_BINARY_DIR}/catalogues.stamp" sw_catalogues Shapewright ShapewrightCli ShapewrightMcp shapewright-thumbnailer ShapewrightWebView
       COMMENT "Zipping the ${kind} payload"
       VERBATIM)
   endforeach()
@@ -978,7 +978,7 @@ function(sw_add_installer)
       -DSOURCE=${PROJECT_SOURCE_DIR} -DBINARY=${CMAKE_BINARY_DIR} -DSTAGE=${payload}/main-vscode
       -DOUTPUT=${payload}/main-vscode.zip -DSTRIP=${SW_STRIP} -P ${stage_script}
     DEPENDS "${PROJECT_SOURCE_DIR}/src/installer/payload/main.txt" "${extra_list}" ${fixture_package}
-      "${CMAKE_BINARY_DIR}/content.stamp" sw_content
+      "${CMAKE_BINARY_DIR}/content.stamp" sw_content "${CMAKE_BINARY_DIR}/catalogues.stamp" sw_catalogues
       "${stage_script}" Shapewright ShapewrightCli ShapewrightMcp shapewright-thumbnailer ShapewrightWebView
     COMMENT "Zipping the main payload with the test extension package"
     VERBATIM)
