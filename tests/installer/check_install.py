@@ -128,7 +128,7 @@ check("application/x-shapewright-palette" in g.stdout, "gio types a .qvpal: %s" 
 os.remove(home + "/probe.qvpal")
 check(os.path.exists(home + "/.local/share/thumbnailers/shapewright.thumbnailer"), "thumbnailer entry with /t")
 with open(home + "/.config/Shapewright/Shapewright.conf") as f:
-    check("ApplicationLanguage=302" in f.read(), "ApplicationLanguage 302 for French")
+    check("ApplicationLanguage=301" in f.read(), "ApplicationLanguage 301 for French")
 
 # A second run: one of each entry, and a data file the user changed stays.
 changed = os.path.join(data_dir, "whatsnew_en.html")
