@@ -8,7 +8,9 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include "common/text/InterfaceLanguageTable.h"
 #include "platform/ProcessSpawn.h"
+#include "platform/ui/InterfaceDirection.h"
 
 namespace sw {
 
@@ -158,6 +160,10 @@ bool InitInterfaceLanguage(long& language, const wxString& folder)
         return false;
     }
     translations->AddStdCatalog();
+    // Arabic, Persian and Hebrew windows are laid out mirrored, whatever the
+    // desktop's own language.
+    const sw::InterfaceLanguage* row = InterfaceLanguageOfToolkit(ListedLanguage(language));
+    swplatform::SetInterfaceRightToLeft(row ? row->rightToLeft : info->LayoutDirection == wxLayout_RightToLeft);
     return true;
 }
 
