@@ -430,6 +430,14 @@ function(sw_add_test_programs)
   # The catalogues hold every text of the installer's windows.
   add_test(NAME installer/catalogues COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/installer/check_catalogues.py"
     "${PROJECT_SOURCE_DIR}")
+  # Every shipped catalogue, the editor's and the wizard's, complete against
+  # its template; and the check itself against small faulty catalogues.
+  add_test(NAME app/catalogues COMMAND python3 "${PROJECT_SOURCE_DIR}/scripts/check-catalogues.py"
+    --pot "${CMAKE_BINARY_DIR}/i18n/Shapewright.pot" --po-dir "${PROJECT_SOURCE_DIR}/src/app/languages/po")
+  add_test(NAME installer/catalogue-translations COMMAND python3 "${PROJECT_SOURCE_DIR}/scripts/check-catalogues.py"
+    --sources "${PROJECT_SOURCE_DIR}/src/installer/ui" --po-dir "${PROJECT_SOURCE_DIR}/src/installer/locale")
+  add_test(NAME app/catalogue-check COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/app/languages/check_catalogues_test.py"
+    "${PROJECT_SOURCE_DIR}")
   if(TARGET ShapewrightCli)
     # The published argument schemas checked with an independent JSON Schema
     # validator against the program's own parser. The system interpreter is

@@ -48,7 +48,7 @@ def extract(tree, pot):
     listing = pot + ".files"
     with open(listing, "w", encoding="utf-8") as f:
         f.write("\n".join(sources(tree)) + "\n")
-    command = ["xgettext", "--from-code=UTF-8", "--language=C++", "--no-location", "--sort-output",
+    command = ["xgettext", "--from-code=UTF-8", "--language=C++", "--add-location=file", "--sort-output",
                "--package-name=Shapewright", "--msgid-bugs-address=-", "-D", tree, "-f", listing, "-o", pot]
     command += ["--keyword=" + k for k in KEYWORDS]
     subprocess.run(command, check=True)

@@ -1,0 +1,253 @@
+#!/usr/bin/env python3
+"""Checks translation catalogues against their template.
+
+    check-catalogues.py (--pot <template> | --sources <folder>) (--po-dir <folder> | <catalogue.po>...)
+
+--sources extracts the template from the folder's C++ files (texts marked
+with _ and wxTRANSLATE); --po-dir takes every .po file of the folder.
+
+Every entry of the template must be translated in every catalogue: not
+missing, not fuzzy, not empty, and not the English text itself unless the
+keep list below names it for that language (program names, units, formats
+that read the same). A translation keeps its original's placeholders
+(printf conversions and {names}), line breaks and tabs, the key names after
+a tab, and exactly one accelerator where the original has one; within one
+source file (one dialog, page or panel) two texts whose accelerators differ
+in English do not share one in translation. Entries the template no longer
+has are reported, and every catalogue passes msgfmt --check.
+"""
+import argparse
+import os
+import re
+import subprocess
+import sys
+
+# Texts that read the same in a language, by language ("*": every one).
+KEEP = {
+    "*": {"OK", "SVG", "px", "PNG", "ICO", "ICNS", "BMP", "JPEG", "GIF", "XAML", "WPF Geometry", "VueTS", "ReactTS",
+          "C++", "SwiftUI", "VectorDrawable", "VS Code", "Shapewright", "Quorvel Shapewright", "ID", "URL", "MCP",
+          "CSS", "HTML", "RGB", "HSB", "HSL", "HEX", "%s", "%d", "%d%%", "%s: %s", "%zu", "%d px", "%s px", "x", "X",
+          "Y", "Shift", "Ctrl", "Alt", "Tab", "Esc", "Enter", "Del", "%", "#", "{AppName}", "{ProductName}",
+          "Visual Studio Code", "Visual Studio 2022 / 2026", "Quorvel Shapewright 2.30"},
+    "de": {"Name", "Name:", "Text", "Text (T)", "Zoom", "&Zoom", "Element", "E&lement", "Export", "Status", "Info",
+           "Design", "Start", "Filter", "Layout", "Stop", "Normal", "Optimum", "Icon", "Icons", "Sprite", "Sprites",
+           "Offset", "Offset:", "Radius", "Radius:", "Pixel", "Opacity", "Tool", "Hot", "Preview"},
+    "fr": {"Informations", "Installation", "Actions", "Document", "Format", "Format:", "Icone", "Options", "Position", "Position:", "Zoom", "&Zoom",
+           "Sprite", "Sprites", "Type", "Type:", "Texte", "Style", "Styles", "&Styles", "Aperçu", "Dimensions", "Rotation",
+           "Distribution", "Contour", "Source", "Page", "Pages", "Version", "Versions", "Message", "Messages",
+           "Orientation", "Angle", "Angle:", "Couleur", "Note", "Total", "Description", "Description:", "Mode",
+           "Mode:", "Simple", "Transparent", "Normal", "Minimum", "Maximum", "Suffixe", "Gradient", "Collection"},
+    "es": {"Zoom", "&Zoom", "Sprite", "Sprites", "Total", "Normal", "Error", "Color", "Color:", "General", "Original",
+           "Editor", "Icono", "Popular", "Radial", "Lineal"},
+    "pl": {"Sprite", "Sprites", "Zoom", "&Zoom", "Status", "Normal", "Start", "Filtr"},
+    "ja": set(),
+}
+
+LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
+CONVERSION = re.compile(r"%(?:\d+\$)?[-+ #0']*(?:\d+|\*)?(?:\.(?:\d+|\*))?(?:hh|h|ll|l|zu|z|j|t|L)?[diouxXeEfFgGcsp%]")
+NAMED = re.compile(r"\{\w+\}")
+
+
+class Entry:
+    def __init__(self):
+        self.context = None
+        self.msgid = None
+        self.plural = None
+        self.msgstr = {}
+        self.fuzzy = False
+        self.files = set()
+        self.obsolete = False
+
+    def key(self):
+        return (self.context, self.msgid)
+
+
+def read_catalogue(path):
+    """The entries of a .po or .pot file, the header left out."""
+    entries = []
+    current = Entry()
+    field = None
+
+    def finish():
+        nonlocal current, field
+        if current.msgid is not None and (current.msgid or current.context):
+            entries.append(current)
+        current = Entry()
+        field = None
+
+    for raw in open(path, encoding="utf-8"):
+        line = raw.rstrip("\n")
+        if not line.strip():
+            finish()
+            continue
+        if line.startswith("#~"):
+            current.obsolete = True
+            line = line[2:].strip()
+            if not line:
+                continue
+        elif line.startswith("#,"):
+            current.fuzzy = "fuzzy" in line
+            continue
+        elif line.startswith("#:"):
+            for ref in line[2:].split():
+                current.files.add(ref.rsplit(":", 1)[0] if re.search(r":\d+$", ref) else ref)
+            continue
+        elif line.startswith("#"):
+            continue
+        if line.startswith("msgctxt "):
+            if current.msgid is not None:
+                finish()
+            field = ("context",)
+            current.context = ""
+        elif line.startswith("msgid_plural "):
+            field = ("plural",)
+            current.plural = ""
+        elif line.startswith("msgid "):
+            if current.msgid is not None:
+                finish()
+            field = ("msgid",)
+            current.msgid = ""
+        elif line.startswith("msgstr["):
+            index = int(line[7:line.index("]")])
+            field = ("msgstr", index)
+            current.msgstr[index] = ""
+        elif line.startswith("msgstr "):
+            field = ("msgstr", 0)
+            current.msgstr[0] = ""
+        text = "".join(LITERAL.findall(line))
+        if field is None:
+            continue
+        if field[0] == "msgstr":
+            current.msgstr[field[1]] += text
+        else:
+            setattr(current, field[0], getattr(current, field[0]) + text)
+    finish()
+    return entries
+
+
+def placeholders(text):
+    """The conversions in argument order (numbered ones by their number),
+    then the named placeholders in any order."""
+    conversions = [c for c in CONVERSION.findall(text) if c != "%%"]
+    numbered = [c for c in conversions if re.match(r"%\d+\$", c)]
+    if numbered:
+        conversions = [re.sub(r"\d+\$", "", c) for c in sorted(numbered, key=lambda c: int(c[1:c.index("$")]))]
+    return conversions + sorted(NAMED.findall(text))
+
+
+def accelerator(text):
+    """The accelerator letter of a label, lower case; None without one."""
+    label = text.split("\\t", 1)[0].replace("&&", "")
+    at = label.find("&")
+    if at < 0 or at + 1 >= len(label):
+        return None
+    return label[at + 1].lower()
+
+
+def check_entry(language, original, translation, problems):
+    where = "%s: %r" % (language, original.msgid)
+    forms = [translation.msgstr.get(i, "") for i in sorted(translation.msgstr)] or [""]
+    if translation.fuzzy:
+        problems.append("%s is fuzzy" % where)
+    if any(not form for form in forms):
+        problems.append("%s is untranslated" % where)
+        return
+    keep = KEEP["*"] | KEEP.get(language, set())
+    if language != "en" and original.plural is None and forms[0] == original.msgid and original.msgid not in keep:
+        problems.append("%s is left in English (add it to the keep list if that is right)" % where)
+    sources = [original.msgid] + ([original.plural] if original.plural is not None else [])
+    for form in forms:
+        if placeholders(form) not in [placeholders(s) for s in sources]:
+            problems.append("%s changes the placeholders: %r" % (where, form))
+        for escape, name in (("\\n", "line breaks"), ("\\t", "tabs")):
+            if form.count(escape) != original.msgid.count(escape):
+                problems.append("%s changes the %s: %r" % (where, name, form))
+        if "\\t" in original.msgid and form.split("\\t", 1)[-1] != original.msgid.split("\\t", 1)[-1]:
+            problems.append("%s changes the key after the tab: %r" % (where, form))
+        had = "&" in original.msgid.split("\\t", 1)[0].replace("&&", "")
+        has = form.split("\\t", 1)[0].replace("&&", "").count("&")
+        if had != (has == 1) or (had and accelerator(form) in (None, " ")):
+            problems.append("%s changes the accelerator: %r" % (where, form))
+
+
+def check_accelerator_clashes(language, template, translated, problems):
+    """Two labels of one file that English tells apart by their accelerator
+    keep them apart in translation."""
+    by_file = {}
+    for original in template:
+        translation = translated.get(original.key())
+        if translation is None or accelerator(original.msgid) is None:
+            continue
+        for name in original.files:
+            by_file.setdefault(name, []).append((original, translation.msgstr.get(0, "")))
+    for name, labels in sorted(by_file.items()):
+        seen = {}
+        for original, text in labels:
+            letter = accelerator(text)
+            if letter is None:
+                continue
+            other = seen.get(letter)
+            if other is not None and accelerator(other[0].msgid) != accelerator(original.msgid):
+                problems.append("%s: %r and %r share the accelerator %r in %s" %
+                                (language, other[1], text, letter, name))
+            seen.setdefault(letter, (original, text))
+
+
+def check_catalogue(pot_entries, path):
+    language = os.path.basename(path)[:-3]
+    problems = []
+    done = subprocess.run(["msgfmt", "--check", "-o", os.devnull, path], capture_output=True, text=True)
+    if done.returncode != 0:
+        problems.append("%s: msgfmt --check fails: %s" % (language, done.stderr.strip()))
+    entries = read_catalogue(path)
+    translated = {e.key(): e for e in entries if not e.obsolete}
+    wanted = {e.key() for e in pot_entries}
+    for original in pot_entries:
+        translation = translated.get(original.key())
+        if translation is None:
+            problems.append("%s: %r is missing" % (language, original.msgid))
+            continue
+        check_entry(language, original, translation, problems)
+    for key in translated:
+        if key not in wanted:
+            problems.append("%s: %r is no longer in the template" % (language, key[1]))
+    check_accelerator_clashes(language, pot_entries, translated, problems)
+    return problems
+
+
+def extract(folder):
+    import tempfile
+    scratch = tempfile.mkdtemp()
+    pot = os.path.join(scratch, "template.pot")
+    sources = sorted(os.path.join(folder, n) for n in os.listdir(folder) if n.endswith((".cpp", ".h")))
+    subprocess.run(["xgettext", "--from-code=UTF-8", "--language=C++", "--keyword=_", "--keyword=wxTRANSLATE",
+                    "--add-location=file", "-o", pot] + sources, check=True)
+    return pot
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--pot")
+    parser.add_argument("--sources")
+    parser.add_argument("--po-dir")
+    parser.add_argument("catalogues", nargs="*")
+    args = parser.parse_args()
+    if args.po_dir:
+        args.catalogues += sorted(os.path.join(args.po_dir, n) for n in os.listdir(args.po_dir) if n.endswith(".po"))
+    if args.sources:
+        args.pot = extract(args.sources)
+    template = read_catalogue(args.pot)
+    if not template:
+        print("FAIL: the template %s holds no texts" % args.pot)
+        return 1
+    problems = []
+    for path in args.catalogues:
+        problems += check_catalogue(template, path)
+    for problem in problems:
+        print("FAIL:", problem)
+    print("%d catalogues against %d texts: %d problems" % (len(args.catalogues), len(template), len(problems)))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
