@@ -433,7 +433,8 @@ function(sw_add_test_programs)
   # Every shipped catalogue, the editor's and the wizard's, complete against
   # its template; and the check itself against small faulty catalogues.
   add_test(NAME app/catalogues COMMAND python3 "${PROJECT_SOURCE_DIR}/scripts/check-catalogues.py"
-    --pot "${CMAKE_BINARY_DIR}/i18n/Shapewright.pot" --po-dir "${PROJECT_SOURCE_DIR}/src/app/languages/po")
+    --pot "${CMAKE_BINARY_DIR}/i18n/Shapewright.pot" --po-dir "${PROJECT_SOURCE_DIR}/src/app/languages/po"
+    --menus "${PROJECT_SOURCE_DIR}")
   add_test(NAME installer/catalogue-translations COMMAND python3 "${PROJECT_SOURCE_DIR}/scripts/check-catalogues.py"
     --sources "${PROJECT_SOURCE_DIR}/src/installer/ui" --po-dir "${PROJECT_SOURCE_DIR}/src/installer/locale")
   add_test(NAME app/catalogue-check COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/app/languages/check_catalogues_test.py"

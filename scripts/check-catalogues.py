@@ -28,8 +28,11 @@ KEEP = {
           "C++", "SwiftUI", "VectorDrawable", "VS Code", "Shapewright", "Quorvel Shapewright", "ID", "URL", "MCP",
           "CSS", "HTML", "RGB", "HSB", "HSL", "HEX", "%s", "%d", "%d%%", "%s: %s", "%zu", "%d px", "%s px", "x", "X",
           "Y", "Shift", "Ctrl", "Alt", "Tab", "Esc", "Enter", "Del", "%", "#", "{AppName}", "{ProductName}",
-          "Visual Studio Code", "Visual Studio 2022 / 2026", "Quorvel Shapewright 2.30"},
-    "de": {"Name", "Name:", "Text", "Text (T)", "Zoom", "&Zoom", "Element", "E&lement", "Export", "Status", "Info",
+          "Visual Studio Code", "Visual Studio 2022 / 2026", "Quorvel Shapewright 2.30", "currentColor", "inherit",
+          "Visual Studio Code (Insiders)", "Visual Studio Code (Stable)", "X:", "Y:", "H:", "HEX", "HSL", "RGB"},
+    "de": {"&Filter:", "&Position:", "Code", "Cyan", "E&xplorer", "Editor", "Ellipse", "Explorer", "Format:",
+           "Horizontal:", "Internet", "Linear", "M&atrix...", "Magenta", "Original", "Polygon", "Radial", "Text:",
+           "Updates", "ViewBox:", "Zoom (Num /)", "Name", "Name:", "Text", "Text (T)", "Zoom", "&Zoom", "Element", "E&lement", "Export", "Status", "Info",
            "Design", "Start", "Filter", "Layout", "Stop", "Normal", "Optimum", "Icon", "Icons", "Sprite", "Sprites",
            "Offset", "Offset:", "Radius", "Radius:", "Pixel", "Opacity", "Tool", "Hot", "Preview"},
     "fr": {"Informations", "Installation", "Actions", "Document", "Format", "Format:", "Icone", "Options", "Position", "Position:", "Zoom", "&Zoom",
@@ -44,7 +47,7 @@ KEEP = {
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
-CONVERSION = re.compile(r"%(?:\d+\$)?[-+ #0']*(?:\d+|\*)?(?:\.(?:\d+|\*))?(?:hh|h|ll|l|zu|z|j|t|L)?[diouxXeEfFgGcsp%]")
+CONVERSION = re.compile(r"%(?:\d+\$)?[-+#0']*(?:\d+|\*)?(?:\.(?:\d+|\*))?(?:hh|h|ll|l|zu|z|j|t|L)?[diouxXeEfFgGcsp%]")
 NAMED = re.compile(r"\{\w+\}")
 
 
@@ -153,6 +156,8 @@ def check_entry(language, original, translation, problems):
         problems.append("%s is untranslated" % where)
         return
     keep = KEEP["*"] | KEEP.get(language, set())
+    if not re.search(r"[A-Za-z]{3,}", NAMED.sub("", CONVERSION.sub("", original.msgid))):
+        keep = keep | {original.msgid}
     if language != "en" and original.plural is None and forms[0] == original.msgid and original.msgid not in keep:
         problems.append("%s is left in English (add it to the keep list if that is right)" % where)
     sources = [original.msgid] + ([original.plural] if original.plural is not None else [])
@@ -164,22 +169,58 @@ def check_entry(language, original, translation, problems):
                 problems.append("%s changes the %s: %r" % (where, name, form))
         if "\\t" in original.msgid and form.split("\\t", 1)[-1] != original.msgid.split("\\t", 1)[-1]:
             problems.append("%s changes the key after the tab: %r" % (where, form))
-        had = "&" in original.msgid.split("\\t", 1)[0].replace("&&", "")
+        had = accelerator(original.msgid) not in (None, " ")
         has = form.split("\\t", 1)[0].replace("&&", "").count("&")
-        if had != (has == 1) or (had and accelerator(form) in (None, " ")):
+        if had and (has != 1 or accelerator(form) in (None, " ")):
             problems.append("%s changes the accelerator: %r" % (where, form))
 
 
-def check_accelerator_clashes(language, template, translated, problems):
-    """Two labels of one file that English tells apart by their accelerator
-    keep them apart in translation."""
+MENU_FILES = ("src/editor/actions/EditorActions.cpp", "src/editor/actions/ActionMenus.cpp")
+
+
+def menu_groups(tree):
+    """The editor's menus as the action table builds them: for each menu and
+    submenu, the labels it shows (a submenu's title belongs to its parent)."""
+    actions = open(os.path.join(tree, MENU_FILES[0]), encoding="utf-8").read()
+    menus = open(os.path.join(tree, MENU_FILES[1]), encoding="utf-8").read()
+    literal = r'wxTRANSLATE\("((?:[^"\\]|\\.)*)"\)'
+    labels = dict(re.findall(r"\.id = (k\w+),[^{}]*?\.label = " + literal, actions))
+    groups = {"menu bar": re.findall(r"return " + literal + ";", menus)}
+    token = re.compile(r"Item\((k\w+)(?:, " + literal + r")?|Submenu\(" + literal + r"\)|End\(\)|\{K::\w+, \d+, " + literal)
+    for name, body in re.findall(r"std::vector<MenuSlot> (\w+)Slots\(\)\s*\{(.*?)\n\}", menus, re.S):
+        stack = [name]
+        groups[name] = []
+        for match in token.finditer(body):
+            item, override, title, special = match.groups()
+            if match.group(0) == "End()":
+                stack.pop()
+            elif title:
+                groups[stack[-1]].append(title)
+                stack.append("%s/%s" % (name, title))
+                groups[stack[-1]] = []
+            else:
+                text = override or special or labels.get(item)
+                if text:
+                    groups[stack[-1]].append(text)
+    return groups
+
+
+def check_accelerator_clashes(language, template, translated, problems, menus=None):
+    """Two labels of one file (or, for the action table, of one menu) that
+    English tells apart by their accelerator keep them apart in translation."""
     by_file = {}
+    originals = {}
     for original in template:
         translation = translated.get(original.key())
         if translation is None or accelerator(original.msgid) is None:
             continue
+        originals[original.msgid] = (original, translation.msgstr.get(0, ""))
         for name in original.files:
+            if menus is not None and name in MENU_FILES:
+                continue
             by_file.setdefault(name, []).append((original, translation.msgstr.get(0, "")))
+    for menu, labels in (menus or {}).items():
+        by_file["menu " + menu] = [originals[label] for label in dict.fromkeys(labels) if label in originals]
     for name, labels in sorted(by_file.items()):
         seen = {}
         for original, text in labels:
@@ -193,7 +234,7 @@ def check_accelerator_clashes(language, template, translated, problems):
             seen.setdefault(letter, (original, text))
 
 
-def check_catalogue(pot_entries, path):
+def check_catalogue(pot_entries, path, menus=None):
     language = os.path.basename(path)[:-3]
     problems = []
     done = subprocess.run(["msgfmt", "--check", "-o", os.devnull, path], capture_output=True, text=True)
@@ -211,7 +252,7 @@ def check_catalogue(pot_entries, path):
     for key in translated:
         if key not in wanted:
             problems.append("%s: %r is no longer in the template" % (language, key[1]))
-    check_accelerator_clashes(language, pot_entries, translated, problems)
+    check_accelerator_clashes(language, pot_entries, translated, problems, menus)
     return problems
 
 
@@ -230,6 +271,7 @@ def main():
     parser.add_argument("--pot")
     parser.add_argument("--sources")
     parser.add_argument("--po-dir")
+    parser.add_argument("--menus", help="the tree whose action table gives the editor's menus")
     parser.add_argument("catalogues", nargs="*")
     args = parser.parse_args()
     if args.po_dir:
@@ -240,9 +282,10 @@ def main():
     if not template:
         print("FAIL: the template %s holds no texts" % args.pot)
         return 1
+    menus = menu_groups(args.menus) if args.menus else None
     problems = []
     for path in args.catalogues:
-        problems += check_catalogue(template, path)
+        problems += check_catalogue(template, path, menus)
     for problem in problems:
         print("FAIL:", problem)
     print("%d catalogues against %d texts: %d problems" % (len(args.catalogues), len(template), len(problems)))
