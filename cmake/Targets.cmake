@@ -914,8 +914,12 @@ function(sw_add_installer_resources)
   find_program(SW_MSGFMT msgfmt REQUIRED)
   set(out "${CMAKE_CURRENT_BINARY_DIR}/generated/installer")
   set(objects "")
-  foreach(language en fr)
-    set(po "${PROJECT_SOURCE_DIR}/src/installer/locale/${language}.po")
+  set(pairs "")
+  # Every catalogue and document of the tree is embedded; the table the
+  # program looks them up in is generated beside the assembler file.
+  file(GLOB catalogues CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/installer/locale/*.po")
+  foreach(po IN LISTS catalogues)
+    get_filename_component(language "${po}" NAME_WE)
     add_custom_command(OUTPUT "${out}/${language}.mo"
       COMMAND ${CMAKE_COMMAND} -E make_directory "${out}"
       COMMAND ${SW_MSGFMT} --check --output-file=${out}/${language}.mo ${po}
@@ -923,26 +927,35 @@ function(sw_add_installer_resources)
       COMMENT "Compiling the ${language} installer catalogue"
       VERBATIM)
     list(APPEND objects "${out}/${language}.mo")
+    list(APPEND pairs "${language}.mo:${out}/${language}.mo")
   endforeach()
-  set(documents "${PROJECT_SOURCE_DIR}/src/installer/documents")
+  file(GLOB documents CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/installer/documents/*.html")
+  foreach(document IN LISTS documents)
+    get_filename_component(name "${document}" NAME)
+    list(APPEND pairs "${name}:${document}")
+  endforeach()
   set(embed "${out}/Resources.S")
   set(text "    .section .rodata\n")
-  foreach(pair "en_mo:${out}/en.mo" "fr_mo:${out}/fr.mo" "information_html:${documents}/Information.html"
-      "information_fr_html:${documents}/Information_FR.html" "agreement_html:${documents}/Agreement.html"
-      "agreement_fr_html:${documents}/Agreement_FR.html" "help_html:${documents}/Help.html")
+  set(table "")
+  foreach(pair IN LISTS pairs)
     string(FIND "${pair}" ":" colon)
-    string(SUBSTRING "${pair}" 0 ${colon} symbol)
+    string(SUBSTRING "${pair}" 0 ${colon} name)
     math(EXPR after "${colon} + 1")
     string(SUBSTRING "${pair}" ${after} -1 file)
+    string(TOLOWER "${name}" symbol)
+    string(REGEX REPLACE "[^a-z0-9]" "_" symbol "${symbol}")
     string(APPEND text "    .global sw_res_${symbol}_start\n    .global sw_res_${symbol}_end\n"
       "sw_res_${symbol}_start:\n    .incbin \"${file}\"\nsw_res_${symbol}_end:\n")
+    string(APPEND table "SW_INSTALLER_RESOURCE(\"${name}\", ${symbol})\n")
     list(APPEND objects "${file}")
   endforeach()
   string(APPEND text "    .section .note.GNU-stack,\"\",@progbits\n")
   file(CONFIGURE OUTPUT "${embed}" CONTENT "${text}")
+  file(CONFIGURE OUTPUT "${out}/InstallerResourceTable.inc" CONTENT "${table}")
   list(REMOVE_DUPLICATES objects)
   set_source_files_properties("${embed}" PROPERTIES OBJECT_DEPENDS "${objects}" SKIP_UNITY_BUILD_INCLUSION ON)
   target_sources(sw_installer_ui PRIVATE "${embed}")
+  target_include_directories(sw_installer_ui PRIVATE "${out}")
 endfunction()
 
 # Install and UnInstall: a quiet run needs no display; the wizard and the

@@ -30,7 +30,7 @@ KEEP = {
           "Y", "Shift", "Ctrl", "Alt", "Tab", "Esc", "Enter", "Del", "%", "#", "{AppName}", "{ProductName}",
           "Visual Studio Code", "Visual Studio 2022 / 2026", "Quorvel Shapewright 2.30", "currentColor", "inherit",
           "Visual Studio Code (Insiders)", "Visual Studio Code (Stable)", "X:", "Y:", "H:", "HEX", "HSL", "RGB"},
-    "de": {"&Filter:", "&Position:", "Code", "Cyan", "E&xplorer", "Editor", "Ellipse", "Explorer", "Format:",
+    "de": {"Installation", "&Filter:", "&Position:", "Code", "Cyan", "E&xplorer", "Editor", "Ellipse", "Explorer", "Format:",
            "Horizontal:", "Internet", "Linear", "M&atrix...", "Magenta", "Original", "Polygon", "Radial", "Text:",
            "Updates", "ViewBox:", "Zoom (Num /)", "Name", "Name:", "Text", "Text (T)", "Zoom", "&Zoom", "Element", "E&lement", "Export", "Status", "Info",
            "Design", "Start", "Filter", "Layout", "Stop", "Normal", "Optimum", "Icon", "Icons", "Sprite", "Sprites",
