@@ -43,7 +43,7 @@ KEEP = {
     "es": {"Zoom", "&Zoom", "Sprite", "Sprites", "Total", "Normal", "Error", "Color", "Color:", "General", "Original",
            "Editor", "Icono", "Popular", "Radial", "Lineal"},
     "pl": {"Sprite", "Sprites", "Zoom", "&Zoom", "Status", "Normal", "Start", "Filtr"},
-    "ja": set(),
+    "ja": {"SVG ID:", "ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
