@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/utils.h>
 
 #include "common/text/InterfaceLanguageTable.h"
 #include "platform/ProcessSpawn.h"
@@ -125,6 +126,17 @@ wxArrayString CompatibleCatalogLoader::GetAvailableTranslations(const wxString& 
 int DefaultInterfaceLanguage()
 {
     const wxLanguageInfo* system = wxLocale::GetLanguageInfo(wxLocale::GetSystemLanguage());
+    if (!system) {
+        // The toolkit knows only locales the system has generated; the
+        // desktop's language is still named by the environment.
+        wxString name;
+        for (const wxChar* variable : {wxS("LC_ALL"), wxS("LC_MESSAGES"), wxS("LANG")})
+            if (wxGetEnv(variable, &name) && !name.empty())
+                break;
+        name = name.BeforeFirst('.').BeforeFirst('@');
+        if (!name.empty() && name != wxS("C") && name != wxS("POSIX"))
+            system = wxLocale::FindLanguageInfo(name);
+    }
     if (!system)
         return wxLANGUAGE_UNKNOWN;
     const wxLanguageInfo* base = wxLocale::FindLanguageInfo(system->CanonicalName.BeforeFirst('_'));

@@ -132,8 +132,8 @@ TEST_F(PreferencesSheetTest, OkStoresLanguageAndAppearanceAndFlagsWhatChanged)
     const Case cases[] = {
         {"Czech (Czechia) shows as Czech and is stored as Czech", wxLANGUAGE_CZECH_CZECHIA, 0,
          [](PreferencesPropertySheet&) {}, wxLANGUAGE_CZECH, 0, true, false},
-        {"a language without a row keeps its value", wxLANGUAGE_GERMAN, 0, [](PreferencesPropertySheet&) {},
-         wxLANGUAGE_GERMAN, 0, false, false},
+        {"a language without a row keeps its value", wxLANGUAGE_CATALAN, 0, [](PreferencesPropertySheet&) {},
+         wxLANGUAGE_CATALAN, 0, false, false},
         {"French chosen", wxLANGUAGE_ENGLISH, 0,
          [](PreferencesPropertySheet& s) {
              for (std::size_t row = 0; row < s.LanguageIdentifiers().size(); ++row)
@@ -166,7 +166,7 @@ TEST_F(PreferencesSheetTest, OkStoresLanguageAndAppearanceAndFlagsWhatChanged)
             ASSERT_NE(selected, wxNOT_FOUND);
             EXPECT_EQ(sheet.LanguageList()->GetString(static_cast<unsigned>(selected)), wxS("Czech"));
         }
-        if (c.storedLanguage == wxLANGUAGE_GERMAN) {
+        if (c.storedLanguage == wxLANGUAGE_CATALAN) {
             EXPECT_EQ(selected, wxNOT_FOUND);
         }
         EXPECT_EQ(RunSheet(sheet,
