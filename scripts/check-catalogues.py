@@ -42,7 +42,8 @@ KEEP = {
            "Mode:", "Simple", "Transparent", "Normal", "Minimum", "Maximum", "Suffixe", "Gradient", "Collection"},
     "es": {"Zoom", "&Zoom", "Sprite", "Sprites", "Total", "Normal", "Error", "Color", "Color:", "General", "Original",
            "Editor", "Icono", "Popular", "Radial", "Lineal"},
-    "pl": {"Sprite", "Sprites", "Zoom", "&Zoom", "Status", "Normal", "Start", "Filtr"},
+    "pl": {"%s (element %u)", "&Gradient", "E&lement", r'Folder \"%s\"', "Format:", "Gradient", "Gradient: %s",
+           "Internet", "Magenta", "Sprite", "ViewBox:"},
     "ja": {"SVG ID:", "ViewBox:"},
 }
 
