@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <filesystem>
+#include <vector>
 
 #include <wx/bmpbuttn.h>
 #include <wx/bookctrl.h>
@@ -43,26 +44,33 @@ public:
 };
 
 // Czech and French catalogues beside the test program for the language
-// list; removed again when the test ends.
+// list; removed again when the test ends. The build puts its own
+// catalogues there too: a language it ships is listed already and is left
+// as it is.
 class InstalledLanguages {
 public:
     InstalledLanguages()
     {
         m_root = fs::path(sw::TranslationsFolder().utf8_string());
-        for (const char* name : {"cs", "fr"})
+        for (const char* name : {"cs", "fr"}) {
+            if (fs::exists(m_root / name))
+                continue;
             language_test::WriteMoCatalogue(m_root / name / "Shapewright.mo",
                                             language_test::CatalogueEntries({{"Which", name}}));
+            m_written.push_back(m_root / name);
+        }
     }
     ~InstalledLanguages()
     {
-        for (const char* name : {"cs", "fr"})
-            fs::remove_all(m_root / name);
+        for (const fs::path& folder : m_written)
+            fs::remove_all(folder);
         std::error_code ignored;
         fs::remove(m_root, ignored);
     }
 
 private:
     fs::path m_root;
+    std::vector<fs::path> m_written;
 };
 
 class PreferencesSheetTest : public ::testing::Test {
