@@ -453,6 +453,15 @@ function(sw_add_test_programs)
   # The catalogues hold every text of the installer's windows.
   add_test(NAME installer/catalogues COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/installer/check_catalogues.py"
     "${PROJECT_SOURCE_DIR}")
+  # Every shipped catalogue, the editor's and the wizard's, complete against
+  # its template; and the check itself against small faulty catalogues.
+  add_test(NAME app/catalogues COMMAND python3 "${PROJECT_SOURCE_DIR}/scripts/check-catalogues.py"
+    --pot "${CMAKE_BINARY_DIR}/i18n/Shapewright.pot" --po-dir "${PROJECT_SOURCE_DIR}/src/app/languages/po"
+    --menus "${PROJECT_SOURCE_DIR}")
+  add_test(NAME installer/catalogue-translations COMMAND python3 "${PROJECT_SOURCE_DIR}/scripts/check-catalogues.py"
+    --sources "${PROJECT_SOURCE_DIR}/src/installer/ui" --po-dir "${PROJECT_SOURCE_DIR}/src/installer/locale")
+  add_test(NAME app/catalogue-check COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/app/languages/check_catalogues_test.py"
+    "${PROJECT_SOURCE_DIR}")
   if(TARGET ShapewrightCli)
     # The published argument schemas checked with an independent JSON Schema
     # validator against the program's own parser. The system interpreter is
@@ -994,8 +1003,12 @@ function(sw_add_installer_resources)
   find_program(SW_MSGFMT msgfmt REQUIRED)
   set(out "${CMAKE_CURRENT_BINARY_DIR}/generated/installer")
   set(objects "")
-  foreach(language en fr)
-    set(po "${PROJECT_SOURCE_DIR}/src/installer/locale/${language}.po")
+  set(pairs "")
+  # Every catalogue and document of the tree is embedded; the table the
+  # program looks them up in is generated beside the assembler file.
+  file(GLOB catalogues CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/installer/locale/*.po")
+  foreach(po IN LISTS catalogues)
+    get_filename_component(language "${po}" NAME_WE)
     add_custom_command(OUTPUT "${out}/${language}.mo"
       COMMAND ${CMAKE_COMMAND} -E make_directory "${out}"
       COMMAND ${SW_MSGFMT} --check --output-file=${out}/${language}.mo ${po}
@@ -1003,26 +1016,35 @@ function(sw_add_installer_resources)
       COMMENT "Compiling the ${language} installer catalogue"
       VERBATIM)
     list(APPEND objects "${out}/${language}.mo")
+    list(APPEND pairs "${language}.mo:${out}/${language}.mo")
   endforeach()
-  set(documents "${PROJECT_SOURCE_DIR}/src/installer/documents")
+  file(GLOB documents CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/installer/documents/*.html")
+  foreach(document IN LISTS documents)
+    get_filename_component(name "${document}" NAME)
+    list(APPEND pairs "${name}:${document}")
+  endforeach()
   set(embed "${out}/Resources.S")
   set(text "    .section .rodata\n")
-  foreach(pair "en_mo:${out}/en.mo" "fr_mo:${out}/fr.mo" "information_html:${documents}/Information.html"
-      "information_fr_html:${documents}/Information_FR.html" "agreement_html:${documents}/Agreement.html"
-      "agreement_fr_html:${documents}/Agreement_FR.html" "help_html:${documents}/Help.html")
+  set(table "")
+  foreach(pair IN LISTS pairs)
     string(FIND "${pair}" ":" colon)
-    string(SUBSTRING "${pair}" 0 ${colon} symbol)
+    string(SUBSTRING "${pair}" 0 ${colon} name)
     math(EXPR after "${colon} + 1")
     string(SUBSTRING "${pair}" ${after} -1 file)
+    string(TOLOWER "${name}" symbol)
+    string(REGEX REPLACE "[^a-z0-9]" "_" symbol "${symbol}")
     string(APPEND text "    .global sw_res_${symbol}_start\n    .global sw_res_${symbol}_end\n"
       "sw_res_${symbol}_start:\n    .incbin \"${file}\"\nsw_res_${symbol}_end:\n")
+    string(APPEND table "SW_INSTALLER_RESOURCE(\"${name}\", ${symbol})\n")
     list(APPEND objects "${file}")
   endforeach()
   string(APPEND text "    .section .note.GNU-stack,\"\",@progbits\n")
   file(CONFIGURE OUTPUT "${embed}" CONTENT "${text}")
+  file(CONFIGURE OUTPUT "${out}/InstallerResourceTable.inc" CONTENT "${table}")
   list(REMOVE_DUPLICATES objects)
   set_source_files_properties("${embed}" PROPERTIES OBJECT_DEPENDS "${objects}" SKIP_UNITY_BUILD_INCLUSION ON)
   target_sources(sw_installer_ui PRIVATE "${embed}")
+  target_include_directories(sw_installer_ui PRIVATE "${out}")
 endfunction()
 
 # Install and UnInstall: a quiet run needs no display; the wizard and the
@@ -1066,7 +1088,7 @@ function(sw_add_installer)
       COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} ${extra} -DSOURCE=${PROJECT_SOURCE_DIR} -DBINARY=${CMAKE_BINARY_DIR}
         -DSTAGE=${payload}/${kind} -DOUTPUT=${payload}/${kind}.zip -DSTRIP=${SW_STRIP} -P ${stage_script}
       DEPENDS "${list_file}" "${stage_script}" ${data_sources} "${CMAKE_BINARY_DIR}/content.stamp" sw_content
-        Shapewright ShapewrightCli ShapewrightMcp shapewright-thumbnailer ShapewrightWebView ${extra_depends}
+        "${CMAKE_BINARY_DIR}/catalogues.stamp" sw_catalogues Shapewright ShapewrightCli ShapewrightMcp shapewright-thumbnailer ShapewrightWebView ${extra_depends}
       COMMENT "Zipping the ${kind} payload"
       VERBATIM)
   endforeach()
@@ -1079,7 +1101,7 @@ function(sw_add_installer)
       -DSOURCE=${PROJECT_SOURCE_DIR} -DBINARY=${CMAKE_BINARY_DIR} -DSTAGE=${payload}/main-vscode
       -DOUTPUT=${payload}/main-vscode.zip -DSTRIP=${SW_STRIP} -P ${stage_script}
     DEPENDS "${PROJECT_SOURCE_DIR}/src/installer/payload/main.txt" "${extra_list}" ${fixture_package}
-      "${CMAKE_BINARY_DIR}/content.stamp" sw_content
+      "${CMAKE_BINARY_DIR}/content.stamp" sw_content "${CMAKE_BINARY_DIR}/catalogues.stamp" sw_catalogues
       "${stage_script}" Shapewright ShapewrightCli ShapewrightMcp shapewright-thumbnailer ShapewrightWebView
     COMMENT "Zipping the main payload with the test extension package"
     VERBATIM)

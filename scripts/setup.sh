@@ -8,6 +8,8 @@ PACKAGES=(
   libwxgtk3.2-dev libwxgtk-webview3.2-dev
   nlohmann-json3-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
+  # The interface in Chinese, Japanese, Korean, Hindi, Arabic, Persian and Hebrew.
+  fonts-noto-cjk fonts-noto-core
   libstb-dev libjpeg-dev libpotrace-dev zlib1g-dev libpng-dev libexpat1-dev
   libdeflate-dev
   adwaita-icon-theme

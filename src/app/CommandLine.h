@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <wx/string.h>
+#include <wx/translation.h>
 
 namespace sw {
 
@@ -41,6 +42,6 @@ bool HasMcpSwitch(const std::vector<wxString>& words);
 // (1 to 65535, else the default), otherwise the stored one.
 unsigned ChooseMcpPort(const std::optional<wxString>& environmentValue, long storedPort);
 
-inline constexpr char kSpriteEntryUsage[] = "Use --sprite-entry with an exact icon ID and an SVG file path.";
+inline constexpr char kSpriteEntryUsage[] = wxTRANSLATE("Use --sprite-entry with an exact icon ID and an SVG file path.");
 
 }  // namespace sw

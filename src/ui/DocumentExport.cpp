@@ -178,22 +178,22 @@ bool ExportIcoFile(const wxlunasvg::Document* document, const std::vector<std::i
 {
     message.clear();
     if (!document) {
-        message = "No document loaded.";
+        message = _("No document loaded.");
         return false;
     }
     if (path.empty() || path.Find(wxUniChar(0)) != wxNOT_FOUND) {
-        message = "Invalid ICO output path.";
+        message = _("Invalid ICO output path.");
         return false;
     }
     if (sizes.empty() || sizes.size() > std::size_t(kMaxIcoSizes)) {
-        message = "ICO sizes must contain between 1 and 256 unique pixel sizes.";
+        message = _("ICO sizes must contain between 1 and 256 unique pixel sizes.");
         return false;
     }
     std::vector<std::int32_t> sorted = sizes;
     std::sort(sorted.begin(), sorted.end());
     if (sorted.front() < 1 || sorted.back() > kMaxIcoSide ||
         std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
-        message = "ICO sizes must be unique and between 1 and 256 pixels.";
+        message = _("ICO sizes must be unique and between 1 and 256 pixels.");
         return false;
     }
     std::vector<wxImage> images;
@@ -206,27 +206,27 @@ bool ExportIcoFile(const wxlunasvg::Document* document, const std::vector<std::i
                 return false;
             }
             if (rendered.isNull()) {
-                message = "Unable to render SVG for ICO export.";
+                message = _("Unable to render SVG for ICO export.");
                 return false;
             }
             const wxImage image = ImageFromSvgBitmap(rendered);
             if (!image.IsOk()) {
-                message = "Unable to convert rendered ICO bitmap.";
+                message = _("Unable to convert rendered ICO bitmap.");
                 return false;
             }
             if (image.GetWidth() != size || image.GetHeight() != size) {
-                message = "Unable to produce the requested ICO image size.";
+                message = _("Unable to produce the requested ICO image size.");
                 return false;
             }
             images.push_back(image);
         }
     } catch (const std::exception&) {
-        message = "Unable to allocate or render the ICO images.";
+        message = _("Unable to allocate or render the ICO images.");
         return false;
     }
     const wxString folder = FolderOf(path);
     if (!folder.empty() && !EnsureDirectoryExists(folder)) {
-        message = "Unable to create the ICO output directory.";
+        message = _("Unable to create the ICO output directory.");
         return false;
     }
     std::string error;

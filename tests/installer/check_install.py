@@ -89,6 +89,13 @@ unzip("data.zip", unpacked + "/data")
 data_dir = home + "/.local/share/Shapewright"
 check(same_tree(home + "/opt", unpacked + "/main", ["UnInstall"]), "MAIN matches unzip")
 check(os.access(home + "/opt/UnInstall", os.X_OK), "the uninstaller is unpacked beside the suite")
+# The editor's catalogues lie where the editor reads them, under the names
+# it asks for (case included), one folder per language of the table.
+locale_dir = home + "/opt/locale"
+for folder in sorted(os.listdir(locale_dir)) if os.path.isdir(locale_dir) else []:
+    names = sorted(os.listdir(os.path.join(locale_dir, folder)))
+    check("Shapewright.mo" in names and set(names) <= {"Shapewright.mo", "wxstd.mo"},
+          "language folder %s holds Shapewright.mo and at most wxstd.mo: %s" % (folder, names))
 
 # The MCP bundle: its manifest names the companion inside it, which answers
 # with the tools the manifest lists.
@@ -128,7 +135,7 @@ check("application/x-shapewright-palette" in g.stdout, "gio types a .qvpal: %s" 
 os.remove(home + "/probe.qvpal")
 check(os.path.exists(home + "/.local/share/thumbnailers/shapewright.thumbnailer"), "thumbnailer entry with /t")
 with open(home + "/.config/Shapewright/Shapewright.conf") as f:
-    check("ApplicationLanguage=302" in f.read(), "ApplicationLanguage 302 for French")
+    check("ApplicationLanguage=301" in f.read(), "ApplicationLanguage 301 for French")
 
 # A second run: one of each entry, and a data file the user changed stays.
 changed = os.path.join(data_dir, "whatsnew_en.html")

@@ -550,7 +550,7 @@ def main_walk(dark):
         check("%s shortcut=1 [--install-vscode-extension] [--vscode-root] [%s]" % (uid, root) in starts,
               "the hand-off passes exactly the switches: %s" % starts)
         with open(run.home + "/.config/Shapewright/Shapewright.conf") as f:
-            check("ApplicationLanguage=302" in f.read(), "French is written for the editor (302)")
+            check("ApplicationLanguage=301" in f.read(), "French is written for the editor (301)")
         # The uninstaller leaves the home as it was (the stub changed the
         # editor, which therefore stays: put the installed one back first).
         os.remove(stub)

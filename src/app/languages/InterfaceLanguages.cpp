@@ -7,8 +7,11 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/utils.h>
 
+#include "common/text/InterfaceLanguageTable.h"
 #include "platform/ProcessSpawn.h"
+#include "platform/ui/InterfaceDirection.h"
 
 namespace sw {
 
@@ -123,6 +126,17 @@ wxArrayString CompatibleCatalogLoader::GetAvailableTranslations(const wxString& 
 int DefaultInterfaceLanguage()
 {
     const wxLanguageInfo* system = wxLocale::GetLanguageInfo(wxLocale::GetSystemLanguage());
+    if (!system) {
+        // The toolkit knows only locales the system has generated; the
+        // desktop's language is still named by the environment.
+        wxString name;
+        for (const wxChar* variable : {wxS("LC_ALL"), wxS("LC_MESSAGES"), wxS("LANG")})
+            if (wxGetEnv(variable, &name) && !name.empty())
+                break;
+        name = name.BeforeFirst('.').BeforeFirst('@');
+        if (!name.empty() && name != wxS("C") && name != wxS("POSIX"))
+            system = wxLocale::FindLanguageInfo(name);
+    }
     if (!system)
         return wxLANGUAGE_UNKNOWN;
     const wxLanguageInfo* base = wxLocale::FindLanguageInfo(system->CanonicalName.BeforeFirst('_'));
@@ -158,6 +172,10 @@ bool InitInterfaceLanguage(long& language, const wxString& folder)
         return false;
     }
     translations->AddStdCatalog();
+    // Arabic, Persian and Hebrew windows are laid out mirrored, whatever the
+    // desktop's own language.
+    const sw::InterfaceLanguage* row = InterfaceLanguageOfToolkit(ListedLanguage(language));
+    swplatform::SetInterfaceRightToLeft(row ? row->rightToLeft : info->LayoutDirection == wxLayout_RightToLeft);
     return true;
 }
 

@@ -25,6 +25,7 @@
 #include "ui/PaintSwatches.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
+#include "ui/StockButtonLabels.h"
 
 namespace sw {
 
@@ -161,6 +162,7 @@ PreferencesPropertySheet::PreferencesPropertySheet(wxWindow* parent, const wxStr
 
     Create(parent, wxID_ANY, _("Preferences"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
     CreateButtons(wxOK | wxCANCEL);
+    LabelStockButtons(this);
     wxBookCtrlBase* book = GetBookCtrl();
     if (auto* notebook = dynamic_cast<wxAuiNotebook*>(book))
         notebook->SetArtProvider(new qvCustomTabArt);

@@ -23,10 +23,10 @@ namespace sw {
 
 namespace {
 
-const char kDialogCaption[] = "Analyze/Clean Up Icon";
-const char kNoIssues[] = "No cleanup issues detected.";
+const char kDialogCaption[] = wxTRANSLATE("Analyze/Clean Up Icon");
+const char kNoIssues[] = wxTRANSLATE("No cleanup issues detected.");
 const char kNoIssuesText[] =
-    "The current icon already looks clean based on the checks in this first version of Analyze/Clean Up Icon.";
+    wxTRANSLATE("The current icon already looks clean based on the checks in this first version of Analyze/Clean Up Icon.");
 
 // Pixel lengths at 100 %, scaled up (never down) by the display's factor.
 int ScaleForDpi(int length)

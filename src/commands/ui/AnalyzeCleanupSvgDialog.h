@@ -8,6 +8,7 @@
 
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
+#include <wx/translation.h>
 
 #include "commands/CleanupAnalysis.h"
 
@@ -20,7 +21,7 @@ namespace sw {
 class CommandHistory;
 
 // The main window's menu item for the dialog.
-inline constexpr char kAnalyzeCleanupMenuText[] = "A&nalyze/Clean Up Icon...\tShift-Alt-A";
+inline constexpr char kAnalyzeCleanupMenuText[] = wxTRANSLATE("A&nalyze/Clean Up Icon...\tShift-Alt-A");
 
 class SvgCleanupIssueListCtrl : public wxListCtrl {
 public:

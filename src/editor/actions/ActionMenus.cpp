@@ -30,12 +30,12 @@ MenuSlot End() { return {K::SubmenuEnd}; }
 std::vector<MenuSlot> FileSlots()
 {
     return {Item(kCommandNew),
-            {K::SpriteItem, 0, "New &Sprite...", "Ctrl-Alt-N"},
+            {K::SpriteItem, 0, wxTRANSLATE("New &Sprite..."), "Ctrl-Alt-N"},
             Item(kCommandOpen),
             Item(kCommandOpenFolder),
             Item(kCommandOpenInNewWindow),
-            {K::SpriteItem, 16, "Open Legacy SVG Sprite...", ""},
-            {K::RecentFiles, 0, "Open &Recent Files"},
+            {K::SpriteItem, 16, wxTRANSLATE("Open Legacy SVG Sprite..."), ""},
+            {K::RecentFiles, 0, wxTRANSLATE("Open &Recent Files")},
             Item(kCommandSave),
             Item(kCommandSaveAs),
             Item(kCommandSaveAll),
@@ -78,7 +78,7 @@ std::vector<MenuSlot> IconSlots()
             Item(kCommandResizeCanvas),
             Item(kCommandFitToCanvas),
             Separator(),
-            Submenu("&Colors"),
+            Submenu(wxTRANSLATE("&Colors")),
             Item(kCommandBrightnessContrast),
             Item(kCommandHueSaturation),
             Item(kCommandLevels),
@@ -112,7 +112,7 @@ std::vector<MenuSlot> StylesSlots()
             Item(kCommandImportStyleLibrary),
             Item(kCommandExportStyleLibrary),
             Separator(),
-            Item(kCommandAddStyleToLibrary, "New Style from Selection..."),
+            Item(kCommandAddStyleToLibrary, wxTRANSLATE("New Style from Selection...")),
             Item(kCommandAddAllStylesToLibrary)};
 }
 
@@ -127,13 +127,13 @@ std::vector<MenuSlot> ElementSlots()
             Item(kCommandElementReflect),
             Item(kCommandElementMatrix),
             Separator(),
-            Submenu("&Center"),
+            Submenu(wxTRANSLATE("&Center")),
             Item(kCommandCenterHorizontally),
             Item(kCommandCenterVertically),
             Item(kCommandCenterBoth),
             Item(kCommandCenterOnLargest),
             End(),
-            Submenu("A&lign"),
+            Submenu(wxTRANSLATE("A&lign")),
             Item(kCommandAlignLeft),
             Item(kCommandAlignHorizontalCenter),
             Item(kCommandAlignRight),
@@ -143,7 +143,7 @@ std::vector<MenuSlot> ElementSlots()
             Separator(),
             Item(kCommandPixelAlign),
             End(),
-            Submenu("&Distribute"),
+            Submenu(wxTRANSLATE("&Distribute")),
             Item(kCommandDistributeHorizontally),
             Item(kCommandDistributeVertically),
             End(),
@@ -161,7 +161,7 @@ std::vector<MenuSlot> PathSlots()
 {
     return {Item(kCommandConvertToPath),
             Item(kCommandMakeCompoundPath),
-            Submenu("Fill &Rule"),
+            Submenu(wxTRANSLATE("Fill &Rule")),
             Item(kCommandFillRuleNonZero),
             Item(kCommandFillRuleEvenOdd),
             End(),
@@ -230,9 +230,9 @@ std::vector<MenuSlot> ExplorerSlots()
             Separator(),
             Item(kCommandExplorerGroupInFolder),
             Item(kCommandCreateSvgSprite),
-            {K::Batch, 0, "&Batch Processing"},
+            {K::Batch, 0, wxTRANSLATE("&Batch Processing")},
             Separator(),
-            Submenu("Preview"),
+            Submenu(wxTRANSLATE("Preview")),
             Item(kCommandPreviewLight),
             Item(kCommandPreviewDark),
             Item(kCommandPreviewCheckerboard),
@@ -293,25 +293,25 @@ const char* MenuTitle(ActionMenu menu)
 {
     switch (menu) {
     case ActionMenu::File:
-        return "&File";
+        return wxTRANSLATE("&File");
     case ActionMenu::Edit:
-        return "&Edit";
+        return wxTRANSLATE("&Edit");
     case ActionMenu::Icon:
-        return "&Icon";
+        return wxTRANSLATE("&Icon");
     case ActionMenu::Element:
-        return "E&lement";
+        return wxTRANSLATE("E&lement");
     case ActionMenu::Path:
-        return "&Path";
+        return wxTRANSLATE("&Path");
     case ActionMenu::View:
-        return "&View";
+        return wxTRANSLATE("&View");
     case ActionMenu::Help:
-        return "&Help";
+        return wxTRANSLATE("&Help");
     case ActionMenu::Explorer:
-        return "E&xplorer";
+        return wxTRANSLATE("E&xplorer");
     case ActionMenu::Styles:
         break;
     }
-    return "&Styles";
+    return wxTRANSLATE("&Styles");
 }
 
 void AppendActionItem(wxMenu* menu, int id, const char* label, const char* accelerator)

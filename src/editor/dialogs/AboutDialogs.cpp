@@ -13,6 +13,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/stdpaths.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 #include "editor/webview/WhatsNewView.h"
@@ -188,6 +189,13 @@ std::vector<wxString> WhatsNewFolders()
 
 wxString InterfaceLocaleName()
 {
+    // The editor switches catalogues without a toolkit locale: the language
+    // in force is the one its own catalogue was loaded for.
+    if (wxTranslations* translations = wxTranslations::Get()) {
+        const wxString loaded = translations->GetBestTranslation(wxS("Shapewright"));
+        if (!loaded.empty())
+            return loaded;
+    }
     const wxLocale* locale = wxGetLocale();
     return locale ? locale->GetCanonicalName() : wxString();
 }

@@ -17,6 +17,7 @@
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
+#include "ui/StockButtonLabels.h"
 
 namespace sw {
 
@@ -83,6 +84,7 @@ AutoGradientDialog::AutoGradientDialog(wxWindow* parent, int target, int type, i
 
     main->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, side);
     SetSizer(main);
+    LabelStockButtons(this);
     Layout();
     Fit();
     CentreDialogOnParentDisplay(this);

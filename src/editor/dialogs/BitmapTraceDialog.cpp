@@ -62,7 +62,7 @@ wxImage ScaleIntoPreview(const wxImage& image, int fit)
 
 }  // namespace
 
-wxString PlaceTraceBitmapCaption() { return wxGetTranslation(wxString::FromUTF8("Place \xE2\x96\xBA Trace Bitmap")); }
+wxString PlaceTraceBitmapCaption() { return wxGetTranslation(wxString::FromUTF8(wxTRANSLATE("Place \xE2\x96\xBA Trace Bitmap"))); }
 
 BitmapTraceDialog::BitmapTraceDialog(wxWindow* parent, const wxImage& image, const std::string& previewColour,
                                      const wxString& defaultGroupId, wxConfigBase* settings)

@@ -35,6 +35,7 @@
 #include "ui/ThemedItemControls.h"
 #include "ui/qvMessageBox.h"
 #include "ui/qvPathTextCtrl.h"
+#include "ui/StockButtonLabels.h"
 
 namespace sw {
 
@@ -399,6 +400,7 @@ void qvDlgExportToBitmap::BuildLayout()
     wxStdDialogButtonSizer* buttons = CreateStdDialogButtonSizer(wxOK | wxCANCEL);
     top->Add(buttons, 0, wxEXPAND | wxALL, border);
     SetSizer(top);
+    sw::LabelStockButtons(this);
     sw::PadDialogButtonLabels(this);
 
     for (std::size_t i = sw::kExportOptionFirstFormat; i < sw::kExportOptionFirstFormat + sw::kExportFormatCount; ++i)

@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
+#include <wx/translation.h>
 
 #include "common/text/TextConversion.h"
 #include "common/text/XmlIndentation.h"
@@ -34,10 +35,10 @@ struct FormatTab {
 
 const FormatTab kFormatTabs[] = {
     {SourceCodeFormat::Svg, "SVG", false},
-    {SourceCodeFormat::MinifiedSvg, "Minified SVG", true},
+    {SourceCodeFormat::MinifiedSvg, wxTRANSLATE("Minified SVG"), true},
     {SourceCodeFormat::Xaml, "XAML", false},
     {SourceCodeFormat::WpfGeometry, "WPF Geometry", false},
-    {SourceCodeFormat::SvgSymbol, "SVG Symbol", true},
+    {SourceCodeFormat::SvgSymbol, wxTRANSLATE("SVG Symbol"), true},
     {SourceCodeFormat::VueTs, "VueTS", false},
     {SourceCodeFormat::ReactTs, "ReactTS", false},
     {SourceCodeFormat::Cpp, "C++", false},

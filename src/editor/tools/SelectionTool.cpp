@@ -442,7 +442,7 @@ void SelectionTool::RotateStep(const wxMouseEvent& event, swgfx::Point pointer)
         angle += 360.f;
     canvas->SetCursorMessage(RotationLabel(angle), {pointer.x, pointer.y});
     canvas->SetShowSelectionFrame(false);
-    canvas->SetHelpMessage(wxString::FromUTF8("Press SHIFT to snap angle to 15\xC2\xB0 steps."));
+    canvas->SetHelpMessage(wxGetTranslation(wxString::FromUTF8(wxTRANSLATE("Press SHIFT to snap angle to 15\xC2\xB0 steps."))));
 }
 
 void SelectionTool::MoveStep(const wxMouseEvent& event, swgfx::Point pointer)

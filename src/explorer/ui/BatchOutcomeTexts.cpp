@@ -302,21 +302,21 @@ wxString OutputFailureText(ExplorerOutputKind kind, std::int32_t outcome)
     // Rows: cancelled, rolled back, needs recovery, rejected; columns: the
     // three kinds.
     static const char* const kTexts[4][3] = {
-        {"SVG copy creation cancelled. No final outputs were changed.",
-         "Icon version creation cancelled. No final outputs were changed.",
-         "Icon export cancelled. No final outputs were changed."},
-        {"SVG copy creation did not complete. Output changes were rolled back.",
-         "Icon version creation did not complete. Output changes were rolled back.",
-         "Icon export did not complete. Output changes were rolled back."},
-        {"SVG copy creation needs recovery or cleanup. Outputs may have changed. Keep the recovery files and review "
-         "the details.",
-         "Icon version creation needs recovery or cleanup. Outputs may have changed. Keep the recovery files and "
-         "review the details.",
-         "Icon export needs recovery or cleanup. Outputs may have changed. Keep the recovery files and review the "
-         "details."},
-        {"SVG copy creation was rejected. No final outputs were changed.",
-         "Icon version creation was rejected. No final outputs were changed.",
-         "Icon export was rejected. No final outputs were changed."},
+        {wxTRANSLATE("SVG copy creation cancelled. No final outputs were changed."),
+         wxTRANSLATE("Icon version creation cancelled. No final outputs were changed."),
+         wxTRANSLATE("Icon export cancelled. No final outputs were changed.")},
+        {wxTRANSLATE("SVG copy creation did not complete. Output changes were rolled back."),
+         wxTRANSLATE("Icon version creation did not complete. Output changes were rolled back."),
+         wxTRANSLATE("Icon export did not complete. Output changes were rolled back.")},
+        {wxTRANSLATE("SVG copy creation needs recovery or cleanup. Outputs may have changed. Keep the recovery files and review "
+         "the details."),
+         wxTRANSLATE("Icon version creation needs recovery or cleanup. Outputs may have changed. Keep the recovery files and "
+         "review the details."),
+         wxTRANSLATE("Icon export needs recovery or cleanup. Outputs may have changed. Keep the recovery files and review the "
+         "details.")},
+        {wxTRANSLATE("SVG copy creation was rejected. No final outputs were changed."),
+         wxTRANSLATE("Icon version creation was rejected. No final outputs were changed."),
+         wxTRANSLATE("Icon export was rejected. No final outputs were changed.")},
     };
     const int row = outcome == 3 ? 0 : outcome == 4 ? 1 : outcome == 5 ? 2 : 3;
     const int column = kind == ExplorerOutputKind::Copies ? 0 : kind == ExplorerOutputKind::Versions ? 1 : 2;

@@ -125,10 +125,10 @@ wxString FormatExplorerCountText(const IconExplorerPresentation& presentation)
     wxString text;
     const auto discovered = static_cast<unsigned long long>(presentation.svgFileCount);
     if (!presentation.filterText.empty()) {
-        text.Printf(PluralCount(wxS("%llu of %llu icon"), wxS("%llu of %llu icons"), presentation.svgFileCount),
+        text.Printf(PluralCount("%llu of %llu icon", "%llu of %llu icons", presentation.svgFileCount),
                     static_cast<unsigned long long>(presentation.visibleSvgFileCount), discovered);
     } else {
-        text.Printf(PluralCount(wxS("%llu icon"), wxS("%llu icons"), presentation.svgFileCount), discovered);
+        text.Printf(PluralCount("%llu icon", "%llu icons", presentation.svgFileCount), discovered);
     }
     if (presentation.selectedSvgFileCount != 0) {
         text += wxS(" \u00B7 ");
@@ -147,7 +147,7 @@ wxString FormatExplorerStatusText(const IconExplorerPresentation& presentation)
         status = _("Scanning") + wxS("\u2026");
         if (presentation.svgFileCount != 0)
             status += wxS(" \u00B7 ") +
-                      wxString::Format(PluralCount(wxS("%llu icon discovered"), wxS("%llu icons discovered"),
+                      wxString::Format(PluralCount("%llu icon discovered", "%llu icons discovered",
                                                    presentation.svgFileCount),
                                        static_cast<unsigned long long>(presentation.svgFileCount));
         break;
@@ -172,7 +172,7 @@ wxString FormatExplorerStatusText(const IconExplorerPresentation& presentation)
     if (presentation.failedThumbnailSlots != 0) {
         if (!status.empty())
             status += wxS(" \u00B7 ");
-        status += wxString::Format(PluralCount(wxS("%llu preview unavailable"), wxS("%llu previews unavailable"),
+        status += wxString::Format(PluralCount("%llu preview unavailable", "%llu previews unavailable",
                                                presentation.failedThumbnailSlots),
                                    static_cast<unsigned long long>(presentation.failedThumbnailSlots));
     }

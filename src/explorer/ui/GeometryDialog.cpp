@@ -42,11 +42,11 @@ wxString GeometryActionLabel(int action)
     case 1:
         return _("Fit inside margins");
     case 2:
-        return wxGetTranslation(wxString::FromUTF8("Rotate 90\xC2\xB0 left"));
+        return wxGetTranslation(wxString::FromUTF8(wxTRANSLATE("Rotate 90\xC2\xB0 left")));
     case 3:
-        return wxGetTranslation(wxString::FromUTF8("Rotate 90\xC2\xB0 right"));
+        return wxGetTranslation(wxString::FromUTF8(wxTRANSLATE("Rotate 90\xC2\xB0 right")));
     case 4:
-        return wxGetTranslation(wxString::FromUTF8("Rotate 180\xC2\xB0"));
+        return wxGetTranslation(wxString::FromUTF8(wxTRANSLATE("Rotate 180\xC2\xB0")));
     case 5:
         return _("Flip horizontally");
     case 6:

@@ -1,47 +1,33 @@
 #include "installer/engine/InstallerLanguages.h"
 
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <string_view>
 #include <system_error>
 
+#include "common/text/InterfaceLanguageTable.h"
+
 namespace swinstall {
 
 namespace {
 
-constexpr InstallerLanguage kLanguages[kLanguageCount] = {
-    {1, "Deutsch", "_GE", "de", 387, 387, 387, 0, 0},
-    {2, "English", "", "en", 177, 177, 177, 0, 0},
-    {3, "Español", "_SP", "es", 764, 764, 764, 0, 0},
-    {4, "Ελληνική", "_GR", "el", 395, 395, 395, 0, 0},
-    {5, "Français", "_FR", "fr", 302, 302, 302, 0, 0},
-    {6, "Italiano", "_IT", "it", 437, 437, 437, 0, 0},
-    {7, "Nederlands", "_DU", "nl", 163, 163, 163, 0, 0},
-    {8, "Portuguese", "_PT", "pt", 637, 637, 637, 0, 0},
-    {9, "Български", "_BG", "bg", 96, 96, 96, 0, 0},
-    {10, "中文", "_CH", "zh", 130, 130, 131, 138, 0},
-    {11, "日本語", "_JA", "ja", 442, 442, 442, 0, 0},
-    {12, "한국어", "_KO", "ko", 491, 491, 491, 0, 0},
-    {13, "Hrvatski", "_HR", "hr", 148, 148, 148, 0, 0},
-    {14, "Čeština", "_CZ", "cs", 151, 151, 151, 0, 0},
-    {15, "Dansk", "_DA", "da", 153, 153, 153, 0, 0},
-    {16, "Русский", "_RU", "ru", 669, 669, 669, 0, 0},
-    {17, "Українська", "_UK", "uk", 859, 859, 859, 0, 0},
-    {18, "Eesti", "_ET", "et", 287, 287, 287, 0, 0},
-    {19, "Suomi", "_FI", "fi", 300, 300, 300, 0, 0},
-    {20, "हिन्दी", "_HI", "hi", 413, 413, 413, 0, 0},
-    {21, "Magyar", "_HU", "hu", 415, 415, 415, 0, 0},
-    {22, "Latviešu", "_LV", "lv", 511, 511, 512, 0, 0},
-    {23, "Lietuvių", "_LT", "lt", 518, 518, 519, 0, 0},
-    {24, "Norsk", "_NO", "no", 607, 607, 612, 0, 0},
-    {25, "Polski", "_PL", "pl", 635, 635, 636, 0, 0},
-    {26, "Română", "_RO", "ro", 664, 664, 666, 0, 0},
-    {27, "Srpski", "_SR", "sr@latin", 712, 712, 726, 0, 0},
-    {28, "Slovenčina", "_SK", "sk", 751, 751, 752, 0, 0},
-    {29, "Slovenščina", "_SL", "sl", 753, 753, 754, 0, 0},
-    {30, "Svenska", "_SV", "sv", 802, 802, 802, 804, 805},
-    {31, "Türkçe", "_TR", "tr", 851, 851, 853, 0, 0},
-};
+// The wizard's rows in index order, taken from the shared language table.
+std::array<InstallerLanguage, kLanguageCount> MakeRows() {
+    std::array<InstallerLanguage, kLanguageCount> rows{};
+    for (const sw::InterfaceLanguage& language : sw::InterfaceLanguages()) {
+        if (language.wizardIndex < 1 || language.wizardIndex > kLanguageCount) continue;
+        rows[static_cast<std::size_t>(language.wizardIndex - 1)] = {language.wizardIndex, language.listName,
+                                                                    language.suffix,      language.catalogue,
+                                                                    language.canonical,   language.toolkitLanguage};
+    }
+    return rows;
+}
+
+const std::array<InstallerLanguage, kLanguageCount>& Rows() {
+    static const std::array<InstallerLanguage, kLanguageCount> rows = MakeRows();
+    return rows;
+}
 
 // Locale language names that are not a row's own catalogue name.
 struct LocaleAlias {
@@ -54,14 +40,14 @@ constexpr LocaleAlias kAliases[] = {{"bs", 13}, {"nb", 24}, {"nn", 24}, {"sr", 2
 
 const InstallerLanguage& LanguageRow(int index) {
     if (index < 1 || index > kLanguageCount) index = kEnglishIndex;
-    return kLanguages[index - 1];
+    return Rows()[static_cast<std::size_t>(index - 1)];
 }
 
 int LanguageIndexForLocale(const std::string& locale) {
     // The language part of a POSIX locale name ("sr_RS@latin" gives "sr").
     const std::string code = locale.substr(0, locale.find_first_of("_.@"));
     if (code.empty()) return kEnglishIndex;
-    for (const InstallerLanguage& row : kLanguages) {
+    for (const InstallerLanguage& row : Rows()) {
         const std::string name = row.catalogue;
         if (name.substr(0, name.find('@')) == code) return row.index;
     }
@@ -72,19 +58,14 @@ int LanguageIndexForLocale(const std::string& locale) {
 }
 
 std::optional<int> LanguageIndexForEditorCode(long code) {
-    for (const InstallerLanguage& row : kLanguages) {
-        if ((code >= row.firstCodeRead && code <= row.lastCodeRead) ||
-            (row.otherCodeRead != 0 && code == row.otherCodeRead) ||
-            (row.otherCodeRead2 != 0 && code == row.otherCodeRead2)) {
-            return row.index;
-        }
-    }
-    return std::nullopt;
+    const sw::InterfaceLanguage* language = sw::InterfaceLanguageOfToolkit(code);
+    if (!language || language->wizardIndex == 0) return std::nullopt;
+    return language->wizardIndex;
 }
 
 int EditorLanguageCode(int index) {
     if (index < 1 || index > kLanguageCount) return kEnglishEditorCode;
-    return kLanguages[index - 1].codeWritten;
+    return LanguageRow(index).editorCode;
 }
 
 std::optional<long> EditorLanguageSetting(const std::string& settingsText) {

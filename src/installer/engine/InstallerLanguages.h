@@ -10,18 +10,17 @@ namespace swinstall {
 
 inline constexpr int kLanguageCount = 31;
 inline constexpr int kEnglishIndex = 2;
-inline constexpr int kEnglishEditorCode = 177;
+// The editor's number for English (the toolkit's language number).
+inline constexpr int kEnglishEditorCode = 175;
 
+// A wizard language: a view of its row in the shared language table.
 struct InstallerLanguage {
     int index;              // 1 to 31
     const char* listName;   // native name, UTF-8
     const char* suffix;     // "_FR"; "" for English
     const char* catalogue;  // gettext language name ("fr", "sr@latin")
-    int codeWritten;        // the editor code for this language
-    int firstCodeRead;      // editor codes read as this language,
-    int lastCodeRead;       // one range per row
-    int otherCodeRead;      // one more single code (0: none)
-    int otherCodeRead2;
+    const char* canonical;  // the toolkit's canonical name ("fr", "sr")
+    int editorCode;         // the editor's number: the toolkit's language number
 };
 
 // The row of an index; English for anything outside 1 to 31.
@@ -31,10 +30,12 @@ const InstallerLanguage& LanguageRow(int index);
 // English without a row.
 int LanguageIndexForLocale(const std::string& locale);
 
-// The index whose read codes hold `code`; empty when none does.
+// The index whose editor number is `code` (Czech (Czechia) reads as Czech);
+// empty when none is.
 std::optional<int> LanguageIndexForEditorCode(long code);
 
-// The code written for an index; 177 for anything without a row.
+// The editor number written for an index; English for anything without a
+// row.
 int EditorLanguageCode(int index);
 
 // "ApplicationLanguage" under [Options] of the editor's settings text;
@@ -42,7 +43,7 @@ int EditorLanguageCode(int index);
 std::optional<long> EditorLanguageSetting(const std::string& settingsText);
 
 // The starting language: the locale's row, replaced by the editor's saved
-// language when that is one of the codes read.
+// language when that is one of the wizard's.
 int ChooseInterfaceLanguage(const std::string& locale, const std::string& settingsText);
 
 // "Agreement" becomes "Agreement_FR" for French; English appends nothing.

@@ -25,8 +25,9 @@ public:
 
     wxArrayString GetAvailableTranslations(const wxString&) const override {
         wxArrayString languages;
-        for (const char* name : {"en", "fr"}) {
-            if (!EmbeddedResource(std::string(name) + ".mo").empty()) languages.Add(name);
+        for (int index = 1; index <= kLanguageCount; ++index) {
+            const std::string name = LanguageRow(index).catalogue;
+            if (!EmbeddedResource(name + ".mo").empty()) languages.Add(wxString::FromUTF8(name));
         }
         return languages;
     }

@@ -33,6 +33,7 @@
 #include "installer/ui/InstallerCatalogue.h"
 #include "installer/ui/InstallerCheckBox.h"
 #include "installer/ui/InstallerDialogs.h"
+#include "installer/ui/InstallerResources.h"
 #include "installer/ui/InstallerTheme.h"
 #include "platform/ProcessSpawn.h"
 #include "platform/ui/AccessibleWindow.h"
@@ -224,7 +225,11 @@ wxHtmlWindow* AddDocument(wxPanel* panel, wxSizer* sizer, const std::string& bas
     auto* document = new wxHtmlWindow(panel, kIdDocument, wxDefaultPosition, panel->FromDIP(wxSize(560, 200)),
                                       wxHW_SCROLLBAR_AUTO | wxBORDER_SIMPLE);
     document->SetBackgroundColour(Colours().documentBackground);
-    document->SetPage(ThemedDocument(LocalizedDocumentName(base, languageIndex) + ".html"));
+    // A language without its own document shows the English one rather
+    // than an empty page.
+    std::string resource = LocalizedDocumentName(base, languageIndex) + ".html";
+    if (EmbeddedResource(resource).empty()) resource = base + ".html";
+    document->SetPage(ThemedDocument(resource));
     swplatform::AttachAccessible(*document, std::make_unique<DocumentAnswers>(*document, name));
     sizer->Add(document, 1, wxEXPAND | wxBOTTOM, panel->FromDIP(8));
     return document;

@@ -32,17 +32,17 @@ struct SharedStyleRowSpec {
 constexpr SharedStyleRowSpec kSharedStyleRows[] = {
     {"Fill", "fill", true},
     {"Stroke", "stroke", true},
-    {"Color context", "color", true},
-    {"Stroke width", "stroke-width", false},
-    {"Opacity", "opacity", false},
-    {"Fill opacity", "fill-opacity", false},
-    {"Stroke opacity", "stroke-opacity", false},
-    {"Line cap", "stroke-linecap", false},
-    {"Line join", "stroke-linejoin", false},
-    {"Miter limit", "stroke-miterlimit", false},
-    {"Dash array", "stroke-dasharray", false},
-    {"Dash offset", "stroke-dashoffset", false},
-    {"Fill rule", "fill-rule", false},
+    {wxTRANSLATE("Color context"), "color", true},
+    {wxTRANSLATE("Stroke width"), "stroke-width", false},
+    {wxTRANSLATE("Opacity"), "opacity", false},
+    {wxTRANSLATE("Fill opacity"), "fill-opacity", false},
+    {wxTRANSLATE("Stroke opacity"), "stroke-opacity", false},
+    {wxTRANSLATE("Line cap"), "stroke-linecap", false},
+    {wxTRANSLATE("Line join"), "stroke-linejoin", false},
+    {wxTRANSLATE("Miter limit"), "stroke-miterlimit", false},
+    {wxTRANSLATE("Dash array"), "stroke-dasharray", false},
+    {wxTRANSLATE("Dash offset"), "stroke-dashoffset", false},
+    {wxTRANSLATE("Fill rule"), "fill-rule", false},
 };
 
 // The whole text as one number, whatever the locale.

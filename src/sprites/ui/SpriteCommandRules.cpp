@@ -38,22 +38,22 @@ bool RenameAllowed(const swsprite::Session& session, std::size_t index)
 const char* SpriteCommandLabel(int offset, bool sharedEditing)
 {
     switch (offset) {
-    case kSpriteNewSprite: return "New &Sprite...";
-    case kSpriteNewIcon: return "New Icon...";
-    case kSpriteImportFiles: return "Import SVG Files...";
-    case kSpriteDuplicateIcon: return "Duplicate Icon";
-    case kSpriteRenameIcon: return "Rename Icon...";
-    case kSpriteChangeId: return "Change SVG ID...";
-    case kSpriteRemoveIcon: return "Remove Icon";
-    case kSpriteMoveLeft: return "Move Icon Left";
-    case kSpriteMoveRight: return "Move Icon Right";
-    case kSpriteSortByName: return "Sort Icons by Name";
-    case kSpriteExportIcons: return "Export Icons...";
-    case kSpriteCopyUsageCode: return "Copy SVG Usage Code";
-    case kSpriteSharedResources: return "Shared Resources...";
-    case kSpriteProperties: return "Sprite Properties...";
-    case kSpriteEditSharedSymbol: return sharedEditing ? "Finish Shared Symbol Editing" : "Edit Shared Symbol...";
-    case kSpriteOpenLegacy: return "Open Legacy SVG Sprite...";
+    case kSpriteNewSprite: return wxTRANSLATE("New &Sprite...");
+    case kSpriteNewIcon: return wxTRANSLATE("New Icon...");
+    case kSpriteImportFiles: return wxTRANSLATE("Import SVG Files...");
+    case kSpriteDuplicateIcon: return wxTRANSLATE("Duplicate Icon");
+    case kSpriteRenameIcon: return wxTRANSLATE("Rename Icon...");
+    case kSpriteChangeId: return wxTRANSLATE("Change SVG ID...");
+    case kSpriteRemoveIcon: return wxTRANSLATE("Remove Icon");
+    case kSpriteMoveLeft: return wxTRANSLATE("Move Icon Left");
+    case kSpriteMoveRight: return wxTRANSLATE("Move Icon Right");
+    case kSpriteSortByName: return wxTRANSLATE("Sort Icons by Name");
+    case kSpriteExportIcons: return wxTRANSLATE("Export Icons...");
+    case kSpriteCopyUsageCode: return wxTRANSLATE("Copy SVG Usage Code");
+    case kSpriteSharedResources: return wxTRANSLATE("Shared Resources...");
+    case kSpriteProperties: return wxTRANSLATE("Sprite Properties...");
+    case kSpriteEditSharedSymbol: return sharedEditing ? wxTRANSLATE("Finish Shared Symbol Editing") : wxTRANSLATE("Edit Shared Symbol...");
+    case kSpriteOpenLegacy: return wxTRANSLATE("Open Legacy SVG Sprite...");
     default: return "";
     }
 }

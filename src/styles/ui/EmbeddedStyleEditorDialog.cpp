@@ -16,6 +16,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/translation.h>
 
 #include "editor/controlbar/StrokeGlyphs.h"
 #include "styles/embedded/RuleEditing.h"
@@ -55,19 +56,19 @@ struct CssRowSpec {
 const std::vector<CssRowSpec>& CssRows()
 {
     static const std::vector<CssRowSpec> rows = {
-        {0, "Color context:", "color", {"currentColor", "inherit", "#000000"}, 0, false, true, false, false},
-        {0, "Opacity:", "opacity", {}, 10, true, false, false, false},
-        {0, "Fill rule:", "fill-rule", {"nonzero", "evenodd", "inherit"}, 0, false, false, false, false},
-        {1, "Fill:", "fill", {"none", "currentColor", "inherit", "#000000"}, 0, false, true, false, false},
-        {1, "Fill opacity:", "fill-opacity", {}, 10, true, false, false, false},
-        {2, "Stroke:", "stroke", {"none", "currentColor", "inherit", "#000000"}, 0, false, true, false, false},
-        {2, "Stroke opacity:", "stroke-opacity", {}, 10, true, false, false, false},
-        {3, "Width (SVG units):", "stroke-width", {}, 0.25, false, false, false, false},
-        {3, "Line cap:", "stroke-linecap", {}, 0, false, false, true, false},
-        {3, "Line join:", "stroke-linejoin", {}, 0, false, false, false, true},
-        {3, "Miter limit:", "stroke-miterlimit", {}, 1, false, false, false, false},
-        {3, "Dash array:", "stroke-dasharray", {"none", "inherit"}, 0, false, false, false, false},
-        {3, "Dash offset:", "stroke-dashoffset", {}, 0.25, false, false, false, false},
+        {0, wxTRANSLATE("Color context:"), "color", {"currentColor", "inherit", "#000000"}, 0, false, true, false, false},
+        {0, wxTRANSLATE("Opacity:"), "opacity", {}, 10, true, false, false, false},
+        {0, wxTRANSLATE("Fill rule:"), "fill-rule", {"nonzero", "evenodd", "inherit"}, 0, false, false, false, false},
+        {1, wxTRANSLATE("Fill:"), "fill", {"none", "currentColor", "inherit", "#000000"}, 0, false, true, false, false},
+        {1, wxTRANSLATE("Fill opacity:"), "fill-opacity", {}, 10, true, false, false, false},
+        {2, wxTRANSLATE("Stroke:"), "stroke", {"none", "currentColor", "inherit", "#000000"}, 0, false, true, false, false},
+        {2, wxTRANSLATE("Stroke opacity:"), "stroke-opacity", {}, 10, true, false, false, false},
+        {3, wxTRANSLATE("Width (SVG units):"), "stroke-width", {}, 0.25, false, false, false, false},
+        {3, wxTRANSLATE("Line cap:"), "stroke-linecap", {}, 0, false, false, true, false},
+        {3, wxTRANSLATE("Line join:"), "stroke-linejoin", {}, 0, false, false, false, true},
+        {3, wxTRANSLATE("Miter limit:"), "stroke-miterlimit", {}, 1, false, false, false, false},
+        {3, wxTRANSLATE("Dash array:"), "stroke-dasharray", {"none", "inherit"}, 0, false, false, false, false},
+        {3, wxTRANSLATE("Dash offset:"), "stroke-dashoffset", {}, 0.25, false, false, false, false},
     };
     return rows;
 }

@@ -12,6 +12,7 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/translation.h>
 #include <wx/windowid.h>
 
 #include "platform/ui/AccessibleToolBar.h"
@@ -60,17 +61,17 @@ struct IconToolSpec {
 const std::array<const IconToolSpec*, 10>& IconToolOrder()
 {
     static const IconToolSpec specs[] = {
-        {IconAction::NewStyle, &sw::SvgPanelNew, "New Icon Style...", "Create a shared style in this icon"},
-        {IconAction::AssignToSelection, &sw::SvgStyleAssign, "Assign Style to Selection",
-         "Link the selected elements to this style"},
-        {IconAction::SelectUsers, &sw::SvgStyleSelectUsers, "Select Users", "Select elements that use this style"},
-        {IconAction::EditStyle, &sw::SvgStyleEdit, "Edit Icon Style...", "Edit the selected shared style"},
-        {IconAction::DuplicateStyle, &sw::SvgExplorerDuplicate, "Duplicate Icon Style...",
-         "Create a copy of the selected shared style"},
-        {IconAction::DeleteStyle, &sw::SvgPanelDelete, "Delete Icon Style...", "Delete the selected shared style"},
-        {IconAction::RemoveEmbeddedStyles, &sw::SvgStyleRemoveEmbedded, "Remove Embedded Styles...",
-         "Remove shared styles while preserving this icon's appearance"},
-        {IconAction::StylesMenu, &sw::SvgPanelMenu, "Icon Styles Menu", "Manage styles embedded in this icon"},
+        {IconAction::NewStyle, &sw::SvgPanelNew, wxTRANSLATE("New Icon Style..."), wxTRANSLATE("Create a shared style in this icon")},
+        {IconAction::AssignToSelection, &sw::SvgStyleAssign, wxTRANSLATE("Assign Style to Selection"),
+         wxTRANSLATE("Link the selected elements to this style")},
+        {IconAction::SelectUsers, &sw::SvgStyleSelectUsers, wxTRANSLATE("Select Users"), wxTRANSLATE("Select elements that use this style")},
+        {IconAction::EditStyle, &sw::SvgStyleEdit, wxTRANSLATE("Edit Icon Style..."), wxTRANSLATE("Edit the selected shared style")},
+        {IconAction::DuplicateStyle, &sw::SvgExplorerDuplicate, wxTRANSLATE("Duplicate Icon Style..."),
+         wxTRANSLATE("Create a copy of the selected shared style")},
+        {IconAction::DeleteStyle, &sw::SvgPanelDelete, wxTRANSLATE("Delete Icon Style..."), wxTRANSLATE("Delete the selected shared style")},
+        {IconAction::RemoveEmbeddedStyles, &sw::SvgStyleRemoveEmbedded, wxTRANSLATE("Remove Embedded Styles..."),
+         wxTRANSLATE("Remove shared styles while preserving this icon's appearance")},
+        {IconAction::StylesMenu, &sw::SvgPanelMenu, wxTRANSLATE("Icon Styles Menu"), wxTRANSLATE("Manage styles embedded in this icon")},
     };
     static const std::array<const IconToolSpec*, 10> order = {&specs[0], &specs[1], &specs[2], nullptr,  &specs[3],
                                                            &specs[4], &specs[5], nullptr,   &specs[6], &specs[7]};

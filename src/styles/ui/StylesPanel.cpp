@@ -8,6 +8,7 @@
 #include <wx/sizer.h>
 #include <wx/sstream.h>
 #include <wx/stattext.h>
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "editor/actions/ActionIds.h"
@@ -57,10 +58,10 @@ struct ToolIcon {
 };
 
 const ToolIcon kToolIcons[] = {
-    {Action::NewStyleFromSelection, &sw::SvgPanelNew, "New Style from Selection",
-     "Save the appearance of one selected drawable element"},
-    {Action::DeleteStyle, &sw::SvgExplorerDelete, "Delete Style", "Delete the selected saved style"},
-    {Action::ShowLibraryMenu, &sw::SvgPanelMenu, "Style Library Menu", "Manage style libraries and styles"},
+    {Action::NewStyleFromSelection, &sw::SvgPanelNew, wxTRANSLATE("New Style from Selection"),
+     wxTRANSLATE("Save the appearance of one selected drawable element")},
+    {Action::DeleteStyle, &sw::SvgExplorerDelete, wxTRANSLATE("Delete Style"), wxTRANSLATE("Delete the selected saved style")},
+    {Action::ShowLibraryMenu, &sw::SvgPanelMenu, wxTRANSLATE("Style Library Menu"), wxTRANSLATE("Manage style libraries and styles")},
 };
 
 std::pair<wxBitmapBundle, wxBitmapBundle> MakeToolIconPair(const wxString& svg, int size)

@@ -3,9 +3,14 @@
 // choice of the language.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include <wx/intl.h>
 #include <wx/translation.h>
@@ -222,6 +227,43 @@ TEST(InterfaceLanguage, StartUpLoadsAnInstalledCatalogueOrFallsBackToEnglish)
     EXPECT_EQ(language, wxLANGUAGE_CZECH_CZECHIA);
     EXPECT_EQ(wxGetTranslation(wxS("Which")), wxS("cz"));
     sw::ReleaseInterfaceLanguage();
+}
+
+// The desktop's language comes from the environment even where the system
+// has not generated that locale (the toolkit then reports none).
+TEST(InterfaceLanguage, DefaultFollowsTheEnvironmentsLanguage)
+{
+    const char* const names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    const struct {
+        const char* lcAll;
+        const char* lang;
+        int language;
+    } cases[] = {
+        {"", "ja_JP.UTF-8", wxLANGUAGE_JAPANESE},
+        {"", "pl_PL.UTF-8", wxLANGUAGE_POLISH},
+        {"", "de_DE.UTF-8", wxLANGUAGE_GERMAN},
+        {"", "sr_RS@latin", wxLANGUAGE_SERBIAN},
+        {"fr_FR.UTF-8", "ja_JP.UTF-8", wxLANGUAGE_FRENCH},
+        {"", "C", wxLANGUAGE_ENGLISH},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        unsetenv("LC_MESSAGES");
+        setenv("LC_ALL", c.lcAll, 1);
+        setenv("LANG", c.lang, 1);
+        EXPECT_EQ(sw::DefaultInterfaceLanguage(), c.language);
+    }
+    for (const auto& [name, value] : saved) {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
 }
 
 }  // namespace

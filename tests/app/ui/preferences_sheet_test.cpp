@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <filesystem>
+#include <vector>
 
 #include <wx/bmpbuttn.h>
 #include <wx/bookctrl.h>
@@ -43,26 +44,33 @@ public:
 };
 
 // Czech and French catalogues beside the test program for the language
-// list; removed again when the test ends.
+// list; removed again when the test ends. The build puts its own
+// catalogues there too: a language it ships is listed already and is left
+// as it is.
 class InstalledLanguages {
 public:
     InstalledLanguages()
     {
         m_root = fs::path(sw::TranslationsFolder().utf8_string());
-        for (const char* name : {"cs", "fr"})
+        for (const char* name : {"cs", "fr"}) {
+            if (fs::exists(m_root / name))
+                continue;
             language_test::WriteMoCatalogue(m_root / name / "Shapewright.mo",
                                             language_test::CatalogueEntries({{"Which", name}}));
+            m_written.push_back(m_root / name);
+        }
     }
     ~InstalledLanguages()
     {
-        for (const char* name : {"cs", "fr"})
-            fs::remove_all(m_root / name);
+        for (const fs::path& folder : m_written)
+            fs::remove_all(folder);
         std::error_code ignored;
         fs::remove(m_root, ignored);
     }
 
 private:
     fs::path m_root;
+    std::vector<fs::path> m_written;
 };
 
 class PreferencesSheetTest : public ::testing::Test {
@@ -132,8 +140,8 @@ TEST_F(PreferencesSheetTest, OkStoresLanguageAndAppearanceAndFlagsWhatChanged)
     const Case cases[] = {
         {"Czech (Czechia) shows as Czech and is stored as Czech", wxLANGUAGE_CZECH_CZECHIA, 0,
          [](PreferencesPropertySheet&) {}, wxLANGUAGE_CZECH, 0, true, false},
-        {"a language without a row keeps its value", wxLANGUAGE_GERMAN, 0, [](PreferencesPropertySheet&) {},
-         wxLANGUAGE_GERMAN, 0, false, false},
+        {"a language without a row keeps its value", wxLANGUAGE_CATALAN, 0, [](PreferencesPropertySheet&) {},
+         wxLANGUAGE_CATALAN, 0, false, false},
         {"French chosen", wxLANGUAGE_ENGLISH, 0,
          [](PreferencesPropertySheet& s) {
              for (std::size_t row = 0; row < s.LanguageIdentifiers().size(); ++row)
@@ -166,7 +174,7 @@ TEST_F(PreferencesSheetTest, OkStoresLanguageAndAppearanceAndFlagsWhatChanged)
             ASSERT_NE(selected, wxNOT_FOUND);
             EXPECT_EQ(sheet.LanguageList()->GetString(static_cast<unsigned>(selected)), wxS("Czech"));
         }
-        if (c.storedLanguage == wxLANGUAGE_GERMAN) {
+        if (c.storedLanguage == wxLANGUAGE_CATALAN) {
             EXPECT_EQ(selected, wxNOT_FOUND);
         }
         EXPECT_EQ(RunSheet(sheet,

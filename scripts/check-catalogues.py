@@ -1,0 +1,296 @@
+#!/usr/bin/env python3
+"""Checks translation catalogues against their template.
+
+    check-catalogues.py (--pot <template> | --sources <folder>) (--po-dir <folder> | <catalogue.po>...)
+
+--sources extracts the template from the folder's C++ files (texts marked
+with _ and wxTRANSLATE); --po-dir takes every .po file of the folder.
+
+Every entry of the template must be translated in every catalogue: not
+missing, not fuzzy, not empty, and not the English text itself unless the
+keep list below names it for that language (program names, units, formats
+that read the same). A translation keeps its original's placeholders
+(printf conversions and {names}), line breaks and tabs, the key names after
+a tab, and exactly one accelerator where the original has one; within one
+source file (one dialog, page or panel) two texts whose accelerators differ
+in English do not share one in translation. Entries the template no longer
+has are reported, and every catalogue passes msgfmt --check.
+"""
+import argparse
+import os
+import re
+import subprocess
+import sys
+
+# Texts that read the same in a language, by language ("*": every one).
+KEEP = {
+    "*": {"OK", "SVG", "px", "PNG", "ICO", "ICNS", "BMP", "JPEG", "GIF", "XAML", "WPF Geometry", "VueTS", "ReactTS",
+          "C++", "SwiftUI", "VectorDrawable", "VS Code", "Shapewright", "Quorvel Shapewright", "ID", "URL", "MCP",
+          "CSS", "HTML", "RGB", "HSB", "HSL", "HEX", "%s", "%d", "%d%%", "%s: %s", "%zu", "%d px", "%s px", "x", "X",
+          "Y", "Shift", "Ctrl", "Alt", "Tab", "Esc", "Enter", "Del", "%", "#", "{AppName}", "{ProductName}",
+          "Visual Studio Code", "Visual Studio 2022 / 2026", "Quorvel Shapewright 2.30", "currentColor", "inherit",
+          "Visual Studio Code (Insiders)", "Visual Studio Code (Stable)", "X:", "Y:", "H:", "HEX", "HSL", "RGB",
+          "Sprite"},
+    "de": {"Installation", "&Filter:", "&Position:", "Code", "Cyan", "E&xplorer", "Editor", "Ellipse", "Explorer", "Format:",
+           "Horizontal:", "Internet", "Linear", "M&atrix...", "Magenta", "Original", "Polygon", "Radial", "Text:",
+           "Updates", "ViewBox:", "Zoom (Num /)", "Name", "Name:", "Text", "Text (T)", "Zoom", "&Zoom", "Element", "E&lement", "Export", "Status", "Info",
+           "Design", "Start", "Filter", "Layout", "Stop", "Normal", "Optimum", "Icon", "Icons", "Sprite", "Sprites",
+           "Offset", "Offset:", "Radius", "Radius:", "Pixel", "Opacity", "Tool", "Hot", "Preview"},
+    "fr": {"Informations", "Installation", "Auto", "Code", "Cyan", "Diagnostic", "Documents", "Ellipse", "Internet",
+           "Magenta", "Monochrome", "Original", "Palettes", "Pixel", "Pixels (px)", "Radial", "Rectangle",
+           "Saturation", "Style %u", "Styles", "Zoom", "Zoom (Num /)", "&Zoom", "&Styles"},
+    "es": {"0 bytes", "&Zoom", "Color", "Editor", "Error", "General", "Horizontal:", "Internet", "Magenta", "Original",
+           "Radial", "Vertical:", "ViewBox:", "Zoom", "Zoom (Num /)"},
+    "pl": {"%s (element %u)", "&Gradient", "E&lement", r'Folder \"%s\"', "Format:", "Gradient", "Gradient: %s",
+           "Internet", "Magenta", "Sprite", "ViewBox:"},
+    "ja": {"SVG ID:", "ViewBox:"},
+}
+
+LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
+CONVERSION = re.compile(r"%(?:\d+\$)?[-+#0']*(?:\d+|\*)?(?:\.(?:\d+|\*))?(?:hh|h|ll|l|zu|z|j|t|L)?[diouxXeEfFgGcsp%]")
+NAMED = re.compile(r"\{\w+\}")
+
+
+class Entry:
+    def __init__(self):
+        self.context = None
+        self.msgid = None
+        self.plural = None
+        self.msgstr = {}
+        self.fuzzy = False
+        self.files = set()
+        self.obsolete = False
+
+    def key(self):
+        return (self.context, self.msgid)
+
+
+def read_catalogue(path):
+    """The entries of a .po or .pot file, the header left out."""
+    entries = []
+    current = Entry()
+    field = None
+
+    def finish():
+        nonlocal current, field
+        if current.msgid is not None and (current.msgid or current.context):
+            entries.append(current)
+        current = Entry()
+        field = None
+
+    for raw in open(path, encoding="utf-8"):
+        line = raw.rstrip("\n")
+        if not line.strip():
+            finish()
+            continue
+        if line.startswith("#~"):
+            current.obsolete = True
+            line = line[2:].strip()
+            if not line:
+                continue
+        elif line.startswith("#,"):
+            current.fuzzy = "fuzzy" in line
+            continue
+        elif line.startswith("#:"):
+            for ref in line[2:].split():
+                current.files.add(ref.rsplit(":", 1)[0] if re.search(r":\d+$", ref) else ref)
+            continue
+        elif line.startswith("#"):
+            continue
+        if line.startswith("msgctxt "):
+            if current.msgid is not None:
+                finish()
+            field = ("context",)
+            current.context = ""
+        elif line.startswith("msgid_plural "):
+            field = ("plural",)
+            current.plural = ""
+        elif line.startswith("msgid "):
+            if current.msgid is not None:
+                finish()
+            field = ("msgid",)
+            current.msgid = ""
+        elif line.startswith("msgstr["):
+            index = int(line[7:line.index("]")])
+            field = ("msgstr", index)
+            current.msgstr[index] = ""
+        elif line.startswith("msgstr "):
+            field = ("msgstr", 0)
+            current.msgstr[0] = ""
+        text = "".join(LITERAL.findall(line))
+        if field is None:
+            continue
+        if field[0] == "msgstr":
+            current.msgstr[field[1]] += text
+        else:
+            setattr(current, field[0], getattr(current, field[0]) + text)
+    finish()
+    return entries
+
+
+def placeholders(text):
+    """The conversions in argument order (numbered ones by their number),
+    then the named placeholders in any order."""
+    conversions = [c for c in CONVERSION.findall(text) if c != "%%"]
+    numbered = [c for c in conversions if re.match(r"%\d+\$", c)]
+    if numbered:
+        conversions = [re.sub(r"\d+\$", "", c) for c in sorted(numbered, key=lambda c: int(c[1:c.index("$")]))]
+    return conversions + sorted(NAMED.findall(text))
+
+
+def accelerator(text):
+    """The accelerator letter of a label, lower case; None without one."""
+    label = text.split("\\t", 1)[0].replace("&&", "")
+    at = label.find("&")
+    if at < 0 or at + 1 >= len(label):
+        return None
+    return label[at + 1].lower()
+
+
+def check_entry(language, original, translation, problems):
+    where = "%s: %r" % (language, original.msgid)
+    forms = [translation.msgstr.get(i, "") for i in sorted(translation.msgstr)] or [""]
+    if translation.fuzzy:
+        problems.append("%s is fuzzy" % where)
+    if any(not form for form in forms):
+        problems.append("%s is untranslated" % where)
+        return
+    keep = KEEP["*"] | KEEP.get(language, set())
+    if not re.search(r"[A-Za-z]{3,}", NAMED.sub("", CONVERSION.sub("", original.msgid))):
+        keep = keep | {original.msgid}
+    if language != "en" and original.plural is None and forms[0] == original.msgid and original.msgid not in keep:
+        problems.append("%s is left in English (add it to the keep list if that is right)" % where)
+    sources = [original.msgid] + ([original.plural] if original.plural is not None else [])
+    for form in forms:
+        if placeholders(form) not in [placeholders(s) for s in sources]:
+            problems.append("%s changes the placeholders: %r" % (where, form))
+        for escape, name in (("\\n", "line breaks"), ("\\t", "tabs")):
+            if form.count(escape) != original.msgid.count(escape):
+                problems.append("%s changes the %s: %r" % (where, name, form))
+        if "\\t" in original.msgid and form.split("\\t", 1)[-1] != original.msgid.split("\\t", 1)[-1]:
+            problems.append("%s changes the key after the tab: %r" % (where, form))
+        had = accelerator(original.msgid) not in (None, " ")
+        has = form.split("\\t", 1)[0].replace("&&", "").count("&")
+        if had and (has != 1 or accelerator(form) in (None, " ")):
+            problems.append("%s changes the accelerator: %r" % (where, form))
+
+
+MENU_FILES = ("src/editor/actions/EditorActions.cpp", "src/editor/actions/ActionMenus.cpp")
+
+
+def menu_groups(tree):
+    """The editor's menus as the action table builds them: for each menu and
+    submenu, the labels it shows (a submenu's title belongs to its parent)."""
+    actions = open(os.path.join(tree, MENU_FILES[0]), encoding="utf-8").read()
+    menus = open(os.path.join(tree, MENU_FILES[1]), encoding="utf-8").read()
+    literal = r'wxTRANSLATE\("((?:[^"\\]|\\.)*)"\)'
+    labels = dict(re.findall(r"\.id = (k\w+),[^{}]*?\.label = " + literal, actions))
+    groups = {"menu bar": re.findall(r"return " + literal + ";", menus)}
+    token = re.compile(r"Item\((k\w+)(?:, " + literal + r")?|Submenu\(" + literal + r"\)|End\(\)|\{K::\w+, \d+, " + literal)
+    for name, body in re.findall(r"std::vector<MenuSlot> (\w+)Slots\(\)\s*\{(.*?)\n\}", menus, re.S):
+        stack = [name]
+        groups[name] = []
+        for match in token.finditer(body):
+            item, override, title, special = match.groups()
+            if match.group(0) == "End()":
+                stack.pop()
+            elif title:
+                groups[stack[-1]].append(title)
+                stack.append("%s/%s" % (name, title))
+                groups[stack[-1]] = []
+            else:
+                text = override or special or labels.get(item)
+                if text:
+                    groups[stack[-1]].append(text)
+    return groups
+
+
+def check_accelerator_clashes(language, template, translated, problems, menus=None):
+    """Two labels of one file (or, for the action table, of one menu) that
+    English tells apart by their accelerator keep them apart in translation."""
+    by_file = {}
+    originals = {}
+    for original in template:
+        translation = translated.get(original.key())
+        if translation is None or accelerator(original.msgid) is None:
+            continue
+        originals[original.msgid] = (original, translation.msgstr.get(0, ""))
+        for name in original.files:
+            if menus is not None and name in MENU_FILES:
+                continue
+            by_file.setdefault(name, []).append((original, translation.msgstr.get(0, "")))
+    for menu, labels in (menus or {}).items():
+        by_file["menu " + menu] = [originals[label] for label in dict.fromkeys(labels) if label in originals]
+    for name, labels in sorted(by_file.items()):
+        seen = {}
+        for original, text in labels:
+            letter = accelerator(text)
+            if letter is None:
+                continue
+            other = seen.get(letter)
+            if other is not None and accelerator(other[0].msgid) != accelerator(original.msgid):
+                problems.append("%s: %r and %r share the accelerator %r in %s" %
+                                (language, other[1], text, letter, name))
+            seen.setdefault(letter, (original, text))
+
+
+def check_catalogue(pot_entries, path, menus=None):
+    language = os.path.basename(path)[:-3]
+    problems = []
+    done = subprocess.run(["msgfmt", "--check", "-o", os.devnull, path], capture_output=True, text=True)
+    if done.returncode != 0:
+        problems.append("%s: msgfmt --check fails: %s" % (language, done.stderr.strip()))
+    entries = read_catalogue(path)
+    translated = {e.key(): e for e in entries if not e.obsolete}
+    wanted = {e.key() for e in pot_entries}
+    for original in pot_entries:
+        translation = translated.get(original.key())
+        if translation is None:
+            problems.append("%s: %r is missing" % (language, original.msgid))
+            continue
+        check_entry(language, original, translation, problems)
+    for key in translated:
+        if key not in wanted:
+            problems.append("%s: %r is no longer in the template" % (language, key[1]))
+    check_accelerator_clashes(language, pot_entries, translated, problems, menus)
+    return problems
+
+
+def extract(folder):
+    import tempfile
+    scratch = tempfile.mkdtemp()
+    pot = os.path.join(scratch, "template.pot")
+    sources = sorted(os.path.join(folder, n) for n in os.listdir(folder) if n.endswith((".cpp", ".h")))
+    subprocess.run(["xgettext", "--from-code=UTF-8", "--language=C++", "--keyword=_", "--keyword=wxTRANSLATE",
+                    "--add-location=file", "-o", pot] + sources, check=True)
+    return pot
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--pot")
+    parser.add_argument("--sources")
+    parser.add_argument("--po-dir")
+    parser.add_argument("--menus", help="the tree whose action table gives the editor's menus")
+    parser.add_argument("catalogues", nargs="*")
+    args = parser.parse_args()
+    if args.po_dir:
+        args.catalogues += sorted(os.path.join(args.po_dir, n) for n in os.listdir(args.po_dir) if n.endswith(".po"))
+    if args.sources:
+        args.pot = extract(args.sources)
+    template = read_catalogue(args.pot)
+    if not template:
+        print("FAIL: the template %s holds no texts" % args.pot)
+        return 1
+    menus = menu_groups(args.menus) if args.menus else None
+    problems = []
+    for path in args.catalogues:
+        problems += check_catalogue(template, path, menus)
+    for problem in problems:
+        print("FAIL:", problem)
+    print("%d catalogues against %d texts: %d problems" % (len(args.catalogues), len(template), len(problems)))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
