@@ -31,6 +31,9 @@ from check_bridge import check, free_port, wait_until, FAILURES  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot  # noqa: E402
 from check_every_control import act, find, run_on_a_bus, state, wait_application, xdotool  # noqa: E402
 
+# Fill Color names itself by its paint.
+FILL_BUTTON = re.compile(r"Fill Color(: .*)?")
+
 # Every event a screen reader may listen for.
 EVENTS = ["object", "window", "focus", "mouse", "document", "terminal"]
 
@@ -88,7 +91,7 @@ def press_fill_menu(*path):
     """Fill Color's menu, then each submenu of the path opened and its last
     item clicked (an item of a submenu that is not open is not clicked)."""
     def opener(pyatspi, app, frame, context):
-        fill = find(pyatspi, frame, "push button", "Fill Color")
+        fill = find(pyatspi, frame, "push button", FILL_BUTTON)
         check(fill is not None, "the editor has Fill Color")
         if fill is None:
             return
@@ -221,7 +224,7 @@ def run_editor(pyatspi, program, rounds):
         frame = app[0]
         check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[0]}), 30),
               "the first icon opens")
-        check(wait_until(lambda: find(pyatspi, frame, "push button", "Fill Color") is not None, 20),
+        check(wait_until(lambda: find(pyatspi, frame, "push button", FILL_BUTTON) is not None, 20),
               "the editor's control bar is on the bus")
 
         def focus_editor():
