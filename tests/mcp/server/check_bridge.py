@@ -3,7 +3,8 @@
 
 Usage: check_bridge.py PROGRAM GROUP, GROUP one of record, ports, lines,
 hostile, builders, nesting, backlog, held (PROGRAM the headless host), or editor,
-editor-nesting, editor-backlog, editor-hostile, editor-limits (PROGRAM the editor, run under tests/gui-run.sh
+editor-nesting, editor-backlog, editor-hostile, editor-limits, editor-menu-keys,
+editor-sprite-job (PROGRAM the editor, run under tests/gui-run.sh
 --window-manager). Only the standard library is used. Exit 0 on success, 1 on
 a failed check, 77 when nothing of the group could run here.
 """
@@ -1129,6 +1130,125 @@ def group_editor_menu_keys(program):
         folder.cleanup()
 
 
+def use_tree(depth, fan_out=10):
+    """An icon whose one use expands to fan_out ** depth paths (about 1.1 KB
+    at four deep): each group uses the one below it fan_out times."""
+    groups = "".join('<g id="a%d">%s</g>\n' % (level, "".join('<use href="#a%d" x="%d"/>' % (level - 1, i % 3)
+                                                             for i in range(fan_out)))
+                     for level in range(1, depth + 1))
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">\n'
+            '<defs>\n<path id="a0" d="M1 1h2v2z"/>\n%s</defs>\n<use href="#a%d"/>\n</svg>\n' % (groups, depth))
+
+
+def group_editor_sprite_job(program):
+    """sprite_create of an icon whose uses nest four deep is assembled off
+    the window's thread: while it runs another client is answered, its own
+    client's next line waits for it, and its reply is the sprite's
+    inventory. A client that leaves meanwhile, and a window closed while a
+    sprite is assembled, end cleanly."""
+    if not os.environ.get("DISPLAY"):
+        print("no display")
+        sys.exit(77)
+    folder = tempfile.TemporaryDirectory(prefix="sw-editor-sprite-job-")
+    runtime = os.path.join(folder.name, "bridge")
+    port = free_port()
+    env = dict(os.environ, SHAPEWRIGHT_MCP_RUNTIME_DIR=runtime, SHAPEWRIGHT_MCP_PORT=str(port))
+    tree = os.path.join(folder.name, "tree.svg")
+    plain = os.path.join(folder.name, "plain.svg")
+    with open(tree, "w", encoding="utf-8") as f:
+        f.write(use_tree(4))
+    with open(plain, "w", encoding="utf-8") as f:
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
+                '<rect x="2" y="2" width="20" height="20" fill="#336699"/></svg>\n')
+    editor = subprocess.Popen([program], env=env)
+
+    def create(client, id_value, name):
+        client.request("sprite_create", id_value, {"paths": [tree, plain], "force": True,
+                                                   "output_path": os.path.join(folder.name, name)})
+
+    try:
+        records = lambda: [n for n in (os.listdir(runtime) if os.path.isdir(runtime) else []) if n.endswith(".json")]
+        check(wait_until(lambda: len(records()) == 1, 40), "the editor publishes its record")
+        if not records():
+            return
+        maker = Client(port, timeout=60)
+        other = Client(port)
+        other.request("app_ping", "warm")
+        check((other.reply() or {}).get("id") == "warm", "the second client is answered")
+
+        # The maker's sprite_create and, on the same line of talk, a ping.
+        started = time.monotonic()
+        create(maker, "create", "made.svg")
+        maker.request("app_ping", "after")
+        pings = []
+        while not has_bytes_waiting(maker.sock):
+            asked = time.monotonic()
+            other.request("app_ping", len(pings))
+            reply = other.reply() or {}
+            check(reply.get("id") == len(pings), "the other client's ping is answered: " + json.dumps(reply)[:200])
+            if reply.get("id") != len(pings):
+                break
+            pings.append(time.monotonic() - asked)
+            # Still nothing for the maker: its request is being worked on.
+            if has_bytes_waiting(maker.sock):
+                break
+        created = maker.reply() or {}
+        took = time.monotonic() - started
+        if os.environ.get("SW_SPRITE_JOB_TRACE"):
+            print("slowest pings (index, ms):", sorted(((round(p * 1000, 1), i) for i, p in enumerate(pings)),
+                                                       reverse=True)[:8], "of", len(pings), flush=True)
+        print("sprite_create answered after %.2f s; %d pings of the other client answered meanwhile, the slowest "
+              "in %.1f ms" % (took, len(pings), max(pings, default=0) * 1000), flush=True)
+        check(len(pings) >= 2, "the other client is answered while the sprite is assembled (%d pings)" % len(pings))
+        check(created.get("id") == "create" and "result" in created,
+              "sprite_create answers first on its connection: " + json.dumps(created)[:300])
+        after = maker.reply() or {}
+        check(after.get("id") == "after" and after.get("result", {}).get("data", {}).get("message") == "pong",
+              "the maker's next line is answered after the sprite: " + json.dumps(after)[:200])
+        data = created.get("result", {}).get("data", {})
+        other.request("sprite_inspect", "inventory")
+        inventory = (other.reply() or {}).get("result", {}).get("data", {})
+        check(data and data == inventory, "the reply is the open sprite's inventory: %s / %s" %
+              (json.dumps(data)[:300], json.dumps(inventory)[:300]))
+        check(os.path.isfile(os.path.join(folder.name, "made.svg")), "the sprite is saved")
+
+        # A client that leaves while its sprite is assembled: the others go
+        # on, and the sprite is still made.
+        leaving = Client(port)
+        create(leaving, 1, "left.svg")
+        leaving.close()
+        check(wait_until(lambda: os.path.isfile(os.path.join(folder.name, "left.svg")), 40),
+              "the sprite of a client that left is still made")
+        other.request("app_ping", "still")
+        check((other.reply() or {}).get("id") == "still", "the editor answers after a client left")
+
+        # The window closes while a sprite is assembled.
+        create(maker, "closing", "closing.svg")
+        windows = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(editor.pid),
+                                  "--name", "Shapewright"], capture_output=True, text=True, timeout=30).stdout.split()
+        check(bool(windows), "the window shows")
+        if windows:
+            if os.environ.get("SW_GUI_SHOTS"):
+                subprocess.run(["import", "-window", "root",
+                                os.path.join(os.environ["SW_GUI_SHOTS"], "sprite-made-off-thread.png")],
+                               timeout=30, check=False)
+            subprocess.run(["xdotool", "windowactivate", "--sync", windows[0]], timeout=30)
+            subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+F4"], timeout=30)
+        try:
+            code = editor.wait(timeout=40)
+        except subprocess.TimeoutExpired:
+            code = None
+        check(code == 0, "the editor ends cleanly with a sprite being assembled (exit %s)" % code)
+        check(records() == [], "the record is removed at exit")
+        maker.close()
+        other.close()
+    finally:
+        if editor.poll() is None:
+            editor.kill()
+            editor.wait()
+        folder.cleanup()
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -1139,7 +1259,7 @@ def main():
               "backlog": group_backlog, "held": group_held, "burst": group_burst, "editor": group_editor,
               "editor-nesting": group_editor_nesting, "editor-backlog": group_editor_backlog,
               "editor-hostile": group_editor_hostile, "editor-limits": group_editor_limits,
-              "editor-menu-keys": group_editor_menu_keys}
+              "editor-menu-keys": group_editor_menu_keys, "editor-sprite-job": group_editor_sprite_job}
     groups[group](program)
     if FAILURES:
         print("%d check(s) failed" % len(FAILURES))
