@@ -594,7 +594,7 @@ function(sw_add_test_programs)
     sw_folder_libraries(mcp_bridge_host_libraries mcp/server mcp/protocol)
     target_link_libraries(mcp_bridge_host PRIVATE ${mcp_bridge_host_libraries} sw_warnings)
     target_include_directories(mcp_bridge_host PRIVATE "${PROJECT_SOURCE_DIR}/src")
-    foreach(group record ports lines hostile builders nesting backlog held burst)
+    foreach(group record ports lines hostile builders nesting backlog held burst deferred)
       add_test(NAME mcp/bridge-${group} COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/mcp/server/check_bridge.py"
         $<TARGET_FILE:mcp_bridge_host> ${group})
       set_tests_properties(mcp/bridge-${group} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)

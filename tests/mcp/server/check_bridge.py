@@ -2,10 +2,10 @@
 """Drives the headless bridge host from outside, as a client program would.
 
 Usage: check_bridge.py PROGRAM GROUP, GROUP one of record, ports, lines,
-hostile, builders, nesting, backlog, held (PROGRAM the headless host), or editor,
-editor-nesting, editor-backlog, editor-hostile, editor-limits, editor-menu-keys,
-editor-sprite-job (PROGRAM the editor, run under tests/gui-run.sh
---window-manager). Only the standard library is used. Exit 0 on success, 1 on
+hostile, builders, nesting, backlog, held, burst, deferred (PROGRAM the
+headless host), or editor, editor-nesting, editor-backlog, editor-hostile,
+editor-limits, editor-menu-keys, editor-sprite-job (PROGRAM the editor, run
+under tests/gui-run.sh --window-manager). Only the standard library is used. Exit 0 on success, 1 on
 a failed check, 77 when nothing of the group could run here.
 """
 
@@ -488,6 +488,53 @@ def group_held(program):
         stats = host.command("stats")
         check(stats["peakHeldBytes"] <= 256 * 1024 * 1024 and stats["heldBytes"] == 0,
               "at most 256 MiB of requests held at once (%d bytes at the peak)" % stats["peakHeldBytes"])
+    finally:
+        host.close()
+
+
+def group_deferred(program):
+    """A handler that answers later (its work off the main thread, held at a
+    gate): other clients are answered meanwhile, its own client's next line
+    waits and is answered after it, the reply of a client that left is
+    dropped, and a stop while the work runs waits for it and answers
+    nothing."""
+    host = Host(program)
+    try:
+        port = free_port()
+        check(host.command("start %d" % port)["ok"], "the server starts")
+        waiting = lambda count: wait_until(lambda: host.command("stats")["gateWaiters"] == count, 20)
+        gated = {"jsonrpc": "2.0", "method": "test_gated"}
+        maker = Client(port)
+        maker.send(json.dumps(dict(gated, id="gated")).encode() + b"\n" +
+                   json.dumps({"jsonrpc": "2.0", "id": "after", "method": "app_ping"}).encode() + b"\n")
+        check(waiting(1), "the work runs")
+        other = Client(port)
+        other.request("app_ping", "beside")
+        check((other.reply() or {}).get("id") == "beside", "another client is answered while the work runs")
+        check(not has_bytes_waiting(maker.sock), "nothing is answered to the waiting client before its work ends")
+        leaving = Client(port)
+        leaving.request("test_gated", "left")
+        check(waiting(2), "a second work runs")
+        leaving.close()
+
+        check(host.command("open-gate")["ok"], "the gate opens")
+        check([(maker.reply() or {}).get("id") for _ in range(2)] == ["gated", "after"],
+              "the client's replies come in the order of its lines")
+        check(wait_until(lambda: host.command("stats")["offThread"] == 0, 20), "every work is collected")
+        check(wait_until(lambda: host.command("stats")["clients"] == 2, 20),
+              "the client that left is gone, its reply dropped")
+        other.request("app_ping", "later")
+        check((other.reply() or {}).get("id") == "later", "the others are still answered")
+
+        host.command("close-gate")
+        maker.request("test_gated", "stopped")
+        check(waiting(1), "a work runs at the stop")
+        check(host.command("stop")["status"]["state"] == "not-started", "the server stops while a work runs")
+        check(maker.read_line() is None, "the reply of a work cut short by the stop is dropped")
+        stats = host.command("stats")
+        check(stats["offThread"] == 0 and stats["clients"] == 0, "nothing is left after the stop: %s" % stats)
+        maker.close()
+        other.close()
     finally:
         host.close()
 
@@ -1256,7 +1303,8 @@ def main():
     program, group = sys.argv[1], sys.argv[2]
     groups = {"record": group_record, "ports": group_ports, "lines": group_lines, "hostile": group_hostile,
               "builders": group_builders, "nesting": group_nesting,
-              "backlog": group_backlog, "held": group_held, "burst": group_burst, "editor": group_editor,
+              "backlog": group_backlog, "held": group_held, "burst": group_burst, "deferred": group_deferred,
+              "editor": group_editor,
               "editor-nesting": group_editor_nesting, "editor-backlog": group_editor_backlog,
               "editor-hostile": group_editor_hostile, "editor-limits": group_editor_limits,
               "editor-menu-keys": group_editor_menu_keys, "editor-sprite-job": group_editor_sprite_job}
