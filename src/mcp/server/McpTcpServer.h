@@ -9,7 +9,8 @@
 // server's own that the event loop watches. Only the reading of a line's
 // bytes into a request runs on the reader threads, one for lines of up to
 // kSmallLine bytes and one for longer ones, so a long line neither holds the
-// window nor a short one.
+// window nor a short one; and the work a handler hands to RunOffThread runs
+// on a thread of its own, its finish back on the main thread.
 //
 // Callers may rely on:
 // - a connection whose peer socket belongs to another user, or whose owner
