@@ -1241,9 +1241,6 @@ def group_editor_sprite_job(program):
                 break
         created = maker.reply() or {}
         took = time.monotonic() - started
-        if os.environ.get("SW_SPRITE_JOB_TRACE"):
-            print("slowest pings (index, ms):", sorted(((round(p * 1000, 1), i) for i, p in enumerate(pings)),
-                                                       reverse=True)[:8], "of", len(pings), flush=True)
         print("sprite_create answered after %.2f s; %d pings of the other client answered meanwhile, the slowest "
               "in %.1f ms" % (took, len(pings), max(pings, default=0) * 1000), flush=True)
         check(len(pings) >= 2, "the other client is answered while the sprite is assembled (%d pings)" % len(pings))
