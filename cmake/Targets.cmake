@@ -630,7 +630,7 @@ function(sw_add_test_programs)
     sw_folder_libraries(mcp_bridge_host_libraries mcp/server mcp/protocol)
     target_link_libraries(mcp_bridge_host PRIVATE ${mcp_bridge_host_libraries} sw_warnings)
     target_include_directories(mcp_bridge_host PRIVATE "${PROJECT_SOURCE_DIR}/src")
-    foreach(group record ports lines hostile builders nesting backlog held burst)
+    foreach(group record ports lines hostile builders nesting backlog held burst deferred)
       add_test(NAME mcp/bridge-${group} COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/mcp/server/check_bridge.py"
         $<TARGET_FILE:mcp_bridge_host> ${group})
       set_tests_properties(mcp/bridge-${group} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
@@ -711,6 +711,13 @@ function(sw_add_test_programs)
         "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_bridge_backlog" python3
         "${PROJECT_SOURCE_DIR}/tests/mcp/server/check_bridge.py" $<TARGET_FILE:Shapewright> editor-backlog)
       set_tests_properties(mcp/bridge-editor-backlog PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # A sprite of deeply nested uses assembled off the window's thread:
+      # other clients are answered meanwhile, its own client's lines wait.
+      add_test(NAME mcp/bridge-editor-sprite-job COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+        --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_bridge_sprite_job" python3
+        "${PROJECT_SOURCE_DIR}/tests/mcp/server/check_bridge.py" $<TARGET_FILE:Shapewright> editor-sprite-job)
+      set_tests_properties(mcp/bridge-editor-sprite-job PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # The tools behind the bridge, driven by a client program.
       add_test(NAME mcp/tools-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager

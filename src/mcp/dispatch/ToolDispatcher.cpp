@@ -1,6 +1,8 @@
 #include "mcp/dispatch/ToolDispatcher.h"
 
 #include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -56,6 +58,32 @@ bool IsSharedEditingActive(sw::MainFrame& frame)
 {
     const sw::FrameSpriteRules* rules = frame.CommandDispatch().SpriteRules();
     return rules && rules->IsSharedEditingActive();
+}
+
+// A call's reply once its body (and finish) ran.
+nlohmann::json ReplyOf(ToolCall& call)
+{
+    if (call.Failed())
+        return std::move(call.reply);
+    return MakeJsonRpcResult(call.id, {{"message", call.message}, {"data", std::move(call.data)}});
+}
+
+// The reply to the exception being handled.
+nlohmann::json ReplyToException(const nlohmann::json& id)
+{
+    try {
+        throw;
+    } catch (const AmbiguousElementId& error) {
+        return MakeAmbiguousIdRejection(id, error);
+    } catch (const ArgumentRangeError& error) {
+        return MakeJsonRpcError(id, kJsonRpcInvalidParams, error.what());
+    } catch (const std::exception& error) {
+        return MakeJsonRpcError(id, kJsonRpcRefused, error.what());
+    } catch (...) {
+        // Nothing outside the standard family is expected, but the line
+        // still gets its one reply.
+        return MakeJsonRpcError(id, kJsonRpcRefused, "The tool failed.");
+    }
 }
 
 }  // namespace
@@ -149,7 +177,8 @@ bool ToolDispatcher::ReplaceHandlerForTesting(const std::string& name, ToolHandl
 }
 
 nlohmann::json ToolDispatcher::Dispatch(const nlohmann::json& id, const std::string& name, nlohmann::json& arguments,
-                                        const PackedIntegerArray* packed, sw::MainFrame* frame)
+                                        const PackedIntegerArray* packed, sw::MainFrame* frame,
+                                        std::unique_ptr<ToolCall>* later)
 {
     const auto row = m_index.find(name);
     if (row == m_index.end())
@@ -168,10 +197,42 @@ nlohmann::json ToolDispatcher::Dispatch(const nlohmann::json& id, const std::str
     call.frame = frame;
     call.environment = &m_environment;
     m_rows[row->second].handler(call);
+    if (call.Deferred() && !call.Failed()) {
+        if (later) {
+            // The request's packed list dies with the line.
+            call.packed = nullptr;
+            *later = std::make_unique<ToolCall>(std::move(call));
+            return nullptr;
+        }
+        const std::function<void()> work = std::move(call.work);
+        const std::function<void(ToolCall&)> finish = std::move(call.finish);
+        call.work = nullptr;
+        call.finish = nullptr;
+        if (work)
+            work();
+        finish(call);
+    }
     arguments = std::move(call.arguments);
-    if (call.Failed())
-        return std::move(call.reply);
-    return MakeJsonRpcResult(id, {{"message", call.message}, {"data", std::move(call.data)}});
+    return ReplyOf(call);
+}
+
+nlohmann::json ToolDispatcher::FinishDeferred(ToolCall& call, const std::exception_ptr& failure)
+{
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+        call.frame = m_frame ? m_frame() : nullptr;
+        if (!call.frame)
+            return MakeJsonRpcError(call.id, kJsonRpcRefused, "The editor window closed before the call finished.");
+        const std::function<void(ToolCall&)> finish = std::move(call.finish);
+        call.finish = nullptr;
+        finish(call);
+        nlohmann::json reply = ReplyOf(call);
+        AddBatchRefusalMembers(call.name, call.arguments, reply);
+        return reply;
+    } catch (...) {
+        return ReplyToException(call.id);
+    }
 }
 
 nlohmann::json ToolDispatcher::Answer(const std::string& line)
@@ -180,7 +241,9 @@ nlohmann::json ToolDispatcher::Answer(const std::string& line)
     return Answer(request);
 }
 
-nlohmann::json ToolDispatcher::Answer(ReadRequest& parsed)
+nlohmann::json ToolDispatcher::Answer(ReadRequest& parsed) { return Answer(parsed, nullptr); }
+
+nlohmann::json ToolDispatcher::Answer(ReadRequest& parsed, std::unique_ptr<ToolCall>* later)
 {
     // The line was measured before anything was built from it: the copies
     // of `id` and `params`, every tool's reading and the reply's writing
@@ -234,25 +297,43 @@ nlohmann::json ToolDispatcher::Answer(ReadRequest& parsed)
             if (!qualified)
                 return MakeJsonRpcRejection(id, kJsonRpcRefused, "sprite.operation_not_available", kSpriteMessage);
         }
-        nlohmann::json reply = Dispatch(id, name, arguments, parsed.packed ? &*parsed.packed : nullptr, frame);
+        nlohmann::json reply = Dispatch(id, name, arguments, parsed.packed ? &*parsed.packed : nullptr, frame, later);
+        if (later && *later)
+            return reply;
         AddBatchRefusalMembers(name, arguments, reply);
         return reply;
-    } catch (const AmbiguousElementId& error) {
-        return MakeAmbiguousIdRejection(id, error);
-    } catch (const ArgumentRangeError& error) {
-        return MakeJsonRpcError(id, kJsonRpcInvalidParams, error.what());
-    } catch (const std::exception& error) {
-        return MakeJsonRpcError(id, kJsonRpcRefused, error.what());
     } catch (...) {
-        // Nothing outside the standard family is expected, but the line
-        // still gets its one reply.
-        return MakeJsonRpcError(id, kJsonRpcRefused, "The tool failed.");
+        return ReplyToException(id);
     }
 }
 
 void ToolDispatcher::HandleRequest(McpTcpServer& server, wxSocketBase* client, ReadRequest& request)
 {
-    server.QueueResponse(client, SerializeReplyWithId(Answer(request), request.idText));
+    std::unique_ptr<ToolCall> later;
+    nlohmann::json reply = Answer(request, &later);
+    if (!later) {
+        server.QueueResponse(client, SerializeReplyWithId(reply, request.idText));
+        return;
+    }
+    // The client's turn stays held until the reply is queued; a client
+    // that went meanwhile finds its reply dropped by the server.
+    const McpTcpServer::HeldTurn turn = server.HoldTurn(client);
+    const std::shared_ptr<ToolCall> call(std::move(later));
+    const auto failure = std::make_shared<std::exception_ptr>();
+    std::function<void()> work = std::move(call->work);
+    call->work = nullptr;
+    server.RunOffThread(
+        [work = std::move(work), failure] {
+            try {
+                if (work)
+                    work();
+            } catch (...) {
+                *failure = std::current_exception();
+            }
+        },
+        [this, &server, call, failure, turn, idText = request.idText] {
+            server.AnswerHeldTurn(turn, SerializeReplyWithId(FinishDeferred(*call, *failure), idText));
+        });
 }
 
 }  // namespace swmcp

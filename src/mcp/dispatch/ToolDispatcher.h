@@ -5,7 +5,9 @@
 // connection.
 //
 // Callers may rely on:
-// - every line gets exactly one reply, whatever a tool throws;
+// - every line gets exactly one reply, whatever a tool throws; a tool that
+//   defers its reply gets it sent when its finish has run, and its
+//   client's next line waits until then;
 // - the table holds each catalogue name once, with its tool, and no other
 //   name;
 // - ArgumentRangeError is answered with -32602, AmbiguousElementId with the
@@ -15,7 +17,9 @@
 //   is written with replacement characters.
 #pragma once
 
+#include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -55,8 +59,14 @@ public:
     bool ReplaceHandlerForTesting(const std::string& name, ToolHandler handler);
 
 private:
+    // With `later`, a call whose body deferred its reply is left there and
+    // the reply is null; without, its work and finish run at once.
+    nlohmann::json Answer(ReadRequest& request, std::unique_ptr<ToolCall>* later);
     nlohmann::json Dispatch(const nlohmann::json& id, const std::string& name, nlohmann::json& arguments,
-                            const PackedIntegerArray* packed, sw::MainFrame* frame);
+                            const PackedIntegerArray* packed, sw::MainFrame* frame, std::unique_ptr<ToolCall>* later);
+    // The reply of a deferred call whose work is done (or threw `failure`),
+    // on the window's thread.
+    nlohmann::json FinishDeferred(ToolCall& call, const std::exception_ptr& failure);
 
     FrameSource m_frame;
     ToolEnvironment m_environment;

@@ -1,6 +1,7 @@
 #include "mcp/server/McpTcpServer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -387,6 +389,7 @@ bool McpTcpServer::RecordStartupFailure(const std::string& message, wxString* wa
 void McpTcpServer::Stop()
 {
     m_pump.Stop();
+    JoinOffThread();
     m_plans.Clear();
     for (auto& [client, state] : m_clients) {
         ForgetClient(state);
@@ -665,7 +668,7 @@ void McpTcpServer::ServeClient(wxSocketBase* client)
             m_handler->HandleRequest(*this, client, request);
         --m_handlingDepth;
         it = m_clients.find(client);
-        if (it == m_clients.end())
+        if (it == m_clients.end() || it->second.held)
             return;
         it->second.handling = false;
         it->second.lineBytes = 0;
@@ -775,7 +778,7 @@ void McpTcpServer::ArmPump()
 
 bool McpTcpServer::HasWorkWaiting() const
 {
-    if (!m_turns.empty())
+    if (!m_turns.empty() || !m_offThread.empty())
         return true;
     for (const auto& [client, state] : m_clients)
         if (state.reading)
@@ -786,8 +789,9 @@ bool McpTcpServer::HasWorkWaiting() const
 void McpTcpServer::OnPump(wxTimerEvent&)
 {
     // Each call takes what the idle event would: the reader's requests
-    // and one turn.
+    // and one turn; and work done off the thread.
     CollectRead();
+    CollectOffThread();
     RunTurn();
     if (HasWorkWaiting())
         ArmPump();
@@ -826,6 +830,7 @@ void McpTcpServer::RunTurn()
 void McpTcpServer::OnIdle(wxIdleEvent& event)
 {
     event.Skip();
+    CollectOffThread();
     RunTurn();
     if (!m_turns.empty())
         event.RequestMore();
@@ -927,6 +932,99 @@ void McpTcpServer::FlushResponses(wxSocketBase* client)
     }
     if (state.parked && !OutputFull(client))
         Enqueue(client);
+}
+
+struct McpTcpServer::OffThreadJob {
+    std::function<void()> work;
+    std::function<void()> finish;
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
+
+McpTcpServer::HeldTurn McpTcpServer::HoldTurn(wxSocketBase* client)
+{
+    const auto it = m_clients.find(client);
+    // Only a turn being handled can be held.
+    if (it == m_clients.end() || !it->second.handling)
+        return {};
+    it->second.held = true;
+    return {client, it->second.serial};
+}
+
+void McpTcpServer::AnswerHeldTurn(const HeldTurn& turn, const std::string& reply)
+{
+    // The serial tells a client that went from a later one the system
+    // gave the same socket object.
+    auto it = m_clients.find(turn.client);
+    if (it == m_clients.end() || it->second.serial != turn.serial || !it->second.held)
+        return;
+    it->second.held = false;
+    it->second.handling = false;
+    it->second.lineBytes = 0;
+    it->second.turnWaited = false;
+    ReleaseSlot(it->second);
+    QueueResponse(turn.client, reply);
+    // Its next line, or its close once the peer ended, comes in its turn.
+    Enqueue(turn.client);
+}
+
+void McpTcpServer::RunOffThread(std::function<void()> work, std::function<void()> finish)
+{
+    auto job = std::make_unique<OffThreadJob>();
+    job->work = std::move(work);
+    job->finish = std::move(finish);
+    OffThreadJob* running = job.get();
+    try {
+        job->thread = std::thread([running] {
+            try {
+                if (running->work)
+                    running->work();
+            } catch (...) {
+                // The work reports its own failures; nothing may leave
+                // the thread.
+            }
+            // What the work holds goes here, before the finish can run.
+            running->work = nullptr;
+            running->done.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the work holds the window instead.
+        if (job->work)
+            job->work();
+        job->finish();
+        return;
+    }
+    m_offThread.push_back(std::move(job));
+    // The pump comes beside input, where idle events may not.
+    ArmPump();
+}
+
+void McpTcpServer::CollectOffThread()
+{
+    std::vector<std::function<void()>> finished;
+    for (auto it = m_offThread.begin(); it != m_offThread.end();) {
+        if (!(*it)->done.load(std::memory_order_acquire)) {
+            ++it;
+            continue;
+        }
+        (*it)->thread.join();
+        finished.push_back(std::move((*it)->finish));
+        it = m_offThread.erase(it);
+    }
+    // A finish may turn the event loop (a tool's dialog), as a handler may.
+    for (std::function<void()>& finish : finished) {
+        ++m_handlingDepth;
+        finish();
+        --m_handlingDepth;
+    }
+}
+
+void McpTcpServer::JoinOffThread()
+{
+    for (const std::unique_ptr<OffThreadJob>& job : m_offThread)
+        if (job->thread.joinable())
+            job->thread.join();
+    m_offThread.clear();
 }
 
 }  // namespace swmcp

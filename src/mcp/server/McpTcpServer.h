@@ -9,7 +9,8 @@
 // server's own that the event loop watches. Only the reading of a line's
 // bytes into a request runs on the reader threads, one for lines of up to
 // kSmallLine bytes and one for longer ones, so a long line neither holds the
-// window nor a short one.
+// window nor a short one; and the work a handler hands to RunOffThread runs
+// on a thread of its own, its finish back on the main thread.
 //
 // Callers may rely on:
 // - a connection whose peer socket belongs to another user, or whose owner
@@ -30,7 +31,8 @@
 //   client, to the handler, and returns to the loop before the next, so
 //   input and painting come between requests; clients with requests waiting
 //   are served in turn, so one busy client cannot starve another; each
-//   client's lines are handled in the order it sent them;
+//   client's lines are handled in the order it sent them, also when a
+//   handler holds a turn and answers it later (HoldTurn);
 // - a peer that ended its sending side (or whose connection the toolkit
 //   reports lost while its last bytes wait) still gets the reply to every
 //   complete line it sent.
@@ -40,6 +42,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -141,6 +144,24 @@ public:
     std::size_t HeldRequestBytes() const;
     std::size_t PeakHeldRequestBytes() const { return m_peakHeld; }
 
+    // A turn whose reply comes after its handler returned.
+    struct HeldTurn {
+        wxSocketBase* client = nullptr;
+        std::uint64_t serial = 0;
+    };
+    // Called inside HandleRequest by a handler that answers later: the
+    // client's next line waits until AnswerHeldTurn, while other clients
+    // are served as usual.
+    HeldTurn HoldTurn(wxSocketBase* client);
+    // Queues the held turn's reply and lets the client's next line go;
+    // dropped when that client is gone (or the server stopped since).
+    void AnswerHeldTurn(const HeldTurn& turn, const std::string& reply);
+    // Runs `work` on a thread of its own, then `finish` on the main thread
+    // at a later idle turn or pump. Stop waits for every work still
+    // running and drops its finish: no finish runs after Stop.
+    void RunOffThread(std::function<void()> work, std::function<void()> finish);
+    std::size_t RunningOffThread() const { return m_offThread.size(); }
+
     // Test hook: the next Start fails with this message before listening.
     void FailNextStartForTesting(std::string message) { m_failNextStart = std::move(message); }
 
@@ -156,6 +177,7 @@ private:
         bool queued = false;        // waits in the turn queue
         bool parked = false;        // unread replies at the limit
         bool handling = false;      // one of its lines is being answered
+        bool held = false;          // ...and its reply comes later
         bool turnWaited = false;    // its turn came while it was
         bool closeAfterWrite = false;
         bool peerEnded = false;     // the peer closed its side
@@ -179,7 +201,11 @@ private:
         std::uint64_t sequence = 0;
     };
 
+    struct OffThreadJob;
+
     void OnServerEvent(wxSocketEvent& event);
+    void CollectOffThread();
+    void JoinOffThread();
     void OnClientReady(wxSocketBase* client, bool output);
     void UpdateWatch(Client& state);
     void ForgetClient(Client& state);
@@ -235,6 +261,8 @@ private:
     std::size_t m_slotsTaken = 0;
     std::size_t m_peakHeld = 0;
     std::deque<std::pair<wxSocketBase*, std::uint64_t>> m_slotWaiters;
+    // Work running on threads of its own (RunOffThread), in start order.
+    std::vector<std::unique_ptr<OffThreadJob>> m_offThread;
     // Last: its threads end before the rest goes.
     std::unique_ptr<RequestReaders> m_readers;
 };

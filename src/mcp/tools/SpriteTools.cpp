@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -912,6 +913,30 @@ void RunPlanningTool(ToolCall& call, const std::shared_ptr<swsprite::Session>& s
         manage ? ManageApply(call, session) : ExportApply(call, session);
 }
 
+// The window's part of sprite_create once the sprite is assembled.
+std::function<void(ToolCall&)> FinishCreateSprite(std::shared_ptr<sw::SpriteJob> job)
+{
+    return [job = std::move(job)](ToolCall& call) {
+        // A gesture may have begun while the sprite was assembled.
+        if (call.frame->Tools().History().HasOpenTransaction() || wxWindow::GetCapture()) {
+            call.Reject(kJsonRpcRefused, "lifecycle_guard", "Finish the current editor gesture before creating a sprite.");
+            return;
+        }
+        wxString failure;
+        if (!call.frame->ExplorerTransfers().FinishSpriteFromMcp(*job, &failure)) {
+            call.Reject(kJsonRpcRefused, "sprite.create_failed",
+                        failure.empty() ? std::string("The sprite could not be created.") : ToUtf8String(failure));
+            return;
+        }
+        const std::shared_ptr<swsprite::Session> session = SpriteSessionOf(call.Document());
+        if (!session) {
+            call.Reject(kJsonRpcRefused, "sprite.create_failed", "The new sprite is not open in the editor.");
+            return;
+        }
+        call.Succeed("SVG sprite created.", BuildSpriteInventoryJson(call.frame, session));
+    };
+}
+
 // sprite_create: a new sprite from icon files, a legacy sheet or the
 // Explorer's selection, opened in the editor.
 void CreateSprite(ToolCall& call)
@@ -965,19 +990,18 @@ void CreateSprite(ToolCall& call)
         return;
     }
     wxString failure;
-    if (!call.frame->ExplorerTransfers().CreateSpriteFromMcp(paths, legacy, tile[0], tile[1], wxString::FromUTF8(name),
-                                                             output, useSelection, params.value("force", false),
-                                                             &failure)) {
+    // The inputs are read here; their assembly, which for a deep tree of
+    // uses takes seconds, runs off the window's thread, and the save and
+    // the opening come back to it.
+    const std::shared_ptr<sw::SpriteJob> job = call.frame->ExplorerTransfers().PrepareSpriteFromMcp(
+        paths, legacy, tile[0], tile[1], wxString::FromUTF8(name), output, useSelection, params.value("force", false),
+        &failure);
+    if (!job) {
         call.Reject(kJsonRpcRefused, "sprite.create_failed",
                     failure.empty() ? std::string("The sprite could not be created.") : ToUtf8String(failure));
         return;
     }
-    const std::shared_ptr<swsprite::Session> session = SpriteSessionOf(call.Document());
-    if (!session) {
-        call.Reject(kJsonRpcRefused, "sprite.create_failed", "The new sprite is not open in the editor.");
-        return;
-    }
-    call.Succeed("SVG sprite created.", BuildSpriteInventoryJson(call.frame, session));
+    call.Defer([job] { sw::BuildSpriteJob(*job); }, FinishCreateSprite(job));
 }
 
 void HandleSpriteRequest(ToolCall& call)

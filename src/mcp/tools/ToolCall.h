@@ -53,6 +53,22 @@ struct ToolCall {
     void Fail(std::int32_t code, const std::string& text);
     void Reject(std::int32_t code, const std::string& category, const std::string& text);
     bool Failed() const { return !reply.is_null(); }
+    // A body whose work would hold the window answers later: it sets
+    // `work`, which runs on another thread and may touch nothing of the
+    // window or the editor, and `finish`, which runs on the window's
+    // thread once the work is done, with `frame` the window then, and
+    // leaves the reply as a body does. The client's next line waits for
+    // that reply; other clients are served meanwhile. A caller that
+    // answers at once runs both in a row.
+    std::function<void()> work;
+    std::function<void(ToolCall&)> finish;
+
+    void Defer(std::function<void()> offThread, std::function<void(ToolCall&)> then)
+    {
+        work = std::move(offThread);
+        finish = std::move(then);
+    }
+    bool Deferred() const { return static_cast<bool>(finish); }
     // The document of the window's canvas when it holds parsed content.
     qvSvgDocument* Document() const;
     // Document(), or -32000 "No document loaded." and null.

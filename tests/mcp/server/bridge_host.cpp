@@ -4,15 +4,23 @@
 //   start <port>        Start; {"ok", "warning", "status"}
 //   fail-start <port>   Start after the test hook made it fail
 //   stop                Stop; {"status"}
-//   stats               {"clients", "longestTurnMs", "heldBytes", "peakHeldBytes"}
+//   stats               {"clients", "longestTurnMs", "heldBytes", "peakHeldBytes",
+//                        "offThread", "gateWaiters"}
+//   open-gate           Lets every "test_gated" work end; {"ok"}
+//   close-gate          Holds the next ones again; {"ok"}
 //   quit                Stop and end
 // Besides the stand-in's tools it answers "test_bigReply" with a result whose
-// "blob" holds params.bytes characters, for the write path, and
-// "test_echoLine" with the line as the handler received it.
+// "blob" holds params.bytes characters, for the write path,
+// "test_echoLine" with the line as the handler received it, and
+// "test_gated" later: its work runs off the main thread and waits for
+// open-gate (or stop), and its reply comes once the work is done.
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -29,8 +37,46 @@
 
 namespace {
 
+// Work of "test_gated" waits here until the gate opens.
+class Gate {
+public:
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        ++m_waiters;
+        m_changed.wait(lock, [this] { return m_open; });
+        --m_waiters;
+    }
+    void Open()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+        }
+        m_changed.notify_all();
+    }
+    void Close()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = false;
+    }
+    int Waiters()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_waiters;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+    int m_waiters = 0;
+};
+
 class TestLineHandler : public swmcp::McpLineHandler {
 public:
+    Gate& TheGate() { return m_gate; }
+
     // The echo needs the line as the server cut it.
     swmcp::ReadRequest ReadLine(std::string line) const override
     {
@@ -55,11 +101,22 @@ public:
             server.QueueResponse(client, swmcp::SerializeReply(swmcp::MakeJsonRpcResult(request["id"], result)));
             return;
         }
+        if (request.is_object() && request.value("method", std::string()) == "test_gated") {
+            const swmcp::McpTcpServer::HeldTurn turn = server.HoldTurn(client);
+            const nlohmann::json id = request["id"];
+            server.RunOffThread([this] { m_gate.Wait(); },
+                                [&server, turn, id] {
+                                    nlohmann::json result{{"message", "gated"}, {"data", nlohmann::json::object()}};
+                                    server.AnswerHeldTurn(turn, swmcp::SerializeReply(swmcp::MakeJsonRpcResult(id, result)));
+                                });
+            return;
+        }
         m_standIn.HandleRequest(server, client, read);
     }
 
 private:
     swmcp::StandInLineHandler m_standIn;
+    Gate m_gate;
 };
 
 void Emit(const nlohmann::json& value)
@@ -113,16 +170,27 @@ private:
             const bool ok = m_server->Start(port, &warning);
             m_longest = 0;
             Emit({{"ok", ok}, {"warning", warning.utf8_string()}, {"status", m_server->GetStatus()}});
+        } else if (command == "open-gate") {
+            m_handler.TheGate().Open();
+            Emit({{"ok", true}});
+        } else if (command == "close-gate") {
+            m_handler.TheGate().Close();
+            Emit({{"ok", true}});
         } else if (command == "stop") {
+            // Work still running ends, and Stop waits for it.
+            m_handler.TheGate().Open();
             m_server->Stop();
             Emit({{"status", m_server->GetStatus()}});
         } else if (command == "stats") {
             Emit({{"clients", m_server->ClientCount()},
                   {"longestTurnMs", m_longest},
                   {"heldBytes", m_server->HeldRequestBytes()},
-                  {"peakHeldBytes", m_server->PeakHeldRequestBytes()}});
+                  {"peakHeldBytes", m_server->PeakHeldRequestBytes()},
+                  {"offThread", m_server->RunningOffThread()},
+                  {"gateWaiters", m_handler.TheGate().Waiters()}});
         } else if (command == "quit") {
             m_quitting = true;
+            m_handler.TheGate().Open();
             m_server->Stop();
             Emit({{"status", m_server->GetStatus()}});
             ExitMainLoop();

@@ -2,9 +2,10 @@
 """Drives the headless bridge host from outside, as a client program would.
 
 Usage: check_bridge.py PROGRAM GROUP, GROUP one of record, ports, lines,
-hostile, builders, nesting, backlog, held (PROGRAM the headless host), or editor,
-editor-nesting, editor-backlog, editor-hostile, editor-limits (PROGRAM the editor, run under tests/gui-run.sh
---window-manager). Only the standard library is used. Exit 0 on success, 1 on
+hostile, builders, nesting, backlog, held, burst, deferred (PROGRAM the
+headless host), or editor, editor-nesting, editor-backlog, editor-hostile,
+editor-limits, editor-menu-keys, editor-sprite-job (PROGRAM the editor, run
+under tests/gui-run.sh --window-manager). Only the standard library is used. Exit 0 on success, 1 on
 a failed check, 77 when nothing of the group could run here.
 """
 
@@ -487,6 +488,53 @@ def group_held(program):
         stats = host.command("stats")
         check(stats["peakHeldBytes"] <= 256 * 1024 * 1024 and stats["heldBytes"] == 0,
               "at most 256 MiB of requests held at once (%d bytes at the peak)" % stats["peakHeldBytes"])
+    finally:
+        host.close()
+
+
+def group_deferred(program):
+    """A handler that answers later (its work off the main thread, held at a
+    gate): other clients are answered meanwhile, its own client's next line
+    waits and is answered after it, the reply of a client that left is
+    dropped, and a stop while the work runs waits for it and answers
+    nothing."""
+    host = Host(program)
+    try:
+        port = free_port()
+        check(host.command("start %d" % port)["ok"], "the server starts")
+        waiting = lambda count: wait_until(lambda: host.command("stats")["gateWaiters"] == count, 20)
+        gated = {"jsonrpc": "2.0", "method": "test_gated"}
+        maker = Client(port)
+        maker.send(json.dumps(dict(gated, id="gated")).encode() + b"\n" +
+                   json.dumps({"jsonrpc": "2.0", "id": "after", "method": "app_ping"}).encode() + b"\n")
+        check(waiting(1), "the work runs")
+        other = Client(port)
+        other.request("app_ping", "beside")
+        check((other.reply() or {}).get("id") == "beside", "another client is answered while the work runs")
+        check(not has_bytes_waiting(maker.sock), "nothing is answered to the waiting client before its work ends")
+        leaving = Client(port)
+        leaving.request("test_gated", "left")
+        check(waiting(2), "a second work runs")
+        leaving.close()
+
+        check(host.command("open-gate")["ok"], "the gate opens")
+        check([(maker.reply() or {}).get("id") for _ in range(2)] == ["gated", "after"],
+              "the client's replies come in the order of its lines")
+        check(wait_until(lambda: host.command("stats")["offThread"] == 0, 20), "every work is collected")
+        check(wait_until(lambda: host.command("stats")["clients"] == 2, 20),
+              "the client that left is gone, its reply dropped")
+        other.request("app_ping", "later")
+        check((other.reply() or {}).get("id") == "later", "the others are still answered")
+
+        host.command("close-gate")
+        maker.request("test_gated", "stopped")
+        check(waiting(1), "a work runs at the stop")
+        check(host.command("stop")["status"]["state"] == "not-started", "the server stops while a work runs")
+        check(maker.read_line() is None, "the reply of a work cut short by the stop is dropped")
+        stats = host.command("stats")
+        check(stats["offThread"] == 0 and stats["clients"] == 0, "nothing is left after the stop: %s" % stats)
+        maker.close()
+        other.close()
     finally:
         host.close()
 
@@ -1129,6 +1177,122 @@ def group_editor_menu_keys(program):
         folder.cleanup()
 
 
+def use_tree(depth, fan_out=10):
+    """An icon whose one use expands to fan_out ** depth paths (about 1.1 KB
+    at four deep): each group uses the one below it fan_out times."""
+    groups = "".join('<g id="a%d">%s</g>\n' % (level, "".join('<use href="#a%d" x="%d"/>' % (level - 1, i % 3)
+                                                             for i in range(fan_out)))
+                     for level in range(1, depth + 1))
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">\n'
+            '<defs>\n<path id="a0" d="M1 1h2v2z"/>\n%s</defs>\n<use href="#a%d"/>\n</svg>\n' % (groups, depth))
+
+
+def group_editor_sprite_job(program):
+    """sprite_create of an icon whose uses nest four deep is assembled off
+    the window's thread: while it runs another client is answered, its own
+    client's next line waits for it, and its reply is the sprite's
+    inventory. A client that leaves meanwhile, and a window closed while a
+    sprite is assembled, end cleanly."""
+    if not os.environ.get("DISPLAY"):
+        print("no display")
+        sys.exit(77)
+    folder = tempfile.TemporaryDirectory(prefix="sw-editor-sprite-job-")
+    runtime = os.path.join(folder.name, "bridge")
+    port = free_port()
+    env = dict(os.environ, SHAPEWRIGHT_MCP_RUNTIME_DIR=runtime, SHAPEWRIGHT_MCP_PORT=str(port))
+    tree = os.path.join(folder.name, "tree.svg")
+    plain = os.path.join(folder.name, "plain.svg")
+    with open(tree, "w", encoding="utf-8") as f:
+        f.write(use_tree(4))
+    with open(plain, "w", encoding="utf-8") as f:
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
+                '<rect x="2" y="2" width="20" height="20" fill="#336699"/></svg>\n')
+    editor = subprocess.Popen([program], env=env)
+
+    def create(client, id_value, name):
+        client.request("sprite_create", id_value, {"paths": [tree, plain], "force": True,
+                                                   "output_path": os.path.join(folder.name, name)})
+
+    try:
+        records = lambda: [n for n in (os.listdir(runtime) if os.path.isdir(runtime) else []) if n.endswith(".json")]
+        check(wait_until(lambda: len(records()) == 1, 40), "the editor publishes its record")
+        if not records():
+            return
+        maker = Client(port, timeout=60)
+        other = Client(port)
+        other.request("app_ping", "warm")
+        check((other.reply() or {}).get("id") == "warm", "the second client is answered")
+
+        # The maker's sprite_create and, on the same line of talk, a ping.
+        started = time.monotonic()
+        create(maker, "create", "made.svg")
+        maker.request("app_ping", "after")
+        pings = []
+        while not has_bytes_waiting(maker.sock):
+            asked = time.monotonic()
+            other.request("app_ping", len(pings))
+            reply = other.reply() or {}
+            check(reply.get("id") == len(pings), "the other client's ping is answered: " + json.dumps(reply)[:200])
+            if reply.get("id") != len(pings):
+                break
+            pings.append(time.monotonic() - asked)
+            # Still nothing for the maker: its request is being worked on.
+            if has_bytes_waiting(maker.sock):
+                break
+        created = maker.reply() or {}
+        took = time.monotonic() - started
+        print("sprite_create answered after %.2f s; %d pings of the other client answered meanwhile, the slowest "
+              "in %.1f ms" % (took, len(pings), max(pings, default=0) * 1000), flush=True)
+        check(len(pings) >= 2, "the other client is answered while the sprite is assembled (%d pings)" % len(pings))
+        check(created.get("id") == "create" and "result" in created,
+              "sprite_create answers first on its connection: " + json.dumps(created)[:300])
+        after = maker.reply() or {}
+        check(after.get("id") == "after" and after.get("result", {}).get("data", {}).get("message") == "pong",
+              "the maker's next line is answered after the sprite: " + json.dumps(after)[:200])
+        data = created.get("result", {}).get("data", {})
+        other.request("sprite_inspect", "inventory")
+        inventory = (other.reply() or {}).get("result", {}).get("data", {})
+        check(data and data == inventory, "the reply is the open sprite's inventory: %s / %s" %
+              (json.dumps(data)[:300], json.dumps(inventory)[:300]))
+        check(os.path.isfile(os.path.join(folder.name, "made.svg")), "the sprite is saved")
+
+        # A client that leaves while its sprite is assembled: the others go
+        # on, and the sprite is still made.
+        leaving = Client(port)
+        create(leaving, 1, "left.svg")
+        leaving.close()
+        check(wait_until(lambda: os.path.isfile(os.path.join(folder.name, "left.svg")), 40),
+              "the sprite of a client that left is still made")
+        other.request("app_ping", "still")
+        check((other.reply() or {}).get("id") == "still", "the editor answers after a client left")
+
+        # The window closes while a sprite is assembled.
+        create(maker, "closing", "closing.svg")
+        windows = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(editor.pid),
+                                  "--name", "Shapewright"], capture_output=True, text=True, timeout=30).stdout.split()
+        check(bool(windows), "the window shows")
+        if windows:
+            if os.environ.get("SW_GUI_SHOTS"):
+                subprocess.run(["import", "-window", "root",
+                                os.path.join(os.environ["SW_GUI_SHOTS"], "sprite-made-off-thread.png")],
+                               timeout=30, check=False)
+            subprocess.run(["xdotool", "windowactivate", "--sync", windows[0]], timeout=30)
+            subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+F4"], timeout=30)
+        try:
+            code = editor.wait(timeout=40)
+        except subprocess.TimeoutExpired:
+            code = None
+        check(code == 0, "the editor ends cleanly with a sprite being assembled (exit %s)" % code)
+        check(records() == [], "the record is removed at exit")
+        maker.close()
+        other.close()
+    finally:
+        if editor.poll() is None:
+            editor.kill()
+            editor.wait()
+        folder.cleanup()
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -1136,10 +1300,11 @@ def main():
     program, group = sys.argv[1], sys.argv[2]
     groups = {"record": group_record, "ports": group_ports, "lines": group_lines, "hostile": group_hostile,
               "builders": group_builders, "nesting": group_nesting,
-              "backlog": group_backlog, "held": group_held, "burst": group_burst, "editor": group_editor,
+              "backlog": group_backlog, "held": group_held, "burst": group_burst, "deferred": group_deferred,
+              "editor": group_editor,
               "editor-nesting": group_editor_nesting, "editor-backlog": group_editor_backlog,
               "editor-hostile": group_editor_hostile, "editor-limits": group_editor_limits,
-              "editor-menu-keys": group_editor_menu_keys}
+              "editor-menu-keys": group_editor_menu_keys, "editor-sprite-job": group_editor_sprite_job}
     groups[group](program)
     if FAILURES:
         print("%d check(s) failed" % len(FAILURES))

@@ -48,6 +48,15 @@ inline constexpr std::size_t kSpriteMaxNameChars = 128;
 // resolved lexically first). Empty when refused.
 std::string NormalizeAbsoluteNativePath(const std::string& path);
 
+// A new sprite a calling program asked for, as read on the window's thread:
+// the inputs' texts and snapshots, the options and what the editor showed.
+struct SpriteJob;
+// Assembles the job's sprite and its editing session. It touches nothing
+// of the window or the editor (the sprite workspace's service installed at
+// start-up, the engine and the job only), so it may run on another thread
+// while nothing else uses the job.
+void BuildSpriteJob(SpriteJob& job);
+
 // What a probe of the clipboard found.
 enum class IconExplorerClipboardProbeResult : std::uint8_t { Files = 0, NoFiles = 1, Unknown = 2 };
 
@@ -95,6 +104,16 @@ public:
     bool CreateSpriteFromMcp(const std::vector<std::string>& paths, const std::string& legacyPath, std::int32_t tileWidth,
                              std::int32_t tileHeight, const wxString& name, const std::string& outputPath,
                              bool useExplorerSelection, bool force, wxString* message);
+    // The same in three steps, so that the assembly need not hold the
+    // window: Prepare checks the editor and reads every input (null with
+    // the message when refused), BuildSpriteJob assembles the sprite and
+    // its session on any thread, and Finish checks the editor and the
+    // inputs once more, saves and opens it.
+    std::shared_ptr<SpriteJob> PrepareSpriteFromMcp(const std::vector<std::string>& paths, const std::string& legacyPath,
+                                                    std::int32_t tileWidth, std::int32_t tileHeight,
+                                                    const wxString& name, const std::string& outputPath,
+                                                    bool useExplorerSelection, bool force, wxString* message);
+    bool FinishSpriteFromMcp(SpriteJob& job, wxString* message);
 
     // --- the clipboard ---
     // Null `error`: failures after the selection check are shown in a box.

@@ -22,6 +22,7 @@
 #include "editor/controllers/explorer/ExplorerController.h"
 #include "editor/controllers/explorer/ExplorerTransferController.h"
 #include "editor/controllers/window/TopLevelWindows.h"
+#include "editor/documents/DocumentRoadSeams.h"
 #include "editor/dialogs/SpriteDialogs.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/operations/ExplorerFileSteps.h"
@@ -345,136 +346,214 @@ void ExplorerTransferController::OnExplorerCreateSprite()
     }
 }
 
+struct SpriteJob {
+    std::vector<std::string> paths;
+    std::vector<DiskBaseline> snapshots;
+    std::vector<swsprite::StandaloneIconInput> icons;
+    bool legacy = false;
+    std::int32_t tileWidth = 0;
+    std::int32_t tileHeight = 0;
+    wxString name;
+    std::string output;
+    bool useExplorerSelection = false;
+    bool force = false;
+    std::vector<IconExplorerResolvedFileOperationTarget> targets;
+    std::optional<IconExplorerResolvedFolderMutationTarget> folder;
+    // Compared with the active document when the job comes back, never
+    // followed before: it may be gone by then.
+    const qvSvgDocument* active = nullptr;
+    // What the build made: the sprite's session, or why there is none.
+    std::unique_ptr<qvSvgDocument> document;
+    wxString failure;
+};
+
+void BuildSpriteJob(SpriteJob& job)
+{
+    job.document.reset();
+    job.failure.clear();
+    wxString text;
+    wxString error;
+    if (job.legacy) {
+        if (!swsprite::ConvertLegacySpriteSheet(job.icons.front().svgText, job.tileWidth, job.tileHeight, text, &error)) {
+            job.failure = error.empty() ? wxString(_("The legacy sprite sheet could not be converted.")) : error;
+            return;
+        }
+        if (!job.name.empty()) {
+            swsprite::Source source;
+            if (source.Load(text, &error) != swsprite::Source::LoadResult::Loaded) {
+                job.failure = error;
+                return;
+            }
+            swsprite::SpriteInfo info = source.GetSpriteInfo();
+            info.name = job.name;
+            wxString renamed;
+            if (!source.SetSpriteProperties(info, renamed, &error)) {
+                job.failure = error;
+                return;
+            }
+            text = renamed;
+        }
+    } else {
+        wxString spriteName = job.name;
+        if (spriteName.empty())
+            spriteName = job.output.empty() ? wxString(wxS("Sprite")) : wxString::FromUTF8(SpriteStem(job.output));
+        std::size_t failedIcon = swsprite::kNoIndex;
+        if (!swsprite::Source::CreateFromIcons(spriteName, job.icons, text, failedIcon, &error)) {
+            job.failure =
+                failedIcon < job.paths.size() ? SpriteShown(job.paths[failedIcon]) + wxS(": ") + error : error;
+            return;
+        }
+    }
+    // The service the document road's seams answer with by default; the
+    // window's own seams are not asked, as they belong to its thread.
+    wxString sessionMessage;
+    CurrentSpriteRoadService().CreateSpriteSession(text.utf8_string(), wxString(), std::nullopt, job.document,
+                                                   sessionMessage);
+    if (!job.document)
+        job.failure = sessionMessage.empty() ? wxString(_("Unable to prepare the new SVG sprite.")) : sessionMessage;
+}
+
 bool ExplorerTransferController::CreateSpriteFromMcp(const std::vector<std::string>& givenPaths,
                                                      const std::string& legacyPath, std::int32_t tileWidth,
                                                      std::int32_t tileHeight, const wxString& givenName,
                                                      const std::string& outputPath, bool useExplorerSelection,
                                                      bool force, wxString* message)
 {
+    const std::shared_ptr<SpriteJob> job = PrepareSpriteFromMcp(givenPaths, legacyPath, tileWidth, tileHeight, givenName,
+                                                                outputPath, useExplorerSelection, force, message);
+    if (!job)
+        return false;
+    BuildSpriteJob(*job);
+    return FinishSpriteFromMcp(*job, message);
+}
+
+std::shared_ptr<SpriteJob> ExplorerTransferController::PrepareSpriteFromMcp(
+    const std::vector<std::string>& givenPaths, const std::string& legacyPath, std::int32_t tileWidth,
+    std::int32_t tileHeight, const wxString& givenName, const std::string& outputPath, bool useExplorerSelection,
+    bool force, wxString* message)
+{
     if (message)
         message->clear();
+    auto fail = [message](const wxString& text) {
+        SpriteFail(message, text);
+        return std::shared_ptr<SpriteJob>();
+    };
     const int sources = (!givenPaths.empty() ? 1 : 0) + (!legacyPath.empty() ? 1 : 0) + (useExplorerSelection ? 1 : 0);
     if (sources != 1)
-        return SpriteFail(message, _("Provide exactly one of paths, legacy_path, or use_explorer_selection."));
+        return fail(_("Provide exactly one of paths, legacy_path, or use_explorer_selection."));
     const bool legacy = !legacyPath.empty();
     if (legacy ? (tileWidth < 1 || tileHeight < 1) : (tileWidth != 0 || tileHeight != 0))
-        return SpriteFail(message, _("Positive tile_width and tile_height are required only for a legacy sprite."));
+        return fail(_("Positive tile_width and tile_height are required only for a legacy sprite."));
     const qvSvgDocument* active = m_host.documents->ActiveDocument();
     if (!active || m_closed || (m_host.interactionBlocked && m_host.interactionBlocked()))
-        return SpriteFail(message, _("Document replacement is busy or unavailable."));
+        return fail(_("Document replacement is busy or unavailable."));
     if (active->IsModified() && !force)
-        return SpriteFail(message, _("The active document has unsaved changes."));
+        return fail(_("The active document has unsaved changes."));
     wxString name = givenName;
     name.Trim(true).Trim(false);
     if (!givenName.empty() && (name.empty() || name.length() > kSpriteMaxNameChars))
-        return SpriteFail(message, _("Use a sprite name containing between 1 and 128 characters."));
+        return fail(_("Use a sprite name containing between 1 and 128 characters."));
     std::string output;
     if (!outputPath.empty()) {
         output = NormalizeAbsoluteNativePath(outputPath);
         if (output.empty() ||
             ValidateSvgFileName(std::filesystem::path(output).filename().string()) != IconExplorerSvgNameCheck::Valid)
-            return SpriteFail(message, _("output_path must be an absolute native path with a .svg filename."));
+            return fail(_("output_path must be an absolute native path with a .svg filename."));
     }
 
+    auto job = std::make_shared<SpriteJob>();
+    job->legacy = legacy;
+    job->tileWidth = tileWidth;
+    job->tileHeight = tileHeight;
+    job->name = name;
+    job->output = output;
+    job->useExplorerSelection = useExplorerSelection;
+    job->force = force;
+    job->active = active;
+    // The Explorer is held while its selection is read; the finish holds
+    // it again and finds the folder and the selection unchanged.
     MutationScope mutation(m_host.explorer);
-    std::vector<std::string> paths;
-    std::vector<IconExplorerResolvedFileOperationTarget> targets;
-    std::optional<IconExplorerResolvedFolderMutationTarget> folder;
+    std::vector<std::string>& paths = job->paths;
     IconExplorerController* model = m_host.explorer ? m_host.explorer->Model() : nullptr;
     if (useExplorerSelection) {
         if (!CanCreateSpriteFromExplorerSelection())
-            return SpriteFail(message, _("Select between 2 and 1,000 SVG files in Explorer."));
-        targets = model->ResolveSelectedFileTargets();
-        folder = model->CurrentFolderTarget();
-        if (!folder || !model->SelectionMatches(targets))
-            return SpriteFail(message, _("The Explorer folder or selected SVG files changed."));
+            return fail(_("Select between 2 and 1,000 SVG files in Explorer."));
+        job->targets = model->ResolveSelectedFileTargets();
+        job->folder = model->CurrentFolderTarget();
+        if (!job->folder || !model->SelectionMatches(job->targets))
+            return fail(_("The Explorer folder or selected SVG files changed."));
         wxString refused;
         if (!mutation.Begin(&refused))
-            return SpriteFail(message, refused);
-        for (const IconExplorerResolvedFileOperationTarget& target : targets)
+            return fail(refused);
+        for (const IconExplorerResolvedFileOperationTarget& target : job->targets)
             paths.push_back(target.entry.id.path);
     } else if (legacy) {
         paths.push_back(NormalizeAbsoluteNativePath(legacyPath));
     } else {
         if (givenPaths.size() < kSpriteMinIcons || givenPaths.size() > kSpriteMaxIcons)
-            return SpriteFail(message, _("Provide between 2 and 1,000 standalone SVG files."));
+            return fail(_("Provide between 2 and 1,000 standalone SVG files."));
         for (const std::string& path : givenPaths)
             paths.push_back(NormalizeAbsoluteNativePath(path));
     }
 
     const std::string openPath = WxToPathBytes(active->GetFilePath());
-    std::vector<DiskBaseline> snapshots;
-    std::vector<swsprite::StandaloneIconInput> icons;
     std::uint64_t budget = kSpriteInputBudgetBytes;
     for (const std::string& path : paths) {
         if (path.empty())
-            return SpriteFail(message, _("All input paths must be absolute native file paths."));
+            return fail(_("All input paths must be absolute native file paths."));
         if (active->IsModified() && !openPath.empty() && IsSamePath(path, openPath))
-            return SpriteFail(message, _("An input SVG has unsaved changes. Save it before creating a sprite."));
+            return fail(_("An input SVG has unsaved changes. Save it before creating a sprite."));
         DiskBaseline snapshot;
         wxString text;
         wxString decodeMessage;
         switch (ReadSpriteInput(path, budget, snapshot, text, decodeMessage)) {
         case SpriteReadFailure::Read:
-            return SpriteFail(message, _("Unable to read the input SVG safely within the 16 MiB limit: ") + SpriteShown(path));
+            return fail(_("Unable to read the input SVG safely within the 16 MiB limit: ") + SpriteShown(path));
         case SpriteReadFailure::Decode:
-            return SpriteFail(message, SpriteShown(path) + wxS(": ") + decodeMessage);
+            return fail(SpriteShown(path) + wxS(": ") + decodeMessage);
         case SpriteReadFailure::None:
             break;
         }
         wxString iconName;
         wxString problem;
         if (!SpriteIconName(path, iconName, problem))
-            return SpriteFail(message, SpriteShown(path) + wxS(": ") + problem);
-        icons.push_back({iconName, text});
-        snapshots.push_back(std::move(snapshot));
+            return fail(SpriteShown(path) + wxS(": ") + problem);
+        job->icons.push_back({iconName, text});
+        job->snapshots.push_back(std::move(snapshot));
     }
+    return job;
+}
 
-    wxString text;
-    wxString error;
-    if (legacy) {
-        if (!swsprite::ConvertLegacySpriteSheet(icons.front().svgText, tileWidth, tileHeight, text, &error))
-            return SpriteFail(message, error.empty() ? wxString(_("The legacy sprite sheet could not be converted.")) : error);
-        if (!name.empty()) {
-            swsprite::Source source;
-            if (source.Load(text, &error) != swsprite::Source::LoadResult::Loaded)
-                return SpriteFail(message, error);
-            swsprite::SpriteInfo info = source.GetSpriteInfo();
-            info.name = name;
-            wxString renamed;
-            if (!source.SetSpriteProperties(info, renamed, &error))
-                return SpriteFail(message, error);
-            text = renamed;
-        }
-    } else {
-        wxString spriteName = name;
-        if (spriteName.empty())
-            spriteName = output.empty() ? wxString(wxS("Sprite")) : wxString::FromUTF8(SpriteStem(output));
-        std::size_t failedIcon = swsprite::kNoIndex;
-        if (!swsprite::Source::CreateFromIcons(spriteName, icons, text, failedIcon, &error))
-            return SpriteFail(message, failedIcon < paths.size() ? SpriteShown(paths[failedIcon]) + wxS(": ") + error : error);
-    }
-
-    std::unique_ptr<qvSvgDocument> document;
-    wxString sessionMessage;
-    m_host.documents->RoadSeams().CreateSpriteSession(text.utf8_string(), wxString(), std::nullopt, document,
-                                                      sessionMessage);
-    if (!document)
-        return SpriteFail(message, sessionMessage.empty() ? wxString(_("Unable to prepare the new SVG sprite."))
-                                                          : sessionMessage);
+bool ExplorerTransferController::FinishSpriteFromMcp(SpriteJob& job, wxString* message)
+{
+    if (message)
+        message->clear();
+    if (!job.document)
+        return SpriteFail(message, job.failure.empty() ? wxString(_("Unable to prepare the new SVG sprite.")) : job.failure);
+    const std::vector<std::string>& paths = job.paths;
+    const std::string& output = job.output;
+    const std::optional<IconExplorerResolvedFolderMutationTarget>& folder = job.folder;
 
     // Nothing is written before the editor, the Explorer and every input
     // are checked once more.
+    const qvSvgDocument* active = job.active;
+    IconExplorerController* model = m_host.explorer ? m_host.explorer->Model() : nullptr;
     const bool sameState = m_host.documents->ActiveDocument() == active && !m_closed &&
                            !(m_host.interactionBlocked && m_host.interactionBlocked()) && m_host.window->IsEnabled() &&
-                           !IsModalDialogShown() && (force || !active->IsModified());
-    const bool sameExplorer = !useExplorerSelection || (m_host.explorerShown() && model &&
-                                                        model->IsCurrentFolderTarget(*folder) &&
-                                                        model->SelectionMatches(targets));
+                           !IsModalDialogShown() && (job.force || !active->IsModified());
+    const bool sameExplorer = !job.useExplorerSelection || (m_host.explorerShown() && model &&
+                                                            model->IsCurrentFolderTarget(*folder) &&
+                                                            model->SelectionMatches(job.targets));
     if (!sameState || !sameExplorer)
         return SpriteFail(message, _("The active document or Explorer selection changed."));
+    MutationScope mutation(m_host.explorer);
+    if (job.useExplorerSelection) {
+        wxString refused;
+        if (!mutation.Begin(&refused))
+            return SpriteFail(message, refused);
+    }
     std::size_t changed = 0;
-    if (!SpriteInputsUnchanged(paths, snapshots, &changed))
+    if (!SpriteInputsUnchanged(paths, job.snapshots, &changed))
         return SpriteFail(message, _("An input SVG changed while preparing the sprite: ") + SpriteShown(paths[changed]));
 
     // Whether it goes into the shown folder is taken before the save: the
@@ -485,15 +564,16 @@ bool ExplorerTransferController::CreateSpriteFromMcp(const std::vector<std::stri
     const bool savedInShownFolder = !output.empty() && shown &&
                                     IsSamePath(std::filesystem::path(output).parent_path().string(),
                                                shown->source.resolvedPath);
+    std::unique_ptr<qvSvgDocument> document = std::move(job.document);
     if (!output.empty()) {
         wxString saveMessage;
         if (!SaveNewSprite(*document, output, saveMessage))
             return SpriteFail(message, saveMessage.empty() ? wxString(_("The new SVG sprite could not be saved.")) : saveMessage);
-        if (useExplorerSelection && model &&
+        if (job.useExplorerSelection && model &&
             IsSamePath(std::filesystem::path(output).parent_path().string(), folder->source.resolvedPath))
             model->RefreshAndSelect({MakeExplorerPathKey(output)}, true);
     } else {
-        if (legacy)
+        if (job.legacy)
             document->SetFileName(SpritePath(SpriteStem(paths.front()) + "-symbols.svg"));
         document->SetFolder(SpritePath(std::filesystem::path(paths.front()).parent_path().string()));
         document->MarkModified();
@@ -501,7 +581,7 @@ bool ExplorerTransferController::CreateSpriteFromMcp(const std::vector<std::stri
     if (!m_host.documents->AttachLoadedDocument(std::move(document), SpritePath(output), false))
         return SpriteFail(message, output.empty() ? wxString(_("Unable to open the new SVG sprite."))
                                                   : _("The sprite was saved but could not be opened: ") + SpriteShown(output));
-    m_host.documents->NoteCreatedSpriteOpened(useExplorerSelection, savedInShownFolder);
+    m_host.documents->NoteCreatedSpriteOpened(job.useExplorerSelection, savedInShownFolder);
     m_host.documents->RefreshSpriteEntryList();
     return true;
 }
