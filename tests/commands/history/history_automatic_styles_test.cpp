@@ -219,9 +219,6 @@ TEST(HistoryAutomaticStyles, EditsTheSheetCannotTakeAreRolledBackWhole)
              return std::make_unique<WriteOrRemove>(icon.Element("r"), PropertyID::Clip_Path, "url(#x)");
          },
          "This edited source-managed property cannot be reconciled safely: clip-path. Review the SVG source."},
-        {"pasted text", [](AutoStyledIcon& icon) { return std::make_unique<AppendTextElement>(icon.document); },
-         "This new content cannot be preserved safely with automatic embedded styles. Review the SVG source "
-         "instead."},
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,6 +229,18 @@ TEST(HistoryAutomaticStyles, EditsTheSheetCannotTakeAreRolledBackWhole)
         EXPECT_EQ(icon.Text(), before);
         EXPECT_FALSE(icon.history.CanUndo());
     }
+    // A text keeps its own look beside the sheet: pasted, it is kept as one
+    // step that undoes whole.
+    AutoStyledIcon icon(styled);
+    ASSERT_TRUE(icon.loaded);
+    const std::string before = icon.Text();
+    EXPECT_EQ(WhatOf([&] { icon.history.Submit(std::make_unique<AppendTextElement>(icon.document)); }),
+              "<nothing thrown>");
+    EXPECT_NE(icon.Text().find("<text x=\"1\" y=\"9\">Hi</text>"), std::string::npos) << icon.Text();
+    EXPECT_NE(icon.Text().find(".a { fill: red; }"), std::string::npos) << icon.Text();
+    ASSERT_TRUE(icon.history.CanUndo());
+    icon.history.Undo();
+    EXPECT_EQ(icon.Text(), before);
 }
 
 TEST(HistoryAutomaticStyles, StepsOfAReplacedDocumentAreNotReplayed)
