@@ -9,6 +9,8 @@
 #include <wx/graphics.h>
 #include <wx/image.h>
 
+#include "editor/canvas/PremultipliedImage.h"
+
 namespace sw {
 
 namespace {
@@ -233,29 +235,9 @@ void OverlayRaster::DrawTo(wxGraphicsContext& gc) const
     if (right < left || bottom < top)
         return;
     const int width = right - left + 1, height = bottom - top + 1;
-    wxImage image(width, height, false);
-    image.InitAlpha();
-    unsigned char* rgb = image.GetData();
-    unsigned char* alpha = image.GetAlpha();
-    for (int y = 0; y < height; ++y) {
-        const std::uint32_t* row = &m_pixels[static_cast<std::size_t>(y + top) * m_width + left];
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t pixel = row[x];
-            const unsigned a = pixel >> 24;
-            const std::size_t i = static_cast<std::size_t>(y) * width + x;
-            alpha[i] = static_cast<unsigned char>(a);
-            if (a == 0) {
-                rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = 0;
-                continue;
-            }
-            const auto straight = [a](unsigned c) {
-                return static_cast<unsigned char>(std::min(255u, (c * 255 + a / 2) / a));
-            };
-            rgb[3 * i] = straight((pixel >> 16) & 0xFF);
-            rgb[3 * i + 1] = straight((pixel >> 8) & 0xFF);
-            rgb[3 * i + 2] = straight(pixel & 0xFF);
-        }
-    }
+    const wxImage image = ImageFromPremultiplied(&m_pixels[static_cast<std::size_t>(top) * m_width + left],
+                                                 static_cast<std::size_t>(m_width),
+                                                 width, height);
     const wxBitmap bitmap(image);
     gc.DrawBitmap(bitmap, m_left + left, m_top + top, width, height);
 }

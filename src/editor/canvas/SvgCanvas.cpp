@@ -24,6 +24,7 @@
 #include "commands/SpriteWrappers.h"
 #include "common/settings/Settings.h"
 #include "editor/canvas/CanvasSelection.h"
+#include "editor/canvas/PremultipliedImage.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "graphics/Canvas.h"
 #include "platform/ui/AccessibleWindow.h"
@@ -47,30 +48,8 @@ wxBitmap CanvasBitmapFromRender(const wxlunasvg::Bitmap& bitmap)
 {
     const int width = bitmap.width();
     const int height = bitmap.height();
-    wxImage image(width, height, false);
-    image.InitAlpha();
-    unsigned char* rgb = image.GetData();
-    unsigned char* alpha = image.GetAlpha();
-    for (int y = 0; y < height; ++y) {
-        const auto* row =
-            reinterpret_cast<const std::uint32_t*>(bitmap.data() + static_cast<std::size_t>(y) * bitmap.stride());
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t pixel = row[x];
-            const unsigned a = pixel >> 24;
-            const std::size_t i = static_cast<std::size_t>(y) * width + x;
-            alpha[i] = static_cast<unsigned char>(a);
-            if (a == 0) {
-                rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = 0;
-                continue;
-            }
-            const auto unpremultiply = [a](unsigned c) {
-                return static_cast<unsigned char>(std::min(255u, (c * 255 + a / 2) / a));
-            };
-            rgb[3 * i] = unpremultiply((pixel >> 16) & 0xFF);
-            rgb[3 * i + 1] = unpremultiply((pixel >> 8) & 0xFF);
-            rgb[3 * i + 2] = unpremultiply(pixel & 0xFF);
-        }
-    }
+    const wxImage image = ImageFromPremultiplied(reinterpret_cast<const std::uint32_t*>(bitmap.data()),
+                                                 static_cast<std::size_t>(bitmap.stride()) / 4, width, height);
     return wxBitmap(image);
 }
 

@@ -813,6 +813,17 @@ def visible_popup_menus():
     return menus
 
 
+def shown_editor_windows(editor, runtime):
+    """Waits until the editor has published its bridge record and shows its
+    window: the window ids (empty, with the failure checked, when none)."""
+    records = lambda: [n for n in (os.listdir(runtime) if os.path.isdir(runtime) else []) if n.endswith(".json")]
+    check(wait_until(lambda: len(records()) == 1, 40), "the editor publishes its record")
+    windows = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(editor.pid),
+                              "--name", "Shapewright"], capture_output=True, text=True, timeout=30).stdout.split()
+    check(bool(windows), "the window shows")
+    return windows
+
+
 def group_editor_backlog(program):
     """One client sends 200 large preview renders in one write: while they
     are still being served, Alt+F opens the File menu and a second client's
@@ -826,11 +837,7 @@ def group_editor_backlog(program):
     env = dict(os.environ, SHAPEWRIGHT_MCP_RUNTIME_DIR=runtime, SHAPEWRIGHT_MCP_PORT=str(port))
     editor = subprocess.Popen([program], env=env)
     try:
-        records = lambda: [n for n in (os.listdir(runtime) if os.path.isdir(runtime) else []) if n.endswith(".json")]
-        check(wait_until(lambda: len(records()) == 1, 40), "the editor publishes its record")
-        windows = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(editor.pid),
-                                  "--name", "Shapewright"], capture_output=True, text=True, timeout=30).stdout.split()
-        check(bool(windows), "the window shows")
+        windows = shown_editor_windows(editor, runtime)
         if not windows:
             return
         subprocess.run(["xdotool", "windowactivate", "--sync", windows[0]], timeout=30)
@@ -1042,11 +1049,7 @@ def group_editor_limits(program):
                SHAPEWRIGHT_MCP_TEST_READ_GATE=gate)
     editor = subprocess.Popen([program], env=env)
     try:
-        records = lambda: [n for n in (os.listdir(runtime) if os.path.isdir(runtime) else []) if n.endswith(".json")]
-        check(wait_until(lambda: len(records()) == 1, 40), "the editor publishes its record")
-        windows = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(editor.pid),
-                                  "--name", "Shapewright"], capture_output=True, text=True, timeout=30).stdout.split()
-        check(bool(windows), "the window shows")
+        windows = shown_editor_windows(editor, runtime)
         if not windows:
             return
 
@@ -1144,11 +1147,7 @@ def group_editor_menu_keys(program):
     editor = subprocess.Popen([program], env=env)
     keys = None
     try:
-        records = lambda: [n for n in (os.listdir(runtime) if os.path.isdir(runtime) else []) if n.endswith(".json")]
-        check(wait_until(lambda: len(records()) == 1, 40), "the editor publishes its record")
-        windows = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(editor.pid),
-                                  "--name", "Shapewright"], capture_output=True, text=True, timeout=30).stdout.split()
-        check(bool(windows), "the window shows")
+        windows = shown_editor_windows(editor, runtime)
         if not windows:
             return
         subprocess.run(["xdotool", "windowactivate", "--sync", windows[0]], timeout=30)
