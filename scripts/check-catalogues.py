@@ -45,6 +45,8 @@ KEEP = {
     "pl": {"%s (element %u)", "&Gradient", "E&lement", r'Folder \"%s\"', "Format:", "Gradient", "Gradient: %s",
            "Internet", "Magenta", "Sprite", "ViewBox:"},
     "ja": {"SVG ID:", "ViewBox:"},
+    "it": {"&File", "&Output:", "&Zoom", "E&xplorer", "Editor", "Explorer", "Feedback", "Internet", "Magenta", "Password:",
+           "Pixel", "Rendering", "Sprite", "ViewBox:", "Zoom", "Zoom (Num /)"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
