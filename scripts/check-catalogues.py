@@ -45,6 +45,9 @@ KEEP = {
     "pl": {"%s (element %u)", "&Gradient", "E&lement", r'Folder \"%s\"', "Format:", "Gradient", "Gradient: %s",
            "Internet", "Magenta", "Sprite", "ViewBox:"},
     "ja": {"SVG ID:", "ViewBox:"},
+    "nl": {"%s (element %u)", "&Filter:", "&Help", "0 bytes", "Canvas:", "Code", "Contrast:", "E&lement", "E&xplorer",
+           "Editor", "Explorer", "Feedback", "Help", "Internet", "M&atrix...", "Magenta", "Metadata", "Pen", "Pen (P)",
+           "Pixel", "Pixels (px)", "Recent:", "Sprite", "Status", "Stop %zu", "Type:", "Updates", "Vector", "ViewBox:"},
     "it": {"&File", "&Output:", "&Zoom", "E&xplorer", "Editor", "Explorer", "Feedback", "Internet", "Magenta", "Password:",
            "Pixel", "Rendering", "Sprite", "ViewBox:", "Zoom", "Zoom (Num /)"},
 }
