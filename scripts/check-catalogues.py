@@ -48,6 +48,8 @@ KEEP = {
     "nl": {"%s (element %u)", "&Filter:", "&Help", "0 bytes", "Canvas:", "Code", "Contrast:", "E&lement", "E&xplorer",
            "Editor", "Explorer", "Feedback", "Help", "Internet", "M&atrix...", "Magenta", "Metadata", "Pen", "Pen (P)",
            "Pixel", "Pixels (px)", "Recent:", "Sprite", "Status", "Stop %zu", "Type:", "Updates", "Vector", "ViewBox:"},
+    "pt": {"&Zoom", "0 bytes", "E&xplorer", "Editor", "Explorer", "Horizontal:", "Internet", "Linear", "Magenta", "Original",
+           "Radial", "Sprite", "Vertical:", "ViewBox:", "Zoom", "Zoom (Num /)"},
     "it": {"&File", "&Output:", "&Zoom", "E&xplorer", "Editor", "Explorer", "Feedback", "Internet", "Magenta", "Password:",
            "Pixel", "Rendering", "Sprite", "ViewBox:", "Zoom", "Zoom (Num /)"},
 }
