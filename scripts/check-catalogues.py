@@ -50,6 +50,9 @@ KEEP = {
            "Pixel", "Pixels (px)", "Recent:", "Sprite", "Status", "Stop %zu", "Type:", "Updates", "Vector", "ViewBox:"},
     "pt": {"&Zoom", "0 bytes", "E&xplorer", "Editor", "Explorer", "Horizontal:", "Internet", "Linear", "Magenta", "Original",
            "Radial", "Sprite", "Vertical:", "ViewBox:", "Zoom", "Zoom (Num /)"},
+    "sv": {"Information", "Installation", "%s (element %u)", "&Filter:", "&Position:", "Cyan", "E&xplorer", "Explorer", "Format:", "Internet", "Magenta",
+           "Metadata", "Original", "Pixel", "Polygon", "Rendering", "Sprite", "Status", "Text (T)", "Text:", "ViewBox:", "Zoom",
+           "Zoom (Num /)"},
     "it": {"&File", "&Output:", "&Zoom", "E&xplorer", "Editor", "Explorer", "Feedback", "Internet", "Magenta", "Password:",
            "Pixel", "Rendering", "Sprite", "ViewBox:", "Zoom", "Zoom (Num /)"},
 }
