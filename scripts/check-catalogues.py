@@ -53,6 +53,9 @@ KEEP = {
     "sv": {"Information", "Installation", "%s (element %u)", "&Filter:", "&Position:", "Cyan", "E&xplorer", "Explorer", "Format:", "Internet", "Magenta",
            "Metadata", "Original", "Pixel", "Polygon", "Rendering", "Sprite", "Status", "Text (T)", "Text:", "ViewBox:", "Zoom",
            "Zoom (Num /)"},
+    "da": {"Installation", "%s (element %u)", "&Filter:", "&Output:", "&Zoom", "Cyan", "E&xplorer", "Editor", "Ellipse", "Explorer", "Feedback",
+           "Format:", "Internet", "M&atrix...", "Magenta", "Metadata", "Original", "Pen", "Pen (P)", "Pixel", "Pixels (px)",
+           "Polygon", "Radial", "Sprite", "Status", "Stop %zu", "Type:", "ViewBox:", "Zoom", "Zoom (Num /)"},
     "it": {"&File", "&Output:", "&Zoom", "E&xplorer", "Editor", "Explorer", "Feedback", "Internet", "Magenta", "Password:",
            "Pixel", "Rendering", "Sprite", "ViewBox:", "Zoom", "Zoom (Num /)"},
 }
