@@ -56,6 +56,8 @@ KEEP = {
     "da": {"Installation", "%s (element %u)", "&Filter:", "&Output:", "&Zoom", "Cyan", "E&xplorer", "Editor", "Ellipse", "Explorer", "Feedback",
            "Format:", "Internet", "M&atrix...", "Magenta", "Metadata", "Original", "Pen", "Pen (P)", "Pixel", "Pixels (px)",
            "Polygon", "Radial", "Sprite", "Status", "Stop %zu", "Type:", "ViewBox:", "Zoom", "Zoom (Num /)"},
+    "no": {"%s (element %u)", "&Filter:", "&Zoom", "Cyan", "E&xplorer", "Ellipse", "Explorer", "Format:", "Magenta", "Metadata",
+           "Original", "Radial", "Sprite", "Status", "Type:", "ViewBox:", "Zoom", "Zoom (Num /)"},
     "it": {"&File", "&Output:", "&Zoom", "E&xplorer", "Editor", "Explorer", "Feedback", "Internet", "Magenta", "Password:",
            "Pixel", "Rendering", "Sprite", "ViewBox:", "Zoom", "Zoom (Num /)"},
 }
