@@ -44,6 +44,21 @@ KEEP = {
     "pl": {"%s (element %u)", "&Gradient", "E&lement", r'Folder \"%s\"', "Format:", "Gradient", "Gradient: %s",
            "Internet", "Magenta", "Sprite", "ViewBox:"},
     "ja": {"SVG ID:", "ViewBox:"},
+    "nl": {"%s (element %u)", "&Filter:", "&Help", "0 bytes", "Canvas:", "Code", "Contrast:", "E&lement", "E&xplorer",
+           "Editor", "Explorer", "Feedback", "Help", "Internet", "M&atrix...", "Magenta", "Metadata", "Pen", "Pen (P)",
+           "Pixel", "Pixels (px)", "Recent:", "Sprite", "Status", "Stop %zu", "Type:", "Updates", "Vector", "ViewBox:"},
+    "pt": {"&Zoom", "0 bytes", "E&xplorer", "Editor", "Explorer", "Horizontal:", "Internet", "Linear", "Magenta", "Original",
+           "Radial", "Sprite", "Vertical:", "ViewBox:", "Zoom", "Zoom (Num /)"},
+    "sv": {"Information", "Installation", "%s (element %u)", "&Filter:", "&Position:", "Cyan", "E&xplorer", "Explorer", "Format:", "Internet", "Magenta",
+           "Metadata", "Original", "Pixel", "Polygon", "Rendering", "Sprite", "Status", "Text (T)", "Text:", "ViewBox:", "Zoom",
+           "Zoom (Num /)"},
+    "da": {"Installation", "%s (element %u)", "&Filter:", "&Output:", "&Zoom", "Cyan", "E&xplorer", "Editor", "Ellipse", "Explorer", "Feedback",
+           "Format:", "Internet", "M&atrix...", "Magenta", "Metadata", "Original", "Pen", "Pen (P)", "Pixel", "Pixels (px)",
+           "Polygon", "Radial", "Sprite", "Status", "Stop %zu", "Type:", "ViewBox:", "Zoom", "Zoom (Num /)"},
+    "no": {"%s (element %u)", "&Filter:", "&Zoom", "Cyan", "E&xplorer", "Ellipse", "Explorer", "Format:", "Magenta", "Metadata",
+           "Original", "Radial", "Sprite", "Status", "Type:", "ViewBox:", "Zoom", "Zoom (Num /)"},
+    "it": {"&File", "&Output:", "&Zoom", "E&xplorer", "Editor", "Explorer", "Feedback", "Internet", "Magenta", "Password:",
+           "Pixel", "Rendering", "Sprite", "ViewBox:", "Zoom", "Zoom (Num /)"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
