@@ -45,6 +45,7 @@ KEEP = {
            "Internet", "Magenta", "Sprite", "ViewBox:"},
     "ja": {"SVG ID:", "ViewBox:"},
     "ko": {"SVG ID:", "ViewBox:"},
+    "tr": {"SVG Sprite", "ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
