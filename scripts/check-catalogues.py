@@ -46,6 +46,7 @@ KEEP = {
     "ja": {"SVG ID:", "ViewBox:"},
     "ko": {"SVG ID:", "ViewBox:"},
     "tr": {"SVG Sprite", "ViewBox:"},
+    "el": {"ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
