@@ -59,6 +59,9 @@ KEEP = {
            "Original", "Radial", "Sprite", "Status", "Type:", "ViewBox:", "Zoom", "Zoom (Num /)"},
     "it": {"&File", "&Output:", "&Zoom", "E&xplorer", "Editor", "Explorer", "Feedback", "Internet", "Magenta", "Password:",
            "Pixel", "Rendering", "Sprite", "ViewBox:", "Zoom", "Zoom (Num /)"},
+    "ko": {"SVG ID:", "ViewBox:"},
+    "tr": {"SVG Sprite", "ViewBox:"},
+    "el": {"ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
