@@ -62,6 +62,7 @@ KEEP = {
     "ko": {"SVG ID:", "ViewBox:"},
     "tr": {"SVG Sprite", "ViewBox:"},
     "el": {"ViewBox:"},
+    "hu": {"Internet", "ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
