@@ -57,6 +57,7 @@ KEEP = {
            "Polygon", "Radial", "Sprite", "Status", "Stop %zu", "Type:", "ViewBox:", "Zoom", "Zoom (Num /)"},
     "no": {"%s (element %u)", "&Filter:", "&Zoom", "Cyan", "E&xplorer", "Ellipse", "Explorer", "Format:", "Magenta", "Metadata",
            "Original", "Radial", "Sprite", "Status", "Type:", "ViewBox:", "Zoom", "Zoom (Num /)"},
+    "fi": {"E&xplorer", "Explorer", "Internet", "Magenta", "Sprite", "ViewBox:"},
     "it": {"&File", "&Output:", "&Zoom", "E&xplorer", "Editor", "Explorer", "Feedback", "Internet", "Magenta", "Password:",
            "Pixel", "Rendering", "Sprite", "ViewBox:", "Zoom", "Zoom (Num /)"},
     "ko": {"SVG ID:", "ViewBox:"},
