@@ -6,7 +6,7 @@ bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh"
 # Real icon sets for the tests that check geometry and exports on real
 # icons (they skip a set that could not be fetched).
-for pkg in lucide-static @mdi/svg simple-icons remixicon bootstrap-icons flag-icons; do
+for pkg in lucide-static @mdi/svg simple-icons remixicon bootstrap-icons flag-icons svg-country-flags; do
   bash "$root/scripts/fetch-icons.sh" "$pkg" >/dev/null || echo "test: icon set $pkg not fetched" >&2
 done
 build=${SW_BUILD_DIR:-$root/build}
