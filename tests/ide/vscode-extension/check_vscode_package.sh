@@ -36,7 +36,7 @@ if [[ $check == code-server ]]; then
     # code-server builds native modules in its own install step, which
     # asks for these as the superuser runs it. Within the test's time; a
     # slower first install is made by running this script by hand.
-    limit=${SW_CODE_SERVER_INSTALL_SECONDS:-50}
+    limit=${SW_CODE_SERVER_INSTALL_SECONDS:-40}
     if ! (cd "$tools" && npm_config_unsafe_perm=true npm_config_yes=true \
           timeout "$limit" npm install --no-audit --no-fund --prefix "$tools" code-server) > "$install_log" 2>&1; then
       host=$(echo "$registry" | sed 's|^https\{0,1\}://||; s|/.*||')
