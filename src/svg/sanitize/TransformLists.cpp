@@ -149,10 +149,14 @@ void ReplaceShapeWithMappedOutline(wxXmlNode* element, const ShapeOutline& outli
 // for an inherited property, the nearest ancestor's.
 wxString DrawnValueOf(const wxXmlNode* element, const char* property, bool inherited)
 {
+    // Both names are made once, not once per ancestor: a shape deep in
+    // expanded uses is asked about a dozen properties.
+    static const wxString kStyle = wxS("style");
+    const wxString name = wxString::FromAscii(property);
     for (const wxXmlNode* node = element; IsElement(node); node = node->GetParent()) {
-        wxString value = sw::FindInlineStyleValue(node->GetAttribute("style", wxString()), property);
+        wxString value = sw::FindInlineStyleValue(node->GetAttribute(kStyle, wxString()), name);
         if (value.empty())
-            value = node->GetAttribute(property, wxString());
+            value = node->GetAttribute(name, wxString());
         value = TrimSvgValue(value);
         if (!value.empty() && value != "inherit")
             return value;
