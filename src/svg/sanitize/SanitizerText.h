@@ -45,20 +45,32 @@ inline bool IsElement(const wxXmlNode* node) { return node && node->GetType() ==
 inline std::string NameOf(const wxXmlNode* node) { return Utf8(node->GetName()); }
 inline std::string LowerNameOf(const wxXmlNode* node) { return LowerAscii(Utf8(node->GetName())); }
 
-inline bool HasAttr(const wxXmlNode* node, const char* name) { return node->HasAttribute(name); }
+// An attribute name given as UTF-8 (mostly an ASCII literal). ASCII is
+// widened directly: the locale's converter costs more than the lookup.
+inline wxString AsciiName(const char* name)
+{
+    for (const char* c = name; *c; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x80)
+            return wxString::FromUTF8(name);
+    }
+    return wxString::FromAscii(name);
+}
+
+inline bool HasAttr(const wxXmlNode* node, const char* name) { return node->HasAttribute(AsciiName(name)); }
 
 // The attribute as UTF-8; empty when absent.
 inline std::string Attr(const wxXmlNode* node, const char* name)
 {
     wxString value;
-    if (!node->GetAttribute(name, &value))
+    if (!node->GetAttribute(AsciiName(name), &value))
         return {};
     return Utf8(value);
 }
 
 inline void DeleteAllAttributes(wxXmlNode* node, const char* name)
 {
-    while (node->DeleteAttribute(name)) {
+    const wxString wide = AsciiName(name);
+    while (node->DeleteAttribute(wide)) {
     }
 }
 
