@@ -141,6 +141,26 @@ PathBox BoxOfPath(const swgfx::Path& path)
 
 }  // namespace
 
+namespace {
+
+// The canvas size written into a document already parsed from the text.
+bool SetExplicitCanvasSizeOf(wxXmlDocument& document, wxString& text, wxString& failure)
+{
+    swsvg::ViewBoxRect box;
+    if (!swsvg::ReadSvgViewBox(text, box) || !(box.width > 0) || !(box.height > 0)) {
+        failure = kWorkspaceNoCanvas;
+        return false;
+    }
+    wxXmlNode* root = document.GetRoot();
+    root->DeleteAttribute("width");
+    root->DeleteAttribute("height");
+    root->AddAttribute("width", sw::FromUtf8(FormatRoundTripNumber(box.width)));
+    root->AddAttribute("height", sw::FromUtf8(FormatRoundTripNumber(box.height)));
+    return WriteWorkspaceXml(document, text);
+}
+
+}  // namespace
+
 bool SetExplicitCanvasSize(wxString& text, wxString& failure)
 {
     swsvg::ViewBoxRect box;
@@ -151,12 +171,7 @@ bool SetExplicitCanvasSize(wxString& text, wxString& failure)
     wxXmlDocument document;
     if (!ParseWorkspaceXml(text, document))
         return false;
-    wxXmlNode* root = document.GetRoot();
-    root->DeleteAttribute("width");
-    root->DeleteAttribute("height");
-    root->AddAttribute("width", sw::FromUtf8(FormatRoundTripNumber(box.width)));
-    root->AddAttribute("height", sw::FromUtf8(FormatRoundTripNumber(box.height)));
-    return WriteWorkspaceXml(document, text);
+    return SetExplicitCanvasSizeOf(document, text, failure);
 }
 
 bool PrepareWorkspaceText(wxString& text, wxString& failure, bool standalone, bool* styleSheet)
@@ -194,8 +209,10 @@ bool PrepareWorkspaceText(wxString& text, wxString& failure, bool standalone, bo
             transformed = true;
     });
     if (!transformed || styles.empty()) {
+        // The tree parsed above is the text's own and still unchanged: it
+        // is sized and written as it stands, not parsed a second time.
         wxString sized = text;
-        if (!SetExplicitCanvasSize(sized, failure))
+        if (!SetExplicitCanvasSizeOf(document, sized, failure))
             return false;
         text = std::move(sized);
         return true;
