@@ -1,6 +1,7 @@
 // Transform lists, shapes to paths and transforms baked into geometry.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -574,10 +575,15 @@ void BakeTransformIntoGeometry(wxXmlNode* element, const UseTargets* targets)
     ParseTransformList(transform, m);
     if (targets && targets->IsDrawnAgain(element) && !IsTranslation(m))
         return;
+    // Only these shapes take a transform into their coordinates; the rest
+    // are not asked about their drawn properties at all.
+    const std::string name = LowerNameOf(element);
+    static const char* const kMappable[] = {"rect", "circle", "ellipse", "line", "polyline", "polygon", "path"};
+    if (std::none_of(std::begin(kMappable), std::end(kMappable), [&name](const char* shape) { return name == shape; }))
+        return;
     std::vector<std::pair<const char*, wxString>> strokeLengths;
     if (!CanBakeTransform(element, m, strokeLengths))
         return;
-    const std::string name = LowerNameOf(element);
     bool mapped = false;
     if (name == "rect") {
         const double w = PrefixAttribute(element, "width"), h = PrefixAttribute(element, "height");
