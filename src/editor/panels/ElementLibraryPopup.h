@@ -95,6 +95,7 @@ public:
     // no insertion guard to give.
     void PopupAt(const wxPoint& anchor, const wxPoint& displayPoint);
     void OnTileClicked(const SwPredefinedElement& element, bool shift);
+    void Dismiss() override;
 
     // The process-wide Line choice.
     static bool& LineChoice();
@@ -119,6 +120,9 @@ private:
     void OnSearchText(wxCommandEvent& event);
     void ClearSearch();
     void OnCharHook(wxKeyEvent& event);
+    // Moves the focus from `from` to the tile an arrow key points at; false
+    // for any other key.
+    bool MoveTileFocus(ElementTile& from, int key);
     void OnLineSwitch(wxCommandEvent& event);
     void OpenLibraryFolder();
     void UpdateFooterWrap();
