@@ -36,7 +36,13 @@ SHAPES = {
     "square-rounded": '<rect x="4" y="4" width="16" height="16" rx="4"/>',
     "circle": '<circle cx="12" cy="12" r="8"/>',
     "triangle": '<path d="M12 4L20 20H4z"/>',
+    # More tiles than one row holds, for Up and Down between rows.
+    "cross": '<path d="M6 6L18 18M18 6L6 18" stroke="#000"/>',
+    "diamond": '<path d="M12 2L22 12L12 22L2 12z"/>',
+    "hexagon": '<path d="M7 3H17L22 12L17 21H7L2 12z"/>',
+    "plus": '<path d="M10 4H14V10H20V14H14V20H10V14H4V10H10z"/>',
 }
+NAMES = {name.replace("-", " ").title() for name in SHAPES}
 
 
 def popup_window(pyatspi, app, frame):
@@ -49,8 +55,27 @@ def popup_window(pyatspi, app, frame):
 
 def tiles(pyatspi, popup):
     """Names of the showing tiles, in the order of the bus."""
-    return [name for _, role, name, _ in walk(pyatspi, popup)
-            if role == "push button" and name.lower().startswith(("square", "circle", "triangle"))]
+    return [name for _, role, name, _ in walk(pyatspi, popup) if role == "push button" and name in NAMES]
+
+
+def tile_origin(pyatspi, popup, name):
+    node = find(pyatspi, popup, "push button", name)
+    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS) if node is not None else None
+    return (extents.x, extents.y) if extents is not None else None
+
+
+def check_rows(pyatspi, popup):
+    """Down from the search field reaches the first tile, Down and Up move
+    between rows in the same column."""
+    stop = press(pyatspi, popup, "Down", focused(pyatspi, popup))
+    check(stop == ("push button", "Circle"), "Down in the search field focuses the first tile: %s" % (stop,))
+    below = press(pyatspi, popup, "Down", stop)
+    first, under = tile_origin(pyatspi, popup, "Circle"), tile_origin(pyatspi, popup, (below or ("", ""))[1])
+    check(below is not None and below != stop and first is not None and under is not None and
+          under[0] == first[0] and under[1] > first[1],
+          "Down moves to the tile below: %s at %s, the first at %s" % (below, under, first))
+    check(press(pyatspi, popup, "Up", below) == stop, "Up moves back to the first tile")
+    check(press(pyatspi, popup, "Up", stop) == stop, "Up on the first row stays there")
 
 
 def shapes_in(bridge):
@@ -107,6 +132,14 @@ def run_editor(pyatspi, program):
               "the group's tiles show: %s" % tiles(pyatspi, popup))
         check(wait_until(lambda: (focused(pyatspi, popup) or ("",))[0] == "text", 10),
               "the search field holds the focus: %s" % (focused(pyatspi, popup),))
+        check_rows(pyatspi, popup)
+        # Closed and opened again, the search field has the focus once more.
+        xdotool("key", "--clearmodifiers", "Escape")
+        check(wait_until(lambda: not state(pyatspi, popup, pyatspi.STATE_SHOWING), 10), "Escape closes the popup")
+        xdotool("key", "--clearmodifiers", "shift+ctrl+e")
+        check(wait_until(lambda: state(pyatspi, popup, pyatspi.STATE_SHOWING) and
+                         (focused(pyatspi, popup) or ("",))[0] == "text", 10),
+              "opened again, the search field holds the focus: %s" % (focused(pyatspi, popup),))
         xdotool("type", "--delay", "20", "squ")
         check(wait_until(lambda: sorted(tiles(pyatspi, popup)) == ["Square", "Square Rounded"], 10),
               "typing filters the tiles: %s" % tiles(pyatspi, popup))
