@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
@@ -385,7 +386,6 @@ void InsertVectorElementPalette::PopupAt(const wxPoint& anchor, const wxPoint& d
     Layout();
     Popup(m_search);
     swplatform::SetAccessibleName(*this, _("Element Library").utf8_string());
-    swplatform::TellPopupFocus(*this, true);
     m_search->SetFocus();
     m_search->SelectAll();
 }
@@ -393,12 +393,14 @@ void InsertVectorElementPalette::PopupAt(const wxPoint& anchor, const wxPoint& d
 void InsertVectorElementPalette::OnDismiss()
 {
     m_guard = nullptr;
-    swplatform::TellPopupFocus(*this, false);
+    if (std::exchange(m_toldFocus, false))
+        swplatform::TellPopupFocus(*this, false);
 }
 
 void InsertVectorElementPalette::Dismiss()
 {
-    swplatform::TellPopupFocus(*this, false);
+    if (std::exchange(m_toldFocus, false))
+        swplatform::TellPopupFocus(*this, false);
     wxPopupTransientWindow::Dismiss();
 }
 
@@ -571,6 +573,13 @@ void InsertVectorElementPalette::ClearSearch()
 
 void InsertVectorElementPalette::OnCharHook(wxKeyEvent& event)
 {
+    // The bus learns where the keys go from the first key on; told at once
+    // on opening, the toolkit would take the first click on a tile for the
+    // focus leaving the popup and close it.
+    if (!m_toldFocus) {
+        m_toldFocus = true;
+        swplatform::TellPopupFocus(*this, true);
+    }
     const int key = event.GetKeyCode();
     if (key == WXK_ESCAPE) {
         if (!m_query.empty())

@@ -142,6 +142,8 @@ private:
     bool m_lineFlag = false;
     bool m_loadScheduled = false;
     bool m_rebuilding = false;
+    // The pop-up has told the toolkit it holds the keyboard.
+    bool m_toldFocus = false;
     // Queued steps hold this weakly; it dies with the popup.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
