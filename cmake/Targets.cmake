@@ -815,6 +815,13 @@ function(sw_add_test_programs)
         set_tests_properties(platform/ui/keyboard-cycle/${appearance} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       endforeach()
+      # The Element Library popup from the keyboard alone: search, tiles
+      # picked with the arrows and inserted with Return, each step on the bus.
+      add_test(NAME platform/ui/library-keys COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+        --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_library_keys" /usr/bin/python3
+        "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_library_keys.py" $<TARGET_FILE:Shapewright>)
+      set_tests_properties(platform/ui/library-keys PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # Every dialog of each menu and of the Explorer's batch menu, opened on
       # the bus: its controls named and labelled by the labels beside them.
       foreach(menu IN ITEMS File Edit Icon Element Path View Help Batch)

@@ -1,10 +1,12 @@
 #include "editor/panels/ElementLibraryPopup.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
@@ -240,10 +242,23 @@ InsertVectorElementPalette::ElementTile::ElementTile(InsertVectorElementPalette*
             const wxSize extent = dc.GetTextExtent(wxS("?"));
             dc.DrawText(wxS("?"), (rect.width - extent.x) / 2, (rect.height - extent.y) / 2);
         }
+        if (HasFocus()) {
+            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            dc.SetPen(wxPen(ThemeTextColour(), 1, wxPENSTYLE_DOT));
+            dc.DrawRectangle(wxRect(rect).Deflate(ScaleForDpi(2)));
+        }
     });
     TrackHover(*this, m_hovered);
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
         m_palette->OnTileClicked(m_element, event.ShiftDown());
+    });
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        Refresh();
+        event.Skip();
+    });
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        Refresh();
+        event.Skip();
     });
     // Pressed on the bus as by a plain click.
     swplatform::MakeAccessibleControl(
@@ -318,6 +333,8 @@ void InsertVectorElementPalette::BuildUi()
     m_notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN, wxS("notebook"));
     m_notebook->SetMinSize(wxSize(1, 1));
     ApplyPaletteBackground(m_notebook);
+    // The row of group tabs says whose groups it holds.
+    swplatform::SetAccessibleName(*m_notebook, _("Element Library").utf8_string());
     m_notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
         if (!m_rebuilding)
             CallAfter([this] { LoadSelectedPage(); });
@@ -368,6 +385,7 @@ void InsertVectorElementPalette::PopupAt(const wxPoint& anchor, const wxPoint& d
     UpdateFooterWrap();
     Layout();
     Popup(m_search);
+    swplatform::SetAccessibleName(*this, _("Element Library").utf8_string());
     m_search->SetFocus();
     m_search->SelectAll();
 }
@@ -375,6 +393,15 @@ void InsertVectorElementPalette::PopupAt(const wxPoint& anchor, const wxPoint& d
 void InsertVectorElementPalette::OnDismiss()
 {
     m_guard = nullptr;
+    if (std::exchange(m_toldFocus, false))
+        swplatform::TellPopupFocus(*this, false);
+}
+
+void InsertVectorElementPalette::Dismiss()
+{
+    if (std::exchange(m_toldFocus, false))
+        swplatform::TellPopupFocus(*this, false);
+    wxPopupTransientWindow::Dismiss();
 }
 
 void InsertVectorElementPalette::RebuildPages()
@@ -546,14 +573,95 @@ void InsertVectorElementPalette::ClearSearch()
 
 void InsertVectorElementPalette::OnCharHook(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_ESCAPE) {
+    // The bus learns where the keys go from the first key on; told at once
+    // on opening, the toolkit would take the first click on a tile for the
+    // focus leaving the popup and close it.
+    if (!m_toldFocus) {
+        m_toldFocus = true;
+        swplatform::TellPopupFocus(*this, true);
+    }
+    const int key = event.GetKeyCode();
+    if (key == WXK_ESCAPE) {
         if (!m_query.empty())
             ClearSearch();
         else
             Dismiss();
         return;
     }
+    wxWindow* focus = wxWindow::FindFocus();
+    auto* tile = dynamic_cast<ElementTile*>(focus);
+    const bool inSearch = m_search && focus && (focus == m_search || focus->GetParent() == m_search);
+    if (inSearch && (key == WXK_DOWN || key == WXK_NUMPAD_DOWN) && !event.HasAnyModifiers()) {
+        const std::vector<ElementTile*> tiles = SelectedTiles();
+        if (!tiles.empty())
+            tiles.front()->SetFocus();
+        return;
+    }
+    if (tile && (key == WXK_RETURN || key == WXK_NUMPAD_ENTER || key == WXK_SPACE) && !event.ControlDown() &&
+        !event.AltDown()) {
+        OnTileClicked(tile->Element(), event.ShiftDown());
+        return;
+    }
+    if (tile && !event.HasAnyModifiers() && MoveTileFocus(*tile, key))
+        return;
+    // Tab keys stay in the popup: the main window under it must not take
+    // them (Ctrl+Tab would switch its workspace, Tab its Focus Mode). A plain
+    // Tab still moves the focus inside the popup.
+    if (key == WXK_TAB) {
+        if (!event.ControlDown() && !event.AltDown())
+            event.DoAllowNextEvent();
+        return;
+    }
     event.Skip();
+}
+
+bool InsertVectorElementPalette::MoveTileFocus(ElementTile& from, int key)
+{
+    const std::vector<ElementTile*> tiles = SelectedTiles();
+    const auto at = std::find(tiles.begin(), tiles.end(), &from);
+    if (at == tiles.end())
+        return false;
+    const std::size_t index = static_cast<std::size_t>(at - tiles.begin());
+    ElementTile* target = nullptr;
+    switch (key) {
+    case WXK_LEFT:
+    case WXK_NUMPAD_LEFT:
+        target = index > 0 ? tiles[index - 1] : nullptr;
+        break;
+    case WXK_RIGHT:
+    case WXK_NUMPAD_RIGHT:
+        target = index + 1 < tiles.size() ? tiles[index + 1] : nullptr;
+        break;
+    case WXK_UP:
+    case WXK_NUMPAD_UP:
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN: {
+        // The nearest tile of the next row above or below, by column.
+        const bool down = key == WXK_DOWN || key == WXK_NUMPAD_DOWN;
+        const wxPoint here = from.GetPosition();
+        int bestRow = 0;
+        int bestColumn = 0;
+        for (ElementTile* other : tiles) {
+            const wxPoint there = other->GetPosition();
+            const int row = down ? there.y - here.y : here.y - there.y;
+            if (row <= 0)
+                continue;
+            const int column = std::abs(there.x - here.x);
+            if (!target || row < bestRow || (row == bestRow && column < bestColumn)) {
+                target = other;
+                bestRow = row;
+                bestColumn = column;
+            }
+        }
+        break;
+    }
+    default:
+        return false;
+    }
+    if (target)
+        target->SetFocus();
+    // An arrow at the edge of the grid keeps the focus where it is.
+    return true;
 }
 
 void InsertVectorElementPalette::OnLineSwitch(wxCommandEvent&)

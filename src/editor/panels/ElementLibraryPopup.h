@@ -95,6 +95,7 @@ public:
     // no insertion guard to give.
     void PopupAt(const wxPoint& anchor, const wxPoint& displayPoint);
     void OnTileClicked(const SwPredefinedElement& element, bool shift);
+    void Dismiss() override;
 
     // The process-wide Line choice.
     static bool& LineChoice();
@@ -119,6 +120,9 @@ private:
     void OnSearchText(wxCommandEvent& event);
     void ClearSearch();
     void OnCharHook(wxKeyEvent& event);
+    // Moves the focus from `from` to the tile an arrow key points at; false
+    // for any other key.
+    bool MoveTileFocus(ElementTile& from, int key);
     void OnLineSwitch(wxCommandEvent& event);
     void OpenLibraryFolder();
     void UpdateFooterWrap();
@@ -138,6 +142,8 @@ private:
     bool m_lineFlag = false;
     bool m_loadScheduled = false;
     bool m_rebuilding = false;
+    // The pop-up has told the toolkit it holds the keyboard.
+    bool m_toldFocus = false;
     // Queued steps hold this weakly; it dies with the popup.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -1404,6 +1404,10 @@ void SetAccessibleName(wxWindow& window, const std::string& name)
 {
     if (AtkObject* object = NativeAccessible(window))
         atk_object_set_name(object, name.c_str());
+    // A window of its own (a pop-up) is on the bus as its outer widget, not
+    // as the area its controls sit in.
+    if (window.m_widget != nullptr && GTK_IS_WINDOW(window.m_widget) && window.m_widget != window.GetConnectWidget())
+        atk_object_set_name(gtk_widget_get_accessible(window.m_widget), name.c_str());
 }
 
 void SetAccessibleDescription(wxWindow& window, const std::string& description)
@@ -1586,6 +1590,20 @@ std::string AccessibleNameFromLabel(const std::string& label)
         name.pop_back();
     const std::size_t first = name.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : name.substr(first);
+}
+
+void TellPopupFocus(wxWindow& popup, bool held)
+{
+    GtkWidget* widget = popup.m_widget;
+    if (widget == nullptr || !GTK_IS_WINDOW(widget) || gtk_widget_get_window(widget) == nullptr)
+        return;
+    GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
+    event->focus_change.type = GDK_FOCUS_CHANGE;
+    event->focus_change.in = held ? TRUE : FALSE;
+    event->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
+    event->focus_change.send_event = TRUE;
+    gtk_widget_send_focus_change(widget, event);
+    gdk_event_free(event);
 }
 
 }  // namespace swplatform

@@ -248,6 +248,11 @@ void RelateToLabel(wxWindow& window, wxWindow& label);
 void UntieToolkitLabels(wxWindow& window);
 // The window's tool tip as its name, for a button that shows only a picture.
 void NameByToolTip(wxWindow& window);
+// A pop-up window takes the keys through its grab but the desktop never
+// makes it the active window, so the toolkit reports none of its controls
+// as focused. Tells the pop-up it holds the keyboard (`held`) or no longer
+// does, so that its focused control is the one the bus reports.
+void TellPopupFocus(wxWindow& popup, bool held);
 
 // The text of a label or a menu item as a name: no mnemonic marks, no
 // accelerator after a tab, no trailing colon.
