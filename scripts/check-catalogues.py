@@ -65,6 +65,7 @@ KEEP = {
     "el": {"ViewBox:"},
     "hu": {"Internet", "ViewBox:"},
     "ru": {"SVG ID:", "ViewBox:"},
+    "uk": {"SVG ID:", "ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
