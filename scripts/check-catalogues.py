@@ -64,6 +64,8 @@ KEEP = {
     "tr": {"SVG Sprite", "ViewBox:"},
     "el": {"ViewBox:"},
     "hu": {"Internet", "ViewBox:"},
+    "ru": {"SVG ID:", "ViewBox:"},
+    "uk": {"SVG ID:", "ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
