@@ -64,6 +64,7 @@ KEEP = {
     "tr": {"SVG Sprite", "ViewBox:"},
     "el": {"ViewBox:"},
     "hu": {"Internet", "ViewBox:"},
+    "cz": {"Editor", "Internet", "Metadata", "Pixel", "Text (T)", "Text:", "ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
