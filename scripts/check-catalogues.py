@@ -65,6 +65,7 @@ KEEP = {
     "el": {"ViewBox:"},
     "hu": {"Internet", "ViewBox:"},
     "cz": {"Editor", "Internet", "Metadata", "Pixel", "Text (T)", "Text:", "ViewBox:"},
+    "sk": {"&Filter:", "Editor", "Internet", "Pixel", "Text (T)", "Text:", "ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
