@@ -66,6 +66,8 @@ KEEP = {
     "hu": {"Internet", "ViewBox:"},
     "ru": {"SVG ID:", "ViewBox:"},
     "uk": {"SVG ID:", "ViewBox:"},
+    "cz": {"Editor", "Internet", "Metadata", "Pixel", "Text (T)", "Text:", "ViewBox:"},
+    "sk": {"&Filter:", "Editor", "Internet", "Pixel", "Text (T)", "Text:", "ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
