@@ -64,6 +64,7 @@ KEEP = {
     "tr": {"SVG Sprite", "ViewBox:"},
     "el": {"ViewBox:"},
     "hu": {"Internet", "ViewBox:"},
+    "hr": {"%s (element %u)", "E&lement", "Font:", "Internet", "Magenta", "SVG ID:", "ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
