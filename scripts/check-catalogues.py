@@ -65,6 +65,7 @@ KEEP = {
     "el": {"ViewBox:"},
     "hu": {"Internet", "ViewBox:"},
     "hr": {"%s (element %u)", "E&lement", "Font:", "Internet", "Magenta", "SVG ID:", "ViewBox:"},
+    "sr": {"SVG ID:", "ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
