@@ -68,6 +68,8 @@ KEEP = {
     "uk": {"SVG ID:", "ViewBox:"},
     "cz": {"Editor", "Internet", "Metadata", "Pixel", "Text (T)", "Text:", "ViewBox:"},
     "sk": {"&Filter:", "Editor", "Internet", "Pixel", "Text (T)", "Text:", "ViewBox:"},
+    "hr": {"%s (element %u)", "E&lement", "Font:", "Internet", "Magenta", "SVG ID:", "ViewBox:"},
+    "sr": {"SVG ID:", "ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
