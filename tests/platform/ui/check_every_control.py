@@ -87,7 +87,15 @@ def check_table(pyatspi, root, where, table):
 
 
 def check_all_named(pyatspi, root, where):
-    silent = unnamed_controls(pyatspi, root)
+    # A dialog names its fields when it is shown and once more on the next
+    # turn of its loop, which a busy machine may bring a little later: the
+    # walk waits for the names before it judges.
+    silent = []
+
+    def named():
+        silent[:] = unnamed_controls(pyatspi, root)
+        return not silent
+    wait_until(named, 10)
     check(not silent, "%s: every showing control has a name; without one: %s" % (where, silent))
 
 
