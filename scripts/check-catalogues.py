@@ -64,6 +64,7 @@ KEEP = {
     "tr": {"SVG Sprite", "ViewBox:"},
     "el": {"ViewBox:"},
     "hu": {"Internet", "ViewBox:"},
+    "lt": {"SVG ID:", "ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
