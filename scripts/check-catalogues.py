@@ -65,6 +65,7 @@ KEEP = {
     "el": {"ViewBox:"},
     "hu": {"Internet", "ViewBox:"},
     "lt": {"SVG ID:", "ViewBox:"},
+    "lv": {"SVG ID:", "ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
