@@ -66,6 +66,8 @@ KEEP = {
     "hu": {"Internet", "ViewBox:"},
     "lt": {"SVG ID:", "ViewBox:"},
     "lv": {"SVG ID:", "ViewBox:"},
+    "et": {"%s (element %u)", "&Filter:", "&Gradient", "E&lement", "Font:", "Gradient", "Gradient: %s", "Internet",
+           "Magenta", "SVG ID:", "ViewBox:", "gradient"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
