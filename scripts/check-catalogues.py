@@ -70,6 +70,10 @@ KEEP = {
     "sk": {"&Filter:", "Editor", "Internet", "Pixel", "Text (T)", "Text:", "ViewBox:"},
     "hr": {"%s (element %u)", "E&lement", "Font:", "Internet", "Magenta", "SVG ID:", "ViewBox:"},
     "sr": {"SVG ID:", "ViewBox:"},
+    "lt": {"SVG ID:", "ViewBox:"},
+    "lv": {"SVG ID:", "ViewBox:"},
+    "et": {"%s (element %u)", "&Filter:", "&Gradient", "E&lement", "Font:", "Gradient", "Gradient: %s", "Internet",
+           "Magenta", "SVG ID:", "ViewBox:", "gradient"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
