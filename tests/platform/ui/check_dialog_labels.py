@@ -237,7 +237,14 @@ def other_windows(pyatspi, app, frame):
 def close(pyatspi, app, frame, dialog, item):
     """Escape first, as a keyboard user would; then the dialog's own
     Cancel or Close."""
-    name = dialog.name
+    try:
+        name = dialog.name
+    except Exception:
+        # The dialog left the bus while it was read (it closed itself, or a
+        # passing window took its place): nothing to close if none is left.
+        name = item
+        if wait_until(lambda: not other_windows(pyatspi, app, frame), 5):
+            return
     xdotool("key", "Escape")
     if wait_until(lambda: not other_windows(pyatspi, app, frame), 10):
         return
