@@ -257,10 +257,12 @@ def run_editor(pyatspi, program, rounds):
 
                 # A new window with its controls on the bus (the client has
                 # asked about them) before it closes; a window that comes
-                # and goes first (a scan's progress) is not it.
+                # and goes first (a scan's progress, which holds a progress
+                # bar and a Cancel button of its own) is not it.
                 def appeared():
                     shown[:] = [w for w in showing_windows(pyatspi, app, frame) if w not in before and
-                                find(pyatspi, w, "push button", re.compile(r".+")) is not None]
+                                find(pyatspi, w, "push button", re.compile(r".+")) is not None and
+                                find(pyatspi, w, "progress bar", re.compile(r".*")) is None]
                     return bool(shown)
                 check(wait_until(appeared, 15), "%s opens with its controls (round %d)" % (what, turn + 1))
                 if not shown:
@@ -278,6 +280,8 @@ def run_editor(pyatspi, program, rounds):
                         act(cancel, "click")
                 check(wait_until(lambda: not state(pyatspi, window, pyatspi.STATE_SHOWING), 10),
                       "%s closes (round %d)" % (what, turn + 1))
+                check(wait_until(lambda: not [w for w in showing_windows(pyatspi, app, frame) if w not in before], 10),
+                      "no window of %s stays open (round %d)" % (what, turn + 1))
                 alive = editor.poll() is None and "result" in bridge.call("app_ping", {})
                 check(alive, "the editor lives on after %s closed (round %d)" % (what, turn + 1))
                 if not alive:
