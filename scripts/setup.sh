@@ -8,11 +8,10 @@ PACKAGES=(
   libwxgtk3.2-dev libwxgtk-webview3.2-dev
   nlohmann-json3-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
-  # The interface in Chinese, Japanese and Korean. (Hindi, Arabic, Persian and
-  # Hebrew will want fonts-noto-core with their catalogues; installed, it
-  # becomes the desktop's default face, which the dialogs' font checks
-  # measure.)
-  fonts-noto-cjk
+  # The interface in Chinese, Japanese and Korean, and in Hindi, Arabic,
+  # Persian and Hebrew (fonts-noto-core also becomes the desktop's default
+  # face).
+  fonts-noto-cjk fonts-noto-core
   libstb-dev libjpeg-dev libpotrace-dev zlib1g-dev libpng-dev libexpat1-dev
   libdeflate-dev
   adwaita-icon-theme

@@ -30,6 +30,21 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$sc
 # Temporary files too, so two runs of one program never share a scratch name.
 export XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime" TMPDIR="$scratch/tmp" SW_GUI_SHOTS="$shots"
 unset SHAPEWRIGHT_MCP_PORT SW_GUI_WINDOW_MANAGER
+# The desktop's interface face is DejaVu Sans, whichever other fonts the
+# machine holds (the Noto families, there for scripts DejaVu lacks, would
+# otherwise become the default face): the checks measure texts and fonts in
+# one face on every machine. Glyphs the face lacks still come from the others.
+mkdir -p "$XDG_CONFIG_HOME/fontconfig"
+cat >"$XDG_CONFIG_HOME/fontconfig/fonts.conf" <<'FONTS'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <alias binding="strong">
+    <family>sans-serif</family>
+    <prefer><family>DejaVu Sans</family></prefer>
+  </alias>
+</fontconfig>
+FONTS
 
 run=("$@")
 if ((window_manager)); then

@@ -8,6 +8,7 @@
 
 #include <wx/stattext.h>
 
+#include "ui/SvgBitmaps.h"
 #include "ui/ThemedEntries.h"
 #include "dialogs_wx_app.h"
 #include "editor/dialogs/BadgeActionDialogs.h"
@@ -197,7 +198,12 @@ TEST(BadgeActionDialogs, EachClassKeepsOneTitleFont)
     const wxFont font = sw::ActionCutoutDialog::TitleFont();
     ASSERT_TRUE(font.IsOk());
     EXPECT_EQ(font.GetWeight(), wxFONTWEIGHT_LIGHT);
-    EXPECT_EQ(font.GetPixelSize().GetHeight(), 22);
+    // The toolkit reports back a pixel height measured with the face's own
+    // metrics, so the 22 pixels asked for are compared with the same face
+    // asked for at that size.
+    const wxFont asked(wxFontInfo(wxSize(0, sw::ScaleForDpi(22))).FaceName(font.GetFaceName()).Light());
+    EXPECT_EQ(font.GetPixelSize().GetHeight(), asked.GetPixelSize().GetHeight());
+    EXPECT_NEAR(font.GetPixelSize().GetHeight(), sw::ScaleForDpi(22), 1);
     sw::ActionCutoutDialog second(nullptr);
     EXPECT_TRUE(sw::ActionCutoutDialog::TitleFont() == font);
     EXPECT_TRUE(second.GetHeading()->GetFont() == font);
