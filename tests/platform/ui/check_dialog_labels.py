@@ -261,12 +261,14 @@ def check_dialog(pyatspi, app, frame, item):
     dialogs = []
 
     def opened():
-        # A window that went away while it was read (a passing progress
-        # window) is not the dialog.
+        # A window that went away while it was read, or a scan's progress
+        # window (its progress bar and Cancel come before the dialog they
+        # stand for), is not the dialog.
         dialogs[:] = []
         for window in other_windows(pyatspi, app, frame):
             try:
-                if window.name is not None and window.childCount > 0:
+                if window.name is not None and window.childCount > 0 and \
+                        not any(r == "progress bar" for _, r, _, _ in walk(pyatspi, window)):
                     dialogs.append(window)
             except Exception:
                 continue
