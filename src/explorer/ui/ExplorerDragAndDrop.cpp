@@ -19,6 +19,7 @@
 #include <wx/utils.h>
 
 #include "explorer/model/ExplorerPaths.h"
+#include "platform/ui/DragActions.h"
 #include "ui/FileUriList.h"
 
 namespace sw {
@@ -86,6 +87,26 @@ wxDragResult ExplorerDragResultOf(IconExplorerDropOperation operation)
     default:
         return wxDragNone;
     }
+}
+
+// The keys that a source offering only `offered` was holding when it sent
+// the hover: Ctrl leaves it copying, Shift moving, both linking.
+std::optional<IconExplorerDragModifier> ModifierOfferedAlone(const swplatform::OfferedDragActions& offered)
+{
+    if (!offered.known || offered.copy + offered.move + offered.link != 1)
+        return std::nullopt;
+    if (offered.copy)
+        return IconExplorerDragModifier::Ctrl;
+    if (offered.move)
+        return IconExplorerDragModifier::Shift;
+    return IconExplorerDragModifier::CtrlShift;
+}
+
+bool Offers(const swplatform::OfferedDragActions& offered, wxDragResult result)
+{
+    if (!offered.known)
+        return true;
+    return result == wxDragCopy ? offered.copy : result == wxDragMove ? offered.move : offered.link;
 }
 
 }  // namespace
@@ -191,18 +212,32 @@ public:
         // While hovering, only a drag of this thread shows its payload: the
         // data of another program's drag arrives with the drop.
         const std::optional<IconExplorerDragPayload>& active = ActiveExplorerDragPayload();
-        const IconExplorerDragModifier modifier = ReadExplorerDragModifier();
-        m_shownModifier = modifier;
+        IconExplorerDragModifier modifier = ReadExplorerDragModifier();
         IconExplorerDropOperation effect = IconExplorerDropOperation::None;
         bool accepted = false;
-        if (m_actions.feedback) {
-            const IconExplorerDropFeedback feedback = m_actions.feedback(target, active ? &*active : nullptr, modifier);
-            effect = feedback.operation;
-            accepted = feedback.accepted;
-        } else if (ExplorerDropTargetCanReceive(target)) {
-            effect = ExplorerEffectWithoutPayload(modifier);
-            accepted = effect != IconExplorerDropOperation::None;
-        }
+        const auto judge = [&] {
+            if (m_actions.feedback) {
+                const IconExplorerDropFeedback feedback =
+                    m_actions.feedback(target, active ? &*active : nullptr, modifier);
+                effect = feedback.operation;
+                accepted = feedback.accepted;
+            } else if (ExplorerDropTargetCanReceive(target)) {
+                effect = ExplorerEffectWithoutPayload(modifier);
+                accepted = effect != IconExplorerDropOperation::None;
+            }
+        };
+        judge();
+        // Keys let go an instant before the button are up on the keyboard
+        // but not yet in the hover the source sent while it still saw them:
+        // an answer the source does not offer makes it abandon the drop, so
+        // the hover is judged with the keys the source was holding.
+        const swplatform::OfferedDragActions offered = swplatform::DragActionsOffered(*this);
+        if (accepted && modifier == IconExplorerDragModifier::None && !Offers(offered, ExplorerDragResultOf(effect)))
+            if (const std::optional<IconExplorerDragModifier> held = ModifierOfferedAlone(offered)) {
+                modifier = *held;
+                judge();
+            }
+        m_shownModifier = modifier;
         if (m_actions.hover)
             m_actions.hover(target, wxPoint(x, y), true, accepted);
         return accepted ? ExplorerDragResultOf(effect) : wxDragNone;
