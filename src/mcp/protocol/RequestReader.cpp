@@ -351,7 +351,9 @@ ReadRequest ReadRequestLine(std::string_view line)
         return read;
     }
     read.status = BoundedJsonStatus::Parsed;
-    const std::size_t start = SkipBlanks(line, 0);
+    // A byte order mark before the text is passed over, as the syntax check
+    // and the library pass over it.
+    const std::size_t start = SkipBlanks(line, line.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0);
     if (line[start] != '{') {
         // Not a request; what it holds is never read, only whether it is
         // an array.

@@ -34,6 +34,8 @@ TEST(RequestReader, BuildsWhatTheDispatcherReadsAsTheLibraryWould)
         R"({"id":"]}\\\"[{","method":"sprite_inspect","params":{"a":"x\\\"y","b":[":",{"c:":"]}"}]}})",
         "\t{\r\n\"id\"\t:\n-1.5e-3 ,\"method\":\"sprite_inspect\",\"params\":{\"n\":[ 1 , [ ] , { } ]}}",
         R"({"id":"\u00e9\ud83d\ude00","method":"sprite_inspect","params":{"\u00e9":{"x":[true,false,null]}}})",
+        // A byte order mark before the text, which the library passes over.
+        "\xEF\xBB\xBF {\"id\":0,\"method\":\"sprite_inspect\",\"params\":{}}",
     };
     for (const char* line : lines) {
         const swmcp::ReadRequest read = swmcp::ReadRequestLine(line);
