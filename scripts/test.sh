@@ -10,6 +10,12 @@ for pkg in lucide-static @mdi/svg simple-icons remixicon bootstrap-icons flag-ic
   bash "$root/scripts/fetch-icons.sh" "$pkg" >/dev/null || echo "test: icon set $pkg not fetched" >&2
 done
 build=${SW_BUILD_DIR:-$root/build}
+# The tools that check the VS Code extension's package from outside; their
+# first install takes longer than a test may.
+for tool in vsce code-server; do
+  SW_VSCODE_TOOLS_INSTALL_ONLY=1 bash "$root/tests/ide/vscode-extension/check_vscode_package.sh" "$tool" \
+    "$root/src/ide/vscode-extension" "$build/vscode-extension" >/dev/null 2>&1 || echo "test: $tool not installed" >&2
+done
 cd "$build"
 # Three slots for two cores: an entry that drives a window mostly waits on
 # it and takes one, an entry that computes takes two (cmake/Targets.cmake).

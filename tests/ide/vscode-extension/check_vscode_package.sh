@@ -2,18 +2,23 @@
 # The built VS Code extension package from outside, with the tools its users
 # have: @vscode/vsce lists what the package holds, and code-server installs
 # the .vsix and then lists the extension by its id. Both come from the npm
-# registry into .cache/vscode-tools (kept between runs); an unreachable
-# registry fails the check, it is never skipped.
+# registry into .cache/vscode-tools/<tool> (kept between runs; a folder per
+# tool, as the two checks run side by side and one npm install must not
+# rewrite the other's folder); an unreachable registry fails the check, it
+# is never skipped.
 #   check_vscode_package.sh vsce|code-server <extension source folder> <folder with the .vsix and .json>
 # code-server's own install step fetches a search program from outside the
 # registry; when only that fetch fails, the code-server check says so and
 # ends with 77 (shown as skipped, with the reason).
+# With SW_VSCODE_TOOLS_INSTALL_ONLY=1 it only installs the tool, with no time
+# limit: the test run does so before the checks, which then stay within
+# their minute on a fresh machine too.
 set -euo pipefail
 check=$1
 source_folder=$2
 package_folder=$3
 root=$(cd "$(dirname "$0")/../../.." && pwd)
-tools="$root/.cache/vscode-tools"
+tools="$root/.cache/vscode-tools/$check"
 fail() { echo "FAIL: $*"; exit 1; }
 
 mkdir -p "$tools"
@@ -37,6 +42,7 @@ if [[ $check == code-server ]]; then
     # asks for these as the superuser runs it. Within the test's time; a
     # slower first install is made by running this script by hand.
     limit=${SW_CODE_SERVER_INSTALL_SECONDS:-40}
+    [[ ${SW_VSCODE_TOOLS_INSTALL_ONLY:-} == 1 ]] && limit=1800
     if ! (cd "$tools" && npm_config_unsafe_perm=true npm_config_yes=true \
           timeout "$limit" npm install --no-audit --no-fund --prefix "$tools" code-server) > "$install_log" 2>&1; then
       host=$(echo "$registry" | sed 's|^https\{0,1\}://||; s|/.*||')
@@ -50,6 +56,7 @@ if [[ $check == code-server ]]; then
       fail "npm could not install code-server within $limit s (run this script once with SW_CODE_SERVER_INSTALL_SECONDS=900)"
     fi
   fi
+  [[ ${SW_VSCODE_TOOLS_INSTALL_ONLY:-} == 1 ]] && exit 0
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch" "$install_log"' EXIT
   server=("$tools/node_modules/.bin/code-server" --extensions-dir "$scratch/extensions" --user-data-dir "$scratch/data")
@@ -66,6 +73,7 @@ if [[ ! -x "$tools/node_modules/.bin/vsce" ]]; then
   (cd "$tools" && npm install --no-audit --no-fund --prefix "$tools" @vscode/vsce) > "$install_log" 2>&1 ||
     { tail -20 "$install_log"; fail "npm could not install @vscode/vsce"; }
 fi
+[[ ${SW_VSCODE_TOOLS_INSTALL_ONLY:-} == 1 ]] && exit 0
 
 # What vsce would pack is what the package holds.
 listed=$(cd "$source_folder" && "$tools/node_modules/.bin/vsce" ls | sort)
