@@ -75,6 +75,7 @@ KEEP = {
     "et": {"%s (element %u)", "&Filter:", "&Gradient", "E&lement", "Font:", "Gradient", "Gradient: %s", "Internet",
            "Magenta", "SVG ID:", "ViewBox:", "gradient"},
     "ar": {"ViewBox:"},
+    "he": {"ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')

@@ -179,6 +179,7 @@ TEST(InterfaceDirection, FollowsTheInterfaceLanguage)
         bool mirrored;
     } cases[] = {
         {"ar", true},
+        {"he", true},
         {"de", false},
     };
     for (const auto& c : cases) {
