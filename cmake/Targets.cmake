@@ -282,6 +282,11 @@ function(sw_add_test_programs)
         # The application's tests also start the editor program itself.
         list(APPEND environment "SW_EDITOR_PROGRAM=$<TARGET_FILE:Shapewright>")
       endif()
+      if(folder STREQUAL "app")
+        # Its tests start the editor in its languages, from the catalogues
+        # of this build.
+        add_dependencies(${target} sw_catalogues)
+      endif()
       # Programs that run for minutes are split into shards, each its own
       # display (and window manager), which also lets them run side by side:
       # gtest deals the program's tests out over the shards, so tests added to

@@ -74,6 +74,8 @@ KEEP = {
     "lv": {"SVG ID:", "ViewBox:"},
     "et": {"%s (element %u)", "&Filter:", "&Gradient", "E&lement", "Font:", "Gradient", "Gradient: %s", "Internet",
            "Magenta", "SVG ID:", "ViewBox:", "gradient"},
+    "ar": {"ViewBox:"},
+    "he": {"ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')

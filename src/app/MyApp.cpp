@@ -363,6 +363,11 @@ int MyApp::OnExit()
 
 MyApp::~MyApp() = default;
 
+wxLayoutDirection MyApp::GetLayoutDirection() const
+{
+    return InterfaceIsRightToLeft() ? wxLayout_RightToLeft : wxLayout_LeftToRight;
+}
+
 bool MyApp::OnExceptionInMainLoop()
 {
     try {

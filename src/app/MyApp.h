@@ -18,6 +18,9 @@ public:
     bool OnInit() override;
     int OnExit() override;
     bool OnExceptionInMainLoop() override;
+    // The interface language's direction, whatever the system's locale
+    // says: every top-level window takes its direction from here.
+    wxLayoutDirection GetLayoutDirection() const override;
     ~MyApp() override;
 
     // Message of the edit handlers' numeric failure.

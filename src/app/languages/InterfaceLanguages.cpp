@@ -145,6 +145,9 @@ int DefaultInterfaceLanguage()
 
 bool InitInterfaceLanguage(long& language, const wxString& folder)
 {
+    // English, and every fall-back to it, reads left to right even on a
+    // desktop whose own language does not.
+    swplatform::SetInterfaceRightToLeft(false);
     if (language == wxLANGUAGE_ENGLISH)
         return false;
     std::vector<wxString> names;
@@ -180,5 +183,7 @@ bool InitInterfaceLanguage(long& language, const wxString& folder)
 }
 
 void ReleaseInterfaceLanguage() { wxTranslations::Set(nullptr); }
+
+bool InterfaceIsRightToLeft() { return swplatform::InterfaceIsRightToLeft(); }
 
 }  // namespace sw

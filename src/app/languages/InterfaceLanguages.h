@@ -61,4 +61,10 @@ bool InitInterfaceLanguage(long& language, const wxString& folder);
 // Drops the translations set up above (shut-down).
 void ReleaseInterfaceLanguage();
 
+// Whether the start-up above chose a language written right to left
+// (Arabic, Persian, Hebrew): the windows are then laid out mirrored, and
+// left to right in every other language, whatever the desktop's own
+// language is. False before the start-up.
+bool InterfaceIsRightToLeft();
+
 }  // namespace sw

@@ -4,9 +4,18 @@
 
 namespace swplatform {
 
+namespace {
+
+bool g_rightToLeft = false;
+
+}  // namespace
+
 void SetInterfaceRightToLeft(bool rightToLeft)
 {
+    g_rightToLeft = rightToLeft;
     gtk_widget_set_default_direction(rightToLeft ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_LTR);
 }
+
+bool InterfaceIsRightToLeft() { return g_rightToLeft; }
 
 }  // namespace swplatform

@@ -9,4 +9,11 @@ namespace swplatform {
 // the first window.
 void SetInterfaceRightToLeft(bool rightToLeft);
 
+// What SetInterfaceRightToLeft last set (false before it is called). The
+// toolkit gives each new top-level window the application's direction,
+// which it takes from the locale; the program switches only the catalogues
+// and keeps the locale as it is (left to right when it names no language),
+// so the application answers with this instead.
+bool InterfaceIsRightToLeft();
+
 }  // namespace swplatform
