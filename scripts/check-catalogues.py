@@ -74,6 +74,9 @@ KEEP = {
     "lv": {"SVG ID:", "ViewBox:"},
     "et": {"%s (element %u)", "&Filter:", "&Gradient", "E&lement", "Font:", "Gradient", "Gradient: %s", "Internet",
            "Magenta", "SVG ID:", "ViewBox:", "gradient"},
+    "ro": {"&Gradient", "&Zoom", "Contrast:", "Cyan", "Diagnostic", "E&lement", "Editor", "Font:", "Format:", "General",
+           "Gradient", "Gradient: %s", "Internet", "Magenta", "Original", "Pixel", "Radial", "Text (T)", "Text:", "Vector",
+           "Vertical:", "ViewBox:", "Zoom", "Zoom (Num /)", "gradient"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
