@@ -77,6 +77,7 @@ KEEP = {
     "ro": {"&Gradient", "&Zoom", "Contrast:", "Cyan", "Diagnostic", "E&lement", "Editor", "Font:", "Format:", "General",
            "Gradient", "Gradient: %s", "Internet", "Magenta", "Original", "Pixel", "Radial", "Text (T)", "Text:", "Vector",
            "Vertical:", "ViewBox:", "Zoom", "Zoom (Num /)", "gradient"},
+    "hi": {"SVG ID:", "ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
