@@ -76,6 +76,10 @@ KEEP = {
            "Magenta", "SVG ID:", "ViewBox:", "gradient"},
     "ar": {"ViewBox:"},
     "he": {"ViewBox:"},
+    "ro": {"&Gradient", "&Zoom", "Contrast:", "Cyan", "Diagnostic", "E&lement", "Editor", "Font:", "Format:", "General",
+           "Gradient", "Gradient: %s", "Internet", "Magenta", "Original", "Pixel", "Radial", "Text (T)", "Text:", "Vector",
+           "Vertical:", "ViewBox:", "Zoom", "Zoom (Num /)", "gradient"},
+    "hi": {"SVG ID:", "ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
