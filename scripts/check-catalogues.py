@@ -75,6 +75,7 @@ KEEP = {
     "et": {"%s (element %u)", "&Filter:", "&Gradient", "E&lement", "Font:", "Gradient", "Gradient: %s", "Internet",
            "Magenta", "SVG ID:", "ViewBox:", "gradient"},
     "bg": {"ViewBox:"},
+    "sl": {"%s (element %u)", "&Filter:", "E&lement", "Internet", "ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
