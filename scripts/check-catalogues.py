@@ -80,6 +80,8 @@ KEEP = {
            "Gradient", "Gradient: %s", "Internet", "Magenta", "Original", "Pixel", "Radial", "Text (T)", "Text:", "Vector",
            "Vertical:", "ViewBox:", "Zoom", "Zoom (Num /)", "gradient"},
     "hi": {"SVG ID:", "ViewBox:"},
+    "bg": {"ViewBox:"},
+    "sl": {"%s (element %u)", "&Filter:", "E&lement", "Internet", "ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')

@@ -169,12 +169,15 @@ bool InitInterfaceLanguage(long& language, const wxString& folder)
         translations->SetLoader(new CompatibleCatalogLoader);
     wxFileTranslationsLoader::AddCatalogLookupPathPrefix(folder);
     wxTranslations::Set(translations);
+    // A text is looked up in the newest catalogue first: the toolkit's goes
+    // in before the editor's, so that a text both hold ("&Redo", "Light")
+    // reads as the editor's, whose menus are checked for clashing keys.
+    translations->AddStdCatalog();
     if (!translations->AddCatalog(wxString::FromUTF8(kCatalogueDomain))) {
         language = wxLANGUAGE_ENGLISH;
         wxTranslations::Set(nullptr);
         return false;
     }
-    translations->AddStdCatalog();
     // Arabic, Persian and Hebrew windows are laid out mirrored, whatever the
     // desktop's own language.
     const sw::InterfaceLanguage* row = InterfaceLanguageOfToolkit(ListedLanguage(language));

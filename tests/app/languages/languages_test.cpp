@@ -229,6 +229,28 @@ TEST(InterfaceLanguage, StartUpLoadsAnInstalledCatalogueOrFallsBackToEnglish)
     sw::ReleaseInterfaceLanguage();
 }
 
+// A text both catalogues hold reads as the editor's: its menus are checked
+// for clashing accelerators and its words chosen for this program ("Light"
+// as a colour theme, not a font weight). The toolkit's catalogue still gives
+// the texts only it has.
+TEST(InterfaceLanguage, TheEditorsCatalogueComesBeforeTheToolkits)
+{
+    const LanguagesScratch root;
+    language_test::WriteMoCatalogue(root / "fr" / "Shapewright.mo",
+                                    language_test::CatalogueEntries({{"&Redo", "editor"}, {"Light", "editor light"}}));
+    language_test::WriteMoCatalogue(
+        root / "fr" / "wxstd-3.2.mo",
+        language_test::CatalogueEntries(
+            {{"&Redo", "toolkit"}, {"Light", "toolkit light"}, {"Only the toolkit", "toolkit only"}}));
+
+    long language = wxLANGUAGE_FRENCH;
+    ASSERT_TRUE(sw::InitInterfaceLanguage(language, ToWx(root)));
+    EXPECT_EQ(wxGetTranslation(wxS("&Redo")), wxS("editor"));
+    EXPECT_EQ(wxGetTranslation(wxS("Light")), wxS("editor light"));
+    EXPECT_EQ(wxGetTranslation(wxS("Only the toolkit")), wxS("toolkit only"));
+    sw::ReleaseInterfaceLanguage();
+}
+
 // The desktop's language comes from the environment even where the system
 // has not generated that locale (the toolkit then reports none).
 TEST(InterfaceLanguage, DefaultFollowsTheEnvironmentsLanguage)
