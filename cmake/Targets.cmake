@@ -397,18 +397,21 @@ function(sw_add_test_programs)
       "${PROJECT_SOURCE_DIR}/tests/installer/check_install.py" $<TARGET_FILE:Install> "${CMAKE_BINARY_DIR}/payload")
     set_tests_properties(installer/quiet-install PROPERTIES TIMEOUT 600)
     # Killed at each step, run again, uninstalled: the home as before. The
-    # steps go in three parts, each an entry of its own.
-    foreach(part 0 1 2)
+    # steps go in six parts, each an entry of its own.
+    foreach(part 0 1 2 3 4 5)
       add_test(NAME installer/interrupted/${part} COMMAND python3
         "${PROJECT_SOURCE_DIR}/tests/installer/check_interrupted.py" $<TARGET_FILE:Install> "${CMAKE_BINARY_DIR}/payload"
-        ${part}/3)
+        ${part}/6)
       set_tests_properties(installer/interrupted/${part} PROPERTIES TIMEOUT 60)
     endforeach()
     # The uninstaller killed at each step, then run again or finished by the
-    # next installation: the lived-in home as before.
-    add_test(NAME installer/uninstall-interrupted COMMAND python3
-      "${PROJECT_SOURCE_DIR}/tests/installer/check_uninstall_interrupted.py" $<TARGET_FILE:Install>)
-    set_tests_properties(installer/uninstall-interrupted PROPERTIES TIMEOUT 60)
+    # next installation: the lived-in home as before. The cases go in three
+    # parts, each an entry of its own.
+    foreach(part 0 1 2)
+      add_test(NAME installer/uninstall-interrupted/${part} COMMAND python3
+        "${PROJECT_SOURCE_DIR}/tests/installer/check_uninstall_interrupted.py" $<TARGET_FILE:Install> ${part}/3)
+      set_tests_properties(installer/uninstall-interrupted/${part} PROPERTIES TIMEOUT 60)
+    endforeach()
     # The wizard driven with real keys and mouse on its own display, as an
     # unprivileged user when the test runs as root.
     # Its walks run as parts, each a ctest entry of its own.

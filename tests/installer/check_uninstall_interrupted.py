@@ -11,7 +11,9 @@ before and after it removes itself, the user's files taken back, the desktop
 databases run again, the folders removed. Each kill is checked against the
 program's state: the journal is still there and holds the plan.
 
-Usage: check_uninstall_interrupted.py INSTALL"""
+Usage: check_uninstall_interrupted.py INSTALL [K/N]: with K/N, only every
+N-th case from the K-th (counting from 0); the parts are ctest entries of
+their own, each short enough on a busy machine."""
 import hashlib
 import json
 import os
@@ -22,6 +24,7 @@ import sys
 import tempfile
 
 INSTALL = sys.argv[1]
+PART, PARTS = (int(n) for n in sys.argv[2].split("/")) if len(sys.argv) > 2 else (0, 1)
 failures = []
 MIMEAPPS = "[Default Applications]\ntext/plain=org.example.Editor.desktop\n\n[Added Associations]\n"
 
@@ -107,7 +110,7 @@ def bare_home():
 # of the way of the folders the uninstaller removes.
 cases = [(point, road, lived_in_home) for point in points for road in ("rerun", "install")]
 cases += [(point, "rerun", bare_home) for point in ("uninstall:self", "uninstall:folders")]
-for n, (point, road, make_home) in enumerate(cases):
+for n, (point, road, make_home) in list(enumerate(cases))[PART::PARTS]:
     home = make_home()
     before = state(home)
     r = install(home)
