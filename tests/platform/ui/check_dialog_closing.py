@@ -2,7 +2,7 @@
 """Opens and closes the editor's dialogs and pop-ups that hold owner-drawn
 controls while a screen reader's client listens for every event.
 
-Usage: check_dialog_closing.py EDITOR [ROUNDS], run under tests/gui-run.sh
+Usage: check_dialog_closing.py EDITOR [ROUNDS [K/N]], run under tests/gui-run.sh
 --window-manager. Runs itself again inside a private session bus, on which
 the accessibility bus starts; a client registers for every event before
 the editor starts, so the editor's toolkit tells the bus of every change,
@@ -193,7 +193,7 @@ def select_first_icon(pyatspi, frame):
           "an icon is selected on the bus")
 
 
-def run_editor(pyatspi, program, rounds):
+def run_editor(pyatspi, program, rounds, part=(0, 1)):
     heard = []
     listener = lambda event: heard.append(event.type)  # noqa: E731
     pyatspi.Registry.registerEventListener(listener, *EVENTS)
@@ -246,7 +246,7 @@ def run_editor(pyatspi, program, rounds):
         check(wait_until(lambda: bridge.ok("explorer_get_state").get("refresh", {}).get("state") == "completed", 30),
               "the folder's listing completes")
         context = {"focus_editor": focus_editor, "show_explorer": show_page("explorer")}
-        for what, opener, page in DIALOGS:
+        for what, opener, page in DIALOGS[part[0]::part[1]]:
             for turn in range(rounds):
                 show_page(page)()
                 if page == "explorer":
@@ -300,8 +300,12 @@ def run_editor(pyatspi, program, rounds):
 
 def main():
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 1
-    arguments = len(sys.argv) - 1 if len(sys.argv) in (2, 3) else 1
-    return run_on_a_bus(__file__, __doc__, arguments, lambda pyatspi: run_editor(pyatspi, sys.argv[1], rounds))
+    # With K/N, only every N-th row of the table from the K-th (counting
+    # from 0): the parts are ctest entries of their own.
+    part = tuple(int(n) for n in sys.argv[3].split("/")) if len(sys.argv) > 3 else (0, 1)
+    arguments = len(sys.argv) - 1 if len(sys.argv) in (2, 3, 4) else 1
+    return run_on_a_bus(__file__, __doc__, arguments,
+                        lambda pyatspi: run_editor(pyatspi, sys.argv[1], rounds, part))
 
 
 if __name__ == "__main__":
