@@ -822,6 +822,14 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_library_keys.py" $<TARGET_FILE:Shapewright>)
       set_tests_properties(platform/ui/library-keys PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # The parts the windows draw themselves (pane captions, tabs that do
+      # not fit their row), the language list and the export's pop-up, read
+      # on the bus.
+      add_test(NAME platform/ui/drawn-parts COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+        --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_drawn_parts" /usr/bin/python3
+        "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_drawn_parts.py" $<TARGET_FILE:Shapewright>)
+      set_tests_properties(platform/ui/drawn-parts PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # Every dialog of each menu and of the Explorer's batch menu, opened on
       # the bus: its controls named and labelled by the labels beside them.
       foreach(menu IN ITEMS File Edit Icon Element Path View Help Batch)

@@ -185,11 +185,14 @@ private:
     std::vector<wxBitmapBundle> m_bitmaps;
 };
 
-// A list box of text items; sends the toolkit's list box events.
+// A list box of text items; sends the toolkit's list box events. A screen
+// reader reads it as a list of its items, the selected one selected, and
+// picks an item as a click does.
 class qvThemedListBox : public wxVListBox {
 public:
     qvThemedListBox(wxWindow* parent, wxWindowID id, const wxSize& size, long style = 0,
                     const wxString& name = wxASCII_STR("listBox"));
+    ~qvThemedListBox() override;
 
     int Append(const wxString& text);
     void Insert(const wxString& text, unsigned int pos);
@@ -215,4 +218,5 @@ private:
     unsigned ItemState(size_t n) const;
 
     std::vector<wxString> m_items;
+    std::unique_ptr<swplatform::AccessibleWindow> m_screenReader;
 };
