@@ -252,6 +252,15 @@ bool ThemedComboBase::SetForegroundColour(const wxColour& colour)
     return true;
 }
 
+bool ThemedComboBase::Enable(bool enable)
+{
+    if (!wxOwnerDrawnComboBox::Enable(enable))
+        return false;
+    ApplyThemedFieldColours();
+    Refresh();
+    return true;
+}
+
 void ThemedComboBase::ApplyThemedFieldColours()
 {
     if (!m_text)

@@ -68,6 +68,9 @@ protected:
 public:
     bool SetBackgroundColour(const wxColour& colour) override;
     bool SetForegroundColour(const wxColour& colour) override;
+    // An editable box's text field takes the disabled or the normal text
+    // colour as the box is disabled or enabled again.
+    bool Enable(bool enable = true) override;
 
 private:
     // The toolkit colours the box itself while it is created and when the
