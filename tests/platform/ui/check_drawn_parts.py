@@ -3,8 +3,8 @@
 drawn rather than made of widgets of their own, and the lists and pop-ups
 that used to be silent.
 
-Usage: check_drawn_parts.py EDITOR, run under tests/gui-run.sh
---window-manager. Runs itself again inside a private session bus. With an
+Usage: check_drawn_parts.py EDITOR [light|dark], run under tests/gui-run.sh
+--window-manager; the appearance is light unless dark is given. Runs itself again inside a private session bus. With an
 icon open:
 - each docked pane's caption is a heading named by its caption, and its
   close button a push button whose press closes the pane;
@@ -36,6 +36,8 @@ from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E4
 from check_every_control import act, find, run_on_a_bus, state, wait_application, walk, xdotool  # noqa: E402
 from check_dialog_labels import other_windows  # noqa: E402
 
+# Told apart by the appearance they were taken in.
+SHOT_SUFFIX = ""
 # Two groups of the Element Library, one shape each.
 GROUPS = {"Shapes": ("square", '<rect x="4" y="4" width="16" height="16"/>'),
           "Signs": ("cross", '<path d="M6 6L18 18M18 6L6 18" stroke="#000"/>')}
@@ -63,7 +65,7 @@ def check_pane_captions(pyatspi, frame):
           "the close button's press closes the Preview pane")
     check(find(pyatspi, frame, "heading", "Layers") is not None and find(pyatspi, frame, "tree", "Layers"),
           "the other panes stay")
-    screenshot("drawn_parts_preview_closed")
+    screenshot("drawn_parts_preview_closed" + SHOT_SUFFIX)
 
 
 def check_library_tabs(pyatspi, app, frame):
@@ -94,7 +96,7 @@ def check_library_tabs(pyatspi, app, frame):
     check(wait_until(lambda: state(pyatspi, signs, pyatspi.STATE_SELECTED) and
                      find(pyatspi, popup, "push button", "Cross") is not None, 10),
           "the Signs tab's action shows its group")
-    screenshot("drawn_parts_library_tab")
+    screenshot("drawn_parts_library_tab" + SHOT_SUFFIX)
     xdotool("key", "Escape")
     check(wait_until(lambda: not state(pyatspi, popup, pyatspi.STATE_SHOWING), 10), "Escape closes the library")
 
@@ -140,7 +142,7 @@ def check_source_tabs(pyatspi, app, frame):
     check(wait_until(lambda: row.childCount > 0 and extents(pyatspi, row)[2] < 420 and
                      any(not shown for _, shown, _ in tabs()), 10),
           "the narrow window leaves tabs out of its row: %s" % tabs())
-    screenshot("drawn_parts_source_code")
+    screenshot("drawn_parts_source_code" + SHOT_SUFFIX)
     x, y, w, h = extents(pyatspi, row)
     listed = tabs()
     for name, shown, (tx, ty, tw, th) in listed:
@@ -179,7 +181,7 @@ def check_preferences(pyatspi, app, frame):
              if r in ("spin button", "text") and name == "Automatically Save Recovery Every"]
     check(bool(field), "the recovery interval field is named by its label: %s" %
           [(r, n) for _, r, n, _ in walk(pyatspi, dialog) if r in ("spin button", "text")])
-    screenshot("drawn_parts_preferences")
+    screenshot("drawn_parts_preferences" + SHOT_SUFFIX)
     close_dialog(pyatspi, app, frame, dialog)
 
 
@@ -213,16 +215,19 @@ def check_export_notice(pyatspi, app, frame, folder):
     xdotool("key", "--clearmodifiers", "Return")
     check(wait_until(lambda: notification(pyatspi, app) == "Export Successful", 15),
           "the Export Successful pop-up is a notification on the bus: %s" % notification(pyatspi, app))
-    screenshot("drawn_parts_export_notice")
+    screenshot("drawn_parts_export_notice" + SHOT_SUFFIX)
     check(os.path.isfile(target), "the bitmap is written")
 
 
-def run_editor(pyatspi, program):
+def run_editor(pyatspi, program, appearance):
     scratch = tempfile.mkdtemp(prefix="sw-drawn-")
     config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
     os.makedirs(config, exist_ok=True)
     with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
-        f.write("[Options]\nNewDocumentAtStartup=0\n")
+        f.write("[Options]\nNewDocumentAtStartup=0\nInterfaceColorRequestedMode=%d\n" %
+                (2 if appearance == "dark" else 1))
+    global SHOT_SUFFIX
+    SHOT_SUFFIX = "_" + appearance
     folder = os.path.join(scratch, "icons")
     os.makedirs(folder)
     icons = make_icons("", folder, 1)
@@ -260,7 +265,9 @@ def run_editor(pyatspi, program):
 
 
 def main():
-    return run_on_a_bus(__file__, __doc__, 1, lambda pyatspi: run_editor(pyatspi, sys.argv[1]))
+    if len(sys.argv) == 2:
+        sys.argv.append("light")
+    return run_on_a_bus(__file__, __doc__, 2, lambda pyatspi: run_editor(pyatspi, sys.argv[1], sys.argv[2]))
 
 
 if __name__ == "__main__":
