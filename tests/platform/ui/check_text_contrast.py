@@ -153,37 +153,45 @@ def run_editor(pyatspi, program, appearance):
             judge(shot, "No palettes", place(pyatspi, swatches), figures)
         opened = bridge.ok("explorer_open_folder", {"path": folder})
         check(opened.get("status") == "accepted", "the folder opens: %s" % opened)
-        grid = []
-        check(wait_until(lambda: bool(grid.__setitem__(slice(None), [find(pyatspi, frame, "list", "Icon thumbnails")])
-                                      or grid[0] is not None and grid[0].childCount >= len(icons)), 20),
-              "the Explorer's grid shows the icons")
-        count = []
-        check(wait_until(lambda: bool(count.__setitem__(slice(None), [find(pyatspi, frame, "label", "3 icons")]) or
-                                      count[0]), 10), "the Explorer counts the icons")
-        if not grid or grid[0] is None:
-            return
-        entries = [grid[0][i] for i in range(grid[0].childCount)]
-        tiles = [t for t in entries if t.name.startswith("icon-")]
-        if len(tiles) < 2:
-            check(False, "the grid holds the icons: %s" % [t.name for t in entries])
+        check(wait_until(lambda: bridge.ok("explorer_get_state").get("active_folder") == folder and
+                         bridge.ok("explorer_get_state").get("refresh", {}).get("state") == "completed", 30),
+              "the folder's listing completes")
+        names = [os.path.basename(icon) for icon in icons]
+
+        def tile(name):
+            """The grid's item of that name as the bus has it now: the grid
+            makes its items anew as it changes."""
+            grid = find(pyatspi, frame, "list", "Icon thumbnails")
+            return find(pyatspi, grid, "list item", name) if grid is not None else None
+        check(wait_until(lambda: all(tile(n) is not None for n in names), 20), "the Explorer's grid shows the icons")
+        grid = find(pyatspi, frame, "list", "Icon thumbnails")
+        if grid is None:
             return
         # The filter shows its placeholder while it does not hold the focus.
-        grid[0].queryComponent().grabFocus()
-        check(wait_until(lambda: state(pyatspi, grid[0], pyatspi.STATE_FOCUSED), 10), "the grid takes the focus")
-        grid[0].querySelection().selectChild(entries.index(tiles[0]))
-        check(wait_until(lambda: state(pyatspi, tiles[0], pyatspi.STATE_SELECTED), 10), "a tile is selected")
+        grid.queryComponent().grabFocus()
+        check(wait_until(lambda: state(pyatspi, find(pyatspi, frame, "list", "Icon thumbnails"),
+                                       pyatspi.STATE_FOCUSED), 10), "the grid takes the focus")
+        grid = find(pyatspi, frame, "list", "Icon thumbnails")
+        first = [grid[i].name for i in range(grid.childCount)].index(names[0])
+        grid.querySelection().selectChild(first)
+        check(wait_until(lambda: state(pyatspi, tile(names[0]), pyatspi.STATE_SELECTED), 10), "a tile is selected")
         xdotool("mousemove", 0, 0)
         shot = screenshot("text_contrast_explorer_" + appearance)
-        if count and count[0] is not None:
-            judge(shot, "the icon count", place(pyatspi, count[0]), figures)
+        count = find(pyatspi, frame, "label", re.compile(r"3 icons.*"))
+        if count is not None:
+            judge(shot, "the icon count", place(pyatspi, count), figures)
         search = find(pyatspi, frame, "text", re.compile(r"Search|Filter filenames"))
         if search is not None:
             # Past the magnifier, inside the field's frame.
             x, y, w, h = place(pyatspi, search)
             judge(shot, "the filter placeholder", (x + 30, y + 6, min(w - 40, 200), h - 12), figures)
-        for tile, what in ((tiles[0], "the selected tile's size"), (tiles[-1], "a tile's size")):
+        for name, what in ((names[0], "the selected tile's size"), (names[-1], "a tile's size")):
+            node = tile(name)
+            if node is None:
+                check(False, "%s is on the bus" % name)
+                continue
             # The size is the tile's last line, under its name.
-            x, y, w, h = place(pyatspi, tile)
+            x, y, w, h = place(pyatspi, node)
             judge(shot, what, (x + 10, y + h - 26, w - 20, 22), figures)
     finally:
         print("\n".join(figures))
