@@ -833,6 +833,25 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_library_keys.py" $<TARGET_FILE:Shapewright>)
       set_tests_properties(platform/ui/library-keys PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # The parts the windows draw themselves (pane captions, tabs that do
+      # not fit their row), the language list and the export's pop-up, read
+      # on the bus.
+      foreach(appearance IN ITEMS light dark)
+        add_test(NAME platform/ui/drawn-parts/${appearance} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+          --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_drawn_parts" /usr/bin/python3
+          "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_drawn_parts.py" $<TARGET_FILE:Shapewright> ${appearance})
+        set_tests_properties(platform/ui/drawn-parts/${appearance} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      endforeach()
+      # The muted texts of the editor and the Explorer measured on
+      # screenshots against what they are drawn on, in both appearances.
+      foreach(appearance IN ITEMS light dark)
+        add_test(NAME platform/ui/text-contrast/${appearance} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+          --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_text_contrast" /usr/bin/python3
+          "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_text_contrast.py" $<TARGET_FILE:Shapewright> ${appearance})
+        set_tests_properties(platform/ui/text-contrast/${appearance} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      endforeach()
       # Every dialog of each menu and of the Explorer's batch menu, opened on
       # the bus: its controls named and labelled by the labels beside them.
       foreach(menu IN ITEMS File Edit Icon Element Path View Help Batch)

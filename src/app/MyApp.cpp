@@ -222,6 +222,7 @@ bool MyApp::OnInit()
     SetEffectiveAppearance(settings.effectiveAppearance);
     // The colour menus show their swatches beside the labels.
     ShowToolkitMenuImages();
+    UseReadablePlaceholders(settings.effectiveAppearance == 2);
     if (!(state.settingsStore &&
           state.settingsStore->Read(wxS("UI/PreviewPanelDarkBackground"), &settings.previewPanelDarkBackground)))
         settings.previewPanelDarkBackground = settings.effectiveAppearance == 2;

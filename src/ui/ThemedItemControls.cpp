@@ -151,6 +151,55 @@ private:
     wxOwnerDrawnComboBox& m_box;
 };
 
+// The list box's items as a list, each named by its text; choosing one on
+// the bus is a pick as a click makes it.
+class ListBoxAnswers final : public swplatform::DescribedAnswers {
+public:
+    explicit ListBoxAnswers(qvThemedListBox& list) : DescribedAnswers(list), m_list(list) {}
+
+    void Describe(std::vector<swplatform::AccessibleItem>& items) override
+    {
+        swplatform::AccessibleItem self;
+        self.role = swplatform::AccessibleRole::List;
+        self.state.multiSelectable = m_list.HasMultipleSelection();
+        self.state.unavailable = !m_list.IsEnabled();
+        items.push_back(self);
+        const bool focused = m_list.HasFocus();
+        for (unsigned int i = 0; i < m_list.GetCount(); ++i) {
+            swplatform::AccessibleItem item;
+            item.role = swplatform::AccessibleRole::ListItem;
+            item.name = m_list.GetString(i).utf8_string();
+            item.actions = {"select"};
+            item.state.focusable = true;
+            item.state.focused = focused && m_list.IsCurrent(i);
+            item.state.selectable = true;
+            item.state.selected = m_list.IsSelected(i);
+            item.state.unavailable = self.state.unavailable;
+            item.state.offScreen = !m_list.IsShownOnScreen() || !m_list.IsRowVisible(i);
+            const wxRect r = m_list.GetItemRect(i);
+            item.rect = ScreenRectOf(r.x, r.y, r.width, r.height);
+            items.push_back(item);
+        }
+    }
+
+    bool Act(int child, int index) override
+    {
+        if (index != 0 || child < 1 || child > static_cast<int>(m_list.GetCount()) || !m_list.IsEnabled())
+            return false;
+        const int item = child - 1;
+        m_list.SetSelection(item);
+        wxCommandEvent picked(wxEVT_LISTBOX, m_list.GetId());
+        picked.SetEventObject(&m_list);
+        picked.SetInt(item);
+        picked.SetString(m_list.GetString(static_cast<unsigned int>(item)));
+        m_list.GetEventHandler()->ProcessEvent(picked);
+        return true;
+    }
+
+private:
+    qvThemedListBox& m_list;
+};
+
 }  // namespace
 
 ThemedComboBase::ThemedComboBase() { Bind(wxEVT_PAINT, &ThemedComboBase::OnThemedPaint, this); }
@@ -200,6 +249,15 @@ bool ThemedComboBase::SetForegroundColour(const wxColour& colour)
     if (m_ownerMaySetColours && !m_inThemeChange)
         m_ownerText = colour.IsOk();
     ApplyThemedFieldColours();
+    return true;
+}
+
+bool ThemedComboBase::Enable(bool enable)
+{
+    if (!wxOwnerDrawnComboBox::Enable(enable))
+        return false;
+    ApplyThemedFieldColours();
+    Refresh();
     return true;
 }
 
@@ -598,8 +656,20 @@ qvThemedListBox::qvThemedListBox(wxWindow* parent, wxWindowID id, const wxSize& 
         event.Skip();
         ApplyCharHeight();
     });
+    m_screenReader = std::make_unique<swplatform::AccessibleWindow>(*this, std::make_unique<sw::ListBoxAnswers>(*this));
+    // A pick with the keys or the mouse moves the focus item and the
+    // selection; the bus hears both.
+    Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) {
+        event.Skip();
+        m_screenReader->Answers().Invalidate();
+        m_screenReader->SelectionChanged();
+        if (event.GetInt() >= 0)
+            m_screenReader->FocusMoved(event.GetInt() + 1);
+    });
     ApplyCharHeight();
 }
+
+qvThemedListBox::~qvThemedListBox() = default;
 
 void qvThemedListBox::ApplyCharHeight()
 {

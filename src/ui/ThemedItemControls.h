@@ -68,6 +68,9 @@ protected:
 public:
     bool SetBackgroundColour(const wxColour& colour) override;
     bool SetForegroundColour(const wxColour& colour) override;
+    // An editable box's text field takes the disabled or the normal text
+    // colour as the box is disabled or enabled again.
+    bool Enable(bool enable = true) override;
 
 private:
     // The toolkit colours the box itself while it is created and when the
@@ -185,11 +188,14 @@ private:
     std::vector<wxBitmapBundle> m_bitmaps;
 };
 
-// A list box of text items; sends the toolkit's list box events.
+// A list box of text items; sends the toolkit's list box events. A screen
+// reader reads it as a list of its items, the selected one selected, and
+// picks an item as a click does.
 class qvThemedListBox : public wxVListBox {
 public:
     qvThemedListBox(wxWindow* parent, wxWindowID id, const wxSize& size, long style = 0,
                     const wxString& name = wxASCII_STR("listBox"));
+    ~qvThemedListBox() override;
 
     int Append(const wxString& text);
     void Insert(const wxString& text, unsigned int pos);
@@ -215,4 +221,5 @@ private:
     unsigned ItemState(size_t n) const;
 
     std::vector<wxString> m_items;
+    std::unique_ptr<swplatform::AccessibleWindow> m_screenReader;
 };

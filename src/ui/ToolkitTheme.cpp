@@ -5,7 +5,10 @@
 #include <glib-object.h>
 
 #include <wx/colour.h>
+#include <wx/string.h>
 #include <wx/window.h>
+
+#include "ui/PanelColours.h"
 
 namespace sw {
 
@@ -131,6 +134,33 @@ void ShowToolkitMenuImages()
 {
     if (gpointer settings = ToolkitThemeDefaultSettings())
         g_object_set(settings, "gtk-menu-images", TRUE, nullptr);
+}
+
+void UseReadablePlaceholders(bool dark)
+{
+    const auto defaultScreen = ToolkitEntry<gpointer (*)()>("gdk_screen_get_default");
+    const auto makeProvider = ToolkitEntry<gpointer (*)()>("gtk_css_provider_new");
+    const auto loadProvider =
+        ToolkitEntry<gboolean (*)(gpointer, const char*, gssize, GError**)>("gtk_css_provider_load_from_data");
+    const auto addForScreen =
+        ToolkitEntry<void (*)(gpointer, gpointer, unsigned)>("gtk_style_context_add_provider_for_screen");
+    gpointer screen = defaultScreen ? defaultScreen() : nullptr;
+    if (!screen || !makeProvider || !loadProvider || !addForScreen)
+        return;
+    // The fields of the theme's two variants: white, and the dark one's
+    // grey.
+    const wxColour field = dark ? wxColour(0x2d, 0x2d, 0x2d) : wxColour(255, 255, 255);
+    const wxColour colour = ReadableTextColour(wxColour(128, 128, 128), field);
+    const wxString css = wxString::Format(wxS("@define-color placeholder_text_color #%02x%02x%02x;"),
+                                          colour.Red(), colour.Green(), colour.Blue());
+    // Above the theme, as the program's own colours are.
+    constexpr unsigned kProgramPriority = 600;
+    static gpointer provider = nullptr;
+    if (!provider) {
+        provider = makeProvider();
+        addForScreen(screen, provider, kProgramPriority);
+    }
+    loadProvider(provider, css.utf8_str(), -1, nullptr);
 }
 
 }  // namespace sw

@@ -34,4 +34,11 @@ bool StandsOnLightSurface(const wxWindow& window);
 // GTK 3 hides the pictures of menu items unless told to show them.
 void ShowToolkitMenuImages();
 
+// The toolkit draws a search field's placeholder in one middle grey in
+// every theme, under 4.5:1 against the light theme's white field and the
+// dark theme's grey one. Gives the fields of the process a placeholder
+// colour that reads on the field of the appearance (`dark`). Call once the
+// display is open.
+void UseReadablePlaceholders(bool dark);
+
 }  // namespace sw

@@ -340,6 +340,25 @@ TEST(ThemedComboField, FieldTextAndButtonFollowTheAppearance)
     }
 }
 
+TEST(ThemedComboField, TextFieldTakesTheNormalTextAgainOnceEnabled)
+{
+    // A box made disabled (the zoom box before any icon opens) shows its
+    // value in the owner's text once it is enabled, not in the grey of a
+    // disabled control.
+    wxFrame frame(nullptr, wxID_ANY, "field");
+    wxArrayString items;
+    items.Add("100%");
+    auto* zoom = new qvThemedComboBox(&frame, "100%", items);
+    const wxColour text(60, 60, 60);
+    zoom->SetForegroundColour(text);
+    zoom->Enable(false);
+    EXPECT_EQ(zoom->GetTextCtrl()->GetForegroundColour(), OwnerDrawSystemColours::Read().grayText);
+    zoom->Enable(true);
+    EXPECT_EQ(zoom->GetTextCtrl()->GetForegroundColour(), text);
+    zoom->Enable(false);
+    EXPECT_EQ(zoom->GetTextCtrl()->GetForegroundColour(), OwnerDrawSystemColours::Read().grayText);
+}
+
 TEST(ThemedComboField, ScreenshotsLightAndDark)
 {
     for (const int appearance : {kAppearanceLight, kAppearanceDark}) {

@@ -16,6 +16,7 @@
 #include "common/settings/Settings.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -230,6 +231,8 @@ void SvgCanvas::UpdateInfoMessagePopup()
         x = client.GetWidth() - x;
     m_infoPopup->Move(ClientToScreen(wxPoint(x, CanvasScaleForDpi(this, 10))));
     m_infoPopup->Show();
+    // The pop-up takes no focus: a screen reader hears it as a notification.
+    swplatform::AnnounceNotification(*m_infoPopup, m_infoMessage.utf8_string());
 }
 
 wxString SvgCanvas::ShownHelpPopupText() const

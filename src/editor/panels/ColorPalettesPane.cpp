@@ -117,8 +117,10 @@ void ColorPalettesPane::TabButton::OnPaint(wxPaintEvent&)
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(ThemePanelBackgroundColour()));
     dc.DrawRectangle(rect);
+    // An unselected tab is muted, though never below a readable contrast.
     const int percent = (m_selected || m_pressed) ? 0 : m_hovered ? 25 : 45;
-    dc.SetTextForeground(MixColours(ThemeTextColour(), ThemePanelBackgroundColour(), percent));
+    dc.SetTextForeground(ReadableTextColour(MixColours(ThemeTextColour(), ThemePanelBackgroundColour(), percent),
+                                            ThemePanelBackgroundColour()));
     dc.SetFont(GetFont());
     const wxSize extent = dc.GetTextExtent(m_display);
     dc.DrawText(m_display, rect.x + (rect.width - extent.x) / 2, rect.y + (rect.height - extent.y) / 2);

@@ -30,6 +30,7 @@
 #include "ui/DialogPlacement.h"
 #include "ui/InterfaceArtwork.h"
 #include "ui/InterfacePalette.h"
+#include "ui/PanelColours.h"
 #include "ui/QuorvelToolBarArtProvider.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedItemControls.h"
@@ -416,7 +417,8 @@ void ColorPalettesPanel::OnSwatchPaint(wxPaintEvent&)
     if (!Selected() || m_visible.empty()) {
         const wxString text = Selected() ? _("No swatches") : _("No palettes");
         dc.SetFont(GetFont());
-        dc.SetTextForeground(wxColour(128, 128, 128));
+        // A muted note, still readable on the pane.
+        dc.SetTextForeground(ReadableTextColour(wxColour(128, 128, 128), ThemePanelBackgroundColour()));
         const wxSize extent = dc.GetTextExtent(text);
         dc.DrawText(text, origin.x + (client.x - extent.x) / 2, origin.y + (client.y - extent.y) / 2);
         return;

@@ -1,11 +1,15 @@
 #include "platform/ui/AccessibleToolBar.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/aui/framemanager.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/toplevel.h>
@@ -45,6 +49,7 @@ public:
         self.state.unavailable = !m_tabs.IsEnabled();
         items.push_back(self);
         const wxWindow* shown = m_notebook.GetCurrentPage();
+        const std::vector<TabPlace> places = Places();
         for (std::size_t i = 0; i < m_tabs.GetPageCount(); ++i) {
             const wxAuiNotebookPage& page = m_tabs.GetPage(i);
             AccessibleItem tab;
@@ -54,7 +59,9 @@ public:
             tab.state.selectable = true;
             tab.state.selected = page.window == shown;
             tab.state.unavailable = self.state.unavailable;
-            tab.rect = ScreenRectOf(page.rect.x, page.rect.y, page.rect.width, page.rect.height);
+            tab.state.offScreen = !places[i].drawn;
+            const wxRect& r = places[i].rect;
+            tab.rect = ScreenRectOf(r.x, r.y, r.width, r.height);
             items.push_back(tab);
         }
     }
@@ -71,6 +78,56 @@ public:
     }
 
 private:
+    struct TabPlace {
+        wxRect rect;
+        bool drawn = false;
+    };
+
+    // Where each tab lies in the strip's coordinates. The strip draws the
+    // tabs from its scroll offset on while they fit, and leaves the rest
+    // without a rectangle: those are laid out where they would follow (or
+    // precede) the drawn ones, at their measured widths, outside the part
+    // of the strip that shows.
+    std::vector<TabPlace> Places()
+    {
+        const std::size_t count = m_tabs.GetPageCount();
+        std::vector<TabPlace> places(count);
+        std::vector<int> advances(count, 0);
+        wxAuiTabArt* art = m_tabs.GetArtProvider();
+        wxClientDC dc(&m_tabs);
+        const std::size_t offset = std::min(m_tabs.GetTabOffset(), count);
+        const int height = m_tabs.GetClientSize().y;
+        std::size_t anchor = count;
+        for (std::size_t i = 0; i < count; ++i) {
+            const wxAuiNotebookPage& page = m_tabs.GetPage(i);
+            int advance = 0;
+            const wxSize size = art != nullptr ? art->GetTabSize(dc, &m_tabs, page.caption, page.bitmap, page.active,
+                                                                 wxAUI_BUTTON_STATE_HIDDEN, &advance)
+                                               : wxSize();
+            advances[i] = advance > 0 ? advance : size.x;
+            places[i].rect = wxRect(0, 0, size.x, size.y > 0 ? size.y : height);
+            places[i].drawn = i >= offset && !page.rect.IsEmpty() &&
+                              m_tabs.IsTabVisible(static_cast<int>(i), static_cast<int>(offset), &dc, &m_tabs);
+            if (places[i].drawn) {
+                places[i].rect = page.rect;
+                if (anchor == count)
+                    anchor = i;
+            }
+        }
+        if (anchor == count)
+            return places;
+        for (std::size_t i = anchor + 1; i < count; ++i)
+            if (!places[i].drawn) {
+                places[i].rect.x = places[i - 1].rect.x + advances[i - 1];
+                places[i].rect.y = places[anchor].rect.y;
+            }
+        for (std::size_t i = anchor; i-- > 0;) {
+            places[i].rect.x = places[i + 1].rect.x - advances[i];
+            places[i].rect.y = places[anchor].rect.y;
+        }
+        return places;
+    }
+
     wxAuiTabCtrl& m_tabs;
     wxAuiNotebook& m_notebook;
     std::string m_name;
@@ -151,7 +208,93 @@ private:
     std::vector<int> m_ids;  // the buttons' tool identifiers, in child order
 };
 
+// The manager keeps the parts it lays out (captions, buttons) to itself; the
+// bus reads them where the manager drew them.
+struct ManagerParts : wxAuiManager {
+    static const wxAuiDockUIPartArray& Of(wxAuiManager& manager) { return manager.*(&ManagerParts::m_uiParts); }
+};
+
+class PaneCaptionAnswers final : public DescribedAnswers {
+public:
+    PaneCaptionAnswers(wxWindow& window, wxAuiManager& manager,
+                       std::function<std::string(const std::string&)> closeName)
+        : DescribedAnswers(window), m_manager(manager), m_closeName(std::move(closeName))
+    {}
+
+    bool ItemsFollowOwnChildren() override { return true; }
+
+    void Describe(std::vector<AccessibleItem>& items) override
+    {
+        AccessibleItem self;
+        self.role = AccessibleRole::Panel;
+        items.push_back(self);
+        m_closes.clear();
+        if (!m_window.IsShownOnScreen())
+            return;
+        const wxAuiDockUIPartArray& parts = ManagerParts::Of(m_manager);
+        for (std::size_t i = 0; i < parts.GetCount(); ++i) {
+            const wxAuiDockUIPart& caption = parts.Item(i);
+            if (caption.type != wxAuiDockUIPart::typeCaption || caption.pane == nullptr ||
+                !caption.pane->IsShown() || caption.pane->IsFloating() || caption.rect.IsEmpty())
+                continue;
+            const std::string title = AccessibleNameFromLabel(caption.pane->caption.utf8_string());
+            AccessibleItem heading;
+            heading.role = AccessibleRole::Heading;
+            heading.name = title;
+            heading.rect = ScreenRectOf(caption.rect.x, caption.rect.y, caption.rect.width, caption.rect.height);
+            items.push_back(heading);
+            m_closes.emplace_back();
+            for (std::size_t j = 0; j < parts.GetCount(); ++j) {
+                const wxAuiDockUIPart& button = parts.Item(j);
+                if (button.type != wxAuiDockUIPart::typePaneButton || button.pane != caption.pane ||
+                    button.button != wxAUI_BUTTON_CLOSE)
+                    continue;
+                AccessibleItem close;
+                close.role = AccessibleRole::PushButton;
+                close.name = m_closeName ? m_closeName(title) : title;
+                close.actions = {"press"};
+                close.rect = ScreenRectOf(button.rect.x, button.rect.y, button.rect.width, button.rect.height);
+                items.push_back(close);
+                m_closes.push_back(caption.pane->name);
+                break;
+            }
+        }
+    }
+
+    bool Act(int child, int index) override
+    {
+        std::vector<AccessibleItem> items;
+        Describe(items);
+        if (index != 0 || child < 1 || static_cast<std::size_t>(child) > m_closes.size() ||
+            m_closes[static_cast<std::size_t>(child - 1)].empty())
+            return false;
+        wxAuiPaneInfo& pane = m_manager.GetPane(m_closes[static_cast<std::size_t>(child - 1)]);
+        if (!pane.IsOk() || !pane.IsShown())
+            return false;
+        // As the manager answers a click on the button: the owner may veto.
+        wxAuiManagerEvent event(wxEVT_AUI_PANE_BUTTON);
+        event.SetManager(&m_manager);
+        event.SetPane(&pane);
+        event.SetButton(wxAUI_BUTTON_CLOSE);
+        m_manager.ProcessEvent(event);
+        return true;
+    }
+
+private:
+    wxAuiManager& m_manager;
+    std::function<std::string(const std::string&)> m_closeName;
+    // Per item: the name of the pane a close button closes, empty for a
+    // caption.
+    std::vector<wxString> m_closes;
+};
+
 }  // namespace
+
+void MakeAccessiblePaneCaptions(wxAuiManager& manager, std::function<std::string(const std::string& caption)> closeName)
+{
+    if (wxWindow* window = manager.GetManagedWindow())
+        AttachAccessible(*window, std::make_unique<PaneCaptionAnswers>(*window, manager, std::move(closeName)));
+}
 
 bool PressToolBarTool(wxAuiToolBar& bar, int toolId)
 {

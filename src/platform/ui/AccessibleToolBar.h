@@ -4,8 +4,10 @@
 // would have.
 #pragma once
 
+#include <functional>
 #include <string>
 
+class wxAuiManager;
 class wxAuiNotebook;
 class wxAuiToolBar;
 
@@ -19,6 +21,14 @@ void MakeAccessibleToolBar(wxAuiToolBar& bar, const std::string& name);
 // page tab per page, named by its caption, selected while its page shows,
 // whose action shows it. Call once, after the pages are added.
 void MakeAccessibleNotebook(wxAuiNotebook& notebook, const std::string& name);
+
+// The captions a docking manager draws on its window for the docked panes,
+// and their close buttons: a heading named by the pane's caption, and a
+// push button named `closeName(caption)` (UTF-8) whose press closes the pane
+// as a click on it does. The window's own child windows stay its children,
+// the captions following them. Call once, when the manager has its window.
+void MakeAccessiblePaneCaptions(wxAuiManager& manager,
+                                std::function<std::string(const std::string& caption)> closeName);
 
 // What a click on the tool does: a check tool flips (a radio tool becomes
 // the checked one of its group), then the bar sends the tool's command.

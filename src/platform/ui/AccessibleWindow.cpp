@@ -1,5 +1,6 @@
 #include "platform/ui/AccessibleWindow.h"
 
+#include <algorithm>
 #include <string>
 #include <map>
 #include <utility>
@@ -174,6 +175,12 @@ AtkRole RoleOf(swplatform::AccessibleRole role)
         return ATK_ROLE_SLIDER;
     case swplatform::AccessibleRole::ProgressBar:
         return ATK_ROLE_PROGRESS_BAR;
+    case swplatform::AccessibleRole::Panel:
+        return ATK_ROLE_PANEL;
+    case swplatform::AccessibleRole::Heading:
+        return ATK_ROLE_HEADING;
+    case swplatform::AccessibleRole::Notification:
+        return ATK_ROLE_NOTIFICATION;
     }
     return ATK_ROLE_UNKNOWN;
 }
@@ -272,25 +279,41 @@ GList* NativeChildren(Native* native)
                : nullptr;
 }
 
-gint ListChildCount(AtkObject* object)
+gint NativeChildCount(Native* native)
 {
-    Native* native = AsList(object)->native;
-    swplatform::AccessibleAnswers* answers = AskedAnswersOf(native);
-    const int count = answers != nullptr ? answers->ChildCount() : 0;
-    if (count > 0)
-        return count;
     GList* children = NativeChildren(native);
     const gint natives = static_cast<gint>(g_list_length(children));
     g_list_free(children);
     return natives;
 }
 
+// How many of the widget's own children come before the items: all of them
+// when the items follow them, none when the items take their place.
+gint ChildrenBeforeItems(Native* native, swplatform::AccessibleAnswers* answers)
+{
+    if (answers == nullptr || (answers->ChildCount() > 0 && !answers->ItemsFollowOwnChildren()))
+        return answers == nullptr ? 0 : -1;
+    return NativeChildCount(native);
+}
+
+gint ListChildCount(AtkObject* object)
+{
+    Native* native = AsList(object)->native;
+    swplatform::AccessibleAnswers* answers = AskedAnswersOf(native);
+    const int count = answers != nullptr ? answers->ChildCount() : 0;
+    const gint natives = ChildrenBeforeItems(native, answers);
+    return natives < 0 ? count : natives + count;
+}
+
 AtkObject* ListRefChild(AtkObject* object, gint index)
 {
     Native* native = AsList(object)->native;
     swplatform::AccessibleAnswers* answers = AnswersOf(native);
-    if (answers == nullptr || answers->ChildCount() > 0)
+    const gint natives = ChildrenBeforeItems(native, answers);
+    if (answers == nullptr || natives < 0)
         return RefItem(native, index);
+    if (index >= natives)
+        return RefItem(native, index - natives);
     GList* children = NativeChildren(native);
     GtkWidget* child = index >= 0 ? static_cast<GtkWidget*>(g_list_nth_data(children, static_cast<guint>(index)))
                                   : nullptr;
@@ -302,8 +325,14 @@ const gchar* ListName(AtkObject* object)
 {
     SwAccessibleList* list = AsList(object);
     swplatform::AccessibleAnswers* answers = AskedAnswersOf(list->native);
-    if (answers != nullptr)
-        return Keep(list->name, answers->Name(0));
+    // A control its answers leave unnamed keeps the name it was given (by
+    // the label beside it in a dialog).
+    if (answers != nullptr) {
+        std::string name = answers->Name(0);
+        if (name.empty() && object->name != nullptr)
+            return object->name;
+        return Keep(list->name, name);
+    }
     if (list->native != nullptr && list->native->control.known)
         return Keep(list->name, list->native->control.name);
     return ATK_OBJECT_CLASS(sw_accessible_list_parent_class)->get_name(object);
@@ -442,7 +471,18 @@ AtkObject* ListChildAtPoint(AtkComponent* component, gint x, gint y, AtkCoordTyp
     int originY = 0;
     CoordinateOrigin(native, type, originX, originY);
     const int child = answers->ChildAt(x + originX, y + originY);
-    return child > 0 ? RefItem(native, child - 1) : nullptr;
+    if (child > 0 || !answers->ItemsFollowOwnChildren())
+        return child > 0 ? RefItem(native, child - 1) : nullptr;
+    GList* children = NativeChildren(native);
+    AtkObject* found = nullptr;
+    for (GList* link = children; link != nullptr && found == nullptr; link = link->next) {
+        AtkObject* own = gtk_widget_get_accessible(static_cast<GtkWidget*>(link->data));
+        if (ATK_IS_COMPONENT(own) && gtk_widget_get_visible(static_cast<GtkWidget*>(link->data)) &&
+            atk_component_contains(ATK_COMPONENT(own), x, y, type))
+            found = ATK_OBJECT(g_object_ref(own));
+    }
+    g_list_free(children);
+    return found;
 }
 
 // The widget's own extents, focus and the rest stay as the toolkit gives
@@ -472,7 +512,14 @@ AtkRole ItemRole(AtkObject* object)
     return answers != nullptr ? RoleOf(answers->Role(item->index + 1)) : ATK_ROLE_LIST_ITEM;
 }
 
-gint ItemIndex(AtkObject* object) { return AsItem(object)->native != nullptr ? AsItem(object)->index : -1; }
+gint ItemIndex(AtkObject* object)
+{
+    SwAccessibleItem* item = AsItem(object);
+    if (item->native == nullptr)
+        return -1;
+    const gint natives = ChildrenBeforeItems(item->native, AnswersOf(item->native));
+    return item->index + std::max(natives, 0);
+}
 gint ItemChildCount(AtkObject*) { return 0; }
 
 AtkStateSet* ItemStates(AtkObject* object)
@@ -952,6 +999,26 @@ void AnnounceObject(AtkObject* object, AnnouncedObject& announced, const std::st
             atk_object_notify_state_change(object, change.type, change.is);
 }
 
+// A window whose items follow its own children tells the bus when a child
+// window comes or goes, as the toolkit's containers do.
+void OwnChildAdded(GtkContainer*, GtkWidget* child, gpointer data)
+{
+    auto* native = static_cast<Native*>(data);
+    if (native->list == nullptr || native->widget == nullptr)
+        return;
+    GList* children = NativeChildren(native);
+    const gint index = g_list_index(children, child);
+    g_list_free(children);
+    g_signal_emit_by_name(native->list, "children-changed::add", index, gtk_widget_get_accessible(child));
+}
+
+void OwnChildRemoved(GtkContainer*, GtkWidget* child, gpointer data)
+{
+    auto* native = static_cast<Native*>(data);
+    if (native->list != nullptr)
+        g_signal_emit_by_name(native->list, "children-changed::remove", -1, gtk_widget_get_accessible(child));
+}
+
 // ---- the toolkit's own buttons
 
 // The toolkit clicks a button or a menu item inside the client's request. A click that
@@ -1008,20 +1075,64 @@ ToolkitName g_toolkitPageName = nullptr;
 ToolkitName g_toolkitPageDescription = nullptr;
 ToolkitStates g_toolkitPageStates = nullptr;
 
-bool PageStillHeld(AtkObject* page)
+// The page's number in its notebook, -1 when the notebook no longer holds it.
+gint HeldPageNumber(AtkObject* page, GtkNotebook** holder = nullptr)
 {
     AtkObject* parent = atk_object_get_parent(page);
     GtkWidget* notebook = parent != nullptr && GTK_IS_ACCESSIBLE(parent)
                               ? gtk_accessible_get_widget(GTK_ACCESSIBLE(parent))
                               : nullptr;
     if (notebook == nullptr || !GTK_IS_NOTEBOOK(notebook))
-        return false;
+        return -1;
     AtkObject* child = atk_object_ref_accessible_child(page, 0);
     if (child == nullptr)
-        return false;
+        return -1;
     GtkWidget* widget = GTK_IS_ACCESSIBLE(child) ? gtk_accessible_get_widget(GTK_ACCESSIBLE(child)) : nullptr;
     g_object_unref(child);
-    return widget != nullptr && gtk_notebook_page_num(GTK_NOTEBOOK(notebook), widget) >= 0;
+    if (holder != nullptr)
+        *holder = GTK_NOTEBOOK(notebook);
+    return widget != nullptr ? gtk_notebook_page_num(GTK_NOTEBOOK(notebook), widget) : -1;
+}
+
+bool PageStillHeld(AtkObject* page) { return HeldPageNumber(page) >= 0; }
+
+// The toolkit's page tab has no action of its own, and an object of ours in
+// the notebook's place would hide the pages' controls, which are the tabs'
+// children: the tab type is given a "select" action instead, which shows its
+// page on the next turn of the event loop, as a click on the tab does.
+constexpr const char* kSelectPage = "select";
+
+gint PageActionCount(AtkAction* action) { return PageStillHeld(ATK_OBJECT(action)) ? 1 : 0; }
+
+const gchar* PageActionName(AtkAction*, gint i) { return i == 0 ? kSelectPage : nullptr; }
+
+gboolean RunPageSelection(gpointer data)
+{
+    auto* page = static_cast<AtkObject*>(data);
+    GtkNotebook* notebook = nullptr;
+    const gint number = HeldPageNumber(page, &notebook);
+    if (number >= 0 && gtk_widget_is_sensitive(GTK_WIDGET(notebook)))
+        gtk_notebook_set_current_page(notebook, number);
+    g_object_unref(page);
+    return G_SOURCE_REMOVE;
+}
+
+gboolean PageDoAction(AtkAction* action, gint i)
+{
+    if (i != 0 || !PageStillHeld(ATK_OBJECT(action)))
+        return FALSE;
+    g_idle_add(RunPageSelection, g_object_ref(action));
+    return TRUE;
+}
+
+void InitPageActionInterface(gpointer iface, gpointer)
+{
+    auto* action = static_cast<AtkActionIface*>(iface);
+    action->get_n_actions = PageActionCount;
+    action->get_name = PageActionName;
+    action->get_localized_name = PageActionName;
+    action->get_description = PageActionName;
+    action->do_action = PageDoAction;
 }
 
 const gchar* HeldPageName(AtkObject* page) { return PageStillHeld(page) ? g_toolkitPageName(page) : nullptr; }
@@ -1042,6 +1153,14 @@ AtkStateSet* HeldPageStates(AtkObject* page)
 
 void GuardToolkitNotebookPages()
 {
+    // A type takes a new interface only before its class is first made:
+    // the action goes on first (nothing has asked for a page tab yet when
+    // the first accessible window of the program is made).
+    if (g_type_class_peek(GTK_TYPE_NOTEBOOK_PAGE_ACCESSIBLE) == nullptr &&
+        !g_type_is_a(GTK_TYPE_NOTEBOOK_PAGE_ACCESSIBLE, ATK_TYPE_ACTION)) {
+        static const GInterfaceInfo action = {InitPageActionInterface, nullptr, nullptr};
+        g_type_add_interface_static(GTK_TYPE_NOTEBOOK_PAGE_ACCESSIBLE, ATK_TYPE_ACTION, &action);
+    }
     // Kept for the life of the program: the class must not go.
     auto* klass = static_cast<AtkObjectClass*>(g_type_class_ref(GTK_TYPE_NOTEBOOK_PAGE_ACCESSIBLE));
     if (klass == nullptr || klass->get_name == HeldPageName || klass->get_name == nullptr ||
@@ -1112,6 +1231,10 @@ AccessibleWindow::AccessibleWindow(wxWindow& window, std::unique_ptr<AccessibleA
     m_native->list = ATK_OBJECT(list);
     atk_object_initialize(ATK_OBJECT(list), widget);
     g_object_set_qdata_full(G_OBJECT(widget), AccessibleQuark(), list, g_object_unref);
+    if (m_answers->ItemsFollowOwnChildren() && GTK_IS_CONTAINER(widget)) {
+        g_signal_connect(widget, "add", G_CALLBACK(OwnChildAdded), m_native);
+        g_signal_connect(widget, "remove", G_CALLBACK(OwnChildRemoved), m_native);
+    }
     // The object the toolkit made for the widget before (if a client asked
     // already) stays with that client; the parent's list of children is told.
     if (GtkWidget* parent = gtk_widget_get_parent(widget)) {
@@ -1191,6 +1314,7 @@ AccessibleWindow::~AccessibleWindow()
     if (m_native->list != nullptr)
         AsList(m_native->list)->native = nullptr;
     if (m_native->widget != nullptr) {
+        g_signal_handlers_disconnect_by_data(m_native->widget, m_native);
         g_object_remove_weak_pointer(G_OBJECT(m_native->widget), reinterpret_cast<gpointer*>(&m_native->widget));
         g_object_set_qdata(G_OBJECT(m_native->widget), AccessibleQuark(), nullptr);
     }
@@ -1590,6 +1714,23 @@ std::string AccessibleNameFromLabel(const std::string& label)
         name.pop_back();
     const std::size_t first = name.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : name.substr(first);
+}
+
+void AnnounceNotification(wxWindow& popup, const std::string& text)
+{
+    DeferToolkitButtonActions();
+    GtkWidget* outer = popup.m_widget;
+    if (outer == nullptr)
+        return;
+    AtkObject* window = gtk_widget_get_accessible(outer);
+    if (window == nullptr)
+        return;
+    atk_object_set_role(window, ATK_ROLE_NOTIFICATION);
+    // The area inside is named alike, so that no part of it goes unnamed.
+    SetAccessibleName(popup, text);
+    atk_object_set_name(window, text.c_str());
+    if (gtk_widget_get_mapped(outer))
+        atk_object_notify_state_change(window, ATK_STATE_SHOWING, TRUE);
 }
 
 void TellPopupFocus(wxWindow& popup, bool held)

@@ -49,6 +49,12 @@ enum class AccessibleRole : std::uint8_t {
     // A control with a value: the control's Value() answers it.
     Slider,
     ProgressBar,
+    // A window that holds others (its items follow its own children).
+    Panel,
+    // The title of a part of a window (a pane's caption).
+    Heading,
+    // A message that shows by itself for a while: its name is its text.
+    Notification,
 };
 
 struct AccessibleState {
@@ -117,6 +123,10 @@ public:
     // The control may have changed since the last answer (the event loop
     // fell idle, or an action ran).
     virtual void Invalidate() {}
+    // The items come after the widget's own child windows instead of taking
+    // their place: for a window that draws parts of its own (captions,
+    // buttons) between the child windows it holds.
+    virtual bool ItemsFollowOwnChildren() { return false; }
 };
 
 // Answers from one description of the control and all its items, made
@@ -253,6 +263,11 @@ void NameByToolTip(wxWindow& window);
 // as focused. Tells the pop-up it holds the keyboard (`held`) or no longer
 // does, so that its focused control is the one the bus reports.
 void TellPopupFocus(wxWindow& popup, bool held);
+
+// A pop-up that shows a message by itself for a while (it takes no focus):
+// the bus reads the pop-up as a notification named by `text` (UTF-8) and is
+// told each time it shows it. Call after showing the pop-up.
+void AnnounceNotification(wxWindow& popup, const std::string& text);
 
 // The text of a label or a menu item as a name: no mnemonic marks, no
 // accelerator after a tab, no trailing colon.

@@ -10,6 +10,7 @@
 #include <wx/window.h>
 
 #include "editor/controllers/panes/LayoutSettings.h"
+#include "platform/ui/AccessibleToolBar.h"
 #include "ui/SvgBitmaps.h"
 
 namespace sw {
@@ -77,6 +78,11 @@ void PaneLayoutController::AddSidePanes(const std::function<wxWindow*(const wxSt
                                  .Resizable(true)
                                  .Show(pane.shown));
     }
+    // The captions and close buttons the manager draws, for screen readers.
+    swplatform::MakeAccessiblePaneCaptions(m_aui, [](const std::string& caption) {
+        // The close button's name; %s is the pane's caption.
+        return wxString::Format(_("Close %s"), wxString::FromUTF8(caption)).utf8_string();
+    });
 }
 
 void PaneLayoutController::RestoreStored(int coloursLeastHeight)
