@@ -74,6 +74,7 @@ KEEP = {
     "lv": {"SVG ID:", "ViewBox:"},
     "et": {"%s (element %u)", "&Filter:", "&Gradient", "E&lement", "Font:", "Gradient", "Gradient: %s", "Internet",
            "Magenta", "SVG ID:", "ViewBox:", "gradient"},
+    "fa": {"ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
