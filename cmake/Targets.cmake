@@ -308,6 +308,11 @@ function(sw_add_test_programs)
         # the window manager's).
         list(APPEND variants "openbox")
       endif()
+      if(folder STREQUAL "installer/ui")
+        # The wizard's only program checks its pages in one language at a
+        # time: its entries come below.
+        set(variants "")
+      endif()
       foreach(variant IN LISTS variants)
         set(name "${folder}")
         set(shot_folder "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}")
@@ -326,8 +331,9 @@ function(sw_add_test_programs)
             list(APPEND test_environment "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${shard}")
           endif()
           if(folder STREQUAL "editor/frame")
-            # The menu dialogs run in entries of their own, below.
-            list(APPEND test_environment "GTEST_FILTER=-Menus/MenuDialogShots.*")
+            # The menu dialogs and the windows in other languages run in
+            # entries of their own, below.
+            list(APPEND test_environment "GTEST_FILTER=-Menus/MenuDialogShots.*:LanguageFit.*")
           endif()
           add_test(NAME ${test_name} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" ${run_options}
             "${shot_folder}" $<TARGET_FILE:${target}>)
@@ -365,6 +371,32 @@ function(sw_add_test_programs)
           set_tests_properties(${folder}/menu-dialogs-1280x720/shard-${shard} PROPERTIES
             WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 600
             ENVIRONMENT "SW_GUI_SCREEN=1280x720x24;GTEST_TOTAL_SHARDS=${menu_shards};GTEST_SHARD_INDEX=${shard}")
+        endforeach()
+        # The main window and the dialogs of most text in the language of
+        # the widest texts (measured by the test over the catalogues) and in
+        # Japanese, at 1280 x 720: one window group per entry.
+        foreach(language IN ITEMS widest ja)
+          foreach(windows IN ITEMS MainWindowInBothWorkspaces EveryPreferencesPage ExportToBitmap ThreeBatchDialogs)
+            add_test(NAME ${folder}/language-fit-1280x720/${language}/${windows} COMMAND bash
+              "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager ${gui_options}
+              "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}_language_fit_1280x720"
+              $<TARGET_FILE:${target}> "--gtest_filter=LanguageFit.${windows}")
+            set_tests_properties(${folder}/language-fit-1280x720/${language}/${windows} PROPERTIES
+              WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 60
+              ENVIRONMENT "SW_GUI_SCREEN=1280x720x24;SW_FIT_LANGUAGE=${language}")
+          endforeach()
+        endforeach()
+      endif()
+      if(folder STREQUAL "installer/ui")
+        # Every page of the wizard in its language of the widest texts and
+        # in Japanese, at 1280 x 720.
+        foreach(language IN ITEMS widest ja)
+          add_test(NAME ${folder}/wizard-fit-1280x720/${language} COMMAND bash
+            "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+            "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}_wizard_fit_1280x720" $<TARGET_FILE:${target}>)
+          set_tests_properties(${folder}/wizard-fit-1280x720/${language} PROPERTIES
+            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 60
+            ENVIRONMENT "SW_GUI_SCREEN=1280x720x24;SW_FIT_LANGUAGE=${language}")
         endforeach()
       endif()
       if(folder STREQUAL "editor/sampler")

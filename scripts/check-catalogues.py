@@ -82,6 +82,7 @@ KEEP = {
     "hi": {"SVG ID:", "ViewBox:"},
     "bg": {"ViewBox:"},
     "sl": {"%s (element %u)", "&Filter:", "E&lement", "Internet", "ViewBox:"},
+    "fa": {"ViewBox:"},
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')

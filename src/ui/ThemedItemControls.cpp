@@ -403,6 +403,8 @@ qvThemedChoice::qvThemedChoice(wxWindow* parent, wxWindowID id, const wxPoint& p
 
 void qvThemedChoice::SetUpThemedChoice()
 {
+    // The size the box was made with was measured before its items were in.
+    InvalidateBestSize();
     FinishThemedCombo();
     Bind(wxEVT_COMBOBOX, &qvThemedChoice::OnPicked, this);
     Bind(wxEVT_DPI_CHANGED, &qvThemedChoice::OnDpiChanged, this);
@@ -433,6 +435,26 @@ bool qvThemedChoice::SetFont(const wxFont& font)
     return true;
 }
 
+int qvThemedChoice::DoInsertItems(const wxArrayStringsAdapter& items, unsigned int pos, void** clientData,
+                                  wxClientDataType type)
+{
+    const int last = ThemedComboBase::DoInsertItems(items, pos, clientData, type);
+    InvalidateBestSize();
+    return last;
+}
+
+void qvThemedChoice::DoClear()
+{
+    ThemedComboBase::DoClear();
+    InvalidateBestSize();
+}
+
+void qvThemedChoice::DoDeleteOneItem(unsigned int n)
+{
+    ThemedComboBase::DoDeleteOneItem(n);
+    InvalidateBestSize();
+}
+
 wxString qvThemedChoice::GetStringSelection() const
 {
     const int n = GetSelection();
@@ -443,6 +465,13 @@ wxSize qvThemedChoice::DoGetBestSize() const
 {
     wxSize best = ThemedComboBase::DoGetBestSize();
     best.x += 2 * FromDIP(4);
+    // Every item whole in the font the box has now: a font set after the
+    // items, or a translation longer than the English text, is not in the
+    // list's own measure.
+    int widest = 0;
+    for (unsigned i = 0; i < GetCount(); ++i)
+        widest = std::max(widest, GetTextExtent(GetString(i)).x);
+    best.x = std::max(best.x, GetSizeFromTextSize(widest).x + 2 * FromDIP(4));
     return best;
 }
 

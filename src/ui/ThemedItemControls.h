@@ -130,6 +130,11 @@ protected:
     void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
     void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
     wxCoord OnMeasureItem(size_t item) const override;
+    // The best width follows the items.
+    int DoInsertItems(const wxArrayStringsAdapter& items, unsigned int pos, void** clientData,
+                      wxClientDataType type) override;
+    void DoClear() override;
+    void DoDeleteOneItem(unsigned int n) override;
 
 private:
     void SetUpThemedChoice();

@@ -44,6 +44,8 @@ enum PreferencesControlId : int {
 int g_rememberedPreferencesPage = 0;
 
 constexpr int kPreferencesPageCount = 5;
+// The frame a notebook draws around its pages, on each side.
+constexpr int kNotebookPageFrame = 1;
 
 wxColour PreferencesWxColour(const SettingColour& colour) { return wxColour(colour.red, colour.green, colour.blue); }
 
@@ -184,6 +186,10 @@ PreferencesPropertySheet::PreferencesPropertySheet(wxWindow* parent, const wxStr
     if (g_rememberedPreferencesPage >= 0 && g_rememberedPreferencesPage < static_cast<int>(book->GetPageCount()))
         book->SetSelection(static_cast<size_t>(g_rememberedPreferencesPage));
 
+    // The notebook's best size is its widest and tallest page's, without the
+    // frame it draws around the page: a page given only that loses a pixel
+    // on each side, and a translated row that needs its whole width is cut.
+    book->SetMinSize(book->GetBestSize() + 2 * wxSize(kNotebookPageFrame, kNotebookPageFrame));
     LayoutDialog(wxBOTH);
     // The pages come before the buttons that end the dialog, for Tab as
     // for the eye.

@@ -141,6 +141,10 @@ void KeepFirstSizeThroughTheFrame(wxTopLevelWindow& window, const wxRect& wanted
 
 }  // namespace
 
+// What a status field needs beside its text: the bar's margins on both
+// sides and the edge it draws between fields.
+constexpr int kStatusTextRoom = 12;
+
 int StatusFieldWidth(int field)
 {
     static const int widths[] = {-1, 150, 96};
@@ -419,7 +423,13 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     });
     {
         wxStatusBar* status = CreateStatusBar(3);
-        const int widths[] = {StatusFieldWidth(0), StatusFieldWidth(1), StatusFieldWidth(2)};
+        // The canvas size takes what its text needs at the largest sizes in
+        // the interface language (German says "Zeichenfläche:"), and never
+        // less than its usual width.
+        const wxString widestSize = ComposeStatusTexts(true, 99999, 99999).canvasSize.value_or(wxString());
+        const int sizeWidth =
+            std::max(StatusFieldWidth(1), status->GetTextExtent(widestSize).x + ScaleForDpi(kStatusTextRoom));
+        const int widths[] = {StatusFieldWidth(0), sizeWidth, StatusFieldWidth(2)};
         status->SetStatusWidths(3, widths);
         status->SetMinHeight(ScaleForDpi(24));
     }

@@ -175,7 +175,9 @@ void PixelPreviewPanel::BuildUi()
     m_zoom->Bind(wxEVT_CHOICE, &PixelPreviewPanel::OnZoomChoice, this);
     m_zoom->Bind(wxEVT_COMBOBOX, &PixelPreviewPanel::OnZoomChoice, this);
     FillZoomChoice();
-    row->Add(m_zoom, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, ScaleForDpi(3));
+    // Room on both sides too: last in its row, the box keeps clear of the
+    // pane's edge.
+    row->Add(m_zoom, 0, wxALIGN_CENTER_VERTICAL | wxALL, ScaleForDpi(3));
     m_toolBar = new wxAuiToolBar(header, wxID_ANY, wxDefaultPosition, wxSize(ScaleForDpi(50), ScaleForDpi(22)),
                                  wxAUI_TB_PLAIN_BACKGROUND | wxAUI_TB_HORIZONTAL);
     m_toolBar->SetBackgroundColour(ThemePanelBackgroundColour());

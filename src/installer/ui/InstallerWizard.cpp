@@ -267,6 +267,12 @@ InstallerWizard::InstallerWizard(WizardState& state)
     BuildFinish();
     BuildInterrupted();
     BuildError();
+    // The book was made at the pages' usual size, which then holds as its
+    // least; a page whose texts need more (a longer translation of a title)
+    // widens the wizard rather than cutting them.
+    wxSize least = m_book->GetMinSize();
+    least.IncTo(m_book->GetBestSize());
+    m_book->SetMinSize(least);
     Fit();
 
     m_back->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBack(); });

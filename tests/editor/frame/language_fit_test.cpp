@@ -1,0 +1,258 @@
+// The editor's windows in a translated language on a 1280 x 720 screen under
+// a window manager: the main window (the icon editor and the Explorer), every
+// page of the Preferences sheet, Export to Bitmap and three of the
+// Explorer's batch dialogs. No text is cut (a label, button or check box
+// narrower than its text, a status field shortened with an ellipsis), no
+// control lies over a sibling or beyond the window it is in, and no window
+// is larger than the screen. The language comes from SW_FIT_LANGUAGE: a
+// folder name of the built catalogues, or "widest" for the language whose
+// texts are widest in the interface font, measured here over every editor
+// catalogue of the tree. Screenshots: <window>-<language>.png. Registered as
+// the "language-fit-1280x720" entries.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/propdlg.h>
+#include <wx/weakref.h>
+
+#include "app/EditorServices.h"
+#include "app/languages/InterfaceLanguages.h"
+#include "editor/actions/ActionIds.h"
+#include "editor/controllers/explorer/ExplorerController.h"
+#include "editor/controllers/window/WorkspaceController.h"
+#include "editor/frame/MainFrame.h"
+#include "explorer/model/ExplorerPaths.h"
+#include "explorer/model/IconExplorerController.h"
+#include "frame_wx_app.h"
+#include "sprites/ui/SpriteWorkspaceController.h"
+#include "svg/document/qvSvgDocument.h"
+#include "ui/support/ModalDriver.h"
+#include "ui/support/RealInput.h"
+#include "ui/support/WindowFit.h"
+
+namespace language_fit_test {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kIcon =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+    "<path d=\"M4 4h10v10H4z\" fill=\"#3366cc\" stroke=\"#000\"/></svg>\n";
+
+// The folder name of the editor catalogue whose texts are widest.
+std::string WidestLanguage() { return window_fit::WidestCatalogue(fs::path(SW_SOURCE_DIR) / "src/app/languages/po"); }
+
+// Hands the first top-level window that shows during a command to the
+// checker, from the event loop that runs while it is shown.
+class ShownWindow : public wxEventFilter {
+public:
+    ShownWindow() { wxEvtHandler::AddFilter(this); }
+    ~ShownWindow() override { wxEvtHandler::RemoveFilter(this); }
+    std::function<void(wxTopLevelWindow*)> onShown;
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_SHOW || !onShown || !static_cast<wxShowEvent&>(event).IsShown())
+            return Event_Skip;
+        auto* window = wxDynamicCast(event.GetEventObject(), wxDialog);
+        if (!window)
+            return Event_Skip;
+        wxWeakRef<wxTopLevelWindow> weak(window);
+        auto call = std::move(onShown);
+        onShown = nullptr;
+        wxTheApp->CallAfter([weak, call] {
+            if (weak && weak->IsShown())
+                call(weak.get());
+        });
+        return Event_Skip;
+    }
+};
+
+class LanguageFit : public ::testing::Test {
+protected:
+    fs::path root;
+    sw::MainFrame* frame = nullptr;
+    std::string language;
+    bool servicesInstalled = false;
+    bool translated = false;
+
+    void SetUp() override
+    {
+        const char* wanted = std::getenv("SW_FIT_LANGUAGE");
+        if (!wanted || !*wanted)
+            GTEST_SKIP() << "SW_FIT_LANGUAGE names no language";
+        if (!real_input::Available())
+            GTEST_SKIP() << "needs xdotool and the virtual display";
+        language = std::string(wanted) == "widest" ? WidestLanguage() : std::string(wanted);
+        std::printf("language: %s\n", language.c_str());
+        const wxLanguageInfo* info = wxLocale::FindLanguageInfo(wxString::FromUTF8(language == "cz" ? "cs" : language));
+        ASSERT_NE(info, nullptr) << language;
+        long identifier = info->Language;
+        translated = sw::InitInterfaceLanguage(identifier, sw::TranslationsFolder());
+        ASSERT_TRUE(translated) << "no catalogue for " << language << " under " << sw::TranslationsFolder();
+        char pattern[] = "/tmp/sw-language-fit.XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root = pattern;
+        fs::create_directories(root / "icons");
+        fs::create_directories(root / "settings");
+        ::setenv("SHAPEWRIGHT_BATCH_SETTINGS_DIRECTORY", (root / "settings").c_str(), 1);
+        for (const char* name : {"first.svg", "second.svg"})
+            std::ofstream(root / "icons" / name) << kIcon;
+        sw::MainFrameOptions options;
+        options.startupFile = wxString::FromUTF8((root / "icons" / "first.svg").string());
+        options.explorerFolder = wxString::FromUTF8((root / "icons").string());
+        sw::InstallEditorServices(nullptr);
+        servicesInstalled = true;
+        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        sw::InstallSpriteWorkspace(*frame);
+        frame->Show();
+        ASSERT_TRUE(real_input::PumpUntil(
+            [&] { return frame->ActiveDocument() != nullptr && frame->IsShownOnScreen(); }, 15000));
+        real_input::Drain();
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            if (qvSvgDocument* document = frame->ActiveDocument())
+                document->MarkSaved();
+            frame->Destroy();
+        }
+        wxYield();
+        if (servicesInstalled)
+            sw::UninstallEditorServices();
+        frame_test::DropOwnAutoSaveCopy();
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
+        ::unsetenv("SHAPEWRIGHT_BATCH_SETTINGS_DIRECTORY");
+        std::error_code ignored;
+        if (!root.empty())
+            fs::remove_all(root, ignored);
+    }
+
+    void ShowExplorer()
+    {
+        frame->Workspaces().SwitchToExplorer();
+        ASSERT_TRUE(real_input::PumpUntil(
+            [&] {
+                sw::ExplorerController& explorer = frame->Explorer();
+                return explorer.Model() && !explorer.Model()->IsScanning() &&
+                       explorer.Presentation().entries.size() >= 2;
+            },
+            15000));
+        std::vector<std::string> keys;
+        for (const char* name : {"first.svg", "second.svg"})
+            keys.push_back(sw::MakeExplorerPathKey((root / "icons" / name).string()));
+        ASSERT_TRUE(frame->Explorer().Model()->SelectPaths(keys));
+        real_input::Drain();
+    }
+
+    // Waits until the window is on the screen in the layout the program
+    // gave it, then checks it and keeps the whole screen.
+    void Check(wxTopLevelWindow* window, const std::string& name)
+    {
+        ASSERT_TRUE(real_input::PumpUntil(
+            [&] { return modal_test::IsViewable(window) && real_input::ToolkitHasTheLayout(window); }, 8000))
+            << name << " never showed laid out";
+        wx_gui_test::PaintFrames(window);
+        for (const wxString& fault : window_fit::FitFaults(window))
+            ADD_FAILURE() << name << " in " << language << ": " << fault.utf8_string();
+        wxString folder;
+        if (wxGetEnv(wxS("SW_GUI_SHOTS"), &folder) && !folder.empty()) {
+            wxImage image;
+            if (wx_gui_test::ReadScreenArea(wxDisplay(0u).GetGeometry(), image)) {
+                if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+                    wxImage::AddHandler(new wxPNGHandler);
+                wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL);
+                EXPECT_TRUE(image.SaveFile(folder + wxS("/") + wxString::FromUTF8(name + "-" + language) + wxS(".png"),
+                                           wxBITMAP_TYPE_PNG));
+            }
+        }
+    }
+
+    // Sends the command as its menu item does and runs `inspect` on the
+    // dialog it shows, from the dialog's own event loop; the dialog is then
+    // closed with the Escape key.
+    void InDialogOf(int command, const std::function<void(wxTopLevelWindow*)>& inspect)
+    {
+        ShownWindow shown;
+        bool seen = false;
+        wxWeakRef<wxTopLevelWindow> dialog;
+        shown.onShown = [&](wxTopLevelWindow* window) {
+            seen = true;
+            dialog = window;
+            inspect(window);
+            modal_test::AwaitReady(*window);
+            real_input::Key("Escape");
+            if (!real_input::PumpUntil([&] { return !dialog || !dialog->IsShown(); }, 3000) && dialog) {
+                ADD_FAILURE() << "Escape left the dialog open";
+                if (auto* modal = wxDynamicCast(dialog.get(), wxDialog); modal && modal->IsModal())
+                    modal->EndModal(wxID_CANCEL);
+                else
+                    dialog->Hide();
+            }
+        };
+        bool handled = false;
+        wxTheApp->CallAfter([&] {
+            wxCommandEvent event(wxEVT_MENU, command);
+            event.SetEventObject(frame);
+            frame->GetEventHandler()->ProcessEvent(event);
+            handled = true;
+        });
+        ASSERT_TRUE(real_input::PumpUntil([&] { return handled && seen && (!dialog || !dialog->IsShown()); }, 30000))
+            << "the command showed no dialog, or it stayed open";
+        real_input::Drain();
+    }
+};
+
+TEST_F(LanguageFit, MainWindowInBothWorkspaces)
+{
+    frame->SetSize(wxDisplay(0u).GetClientArea());
+    Check(frame, "main-window-editor");
+    ShowExplorer();
+    Check(frame, "main-window-explorer");
+}
+
+TEST_F(LanguageFit, EveryPreferencesPage)
+{
+    InDialogOf(sw::kCommandPreferences, [&](wxTopLevelWindow* window) {
+        auto* sheet = wxDynamicCast(window, wxPropertySheetDialog);
+        ASSERT_NE(sheet, nullptr);
+        wxBookCtrlBase* book = sheet->GetBookCtrl();
+        ASSERT_NE(book, nullptr);
+        for (size_t page = 0; page < book->GetPageCount(); ++page) {
+            book->SetSelection(page);
+            Check(sheet, "preferences-" + std::to_string(page + 1));
+        }
+    });
+}
+
+TEST_F(LanguageFit, ExportToBitmap)
+{
+    InDialogOf(sw::kCommandExportBitmap, [&](wxTopLevelWindow* dialog) { Check(dialog, "export-to-bitmap"); });
+}
+
+// The batch dialogs with the most to say: badges, colour adjustment, and
+// bitmap sets with their size lists.
+TEST_F(LanguageFit, ThreeBatchDialogs)
+{
+    ShowExplorer();
+    for (const auto& [command, name] : {std::pair{sw::kCommandBatchBadgeOverlays, "batch-badge-overlays"},
+                                        std::pair{sw::kCommandBatchAdjustColors, "batch-adjust-colors"},
+                                        std::pair{sw::kCommandBatchBitmapIcons, "batch-bitmap-icons"}}) {
+        SCOPED_TRACE(name);
+        InDialogOf(command, [&, name = std::string(name)](wxTopLevelWindow* dialog) { Check(dialog, name); });
+    }
+}
+
+}  // namespace language_fit_test
