@@ -191,6 +191,9 @@ void IconExplorerPage::MakeContent()
     m_filterBox->SetDescriptiveText(_("Filter filenames..."));
     m_filterBox->SetName(_("Filter filenames"));
     m_filterBox->SetHelpText(_("Filter filenames"));
+    // Read out as the label beside it says, not as the toolkit's "Search".
+    swplatform::TieLabel(*filterLabel, m_filterBox);
+    swplatform::SetAccessibleName(*m_filterBox, swplatform::AccessibleNameFromLabel(filterLabel->GetLabel().utf8_string()));
     auto* sizeLabel = new wxStaticText(this, wxID_ANY, _("&Size:"));
     const wxString sizeItems[] = {_("64 px"), _("96 px"), _("128 px"), _("192 px"), _("256 px")};
     m_sizeChoice = new qvThemedChoice(this, wxSize(-1, choiceHeight), 5, sizeItems, wxS("choice"));

@@ -154,7 +154,7 @@ def run_editor(pyatspi, program, appearance):
         check(all(stop is not None and stop[1] for stop in forward),
               "every Tab stop is on the bus with a name: %s" % forward)
         # Forward has nowhere to go yet, and a disabled button is no stop.
-        for wanted in (("text", "Folder path"), ("push button", "Back"), ("list", "Icon thumbnails")):
+        for wanted in (("text", "Folder path"), ("push button", "Back"), ("text", "Filter"), ("list", "Icon thumbnails")):
             check(wanted in forward, "Tab reaches %s %s: %s" % (wanted + (forward,)))
         backward = cycle(pyatspi, frame, start, "shift+Tab")
         check(backward is not None and sorted(map(str, backward)) == sorted(map(str, forward)),
