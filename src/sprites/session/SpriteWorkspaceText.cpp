@@ -25,6 +25,7 @@
 #include "styles/embedded/Reconciliation.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
+#include "svg/optimize/XmlTreeWriter.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/sanitize/SvgSanitizer.h"
 #include "svg/validation/SourceDiagnostics.h"
@@ -42,13 +43,15 @@ bool ParseWorkspaceXml(const wxString& text, wxXmlDocument& document)
     return document.Load(input) && document.GetRoot();
 }
 
+// Written straight into one UTF-8 buffer, the bytes the toolkit's writer
+// gives, and made a string once.
 bool WriteWorkspaceXml(const wxXmlDocument& document, wxString& text)
 {
     wxLogNull quiet;
-    wxStringOutputStream output(nullptr, wxConvUTF8);
-    if (!document.Save(output, 2))
+    std::string written;
+    if (!swsvg::WriteXmlTreeAsUtf8(document, 2, written))
         return false;
-    text = output.GetString();
+    text = sw::FromUtf8(written);
     return true;
 }
 
