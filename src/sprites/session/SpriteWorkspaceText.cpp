@@ -329,8 +329,7 @@ std::shared_ptr<qvSvgDocument> LoadWorkspaceDocument(const wxString& projection,
         // for a load that fails. A standalone copy is counted once it is
         // made, as making it expands what it uses.
         const auto tooLarge = [](const wxString& text) {
-            return wxlunasvg::countSvgElements(sw::ToUtf8(text)) >
-                   static_cast<std::size_t>(wxlunasvg::kMaxSvgElements);
+            return wxlunasvg::countSvgElements(sw::ToUtf8(text)) > static_cast<std::size_t>(wxlunasvg::kMaxSvgElements);
         };
         if (!standalone && tooLarge(projection))
             return nullptr;

@@ -254,8 +254,7 @@ TEST_F(MainFrameSourceTest, RepairedTextIsSanitisedLikeAnOpenedFile)
         {"srcdoc", std::string("<iframe xmlns=\"") + xhtml + "\" srcdoc=\"&lt;script&gt;alert(1)&lt;/script&gt;\"/>",
          nullptr},
         {"javascript link", "<a href=\"javascript:alert(1)\"><rect width=\"4\" height=\"4\"/></a>", nullptr},
-        {"javascript xlink",
-         "<a xlink:href=\" JavaScript:alert(1)\"><rect width=\"4\" height=\"4\"/></a>", nullptr},
+        {"javascript xlink", "<a xlink:href=\" JavaScript:alert(1)\"><rect width=\"4\" height=\"4\"/></a>", nullptr},
         {"javascript in a value list",
          "<rect id=\"r\" width=\"4\" height=\"4\"><animate attributeName=\"href\" values=\"#r;javascript:alert(1)\" "
          "dur=\"1s\"/></rect>",
@@ -268,8 +267,9 @@ TEST_F(MainFrameSourceTest, RepairedTextIsSanitisedLikeAnOpenedFile)
          "<filter id=\"f\"><feImage href=\"http://evil.example/f.png\"/></filter>"
          "<rect width=\"4\" height=\"4\" filter=\"url(#f)\"/>",
          nullptr},
-        {"filter", "<defs><filter id=\"b\"><feGaussianBlur stdDeviation=\"1\"/></filter></defs>"
-                   "<rect width=\"8\" height=\"8\" filter=\"url(#b)\"/>",
+        {"filter",
+         "<defs><filter id=\"b\"><feGaussianBlur stdDeviation=\"1\"/></filter></defs>"
+         "<rect width=\"8\" height=\"8\" filter=\"url(#b)\"/>",
          "filter=\"url(#b)\""},
         {"text", "<text x=\"2\" y=\"10\">Kept words</text>", "Kept words"},
         {"data image",
@@ -334,7 +334,8 @@ TEST_F(MainFrameSourceTest, RepairedTextIsSanitisedLikeAnOpenedFile)
                 // What went is named, as the open names it.
                 EXPECT_TRUE(std::any_of(findings.begin(), findings.end(),
                                         [](const swsvg::SvgSourceDiagnostic& finding) {
-                                            return finding.code.StartsWith(wxS("svg.import.")) && !finding.message.empty();
+                                            return finding.code.StartsWith(wxS("svg.import.")) &&
+                                                   !finding.message.empty();
                                         }))
                     << "nothing named as removed";
                 if (file == 3)
