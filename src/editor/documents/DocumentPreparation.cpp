@@ -125,8 +125,11 @@ bool ReadFileForOpen(const wxString& path, std::string& bytes, DiskBaseline& sna
 std::unique_ptr<qvSvgDocument> PrepareDocumentForEditing(const std::string& bytes, const wxString& path, bool recovery,
                                                          swsvg::SvgSourceDiagnostic& diagnostic, bool& declined,
                                                          bool flatten, bool applyPrecision,
-                                                         const DocumentRoadSeams& seams)
+                                                         const DocumentRoadSeams& seams,
+                                                         std::vector<swsvg::SvgSourceDiagnostic>* removed)
 {
+    if (removed)
+        removed->clear();
     diagnostic = swsvg::SvgSourceDiagnostic();
     declined = false;
     std::string decoded;
@@ -135,7 +138,7 @@ std::unique_ptr<qvSvgDocument> PrepareDocumentForEditing(const std::string& byte
     if (!swsvg::DecodeSourceBytesToUtf8(bytes, decoded, decodeFailure, &sameAsBytes))
         return nullptr;
     return PrepareDecodedDocumentForEditing(bytes, sameAsBytes ? bytes : decoded, path, recovery, diagnostic, declined,
-                                            flatten, applyPrecision, seams);
+                                            flatten, applyPrecision, seams, nullptr, removed);
 }
 
 std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::string& bytes, const std::string& decoded,

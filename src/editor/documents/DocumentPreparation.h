@@ -53,11 +53,13 @@ bool ReadFileForOpen(const wxString& path, std::string& bytes, DiskBaseline& sna
 // decoded: the caller reports the decoder's own message), or with
 // `declined` set when the user said No to a size question. A recovery copy
 // is loaded as it is unless flattened; a flattened copy is untitled,
-// modified and named "<name>-flattened" in the source's folder.
+// modified and named "<name>-flattened" in the source's folder. `removed`,
+// when given, receives one warning for each thing the sanitiser removed.
 std::unique_ptr<qvSvgDocument> PrepareDocumentForEditing(const std::string& bytes, const wxString& path, bool recovery,
                                                          swsvg::SvgSourceDiagnostic& diagnostic, bool& declined,
                                                          bool flatten, bool applyPrecision,
-                                                         const DocumentRoadSeams& seams);
+                                                         const DocumentRoadSeams& seams,
+                                                         std::vector<swsvg::SvgSourceDiagnostic>* removed = nullptr);
 // The same, for an open that decoded the bytes already (`decoded` is their
 // text as UTF-8): they are not decoded once more. `checkedTree`, the tree
 // the open's checks loaded (`CheckDecodedSource`), is taken over by the

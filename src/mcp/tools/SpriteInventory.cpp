@@ -125,6 +125,12 @@ nlohmann::json BuildSpriteInventoryJson(sw::MainFrame* frame, const std::shared_
         sharedEditing = true;
     } else if (frame && frame->Tools().History().HasOpenTransaction()) {
         reason = "Finish the current transaction before managing sprite icons.";
+    } else if (session->IsCommittedEffective()) {
+        // Nothing pending: the committed model is the pending one. Loading
+        // its text again would cost the window's thread as long as the
+        // sprite's own load (most of a second for deeply nested uses).
+        pending = session->CommittedSource();
+        qualified = true;
     } else {
         wxString error;
         const wxString text = session->EffectiveSource(&error);

@@ -22,12 +22,12 @@
 #include "batch/transform/PercentageLengths.h"
 #include "batch/transform/StrokeOutline.h"
 #include "common/paint/ColorText.h"
-#include "common/text/StringOutputStream.h"
 #include "common/text/TextConversion.h"
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
 #include "svg/model/Element.h"
 #include "svg/model/GeometryElements.h"
+#include "svg/optimize/XmlTreeWriter.h"
 #include "svg/validation/SourceHelpers.h"
 #include "svg/validation/XmlTreeLoader.h"
 
@@ -696,15 +696,14 @@ FlattenState FlattenOnce(FlattenRun& run, std::string_view input, std::string& o
                 return FlattenRefuse(run, "The flattened geometry could not be read safely.");
         }
         FlattenCleanGroups(document.GetRoot());
-        sw::StringOutputStream stream;
+        std::string written;
         bool saved = false;
         {
             wxLogNull quiet;
-            saved = document.Save(stream, wxXML_NO_INDENTATION);
+            saved = swsvg::WriteXmlTreeAsUtf8(document, wxXML_NO_INDENTATION, written);
         }
         if (!saved)
             return FlattenRefuse(run, "The flattened geometry could not be serialized safely.");
-        std::string written = stream.TakeText();
         sw::PaintOperationModel check;
         std::string checkMessage;
         bool checkParse = false;

@@ -11,11 +11,11 @@
 #include <wx/log.h>
 #include <wx/xml/xml.h>
 
-#include "common/text/StringOutputStream.h"
 #include "common/text/TextConversion.h"
 #include "sprites/engine/SpriteImport.h"
 #include "sprites/engine/SpriteSource.h"
 #include "sprites/engine/SpriteStandalone.h"
+#include "svg/optimize/XmlTreeWriter.h"
 #include "svg/validation/PrologChecks.h"
 #include "svg/validation/SourceDecoding.h"
 #include "svg/validation/SourceHelpers.h"
@@ -50,11 +50,9 @@ bool AtlasFailWith(wxString* message, const wxString& text)
 
 std::string AtlasWrite(wxXmlDocument& document, int step)
 {
-    sw::StringOutputStream stream;
+    std::string written;
     wxLogNull quiet;
-    if (!document.Save(stream, step))
-        return {};
-    return stream.TakeText();
+    return swsvg::WriteXmlTreeAsUtf8(document, step, written) ? written : std::string();
 }
 
 bool AtlasRead(const std::string& text, wxXmlDocument& document)

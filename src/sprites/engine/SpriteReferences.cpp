@@ -4,13 +4,13 @@
 #include <vector>
 
 #include <wx/log.h>
-#include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/NumberText.h"
 #include "common/text/TextConversion.h"
 #include "sprites/engine/SpriteXml.h"
 #include "styles/embedded/EmbeddedCss.h"
+#include "svg/optimize/XmlTreeWriter.h"
 
 namespace swsprite {
 
@@ -60,13 +60,9 @@ std::string SerializeXmlSubtree(wxXmlNode* element)
     document.SetVersion("1.0");
     document.SetFileEncoding("UTF-8");
     document.SetRoot(element);
-    wxStringOutputStream stream(nullptr, wxConvUTF8);
-    bool saved = false;
-    {
-        wxLogNull quiet;
-        saved = document.Save(stream, wxXML_NO_INDENTATION);
-    }
-    return saved ? sw::ToUtf8(stream.GetString()) : std::string();
+    std::string written;
+    wxLogNull quiet;
+    return swsvg::WriteXmlTreeAsUtf8(document, wxXML_NO_INDENTATION, written) ? written : std::string();
 }
 
 std::string SerializeWithoutDeclaration(wxXmlNode* element)

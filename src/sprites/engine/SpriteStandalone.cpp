@@ -16,7 +16,6 @@
 
 #include "batch/options/BatchDiagnostics.h"
 #include "common/text/NumberText.h"
-#include "common/text/StringOutputStream.h"
 #include "common/text/TextConversion.h"
 #include "graphics/Matrix.h"
 #include "graphics/Parsers.h"
@@ -24,6 +23,7 @@
 #include "sprites/engine/SpriteSource.h"
 #include "sprites/engine/SpriteXml.h"
 #include "styles/embedded/EmbeddedCss.h"
+#include "svg/optimize/XmlTreeWriter.h"
 #include "svg/validation/NumericChecks.h"
 #include "svg/validation/PathDataCheck.h"
 #include "svg/validation/SourceHelpers.h"
@@ -61,12 +61,8 @@ bool StandaloneParse(const std::string& text, wxXmlDocument& document, bool keep
 
 bool StandaloneWrite(wxXmlDocument& document, std::string& text, int indentation)
 {
-    sw::StringOutputStream stream;
     wxLogNull quiet;
-    if (!document.Save(stream, indentation))
-        return false;
-    text = stream.TakeText();
-    return true;
+    return swsvg::WriteXmlTreeAsUtf8(document, indentation, text);
 }
 
 bool StandaloneValid(const std::string& text)

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include <wx/log.h>
-#include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -20,6 +19,7 @@
 #include "sprites/session/SpriteArtworkQualification.h"
 #include "sprites/session/SpriteSession.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/optimize/XmlTreeWriter.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/sanitize/SvgSanitizer.h"
 #include "svg/validation/SourceDecoding.h"
@@ -191,10 +191,10 @@ bool ParsePrivateSvg(const wxString& text, wxXmlDocument& document, wxString* er
 bool WriteArtworkDocument(const wxXmlDocument& document, wxString& text)
 {
     wxLogNull quiet;
-    wxStringOutputStream output(nullptr, wxConvUTF8);
-    if (!document.Save(output, 2))
+    std::string written;
+    if (!swsvg::WriteXmlTreeAsUtf8(document, 2, written))
         return false;
-    text = output.GetString();
+    text = sw::FromUtf8(written);
     return !text.empty();
 }
 

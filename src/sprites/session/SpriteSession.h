@@ -157,6 +157,10 @@ public:
     wxString ComposeWorkspaceEdits(wxString* error = nullptr) const;
     wxString EffectiveSource(wxString* error) const;
     std::string EffectiveSource(std::string& reason) const override;
+    // Whether EffectiveSource is the committed text as it stands: no
+    // workspace edit is pending and no changed shared workspace either.
+    // Then CommittedSource is the model a load of that text would build.
+    bool IsCommittedEffective() const;
 
     std::shared_ptr<StructureState> CaptureStructureState() const;
     // `markStale`: the entries the state invalidated are to be refreshed;
@@ -286,9 +290,6 @@ private:
     std::size_t IndexOfEntryId(std::uint64_t id) const;
     // The workspace edits ComposeWorkspaceEdits writes into the sprite.
     std::vector<EntryEdit> PendingWorkspaceEdits() const;
-    // Whether EffectiveSource is the committed text as it stands: no
-    // workspace edit is pending and no changed shared workspace either.
-    bool IsCommittedEffective() const;
     // The ids of every live workspace this session built (CollectUsedIds),
     // pruning the expired ones.
     void CollectWorkspaceIds(std::set<std::string>& ids);

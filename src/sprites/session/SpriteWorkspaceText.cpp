@@ -25,6 +25,8 @@
 #include "styles/embedded/Reconciliation.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
+#include "svg/model/wxlunasvg.h"
+#include "svg/optimize/XmlTreeWriter.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/sanitize/SvgSanitizer.h"
 #include "svg/validation/SourceDiagnostics.h"
@@ -42,13 +44,15 @@ bool ParseWorkspaceXml(const wxString& text, wxXmlDocument& document)
     return document.Load(input) && document.GetRoot();
 }
 
+// Written straight into one UTF-8 buffer, the bytes the toolkit's writer
+// gives, and made a string once.
 bool WriteWorkspaceXml(const wxXmlDocument& document, wxString& text)
 {
     wxLogNull quiet;
-    wxStringOutputStream output(nullptr, wxConvUTF8);
-    if (!document.Save(output, 2))
+    std::string written;
+    if (!swsvg::WriteXmlTreeAsUtf8(document, 2, written))
         return false;
-    text = output.GetString();
+    text = sw::FromUtf8(written);
     return true;
 }
 
@@ -318,9 +322,22 @@ std::shared_ptr<qvSvgDocument> LoadWorkspaceDocument(const wxString& projection,
 {
     failure.clear();
     try {
+        // A projection of more elements than the document model takes is
+        // refused before it is prepared and cleaned, as the open refuses
+        // such an icon: uses nested four deep with ten each expand into
+        // tens of thousands of elements, and cleaning them takes seconds
+        // for a load that fails. A standalone copy is counted once it is
+        // made, as making it expands what it uses.
+        const auto tooLarge = [](const wxString& text) {
+            return wxlunasvg::countSvgElements(sw::ToUtf8(text)) > static_cast<std::size_t>(wxlunasvg::kMaxSvgElements);
+        };
+        if (!standalone && tooLarge(projection))
+            return nullptr;
         wxString text = projection;
         bool styleSheet = false;
         if (!PrepareWorkspaceText(text, failure, standalone, &styleSheet))
+            return nullptr;
+        if (standalone && tooLarge(text))
             return nullptr;
         swsvg::PixelSize size;
         swsvg::SvgSourceDiagnostic diagnostic;

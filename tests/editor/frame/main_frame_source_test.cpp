@@ -3,9 +3,12 @@
 // file; F3 shows the code window with the texts of the open icon.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 
 #include <wx/aui/auibook.h>
@@ -17,6 +20,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "common/settings/Settings.h"
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/export/SourceWindowController.h"
 #include "editor/frame/MainFrame.h"
@@ -220,6 +224,127 @@ TEST_F(MainFrameSourceTest, LoadingRepairedTextRefusesWhatStillFails)
     EXPECT_EQ(why.code, "svg.import.failed");
     EXPECT_EQ(why.message, "The repaired SVG could not be loaded into the Editor.");
     EXPECT_EQ(frame->ActiveDocument(), nullptr);
+}
+
+// The repair window's text is outside text like a file's: what it loads
+// has been through the open's sanitiser, with and without the strict
+// checks, and what went is named in the open's findings. Each case holds
+// hostile markup beside a plain rectangle, or content that must be kept.
+TEST_F(MainFrameSourceTest, RepairedTextIsSanitisedLikeAnOpenedFile)
+{
+    const char* const xhtml = "http://www.w3.org/1999/xhtml";
+    const struct {
+        const char* name;
+        std::string body;
+        const char* kept;  // what the loaded icon still holds; none for hostile markup
+    } cases[] = {
+        {"script", "<script>alert(1)</script>", nullptr},
+        {"mixed-case script", "<sCrIpT>alert(1)</sCrIpT>", nullptr},
+        {"XHTML script in foreignObject",
+         std::string("<foreignObject width=\"9\" height=\"9\"><h:div xmlns:h=\"") + xhtml +
+             "\"><h:script>alert(1)</h:script></h:div></foreignObject>",
+         nullptr},
+        {"SVG script under another prefix",
+         "<foreignObject width=\"9\" height=\"9\"><s:script xmlns:s=\"http://www.w3.org/2000/svg\">alert(1)"
+         "</s:script></foreignObject>",
+         nullptr},
+        {"script in metadata", "<metadata><script>alert(1)</script></metadata>", nullptr},
+        {"handler", "<handler type=\"application/ecmascript\">alert(1)</handler>", nullptr},
+        {"event attributes", "<rect width=\"4\" height=\"4\" onclick=\"alert(1)\" onload=\"alert(2)\"/>", nullptr},
+        {"srcdoc", std::string("<iframe xmlns=\"") + xhtml + "\" srcdoc=\"&lt;script&gt;alert(1)&lt;/script&gt;\"/>",
+         nullptr},
+        {"javascript link", "<a href=\"javascript:alert(1)\"><rect width=\"4\" height=\"4\"/></a>", nullptr},
+        {"javascript xlink", "<a xlink:href=\" JavaScript:alert(1)\"><rect width=\"4\" height=\"4\"/></a>", nullptr},
+        {"javascript in a value list",
+         "<rect id=\"r\" width=\"4\" height=\"4\"><animate attributeName=\"href\" values=\"#r;javascript:alert(1)\" "
+         "dur=\"1s\"/></rect>",
+         nullptr},
+        {"outside images",
+         "<image href=\"http://evil.example/a.png\" width=\"4\" height=\"4\"/>"
+         "<image xlink:href=\"file:///etc/passwd\" width=\"4\" height=\"4\"/>",
+         nullptr},
+        {"outside filter image",
+         "<filter id=\"f\"><feImage href=\"http://evil.example/f.png\"/></filter>"
+         "<rect width=\"4\" height=\"4\" filter=\"url(#f)\"/>",
+         nullptr},
+        {"filter",
+         "<defs><filter id=\"b\"><feGaussianBlur stdDeviation=\"1\"/></filter></defs>"
+         "<rect width=\"8\" height=\"8\" filter=\"url(#b)\"/>",
+         "filter=\"url(#b)\""},
+        {"text", "<text x=\"2\" y=\"10\">Kept words</text>", "Kept words"},
+        {"data image",
+         "<image href=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwAD"
+         "hgGAWjR9awAAAABJRU5ErkJggg==\" width=\"4\" height=\"4\"/>",
+         "data:image/png;base64,"},
+    };
+    const std::regex eventAttribute("\\son[a-z]+\\s*=", std::regex::icase);
+    int file = 0;
+    for (const bool strict : {true, false}) {
+        sw::Settings settings = sw::CurrentSettings();
+        settings.strictSvgSyntaxWhenOpeningIcons = strict;
+        sw::SetCurrentSettings(settings);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (strict ? ", strict" : ", lenient"));
+            const std::string repaired =
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"24\" "
+                "height=\"24\" viewBox=\"0 0 24 24\">\n<rect x=\"12\" y=\"12\" width=\"6\" height=\"6\"/>\n" +
+                c.body + "\n</svg>\n";
+            const fs::path path = Write(("broken-" + std::to_string(++file) + ".svg").c_str(), kBroken);
+            services->answerYes = true;
+            bool loaded = false;
+            swsvg::SvgSourceDiagnostic why;
+            ModalDriver driver;
+            driver.steps = {[&] {
+                swsvg::SvgSourceRepairDialog* dialog = OpenRepairWindow();
+                if (!dialog || !dialog->IsModal())
+                    return false;
+                loaded = frame->Documents().ApplyRepairedSource(wxString::FromUTF8(repaired), why);
+                dialog->EndModal(loaded ? wxID_OK : wxID_CANCEL);
+                return true;
+            }};
+            driver.Start(50);
+            const bool opened = frame->Documents().OpenDocument(wxString::FromUTF8(path.string()));
+            driver.Stop();
+            ASSERT_EQ(driver.next, 1u) << "the repair window did not come up";
+            EXPECT_EQ(opened, loaded);
+            qvSvgDocument* document = frame->ActiveDocument();
+            if (!loaded) {
+                // Refused by the checks: nothing of it reached a document.
+                EXPECT_FALSE(c.kept) << "kept content refused: " << why.message.utf8_string();
+                EXPECT_FALSE(why.message.empty());
+                EXPECT_TRUE(!document || document->GetFilePath() != wxString::FromUTF8(path.string()));
+                continue;
+            }
+            ASSERT_NE(document, nullptr);
+            const std::string saved = document->GetSvgTextForSaveUtf8();
+            std::string folded = saved;
+            std::transform(folded.begin(), folded.end(), folded.begin(),
+                           [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+            for (const char* gone : {"script", "alert(", "handler", "srcdoc", "javascript:", "evil.example", "file:"})
+                EXPECT_EQ(folded.find(gone), std::string::npos) << gone << " survived:\n" << saved;
+            EXPECT_FALSE(std::regex_search(saved, eventAttribute)) << saved;
+            // The findings are the loaded text's, not the broken file's.
+            const std::vector<swsvg::SvgSourceDiagnostic>& findings = frame->Documents().LastOpenFindings();
+            EXPECT_TRUE(std::none_of(findings.begin(), findings.end(), [](const swsvg::SvgSourceDiagnostic& finding) {
+                return finding.code == wxS("svg.source.xml");
+            }));
+            if (c.kept) {
+                EXPECT_NE(saved.find(c.kept), std::string::npos) << saved;
+            } else {
+                // What went is named, as the open names it.
+                EXPECT_TRUE(std::any_of(findings.begin(), findings.end(),
+                                        [](const swsvg::SvgSourceDiagnostic& finding) {
+                                            return finding.code.StartsWith(wxS("svg.import.")) &&
+                                                   !finding.message.empty();
+                                        }))
+                    << "nothing named as removed";
+                if (file == 3)
+                    ShowShot(frame, wxS("repair-names-what-was-removed"));
+            }
+            // Nothing to save before the next case replaces it.
+            document->MarkSaved();
+        }
+    }
 }
 
 TEST_F(MainFrameSourceTest, SourceTextsOfTheOpenIcon)

@@ -1254,6 +1254,13 @@ def group_editor_sprite_job(program):
         check(data and data == inventory, "the reply is the open sprite's inventory: %s / %s" %
               (json.dumps(data)[:300], json.dumps(inventory)[:300]))
         check(os.path.isfile(os.path.join(folder.name, "made.svg")), "the sprite is saved")
+        # The tree's uses expand past what the editor's document takes: its
+        # icon stays protected with its reason, the plain one is editable.
+        entries = {entry.get("entry_id"): entry for entry in data.get("entries", [])}
+        check(entries.get("tree", {}).get("editable") is False and entries.get("tree", {}).get("reason"),
+              "the tree's icon is protected with a reason: " + json.dumps(entries.get("tree"))[:300])
+        check(entries.get("plain", {}).get("editable") is True, "the plain icon is editable: " +
+              json.dumps(entries.get("plain"))[:300])
 
         # A client that leaves while its sprite is assembled: the others go
         # on, and the sprite is still made.

@@ -470,14 +470,22 @@ bool DocumentController::ApplyRepairedSource(const wxString& text, swsvg::SvgSou
     };
     if (!context)
         return failed();
+    // The edited text is outside text like the file's: it goes through the
+    // open's sanitiser, and what that removes is named as the open names it.
     bool declined = false;
-    std::unique_ptr<qvSvgDocument> document = PrepareDocumentForEditing(
-        ToUtf8(swsvg::DecodeSourceAsUtf8(text)), context->path, false, diagnostic, declined, false, true, *m_roadSeams);
+    std::vector<swsvg::SvgSourceDiagnostic> removed;
+    std::unique_ptr<qvSvgDocument> document =
+        PrepareDocumentForEditing(ToUtf8(swsvg::DecodeSourceAsUtf8(text)), context->path, false, diagnostic, declined,
+                                  false, true, *m_roadSeams, &removed);
     if (!document) {
         if (declined)
             diagnostic = swsvg::SvgSourceDiagnostic();
         return false;
     }
+    context->removed = std::move(removed);
+    // The findings the open reports are now the loaded text's, not those of
+    // the file that failed.
+    m_lastOpenFindings = strict ? swsvg::CollectSourceFindings(result) : std::vector<swsvg::SvgSourceDiagnostic>();
     const OpenSource& input = context->input;
     document->SetDiskBaseline(input.recovery || !input.hasSnapshot ? DiskBaseline{} : input.snapshot);
     // The repaired text differs from the file: it is saved only when the
