@@ -88,8 +88,14 @@ bool IsCompoundPath(wxlunasvg::SVGElement* element)
     const auto found = known.find(element->serial());
     if (found != known.end() && found->second.revision == element->attributeRevision())
         return found->second.compound;
-    EditablePath path;
-    const bool compound = path.LoadFromElement(wxlunasvg::Element(element)) && path.subpaths.size() > 1;
+    // Data without a move after its first command is one piece, as the
+    // editable path reads it: nothing to parse.
+    const wxlunasvg::Element handle(element);
+    bool compound = false;
+    if (handle.hasAttribute("d") && handle.getAttribute("d").find_first_of("Mm", 1) != std::string::npos) {
+        EditablePath path;
+        compound = path.LoadFromElement(handle) && path.subpaths.size() > 1;
+    }
     if (known.size() >= kMaxKnownPaths)
         known.clear();
     known[element->serial()] = Known{element->attributeRevision(), compound};
