@@ -1,5 +1,6 @@
 #include "editor/controllers/selection/SelectionSummary.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string_view>
@@ -92,7 +93,9 @@ bool IsCompoundPath(wxlunasvg::SVGElement* element)
     // editable path reads it: nothing to parse.
     const wxlunasvg::Element handle(element);
     bool compound = false;
-    if (handle.hasAttribute("d") && handle.getAttribute("d").find_first_of("Mm", 1) != std::string::npos) {
+    const std::string& data = handle.getAttribute("d");
+    const auto move = [](char c) { return c == 'M' || c == 'm'; };
+    if (handle.hasAttribute("d") && !data.empty() && std::find_if(data.begin() + 1, data.end(), move) != data.end()) {
         EditablePath path;
         compound = path.LoadFromElement(handle) && path.subpaths.size() > 1;
     }
