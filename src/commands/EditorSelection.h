@@ -25,6 +25,9 @@ struct EditorSelection {
     std::vector<EditablePath> editedPaths;
     // The selected points of the edited paths (direct-selection tool).
     std::vector<PathPointKey> selectedPointKeys;
+    // Moves each time the layers list fills editedPaths from the tree: the
+    // paths then hold exactly what their elements' data says.
+    std::uint64_t pathsPublished = 0;
 };
 
 // The application-wide selection (empty at start-up, alive for the run).

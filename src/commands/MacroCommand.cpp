@@ -27,8 +27,7 @@ void RestoreLayerSelection(const std::vector<std::uint32_t>& serials)
     qvSvgDocument* document = host.ActiveDocument();
     if (document)
         document->UpdateAfterEdit();
-    host.RefreshSelectionInfo();
-    host.RepaintCanvas();
+    // The views are told once, of the tree and the selection both restored.
     host.PopulateLayers(document ? document->GetElementModel() : nullptr);
     host.ClearLayerSelection();
     host.SelectElementIds(std::vector<std::uint32_t>(serials));

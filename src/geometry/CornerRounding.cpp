@@ -507,6 +507,37 @@ bool CollapseRoundedCorners(EditablePath& path, const std::vector<CornerWidget>&
     return true;
 }
 
+namespace {
+
+// Whether a widget of the path may lie within `reach` of the pointer. On a
+// path whose handles all sit on their anchors every corner is sharp, and its
+// widget lies within `limit` of its anchor: such a path whose anchors' box is
+// farther than that from the pointer has none near. A path with a curve may
+// hold a rounded corner, whose widget is placed off its points, and is
+// always measured.
+bool CornerWidgetsMayReach(const EditablePath& path, swgfx::Point pointer, double limit, double reach)
+{
+    if (path.points.empty())
+        return false;
+    double left = path.points.front().x, right = left;
+    double top = path.points.front().y, bottom = top;
+    for (const PathPoint& p : path.points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return true;
+        if (p.IsControl() && !(p.anchor && p.anchor->x == p.x && p.anchor->y == p.y))
+            return true;
+        left = std::min<double>(left, p.x), right = std::max<double>(right, p.x);
+        top = std::min<double>(top, p.y), bottom = std::max<double>(bottom, p.y);
+    }
+    const double dx = std::max({left - pointer.x, 0.0, double(pointer.x) - right});
+    const double dy = std::max({top - pointer.y, 0.0, double(pointer.y) - bottom});
+    // A little slack for the rounding of the widget's place to floats.
+    const double within = (limit + reach) * 1.001 + 1e-3;
+    return dx <= within && dy <= within && std::hypot(dx, dy) <= within;
+}
+
+}  // namespace
+
 bool HitTestCornerWidget(std::vector<EditablePath>& paths, swgfx::Point pointer, float zoom, float maxDistance,
                          CornerWidget& out, const EditablePathFilter& editable, float scale)
 {
@@ -515,7 +546,11 @@ bool HitTestCornerWidget(std::vector<EditablePath>& paths, swgfx::Point pointer,
     double best = maxDistance;
     bool found = false;
     std::vector<CornerWidget> widgets;
+    // The farthest CollectCornerWidgets places a sharp corner's widget from its anchor.
+    const double limit = 18.0 * std::max(scale, 1.f) / std::max(zoom, 0.0001f);
     VisitEditedPaths(paths, editable, [&](EditablePath& path) {
+        if (!CornerWidgetsMayReach(path, pointer, limit, best))
+            return;
         widgets.clear();
         CollectCornerWidgets(path, zoom, widgets, scale);
         for (const CornerWidget& w : widgets) {

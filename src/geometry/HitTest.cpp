@@ -354,6 +354,34 @@ bool PointOnElementOutline(swgfx::Point point, const wxlunasvg::SVGElement* elem
     }
 }
 
+namespace {
+
+bool PointNearPointsBox(const EditablePath& path, swgfx::Point point, float tolerance)
+{
+    if (path.points.empty())
+        return true;
+    float left = path.points.front().x, right = left;
+    float top = path.points.front().y, bottom = top;
+    for (const PathPoint& p : path.points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return true;
+        left = std::min(left, p.x), right = std::max(right, p.x);
+        top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    }
+    const float t = std::max(tolerance, 0.f);
+    if (point.x >= left - t && point.x <= right + t && point.y >= top - t && point.y <= bottom + t)
+        return true;
+    // Far from the box: only an arc, which may bulge past its points, can
+    // still pass near.
+    const wxString& data = path.sourceData;
+    for (wxString::const_iterator it = data.begin(); it != data.end(); ++it)
+        if (*it == 'A' || *it == 'a')
+            return true;
+    return false;
+}
+
+}  // namespace
+
 const EditablePath* FindEditablePathAt(const std::vector<EditablePath>& paths, swgfx::Point point, float tolerance,
                                        const std::function<bool(const EditablePath&)>& editable)
 {
@@ -361,6 +389,11 @@ const EditablePath* FindEditablePathAt(const std::vector<EditablePath>& paths, s
         if (editable && !editable(candidate))
             continue;
         if (candidate.sourceData.empty())
+            continue;
+        // Lines and curves stay inside the box of their anchors and control
+        // points, so a path whose box the point is far from is passed over
+        // unread; an arc may bulge past its end points and is always read.
+        if (!PointNearPointsBox(candidate, point, tolerance))
             continue;
         try {
             std::unique_ptr<livarot::Path> path = PathFromSvgData(candidate.sourceData);

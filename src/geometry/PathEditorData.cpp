@@ -433,8 +433,9 @@ bool EditablePath::LoadFromElement(const wxlunasvg::Element& handle)
     const wxString text = wxString::FromUTF8(data.c_str());
     // A move after the first character starts a second piece; most paths
     // have none and are not split.
-    const std::vector<wxString> pieces =
-        data.find_first_of("Mm", 1) == std::string::npos ? std::vector<wxString>() : SplitPathDataAtMoves(text);
+    const bool moves = std::find_if(data.begin() + (data.empty() ? 0 : 1), data.end(),
+                                    [](char c) { return c == 'M' || c == 'm'; }) != data.end();
+    const std::vector<wxString> pieces = moves ? SplitPathDataAtMoves(text) : std::vector<wxString>();
     if (pieces.size() < 2) {
         element = handle.element();
         parseSVGPathData(*this, text, swgfx::Point{0.f, 0.f});

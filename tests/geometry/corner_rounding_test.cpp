@@ -200,4 +200,44 @@ TEST(CornerRoundingTest, HitTests)
     SetCurrentSettings(saved);
 }
 
+// Paths far from the pointer are passed over unmeasured: the widget found is
+// still the nearest widget of all the paths, on sharp and rounded corners and
+// at zooms that move the widgets.
+TEST(CornerRoundingTest, WidgetHitIsTheNearestWidgetOfAllPaths)
+{
+    std::vector<EditablePath> paths;
+    paths.push_back(Parse("M0,10 L0,0 L10,0"));
+    paths.push_back(Parse("M40,50 L40,44 C40,41.8 41.8,40 44,40 L50,40"));
+    paths.push_back(Parse("M100,100 L130,100 L115,80 Z"));
+    const float reach = 8.f;
+    int hits = 0;
+    for (const float zoom : {0.5f, 1.f, 4.f}) {
+        std::vector<CornerWidget> all;
+        for (EditablePath& path : paths)
+            CollectCornerWidgets(path, zoom, all);
+        for (float x = -10; x <= 140; x += 2.5f)
+            for (float y = -10; y <= 120; y += 2.5f) {
+                const CornerWidget* nearest = nullptr;
+                double best = reach;
+                for (const CornerWidget& w : all) {
+                    const double d = std::hypot(double(w.widgetX) - x, double(w.widgetY) - y);
+                    if (d < best) {
+                        best = d;
+                        nearest = &w;
+                    }
+                }
+                CornerWidget found;
+                const bool hit = HitTestCornerWidget(paths, {x, y}, zoom, reach, found);
+                ASSERT_EQ(hit, nearest != nullptr) << x << "," << y << " at zoom " << zoom;
+                if (!hit)
+                    continue;
+                ++hits;
+                EXPECT_EQ(found.path, nearest->path) << x << "," << y << " at zoom " << zoom;
+                EXPECT_EQ(found.anchorIndex, nearest->anchorIndex) << x << "," << y << " at zoom " << zoom;
+                EXPECT_EQ(found.filletStart, nearest->filletStart) << x << "," << y << " at zoom " << zoom;
+            }
+    }
+    EXPECT_GT(hits, 0);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // opacity and visibility, groups, and the marquee's outline rule.
 #include "geometry/HitTest.h"
 #include "geometry/PathEditor.h"
+#include "geometry/support/PathTestSupport.h"
 #include "geometry/livarot/Shape.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
@@ -299,6 +300,38 @@ TEST(HitTestTest, EditablePathsAreFoundInListOrderAmongAcceptedOnes)
     EXPECT_EQ(FindEditablePathAt(paths, {5, 0.5f}, 1, [&](const EditablePath& p) { return &p != &paths[0]; }),
               &paths[1]);
     EXPECT_EQ(FindEditablePathAt(paths, {5, 5}, 1), nullptr);
+}
+
+// Paths read into points are passed over when the pointer is far from the
+// box of their points; a pointer within the tolerance of a line past that
+// box, and an arc bulging past its end points, still count.
+TEST(HitTestTest, ReadPathsAreFoundNearTheirOutlineOnly)
+{
+    const struct {
+        const char* data;
+        swgfx::Point point;
+        bool hit;
+    } cases[] = {
+        {"M0,0 L10,0", {5, 0.5f}, true},
+        {"M0,0 L10,0", {5, 3}, false},
+        {"M0,0 L10,0", {-0.8f, 0}, true},
+        {"M0,0 L10,0", {10.8f, 0.4f}, true},
+        {"M0,0 C0,10 10,10 10,0", {5, 7.4f}, true},
+        {"M0,0 C0,10 10,10 10,0", {5, 9}, false},
+        {"M0,0 A5,5 0 0 1 10,0", {5, -5.5f}, true},
+        {"M0,0 A5,5 0 0 1 10,0", {5, 5.5f}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<EditablePath> paths;
+        paths.push_back(pathtest::Parse(c.data));
+        EXPECT_EQ(FindEditablePathAt(paths, c.point, 1) != nullptr, c.hit)
+            << c.data << " at " << c.point.x << "," << c.point.y;
+    }
+    // A far path ahead in the list does not hide a near one behind it.
+    std::vector<EditablePath> paths;
+    paths.push_back(pathtest::Parse("M100,100 L110,100"));
+    paths.push_back(pathtest::Parse("M0,0 L10,0"));
+    EXPECT_EQ(FindEditablePathAt(paths, {5, 0.5f}, 1), &paths[1]);
 }
 
 }  // namespace

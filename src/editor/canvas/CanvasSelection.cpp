@@ -1,6 +1,6 @@
 #include "editor/canvas/CanvasSelection.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 #include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
@@ -10,9 +10,15 @@ namespace sw {
 
 std::vector<wxlunasvg::SVGElement*> CanvasSelectedElements()
 {
+    // Each element once, in selection order; a set keeps the check from
+    // growing with the square of a large selection.
     std::vector<wxlunasvg::SVGElement*> elements;
-    for (const wxlunasvg::Element& element : GetSelectedElements())
-        if (element.element() && std::find(elements.begin(), elements.end(), element.element()) == elements.end())
+    std::unordered_set<const wxlunasvg::SVGElement*> seen;
+    const std::vector<wxlunasvg::Element>& selected = GetSelectedElements();
+    elements.reserve(selected.size());
+    seen.reserve(selected.size());
+    for (const wxlunasvg::Element& element : selected)
+        if (element.element() && seen.insert(element.element()).second)
             elements.push_back(element.element());
     return elements;
 }

@@ -535,7 +535,7 @@ void SvgCanvas::DocumentChanged()
     // costs the overlays, not a render of the whole document.
     // The last picture is kept: when the new one is costly it stays up
     // until a worker has made that.
-    if (!m_renderValid || wxlunasvg::modelChangeCount() != m_renderModelChanges) {
+    if (!m_renderValid || wxlunasvg::threadModelChangeCount() != m_renderModelChanges) {
         m_renderValid = false;
         ++m_contentGeneration;
     }
@@ -687,7 +687,7 @@ bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
         m_renderKey = key;
         m_renderValid = true;
         m_renderStale = true;
-        m_renderModelChanges = wxlunasvg::modelChangeCount();
+        m_renderModelChanges = wxlunasvg::threadModelChangeCount();
         ++m_fullRenderGeneration;
         RequestFullRender(key);
         return true;
@@ -711,7 +711,7 @@ bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
     m_lastRenderMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - renderStart).count();
     swgfx::setUnscopedStrokeWork(swgfx::kMaxStrokeWork);
-    m_renderModelChanges = wxlunasvg::modelChangeCount();
+    m_renderModelChanges = wxlunasvg::threadModelChangeCount();
     m_renderSimplified = swgfx::simplifiedStrokeCount() != simplifiedBefore;
     m_renderSimplifiedInFull = false;
     ++m_fullRenderGeneration;
@@ -799,9 +799,6 @@ void SvgCanvas::OnFullRenderDone(std::uint64_t generation, const RenderKey& key,
     }
     const bool wasStale = m_renderStale;
     m_renderStale = false;
-    // The key still stands, so no change was told since the request; the
-    // count moved meanwhile only by the worker's own reading of the text.
-    m_renderModelChanges = wxlunasvg::modelChangeCount();
     if (!bitmap.isNull() && (!simplified || wasStale)) {
         m_render = CanvasBitmapFromRender(bitmap);
         m_renderSimplified = simplified;

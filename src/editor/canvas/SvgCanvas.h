@@ -268,6 +268,8 @@ public:
     // A content change whose last picture took the window's thread longer
     // than this is drawn by the worker (see RenderStale).
     static constexpr double kRenderBudgetMilliseconds = 40.0;
+    // How long the window's thread took over its last picture of the document.
+    double LastRenderMilliseconds() const { return m_lastRenderMilliseconds; }
     // Called when the worker's picture has replaced a stale one: views
     // that waited for it (the preview pane) may draw now.
     void SetFreshPictureHandler(std::function<void()> handler) { m_freshPicture = std::move(handler); }
@@ -345,7 +347,8 @@ private:
     wxBitmap m_render;
     RenderKey m_renderKey;
     bool m_renderValid = false;
-    // The process's element-tree change count when the render was made.
+    // The window thread's element-tree change count when the render was made
+    // (a worker's reading of its copy leaves it).
     std::uint64_t m_renderModelChanges = 0;
     // How long the window's thread took over its last render, and the
     // budget past which a content change goes to the worker.

@@ -239,6 +239,24 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
                                            [this]() -> wxlunasvg::Document* {
                                                qvSvgDocument* document = ActiveDocument();
                                                return document ? document->GetElementModel() : nullptr;
+                                           },
+                                           [this](std::string& text, std::string& folder) {
+                                               qvSvgDocument* document = ActiveDocument();
+                                               if (!document || !document->GetElementModel())
+                                                   return false;
+                                               text = document->GetSvgTextUtf8();
+                                               folder = document->GetElementModel()->baseFolder();
+                                               return true;
+                                           },
+                                           // Well past the canvas's budget: a small icon on
+                                           // a busy machine is still drawn at once.
+                                           [this] {
+                                               return m_canvas && m_canvas->LastRenderMilliseconds() >
+                                                                      4 * SvgCanvas::kRenderBudgetMilliseconds;
+                                           },
+                                           [this] {
+                                               if (m_layers)
+                                                   m_layers->RefreshPreview();
                                            }});
     m_toolPalette = std::make_unique<ToolPaletteController>(*this, m_aui, m_dispatch->Rules());
     m_focus = std::make_unique<CanvasFocusController>(CanvasFocusController::Host{

@@ -257,7 +257,7 @@ void ElementListPanel::Populate(wxlunasvg::Document* document)
         return;
     }
     // An edit the history did not name may have changed any picture.
-    const std::uint64_t changes = wxlunasvg::modelChangeCount();
+    const std::uint64_t changes = wxlunasvg::threadModelChangeCount();
     if (changes != m_modelChangesSeen && m_changedSerials.empty())
         m_thumbnails.clear();
     m_modelChangesSeen = changes;
@@ -389,7 +389,7 @@ void ElementListPanel::NoteChangedElements(const std::vector<std::uint32_t>& ser
 {
     for (const std::uint32_t serial : serials)
         m_changedSerials.insert(static_cast<int>(serial));
-    m_modelChangesSeen = wxlunasvg::modelChangeCount();
+    m_modelChangesSeen = wxlunasvg::threadModelChangeCount();
 }
 
 void ElementListPanel::SetSuspended(bool suspend)
@@ -568,16 +568,36 @@ void ElementListPanel::SelectRowsWhere(const std::function<bool(const ElementLis
     const std::size_t shown = GetItemCount();
     const bool noneBefore = GetSelectedCount() == 0;
     bool first = true;
+    // Neighbouring rows are selected as one range: the list box then draws
+    // them once rather than row by row.
+    std::size_t runStart = 0, runEnd = 0;
+    const auto selectRun = [&] {
+        if (runEnd == runStart)
+            return;
+        for (std::size_t i = runStart; i < runEnd; ++i)
+            NoteSelectedRow(i);
+        if (runEnd - runStart == 1)
+            wxVListBox::Select(runStart, true);
+        else
+            wxVListBox::SelectRange(runStart, runEnd - 1);
+    };
     for (std::size_t i = 0; i < shown && i < m_rows.size(); ++i) {
         const ElementListRow& row = m_rows[i];
         if (!wanted(row) || IsLockedForEditing(row.element))
             continue;
-        if (noneBefore && first)
+        if (noneBefore && first) {
             SetSelection(static_cast<int>(i));
-        else
-            Select(i, true);
+            runStart = runEnd = i + 1;
+        } else if (i == runEnd) {
+            ++runEnd;
+        } else {
+            selectRun();
+            runStart = i;
+            runEnd = i + 1;
+        }
         first = false;
     }
+    selectRun();
     CollectSelection();
 }
 
@@ -726,7 +746,10 @@ bool ElementListPanel::CollectSelection(std::vector<int>& layerIds, std::vector<
 bool ElementListPanel::CollectSelection()
 {
     EditorSelection& selection = GetEditorSelection();
-    return CollectSelection(selection.selectedLayerRows, selection.selectedElements, selection.editedPaths);
+    const bool published =
+        CollectSelection(selection.selectedLayerRows, selection.selectedElements, selection.editedPaths);
+    ++selection.pathsPublished;
+    return published;
 }
 
 void ElementListPanel::NotifySelectionChanged()

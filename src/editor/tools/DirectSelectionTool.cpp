@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <wx/brush.h>
@@ -157,16 +158,24 @@ std::vector<wxlunasvg::SVGElement*> DirectSelectionTool::PathTargets() const
 }
 
 std::map<int, std::string> DirectSelectionTool::loadedData;
+std::uint64_t DirectSelectionTool::pathsPublishedSeen = 0;
+
 
 void DirectSelectionTool::SyncEditedPaths()
 {
     EditorSelection& selection = GetEditorSelection();
     const std::vector<wxlunasvg::SVGElement*> paths = PathTargets();
-    bool same = paths.size() == loadedData.size();
-    for (std::size_t i = 0; same && i < paths.size(); ++i) {
+    // Filled by the layers list since the last look: every path was read
+    // from the data its element holds now, and none was moved since.
+    const bool published = selection.pathsPublished != pathsPublishedSeen;
+    std::vector<char> unchanged(paths.size(), 0);
+    bool same = true;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
         const auto found = loadedData.find(paths[i]->serial());
-        same = found != loadedData.end() && found->second == wxlunasvg::Element(paths[i]).getAttribute("d");
+        unchanged[i] = found != loadedData.end() && found->second == wxlunasvg::Element(paths[i]).getAttribute("d");
+        same = same && unchanged[i];
     }
+    same = (published || (same && paths.size() == loadedData.size()));
     if (same) {
         // Each edited path must belong to the element now in the tree under
         // its serial (another document, or an element put back by an undo,
@@ -182,10 +191,29 @@ void DirectSelectionTool::SyncEditedPaths()
         }
         same = same && present.size() == paths.size();
     }
-    if (same)
+    if (same) {
+        if (published)
+            RememberLoadedData();
         return;
+    }
+    // The paths of elements whose data is what they were read from (or last
+    // moved to) are kept; only the others are read again.
+    std::unordered_map<const wxlunasvg::SVGElement*, std::vector<EditablePath*>> kept;
+    for (EditablePath& path : selection.editedPaths)
+        if (path.element)
+            kept[path.element].push_back(&path);
+    std::vector<EditablePath> previous = std::move(selection.editedPaths);
     selection.editedPaths.clear();
-    for (wxlunasvg::SVGElement* element : paths) {
+    selection.editedPaths.reserve(previous.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        wxlunasvg::SVGElement* element = paths[i];
+        const auto known = kept.find(element);
+        if (unchanged[i] && known != kept.end()) {
+            for (EditablePath* part : known->second)
+                selection.editedPaths.push_back(std::move(*part));
+            kept.erase(known);
+            continue;
+        }
         EditablePath loaded;
         if (!loaded.LoadFromElement(wxlunasvg::Element(element)))
             continue;
@@ -198,12 +226,12 @@ void DirectSelectionTool::SyncEditedPaths()
             loaded.Relink(0, false);
             selection.editedPaths.push_back(std::move(loaded));
         } else {
-            for (std::size_t i = 0; i < loaded.subpaths.size(); ++i) {
-                EditablePath sub = loaded.subpaths[i];
+            for (std::size_t j = 0; j < loaded.subpaths.size(); ++j) {
+                EditablePath sub = loaded.subpaths[j];
                 sub.element = element;
                 sub.elementSerial = serial;
                 sub.isSubpath = true;
-                sub.Relink(static_cast<int>(i), false);
+                sub.Relink(static_cast<int>(j), false);
                 selection.editedPaths.push_back(std::move(sub));
             }
         }
@@ -213,6 +241,7 @@ void DirectSelectionTool::SyncEditedPaths()
 
 void DirectSelectionTool::RememberLoadedData()
 {
+    pathsPublishedSeen = GetEditorSelection().pathsPublished;
     loadedData.clear();
     for (wxlunasvg::SVGElement* element : PathTargets())
         loadedData[element->serial()] = wxlunasvg::Element(element).getAttribute("d");

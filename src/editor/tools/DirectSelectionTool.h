@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -135,6 +136,8 @@ private:
     // (holding Ctrl switches to this tool for the moment) finds the paths
     // already loaded instead of reading every selected path again.
     static std::map<int, std::string> loadedData;
+    // The count of the layers list's fillings of the edited paths at the last look.
+    static std::uint64_t pathsPublishedSeen;
 };
 
 // The anchor key a click on a segment selects, and the like: the key of a

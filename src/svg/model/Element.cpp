@@ -174,12 +174,19 @@ void SVGElement::addProperty(SVGProperty& property)
 namespace {
 
 std::atomic<std::uint64_t> g_modelChanges{0};
+thread_local std::uint64_t t_modelChanges = 0;
 
 }  // namespace
 
 std::uint64_t modelChangeCount() { return g_modelChanges.load(std::memory_order_relaxed); }
 
-void noteModelChange() { g_modelChanges.fetch_add(1, std::memory_order_relaxed); }
+std::uint64_t threadModelChangeCount() { return t_modelChanges; }
+
+void noteModelChange()
+{
+    g_modelChanges.fetch_add(1, std::memory_order_relaxed);
+    ++t_modelChanges;
+}
 
 namespace {
 
@@ -285,7 +292,11 @@ void SVGTextNode::setData(std::string_view text)
         observer->textChanged(*this);
 }
 
-void SVGElement::touchAttributes() { m_attributeRevision = g_modelChanges.fetch_add(1, std::memory_order_relaxed) + 1; }
+void SVGElement::touchAttributes()
+{
+    m_attributeRevision = g_modelChanges.fetch_add(1, std::memory_order_relaxed) + 1;
+    ++t_modelChanges;
+}
 
 void SVGElement::parseAttribute(PropertyID id, std::string_view value)
 {

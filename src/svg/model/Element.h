@@ -388,6 +388,10 @@ std::unique_ptr<SVGNode> copyKeepingSerials(const SVGNode& node);
 // counts mean no tree changed in between.
 std::uint64_t modelChangeCount();
 void noteModelChange();
+// The same count for the trees of this thread alone: a worker reading its
+// own copy of a document leaves the window thread's count where it was, so
+// the window's views keep what they drew of trees that did not change.
+std::uint64_t threadModelChangeCount();
 // A count that moves whenever a node leaves an element tree of this thread
 // (or a whole tree is replaced): while it stays, every node seen in a tree
 // is still there, at the same address.

@@ -9,15 +9,18 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include <sys/stat.h>
 
+#include <wx/app.h>
 #include <wx/menu.h>
 
 #include "common/settings/Settings.h"
+#include "editor/controllers/explorer/ExplorerPreviewController.h"
 #include "editor/controllers/window/CentralWorkspace.h"
 #include "editor/controllers/window/FileManagerFolder.h"
 #include "editor/frame/MainFrame.h"
@@ -27,7 +30,9 @@
 #include "frame_wx_app.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Property.h"
+#include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
 
 namespace {
 
@@ -336,6 +341,74 @@ TEST(PreviewRendererTest, PicturesFollowEditsAndTheBackground)
     wxYield();
     sw::SetCurrentSettings(sw::Settings());
     fs::remove_all(folder);
+}
+
+// A picture too costly for the window's thread is made by a worker from the
+// icon's text: the last picture stands in meanwhile, the window's trees see
+// no change, and a text the worker cannot read is drawn at home instead.
+TEST(PreviewRendererTest, CostlyPicturesComeFromAWorker)
+{
+    sw::Settings settings;
+    settings.previewPanelDarkBackground = false;
+    sw::SetCurrentSettings(settings);
+    const auto icon = [](const char* fill) {
+        return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
+                           "<rect id=\"r\" width=\"8\" height=\"8\" fill=\"") +
+               fill + "\"/><rect width=\"8\" height=\"1\" fill=\"currentColor\"/></svg>";
+    };
+    std::string text = icon("#ff0000");
+    std::unique_ptr<wxlunasvg::Document> model = wxlunasvg::Document::loadFromData(text);
+    ASSERT_NE(model, nullptr);
+    int ready = 0;
+    sw::ExplorerPreviewController preview(sw::ExplorerPreviewController::Sources{
+        [] { return false; }, [&] { return model.get(); },
+        [&](std::string& out, std::string& folder) {
+            out = text;
+            folder.clear();
+            return true;
+        },
+        [] { return true; }, [&] { ++ready; }});
+    const auto waitFor = [&](int count) {
+        while (ready < count) {
+            wxTheApp->ProcessPendingEvents();
+            wxYield();
+        }
+    };
+    const auto pixel = [&](int x, int y) {
+        const wxBitmap bitmap = preview.RenderBitmap();
+        if (!bitmap.IsOk())
+            return std::array<int, 3>{-1, -1, -1};
+        const wxImage image = bitmap.ConvertToImage();
+        return std::array<int, 3>{image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
+    };
+    const std::array<int, 3> none{-1, -1, -1}, red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, black{0, 0, 0};
+
+    const std::uint64_t changes = wxlunasvg::threadModelChangeCount();
+    EXPECT_EQ(pixel(4, 4), none) << "nothing to stand in before the first picture";
+    EXPECT_TRUE(preview.PictureInWorks());
+    EXPECT_EQ(wxlunasvg::threadModelChangeCount(), changes) << "the window's trees were not touched";
+    waitFor(1);
+    EXPECT_EQ(pixel(4, 4), red);
+    EXPECT_EQ(pixel(4, 0), black) << "currentColor on the light background";
+    EXPECT_FALSE(preview.PictureInWorks()) << "asked again unchanged";
+
+    const auto edit = [&](const char* fill) {
+        model->rootElement()->findElementById("r")->setAttribute(wxlunasvg::kSpecificityProgram,
+                                                                  wxlunasvg::PropertyID::Fill, fill);
+        model->updateLayout();
+    };
+    edit("#00ff00");
+    text = icon("#00ff00");
+    EXPECT_EQ(pixel(4, 4), red) << "the last picture stands in";
+    waitFor(2);
+    EXPECT_EQ(pixel(4, 4), green);
+
+    edit("#0000ff");
+    text.clear();
+    EXPECT_EQ(pixel(4, 4), green);
+    waitFor(3);
+    EXPECT_EQ(pixel(4, 4), blue) << "drawn on the window's thread when the worker could not";
+    sw::SetCurrentSettings(sw::Settings());
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "editor/controllers/explorer/ExplorerPreviewController.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include <wx/app.h>
 
 #include "common/files/SourceFile.h"
 #include "common/settings/Settings.h"
@@ -56,9 +61,22 @@ private:
 
 }  // namespace
 
+// Where a worker leaves its picture: the controller, or null once it is gone.
+struct ExplorerPreviewController::WorkerMailbox {
+    std::mutex mutex;
+    ExplorerPreviewController* owner = nullptr;
+};
+
 ExplorerPreviewController::ExplorerPreviewController() = default;
 ExplorerPreviewController::ExplorerPreviewController(Sources sources) : m_sources(std::move(sources)) {}
-ExplorerPreviewController::~ExplorerPreviewController() = default;
+
+ExplorerPreviewController::~ExplorerPreviewController()
+{
+    if (m_mailbox) {
+        std::lock_guard<std::mutex> lock(m_mailbox->mutex);
+        m_mailbox->owner = nullptr;
+    }
+}
 
 bool ExplorerPreviewController::Load(const ExplorerPreviewModel& model, const ExplorerPreviewEntry& selection)
 {
@@ -109,12 +127,22 @@ void ExplorerPreviewController::Clear()
     m_state = ExplorerPreviewState::None;
 }
 
+namespace {
+
+wxlunasvg::Bitmap RenderPreviewPixels(wxlunasvg::Document* document, int width, int height, bool darkBackground)
+{
+    PreviewColourGuard guard(document, darkBackground);
+    return document->renderToBitmap(width, height, 0x00000000);
+}
+
+}  // namespace
+
 wxBitmap RenderPreviewPicture(wxlunasvg::Document* document, int width, int height)
 {
     if (!document || width < 1 || height < 1)
         return wxBitmap();
-    PreviewColourGuard guard(document, CurrentSettings().previewPanelDarkBackground);
-    const wxlunasvg::Bitmap bitmap = document->renderToBitmap(width, height, 0x00000000);
+    const wxlunasvg::Bitmap bitmap =
+        RenderPreviewPixels(document, width, height, CurrentSettings().previewPanelDarkBackground);
     return bitmap.valid() ? BitmapFromSvgBitmap(bitmap) : wxBitmap();
 }
 
@@ -158,7 +186,13 @@ wxBitmap ExplorerPreviewController::RenderBitmap() const
 {
     int width = 0, height = 0;
     wxlunasvg::Document* document = PictureSource(width, height);
-    if (!document || width < 1 || height < 1)
+    if (!document) {
+        // Nothing shown: the pictures kept are of a document that may be
+        // freed, and another one made at its address is not to show them.
+        m_drawn.clear();
+        return wxBitmap();
+    }
+    if (width < 1 || height < 1)
         return wxBitmap();
     FitPreviewSize(width, height);
     return CachedPicture(document, width, height);
@@ -174,24 +208,135 @@ wxBitmap ExplorerPreviewController::CachedPicture(wxlunasvg::Document* document,
 {
     if (!document || width < 1 || height < 1)
         return wxBitmap();
-    // Any edit of any tree moves the count; a new document at a freed
-    // document's address comes with changes too.
-    if (wxlunasvg::modelChangeCount() != m_drawnAtChanges)
-        m_drawn.clear();
+    // Any edit of a tree of the window's thread moves the count; a new
+    // document at a freed document's address comes with changes too.
+    const std::uint64_t changes = wxlunasvg::threadModelChangeCount();
     const bool dark = CurrentSettings().previewPanelDarkBackground;
+    const DrawnPicture* last = nullptr;
     for (const DrawnPicture& drawn : m_drawn)
         if (drawn.document == document && drawn.width == width && drawn.height == height &&
-            drawn.darkBackground == dark)
-            return drawn.bitmap;
+            drawn.darkBackground == dark) {
+            if (drawn.atChanges == changes)
+                return drawn.bitmap;
+            last = &drawn;
+        }
+    // The icon's picture is made by a worker when drawing it here would keep
+    // the keys waiting; the last one stands in until it is in.
+    const bool icon = document != m_document.get();
+    const bool costly = m_lastRenderMilliseconds > m_renderBudgetMilliseconds ||
+                        (m_sources.iconCostly && m_sources.iconCostly());
+    if (icon && costly && m_workerFailedAt != changes && RequestWorkerPicture(document, width, height, dark))
+        return last ? last->bitmap : wxBitmap();
+    const auto start = std::chrono::steady_clock::now();
     const wxBitmap bitmap = RenderPreviewPicture(document, width, height);
+    m_lastRenderMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // The drawing set and put back the root's colour, which moved the count:
+    // the picture shows the tree as it is after that.
+    KeepPicture(DrawnPicture{document, width, height, dark, wxlunasvg::threadModelChangeCount(), bitmap});
+    return bitmap;
+}
+
+void ExplorerPreviewController::KeepPicture(DrawnPicture picture) const
+{
+    for (DrawnPicture& drawn : m_drawn)
+        if (drawn.document == picture.document && drawn.width == picture.width && drawn.height == picture.height &&
+            drawn.darkBackground == picture.darkBackground) {
+            drawn = std::move(picture);
+            return;
+        }
     // A picture at each of the two sizes the pane asks for, and a few more
     // while the zoom changes.
     constexpr std::size_t kKeptPictures = 4;
     if (m_drawn.size() >= kKeptPictures)
         m_drawn.erase(m_drawn.begin());
-    m_drawn.push_back(DrawnPicture{document, width, height, dark, bitmap});
-    m_drawnAtChanges = wxlunasvg::modelChangeCount();
-    return bitmap;
+    m_drawn.push_back(std::move(picture));
+}
+
+bool ExplorerPreviewController::RequestWorkerPicture(const wxlunasvg::Document* document, int width, int height,
+                                                     bool dark) const
+{
+    if (!m_sources.iconText)
+        return false;
+    const std::uint64_t changes = wxlunasvg::threadModelChangeCount();
+    const auto same = [&](const WorkerRequest& request) {
+        return request.document == document && request.width == width && request.height == height &&
+               request.darkBackground == dark && request.atChanges == changes;
+    };
+    if ((m_workerBusy && same(m_workerRunning)) || (m_workerQueued && same(*m_workerQueued)))
+        return true;
+    WorkerRequest request{document, width, height, dark, changes, {}, {}};
+    if (m_textAtChanges && *m_textAtChanges == changes) {
+        request.text = m_text;
+        request.folder = m_textFolder;
+    } else {
+        if (!m_sources.iconText(request.text, request.folder))
+            return false;
+        // Both sizes the pane asks for are drawn from one writing of the text.
+        m_text = request.text;
+        m_textFolder = request.folder;
+        m_textAtChanges = changes;
+    }
+    if (m_workerBusy) {
+        m_workerQueued = std::move(request);
+        return true;
+    }
+    StartWorker(std::move(request));
+    return true;
+}
+
+void ExplorerPreviewController::StartWorker(WorkerRequest request) const
+{
+    if (!m_mailbox) {
+        m_mailbox = std::make_shared<WorkerMailbox>();
+        m_mailbox->owner = const_cast<ExplorerPreviewController*>(this);
+    }
+    m_workerBusy = true;
+    m_workerRunning = request;
+    m_workerRunning.text.clear();
+    m_workerRunning.folder.clear();
+    std::thread([mailbox = m_mailbox, request = std::move(request)]() mutable {
+        // The worker's own copy of the icon: its colour is set for the
+        // picture there, and nothing the window reads is touched.
+        std::unique_ptr<wxlunasvg::Document> model = wxlunasvg::Document::loadFromData(request.text, request.folder);
+        if (!model)
+            model = wxlunasvg::Document::loadFromRewrittenData(request.text.data(), request.text.size());
+        wxlunasvg::Bitmap pixels;
+        if (model)
+            pixels = RenderPreviewPixels(model.get(), request.width, request.height, request.darkBackground);
+        model.reset();
+        request.text = std::string();
+        request.folder = std::string();
+        std::lock_guard<std::mutex> lock(mailbox->mutex);
+        if (mailbox->owner && wxTheApp)
+            wxTheApp->CallAfter([mailbox, request, pixels]() {
+                if (ExplorerPreviewController* owner = mailbox->owner)
+                    owner->OnWorkerPicture(request, pixels.valid() ? BitmapFromSvgBitmap(pixels) : wxBitmap());
+            });
+    }).detach();
+}
+
+void ExplorerPreviewController::OnWorkerPicture(const WorkerRequest& request, wxBitmap bitmap) const
+{
+    m_workerBusy = false;
+    if (m_workerQueued) {
+        WorkerRequest next = std::move(*m_workerQueued);
+        m_workerQueued.reset();
+        StartWorker(std::move(next));
+    }
+    if (!bitmap.IsOk()) {
+        // The worker could not read or draw the text: the window's thread
+        // draws this state of the icon itself when next asked.
+        m_workerFailedAt = request.atChanges;
+    } else {
+        int width = 0, height = 0;
+        if (PictureSource(width, height) != request.document)
+            return;
+        KeepPicture(DrawnPicture{request.document, request.width, request.height, request.darkBackground,
+                                 request.atChanges, bitmap});
+    }
+    if (m_sources.pictureReady)
+        m_sources.pictureReady();
 }
 
 }  // namespace sw

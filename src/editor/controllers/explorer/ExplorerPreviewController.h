@@ -40,6 +40,15 @@ public:
     struct Sources {
         std::function<bool()> explorerInFront;
         std::function<wxlunasvg::Document*()> iconModel;
+        // The icon's text and folder, for a worker that draws a picture too
+        // costly for the window's thread from a copy of its own; without it
+        // every picture is drawn at once.
+        std::function<bool(std::string& text, std::string& folder)> iconText;
+        // Whether the icon's pictures are costly before the pane drew one
+        // (the canvas's last picture took well past its budget).
+        std::function<bool()> iconCostly;
+        // Called on the window's thread once a worker's picture is in.
+        std::function<void()> pictureReady;
     };
 
     ExplorerPreviewController();
@@ -58,10 +67,18 @@ public:
     // The preview pane's pictures: the Explorer's file while the Explorer is
     // in front, else the icon on the canvas; at most 256 pixels a side, or
     // exactly the size asked for; empty without either. A picture asked for
-    // again while no element tree of the process changed is the one drawn
-    // before: every refresh of the main window asks for both.
+    // again while no element tree of the window's thread changed is the one drawn
+    // before: every refresh of the main window asks for both. A picture of
+    // the icon that took the window's thread longer than its budget is made
+    // next time by a worker while the last one stays (empty before the
+    // first), and pictureReady tells when it is in.
     wxBitmap RenderBitmap() const;
     wxBitmap RenderBitmapAtSize(int width, int height) const;
+    // Whether a worker is making a picture the pane will be told of.
+    bool PictureInWorks() const { return m_workerBusy; }
+    static constexpr double kRenderBudgetMilliseconds = 40.0;
+    // Tests set 0 to send every picture of the icon to the worker.
+    void SetRenderBudgetForTesting(double milliseconds) { m_renderBudgetMilliseconds = milliseconds; }
 
 private:
     struct DrawnPicture {
@@ -69,11 +86,27 @@ private:
         int width = 0;
         int height = 0;
         bool darkBackground = false;
+        // The window thread's change count the picture shows.
+        std::uint64_t atChanges = 0;
         wxBitmap bitmap;
     };
+    struct WorkerRequest {
+        const wxlunasvg::Document* document = nullptr;
+        int width = 0;
+        int height = 0;
+        bool darkBackground = false;
+        std::uint64_t atChanges = 0;
+        std::string text;
+        std::string folder;
+    };
+    struct WorkerMailbox;
 
     wxlunasvg::Document* PictureSource(int& width, int& height) const;
     wxBitmap CachedPicture(wxlunasvg::Document* document, int width, int height) const;
+    void KeepPicture(DrawnPicture picture) const;
+    bool RequestWorkerPicture(const wxlunasvg::Document* document, int width, int height, bool dark) const;
+    void StartWorker(WorkerRequest request) const;
+    void OnWorkerPicture(const WorkerRequest& request, wxBitmap bitmap) const;
 
     Sources m_sources;
     ExplorerPreviewEntry m_entry;
@@ -83,10 +116,22 @@ private:
     int m_width = 0;
     int m_height = 0;
     ExplorerPreviewState m_state = ExplorerPreviewState::None;
-    // Pictures drawn since the model change count last moved by anything but
-    // the drawing itself (which sets and puts back the root's colour).
+    // The last pictures drawn, each with the change count it shows; the
+    // drawing itself (which sets and puts back the root's colour) does not
+    // make a picture old.
     mutable std::vector<DrawnPicture> m_drawn;
-    mutable std::uint64_t m_drawnAtChanges = 0;
+    mutable double m_lastRenderMilliseconds = 0.0;
+    double m_renderBudgetMilliseconds = kRenderBudgetMilliseconds;
+    mutable std::shared_ptr<WorkerMailbox> m_mailbox;
+    mutable bool m_workerBusy = false;
+    mutable std::optional<WorkerRequest> m_workerQueued;
+    // What the running worker draws, so that asking again does not queue it twice.
+    mutable WorkerRequest m_workerRunning;
+    mutable std::optional<std::uint64_t> m_workerFailedAt;
+    // The icon's text as last written for a worker, and the count it shows.
+    mutable std::string m_text;
+    mutable std::string m_textFolder;
+    mutable std::optional<std::uint64_t> m_textAtChanges;
 };
 
 // The preview pane's picture of `document` at a size: currentColor drawn in

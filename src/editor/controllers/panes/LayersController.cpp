@@ -174,7 +174,7 @@ wxlunasvg::SVGElement* LayersController::RowElementBySerial(std::uint32_t serial
 bool LayersController::SelectionBounds(double& left, double& top, double& right, double& bottom) const
 {
     std::vector<wxlunasvg::SVGElement*> selection = Selection();
-    const std::uint64_t changes = wxlunasvg::modelChangeCount();
+    const std::uint64_t changes = wxlunasvg::threadModelChangeCount();
     KnownBounds& known = m_knownBounds;
     if (known.valid && known.atChanges == changes && known.selection == selection) {
         left = known.left, top = known.top, right = known.right, bottom = known.bottom;

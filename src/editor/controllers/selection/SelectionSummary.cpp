@@ -1,5 +1,6 @@
 #include "editor/controllers/selection/SelectionSummary.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string_view>
@@ -88,8 +89,16 @@ bool IsCompoundPath(wxlunasvg::SVGElement* element)
     const auto found = known.find(element->serial());
     if (found != known.end() && found->second.revision == element->attributeRevision())
         return found->second.compound;
-    EditablePath path;
-    const bool compound = path.LoadFromElement(wxlunasvg::Element(element)) && path.subpaths.size() > 1;
+    // Data without a move after its first command is one piece, as the
+    // editable path reads it: nothing to parse.
+    const wxlunasvg::Element handle(element);
+    bool compound = false;
+    const std::string& data = handle.getAttribute("d");
+    const auto move = [](char c) { return c == 'M' || c == 'm'; };
+    if (handle.hasAttribute("d") && !data.empty() && std::find_if(data.begin() + 1, data.end(), move) != data.end()) {
+        EditablePath path;
+        compound = path.LoadFromElement(handle) && path.subpaths.size() > 1;
+    }
     if (known.size() >= kMaxKnownPaths)
         known.clear();
     known[element->serial()] = Known{element->attributeRevision(), compound};
