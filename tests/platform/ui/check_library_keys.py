@@ -87,8 +87,17 @@ CANVAS = re.compile(r"Canvas: .*")
 
 
 def other_windows(pyatspi, app, frame):
-    return [app[i] for i in range(app.childCount) if app[i] is not None and app[i] != frame and
-            state(pyatspi, app[i], pyatspi.STATE_SHOWING)]
+    """The program's showing windows other than the main one; a window that
+    goes while they are read is not among them."""
+    windows = []
+    for i in range(app.childCount):
+        try:
+            window = app[i]
+        except Exception:  # gone since the count was read
+            continue
+        if window is not None and window != frame and state(pyatspi, window, pyatspi.STATE_SHOWING):
+            windows.append(window)
+    return windows
 
 
 def open_through_dialog(pyatspi, app, frame, events, path):
