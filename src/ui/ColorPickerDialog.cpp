@@ -107,6 +107,7 @@ PreviewPanel::PreviewPanel(wxWindow* parent, ColorPickerDialog* dialog) : m_dial
     Create(parent, wxID_ANY, wxDefaultPosition, wxSize(ScaleForDpi(95), ScaleForDpi(80)), wxBORDER_SIMPLE, "panel");
     Bind(wxEVT_PAINT, &PreviewPanel::OnPaint, this);
     Bind(wxEVT_LEFT_UP, &PreviewPanel::OnLeftUp, this);
+    BindFocusMark(*this);
     // A press goes back to the start colour, as a click on its half does.
     swplatform::MakeAccessibleControl(
         *this, swplatform::AccessibleRole::PushButton,
@@ -129,6 +130,7 @@ void PreviewPanel::OnPaint(wxPaintEvent&)
     dc.DrawRectangle(0, 0, size.x, size.y / 2);
     dc.SetBrush(*wxTheBrushList->FindOrCreateBrush(m_dialog->GetInitialColour(), wxBRUSHSTYLE_SOLID));
     dc.DrawRectangle(0, size.y / 2, size.x, size.y - size.y / 2);
+    DrawFocusMark(*this, dc);
 }
 
 void PreviewPanel::OnLeftUp(wxMouseEvent& event)

@@ -152,8 +152,14 @@ private:
     SatValBox& m_box;
 };
 
-// The focus mark of an owner-drawn control: a dotted rectangle 2 pixels
-// inside its edge, in black and white so that it shows on any colour.
+void ReleaseCaptureOf(wxWindow* window)
+{
+    if (window->HasCapture())
+        window->ReleaseMouse();
+}
+
+}  // namespace
+
 void DrawFocusMark(wxWindow& window, wxDC& dc)
 {
     if (wxWindow::FindFocus() != &window)
@@ -169,7 +175,6 @@ void DrawFocusMark(wxWindow& window, wxDC& dc)
     dc.DrawRectangle(inset, inset, size.x - 2 * inset, size.y - 2 * inset);
 }
 
-// Repaints the control as it gains or loses the focus, for its mark.
 void BindFocusMark(wxWindow& window)
 {
     const auto repaint = [&window](wxFocusEvent& event) {
@@ -179,14 +184,6 @@ void BindFocusMark(wxWindow& window)
     window.Bind(wxEVT_SET_FOCUS, repaint);
     window.Bind(wxEVT_KILL_FOCUS, repaint);
 }
-
-void ReleaseCaptureOf(wxWindow* window)
-{
-    if (window->HasCapture())
-        window->ReleaseMouse();
-}
-
-}  // namespace
 
 RgbTriple HsvToRgb(const HsbTriple& hsb)
 {

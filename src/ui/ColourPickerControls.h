@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 class wxDC;
+class wxWindow;
 
 namespace sw {
 
@@ -42,6 +43,14 @@ constexpr int PackSatVal(int saturation, int brightness) { return saturation * 2
 // rebuilt only when its key (size, and hue for the square) changes.
 void DrawHueBarBitmap(wxDC& dc, const wxRect& rect);
 void DrawSatValBitmap(wxDC& dc, const wxRect& rect, int hue);
+
+// The focus mark of an owner-drawn control that shows colours: a dotted
+// rectangle 2 pixels inside its edge, in black over white so that it shows
+// on any colour. Drawn last by the control's paint handler, and only while
+// the window holds the focus; BindFocusMark repaints the window as it gains
+// or loses the focus.
+void DrawFocusMark(wxWindow& window, wxDC& dc);
+void BindFocusMark(wxWindow& window);
 
 // A colour as a screen reader says it: #RRGGBB, and its opacity in percent
 // when it is not opaque. An invalid colour is "no color".

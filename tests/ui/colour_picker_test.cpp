@@ -30,6 +30,7 @@
 #include "ui/ColourTextButton.h"
 #include "ui/GradientBitmap.h"
 #include "ui/InterfaceState.h"
+#include "ui/SvgBitmaps.h"
 #include "ui/ThemedEntries.h"
 #include "ui/qvMessageBox.h"
 
@@ -466,6 +467,53 @@ TEST(ColourPicker, RecentColourRowsAndThePreviewRestore)
         EXPECT_EQ(result, wxID_CANCEL);
     }
     modal_test::UseAppearance(kAppearanceLight);
+}
+
+// The square, the strip and the preview draw the focus mark while they hold
+// the focus, and only then; the keys move the focused square and strip,
+// the fields following.
+TEST(ColourPicker, FocusedSquareStripAndPreviewShowTheMarkAndTakeTheKeys)
+{
+    RecentColoursScope recent({});
+    ColorPickerDialog dialog(nullptr, wxColour(255, 0, 0), "Pick");
+    modal_test::RunModal(dialog, [&](wxDialog&) {
+        real_input::AwaitLaidOut(dialog.GetPreviewPanel());
+        const int inset = ScaleForDpi(2);
+        wxWindow* const controls[] = {dialog.GetSatValBox(), dialog.GetHueBar(), dialog.GetPreviewPanel()};
+        const char* const names[] = {"square", "strip", "preview"};
+        for (wxWindow* control : controls)
+            EXPECT_FALSE(wx_gui_test::ShowsFocusMark(control, inset)) << "no mark while the HTML field has the focus";
+        for (int i = 0; i < 3; ++i) {
+            controls[i]->SetFocus();
+            ASSERT_TRUE(real_input::PumpUntil([&] { return wxWindow::FindFocus() == controls[i]; })) << names[i];
+            modal_test::KeepDialogShot(&dialog, wxString::Format("picker-focus-%s", names[i]));
+            EXPECT_TRUE(wx_gui_test::ShowsFocusMark(controls[i], inset)) << names[i] << " focused";
+            for (int j = 0; j < 3; ++j) {
+                if (j != i)
+                    EXPECT_FALSE(wx_gui_test::ShowsFocusMark(controls[j], inset))
+                        << names[j] << " while the " << names[i] << " has the focus";
+            }
+            // The hue, saturation and brightness fields after each key.
+            const struct {
+                int key;
+                HsbTriple fields;
+            } steps[2][4] = {{{WXK_LEFT, {0, 99, 100}}, {WXK_DOWN, {0, 99, 99}}, {WXK_RIGHT, {0, 100, 99}},
+                              {WXK_UP, {0, 100, 100}}},
+                             {{WXK_UP, {1, 100, 100}}, {WXK_PAGEUP, {11, 100, 100}}, {WXK_PAGEDOWN, {1, 100, 100}},
+                              {WXK_DOWN, {0, 100, 100}}}};
+            if (i == 2)
+                continue;
+            for (const auto& step : steps[i]) {
+                dialog_input::Key(step.key);
+                EXPECT_TRUE(real_input::PumpUntil([&] {
+                    return HsbTriple{Field(dialog, 0), Field(dialog, 1), Field(dialog, 2)} == step.fields;
+                })) << names[i] << " key " << step.key << ": " << Field(dialog, 0) << " " << Field(dialog, 1) << " "
+                    << Field(dialog, 2);
+            }
+            EXPECT_EQ(Current(dialog), (RgbTriple{255, 0, 0})) << names[i];
+        }
+        dialog_input::Key(WXK_ESCAPE);
+    });
 }
 
 TEST(ColourPicker, DragsOnTheSquareAndStripChangeTheColour)

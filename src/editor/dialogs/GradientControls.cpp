@@ -132,6 +132,7 @@ GradientPreview::GradientPreview(wxWindow* parent, GradientData* gradient) : cho
     Bind(wxEVT_MOTION, &GradientPreview::OnMotion, this);
     Bind(wxEVT_LEFT_UP, &GradientPreview::OnLeftUp, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &GradientPreview::OnCaptureLost, this);
+    BindFocusMark(*this);
     swplatform::AttachAccessible(*this, std::make_unique<StopBarAnswers>(*this, *m_gradient));
 }
 
@@ -183,6 +184,8 @@ void GradientPreview::OnPaint(wxPaintEvent&)
             continue;
         gc->DrawEllipse(StopMarkerX(m_gradient->stops[i].offset, W) - m4, H - m8, m8, m8);
     }
+    gc.reset();
+    DrawFocusMark(*this, dc);
 }
 
 void GradientPreview::SortStopsKeepingSelection()

@@ -38,6 +38,9 @@ public:
     void ChooseStopColour(std::size_t index);
     // Removes stop `index`, as a drag off the bar does; a gradient keeps two.
     bool RemoveStop(std::size_t index);
+    // The bar answers only the mouse, so Tab passes it by; given the focus
+    // all the same (by a screen reader), it shows its focus mark.
+    bool AcceptsFocusFromKeyboard() const override { return false; }
 
 private:
     void OnPaint(wxPaintEvent& event);

@@ -7,6 +7,7 @@
 
 #include "editor/panels/ColorsPanel.h"
 #include "platform/ui/AccessibleWindow.h"
+#include "ui/ColourPickerControls.h"
 #include "ui/InterfacePalette.h"
 #include "ui/SvgBitmaps.h"
 
@@ -174,6 +175,7 @@ void ColorsPanel::PickerControl::OnPaint(wxPaintEvent&)
             dc.DrawLine(0, y, w, y);
         }
     }
+    DrawFocusMark(*this, dc);
 }
 
 void ColorsPanel::PickerControl::OnSize(wxSizeEvent& event)

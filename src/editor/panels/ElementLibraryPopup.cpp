@@ -388,19 +388,26 @@ void InsertVectorElementPalette::PopupAt(const wxPoint& anchor, const wxPoint& d
     swplatform::SetAccessibleName(*this, _("Element Library").utf8_string());
     m_search->SetFocus();
     m_search->SelectAll();
+    swplatform::AnnouncePopupFocus(*this);
+    m_announcedFocus = true;
 }
 
 void InsertVectorElementPalette::OnDismiss()
 {
     m_guard = nullptr;
-    if (std::exchange(m_toldFocus, false))
+    LetGoOfTheFocus();
+}
+
+void InsertVectorElementPalette::LetGoOfTheFocus()
+{
+    const bool announced = std::exchange(m_announcedFocus, false);
+    if (std::exchange(m_toldFocus, false) || announced)
         swplatform::TellPopupFocus(*this, false);
 }
 
 void InsertVectorElementPalette::Dismiss()
 {
-    if (std::exchange(m_toldFocus, false))
-        swplatform::TellPopupFocus(*this, false);
+    LetGoOfTheFocus();
     wxPopupTransientWindow::Dismiss();
 }
 
@@ -573,8 +580,9 @@ void InsertVectorElementPalette::ClearSearch()
 
 void InsertVectorElementPalette::OnCharHook(wxKeyEvent& event)
 {
-    // The bus learns where the keys go from the first key on; told at once
-    // on opening, the toolkit would take the first click on a tile for the
+    // The bus heard of the search field's focus on opening; the pop-up's
+    // window is told it holds the keyboard from the first key on, as told
+    // at once the toolkit would take the first click on a tile for the
     // focus leaving the popup and close it.
     if (!m_toldFocus) {
         m_toldFocus = true;

@@ -113,6 +113,8 @@ protected:
     void OnDismiss() override;
 
 private:
+    // Takes back what the pop-up told of its focus.
+    void LetGoOfTheFocus();
     void LoadSelectedPage();
     void PopulatePage(const PredefinedElementGroup& group, wxScrolledWindow* page, wxBoxSizer* sizer);
     void ScheduleLoadSelectedPage();
@@ -142,8 +144,10 @@ private:
     bool m_lineFlag = false;
     bool m_loadScheduled = false;
     bool m_rebuilding = false;
-    // The pop-up has told the toolkit it holds the keyboard.
+    // The pop-up has told the toolkit it holds the keyboard, or has told
+    // the bus where its focus is.
     bool m_toldFocus = false;
+    bool m_announcedFocus = false;
     // Queued steps hold this weakly; it dies with the popup.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

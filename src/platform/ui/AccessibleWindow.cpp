@@ -1733,18 +1733,101 @@ void AnnounceNotification(wxWindow& popup, const std::string& text)
         atk_object_notify_state_change(window, ATK_STATE_SHOWING, TRUE);
 }
 
+namespace {
+
+// A change of focus as the display server would report it to `widget`,
+// which has its own window.
+GdkEvent* NewFocusChange(GtkWidget* widget, bool in)
+{
+    GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
+    event->focus_change.type = GDK_FOCUS_CHANGE;
+    event->focus_change.in = in ? TRUE : FALSE;
+    event->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
+    event->focus_change.send_event = TRUE;
+    return event;
+}
+
+// The pop-up let go of the keyboard: the keys go to the focused control of
+// the window under it again. That window never lost the focus on the
+// desktop, so neither it nor its control hears of any change, and the
+// toolkit's accessibility layer would go on taking the pop-up's control for
+// the focused one and report no control of the window as focused. Only
+// that layer is told, as it hears a window take the focus, so that the
+// window's own controls see no focus event.
+void TellFocusBack(wxWindow& popup)
+{
+    wxWindow* parent = popup.GetParent();
+    wxWindow* top = parent != nullptr ? wxGetTopLevelParent(parent) : nullptr;
+    GtkWidget* widget = top != nullptr ? top->m_widget : nullptr;
+    if (widget == nullptr || !GTK_IS_WINDOW(widget) || gtk_widget_get_window(widget) == nullptr ||
+        !gtk_window_has_toplevel_focus(GTK_WINDOW(widget)) || gtk_window_get_focus(GTK_WINDOW(widget)) == nullptr)
+        return;
+    GdkEvent* event = NewFocusChange(widget, true);
+    g_signal_emit_by_name(widget, "event-after", event);
+    gdk_event_free(event);
+}
+
+// The window of the program that a native widget belongs to, among `root`
+// and its descendants.
+wxWindow* OwnerOfWidget(wxWindow& root, GtkWidget* widget)
+{
+    if (root.m_widget == widget || root.GetConnectWidget() == widget)
+        return &root;
+    for (wxWindow* child : root.GetChildren())
+        if (wxWindow* found = OwnerOfWidget(*child, widget))
+            return found;
+    return nullptr;
+}
+
+// Sends the pop-up's focused widget a change of focus that only the
+// toolkit and its accessibility layer hear: the program's own handlers on
+// that widget are held back, as the program's idea of the focus does not
+// change.
+void ChangeWidgetFocusQuietly(wxWindow& popup, bool in)
+{
+    GtkWidget* widget = popup.m_widget;
+    if (widget == nullptr || !GTK_IS_WINDOW(widget))
+        return;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
+    if (focus == nullptr || gtk_widget_get_window(focus) == nullptr || (gtk_widget_has_focus(focus) != FALSE) == in)
+        return;
+    wxWindow* owner = OwnerOfWidget(popup, focus);
+    if (owner != nullptr)
+        g_signal_handlers_block_matched(focus, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, owner);
+    GdkEvent* event = NewFocusChange(focus, in);
+    gtk_widget_send_focus_change(focus, event);
+    gdk_event_free(event);
+    if (owner != nullptr)
+        g_signal_handlers_unblock_matched(focus, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, owner);
+}
+
+}  // namespace
+
+void AnnouncePopupFocus(wxWindow& popup)
+{
+    GtkWidget* widget = popup.m_widget;
+    if (widget == nullptr || !GTK_IS_WINDOW(widget) || gtk_window_has_toplevel_focus(GTK_WINDOW(widget)))
+        return;
+    // As the bus hears a window that the desktop activates; its
+    // deactivation comes with TellPopupFocus(popup, false).
+    if (AtkObject* object = gtk_widget_get_accessible(widget); object != nullptr && ATK_IS_WINDOW(object))
+        g_signal_emit_by_name(object, "activate");
+    ChangeWidgetFocusQuietly(popup, true);
+}
+
 void TellPopupFocus(wxWindow& popup, bool held)
 {
     GtkWidget* widget = popup.m_widget;
     if (widget == nullptr || !GTK_IS_WINDOW(widget) || gtk_widget_get_window(widget) == nullptr)
         return;
-    GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
-    event->focus_change.type = GDK_FOCUS_CHANGE;
-    event->focus_change.in = held ? TRUE : FALSE;
-    event->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
-    event->focus_change.send_event = TRUE;
+    GdkEvent* event = NewFocusChange(widget, held);
     gtk_widget_send_focus_change(widget, event);
     gdk_event_free(event);
+    if (held)
+        return;
+    // Announced only, the control never heard its window take the focus.
+    ChangeWidgetFocusQuietly(popup, false);
+    TellFocusBack(popup);
 }
 
 }  // namespace swplatform

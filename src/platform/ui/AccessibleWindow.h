@@ -263,6 +263,13 @@ void NameByToolTip(wxWindow& window);
 // as focused. Tells the pop-up it holds the keyboard (`held`) or no longer
 // does, so that its focused control is the one the bus reports.
 void TellPopupFocus(wxWindow& popup, bool held);
+// Tells the bus that the pop-up's focused control has the focus before the
+// pop-up holds the keyboard (TellPopupFocus), for a reader to hear where
+// the keys go from the moment it opens. Only the control and the bus learn
+// of it: the pop-up's window and the program's focus events stay as they
+// were, for the toolkit would take the first click into a pop-up told so
+// for the focus leaving it. TellPopupFocus(popup, false) takes it back.
+void AnnouncePopupFocus(wxWindow& popup);
 
 // A pop-up that shows a message by itself for a while (it takes no focus):
 // the bus reads the pop-up as a notification named by `text` (UTF-8) and is

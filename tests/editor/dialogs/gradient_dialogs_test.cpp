@@ -3,8 +3,10 @@
 // the Auto Gradient dialog's presets and preview.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <wx/choice.h>
 #include <wx/radiobox.h>
@@ -19,6 +21,7 @@
 #include "editor/dialogs/GradientControls.h"
 #include "editor/dialogs/GradientEditorDialog.h"
 #include "ui/InterfaceState.h"
+#include "ui/SvgBitmaps.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/support/RealInput.h"
@@ -208,6 +211,39 @@ GradientData RadialGradient()
     gradient.cy = 75;
     gradient.r = 60;
     return gradient;
+}
+
+// The stop bar answers only the mouse: Tab and Shift+Tab pass it by, both
+// ways round the dialog.
+TEST(GradientEditor, TabPassesTheStopBarBy)
+{
+    RecentGradientsScope recent(0);
+    GradientData gradient = WithStops({Stop(0.0, 10), Stop(1.0, 30)});
+    modal_test::RunOpened<GradientEditorDialog>(
+        [&] { return EditGradient(gradient, wxS("Set Fill Gradient"), nullptr) ? 1 : 0; },
+        [&](GradientEditorDialog& dialog) {
+            GradientPreview* bar = dialog.GetStopBar();
+            const int inset = ScaleForDpi(2);
+            for (const int modifiers : {int(wxMOD_NONE), int(wxMOD_SHIFT)}) {
+                std::vector<wxWindow*> stops;
+                for (int i = 0; i < 24; ++i) {
+                    PressKey(WXK_TAB, modifiers);
+                    stops.push_back(wxWindow::FindFocus());
+                    EXPECT_NE(stops.back(), bar) << "Tab " << i << (modifiers ? " with Shift" : "");
+                }
+                std::sort(stops.begin(), stops.end());
+                EXPECT_GT(std::unique(stops.begin(), stops.end()) - stops.begin(), 3)
+                    << "Tab moves between the dialog's controls";
+            }
+            // Focused all the same, as a screen reader's request can do, it
+            // shows its mark.
+            EXPECT_FALSE(wx_gui_test::ShowsFocusMark(bar, inset));
+            bar->SetFocus();
+            ASSERT_TRUE(real_input::PumpUntil([&] { return wxWindow::FindFocus() == bar; }));
+            modal_test::KeepDialogShot(&dialog, wxS("gradient-stop-bar-focus"));
+            EXPECT_TRUE(wx_gui_test::ShowsFocusMark(bar, inset));
+            PressKey(WXK_ESCAPE);
+        });
 }
 
 TEST(GradientEditor, RowsOfRecentGradients)

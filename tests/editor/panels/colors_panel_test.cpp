@@ -416,6 +416,18 @@ TEST_F(ColorsPanelTest, PickerLabelsKeysAndGradientCache)
     shown.hue = 120;
     field->EnsureBitmap();
     EXPECT_EQ(field->BitmapBuilds(), builds + 2);
+
+    // The focused field or strip, and only it, shows the focus mark.
+    ASSERT_TRUE(real_input::Activate(frame));
+    const int inset = ScaleForDpi(2);
+    for (ColorsPanel::PickerControl* focused : {field, strip}) {
+        ColorsPanel::PickerControl* other = focused == field ? strip : field;
+        focused->SetFocus();
+        ASSERT_TRUE(real_input::PumpUntil([&] { return wxWindow::FindFocus() == focused; }));
+        wx_gui_test::KeepWindowShot(frame, focused == field ? wxS("colors-field-focus") : wxS("colors-strip-focus"));
+        EXPECT_TRUE(wx_gui_test::ShowsFocusMark(focused, inset)) << focused->GetLabel();
+        EXPECT_FALSE(wx_gui_test::ShowsFocusMark(other, inset)) << other->GetLabel();
+    }
 }
 
 TEST_F(ColorsPanelTest, HexEntryTakesCanonicalFormAndInvalidTextRestoresOnLeave)

@@ -47,6 +47,55 @@ def focused(pyatspi, frame):
     return None
 
 
+class FocusEvents:
+    """The focus and activation events a screen reader hears, as (type,
+    detail, role, name) of their source; register before the program
+    starts, for the toolkit tells the bus only what a client listens for.
+    The client's loop is turned while a condition is waited on, since that
+    is when the events arrive."""
+
+    TYPES = ("object:state-changed:focused", "window:activate", "window:deactivate")
+
+    def __init__(self, pyatspi):
+        from gi.repository import GLib
+        self.context = GLib.MainContext.default()
+        self.heard = []
+        pyatspi.Registry.registerEventListener(self.hear, *self.TYPES)
+
+    def hear(self, event):
+        try:
+            source = (event.source.getRoleName(), event.source.name or "")
+        except Exception:  # a source that went away before it was read
+            source = ("", "")
+        self.heard.append((event.type, event.detail1) + source)
+
+    def mark(self):
+        self.turn()
+        return len(self.heard)
+
+    def turn(self):
+        while self.context.iteration(False):
+            pass
+
+    def since(self, mark):
+        self.turn()
+        return self.heard[mark:]
+
+    def wait_for(self, mark, wanted, seconds=10):
+        """Whether an event `wanted(type, detail, role, name)` accepts is
+        heard after `mark`."""
+        return wait_until(lambda: any(wanted(*event) for event in self.since(mark)), seconds)
+
+
+def gained_focus(role, name):
+    """An event of an object of `role` whose name `name` matches (a
+    pattern or the text) taking the focus."""
+    def wanted(kind, detail, event_role, event_name):
+        matched = name.fullmatch(event_name) if hasattr(name, "fullmatch") else event_name == name
+        return kind == "object:state-changed:focused" and detail == 1 and event_role == role and matched
+    return wanted
+
+
 def press(pyatspi, frame, key, previous):
     """Presses `key` and gives the focus it leads to, once the bus reports
     a focus other than `previous` (or the same one, when it stays)."""

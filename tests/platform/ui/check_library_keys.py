@@ -3,19 +3,24 @@
 reads each step on the accessibility bus.
 
 Usage: check_library_keys.py EDITOR, run under tests/gui-run.sh
---window-manager. Runs itself again inside a private session bus. With an
-icon open, Shift+Ctrl+E opens the library with the keys going to its search
-field; the popup and its row of group tabs are named; typing filters the
-tiles; Return in the field inserts nothing; Down goes to the first tile and
-the arrows move between tiles, each focused tile named on the bus and
-drawn with its focus mark; Ctrl+Tab leaves the main window's workspace
-alone; Return inserts the focused tile and closes the popup, and Shift+Space
-inserts one and keeps it open. Screenshots go to $SW_GUI_SHOTS. Exit 0 on
+--window-manager. Runs itself again inside a private session bus. The icon
+is opened through the Open dialog (cancelled once first), after which the
+canvas holds the focus on the bus. Shift+Ctrl+E opens the library, and
+before any key the bus hears the popup become active and its search field
+take the focus; the popup and its row of group tabs are named; closed, it
+gives the focus back to the canvas; typing filters the tiles; Return in the
+field inserts nothing; Down goes to the first tile and the arrows move
+between tiles, each focused tile named on the bus and drawn with its focus
+mark; Ctrl+Tab leaves the main window's workspace alone; Return inserts the
+focused tile and closes the popup, the canvas taking the focus on the bus,
+and Shift+Space inserts one and keeps it open. Screenshots go to
+$SW_GUI_SHOTS. Exit 0 on
 success, 1 on a failed check, 77 when no display, session bus or pyatspi is
 there.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -28,7 +33,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
 from check_bridge import check, wait_until  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
 from check_every_control import find, run_on_a_bus, state, wait_application, walk, xdotool  # noqa: E402
-from check_keyboard_cycle import focused, press  # noqa: E402
+from check_keyboard_cycle import FocusEvents, focused, gained_focus, press  # noqa: E402
 
 # Four shapes, two of which the query "squ" keeps.
 SHAPES = {
@@ -78,6 +83,54 @@ def check_rows(pyatspi, popup):
     check(press(pyatspi, popup, "Up", stop) == stop, "Up on the first row stays there")
 
 
+CANVAS = re.compile(r"Canvas: .*")
+
+
+def other_windows(pyatspi, app, frame):
+    """The program's showing windows other than the main one; a window that
+    goes while they are read is not among them."""
+    windows = []
+    for i in range(app.childCount):
+        try:
+            window = app[i]
+        except Exception:  # gone since the count was read
+            continue
+        if window is not None and window != frame and state(pyatspi, window, pyatspi.STATE_SHOWING):
+            windows.append(window)
+    return windows
+
+
+def open_through_dialog(pyatspi, app, frame, events, path):
+    """The Open dialog from the keyboard: cancelled first, the focus goes
+    back where it was; then `path` typed into it opens the icon, and the
+    focus is on the canvas that shows it."""
+    before = focused(pyatspi, frame)
+    check(before is not None, "a control of the editor holds the focus before the Open dialog")
+    for typed in (None, path):
+        xdotool("key", "--clearmodifiers", "ctrl+o")
+        dialogs = []
+        check(wait_until(lambda: bool(dialogs.__setitem__(slice(None), other_windows(pyatspi, app, frame)) or
+                                      dialogs), 15), "Ctrl+O shows the Open dialog")
+        if not dialogs:
+            return
+        mark = events.mark()
+        if typed is None:
+            xdotool("key", "--clearmodifiers", "Escape")
+        else:
+            xdotool("key", "--clearmodifiers", "ctrl+l")
+            xdotool("type", "--delay", "10", typed)
+            xdotool("key", "--clearmodifiers", "Return")
+        check(wait_until(lambda: not other_windows(pyatspi, app, frame), 15), "the Open dialog closes")
+        if typed is None:
+            check(wait_until(lambda: focused(pyatspi, frame) == before, 10),
+                  "cancelled, the Open dialog gives the focus back to %s: %s" % (before, focused(pyatspi, frame)))
+            continue
+        check(wait_until(lambda: (focused(pyatspi, frame) or ("",))[0] == "canvas", 20),
+              "after the Open dialog the canvas holds the focus on the bus: %s" % (focused(pyatspi, frame),))
+        check(events.wait_for(mark, gained_focus("canvas", CANVAS)),
+              "the bus hears the canvas take the focus: %s" % events.since(mark))
+
+
 def shapes_in(bridge):
     svg = bridge.ok("document_getSvg").get("svg", "")
     return svg.count("<rect") + svg.count("<circle") + svg.count("<path")
@@ -98,6 +151,7 @@ def run_editor(pyatspi, program):
     for name, body in SHAPES.items():
         with open(os.path.join(library, name + ".svg"), "w", encoding="utf-8") as f:
             f.write('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">%s</svg>\n' % body)
+    events = FocusEvents(pyatspi)
     editor, record = start_editor(program, os.path.join(scratch, "bridge"))
     try:
         if not record:
@@ -107,16 +161,19 @@ def run_editor(pyatspi, program):
         if app is None:
             return
         frame = app[0]
-        check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[0]}), 30),
-              "the icon opens")
-        check(wait_until(lambda: shapes_in(bridge) > 0, 20), "the icon's SVG is there")
-        before = shapes_in(bridge)
+        check(wait_until(lambda: find(pyatspi, frame, "canvas", "Canvas: no icon open") is not None, 20),
+              "the empty canvas is on the bus")
         window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Shapewright"],
                                 capture_output=True, text=True, timeout=30).stdout.split()
         if window:
             xdotool("windowactivate", "--sync", window[0])
+        open_through_dialog(pyatspi, app, frame, events, icons[0])
+        check(wait_until(lambda: shapes_in(bridge) > 0, 20), "the icon's SVG is there")
+        before = shapes_in(bridge)
+        had_focus = focused(pyatspi, frame)
         switch = find(pyatspi, frame, "toggle button", "Editor and Explorer workspace switch: Editor selected")
         check(switch is not None, "the Editor shows")
+        mark = events.mark()
         xdotool("key", "--clearmodifiers", "shift+ctrl+e")
         found = []
         check(wait_until(lambda: bool(found.__setitem__(slice(None), [popup_window(pyatspi, app, frame)]) or
@@ -124,6 +181,15 @@ def run_editor(pyatspi, program):
         popup = found[0] if found else None
         if popup is None:
             return
+        # Before any key: the reader hears the popup become the active
+        # window and its search field take the focus.
+        check(events.wait_for(mark, lambda kind, detail, role, name: kind == "window:activate" and
+                              name == "Element Library"),
+              "the bus hears the popup's window become active: %s" % events.since(mark))
+        check(events.wait_for(mark, gained_focus("text", re.compile(".+"))),
+              "the bus hears the search field take the focus: %s" % events.since(mark))
+        check(wait_until(lambda: (focused(pyatspi, popup) or ("",))[0] == "text", 10),
+              "the search field holds the focus on the bus: %s" % (focused(pyatspi, popup),))
         check(popup.name == "Element Library", "the popup is named on the bus: %r" % popup.name)
         tabs = find(pyatspi, popup, "page tab list", "Element Library")
         check(tabs is not None, "the row of group tabs is named: %s" %
@@ -134,6 +200,8 @@ def run_editor(pyatspi, program):
         # Closed and opened again, the search field has the focus once more.
         xdotool("key", "--clearmodifiers", "Escape")
         check(wait_until(lambda: not state(pyatspi, popup, pyatspi.STATE_SHOWING), 10), "Escape closes the popup")
+        check(wait_until(lambda: focused(pyatspi, frame) == had_focus, 10),
+              "closed, the popup gives the focus back to %s: %s" % (had_focus, focused(pyatspi, frame)))
         xdotool("key", "--clearmodifiers", "shift+ctrl+e")
         check(wait_until(lambda: state(pyatspi, popup, pyatspi.STATE_SHOWING), 10), "Shift+Ctrl+E opens it again")
         xdotool("type", "--delay", "20", "squ")
@@ -164,10 +232,15 @@ def run_editor(pyatspi, program):
         xdotool("key", "shift+space")
         check(wait_until(lambda: shapes_in(bridge) == before + 1, 10), "Shift+Space inserts the focused tile")
         check(state(pyatspi, popup, pyatspi.STATE_SHOWING), "Shift+Space keeps the popup open")
+        mark = events.mark()
         xdotool("key", "--clearmodifiers", "Return")
         check(wait_until(lambda: shapes_in(bridge) == before + 2, 10), "Return inserts the focused tile")
         check(wait_until(lambda: not state(pyatspi, popup, pyatspi.STATE_SHOWING), 10),
               "Return closes the popup")
+        check(wait_until(lambda: (focused(pyatspi, frame) or ("",))[0] == "canvas", 10),
+              "after the insert the canvas holds the focus on the bus: %s" % (focused(pyatspi, frame),))
+        check(events.wait_for(mark, gained_focus("canvas", CANVAS)),
+              "the bus hears the canvas take the focus after the insert: %s" % events.since(mark))
         svg = bridge.ok("document_getSvg").get("svg", "")
         check(svg.count('id="shapes-square"') + svg.count('id="shapes-square-2"') == 2 and
               "rounded" not in svg, "the focused tile, Square, went in twice: %s" % svg[-400:])

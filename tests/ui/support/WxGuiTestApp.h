@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -276,6 +277,34 @@ inline bool ReadScreenArea(const wxRect& area, wxImage& image)
     }
     closeDisplay(display);
     return read;
+}
+
+// Whether the screen shows the dotted focus mark of an owner-drawn colour
+// control over `control`: its left side, `inset` pixels inside the edge,
+// dark dots over a white line for a few rows from the top. The control
+// must show something else there when it is not focused: a colour, or
+// light or dark alone.
+inline bool ShowsFocusMark(wxWindow* control, int inset)
+{
+    FlushWindowPaints(wxGetTopLevelParent(control));
+    const wxPoint at = control->ClientToScreen(wxPoint(inset, inset + 2));
+    wxImage column;
+    if (!ReadScreenArea(wxRect(at.x, at.y, 1, 8), column))
+        return false;
+    bool black = false;
+    bool white = false;
+    for (int y = 0; y < column.GetHeight(); ++y) {
+        // The dots come out a little lighter than black where the toolkit
+        // smooths their ends.
+        const int r = column.GetRed(0, y), g = column.GetGreen(0, y), b = column.GetBlue(0, y);
+        if (std::max({r, g, b}) <= 64)
+            black = true;
+        else if (std::min({r, g, b}) >= 224)
+            white = true;
+        else
+            return false;
+    }
+    return black && white;
 }
 
 // Saves what the display server shows for the window's toplevel (menu bar,
