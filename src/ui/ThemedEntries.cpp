@@ -121,6 +121,7 @@ wxQvTextCtrl::wxQvTextCtrl(wxWindow* parent, wxWindowID id, const wxString& valu
         new wxTextCtrl(this, wxID_ANY, value, wxDefaultPosition, wxDefaultSize, style | wxBORDER_NONE, validator, name);
     FinishFrame(m_text, 2, 0, sw::FramedTextEntryColours(sw::FramedEntriesAreDark(*this)));
     m_text->Bind(wxEVT_TEXT, &wxQvTextCtrl::OnInnerText, this);
+    m_text->Bind(wxEVT_KILL_FOCUS, &wxQvTextCtrl::OnInnerKillFocus, this);
     Bind(wxEVT_SET_FOCUS, &wxQvTextCtrl::OnFocus, this);
 }
 
@@ -140,6 +141,18 @@ void wxQvTextCtrl::OnFocus(wxFocusEvent& event)
 {
     if (wxWindow::FindFocus() != m_text)
         m_text->SetFocus();
+    event.Skip();
+}
+
+void wxQvTextCtrl::OnInnerKillFocus(wxFocusEvent& event)
+{
+    // A field the focus left shows no selection, as the number fields do:
+    // its highlight would read as the place the keys still go.
+    long from = 0;
+    long to = 0;
+    m_text->GetSelection(&from, &to);
+    if (from != to)
+        m_text->SetSelection(to, to);
     event.Skip();
 }
 

@@ -80,6 +80,7 @@ public:
 private:
     void OnInnerText(wxCommandEvent& event);
     void OnFocus(wxFocusEvent& event);
+    void OnInnerKillFocus(wxFocusEvent& event);
 
     wxTextCtrl* m_text = nullptr;
 };

@@ -172,3 +172,30 @@ TEST(FramedEntries, ClickOnTheFramePutsTheCaretInTheField)
     dialog_input::ClickAt(text->ClientToScreen(wxPoint(text->GetSize().x / 2, 1)));
     EXPECT_EQ(wxWindow::FindFocus(), text->GetTextCtrl());
 }
+
+TEST(FramedEntries, TheTextFieldsSelectionGoesWithTheFocus)
+{
+    wxFrame frame(nullptr, wxID_ANY, "selection", wxPoint(40, 40), wxSize(300, 120));
+    auto* panel = new wxPanel(&frame);
+    auto* text = new wxQvTextCtrl(panel, wxID_ANY, "FF8800", wxDefaultPosition, wxSize(150, -1));
+    auto* other = new wxButton(panel, wxID_ANY, "Other");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(text, 0, wxALL, 5);
+    sizer->Add(other, 0, wxALL, 5);
+    panel->SetSizer(sizer);
+    frame.Show();
+    frame.Raise();
+    dialog_input::WaitShown(&frame);
+    text->SetFocusAndSelectAll();
+    dialog_input::Settle();
+    long from = 0;
+    long to = 0;
+    text->GetTextCtrl()->GetSelection(&from, &to);
+    ASSERT_LT(from, to) << "selected while focused";
+    other->SetFocus();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return wxWindow::FindFocus() == other; }));
+    dialog_input::Settle();
+    text->GetTextCtrl()->GetSelection(&from, &to);
+    EXPECT_EQ(from, to) << "no selection once the focus left";
+    EXPECT_EQ(text->GetValue(), "FF8800");
+}
