@@ -11,6 +11,7 @@
 
 #include "common/text/InterfaceLanguageTable.h"
 #include "platform/ProcessSpawn.h"
+#include "platform/ui/ButtonLabelText.h"
 #include "platform/ui/InterfaceDirection.h"
 
 namespace sw {
@@ -178,6 +179,9 @@ bool InitInterfaceLanguage(long& language, const wxString& folder)
         wxTranslations::Set(nullptr);
         return false;
     }
+    // The desktop's own buttons (stock OK and Cancel, the file chooser's)
+    // would otherwise read in the desktop's language.
+    swplatform::LabelStockItemsInInterfaceLanguage();
     // Arabic, Persian and Hebrew windows are laid out mirrored, whatever the
     // desktop's own language.
     const sw::InterfaceLanguage* row = InterfaceLanguageOfToolkit(ListedLanguage(language));
