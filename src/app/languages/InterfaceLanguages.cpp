@@ -149,6 +149,9 @@ bool InitInterfaceLanguage(long& language, const wxString& folder)
     // English, and every fall-back to it, reads left to right even on a
     // desktop whose own language does not.
     swplatform::SetInterfaceRightToLeft(false);
+    // The desktop's own buttons (stock OK and Cancel, the file chooser's)
+    // would otherwise read in the desktop's language, English included.
+    swplatform::LabelStockItemsInInterfaceLanguage();
     if (language == wxLANGUAGE_ENGLISH)
         return false;
     std::vector<wxString> names;
@@ -179,9 +182,6 @@ bool InitInterfaceLanguage(long& language, const wxString& folder)
         wxTranslations::Set(nullptr);
         return false;
     }
-    // The desktop's own buttons (stock OK and Cancel, the file chooser's)
-    // would otherwise read in the desktop's language.
-    swplatform::LabelStockItemsInInterfaceLanguage();
     // Arabic, Persian and Hebrew windows are laid out mirrored, whatever the
     // desktop's own language.
     const sw::InterfaceLanguage* row = InterfaceLanguageOfToolkit(ListedLanguage(language));

@@ -57,8 +57,10 @@ const struct {
 };
 
 // GTK's translation function for its own stock items; it returns a string
-// that lives as long as the process, as GTK expects.
-gchar* TranslateStockLabel(const gchar* label, gpointer domain)
+// that lives as long as the process, as GTK expects. An item the catalogues
+// do not translate reads in English, as the editor's own untranslated texts
+// do, rather than in the desktop's language.
+gchar* TranslateStockLabel(const gchar* label, gpointer)
 {
     for (const auto& item : kStockItemLabels) {
         if (std::strcmp(label, item.desktop) != 0)
@@ -69,29 +71,35 @@ gchar* TranslateStockLabel(const gchar* label, gpointer domain)
             break;
         return const_cast<gchar*>(g_intern_string(ToolkitMnemonics(translated).utf8_str()));
     }
-    return const_cast<gchar*>(g_dpgettext2(static_cast<const gchar*>(domain), "Stock label", label));
+    return const_cast<gchar*>(label);
+}
+
+// Whether `button` shows a stock item of the desktop.
+bool ButtonShowsStockItem(const wxAnyButton* button)
+{
+    GtkButton* widget = ButtonWidget(button);
+    if (!widget)
+        return false;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    const bool stock = gtk_button_get_use_stock(widget) != FALSE;
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    return stock;
 }
 
 }  // namespace
 
 void LabelStockItemsInInterfaceLanguage()
 {
+    // Without a display GTK cannot set its items up (a program that shows
+    // no window needs none).
+    if (!gdk_display_get_default())
+        return;
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    // The first look-up sets up GTK's own items and their translation,
+    // Listing the items sets up GTK's own items and their translation,
     // which would otherwise replace this one later.
-    GtkStockItem item;
-    gtk_stock_lookup("gtk-ok", &item);
-    gtk_stock_set_translate_func("gtk30", TranslateStockLabel, const_cast<char*>("gtk30"), nullptr);
+    g_slist_free_full(gtk_stock_list_ids(), g_free);
+    gtk_stock_set_translate_func("gtk30", TranslateStockLabel, nullptr, nullptr);
     G_GNUC_END_IGNORE_DEPRECATIONS
-}
-
-wxString StockItemLabel(const char* stockId)
-{
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    GtkStockItem item;
-    const bool found = gtk_stock_lookup(stockId, &item) != FALSE;
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    return found && item.label ? wxString::FromUTF8(item.label) : wxString();
 }
 
 void ShowOwnButtonLabel(wxAnyButton* button)
@@ -105,17 +113,6 @@ void ShowOwnButtonLabel(wxAnyButton* button)
     gtk_button_set_use_underline(widget, TRUE);
     gtk_button_set_label(widget, ToolkitMnemonics(button->GetLabel()).utf8_str());
     button->InvalidateBestSize();
-}
-
-bool ButtonShowsStockItem(const wxAnyButton* button)
-{
-    GtkButton* widget = ButtonWidget(button);
-    if (!widget)
-        return false;
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    const bool stock = gtk_button_get_use_stock(widget) != FALSE;
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    return stock;
 }
 
 }  // namespace swplatform

@@ -5,8 +5,6 @@
 // interface on an English desktop would read "_Cancel" there.
 #pragma once
 
-#include <wx/string.h>
-
 class wxAnyButton;
 
 namespace swplatform {
@@ -19,15 +17,8 @@ void ShowOwnButtonLabel(wxAnyButton* button);
 // Makes the desktop's stock items (the OK, Cancel, Yes, No, Apply, Close,
 // Open and Save of its buttons and of its own dialogs, such as the file
 // chooser's) read from the interface language's catalogues, with their
-// accelerators; an item those do not translate keeps the desktop's label.
-// Call it once the catalogues are loaded.
+// accelerators; an item they do not translate reads in English, whatever
+// the desktop's language. Items are looked up as they are shown.
 void LabelStockItemsInInterfaceLanguage();
-
-// The label the desktop's stock item `stockId` ("gtk-cancel") shows, with
-// "_" before its accelerator; empty for an unknown item.
-wxString StockItemLabel(const char* stockId);
-
-// Whether `button` shows a stock item of the desktop (tests read it).
-bool ButtonShowsStockItem(const wxAnyButton* button);
 
 }  // namespace swplatform
