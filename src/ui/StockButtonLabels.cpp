@@ -43,8 +43,8 @@ bool ReadsAsStockLabel(const StockButton& button, const wxString& label)
     const wxString english = wxString::FromUTF8(button.label);
     const wxString plain = wxString::FromUTF8(button.plain);
     const wxString bare = wxControl::RemoveMnemonics(label);
-    return label == english || bare == plain || bare.CmpNoCase(plain) == 0 || bare == wxGetTranslation(plain) ||
-           label == wxGetTranslation(english) || bare == wxControl::RemoveMnemonics(wxGetTranslation(english));
+    return bare.CmpNoCase(plain) == 0 || bare == wxGetTranslation(plain) ||
+           bare == wxControl::RemoveMnemonics(wxGetTranslation(english));
 }
 
 }  // namespace
