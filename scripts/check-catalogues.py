@@ -24,7 +24,7 @@ import sys
 
 # Texts that read the same in a language, by language ("*": every one).
 KEEP = {
-    "*": {"OK", "SVG", "px", "PNG", "ICO", "ICNS", "BMP", "JPEG", "GIF", "XAML", "WPF Geometry", "VueTS", "ReactTS",
+    "*": {"OK", "&OK", "SVG", "px", "PNG", "ICO", "ICNS", "BMP", "JPEG", "GIF", "XAML", "WPF Geometry", "VueTS", "ReactTS",
           "C++", "SwiftUI", "VectorDrawable", "VS Code", "Shapewright", "Quorvel Shapewright", "ID", "URL", "MCP",
           "CSS", "HTML", "RGB", "HSB", "HSL", "HEX", "%s", "%d", "%d%%", "%s: %s", "%zu", "%d px", "%s px", "x", "X",
           "Y", "Shift", "Ctrl", "Alt", "Tab", "Esc", "Enter", "Del", "%", "#", "{AppName}", "{ProductName}",

@@ -8,6 +8,7 @@
 #include "ide/ExtensionPackage.h"
 #include "ide/ui/DialogIdeIntegrations.h"
 #include "ide/ui/IntegrationDialogFrame.h"
+#include "ui/StockButtonLabels.h"
 
 namespace sw {
 
@@ -20,8 +21,8 @@ const wxString kThenVisualStudioSwitch = wxS("--then-install-visual-studio-exten
 // Visual Studio installation; here the command says so.
 void ShowVisualStudioUnavailable()
 {
-    wxMessageBox(_("The Visual Studio extension is not available on this platform."),
-                 _("Install Visual Studio Extension"), wxOK | wxICON_INFORMATION, nullptr);
+    MessageBoxInLanguage(_("The Visual Studio extension is not available on this platform."),
+                         _("Install Visual Studio Extension"), wxOK | wxICON_INFORMATION, nullptr);
 }
 
 // A build of the suite may come without the extension package beside the
@@ -62,8 +63,8 @@ void RunIdeSetup(std::vector<wxString> arguments)
     const bool valid = swide::ReadIdeInstallSwitches(arguments, &folder);
     if (valid && (!visualStudioSwitch || thenVisualStudio)) {
         if (VsCodePackageMissing())
-            wxMessageBox(wxGetTranslation(swide::kVSCodePackageNotIncludedText),
-                         _("Visual Studio Code Extension"), wxOK | wxICON_INFORMATION, nullptr);
+            MessageBoxInLanguage(wxGetTranslation(swide::kVSCodePackageNotIncludedText),
+                                 _("Visual Studio Code Extension"), wxOK | wxICON_INFORMATION, nullptr);
         else
             swide::RunIdeInstallDialog(folder);
         if (thenVisualStudio)
@@ -71,13 +72,15 @@ void RunIdeSetup(std::vector<wxString> arguments)
         return;
     }
     if (visualStudioSwitch || thenVisualStudio)
-        wxMessageBox(_("The extension setup request is invalid. Open Shapewright and use the extension installation "
-                       "command in the File menu."),
-                     _("Install Visual Studio Extension"), wxOK | wxICON_ERROR, nullptr);
+        MessageBoxInLanguage(
+            _("The extension setup request is invalid. Open Shapewright and use the extension installation "
+              "command in the File menu."),
+            _("Install Visual Studio Extension"), wxOK | wxICON_ERROR, nullptr);
     else
-        wxMessageBox(_("The Visual Studio Code setup request is invalid.\n\nInstall the extension from Shapewright "
-                       "using File > Install Visual Studio Code Extension..."),
-                     _("Visual Studio Code Extension"), wxOK | wxICON_ERROR, nullptr);
+        MessageBoxInLanguage(
+            _("The Visual Studio Code setup request is invalid.\n\nInstall the extension from Shapewright "
+              "using File > Install Visual Studio Code Extension..."),
+            _("Visual Studio Code Extension"), wxOK | wxICON_ERROR, nullptr);
 }
 
 void InstallCodeExtensionDialogOpener()

@@ -57,6 +57,7 @@
 #include "styles/ui/StylesPanel.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/writer/SvgNumericError.h"
+#include "ui/StockButtonLabels.h"
 
 namespace sw {
 
@@ -253,7 +254,7 @@ bool MyApp::OnInit()
         state.request = ParseCommandLine(words);
         state.request.filePath = AbsoluteArgumentPath(state.request.filePath, wxGetCwd());
         if (IsRejectedRequest(state.request)) {
-            wxMessageBox(wxGetTranslation(kSpriteEntryUsage), _("SVG Sprite"), wxOK | wxICON_ERROR, nullptr);
+            MessageBoxInLanguage(wxGetTranslation(kSpriteEntryUsage), _("SVG Sprite"), wxOK | wxICON_ERROR, nullptr);
             return false;
         }
         // Another editor that already shows the document comes forward and

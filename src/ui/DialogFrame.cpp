@@ -11,11 +11,12 @@
 
 #include <vector>
 
+#include "ui/InterfaceFonts.h"
 #include "ui/InterfaceState.h"
 #include "ui/InterfaceWindows.h"
+#include "ui/StockButtonLabels.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedEntries.h"
-#include "ui/InterfaceFonts.h"
 
 namespace sw {
 
@@ -175,6 +176,7 @@ void PadDialogButtonLabels(wxWindow* dialog)
 {
     if (!dialog)
         return;
+    LabelStockButtons(dialog);
     for (const int id : {wxID_OK, wxID_CANCEL}) {
         auto* button = dynamic_cast<wxButton*>(dialog->FindWindow(id));
         if (!button)

@@ -54,8 +54,9 @@ void HandleDialogFrameClose(wxDialog* dialog, wxCloseEvent& event);
 // Queues the end of the dialog with the button identifier as described above.
 void PostDialogFrameEnd(wxDialog* dialog, int buttonId);
 
-// Re-labels the dialog's OK and Cancel push buttons as two spaces, the
-// trimmed label and two spaces, so repeated calls do not widen them further.
+// Gives the dialog's stock buttons the interface language's labels, then
+// re-labels its OK and Cancel push buttons as two spaces, the trimmed label
+// and two spaces, so repeated calls do not widen them further.
 void PadDialogButtonLabels(wxWindow* dialog);
 // Turns the dialog's own horizontal separator lines into empty space of the
 // height their sizer borders gave them, pads the OK and Cancel labels and

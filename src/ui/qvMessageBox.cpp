@@ -12,14 +12,15 @@
 
 #include <algorithm>
 
-#include "ui/DialogFrame.h"
-#include "ui/InterfaceArtwork.h"
-#include "ui/InterfaceState.h"
-#include "ui/SvgBitmaps.h"
-#include "ui/DialogPlacement.h"
-#include "ui/LongPathPrefixes.h"
-#include "ui/InterfaceFonts.h"
 #include "svg/document/DocumentServices.h"
+#include "ui/DialogFrame.h"
+#include "ui/DialogPlacement.h"
+#include "ui/InterfaceArtwork.h"
+#include "ui/InterfaceFonts.h"
+#include "ui/InterfaceState.h"
+#include "ui/LongPathPrefixes.h"
+#include "ui/StockButtonLabels.h"
+#include "ui/SvgBitmaps.h"
 
 namespace sw {
 
@@ -185,24 +186,24 @@ qvMessageBoxDialog::qvMessageBoxDialog(wxWindow* parent, const wxString& message
         return button;
     };
     if (style & wxOK) {
-        focused = addButton(wxID_OK, _("Ok"));
+        focused = addButton(wxID_OK, sw::StockButtonLabel(wxID_OK));
         SetAffirmativeId(wxID_OK);
         SetEscapeId(wxID_OK);
     }
     if (style & wxYES) {
-        focused = addButton(wxID_YES, yesLabel.empty() ? _("Yes") : yesLabel);
+        focused = addButton(wxID_YES, yesLabel.empty() ? sw::StockButtonLabel(wxID_YES) : yesLabel);
         SetAffirmativeId(wxID_YES);
     }
     if (style & wxNO) {
-        addButton(wxID_NO, noLabel.empty() ? _("No") : noLabel);
+        addButton(wxID_NO, noLabel.empty() ? sw::StockButtonLabel(wxID_NO) : noLabel);
         SetEscapeId(wxID_NO);
     }
     if (style & wxCANCEL) {
-        addButton(wxID_CANCEL, cancelLabel.empty() ? _("Cancel") : cancelLabel);
+        addButton(wxID_CANCEL, cancelLabel.empty() ? sw::StockButtonLabel(wxID_CANCEL) : cancelLabel);
         SetEscapeId(wxID_CANCEL);
     }
     if (style & wxCLOSE) {
-        focused = addButton(wxID_CLOSE, _("Close"));
+        focused = addButton(wxID_CLOSE, sw::StockButtonLabel(wxID_CLOSE));
         SetAffirmativeId(wxID_CLOSE);
         SetEscapeId(wxID_CLOSE);
     }

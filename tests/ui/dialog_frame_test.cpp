@@ -168,13 +168,21 @@ TEST(DialogFrame, PaddingTrimsFirstSoItDoesNotGrow)
     auto* ok = new wxButton(&dialog, wxID_OK, wxS(" OK "));
     auto* cancel = new wxButton(&dialog, wxID_CANCEL, wxS("Cancel"));
     auto* other = new wxButton(&dialog, wxID_APPLY, wxS("Apply"));
+    // The stock labels take the interface language's text, with its
+    // accelerator; only OK and Cancel are padded.
     sw::PadDialogButtonLabels(&dialog);
-    EXPECT_EQ(ok->GetLabel(), wxS("  OK  "));
-    EXPECT_EQ(cancel->GetLabel(), wxS("  Cancel  "));
-    EXPECT_EQ(other->GetLabel(), wxS("Apply"));
+    EXPECT_EQ(ok->GetLabel(), wxS("  &OK  "));
+    EXPECT_EQ(cancel->GetLabel(), wxS("  &Cancel  "));
+    EXPECT_EQ(other->GetLabel(), wxS("&Apply"));
     sw::PadDialogButtonLabels(&dialog);
-    EXPECT_EQ(ok->GetLabel(), wxS("  OK  "));
+    EXPECT_EQ(ok->GetLabel(), wxS("  &OK  "));
     EXPECT_EQ(ok->GetMinSize(), ok->GetBestSize());
+
+    // A label the dialog gave its OK button is its own.
+    wxDialog named(nullptr, wxID_ANY, wxS("pad"));
+    auto* exportButton = new wxButton(&named, wxID_OK, wxS("Export"));
+    sw::PadDialogButtonLabels(&named);
+    EXPECT_EQ(exportButton->GetLabel(), wxS("  Export  "));
 
     // A window with the OK identifier that is not a push button stays.
     wxDialog textOnly(nullptr, wxID_ANY, wxS("pad"));
@@ -215,7 +223,7 @@ TEST(DialogFrame, SeparatorLinesBecomeTheSpaceTheirBordersHeld)
         EXPECT_EQ(spacer->GetSize().GetHeight(), c.gap);
         dialog.Layout();
         EXPECT_EQ(ok->GetPosition().y - (above->GetPosition().y + above->GetSize().GetHeight()), c.gap);
-        EXPECT_EQ(ok->GetLabel(), wxS("  OK  "));
+        EXPECT_EQ(ok->GetLabel(), wxS("  &OK  "));
         EXPECT_EQ(dialog.GetSize(), dialog.GetMinSize());
     }
 }

@@ -224,9 +224,9 @@ TEST(MessageBox, TitleAndLabels)
     qvMessageBoxDialog plain(nullptr, wxS("Text"), wxYES | wxNO | wxCANCEL | wxICON_QUESTION, wxString(), wxString(),
                              wxString(), wxString(), wxString(), wxString(), wxID_NONE);
     EXPECT_EQ(plain.GetTitle(), wxS("Quorvel Shapewright"));
-    EXPECT_EQ(ButtonOf(plain, wxID_YES)->GetLabel(), wxS("   Yes   "));
-    EXPECT_EQ(ButtonOf(plain, wxID_NO)->GetLabel(), wxS("   No   "));
-    EXPECT_EQ(ButtonOf(plain, wxID_CANCEL)->GetLabel(), wxS("   Cancel   "));
+    EXPECT_EQ(ButtonOf(plain, wxID_YES)->GetLabel(), wxS("   &Yes   "));
+    EXPECT_EQ(ButtonOf(plain, wxID_NO)->GetLabel(), wxS("   &No   "));
+    EXPECT_EQ(ButtonOf(plain, wxID_CANCEL)->GetLabel(), wxS("   &Cancel   "));
 
     qvMessageBoxDialog named(nullptr, wxS("Discard?"), wxYES | wxNO | wxOK | wxCLOSE | wxICON_QUESTION,
                              wxS("Repair SVG Source"), wxS("Own title"), wxS("Discard Changes"), wxS("Keep Editing"),
@@ -235,8 +235,8 @@ TEST(MessageBox, TitleAndLabels)
     EXPECT_EQ(named.GetHeadingText(), wxS("Repair SVG Source"));
     EXPECT_EQ(ButtonOf(named, wxID_YES)->GetLabel(), wxS("   Discard Changes   "));
     EXPECT_EQ(ButtonOf(named, wxID_NO)->GetLabel(), wxS("   Keep Editing   "));
-    EXPECT_EQ(ButtonOf(named, wxID_OK)->GetLabel(), wxS("   Ok   "));
-    EXPECT_EQ(ButtonOf(named, wxID_CLOSE)->GetLabel(), wxS("   Close   "));
+    EXPECT_EQ(ButtonOf(named, wxID_OK)->GetLabel(), wxS("   &OK   "));
+    EXPECT_EQ(ButtonOf(named, wxID_CLOSE)->GetLabel(), wxS("   &Close   "));
     EXPECT_EQ(ButtonOf(named, wxID_CANCEL), nullptr);
     // Buttons stand in the order OK, Yes, No, Close, from left to right.
     EXPECT_LT(ButtonOf(named, wxID_OK)->GetPosition().x, ButtonOf(named, wxID_YES)->GetPosition().x);
@@ -281,7 +281,7 @@ TEST(MessageBox, DocumentAndHostQuestionsKeepTheirMeaning)
     EXPECT_EQ(title, wxS("Quorvel Shapewright"));
     EXPECT_EQ(yes, wxS("   Save As...   "));
     EXPECT_EQ(no, wxS("   Replace Original   "));
-    EXPECT_EQ(cancel, wxS("   Cancel   "));
+    EXPECT_EQ(cancel, wxS("   &Cancel   "));
 }
 
 // The gap above the message, from the message's position in the window.

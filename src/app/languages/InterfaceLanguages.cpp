@@ -11,6 +11,7 @@
 
 #include "common/text/InterfaceLanguageTable.h"
 #include "platform/ProcessSpawn.h"
+#include "platform/ui/ButtonLabelText.h"
 #include "platform/ui/InterfaceDirection.h"
 
 namespace sw {
@@ -148,6 +149,9 @@ bool InitInterfaceLanguage(long& language, const wxString& folder)
     // English, and every fall-back to it, reads left to right even on a
     // desktop whose own language does not.
     swplatform::SetInterfaceRightToLeft(false);
+    // The desktop's own buttons (stock OK and Cancel, the file chooser's)
+    // would otherwise read in the desktop's language, English included.
+    swplatform::LabelStockItemsInInterfaceLanguage();
     if (language == wxLANGUAGE_ENGLISH)
         return false;
     std::vector<wxString> names;

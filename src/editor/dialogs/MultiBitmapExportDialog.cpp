@@ -195,7 +195,7 @@ bool qvDlgExportToBitmap::Create(wxWindow* parent, const wxString& title, const 
         return qvMessageBox(message, style, heading, wxString(), this);
     };
     tell = [this](const wxString& message, const wxString& caption, long style) {
-        return wxMessageBox(message, caption, style, this);
+        return sw::MessageBoxInLanguage(message, caption, style, this);
     };
     chooser = sw::ChooseColour;
 

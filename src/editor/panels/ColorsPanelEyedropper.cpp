@@ -14,6 +14,7 @@
 #include "editor/panels/SidePanelHost.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
+#include "ui/StockButtonLabels.h"
 #include "ui/SvgBitmaps.h"
 
 namespace sw {
@@ -42,7 +43,7 @@ ScreenColorSampleResult SampleScreen(wxWindow* owner, const wxCursor& cursor)
 
 void InformWithMessageBox(wxWindow* parent, const wxString& message, const wxString& caption)
 {
-    wxMessageBox(message, caption, wxOK | wxICON_INFORMATION, parent);
+    MessageBoxInLanguage(message, caption, wxOK | wxICON_INFORMATION, parent);
 }
 
 EyedropperServices& Services()
