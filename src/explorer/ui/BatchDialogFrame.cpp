@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/font.h>
 #include <wx/intl.h>
@@ -129,6 +130,14 @@ wxBoxSizer* AddExplorerBatchHeader(wxWindow* window, wxSizer* sizer, const Explo
     heading->SetFont(font);
     heading->SetForegroundColour(DialogTextColour());
     heading->Wrap(wrap);
+    // Until it is shown the toolkit measures the label in the dialog's own
+    // font, shorter than the heading's: a dialog fitted then comes out a few
+    // pixels short for each line of the heading, and squeezes its last row
+    // when it is shown. The heading asks for its lines' height in its font.
+    int height = 0;
+    for (const wxString& line : wxSplit(heading->GetLabelText(), '\n', '\0'))
+        height += heading->GetTextExtent(line.empty() ? wxString(wxS(" ")) : line).y;
+    heading->SetMinSize(wxSize(wrap, std::max(height, heading->GetBestSize().y)));
     column->Add(heading, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
 
     if (!subtitle.empty()) {
