@@ -373,9 +373,10 @@ function(sw_add_test_programs)
             ENVIRONMENT "SW_GUI_SCREEN=1280x720x24;GTEST_TOTAL_SHARDS=${menu_shards};GTEST_SHARD_INDEX=${shard}")
         endforeach()
         # The main window and the dialogs of most text in the language of
-        # the widest texts (measured by the test over the catalogues) and in
-        # Japanese, at 1280 x 720: one window group per entry.
-        foreach(language IN ITEMS widest ja)
+        # the widest texts (measured by the test over the catalogues), in
+        # Japanese and in Persian (written right to left, in joined
+        # letters), at 1280 x 720: one window group per entry.
+        foreach(language IN ITEMS widest ja fa)
           foreach(windows IN ITEMS MainWindowInBothWorkspaces EveryPreferencesPage ExportToBitmap ThreeBatchDialogs)
             add_test(NAME ${folder}/language-fit-1280x720/${language}/${windows} COMMAND bash
               "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager ${gui_options}

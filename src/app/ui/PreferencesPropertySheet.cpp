@@ -26,6 +26,7 @@
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/StockButtonLabels.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -429,7 +430,7 @@ wxWindow* PreferencesPropertySheet::BuildSvgCodePage(wxWindow* book)
     column->Add(m_strictSyntax, 0, wxLEFT | wxRIGHT, gap);
     auto* strictText = label(strictHelp);
     strictText->SetName(wxS("preferences.strictSvgSyntaxHelp"));
-    strictText->Wrap(ScaledForScreen(this, 460));
+    sw::WrapLabel(*strictText, ScaledForScreen(this, 460));
     column->Add(strictText, 0, wxLEFT | wxRIGHT | wxBOTTOM, gap);
 
     const wxString stylesHelp = _("Show a message after opening an icon with embedded styles, explaining where to "

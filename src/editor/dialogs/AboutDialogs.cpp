@@ -26,6 +26,7 @@
 #include "ui/InterfaceState.h"
 #include "ui/ProgramPath.h"
 #include "ui/SvgBitmaps.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -281,7 +282,7 @@ qvAboutDialog::qvAboutDialog(wxWindow* parent)
           "any part of it, without permission may result in civil and criminal penalties."));
     legal->SetFont(sw::CachedFont(legalFont, this, false, 10, 400));
     legal->SetForegroundColour(dark ? wxColour(210, 210, 210) : wxColour(20, 20, 20));
-    legal->Wrap(sw::ScaleForDpi(360));
+    sw::WrapLabel(*legal, sw::ScaleForDpi(360));
     right->Add(legal, 0, wxLEFT, 5);
     right->AddSpacer(sw::ScaleForDpi(6));
     auto* licence = new wxHyperlinkCtrl(this, wxID_ANY, _("User License Agreement"), sw::kLicenceAddress);

@@ -13,6 +13,7 @@
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedEntries.h"
 #include "ui/InterfaceFonts.h"
+#include "ui/WrappedLabel.h"
 #include "editor/dialogs/DialogRows.h"
 
 namespace sw {
@@ -30,7 +31,7 @@ wxStaticText* MakeBadgeText(wxWindow* parent, const char* text)
 {
     auto* label =
         new wxStaticText(parent, wxID_ANY, wxGetTranslation(text), wxDefaultPosition, wxSize(ScaleForDpi(430), -1));
-    label->Wrap(ScaleForDpi(420));
+    sw::WrapLabel(*label, ScaleForDpi(420));
     // Wrapping fits the window to the broken text; the column keeps the
     // full width.
     label->SetMinSize(wxSize(ScaleForDpi(430), -1));

@@ -9,6 +9,7 @@
 #include "ui/InterfacePalette.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/InterfaceFonts.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -36,7 +37,7 @@ wxBoxSizer* AddDialogHeader(wxDialog* dialog, wxString illustration, const wxStr
     font.SetNumericWeight(300);
     heading->SetFont(font);
     heading->SetForegroundColour(ThemeTextColour());
-    heading->Wrap(dialog->FromDIP(420));
+    sw::WrapLabel(*heading, dialog->FromDIP(420));
     column->Add(heading, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, margin);
     column->AddSpacer(dialog->FromDIP(12));
     return column;

@@ -10,6 +10,7 @@
 #include "ui/InterfacePalette.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedEntries.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -40,7 +41,7 @@ wxStaticText* MakeThemeLabel(wxWindow* parent, const wxString& text, int wrap)
     auto* label = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, wxS("staticText"));
     label->SetForegroundColour(ThemeTextColour());
     if (wrap > 0)
-        label->Wrap(wrap);
+        sw::WrapLabel(*label, wrap);
     return label;
 }
 

@@ -20,6 +20,7 @@
 #include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedEntries.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -108,7 +109,7 @@ NewSpriteDialog::NewSpriteDialog(wxWindow* parent, const wxString& name, const w
     wxBoxSizer* row = nullptr;
     wxBoxSizer* column = AddDialogHeader(this, *mode.illustration, mode.prefix, row);
     wxStaticText* introduction = MakeThemeLabel(this, mode.introduction);
-    introduction->Wrap(ScaleForDpi(420));
+    sw::WrapLabel(*introduction, ScaleForDpi(420));
     column->Add(introduction, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, margin);
 
     auto* grid = new wxFlexGridSizer(2, gap, gap);
@@ -158,7 +159,7 @@ NewSpriteDialog::NewSpriteDialog(wxWindow* parent, const wxString& name, const w
 
     column->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT, margin);
     wxStaticText* note = MakeThemeLabel(this, mode.closingNote);
-    note->Wrap(ScaleForDpi(420));
+    sw::WrapLabel(*note, ScaleForDpi(420));
     column->Add(note, 0, wxEXPAND | wxALL, margin);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);

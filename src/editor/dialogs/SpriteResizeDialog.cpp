@@ -16,6 +16,7 @@
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedSpinField.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -51,7 +52,7 @@ SpriteResizeDialog::SpriteResizeDialog(wxWindow* parent, const wxString& title, 
                           "needed; unsupported transforms are rejected without changes.")
                       : _("Change this icon's canvas extent without scaling its artwork. Artwork outside "
                           "the new canvas may be cropped."));
-    introduction->Wrap(ScaleForDpi(430));
+    sw::WrapLabel(*introduction, ScaleForDpi(430));
     main->Add(introduction, 0, wxEXPAND | wxALL, margin);
 
     auto* grid = new wxFlexGridSizer(2, gap, gap);

@@ -16,6 +16,7 @@
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -130,7 +131,7 @@ SvgDocumentPropertiesDialog::SvgDocumentPropertiesDialog(wxWindow* parent, int c
         this, wxID_ANY, _("Uncheck to set an output size. Unchanged dimensions keep their original values and units."),
         wxDefaultPosition, wxDefaultSize, 0, wxS("staticText"));
     hint->SetName(wxS("svg.properties.size.hint"));
-    hint->Wrap(ScaleForDpi(330));
+    sw::WrapLabel(*hint, ScaleForDpi(330));
     hint->SetForegroundColour(EffectiveAppearance() == kAppearanceDark ? wxColour(170, 170, 170)
                                                                        : wxColour(80, 80, 80));
     main->Add(hint, 0, wxEXPAND | wxLEFT | wxRIGHT, side);

@@ -222,6 +222,9 @@ ColorPalettesPane::ColorPalettesPane(wxWindow* parent, std::shared_ptr<SidePanel
     m_tabBar->SetSizer(tabs);
     m_tabBar->SetMinSize(wxSize(-1, ScaleForDpi(24)));
     sizer->Add(m_tabBar, 0, wxEXPAND);
+    // The pane is never narrower than its three tabs: a language whose
+    // names for them are long widens the column rather than cutting one.
+    SetMinSize(wxSize(m_tabBar->GetBestSize().x, -1));
 
     m_book = new wxSimplebook(this, wxID_ANY);
     m_palettes = new ColorPalettesPanel(m_book, host);

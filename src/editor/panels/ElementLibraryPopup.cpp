@@ -25,6 +25,7 @@
 #include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedIndicators.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -74,7 +75,7 @@ void AddPaletteMessage(wxWindow* page, wxSizer* sizer, const wxString& text, con
     auto* label = new wxStaticText(page, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, wxS("staticText"));
     if (font.IsOk())
         label->SetFont(font);
-    label->Wrap(std::max(1, page->GetClientSize().x - ScaleForDpi(28)));
+    sw::WrapLabel(*label, std::max(1, page->GetClientSize().x - ScaleForDpi(28)));
     label->SetBackgroundColour(ThemePanelBackgroundColour());
     label->SetForegroundColour(ThemeTextColour());
     sizer->Add(label, 0, wxALL, ScaleForDpi(14));
@@ -702,7 +703,7 @@ void InsertVectorElementPalette::UpdateFooterWrap()
         return;
     m_footerWrap = width;
     m_footer->SetLabel(_("Shift-click inserts without closing the palette."));
-    m_footer->Wrap(width);
+    sw::WrapLabel(*m_footer, width);
 }
 
 void InsertVectorElementPalette::OnTileClicked(const SwPredefinedElement& element, bool shift)

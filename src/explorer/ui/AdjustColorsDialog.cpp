@@ -14,6 +14,7 @@
 #include "platform/ui/AccessibleWindow.h"
 #include "ui/DialogFrame.h"
 #include "ui/ThemedItemControls.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -209,7 +210,7 @@ void IconExplorerAdjustColorsDialog::ShowAdjustment(int adjustment, std::pair<lo
     m_configuring = true;
     const bool known = adjustment >= 0 && adjustment < kAdjustmentCount;
     m_helpText->SetLabel(known ? wxGetTranslation(kAdjustmentRows[adjustment].help) : wxString());
-    m_helpText->Wrap(FromDIP(kAdjustWrapDip));
+    WrapLabel(*m_helpText, FromDIP(kAdjustWrapDip));
     const bool rows = known && adjustment <= kLevelsAdjustment;
     for (std::size_t i = 0; i < 2; ++i) {
         m_labels[i]->Show(rows);
@@ -270,7 +271,7 @@ void IconExplorerAdjustColorsDialog::ShowStatus(const wxString& message, wxWindo
     m_statusMessage = message;
     m_statusText->SetLabel(message);
     if (!message.empty())
-        m_statusText->Wrap(FromDIP(kAdjustWrapDip));
+        WrapLabel(*m_statusText, FromDIP(kAdjustWrapDip));
     if (changed || m_configuring)
         Refit();
     if (focus)

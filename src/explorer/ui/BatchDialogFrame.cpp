@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/font.h>
 #include <wx/intl.h>
@@ -13,6 +14,7 @@
 #include "ui/DialogFrame.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ToolkitTheme.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -46,7 +48,7 @@ wxStaticText* AddFrameText(wxWindow* window, wxSizer* sizer, const ExplorerDialo
                                    wxS("staticText"));
     label->SetForegroundColour(DialogTextColour());
     if (wrap)
-        label->Wrap(width);
+        WrapLabel(*label, width);
     sizer->Add(label, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
     return label;
 }
@@ -128,7 +130,15 @@ wxBoxSizer* AddExplorerBatchHeader(wxWindow* window, wxSizer* sizer, const Explo
     font.SetNumericWeight(300);
     heading->SetFont(font);
     heading->SetForegroundColour(DialogTextColour());
-    heading->Wrap(wrap);
+    WrapLabel(*heading, wrap);
+    // Until it is shown the toolkit measures the label in the dialog's own
+    // font, shorter than the heading's: a dialog fitted then comes out a few
+    // pixels short for each line of the heading, and squeezes its last row
+    // when it is shown. The heading asks for its lines' height in its font.
+    int height = 0;
+    for (const wxString& line : wxSplit(heading->GetLabelText(), '\n', '\0'))
+        height += heading->GetTextExtent(line.empty() ? wxString(wxS(" ")) : line).y;
+    heading->SetMinSize(wxSize(wrap, std::max(height, heading->GetBestSize().y)));
     column->Add(heading, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
 
     if (!subtitle.empty()) {
@@ -136,7 +146,7 @@ wxBoxSizer* AddExplorerBatchHeader(wxWindow* window, wxSizer* sizer, const Explo
         auto* line = new wxStaticText(window, wxID_ANY, subtitle, wxDefaultPosition, wxSize(wrap, -1), 0,
                                       wxS("staticText"));
         line->SetForegroundColour(DialogTextColour());
-        line->Wrap(wrap);
+        WrapLabel(*line, wrap);
         column->Add(line, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
     }
     return column;
@@ -166,7 +176,7 @@ void ShowExplorerDialogMessage(wxDialog* dialog, wxStaticText* text, const wxStr
 {
     text->SetLabel(message);
     if (!message.empty())
-        text->Wrap(dialog->FromDIP(wrapDip));
+        WrapLabel(*text, dialog->FromDIP(wrapDip));
     dialog->SetMinSize(wxDefaultSize);
     dialog->Fit();
     dialog->SetMinSize(dialog->GetSize());
@@ -191,7 +201,7 @@ wxStaticText* AddExplorerBatchReadyHeading(wxWindow* window, wxSizer* sizer, con
     }
     font.SetWeight(wxFONTWEIGHT_BOLD);
     heading->SetFont(font);
-    heading->Wrap(width);
+    WrapLabel(*heading, width);
     heading->SetForegroundColour(DialogTextColour());
     sizer->Add(heading, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
     sizer->AddSpacer(spacing.sectionGap);
@@ -212,7 +222,7 @@ wxStaticText* AddExplorerBatchWarningRow(wxWindow* window, wxSizer* sizer, const
         new wxStaticText(window, wxID_ANY, message, wxDefaultPosition, wxSize(width, -1), 0, wxS("staticText"));
     text->SetFont(text->GetFont().Bold());
     text->SetForegroundColour(DialogTextColour());
-    text->Wrap(width);
+    WrapLabel(*text, width);
     row->Add(text, 1, wxEXPAND);
     return text;
 }

@@ -18,6 +18,7 @@
 #include "ui/DialogFrame.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/qvPathTextCtrl.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -74,7 +75,7 @@ bool ShowBatchOptionsMessage(wxScrolledWindow* panel, wxStaticText* errorText, w
 {
     errorText->SetLabel(message);
     if (!message.empty())
-        errorText->Wrap(panel->GetParent()->FromDIP(wrapDip));
+        WrapLabel(*errorText, panel->GetParent()->FromDIP(wrapDip));
     if (previewButton)
         previewButton->Enable(message.empty());
     panel->Layout();

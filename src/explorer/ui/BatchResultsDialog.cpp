@@ -10,6 +10,7 @@
 #include "explorer/ui/BatchOutcomeTexts.h"
 #include "ui/DialogFrame.h"
 #include "ui/LongPathPrefixes.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -25,7 +26,7 @@ ExplorerBatchResultsDialog::ExplorerBatchResultsDialog(wxWindow* parent, const w
     auto* text = new wxStaticText(this, wxID_ANY, StripLongPathPrefixes(message), wxDefaultPosition, wxDefaultSize,
                                   0, wxS("staticText"));
     text->SetForegroundColour(DialogTextColour());
-    text->Wrap(FromDIP(560));
+    WrapLabel(*text, FromDIP(560));
     sizer->Add(text, 0, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(20));
     sizer->AddSpacer(FromDIP(20));
     m_details = new wxTextCtrl(this, wxID_ANY, BuildExplorerBatchResultsDetails(result), wxDefaultPosition,

@@ -27,6 +27,7 @@
 #include "ui/DialogFrame.h"
 #include "ui/LongPathPrefixes.h"
 #include "ui/SvgBitmaps.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -93,7 +94,7 @@ public:
         label->SetForegroundColour(DialogTextColour());
         if (emphasised)
             label->SetFont(label->GetFont().Bold());
-        label->Wrap(width);
+        WrapLabel(*label, width);
         m_sizer->Add(label, 0, wxEXPAND | wxLEFT | wxRIGHT, m_spacing.sideMargin);
         return label;
     }

@@ -20,6 +20,7 @@
 #include "explorer/ui/BatchOutcomeTexts.h"
 #include "ui/DialogFrame.h"
 #include "ui/LongPathPrefixes.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -124,7 +125,7 @@ IconExplorerExportConfirmationDialog::IconExplorerExportConfirmationDialog(wxWin
     auto* note = MakeExplorerDialogLabel(
         this, _("Source SVGs remain unchanged. Created bitmap files are not part of Editor Undo.\nIf bitmap creation "
                 "fails, existing outputs are restored where possible; any recovery files will be reported."));
-    note->Wrap(FromDIP(kConfirmWrapDip));
+    WrapLabel(*note, FromDIP(kConfirmWrapDip));
     sizer->Add(note, 0, wxLEFT | wxRIGHT, spacing.sideMargin);
     AddExplorerDialogActionRow(this, sizer, spacing, _("Make Bitmap Icons"), true);
 

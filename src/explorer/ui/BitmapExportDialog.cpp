@@ -19,6 +19,7 @@
 #include "explorer/ui/BatchDialogFrame.h"
 #include "ui/DialogFrame.h"
 #include "ui/qvPathTextCtrl.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -187,7 +188,7 @@ void IconExplorerExportDialog::EnableSizeFields()
 bool IconExplorerExportDialog::ShowFieldError(wxStaticText* label, wxWindow* control, const wxString& message)
 {
     label->SetLabel(message);
-    label->Wrap(std::max(FromDIP(kExportErrorWrapDip), control->GetSize().GetWidth()));
+    WrapLabel(*label, std::max(FromDIP(kExportErrorWrapDip), control->GetSize().GetWidth()));
     SetMinSize(wxDefaultSize);
     Fit();
     SetMinSize(GetSize());

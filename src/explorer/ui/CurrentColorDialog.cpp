@@ -14,6 +14,7 @@
 #include "explorer/ui/BatchDialogFrame.h"
 #include "ui/DialogFrame.h"
 #include "ui/ThemedItemControls.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -30,7 +31,7 @@ std::uint32_t CurrentColorRgbKey(const wxColour& colour)
 wxStaticText* MakeWrappedCurrentColorLabel(wxWindow* parent, const wxString& text)
 {
     wxStaticText* label = MakeExplorerDialogLabel(parent, text);
-    label->Wrap(parent->FromDIP(kCurrentColorWrapDip));
+    WrapLabel(*label, parent->FromDIP(kCurrentColorWrapDip));
     return label;
 }
 
@@ -207,7 +208,7 @@ void IconExplorerCurrentColorDialog::UpdateState()
     m_shownStatus = one && m_rememberedSource && !selected ? CurrentColorMissingSourceText() : m_statusMessage;
     m_statusText->SetLabel(m_shownStatus);
     if (!m_shownStatus.empty())
-        m_statusText->Wrap(FromDIP(kCurrentColorWrapDip));
+        WrapLabel(*m_statusText, FromDIP(kCurrentColorWrapDip));
     m_statusText->Show(!m_shownStatus.empty());
     if (GetSizer()) {
         Fit();

@@ -20,6 +20,7 @@
 #include "ui/LongPathPrefixes.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/qvMessageBox.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -206,7 +207,7 @@ FavoritesManager::FavoritesManager(wxWindow* parent, const IconExplorerFavorites
     const auto wrap = [this] {
         m_description->SetLabel(_("Open or rename your shortcuts. Removing a favorite does not delete its folder or "
                                   "files. Accepted changes are saved immediately."));
-        m_description->Wrap(std::max(1, GetClientSize().x - FromDIP(24)));
+        WrapLabel(*m_description, std::max(1, GetClientSize().x - FromDIP(24)));
         Layout();
     };
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {

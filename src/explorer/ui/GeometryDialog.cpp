@@ -15,6 +15,7 @@
 #include "ui/DialogFrame.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/qvPathTextCtrl.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -28,7 +29,7 @@ constexpr int kGeometryHeaderWrapDip = 520;
 wxStaticText* MakeGeometryPanelLabel(wxWindow* dialog, wxWindow* panel, const wxString& text)
 {
     wxStaticText* label = MakeExplorerDialogLabel(panel, text);
-    label->Wrap(dialog->FromDIP(kGeometryWrapDip));
+    WrapLabel(*label, dialog->FromDIP(kGeometryWrapDip));
     return label;
 }
 

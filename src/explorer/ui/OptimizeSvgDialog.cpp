@@ -11,6 +11,7 @@
 
 #include "explorer/ui/BatchDialogFrame.h"
 #include "ui/DialogFrame.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -76,7 +77,7 @@ IconExplorerOptimizeSvgDialog::IconExplorerOptimizeSvgDialog(wxWindow* parent, c
     m_warningText = MakeExplorerDialogLabel(this, _("Rounding can change the shape or appearance of an icon. Inspect "
                                                     "the before/after preview before continuing."));
     m_warningText->SetFont(m_warningText->GetFont().Bold());
-    m_warningText->Wrap(FromDIP(kOptimizeWrapDip));
+    WrapLabel(*m_warningText, FromDIP(kOptimizeWrapDip));
     add(m_warningText, spacing.innerGap);
     m_errorText = MakeExplorerDialogLabel(this, wxString());
     m_errorText->SetName(wxS("Optimize validation message"));

@@ -23,6 +23,7 @@
 #include "ui/DialogFrame.h"
 #include "ui/LongPathPrefixes.h"
 #include "ui/ThemedItemControls.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -217,7 +218,7 @@ IconExplorerMakeVersionsConfirmationDialog::IconExplorerMakeVersionsConfirmation
                    "reported."),
         wxDefaultPosition, wxDefaultSize, 0, wxS("staticText"));
     note->SetForegroundColour(DialogTextColour());
-    note->Wrap(FromDIP(kConfirmTextDip));
+    WrapLabel(*note, FromDIP(kConfirmTextDip));
     sizer->Add(note, 0, wxTOP | wxLEFT | wxRIGHT, spacing.sideMargin);
     m_confirm = AddExplorerDialogActionRow(this, sizer, spacing, copies ? _("Create Copies") : _("Make Icon Versions"),
                                            true);
@@ -247,7 +248,7 @@ wxStaticText* IconExplorerMakeVersionsConfirmationDialog::AddText(const wxString
 {
     auto* label = new wxStaticText(m_panel, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, wxS("staticText"));
     label->SetForegroundColour(DialogTextColour());
-    label->Wrap(FromDIP(kConfirmTextDip));
+    WrapLabel(*label, FromDIP(kConfirmTextDip));
     m_column->Add(label, 0, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(20));
     return label;
 }
@@ -351,7 +352,7 @@ IconExplorerOverlayConfirmationDialog::IconExplorerOverlayConfirmationDialog(wxW
     closing->SetLabel(_("Source base and overlay SVGs remain unchanged. Created SVG copies are not part of Editor "
                         "Undo.\nIf copy creation fails, existing outputs are restored where possible; any recovery "
                         "files will be reported."));
-    closing->Wrap(FromDIP(kConfirmTextDip));
+    WrapLabel(*closing, FromDIP(kConfirmTextDip));
     m_column->AddSpacer(spacing.sectionGap);
     m_panel->SetSizer(m_column);
 
@@ -387,7 +388,7 @@ wxStaticText* IconExplorerOverlayConfirmationDialog::AddText(const wxString& tex
 {
     auto* label = new wxStaticText(m_panel, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, wxS("staticText"));
     label->SetForegroundColour(DialogTextColour());
-    label->Wrap(FromDIP(kConfirmTextDip));
+    WrapLabel(*label, FromDIP(kConfirmTextDip));
     m_column->Add(label, 0, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(20));
     return label;
 }
@@ -423,7 +424,7 @@ void IconExplorerOverlayConfirmationDialog::ShowSelectedOutput()
     m_note->SetLabel(ok ? wxString()
                         : _("The representative preview could not be created. Cancel and prepare a new plan.") +
                               wxS("\n") + StripLongPathPrefixes(FromUtf8Marked(message)));
-    m_note->Wrap(FromDIP(kConfirmTextDip));
+    WrapLabel(*m_note, FromDIP(kConfirmTextDip));
     m_confirm->Enable(ok);
     m_panel->Layout();
     m_panel->FitInside();

@@ -28,6 +28,7 @@
 #include "ui/LongPathPrefixes.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/qvPathTextCtrl.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -205,7 +206,7 @@ IconExplorerOverlayDialog::IconExplorerOverlayDialog(wxWindow* parent, const wxS
     auto* hint = MakeOverlayLabel(m_panel, _("Fit the overlay proportionally inside this percentage of the shorter "
                                              "canvas side. Bounds include supported strokes and may leave extra "
                                              "space."));
-    hint->Wrap(FromDIP(kOverlayWrapDip));
+    WrapLabel(*hint, FromDIP(kOverlayWrapDip));
     add(hint, spacing.innerGap);
     m_cutout = MakeOverlayCheck(m_panel, _("Make badge &cutout"), wxS("Make badge cutout"));
     m_cutout->SetValue(options.cutout);
@@ -356,7 +357,7 @@ void IconExplorerOverlayDialog::ShowSelectedOverlay()
     }
     m_preview->SetBitmap(MakeCheckerboardPreview(this, png, kOverlayPreviewDip));
     m_previewNote->SetLabel(note);
-    m_previewNote->Wrap(FromDIP(400));
+    WrapLabel(*m_previewNote, FromDIP(400));
     Validate();
 }
 
@@ -382,7 +383,7 @@ bool IconExplorerOverlayDialog::Validate()
                 break;
             }
     m_error->SetLabel(message);
-    m_error->Wrap(FromDIP(kOverlayWrapDip));
+    WrapLabel(*m_error, FromDIP(kOverlayWrapDip));
     m_ok->Enable(message.empty());
     m_panel->Layout();
     m_panel->FitInside();

@@ -13,6 +13,7 @@
 #include "ui/DialogFrame.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/qvPathTextCtrl.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -27,7 +28,7 @@ constexpr int kPaintPresetStep = 45;
 wxStaticText* MakePaintPanelLabel(wxWindow* dialog, wxWindow* panel, const wxString& text)
 {
     wxStaticText* label = MakeExplorerDialogLabel(panel, text);
-    label->Wrap(dialog->FromDIP(kPaintWrapDip));
+    WrapLabel(*label, dialog->FromDIP(kPaintWrapDip));
     return label;
 }
 

@@ -11,6 +11,7 @@
 #include "explorer/ui/BatchDialogFrame.h"
 #include "ui/DialogFrame.h"
 #include "ui/ThemedItemControls.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -64,7 +65,7 @@ IconExplorerReplaceColorsDialog::IconExplorerReplaceColorsDialog(wxWindow* paren
     wxStaticText* note = MakeExplorerDialogLabel(
         this, _("Gradients are unchanged. currentColor is replaced only when selected explicitly; transparency is "
                 "preserved."));
-    note->Wrap(FromDIP(kReplaceColorsWrapDip));
+    WrapLabel(*note, FromDIP(kReplaceColorsWrapDip));
     column->Add(note, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing.sideMargin);
 
     auto* statusBox = new wxBoxSizer(wxVERTICAL);
@@ -169,7 +170,7 @@ void IconExplorerReplaceColorsDialog::SetStatus(const wxString& message)
     m_statusMessage = message;
     m_statusText->SetLabel(message);
     if (!message.empty())
-        m_statusText->Wrap(FromDIP(kReplaceColorsWrapDip));
+        WrapLabel(*m_statusText, FromDIP(kReplaceColorsWrapDip));
     m_statusText->Show(!message.empty());
 }
 

@@ -25,6 +25,7 @@
 #include "ui/InterfaceArtwork.h"
 #include "ui/InterfaceState.h"
 #include "ui/ThemedItemControls.h"
+#include "ui/WrappedLabel.h"
 
 namespace swide {
 
@@ -322,7 +323,7 @@ void DialogIdeIntegrations::Impl::Relayout()
     const int width = std::max(dialog.FromDIP(120), body->GetClientSize().GetWidth() - dialog.FromDIP(18));
     for (auto& [label, full] : wrappedLabels) {
         label->SetLabel(full);
-        label->Wrap(width);
+        sw::WrapLabel(*label, width);
     }
     detailsPanel->Layout();
     body->Layout();

@@ -18,6 +18,7 @@
 #include "sprites/session/SpriteSession.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -50,7 +51,7 @@ wxStaticText* AddParagraph(wxDialog* dialog, wxBoxSizer* column, const wxString&
 {
     auto* paragraph = new wxStaticText(dialog, wxID_ANY, text);
     paragraph->SetForegroundColour(wxColour(90, 90, 90));
-    paragraph->Wrap(dialog->FromDIP(420));
+    sw::WrapLabel(*paragraph, dialog->FromDIP(420));
     column->Add(paragraph, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, dialog->FromDIP(18));
     return paragraph;
 }

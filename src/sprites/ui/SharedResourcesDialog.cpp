@@ -18,6 +18,7 @@
 
 #include "svg/document/DocumentServices.h"
 #include "ui/ColourTextButton.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -129,7 +130,7 @@ SharedResourcesDialog::SharedResourcesDialog(wxWindow* parent, std::vector<swspr
                        "only the active icon.")
                    : _("Edit a shared gradient to update the icons that use it. Ordinary canvas edits affect only the "
                        "active icon."));
-    intro->Wrap(wrap);
+    sw::WrapLabel(*intro, wrap);
     sizer->Add(intro, 0, wxALL | wxEXPAND, margin);
     m_choice = new wxChoice(this, wxID_ANY);
     m_choice->SetName(withStyles ? _("Shared resource") : _("Shared gradient"));
@@ -144,7 +145,7 @@ SharedResourcesDialog::SharedResourcesDialog(wxWindow* parent, std::vector<swspr
     m_styleHint = new wxStaticText(this, wxID_ANY,
                                    _("Leave a value empty to remove that property from the shared style. Other "
                                      "properties keep their current values."));
-    m_styleHint->Wrap(wrap);
+    sw::WrapLabel(*m_styleHint, wrap);
     sizer->Add(m_styleHint, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND | (withStyles ? wxRESERVE_SPACE_EVEN_IF_HIDDEN : 0),
                margin);
     m_panel = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(540, 150)), wxVSCROLL);
@@ -205,7 +206,7 @@ void SharedResourcesDialog::ShowUsers(const std::vector<std::size_t>& users, boo
     if (!editable && !reason.empty())
         text += "\n" + reason;
     m_users->SetLabel(text);
-    m_users->Wrap(FromDIP(540));
+    sw::WrapLabel(*m_users, FromDIP(540));
 }
 
 void SharedResourcesDialog::RebuildEditors()
@@ -307,7 +308,7 @@ void SharedResourcesDialog::RebuildEditors()
         }
         if (!fits) {
             m_users->SetLabel(_("This shared style must be edited in the SVG source."));
-            m_users->Wrap(FromDIP(540));
+            sw::WrapLabel(*m_users, FromDIP(540));
         }
         m_apply->Enable(enabled);
     }

@@ -20,6 +20,7 @@
 #include "svg/document/DocumentServices.h"
 #include "ui/ColourTextButton.h"
 #include "ui/SvgBitmaps.h"
+#include "ui/WrappedLabel.h"
 
 namespace sw {
 
@@ -91,12 +92,12 @@ SpriteExportDialog::SpriteExportDialog(wxWindow* parent, const wxString& current
     font.SetPixelSize(wxSize(0, 22));
     font.SetNumericWeight(300);
     heading->SetFont(font);
-    heading->Wrap(FromDIP(540));
+    sw::WrapLabel(*heading, FromDIP(540));
     column->Add(heading, 0, wxBOTTOM, gap);
     auto* intro = new wxStaticText(this, wxID_ANY,
                                    _("Export separate files from this sprite. Exporting does not save or change the "
                                      "sprite."));
-    intro->Wrap(FromDIP(540));
+    sw::WrapLabel(*intro, FromDIP(540));
     column->Add(intro, 0, wxBOTTOM, gap);
 
     auto* grid = new wxFlexGridSizer(2, gap, gap);
@@ -140,7 +141,7 @@ SpriteExportDialog::SpriteExportDialog(wxWindow* parent, const wxString& current
     m_sizesHelp = new wxStaticText(this, wxID_ANY,
                                    _("Separate sizes with commas, for example 24,32,48,64. Use up to 32 different "
                                      "sizes from 1 to 2048 px."));
-    m_sizesHelp->Wrap(FromDIP(420));
+    sw::WrapLabel(*m_sizesHelp, FromDIP(420));
     grid->Add(m_sizesHelp);
 
     m_colourLabel = new wxStaticText(this, wxID_ANY, _("currentColor fallback:"));
@@ -151,13 +152,13 @@ SpriteExportDialog::SpriteExportDialog(wxWindow* parent, const wxString& current
     grid->AddSpacer(0);
     m_colourHelp =
         new wxStaticText(this, wxID_ANY, _("Used only where the SVG uses currentColor. PNG backgrounds remain transparent."));
-    m_colourHelp->Wrap(FromDIP(420));
+    sw::WrapLabel(*m_colourHelp, FromDIP(420));
     grid->Add(m_colourHelp);
     column->Add(grid, 0, wxEXPAND | wxBOTTOM, gap);
 
     auto* note =
         new wxStaticText(this, wxID_ANY, _("Filenames are based on the icons' SVG IDs. PNG filenames include the size."));
-    note->Wrap(FromDIP(540));
+    sw::WrapLabel(*note, FromDIP(540));
     column->Add(note, 0, wxBOTTOM, gap);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -244,7 +245,7 @@ bool ConfirmSpriteExportReplacement(wxWindow* parent, const std::vector<wxString
                0, wxLEFT | wxRIGHT | wxTOP, margin);
     auto* note = new wxStaticText(&dialog, wxID_ANY,
                                   _("Only the files listed below will be replaced with the exported copies."));
-    note->Wrap(dialog.FromDIP(580));
+    sw::WrapLabel(*note, dialog.FromDIP(580));
     sizer->Add(note, 0, wxALL, margin);
     auto* list = new wxListBox(&dialog, wxID_ANY, wxDefaultPosition, dialog.FromDIP(wxSize(580, 200)), 0, nullptr,
                                wxLB_SINGLE | wxLB_HSCROLL);

@@ -19,6 +19,7 @@
 #include "ui/InterfacePalette.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/DialogPlacement.h"
+#include "ui/WrappedLabel.h"
 
 namespace swstylesui {
 
@@ -330,14 +331,14 @@ void CreateIconStylesDialog::Impl::WrapTexts()
     const int width = std::max(dialog.FromDIP(80), body->GetClientSize().x - dialog.FromDIP(12));
     for (wxStaticText* text : {title, description, summary}) {
         text->SetLabel(ReviewUnbroken(text->GetLabel()));
-        text->Wrap(width);
+        sw::WrapLabel(*text, width);
     }
     if (notesLabel) {
         notesLabel->SetLabel(_("Review notes:"));
-        notesLabel->Wrap(width);
+        sw::WrapLabel(*notesLabel, width);
     }
     validation->SetLabel(ReviewUnbroken(validationText));
-    validation->Wrap(width);
+    sw::WrapLabel(*validation, width);
 }
 
 void CreateIconStylesDialog::Impl::FitColumns()

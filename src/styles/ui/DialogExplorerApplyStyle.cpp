@@ -29,6 +29,7 @@
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/qvPathTextCtrl.h"
+#include "ui/WrappedLabel.h"
 
 namespace swstylesui {
 
@@ -341,7 +342,7 @@ wxStaticText* DialogExplorerApplyStyle::Impl::CreateLabel(wxWindow* parent, cons
 {
     auto* label = new wxStaticText(parent, wxID_ANY, text);
     label->SetForegroundColour(sw::DialogTextColour());
-    label->Wrap(wrap);
+    sw::WrapLabel(*label, wrap);
     return label;
 }
 
@@ -519,7 +520,7 @@ bool DialogExplorerApplyStyle::Impl::Validate()
             text = _("The suffix must be a valid filename fragment, not a path.");
     }
     message->SetLabel(sw::StripLongPathPrefixes(text.empty() ? status : text));
-    message->Wrap(wrap);
+    sw::WrapLabel(*message, wrap);
     preview->Enable(text.empty());
     content->Layout();
     content->FitInside();
@@ -588,7 +589,7 @@ void DialogExplorerApplyStyle::Impl::ReportPreferenceResult(bool ok)
         return;
     warningShown = true;
     warning->SetLabel(_("Batch settings could not be saved. You can still preview and run this operation."));
-    warning->Wrap(wrap);
+    sw::WrapLabel(*warning, wrap);
     warning->SetToolTip(sw::StripLongPathPrefixes(wxString::FromUTF8(preferences.LastError())));
     content->Layout();
 }

@@ -28,6 +28,7 @@
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/DialogPlacement.h"
+#include "ui/WrappedLabel.h"
 
 namespace swstylesui {
 
@@ -141,7 +142,7 @@ SvgEmbeddedStyleEditorDialog::Impl::Impl(SvgEmbeddedStyleEditorDialog& owner, co
     texts->Add(title, 0, wxEXPAND | wxBOTTOM, dialog.FromDIP(10));
     description = MakeThemedLabel(body, _("Edit a linked style inside this icon. Only explicitly defined properties "
                                           "are saved; library styles and other icons are unchanged."));
-    description->Wrap(dialog.FromDIP(340));
+    sw::WrapLabel(*description, dialog.FromDIP(340));
     texts->Add(description, 0, wxEXPAND);
     context = MakeThemedLabel(body, contextText);
     context->SetFont(dialog.GetFont().Bold());
@@ -186,7 +187,7 @@ SvgEmbeddedStyleEditorDialog::Impl::Impl(SvgEmbeddedStyleEditorDialog& owner, co
             wxStaticText* note =
                 MakeThemedLabel(content, _("Keep a local gradient by its SVG value, for example url(#gradient1). "
                                            "The preview shows the actual icon, not a generic sample."));
-            note->Wrap(dialog.FromDIP(440));
+            sw::WrapLabel(*note, dialog.FromDIP(440));
             content->GetSizer()->Add(note, 0, wxEXPAND | wxALL, dialog.FromDIP(12));
         }
         content->FitInside();
@@ -244,7 +245,7 @@ wxScrolledWindow* SvgEmbeddedStyleEditorDialog::Impl::AddPage(const wxString& ca
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     wxStaticText* hint = MakeThemedLabel(content, _("Not declared leaves this property to the SVG cascade. It is "
                                                     "different from inherit, none or a default value."));
-    hint->Wrap(dialog.FromDIP(440));
+    sw::WrapLabel(*hint, dialog.FromDIP(440));
     sizer->Add(hint, 0, wxEXPAND | wxALL, dialog.FromDIP(12));
     grid = new wxFlexGridSizer(3, dialog.FromDIP(10), dialog.FromDIP(8));
     sizer->Add(grid, 0, wxLEFT | wxRIGHT | wxBOTTOM, dialog.FromDIP(12));
@@ -461,18 +462,18 @@ void SvgEmbeddedStyleEditorDialog::Impl::WrapHeader()
     const int notebookWidth = notebook->GetSize().x;
     const int width = std::max(dialog.FromDIP(140), notebookWidth - dialog.FromDIP(124));
     title->SetLabel(creating ? _("New Icon Style") : _("Edit Icon Style"));
-    title->Wrap(width);
+    sw::WrapLabel(*title, width);
     description->SetLabel(_("Edit a linked style inside this icon. Only explicitly defined properties are saved; "
                             "library styles and other icons are unchanged."));
-    description->Wrap(width);
+    sw::WrapLabel(*description, width);
     wxString line = contextText;
     line.Replace(wxS("\n"), wxS(" "));
     context->SetLabel(line);
-    context->Wrap(width);
+    sw::WrapLabel(*context, width);
     wxString message = validationText;
     message.Replace(wxS("\n"), wxS(" "));
     validation->SetLabel(message);
-    validation->Wrap(std::max(dialog.FromDIP(140), notebookWidth));
+    sw::WrapLabel(*validation, std::max(dialog.FromDIP(140), notebookWidth));
 }
 
 void SvgEmbeddedStyleEditorDialog::Impl::SchedulePreview()

@@ -25,6 +25,7 @@
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/DialogPlacement.h"
+#include "ui/WrappedLabel.h"
 
 namespace swstylesui {
 
@@ -135,7 +136,7 @@ StyleCaptureDialog::Impl::Impl(StyleCaptureDialog& dialog, const swstyles::IconS
                                "identical properties already in the library are kept unchanged. Your icon will not be "
                                "modified."),
                              wxS("capture.description"));
-    m_description->Wrap(dip(530));
+    sw::WrapLabel(*m_description, dip(530));
     body->Add(m_description, 0, wxEXPAND | wxBOTTOM, dip(14));
 
     auto* destinationRow = new wxBoxSizer(wxHORIZONTAL);
@@ -584,19 +585,19 @@ void StyleCaptureDialog::Impl::RewrapTexts()
         return;
     const int width = std::max(180, m_body->GetClientSize().x - 4);
     m_title->SetLabel(_("Add All Styles to Library"));
-    m_title->Wrap(width);
+    sw::WrapLabel(*m_title, width);
     m_description->SetLabel(_("Collect the distinct appearances in this icon. Choose the styles to add; styles with "
                               "identical properties already in the library are kept unchanged. Your icon will not be "
                               "modified."));
-    m_description->Wrap(width);
+    sw::WrapLabel(*m_description, width);
     wxString validation = m_validationText.Left(kValidationShownLength);
     validation.Replace(wxS("\n"), wxS(" "));
     m_validation->SetLabel(validation);
-    m_validation->Wrap(width);
+    sw::WrapLabel(*m_validation, width);
     wxString summary = m_summaryText;
     summary.Replace(wxS("\n"), wxS(" "));
     m_summary->SetLabel(summary);
-    m_summary->Wrap(width);
+    sw::WrapLabel(*m_summary, width);
 }
 
 void StyleCaptureDialog::Impl::ResizeColumns()

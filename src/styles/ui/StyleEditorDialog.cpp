@@ -27,6 +27,7 @@
 #include "ui/SourceTextView.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/DialogPlacement.h"
+#include "ui/WrappedLabel.h"
 
 namespace swstylesui {
 
@@ -143,7 +144,7 @@ StyleEditorDialog::Impl::Impl(StyleEditorDialog& dialog, const swstyles::Element
                                      _("Edit the saved appearance without changing any icons that already use it. "
                                        "Changes are kept only when you choose Save."),
                                      wxDefaultPosition, wxDefaultSize, 0, wxS("style.description"));
-    m_description->Wrap(dialog.FromDIP(300));
+    sw::WrapLabel(*m_description, dialog.FromDIP(300));
     texts->Add(m_description, 0, wxEXPAND);
     header->Add(texts, 1, wxEXPAND | wxRIGHT, dialog.FromDIP(16));
     m_preview = new wxPanel(&dialog, wxID_ANY, wxDefaultPosition, dialog.FromDIP(wxSize(96, 96)),
@@ -276,7 +277,7 @@ void StyleEditorDialog::Impl::GeneralPage()
                                           "color context. Overall opacity, fill opacity, stroke opacity and color "
                                           "alpha remain independent."),
                                         false);
-    hint->Wrap(body->FromDIP(430));
+    sw::WrapLabel(*hint, body->FromDIP(430));
     sizer->Add(hint, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, body->FromDIP(12));
     body->FitInside();
 }
@@ -311,7 +312,7 @@ void StyleEditorDialog::Impl::StrokeGeometryPage()
                                           "lengths. Width, dashes and dash offset use SVG units, not multiples of the "
                                           "stroke width."),
                                         false);
-    hint->Wrap(body->FromDIP(430));
+    sw::WrapLabel(*hint, body->FromDIP(430));
     sizer->Add(hint, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, body->FromDIP(12));
     body->FitInside();
 }
@@ -389,7 +390,7 @@ void StyleEditorDialog::Impl::BuildPaint(PaintPage& page, const wxString& prefix
                                         _("Leave a coordinate empty to retain its SVG default. Enter a finite number "
                                           "or percentage. Radial focal radius (fr) supports only 0 or the default."),
                                         false);
-    hint->Wrap(dip(430));
+    sw::WrapLabel(*hint, dip(430));
     gradientSizer->Add(hint, 0, wxEXPAND | wxLEFT | wxRIGHT, dip(12));
     const auto coordinatePanel = [&](const auto& names) {
         auto* panel = new wxPanel(gradient, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNO_BORDER | wxTAB_TRAVERSAL);
@@ -451,7 +452,7 @@ void StyleEditorDialog::Impl::BuildPaint(PaintPage& page, const wxString& prefix
                                              _("Stops are saved in this order. Offsets must not decrease. Duplicate "
                                                "offsets are allowed for a sharp transition."),
                                              false);
-    stopsHint->Wrap(dip(430));
+    sw::WrapLabel(*stopsHint, dip(430));
     gradientSizer->Add(stopsHint, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, dip(12));
 
     page.stops = paint.stops;
@@ -667,7 +668,7 @@ void StyleEditorDialog::Impl::ShowValidation(const wxString& text)
 {
     m_validation->SetLabel(text);
     if (!text.empty())
-        m_validation->Wrap(std::max(120, m_notebook->GetSize().x));
+        sw::WrapLabel(*m_validation, std::max(120, m_notebook->GetSize().x));
     m_validation->SetToolTip(text);
     if (text.empty())
         m_validation->UnsetToolTip();
@@ -732,8 +733,8 @@ void StyleEditorDialog::Impl::WrapHeader()
     m_title->SetLabel(_("Edit Style"));
     m_description->SetLabel(_("Edit the saved appearance without changing any icons that already use it. Changes are "
                               "kept only when you choose Save."));
-    m_title->Wrap(width);
-    m_description->Wrap(width);
+    sw::WrapLabel(*m_title, width);
+    sw::WrapLabel(*m_description, width);
 }
 
 void StyleEditorDialog::Impl::Save()

@@ -59,6 +59,13 @@ void PaneLayoutController::AddSidePanes(const std::function<wxWindow*(const wxSt
         const wxString name = wxString::FromUTF8(pane.name);
         wxWindow* panel = makePanel(name);
         wxSize best = pane.best, minimum = pane.minimum, floating = pane.floating;
+        // A panel that needs more width than the column's usual one (its
+        // tabs in a long language) widens it.
+        if (const int least = panel ? panel->GetMinSize().x : -1; least > minimum.x) {
+            minimum.x = least;
+            best.x = std::max(best.x, least);
+            floating.x = std::max(floating.x, least);
+        }
         if (const int height = panel ? leastHeight(panel) : 0; height > 0) {
             best.y = std::max(best.y, height);
             floating.y = std::max(floating.y, height);
@@ -94,8 +101,13 @@ void PaneLayoutController::RestoreStored(int coloursLeastHeight)
         colours.BestSize(wxSize(colours.best_size.x, std::max(colours.best_size.y, coloursLeastHeight)));
     for (const SidePane& pane : SidePanes()) {
         wxAuiPaneInfo& info = m_aui.GetPane(wxString::FromUTF8(pane.name));
-        if (info.IsOk())
-            info.Caption(pane.caption).Show(pane.shown);
+        if (!info.IsOk())
+            continue;
+        info.Caption(pane.caption).Show(pane.shown);
+        // A layout stored in another language keeps the least width of that
+        // language's texts.
+        if (const int least = info.window ? info.window->GetMinSize().x : -1; least > info.min_size.x)
+            info.MinSize(wxSize(least, info.min_size.y));
     }
     m_aui.Update();
 }

@@ -22,6 +22,7 @@
 #include "ui/SvgBitmaps.h"
 #include "ui/InterfaceFonts.h"
 #include "ui/qvMessageBox.h"
+#include "ui/WrappedLabel.h"
 #include "svg/validation/QuickFix.h"
 #include "svg/validation/ValidationWorker.h"
 #include "svg/validation/ui/RepairArtwork.h"
@@ -565,7 +566,7 @@ void SvgSourceRepairDialog::Impl::UpdateLayout()
     const int width = std::max(dialog.FromDIP(140), dialog.GetClientSize().x - dialog.FromDIP(36));
     descriptionText->SetLabel(_("Correct the reported errors, then load the icon into the Editor. The original file "
                                 "is not changed until you save it."));
-    descriptionText->Wrap(std::max(dialog.FromDIP(120), width - dialog.FromDIP(66)));
+    sw::WrapLabel(*descriptionText, std::max(dialog.FromDIP(120), width - dialog.FromDIP(66)));
     UpdateHeadline();
 
     const int listHeight = std::clamp(dialog.GetClientSize().y / 6, dialog.FromDIP(48), dialog.FromDIP(112));
@@ -582,9 +583,9 @@ void SvgSourceRepairDialog::Impl::UpdateLayout()
         2, std::max(dialog.FromDIP(280), clientWidth - severityWidth - locationWidth - dialog.FromDIP(6)));
 
     UpdateSummary();
-    summaryText->Wrap(std::max(dialog.FromDIP(120), width - dialog.FromDIP(10) - applySuggestionButton->GetSize().x));
+    sw::WrapLabel(*summaryText, std::max(dialog.FromDIP(120), width - dialog.FromDIP(10) - applySuggestionButton->GetSize().x));
     statusText->SetLabel(statusMessage);
-    statusText->Wrap(width);
+    sw::WrapLabel(*statusText, width);
     dialog.Layout();
 }
 
@@ -599,7 +600,7 @@ void SvgSourceRepairDialog::Impl::SetStatus(const wxString& text)
 {
     statusMessage = text;
     statusText->SetLabel(text);
-    statusText->Wrap(std::max(dialog.FromDIP(140), dialog.GetClientSize().x - dialog.FromDIP(36)));
+    sw::WrapLabel(*statusText, std::max(dialog.FromDIP(140), dialog.GetClientSize().x - dialog.FromDIP(36)));
     UpdateHeadline();
     dialog.Layout();
 }
@@ -787,7 +788,7 @@ void SvgSourceRepairDialog::Impl::UpdateHeadline()
     diagnosticText->SetToolTip(text);
     ApplyHeadlineCursor(selected, clean);
     const int iconRoom = clean ? dialog.FromDIP(8) + readyIcon->GetSize().x : 0;
-    diagnosticText->Wrap(std::max(dialog.FromDIP(120), dialog.GetClientSize().x - dialog.FromDIP(36) - iconRoom));
+    sw::WrapLabel(*diagnosticText, std::max(dialog.FromDIP(120), dialog.GetClientSize().x - dialog.FromDIP(36) - iconRoom));
 }
 
 void SvgSourceRepairDialog::Impl::ShowSingleDiagnostic(const SvgSourceDiagnostic& diagnostic)
