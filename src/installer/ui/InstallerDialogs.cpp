@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "installer/ui/InstallerCatalogue.h"
 #include "installer/ui/InstallerResources.h"
 #include "installer/ui/InstallerTheme.h"
 
@@ -72,6 +73,19 @@ wxString ThemedDocument(const std::string& resourceName) {
 
 int InstallerMessage(wxWindow* owner, const wxString& text, const wxString& caption, long style) {
     wxMessageDialog box(owner, text, caption, style);
+    // Left to itself the box takes its labels from the desktop's language,
+    // not the one chosen in the wizard.
+    if (style & wxYES_NO) {
+        if (style & wxCANCEL) {
+            box.SetYesNoCancelLabels(_("&Yes"), _("&No"), _("Cancel"));
+        } else {
+            box.SetYesNoLabels(_("&Yes"), _("&No"));
+        }
+    } else if (style & wxCANCEL) {
+        box.SetOKCancelLabels(_("OK"), _("Cancel"));
+    } else {
+        box.SetOKLabel(_("OK"));
+    }
     TraceWhenShown("message=\"" + text.ToStdString(wxConvUTF8) + "\"");
     const int answer = box.ShowModal();
     TraceLine("message-closed");
@@ -113,7 +127,7 @@ bool AskExitInstallation(wxWindow* owner) {
     return leave;
 }
 
-CopyAnswer AskCopyError(wxWindow* owner, const std::string& path, const std::string& problem) {
+CopyAnswer AskCopyError(wxWindow* owner, const std::string& path, const InstallerNote& problem) {
     enum { kRetry = 4, kAbort = 2, kIgnore = 5, kIgnoreAll = 6 };
     wxDialog dialog(owner, wxID_ANY, _("ERROR : File copy"));
     dialog.SetBackgroundColour(Colours().background);
@@ -126,7 +140,7 @@ CopyAnswer AskCopyError(wxWindow* owner, const std::string& path, const std::str
     AddDialogText(&dialog, column, wxString::FromUTF8(file), InstallerFontRole::Bold, wrap);
     AddDialogText(&dialog, column, _("To folder :"), InstallerFontRole::Text, wrap);
     AddDialogText(&dialog, column, wxString::FromUTF8(folder), InstallerFontRole::Bold, wrap);
-    AddDialogText(&dialog, column, wxString::FromUTF8(problem), InstallerFontRole::Small, wrap);
+    AddDialogText(&dialog, column, TranslatedNote(problem), InstallerFontRole::Small, wrap);
     AddDialogText(&dialog, column,
                   _("Please check that the file is not in use (application currently running) or that the folder is "
                     "not full or read-only."),
