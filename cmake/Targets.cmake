@@ -451,7 +451,8 @@ function(sw_add_test_programs)
     # the part that checks the page without one.
     foreach(part IN ITEMS "walk:walk-light,walk-dark" "retry:retry-light,retry-dark,error-exit"
                           "interrupt:ignore-all,interrupt-light,interrupt-dark,kept-samples" "found:extensions-found" "missing:extensions-missing"
-                          "help:help-light,help-dark,uninstall,gone" "no-package:extensions-no-package")
+                          "help:help-light,help-dark,uninstall,gone" "no-package:extensions-no-package"
+                          "languages:language-de,language-ja")
       string(REPLACE ":" ";" fields "${part}")
       list(GET fields 0 name)
       list(GET fields 1 steps)

@@ -183,9 +183,9 @@ int InstallSession::Prepare() {
     const std::string mimeapps = m_places.configHome + "/mimeapps.list";
     m_mimeappsExisted = fs::exists(mimeapps);
 
-    std::string error;
-    if (!OpenJournal(error)) {
-        Tell(error);
+    InstallerNote notOpened;
+    if (!OpenJournal(notOpened)) {
+        Tell(notOpened);
         return kExitFailed;
     }
     InstallerNote notMade;
@@ -197,15 +197,12 @@ int InstallSession::Prepare() {
                  .Part("error", notMade));
         return kExitBadUse;
     }
-    // The headline is translated; the details after it are paths and
-    // error names.
-    const auto headline = [](const std::string& details) {
-        return InstallerNote("{headline}\n\n{details}")
-            .Part("headline", InstallerNote(kFolderLockHeadline))
-            .Value("details", details);
-    };
-    if (!m_guard.Hold(m_places.installDir, error)) {
-        Tell(headline(error));
+    // Under the headline: the level that could not be held and why.
+    InstallerNote notHeld;
+    if (!m_guard.Hold(m_places.installDir, notHeld)) {
+        Tell(InstallerNote("{headline}\n\n{details}")
+                 .Part("headline", InstallerNote(kFolderLockHeadline))
+                 .Part("details", notHeld));
         RemoveEmptyFolders(m_madeFolders);
         m_madeFolders.clear();
         DropJournal();
@@ -216,7 +213,7 @@ int InstallSession::Prepare() {
         Tell(InstallerNote("{headline}\n\n{path}\n\n{error}")
                  .Part("headline", InstallerNote(kFolderLockHeadline))
                  .Value("path", lockPath.string())
-                 .Value("error", swplatform::ErrorName(locked.value())));
+                 .Part("error", ErrorNote(locked)));
         RemoveEmptyFolders(m_madeFolders);
         m_madeFolders.clear();
         DropJournal();
@@ -225,7 +222,7 @@ int InstallSession::Prepare() {
     m_locked = true;
     InstallTestPoint("locked");
 
-    std::string previousText;
+    std::string previousText, error;
     const fs::path manifestPath = fs::path(m_places.dataDir) / "installation.json";
     if (ReadWholeFile(manifestPath, previousText) && !ManifestFromJson(previousText, m_previous, error)) {
         Tell(error + " (" + manifestPath.string() + "); it is replaced.");
@@ -235,7 +232,7 @@ int InstallSession::Prepare() {
     return kExitInstalled;
 }
 
-bool InstallSession::OpenJournal(std::string& error) {
+bool InstallSession::OpenJournal(InstallerNote& error) {
     const std::string inData = m_places.dataHome + "/" + kInstallJournalName;
     const std::string inHome = m_places.home + "/" + kInstallJournalName;
     std::string path;
@@ -374,11 +371,11 @@ ExtractionCode InstallSession::Copy() {
     });
     auto code = m_copy->Extract(main.files, m_places.installDir, PayloadKind::Main, {"Shapewright", "ShapewrightCli"});
     if (code == ExtractionCode::Done) code = m_copy->Extract(data.files, m_places.dataDir, PayloadKind::Data);
-    std::string swapped;
+    InstallerNote swapped;
     if (code == ExtractionCode::Done && !m_guard.Verify(swapped)) {
         Tell(InstallerNote("{headline}\n\n{details}")
                  .Part("headline", InstallerNote(kFolderLockHeadline))
-                 .Value("details", swapped));
+                 .Part("details", swapped));
         code = ExtractionCode::Aborted;
     }
     if (code != ExtractionCode::Done) {

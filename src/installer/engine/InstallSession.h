@@ -115,7 +115,7 @@ public:
     const InstallPlaces& Places() const { return m_places; }
 
 private:
-    bool OpenJournal(std::string& error);
+    bool OpenJournal(InstallerNote& error);
     void DropJournal();
     void TakeOverInterruptedRun();
     void RecordMimeappsEdit(InstallManifest& record) const;

@@ -86,7 +86,9 @@ int InstallerMessage(wxWindow* owner, const wxString& text, const wxString& capt
     } else {
         box.SetOKLabel(_("OK"));
     }
-    TraceWhenShown("message=\"" + text.ToStdString(wxConvUTF8) + "\"");
+    const wxString buttons = (style & wxYES_NO) ? box.GetYesLabel() + "|" + box.GetNoLabel() : box.GetOKLabel();
+    TraceWhenShown("message=\"" + text.ToStdString(wxConvUTF8) + "\" buttons=\"" + buttons.ToStdString(wxConvUTF8) +
+                   "\"");
     const int answer = box.ShowModal();
     TraceLine("message-closed");
     return answer;

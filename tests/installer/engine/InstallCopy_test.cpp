@@ -149,8 +149,8 @@ TEST_F(InstallCopyTest, JournalNamesFoldersAndFilesBeforeTheyAreMade) {
     const std::string journalPath = Folder("journal");
     {
         swinstall::InstallJournal journal;
-        std::string error;
-        ASSERT_TRUE(journal.Open(journalPath, error)) << error;
+        swinstall::InstallerNote error;
+        ASSERT_TRUE(journal.Open(journalPath, error)) << swinstall::EnglishNote(error);
         journal.Absent(opt);
         InstallCopy copy({});
         copy.SetJournal(&journal);
