@@ -583,7 +583,8 @@ def error_then_retry(dark):
         type_text(target)
         key("alt+n")
         line = run.wait("^copy-error=", timeout=60)
-        check(line.endswith('/opt/Shapewright"'), "the copy error names the blocked file: %s" % line)
+        check('/opt/Shapewright" problem="EEXIST (File exists)"' in line, "the copy error names the blocked file: %s" %
+              line)
         screen_shot("copy-error-%s.png" % ("dark" if dark else "light"))
         key("Escape")  # Abort
         s = parse(run.wait("page=error", timeout=60))
@@ -653,12 +654,12 @@ def ignore_all():
         type_text(run.home + "/opt")
         key("alt+n")
         line = run.wait("^copy-error=", timeout=60)
-        check(line == 'copy-error="%s"' % first, "the first blocked file is named: %s" % line)
+        check(line.startswith('copy-error="%s" problem=' % first), "the first blocked file is named: %s" % line)
         shutil.rmtree(first)
         key("Return")  # Retry
         run.wait("^copy-error-closed$")
         line = run.wait("^copy-error=", timeout=60)
-        check(line == 'copy-error="%s"' % second, "the second blocked file is named: %s" % line)
+        check(line.startswith('copy-error="%s" problem=' % second), "the second blocked file is named: %s" % line)
         key("Tab", "Tab", "space")  # Ignore All
         run.wait("page=finish", timeout=120)
         check(len([l for l in run.lines() if l.startswith("copy-error=")]) == 2, "no file is asked about again")
@@ -759,9 +760,9 @@ LANGUAGES = {"de": ("de_DE.UTF-8", "alt+w", "alt+j", "alt+n"), "ja": ("ja_JP.UTF
 
 
 def in_language(code):
-    """A desktop in the language: the engine's folder refusal and the abort
-    question come in it, their buttons labelled from the installer's
-    catalogue rather than left to the desktop."""
+    """A desktop in the language: the engine's folder refusal, a copy error
+    and the abort question come in it, the boxes' buttons labelled from the
+    installer's catalogue rather than left to the desktop."""
     lang, next_key, yes_key, no_key = LANGUAGES[code]
     words = catalogue(code)
     headline = words["Setup cannot protect the installation folder. Close other Shapewright installers, updaters or "
@@ -786,6 +787,30 @@ def in_language(code):
         key("Return")
         run.wait("^message-closed$")
         run.wait("page=error")
+        key("Return")
+        run.finish()
+    except RuntimeError:
+        pass
+    finally:
+        run.close()
+    # A folder where the editor goes: the copy error says why in the
+    # language, the system's error name kept.
+    run = Run("copy-error-" + code, vscode=(), lang=lang)
+    try:
+        walk_to_extensions(run, next_key)
+        key(next_key)
+        run.wait("page=destination")
+        os.makedirs(run.home + "/opt/Shapewright/blocker")
+        give(run.home)
+        key("ctrl+a")
+        type_text(run.home + "/opt")
+        key(next_key)
+        line = run.wait("^copy-error=", timeout=60)
+        check('problem="EEXIST (%s)"' % words["File exists"] in line, "%s: the copy error in the language: %s" %
+              (code, line))
+        screen_shot("copy-error-%s.png" % code)
+        key("Escape")  # Abort
+        run.wait("page=error", timeout=60)
         key("Return")
         run.finish()
     except RuntimeError:

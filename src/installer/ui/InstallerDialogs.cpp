@@ -142,7 +142,8 @@ CopyAnswer AskCopyError(wxWindow* owner, const std::string& path, const Installe
     AddDialogText(&dialog, column, wxString::FromUTF8(file), InstallerFontRole::Bold, wrap);
     AddDialogText(&dialog, column, _("To folder :"), InstallerFontRole::Text, wrap);
     AddDialogText(&dialog, column, wxString::FromUTF8(folder), InstallerFontRole::Bold, wrap);
-    AddDialogText(&dialog, column, TranslatedNote(problem), InstallerFontRole::Small, wrap);
+    const wxString problemText = TranslatedNote(problem);
+    AddDialogText(&dialog, column, problemText, InstallerFontRole::Small, wrap);
     AddDialogText(&dialog, column,
                   _("Please check that the file is not in use (application currently running) or that the folder is "
                     "not full or read-only."),
@@ -165,7 +166,7 @@ CopyAnswer AskCopyError(wxWindow* owner, const std::string& path, const Installe
     retry->SetDefault();
     retry->SetFocus();
     dialog.CentreOnParent();
-    TraceWhenShown("copy-error=\"" + path + "\"");
+    TraceWhenShown("copy-error=\"" + path + "\" problem=\"" + problemText.ToStdString(wxConvUTF8) + "\"");
     const int answer = dialog.ShowModal();
     TraceLine("copy-error-closed");
     switch (answer) {
