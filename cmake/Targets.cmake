@@ -452,7 +452,8 @@ function(sw_add_test_programs)
     # the part that checks the page without one.
     foreach(part IN ITEMS "walk:walk-light,walk-dark" "retry:retry-light,retry-dark,error-exit"
                           "interrupt:ignore-all,interrupt-light,interrupt-dark,kept-samples" "found:extensions-found" "missing:extensions-missing"
-                          "help:help-light,help-dark,uninstall,gone" "no-package:extensions-no-package")
+                          "help:help-light,help-dark,uninstall,gone" "no-package:extensions-no-package"
+                          "languages:language-de,language-ja")
       string(REPLACE ":" ";" fields "${part}")
       list(GET fields 0 name)
       list(GET fields 1 steps)
@@ -500,7 +501,8 @@ function(sw_add_test_programs)
     --pot "${CMAKE_BINARY_DIR}/i18n/Shapewright.pot" --po-dir "${PROJECT_SOURCE_DIR}/src/app/languages/po"
     --menus "${PROJECT_SOURCE_DIR}")
   add_test(NAME installer/catalogue-translations COMMAND python3 "${PROJECT_SOURCE_DIR}/scripts/check-catalogues.py"
-    --sources "${PROJECT_SOURCE_DIR}/src/installer/ui" --po-dir "${PROJECT_SOURCE_DIR}/src/installer/locale")
+    --sources "${PROJECT_SOURCE_DIR}/src/installer/ui" --sources "${PROJECT_SOURCE_DIR}/src/installer/engine"
+    --po-dir "${PROJECT_SOURCE_DIR}/src/installer/locale")
   add_test(NAME app/catalogue-check COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/app/languages/check_catalogues_test.py"
     "${PROJECT_SOURCE_DIR}")
   if(TARGET ShapewrightCli)

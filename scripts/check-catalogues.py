@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Checks translation catalogues against their template.
 
-    check-catalogues.py (--pot <template> | --sources <folder>) (--po-dir <folder> | <catalogue.po>...)
+    check-catalogues.py (--pot <template> | --sources <folder>...) (--po-dir <folder> | <catalogue.po>...)
 
---sources extracts the template from the folder's C++ files (texts marked
-with _ and wxTRANSLATE); --po-dir takes every .po file of the folder.
+--sources (given once per folder) extracts the template from the folders'
+C++ files (texts marked with _, wxTRANSLATE, and SW_INSTALLER_TEXT, the
+installer engine's marker); --po-dir takes every .po file of the folder.
 
 Every entry of the template must be translated in every catalogue: not
 missing, not fuzzy, not empty, and not the English text itself unless the
@@ -295,20 +296,21 @@ def check_catalogue(pot_entries, path, menus=None):
     return problems
 
 
-def extract(folder):
+def extract(folders):
     import tempfile
     scratch = tempfile.mkdtemp()
     pot = os.path.join(scratch, "template.pot")
-    sources = sorted(os.path.join(folder, n) for n in os.listdir(folder) if n.endswith((".cpp", ".h")))
+    sources = sorted(os.path.join(folder, n) for folder in folders for n in os.listdir(folder)
+                     if n.endswith((".cpp", ".h")))
     subprocess.run(["xgettext", "--from-code=UTF-8", "--language=C++", "--keyword=_", "--keyword=wxTRANSLATE",
-                    "--add-location=file", "-o", pot] + sources, check=True)
+                    "--keyword=SW_INSTALLER_TEXT", "--add-location=file", "-o", pot] + sources, check=True)
     return pot
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--pot")
-    parser.add_argument("--sources")
+    parser.add_argument("--sources", action="append")
     parser.add_argument("--po-dir")
     parser.add_argument("--menus", help="the tree whose action table gives the editor's menus")
     parser.add_argument("catalogues", nargs="*")

@@ -38,9 +38,12 @@ def entries(path):
 
 with tempfile.TemporaryDirectory() as scratch:
     pot = os.path.join(scratch, "Install.pot")
-    sources = sorted(glob.glob(os.path.join(SOURCE, "src/installer/ui/*.cpp")))
+    # The windows' own texts and the engine's messages they show.
+    sources = sorted(glob.glob(os.path.join(SOURCE, "src/installer/ui/*.cpp")) +
+                     glob.glob(os.path.join(SOURCE, "src/installer/engine/*.cpp")) +
+                     glob.glob(os.path.join(SOURCE, "src/installer/engine/*.h")))
     subprocess.run(["xgettext", "--from-code=UTF-8", "--language=C++", "--keyword=_", "--keyword=wxTRANSLATE",
-                    "--no-location", "-o", pot] + sources, check=True)
+                    "--keyword=SW_INSTALLER_TEXT", "--no-location", "-o", pot] + sources, check=True)
     wanted = entries(pot)
     check(len(wanted) > 50, "xgettext found %d texts in the installer's windows" % len(wanted))
     for language in ("en", "fr"):

@@ -383,7 +383,7 @@ def check_colours(run, page_state, header=True):
     check(has_colour(title, set_["title"], 2), "%s: the title is drawn in %s" % (run.name, set_["title"]))
 
 
-def walk_to_extensions(run):
+def walk_to_extensions(run, next_key="alt+n"):
     run.wait("page=welcome", what="the welcome page")
     key("Return")
     run.wait("page=information")
@@ -391,7 +391,7 @@ def walk_to_extensions(run):
     run.wait("page=agreement")
     click_box(run, "agree", "r1012")
     run.wait("page=agreement.*next=enabled.*agree=1")
-    key("alt+n")
+    key(next_key)
     return parse(run.wait("page=extensions"))
 
 
@@ -583,7 +583,8 @@ def error_then_retry(dark):
         type_text(target)
         key("alt+n")
         line = run.wait("^copy-error=", timeout=60)
-        check(line.endswith('/opt/Shapewright"'), "the copy error names the blocked file: %s" % line)
+        check('/opt/Shapewright" problem="EEXIST (File exists)"' in line, "the copy error names the blocked file: %s" %
+              line)
         screen_shot("copy-error-%s.png" % ("dark" if dark else "light"))
         key("Escape")  # Abort
         s = parse(run.wait("page=error", timeout=60))
@@ -653,12 +654,12 @@ def ignore_all():
         type_text(run.home + "/opt")
         key("alt+n")
         line = run.wait("^copy-error=", timeout=60)
-        check(line == 'copy-error="%s"' % first, "the first blocked file is named: %s" % line)
+        check(line.startswith('copy-error="%s" problem=' % first), "the first blocked file is named: %s" % line)
         shutil.rmtree(first)
         key("Return")  # Retry
         run.wait("^copy-error-closed$")
         line = run.wait("^copy-error=", timeout=60)
-        check(line == 'copy-error="%s"' % second, "the second blocked file is named: %s" % line)
+        check(line.startswith('copy-error="%s" problem=' % second), "the second blocked file is named: %s" % line)
         key("Tab", "Tab", "space")  # Ignore All
         run.wait("page=finish", timeout=120)
         check(len([l for l in run.lines() if l.startswith("copy-error=")]) == 2, "no file is asked about again")
@@ -740,6 +741,108 @@ def interrupted(dark):
         check(code == 0, "an interrupted installation exits 0, not %d" % code)
         check(listing(run.home) == run.before, "nothing is left after the interruption: %s" %
               sorted(set(listing(run.home)) ^ set(run.before))[:6])
+    except RuntimeError:
+        pass
+    finally:
+        run.close()
+
+
+def catalogue(code):
+    """The installer's catalogue of a language: msgid -> msgstr."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../src/installer/locale/%s.po" % code)
+    join = lambda s: "".join(re.findall(r'"((?:[^"\\]|\\.)*)"', s))
+    text = open(path, encoding="utf-8").read()
+    return {join(i): join(s) for i, s in re.findall(r'^msgid ((?:".*"\n)+)msgstr ((?:".*"\n)+)', text, re.M)}
+
+
+# The locale, then the keys for Next, Yes and No, in the languages checked.
+LANGUAGES = {"de": ("de_DE.UTF-8", "alt+w", "alt+j", "alt+n"), "ja": ("ja_JP.UTF-8", "alt+n", "alt+y", "alt+n")}
+
+
+def in_language(code):
+    """A desktop in the language: the engine's folder refusal, a copy error
+    and the abort question come in it, the boxes' buttons labelled from the
+    installer's catalogue rather than left to the desktop."""
+    lang, next_key, yes_key, no_key = LANGUAGES[code]
+    words = catalogue(code)
+    headline = words["Setup cannot protect the installation folder. Close other Shapewright installers, updaters or "
+                     "uninstallers, then click Retry."]
+    question = words["The installation is not finished.\\nDo you really want to abort ?"]
+    # A folder reached through a link is refused when the copy starts.
+    run = Run("refusal-" + code, vscode=(), lang=lang)
+    try:
+        walk_to_extensions(run, next_key)
+        key(next_key)
+        run.wait("page=destination")
+        os.makedirs(run.base + "/real/opt")
+        os.symlink(run.base + "/real", run.home + "/link")
+        give(run.base)
+        key("ctrl+a")
+        type_text(run.home + "/link/opt")
+        key(next_key)
+        line = run.wait("^message=", timeout=60)
+        check(headline in line and "/link: ELOOP" in line, "%s: the folder refusal in the language: %s" % (code, line))
+        check(parse(line)["buttons"] == words["OK"], "%s: the refusal's button: %s" % (code, line))
+        screen_shot("refusal-%s.png" % code)
+        key("Return")
+        run.wait("^message-closed$")
+        run.wait("page=error")
+        key("Return")
+        run.finish()
+    except RuntimeError:
+        pass
+    finally:
+        run.close()
+    # A folder where the editor goes: the copy error says why in the
+    # language, the system's error name kept.
+    run = Run("copy-error-" + code, vscode=(), lang=lang)
+    try:
+        walk_to_extensions(run, next_key)
+        key(next_key)
+        run.wait("page=destination")
+        os.makedirs(run.home + "/opt/Shapewright/blocker")
+        give(run.home)
+        key("ctrl+a")
+        type_text(run.home + "/opt")
+        key(next_key)
+        line = run.wait("^copy-error=", timeout=60)
+        check('problem="EEXIST (%s)"' % words["File exists"] in line, "%s: the copy error in the language: %s" %
+              (code, line))
+        screen_shot("copy-error-%s.png" % code)
+        key("Escape")  # Abort
+        run.wait("page=error", timeout=60)
+        key("Return")
+        run.finish()
+    except RuntimeError:
+        pass
+    finally:
+        run.close()
+    run = Run("abort-" + code, vscode=(), lang=lang, extra_env={"SHAPEWRIGHT_INSTALL_COPY_PAUSE_MS": "1000"})
+    try:
+        walk_to_extensions(run, next_key)
+        key(next_key)
+        run.wait("page=destination")
+        key("ctrl+a")
+        type_text(run.home + "/opt")
+        key(next_key)
+        run.wait("page=progress")
+        key("Escape")
+        line = run.wait("^message=")
+        check(question in line, "%s: the abort question in the language: %s" % (code, line))
+        # The box holds the labels with the desktop's mark of the access key.
+        labels = (words["&Yes"] + "|" + words["&No"]).replace("&", "_")
+        check(parse(line)["buttons"] == labels, "%s: the question's buttons: %s" % (code, line))
+        screen_shot("abort-%s.png" % code)
+        # The language's own keys: No goes on, Yes interrupts.
+        key(no_key)
+        run.wait("^message-closed$")
+        key("Escape")
+        run.wait("^message=")
+        key(yes_key)
+        run.wait("page=interrupted", timeout=60)
+        key("Return")
+        code_ = run.finish()
+        check(code_ == 0, "%s: an interrupted installation exits 0, not %d" % (code, code_))
     except RuntimeError:
         pass
     finally:
@@ -886,7 +989,8 @@ def uninstall_question():
         give(run.trace)
         program = run.home + "/.local/opt/Quorvel/Shapewright/UnInstall"
         check(run.process.returncode == 0 and os.path.exists(program), "the quiet installation before it")
-        for answer, removed in (("alt+n", False), ("alt+y", True)):
+        # The French box's own keys: Non, then Oui.
+        for answer, removed in (("alt+n", False), ("alt+o", True)):
             words = ["/usr/bin/env", "-i", "HOME=" + run.home, "XDG_CONFIG_HOME=" + run.home + "/.config",
                      "XDG_DATA_HOME=" + run.home + "/.local/share", "XDG_RUNTIME_DIR=" + run.base + "/runtime",
                      "DISPLAY=" + os.environ["DISPLAY"],
@@ -928,7 +1032,8 @@ steps = [("walk-light", lambda: main_walk(False)), ("walk-dark", lambda: main_wa
          ("extensions-found", lambda: extension_cases(True)),
          ("extensions-missing", lambda: extension_cases(False)), ("gone", gone_before_finish), ("help-light", lambda: help_window(False)),
          ("help-dark", lambda: help_window(True)),
-         ("uninstall", uninstall_question), ("extensions-no-package", no_package)]
+         ("uninstall", uninstall_question), ("extensions-no-package", no_package),
+         ("language-de", lambda: in_language("de")), ("language-ja", lambda: in_language("ja"))]
 for name, step in steps:
     if only and name not in only.split(","):
         continue

@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string DescribeError(const std::error_code& error) {
-    return swplatform::ErrorName(error.value()) + " (" + error.message() + ")";
+InstallerNote DescribeError(const std::error_code& error) {
+    return ErrorNote(error);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
@@ -34,7 +34,7 @@ InstallCopy::InstallCopy(std::map<std::string, std::string> previous) : m_previo
 
 InstallCopy::~InstallCopy() = default;
 
-void InstallCopy::SetInteraction(std::function<CopyAnswer(const std::string&, const std::string&)> ask) {
+void InstallCopy::SetInteraction(std::function<CopyAnswer(const std::string&, const InstallerNote&)> ask) {
     m_ask = std::move(ask);
 }
 
@@ -42,7 +42,7 @@ void InstallCopy::SetProgress(std::function<bool()> step) {
     m_step = std::move(step);
 }
 
-std::string InstallCopy::MakeParents(const std::string& path) {
+InstallerNote InstallCopy::MakeParents(const std::string& path) {
     const fs::path parent = fs::path(path).parent_path();
     std::vector<fs::path> missing;
     for (fs::path level = parent; !level.empty() && level != level.root_path(); level = level.parent_path()) {
@@ -50,7 +50,7 @@ std::string InstallCopy::MakeParents(const std::string& path) {
         const fs::file_status status = fs::symlink_status(level, error);
         if (status.type() == fs::file_type::directory) break;
         if (status.type() != fs::file_type::not_found) {
-            return level.string() + " is not a folder";
+            return InstallerNote(SW_INSTALLER_TEXT("{folder} is not a folder")).Value("folder", level.string());
         }
         missing.push_back(level);
     }
@@ -58,14 +58,16 @@ std::string InstallCopy::MakeParents(const std::string& path) {
         std::error_code error;
         if (m_journal) m_journal->Folder(it->string());
         if (!fs::create_directory(*it, error) && error) {
-            return "cannot create " + it->string() + ": " + DescribeError(error);
+            return InstallerNote(SW_INSTALLER_TEXT("cannot create {folder}: {error}"))
+                .Value("folder", it->string())
+                .Part("error", DescribeError(error));
         }
         m_createdFolders.push_back(it->string());
     }
     return {};
 }
 
-std::string InstallCopy::WriteFile(const PayloadFile& file, const std::string& path, bool flush) {
+InstallerNote InstallCopy::WriteFile(const PayloadFile& file, const std::string& path, bool flush) {
     // Written beside its place and renamed into it whole: a run killed while
     // it writes leaves no part of a file under the file's own name.
     const std::string temporary = path + kInstallNewSuffix;
@@ -122,22 +124,23 @@ InstallCopy::Outcome InstallCopy::CopyOne(const PayloadFile& file, const std::st
     }
     const std::string digest = sw::Sha256Hex(file.bytes);
     while (true) {
-        std::string problem = MakeParents(path);
-        if (problem.empty() && m_journal) m_journal->File({path, digest, kind});
+        InstallerNote problem = MakeParents(path);
+        if (problem.text.empty() && m_journal) m_journal->File({path, digest, kind});
         std::string saved;
-        if (problem.empty() && fs::symlink_status(path, statusError).type() == fs::file_type::regular) {
+        if (problem.text.empty() && fs::symlink_status(path, statusError).type() == fs::file_type::regular) {
             // Set aside, not deleted: a failed run puts it back.
             saved = path + kInstallOldSuffix;
             std::error_code ignored;
             fs::remove(saved, ignored);
             if (std::error_code error = swplatform::RenameNoReplace(path, saved)) {
-                problem = "cannot replace it: " + DescribeError(error);
+                problem = InstallerNote(SW_INSTALLER_TEXT("cannot replace it: {error}"))
+                              .Part("error", DescribeError(error));
                 saved.clear();
             }
         }
-        if (problem.empty()) {
+        if (problem.text.empty()) {
             problem = WriteFile(file, path, flush);
-            if (problem.empty()) {
+            if (problem.text.empty()) {
                 if (!saved.empty()) m_replaced.emplace_back(path, saved);
                 m_written.push_back({path, digest, kind});
                 return Outcome::Written;
@@ -152,13 +155,13 @@ InstallCopy::Outcome InstallCopy::CopyOne(const PayloadFile& file, const std::st
         case CopyAnswer::Retry:
             continue;
         case CopyAnswer::Abort:
-            m_failures.push_back(path + ": " + problem);
+            m_failures.push_back(path + ": " + EnglishNote(problem));
             return Outcome::Abort;
         case CopyAnswer::IgnoreAll:
             m_ignoreAll = true;
             [[fallthrough]];
         case CopyAnswer::Ignore:
-            m_failures.push_back(path + ": " + problem);
+            m_failures.push_back(path + ": " + EnglishNote(problem));
             return Outcome::Skipped;
         }
     }

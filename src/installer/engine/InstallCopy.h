@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/engine/InstallerText.h"
 #include "installer/engine/PayloadArchive.h"
 
 namespace swinstall {
@@ -43,9 +44,9 @@ public:
     InstallCopy(const InstallCopy&) = delete;
     InstallCopy& operator=(const InstallCopy&) = delete;
 
-    // Asked once per file that cannot be created (path, error text); without
-    // it (quiet mode) such a file is skipped and listed in Failures().
-    void SetInteraction(std::function<CopyAnswer(const std::string&, const std::string&)> ask);
+    // Asked once per file that cannot be created (path, what went wrong);
+    // without it (quiet mode) such a file is skipped and listed in Failures().
+    void SetInteraction(std::function<CopyAnswer(const std::string&, const InstallerNote&)> ask);
     // Called after each file of Extract, written or skipped; false stops the
     // extraction as Aborted (the user interrupted it).
     void SetProgress(std::function<bool()> step);
@@ -76,11 +77,12 @@ public:
 private:
     enum class Outcome { Written, Skipped, Abort };
     Outcome CopyOne(const PayloadFile& file, const std::string& folder, PayloadKind kind, bool flush);
-    std::string MakeParents(const std::string& path);
-    std::string WriteFile(const PayloadFile& file, const std::string& path, bool flush);
+    // What went wrong; a note without text when nothing did.
+    InstallerNote MakeParents(const std::string& path);
+    InstallerNote WriteFile(const PayloadFile& file, const std::string& path, bool flush);
 
     std::map<std::string, std::string> m_previous;
-    std::function<CopyAnswer(const std::string&, const std::string&)> m_ask;
+    std::function<CopyAnswer(const std::string&, const InstallerNote&)> m_ask;
     std::function<bool()> m_step;
     InstallJournal* m_journal = nullptr;
     bool m_ignoreAll = false;

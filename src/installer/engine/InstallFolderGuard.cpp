@@ -6,7 +6,7 @@
 
 namespace swinstall {
 
-bool InstallFolderGuard::Hold(const std::string& folder, std::string& error) {
+bool InstallFolderGuard::Hold(const std::string& folder, InstallerNote& error) {
     Release();
     std::vector<std::string> paths;
     for (std::filesystem::path level(folder); ; level = level.parent_path()) {
@@ -20,7 +20,7 @@ bool InstallFolderGuard::Hold(const std::string& folder, std::string& error) {
         if (!failed) failed = swplatform::QueryIdentity(level.handle, level.identity);
         if (!failed && !level.identity.directory) failed = std::make_error_code(std::errc::not_a_directory);
         if (failed) {
-            error = level.path + ": " + swplatform::ErrorName(failed.value());
+            error = InstallerNote("{folder}: {error}").Value("folder", level.path).Part("error", ErrorNote(failed));
             Release();
             return false;
         }
@@ -29,13 +29,18 @@ bool InstallFolderGuard::Hold(const std::string& folder, std::string& error) {
     return true;
 }
 
-bool InstallFolderGuard::Verify(std::string& error) const {
+bool InstallFolderGuard::Verify(InstallerNote& error) const {
     for (const Level& level : m_levels) {
         swplatform::FileIdentity now;
         const std::error_code failed = swplatform::QueryPathIdentity(level.path, now);
         if (failed || !now.directory || !(now == level.identity)) {
-            error = level.path + " is no longer the folder the installation holds" +
-                    (failed ? " (" + swplatform::ErrorName(failed.value()) + ")" : std::string());
+            error = InstallerNote(SW_INSTALLER_TEXT("{folder} is no longer the folder the installation holds"))
+                        .Value("folder", level.path);
+            if (failed) {
+                error = InstallerNote("{moved} ({error})")
+                            .Part("moved", error)
+                            .Value("error", swplatform::ErrorName(failed.value()));
+            }
             return false;
         }
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/engine/InstallerText.h"
 #include "platform/FileIo.h"
 
 namespace swinstall {
@@ -15,9 +16,9 @@ class InstallFolderGuard {
 public:
     // Opens "/" and each level down to `folder` (which must exist). False
     // with `error` naming the level and the errno.
-    bool Hold(const std::string& folder, std::string& error);
+    bool Hold(const std::string& folder, InstallerNote& error);
     // True while every level's path still leads to the held folder.
-    bool Verify(std::string& error) const;
+    bool Verify(InstallerNote& error) const;
     void Release();
 
 private:

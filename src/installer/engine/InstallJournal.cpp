@@ -39,11 +39,12 @@ bool ReadInstallJournal(const std::string& path, InstallJournalRecord& record) {
     return true;
 }
 
-bool InstallJournal::Open(const std::string& path, std::string& error) {
+bool InstallJournal::Open(const std::string& path, InstallerNote& error) {
     m_path = path;
     m_out.open(path, std::ios::binary | std::ios::app);
     if (!m_out) {
-        error = "the installation journal " + path + " cannot be written";
+        error = InstallerNote(SW_INSTALLER_TEXT("the installation journal {path} cannot be written"))
+                    .Value("path", path);
         return false;
     }
     std::error_code ignored;

@@ -44,7 +44,7 @@ public:
 
     // Opens for appending (creating it, private to the user); false with a
     // message when it cannot be written.
-    bool Open(const std::string& path, std::string& error);
+    bool Open(const std::string& path, InstallerNote& error);
     bool IsOpen() const { return m_out.is_open(); }
     const std::string& Path() const { return m_path; }
 

@@ -113,7 +113,7 @@ bool NormalizeInstallFolder(const std::string& text, std::string& folder) {
     return true;
 }
 
-bool MakeInstallFolder(const std::string& folder, std::vector<std::string>& made, std::string& error) {
+bool MakeInstallFolder(const std::string& folder, std::vector<std::string>& made, InstallerNote& error) {
     std::vector<fs::path> missing;
     const fs::path target(folder);
     for (fs::path level = target; level != level.root_path(); level = level.parent_path()) {
@@ -121,7 +121,7 @@ bool MakeInstallFolder(const std::string& folder, std::vector<std::string>& made
         const auto type = fs::symlink_status(level, status).type();
         if (type == fs::file_type::directory) break;
         if (type != fs::file_type::not_found) {
-            error = level.string() + " is not a folder";
+            error = InstallerNote(SW_INSTALLER_TEXT("{folder} is not a folder")).Value("folder", level.string());
             return false;
         }
         missing.push_back(level);
@@ -130,7 +130,9 @@ bool MakeInstallFolder(const std::string& folder, std::vector<std::string>& made
         std::error_code created;
         fs::create_directory(*it, created);
         if (created) {
-            error = "cannot create " + it->string() + ": " + swplatform::ErrorName(created.value());
+            error = InstallerNote(SW_INSTALLER_TEXT("cannot create {folder}: {error}"))
+                        .Value("folder", it->string())
+                        .Part("error", ErrorNote(created));
             return false;
         }
         made.push_back(it->string());
@@ -145,12 +147,17 @@ InstallSession::~InstallSession() {
     if (m_locked) RollBack();
 }
 
-void InstallSession::SetInteraction(std::function<CopyAnswer(const std::string&, const std::string&)> ask) {
+void InstallSession::SetInteraction(std::function<CopyAnswer(const std::string&, const InstallerNote&)> ask) {
     m_ask = std::move(ask);
 }
 
 void InstallSession::SetProgress(std::function<bool(std::size_t, std::size_t)> progress) {
     m_progress = std::move(progress);
+}
+
+void InstallSession::Tell(const InstallerNote& note) {
+    m_notes.push_back(note);
+    m_messages.push_back(EnglishNote(note));
 }
 
 const std::vector<std::string>& InstallSession::Skipped() const {
@@ -164,8 +171,8 @@ int InstallSession::Prepare() {
     UninstallOutcome finished;
     if (FinishInterruptedUninstall({m_places.home, m_places.dataHome, m_places.configHome, m_places.cacheHome},
                                    finished)) {
-        m_messages.push_back("an uninstallation that was interrupted was finished first.");
-        for (const std::string& failure : finished.failures) m_messages.push_back("  " + failure);
+        Tell(InstallerNote(SW_INSTALLER_TEXT("an uninstallation that was interrupted was finished first.")));
+        for (const std::string& failure : finished.failures) Tell("  " + failure);
     }
     m_candidates = CandidateFolders(m_places);
     m_existed.clear();
@@ -176,20 +183,26 @@ int InstallSession::Prepare() {
     const std::string mimeapps = m_places.configHome + "/mimeapps.list";
     m_mimeappsExisted = fs::exists(mimeapps);
 
-    std::string error;
-    if (!OpenJournal(error)) {
-        m_messages.push_back(error);
+    InstallerNote notOpened;
+    if (!OpenJournal(notOpened)) {
+        Tell(notOpened);
         return kExitFailed;
     }
-    if (!MakeInstallFolder(m_places.installDir, m_madeFolders, error)) {
+    InstallerNote notMade;
+    if (!MakeInstallFolder(m_places.installDir, m_madeFolders, notMade)) {
         RemoveEmptyFolders(m_madeFolders);
         m_madeFolders.clear();
         DropJournal();
-        m_messages.push_back("the installation folder cannot be made: " + error);
+        Tell(InstallerNote(SW_INSTALLER_TEXT("the installation folder cannot be made: {error}"))
+                 .Part("error", notMade));
         return kExitBadUse;
     }
-    if (!m_guard.Hold(m_places.installDir, error)) {
-        m_messages.push_back(std::string(kFolderLockHeadline) + "\n\n" + error);
+    // Under the headline: the level that could not be held and why.
+    InstallerNote notHeld;
+    if (!m_guard.Hold(m_places.installDir, notHeld)) {
+        Tell(InstallerNote("{headline}\n\n{details}")
+                 .Part("headline", InstallerNote(kFolderLockHeadline))
+                 .Part("details", notHeld));
         RemoveEmptyFolders(m_madeFolders);
         m_madeFolders.clear();
         DropJournal();
@@ -197,8 +210,10 @@ int InstallSession::Prepare() {
     }
     const fs::path lockPath = fs::path(m_places.installDir) / kLockName;
     if (const std::error_code locked = AcquireFolderLock(m_lock, lockPath)) {
-        m_messages.push_back(std::string(kFolderLockHeadline) + "\n\n" + lockPath.string() + "\n\n" +
-                             swplatform::ErrorName(locked.value()));
+        Tell(InstallerNote("{headline}\n\n{path}\n\n{error}")
+                 .Part("headline", InstallerNote(kFolderLockHeadline))
+                 .Value("path", lockPath.string())
+                 .Part("error", ErrorNote(locked)));
         RemoveEmptyFolders(m_madeFolders);
         m_madeFolders.clear();
         DropJournal();
@@ -207,17 +222,17 @@ int InstallSession::Prepare() {
     m_locked = true;
     InstallTestPoint("locked");
 
-    std::string previousText;
+    std::string previousText, error;
     const fs::path manifestPath = fs::path(m_places.dataDir) / "installation.json";
     if (ReadWholeFile(manifestPath, previousText) && !ManifestFromJson(previousText, m_previous, error)) {
-        m_messages.push_back(error + " (" + manifestPath.string() + "); it is replaced.");
+        Tell(error + " (" + manifestPath.string() + "); it is replaced.");
         m_previous = {};
     }
     if (m_hasInherited) TakeOverInterruptedRun();
     return kExitInstalled;
 }
 
-bool InstallSession::OpenJournal(std::string& error) {
+bool InstallSession::OpenJournal(InstallerNote& error) {
     const std::string inData = m_places.dataHome + "/" + kInstallJournalName;
     const std::string inHome = m_places.home + "/" + kInstallJournalName;
     std::string path;
@@ -330,7 +345,7 @@ ExtractionCode InstallSession::Copy() {
     const auto main = ReadPayloadArchive(m_payload.main, m_payload.mainSize);
     auto data = ReadPayloadArchive(m_payload.data, m_payload.dataSize);
     if (!main.error.empty() || !data.error.empty()) {
-        m_messages.push_back(main.error.empty() ? data.error : main.error);
+        Tell(main.error.empty() ? data.error : main.error);
         return ExtractionCode::Aborted;
     }
     // Sample icons the user changed since they were unpacked stay theirs:
@@ -356,15 +371,17 @@ ExtractionCode InstallSession::Copy() {
     });
     auto code = m_copy->Extract(main.files, m_places.installDir, PayloadKind::Main, {"Shapewright", "ShapewrightCli"});
     if (code == ExtractionCode::Done) code = m_copy->Extract(data.files, m_places.dataDir, PayloadKind::Data);
-    std::string swapped;
+    InstallerNote swapped;
     if (code == ExtractionCode::Done && !m_guard.Verify(swapped)) {
-        m_messages.push_back(std::string(kFolderLockHeadline) + "\n\n" + swapped);
+        Tell(InstallerNote("{headline}\n\n{details}")
+                 .Part("headline", InstallerNote(kFolderLockHeadline))
+                 .Part("details", swapped));
         code = ExtractionCode::Aborted;
     }
     if (code != ExtractionCode::Done) {
-        m_messages.push_back("the copy failed (code " + std::to_string(static_cast<int>(code)) +
+        Tell("the copy failed (code " + std::to_string(static_cast<int>(code)) +
                              "); nothing of this run stays.");
-        for (const std::string& failure : m_copy->Failures()) m_messages.push_back("  " + failure);
+        for (const std::string& failure : m_copy->Failures()) Tell("  " + failure);
     }
     return code;
 }
@@ -405,7 +422,7 @@ int InstallSession::Finish(const FinishOptions& options) {
     std::string unpackError;
     const bool uninstallerWritten =
         DecodeQvzbToFile(m_payload.uninstaller, m_payload.uninstallerSize, uninstaller, 0755, unpackError);
-    if (!uninstallerWritten) m_messages.push_back("the uninstaller was not written: " + unpackError);
+    if (!uninstallerWritten) Tell("the uninstaller was not written: " + unpackError);
     InstallTestPoint("uninstaller");
 
     RegistrationInput input;
@@ -422,7 +439,7 @@ int InstallSession::Finish(const FinishOptions& options) {
     if (!options.repair) input.desktopDir = options.desktopDir;
     const RegistrationResult registration = RegisterInstallation(input);
     std::vector<std::string> registrationEntries = registration.entries;
-    for (const std::string& failure : registration.failures) m_messages.push_back(failure);
+    for (const std::string& failure : registration.failures) Tell(failure);
     InstallTestPoint("registered");
 
     {
@@ -487,7 +504,7 @@ int InstallSession::Finish(const FinishOptions& options) {
         }
         const fs::path manifestPath = fs::path(m_places.dataDir) / "installation.json";
         if (const int written = swplatform::WritePrivateFileAtomically(manifestPath.string(), ManifestToJson(record))) {
-            m_messages.push_back("the installation record " + manifestPath.string() +
+            Tell("the installation record " + manifestPath.string() +
                                  " cannot be written: " + swplatform::ErrorName(written));
         } else {
             InstallTestPoint("recorded");
@@ -500,12 +517,12 @@ int InstallSession::Finish(const FinishOptions& options) {
     m_madeFolders.clear();
 
     for (const std::string& kept : m_keptSamples) {
-        m_messages.push_back("the sample icon " + kept +
+        Tell("the sample icon " + kept +
                              " is no longer as shipped and stays as it is; the shipped one was left out.");
     }
     if (!m_copy->Failures().empty()) {
-        m_messages.push_back("these files could not be written:");
-        for (const std::string& failure : m_copy->Failures()) m_messages.push_back("  " + failure);
+        Tell("these files could not be written:");
+        for (const std::string& failure : m_copy->Failures()) Tell("  " + failure);
         return kExitFailed;
     }
     return kExitInstalled;

@@ -14,6 +14,7 @@
 #include "installer/engine/InstallFolderGuard.h"
 #include "installer/engine/InstallJournal.h"
 #include "installer/engine/InstallManifest.h"
+#include "installer/engine/InstallerText.h"
 #include "platform/FileLock.h"
 
 namespace swinstall {
@@ -24,8 +25,8 @@ inline constexpr int kExitFailed = 1;
 inline constexpr int kExitBadUse = 2;
 
 inline constexpr const char* kFolderLockHeadline =
-    "Setup cannot protect the installation folder. Close other Shapewright installers, updaters or "
-    "uninstallers, then click Retry.";
+    SW_INSTALLER_TEXT("Setup cannot protect the installation folder. Close other Shapewright installers, updaters or "
+                      "uninstallers, then click Retry.");
 
 // Bytes the program carries: the two zipped archives and the packed
 // uninstaller.
@@ -56,7 +57,7 @@ std::string DesktopFolder(const std::string& home);
 bool NormalizeInstallFolder(const std::string& text, std::string& folder);
 
 // Creates the missing levels of a folder; the made ones are appended.
-bool MakeInstallFolder(const std::string& folder, std::vector<std::string>& made, std::string& error);
+bool MakeInstallFolder(const std::string& folder, std::vector<std::string>& made, InstallerNote& error);
 
 struct FinishOptions {
     bool repair = false;
@@ -84,7 +85,7 @@ public:
 
     // Asked for each file that cannot be created; without it such files are
     // skipped and listed.
-    void SetInteraction(std::function<CopyAnswer(const std::string&, const std::string&)> ask);
+    void SetInteraction(std::function<CopyAnswer(const std::string&, const InstallerNote&)> ask);
     // Told after each file (done, total), on the thread that copies; false
     // interrupts the copy (Aborted).
     void SetProgress(std::function<bool(std::size_t, std::size_t)> progress);
@@ -103,7 +104,10 @@ public:
     // says the installation did, and records what it registers.
     int Finish(const FinishOptions& options);
 
+    // In English, as the quiet run writes them; the same as notes, which the
+    // wizard shows translated.
     const std::vector<std::string>& Messages() const { return m_messages; }
+    const std::vector<InstallerNote>& Notes() const { return m_notes; }
     const std::vector<std::string>& Skipped() const;
     // Sample icons left as the user changed them: the packs written leave
     // the shipped ones out.
@@ -111,10 +115,12 @@ public:
     const InstallPlaces& Places() const { return m_places; }
 
 private:
-    bool OpenJournal(std::string& error);
+    bool OpenJournal(InstallerNote& error);
     void DropJournal();
     void TakeOverInterruptedRun();
     void RecordMimeappsEdit(InstallManifest& record) const;
+    void Tell(const InstallerNote& note);
+    void Tell(const std::string& message) { Tell(InstallerNote(message)); }
 
     InstallPlaces m_places;
     EmbeddedPayload m_payload;
@@ -142,9 +148,10 @@ private:
     bool m_hasInherited = false;
     InstallJournal m_journal;
     std::unique_ptr<InstallCopy> m_copy;
-    std::function<CopyAnswer(const std::string&, const std::string&)> m_ask;
+    std::function<CopyAnswer(const std::string&, const InstallerNote&)> m_ask;
     std::function<bool(std::size_t, std::size_t)> m_progress;
     std::vector<std::string> m_messages;
+    std::vector<InstallerNote> m_notes;
 };
 
 }  // namespace swinstall

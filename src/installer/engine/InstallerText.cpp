@@ -1,6 +1,9 @@
 #include "installer/engine/InstallerText.h"
 
+#include <cerrno>
 #include <cstddef>
+
+#include "platform/FileIo.h"
 
 namespace swinstall {
 
@@ -33,6 +36,82 @@ std::string MacroValue(const std::string& name, const MacroValues& v) {
 }
 
 }  // namespace
+
+InstallerNote& InstallerNote::Value(const std::string& name, const std::string& value) {
+    fields.push_back({name, value, {}});
+    return *this;
+}
+
+InstallerNote& InstallerNote::Part(const std::string& name, const InstallerNote& part) {
+    fields.push_back({name, std::string(), {part}});
+    return *this;
+}
+
+std::string RenderNote(const InstallerNote& note, const std::function<std::string(const std::string&)>& translate) {
+    const std::string text = translate(note.text);
+    std::string result;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t open = text.find('{', at);
+        const std::size_t close = open == std::string::npos ? open : text.find('}', open + 1);
+        if (close == std::string::npos) {
+            result += text.substr(at);
+            break;
+        }
+        const std::string name = text.substr(open + 1, close - open - 1);
+        const InstallerNote::Field* field = nullptr;
+        for (const InstallerNote::Field& candidate : note.fields) {
+            if (candidate.name == name) field = &candidate;
+        }
+        result += text.substr(at, open - at);
+        if (!field) {
+            result += text.substr(open, close + 1 - open);
+        } else if (field->part.empty()) {
+            result += field->value;
+        } else {
+            result += RenderNote(field->part.front(), translate);
+        }
+        at = close + 1;
+    }
+    return result;
+}
+
+std::string EnglishNote(const InstallerNote& note) {
+    return RenderNote(note, [](const std::string& text) { return text; });
+}
+
+const std::vector<ErrorMeaning>& TranslatedErrorMeanings() {
+    static const std::vector<ErrorMeaning> meanings = {
+        {ENOSPC, SW_INSTALLER_TEXT("No space left on device")},
+        {EDQUOT, SW_INSTALLER_TEXT("Disk quota exceeded")},
+        {EACCES, SW_INSTALLER_TEXT("Permission denied")},
+        {EPERM, SW_INSTALLER_TEXT("Operation not permitted")},
+        {EROFS, SW_INSTALLER_TEXT("Read-only file system")},
+        {ENOENT, SW_INSTALLER_TEXT("No such file or directory")},
+        {ENOTDIR, SW_INSTALLER_TEXT("Not a directory")},
+        {EISDIR, SW_INSTALLER_TEXT("Is a directory")},
+        {EEXIST, SW_INSTALLER_TEXT("File exists")},
+        {ETXTBSY, SW_INSTALLER_TEXT("Text file busy")},
+        {EIO, SW_INSTALLER_TEXT("Input/output error")},
+        {ENAMETOOLONG, SW_INSTALLER_TEXT("File name too long")},
+        {ELOOP, SW_INSTALLER_TEXT("Too many levels of symbolic links")},
+        {EAGAIN, SW_INSTALLER_TEXT("Resource temporarily unavailable")},
+    };
+    return meanings;
+}
+
+InstallerNote ErrorNote(const std::error_code& error) {
+    std::string meaning = error.message();
+    if (error.category() == std::generic_category() || error.category() == std::system_category()) {
+        for (const ErrorMeaning& known : TranslatedErrorMeanings()) {
+            if (known.value == error.value()) meaning = known.meaning;
+        }
+    }
+    // Not marked: only the meaning inside is a text to translate.
+    return InstallerNote("{name} ({meaning})")
+        .Value("name", swplatform::ErrorName(error.value()))
+        .Part("meaning", InstallerNote(meaning));
+}
 
 std::string ExpandMacros(const std::string& text, const MacroValues& values) {
     std::string result;

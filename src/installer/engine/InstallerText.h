@@ -1,9 +1,14 @@
 // Texts of the installer: the placeholders ("{AppName}") of every message,
-// file and entry name, and the megabyte text of sizes.
+// file and entry name, the megabyte text of sizes, and the engine's messages
+// in a form the windows can translate.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 namespace swinstall {
 
@@ -40,5 +45,51 @@ std::string ExpandMacros(const std::string& text, const MacroValues& values);
 // Negative counts (a failed query) give "0,0 Mb".
 std::string FormatKbAsMb(std::int64_t kib);
 std::string FormatBytesAsMb(std::int64_t bytes);
+
+// Marks an engine text for the installer's catalogues and leaves it as it
+// is: the engine has no toolkit, so the window that shows the text
+// translates it.
+#define SW_INSTALLER_TEXT(text) text
+
+// A message of the engine: its English text with named fields ("{folder}"),
+// each filled either with a value shown as it is (a path, an error name) or
+// with another message, translated in turn.
+struct InstallerNote {
+    struct Field;
+
+    InstallerNote() = default;
+    explicit InstallerNote(std::string english) : text(std::move(english)) {}
+
+    InstallerNote& Value(const std::string& name, const std::string& value);
+    InstallerNote& Part(const std::string& name, const InstallerNote& part);
+
+    std::string text;
+    std::vector<Field> fields;
+};
+
+struct InstallerNote::Field {
+    std::string name;
+    std::string value;
+    std::vector<InstallerNote> part;  // one message, or none for a value
+};
+
+// The note with `translate` applied to its text and to each part's, then
+// the fields put in; a value is not looked at again, so braces in a path
+// stay as they are.
+std::string RenderNote(const InstallerNote& note, const std::function<std::string(const std::string&)>& translate);
+// The note as the engine writes it, in English.
+std::string EnglishNote(const InstallerNote& note);
+
+// The errors a person meets when installing, whose meanings the catalogues
+// translate; each worded as the system words it.
+struct ErrorMeaning {
+    int value;  // errno
+    const char* meaning;
+};
+const std::vector<ErrorMeaning>& TranslatedErrorMeanings();
+
+// An error of the system: its name and, in brackets, what it means
+// ("ENOSPC (No space left on device)").
+InstallerNote ErrorNote(const std::error_code& error);
 
 }  // namespace swinstall

@@ -2,12 +2,20 @@
 // build compiles and embeds, so the installer needs nothing on disk.
 #pragma once
 
+#include <wx/string.h>
+
+#include "installer/engine/InstallerText.h"
+
 namespace swinstall {
 
 // Makes the row's language current for every text made afterwards
 // (windows already open keep theirs). English, or a language without a
 // catalogue, shows the texts as written.
 void ApplyInterfaceLanguage(int languageIndex);
+
+// A message of the engine in the current language: its text and the texts
+// of its parts as the catalogues have them, the values as they are.
+wxString TranslatedNote(const InstallerNote& note);
 
 // The text domain of the catalogues.
 inline constexpr const char* kInstallerTextDomain = "Install";

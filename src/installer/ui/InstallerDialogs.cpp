@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "installer/ui/InstallerCatalogue.h"
 #include "installer/ui/InstallerResources.h"
 #include "installer/ui/InstallerTheme.h"
 
@@ -72,7 +73,22 @@ wxString ThemedDocument(const std::string& resourceName) {
 
 int InstallerMessage(wxWindow* owner, const wxString& text, const wxString& caption, long style) {
     wxMessageDialog box(owner, text, caption, style);
-    TraceWhenShown("message=\"" + text.ToStdString(wxConvUTF8) + "\"");
+    // Left to itself the box takes its labels from the desktop's language,
+    // not the one chosen in the wizard.
+    if (style & wxYES_NO) {
+        if (style & wxCANCEL) {
+            box.SetYesNoCancelLabels(_("&Yes"), _("&No"), _("Cancel"));
+        } else {
+            box.SetYesNoLabels(_("&Yes"), _("&No"));
+        }
+    } else if (style & wxCANCEL) {
+        box.SetOKCancelLabels(_("OK"), _("Cancel"));
+    } else {
+        box.SetOKLabel(_("OK"));
+    }
+    const wxString buttons = (style & wxYES_NO) ? box.GetYesLabel() + "|" + box.GetNoLabel() : box.GetOKLabel();
+    TraceWhenShown("message=\"" + text.ToStdString(wxConvUTF8) + "\" buttons=\"" + buttons.ToStdString(wxConvUTF8) +
+                   "\"");
     const int answer = box.ShowModal();
     TraceLine("message-closed");
     return answer;
@@ -113,7 +129,7 @@ bool AskExitInstallation(wxWindow* owner) {
     return leave;
 }
 
-CopyAnswer AskCopyError(wxWindow* owner, const std::string& path, const std::string& problem) {
+CopyAnswer AskCopyError(wxWindow* owner, const std::string& path, const InstallerNote& problem) {
     enum { kRetry = 4, kAbort = 2, kIgnore = 5, kIgnoreAll = 6 };
     wxDialog dialog(owner, wxID_ANY, _("ERROR : File copy"));
     dialog.SetBackgroundColour(Colours().background);
@@ -126,7 +142,8 @@ CopyAnswer AskCopyError(wxWindow* owner, const std::string& path, const std::str
     AddDialogText(&dialog, column, wxString::FromUTF8(file), InstallerFontRole::Bold, wrap);
     AddDialogText(&dialog, column, _("To folder :"), InstallerFontRole::Text, wrap);
     AddDialogText(&dialog, column, wxString::FromUTF8(folder), InstallerFontRole::Bold, wrap);
-    AddDialogText(&dialog, column, wxString::FromUTF8(problem), InstallerFontRole::Small, wrap);
+    const wxString problemText = TranslatedNote(problem);
+    AddDialogText(&dialog, column, problemText, InstallerFontRole::Small, wrap);
     AddDialogText(&dialog, column,
                   _("Please check that the file is not in use (application currently running) or that the folder is "
                     "not full or read-only."),
@@ -149,7 +166,7 @@ CopyAnswer AskCopyError(wxWindow* owner, const std::string& path, const std::str
     retry->SetDefault();
     retry->SetFocus();
     dialog.CentreOnParent();
-    TraceWhenShown("copy-error=\"" + path + "\"");
+    TraceWhenShown("copy-error=\"" + path + "\" problem=\"" + problemText.ToStdString(wxConvUTF8) + "\"");
     const int answer = dialog.ShowModal();
     TraceLine("copy-error-closed");
     switch (answer) {

@@ -17,12 +17,14 @@ bool AskExitInstallation(wxWindow* owner);
 
 // The file-copy error: Retry (default), Abort (also Escape), Ignore,
 // Ignore All.
-CopyAnswer AskCopyError(wxWindow* owner, const std::string& path, const std::string& problem);
+CopyAnswer AskCopyError(wxWindow* owner, const std::string& path, const InstallerNote& problem);
 
 // The command-line help with Print and Close.
 void ShowCommandLineHelp(wxWindow* owner);
 
-// A message box with the installer's caption; `style` as wxMessageBox.
+// A message box with the installer's caption; `style` as wxMessageBox
+// (wxOK or wxYES_NO, with or without wxCANCEL). Its buttons are labelled
+// from the installer's catalogues, which hold the toolkit's texts too.
 int InstallerMessage(wxWindow* owner, const wxString& text, const wxString& caption, long style);
 
 // Appends a line to the file SW_INSTALLER_TRACE names (nothing when it is

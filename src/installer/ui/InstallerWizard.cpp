@@ -761,7 +761,8 @@ void InstallerWizard::OnNext() {
         break;
     case WizardPageId::Destination: {
         m_state.targetFolder = Utf8(m_folder->GetValue());
-        std::string folder, error;
+        std::string folder;
+        InstallerNote error;
         std::vector<std::string> made;
         if (!NormalizeInstallFolder(m_state.targetFolder, folder) || !MakeInstallFolder(folder, made, error)) {
             InstallerMessage(this,
@@ -853,14 +854,14 @@ void InstallerWizard::StartCopy() {
     const int prepared = m_session->Prepare();
     if (prepared != kExitInstalled) {
         wxString text;
-        for (const std::string& message : m_session->Messages()) text += wxString::FromUTF8(message) + "\n";
+        for (const InstallerNote& note : m_session->Notes()) text += TranslatedNote(note) + "\n";
         InstallerMessage(this, text, _("Installation"), wxOK | wxICON_ERROR);
         m_session.reset();
         ShowPage(WizardPageId::Error);
         return;
     }
     m_session->SetInteraction(
-        [this](const std::string& path, const std::string& problem) { return AskFromWorker(path, problem); });
+        [this](const std::string& path, const InstallerNote& problem) { return AskFromWorker(path, problem); });
     m_session->SetProgress([this](std::size_t done, std::size_t total) { return WorkerStep(done, total); });
     // Tests slow the copy down to interrupt it halfway.
     const std::string pause = Environment("SHAPEWRIGHT_INSTALL_COPY_PAUSE_MS");
@@ -887,7 +888,7 @@ bool InstallerWizard::WorkerStep(std::size_t done, std::size_t total) {
     return true;
 }
 
-CopyAnswer InstallerWizard::AskFromWorker(const std::string& path, const std::string& problem) {
+CopyAnswer InstallerWizard::AskFromWorker(const std::string& path, const InstallerNote& problem) {
     if (m_interrupted) return CopyAnswer::Abort;
     auto answer = std::make_shared<std::promise<CopyAnswer>>();
     std::future<CopyAnswer> reply = answer->get_future();

@@ -87,7 +87,7 @@ private:
 
     void StartCopy();
     void OnCopyEnded(ExtractionCode code);
-    CopyAnswer AskFromWorker(const std::string& path, const std::string& problem);
+    CopyAnswer AskFromWorker(const std::string& path, const InstallerNote& problem);
     bool WorkerStep(std::size_t done, std::size_t total);
     void FinishingSteps();
     void Trace();

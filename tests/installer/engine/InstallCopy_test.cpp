@@ -131,7 +131,7 @@ TEST_F(InstallCopyTest, InteractionAnswers) {
     for (const auto& c : cases) {
         InstallCopy copy({});
         std::size_t asked = 0;
-        copy.SetInteraction([&](const std::string& path, const std::string&) {
+        copy.SetInteraction([&](const std::string& path, const swinstall::InstallerNote&) {
             EXPECT_EQ(path, opt + "/fr/shapewright.mo");
             return c.answers[asked++];
         });
@@ -149,8 +149,8 @@ TEST_F(InstallCopyTest, JournalNamesFoldersAndFilesBeforeTheyAreMade) {
     const std::string journalPath = Folder("journal");
     {
         swinstall::InstallJournal journal;
-        std::string error;
-        ASSERT_TRUE(journal.Open(journalPath, error)) << error;
+        swinstall::InstallerNote error;
+        ASSERT_TRUE(journal.Open(journalPath, error)) << swinstall::EnglishNote(error);
         journal.Absent(opt);
         InstallCopy copy({});
         copy.SetJournal(&journal);

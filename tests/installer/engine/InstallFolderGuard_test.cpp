@@ -16,18 +16,20 @@ TEST(InstallFolderGuard, NoticesASwappedLevelAndRefusesLinks) {
     fs::remove_all(root);
     fs::create_directories(root / "home/opt");
     swinstall::InstallFolderGuard guard;
-    std::string error;
-    ASSERT_TRUE(guard.Hold((root / "home/opt").string(), error)) << error;
-    EXPECT_TRUE(guard.Verify(error)) << error;
+    swinstall::InstallerNote note;
+    ASSERT_TRUE(guard.Hold((root / "home/opt").string(), note)) << swinstall::EnglishNote(note);
+    EXPECT_TRUE(guard.Verify(note)) << swinstall::EnglishNote(note);
 
     fs::rename(root / "home", root / "moved");
     fs::create_directories(root / "home/opt");
-    EXPECT_FALSE(guard.Verify(error));
+    EXPECT_FALSE(guard.Verify(note));
+    std::string error = swinstall::EnglishNote(note);
     EXPECT_NE(error.find((root / "home").string()), std::string::npos) << error;
     guard.Release();
 
     fs::create_directory_symlink(root / "moved", root / "link");
-    EXPECT_FALSE(guard.Hold((root / "link/opt").string(), error));
+    EXPECT_FALSE(guard.Hold((root / "link/opt").string(), note));
+    error = swinstall::EnglishNote(note);
     EXPECT_NE(error.find("ELOOP"), std::string::npos) << error;
     fs::remove_all(root);
 }

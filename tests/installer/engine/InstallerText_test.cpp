@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -60,6 +63,54 @@ TEST(InstallerText, MegabyteText) {
     }
     EXPECT_EQ(swinstall::FormatBytesAsMb(1048575), "0,9 Mb");
     EXPECT_EQ(swinstall::FormatBytesAsMb(15000000), "14,3 Mb");
+}
+
+// A stand-in catalogue: each text it knows, in capitals.
+std::string Shout(const std::string& text) {
+    static const std::map<std::string, std::string> known = {
+        {"cannot create {folder}: {error}", "CANNOT CREATE {folder}: {error}"},
+        {"No space left on device", "NO SPACE"},
+        {"{b} before {a}", "{a} AFTER {b}"},
+    };
+    const auto found = known.find(text);
+    return found == known.end() ? text : found->second;
+}
+
+TEST(InstallerText, NotesTranslateTextsAndPartsButNotValues) {
+    using swinstall::InstallerNote;
+    const std::error_code fullDisk(ENOSPC, std::generic_category());
+    const InstallerNote full = InstallerNote("cannot create {folder}: {error}")
+                                   .Value("folder", "/opt/{error}")
+                                   .Part("error", swinstall::ErrorNote(fullDisk));
+    const struct {
+        InstallerNote note;
+        const char* english;
+        const char* translated;
+    } cases[] = {
+        {full, "cannot create /opt/{error}: ENOSPC (No space left on device)",
+         "CANNOT CREATE /opt/{error}: ENOSPC (NO SPACE)"},
+        // A translation may put the fields in another order.
+        {InstallerNote("{b} before {a}").Value("a", "1").Value("b", "2"), "2 before 1", "1 AFTER 2"},
+        // A field without a value and a brace that is never closed stay.
+        {InstallerNote("{missing} and {open").Value("other", "x"), "{missing} and {open", "{missing} and {open"},
+        {InstallerNote("plain"), "plain", "plain"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(swinstall::EnglishNote(c.note), c.english);
+        EXPECT_EQ(swinstall::RenderNote(c.note, Shout), c.translated);
+    }
+}
+
+TEST(InstallerText, ErrorMeaningsAreWordedAsTheSystemWordsThem) {
+    // What the quiet run writes stays the system's own wording.
+    for (const swinstall::ErrorMeaning& known : swinstall::TranslatedErrorMeanings()) {
+        const std::error_code error(known.value, std::generic_category());
+        EXPECT_EQ(error.message(), known.meaning) << known.value;
+        const swinstall::InstallerNote note = swinstall::ErrorNote(error);
+        ASSERT_EQ(note.fields.size(), 2u);
+        ASSERT_EQ(note.fields[1].part.size(), 1u);
+        EXPECT_EQ(note.fields[1].part[0].text, known.meaning) << known.value;
+    }
 }
 
 }  // namespace
