@@ -146,13 +146,20 @@ void wxQvTextCtrl::OnFocus(wxFocusEvent& event)
 
 void wxQvTextCtrl::OnInnerKillFocus(wxFocusEvent& event)
 {
-    // A field the focus left shows no selection, as the number fields do:
-    // its highlight would read as the place the keys still go.
-    long from = 0;
-    long to = 0;
-    m_text->GetSelection(&from, &to);
-    if (from != to)
-        m_text->SetSelection(to, to);
+    // A field the focus left for another control of its window shows no
+    // selection, as the number fields do: its highlight would read as the
+    // place the keys still go. A window that only lost the desktop's focus
+    // (or has not yet been given it) keeps the selection for its return.
+    CallAfter([this] {
+        wxWindow* focus = wxWindow::FindFocus();
+        if (focus == nullptr || focus == m_text || wxGetTopLevelParent(focus) != wxGetTopLevelParent(this))
+            return;
+        long from = 0;
+        long to = 0;
+        m_text->GetSelection(&from, &to);
+        if (from != to)
+            m_text->SetSelection(to, to);
+    });
     event.Skip();
 }
 
