@@ -282,23 +282,8 @@ TEST(ButtonLabels, FollowTheInterfaceLanguage)
         GTEST_SKIP() << "needs the virtual display of tests/gui-run.sh";
     for (const Expected& language : kLanguages) {
         SCOPED_TRACE(language.code);
-        std::string program = "/proc/self/exe";
-        std::string filter = "--gtest_filter=ButtonLabelsChild.ReadsTheDialogsInOneLanguage";
-        char* const argv[] = {program.data(), filter.data(), nullptr};
-        std::vector<std::string> environment;
-        for (char** entry = environ; *entry != nullptr; ++entry)
-            environment.emplace_back(*entry);
-        environment.push_back(std::string(kChildVariable) + "=" + language.code);
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        pid_t child = -1;
-        ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's test output above";
+        ASSERT_NO_FATAL_FAILURE(app_test::RunTestInChild("ButtonLabelsChild.ReadsTheDialogsInOneLanguage",
+                                                         {std::string(kChildVariable) + "=" + language.code}));
     }
 }
 

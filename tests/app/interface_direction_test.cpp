@@ -25,9 +25,9 @@
 #include "app/languages/InterfaceLanguages.h"
 #include "app/ui/PreferencesPropertySheet.h"
 #include "app_run.h"
+#include "ui/ThemedEntries.h"
 #include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
-#include "ui/ThemedEntries.h"
 
 extern char** environ;
 
@@ -184,24 +184,10 @@ TEST(InterfaceDirection, FollowsTheInterfaceLanguage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        std::string program = "/proc/self/exe";
-        std::string filter = "--gtest_filter=InterfaceDirectionChild.StartsTheEditorInOneLanguage";
-        char* const argv[] = {program.data(), filter.data(), nullptr};
-        std::vector<std::string> environment;
-        for (char** entry = environ; *entry != nullptr; ++entry)
-            environment.emplace_back(*entry);
-        environment.push_back(std::string(kDirectionChildVariable) + "=" + c.code);
-        environment.push_back(std::string("SW_DIRECTION_CHILD_MIRRORED=") + (c.mirrored ? "1" : "0"));
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        pid_t child = -1;
-        ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's test output above";
+        ASSERT_NO_FATAL_FAILURE(
+            app_test::RunTestInChild("InterfaceDirectionChild.StartsTheEditorInOneLanguage",
+                                     {std::string(kDirectionChildVariable) + "=" + c.code,
+                                      std::string("SW_DIRECTION_CHILD_MIRRORED=") + (c.mirrored ? "1" : "0")}));
     }
 }
 

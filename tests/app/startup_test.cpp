@@ -21,11 +21,11 @@
 #include "app/McpCompanion.h"
 #include "app/MyApp.h"
 #include "app/SettingsStore.h"
-#include "ui/ToolkitTheme.h"
 #include "app_run.h"
 #include "editor/frame/MainFrame.h"
 #include "svg/writer/SvgNumericError.h"
 #include "ui/InterfaceState.h"
+#include "ui/ToolkitTheme.h"
 
 extern char** environ;
 
@@ -152,23 +152,8 @@ TEST(Startup, ReadsSettingsOpensTheWindowAndWritesBackOnExit)
 {
     if (!wxGetenv(wxS("DISPLAY")))
         GTEST_SKIP() << "needs the virtual display of tests/gui-run.sh";
-    std::string program = "/proc/self/exe";
-    std::string filter = "--gtest_filter=StartupChild.StartsAndEndsTheApplicationOnce";
-    char* const argv[] = {program.data(), filter.data(), nullptr};
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-        environment.emplace_back(*entry);
-    environment.push_back(std::string(kStartupChildVariable) + "=1");
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    pid_t child = -1;
-    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's test output above";
+    app_test::RunTestInChild("StartupChild.StartsAndEndsTheApplicationOnce",
+                             {std::string(kStartupChildVariable) + "=1"});
 }
 
 }  // namespace
