@@ -14,6 +14,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
+#include <wx/evtloop.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
@@ -158,6 +159,26 @@ SignalledEnd& TheSignalledEnd()
 // False once the application's exit has begun: a signal then only lets it end.
 std::atomic<bool> g_appRunning{false};
 
+// The windows go only once the cancelled dialogs' loops have returned: a
+// window deleted under a dialog's loop still running on the stack is used
+// by its caller after it went.
+void DestroyWindowsWhenIdleOutsideDialogs(wxIdleEvent& event)
+{
+    event.Skip();
+    if (wxEventLoopBase::GetActive() != wxTheApp->GetMainLoop()) {
+        event.RequestMore();
+        return;
+    }
+    wxTheApp->Unbind(wxEVT_IDLE, &DestroyWindowsWhenIdleOutsideDialogs);
+    const std::vector<wxWindow*> windows(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+    for (wxWindow* window : windows)
+        window->Destroy();
+    if (windows.empty())
+        wxTheApp->ExitMainLoop();
+}
+
+void DestroyWindowsOnceDialogsReturned() { wxTheApp->Bind(wxEVT_IDLE, &DestroyWindowsWhenIdleOutsideDialogs); }
+
 // SIGTERM and SIGINT end the editor as a window close that was never agreed
 // to: the unsaved work goes to its auto-save copy first, the bridge stops
 // (its discovery record goes and its log says so, as on a normal exit),
@@ -183,14 +204,7 @@ void EndOnTerminationSignal()
         if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal())
             dialog->EndModal(wxID_CANCEL);
     }
-    // After the cancelled dialogs' loops have returned.
-    wxTheApp->CallAfter([] {
-        const std::vector<wxWindow*> windows(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
-        for (wxWindow* window : windows)
-            window->Destroy();
-        if (windows.empty())
-            wxTheApp->ExitMainLoop();
-    });
+    DestroyWindowsOnceDialogsReturned();
 }
 
 // Once the signal has come, the window's thread stops drawing and takes no

@@ -5,8 +5,9 @@ the copy and opens it with the edit. Run under tests/gui-run.sh
 --window-manager; only the standard library and xdotool are used.
 
 Usage: check_recovery.py EDITOR [kill|signal|requested|large|busy]. kill (the default)
-is the above; signal ends the editor with SIGTERM, then SIGINT, while it asks
-about a copy an ended editor left, and each next start must ask again with
+is the above; signal ends the editor with SIGTERM, then SIGINT, then SIGTERM
+over a large icon, while it asks about a copy an ended editor left (each
+must end cleanly), and each next start must ask again with
 the copy still there, and no lock file of an ended editor stays after a start;
 requested starts the editor on a file while such a copy waits, answers Yes,
 and both the recovered work and the file must be open, each in its window;
@@ -415,16 +416,26 @@ def check_left_copy(program, mode):
         return question
     try:
         if mode == "signal":
-            for number, name in ((signal.SIGTERM, "SIGTERM"), (signal.SIGINT, "SIGINT")):
-                editor, port = start()
+            # The last start opens a large icon under the question: its
+            # window must not go while the question's loop still runs.
+            large = os.path.join(folder.name, "large.svg")
+            busy_icon(large)
+            for number, name, arguments in ((signal.SIGTERM, "SIGTERM", ()), (signal.SIGINT, "SIGINT", ()),
+                                            (signal.SIGTERM, "SIGTERM over a large icon", (large,))):
+                editor, port = start(arguments)
                 if not asked(editor, name):
                     break
-                shot("recover-question-before-" + name)
+                shot("recover-question-before-" + name.replace(" ", "-"))
                 editor.send_signal(number)
                 check(wait_until(lambda: editor.poll() is not None, 30), "%s ends the asking editor" % name)
+                check(editor.returncode == 0, "%s ends the editor cleanly (exit %s)" % (name, editor.returncode))
                 check(os.path.exists(copy) and read(copy) == copy_text,
                       "%s at the question keeps the copy as it was" % name)
-                check(locks(data) == [], "no lock file of an ended editor stays after %s: %s" % (name, locks(data)))
+                # The large window's teardown may be cut short once the
+                # work is safe; its lock then goes at the next start (below).
+                if not arguments:
+                    check(locks(data) == [], "no lock file of an ended editor stays after %s: %s"
+                          % (name, locks(data)))
             editor, port = start()
             if asked(editor, "the start after the signals"):
                 check(set(locks(data)) == {"AutoSave_%d.lock" % ENDED, "AutoSave_%d.lock" % editor.pid},
