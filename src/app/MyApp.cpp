@@ -216,9 +216,9 @@ public:
         if (!swplatform::InterruptSignalled())
             return Event_Skip;
         const wxEventType type = event.GetEventType();
-        if (type == wxEVT_PAINT || type == wxEVT_ERASE_BACKGROUND || type == wxEVT_UPDATE_UI ||
-            type == wxEVT_TIMER || type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP || type == wxEVT_CHAR ||
-            type == wxEVT_CHAR_HOOK || wxDynamicCast(&event, wxMouseEvent))
+        if (type == wxEVT_PAINT || type == wxEVT_ERASE_BACKGROUND || type == wxEVT_UPDATE_UI || type == wxEVT_TIMER ||
+            type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP || type == wxEVT_CHAR || type == wxEVT_CHAR_HOOK ||
+            wxDynamicCast(&event, wxMouseEvent))
             return Event_Ignore;
         return Event_Skip;
     }
