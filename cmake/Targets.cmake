@@ -713,6 +713,13 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/editor/documents/check_recovery.py" $<TARGET_FILE:Shapewright> large)
       set_tests_properties(editor/recovery-large-copy PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # SIGTERM while the window works on keys on a large icon: the copy
+      # holds the work.
+      add_test(NAME editor/recovery-signal-while-busy COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+        --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/editor_recovery_busy" python3
+        "${PROJECT_SOURCE_DIR}/tests/editor/documents/check_recovery.py" $<TARGET_FILE:Shapewright> busy)
+      set_tests_properties(editor/recovery-signal-while-busy PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # Text kept through an edit and a save, and no rounding at -1 through
       # a nudge and a save of a plain icon and of a sprite's icon.
       add_test(NAME editor/kept-content COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager

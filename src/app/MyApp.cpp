@@ -1,12 +1,20 @@
 #include "app/MyApp.h"
 
+#include <atomic>
+#include <chrono>
 #include <clocale>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <mutex>
 #include <vector>
+
+#include <unistd.h>
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/eventfilter.h>
+#include <wx/evtloop.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
@@ -48,6 +56,7 @@
 #include "mcp/server/McpTcpServer.h"
 #include "mcp/tools/BridgeStart.h"
 #include "platform/DesktopColorScheme.h"
+#include "platform/InterruptSignals.h"
 #include "platform/ProcessIdentity.h"
 #include "styles/embedded/ClassStyles.h"
 #include "styles/embedded/StyleReaders.h"
@@ -130,29 +139,110 @@ void StopAutomationBridge()
     CurrentApplicationState().bridgeListeningPort = 0;
 }
 
-// SIGTERM and SIGINT end the editor as a window close that was never agreed
-// to: the bridge stops at once (its discovery record goes and its log says
-// so, as on a normal exit), open dialogs are cancelled and the windows are
-// torn down, which keeps the auto-save copy of unsaved work for the next
-// start. The toolkit calls this on the interface thread, not in the signal.
-void EndOnTerminationSignal(int)
+// How long after SIGTERM or SIGINT the process may still run: once the
+// unsaved work is in its auto-save copy, a teardown that would take longer
+// is cut short.
+constexpr std::chrono::milliseconds kEndAfterSignal{800};
+
+// Between the signal's thread and the window's thread. Never destroyed: the
+// signal's thread may still wait on it while the program ends.
+struct SignalledEnd {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool started = false;
+    bool workKept = false;
+};
+SignalledEnd& TheSignalledEnd()
 {
+    static auto* end = new SignalledEnd;
+    return *end;
+}
+// False once the application's exit has begun: a signal then only lets it end.
+std::atomic<bool> g_appRunning{false};
+
+// The windows go only once the cancelled dialogs' loops have returned: a
+// window deleted under a dialog's loop still running on the stack is used
+// by its caller after it went.
+void DestroyWindowsWhenIdleOutsideDialogs(wxIdleEvent& event)
+{
+    event.Skip();
+    if (wxEventLoopBase::GetActive() != wxTheApp->GetMainLoop()) {
+        event.RequestMore();
+        return;
+    }
+    wxTheApp->Unbind(wxEVT_IDLE, &DestroyWindowsWhenIdleOutsideDialogs);
+    const std::vector<wxWindow*> windows(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+    for (wxWindow* window : windows)
+        window->Destroy();
+    if (windows.empty())
+        wxTheApp->ExitMainLoop();
+}
+
+void DestroyWindowsOnceDialogsReturned() { wxTheApp->Bind(wxEVT_IDLE, &DestroyWindowsWhenIdleOutsideDialogs); }
+
+// SIGTERM and SIGINT end the editor as a window close that was never agreed
+// to: the unsaved work goes to its auto-save copy first, the bridge stops
+// (its discovery record goes and its log says so, as on a normal exit),
+// open dialogs are cancelled and the windows are torn down, which keeps the
+// copy for the next start. Runs on the window's thread; the heavy work the
+// window was doing when the signal came stops early, as it polls the
+// signal's flag.
+void EndOnTerminationSignal()
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* frame = wxDynamicCast(window, MainFrame))
+            frame->KeepUnsavedWorkForEnd();
+    }
+    {
+        SignalledEnd& end = TheSignalledEnd();
+        const std::lock_guard<std::mutex> lock(end.mutex);
+        end.workKept = true;
+    }
+    TheSignalledEnd().changed.notify_all();
     StopAutomationBridge();
     StopEditorMessageService();
     for (wxWindow* window : wxTopLevelWindows) {
         if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal())
             dialog->EndModal(wxID_CANCEL);
     }
-    // After the cancelled dialogs' loops have returned.
-    wxTheApp->CallAfter([] {
-        const std::vector<wxWindow*> windows(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
-        for (wxWindow* window : windows)
-            window->Destroy();
-        if (windows.empty())
-            wxTheApp->ExitMainLoop();
-    });
+    DestroyWindowsOnceDialogsReturned();
 }
 
+// Once the signal has come, the window's thread stops drawing and takes no
+// more input or timer steps: what it would draw and start is never seen.
+class EndingWindowFilter : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override
+    {
+        if (!swplatform::InterruptSignalled())
+            return Event_Skip;
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_PAINT || type == wxEVT_ERASE_BACKGROUND || type == wxEVT_UPDATE_UI || type == wxEVT_TIMER ||
+            type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP || type == wxEVT_CHAR || type == wxEVT_CHAR_HOOK ||
+            wxDynamicCast(&event, wxMouseEvent))
+            return Event_Ignore;
+        return Event_Skip;
+    }
+};
+EndingWindowFilter g_endingFilter;
+
+// On the signal's own thread, so that a window busy with a long step still
+// ends in time: asks the window's thread to end, and once that has kept the
+// unsaved work, ends the process if its teardown outlasts the bound. The
+// work is never given up for the bound.
+void OnTerminationSignal(int)
+{
+    SignalledEnd& end = TheSignalledEnd();
+    std::unique_lock<std::mutex> lock(end.mutex);
+    if (end.started || !g_appRunning.load())
+        return;
+    end.started = true;
+    const auto deadline = std::chrono::steady_clock::now() + kEndAfterSignal;
+    wxTheApp->CallAfter([] { EndOnTerminationSignal(); });
+    end.changed.wait(lock, [&end] { return end.workKept; });
+    end.changed.wait_until(lock, deadline, [] { return false; });
+    _exit(0);
+}
 }  // namespace
 
 ApplicationState& CurrentApplicationState()
@@ -301,8 +391,10 @@ bool MyApp::OnInit()
     if (std::string failure; !StartEditorMessageService(receiver.get(), &failure))
         std::fprintf(stderr, "Other editors cannot reach this one: %s\n", failure.c_str());
     TraceKeyboardOf(*frame);
-    SetSignalHandler(SIGTERM, EndOnTerminationSignal);
-    SetSignalHandler(SIGINT, EndOnTerminationSignal);
+    g_appRunning = true;
+    wxEvtHandler::AddFilter(&g_endingFilter);
+    if (!swplatform::WatchInterruptSignals(OnTerminationSignal))
+        std::fprintf(stderr, "SIGTERM and SIGINT cannot be watched; they end the editor without its copy.\n");
     frame->Show();
     frame->Raise();
     // GTK can only flag a window that the windowing system has mapped.
@@ -336,6 +428,8 @@ bool MyApp::OnInit()
 
 int MyApp::OnExit()
 {
+    g_appRunning = false;
+    wxEvtHandler::RemoveFilter(&g_endingFilter);
     ApplicationState& state = CurrentApplicationState();
     if (state.settingsStore) {
         Settings settings = CurrentSettings();

@@ -61,6 +61,7 @@
 #include "editor/controllers/canvas/ZoomToolController.h"
 #include "editor/frame/ActionBinding.h"
 #include "editor/frame/ProgramVersion.h"
+#include "platform/InterruptSignals.h"
 #include "styles/embedded/ImportMapping.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/DialogFieldLabels.h"
@@ -873,6 +874,12 @@ void MainFrame::RefreshEmbeddedStylesMenu()
     m_menus->RefreshEmbeddedStyles(document && document->GetElementModel() && swsvgstyles::HasStyleSheet(*document));
 }
 
+void MainFrame::KeepUnsavedWorkForEnd()
+{
+    if (m_documents && m_documents->HasRecovery() && !m_documents->IsCloseAccepted())
+        m_documents->Recovery().KeepCopyOfUnsavedWork();
+}
+
 MainFrame::~MainFrame()
 {
     m_timer.reset();
@@ -1096,6 +1103,9 @@ void MainFrame::UpdateStatusText()
 
 void MainFrame::RefreshSelectionInfo()
 {
+    // The program is ending: the window goes before it would show these.
+    if (swplatform::InterruptSignalled())
+        return;
     RefreshEmbeddedStylesMenu();
     m_controlBarController->Update();
     m_layers->SynchroniseColours();

@@ -135,6 +135,10 @@ public:
     void CallAfterFirstFrame(std::function<void()> work);
     // The Styles submenu follows whether the icon has embedded styles.
     void RefreshEmbeddedStylesMenu();
+    // The program is told to end: unsaved work whose close was never agreed
+    // to is written to its auto-save copy now, and that copy is kept, before
+    // the window is torn down.
+    void KeepUnsavedWorkForEnd();
 
     // --- the controllers: each feature's commands and state live in its
     // controller, beside the window ---

@@ -13,6 +13,7 @@
 #include "commands/SimpleElementCommands.h"
 #include "editor/panels/SidePanelHost.h"
 #include "geometry/PathEditor.h"
+#include "platform/InterruptSignals.h"
 #include "platform/ui/AccessibleWindow.h"
 #include "svg/model/Element.h"
 #include "svg/model/Property.h"
@@ -713,6 +714,10 @@ bool ElementListPanel::CollectSelection(std::vector<int>& layerIds, std::vector<
             continue;
         const int serial = element->serial();
         auto known = previousPaths.find(serial);
+        // The program is ending: no editable points are read for a window
+        // that goes.
+        if (swplatform::InterruptSignalled())
+            continue;
         if (known == previousPaths.end() || known->second.element != element ||
             known->second.revision != element->attributeRevision()) {
             PublishedPaths::Entry loaded{element, element->attributeRevision(), {}};

@@ -4,21 +4,26 @@ file within the auto-save interval, and after SIGKILL the next start offers
 the copy and opens it with the edit. Run under tests/gui-run.sh
 --window-manager; only the standard library and xdotool are used.
 
-Usage: check_recovery.py EDITOR [kill|signal|requested|large]. kill (the default)
-is the above; signal ends the editor with SIGTERM, then SIGINT, while it asks
-about a copy an ended editor left, and each next start must ask again with
+Usage: check_recovery.py EDITOR [kill|signal|requested|large|busy]. kill (the default)
+is the above; signal ends the editor with SIGTERM, then SIGINT, then SIGTERM
+over a large icon, while it asks about a copy an ended editor left (each
+must end cleanly), and each next start must ask again with
 the copy still there, and no lock file of an ended editor stays after a start;
 requested starts the editor on a file while such a copy waits, answers Yes,
 and both the recovered work and the file must be open, each in its window;
 large edits a 15 MiB icon of plain paths twice (once just after it opens,
 once just after its first copy is written) at the shortest interval, and
 each edit must be in the copy on disk within the interval and one write of
-it, and in the copy a kill leaves.
+it, and in the copy a kill leaves; busy sends SIGTERM while the window is
+still working on keys on an icon of 15,000 paths (a nudge, then another
+nudge or a Select All) with no auto-save due, and the ended editor's copy
+must hold the whole icon with one nudge or both, never less.
 Exit 0 on success, 1 on a failed check, 77 without a display.
 """
 
 import json
 import os
+import re
 import signal
 import socket
 import subprocess
@@ -72,7 +77,7 @@ def read(path):
 
 def main():
     if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and
-                                        sys.argv[2] not in ("kill", "signal", "requested", "large")):
+                                        sys.argv[2] not in ("kill", "signal", "requested", "large", "busy")):
         print(__doc__)
         return 2
     if not os.environ.get("DISPLAY"):
@@ -82,6 +87,8 @@ def main():
     mode = sys.argv[2] if len(sys.argv) == 3 else "kill"
     if mode == "large":
         return check_large_copy(program)
+    if mode == "busy":
+        return check_signal_while_busy(program)
     if mode != "kill":
         return check_left_copy(program, mode)
     folder = tempfile.TemporaryDirectory(prefix="sw-recovery-")
@@ -228,6 +235,104 @@ def check_large_copy(program):
     return 0
 
 
+BUSY_PATHS = 15000
+# The canvas's step for an arrow key without modifiers.
+NUDGE = 0.1
+
+
+def busy_icon(path):
+    """Closed paths of 69 straight segments, as a drawing of that size has;
+    the first starts at a known point."""
+    state = 12345
+
+    def number():
+        nonlocal state
+        state = (state * 1103515245 + 12345) % (1 << 31)
+        return state / float(1 << 31)
+
+    with open(path, "w", encoding="ascii") as out:
+        out.write('<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" viewBox="0 0 512 512">\n')
+        for i in range(BUSY_PATHS):
+            x, y = (100.0, 100.0) if i == 0 else (20 + 472 * number(), 20 + 472 * number())
+            points = ["M%.2f %.2f" % (x, y)] + ["L%.2f %.2f" % (x + 40 * number() - 20, y + 40 * number() - 20)
+                                                 for _ in range(69)]
+            out.write('<path fill="#%06x" d="%s Z"/>\n' % (int(number() * 0xFFFFFF), " ".join(points)))
+        out.write("</svg>\n")
+
+
+def first_path_start(text):
+    """Where the copy's first path starts, or None."""
+    at = text.find('<path')
+    at = text.find(' d="', at) if at >= 0 else -1
+    found = re.match(r'\s*M\s*(-?[0-9.]+)[\s,]*(-?[0-9.]+)', text[at + 4:at + 64]) if at >= 0 else None
+    return (float(found.group(1)), float(found.group(2))) if found else None
+
+
+def check_signal_while_busy(program):
+    folder = tempfile.TemporaryDirectory(prefix="sw-recovery-busy-")
+    config = os.path.join(folder.name, "config", "Shapewright")
+    os.makedirs(config, mode=0o700)
+    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
+        # No timer write comes between the edit and the signal.
+        f.write("[Options]\nAutoSaveIntervalSec=600\nNewDocumentAtStartup=0\n")
+    icon = os.path.join(folder.name, "busy.svg")
+    busy_icon(icon)
+    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder.name, "config"),
+               SHAPEWRIGHT_MCP_RUNTIME_DIR=os.path.join(folder.name, "bridge"))
+    started = []
+    began = time.monotonic()
+    try:
+        for second in ("Right", "ctrl+a"):
+            # A data folder of its own: the last run's copy would be offered.
+            data = os.path.join(folder.name, "data-" + second)
+            editor = subprocess.Popen([program, icon], env=dict(env, SHAPEWRIGHT_MCP_PORT=str(free_port()),
+                                                                XDG_DATA_HOME=data))
+            started.append(editor)
+            found = wait_until(lambda: bool(windows_of(editor.pid, "busy")) or editor.poll() is not None, 40)
+            window = windows_of(editor.pid, "busy")
+            check(found and bool(window), "the editor shows the icon of %d paths" % BUSY_PATHS)
+            if not window:
+                break
+            subprocess.run(["xdotool", "windowactivate", "--sync", window[0]], timeout=30, check=False)
+            check(wait_until(lambda: window_pid(focused()) == editor.pid, 30), "the editor holds the keyboard")
+            subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+a", "Right"], timeout=30)
+            title = lambda: subprocess.run(["xdotool", "getwindowname", window[0]], capture_output=True, text=True,
+                                           timeout=30).stdout.strip()
+            check(wait_until(lambda: title().endswith("*"), 60), "the nudge makes the icon unsaved: " + title())
+            # The window is still at the nudge's work; the second key waits
+            # behind it when the signal comes.
+            subprocess.run(["xdotool", "key", "--clearmodifiers", second], timeout=30)
+            shot("busy-before-signal-" + second)
+            print("%.1f s: SIGTERM after %s" % (time.monotonic() - began, second), flush=True)
+            editor.send_signal(signal.SIGTERM)
+            check(wait_until(lambda: editor.poll() is not None, 30), "SIGTERM after %s ends the editor" % second)
+            print("%.1f s: the editor ended" % (time.monotonic() - began), flush=True)
+            copy = read(os.path.join(data, "Shapewright", "AutoSave_%d.svg" % editor.pid))
+            check(copy.count("<path") == BUSY_PATHS, "the copy after %s holds every path (%d)"
+                  % (second, copy.count("<path")))
+            start = first_path_start(copy)
+            nudges = (1, 2) if second == "Right" else (1,)
+            check(start is not None and abs(start[1] - 100.0) < 1e-3 and
+                  any(abs(start[0] - 100.0 - n * NUDGE) < 1e-3 for n in nudges),
+                  "the copy after %s holds the nudged work: the first path starts at %s" % (second, start))
+    finally:
+        for process in started:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        folder.cleanup()
+    if FAILURES:
+        print("%d check(s) failed" % len(FAILURES))
+        return 1
+    print("all checks passed")
+    return 0
+
+
+def focused():
+    out = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True, timeout=30)
+    return out.stdout.strip()
+
+
 # Process ids no system gives out (they are above the kernel's largest), for
 # copies and locks of editors that have ended.
 ENDED = 4100000001
@@ -311,16 +416,26 @@ def check_left_copy(program, mode):
         return question
     try:
         if mode == "signal":
-            for number, name in ((signal.SIGTERM, "SIGTERM"), (signal.SIGINT, "SIGINT")):
-                editor, port = start()
+            # The last start opens a large icon under the question: its
+            # window must not go while the question's loop still runs.
+            large = os.path.join(folder.name, "large.svg")
+            busy_icon(large)
+            for number, name, arguments in ((signal.SIGTERM, "SIGTERM", ()), (signal.SIGINT, "SIGINT", ()),
+                                            (signal.SIGTERM, "SIGTERM over a large icon", (large,))):
+                editor, port = start(arguments)
                 if not asked(editor, name):
                     break
-                shot("recover-question-before-" + name)
+                shot("recover-question-before-" + name.replace(" ", "-"))
                 editor.send_signal(number)
                 check(wait_until(lambda: editor.poll() is not None, 30), "%s ends the asking editor" % name)
+                check(editor.returncode == 0, "%s ends the editor cleanly (exit %s)" % (name, editor.returncode))
                 check(os.path.exists(copy) and read(copy) == copy_text,
                       "%s at the question keeps the copy as it was" % name)
-                check(locks(data) == [], "no lock file of an ended editor stays after %s: %s" % (name, locks(data)))
+                # The large window's teardown may be cut short once the
+                # work is safe; its lock then goes at the next start (below).
+                if not arguments:
+                    check(locks(data) == [], "no lock file of an ended editor stays after %s: %s"
+                          % (name, locks(data)))
             editor, port = start()
             if asked(editor, "the start after the signals"):
                 check(set(locks(data)) == {"AutoSave_%d.lock" % ENDED, "AutoSave_%d.lock" % editor.pid},

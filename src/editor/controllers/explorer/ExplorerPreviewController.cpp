@@ -11,6 +11,7 @@
 
 #include "common/files/SourceFile.h"
 #include "common/settings/Settings.h"
+#include "platform/InterruptSignals.h"
 #include "svg/model/Element.h"
 #include "svg/model/Property.h"
 #include "svg/model/StructureElements.h"
@@ -319,6 +320,9 @@ void ExplorerPreviewController::StartWorker(WorkerRequest request) const
 void ExplorerPreviewController::OnWorkerPicture(const WorkerRequest& request, wxBitmap bitmap) const
 {
     m_workerBusy = false;
+    // The program is ending: no next picture, and none is shown.
+    if (swplatform::InterruptSignalled())
+        return;
     if (m_workerQueued) {
         WorkerRequest next = std::move(*m_workerQueued);
         m_workerQueued.reset();
