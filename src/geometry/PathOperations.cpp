@@ -143,6 +143,11 @@ PathOperationTooComplex::PathOperationTooComplex(const char* format, long long l
 {
 }
 
+wxString PathOperationTooComplex::Text(const wxString& format) const
+{
+    return wxString::Format(format, wxString(std::to_string(m_limit)));
+}
+
 namespace {
 
 std::unique_ptr<livarot::Path> ReadOrThrow(const std::string& pathData)

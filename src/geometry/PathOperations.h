@@ -40,13 +40,15 @@ constexpr std::size_t kMaxPathOperationOutputBytes = std::size_t(1) << 20;
 // The refusal of an operation past its budget; the message names the
 // operation and what ran out. what() is the English text; the editor shows
 // Format() (an English text with %s for the limit, listed for the
-// catalogue) in its own language with Limit() put in.
+// catalogue) in its own language, its translation given to Text().
 class PathOperationTooComplex : public std::runtime_error {
 public:
     PathOperationTooComplex(const char* format, long long limit);
 
     const char* Format() const { return m_format; }
     long long Limit() const { return m_limit; }
+    // `format` (Format() or its translation) with the limit put in.
+    wxString Text(const wxString& format) const;
 
 private:
     const char* m_format;

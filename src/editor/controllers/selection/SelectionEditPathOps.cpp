@@ -129,10 +129,8 @@ bool SelectionEditController::SubmitPathOperation(std::unique_ptr<Command> comma
     } catch (const PathOperationTooComplex& refusal) {
         // The budget refusal in the interface language, its limit put in
         // after the translation.
-        const wxString limit = wxString::Format(wxS("%lld"), refusal.Limit());
-        swsvg::CurrentDocumentServices().MessageBox(
-            wxString::Format(wxGetTranslation(wxString::FromUTF8(refusal.Format())), limit), wxOK | wxICON_WARNING,
-            caption, {});
+        swsvg::CurrentDocumentServices().MessageBox(refusal.Text(wxGetTranslation(wxString::FromUTF8(refusal.Format()))),
+                                                    wxOK | wxICON_WARNING, caption, {});
         return false;
     } catch (const std::runtime_error& refusal) {
         // The path operations' own refusals are listed for the catalogue;
