@@ -81,6 +81,12 @@ std::function<wxString()>& LegacySheetChooser()
     return chooser;
 }
 
+// A text the sprite engine wrote, in the interface language: the engine
+// lists its fixed refusals for the catalogue and keeps them English. Texts
+// the editor made are already translated and read as they are; an empty
+// text stays empty (looking it up gives the catalogue's header).
+wxString EngineText(const wxString& text) { return text.empty() ? text : wxGetTranslation(text); }
+
 class SpriteWorkspaceController {
 public:
     // What an action saw before it asked the user; a change meanwhile (the
@@ -764,7 +770,7 @@ private:
 
     void ShowError(const wxString& text, const wxString& title)
     {
-        swsvg::CurrentDocumentServices().MessageBox(text, wxOK | wxICON_ERROR, title, {});
+        swsvg::CurrentDocumentServices().MessageBox(EngineText(text), wxOK | wxICON_ERROR, title, {});
     }
 
     // Duplicate, rename, change of id, remove, move and sort of the active
@@ -961,7 +967,7 @@ private:
 
     void Inform(const wxString& text)
     {
-        swsvg::CurrentDocumentServices().MessageBox(text, wxOK | wxICON_INFORMATION, _("SVG Sprite"), {});
+        swsvg::CurrentDocumentServices().MessageBox(EngineText(text), wxOK | wxICON_INFORMATION, _("SVG Sprite"), {});
     }
 
     bool AskText(const wxString& title, const wxString& prompt, const wxString& initial, wxString& value)
