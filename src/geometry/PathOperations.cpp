@@ -138,8 +138,7 @@ double ControlPolygonLength(const swgfx::Path& path)
 
 PathOperationTooComplex::PathOperationTooComplex(const char* format, long long limit)
     : std::runtime_error(std::string(wxString::Format(format, wxString(std::to_string(limit))).utf8_str())),
-      m_format(format),
-      m_limit(limit)
+      m_format(format), m_limit(limit)
 {
 }
 

@@ -202,7 +202,8 @@ bool Source::IsFullyQualifiedCollection(wxString* reason) const
         }
         if (ContainerOf(m, e) != ContainerOf(m, 0)) {
             SetError(reason,
-                     wxTRANSLATE("Manage icons in different SVG containers after converting a copy to a symbol collection."));
+                     wxTRANSLATE(
+                         "Manage icons in different SVG containers after converting a copy to a symbol collection."));
             return false;
         }
     }
@@ -293,11 +294,13 @@ StructureQualification Source::DecideStructureChange(const StructureRequest& req
         if (!entry.previewable)
             return refuse("Sprite management requires fully qualified static entries. " + entry.reason);
         if (entry.kind == EntryKind::View && !reordering)
-            return refuse(wxTRANSLATE("Named views keep their existing atlas drawing; only metadata rename and view ordering are "
-                          "qualified."));
+            return refuse(
+                wxTRANSLATE("Named views keep their existing atlas drawing; only metadata rename and view ordering are "
+                            "qualified."));
         if (entry.kind == EntryKind::StackLayer && !reordering)
-            return refuse(wxTRANSLATE("This CSS stack preserves its selection layout; entry creation, duplication and removal "
-                          "require a separately qualified layout update."));
+            return refuse(
+                wxTRANSLATE("This CSS stack preserves its selection layout; entry creation, duplication and removal "
+                            "require a separately qualified layout update."));
         const std::uint64_t container = ContainerOf(m, e);
         const bool managedContainer =
             container == 0 || (container != kNoSpan && m.spans[container].parent == 0 && m.spans[container].name == "defs");
@@ -369,13 +372,15 @@ StructureQualification Source::DecideStructureChange(const StructureRequest& req
         const std::size_t high = std::max(request.index, request.target);
         for (std::size_t e = low; e <= high; ++e)
             if (!IsOrderNeutral(index, e))
-                return refuse(wxTRANSLATE("Moving this symbol could reorder CSS declarations used outside its subtree."));
+                return refuse(
+                    wxTRANSLATE("Moving this symbol could reorder CSS declarations used outside its subtree."));
         for (std::size_t e = low; e < high; ++e) {
             const std::uint64_t a = ContainerOf(m, e);
             const std::uint64_t b = ContainerOf(m, e + 1);
             if (a != b && !(IsNeutralContainer(m, index, a) && IsNeutralContainer(m, index, b)))
-                return refuse(wxTRANSLATE("Moving between these SVG containers would change inherited or referenced container "
-                              "context."));
+                return refuse(
+                    wxTRANSLATE("Moving between these SVG containers would change inherited or referenced container "
+                                "context."));
         }
     }
 
@@ -385,8 +390,9 @@ StructureQualification Source::DecideStructureChange(const StructureRequest& req
             const std::uint64_t now = ContainerOf(m, i);
             const std::uint64_t then = ContainerOf(m, order[i]);
             if (now != then && !(IsNeutralContainer(m, index, now) && IsNeutralContainer(m, index, then)))
-                return refuse(wxTRANSLATE("Sorting across these SVG containers would change inherited or referenced container "
-                              "context."));
+                return refuse(
+                    wxTRANSLATE("Sorting across these SVG containers would change inherited or referenced container "
+                                "context."));
             if (order[i] != i && !IsOrderNeutral(index, order[i]))
                 return refuse(wxTRANSLATE("Sorting would reorder CSS declarations used outside their symbol subtree."));
         }
@@ -422,8 +428,9 @@ StructureQualification Source::DecideStructureChange(const StructureRequest& req
                         continue;
                     const std::uint64_t at = m.spans[sheet].openStart;
                     if ((at >= offset && at < source.openStart) || (at >= source.closeEnd && at < offset))
-                        return refuse(wxTRANSLATE("Duplicating at this position could change the order of CSS declarations "
-                                      "used by the icon."));
+                        return refuse(
+                            wxTRANSLATE("Duplicating at this position could change the order of CSS declarations "
+                                        "used by the icon."));
                 }
         }
     }

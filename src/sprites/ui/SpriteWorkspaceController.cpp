@@ -641,14 +641,14 @@ private:
         wxString error;
         const std::vector<swsprite::SharedResource> gradients = session->SharedGradientUsers(&error);
         if (!error.empty()) {
-            swsvg::CurrentDocumentServices().MessageBox(error, wxOK | wxICON_INFORMATION, title, {});
+            swsvg::CurrentDocumentServices().MessageBox(EngineText(error), wxOK | wxICON_INFORMATION, title, {});
             return;
         }
         const std::vector<swsprite::SharedStyle> styles = session->SharedStyleUsers(&error);
         if (gradients.empty() && styles.empty()) {
             if (error.empty())
                 error = _("This sprite has no shared styles or gradients. Ordinary edits affect only the active icon.");
-            swsvg::CurrentDocumentServices().MessageBox(error, wxOK | wxICON_INFORMATION, title, {});
+            swsvg::CurrentDocumentServices().MessageBox(EngineText(error), wxOK | wxICON_INFORMATION, title, {});
             return;
         }
         wxString id;
@@ -736,7 +736,8 @@ private:
         if (done)
             ActivateEntry(active, false);
         if (!error.empty())
-            swsvg::CurrentDocumentServices().MessageBox(error, wxOK | wxICON_INFORMATION, _("Edit Shared Symbol"), {});
+            swsvg::CurrentDocumentServices().MessageBox(EngineText(error), wxOK | wxICON_INFORMATION,
+                                                        _("Edit Shared Symbol"), {});
         Refresh();
         CurrentEditorHost().RefreshSelectionInfo();
         CurrentEditorHost().UpdateTitle();
@@ -1027,7 +1028,7 @@ private:
             return false;
         wxString error;
         if (!session->PrepareEntryWorkspace(index, &error)) {
-            canvas->SetInfoMessage(error);
+            canvas->SetInfoMessage(EngineText(error));
             return false;
         }
         m_activating = true;
@@ -1051,7 +1052,7 @@ private:
         host.RefreshDocumentViews();
         canvas->Refresh(false);
         if (!error.empty())
-            canvas->SetInfoMessage(error);
+            canvas->SetInfoMessage(EngineText(error));
         if (shown && !keepFocus && canvas->IsShownOnScreen())
             canvas->SetFocus();
         return shown;

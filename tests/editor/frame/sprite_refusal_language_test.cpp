@@ -18,6 +18,8 @@
 #include "sprites/session/SpriteSession.h"
 #include "sprites/ui/SpriteCommandRules.h"
 #include "sprites/ui/SpriteWorkspaceController.h"
+#include "sprites/ui/SpriteWorkspacePanel.h"
+#include "sprites/ui/SvgSpriteStrip.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/support/RealInput.h"
@@ -34,6 +36,14 @@ constexpr char kViewsSprite[] =
     "</svg>";
 
 // As the program installs it: sprites open as editing sessions.
+// A symbol sprite whose second icon holds text outside a title: it is kept
+// as it is, protected from editing.
+constexpr char kProtectedIconSprite[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">"
+    "<symbol id=\"a\" viewBox=\"0 0 24 24\"><title>A</title><path d=\"M0 0L24 24\"/></symbol>"
+    "<symbol id=\"b\" viewBox=\"0 0 24 24\"><title>B</title><g>loose words</g><path d=\"M0 0L2 2\"/></symbol>"
+    "</svg>";
+
 class SessionSpriteRoad : public sw::SpriteRoadService {
 public:
     bool IsSymbolSprite(const std::string& text) const override
@@ -45,7 +55,8 @@ public:
                              std::unique_ptr<qvSvgDocument>& document, wxString& message) const override
     {
         bool isSprite = false;
-        document = swsprite::Session::Create(wxString::FromUTF8(text), path, &message, &isSprite, precision.value_or(-1));
+        document =
+            swsprite::Session::Create(wxString::FromUTF8(text), path, &message, &isSprite, precision.value_or(-1));
         return isSprite;
     }
 };
@@ -69,14 +80,14 @@ protected:
     bool translated = false;
     std::unique_ptr<sw::SpriteRoadService> previousRoad;
 
-    void SetUp() override
+    void Open(const char* sprite)
     {
         long language = wxLANGUAGE_GERMAN;
         translated = sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
         ASSERT_TRUE(translated) << "no German catalogue under " << sw::TranslationsFolder();
         swsvg::InstallDocumentServices(std::make_unique<KeptBoxes>(&boxes));
         previousRoad = sw::InstallSpriteRoadService(std::make_unique<SessionSpriteRoad>());
-        WriteIconFile("sw-sprite-refusal-", kViewsSprite);
+        WriteIconFile("sw-sprite-refusal-", sprite);
         sw::MainFrameOptions options;
         options.startupFile = wxString::FromUTF8(file.string());
         frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
@@ -107,14 +118,33 @@ protected:
 
 TEST_F(SpriteRefusalInGerman, RemovingANamedViewIconIsRefusedInGerman)
 {
+    ASSERT_NO_FATAL_FAILURE(Open(kViewsSprite));
     ASSERT_EQ(Session()->EntryCount(), 2u);
     const wxString before = frame->ActiveDocument()->GetSvgText(nullptr, false);
     Command(sw::SpriteCommandBase() + sw::kSpriteRemoveIcon);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], wxString::FromUTF8("Benannte Ansichten behalten ihre bestehende Atlas-Zeichnung; nur das "
-                                           "Umbenennen der Metadaten und die Reihenfolge der Ansichten sind zulässig."));
+    EXPECT_EQ(boxes[0],
+              wxString::FromUTF8("Benannte Ansichten behalten ihre bestehende Atlas-Zeichnung; nur das "
+                                 "Umbenennen der Metadaten und die Reihenfolge der Ansichten sind zulässig."));
     EXPECT_EQ(Session()->EntryCount(), 2u);
     EXPECT_EQ(frame->ActiveDocument()->GetSvgText(nullptr, false), before);
+}
+
+// Why an icon is protected, as its place in the strip tells it.
+TEST_F(SpriteRefusalInGerman, AProtectedIconSaysWhyInGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kProtectedIconSprite));
+    ASSERT_EQ(Session()->EntryCount(), 2u);
+    ASSERT_FALSE(Session()->IsEntryEditable(1));
+    EXPECT_EQ(Session()->EntryUnavailableReason(1),
+              wxS("Text content outside a title or description requires protected mode."));
+    sw::SpriteWorkspacePanel* panel = sw::FindSpriteWorkspacePanel(*frame);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return panel->GetStrip()->GetCount() == 2; }));
+    const sw::SvgSpriteStrip::Item* item = panel->GetStrip()->GetItem(1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->note, wxString::FromUTF8("Textinhalt außerhalb eines Titels oder einer Beschreibung erfordert den "
+                                             "geschützten Modus."));
 }
 
 }  // namespace sprite_refusal_language_test

@@ -129,16 +129,16 @@ bool SelectionEditController::SubmitPathOperation(std::unique_ptr<Command> comma
     } catch (const PathOperationTooComplex& refusal) {
         // The budget refusal in the interface language, its limit put in
         // after the translation.
-        swsvg::CurrentDocumentServices().MessageBox(refusal.Text(wxGetTranslation(wxString::FromUTF8(refusal.Format()))),
-                                                    wxOK | wxICON_WARNING, caption, {});
+        swsvg::CurrentDocumentServices().MessageBox(
+            refusal.Text(wxGetTranslation(wxString::FromUTF8(refusal.Format()))), wxOK | wxICON_WARNING, caption, {});
         return false;
     } catch (const std::runtime_error& refusal) {
         // The path operations' own refusals are listed for the catalogue;
         // any other text reads as the engine wrote it (an empty text would
         // look up the catalogue's header).
         const wxString text = wxString::FromUTF8(refusal.what());
-        swsvg::CurrentDocumentServices().MessageBox(text.empty() ? text : wxGetTranslation(text),
-                                                    wxOK | wxICON_WARNING, caption, {});
+        swsvg::CurrentDocumentServices().MessageBox(text.empty() ? text : wxGetTranslation(text), wxOK | wxICON_WARNING,
+                                                    caption, {});
         return false;
     }
 }
