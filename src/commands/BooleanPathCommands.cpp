@@ -14,6 +14,7 @@
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
+#include <wx/translation.h>
 
 namespace sw {
 
@@ -155,9 +156,9 @@ void BooleanPathCommand::execute()
     // operation, and the receiver must keep its own data (an undo would
     // have nothing to put back).
     if (operands.empty())
-        throw std::runtime_error("The path operation needs at least two paths; the paths are unchanged.");
+        throw std::runtime_error(wxTRANSLATE("The path operation needs at least two paths; the paths are unchanged."));
     if (accumulated->edges.empty())
-        throw std::runtime_error("The path operation leaves nothing to draw; the paths are unchanged.");
+        throw std::runtime_error(wxTRANSLATE("The path operation leaves nothing to draw; the paths are unchanged."));
     const std::string data = BooleanShapeToPathData(*accumulated);
 
     m_held.clear();

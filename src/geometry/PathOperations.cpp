@@ -7,6 +7,7 @@
 #include "graphics/Parsers.h"
 #include "graphics/Path.h"
 #include "svg/writer/ValueText.h"
+#include <wx/translation.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,17 +26,43 @@ constexpr int kFillPositive = 2;
 
 thread_local PathOperationUse lastUse;
 
+// The refusals of one operation, one for each part of its budget, each an
+// English text with %s for the limit; wxTRANSLATE lists them for the
+// editor's catalogue, the editor translates them where it shows them.
+struct Refusals {
+    const char* points;
+    const char* crossings;
+    const char* bytes;
+};
+
+constexpr Refusals kOffsetRefusal{
+    wxTRANSLATE("The path is too complex to offset: the result needs more than %s points; the path is left unchanged."),
+    wxTRANSLATE(
+        "The path is too complex to offset: the result needs more than %s crossings; the path is left unchanged."),
+    wxTRANSLATE("The path is too complex to offset: the result needs more than %s bytes of path data; the path is left "
+                "unchanged.")};
+constexpr Refusals kOutlineRefusal{
+    wxTRANSLATE(
+        "The stroke is too complex to outline: the result needs more than %s points; the path is left unchanged."),
+    wxTRANSLATE(
+        "The stroke is too complex to outline: the result needs more than %s crossings; the path is left unchanged."),
+    wxTRANSLATE("The stroke is too complex to outline: the result needs more than %s bytes of path data; the path is "
+                "left unchanged.")};
+// Only an outline dashes its stroke.
+constexpr const char* kOutlineDashesRefusal = wxTRANSLATE(
+    "The stroke is too complex to outline: the result needs more than %s dashes; the path is left unchanged.");
+
 // Charges one operation's work against the budget, raising the refusal as
 // soon as one part of it runs out.
 class Budget {
 public:
-    explicit Budget(const char* refusal) : m_refusal(refusal) { lastUse = {}; }
+    explicit Budget(const Refusals& refusals) : m_refusals(refusals) { lastUse = {}; }
 
     void Points(long long count)
     {
         lastUse.points = std::max(lastUse.points, count);
         if (count > kMaxPathOperationPoints)
-            Refuse("more than " + std::to_string(kMaxPathOperationPoints) + " points");
+            throw PathOperationTooComplex(m_refusals.points, kMaxPathOperationPoints);
     }
 
     // The clean-up of `input` into `result` under `rule`, its crossings
@@ -47,7 +74,7 @@ public:
         const int status = result.BuildFromGraph(&input, rule);
         lastUse.crossings += result.crossingsFound;
         if (status == livarot::kSweepOverBudget)
-            Refuse("more than " + std::to_string(kMaxPathOperationCrossings) + " crossings");
+            throw PathOperationTooComplex(m_refusals.crossings, kMaxPathOperationCrossings);
         // A graph the sweep could not build (its contours do not close, or
         // its input is unusable) must not come back as a result that looks
         // like the answer.
@@ -59,28 +86,20 @@ public:
     // walk along.
     [[noreturn]] void TooManyDashes() const
     {
-        Refuse("more than " + std::to_string(swgfx::kMaxDashOutput) + " dashes");
+        throw PathOperationTooComplex(kOutlineDashesRefusal, static_cast<long long>(swgfx::kMaxDashOutput));
     }
 
     std::string Output(std::string text)
     {
         lastUse.outputBytes = text.size();
         if (text.size() > kMaxPathOperationOutputBytes)
-            Refuse("more than " + std::to_string(kMaxPathOperationOutputBytes) + " bytes of path data");
+            throw PathOperationTooComplex(m_refusals.bytes, static_cast<long long>(kMaxPathOperationOutputBytes));
         return text;
     }
 
 private:
-    [[noreturn]] void Refuse(const std::string& what) const
-    {
-        throw PathOperationTooComplex(std::string(m_refusal) + what + "; the path is left unchanged.");
-    }
-
-    const char* m_refusal;
+    const Refusals& m_refusals;
 };
-
-constexpr const char* kOffsetRefusal = "The path is too complex to offset: the result needs ";
-constexpr const char* kOutlineRefusal = "The stroke is too complex to outline: the result needs ";
 
 // Length of the lines and cubic control polygons of every contour, moves not
 // counted: at least as long as the path.
@@ -114,6 +133,21 @@ double ControlPolygonLength(const swgfx::Path& path)
     }
     return length;
 }
+
+}  // namespace
+
+PathOperationTooComplex::PathOperationTooComplex(const char* format, long long limit)
+    : std::runtime_error(std::string(wxString::Format(format, wxString(std::to_string(limit))).utf8_str())),
+      m_format(format), m_limit(limit)
+{
+}
+
+wxString PathOperationTooComplex::Text(const wxString& format) const
+{
+    return wxString::Format(format, wxString(std::to_string(m_limit)));
+}
+
+namespace {
 
 std::unique_ptr<livarot::Path> ReadOrThrow(const std::string& pathData)
 {

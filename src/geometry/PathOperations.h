@@ -38,10 +38,21 @@ constexpr long long kMaxPathOperationCrossings = 100000;
 constexpr std::size_t kMaxPathOperationOutputBytes = std::size_t(1) << 20;
 
 // The refusal of an operation past its budget; the message names the
-// operation and what ran out.
+// operation and what ran out. what() is the English text; the editor shows
+// Format() (an English text with %s for the limit, listed for the
+// catalogue) in its own language, its translation given to Text().
 class PathOperationTooComplex : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    PathOperationTooComplex(const char* format, long long limit);
+
+    const char* Format() const { return m_format; }
+    long long Limit() const { return m_limit; }
+    // `format` (Format() or its translation) with the limit put in.
+    wxString Text(const wxString& format) const;
+
+private:
+    const char* m_format;
+    long long m_limit;
 };
 
 // What the last offset or outline on this thread used, refused or not.

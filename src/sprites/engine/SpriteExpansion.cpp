@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -215,7 +216,7 @@ struct Expansion {
         std::size_t addBytes = 0;
         Measure(target, addElements, addBytes);
         if (elements + addElements > kMaxElements || bytes + addBytes > kMaxSpriteBytes)
-            return Fail("Reusable shape expansion exceeds the safe element or source limit.");
+            return Fail(wxTRANSLATE("Reusable shape expansion exceeds the safe element or source limit."));
         elements += addElements;
         bytes += addBytes;
         const bool ok = target->GetName() == Names().symbol ? ExpandSymbol(use, target, viewport, depth)
@@ -418,7 +419,7 @@ bool RunExpansion(Expansion& expansion, wxXmlNode* root)
     std::size_t elements = expansion.elements;
     std::size_t bytes = expansion.bytes;
     if (!ExpansionForecast(expansion.ids, kMaxElements, kMaxSpriteBytes).Add(root, elements, bytes))
-        return expansion.Fail("Reusable shape expansion exceeds the safe element or source limit.");
+        return expansion.Fail(wxTRANSLATE("Reusable shape expansion exceeds the safe element or source limit."));
     return expansion.Walk(root, root, 0);
 }
 

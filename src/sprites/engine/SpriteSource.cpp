@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <wx/translation.h>
+
 #include "common/text/TextConversion.h"
 #include "sprites/engine/SpriteContext.h"
 #include "sprites/engine/SpriteExpansion.h"
@@ -495,14 +497,14 @@ struct Loader {
             const wxXmlNode* node = m.spans[i].node;
             const std::string_view elementLocal = LocalName(m.spans[i].name);
             if (elementLocal == "foreignObject")
-                reason = "Foreign content is preserved in protected mode.";
+                reason = wxTRANSLATE("Foreign content is preserved in protected mode.");
             const std::uint64_t parent = m.spans[i].parent;
             descriptive[i] = elementLocal == "metadata" || elementLocal == "title" || elementLocal == "desc" ||
                              elementLocal == "foreignObject" || (parent != kNoSpan && parent < i && descriptive[parent]);
             if (descriptive[i])
                 continue;
             if (HasProcessingInstructionChild(node))
-                reason = "Processing instructions and external stylesheets require protected mode.";
+                reason = wxTRANSLATE("Processing instructions and external stylesheets require protected mode.");
             wxString idValue;
             if (node->GetAttribute(IdAttribute(), &idValue)) {
                 const std::string id = sw::ToUtf8(idValue);
@@ -521,7 +523,7 @@ struct Loader {
                 const std::size_t colon = raw.find(L':');
                 const std::wstring_view local = colon == std::wstring_view::npos ? raw : raw.substr(colon + 1);
                 if (AsciiLowercaseStartsWith(local, L"on") || raw == L"xml:base")
-                    reason = "This sprite contains active attributes or a base URL and is protected.";
+                    reason = wxTRANSLATE("This sprite contains active attributes or a base URL and is protected.");
                 // Most values are path data and numbers: only a reference or
                 // a value that can hold "url(" is converted and read.
                 const bool href = local.size() == 4 && AsciiLowercaseStartsWith(local, L"href");
@@ -541,9 +543,9 @@ struct Loader {
         }
         for (const wxXmlNode* node = m.document.GetDocumentNode()->GetChildren(); node; node = node->GetNext())
             if (node->GetType() == wxXML_PI_NODE)
-                reason = "Processing instructions and external stylesheets require protected mode.";
+                reason = wxTRANSLATE("Processing instructions and external stylesheets require protected mode.");
         if (badId)
-            reason = "This sprite contains missing or duplicate XML identifiers and is protected.";
+            reason = wxTRANSLATE("This sprite contains missing or duplicate XML identifiers and is protected.");
         MarkCyclicGradients();
         for (std::size_t i = 0; i < m.spans.size(); ++i) {
             const wxXmlNode* node = m.spans[i].node;
@@ -636,7 +638,7 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
         if (entry.kind == EntryKind::View)
             reason = "Named views require a separately qualified artwork owner before editing.";
         else if (entry.id.empty())
-            reason = "The symbol needs a unique SVG ID before it can be edited.";
+            reason = wxTRANSLATE("The symbol needs a unique SVG ID before it can be edited.");
         else if (es.parent != 0 && !IsTopLevelDefs(es.parent))
             reason = "Nested sprite context is preserved but not yet editable.";
         else if (IsTopLevelDefs(es.parent))
@@ -648,7 +650,7 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
     if (!ReadViewBox(entryNode, viewport))
         viewport = sw::ToUtf8(m.placements[e].viewBox);
     if (viewport.empty() && reason.empty())
-        reason = "This icon needs a finite positive logical viewport before it can be edited.";
+        reason = wxTRANSLATE("This icon needs a finite positive logical viewport before it can be edited.");
 
     static const std::set<std::string, std::less<>> qualified = {
         "symbol", "svg", "g", "path", "rect", "circle", "ellipse", "line", "polyline",
@@ -695,7 +697,7 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
         const std::string ref = sw::ToUtf8(hasHref ? href : xlink);
         const auto target = ref.size() >= 2 && ref[0] == '#' ? m.idSpans.find(ref.substr(1)) : m.idSpans.end();
         if (target == m.idSpans.end() || (hasHref && hasXlink && href != xlink)) {
-            reason = "A reusable shape reference is missing, external or ambiguous.";
+            reason = wxTRANSLATE("A reusable shape reference is missing, external or ambiguous.");
             return false;
         }
         const std::size_t t = target->second;
@@ -805,11 +807,12 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
         bool finding = false;
         swsvg::CheckElementSemantics(node, [&](swsvg::detail::SvgSemanticFinding) { finding = true; }, {}, nullptr);
         if (finding) {
-            reason = "This icon contains unverified SVG attribute values and is preserved in protected mode.";
+            reason =
+                wxTRANSLATE("This icon contains unverified SVG attribute values and is preserved in protected mode.");
             break;
         }
         if (name != "title" && name != "desc" && HasNonBlankText(node)) {
-            reason = "Text content outside a title or description requires protected mode.";
+            reason = wxTRANSLATE("Text content outside a title or description requires protected mode.");
             break;
         }
         if (name == "title" || name == "desc") {

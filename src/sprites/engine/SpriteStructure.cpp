@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -201,7 +202,8 @@ bool Source::IsFullyQualifiedCollection(wxString* reason) const
         }
         if (ContainerOf(m, e) != ContainerOf(m, 0)) {
             SetError(reason,
-                     "Manage icons in different SVG containers after converting a copy to a symbol collection.");
+                     wxTRANSLATE(
+                         "Manage icons in different SVG containers after converting a copy to a symbol collection."));
             return false;
         }
     }
@@ -211,7 +213,7 @@ bool Source::IsFullyQualifiedCollection(wxString* reason) const
     for (const XmlSpan& span : m.spans)
         for (const wxString& name : names)
             if (span.node->HasAttribute(name)) {
-                SetError(reason, "Accessibility references require dependency-aware sprite management.");
+                SetError(reason, wxTRANSLATE("Accessibility references require dependency-aware sprite management."));
                 return false;
             }
     if (!m.entries.empty())
@@ -269,6 +271,9 @@ StructureQualification Source::QualifyStructureChange(const StructureRequest& re
     return decision;
 }
 
+// The fixed refusals are English here, for the command line and the bridge;
+// wxTRANSLATE lists them for the editor's catalogue, and the editor shows
+// them in its language.
 StructureQualification Source::DecideStructureChange(const StructureRequest& request) const
 {
     const Impl& m = *m_impl;
@@ -289,16 +294,18 @@ StructureQualification Source::DecideStructureChange(const StructureRequest& req
         if (!entry.previewable)
             return refuse("Sprite management requires fully qualified static entries. " + entry.reason);
         if (entry.kind == EntryKind::View && !reordering)
-            return refuse("Named views keep their existing atlas drawing; only metadata rename and view ordering are "
-                          "qualified.");
+            return refuse(
+                wxTRANSLATE("Named views keep their existing atlas drawing; only metadata rename and view ordering are "
+                            "qualified."));
         if (entry.kind == EntryKind::StackLayer && !reordering)
-            return refuse("This CSS stack preserves its selection layout; entry creation, duplication and removal "
-                          "require a separately qualified layout update.");
+            return refuse(
+                wxTRANSLATE("This CSS stack preserves its selection layout; entry creation, duplication and removal "
+                            "require a separately qualified layout update."));
         const std::uint64_t container = ContainerOf(m, e);
         const bool managedContainer =
             container == 0 || (container != kNoSpan && m.spans[container].parent == 0 && m.spans[container].name == "defs");
         if (!managedContainer)
-            return refuse("This SVG container is preserved but cannot be managed safely.");
+            return refuse(wxTRANSLATE("This SVG container is preserved but cannot be managed safely."));
     }
     if (count == 0) {
         wxString reason;
@@ -334,6 +341,11 @@ StructureQualification Source::DecideStructureChange(const StructureRequest& req
             }
         }
         decision.users.assign(users.begin(), users.end());
+        if (kind == StructureKind::Remove && outside && users.empty()) {
+            decision.users.clear();
+            return refuse(wxTRANSLATE("This icon is referenced by other SVG/CSS content. Remove or change those "
+                                      "references first."));
+        }
         if (kind == StructureKind::Remove && (outside || !users.empty())) {
             wxString reason = "This icon is referenced by ";
             bool first = true;
@@ -360,13 +372,15 @@ StructureQualification Source::DecideStructureChange(const StructureRequest& req
         const std::size_t high = std::max(request.index, request.target);
         for (std::size_t e = low; e <= high; ++e)
             if (!IsOrderNeutral(index, e))
-                return refuse("Moving this symbol could reorder CSS declarations used outside its subtree.");
+                return refuse(
+                    wxTRANSLATE("Moving this symbol could reorder CSS declarations used outside its subtree."));
         for (std::size_t e = low; e < high; ++e) {
             const std::uint64_t a = ContainerOf(m, e);
             const std::uint64_t b = ContainerOf(m, e + 1);
             if (a != b && !(IsNeutralContainer(m, index, a) && IsNeutralContainer(m, index, b)))
-                return refuse("Moving between these SVG containers would change inherited or referenced container "
-                              "context.");
+                return refuse(
+                    wxTRANSLATE("Moving between these SVG containers would change inherited or referenced container "
+                                "context."));
         }
     }
 
@@ -376,10 +390,11 @@ StructureQualification Source::DecideStructureChange(const StructureRequest& req
             const std::uint64_t now = ContainerOf(m, i);
             const std::uint64_t then = ContainerOf(m, order[i]);
             if (now != then && !(IsNeutralContainer(m, index, now) && IsNeutralContainer(m, index, then)))
-                return refuse("Sorting across these SVG containers would change inherited or referenced container "
-                              "context.");
+                return refuse(
+                    wxTRANSLATE("Sorting across these SVG containers would change inherited or referenced container "
+                                "context."));
             if (order[i] != i && !IsOrderNeutral(index, order[i]))
-                return refuse("Sorting would reorder CSS declarations used outside their symbol subtree.");
+                return refuse(wxTRANSLATE("Sorting would reorder CSS declarations used outside their symbol subtree."));
         }
     }
 
@@ -393,7 +408,7 @@ StructureQualification Source::DecideStructureChange(const StructureRequest& req
                 const std::uint64_t from = ContainerOf(m, request.index);
                 const std::uint64_t to = ContainerOf(m, std::min(position, count - 1));
                 if (from != to && !(IsNeutralContainer(m, index, from) && IsNeutralContainer(m, index, to)))
-                    return refuse("Duplicating into this SVG container would change inherited context.");
+                    return refuse(wxTRANSLATE("Duplicating into this SVG container would change inherited context."));
             }
             const XmlSpan& source = m.spans[m.entrySpans[request.index]];
             const std::uint64_t offset = !hasTarget          ? source.closeEnd
@@ -413,8 +428,9 @@ StructureQualification Source::DecideStructureChange(const StructureRequest& req
                         continue;
                     const std::uint64_t at = m.spans[sheet].openStart;
                     if ((at >= offset && at < source.openStart) || (at >= source.closeEnd && at < offset))
-                        return refuse("Duplicating at this position could change the order of CSS declarations "
-                                      "used by the icon.");
+                        return refuse(
+                            wxTRANSLATE("Duplicating at this position could change the order of CSS declarations "
+                                        "used by the icon."));
                 }
         }
     }

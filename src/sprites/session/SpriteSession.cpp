@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/sstream.h>
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -22,8 +23,8 @@ namespace swsprite {
 
 namespace {
 
-const char* const kNoEditableEntry = "This sprite has no editable entry.";
-const char* const kUnrepresentable = "This entry cannot be represented safely by the editor.";
+const char* const kNoEditableEntry = wxTRANSLATE("This sprite has no editable entry.");
+const char* const kUnrepresentable = wxTRANSLATE("This entry cannot be represented safely by the editor.");
 const char* const kNotValidated = "The sprite operation could not be validated safely.";
 
 std::unique_ptr<InlineSvgContextFinder>& InstalledFinder()

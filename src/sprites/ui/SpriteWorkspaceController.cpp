@@ -81,6 +81,12 @@ std::function<wxString()>& LegacySheetChooser()
     return chooser;
 }
 
+// A text the sprite engine wrote, in the interface language: the engine
+// lists its fixed refusals for the catalogue and keeps them English. Texts
+// the editor made are already translated and read as they are; an empty
+// text stays empty (looking it up gives the catalogue's header).
+wxString EngineText(const wxString& text) { return text.empty() ? text : wxGetTranslation(text); }
+
 class SpriteWorkspaceController {
 public:
     // What an action saw before it asked the user; a change meanwhile (the
@@ -635,14 +641,14 @@ private:
         wxString error;
         const std::vector<swsprite::SharedResource> gradients = session->SharedGradientUsers(&error);
         if (!error.empty()) {
-            swsvg::CurrentDocumentServices().MessageBox(error, wxOK | wxICON_INFORMATION, title, {});
+            swsvg::CurrentDocumentServices().MessageBox(EngineText(error), wxOK | wxICON_INFORMATION, title, {});
             return;
         }
         const std::vector<swsprite::SharedStyle> styles = session->SharedStyleUsers(&error);
         if (gradients.empty() && styles.empty()) {
             if (error.empty())
                 error = _("This sprite has no shared styles or gradients. Ordinary edits affect only the active icon.");
-            swsvg::CurrentDocumentServices().MessageBox(error, wxOK | wxICON_INFORMATION, title, {});
+            swsvg::CurrentDocumentServices().MessageBox(EngineText(error), wxOK | wxICON_INFORMATION, title, {});
             return;
         }
         wxString id;
@@ -730,7 +736,8 @@ private:
         if (done)
             ActivateEntry(active, false);
         if (!error.empty())
-            swsvg::CurrentDocumentServices().MessageBox(error, wxOK | wxICON_INFORMATION, _("Edit Shared Symbol"), {});
+            swsvg::CurrentDocumentServices().MessageBox(EngineText(error), wxOK | wxICON_INFORMATION,
+                                                        _("Edit Shared Symbol"), {});
         Refresh();
         CurrentEditorHost().RefreshSelectionInfo();
         CurrentEditorHost().UpdateTitle();
@@ -764,7 +771,7 @@ private:
 
     void ShowError(const wxString& text, const wxString& title)
     {
-        swsvg::CurrentDocumentServices().MessageBox(text, wxOK | wxICON_ERROR, title, {});
+        swsvg::CurrentDocumentServices().MessageBox(EngineText(text), wxOK | wxICON_ERROR, title, {});
     }
 
     // Duplicate, rename, change of id, remove, move and sort of the active
@@ -961,7 +968,7 @@ private:
 
     void Inform(const wxString& text)
     {
-        swsvg::CurrentDocumentServices().MessageBox(text, wxOK | wxICON_INFORMATION, _("SVG Sprite"), {});
+        swsvg::CurrentDocumentServices().MessageBox(EngineText(text), wxOK | wxICON_INFORMATION, _("SVG Sprite"), {});
     }
 
     bool AskText(const wxString& title, const wxString& prompt, const wxString& initial, wxString& value)
@@ -1021,7 +1028,7 @@ private:
             return false;
         wxString error;
         if (!session->PrepareEntryWorkspace(index, &error)) {
-            canvas->SetInfoMessage(error);
+            canvas->SetInfoMessage(EngineText(error));
             return false;
         }
         m_activating = true;
@@ -1045,7 +1052,7 @@ private:
         host.RefreshDocumentViews();
         canvas->Refresh(false);
         if (!error.empty())
-            canvas->SetInfoMessage(error);
+            canvas->SetInfoMessage(EngineText(error));
         if (shown && !keepFocus && canvas->IsShownOnScreen())
             canvas->SetFocus();
         return shown;

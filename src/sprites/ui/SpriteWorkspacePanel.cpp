@@ -43,6 +43,10 @@ bool WorkspaceIdsReordered(const std::vector<std::uint64_t>& before, const std::
     return true;
 }
 
+// Why an icon cannot be edited, in the interface language: the engine
+// writes its fixed reasons in English and lists them for the catalogue.
+wxString ShownReason(const wxString& reason) { return reason.empty() ? reason : wxGetTranslation(reason); }
+
 }  // namespace
 
 SpriteWorkspacePanel::SpriteWorkspacePanel(wxWindow* parent, Host host)
@@ -96,7 +100,7 @@ wxString SpriteWorkspacePanel::EntryHint(const swsprite::Session& session, std::
 {
     if (session.CanEditSharedSymbol(index))
         return _("Choose Edit Shared Symbol to update all icons that use this symbol.");
-    return session.EntryUnavailableReason(index);
+    return ShownReason(session.EntryUnavailableReason(index));
 }
 
 bool SpriteWorkspacePanel::SessionIsShown() const
@@ -132,7 +136,7 @@ bool SpriteWorkspacePanel::RefreshWorkspace(const std::shared_ptr<swsprite::Sess
                 SvgSpriteStrip::Item item;
                 item.id = entry.id;
                 item.title = entry.title;
-                item.note = session->EntryUnavailableReason(i);
+                item.note = ShownReason(session->EntryUnavailableReason(i));
                 item.editable = session->IsEntryEditable(i);
                 item.key = ids[i];
                 if (keep && item.editable)

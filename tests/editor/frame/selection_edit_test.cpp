@@ -18,6 +18,7 @@
 #include "commands/SimpleElementCommands.h"
 #include "commands/history/CommandHistory.h"
 #include "common/paint/ColorText.h"
+#include "app/languages/InterfaceLanguages.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controlbar/ControlBarEvents.h"
@@ -1075,6 +1076,61 @@ TEST_F(SelectionPathOpsTest, BooleansTheGeometryRefusesShowTheRefusal)
     EXPECT_EQ(messages[0].second, wxS("Intersect Paths"));
     EXPECT_EQ(messages[0].first, wxS("The path operation leaves nothing to draw; the paths are unchanged."));
     EXPECT_EQ(Steps(), 0u);
+    EXPECT_EQ(frame->ActiveDocument()->GetSvgText(nullptr, false), before);
+}
+
+// The refusals the geometry and the path commands write in English reach
+// the editor's message box in the interface language, a refusal's limit
+// put into the translated text.
+constexpr char kRefusedPathOpsIcon[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"60\" viewBox=\"0 0 60 60\">"
+    "<path id=\"sq\" d=\"M0 0L10 0L10 10L0 10Z\" fill=\"#3366cc\"/>"
+    "<path id=\"far\" d=\"M40 40H58V58H40Z\" fill=\"#33cc33\"/>"
+    "<path id=\"dashed\" d=\"M8888888888888888888888888888888812 2a1 10 1 0 0.001 8z\" fill=\"none\" "
+    "stroke=\"#000\" stroke-width=\"1\" stroke-dasharray=\"0.8 0.4\"/>"
+    "</svg>";
+
+class PathRefusalsInGermanTest : public SelectionEditTest {
+protected:
+    std::vector<std::pair<wxString, wxString>> messages;
+    bool translated = false;
+
+    void SetUp() override
+    {
+        long language = wxLANGUAGE_GERMAN;
+        translated = sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_TRUE(translated) << "no German catalogue under " << sw::TranslationsFolder();
+        swstyles::CurrentDrawingOptions() = swstyles::DrawingOptions{};
+        WriteIconFile("sw-path-refusals-", kRefusedPathOpsIcon);
+        swsvg::InstallDocumentServices(std::make_unique<RecordingServices>(&messages));
+        ASSERT_NO_FATAL_FAILURE(OpenFrame(1100, 700));
+    }
+    void TearDown() override
+    {
+        SelectionEditTest::TearDown();
+        swsvg::InstallDocumentServices(nullptr);
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
+    }
+};
+
+TEST_F(PathRefusalsInGermanTest, BooleanAndOutlineRefusalsReadInGerman)
+{
+    const wxString before = frame->ActiveDocument()->GetSvgText(nullptr, false);
+    Select({"sq", "far"});
+    Command(sw::kCommandPathIntersect);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].second, wxS("Pfade schneiden"));
+    EXPECT_EQ(messages[0].first,
+              wxString::FromUTF8("Die Pfadoperation lässt nichts zum Zeichnen übrig; die Pfade bleiben unverändert."));
+
+    messages.clear();
+    Select({"dashed"});
+    Command(sw::kCommandOutlineStroke);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].second, wxS("Kontur umwandeln"));
+    EXPECT_EQ(messages[0].first, wxString::FromUTF8("Die Kontur ist zu komplex zum Umwandeln: das Ergebnis bräuchte "
+                                                    "mehr als 200000 Striche; der Pfad bleibt unverändert."));
     EXPECT_EQ(frame->ActiveDocument()->GetSvgText(nullptr, false), before);
 }
 

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include <wx/translation.h>
+
 #include "batch/engine/export/ExportPaths.h"
 #include "batch/options/BatchStyleSnapshot.h"
 #include "styles/library/BatchStyleService.h"
@@ -114,7 +116,7 @@ bool IconExplorerBatchExport::RenderOrTransform(const IconExplorerExportInput& i
             if (format != IconExplorerExportFormat::SvgStyle) {
                 if (!m_transform) {
                     flag();
-                    message = "The requested SVG transformation is unavailable.";
+                    message = wxTRANSLATE("The requested SVG transformation is unavailable.");
                     return false;
                 }
                 success = m_transform(input.path, bytes, format, output, message, used);
@@ -123,7 +125,7 @@ bool IconExplorerBatchExport::RenderOrTransform(const IconExplorerExportInput& i
                     styles = m_styles.get();
                 if (!styles || !style) {
                     flag();
-                    message = "The saved style snapshot is unavailable.";
+                    message = wxTRANSLATE("The saved style snapshot is unavailable.");
                     return false;
                 }
                 std::vector<IconExplorerBatchDiagnostic> found;
@@ -149,23 +151,23 @@ bool IconExplorerBatchExport::RenderOrTransform(const IconExplorerExportInput& i
             } else {
                 flag();
                 used.state = State::failed;
-                message = "The SVG transformation returned inconsistent state or output.";
+                message = wxTRANSLATE("The SVG transformation returned inconsistent state or output.");
             }
             if (message.empty())
-                message = "The SVG could not be transformed.";
+                message = wxTRANSLATE("The SVG could not be transformed.");
             output.clear();
             return false;
         }
         if (!m_render) {
             flag();
-            message = "The rendering service is unavailable.";
+            message = wxTRANSLATE("The rendering service is unavailable.");
             return false;
         }
         const bool rendered = m_render(input.path, bytes, format, sizes, currentColor, output, message);
         if (!rendered || output.empty()) {
             output.clear();
             if (message.empty())
-                message = "The SVG could not be rendered/encoded.";
+                message = wxTRANSLATE("The SVG could not be rendered/encoded.");
             return false;
         }
         if (format == IconExplorerExportFormat::SvgGeometry && details)
@@ -174,7 +176,7 @@ bool IconExplorerBatchExport::RenderOrTransform(const IconExplorerExportInput& i
     } catch (const std::exception& error) {
         message = error.what();
     } catch (...) {
-        message = "Unexpected renderer failure.";
+        message = wxTRANSLATE("Unexpected renderer failure.");
     }
     flag();
     used.state = State::failed;

@@ -11,6 +11,7 @@
 #include <wx/event.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 
 #include "commands/ArrangeCommand.h"
 #include "commands/BooleanPathCommands.h"
@@ -32,6 +33,7 @@
 #include "editor/dialogs/BadgeActionDialogs.h"
 #include "editor/documents/SvgInsertion.h"
 #include "editor/panels/ElementListPanel.h"
+#include "geometry/PathOperations.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
@@ -160,6 +162,11 @@ bool IconMenuController::BadgeAction(bool cutout, double offset, wxString* messa
         if (emptied)
             say(emptySelection);
         return done;
+    } catch (const PathOperationTooComplex& refusal) {
+        // The outline's budget refusal in the interface language, as the
+        // badge's other texts are.
+        say(refusal.Text(wxGetTranslation(wxString::FromUTF8(refusal.Format()))));
+        return false;
     } catch (const std::exception& error) {
         say(wxString::FromUTF8(error.what()));
         return false;

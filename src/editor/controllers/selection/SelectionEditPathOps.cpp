@@ -20,6 +20,7 @@
 #include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/dialogs/PathDialogs.h"
 #include "geometry/CornerRounding.h"
+#include "geometry/PathOperations.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
@@ -125,9 +126,19 @@ bool SelectionEditController::SubmitPathOperation(std::unique_ptr<Command> comma
         return true;
     } catch (const swsvg::SvgNumericError&) {
         throw;
+    } catch (const PathOperationTooComplex& refusal) {
+        // The budget refusal in the interface language, its limit put in
+        // after the translation.
+        swsvg::CurrentDocumentServices().MessageBox(
+            refusal.Text(wxGetTranslation(wxString::FromUTF8(refusal.Format()))), wxOK | wxICON_WARNING, caption, {});
+        return false;
     } catch (const std::runtime_error& refusal) {
-        swsvg::CurrentDocumentServices().MessageBox(wxString::FromUTF8(refusal.what()), wxOK | wxICON_WARNING, caption,
-                                                    {});
+        // The path operations' own refusals are listed for the catalogue;
+        // any other text reads as the engine wrote it (an empty text would
+        // look up the catalogue's header).
+        const wxString text = wxString::FromUTF8(refusal.what());
+        swsvg::CurrentDocumentServices().MessageBox(text.empty() ? text : wxGetTranslation(text), wxOK | wxICON_WARNING,
+                                                    caption, {});
         return false;
     }
 }

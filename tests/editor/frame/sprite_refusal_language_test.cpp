@@ -1,0 +1,150 @@
+// The sprite engine writes its refusals in English for the command line and
+// the bridge; the editor's message boxes show them in the interface
+// language.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/intl.h>
+
+#include "app/languages/InterfaceLanguages.h"
+#include "editor/actions/ActionIds.h"
+#include "editor/documents/DocumentRoadSeams.h"
+#include "frame_fixture.h"
+#include "frame_wx_app.h"
+#include "sprites/session/SpriteSession.h"
+#include "sprites/ui/SpriteCommandRules.h"
+#include "sprites/ui/SpriteWorkspaceController.h"
+#include "sprites/ui/SpriteWorkspacePanel.h"
+#include "sprites/ui/SvgSpriteStrip.h"
+#include "svg/document/DocumentServices.h"
+#include "svg/document/qvSvgDocument.h"
+#include "ui/support/RealInput.h"
+
+namespace sprite_refusal_language_test {
+
+// Two icons drawn in one atlas and shown through named views: only a
+// rename and the order of the views can change.
+constexpr char kViewsSprite[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">"
+    "<view id=\"v0\" viewBox=\"0 0 24 24\"/><view id=\"v1\" viewBox=\"30 0 24 24\"/>"
+    "<svg x=\"0\" y=\"0\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\"><path d=\"M0 0L24 24\"/></svg>"
+    "<svg x=\"30\" y=\"0\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\"><path d=\"M0 0L2 2\"/></svg>"
+    "</svg>";
+
+// As the program installs it: sprites open as editing sessions.
+// A symbol sprite whose second icon holds text outside a title: it is kept
+// as it is, protected from editing.
+constexpr char kProtectedIconSprite[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">"
+    "<symbol id=\"a\" viewBox=\"0 0 24 24\"><title>A</title><path d=\"M0 0L24 24\"/></symbol>"
+    "<symbol id=\"b\" viewBox=\"0 0 24 24\"><title>B</title><g>loose words</g><path d=\"M0 0L2 2\"/></symbol>"
+    "</svg>";
+
+class SessionSpriteRoad : public sw::SpriteRoadService {
+public:
+    bool IsSymbolSprite(const std::string& text) const override
+    {
+        swsprite::Source source;
+        return source.Load(wxString::FromUTF8(text)) != swsprite::Source::LoadResult::NotSprite;
+    }
+    bool CreateSpriteSession(const std::string& text, const wxString& path, std::optional<int> precision,
+                             std::unique_ptr<qvSvgDocument>& document, wxString& message) const override
+    {
+        bool isSprite = false;
+        document =
+            swsprite::Session::Create(wxString::FromUTF8(text), path, &message, &isSprite, precision.value_or(-1));
+        return isSprite;
+    }
+};
+
+class KeptBoxes : public swsvg::DocumentServices {
+public:
+    explicit KeptBoxes(std::vector<wxString>* texts) : m_texts(texts) {}
+    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
+    {
+        m_texts->push_back(message);
+        return wxOK;
+    }
+
+private:
+    std::vector<wxString>* m_texts;
+};
+
+class SpriteRefusalInGerman : public frame_test::MainFrameFixture {
+protected:
+    std::vector<wxString> boxes;
+    bool translated = false;
+    std::unique_ptr<sw::SpriteRoadService> previousRoad;
+
+    void Open(const char* sprite)
+    {
+        long language = wxLANGUAGE_GERMAN;
+        translated = sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_TRUE(translated) << "no German catalogue under " << sw::TranslationsFolder();
+        swsvg::InstallDocumentServices(std::make_unique<KeptBoxes>(&boxes));
+        previousRoad = sw::InstallSpriteRoadService(std::make_unique<SessionSpriteRoad>());
+        WriteIconFile("sw-sprite-refusal-", sprite);
+        sw::MainFrameOptions options;
+        options.startupFile = wxString::FromUTF8(file.string());
+        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        sw::InstallSpriteWorkspace(*frame);
+        frame->SetSize(1100, 760);
+        frame->Show();
+        ASSERT_TRUE(real_input::PumpUntil([&] { return Session() != nullptr; }));
+        real_input::Drain();
+    }
+    void TearDown() override
+    {
+        if (frame)
+            if (qvSvgDocument* document = frame->ActiveDocument())
+                document->MarkSaved();
+        MainFrameFixture::TearDown();
+        swsvg::InstallDocumentServices(nullptr);
+        if (previousRoad)
+            sw::InstallSpriteRoadService(std::move(previousRoad));
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
+    }
+    std::shared_ptr<swsprite::Session> Session() const
+    {
+        const qvSvgDocument* document = frame ? frame->GetCanvas()->GetDocument() : nullptr;
+        return document ? std::dynamic_pointer_cast<swsprite::Session>(document->GetSpriteSession()) : nullptr;
+    }
+};
+
+TEST_F(SpriteRefusalInGerman, RemovingANamedViewIconIsRefusedInGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kViewsSprite));
+    ASSERT_EQ(Session()->EntryCount(), 2u);
+    const wxString before = frame->ActiveDocument()->GetSvgText(nullptr, false);
+    Command(sw::SpriteCommandBase() + sw::kSpriteRemoveIcon);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0],
+              wxString::FromUTF8("Benannte Ansichten behalten ihre bestehende Atlas-Zeichnung; nur das "
+                                 "Umbenennen der Metadaten und die Reihenfolge der Ansichten sind zulässig."));
+    EXPECT_EQ(Session()->EntryCount(), 2u);
+    EXPECT_EQ(frame->ActiveDocument()->GetSvgText(nullptr, false), before);
+}
+
+// Why an icon is protected, as its place in the strip tells it.
+TEST_F(SpriteRefusalInGerman, AProtectedIconSaysWhyInGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kProtectedIconSprite));
+    ASSERT_EQ(Session()->EntryCount(), 2u);
+    ASSERT_FALSE(Session()->IsEntryEditable(1));
+    EXPECT_EQ(Session()->EntryUnavailableReason(1),
+              wxS("Text content outside a title or description requires protected mode."));
+    sw::SpriteWorkspacePanel* panel = sw::FindSpriteWorkspacePanel(*frame);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return panel->GetStrip()->GetCount() == 2; }));
+    const sw::SvgSpriteStrip::Item* item = panel->GetStrip()->GetItem(1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->note, wxString::FromUTF8("Textinhalt außerhalb eines Titels oder einer Beschreibung erfordert den "
+                                             "geschützten Modus."));
+}
+
+}  // namespace sprite_refusal_language_test
