@@ -57,8 +57,8 @@ std::string FormatBytesAsMb(std::int64_t bytes);
 struct InstallerNote {
     struct Field;
 
-    InstallerNote() = default;
-    explicit InstallerNote(std::string english) : text(std::move(english)) {}
+    InstallerNote();
+    explicit InstallerNote(std::string english);
 
     InstallerNote& Value(const std::string& name, const std::string& value);
     InstallerNote& Part(const std::string& name, const InstallerNote& part);
@@ -72,6 +72,10 @@ struct InstallerNote::Field {
     std::string value;
     std::vector<InstallerNote> part;  // one message, or none for a value
 };
+
+// Made once the field is a whole type, as the fields' list needs.
+inline InstallerNote::InstallerNote() = default;
+inline InstallerNote::InstallerNote(std::string english) : text(std::move(english)) {}
 
 // The note with `translate` applied to its text and to each part's, then
 // the fields put in; a value is not looked at again, so braces in a path
