@@ -152,13 +152,8 @@ void wxQvTextCtrl::OnInnerKillFocus(wxFocusEvent& event)
     // (or has not yet been given it) keeps the selection for its return.
     CallAfter([this] {
         wxWindow* focus = wxWindow::FindFocus();
-        if (focus == nullptr || focus == m_text || wxGetTopLevelParent(focus) != wxGetTopLevelParent(this))
-            return;
-        long from = 0;
-        long to = 0;
-        m_text->GetSelection(&from, &to);
-        if (from != to)
-            m_text->SetSelection(to, to);
+        if (focus != nullptr && focus != m_text && wxGetTopLevelParent(focus) == wxGetTopLevelParent(this))
+            sw::DropSelection(*m_text);
     });
     event.Skip();
 }

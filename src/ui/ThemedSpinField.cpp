@@ -403,14 +403,17 @@ void SpinField::OnTextEnter(wxCommandEvent& /*event*/)
 void SpinField::OnTextKillFocus(wxFocusEvent& event)
 {
     CommitText();
-    // A field the focus left shows no selection: its highlight would read as
-    // the place the keys still go.
+    DropSelection(*m_text);
+    event.Skip();
+}
+
+void DropSelection(wxTextCtrl& text)
+{
     long from = 0;
     long to = 0;
-    m_text->GetSelection(&from, &to);
+    text.GetSelection(&from, &to);
     if (from != to)
-        m_text->SetSelection(to, to);
-    event.Skip();
+        text.SetSelection(to, to);
 }
 
 }  // namespace sw

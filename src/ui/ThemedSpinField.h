@@ -12,6 +12,11 @@
 
 namespace sw {
 
+// Leaves the field's caret where its selection ended and selects nothing: a
+// field the focus left shows no highlight, which would read as the place
+// the keys still go.
+void DropSelection(wxTextCtrl& text);
+
 // The value as the field shows it: `digits` decimals after a ".".
 wxString FormatSpinValue(double value, unsigned digits);
 // Reads a typed number: blanks around it are ignored and the decimal mark
