@@ -64,9 +64,9 @@ protected:
 
     void SetUp() override
     {
-        const char* wanted = std::getenv("SW_FIT_LANGUAGE");
-        if (!wanted || !*wanted)
-            GTEST_SKIP() << "SW_FIT_LANGUAGE names no language";
+        // The language the entry names, else the one of the widest texts.
+        const char* named = std::getenv("SW_FIT_LANGUAGE");
+        const char* wanted = named && *named ? named : "widest";
         if (!real_input::Available())
             GTEST_SKIP() << "needs xdotool and the virtual display";
         language = std::string(wanted) == "widest"
