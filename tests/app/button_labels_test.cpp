@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,8 +31,6 @@
 #include "ui/qvMessageBox.h"
 #include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
-
-extern char** environ;
 
 namespace button_labels_test {
 

@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +26,6 @@
 #include "ui/ThemedEntries.h"
 #include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
-
-extern char** environ;
 
 namespace {
 

@@ -12,9 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <wx/init.h>
 #include <wx/utils.h>
 
@@ -26,8 +23,6 @@
 #include "svg/writer/SvgNumericError.h"
 #include "ui/InterfaceState.h"
 #include "ui/ToolkitTheme.h"
-
-extern char** environ;
 
 namespace {
 
