@@ -33,7 +33,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
 from check_bridge import check, wait_until  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
-from check_every_control import act, find, run_on_a_bus, state, wait_application, walk, xdotool  # noqa: E402
+from check_every_control import act, find, focused_text, run_on_a_bus, state, text_of, wait_application, walk, xdotool  # noqa: E402
 from check_dialog_labels import other_windows  # noqa: E402
 
 # Told apart by the appearance they were taken in.
@@ -203,15 +203,26 @@ def check_export_notice(pyatspi, app, frame, folder):
         return
     # The dialog's OK, then the file chooser's name field takes a full path.
     xdotool("key", "--clearmodifiers", "Return")
+    # Keys wait until the chooser is the active window and its name field
+    # has the focus, so none goes to the window under it.
     chooser = []
-    check(wait_until(lambda: bool(chooser.__setitem__(slice(None), [w for w in other_windows(pyatspi, app, frame)
-                                                                    if w.getRoleName() == "file chooser"])
-                                  or chooser), 15), "OK asks where to write the bitmap")
+    check(wait_until(lambda: bool(chooser.__setitem__(slice(None), [
+        w for w in other_windows(pyatspi, app, frame)
+        if w.getRoleName() == "file chooser" and state(pyatspi, w, pyatspi.STATE_ACTIVE)]) or chooser), 15),
+        "OK asks where to write the bitmap")
     if not chooser:
+        return
+    field = []
+    check(wait_until(lambda: bool(field.__setitem__(slice(None), [focused_text(pyatspi, chooser[0])]) or field[0]),
+                     10), "the chooser's name field has the focus")
+    if not field[0]:
+        screenshot("drawn_parts_export_chooser" + SHOT_SUFFIX)
         return
     target = os.path.join(folder, "exported.png")
     xdotool("key", "--clearmodifiers", "ctrl+a")
     xdotool("type", "--delay", "10", target)
+    check(wait_until(lambda: text_of(field[0]) == target, 10),
+          "the name field holds the typed path: %r" % text_of(field[0]))
     xdotool("key", "--clearmodifiers", "Return")
     check(wait_until(lambda: notification(pyatspi, app) == "Export Successful", 15),
           "the Export Successful pop-up is a notification on the bus: %s" % notification(pyatspi, app))

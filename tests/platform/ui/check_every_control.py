@@ -106,6 +106,24 @@ def state(pyatspi, node, kind):
         return None
 
 
+def focused_text(pyatspi, window):
+    """The text field that holds the focus in `window`, or None."""
+    for node, role, _, _ in walk(pyatspi, window):
+        try:
+            if role == "text" and node.getState().contains(pyatspi.STATE_FOCUSED):
+                return node
+        except Exception:
+            continue
+    return None
+
+
+def text_of(node):
+    try:
+        return node.queryText().getText(0, -1)
+    except Exception:
+        return None
+
+
 def labelled_by(pyatspi, node):
     names = []
     for relation in node.getRelationSet():

@@ -32,7 +32,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
 from check_bridge import check, wait_until  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
-from check_every_control import find, run_on_a_bus, state, wait_application, walk, xdotool  # noqa: E402
+from check_every_control import find, focused_text, run_on_a_bus, state, text_of, wait_application, walk, xdotool  # noqa: E402
 from check_keyboard_cycle import FocusEvents, focused, gained_focus, press  # noqa: E402
 
 # Four shapes, two of which the query "squ" keeps.
@@ -100,27 +100,48 @@ def other_windows(pyatspi, app, frame):
     return windows
 
 
+def holds(condition, what):
+    """check() that also answers whether the condition held."""
+    check(condition, what)
+    return bool(condition)
+
+
 def open_through_dialog(pyatspi, app, frame, events, path):
     """The Open dialog from the keyboard: cancelled first, the focus goes
     back where it was; then `path` typed into it opens the icon, and the
-    focus is on the canvas that shows it."""
+    focus is on the canvas that shows it. Each key waits until the dialog
+    is the active window, so none goes to the window under it. False when
+    the dialog did not go as asked."""
     before = focused(pyatspi, frame)
     check(before is not None, "a control of the editor holds the focus before the Open dialog")
     for typed in (None, path):
         xdotool("key", "--clearmodifiers", "ctrl+o")
         dialogs = []
-        check(wait_until(lambda: bool(dialogs.__setitem__(slice(None), other_windows(pyatspi, app, frame)) or
-                                      dialogs), 15), "Ctrl+O shows the Open dialog")
-        if not dialogs:
-            return
+        if not holds(wait_until(lambda: bool(dialogs.__setitem__(slice(None), [
+                window for window in other_windows(pyatspi, app, frame)
+                if state(pyatspi, window, pyatspi.STATE_ACTIVE)]) or dialogs), 15),
+                "Ctrl+O shows the Open dialog as the active window"):
+            return False
+        dialog = dialogs[0]
         mark = events.mark()
         if typed is None:
             xdotool("key", "--clearmodifiers", "Escape")
         else:
             xdotool("key", "--clearmodifiers", "ctrl+l")
+            field = []
+            if not holds(wait_until(lambda: bool(field.__setitem__(slice(None), [focused_text(pyatspi, dialog)]) or
+                                                 field[0]), 10), "Ctrl+L focuses the dialog's location field"):
+                screenshot("library_keys_open_dialog_location")
+                return False
             xdotool("type", "--delay", "10", typed)
+            if not holds(wait_until(lambda: text_of(field[0]) == typed, 10),
+                         "the location field holds the typed path: %r" % text_of(field[0])):
+                screenshot("library_keys_open_dialog_typed")
+                return False
             xdotool("key", "--clearmodifiers", "Return")
-        check(wait_until(lambda: not other_windows(pyatspi, app, frame), 15), "the Open dialog closes")
+        if not holds(wait_until(lambda: not other_windows(pyatspi, app, frame), 15), "the Open dialog closes"):
+            screenshot("library_keys_open_dialog_open")
+            return False
         if typed is None:
             check(wait_until(lambda: focused(pyatspi, frame) == before, 10),
                   "cancelled, the Open dialog gives the focus back to %s: %s" % (before, focused(pyatspi, frame)))
@@ -129,6 +150,7 @@ def open_through_dialog(pyatspi, app, frame, events, path):
               "after the Open dialog the canvas holds the focus on the bus: %s" % (focused(pyatspi, frame),))
         check(events.wait_for(mark, gained_focus("canvas", CANVAS)),
               "the bus hears the canvas take the focus: %s" % events.since(mark))
+    return True
 
 
 def shapes_in(bridge):
@@ -167,7 +189,8 @@ def run_editor(pyatspi, program):
                                 capture_output=True, text=True, timeout=30).stdout.split()
         if window:
             xdotool("windowactivate", "--sync", window[0])
-        open_through_dialog(pyatspi, app, frame, events, icons[0])
+        if not open_through_dialog(pyatspi, app, frame, events, icons[0]):
+            return
         check(wait_until(lambda: shapes_in(bridge) > 0, 20), "the icon's SVG is there")
         before = shapes_in(bridge)
         had_focus = focused(pyatspi, frame)
