@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/text/TextNote.h"
+
 namespace swinstall {
 
 // The current value of every placeholder the installer's texts use. The
@@ -54,35 +56,9 @@ std::string FormatBytesAsMb(std::int64_t bytes);
 // A message of the engine: its English text with named fields ("{folder}"),
 // each filled either with a value shown as it is (a path, an error name) or
 // with another message, translated in turn.
-struct InstallerNote {
-    struct Field;
-
-    InstallerNote();
-    explicit InstallerNote(std::string english);
-
-    InstallerNote& Value(const std::string& name, const std::string& value);
-    InstallerNote& Part(const std::string& name, const InstallerNote& part);
-
-    std::string text;
-    std::vector<Field> fields;
-};
-
-struct InstallerNote::Field {
-    std::string name;
-    std::string value;
-    std::vector<InstallerNote> part;  // one message, or none for a value
-};
-
-// Made once the field is a whole type, as the fields' list needs.
-inline InstallerNote::InstallerNote() = default;
-inline InstallerNote::InstallerNote(std::string english) : text(std::move(english)) {}
-
-// The note with `translate` applied to its text and to each part's, then
-// the fields put in; a value is not looked at again, so braces in a path
-// stay as they are.
-std::string RenderNote(const InstallerNote& note, const std::function<std::string(const std::string&)>& translate);
-// The note as the engine writes it, in English.
-std::string EnglishNote(const InstallerNote& note);
+using InstallerNote = sw::TextNote;
+using sw::EnglishNote;
+using sw::RenderNote;
 
 // The errors a person meets when installing, whose meanings the catalogues
 // translate; each worded as the system words it.

@@ -44,11 +44,4 @@ void ApplyInterfaceLanguage(int languageIndex) {
     wxTranslations::Set(translations);
 }
 
-wxString TranslatedNote(const InstallerNote& note) {
-    return wxString::FromUTF8(RenderNote(note, [](const std::string& text) {
-        if (text.empty()) return text;
-        return wxGetTranslation(wxString::FromUTF8(text)).utf8_string();
-    }));
-}
-
 }  // namespace swinstall

@@ -13,10 +13,6 @@ namespace swinstall {
 // catalogue, shows the texts as written.
 void ApplyInterfaceLanguage(int languageIndex);
 
-// A message of the engine in the current language: its text and the texts
-// of its parts as the catalogues have them, the values as they are.
-wxString TranslatedNote(const InstallerNote& note);
-
 // The text domain of the catalogues.
 inline constexpr const char* kInstallerTextDomain = "Install";
 

@@ -15,6 +15,7 @@
 #include "installer/ui/InstallerCatalogue.h"
 #include "installer/ui/InstallerResources.h"
 #include "installer/ui/InstallerTheme.h"
+#include "ui/ShownNote.h"
 
 namespace swinstall {
 
@@ -142,7 +143,7 @@ CopyAnswer AskCopyError(wxWindow* owner, const std::string& path, const Installe
     AddDialogText(&dialog, column, wxString::FromUTF8(file), InstallerFontRole::Bold, wrap);
     AddDialogText(&dialog, column, _("To folder :"), InstallerFontRole::Text, wrap);
     AddDialogText(&dialog, column, wxString::FromUTF8(folder), InstallerFontRole::Bold, wrap);
-    const wxString problemText = TranslatedNote(problem);
+    const wxString problemText = ShownNote(problem);
     AddDialogText(&dialog, column, problemText, InstallerFontRole::Small, wrap);
     AddDialogText(&dialog, column,
                   _("Please check that the file is not in use (application currently running) or that the folder is "

@@ -38,6 +38,7 @@
 #include "platform/ProcessSpawn.h"
 #include "platform/ui/AccessibleWindow.h"
 #include "ui/SvgBitmaps.h"
+#include "ui/ShownNote.h"
 
 namespace swinstall {
 
@@ -854,7 +855,7 @@ void InstallerWizard::StartCopy() {
     const int prepared = m_session->Prepare();
     if (prepared != kExitInstalled) {
         wxString text;
-        for (const InstallerNote& note : m_session->Notes()) text += TranslatedNote(note) + "\n";
+        for (const InstallerNote& note : m_session->Notes()) text += ShownNote(note) + "\n";
         InstallerMessage(this, text, _("Installation"), wxOK | wxICON_ERROR);
         m_session.reset();
         ShowPage(WizardPageId::Error);

@@ -99,6 +99,9 @@ TEST(InstallerText, NotesTranslateTextsAndPartsButNotValues) {
         EXPECT_EQ(swinstall::EnglishNote(c.note), c.english);
         EXPECT_EQ(swinstall::RenderNote(c.note, Shout), c.translated);
     }
+    // An empty note is never looked up: a catalogue answers the empty text
+    // with its header.
+    EXPECT_EQ(swinstall::RenderNote(InstallerNote(), [](const std::string&) { return std::string("header"); }), "");
 }
 
 TEST(InstallerText, ErrorMeaningsAreWordedAsTheSystemWordsThem) {

@@ -1,0 +1,51 @@
+// A message made below the windows, kept as its English text with named
+// fields ("{path}") and what goes into them, so that a window can show it in
+// the interface language while logs, the command line and the bridge keep
+// the English. A field holds either a value shown as it is (a path, a count,
+// an error name) or another note, translated in turn.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Marks an English text for the catalogues and leaves it as it is: the code
+// that makes it has no toolkit, so the window that shows it translates it.
+#define SW_TEXT(text) text
+
+namespace sw {
+
+struct TextNote {
+    struct Field;
+
+    TextNote();
+    explicit TextNote(std::string english);
+
+    TextNote& Value(const std::string& name, const std::string& value);
+    TextNote& Part(const std::string& name, const TextNote& part);
+
+    bool empty() const { return text.empty(); }
+
+    std::string text;
+    std::vector<Field> fields;
+};
+
+struct TextNote::Field {
+    std::string name;
+    std::string value;
+    std::vector<TextNote> part;  // one note, or none for a value
+};
+
+// Made once the field is a whole type, as the fields' list needs.
+inline TextNote::TextNote() = default;
+inline TextNote::TextNote(std::string english) : text(std::move(english)) {}
+
+// The note with `translate` applied to its text and to each part's, then the
+// fields put in; a value is not looked at again, so braces in a path stay as
+// they are, and a name without a field stays in its braces.
+std::string RenderNote(const TextNote& note, const std::function<std::string(const std::string&)>& translate);
+// The note as it was made, in English.
+std::string EnglishNote(const TextNote& note);
+
+}  // namespace sw
