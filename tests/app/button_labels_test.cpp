@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/colordlg.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/intl.h>
@@ -47,12 +48,13 @@ struct Expected {
     const char* yes;
     const char* no;
     const char* open;
+    const char* select;  // the colour chooser's, worded by the desktop's catalogue
 };
 
 const Expected kLanguages[] = {
-    {"de", "_OK", "_Abbrechen", "_Ja", "_Nein", "_Öffnen"},
-    {"ja", "OK(_O)", "キャンセル(_C)", "はい(_Y)", "いいえ(_N)", "開く(_O)"},
-    {"bg", "_Добре", "_Отказ", "Д_а", "_Не", "От_варяне"},
+    {"de", "_OK", "_Abbrechen", "_Ja", "_Nein", "_Öffnen", "Aus_wählen"},
+    {"ja", "OK(_O)", "キャンセル(_C)", "はい(_Y)", "いいえ(_N)", "開く(_O)", "選択(_S)"},
+    {"bg", "_Добре", "_Отказ", "Д_а", "_Не", "От_варяне", "_Избор"},
 };
 
 template <typename Function> Function Gtk(const char* name)
@@ -101,6 +103,7 @@ void* ResponseButton(wxWindow* dialog, int response)
     return forResponse && dialog && dialog->GetHandle() ? forResponse(dialog->GetHandle(), response) : nullptr;
 }
 
+constexpr int kGtkResponseOk = -5;
 constexpr int kGtkResponseCancel = -6;
 constexpr int kGtkResponseAccept = -3;
 constexpr int kGtkResponseYes = -8;
@@ -252,6 +255,28 @@ void ReadDialogsInLanguage(const Expected& language)
             });
         EXPECT_EQ(chooser.ShowModal(), wxID_CANCEL);
         EXPECT_EQ(open, language.open);
+        EXPECT_EQ(cancel, language.cancel);
+    }
+
+    // The desktop's colour chooser, whose buttons are not stock items: the
+    // desktop's own catalogue words them, in the interface language too.
+    {
+        wxColourData data;
+        wxColourDialog chooser(frame, &data);
+        std::string select, cancel;
+        WhenUp(
+            [&]() -> wxWindow* {
+                return Mapped(&chooser) && ResponseButton(&chooser, kGtkResponseOk) ? &chooser : nullptr;
+            },
+            [&](wxWindow*) {
+                select = ShownLabel(ResponseButton(&chooser, kGtkResponseOk));
+                cancel = ShownLabel(ResponseButton(&chooser, kGtkResponseCancel));
+                wx_gui_test::KeepWindowShot(&chooser, wxString::FromUTF8("colour_chooser_" + code));
+                static const auto respond = Gtk<void (*)(void*, int)>("gtk_dialog_response");
+                respond(chooser.GetHandle(), kGtkResponseCancel);
+            });
+        EXPECT_EQ(chooser.ShowModal(), wxID_CANCEL);
+        EXPECT_EQ(select, language.select);
         EXPECT_EQ(cancel, language.cancel);
     }
 

@@ -12,6 +12,7 @@
 #include "common/text/InterfaceLanguageTable.h"
 #include "platform/ProcessSpawn.h"
 #include "platform/ui/ButtonLabelText.h"
+#include "platform/ui/DesktopLanguage.h"
 #include "platform/ui/InterfaceDirection.h"
 
 namespace sw {
@@ -152,6 +153,9 @@ bool InitInterfaceLanguage(long& language, const wxString& folder)
     // The desktop's own buttons (stock OK and Cancel, the file chooser's)
     // would otherwise read in the desktop's language, English included.
     swplatform::LabelStockItemsInInterfaceLanguage();
+    // The choosers and dialogs of the desktop speak the interface language
+    // too; English until a catalogue is in.
+    swplatform::SpeakDesktopTextsIn("en");
     if (language == wxLANGUAGE_ENGLISH)
         return false;
     std::vector<wxString> names;
@@ -186,6 +190,7 @@ bool InitInterfaceLanguage(long& language, const wxString& folder)
     // desktop's own language.
     const sw::InterfaceLanguage* row = InterfaceLanguageOfToolkit(ListedLanguage(language));
     swplatform::SetInterfaceRightToLeft(row ? row->rightToLeft : info->LayoutDirection == wxLayout_RightToLeft);
+    swplatform::SpeakDesktopTextsIn(row ? row->canonical : info->CanonicalName.BeforeFirst('_').utf8_string());
     return true;
 }
 

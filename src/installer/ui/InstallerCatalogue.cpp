@@ -8,6 +8,7 @@
 
 #include "installer/engine/InstallerLanguages.h"
 #include "installer/ui/InstallerResources.h"
+#include "platform/ui/DesktopLanguage.h"
 
 namespace swinstall {
 
@@ -42,6 +43,8 @@ void ApplyInterfaceLanguage(int languageIndex) {
     translations->SetLanguage(wxString::FromUTF8(row.catalogue));
     translations->AddCatalog(kInstallerTextDomain);
     wxTranslations::Set(translations);
+    // The folder chooser and the desktop's other parts speak it too.
+    swplatform::SpeakDesktopTextsIn(row.catalogue);
 }
 
 }  // namespace swinstall
