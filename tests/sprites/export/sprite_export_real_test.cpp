@@ -365,81 +365,82 @@ TEST(SpriteExportReal, BootstrapAt256) { CompareSprite(ShippedSprites()[1], 256)
 TEST(SpriteExportReal, RemixiconAt24) { CompareSprite(ShippedSprites()[2], 24); }
 TEST(SpriteExportReal, RemixiconAt256) { CompareSprite(ShippedSprites()[2], 256); }
 
-// A few icons of each sprite in every format through the engine, with the
+namespace {
+
+// A few icons of a sprite in every format through the engine, with the
 // toolkit's encoders installed as the editor installs them.
-TEST(SpriteExportReal, EveryFormatWritesItsPlannedBytes)
+void ExportEveryFormat(const ShippedSprite& sprite)
 {
+    ASSERT_TRUE(fs::is_regular_file(sprite.path)) << sprite.path << ": the test run fetches the icon sets";
     InstallSpriteBitmapEncoder([](const std::string& svg, std::uint32_t colour, const std::string& format,
                                   const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message) {
         const wxColour fallback(static_cast<unsigned char>(colour >> 24), static_cast<unsigned char>(colour >> 16),
                                 static_cast<unsigned char>(colour >> 8));
         return sw::ExportSpriteEntryBitmap(svg, fallback, format, sizes, bytes, message);
     });
-    int tested = 0;
-    for (const ShippedSprite& sprite : ShippedSprites()) {
-        if (!fs::is_regular_file(sprite.path) || sprite.rootPresentation)
-            continue;
-        const std::string bytes = ReadWhole(sprite.path);
-        Source source;
-        ASSERT_EQ(source.Load(wxString::FromUTF8(bytes)), Source::LoadResult::Loaded);
-        std::vector<std::size_t> exportable;
-        for (std::size_t i = 0; i < source.Entries().size(); ++i)
-            if (source.Entries()[i].previewable)
-                exportable.push_back(i);
-        if (exportable.empty())
-            continue;
-        ++tested;
-        const fs::path folder = fs::temp_directory_path() / ("sw-sprite-formats-" + std::string(sprite.name) + "-" +
-                                                             std::to_string(::getpid()));
-        fs::remove_all(folder);
-        for (int code = 0; code <= 14; ++code) {
-            const auto format = static_cast<SpriteExportFormat>(code);
-            // Three icons spread over the sprite.
-            for (std::size_t pick : {exportable.front(), exportable[exportable.size() / 2], exportable.back()}) {
-                SpriteExportRequest request;
-                request.source = bytes;
-                request.context = "real-formats";
-                request.entryId = sw::ToUtf8(source.Entries()[pick].id);
-                request.format = format;
-                request.outputDirectory = folder / SpriteExportFormatName(format);
-                request.createOutputDirectory = true;
-                request.replaceExisting = true;
-                if (IsMultiSizeSpriteExportFormat(format))
-                    request.sizes = {16, 32};
-                else if (!IsVectorSpriteExportFormat(format))
-                    request.sizes = {16, 48};
-                const SpriteExportPlan plan = ExportSpriteEntries({}, request, {});
-                ASSERT_EQ(plan.plan.outcome, sw::IconExplorerExportOutcome::planned)
-                    << sprite.name << " " << SpriteExportFormatName(format) << " "
-                    << (plan.plan.diagnostics.empty() ? std::string() : plan.plan.diagnostics[0].message);
-                const auto applied = ExportSpriteEntriesWithEngine({}, plan.plan, plan.plan.id, request, {});
-                ASSERT_EQ(applied.outcome, sw::IconExplorerExportOutcome::completed)
-                    << (applied.diagnostics.empty() ? std::string() : applied.diagnostics[0].message);
-                for (const auto& output : plan.plan.outputs) {
-                    EXPECT_EQ(sw::Sha256Hex(ReadWhole(output.path)), output.sha256) << output.path;
-                    const std::string file = output.path.string();
-                    std::vector<std::string> tool;
-                    if (format == SpriteExportFormat::Png)
-                        tool = {"pngcheck", "-q", file};
-                    else if (format == SpriteExportFormat::Ico)
-                        tool = {"icotool", "-l", file};
-                    else if (format == SpriteExportFormat::Icns)
-                        tool = {"icns2png", "-l", file};
-                    else if (IsVectorSpriteExportFormat(format))
-                        tool = {"xmllint", "--noout", file};
-                    if (!tool.empty()) {
-                        EXPECT_EQ(RunProgram(tool), 0) << file;
-                    }
+    const std::string bytes = ReadWhole(sprite.path);
+    Source source;
+    ASSERT_EQ(source.Load(wxString::FromUTF8(bytes)), Source::LoadResult::Loaded);
+    std::vector<std::size_t> exportable;
+    for (std::size_t i = 0; i < source.Entries().size(); ++i)
+        if (source.Entries()[i].previewable)
+            exportable.push_back(i);
+    ASSERT_FALSE(exportable.empty()) << sprite.name << " has no exportable icon";
+    const fs::path folder = fs::temp_directory_path() / ("sw-sprite-formats-" + std::string(sprite.name) + "-" +
+                                                         std::to_string(::getpid()));
+    fs::remove_all(folder);
+    for (int code = 0; code <= 14; ++code) {
+        const auto format = static_cast<SpriteExportFormat>(code);
+        // Three icons spread over the sprite.
+        for (std::size_t pick : {exportable.front(), exportable[exportable.size() / 2], exportable.back()}) {
+            SpriteExportRequest request;
+            request.source = bytes;
+            request.context = "real-formats";
+            request.entryId = sw::ToUtf8(source.Entries()[pick].id);
+            request.format = format;
+            request.outputDirectory = folder / SpriteExportFormatName(format);
+            request.createOutputDirectory = true;
+            request.replaceExisting = true;
+            if (IsMultiSizeSpriteExportFormat(format))
+                request.sizes = {16, 32};
+            else if (!IsVectorSpriteExportFormat(format))
+                request.sizes = {16, 48};
+            const SpriteExportPlan plan = ExportSpriteEntries({}, request, {});
+            ASSERT_EQ(plan.plan.outcome, sw::IconExplorerExportOutcome::planned)
+                << sprite.name << " " << SpriteExportFormatName(format) << " "
+                << (plan.plan.diagnostics.empty() ? std::string() : plan.plan.diagnostics[0].message);
+            const auto applied = ExportSpriteEntriesWithEngine({}, plan.plan, plan.plan.id, request, {});
+            ASSERT_EQ(applied.outcome, sw::IconExplorerExportOutcome::completed)
+                << (applied.diagnostics.empty() ? std::string() : applied.diagnostics[0].message);
+            for (const auto& output : plan.plan.outputs) {
+                EXPECT_EQ(sw::Sha256Hex(ReadWhole(output.path)), output.sha256) << output.path;
+                const std::string file = output.path.string();
+                std::vector<std::string> tool;
+                if (format == SpriteExportFormat::Png)
+                    tool = {"pngcheck", "-q", file};
+                else if (format == SpriteExportFormat::Ico)
+                    tool = {"icotool", "-l", file};
+                else if (format == SpriteExportFormat::Icns)
+                    tool = {"icns2png", "-l", file};
+                else if (IsVectorSpriteExportFormat(format))
+                    tool = {"xmllint", "--noout", file};
+                if (!tool.empty()) {
+                    EXPECT_EQ(RunProgram(tool), 0) << file;
                 }
             }
         }
-        fs::remove_all(folder);
     }
+    fs::remove_all(folder);
     InstallSpriteBitmapEncoder({});
-    if (tested == 0)
-        FAIL() << "no shipped sprite with an exportable icon under " << kCache << ": the test run fetches the icon sets";
-    std::printf("every format: %d sprites with exportable icons, 3 icons each, 15 formats\n", tested);
 }
+
+}  // namespace
+
+// One sprite each, so that each runs as an entry of its own. The third
+// set's symbols are all kept from export (its root carries appearance the
+// symbols would lose), as the comparisons above report.
+TEST(SpriteExportReal, EveryFormatWritesItsPlannedBytesLucide) { ExportEveryFormat(ShippedSprites()[0]); }
+TEST(SpriteExportReal, EveryFormatWritesItsPlannedBytesBootstrap) { ExportEveryFormat(ShippedSprites()[1]); }
 
 // A legacy grid sheet converted into a sprite: each symbol, drawn through
 // <use>, looks like its tile cut out of the rendered sheet by ImageMagick.
