@@ -25,10 +25,11 @@ namespace {
 
 wxString OutcomeUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
 
-// A translated message from the engine when the catalogue has one.
+// A translated message from the engine when the catalogue has one; a file's
+// name in it whose bytes are not UTF-8 is shown marked, not as an empty text.
 wxString OutcomeMessage(const std::string& message)
 {
-    const wxString text = OutcomeUtf8(message);
+    const wxString text = FromUtf8Marked(message);
     return text.empty() ? text : wxGetTranslation(text);
 }
 

@@ -135,6 +135,29 @@ TEST_F(BatchFindingsInGerman, TheResultsWindowAndTheLastFindingAreGerman)
     EXPECT_EQ(shown, wxS("Die Auswahl ist keine lesbare reguläre SVG-Datei") + reason + wxS("\n\n") + missing);
 }
 
+// Findings a service wrote as finished text have no note: the catalogue is
+// asked for the whole text, and what it does not hold is shown as it is.
+TEST_F(BatchFindingsInGerman, AFindingWithoutANoteIsLookedUpWhole)
+{
+    struct Case {
+        std::string message;
+        wxString shown;
+    };
+    const Case cases[] = {
+        {"Unable to parse SVG input", wxS("Der SVG-Eingang konnte nicht analysiert werden")},
+        {"Cannot read /tmp/a\xff.svg", wxString(L"Cannot read /tmp/a\uFFFD.svg")},
+        {"", wxString()},
+    };
+    for (const Case& c : cases) {
+        sw::IconExplorerBatchDiagnostic batch;
+        batch.message = c.message;
+        EXPECT_EQ(sw::ShownDiagnosticMessage(batch), c.shown) << c.message;
+        sw::IconExplorerExportDiagnostic exported;
+        exported.message = c.message;
+        EXPECT_EQ(sw::ShownDiagnosticMessage(exported), c.shown) << c.message;
+    }
+}
+
 TEST_F(BatchFindingsInGerman, APairThatCannotBeComposedIsExplainedInGerman)
 {
     ComposeSwitch compose;
