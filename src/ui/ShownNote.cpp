@@ -2,8 +2,11 @@
 
 #include <wx/translation.h>
 
+#include "common/text/TextConversion.h"
+
+// A value may be a file's name in bytes that are not UTF-8; they are shown
+// marked rather than emptying the whole text.
 wxString ShownNote(const sw::TextNote& note) {
-    return wxString::FromUTF8(sw::RenderNote(note, [](const std::string& text) {
-        return wxGetTranslation(wxString::FromUTF8(text)).utf8_string();
-    }));
+    return sw::FromUtf8Marked(sw::RenderNote(
+        note, [](const std::string& text) { return wxGetTranslation(wxString::FromUTF8(text)).utf8_string(); }));
 }

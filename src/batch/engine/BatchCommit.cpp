@@ -35,23 +35,25 @@ public:
             if (!resolved) {
                 auto diagnostic = MakeBatchDiagnosticFromError(
                     Category::stale_plan, "batch.plan.input_unavailable", item.path, error,
-                    "An input SVG is missing, unreadable or no longer a regular SVG. Plan again");
+                    TextNote(SW_TEXT("An input SVG is missing, unreadable or no longer a regular SVG. Plan again")));
                 diagnostic.phase = "preflight";
                 diagnostic.cause = error == std::errc::no_such_file_or_directory ? "input_missing" : "input_unavailable";
                 Add(std::move(diagnostic));
                 return false;
             }
             if (BatchPathKey(item.path) != BatchPathKey(*resolved)) {
-                Add(MakeBatchDiagnostic(Category::stale_plan, "batch.plan.identity_changed", item.path,
-                                        "An input SVG path resolves to a different identity after planning. Plan again"));
+                Add(MakeBatchDiagnostic(
+                    Category::stale_plan, "batch.plan.identity_changed", item.path,
+                    TextNote(
+                        SW_TEXT("An input SVG path resolves to a different identity after planning. Plan again"))));
                 return false;
             }
             std::string bytes;
             try {
                 if (!m_hooks.readFile(*resolved, bytes, error)) {
-                    auto diagnostic =
-                        MakeBatchDiagnosticFromError(Category::stale_plan, "batch.plan.input_unavailable", item.path,
-                                                     error, "An input SVG could not be read after planning. Plan again");
+                    auto diagnostic = MakeBatchDiagnosticFromError(
+                        Category::stale_plan, "batch.plan.input_unavailable", item.path, error,
+                        TextNote(SW_TEXT("An input SVG could not be read after planning. Plan again")));
                     diagnostic.phase = "preflight";
                     diagnostic.cause =
                         error == std::errc::no_such_file_or_directory ? "input_missing" : "input_unreadable";
@@ -59,15 +61,15 @@ public:
                     return false;
                 }
             } catch (const std::exception& failure) {
-                AddServiceFailure(item.path, failure.what());
+                AddServiceFailure(item.path, TextNote("{error}").Value("error", failure.what()));
                 return false;
             } catch (...) {
-                AddServiceFailure(item.path, "Unexpected input verification service failure");
+                AddServiceFailure(item.path, TextNote(SW_TEXT("Unexpected input verification service failure")));
                 return false;
             }
             if (Fnv128Hex(bytes) != item.fingerprint) {
                 Add(MakeBatchDiagnostic(Category::stale_plan, "batch.plan.input_changed", item.path,
-                                        "An input SVG content changed after planning. Plan again"));
+                                        TextNote(SW_TEXT("An input SVG content changed after planning. Plan again"))));
                 return false;
             }
         }
@@ -110,9 +112,10 @@ public:
                 m_result.committedPaths.push_back(file.item->path);
             } else if (!rollbackMode && file.committed) {
                 m_result.unrecoveredPaths.push_back(file.item->path);
-                Add(MakeBatchDiagnostic(Category::commit_failure, "batch.commit.output_changed", file.item->path,
-                                        "A committed output changed or became unavailable before final verification; "
-                                        "it was not removed or restored. Recovery data may no longer be available."));
+                Add(MakeBatchDiagnostic(
+                    Category::commit_failure, "batch.commit.output_changed", file.item->path,
+                    TextNote(SW_TEXT("A committed output changed or became unavailable before final verification; "
+                                     "it was not removed or restored. Recovery data may no longer be available."))));
             } else if (rollbackMode && (file.committed || file.backedUp)) {
                 m_result.unrecoveredPaths.push_back(file.item->path);
             }
@@ -137,8 +140,9 @@ public:
                     m_result.recoveryPaths.push_back(file.backupPath);
                     Add(MakeBatchDiagnostic(Category::rollback_failure, "batch.rollback.remove_replacement_failed",
                                             target,
-                                            "Unable to remove replacement during rollback; original recovery backup: " +
-                                                BatchPathBytes(file.backupPath)));
+                                            TextNote(SW_TEXT("Unable to remove replacement during rollback; "
+                                                             "original recovery backup: {path}"))
+                                                .Value("path", BatchPathBytes(file.backupPath))));
                     continue;
                 }
                 if (!m_hooks.renameOverFile(file.backupPath, target, error)) {
@@ -146,7 +150,8 @@ public:
                     m_result.recoveryPaths.push_back(file.backupPath);
                     Add(MakeBatchDiagnosticFromError(
                         Category::rollback_failure, "batch.rollback.restore_original_failed", target, error,
-                        "Unable to restore original; recovery backup: " + BatchPathBytes(file.backupPath)));
+                        TextNote(SW_TEXT("Unable to restore original; recovery backup: {path}"))
+                            .Value("path", BatchPathBytes(file.backupPath))));
                     continue;
                 }
                 file.committed = false;
@@ -166,9 +171,9 @@ public:
     std::vector<IconExplorerBatchStagedFile>& Files() { return m_files; }
 
 private:
-    void AddServiceFailure(const wxString& path, const std::string& message)
+    void AddServiceFailure(const wxString& path, const TextNote& note)
     {
-        auto diagnostic = MakeBatchDiagnostic(Category::stale_plan, "batch.service.failed", path, message);
+        auto diagnostic = MakeBatchDiagnostic(Category::stale_plan, "batch.service.failed", path, note);
         diagnostic.phase = "preflight";
         diagnostic.cause = "service_failure";
         Add(std::move(diagnostic));
@@ -200,9 +205,9 @@ bool RecheckStyleLibrary(const IconExplorerBatchPlan& plan, const BatchStyleSnap
 {
     const auto* style = std::get_if<IconExplorerBatchStyleOptions>(&plan.options);
     if (!style || !styles) {
-        result.diagnostics.push_back(MakeBatchDiagnostic(Category::stale_plan, "batch.style.invalid_options",
-                                                         wxString(),
-                                                         "The saved style snapshot is missing. Preview again."));
+        result.diagnostics.push_back(
+            MakeBatchDiagnostic(Category::stale_plan, "batch.style.invalid_options", wxString(),
+                                TextNote(SW_TEXT("The saved style snapshot is missing. Preview again."))));
         return false;
     }
     std::string code, message;
@@ -212,10 +217,10 @@ bool RecheckStyleLibrary(const IconExplorerBatchPlan& plan, const BatchStyleSnap
     }
     for (const auto& item : plan.planItems) {
         if (styles->IsLibraryPath(*style, item.path)) {
-            result.diagnostics.push_back(MakeBatchDiagnostic(Category::stale_plan, "batch.style.library_alias",
-                                                             item.path,
-                                                             "A selected SVG now aliases the saved style library. "
-                                                             "Preview again."));
+            result.diagnostics.push_back(
+                MakeBatchDiagnostic(Category::stale_plan, "batch.style.library_alias", item.path,
+                                    TextNote(SW_TEXT("A selected SVG now aliases the saved style library. "
+                                                     "Preview again."))));
             return false;
         }
     }
@@ -271,8 +276,9 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
     };
     if (plan.status != Status::planned || approvedId.empty() || approvedId != plan.planId ||
         MakeBatchPlanId(plan, styles) != approvedId) {
-        result.diagnostics.push_back(MakeBatchDiagnostic(Category::stale_plan, "batch.plan.stale", wxString(),
-                                                         "The batch plan identifier is stale or invalid"));
+        result.diagnostics.push_back(
+            MakeBatchDiagnostic(Category::stale_plan, "batch.plan.stale", wxString(),
+                                TextNote(SW_TEXT("The batch plan identifier is stale or invalid"))));
         return reject();
     }
     const bool applyStyle = plan.operation == IconExplorerBatchOperation::ApplyStyle;
@@ -291,8 +297,9 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
             const bool own = explicitContext && !context.contextMessage.empty();
             commit.Add(MakeBatchDiagnostic(
                 Category::stale_plan, "batch.plan.explorer_changed", explicitContext ? context.contextPath : wxString(),
-                own ? context.contextMessage
-                    : std::string("Explorer source context or selection state changed after planning. Plan again")));
+                own ? TextNote("{text}").Value("text", context.contextMessage)
+                    : TextNote(SW_TEXT("Explorer source context or selection state changed after planning. "
+                                       "Plan again"))));
         }
         return reject();
     }
@@ -301,10 +308,10 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
     };
     for (const auto& item : plan.items) {
         if (editorConflict(item.path)) {
-            commit.Add(MakeBatchDiagnostic(Category::current_editor_conflict, "batch.current_editor_conflict",
-                                           item.path,
-                                           "The current Editor document became part of this modifying batch; close "
-                                           "it or remove it from the selection"));
+            commit.Add(MakeBatchDiagnostic(
+                Category::current_editor_conflict, "batch.current_editor_conflict", item.path,
+                TextNote(SW_TEXT("The current Editor document became part of this modifying batch; close "
+                                 "it or remove it from the selection"))));
             return reject();
         }
     }
@@ -359,10 +366,10 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
                 error = journal->Begin(plan.operation, named);
             if (error) {
                 journal.reset();
-                commit.Add(MakeBatchDiagnosticFromError(Category::staging_failure, "batch.journal.write_failed",
-                                                        files.front().item->path, error,
-                                                        "Unable to record the batch for recovery after an "
-                                                        "interruption"));
+                commit.Add(MakeBatchDiagnosticFromError(
+                    Category::staging_failure, "batch.journal.write_failed", files.front().item->path, error,
+                    TextNote(SW_TEXT("Unable to record the batch for recovery after an "
+                                     "interruption"))));
                 return reject(Status::failed);
             }
         }
@@ -372,7 +379,7 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
             if (isCancelled && isCancelled()) {
                 commit.RemoveStagedFiles();
                 auto diagnostic = MakeBatchDiagnostic(Category::cancelled, "batch.cancelled", target,
-                                                      "Batch apply was cancelled before commit");
+                                                      TextNote(SW_TEXT("Batch apply was cancelled before commit")));
                 diagnostic.phase = "stage";
                 commit.Add(std::move(diagnostic));
                 return rejectEnding(Status::cancelled);
@@ -383,7 +390,7 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
             if (!free || !m_hooks.writeFile(file.stagePath, file.item->output, error)) {
                 commit.RemoveStagedFiles();
                 commit.Add(MakeBatchDiagnosticFromError(Category::staging_failure, "batch.stage.write_failed", target,
-                                                        error, "Unable to stage transformed SVG"));
+                                                        error, TextNote(SW_TEXT("Unable to stage transformed SVG"))));
                 return rejectEnding(Status::failed);
             }
             file.staged = true;
@@ -393,7 +400,7 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
                 !ValidateBatchOutput(plan.operation, staged) || !identity) {
                 commit.RemoveStagedFiles();
                 commit.Add(MakeBatchDiagnostic(Category::validation_failure, "batch.stage.validation_failed", target,
-                                               "Staged SVG failed content or SVG validation"));
+                                               TextNote(SW_TEXT("Staged SVG failed content or SVG validation"))));
                 return rejectEnding(Status::failed);
             }
             file.identity = *identity;
@@ -408,17 +415,18 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
             if (!m_hooks.readFile(file.item->path, bytes, error) || Fnv128Hex(bytes) != file.item->fingerprint) {
                 commit.RemoveStagedFiles();
                 commit.Add(MakeBatchDiagnostic(Category::stale_plan, "batch.plan.input_changed_before_commit",
-                                               file.item->path, "An input SVG changed while staging the batch"));
+                                               file.item->path,
+                                               TextNote(SW_TEXT("An input SVG changed while staging the batch"))));
                 return rejectEnding();
             }
         }
         if (journal) {
             if (const std::error_code error = journal->MarkSwapping()) {
                 commit.RemoveStagedFiles();
-                commit.Add(MakeBatchDiagnosticFromError(Category::staging_failure, "batch.journal.write_failed",
-                                                        files.front().item->path, error,
-                                                        "Unable to record the batch for recovery after an "
-                                                        "interruption"));
+                commit.Add(MakeBatchDiagnosticFromError(
+                    Category::staging_failure, "batch.journal.write_failed", files.front().item->path, error,
+                    TextNote(SW_TEXT("Unable to record the batch for recovery after an "
+                                     "interruption"))));
                 return rejectEnding(Status::failed);
             }
         }
@@ -429,16 +437,18 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
             std::error_code error;
             if (editorConflict(target)) {
                 commit.RollbackCommittedFiles(started);
-                commit.Add(MakeBatchDiagnostic(Category::current_editor_conflict, "batch.current_editor_conflict",
-                                               target, "An input now aliases the current Editor document; plan the "
-                                                       "batch again"));
+                commit.Add(
+                    MakeBatchDiagnostic(Category::current_editor_conflict, "batch.current_editor_conflict", target,
+                                        TextNote(SW_TEXT("An input now aliases the current Editor document; plan the "
+                                                         "batch again"))));
                 return rejectEnding(result.recoveryPaths.empty() ? Status::rejected : Status::failed);
             }
             if (!m_hooks.linkFile(target, file.backupPath, error)) {
                 commit.RollbackCommittedFiles(started);
                 commit.RemoveStagedFiles();
-                commit.Add(MakeBatchDiagnosticFromError(Category::commit_failure, "batch.commit.backup_failed", target,
-                                                        error, "Unable to create recoverable original backup"));
+                commit.Add(
+                    MakeBatchDiagnosticFromError(Category::commit_failure, "batch.commit.backup_failed", target, error,
+                                                 TextNote(SW_TEXT("Unable to create recoverable original backup"))));
                 return rejectEnding(Status::failed);
             }
             file.backedUp = true;
@@ -446,7 +456,7 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
             if (!m_hooks.renameOverFile(file.stagePath, target, error)) {
                 commit.RollbackCommittedFiles(started);
                 commit.Add(MakeBatchDiagnosticFromError(Category::commit_failure, "batch.commit.replace_failed", target,
-                                                        error, "Unable to commit staged SVG"));
+                                                        error, TextNote(SW_TEXT("Unable to commit staged SVG"))));
                 return rejectEnding(Status::failed);
             }
             file.staged = false;
@@ -457,9 +467,9 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
             std::error_code error;
             if (!m_hooks.removeFile(file.backupPath, error)) {
                 result.recoveryPaths.push_back(file.backupPath);
-                commit.Add(MakeBatchDiagnosticFromError(Category::commit_failure, "batch.commit.backup_cleanup_failed",
-                                                        file.backupPath, error,
-                                                        "Committed successfully but the recovery backup remains"));
+                commit.Add(MakeBatchDiagnosticFromError(
+                    Category::commit_failure, "batch.commit.backup_cleanup_failed", file.backupPath, error,
+                    TextNote(SW_TEXT("Committed successfully but the recovery backup remains"))));
             }
         }
         // Every file has its new bytes: a second name left over stays in

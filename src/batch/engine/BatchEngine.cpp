@@ -93,8 +93,8 @@ State TransformLoadedDocument(IconExplorerBatchOperation operation, const IconEx
 
     qvSvgDocument document;
     if (!document.LoadFromUtf8(input, wxString(), true) || document.GetElementModel() == nullptr) {
-        diagnostics.push_back(
-            MakeBatchDiagnostic(Category::parse_failure, "batch.svg.parse_failed", path, "Unable to parse SVG input"));
+        diagnostics.push_back(MakeBatchDiagnostic(Category::parse_failure, "batch.svg.parse_failed", path,
+                                                  TextNote(SW_TEXT("Unable to parse SVG input"))));
         return State::failed;
     }
     InPlaceTransformResult result;
@@ -117,8 +117,9 @@ State TransformLoadedDocument(IconExplorerBatchOperation operation, const IconEx
         return State::unchanged;
     }
     if (!result.applied) {
-        diagnostics.push_back(MakeBatchDiagnostic(Category::unsupported_svg, "batch.svg.unsupported", path,
-                                                  "The selected operation has no supported target in this SVG"));
+        diagnostics.push_back(
+            MakeBatchDiagnostic(Category::unsupported_svg, "batch.svg.unsupported", path,
+                                TextNote(SW_TEXT("The selected operation has no supported target in this SVG"))));
         return State::unsupported;
     }
     if (!result.changed)

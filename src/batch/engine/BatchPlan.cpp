@@ -157,9 +157,9 @@ bool CheckPlanStyleLibrary(const IconExplorerBatchStyleOptions* style, const Bat
     if (!style)
         return true;
     if (!styles) {
-        diagnostics.push_back(MakeBatchDiagnostic(Category::stale_plan, "batch.style.invalid_options",
-                                                  style->libraryPath,
-                                                  "The saved style snapshot is missing. Preview again."));
+        diagnostics.push_back(
+            MakeBatchDiagnostic(Category::stale_plan, "batch.style.invalid_options", style->libraryPath,
+                                TextNote(SW_TEXT("The saved style snapshot is missing. Preview again."))));
         return false;
     }
     std::string code, message;
@@ -171,7 +171,8 @@ bool CheckPlanStyleLibrary(const IconExplorerBatchStyleOptions* style, const Bat
         if (styles->IsLibraryPath(*style, item.path)) {
             diagnostics.push_back(MakeBatchDiagnostic(
                 Category::invalid_selection, "batch.style.library_alias", item.path,
-                "A selected SVG aliases the saved style library. Exclude it before applying the style."));
+                TextNote(
+                    SW_TEXT("A selected SVG aliases the saved style library. Exclude it before applying the style."))));
             return false;
         }
     }
@@ -206,15 +207,17 @@ IconExplorerBatchPlan IconExplorerBatchEngine::PlanModifyingBatch(const IconExpl
     try {
         if (plan.items.empty() || !ValidateBatchOptions(request, styles)) {
             plan.diagnostics.push_back(MakeBatchDiagnostic(Category::invalid_selection, "batch.request.invalid",
-                                                           wxString(), "Batch request or options are invalid"));
+                                                           wxString(),
+                                                           TextNote(SW_TEXT("Batch request or options are invalid"))));
             return plan;
         }
         const bool applyStyle = request.operation == Operation::ApplyStyle;
         const IconExplorerBatchStyleOptions* style =
             applyStyle ? &std::get<IconExplorerBatchStyleOptions>(plan.options) : nullptr;
         if (!applyStyle && !m_hooks.transform) {
-            plan.diagnostics.push_back(MakeBatchDiagnostic(Category::invalid_selection, "batch.transform.unavailable",
-                                                           wxString(), "No SVG transformation service is available"));
+            plan.diagnostics.push_back(
+                MakeBatchDiagnostic(Category::invalid_selection, "batch.transform.unavailable", wxString(),
+                                    TextNote(SW_TEXT("No SVG transformation service is available"))));
             return plan;
         }
         if (!CheckPlanStyleLibrary(style, styles, plan.items, plan.diagnostics))
@@ -224,8 +227,9 @@ IconExplorerBatchPlan IconExplorerBatchEngine::PlanModifyingBatch(const IconExpl
                 if (IsSameBatchFile(item.path, request.editorDocumentPath)) {
                     plan.diagnostics.push_back(MakeBatchDiagnostic(
                         Category::current_editor_conflict, "batch.current_editor_conflict", item.path,
-                        "The current Editor document is part of this modifying batch; close it or remove it from "
-                        "the selection"));
+                        TextNote(SW_TEXT(
+                            "The current Editor document is part of this modifying batch; close it or remove it from "
+                            "the selection"))));
                     return plan;
                 }
             }
@@ -237,7 +241,7 @@ IconExplorerBatchPlan IconExplorerBatchEngine::PlanModifyingBatch(const IconExpl
             if (isCancelled && isCancelled()) {
                 plan.status = IconExplorerBatchStatus::cancelled;
                 auto diagnostic = MakeBatchDiagnostic(Category::cancelled, "batch.cancelled", selected.path,
-                                                      "Batch planning was cancelled");
+                                                      TextNote(SW_TEXT("Batch planning was cancelled")));
                 diagnostic.phase = "plan";
                 plan.diagnostics.push_back(std::move(diagnostic));
                 return plan;
@@ -250,8 +254,9 @@ IconExplorerBatchPlan IconExplorerBatchEngine::PlanModifyingBatch(const IconExpl
             std::string bytes;
             std::error_code error;
             if (!m_hooks.readFile(selected.path, bytes, error)) {
-                item.diagnostics.push_back(MakeBatchDiagnosticFromError(
-                    Category::missing_input, "batch.input.read_failed", selected.path, error, "Unable to read batch input"));
+                item.diagnostics.push_back(
+                    MakeBatchDiagnosticFromError(Category::missing_input, "batch.input.read_failed", selected.path,
+                                                 error, TextNote(SW_TEXT("Unable to read batch input"))));
                 ++plan.failedCount;
                 plan.planItems.push_back(std::move(item));
                 continue;
@@ -260,14 +265,15 @@ IconExplorerBatchPlan IconExplorerBatchEngine::PlanModifyingBatch(const IconExpl
                 plan.status = IconExplorerBatchStatus::rejected;
                 plan.diagnostics.push_back(MakeBatchDiagnostic(
                     Category::stale_selection, "batch.selection.stale", selected.path,
-                    "Selected SVG content changed after the selection snapshot"));
+                    TextNote(SW_TEXT("Selected SVG content changed after the selection snapshot"))));
                 return plan;
             }
             if (swsvg::IsSvgSpriteSource(bytes)) {
                 item.state = State::unsupported;
-                item.diagnostics.push_back(MakeBatchDiagnostic(
-                    Category::unsupported_svg, "batch.sprite.unsupported", selected.path,
-                    "SVG sprites require whole-document handling and are not supported by this batch operation."));
+                item.diagnostics.push_back(
+                    MakeBatchDiagnostic(Category::unsupported_svg, "batch.sprite.unsupported", selected.path,
+                                        TextNote(SW_TEXT("SVG sprites require whole-document handling and are not "
+                                                         "supported by this batch operation."))));
             } else if (applyStyle) {
                 item.state = styles->ResolveTargets(*style, selected.path, bytes, item.output, item.diagnostics);
             } else {
@@ -286,9 +292,9 @@ IconExplorerBatchPlan IconExplorerBatchEngine::PlanModifyingBatch(const IconExpl
                 } else {
                     item.state = State::failed;
                     item.output.clear();
-                    item.diagnostics.push_back(MakeBatchDiagnostic(Category::validation_failure,
-                                                                   "batch.svg.output_invalid", selected.path,
-                                                                   "Transformed SVG did not pass validation"));
+                    item.diagnostics.push_back(
+                        MakeBatchDiagnostic(Category::validation_failure, "batch.svg.output_invalid", selected.path,
+                                            TextNote(SW_TEXT("Transformed SVG did not pass validation"))));
                     ++plan.failedCount;
                 }
                 break;
@@ -306,7 +312,7 @@ IconExplorerBatchPlan IconExplorerBatchEngine::PlanModifyingBatch(const IconExpl
                 if (item.diagnostics.empty())
                     item.diagnostics.push_back(MakeBatchDiagnostic(Category::parse_failure,
                                                                    "batch.svg.transform_failed", selected.path,
-                                                                   "SVG transformation failed"));
+                                                                   TextNote(SW_TEXT("SVG transformation failed"))));
                 ++plan.failedCount;
                 break;
             }
@@ -340,9 +346,9 @@ IconExplorerBatchPlan IconExplorerBatchEngine::PlanModifyingBatch(const IconExpl
         plan.status = IconExplorerBatchStatus::rejected;
         plan.planId.clear();
     } catch (...) {
-        auto diagnostic = MakeBatchDiagnostic(Category::validation_failure, "batch.service.failed",
-                                              current ? *current : wxString(),
-                                              "Unexpected batch planning service failure");
+        auto diagnostic =
+            MakeBatchDiagnostic(Category::validation_failure, "batch.service.failed", current ? *current : wxString(),
+                                TextNote(SW_TEXT("Unexpected batch planning service failure")));
         diagnostic.phase = "plan";
         diagnostic.cause = "service_failure";
         plan.diagnostics.push_back(std::move(diagnostic));

@@ -103,7 +103,7 @@ std::optional<IconExplorerBatchSelection> ReadBatchSelection(const IconExplorerB
         const auto final = ResolveBatchInput(path, error);
         if (!final) {
             report(MakeBatchDiagnosticFromError(Category::invalid_selection, "batch.selection.invalid_svg", path, error,
-                                                "Selection is not a readable regular SVG file"));
+                                                TextNote(SW_TEXT("Selection is not a readable regular SVG file"))));
             continue;
         }
         std::string key = BatchPathKey(*final);
@@ -112,7 +112,7 @@ std::optional<IconExplorerBatchSelection> ReadBatchSelection(const IconExplorerB
         std::string bytes;
         if (!engine.Hooks().readFile(*final, bytes, error)) {
             report(MakeBatchDiagnosticFromError(Category::missing_input, "batch.selection.read_failed", *final, error,
-                                                "Unable to read selected SVG"));
+                                                TextNote(SW_TEXT("Unable to read selected SVG"))));
             continue;
         }
         const bool hidden = hiddenKeys.count(key) != 0;
@@ -120,7 +120,7 @@ std::optional<IconExplorerBatchSelection> ReadBatchSelection(const IconExplorerB
     }
     if (chosen.empty()) {
         report(MakeBatchDiagnostic(Category::invalid_selection, "batch.selection.empty", wxString(),
-                                   "No eligible SVG files were selected"));
+                                   TextNote(SW_TEXT("No eligible SVG files were selected"))));
         return std::nullopt;
     }
     std::sort(chosen.begin(), chosen.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
@@ -154,8 +154,9 @@ IconExplorerReplaceColorInventory IconExplorerBatchEngine::DiscoverBatchColors(
     IconExplorerReplaceColorInventory inventory;
     inventory.status = IconExplorerBatchStatus::rejected;
     if (items.empty() || static_cast<std::uint32_t>(target) > 2u) {
-        inventory.diagnostics.push_back(MakeBatchDiagnostic(Category::invalid_selection, "batch.request.invalid",
-                                                            wxString(), "Color discovery selection or scope is invalid"));
+        inventory.diagnostics.push_back(
+            MakeBatchDiagnostic(Category::invalid_selection, "batch.request.invalid", wxString(),
+                                TextNote(SW_TEXT("Color discovery selection or scope is invalid"))));
         return inventory;
     }
     if (editorDocument.isOpen) {
@@ -163,8 +164,9 @@ IconExplorerReplaceColorInventory IconExplorerBatchEngine::DiscoverBatchColors(
             if (IsSameBatchFile(item.path, editorDocument.path)) {
                 inventory.diagnostics.push_back(MakeBatchDiagnostic(
                     Category::current_editor_conflict, "batch.current_editor_conflict", item.path,
-                    "The current Editor document is part of this modifying batch; close it or remove it from the "
-                    "selection"));
+                    TextNote(SW_TEXT(
+                        "The current Editor document is part of this modifying batch; close it or remove it from the "
+                        "selection"))));
                 return inventory;
             }
         }
@@ -175,22 +177,23 @@ IconExplorerReplaceColorInventory IconExplorerBatchEngine::DiscoverBatchColors(
     for (const auto& item : items) {
         if (isCancelled && isCancelled()) {
             inventory.status = IconExplorerBatchStatus::cancelled;
-            inventory.diagnostics.push_back(
-                MakeBatchDiagnostic(Category::cancelled, "batch.cancelled", item.path, "Color discovery was cancelled"));
+            inventory.diagnostics.push_back(MakeBatchDiagnostic(Category::cancelled, "batch.cancelled", item.path,
+                                                                TextNote(SW_TEXT("Color discovery was cancelled"))));
             return inventory;
         }
         std::string bytes;
         std::error_code error;
         if (!m_hooks.readFile(item.path, bytes, error)) {
-            inventory.diagnostics.push_back(MakeBatchDiagnosticFromError(
-                Category::missing_input, "batch.input.read_failed", item.path, error, "Unable to read selected SVG colors"));
+            inventory.diagnostics.push_back(
+                MakeBatchDiagnosticFromError(Category::missing_input, "batch.input.read_failed", item.path, error,
+                                             TextNote(SW_TEXT("Unable to read selected SVG colors"))));
             continue;
         }
         if (Fnv128Hex(bytes) != item.fingerprint) {
             inventory.status = IconExplorerBatchStatus::rejected;
-            inventory.diagnostics.push_back(MakeBatchDiagnostic(Category::stale_selection, "batch.selection.stale",
-                                                                item.path,
-                                                                "Selected SVG content changed after the selection snapshot"));
+            inventory.diagnostics.push_back(
+                MakeBatchDiagnostic(Category::stale_selection, "batch.selection.stale", item.path,
+                                    TextNote(SW_TEXT("Selected SVG content changed after the selection snapshot"))));
             return inventory;
         }
         std::vector<IconExplorerReplaceColorEntry> found;

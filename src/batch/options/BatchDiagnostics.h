@@ -9,8 +9,11 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include <wx/string.h>
+
+#include "common/text/TextNote.h"
 
 namespace sw {
 
@@ -81,6 +84,10 @@ struct IconExplorerBatchDiagnostic {
     std::string phase;    // "preflight", "plan", "transform", "validation", "stage", "commit", "rollback"
     std::string cause;    // the specific code behind a generalised one
     std::optional<IconExplorerBatchClippingReport> clipping;
+    // The message in a form a window translates; empty where the message
+    // came from elsewhere as a finished text. When set, `message` is its
+    // English.
+    TextNote note;
 };
 
 // The stable text names; "unknown" for a value outside the tables.
@@ -154,6 +161,15 @@ inline IconExplorerBatchDiagnostic MakeBatchDiagnostic(IconExplorerBatchDiagnost
     return diagnostic;
 }
 
+// The same with the message as a note, for a window to translate.
+inline IconExplorerBatchDiagnostic MakeBatchDiagnostic(IconExplorerBatchDiagnosticCategory category, std::string code,
+                                                       const wxString& path, TextNote note)
+{
+    IconExplorerBatchDiagnostic diagnostic = MakeBatchDiagnostic(category, std::move(code), path, EnglishNote(note));
+    diagnostic.note = std::move(note);
+    return diagnostic;
+}
+
 // For a failed file-system call: the system's text for a non-zero error
 // follows the message after ": ", and a permission error becomes
 // permission_denied with the code "batch.permission_denied", the phase and
@@ -170,6 +186,21 @@ inline IconExplorerBatchDiagnostic MakeBatchDiagnosticFromError(IconExplorerBatc
         diagnostic.category = IconExplorerBatchDiagnosticCategory::permission_denied;
         diagnostic.code = "batch.permission_denied";
     }
+    return diagnostic;
+}
+
+// The same with the message as a note; the system's text joins it as a
+// value, the joining colon being the same in every language.
+inline IconExplorerBatchDiagnostic MakeBatchDiagnosticFromError(IconExplorerBatchDiagnosticCategory category,
+                                                                std::string code, const wxString& path,
+                                                                std::error_code error, TextNote note)
+{
+    IconExplorerBatchDiagnostic diagnostic =
+        MakeBatchDiagnosticFromError(category, std::move(code), path, error, EnglishNote(note));
+    if (error.value() != 0)
+        diagnostic.note = TextNote("{text}: {error}").Part("text", note).Value("error", error.message());
+    else
+        diagnostic.note = std::move(note);
     return diagnostic;
 }
 

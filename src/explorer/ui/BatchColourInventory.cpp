@@ -7,6 +7,7 @@
 #include <wx/math.h>
 
 #include "explorer/ui/BatchDialogFrame.h"
+#include "explorer/ui/BatchOutcomeTexts.h"
 #include "ui/PaintSwatches.h"
 
 namespace sw {
@@ -100,7 +101,7 @@ wxString InventoryDiagnosticsText(const std::vector<IconExplorerBatchDiagnostic>
 {
     wxString text;
     for (const IconExplorerBatchDiagnostic& diagnostic : diagnostics) {
-        text << wxS("[") << wxString::FromUTF8(diagnostic.code) << wxS("] ") << wxString::FromUTF8(diagnostic.message)
+        text << wxS("[") << wxString::FromUTF8(diagnostic.code) << wxS("] ") << ShownDiagnosticMessage(diagnostic)
              << wxS("\n");
         if (!diagnostic.path.empty())
             text << diagnostic.path << wxS("\n");

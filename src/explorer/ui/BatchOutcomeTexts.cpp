@@ -17,6 +17,7 @@
 #include "batch/options/BatchDiagnostics.h"
 #include "common/text/TextConversion.h"
 #include "ui/LongPathPrefixes.h"
+#include "ui/ShownNote.h"
 
 namespace sw {
 
@@ -24,10 +25,11 @@ namespace {
 
 wxString OutcomeUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
 
-// A translated message from the engine when the catalogue has one.
+// A translated message from the engine when the catalogue has one; a file's
+// name in it whose bytes are not UTF-8 is shown marked, not as an empty text.
 wxString OutcomeMessage(const std::string& message)
 {
-    const wxString text = OutcomeUtf8(message);
+    const wxString text = FromUtf8Marked(message);
     return text.empty() ? text : wxGetTranslation(text);
 }
 
@@ -54,6 +56,16 @@ wxString ReplacePercent(const wxString& format, double percent)
 }
 
 }  // namespace
+
+wxString ShownDiagnosticMessage(const IconExplorerBatchDiagnostic& diagnostic)
+{
+    return diagnostic.note.empty() ? OutcomeMessage(diagnostic.message) : ShownNote(diagnostic.note);
+}
+
+wxString ShownDiagnosticMessage(const IconExplorerExportDiagnostic& diagnostic)
+{
+    return diagnostic.note.empty() ? OutcomeMessage(diagnostic.message) : ShownNote(diagnostic.note);
+}
 
 wxString ExplorerBatchOperationTitle(std::int32_t operation)
 {
@@ -107,7 +119,7 @@ wxString DescribeLastBatchDiagnostic(const std::vector<IconExplorerBatchDiagnost
     if (diagnostics.empty())
         return fallback;
     const IconExplorerBatchDiagnostic& last = diagnostics.back();
-    wxString text = OutcomeUtf8(last.message);
+    wxString text = ShownDiagnosticMessage(last);
     if (!last.path.empty())
         text += wxS("\n\n") + last.path;
     return text;
@@ -129,7 +141,7 @@ wxString BuildExplorerBatchResultsDetails(const IconExplorerBatchCommitResult& r
         text += wxS("\n");
     }
     for (const IconExplorerBatchDiagnostic& diagnostic : result.diagnostics) {
-        text += wxS("[") + OutcomeUtf8(diagnostic.code) + wxS("] ") + OutcomeUtf8(diagnostic.message) + wxS("\n");
+        text += wxS("[") + OutcomeUtf8(diagnostic.code) + wxS("] ") + ShownDiagnosticMessage(diagnostic) + wxS("\n");
         if (!diagnostic.path.empty())
             text += diagnostic.path + wxS("\n");
         text += wxS("\n");
@@ -225,7 +237,7 @@ wxString FormatExportDiagnostics(bool withCodes, const std::vector<IconExplorerE
             text += wxS("\n\n");
         if (withCodes)
             text += wxS("[") + OutcomeUtf8(diagnostic.code) + wxS("] ");
-        text += OutcomeMessage(diagnostic.message);
+        text += ShownDiagnosticMessage(diagnostic);
         if (!diagnostic.path.empty())
             text += wxS("\n") + FromUtf8Marked(diagnostic.path.native());
     }

@@ -28,6 +28,11 @@ wxString ExplorerBatchOperationTitle(std::int32_t operation);
 // ("Selected: N (H hidden)" first).
 wxString FormatExplorerBatchPlanSummary(const wxString& heading, const IconExplorerBatchPlan& plan);
 
+// A finding's message in the interface language: its note where the engine
+// made one, else the message looked up whole in the catalogues.
+wxString ShownDiagnosticMessage(const IconExplorerBatchDiagnostic& diagnostic);
+wxString ShownDiagnosticMessage(const IconExplorerExportDiagnostic& diagnostic);
+
 // The last diagnostic's message (and, after a blank line, its path), or the
 // fallback when there is none.
 wxString DescribeLastBatchDiagnostic(const std::vector<IconExplorerBatchDiagnostic>& diagnostics,

@@ -23,6 +23,7 @@
 #include "common/files/SourceFile.h"
 #include "common/raster/ui/ImageRender.h"
 #include "explorer/ui/BatchDialogFrame.h"
+#include "explorer/ui/BatchOutcomeTexts.h"
 #include "svg/model/wxlunasvg.h"
 #include "ui/DialogFrame.h"
 #include "ui/LongPathPrefixes.h"
@@ -152,10 +153,10 @@ wxString BuildReviewResultsText(const IconExplorerBatchPlan& plan)
         }
         for (const IconExplorerBatchDiagnostic& diagnostic : item.diagnostics)
             text << wxS("  [") << wxString::FromUTF8(diagnostic.code) << wxS("] ")
-                 << wxString::FromUTF8(diagnostic.message) << wxS("\n");
+                 << ShownDiagnosticMessage(diagnostic) << wxS("\n");
     }
     for (const IconExplorerBatchDiagnostic& diagnostic : plan.diagnostics) {
-        text << wxS("[") << wxString::FromUTF8(diagnostic.code) << wxS("] ") << wxString::FromUTF8(diagnostic.message)
+        text << wxS("[") << wxString::FromUTF8(diagnostic.code) << wxS("] ") << ShownDiagnosticMessage(diagnostic)
              << wxS("\n");
         if (!diagnostic.path.empty())
             text << diagnostic.path << wxS("\n");

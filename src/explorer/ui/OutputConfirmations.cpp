@@ -22,6 +22,7 @@
 #include "explorer/ui/BitmapExportConfirmation.h"
 #include "ui/DialogFrame.h"
 #include "ui/LongPathPrefixes.h"
+#include "ui/ShownNote.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/WrappedLabel.h"
 
@@ -191,7 +192,7 @@ IconExplorerMakeVersionsConfirmationDialog::IconExplorerMakeVersionsConfirmation
                            FromUtf8Marked(plan.inputs[report.inputIndex].path.string()) + wxS("\n");
             for (const IconExplorerExportDiagnostic& diagnostic : report.diagnostics)
                 results += wxS("  [") + wxString::FromUTF8(diagnostic.code) + wxS("] ") +
-                           wxString::FromUTF8(diagnostic.message) + wxS("\n");
+                           ShownDiagnosticMessage(diagnostic) + wxS("\n");
         }
         m_results = new wxTextCtrl(m_panel, wxID_ANY, StripLongPathPrefixes(results), wxDefaultPosition,
                                    FromDIP(wxSize(kConfirmTextDip, 130)),
@@ -406,7 +407,7 @@ void IconExplorerOverlayConfirmationDialog::ShowSelectedOutput()
                                 FromUtf8Marked(m_plan.inputs[output.inputIndex].path.string()),
                                 FromUtf8Marked(m_plan.overlays[*output.overlayIndex].path.string()));
     for (const IconExplorerExportDiagnostic& diagnostic : output.diagnostics) {
-        pair += wxS("\n[") + wxString::FromUTF8(diagnostic.code) + wxS("] ") + wxString::FromUTF8(diagnostic.message);
+        pair += wxS("\n[") + wxString::FromUTF8(diagnostic.code) + wxS("] ") + ShownDiagnosticMessage(diagnostic);
         if (!diagnostic.path.empty())
             pair += wxS("\n") + FromUtf8Marked(diagnostic.path.string());
     }
@@ -414,16 +415,17 @@ void IconExplorerOverlayConfirmationDialog::ShowSelectedOutput()
     std::string before;
     std::string after;
     std::string message;
+    TextNote failure;
     bool ok = false;
     {
         wxBusyCursor busy;
-        ok = m_engine.ValidatePreview(m_plan, static_cast<std::size_t>(selected), before, after, message);
+        ok = m_engine.ValidatePreview(m_plan, static_cast<std::size_t>(selected), before, after, message, &failure);
     }
     m_before->SetBitmap(MakeCheckerboardPreview(this, ok ? before : std::string(), kPreviewSquareDip));
     m_after->SetBitmap(MakeCheckerboardPreview(this, ok ? after : std::string(), kPreviewSquareDip));
     m_note->SetLabel(ok ? wxString()
                         : _("The representative preview could not be created. Cancel and prepare a new plan.") +
-                              wxS("\n") + StripLongPathPrefixes(FromUtf8Marked(message)));
+                              wxS("\n") + StripLongPathPrefixes(ShownNote(failure)));
     WrapLabel(*m_note, FromDIP(kConfirmTextDip));
     m_confirm->Enable(ok);
     m_panel->Layout();

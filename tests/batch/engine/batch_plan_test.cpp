@@ -239,7 +239,7 @@ TEST_F(BatchPlanning, TransformResultsAreCheckedAndCompleted)
         case 0:
             return State::failed;
         case 1:
-            diagnostics.push_back({Category::review_warning, "own.code", "own", {}, {}, {}, {}});
+            diagnostics.push_back({Category::review_warning, "own.code", "own", {}, {}, {}, {}, {}});
             return State::failed;
         case 2:
             output = "not svg";

@@ -106,8 +106,9 @@ TEST(BatchReview, TheFirstChangedFileIsPreviewedAndThePrimaryButtonTakesTheFocus
     REQUIRE_ICONS(fixture);
     WithRounding(fixture.plan, true);
     fixture.plan.planItems[1].byteMetrics = sw::IconExplorerBatchByteMetrics{2000, 1500, 500};
-    fixture.plan.planItems[2].diagnostics.push_back({{}, "svg.rounded", "Coordinates were rounded.", {}, {}, {}, {}});
-    fixture.plan.diagnostics.push_back({{}, "batch.note", "Plan note.", wxS("/plan/path.svg"), {}, {}, {}});
+    fixture.plan.planItems[2].diagnostics.push_back(
+        {{}, "svg.rounded", "Coordinates were rounded.", {}, {}, {}, {}, {}});
+    fixture.plan.diagnostics.push_back({{}, "batch.note", "Plan note.", wxS("/plan/path.svg"), {}, {}, {}, {}});
 
     sw::IconExplorerReplaceColorsReviewDialog dialog(nullptr, fixture.plan, wxS("Optimizations:\nCompact SVG formatting"),
                                                      wxS("Optimize SVG Files"), wxS("Confirm Optimize SVG Files"),
@@ -223,7 +224,7 @@ TEST(BatchReview, ConvertToCurrentColorNamesThePreviewColourAndNotesAuthoredColo
     REQUIRE_ICONS(fixture);
     for (std::size_t i = 1; i < 3; ++i)
         fixture.plan.planItems[i].diagnostics.push_back(
-            {{}, "batch.current_color.fixed_color", "An authored color property is kept.", {}, {}, {}, {}});
+            {{}, "batch.current_color.fixed_color", "An authored color property is kept.", {}, {}, {}, {}, {}});
     sw::IconExplorerReplaceColorsReviewDialog dialog(nullptr, fixture.plan, wxS("Colors to convert: All"),
                                                      wxS("Convert to currentColor"),
                                                      wxS("Confirm Convert to currentColor"),

@@ -255,7 +255,7 @@ TEST(MakeVersionsConfirmation, CopiesCountResultsByStateAndListTheirFindings)
         sw::IconExplorerBatchItemState::failed};
     for (std::uint64_t i = 0; i < 5; ++i)
         plan.transformReports.push_back({i, states[i], {}});
-    plan.transformReports[4].diagnostics.push_back({"geometry.bad", "Broken.", {}, "transform", "", {}, "error"});
+    plan.transformReports[4].diagnostics.push_back({"geometry.bad", "Broken.", {}, "transform", "", {}, "error", {}});
     plan.previewPng = RedPng();
     sw::IconExplorerMakeVersionsConfirmationDialog dialog(nullptr, plan, wxS("Rotate / Flip"),
                                                           wxS("Action: Rotate 90\u00b0 right"));

@@ -774,9 +774,10 @@ bool ApplyRun::StageAll(bool& journalFailed)
                 again != overlay.snapshot)
                 return Add("overlay_changed", "Overlay changed after planning.", overlay.path);
             std::vector<IconExplorerExportDiagnostic> found;
+            TextNote failure;
             if (!m_engine.ComposePair(input.path, bytes, overlay.path, overlayBytes, generated, message, found,
-                                      &serviceFailed)) {
-                AddServiceFailure(m_result.diagnostics, found, message, input.path, "transform", serviceFailed);
+                                      &serviceFailed, &failure)) {
+                AddServiceFailure(m_result.diagnostics, found, failure, input.path, "transform", serviceFailed);
                 return false;
             }
             if (!SameDiagnostics(found, output.diagnostics))

@@ -1,6 +1,7 @@
 #include "batch/engine/export/ExportEngine.h"
 
 #include <exception>
+#include <utility>
 
 #include <wx/translation.h>
 
@@ -187,14 +188,19 @@ bool IconExplorerBatchExport::RenderOrTransform(const IconExplorerExportInput& i
 bool IconExplorerBatchExport::ComposePair(const std::filesystem::path& base, const std::string& baseBytes,
                                           const std::filesystem::path& overlay, const std::string& overlayBytes,
                                           std::string& output, std::string& message,
-                                          std::vector<IconExplorerExportDiagnostic>& diagnostics,
-                                          bool* serviceFailed) const
+                                          std::vector<IconExplorerExportDiagnostic>& diagnostics, bool* serviceFailed,
+                                          TextNote* note) const
 {
     output.clear();
     message.clear();
     diagnostics.clear();
+    if (note)
+        *note = TextNote();
     bool failed = !m_compose;
     bool success = false;
+    // The service's own text is looked up whole, as a text the catalogues
+    // may hold; an exception's text is shown as it is.
+    TextNote reason;
     try {
         if (m_compose)
             success = m_compose(base, baseBytes, overlay, overlayBytes, output, message, diagnostics);
@@ -206,25 +212,33 @@ bool IconExplorerBatchExport::ComposePair(const std::filesystem::path& base, con
         }
         if (success)
             failed = true;
-        if (message.empty())
-            message = "The SVG pair could not be composed.";
+        reason = message.empty() ? TextNote(SW_TEXT("The SVG pair could not be composed.")) : TextNote(message);
     } catch (const std::exception& error) {
         failed = true;
-        message = error.what();
+        reason = TextNote("{error}").Value("error", error.what());
     } catch (...) {
         failed = true;
-        message = "Unexpected SVG pair composition failure.";
+        reason = TextNote(SW_TEXT("Unexpected SVG pair composition failure."));
     }
     if (serviceFailed)
         *serviceFailed = failed;
     output.clear();
-    message = "Base: " + ToGenericUtf8(base) + "; overlay: " + ToGenericUtf8(overlay) + ". " + message;
+    TextNote made = TextNote(SW_TEXT("Base: {base}; overlay: {overlay}. {reason}"))
+                        .Value("base", ToGenericUtf8(base))
+                        .Value("overlay", ToGenericUtf8(overlay))
+                        .Part("reason", reason);
+    message = EnglishNote(made);
+    if (note)
+        *note = std::move(made);
     return false;
 }
 
-void AddServiceFailure(std::vector<IconExplorerExportDiagnostic>& diagnostics,
-                       std::vector<IconExplorerExportDiagnostic> serviceDiagnostics, const std::string& message,
-                       const std::filesystem::path& source, const std::string& phase, bool serviceFailed)
+namespace {
+
+void RecordServiceFailure(std::vector<IconExplorerExportDiagnostic>& diagnostics,
+                          std::vector<IconExplorerExportDiagnostic> serviceDiagnostics, const std::string& message,
+                          const TextNote* note, const std::filesystem::path& source, const std::string& phase,
+                          bool serviceFailed)
 {
     FillMissing(serviceDiagnostics, source, phase);
     bool explained = false;
@@ -233,11 +247,31 @@ void AddServiceFailure(std::vector<IconExplorerExportDiagnostic>& diagnostics,
             explained = true;
     }
     diagnostics.insert(diagnostics.end(), serviceDiagnostics.begin(), serviceDiagnostics.end());
-    if (serviceFailed)
-        AddExportDiagnostic(diagnostics, "render_failed", message, source, phase, "service_failure");
-    else if (!explained)
-        AddExportDiagnostic(diagnostics, "render_failed", message, source, phase,
-                            phase == "transform" ? "transform_failed" : "render_failed");
+    if (!serviceFailed && explained)
+        return;
+    const std::string cause =
+        serviceFailed ? "service_failure" : (phase == "transform" ? "transform_failed" : "render_failed");
+    if (note)
+        AddExportDiagnostic(diagnostics, "render_failed", *note, source, phase, cause);
+    else
+        AddExportDiagnostic(diagnostics, "render_failed", message, source, phase, cause);
+}
+
+}  // namespace
+
+void AddServiceFailure(std::vector<IconExplorerExportDiagnostic>& diagnostics,
+                       std::vector<IconExplorerExportDiagnostic> serviceDiagnostics, const std::string& message,
+                       const std::filesystem::path& source, const std::string& phase, bool serviceFailed)
+{
+    RecordServiceFailure(diagnostics, std::move(serviceDiagnostics), message, nullptr, source, phase, serviceFailed);
+}
+
+void AddServiceFailure(std::vector<IconExplorerExportDiagnostic>& diagnostics,
+                       std::vector<IconExplorerExportDiagnostic> serviceDiagnostics, const TextNote& note,
+                       const std::filesystem::path& source, const std::string& phase, bool serviceFailed)
+{
+    RecordServiceFailure(diagnostics, std::move(serviceDiagnostics), EnglishNote(note), &note, source, phase,
+                         serviceFailed);
 }
 
 }  // namespace sw

@@ -73,10 +73,13 @@ public:
                            const BatchStyleSnapshot* styles = nullptr,
                            const IconExplorerBatchStyleOptions* style = nullptr) const;
 
+    // Composes a base and an overlay icon through the compose service. A
+    // failure's message names both files; `note`, when given, receives it
+    // in the form a window translates.
     bool ComposePair(const std::filesystem::path& base, const std::string& baseBytes,
                      const std::filesystem::path& overlay, const std::string& overlayBytes, std::string& output,
                      std::string& message, std::vector<IconExplorerExportDiagnostic>& diagnostics,
-                     bool* serviceFailed = nullptr) const;
+                     bool* serviceFailed = nullptr, TextNote* note = nullptr) const;
 
     // Checks the request, freezes every input and generates every output once
     // to record its size and hash. Returns a "planned" plan with its id, or a
@@ -95,8 +98,9 @@ public:
 
     // Composes one planned base/overlay pair again and renders both pictures
     // at 96 pixels, only when the pair still gives the approved bytes.
+    // `note`, when given, receives the failure's message as a window shows it.
     bool ValidatePreview(const IconExplorerExportPlan& plan, std::size_t outputIndex, std::string& basePreview,
-                         std::string& composedPreview, std::string& message) const;
+                         std::string& composedPreview, std::string& message, TextNote* note = nullptr) const;
 
     // Bitmaps and other rendered outputs are made on this many workers (at
     // least one); the render callback must then be safe to call from several
@@ -140,6 +144,10 @@ std::uint64_t ExportJournalNanoseconds();
 // unless they already explain the failure (a service failure always adds it).
 void AddServiceFailure(std::vector<IconExplorerExportDiagnostic>& diagnostics,
                        std::vector<IconExplorerExportDiagnostic> serviceDiagnostics, const std::string& message,
+                       const std::filesystem::path& source, const std::string& phase, bool serviceFailed);
+// The same with the failure's message as a note.
+void AddServiceFailure(std::vector<IconExplorerExportDiagnostic>& diagnostics,
+                       std::vector<IconExplorerExportDiagnostic> serviceDiagnostics, const TextNote& note,
                        const std::filesystem::path& source, const std::string& phase, bool serviceFailed);
 
 }  // namespace sw

@@ -762,6 +762,7 @@ private:
         bool ok = false;
         std::vector<IconExplorerExportDiagnostic> serviceDiagnostics;
         IconExplorerExportTransformDetails details;
+        TextNote pairFailure;  // the pair's failure, when an overlay is composed
         if (!overlayIndex) {
             CountReviewed(input);
             if (!TakeRendered(index, format, sizes, ok, bytes, outputSha256, message, serviceFailed))
@@ -780,7 +781,7 @@ private:
                 return Fail("sprite_unsupported", "An SVG sprite cannot be inserted as a single overlay icon.",
                             overlay.path);
             ok = m_engine.ComposePair(input.path, m_sourceBytes, overlay.path, overlayBytes, bytes, message,
-                                      output.diagnostics, &serviceFailed);
+                                      output.diagnostics, &serviceFailed, &pairFailure);
             serviceDiagnostics = output.diagnostics;
         }
         if (IsTransformFormat(format))
@@ -788,8 +789,12 @@ private:
         if (!ok) {
             const int value = static_cast<int>(format);
             const bool transformPhase = overlayIndex || (value >= 2 && value <= 11 && format != Format::SvgOverlay);
-            AddServiceFailure(m_plan.diagnostics, serviceDiagnostics, message, input.path,
-                              transformPhase ? "transform" : "render", serviceFailed);
+            const std::string phase = transformPhase ? "transform" : "render";
+            if (overlayIndex)
+                AddServiceFailure(m_plan.diagnostics, serviceDiagnostics, pairFailure, input.path, phase,
+                                  serviceFailed);
+            else
+                AddServiceFailure(m_plan.diagnostics, serviceDiagnostics, message, input.path, phase, serviceFailed);
             m_failureSeen = true;
             m_outputFailed = true;
             m_abort = serviceFailed;

@@ -1,6 +1,7 @@
 // The badge-overlay preview: one planned pair composed again and drawn, only
 // while it still gives the approved bytes.
 #include <exception>
+#include <utility>
 
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/engine/export/ExportFingerprint.h"
@@ -12,13 +13,15 @@ namespace sw {
 namespace {
 
 bool ReadPreviewInput(const std::filesystem::path& path, const IconExplorerExportFileSnapshot& planned,
-                      std::string& message, std::string* bytes)
+                      TextNote& message, std::string* bytes)
 {
     IconExplorerExportFileSnapshot now;
     std::string reason;
     if (CaptureFileSnapshot(path, now, bytes, reason, false, 0) && now == planned)
         return true;
-    message = "Preview input changed: " + ToGenericUtf8(path) + ". Plan the batch again. " + reason;
+    message = TextNote(SW_TEXT("Preview input changed: {path}. Plan the batch again. {reason}"))
+                  .Value("path", ToGenericUtf8(path))
+                  .Value("reason", reason);
     return false;
 }
 
@@ -26,56 +29,65 @@ bool ReadPreviewInput(const std::filesystem::path& path, const IconExplorerExpor
 
 bool IconExplorerBatchExport::ValidatePreview(const IconExplorerExportPlan& plan, std::size_t outputIndex,
                                               std::string& basePreview, std::string& composedPreview,
-                                              std::string& message) const
+                                              std::string& message, TextNote* note) const
 {
     basePreview.clear();
     composedPreview.clear();
     message.clear();
-    auto fail = [&](std::string text) {
+    if (note)
+        *note = TextNote();
+    auto fail = [&](TextNote text) {
         basePreview.clear();
         composedPreview.clear();
-        message = std::move(text);
+        message = EnglishNote(text);
+        if (note)
+            *note = std::move(text);
         return false;
     };
     try {
         if (plan.outcome != IconExplorerExportOutcome::planned || plan.id.empty() ||
             ComputePlanFingerprint(plan, StyleService()) != plan.id || outputIndex >= plan.outputs.size())
-            return fail("The preview plan is stale or invalid. Plan the batch again.");
+            return fail(TextNote(SW_TEXT("The preview plan is stale or invalid. Plan the batch again.")));
         const IconExplorerExportOutput& output = plan.outputs[outputIndex];
         if (output.format != IconExplorerExportFormat::SvgOverlay || !output.overlayIndex ||
             output.inputIndex >= plan.inputs.size() || *output.overlayIndex >= plan.overlays.size())
-            return fail("The preview does not identify a valid base/overlay pair.");
+            return fail(TextNote(SW_TEXT("The preview does not identify a valid base/overlay pair.")));
         const IconExplorerExportInput& base = plan.inputs[output.inputIndex];
         const IconExplorerExportOverlay& overlay = plan.overlays[*output.overlayIndex];
         std::string baseBytes;
         std::string overlayBytes;
-        std::string text;
-        if (!ReadPreviewInput(base.path, base.snapshot, text, &baseBytes) ||
-            !ReadPreviewInput(overlay.path, overlay.snapshot, text, &overlayBytes))
-            return fail(text);
+        TextNote changed;
+        if (!ReadPreviewInput(base.path, base.snapshot, changed, &baseBytes) ||
+            !ReadPreviewInput(overlay.path, overlay.snapshot, changed, &overlayBytes))
+            return fail(changed);
         std::string composed;
+        std::string text;
+        TextNote composeFailure;
         std::vector<IconExplorerExportDiagnostic> diagnostics;
-        if (!ComposePair(base.path, baseBytes, overlay.path, overlayBytes, composed, text, diagnostics))
-            return fail(text);
+        if (!ComposePair(base.path, baseBytes, overlay.path, overlayBytes, composed, text, diagnostics, nullptr,
+                         &composeFailure))
+            return fail(composeFailure);
         if (!SameDiagnostics(diagnostics, output.diagnostics))
-            return fail("Preview diagnostics differ from the approved plan. Plan the batch again.");
+            return fail(TextNote(SW_TEXT("Preview diagnostics differ from the approved plan. Plan the batch again.")));
         if (composed.size() != output.byteSize || Sha256Hex(composed) != output.sha256)
-            return fail("Preview output differs from the approved plan. Plan the batch again.");
+            return fail(TextNote(SW_TEXT("Preview output differs from the approved plan. Plan the batch again.")));
+        // A render failure's text is the engine's own marked text or the
+        // render service's, looked up whole.
         const std::uint32_t colour = plan.options.currentColor;
         if (!RenderOrTransform(base, baseBytes, IconExplorerExportFormat::Png, {96}, colour, basePreview, text))
-            return fail(text);
+            return fail(TextNote(text));
         IconExplorerExportInput composedInput = base;
         if (!RenderOrTransform(composedInput, composed, IconExplorerExportFormat::Png, {96}, colour, composedPreview,
                                text))
-            return fail(text);
-        if (!ReadPreviewInput(base.path, base.snapshot, text, nullptr) ||
-            !ReadPreviewInput(overlay.path, overlay.snapshot, text, nullptr))
-            return fail(text);
+            return fail(TextNote(text));
+        if (!ReadPreviewInput(base.path, base.snapshot, changed, nullptr) ||
+            !ReadPreviewInput(overlay.path, overlay.snapshot, changed, nullptr))
+            return fail(changed);
         return true;
     } catch (const std::exception& error) {
-        return fail(error.what());
+        return fail(TextNote("{error}").Value("error", error.what()));
     } catch (...) {
-        return fail("Unexpected pair preview failure.");
+        return fail(TextNote(SW_TEXT("Unexpected pair preview failure.")));
     }
 }
 

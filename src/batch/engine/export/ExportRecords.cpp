@@ -15,6 +15,7 @@ IconExplorerExportDiagnostic ToExportDiagnostic(const IconExplorerBatchDiagnosti
     result.phase = diagnostic.phase;
     result.cause = diagnostic.cause;
     result.clipping = diagnostic.clipping;
+    result.note = diagnostic.note;
     switch (diagnostic.category) {
     case IconExplorerBatchDiagnosticCategory::review_warning:
         result.severity = "warning";
@@ -53,6 +54,14 @@ void AddExportDiagnostic(std::vector<IconExplorerExportDiagnostic>& diagnostics,
     diagnostic.cause = cause.empty() ? codeWord : cause;
     diagnostic.severity = "error";
     diagnostics.push_back(std::move(diagnostic));
+}
+
+void AddExportDiagnostic(std::vector<IconExplorerExportDiagnostic>& diagnostics, const std::string& codeWord,
+                         const TextNote& note, const std::filesystem::path& path, const std::string& phase,
+                         const std::string& cause)
+{
+    AddExportDiagnostic(diagnostics, codeWord, EnglishNote(note), path, phase, cause);
+    diagnostics.back().note = note;
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "batch/options/BatchDiagnostics.h"
 #include "batch/options/BatchOptionRecords.h"
 #include "batch/options/ExportFormatNames.h"
+#include "common/text/TextNote.h"
 #include "platform/FileIo.h"
 #include "svg/document/BatchInputChecks.h"
 
@@ -32,6 +33,9 @@ struct IconExplorerExportDiagnostic {
     std::string cause;
     std::optional<IconExplorerBatchClippingReport> clipping;
     std::string severity = "error";
+    // The message in a form a window translates, when the engine made it as
+    // one; `message` is then its English.
+    TextNote note;
 };
 
 // A batch finding of a style service, field by field; its category gives
@@ -43,6 +47,10 @@ IconExplorerExportDiagnostic ToExportDiagnostic(const IconExplorerBatchDiagnosti
 // it names.
 void AddExportDiagnostic(std::vector<IconExplorerExportDiagnostic>& diagnostics, const std::string& codeWord,
                          const std::string& message, const std::filesystem::path& path, const std::string& phase,
+                         const std::string& cause = {});
+// The same with the message as a note.
+void AddExportDiagnostic(std::vector<IconExplorerExportDiagnostic>& diagnostics, const std::string& codeWord,
+                         const TextNote& note, const std::filesystem::path& path, const std::string& phase,
                          const std::string& cause = {});
 
 struct IconExplorerExportVersion {

@@ -87,6 +87,7 @@ void ConvertServiceFindings(const std::vector<IconExplorerBatchDiagnostic>& find
         converted.phase = finding.phase.empty() ? std::string("transform") : finding.phase;
         converted.cause = finding.cause;
         converted.clipping = finding.clipping;
+        converted.note = finding.note;
         converted.severity = finding.category == IconExplorerBatchDiagnosticCategory::review_warning ? "warning"
                              : finding.category == IconExplorerBatchDiagnosticCategory::information ? "information"
                                                                                                      : "error";

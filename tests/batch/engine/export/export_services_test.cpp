@@ -193,7 +193,7 @@ TEST(ExportServicesTest, ComposeFailuresNameBothFiles)
                                               std::string& why, std::vector<IconExplorerExportDiagnostic>& found) {
                                                out = "partial";
                                                why = "Badge too large.";
-                                               found.push_back({"svc.badge", "m", {}, {}, {}, {}, "error"});
+                                               found.push_back({"svc.badge", "m", {}, {}, {}, {}, "error", {}});
                                                return false;
                                            });
     EXPECT_FALSE(refusing.ComposePair("/in/a.svg", "a", "/in/b.svg", "b", output, message, diagnostics, &failed));
@@ -218,9 +218,9 @@ TEST(ExportServicesTest, ServiceFailuresAreRecordedUnlessExplained)
         std::size_t count;
         const char* lastCause;
     };
-    const IconExplorerExportDiagnostic explained{"svc.bad", "Broken path data.", {}, {}, {}, {}, "error"};
-    const IconExplorerExportDiagnostic blank{"svc.bad", " \t\n", {}, {}, {}, {}, "error"};
-    const IconExplorerExportDiagnostic warning{"svc.note", "Look here.", {}, {}, {}, {}, "warning"};
+    const IconExplorerExportDiagnostic explained{"svc.bad", "Broken path data.", {}, {}, {}, {}, "error", {}};
+    const IconExplorerExportDiagnostic blank{"svc.bad", " \t\n", {}, {}, {}, {}, "error", {}};
+    const IconExplorerExportDiagnostic warning{"svc.note", "Look here.", {}, {}, {}, {}, "warning", {}};
     const Case cases[] = {
         {{}, false, "render", 1, "render_failed"},
         {{}, false, "transform", 1, "transform_failed"},
@@ -229,13 +229,71 @@ TEST(ExportServicesTest, ServiceFailuresAreRecordedUnlessExplained)
         {{warning}, false, "render", 2, "render_failed"},
         {{explained}, true, "render", 2, "service_failure"},
     };
+    // The failure given as text or as a note records the same findings; the
+    // note rides along on the one it adds.
+    for (const bool asNote : {false, true}) {
+        for (const Case& c : cases) {
+            std::vector<IconExplorerExportDiagnostic> list;
+            if (asNote)
+                AddServiceFailure(list, c.found, TextNote("It {how}.").Value("how", "failed"), "/in/a.svg", c.phase,
+                                  c.serviceFailed);
+            else
+                AddServiceFailure(list, c.found, "It failed.", "/in/a.svg", c.phase, c.serviceFailed);
+            ASSERT_EQ(list.size(), c.count) << (&c - cases);
+            EXPECT_EQ(list.back().cause, c.lastCause) << (&c - cases);
+            EXPECT_EQ(list.front().path, "/in/a.svg");
+            EXPECT_EQ(list.front().phase, c.phase);
+            if (list.back().code == "explorer.export.render_failed") {
+                EXPECT_EQ(list.back().message, "It failed.");
+                EXPECT_EQ(list.back().note.text, asNote ? "It {how}." : "") << (&c - cases);
+            }
+        }
+    }
+}
+
+// A pair's failure as a window translates it: the sentences go through the
+// catalogue (marked here with angle brackets), the paths and an exception's
+// text do not, and braces inside them are never read as fields.
+TEST(ExportServicesTest, PairFailuresTranslateTheirSentencesAndKeepTheirValues)
+{
+    using Compose = IconExplorerExportComposeCallback;
+    struct Case {
+        const char* name;
+        Compose compose;
+        std::string english;
+        std::string marked;
+    };
+    const std::string pair = "Base: /in/{reason}.svg; overlay: /in/b.svg. ";
+    const std::string markedPair = "<Base: /in/{reason}.svg; overlay: /in/b.svg. ";
+    const Case cases[] = {
+        {"no output", [](auto&&...) { return true; }, pair + "The SVG pair could not be composed.",
+         markedPair + "<The SVG pair could not be composed.>>"},
+        {"refused",
+         [](auto&&, auto&&, auto&&, auto&&, std::string&, std::string& why, auto&&) {
+             why = "Badge {base} too large.";
+             return false;
+         },
+         pair + "Badge {base} too large.", markedPair + "<Badge {base} too large.>>"},
+        // The exception's text is a field's value: looked up only as the
+        // bare field around it, its own braces left alone.
+        {"exception", [](auto&&...) -> bool { throw std::runtime_error("bad {overlay}"); }, pair + "bad {overlay}",
+         markedPair + "<bad {overlay}>>"},
+        {"other exception", [](auto&&...) -> bool { throw 7; }, pair + "Unexpected SVG pair composition failure.",
+         markedPair + "<Unexpected SVG pair composition failure.>>"},
+    };
+    const auto mark = [](const std::string& text) { return "<" + text + ">"; };
     for (const Case& c : cases) {
-        std::vector<IconExplorerExportDiagnostic> list;
-        AddServiceFailure(list, c.found, "It failed.", "/in/a.svg", c.phase, c.serviceFailed);
-        ASSERT_EQ(list.size(), c.count) << (&c - cases);
-        EXPECT_EQ(list.back().cause, c.lastCause) << (&c - cases);
-        EXPECT_EQ(list.front().path, "/in/a.svg");
-        EXPECT_EQ(list.front().phase, c.phase);
+        const IconExplorerBatchExport engine({}, {}, {}, c.compose);
+        std::string output;
+        std::string message;
+        std::vector<IconExplorerExportDiagnostic> diagnostics;
+        TextNote note;
+        EXPECT_FALSE(
+            engine.ComposePair("/in/{reason}.svg", "a", "/in/b.svg", "b", output, message, diagnostics, nullptr, &note))
+            << c.name;
+        EXPECT_EQ(message, c.english) << c.name;
+        EXPECT_EQ(EnglishNote(note), message) << c.name;
+        EXPECT_EQ(RenderNote(note, mark), c.marked) << c.name;
     }
 }
 

@@ -1,0 +1,209 @@
+// The batch engines keep their findings in English for the command line,
+// the bridge and stored reports; the Explorer's windows show the same
+// findings in the interface language, with paths and the system's own
+// error text left as they are.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "app/languages/InterfaceLanguages.h"
+#include "batch/engine/BatchCommit.h"
+#include "batch/engine/BatchEngine.h"
+#include "batch/engine/BatchPlan.h"
+#include "batch/engine/BatchSelection.h"
+#include "batch/engine/export/ExportEngine.h"
+#include "explorer/ui/BatchOutcomeTexts.h"
+#include "explorer/ui/BatchResultsDialog.h"
+#include "explorer/ui/OutputConfirmations.h"
+#include "explorer_ui_wx_app.h"
+#include "ui/support/ModalDriver.h"
+
+namespace batch_language_test {
+
+namespace fs = std::filesystem;
+
+constexpr char kIcon[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"M2 2H22V22H2Z\"/></svg>";
+
+// A compose service that composes while `works` holds and then fails
+// without a reason of its own.
+struct ComposeSwitch {
+    std::shared_ptr<bool> works = std::make_shared<bool>(true);
+
+    sw::IconExplorerExportComposeCallback Callback() const
+    {
+        return [works = works](const fs::path&, const std::string& base, const fs::path&, const std::string& badge,
+                               std::string& output, std::string&, std::vector<sw::IconExplorerExportDiagnostic>&) {
+            if (!*works)
+                return false;
+            output = base + "<!--" + badge + "-->";
+            return true;
+        };
+    }
+};
+
+// Line breaks a wrapped label put between words read as blanks.
+wxString OneLine(wxString text)
+{
+    text.Replace(wxS("\n"), wxS(" "));
+    return text;
+}
+
+class BatchFindingsInGerman : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        long language = wxLANGUAGE_GERMAN;
+        translated = sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_TRUE(translated) << "no German catalogue under " << sw::TranslationsFolder();
+        // Braces in the folder's name must reach the windows as they are,
+        // never taken for a field of the sentence around them.
+        root = fs::temp_directory_path() / ("sw-batch-language-{reason}-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "out");
+        base = Write("a.svg");
+        badge = Write("dot.svg");
+    }
+    void TearDown() override
+    {
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    fs::path Write(const std::string& name) const
+    {
+        std::ofstream(root / name, std::ios::binary) << kIcon;
+        return root / name;
+    }
+    sw::IconExplorerExportRequest OverlayRequest() const
+    {
+        sw::IconExplorerExportRequest request;
+        request.sources = {base};
+        request.options.outputFolder = root / "out";
+        request.options.renderPreviews = false;
+        request.options.pngSizes.clear();
+        request.options.icoSizes.clear();
+        request.options.overlay = sw::IconExplorerBatchOverlayOptions{8, 40, 0, false, 0, false};
+        request.overlays = {{badge, "-dot"}};
+        return request;
+    }
+
+    bool translated = false;
+    fs::path root;
+    fs::path base;
+    fs::path badge;
+};
+
+TEST_F(BatchFindingsInGerman, TheResultsWindowAndTheLastFindingAreGerman)
+{
+    const sw::IconExplorerBatchEngine engine;
+    const sw::IconExplorerBatchCommitResult result =
+        engine.CommitModifyingBatch(sw::IconExplorerBatchPlan{}, "stale", {}, {});
+    ASSERT_FALSE(result.diagnostics.empty());
+    EXPECT_EQ(result.diagnostics.back().message, "The batch plan identifier is stale or invalid");
+    sw::ExplorerBatchResultsDialog dialog(nullptr, wxS("Stapel"), wxS("Fehler"), result);
+    const wxString details = dialog.GetDetailsBox()->GetValue();
+    EXPECT_NE(details.Find(wxS("[batch.plan.stale] Die Kennung des Stapelplans ist veraltet oder ungültig")),
+              wxNOT_FOUND)
+        << details;
+    dialog.Show();
+    modal_test::KeepDialogShot(&dialog, wxS("batch-results-german"));
+    dialog.Destroy();
+
+    // A refused path: the system's reason follows the translated sentence
+    // as the engine gave it, and the path stays as it is.
+    const wxString missing = wxString::FromUTF8((root / "gone {path}.svg").string());
+    std::vector<sw::IconExplorerBatchDiagnostic> found;
+    const wxString kept = wxString::FromUTF8(base.string());
+    EXPECT_TRUE(sw::ReadBatchSelection(engine, {missing, kept}, {}, 0, 0, &found));
+    ASSERT_EQ(found.size(), 1u);
+    const std::string english = "Selection is not a readable regular SVG file";
+    const std::string& message = found.front().message;
+    ASSERT_EQ(message.rfind(english + ": ", 0), 0u) << message;
+    const wxString reason = wxString::FromUTF8(message.substr(english.size()));
+    const wxString shown = sw::DescribeLastBatchDiagnostic(found, wxS("fallback"));
+    EXPECT_EQ(shown, wxS("Die Auswahl ist keine lesbare reguläre SVG-Datei") + reason + wxS("\n\n") + missing);
+}
+
+// Findings a service wrote as finished text have no note: the catalogue is
+// asked for the whole text, and what it does not hold is shown as it is.
+TEST_F(BatchFindingsInGerman, AFindingWithoutANoteIsLookedUpWhole)
+{
+    struct Case {
+        std::string message;
+        wxString shown;
+    };
+    const Case cases[] = {
+        {"Unable to parse SVG input", wxS("Der SVG-Eingang konnte nicht analysiert werden")},
+        {"Cannot read /tmp/a\xff.svg", wxString(L"Cannot read /tmp/a\uFFFD.svg")},
+        {"", wxString()},
+    };
+    for (const Case& c : cases) {
+        sw::IconExplorerBatchDiagnostic batch;
+        batch.message = c.message;
+        EXPECT_EQ(sw::ShownDiagnosticMessage(batch), c.shown) << c.message;
+        sw::IconExplorerExportDiagnostic exported;
+        exported.message = c.message;
+        EXPECT_EQ(sw::ShownDiagnosticMessage(exported), c.shown) << c.message;
+    }
+}
+
+TEST_F(BatchFindingsInGerman, APairThatCannotBeComposedIsExplainedInGerman)
+{
+    ComposeSwitch compose;
+    *compose.works = false;
+    const sw::IconExplorerBatchExport engine({}, {}, {}, compose.Callback());
+    const sw::IconExplorerExportPlan plan = engine.Plan(OverlayRequest());
+    ASSERT_EQ(plan.outcome, sw::IconExplorerExportOutcome::rejected);
+    const std::string pair = "Base: " + base.generic_string() + "; overlay: " + badge.generic_string() + ". ";
+    bool named = false;
+    for (const sw::IconExplorerExportDiagnostic& diagnostic : plan.diagnostics)
+        named = named || diagnostic.message == pair + "The SVG pair could not be composed.";
+    EXPECT_TRUE(named) << sw::FormatExportDiagnostics(true, plan.diagnostics);
+
+    const wxString shown = sw::FormatExportDiagnostics(true, plan.diagnostics);
+    const wxString german = wxS("Basis: ") + wxString::FromUTF8(base.generic_string()) + wxS("; Overlay: ") +
+                            wxString::FromUTF8(badge.generic_string()) +
+                            wxS(". Das SVG-Paar konnte nicht zusammengesetzt werden.");
+    EXPECT_NE(shown.Find(german), wxNOT_FOUND) << shown;
+}
+
+TEST_F(BatchFindingsInGerman, APreviewWhosePairNoLongerComposesSaysSoInGerman)
+{
+    ComposeSwitch compose;
+    const sw::IconExplorerBatchExport engine({}, {}, {}, compose.Callback());
+    const sw::IconExplorerExportPlan plan = engine.Plan(OverlayRequest());
+    ASSERT_EQ(plan.outcome, sw::IconExplorerExportOutcome::planned)
+        << sw::FormatExportDiagnostics(true, plan.diagnostics);
+
+    *compose.works = false;
+    std::string before;
+    std::string after;
+    std::string message;
+    EXPECT_FALSE(engine.ValidatePreview(plan, 0, before, after, message));
+    EXPECT_EQ(message, "Base: " + base.generic_string() + "; overlay: " + badge.generic_string() +
+                           ". The SVG pair could not be composed.");
+
+    sw::IconExplorerOverlayConfirmationDialog dialog(nullptr, plan, engine);
+    const wxString note = OneLine(dialog.GetPreviewNote()->GetLabel());
+    const wxString german = wxS("Basis: ") + wxString::FromUTF8(base.generic_string()) + wxS("; Overlay: ") +
+                            wxString::FromUTF8(badge.generic_string()) +
+                            wxS(". Das SVG-Paar konnte nicht zusammengesetzt werden.");
+    EXPECT_NE(note.Find(OneLine(german)), wxNOT_FOUND) << note;
+    EXPECT_FALSE(dialog.GetConfirmButton()->IsEnabled());
+    dialog.Show();
+    modal_test::KeepDialogShot(&dialog, wxS("overlay-preview-german"));
+    dialog.Destroy();
+}
+
+}  // namespace batch_language_test
