@@ -362,10 +362,11 @@ void CarryOut(const UninstallPlaces& places, UninstallPlan& plan, UninstallJourn
         const auto end = swplatform::RunProgramWithTimeout(
             {record.installDir + "/shapewright-thumbnailer", "--unregister"}, 30000, 5000);
         if (!end.started || end.timedOut || end.exitCode != 0) {
-            failures.push_back(end.error.empty()
-                                   ? InstallerNote(SW_INSTALLER_TEXT("the SVG thumbnailer could not be unregistered"))
-                                   : InstallerNote(SW_INSTALLER_TEXT("the SVG thumbnailer could not be unregistered: {error}"))
-                                         .Value("error", end.error));
+            failures.push_back(
+                end.error.empty()
+                    ? InstallerNote(SW_INSTALLER_TEXT("the SVG thumbnailer could not be unregistered"))
+                    : InstallerNote(SW_INSTALLER_TEXT("the SVG thumbnailer could not be unregistered: {error}"))
+                          .Value("error", end.error));
         } else {
             journal.Line(nlohmann::json::array({"done", "thumbnailer"}));
             InstallTestPoint("uninstall:thumbnailer");
