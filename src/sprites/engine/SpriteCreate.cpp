@@ -10,6 +10,7 @@
 #include "sprites/engine/SpriteReferences.h"
 #include "sprites/engine/SpriteStructure.h"
 #include "sprites/engine/SpriteStyles.h"
+#include "sprites/engine/SpriteText.h"
 #include "sprites/engine/SpriteXml.h"
 #include "styles/embedded/EmbeddedCss.h"
 
@@ -200,7 +201,9 @@ bool Source::CreateFromIcons(const wxString& spriteName, const std::vector<Stand
         const Entry& entry = loaded.Entries()[j];
         if (!entry.editable || sw::ToUtf8(entry.id) != entryIds[j]) {
             failedIcon = j;
-            return fail("The created sprite could not keep this icon independently editable. " + entry.reason);
+            return fail(ComposedText(
+                sw::TextNote(SW_TEXT("The created sprite could not keep this icon independently editable. {reason}"))
+                    .Part("reason", ReasonNote(entry.reason))));
         }
     }
     const ReferenceIndex index = BuildReferenceIndex(*loaded.m_impl);
