@@ -4,6 +4,7 @@
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "sprites/engine/SpriteImport.h"
 #include "sprites/engine/SpriteModel.h"
 #include "sprites/engine/SpriteReferenceIndex.h"

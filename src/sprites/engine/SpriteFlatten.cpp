@@ -23,6 +23,7 @@
 #include "batch/transform/StrokeOutline.h"
 #include "common/paint/ColorText.h"
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
 #include "sprites/engine/SpriteText.h"

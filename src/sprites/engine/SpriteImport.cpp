@@ -6,6 +6,7 @@
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "sprites/engine/SpriteReferences.h"
 #include "sprites/engine/SpriteSource.h"
 #include "sprites/engine/SpriteStyles.h"

@@ -12,6 +12,7 @@
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "sprites/engine/SpriteImport.h"
 #include "sprites/engine/SpriteSource.h"
 #include "sprites/engine/SpriteStandalone.h"

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "common/text/TextNote.h"
+
 namespace swsprite {
 
 namespace {

@@ -18,7 +18,11 @@
 
 #include <wx/string.h>
 
-#include "common/text/TextNote.h"
+// The note type is the text layer's (common/text/TextNote.h), which the
+// callers that read a note include themselves.
+namespace sw {
+struct TextNote;
+}
 
 namespace swsprite {
 

@@ -6,6 +6,7 @@
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "sprites/engine/SpriteImport.h"
 #include "sprites/engine/SpriteMetadata.h"
 #include "sprites/engine/SpriteModel.h"

@@ -14,6 +14,7 @@
 
 #include "commands/RenderedBounds.h"
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "sprites/engine/SpriteSource.h"
 #include "sprites/engine/SpriteText.h"
 #include "styles/embedded/EmbeddedCss.h"

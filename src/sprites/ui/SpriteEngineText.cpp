@@ -4,6 +4,7 @@
 
 #include <wx/translation.h>
 
+#include "common/text/TextNote.h"
 #include "sprites/engine/SpriteText.h"
 #include "ui/ShownNote.h"
 

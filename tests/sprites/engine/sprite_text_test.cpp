@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "sprites/engine/SpriteImport.h"
 #include "sprites/engine/SpriteModel.h"
 #include "sprites/engine/SpriteSource.h"
