@@ -658,8 +658,8 @@ private:
                 style ? history.SubmitSharedStyleEdit(session, id.utf8_string(), text.utf8_string(), refusal)
                       : history.SubmitSharedGradientEdit(session, id.utf8_string(), text.utf8_string(), refusal);
             if (!submitted && !refusal.empty())
-                swsvg::CurrentDocumentServices().MessageBox(wxString::FromUTF8(refusal), wxOK | wxICON_INFORMATION,
-                                                            title, {});
+                swsvg::CurrentDocumentServices().MessageBox(SpriteEngineText(wxString::FromUTF8(refusal)),
+                                                            wxOK | wxICON_INFORMATION, title, {});
             Refresh();
         }
         if (m_frame.GetCanvas()->IsShownOnScreen())
