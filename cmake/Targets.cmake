@@ -394,11 +394,18 @@ function(sw_add_test_programs)
         foreach(language IN ITEMS widest ja)
           add_test(NAME ${folder}/wizard-fit-1280x720/${language} COMMAND bash
             "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
-            "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}_wizard_fit_1280x720" $<TARGET_FILE:${target}>)
+            "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}_wizard_fit_1280x720" $<TARGET_FILE:${target}>
+            "--gtest_filter=WizardFit.*")
           set_tests_properties(${folder}/wizard-fit-1280x720/${language} PROPERTIES
             WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 60
             ENVIRONMENT "SW_GUI_SCREEN=1280x720x24;SW_FIT_LANGUAGE=${language}")
         endforeach()
+        # The uninstaller's result window in the wizard's languages, once.
+        add_test(NAME ${folder}/uninstall-result-language COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+          "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}_uninstall_result" $<TARGET_FILE:${target}>
+          "--gtest_filter=UninstallResultLanguage.*")
+        set_tests_properties(${folder}/uninstall-result-language PROPERTIES
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" TIMEOUT 60)
       endif()
       if(folder STREQUAL "editor/sampler")
         # The magnifier's placement across monitors, once more on a display

@@ -317,7 +317,8 @@ with open(hang, "w") as f:
 os.chmod(hang, 0o755)
 r = run(["/q", "/t", "/f", home + "/opt"], home, SHAPEWRIGHT_INSTALL_THUMBNAILER=hang,
         SHAPEWRIGHT_INSTALL_THUMBNAILER_TIMEOUT_MS="300")
-check(r.returncode == 0 and "could not be registered" in r.stderr, "hung --register: %s" % r.stderr)
+check(r.returncode == 0 and "could not be registered" in r.stderr and "killed after 300 ms" in r.stderr,
+      "hung --register: %s" % r.stderr)
 shutil.rmtree(home)
 shutil.rmtree(unpacked)
 

@@ -23,7 +23,9 @@ constexpr int kToolKillWaitMs = 5000;
 
 class RegistrationSteps {
 public:
-    explicit RegistrationSteps(RegistrationResult& result) : m_result(result) {}
+    // `notes`, when given, gets each failed program's line as a note too.
+    explicit RegistrationSteps(RegistrationResult& result, std::vector<InstallerNote>* notes = nullptr)
+        : m_result(result), m_notes(notes) {}
 
     bool MakeFolders(const fs::path& folder) {
         std::vector<fs::path> missing;
@@ -96,24 +98,38 @@ public:
     bool Run(const std::vector<std::string>& argv, int timeoutMs = kToolTimeoutMs) {
         const swplatform::TimedProgramEnd end = swplatform::RunProgramWithTimeout(argv, timeoutMs, kToolKillWaitMs);
         if (!end.started) {
-            m_result.failures.push_back(argv[0] + ": " + end.error);
+            Fail(InstallerNote("{program}: {error}").Value("program", argv[0]).Value("error", end.error));
             return false;
         }
         if (end.timedOut) {
-            m_result.failures.push_back(argv[0] + ": killed after " + std::to_string(kToolTimeoutMs) + " ms");
+            Fail(InstallerNote(SW_INSTALLER_TEXT("{program}: killed after {milliseconds} ms"))
+                     .Value("program", argv[0])
+                     .Value("milliseconds", std::to_string(timeoutMs)));
             return false;
         }
-        if (end.signalNumber != 0 || end.exitCode != 0) {
-            m_result.failures.push_back(argv[0] + ": " +
-                                        (end.signalNumber != 0 ? "signal " + std::to_string(end.signalNumber)
-                                                               : "exit " + std::to_string(end.exitCode)));
+        if (end.signalNumber != 0) {
+            Fail(InstallerNote(SW_INSTALLER_TEXT("{program}: signal {signal}"))
+                     .Value("program", argv[0])
+                     .Value("signal", std::to_string(end.signalNumber)));
+            return false;
+        }
+        if (end.exitCode != 0) {
+            Fail(InstallerNote(SW_INSTALLER_TEXT("{program}: exit {code}"))
+                     .Value("program", argv[0])
+                     .Value("code", std::to_string(end.exitCode)));
             return false;
         }
         return true;
     }
 
 private:
+    void Fail(const InstallerNote& note) {
+        m_result.failures.push_back(EnglishNote(note));
+        if (m_notes) m_notes->push_back(note);
+    }
+
     RegistrationResult& m_result;
+    std::vector<InstallerNote>* m_notes;
 };
 
 std::string Quoted(const std::string& path) {
@@ -252,8 +268,14 @@ RegistrationResult RegisterInstallation(const RegistrationInput& input) {
 }
 
 void RefreshDesktopDatabases(const std::string& dataHome, std::vector<std::string>& failures) {
+    std::vector<InstallerNote> notes;
+    RefreshDesktopDatabases(dataHome, notes);
+    for (const InstallerNote& note : notes) failures.push_back(EnglishNote(note));
+}
+
+void RefreshDesktopDatabases(const std::string& dataHome, std::vector<InstallerNote>& failures) {
     RegistrationResult result;
-    RegistrationSteps steps(result);
+    RegistrationSteps steps(result, &failures);
     const fs::path data(dataHome);
     std::error_code error;
     if (fs::is_directory(data / "applications", error)) {
@@ -262,7 +284,6 @@ void RefreshDesktopDatabases(const std::string& dataHome, std::vector<std::strin
     if (fs::is_directory(data / "mime", error)) {
         steps.Run({"update-mime-database", (data / "mime").string()});
     }
-    failures.insert(failures.end(), result.failures.begin(), result.failures.end());
 }
 
 int EditorLanguageCodeForLocale(const std::string& lang) {

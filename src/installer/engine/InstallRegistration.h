@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "installer/engine/InstallerText.h"
+
 namespace swinstall {
 
 struct RegistrationInput {
@@ -41,6 +43,8 @@ RegistrationResult RegisterInstallation(const RegistrationInput& input);
 // Runs the desktop databases again over the user's folders (after the
 // uninstaller removed our files); failures as above.
 void RefreshDesktopDatabases(const std::string& dataHome, std::vector<std::string>& failures);
+// The same, each failure as a note a window can translate.
+void RefreshDesktopDatabases(const std::string& dataHome, std::vector<InstallerNote>& failures);
 
 // The editor's language code for a LANG value ("fr_FR.UTF-8" gives 302;
 // "sr_RS@latin" the Latin Serbian code); 177 (English) without a row.

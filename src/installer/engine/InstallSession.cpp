@@ -172,7 +172,9 @@ int InstallSession::Prepare() {
     if (FinishInterruptedUninstall({m_places.home, m_places.dataHome, m_places.configHome, m_places.cacheHome},
                                    finished)) {
         Tell(InstallerNote(SW_INSTALLER_TEXT("an uninstallation that was interrupted was finished first.")));
-        for (const std::string& failure : finished.failures) Tell("  " + failure);
+        for (const InstallerNote& failure : finished.failures) {
+            Tell(InstallerNote("  {failure}").Part("failure", failure));
+        }
     }
     m_candidates = CandidateFolders(m_places);
     m_existed.clear();

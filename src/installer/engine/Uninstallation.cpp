@@ -16,6 +16,7 @@
 #include "installer/engine/InstallJournal.h"
 #include "installer/engine/InstallManifest.h"
 #include "installer/engine/InstallRegistration.h"
+#include "installer/engine/InstallSession.h"
 #include "installer/engine/SampleIcons.h"
 #include "platform/FileIo.h"
 #include "platform/FileLock.h"
@@ -111,6 +112,11 @@ std::string WithoutSchemeHandler(const std::string& text) {
     return result;
 }
 
+// A path and the error that kept it: nothing in it to translate.
+InstallerNote NamedFailure(const std::string& path, const std::string& error) {
+    return InstallerNote("{path}: {error}").Value("path", path).Value("error", error);
+}
+
 // Puts back the text a user file had before the installation added to it,
 // while it holds what the installation left; once the user changed it, only
 // the installation's lines come out. A file already holding its old text
@@ -128,7 +134,7 @@ void TakeBackEdit(const UserFileEdit& edit, UninstallOutcome& outcome) {
     if (restored == current) return;
     const fs::perms mode = fs::status(edit.path, status).permissions();
     if (const int written = swplatform::WritePrivateFileAtomically(edit.path, restored)) {
-        outcome.failures.push_back(edit.path + ": " + swplatform::ErrorName(written));
+        outcome.failures.push_back(NamedFailure(edit.path, swplatform::ErrorName(written)));
         return;
     }
     fs::permissions(edit.path, mode, status);
@@ -318,8 +324,9 @@ bool WritePlan(const UninstallPlaces& places, UninstallPlan& plan, UninstallJour
     if (!written) {
         journal.Close();
         swplatform::RemoveFile(plan.journalPath);
-        outcome.failures.push_back("the uninstallation journal " + plan.journalPath +
-                                   " cannot be written; nothing was removed");
+        outcome.failures.push_back(
+            InstallerNote(SW_INSTALLER_TEXT("the uninstallation journal {path} cannot be written; nothing was removed"))
+                .Value("path", plan.journalPath));
         return false;
     }
     InstallTestPoint("uninstall:journal");
@@ -329,17 +336,17 @@ bool WritePlan(const UninstallPlaces& places, UninstallPlan& plan, UninstallJour
 void CarryOut(const UninstallPlaces& places, UninstallPlan& plan, UninstallJournalWriter& journal,
               UninstallOutcome& outcome) {
     InstallManifest& record = plan.record;
-    std::vector<std::string>& failures = outcome.failures;
+    std::vector<InstallerNote>& failures = outcome.failures;
     std::error_code ignored;
     swplatform::HeldFileLock lock;
     const fs::path lockPath = fs::path(record.installDir) / "shapewright-thumbnailer.update-lock";
     // A rerun after the installation folder went has nothing left to lock.
     if (fs::is_directory(record.installDir, ignored)) {
         if (const std::error_code locked = lock.Acquire(lockPath, true)) {
-            failures.push_back(
-                "Setup cannot protect the installation folder. Close other Shapewright installers, updaters or "
-                "uninstallers, then click Retry.\n\n" +
-                lockPath.string() + "\n\n" + swplatform::ErrorName(locked.value()));
+            failures.push_back(InstallerNote("{headline}\n\n{path}\n\n{error}")
+                                   .Part("headline", InstallerNote(kFolderLockHeadline))
+                                   .Value("path", lockPath.string())
+                                   .Value("error", swplatform::ErrorName(locked.value())));
             return;
         }
     }
@@ -355,8 +362,11 @@ void CarryOut(const UninstallPlaces& places, UninstallPlan& plan, UninstallJourn
         const auto end = swplatform::RunProgramWithTimeout(
             {record.installDir + "/shapewright-thumbnailer", "--unregister"}, 30000, 5000);
         if (!end.started || end.timedOut || end.exitCode != 0) {
-            failures.push_back("the SVG thumbnailer could not be unregistered" +
-                               (end.error.empty() ? std::string() : ": " + end.error));
+            failures.push_back(
+                end.error.empty()
+                    ? InstallerNote(SW_INSTALLER_TEXT("the SVG thumbnailer could not be unregistered"))
+                    : InstallerNote(SW_INSTALLER_TEXT("the SVG thumbnailer could not be unregistered: {error}"))
+                          .Value("error", end.error));
         } else {
             journal.Line(nlohmann::json::array({"done", "thumbnailer"}));
             InstallTestPoint("uninstall:thumbnailer");
@@ -373,7 +383,7 @@ void CarryOut(const UninstallPlaces& places, UninstallPlan& plan, UninstallJourn
             continue;
         }
         if (std::error_code removed = swplatform::RemoveFile(file.path)) {
-            failures.push_back(file.path + ": " + swplatform::ErrorName(removed.value()));
+            failures.push_back(NamedFailure(file.path, swplatform::ErrorName(removed.value())));
         }
         InstallTestPoint("uninstall:file:" + std::to_string(++count));
     }
@@ -394,7 +404,7 @@ void CarryOut(const UninstallPlaces& places, UninstallPlan& plan, UninstallJourn
         }
         std::error_code removed;
         fs::remove(entry, removed);
-        if (removed) failures.push_back(entry + ": " + swplatform::ErrorName(removed.value()));
+        if (removed) failures.push_back(NamedFailure(entry, swplatform::ErrorName(removed.value())));
     }
     InstallTestPoint("uninstall:self");
     lock.Release(true);

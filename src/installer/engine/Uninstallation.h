@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "installer/engine/InstallerText.h"
+
 namespace swinstall {
 
 // What the uninstaller leaves on purpose, and why.
@@ -39,8 +41,9 @@ inline constexpr const char* kUninstallJournalName = ".shapewright-uninstall.jou
 struct UninstallOutcome {
     // 0 removed; 1 something could not be removed; 2 no installation record.
     int code = 0;
-    // One line each: what could not be removed, and why.
-    std::vector<std::string> failures;
+    // One line each: what could not be removed, and why; standard error
+    // and the quiet run write their English, the window translates them.
+    std::vector<InstallerNote> failures;
     std::vector<UninstallStayItem> stays;
     // What was done on the way, for standard error ("... was changed and
     // stays").

@@ -16,6 +16,7 @@
 #include "installer/ui/InstallerTheme.h"
 #include "installer/ui/InstallerWizard.h"
 #include "platform/ProcessSpawn.h"
+#include "ui/ShownNote.h"
 #include "ui/ToolkitTheme.h"
 
 namespace swinstall {
@@ -120,9 +121,15 @@ std::string UninstallStayText(const UninstallStayItem& item) {
     return item.path + " (" + why.utf8_string() + ")";
 }
 
-void ShowUninstallResult(const std::string& failures, const std::vector<UninstallStayItem>& stays) {
-    wxString text = failures.empty() ? _("Quorvel Shapewright 2.30 was removed.")
-                                     : _("Some parts could not be removed:") + "\n\n" + wxString::FromUTF8(failures);
+std::string UninstallResultText(const std::vector<InstallerNote>& failures,
+                                const std::vector<UninstallStayItem>& stays) {
+    wxString text;
+    if (failures.empty()) {
+        text = _("Quorvel Shapewright 2.30 was removed.");
+    } else {
+        text = _("Some parts could not be removed:") + "\n\n";
+        for (const InstallerNote& failure : failures) text += ShownNote(failure) + "\n";
+    }
     text += "\n\n";
     if (stays.empty()) {
         text += _("Nothing of it stays.");
@@ -130,7 +137,11 @@ void ShowUninstallResult(const std::string& failures, const std::vector<Uninstal
         text += _("These stay:") + "\n";
         for (const UninstallStayItem& item : stays) text += "\n" + wxString::FromUTF8(UninstallStayText(item));
     }
-    InstallerMessage(nullptr, text, _("Quorvel Uninstall"),
+    return text.utf8_string();
+}
+
+void ShowUninstallResult(const std::vector<InstallerNote>& failures, const std::vector<UninstallStayItem>& stays) {
+    InstallerMessage(nullptr, wxString::FromUTF8(UninstallResultText(failures, stays)), _("Quorvel Uninstall"),
                      wxOK | (failures.empty() ? wxICON_INFORMATION : wxICON_WARNING));
 }
 

@@ -45,8 +45,13 @@ bool ConfirmUninstall(const std::string& locale, const std::string& settingsText
 // The text a window gives a place that stays, in the interface language.
 std::string UninstallStayText(const UninstallStayItem& item);
 
-// Tells the user that the suite was removed, what could not be removed (one
-// line each; may be empty) and what stays.
-void ShowUninstallResult(const std::string& failures, const std::vector<UninstallStayItem>& stays);
+// What the window tells the user, in the interface language: that the suite
+// was removed, what could not be removed (one line each; may be none) and
+// what stays.
+std::string UninstallResultText(const std::vector<InstallerNote>& failures,
+                                const std::vector<UninstallStayItem>& stays);
+
+// Shows that text.
+void ShowUninstallResult(const std::vector<InstallerNote>& failures, const std::vector<UninstallStayItem>& stays);
 
 }  // namespace swinstall

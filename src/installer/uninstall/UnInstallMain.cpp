@@ -69,11 +69,9 @@ int main(int argc, char** argv) {
     for (const auto& stay : outcome.stays) {
         std::fprintf(stderr, "UnInstall: stays: %s\n", swinstall::UninstallStayText(stay).c_str());
     }
-    for (const auto& failure : outcome.failures) std::fprintf(stderr, "UnInstall: %s\n", failure.c_str());
-    if (display) {
-        std::string failures;
-        for (const auto& failure : outcome.failures) failures += failure + "\n";
-        swinstall::ShowUninstallResult(failures, outcome.stays);
+    for (const auto& failure : outcome.failures) {
+        std::fprintf(stderr, "UnInstall: %s\n", swinstall::EnglishNote(failure).c_str());
     }
+    if (display) swinstall::ShowUninstallResult(outcome.failures, outcome.stays);
     return outcome.code;
 }

@@ -4,12 +4,14 @@
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "sprites/engine/SpriteImport.h"
 #include "sprites/engine/SpriteModel.h"
 #include "sprites/engine/SpriteReferenceIndex.h"
 #include "sprites/engine/SpriteReferences.h"
 #include "sprites/engine/SpriteStructure.h"
 #include "sprites/engine/SpriteStyles.h"
+#include "sprites/engine/SpriteText.h"
 #include "sprites/engine/SpriteXml.h"
 #include "styles/embedded/EmbeddedCss.h"
 
@@ -200,7 +202,9 @@ bool Source::CreateFromIcons(const wxString& spriteName, const std::vector<Stand
         const Entry& entry = loaded.Entries()[j];
         if (!entry.editable || sw::ToUtf8(entry.id) != entryIds[j]) {
             failedIcon = j;
-            return fail("The created sprite could not keep this icon independently editable. " + entry.reason);
+            return fail(ComposedText(
+                sw::TextNote(SW_TEXT("The created sprite could not keep this icon independently editable. {reason}"))
+                    .Part("reason", ReasonNote(entry.reason))));
         }
     }
     const ReferenceIndex index = BuildReferenceIndex(*loaded.m_impl);

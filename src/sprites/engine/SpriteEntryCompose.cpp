@@ -20,12 +20,14 @@
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "sprites/engine/SpriteGradients.h"
 #include "sprites/engine/SpriteMetadata.h"
 #include "sprites/engine/SpriteModel.h"
 #include "sprites/engine/SpriteReferences.h"
 #include "sprites/engine/SpriteSource.h"
 #include "sprites/engine/SpriteStyles.h"
+#include "sprites/engine/SpriteText.h"
 #include "sprites/engine/SpriteViewport.h"
 #include "sprites/engine/SpriteXml.h"
 #include "styles/embedded/EmbeddedCss.h"
@@ -385,7 +387,9 @@ bool EntryComposer::Run(const std::vector<EntryEdit>& edits, wxString& text, wxS
     for (const Edit& edit : work) {
         const Entry& entry = reloaded.Entries()[edit.index];
         if (!(edit.shared ? entry.previewable : entry.editable)) {
-            SetError(error, "The edited icon introduces unsupported or shared content: " + entry.reason);
+            SetError(error, ComposedText(sw::TextNote(SW_TEXT("The edited icon introduces unsupported or shared "
+                                                              "content: {reason}"))
+                                             .Part("reason", ReasonNote(entry.reason))));
             return false;
         }
     }

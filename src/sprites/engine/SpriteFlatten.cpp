@@ -23,8 +23,10 @@
 #include "batch/transform/StrokeOutline.h"
 #include "common/paint/ColorText.h"
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
+#include "sprites/engine/SpriteText.h"
 #include "svg/model/Element.h"
 #include "svg/model/GeometryElements.h"
 #include "svg/optimize/XmlTreeWriter.h"
@@ -708,7 +710,10 @@ FlattenState FlattenOnce(FlattenRun& run, std::string_view input, std::string& o
         std::string checkMessage;
         bool checkParse = false;
         if (!sw::ExtractPaintOperations(check, written, checkMessage, checkParse, false))
-            return FlattenRefuse(run, "The standalone result failed bounded validation: " + checkMessage);
+            return FlattenRefuse(
+                run, ComposedText(sw::TextNote(SW_TEXT("The standalone result failed bounded validation: {reason}"))
+                                      .Part("reason", ReasonNote(wxString::FromUTF8(checkMessage))))
+                         .utf8_string());
         output = std::move(written);
         return output == input ? FlattenState::unchanged : FlattenState::changed;
     } catch (const std::exception& error) {

@@ -6,9 +6,11 @@
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "sprites/engine/SpriteReferences.h"
 #include "sprites/engine/SpriteSource.h"
 #include "sprites/engine/SpriteStyles.h"
+#include "sprites/engine/SpriteText.h"
 #include "sprites/engine/SpriteXml.h"
 #include "styles/embedded/EmbeddedCss.h"
 #include "svg/validation/PrologChecks.h"
@@ -345,10 +347,11 @@ bool CheckImportedIconEditable(const wxString& spriteText, wxString* error)
         return true;
     const wxString detail =
         result == Source::LoadResult::Loaded && check.Entries().size() == 1 ? check.Entries()[0].reason : loadError;
-    wxString message = "This icon uses unsupported or shared SVG content and cannot be added safely.";
-    if (!detail.empty())
-        message += "\n\n" + detail;
-    SetError(error, message);
+    const char* const refusal = SW_TEXT("This icon uses unsupported or shared SVG content and cannot be added safely.");
+    SetError(error, detail.empty() ? wxString(refusal)
+                                   : ComposedText(sw::TextNote("{refusal}\n\n{reason}")
+                                                      .Part("refusal", sw::TextNote(refusal))
+                                                      .Part("reason", ReasonNote(detail))));
     return false;
 }
 

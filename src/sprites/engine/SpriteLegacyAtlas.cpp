@@ -12,9 +12,11 @@
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "sprites/engine/SpriteImport.h"
 #include "sprites/engine/SpriteSource.h"
 #include "sprites/engine/SpriteStandalone.h"
+#include "sprites/engine/SpriteText.h"
 #include "svg/optimize/XmlTreeWriter.h"
 #include "svg/validation/PrologChecks.h"
 #include "svg/validation/SourceDecoding.h"
@@ -39,6 +41,14 @@ bool AtlasFail(wxString* message, const char* text)
     if (message)
         *message = wxGetTranslation(wxString::FromUTF8(text));
     return false;
+}
+
+// Why an icon of the atlas could not become an editable symbol.
+wxString ConversionRefusal(const wxString& icon, const wxString& reason)
+{
+    return ComposedText(sw::TextNote(SW_TEXT("Could not convert {icon}: {reason}"))
+                            .Value("icon", icon.utf8_string())
+                            .Part("reason", ReasonNote(reason)));
 }
 
 bool AtlasFailWith(wxString* message, const wxString& text)
@@ -183,8 +193,7 @@ bool AtlasBuildTileSymbol(const wxXmlNode* projected, double tx, double ty, doub
     if (!BuildStandaloneEntrySvg(text, standalone, &standaloneMessage, true) || !AtlasRead(sw::ToUtf8(standalone), tile)) {
         if (standaloneMessage.empty())
             return AtlasFail(message, "The cropped drawing did not produce a valid SVG.");
-        return AtlasFailWith(message, wxString::Format(wxGetTranslation("Could not convert %s: %s"),
-                                                       wxString::FromUTF8(tileId), standaloneMessage));
+        return AtlasFailWith(message, ConversionRefusal(wxString::FromUTF8(tileId), standaloneMessage));
     }
     wxXmlNode* symbol = tile.GetRoot();
     AtlasRemoveEmptyPaths(symbol);
@@ -422,8 +431,7 @@ bool ConvertLegacySpriteSheet(const wxString& source, double tileWidth, double t
         return AtlasFail(message, "The converted symbol sprite could not be validated safely.");
     for (const Entry& entry : converted.Entries())
         if (entry.kind != EntryKind::Symbol || !entry.editable)
-            return AtlasFailWith(message, wxString::Format(wxGetTranslation("Could not convert %s: %s"), entry.id,
-                                                           entry.reason));
+            return AtlasFailWith(message, ConversionRefusal(entry.id, entry.reason));
     sprite = wxString::FromUTF8(text);
     return true;
 }

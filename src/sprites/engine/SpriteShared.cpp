@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -42,9 +43,9 @@ std::vector<SharedStyle> Source::SharedStyleUsers() const
             const bool host = m.hostClasses.count(rule.className) != 0;
             style.editable = qualified && !host;
             if (!qualified)
-                style.reason = "Shared style editing requires a fully qualified sprite collection.";
+                style.reason = wxTRANSLATE("Shared style editing requires a fully qualified sprite collection.");
             else if (host)
-                style.reason = "Other sprite content also uses this CSS class.";
+                style.reason = wxTRANSLATE("Other sprite content also uses this CSS class.");
             styles.push_back(std::move(style));
         }
     }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <set>
 
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -147,7 +148,7 @@ SharedResource Source::QualifySharedSymbol(std::size_t index) const
 {
     if (!m_impl || index >= m_impl->entries.size()) {
         SharedResource missing;
-        missing.reason = "The shared symbol does not exist.";
+        missing.reason = wxTRANSLATE("The shared symbol does not exist.");
         return missing;
     }
     const auto cached = m_impl->sharedSymbolCache.find(index);

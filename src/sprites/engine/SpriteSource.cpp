@@ -203,7 +203,7 @@ struct Loader {
                 m.stackSheetSpans.push_back(span);
                 targetSheet = true;
                 if (!target.empty() && target != element)
-                    m.stackReason = "Competing stack selection rules require protected mode.";
+                    m.stackReason = wxTRANSLATE("Competing stack selection rules require protected mode.");
                 if (target.empty())
                     target = element;
             } else if (SheetUsesTargetSelector(text)) {
@@ -260,11 +260,12 @@ struct Loader {
         if (candidates.size() < 2)
             return;
         if (target.empty())
-            m.stackReason = "This CSS stack uses selection rules outside the qualified static display grammar.";
+            m.stackReason =
+                wxTRANSLATE("This CSS stack uses selection rules outside the qualified static display grammar.");
         else
             for (std::size_t span : candidates)
                 if (LocalName(m.spans[span].name) != target)
-                    m.stackReason = "This CSS stack mixes unqualified selection targets.";
+                    m.stackReason = wxTRANSLATE("This CSS stack mixes unqualified selection targets.");
         for (std::size_t span : candidates) {
             const wxXmlNode* node = m.spans[span].node;
             std::string own;
@@ -310,14 +311,14 @@ struct Loader {
         for (auto& rule : rules)
             StripEnableBackgroundDeclarations(rule.declarations);
         if (m.classRules.size() + rules.size() > swsvgstyles::kMaxRules)
-            reason = "The combined sprite styles exceed the supported rule limit.";
+            reason = wxTRANSLATE("The combined sprite styles exceed the supported rule limit.");
         const std::size_t sheetIndex = m.styleSheets.size();
         for (std::size_t r = 0; r < rules.size(); ++r) {
             wxString message;
             if (!CssDeclarations(rules[r].declarations, &message))
                 reason = message;
             if (!m.classRules.emplace(rules[r].className, std::make_pair(sheetIndex, r)).second)
-                reason = "Repeated CSS class definitions require protected mode.";
+                reason = wxTRANSLATE("Repeated CSS class definitions require protected mode.");
             m.classNames.insert(rules[r].className);
             if (local)
                 m.localClasses.insert(rules[r].className);
@@ -487,7 +488,7 @@ struct Loader {
     {
         wxString reason = m.stackReason;
         if (m.spans[0].name != "svg" || !IsSvgNamespaceElement(root))
-            reason = "Namespaced sprite wrappers are preserved but not editable in this test build.";
+            reason = wxTRANSLATE("Namespaced sprite wrappers are preserved but not editable in this test build.");
         bool badId = false;
         // Parents come before their children, so one pass marks every
         // element inside descriptive content from its parent's mark.
@@ -568,18 +569,20 @@ struct Loader {
                 continue;
             const bool paint = InheritablePaintProperties().count(name) != 0;
             if (!IsNeutralRootAttribute(name) && !paint)
-                reason = "The sprite root has inherited context that this test build cannot edit faithfully.";
+                reason =
+                    wxTRANSLATE("The sprite root has inherited context that this test build cannot edit faithfully.");
             if (name == "style" || name == "transform" || name == "opacity" || name == "filter" || name == "mask" ||
                 name == "clip-path")
-                reason = "The sprite root has appearance context that this test build cannot edit faithfully.";
+                reason =
+                    wxTRANSLATE("The sprite root has appearance context that this test build cannot edit faithfully.");
             std::set<std::string> ids;
             if (paint && (!CollectCssUrlIds(value, ids) || !ids.empty()))
-                reason = "Shared root paint resources or CSS expressions require protected mode.";
+                reason = wxTRANSLATE("Shared root paint resources or CSS expressions require protected mode.");
         }
         bool finding = false;
         swsvg::CheckElementSemantics(root, [&](swsvg::detail::SvgSemanticFinding) { finding = true; }, {}, nullptr);
         if (finding)
-            reason = "The sprite root has unverified SVG attribute values and is protected.";
+            reason = wxTRANSLATE("The sprite root has unverified SVG attribute values and is protected.");
         return reason;
     }
 
@@ -636,15 +639,15 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
     wxString reason = wholeReason;
     if (reason.empty()) {
         if (entry.kind == EntryKind::View)
-            reason = "Named views require a separately qualified artwork owner before editing.";
+            reason = wxTRANSLATE("Named views require a separately qualified artwork owner before editing.");
         else if (entry.id.empty())
             reason = wxTRANSLATE("The symbol needs a unique SVG ID before it can be edited.");
         else if (es.parent != 0 && !IsTopLevelDefs(es.parent))
-            reason = "Nested sprite context is preserved but not yet editable.";
+            reason = wxTRANSLATE("Nested sprite context is preserved but not yet editable.");
         else if (IsTopLevelDefs(es.parent))
             for (const wxXmlAttribute* a = m.spans[es.parent].node->GetAttributes(); a; a = a->GetNext())
                 if (a->GetName() != "id")
-                    reason = "Inherited attributes on the sprite definitions require protected mode.";
+                    reason = wxTRANSLATE("Inherited attributes on the sprite definitions require protected mode.");
     }
     std::string viewport;
     if (!ReadViewBox(entryNode, viewport))
@@ -724,7 +727,7 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
             ViewportMapping mapping;
             if (!ProbeSymbolInstanceViewport(use, ts.node, viewportElement, &probe) ||
                 !ResolveViewportMapping(&probe, mapping)) {
-                reason = "Symbol instances require a direct, finite numeric viewport without a transform.";
+                reason = wxTRANSLATE("Symbol instances require a direct, finite numeric viewport without a transform.");
                 return false;
             }
             usedSymbols.insert(t);
@@ -736,19 +739,19 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
                 ts.node->HasAttribute(wxS("transform")))
                 mapped = true;
         } else if (!(topLevel || local) || !shapeTargets.count(ts.name)) {
-            reason = "This reusable shape needs a qualified local geometry definition.";
+            reason = wxTRANSLATE("This reusable shape needs a qualified local geometry definition.");
             return false;
         }
         if (topLevel)
             for (const wxXmlAttribute* a = m.spans[ts.parent].node->GetAttributes(); a; a = a->GetNext()) {
                 const wxString name = a->GetName();
                 if (name != "id" && name != "xmlns" && !name.StartsWith("xmlns:")) {
-                    reason = "Reusable definition inheritance requires protected mode.";
+                    reason = wxTRANSLATE("Reusable definition inheritance requires protected mode.");
                     return false;
                 }
             }
         if (hasXlink && NearestDeclaration(use, "xmlns:xlink") != kXlinkNamespace) {
-            reason = "The reusable shape xlink namespace is not qualified.";
+            reason = wxTRANSLATE("The reusable shape xlink namespace is not qualified.");
             return false;
         }
         useTargets.insert(ref.substr(1));
@@ -784,7 +787,8 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
         if (!isEntry && name == "svg") {
             ViewportMapping mapping;
             if (!ResolveViewportMapping(node, mapping)) {
-                reason = "This nested SVG requires a direct, finite numeric viewport without an explicit transform.";
+                reason = wxTRANSLATE(
+                    "This nested SVG requires a direct, finite numeric viewport without an explicit transform.");
                 break;
             }
             if (!IsIdentityMapping(mapping))
@@ -820,7 +824,7 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
             const bool exempt = usedSymbols.count(parent) || m.spans[parent].name == "svg";
             if (!exempt) {
                 if (parent != entrySpan) {
-                    reason = "Nested descriptive metadata is preserved in protected mode.";
+                    reason = wxTRANSLATE("Nested descriptive metadata is preserved in protected mode.");
                     break;
                 }
                 const int count = name == "title" ? ++titles : ++descs;
@@ -832,7 +836,7 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
                 for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
                     structured = structured || child->GetType() != wxXML_TEXT_NODE;
                 if (structured) {
-                    reason = "Structured descriptive metadata is preserved in protected mode.";
+                    reason = wxTRANSLATE("Structured descriptive metadata is preserved in protected mode.");
                     break;
                 }
             }
@@ -841,7 +845,8 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
         for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
             commentOrPi = commentOrPi || child->GetType() == wxXML_COMMENT_NODE || child->GetType() == wxXML_PI_NODE;
         if (commentOrPi) {
-            reason = "Comments or processing instructions inside this icon are preserved in protected mode.";
+            reason =
+                wxTRANSLATE("Comments or processing instructions inside this icon are preserved in protected mode.");
             break;
         }
         wxString idValue;
@@ -882,7 +887,7 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
                 // element itself, stays protected.
                 std::vector<swsvgstyles::Declaration> declarations;
                 if (isEntry || !ReadPlainStyleDeclarations(value, declarations))
-                    reason = "Inline CSS is preserved in protected mode by the sprite adapter.";
+                    reason = wxTRANSLATE("Inline CSS is preserved in protected mode by the sprite adapter.");
                 else
                     for (const auto& d : declarations)
                         CollectCssUrlIds(d.value, references);
@@ -893,11 +898,12 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
                     value[0] == '#')
                     references.insert(value.substr(1));
                 else
-                    reason = "Shared or external references require protected mode.";
+                    reason = wxTRANSLATE("Shared or external references require protected mode.");
                 continue;
             }
             if (!CollectCssUrlIds(value, references)) {
-                reason = "This icon contains CSS expressions or nonlocal references that require protected mode.";
+                reason = wxTRANSLATE(
+                    "This icon contains CSS expressions or nonlocal references that require protected mode.");
                 continue;
             }
             if (attr == "id" || attr == "xmlns" || StartsWith(attr, "xmlns:") || attr == "version" || attr == "xml:space" ||
@@ -916,10 +922,10 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
             }
             const std::string lowered = AsciiLowercase(trimmed);
             if (attr == "stroke-linejoin" && (lowered == "arcs" || lowered == "miter-clip"))
-                reason = "This stroke join is preserved but is not editable by this test build.";
+                reason = wxTRANSLATE("This stroke join is preserved but is not editable by this test build.");
             else if (isEntry && !layerKeepsPosition &&
                      (attr == "transform" || ((attr == "x" || attr == "y") && !IsZeroLength(value))))
-                reason = "Positioned or transformed symbols require protected mode.";
+                reason = wxTRANSLATE("Positioned or transformed symbols require protected mode.");
         }
     }
 
@@ -940,8 +946,9 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
                 }
             for (const std::string& id : paints)
                 if (instanceIds.count(id) && !ownIds.count(id))
-                    reason = "Host paints referencing instance-owned resources require a separately qualified resource "
-                             "context.";
+                    reason = wxTRANSLATE(
+                        "Host paints referencing instance-owned resources require a separately qualified resource "
+                        "context.");
         }
     }
     for (const std::string& id : references) {
@@ -951,19 +958,20 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
             continue;
         if (instanceIds.count(id)) {
             if (!IsGradient(id))
-                reason = "Only local gradient resources are editable in this test build.";
+                reason = wxTRANSLATE("Only local gradient resources are editable in this test build.");
             else if (m.cyclicGradients.count(id))
-                reason = "A cyclic gradient dependency requires protected mode.";
+                reason = wxTRANSLATE("A cyclic gradient dependency requires protected mode.");
         } else if (!ownIds.count(id)) {
             const auto shared = m.sharedGradients.find(id);
             if (shared == m.sharedGradients.end())
-                reason = "This icon uses unsupported shared or missing resources and is protected in this test build.";
+                reason = wxTRANSLATE(
+                    "This icon uses unsupported shared or missing resources and is protected in this test build.");
             else
                 m.entrySharedGradients[e].insert(shared->second.begin(), shared->second.end());
         } else if (!IsGradient(id)) {
-            reason = "Only local gradient resources are editable in this test build.";
+            reason = wxTRANSLATE("Only local gradient resources are editable in this test build.");
         } else if (m.cyclicGradients.count(id)) {
-            reason = "A cyclic gradient dependency requires protected mode.";
+            reason = wxTRANSLATE("A cyclic gradient dependency requires protected mode.");
         } else {
             const wxXmlNode* source = m.elementsById.at(id);
             wxXmlNode copy(*source);
@@ -1035,7 +1043,7 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
             double y = 0;
             if (box.size() != 4 || !ReadLengthAttribute(node, "x", x, 0, box[2]) ||
                 !ReadLengthAttribute(node, "y", y, 0, box[3]))
-                reason = "Reusable shape positions require finite coordinates in a known viewport.";
+                reason = wxTRANSLATE("Reusable shape positions require finite coordinates in a known viewport.");
             else if (x != 0 || y != 0)
                 offset = true;
         }
@@ -1063,8 +1071,9 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
     entry.previewable = reason.empty();
     if (reason.empty()) {
         if (m.placements[e].mappedCss) {
-            reason = "Mapped authored CSS roles can be previewed and exported, but require a separate semantic-role edit "
-                     "mapping.";
+            reason = wxTRANSLATE(
+                "Mapped authored CSS roles can be previewed and exported, but require a separate semantic-role edit "
+                "mapping.");
         } else {
             for (const std::string& id : ownIds) {
                 const auto it = m.referrers.find(id);
@@ -1072,8 +1081,9 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
                     continue;
                 for (std::size_t span : it->second)
                     if (m.spans[span].openStart < es.openStart || m.spans[span].openStart >= es.closeEnd)
-                        reason = "Other sprite content references this icon or its resources; use protected mode until "
-                                 "shared editing is available.";
+                        reason = wxTRANSLATE(
+                            "Other sprite content references this icon or its resources; use protected mode until "
+                            "shared editing is available.");
             }
         }
     }

@@ -10,9 +10,11 @@
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "sprites/engine/SpriteModel.h"
 #include "sprites/engine/SpriteReferenceIndex.h"
 #include "sprites/engine/SpriteReferences.h"
+#include "sprites/engine/SpriteText.h"
 #include "sprites/engine/SpriteXml.h"
 
 namespace swsprite {
@@ -197,7 +199,10 @@ bool Source::IsFullyQualifiedCollection(wxString* reason) const
     const Impl& m = *m_impl;
     for (std::size_t e = 0; e < m.entries.size(); ++e) {
         if (!m.entries[e].editable) {
-            SetError(reason, "Sprite management requires independent editable icons. " + m.entries[e].reason);
+            SetError(
+                reason,
+                ComposedText(sw::TextNote(SW_TEXT("Sprite management requires independent editable icons. {reason}"))
+                                 .Part("reason", ReasonNote(m.entries[e].reason))));
             return false;
         }
         if (ContainerOf(m, e) != ContainerOf(m, 0)) {
@@ -292,7 +297,9 @@ StructureQualification Source::DecideStructureChange(const StructureRequest& req
     for (std::size_t e = 0; e < count; ++e) {
         const Entry& entry = m.entries[e];
         if (!entry.previewable)
-            return refuse("Sprite management requires fully qualified static entries. " + entry.reason);
+            return refuse(ComposedText(
+                sw::TextNote(SW_TEXT("Sprite management requires fully qualified static entries. {reason}"))
+                    .Part("reason", ReasonNote(entry.reason))));
         if (entry.kind == EntryKind::View && !reordering)
             return refuse(
                 wxTRANSLATE("Named views keep their existing atlas drawing; only metadata rename and view ordering are "
@@ -347,21 +354,21 @@ StructureQualification Source::DecideStructureChange(const StructureRequest& req
                                       "references first."));
         }
         if (kind == StructureKind::Remove && (outside || !users.empty())) {
-            wxString reason = "This icon is referenced by ";
-            bool first = true;
-            if (outside) {
-                reason += "other SVG/CSS content";
-                first = false;
-            }
-            for (const std::size_t user : decision.users) {
-                if (!first)
-                    reason += ", ";
-                first = false;
-                reason += "\"" + m.entries[user].title + "\"";
-            }
-            reason += ". Remove or change those references first.";
+            // The users one field each, the outside content first; the
+            // list itself has nothing to translate.
+            sw::TextNote users;
+            if (outside)
+                users.text = "{0}";
+            for (std::size_t u = 0; u < decision.users.size(); ++u)
+                users.text += (users.text.empty() ? "{" : ", {") + std::to_string(u + 1) + "}";
+            if (outside)
+                users.Part("0", sw::TextNote(SW_TEXT("other SVG/CSS content")));
+            for (std::size_t u = 0; u < decision.users.size(); ++u)
+                users.Value(std::to_string(u + 1), "\"" + sw::ToUtf8(m.entries[decision.users[u]].title) + "\"");
             decision.users.clear();
-            return refuse(reason);
+            return refuse(ComposedText(
+                sw::TextNote(SW_TEXT("This icon is referenced by {users}. Remove or change those references first."))
+                    .Part("users", users)));
         }
     }
 

@@ -6,6 +6,7 @@
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "sprites/engine/SpriteImport.h"
 #include "sprites/engine/SpriteMetadata.h"
 #include "sprites/engine/SpriteModel.h"
@@ -13,6 +14,7 @@
 #include "sprites/engine/SpriteReferences.h"
 #include "sprites/engine/SpriteStructure.h"
 #include "sprites/engine/SpriteStyles.h"
+#include "sprites/engine/SpriteText.h"
 #include "sprites/engine/SpriteXml.h"
 
 namespace swsprite {
@@ -367,7 +369,8 @@ bool Source::Transform(const StructureRequest& request, Source& changed, std::ve
         return fail("The sprite operation could not be validated safely.");
     for (const Entry& entry : loaded.Entries())
         if (!entry.previewable)
-            return fail("The sprite operation would protect a static icon: " + entry.reason);
+            return fail(ComposedText(sw::TextNote(SW_TEXT("The sprite operation would protect a static icon: {reason}"))
+                                         .Part("reason", ReasonNote(entry.reason))));
     // Kept with the new model for the next structure decision.
     const ReferenceIndex& after = StructureReferenceIndex(*loaded.m_impl);
     if (!after.message.empty())

@@ -14,7 +14,9 @@
 
 #include "commands/RenderedBounds.h"
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "sprites/engine/SpriteSource.h"
+#include "sprites/engine/SpriteText.h"
 #include "styles/embedded/EmbeddedCss.h"
 #include "svg/document/BatchInputChecks.h"
 #include "svg/model/Element.h"
@@ -258,7 +260,8 @@ bool QualifyArtworkAsSymbol(wxString* error, const wxXmlNode* artworkRoot, bool 
                                       ? wxString("The artwork cannot be qualified safely for sprite insertion.")
                                       : message);
     if (!source.Entries()[0].editable)
-        return FailArtwork(error, "The artwork requires protected mode: " + source.Entries()[0].reason);
+        return FailArtwork(error, ComposedText(sw::TextNote(SW_TEXT("The artwork requires protected mode: {reason}"))
+                                                   .Part("reason", ReasonNote(source.Entries()[0].reason))));
     if (loaded)
         *loaded = source;
     return true;

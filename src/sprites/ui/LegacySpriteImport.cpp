@@ -16,6 +16,7 @@
 #include "common/settings/Settings.h"
 #include "editor/dialogs/DialogHeader.h"
 #include "sprites/session/SpriteSession.h"
+#include "sprites/ui/SpriteEngineText.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/WrappedLabel.h"
@@ -44,7 +45,7 @@ std::int64_t SmallestDivisor(std::int64_t side)
 
 void Complain(const wxString& text, const wxString& title)
 {
-    swsvg::CurrentDocumentServices().MessageBox(text, wxOK | wxICON_ERROR, title, {});
+    swsvg::CurrentDocumentServices().MessageBox(SpriteEngineText(text), wxOK | wxICON_ERROR, title, {});
 }
 
 wxStaticText* AddParagraph(wxDialog* dialog, wxBoxSizer* column, const wxString& text)

@@ -16,6 +16,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "sprites/ui/SpriteEngineText.h"
 #include "svg/document/DocumentServices.h"
 #include "ui/ColourTextButton.h"
 #include "ui/WrappedLabel.h"
@@ -204,7 +205,7 @@ void SharedResourcesDialog::ShowUsers(const std::vector<std::size_t>& users, boo
             ids += (ids.empty() ? wxString() : wxString(", ")) + m_entries[user].id;
     wxString text = ids.empty() ? _("No icons") : _("Used by: ") + ids;
     if (!editable && !reason.empty())
-        text += "\n" + reason;
+        text += "\n" + SpriteEngineText(reason);
     m_users->SetLabel(text);
     sw::WrapLabel(*m_users, FromDIP(540));
 }
@@ -318,7 +319,8 @@ void SharedResourcesDialog::RebuildEditors()
 
 void SharedResourcesDialog::Refuse(wxTextCtrl* field, const wxString& text)
 {
-    swsvg::CurrentDocumentServices().MessageBox(text, wxOK | wxICON_INFORMATION, _("Shared Resources"), {});
+    swsvg::CurrentDocumentServices().MessageBox(SpriteEngineText(text), wxOK | wxICON_INFORMATION,
+                                                _("Shared Resources"), {});
     field->SetFocus();
 }
 

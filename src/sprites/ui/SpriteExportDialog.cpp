@@ -16,6 +16,7 @@
 #include <wx/textctrl.h>
 
 #include "sprites/ui/SpriteCommandRules.h"
+#include "sprites/ui/SpriteEngineText.h"
 #include "sprites/ui/SpriteToolBar.h"
 #include "svg/document/DocumentServices.h"
 #include "ui/ColourTextButton.h"
@@ -30,7 +31,8 @@ wxString PaddedLabel(const wxString& label) { return "  " + label + "  "; }
 
 void ShowExportRefusal(const wxString& text)
 {
-    swsvg::CurrentDocumentServices().MessageBox(text, wxOK | wxICON_INFORMATION, _("Export Sprite Icons"), {});
+    swsvg::CurrentDocumentServices().MessageBox(SpriteEngineText(text), wxOK | wxICON_INFORMATION,
+                                                _("Export Sprite Icons"), {});
 }
 
 }  // namespace

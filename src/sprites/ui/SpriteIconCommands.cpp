@@ -22,6 +22,7 @@
 #include "sprites/engine/SpriteStandalone.h"
 #include "sprites/session/SpriteSession.h"
 #include "sprites/ui/SpriteCommandRules.h"
+#include "sprites/ui/SpriteEngineText.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/DialogPlacement.h"
@@ -201,7 +202,7 @@ private:
     void Tell(const wxString& text, const wxString& caption) const
     {
         swsvg::CurrentDocumentServices().MessageBox(text.empty() ? wxString(_("The sprite icon could not be changed."))
-                                                                 : text,
+                                                                 : SpriteEngineText(text),
                                                     wxOK | wxICON_ERROR, caption, {});
     }
 

@@ -52,6 +52,7 @@
 #include "sprites/ui/SpriteIconCommands.h"
 #include "sprites/ui/LegacySpriteImport.h"
 #include "sprites/ui/SpriteCommandRules.h"
+#include "sprites/ui/SpriteEngineText.h"
 #include "sprites/ui/SpriteExportDialog.h"
 #include "sprites/ui/SpriteToolBar.h"
 #include "sprites/ui/SpriteUsageCode.h"
@@ -80,12 +81,6 @@ std::function<wxString()>& LegacySheetChooser()
     static std::function<wxString()> chooser;
     return chooser;
 }
-
-// A text the sprite engine wrote, in the interface language: the engine
-// lists its fixed refusals for the catalogue and keeps them English. Texts
-// the editor made are already translated and read as they are; an empty
-// text stays empty (looking it up gives the catalogue's header).
-wxString EngineText(const wxString& text) { return text.empty() ? text : wxGetTranslation(text); }
 
 class SpriteWorkspaceController {
 public:
@@ -641,14 +636,14 @@ private:
         wxString error;
         const std::vector<swsprite::SharedResource> gradients = session->SharedGradientUsers(&error);
         if (!error.empty()) {
-            swsvg::CurrentDocumentServices().MessageBox(EngineText(error), wxOK | wxICON_INFORMATION, title, {});
+            swsvg::CurrentDocumentServices().MessageBox(SpriteEngineText(error), wxOK | wxICON_INFORMATION, title, {});
             return;
         }
         const std::vector<swsprite::SharedStyle> styles = session->SharedStyleUsers(&error);
         if (gradients.empty() && styles.empty()) {
             if (error.empty())
                 error = _("This sprite has no shared styles or gradients. Ordinary edits affect only the active icon.");
-            swsvg::CurrentDocumentServices().MessageBox(EngineText(error), wxOK | wxICON_INFORMATION, title, {});
+            swsvg::CurrentDocumentServices().MessageBox(SpriteEngineText(error), wxOK | wxICON_INFORMATION, title, {});
             return;
         }
         wxString id;
@@ -663,8 +658,8 @@ private:
                 style ? history.SubmitSharedStyleEdit(session, id.utf8_string(), text.utf8_string(), refusal)
                       : history.SubmitSharedGradientEdit(session, id.utf8_string(), text.utf8_string(), refusal);
             if (!submitted && !refusal.empty())
-                swsvg::CurrentDocumentServices().MessageBox(wxString::FromUTF8(refusal), wxOK | wxICON_INFORMATION,
-                                                            title, {});
+                swsvg::CurrentDocumentServices().MessageBox(SpriteEngineText(wxString::FromUTF8(refusal)),
+                                                            wxOK | wxICON_INFORMATION, title, {});
             Refresh();
         }
         if (m_frame.GetCanvas()->IsShownOnScreen())
@@ -736,7 +731,7 @@ private:
         if (done)
             ActivateEntry(active, false);
         if (!error.empty())
-            swsvg::CurrentDocumentServices().MessageBox(EngineText(error), wxOK | wxICON_INFORMATION,
+            swsvg::CurrentDocumentServices().MessageBox(SpriteEngineText(error), wxOK | wxICON_INFORMATION,
                                                         _("Edit Shared Symbol"), {});
         Refresh();
         CurrentEditorHost().RefreshSelectionInfo();
@@ -771,7 +766,7 @@ private:
 
     void ShowError(const wxString& text, const wxString& title)
     {
-        swsvg::CurrentDocumentServices().MessageBox(EngineText(text), wxOK | wxICON_ERROR, title, {});
+        swsvg::CurrentDocumentServices().MessageBox(SpriteEngineText(text), wxOK | wxICON_ERROR, title, {});
     }
 
     // Duplicate, rename, change of id, remove, move and sort of the active
@@ -968,7 +963,8 @@ private:
 
     void Inform(const wxString& text)
     {
-        swsvg::CurrentDocumentServices().MessageBox(EngineText(text), wxOK | wxICON_INFORMATION, _("SVG Sprite"), {});
+        swsvg::CurrentDocumentServices().MessageBox(SpriteEngineText(text), wxOK | wxICON_INFORMATION, _("SVG Sprite"),
+                                                    {});
     }
 
     bool AskText(const wxString& title, const wxString& prompt, const wxString& initial, wxString& value)
@@ -1028,7 +1024,7 @@ private:
             return false;
         wxString error;
         if (!session->PrepareEntryWorkspace(index, &error)) {
-            canvas->SetInfoMessage(EngineText(error));
+            canvas->SetInfoMessage(SpriteEngineText(error));
             return false;
         }
         m_activating = true;
@@ -1052,7 +1048,7 @@ private:
         host.RefreshDocumentViews();
         canvas->Refresh(false);
         if (!error.empty())
-            canvas->SetInfoMessage(EngineText(error));
+            canvas->SetInfoMessage(SpriteEngineText(error));
         if (shown && !keepFocus && canvas->IsShownOnScreen())
             canvas->SetFocus();
         return shown;

@@ -44,6 +44,13 @@ constexpr char kProtectedIconSprite[] =
     "<symbol id=\"b\" viewBox=\"0 0 24 24\"><title>B</title><g>loose words</g><path d=\"M0 0L2 2\"/></symbol>"
     "</svg>";
 
+// Two symbols, the second drawing the first through a reference.
+constexpr char kReferencedIconSprite[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">"
+    "<symbol id=\"a\" viewBox=\"0 0 24 24\"><title>First</title><path d=\"M0 0L24 24\"/></symbol>"
+    "<symbol id=\"b\" viewBox=\"0 0 24 24\"><title>Second</title><use href=\"#a\"/></symbol>"
+    "</svg>";
+
 class SessionSpriteRoad : public sw::SpriteRoadService {
 public:
     bool IsSymbolSprite(const std::string& text) const override
@@ -145,6 +152,25 @@ TEST_F(SpriteRefusalInGerman, AProtectedIconSaysWhyInGerman)
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->note, wxString::FromUTF8("Textinhalt außerhalb eines Titels oder einer Beschreibung erfordert den "
                                              "geschützten Modus."));
+}
+
+// A refusal the engine puts together, naming the icons in the way: German
+// in the box, English where the command line and the bridge read it.
+TEST_F(SpriteRefusalInGerman, ARemovalRefusedForItsUsersNamesThemInGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kReferencedIconSprite));
+    ASSERT_EQ(Session()->EntryCount(), 2u);
+    ASSERT_EQ(Session()->ActiveEntry(), 0u);
+    swsprite::StructureRequest request;
+    request.kind = static_cast<std::int32_t>(swsprite::StructureKind::Remove);
+    request.index = 0;
+    EXPECT_EQ(Session()->QualifyPendingManagement(request).reason,
+              wxS("This icon is referenced by \"Second\". Remove or change those references first."));
+    Command(sw::SpriteCommandBase() + sw::kSpriteRemoveIcon);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], wxString::FromUTF8("Dieses Symbol wird von \"Second\" referenziert. Entfernen oder ändern Sie "
+                                           "zuerst diese Verweise."));
+    EXPECT_EQ(Session()->EntryCount(), 2u);
 }
 
 }  // namespace sprite_refusal_language_test
