@@ -249,6 +249,14 @@ bool PrepareOutsideText(const wxString& decoded, std::string& prepared, SvgSourc
     if (!CheckXmlPrologForImport(utf8, prepared, spans, message)) {
         diagnostic.code = "svg.source.xml";
         diagnostic.message = Wide(message);
+        std::string format;
+        std::vector<std::string> arguments;
+        if (FindPrologMessageFormat(message, format, arguments)) {
+            std::vector<wxString> wide;
+            for (const std::string& argument : arguments)
+                wide.push_back(Wide(argument));
+            SetDiagnosticMessage(diagnostic, Wide(format), std::move(wide));
+        }
         if (message.empty()) {
             // A fault of form, not a refused declaration: the parser's own
             // words and position tell the user where.
