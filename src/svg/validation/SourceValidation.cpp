@@ -87,8 +87,8 @@ bool CheckedContentOf(std::string_view elementName)
 const char* const kSourceTooLarge = wxTRANSLATE("Source checks are limited to 16 MiB of decoded UTF-8 text.");
 const char* const kSourceInvalidUnicode =
     wxTRANSLATE("SVG source contains an invalid Unicode sequence or a null character.");
-const char* const kNoMemory = wxTRANSLATE(kNoMemory);
-const char* const kCheckFailed = wxTRANSLATE(kCheckFailed);
+const char* const kNoMemory = wxTRANSLATE("There is not enough memory to check this SVG source.");
+const char* const kCheckFailed = wxTRANSLATE("The SVG source check could not be completed safely.");
 const char* const kNotSvgRoot = wxTRANSLATE("The document root must be an SVG <svg> element.");
 
 // The validation proper, on strict UTF-8; the entries wrap it so that
