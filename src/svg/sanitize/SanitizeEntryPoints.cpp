@@ -16,6 +16,7 @@
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/validation/NumericChecks.h"
+#include "svg/validation/OutputValidation.h"
 #include "svg/validation/PrologChecks.h"
 #include "svg/validation/SourceDiagnostics.h"
 #include "svg/validation/SourceDecoding.h"
@@ -44,9 +45,9 @@ bool ReportFailure(PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic, const
 {
     canvasSize = PixelSize{};
     if (diagnostic) {
-        *diagnostic = SvgSourceDiagnostic{};
+        // A refusal of the number checks keeps the format it was made from.
+        *diagnostic = OutputRefusalFinding(message);
         diagnostic->code = code;
-        diagnostic->message = message;
     } else {
         wxLogError("%s", message);
     }

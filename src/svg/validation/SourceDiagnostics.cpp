@@ -79,6 +79,36 @@ wxString FillDiagnosticFormat(const wxString& format, const std::vector<wxString
     return out;
 }
 
+bool MatchDiagnosticFormat(const wxString& format, const wxString& message, std::vector<wxString>& arguments)
+{
+    arguments.clear();
+    std::vector<wxString> pieces;
+    std::size_t from = 0;
+    for (std::size_t at = format.find(wxS("%s")); at != wxString::npos; at = format.find(wxS("%s"), from)) {
+        pieces.push_back(format.substr(from, at - from));
+        from = at + 2;
+    }
+    pieces.push_back(format.substr(from));
+    if (pieces.size() == 1)
+        return message == format;
+    if (!message.StartsWith(pieces.front()) || message.length() < pieces.front().length() + pieces.back().length() ||
+        !message.EndsWith(pieces.back()))
+        return false;
+    std::size_t at = pieces.front().length();
+    const std::size_t end = message.length() - pieces.back().length();
+    for (std::size_t i = 1; i + 1 < pieces.size(); ++i) {
+        const std::size_t next = message.find(pieces[i], at);
+        if (next == wxString::npos || next + pieces[i].length() > end) {
+            arguments.clear();
+            return false;
+        }
+        arguments.push_back(message.substr(at, next - at));
+        at = next + pieces[i].length();
+    }
+    arguments.push_back(message.substr(at, end - at));
+    return true;
+}
+
 void SetDiagnosticMessage(SvgSourceDiagnostic& diagnostic, const wxString& format, std::vector<wxString> arguments)
 {
     diagnostic.message = FillDiagnosticFormat(format, arguments);

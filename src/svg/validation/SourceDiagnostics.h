@@ -110,6 +110,9 @@ private:
 // Each "%s" of a format in turn replaced by the next argument; one beyond
 // the arguments stays as it is.
 wxString FillDiagnosticFormat(const wxString& format, const std::vector<wxString>& arguments);
+// The arguments that fill `format` to give `message`, each taken as short as
+// the text after it allows; false when the message is not of that format.
+bool MatchDiagnosticFormat(const wxString& format, const wxString& message, std::vector<wxString>& arguments);
 // Sets the finding's format and arguments and its English message from them.
 void SetDiagnosticMessage(SvgSourceDiagnostic& diagnostic, const wxString& format,
                           std::vector<wxString> arguments = {});
