@@ -16,6 +16,7 @@
 #include "app/languages/InterfaceLanguages.h"
 #include "common/settings/Settings.h"
 #include "editor/controllers/documents/DocumentController.h"
+#include "editor/controllers/placement/PlaceFilesController.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_fixture.h"
 #include "frame_wx_app.h"
@@ -165,6 +166,16 @@ TEST_F(SourceFindingsInGerman, TheLineAndColumnAreGermanAndTheParsersReasonIsKep
     EXPECT_EQ(swsvg::EnglishDiagnosticLine(kept[0], true),
               wxString::Format(wxS("Line %d, column %d: "), kept[0].line, kept[0].column) + kept[0].message);
     EXPECT_NE(OneLine(boxes[0]).Find(kept[0].message), wxNOT_FOUND) << boxes[0];
+}
+
+// Placing files into a sprite reads them first; one that is no SVG is
+// refused with the decoder's reason in German.
+TEST_F(SourceFindingsInGerman, PlacingAPictureSaysWhyInGerman)
+{
+    std::vector<sw::PlacedSvgSource> sources;
+    wxString error;
+    EXPECT_FALSE(sw::ReadPlacedSvgSources({Write("picture.svg", std::string("GIF89a\1\0\1\0", 10))}, sources, error));
+    EXPECT_EQ(error, wxString::FromUTF8("Die Datei ist keine SVG-Datei: Sie enthält ein GIF-Bild."));
 }
 
 // The repair window's list and headline show the findings in German.
