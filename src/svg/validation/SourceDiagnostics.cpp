@@ -173,8 +173,9 @@ wxString DiagnosticLine(const SvgSourceDiagnostic& diagnostic, bool includeLocat
     if (!diagnostic.messageFormat.empty() && args.size() <= 2) {
         text = FillDiagnosticFormat(translate(diagnostic.messageFormat), args);
     } else {
-        // A message without a format is shown as it came (it may have been
-        // made in the interface language already).
+        // A message without a format is looked up as it is: a text made in
+        // the interface language already, or the XML parser's own words,
+        // finds no entry and is shown as it came.
         if (diagnostic.message.empty())
             return wxString();
         text = translate(diagnostic.message);
