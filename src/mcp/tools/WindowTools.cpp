@@ -116,7 +116,7 @@ nlohmann::json SvgDiagnosticJson(const swsvg::SvgSourceDiagnostic& finding)
     return nlohmann::json{
         {"code", ToUtf8String(finding.code)},
         {"severity", finding.severity == swsvg::SvgSourceSeverity::Warning ? "warning" : "error"},
-        {"message", ToUtf8String(swsvg::FormatDiagnosticLine(finding, false))},
+        {"message", ToUtf8String(swsvg::EnglishDiagnosticLine(finding, false))},
         {"line", finding.line},
         {"column", finding.column},
         {"suggestion", ToUtf8String(finding.suggestion)},

@@ -175,7 +175,8 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
         const wxString message = wxString::FromUTF8(failure.what());
         SetError(error, message);
         if (interactive)
-            Ask(_("The SVG contains invalid numeric geometry and was not saved.") + wxS("\n\n") + message,
+            Ask(_("The SVG contains invalid numeric geometry and was not saved.") + wxS("\n\n") +
+                    FormatDiagnosticLine(OutputRefusalFinding(message), false),
                 kOk | kIconError, _("Writing Error"));
         return false;
     }

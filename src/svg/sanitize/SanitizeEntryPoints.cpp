@@ -16,6 +16,7 @@
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/validation/NumericChecks.h"
+#include "svg/validation/OutputValidation.h"
 #include "svg/validation/PrologChecks.h"
 #include "svg/validation/SourceDiagnostics.h"
 #include "svg/validation/SourceDecoding.h"
@@ -44,9 +45,9 @@ bool ReportFailure(PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic, const
 {
     canvasSize = PixelSize{};
     if (diagnostic) {
-        *diagnostic = SvgSourceDiagnostic{};
+        // A refusal of the number checks keeps the format it was made from.
+        *diagnostic = OutputRefusalFinding(message);
         diagnostic->code = code;
-        diagnostic->message = message;
     } else {
         wxLogError("%s", message);
     }
@@ -249,6 +250,14 @@ bool PrepareOutsideText(const wxString& decoded, std::string& prepared, SvgSourc
     if (!CheckXmlPrologForImport(utf8, prepared, spans, message)) {
         diagnostic.code = "svg.source.xml";
         diagnostic.message = Wide(message);
+        std::string format;
+        std::vector<std::string> arguments;
+        if (FindPrologMessageFormat(message, format, arguments)) {
+            std::vector<wxString> wide;
+            for (const std::string& argument : arguments)
+                wide.push_back(Wide(argument));
+            SetDiagnosticMessage(diagnostic, Wide(format), std::move(wide));
+        }
         if (message.empty()) {
             // A fault of form, not a refused declaration: the parser's own
             // words and position tell the user where.

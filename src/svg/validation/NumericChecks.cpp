@@ -12,6 +12,7 @@
 
 #include "common/text/NumberText.h"
 #include "common/text/TextConversion.h"
+#include "svg/validation/SourceDiagnostics.h"
 #include "svg/writer/SvgNumericError.h"
 #include "common/text/XmlDocumentLoad.h"
 
@@ -278,9 +279,7 @@ bool CheckElement(const wxXmlNode* element, const std::string& localName, wxStri
             IsNumericAttribute(name) || (xaml && XamlNumericAttributeNames().count(name.utf8_string()) != 0);
         if (numeric && !HasOnlyFiniteNumbers(attribute->GetValue())) {
             if (message) {
-                *message =
-                    wxString::FromUTF8("SVG contains a non-finite or out-of-range number in " + localName + " @") +
-                    name + ".";
+                *message = FillDiagnosticFormat(wxString(kBadNumberInAttribute), {wxString::FromUTF8(localName), name});
             }
             return false;
         }
@@ -481,8 +480,7 @@ bool CheckStyleNumbers(const wxString& declarations, wxString* message)
             const std::string name = LowerAscii(std::string(sw::TrimClassicSpace(segment.substr(0, colon))));
             if (NumericAttributeNames().count(name) != 0 && !HasOnlyFiniteNumbersAnyCase(segment.substr(colon + 1))) {
                 if (message) {
-                    *message = wxString::FromUTF8(
-                        "SVG contains a non-finite or out-of-range number in style property " + name + ".");
+                    *message = FillDiagnosticFormat(wxString(kBadNumberInStyle), {wxString::FromUTF8(name)});
                 }
                 return false;
             }

@@ -10,10 +10,18 @@
 #include <unordered_set>
 
 #include <wx/string.h>
+#include <wx/translation.h>
 
 class wxXmlNode;
 
 namespace swsvg {
+
+// The number checks' refusals, marked for the catalogues: the element and
+// attribute, or the style property, fill them.
+inline constexpr const char* kBadNumberInAttribute =
+    wxTRANSLATE("SVG contains a non-finite or out-of-range number in %s @%s.");
+inline constexpr const char* kBadNumberInStyle =
+    wxTRANSLATE("SVG contains a non-finite or out-of-range number in style property %s.");
 
 // The 81 attribute (and CSS property) names whose values are numeric.
 // Membership is exact and case-sensitive.

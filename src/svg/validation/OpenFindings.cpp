@@ -62,8 +62,8 @@ SvgSourceValidationResult CheckDecodedSource(bool decodable, const std::string& 
         SvgSourceDiagnostic warning;
         warning.code = wxS("svg.source.check_unavailable");
         warning.severity = SvgSourceSeverity::Warning;
-        warning.message =
-            wxS("Additional SVG checks cannot inspect this encoding. The normal importer will still be used.");
+        SetDiagnosticMessage(warning, wxString(wxTRANSLATE("Additional SVG checks cannot inspect this encoding. "
+                                                           "The normal importer will still be used.")));
         result.diagnostics.push_back(warning);
         return result;
     }
@@ -74,7 +74,7 @@ std::vector<SvgSourceDiagnostic> CollectSourceFindings(const SvgSourceValidation
 {
     if (!result.diagnostics.empty())
         return result.diagnostics;
-    if (!result.diagnostic.message.empty())
+    if (!result.diagnostic.message.empty() || !result.diagnostic.messageFormat.empty())
         return {result.diagnostic};
     return {};
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <expat.h>
+#include <wx/translation.h>
 
 #include "common/text/TextConversion.h"
 #include "common/text/Utf8Text.h"
@@ -23,6 +24,11 @@ bool ValidateSvgOutput(const wxString& svgText, wxString* error)
 }
 
 namespace {
+
+const char* const kTooDeep = wxTRANSLATE("The SVG nests elements more than %s deep.");
+const char* const kTooMany = wxTRANSLATE("The SVG has more than %s elements.");
+const char* const kNotXml = wxTRANSLATE("The text is empty or is not well-formed XML.");
+const char* const kNotSvg = wxTRANSLATE("SVG output is empty or is not a valid SVG document.");
 
 // One streaming pass over the text with expat: no tree is built, so depth
 // costs nothing but a counter, and the whole text is handed over at once so
@@ -69,8 +75,9 @@ bool CheckAttributeNumbers(std::string_view local, std::string_view attribute, s
     if (attribute == "style")
         return swsvg::CheckStyleNumbers(wxString::FromUTF8(value.data(), value.size()), &message);
     if (swsvg::NumericAttributeNames().count(std::string(attribute)) != 0 && !swsvg::HasOnlyFiniteNumbersUtf8(value)) {
-        message = wxString::FromUTF8("SVG contains a non-finite or out-of-range number in " + std::string(local) +
-                                     " @" + std::string(attribute) + ".");
+        message = FillDiagnosticFormat(wxString(kBadNumberInAttribute),
+                                       {wxString::FromUTF8(local.data(), local.size()),
+                                        wxString::FromUTF8(attribute.data(), attribute.size())});
         return false;
     }
     return true;
@@ -84,11 +91,11 @@ void XMLCALL OnScanStart(void* data, const XML_Char* name, const XML_Char** attr
     ++scan.depth;
     ++scan.elements;
     if (scan.depth > kMaxXmlDepth) {
-        scan.Fail(wxString::Format("The SVG nests elements more than %d deep.", kMaxXmlDepth));
+        scan.Fail(FillDiagnosticFormat(wxString(kTooDeep), {wxString::Format("%d", kMaxXmlDepth)}));
         return;
     }
     if (scan.elements > kMaxXmlElements) {
-        scan.Fail(wxString::Format("The SVG has more than %zu elements.", kMaxXmlElements));
+        scan.Fail(FillDiagnosticFormat(wxString(kTooMany), {wxString::Format("%zu", kMaxXmlElements)}));
         return;
     }
     const std::string_view local = LocalXmlName(name);
@@ -646,7 +653,7 @@ bool CheckXmlLimits(std::string_view text, wxString* error)
     if (!text.empty() && RunXmlScan(text, scan))
         return true;
     if (error)
-        *error = scan.failed ? scan.message : wxString("The text is empty or is not well-formed XML.");
+        *error = scan.failed ? scan.message : wxString(kNotXml);
     return false;
 }
 
@@ -671,10 +678,25 @@ bool ValidateSvgOutputUtf8(std::string_view svgText, wxString* error)
     }
     if (!parsed || !scan.rootIsSvg) {
         if (error)
-            *error = "SVG output is empty or is not a valid SVG document.";
+            *error = kNotSvg;
         return false;
     }
     return true;
+}
+
+SvgSourceDiagnostic OutputRefusalFinding(const wxString& message)
+{
+    SvgSourceDiagnostic finding;
+    finding.code = wxS("svg.output.refused");
+    finding.message = message;
+    for (const char* format : {kTooDeep, kTooMany, kNotXml, kNotSvg, kBadNumberInStyle, kBadNumberInAttribute}) {
+        std::vector<wxString> arguments;
+        if (MatchDiagnosticFormat(wxString(format), message, arguments)) {
+            SetDiagnosticMessage(finding, wxString(format), std::move(arguments));
+            break;
+        }
+    }
+    return finding;
 }
 
 }  // namespace swsvg

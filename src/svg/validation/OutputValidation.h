@@ -9,6 +9,8 @@
 
 #include <wx/string.h>
 
+#include "svg/validation/SourceDiagnostics.h"
+
 namespace swsvg {
 
 // True when the text parses as XML, has a root whose local name is exactly
@@ -25,6 +27,12 @@ inline constexpr int kMaxXmlDepth = 256;
 inline constexpr std::size_t kMaxXmlElements = 100000;
 
 bool CheckXmlLimits(std::string_view text, wxString* error = nullptr);
+
+// A refusal of the checks above or of the number checks as a finding: its
+// English message, with the marked format and arguments it was filled from
+// when it is one of their own texts, so that a window can show it in the
+// interface language. Any other text is kept as the message alone.
+SvgSourceDiagnostic OutputRefusalFinding(const wxString& message);
 
 // What a reader of a plain text is shown: each start tag with its
 // attributes (values as an XML parser hands them over: references replaced,

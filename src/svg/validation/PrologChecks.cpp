@@ -2,11 +2,22 @@
 
 #include <cstring>
 
+#include <wx/translation.h>
+
 #include "common/text/TagScan.h"
 #include "common/text/XmlText.h"
 
 namespace swsvg {
 namespace {
+
+const char* const kDeclaredButNotAscii =
+    wxTRANSLATE("SVG declares %s but contains non-ASCII bytes or a conflicting byte-order mark. Convert the file to "
+                "UTF-8; changing only its encoding declaration is not sufficient.");
+const char* const kUnsupportedEncoding =
+    wxTRANSLATE("Unsupported SVG encoding. Use UTF-8, US-ASCII, or ASCII-only ISO-8859-1 source.");
+const char* const kInstructions = wxTRANSLATE("Processing instructions and external stylesheets are not supported.");
+const char* const kMarkup = wxTRANSLATE("Custom entities and external XML declarations are not supported.");
+const char* const kNesting = wxTRANSLATE("SVG nesting exceeds the supported geometry limit.");
 
 bool StartsAt(std::string_view s, std::size_t pos, std::string_view token)
 {
@@ -107,15 +118,14 @@ bool CheckDeclaredEncoding(std::string_view source, const std::string& declarati
     if (lower == "us-ascii" || lower == "iso-8859-1") {
         for (char c : source) {
             if (static_cast<unsigned char>(c) >= 0x80) {
-                message = "SVG declares " + match.value +
-                          " but contains non-ASCII bytes or a conflicting byte-order mark. Convert the file to "
-                          "UTF-8; changing only its encoding declaration is not sufficient.";
+                message = kDeclaredButNotAscii;
+                message.replace(message.find("%s"), 2, match.value);
                 return false;
             }
         }
         return true;
     }
-    message = "Unsupported SVG encoding. Use UTF-8, US-ASCII, or ASCII-only ISO-8859-1 source.";
+    message = kUnsupportedEncoding;
     return false;
 }
 
@@ -162,7 +172,7 @@ bool CheckXmlPrologForImport(std::string_view source, std::string& prepared, std
                 if (!CheckDeclaredEncoding(source, std::string(instruction), message))
                     return false;
             } else {
-                message = "Processing instructions and external stylesheets are not supported.";
+                message = kInstructions;
                 return false;
             }
             pos = end + 2;
@@ -173,7 +183,7 @@ bool CheckXmlPrologForImport(std::string_view source, std::string& prepared, std
             if (gt == std::string_view::npos)
                 return false;
             if (!IsSvg11DocumentType(s.substr(lt, gt + 1 - lt))) {
-                message = "Custom entities and external XML declarations are not supported.";
+                message = kMarkup;
                 return false;
             }
             if (prepared.empty())
@@ -207,7 +217,7 @@ bool CheckXmlPrologForImport(std::string_view source, std::string& prepared, std
             span.end = selfClosing ? span.startTagEnd : 0;
             span.parent = open.empty() ? -1 : static_cast<std::int64_t>(open.back());
             if (!selfClosing && open.size() >= 256) {
-                message = "SVG nesting exceeds the supported geometry limit.";
+                message = kNesting;
                 return false;
             }
             elements.push_back(std::move(span));
@@ -216,6 +226,28 @@ bool CheckXmlPrologForImport(std::string_view source, std::string& prepared, std
             pos = p + 1;
         }
     }
+}
+
+bool FindPrologMessageFormat(const std::string& message, std::string& format, std::vector<std::string>& arguments)
+{
+    format.clear();
+    arguments.clear();
+    for (const char* fixed : {kUnsupportedEncoding, kInstructions, kMarkup, kNesting}) {
+        if (message == fixed) {
+            format = fixed;
+            return true;
+        }
+    }
+    const std::string_view pattern(kDeclaredButNotAscii);
+    const std::size_t field = pattern.find("%s");
+    const std::string_view before = pattern.substr(0, field);
+    const std::string_view after = pattern.substr(field + 2);
+    if (message.size() <= before.size() + after.size() || message.compare(0, before.size(), before) != 0 ||
+        message.compare(message.size() - after.size(), after.size(), after) != 0)
+        return false;
+    format = kDeclaredButNotAscii;
+    arguments.push_back(message.substr(before.size(), message.size() - before.size() - after.size()));
+    return true;
 }
 
 }  // namespace swsvg

@@ -32,6 +32,9 @@ struct ElementSpan {
 bool CheckXmlPrologForImport(std::string_view source, std::string& prepared, std::vector<ElementSpan>& elements,
                              std::string& message);
 bool CheckDeclaredEncoding(std::string_view source, const std::string& declaration, std::string& message);
+// The marked English format, and what fills its "%s", that a refusal of the
+// two checks above was made from; false for any other text.
+bool FindPrologMessageFormat(const std::string& message, std::string& format, std::vector<std::string>& arguments);
 
 struct EncodingDeclarationMatch {
     bool found = false;

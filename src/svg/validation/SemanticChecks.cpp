@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/InlineStyleText.h"
@@ -292,15 +293,10 @@ SvgSourceDiagnostic& MakeSemanticDiagnostic(SvgSourceDiagnostic& diagnostic, Svg
     diagnostic = SvgSourceDiagnostic();
     diagnostic.code = wxString::FromUTF8(code);
     diagnostic.severity = severity;
-    diagnostic.messageFormat = wxString::FromUTF8(messageTemplate);
-    if (!subject.empty()) {
-        diagnostic.messageArguments.push_back(subject);
-        wxString message = diagnostic.messageFormat;
-        message.Replace(wxS("%s"), subject, false);
-        diagnostic.message = message;
-    } else {
-        diagnostic.message = diagnostic.messageFormat;
-    }
+    std::vector<wxString> arguments;
+    if (!subject.empty())
+        arguments.push_back(subject);
+    SetDiagnosticMessage(diagnostic, wxString::FromUTF8(messageTemplate), std::move(arguments));
     diagnostic.suggestion = suggestion;
     return diagnostic;
 }
@@ -340,7 +336,7 @@ std::string BlankCssComments(std::string_view text, bool& terminated)
 void CheckInlineCss(const wxXmlNode* element, const SemanticFindingSink& sink, const CancelCallback& cancel,
                     std::size_t* budget)
 {
-    static const char* const kMalformed = "The inline CSS declaration list is malformed.";
+    static const char* const kMalformed = wxTRANSLATE("The inline CSS declaration list is malformed.");
     const wxString styleName = wxS("style");
     const std::string style = sw::ToUtf8(element->GetAttribute(styleName, wxString()));
     bool terminated = true;
@@ -418,7 +414,8 @@ void CheckInlineCss(const wxXmlNode* element, const SemanticFindingSink& sink, c
         const wxString subject = Utf8(property);
         if (property.find('\\') != std::string::npos) {
             Report(sink, SvgSourceSeverity::Warning, "svg.semantic.css_unchecked",
-                   "CSS property '%s' requires checks beyond this SVG checker.", subject, wxString(), styleName);
+                   wxTRANSLATE("CSS property '%s' requires checks beyond this SVG checker."), subject, wxString(),
+                   styleName);
             continue;
         }
         bool badByte = false;
@@ -436,23 +433,26 @@ void CheckInlineCss(const wxXmlNode* element, const SemanticFindingSink& sink, c
             value = TrimCssWhitespace(value.substr(0, bang));
         if (property[0] == '-') {
             Report(sink, SvgSourceSeverity::Warning, "svg.semantic.css_unchecked",
-                   "CSS property '%s' requires checks beyond this SVG checker.", subject, wxString(), styleName);
+                   wxTRANSLATE("CSS property '%s' requires checks beyond this SVG checker."), subject, wxString(),
+                   styleName);
             continue;
         }
         if (!KnownCssProperties().count(property)) {
             const std::size_t nameOffset = static_cast<std::size_t>(trimmedName.data() - text.data());
-            Report(sink, SvgSourceSeverity::Warning, "svg.semantic.css_property", "Unknown CSS property '%s'.", subject,
+            Report(sink, SvgSourceSeverity::Warning, "svg.semantic.css_property",
+                   wxTRANSLATE("Unknown CSS property '%s'."), subject,
                    Utf8(Suggest(property, KnownCssProperties(), budget)), styleName,
                    static_cast<std::int64_t>(nameOffset), trimmedName.size());
             continue;
         }
         const ValueCheck verdict = CheckAttributeValue(local, property, value, true);
         if (verdict == ValueCheck::Invalid)
-            Report(sink, SvgSourceSeverity::Error, "svg.semantic.css_value", "Invalid value for CSS property '%s'.",
-                   subject, wxString(), styleName);
+            Report(sink, SvgSourceSeverity::Error, "svg.semantic.css_value",
+                   wxTRANSLATE("Invalid value for CSS property '%s'."), subject, wxString(), styleName);
         else if (verdict == ValueCheck::Unchecked)
             Report(sink, SvgSourceSeverity::Warning, "svg.semantic.css_unchecked",
-                   "CSS property '%s' uses a valid or modern expression that this checker cannot fully verify.",
+                   wxTRANSLATE(
+                       "CSS property '%s' uses a valid or modern expression that this checker cannot fully verify."),
                    subject, wxString(), styleName);
     }
 }
@@ -472,11 +472,11 @@ void CheckElementSemantics(const wxXmlNode* element, const SemanticFindingSink& 
                                 "font-face glyph textPath switch a foreignObject hatch hatchpath mesh meshgradient "
                                 "meshpatch meshrow solidcolor"))
             Report(sink, SvgSourceSeverity::Warning, "svg.semantic.unsupported",
-                   "SVG element '%s' is valid or recognized but may not be supported by the Editor.", localName,
-                   wxString(), wxString());
+                   wxTRANSLATE("SVG element '%s' is valid or recognized but may not be supported by the Editor."),
+                   localName, wxString(), wxString());
     } else {
-        Report(sink, SvgSourceSeverity::Warning, "svg.semantic.element", "Unknown SVG element '%s'.", localName,
-               Utf8(Suggest(local, KnownElementNames(), budget)), wxString());
+        Report(sink, SvgSourceSeverity::Warning, "svg.semantic.element", wxTRANSLATE("Unknown SVG element '%s'."),
+               localName, Utf8(Suggest(local, KnownElementNames(), budget)), wxString());
     }
     for (const wxXmlAttribute* attribute = element->GetAttributes(); attribute; attribute = attribute->GetNext()) {
         if (IsCancelRequested(cancel))
@@ -495,15 +495,18 @@ void CheckElementSemantics(const wxXmlNode* element, const SemanticFindingSink& 
             const std::string value = sw::ToUtf8(attribute->GetValue());
             const ValueCheck verdict = CheckAttributeValue(local, name, value, false);
             if (verdict == ValueCheck::Invalid)
-                Report(sink, SvgSourceSeverity::Error, "svg.semantic.value", "Invalid value for SVG attribute '%s'.",
-                       attributeName, wxString(), attributeName);
+                Report(sink, SvgSourceSeverity::Error, "svg.semantic.value",
+                       wxTRANSLATE("Invalid value for SVG attribute '%s'."), attributeName, wxString(), attributeName);
             else if (verdict == ValueCheck::Unchecked)
-                Report(sink, SvgSourceSeverity::Warning, "svg.semantic.unchecked",
-                       "SVG attribute '%s' uses a valid or modern expression that this checker cannot fully verify.",
-                       attributeName, wxString(), attributeName);
+                Report(
+                    sink, SvgSourceSeverity::Warning, "svg.semantic.unchecked",
+                    wxTRANSLATE(
+                        "SVG attribute '%s' uses a valid or modern expression that this checker cannot fully verify."),
+                    attributeName, wxString(), attributeName);
         } else {
-            Report(sink, SvgSourceSeverity::Warning, "svg.semantic.attribute", "Unknown SVG attribute '%s'.",
-                   attributeName, Utf8(Suggest(name, KnownAttributeNames(), budget)), attributeName);
+            Report(sink, SvgSourceSeverity::Warning, "svg.semantic.attribute",
+                   wxTRANSLATE("Unknown SVG attribute '%s'."), attributeName,
+                   Utf8(Suggest(name, KnownAttributeNames(), budget)), attributeName);
         }
     }
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include <wx/translation.h>
+
 #include "common/text/TextConversion.h"
 #include "common/text/XmlText.h"
 
@@ -39,17 +41,18 @@ bool Fail(SvgSourceDiagnostic& diagnostic, const char* code, const char* message
 {
     diagnostic = SvgSourceDiagnostic();
     diagnostic.code = wxString::FromUTF8(code);
-    diagnostic.message = wxString::FromUTF8(message);
+    SetDiagnosticMessage(diagnostic, wxString::FromUTF8(message));
     diagnostic.unsupportedEncoding = unsupported;
     return false;
 }
 
-const char* const kTooLarge = "Source checks are limited to 16 MiB of decoded UTF-8 text.";
+const char* const kTooLarge = wxTRANSLATE("Source checks are limited to 16 MiB of decoded UTF-8 text.");
 
 bool DecodeUtf16(std::string_view body, bool littleEndian, std::string& out, SvgSourceDiagnostic& diagnostic)
 {
     if (body.size() % 2 != 0)
-        return Fail(diagnostic, "svg.source.encoding", "The UTF-16 SVG source ends with an incomplete code unit.");
+        return Fail(diagnostic, "svg.source.encoding",
+                    wxTRANSLATE("The UTF-16 SVG source ends with an incomplete code unit."));
     auto unitAt = [&](std::size_t i) -> std::uint32_t {
         const auto a = static_cast<unsigned char>(body[i]);
         const auto b = static_cast<unsigned char>(body[i + 1]);
@@ -61,19 +64,20 @@ bool DecodeUtf16(std::string_view body, bool littleEndian, std::string& out, Svg
         if (cp >= 0xD800 && cp <= 0xDBFF) {
             if (i + 4 > body.size())
                 return Fail(diagnostic, "svg.source.encoding",
-                            "The UTF-16 SVG source contains an incomplete surrogate pair.");
+                            wxTRANSLATE("The UTF-16 SVG source contains an incomplete surrogate pair."));
             const std::uint32_t low = unitAt(i + 2);
             if (low < 0xDC00 || low > 0xDFFF)
                 return Fail(diagnostic, "svg.source.encoding",
-                            "The UTF-16 SVG source contains an invalid surrogate pair.");
+                            wxTRANSLATE("The UTF-16 SVG source contains an invalid surrogate pair."));
             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
             i += 2;
         } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-            return Fail(diagnostic, "svg.source.encoding", "The UTF-16 SVG source contains an unpaired surrogate.");
+            return Fail(diagnostic, "svg.source.encoding",
+                        wxTRANSLATE("The UTF-16 SVG source contains an unpaired surrogate."));
         }
         if (cp == 0)
             return Fail(diagnostic, "svg.source.encoding",
-                        "The SVG source contains a null character and cannot be edited as text.");
+                        wxTRANSLATE("The SVG source contains a null character and cannot be edited as text."));
         AppendUtf8(out, cp);
         if (out.size() > kMaxSourceTextBytes)
             return Fail(diagnostic, "svg.source.resource_limit", kTooLarge);
@@ -85,7 +89,7 @@ bool DecodeUtf16(std::string_view body, bool littleEndian, std::string& out, Svg
                         declared == (littleEndian ? SourceEncoding::Utf16Le : SourceEncoding::Utf16Be);
         if (!ok)
             return Fail(diagnostic, "svg.source.encoding",
-                        "The XML encoding declaration does not match the UTF-16 source bytes.");
+                        wxTRANSLATE("The XML encoding declaration does not match the UTF-16 source bytes."));
     }
     return true;
 }
@@ -98,16 +102,18 @@ bool DecodeEightBit(std::string_view body, bool hasMark, std::string& out, SvgSo
     const SourceEncoding declared = NormalizeEncodingName(FindDeclaredEncoding(body).value);
     if (hasMark && declared != SourceEncoding::Utf8)
         return Fail(diagnostic, "svg.source.encoding",
-                    "The XML encoding declaration does not match the UTF-8 byte-order mark.");
+                    wxTRANSLATE("The XML encoding declaration does not match the UTF-8 byte-order mark."));
     switch (declared) {
     case SourceEncoding::Unknown:
         return Fail(diagnostic, "svg.source.encoding",
-                    "The XML encoding declaration is not supported by the source repair editor.", true);
+                    wxTRANSLATE("The XML encoding declaration is not supported by the source repair editor."), true);
     case SourceEncoding::Utf16:
     case SourceEncoding::Utf16Le:
     case SourceEncoding::Utf16Be:
-        return Fail(diagnostic, "svg.source.encoding",
-                    "The XML declares UTF-16 but its bytes do not have a UTF-16 byte-order mark or XML signature.");
+        return Fail(
+            diagnostic, "svg.source.encoding",
+            wxTRANSLATE(
+                "The XML declares UTF-16 but its bytes do not have a UTF-16 byte-order mark or XML signature."));
     case SourceEncoding::Ascii:
     case SourceEncoding::Latin1:
     case SourceEncoding::Windows1252:
@@ -116,13 +122,13 @@ bool DecodeEightBit(std::string_view body, bool hasMark, std::string& out, SvgSo
             const auto c = static_cast<unsigned char>(ch);
             if (c == 0 || (c >= 0x80 && declared == SourceEncoding::Ascii))
                 return Fail(diagnostic, "svg.source.encoding",
-                            "The SVG source contains bytes invalid for its declared encoding.");
+                            wxTRANSLATE("The SVG source contains bytes invalid for its declared encoding."));
             std::uint32_t cp = c;
             if (declared == SourceEncoding::Windows1252 && c >= 0x80 && c <= 0x9F) {
                 cp = kWindows1252[c - 0x80];
                 if (cp == 0)
                     return Fail(diagnostic, "svg.source.encoding",
-                                "The SVG source contains an undefined Windows-1252 byte.");
+                                wxTRANSLATE("The SVG source contains an undefined Windows-1252 byte."));
             }
             AppendUtf8(out, cp);
             if (out.size() > kMaxSourceTextBytes)
@@ -132,7 +138,7 @@ bool DecodeEightBit(std::string_view body, bool hasMark, std::string& out, SvgSo
     default:
         if (!IsStrictUtf8(body))
             return Fail(diagnostic, "svg.source.encoding",
-                        "The SVG source is not valid UTF-8. Its bytes have not been replaced or guessed.");
+                        wxTRANSLATE("The SVG source is not valid UTF-8. Its bytes have not been replaced or guessed."));
         asIs = true;
         return true;
     }
@@ -272,7 +278,8 @@ bool DecodeSourceBytesToUtf8(const std::string& bytes, std::string& utf8, SvgSou
     diagnostic = SvgSourceDiagnostic();
     try {
         if (bytes.size() > kMaxSourceFileBytes)
-            return Fail(diagnostic, "svg.source.resource_limit", "SVG source files for repair are limited to 32 MiB.");
+            return Fail(diagnostic, "svg.source.resource_limit",
+                        wxTRANSLATE("SVG source files for repair are limited to 32 MiB."));
         auto starts = [&](const char* sig, std::size_t len) {
             return bytes.size() >= len && bytes.compare(0, len, sig, len) == 0;
         };
@@ -283,11 +290,11 @@ bool DecodeSourceBytesToUtf8(const std::string& bytes, std::string& utf8, SvgSou
             std::size_t length;
             const char* message;
         } pictures[] = {
-            {"\x89PNG\r\n\x1A\n", 8, "The file is not an SVG file: it holds a PNG image."},
-            {"\xFF\xD8\xFF", 3, "The file is not an SVG file: it holds a JPEG image."},
-            {"GIF87a", 6, "The file is not an SVG file: it holds a GIF image."},
-            {"GIF89a", 6, "The file is not an SVG file: it holds a GIF image."},
-            {"\x00\x00\x01\x00", 4, "The file is not an SVG file: it holds an ICO image."},
+            {"\x89PNG\r\n\x1A\n", 8, wxTRANSLATE("The file is not an SVG file: it holds a PNG image.")},
+            {"\xFF\xD8\xFF", 3, wxTRANSLATE("The file is not an SVG file: it holds a JPEG image.")},
+            {"GIF87a", 6, wxTRANSLATE("The file is not an SVG file: it holds a GIF image.")},
+            {"GIF89a", 6, wxTRANSLATE("The file is not an SVG file: it holds a GIF image.")},
+            {"\x00\x00\x01\x00", 4, wxTRANSLATE("The file is not an SVG file: it holds an ICO image.")},
         };
         for (const auto& picture : pictures)
             if (starts(picture.signature, picture.length))
@@ -295,7 +302,7 @@ bool DecodeSourceBytesToUtf8(const std::string& bytes, std::string& utf8, SvgSou
         if (starts("\x00\x00\xFE\xFF", 4) || starts("\xFF\xFE\x00\x00", 4) || starts("\x00\x00\x00\x3C", 4) ||
             starts("\x3C\x00\x00\x00", 4) || starts("\x00\x00\x3C\x00", 4) || starts("\x00\x3C\x00\x00", 4))
             return Fail(diagnostic, "svg.source.encoding",
-                        "UTF-32 SVG source is not supported by the source repair editor.", true);
+                        wxTRANSLATE("UTF-32 SVG source is not supported by the source repair editor."), true);
         const std::string_view all(bytes);
         bool ok;
         bool asIs = false;
@@ -330,10 +337,11 @@ bool DecodeSourceBytesToUtf8(const std::string& bytes, std::string& utf8, SvgSou
         return true;
     } catch (const std::bad_alloc&) {
         utf8.clear();
-        return Fail(diagnostic, "svg.source.resource_limit", "There is not enough memory to inspect this SVG source.");
+        return Fail(diagnostic, "svg.source.resource_limit",
+                    wxTRANSLATE("There is not enough memory to inspect this SVG source."));
     } catch (...) {
         utf8.clear();
-        return Fail(diagnostic, "svg.source.encoding", "The SVG source could not be decoded safely.");
+        return Fail(diagnostic, "svg.source.encoding", wxTRANSLATE("The SVG source could not be decoded safely."));
     }
 }
 
@@ -350,7 +358,8 @@ bool DecodeSourceBytes(const std::string& bytes, wxString& text, SvgSourceDiagno
         return true;
     } catch (const std::bad_alloc&) {
         text.clear();
-        return Fail(diagnostic, "svg.source.resource_limit", "There is not enough memory to inspect this SVG source.");
+        return Fail(diagnostic, "svg.source.resource_limit",
+                    wxTRANSLATE("There is not enough memory to inspect this SVG source."));
     }
 }
 

@@ -62,12 +62,66 @@ void DiagnosticSink::Add(SvgSourceDiagnostic diagnostic)
     }
 }
 
-SvgSourceDiagnostic MakeDiagnosticAt(const wxString& code, const wxString& message, const std::string* source,
-                                     std::int64_t offset, std::uint64_t length)
+wxString FillDiagnosticFormat(const wxString& format, const std::vector<wxString>& arguments)
+{
+    // A format from a catalogue never reaches a variadic formatter, so a
+    // stray conversion in a translation cannot misread memory.
+    wxString out;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < format.length(); ++i) {
+        if (format[i] == '%' && i + 1 < format.length() && format[i + 1] == 's' && next < arguments.size()) {
+            out += arguments[next++];
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+bool MatchDiagnosticFormat(const wxString& format, const wxString& message, std::vector<wxString>& arguments)
+{
+    arguments.clear();
+    std::vector<wxString> pieces;
+    std::size_t from = 0;
+    for (std::size_t at = format.find(wxS("%s")); at != wxString::npos; at = format.find(wxS("%s"), from)) {
+        pieces.push_back(format.substr(from, at - from));
+        from = at + 2;
+    }
+    pieces.push_back(format.substr(from));
+    if (pieces.size() == 1)
+        return message == format;
+    if (!message.StartsWith(pieces.front()) || message.length() < pieces.front().length() + pieces.back().length() ||
+        !message.EndsWith(pieces.back()))
+        return false;
+    std::size_t at = pieces.front().length();
+    const std::size_t end = message.length() - pieces.back().length();
+    for (std::size_t i = 1; i + 1 < pieces.size(); ++i) {
+        const std::size_t next = message.find(pieces[i], at);
+        if (next == wxString::npos || next + pieces[i].length() > end) {
+            arguments.clear();
+            return false;
+        }
+        arguments.push_back(message.substr(at, next - at));
+        at = next + pieces[i].length();
+    }
+    arguments.push_back(message.substr(at, end - at));
+    return true;
+}
+
+void SetDiagnosticMessage(SvgSourceDiagnostic& diagnostic, const wxString& format, std::vector<wxString> arguments)
+{
+    diagnostic.message = FillDiagnosticFormat(format, arguments);
+    diagnostic.messageFormat = format;
+    diagnostic.messageArguments = std::move(arguments);
+}
+
+SvgSourceDiagnostic MakeDiagnosticAt(const wxString& code, const wxString& format, const std::string* source,
+                                     std::int64_t offset, std::uint64_t length, std::vector<wxString> arguments)
 {
     SvgSourceDiagnostic diagnostic;
     diagnostic.code = code;
-    diagnostic.message = message;
+    SetDiagnosticMessage(diagnostic, format, std::move(arguments));
     if (!source || offset < 0 || static_cast<std::uint64_t>(offset) > source->size())
         return diagnostic;
     const std::size_t end = static_cast<std::size_t>(offset);
@@ -99,7 +153,7 @@ SvgSourceValidationResult MakeCancelledResult()
 {
     SvgSourceDiagnostic diagnostic;
     diagnostic.code = wxS("svg.source.cancelled");
-    diagnostic.message = wxS("Source check cancelled.");
+    SetDiagnosticMessage(diagnostic, wxString(wxTRANSLATE("Source check cancelled.")));
     return SvgSourceValidationResult::FromDiagnostic(diagnostic);
 }
 
@@ -107,47 +161,48 @@ bool IsCancelRequested(const CancelCallback& cancel) { return cancel && cancel()
 
 namespace {
 
-// Fills each "%s" of a template in turn; a template from a catalogue never
-// reaches a variadic formatter, so a stray conversion cannot misread memory.
-wxString FillTemplate(const wxString& format, const std::vector<wxString>& args)
-{
-    wxString out;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < format.length(); ++i) {
-        if (format[i] == '%' && i + 1 < format.length() && format[i + 1] == 's' && next < args.size()) {
-            out += args[next++];
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
-}
+const char* const kSuggestion = wxTRANSLATE("Suggestion: %s");
+const char* const kAtLine = wxTRANSLATE("Line %d: %s");
+const char* const kAtLineColumn = wxTRANSLATE("Line %d, column %d: %s");
 
-}  // namespace
-
-wxString FormatDiagnosticLine(const swsvg::SvgSourceDiagnostic& diagnostic, bool includeLocation)
+wxString DiagnosticLine(const SvgSourceDiagnostic& diagnostic, bool includeLocation,
+                        const std::function<wxString(const wxString&)>& translate)
 {
     wxString text;
     const auto& args = diagnostic.messageArguments;
     if (!diagnostic.messageFormat.empty() && args.size() <= 2) {
-        text = FillTemplate(wxGetTranslation(diagnostic.messageFormat), args);
+        text = FillDiagnosticFormat(translate(diagnostic.messageFormat), args);
     } else {
+        // A message without a format is looked up as it is: a text made in
+        // the interface language already, or the XML parser's own words,
+        // finds no entry and is shown as it came.
         if (diagnostic.message.empty())
             return wxString();
-        text = wxGetTranslation(diagnostic.message);
+        text = translate(diagnostic.message);
     }
     if (text.empty())
         return wxString();
     if (!diagnostic.suggestion.empty())
-        text += wxS(" ") + FillTemplate(wxGetTranslation(wxS("Suggestion: %s")), {diagnostic.suggestion});
+        text += wxS(" ") + FillDiagnosticFormat(translate(kSuggestion), {diagnostic.suggestion});
     if (includeLocation && diagnostic.line > 0) {
         if (diagnostic.column < 1)
-            return wxString::Format(wxGetTranslation(wxS("Line %d: %s")), static_cast<int>(diagnostic.line), text);
-        return wxString::Format(wxGetTranslation(wxS("Line %d, column %d: %s")), static_cast<int>(diagnostic.line),
+            return wxString::Format(translate(kAtLine), static_cast<int>(diagnostic.line), text);
+        return wxString::Format(translate(kAtLineColumn), static_cast<int>(diagnostic.line),
                                 static_cast<int>(diagnostic.column), text);
     }
     return text;
+}
+
+}  // namespace
+
+wxString FormatDiagnosticLine(const SvgSourceDiagnostic& diagnostic, bool includeLocation)
+{
+    return DiagnosticLine(diagnostic, includeLocation, [](const wxString& text) { return wxGetTranslation(text); });
+}
+
+wxString EnglishDiagnosticLine(const SvgSourceDiagnostic& diagnostic, bool includeLocation)
+{
+    return DiagnosticLine(diagnostic, includeLocation, [](const wxString& text) { return text; });
 }
 
 }  // namespace swsvg

@@ -22,6 +22,11 @@ struct SvgSourceEdit {
     std::string replacement;
 };
 
+// A finding's `message` is English, for logs, the command line and the bridge;
+// `messageFormat` is the English text marked for the catalogues that it was
+// filled from, each "%s" taking the next of `messageArguments`, so that a
+// window can show the finding in the interface language. A message from
+// elsewhere (the XML parser's own words) has no format.
 struct SvgSourceDiagnostic {
     wxString code;  // empty: no diagnostic
     wxString message;
@@ -102,15 +107,29 @@ private:
     bool m_errorListed = false;
 };
 
+// Each "%s" of a format in turn replaced by the next argument; one beyond
+// the arguments stays as it is.
+wxString FillDiagnosticFormat(const wxString& format, const std::vector<wxString>& arguments);
+// The arguments that fill `format` to give `message`, each taken as short as
+// the text after it allows; false when the message is not of that format.
+bool MatchDiagnosticFormat(const wxString& format, const wxString& message, std::vector<wxString>& arguments);
+// Sets the finding's format and arguments and its English message from them.
+void SetDiagnosticMessage(SvgSourceDiagnostic& diagnostic, const wxString& format,
+                          std::vector<wxString> arguments = {});
+
 // Located at `offset` (line, column in code points) when the source is given
-// and the offset lies inside it or at its end; otherwise code and message only.
-SvgSourceDiagnostic MakeDiagnosticAt(const wxString& code, const wxString& message, const std::string* source,
-                                     std::int64_t offset, std::uint64_t length);
+// and the offset lies inside it or at its end; otherwise code and message
+// only. `format` is a marked English text, filled with `arguments`.
+SvgSourceDiagnostic MakeDiagnosticAt(const wxString& code, const wxString& format, const std::string* source,
+                                     std::int64_t offset, std::uint64_t length, std::vector<wxString> arguments = {});
 SvgSourceValidationResult MakeCancelledResult();
 bool IsCancelRequested(const CancelCallback& cancel);
 
-// One line of text for a finding: the (translated) message, its suggestion
-// and, when asked and known, the line and column.
+// One line of text for a finding as a window shows it, in the interface
+// language: the message, its suggestion and, when asked and known, the line
+// and column. Every window that shows a finding goes through this.
 wxString FormatDiagnosticLine(const SvgSourceDiagnostic& diagnostic, bool includeLocation);
+// The same line in English, for the bridge, logs and the command line.
+wxString EnglishDiagnosticLine(const SvgSourceDiagnostic& diagnostic, bool includeLocation);
 
 }  // namespace swsvg

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -24,9 +25,11 @@ namespace swsvg {
 namespace {
 
 const char* const kNumberMessage =
-    "An SVG numeric attribute or CSS property contains a non-finite or out-of-range number.";
-const char* const kPathMessage = "The path's d attribute contains incomplete or invalid SVG path commands or numbers.";
-const char* const kBlockLimitMessage = "Source checks are limited to 1 MiB per numeric attribute or style block.";
+    wxTRANSLATE("An SVG numeric attribute or CSS property contains a non-finite or out-of-range number.");
+const char* const kPathMessage =
+    wxTRANSLATE("The path's d attribute contains incomplete or invalid SVG path commands or numbers.");
+const char* const kBlockLimitMessage =
+    wxTRANSLATE("Source checks are limited to 1 MiB per numeric attribute or style block.");
 
 SvgSourceValidationResult Stop(const SvgSourceDiagnostic& diagnostic)
 {
@@ -37,7 +40,7 @@ SvgSourceValidationResult StopWith(const char* code, const char* message)
 {
     SvgSourceDiagnostic diagnostic;
     diagnostic.code = wxString::FromUTF8(code);
-    diagnostic.message = wxString::FromUTF8(message);
+    SetDiagnosticMessage(diagnostic, wxString::FromUTF8(message));
     return Stop(diagnostic);
 }
 
@@ -81,8 +84,12 @@ bool CheckedContentOf(std::string_view elementName)
     return (colon == std::string_view::npos ? elementName : elementName.substr(colon + 1)) == "style";
 }
 
-const char* const kSourceTooLarge = "Source checks are limited to 16 MiB of decoded UTF-8 text.";
-const char* const kSourceInvalidUnicode = "SVG source contains an invalid Unicode sequence or a null character.";
+const char* const kSourceTooLarge = wxTRANSLATE("Source checks are limited to 16 MiB of decoded UTF-8 text.");
+const char* const kSourceInvalidUnicode =
+    wxTRANSLATE("SVG source contains an invalid Unicode sequence or a null character.");
+const char* const kNoMemory = wxTRANSLATE("There is not enough memory to check this SVG source.");
+const char* const kCheckFailed = wxTRANSLATE("The SVG source check could not be completed safely.");
+const char* const kNotSvgRoot = wxTRANSLATE("The document root must be an SVG <svg> element.");
 
 // The validation proper, on strict UTF-8; the entries wrap it so that
 // nothing escapes.
@@ -90,7 +97,8 @@ SvgSourceValidationResult ValidateUtf8(const std::string& text, const CancelCall
                                        const SvgSourceValidationOptions& options, LoadedXmlTree* keepTree)
 {
     if (text.empty())
-        return Stop(MakeDiagnosticAt(wxS("svg.source.xml"), wxS("SVG source is empty."), &text, 0, 0));
+        return Stop(
+            MakeDiagnosticAt(wxS("svg.source.xml"), wxString(wxTRANSLATE("SVG source is empty.")), &text, 0, 0));
     // The conversion above refuses NUL, surrogates and code points beyond
     // U+10FFFF, so its output is strict UTF-8 already.
     if (IsCancelRequested(cancel))
@@ -98,10 +106,10 @@ SvgSourceValidationResult ValidateUtf8(const std::string& text, const CancelCall
 
     const DeclaredEncoding declared = FindDeclaredEncoding(text);
     if (!declared.value.empty() && NormalizeEncodingName(declared.value) == SourceEncoding::Unknown) {
-        SvgSourceDiagnostic diagnostic =
-            MakeDiagnosticAt(wxS("svg.source.encoding"),
-                             wxS("The XML encoding declaration is not supported by the source repair editor."), &text,
-                             static_cast<std::int64_t>(declared.valueOffset), declared.valueLength);
+        SvgSourceDiagnostic diagnostic = MakeDiagnosticAt(
+            wxS("svg.source.encoding"),
+            wxString(wxTRANSLATE("The XML encoding declaration is not supported by the source repair editor.")), &text,
+            static_cast<std::int64_t>(declared.valueOffset), declared.valueLength);
         diagnostic.unsupportedEncoding = true;
         return Stop(diagnostic);
     }
@@ -154,8 +162,12 @@ SvgSourceValidationResult ValidateUtf8(const std::string& text, const CancelCall
             return MakeCancelledResult();
         XmlParseError error;
         FindXmlParseError(copy, error);
-        const wxString message = error.message.empty() ? wxString(wxS("The source is not a well-formed XML document."))
-                                                       : wxString::FromUTF8(error.message);
+        // The parser's reason is its own English, kept as the message
+        // without a format; the checks' own reasons have one.
+        const bool ownReason = error.message.empty() || error.ownReason;
+        const wxString message = error.message.empty()
+                                     ? wxString(wxTRANSLATE("The source is not a well-formed XML document."))
+                                     : wxString::FromUTF8(error.message);
         std::int64_t offset = error.byteOffset;
         if (offset < 0 || static_cast<std::uint64_t>(offset) > copy.size())
             offset = -1;
@@ -172,6 +184,10 @@ SvgSourceValidationResult ValidateUtf8(const std::string& text, const CancelCall
                                           static_cast<std::uint64_t>(offset) < text.size() ? 1 : 0);
         else
             diagnostic = MakeDiagnosticAt(wxS("svg.source.xml"), message, nullptr, -1, 0);
+        if (!ownReason) {
+            diagnostic.messageFormat.clear();
+            diagnostic.messageArguments.clear();
+        }
         if (diagnostic.line == 0 && error.line > 0) {
             diagnostic.line = static_cast<std::int32_t>(error.line);
             diagnostic.column = static_cast<std::int32_t>(error.column + 1);
@@ -182,10 +198,9 @@ SvgSourceValidationResult ValidateUtf8(const std::string& text, const CancelCall
     const wxXmlNode* root = document.GetRoot();
     const ScannedElement* firstTag = scanned.empty() ? nullptr : &scanned.front();
     if (WideLocalName(root->GetName()) != wxS("svg")) {
-        const wxString message = wxS("The document root must be an SVG <svg> element.");
         if (!firstTag)
-            return StopWith("svg.source.not_svg", "The document root must be an SVG <svg> element.");
-        return Stop(MakeDiagnosticAt(wxS("svg.source.not_svg"), message, &text,
+            return StopWith("svg.source.not_svg", kNotSvgRoot);
+        return Stop(MakeDiagnosticAt(wxS("svg.source.not_svg"), wxString(kNotSvgRoot), &text,
                                      static_cast<std::int64_t>(firstTag->offset), firstTag->name.size() + 1));
     }
     {
@@ -195,9 +210,10 @@ SvgSourceValidationResult ValidateUtf8(const std::string& text, const CancelCall
         const wxString attribute = prefix.empty() ? wxString(wxS("xmlns")) : wxS("xmlns:") + prefix;
         const wxString value = root->GetAttribute(attribute, wxString());
         if ((!value.empty() && value != kSvgNamespace) || (!prefix.empty() && value.empty()))
-            return Stop(MakeAttributeDiagnostic(wxS("svg.source.not_svg"),
-                                                wxS("The SVG root uses an incorrect or undefined SVG namespace."), text,
-                                                firstTag, attribute));
+            return Stop(MakeAttributeDiagnostic(
+                wxS("svg.source.not_svg"),
+                wxString(wxTRANSLATE("The SVG root uses an incorrect or undefined SVG namespace.")), text, firstTag,
+                attribute));
     }
 
     DiagnosticSink sink(options.maxDiagnostics);
@@ -282,8 +298,9 @@ SvgSourceValidationResult ValidateUtf8(const std::string& text, const CancelCall
                         if (limitHit)
                             return Stop(MakeAttributeDiagnostic(
                                 wxS("svg.source.resource_limit"),
-                                wxS("Source checks are limited to 1 MiB and 500,000 numeric operands per path."), text,
-                                record, name));
+                                wxString(wxTRANSLATE(
+                                    "Source checks are limited to 1 MiB and 500,000 numeric operands per path.")),
+                                text, record, name));
                         SvgSourceDiagnostic diagnostic = MakeAttributeDiagnostic(
                             wxS("svg.source.path"), wxString::FromUTF8(kPathMessage), text, record, name);
                         if (!semantic)
@@ -379,10 +396,12 @@ bool FindXmlParseError(const std::string& utf8, XmlParseError& error)
     } while (offset < utf8.size());
     if (failed) {
         const XML_Error code = XML_GetErrorCode(parser);
-        if (code == XML_ERROR_ABORTED)
-            error.message = "The source nests elements too deeply.";
-        else if (const XML_LChar* text = XML_ErrorString(code))
+        if (code == XML_ERROR_ABORTED) {
+            error.message = wxTRANSLATE("The source nests elements too deeply.");
+            error.ownReason = true;
+        } else if (const XML_LChar* text = XML_ErrorString(code)) {
             error.message = text;
+        }
         error.byteOffset = XML_GetCurrentByteIndex(parser);
         error.line = static_cast<std::int64_t>(XML_GetCurrentLineNumber(parser));
         error.column = static_cast<std::int64_t>(XML_GetCurrentColumnNumber(parser));
@@ -412,9 +431,9 @@ SvgSourceValidationResult ValidateSvgSource(const wxString& source, const Cancel
         }
         return ValidateUtf8(text, cancel, options, nullptr);
     } catch (const std::bad_alloc&) {
-        return StopWith("svg.source.resource_limit", "There is not enough memory to check this SVG source.");
+        return StopWith("svg.source.resource_limit", kNoMemory);
     } catch (...) {
-        return StopWith("svg.source.internal", "The SVG source check could not be completed safely.");
+        return StopWith("svg.source.internal", kCheckFailed);
     }
 }
 
@@ -432,9 +451,9 @@ SvgSourceValidationResult ValidateSvgSourceUtf8(const std::string& text, const C
             return StopWith("svg.source.encoding", kSourceInvalidUnicode);
         return ValidateUtf8(text, cancel, options, keepTree);
     } catch (const std::bad_alloc&) {
-        return StopWith("svg.source.resource_limit", "There is not enough memory to check this SVG source.");
+        return StopWith("svg.source.resource_limit", kNoMemory);
     } catch (...) {
-        return StopWith("svg.source.internal", "The SVG source check could not be completed safely.");
+        return StopWith("svg.source.internal", kCheckFailed);
     }
 }
 

@@ -27,6 +27,7 @@ SvgSourceValidationResult ValidateSvgSourceUtf8(const std::string& text, const C
 // Where and why expat refuses UTF-8 text; false when it parses.
 struct XmlParseError {
     std::string message;
+    bool ownReason = false;  // the checks' own marked text, not the parser's
     std::int64_t byteOffset = -1;
     std::int64_t line = 0;
     std::int64_t column = 0;  // 0-based, as expat counts

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <wx/translation.h>
+
 #include "common/text/XmlText.h"
 
 namespace swsvg {
@@ -54,8 +56,9 @@ bool CheckEntityReferences(const std::string& source, std::size_t start, std::si
             if (!accepted) {
                 diagnostic = MakeDiagnosticAt(
                     wxS("svg.source.entity"),
-                    wxS("Custom or external XML entities are not supported. Use ordinary SVG text or numeric "
-                        "character references."),
+                    wxString(wxTRANSLATE(
+                        "Custom or external XML entities are not supported. Use ordinary SVG text or numeric "
+                        "character references.")),
                     &source, static_cast<std::int64_t>(amp), stop + 1 - amp);
                 return false;
             }
@@ -104,7 +107,8 @@ bool TokenizeXmlForChecks(const std::string& source, std::vector<ScannedElement>
                 } else if (c == '[') {
                     diagnostic = MakeDiagnosticAt(
                         wxS("svg.source.entity"),
-                        wxS("Internal DTD declarations and custom XML entities are not supported by source checks."),
+                        wxString(wxTRANSLATE(
+                            "Internal DTD declarations and custom XML entities are not supported by source checks.")),
                         &source, static_cast<std::int64_t>(p), 1);
                     return false;
                 }
@@ -160,9 +164,10 @@ bool TokenizeXmlForChecks(const std::string& source, std::vector<ScannedElement>
                 if (!CheckEntityReferences(source, p, close, diagnostic))
                     return false;
                 if (++attributeCount > kMaxScannedAttributes) {
-                    diagnostic = MakeDiagnosticAt(wxS("svg.source.resource_limit"),
-                                                  wxS("Source checks are limited to 200,000 XML attributes."), &source,
-                                                  static_cast<std::int64_t>(attrStart), attrNameEnd - attrStart);
+                    diagnostic =
+                        MakeDiagnosticAt(wxS("svg.source.resource_limit"),
+                                         wxString(wxTRANSLATE("Source checks are limited to 200,000 XML attributes.")),
+                                         &source, static_cast<std::int64_t>(attrStart), attrNameEnd - attrStart);
                     return false;
                 }
                 if (!endTag) {
@@ -186,10 +191,10 @@ bool TokenizeXmlForChecks(const std::string& source, std::vector<ScannedElement>
                 }
             } else {
                 if (recorded >= kMaxScannedElements || depth >= kMaxScannedDepth) {
-                    diagnostic =
-                        MakeDiagnosticAt(wxS("svg.source.resource_limit"),
-                                         wxS("Source checks are limited to 100,000 elements and 256 nested levels."),
-                                         &source, static_cast<std::int64_t>(lt), p - lt);
+                    diagnostic = MakeDiagnosticAt(
+                        wxS("svg.source.resource_limit"),
+                        wxString(wxTRANSLATE("Source checks are limited to 100,000 elements and 256 nested levels.")),
+                        &source, static_cast<std::int64_t>(lt), p - lt);
                     return false;
                 }
                 const bool selfClosing = element.selfClosing;

@@ -1,9 +1,12 @@
 // The findings of an open's source checks as the warnings box shows them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "svg/validation/OpenFindings.h"
+#include "svg/validation/PrologChecks.h"
 
 namespace {
 
@@ -83,6 +86,111 @@ TEST(OpenFindings, ChecksOfAnOpen)
             EXPECT_TRUE(findings[0].code.StartsWith(wxString::FromUTF8(c.firstCode))) << findings[0].code;
         }
     }
+}
+
+// A window shows a finding from its format and arguments, the command line
+// and the bridge its message: each finding an open can meet carries the
+// format its English message was filled from, so that both read the same in
+// English. Only the XML parser's own reasons come without one.
+TEST(OpenFindings, EachFindingCarriesTheFormatItsMessageWasFilledFrom)
+{
+    const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* code;
+        std::vector<wxString> arguments;
+        bool parserReason = false;
+    } cases[] = {
+        {"empty", "", "svg.source.xml", {}},
+        {"a PNG picture", std::string("\x89PNG\r\n\x1A\n\0\0", 10), "svg.source.encoding", {}},
+        {"odd UTF-16", std::string("\xFF\xFE<\0s", 5), "svg.source.encoding", {}},
+        {"bad UTF-8", "<svg>\xC3</svg>", "svg.source.encoding", {}},
+        {"UTF-32", std::string("\x00\x00\x00\x3C", 4), "svg.source.check_unavailable", {}},
+        {"another root", "<html xmlns=\"http://www.w3.org/1999/xhtml\"/>", "svg.source.not_svg", {}},
+        {"a foreign namespace", "<svg xmlns=\"urn:other\"/>", "svg.source.not_svg", {}},
+        {"a custom entity", head + "<text>&logo;</text></svg>", "svg.source.entity", {}},
+        {"an internal subset", "<!DOCTYPE svg [<!ENTITY a \"b\">]>" + head + "</svg>", "svg.source.entity", {}},
+        {"a broken path", head + "<path d=\"M0 0 L\"/></svg>", "svg.source.path", {}},
+        {"a number past a float", head + "<rect width=\"1e999\" height=\"2\"/></svg>", "svg.source.number", {}},
+        {"an unknown attribute",
+         head + "<rect width=\"2\" height=\"2\" fil=\"red\"/></svg>",
+         "svg.semantic.attribute",
+         {"fil"}},
+        {"an unknown element", head + "<rectt/></svg>", "svg.semantic.element", {"rectt"}},
+        {"an unknown CSS property",
+         head + "<rect width=\"2\" height=\"2\" style=\"colr:red\"/></svg>",
+         "svg.semantic.css_property",
+         {"colr"}},
+        {"a bad CSS value",
+         head + "<rect width=\"2\" height=\"2\" style=\"opacity:loud\"/></svg>",
+         "svg.semantic.css_value",
+         {"opacity"}},
+        {"a bad attribute value",
+         head + "<rect width=\"2\" height=\"2\" fill-rule=\"sideways\"/></svg>",
+         "svg.semantic.value",
+         {"fill-rule"}},
+        {"a mismatched tag", head + "<g></svg>", "svg.source.xml", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool decodable = false;
+        std::string decoded;
+        const auto findings =
+            swsvg::CollectSourceFindings(swsvg::RunOpenSourceChecks(c.bytes, decodable, true, decoded));
+        const auto found = std::find_if(findings.begin(), findings.end(), [&](const swsvg::SvgSourceDiagnostic& f) {
+            return f.code == wxString::FromUTF8(c.code);
+        });
+        ASSERT_NE(found, findings.end());
+        const swsvg::SvgSourceDiagnostic& finding = *found;
+        ASSERT_FALSE(finding.message.empty());
+        if (c.parserReason) {
+            EXPECT_TRUE(finding.messageFormat.empty()) << finding.messageFormat;
+            continue;
+        }
+        EXPECT_FALSE(finding.messageFormat.empty()) << finding.message;
+        EXPECT_EQ(finding.messageArguments, c.arguments);
+        EXPECT_EQ(swsvg::FillDiagnosticFormat(finding.messageFormat, finding.messageArguments), finding.message);
+        EXPECT_EQ(swsvg::EnglishDiagnosticLine(finding, false).Left(finding.message.length()), finding.message);
+    }
+}
+
+// The import's prolog refusals are plain texts; the one that names the
+// declared encoding gives it back as the argument of its format.
+TEST(OpenFindings, PrologRefusalsGiveBackTheirFormat)
+{
+    const struct {
+        const char* name;
+        std::string source;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"ASCII declared, other bytes",
+         "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><svg>\xC3\xA9</svg>",
+         {"US-ASCII"}},
+        {"an unknown encoding", "<?xml version=\"1.0\" encoding=\"KOI8-R\"?><svg/>", {}},
+        {"a processing instruction", "<?xml-stylesheet href=\"a.css\"?><svg/>", {}},
+        {"a document type of its own", "<!DOCTYPE svg SYSTEM \"x.dtd\"><svg/>", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string prepared;
+        std::vector<swsvg::ElementSpan> elements;
+        std::string message;
+        ASSERT_FALSE(swsvg::CheckXmlPrologForImport(c.source, prepared, elements, message));
+        std::string format;
+        std::vector<std::string> arguments;
+        ASSERT_TRUE(swsvg::FindPrologMessageFormat(message, format, arguments)) << message;
+        EXPECT_EQ(arguments, c.arguments);
+        std::vector<wxString> wide;
+        for (const std::string& argument : arguments)
+            wide.push_back(wxString::FromUTF8(argument));
+        EXPECT_EQ(swsvg::FillDiagnosticFormat(wxString::FromUTF8(format), wide), wxString::FromUTF8(message));
+    }
+    std::string format;
+    std::vector<std::string> arguments;
+    EXPECT_FALSE(swsvg::FindPrologMessageFormat("SVG declares  but nothing else.", format, arguments));
+    EXPECT_FALSE(swsvg::FindPrologMessageFormat("", format, arguments));
+    EXPECT_TRUE(format.empty());
 }
 
 TEST(OpenFindings, MessageTextBreaksAt72)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -142,6 +143,45 @@ TEST(OutputCheck, LimitsHoldOnPlainText)
         many += "<g/>";
     EXPECT_FALSE(ValidateSvgOutputUtf8(OutputSvg(many), &error));
     EXPECT_NE(error.Find("elements"), wxNOT_FOUND) << error;
+}
+
+// A refused save shows the output check's reason in the interface language:
+// each of the checks' own texts gives back the format and the arguments it
+// was filled from, and any other text stays a plain message.
+TEST(OutputCheck, ARefusalGivesBackItsFormat)
+{
+    std::string deep;
+    for (int i = 0; i <= swsvg::kMaxXmlDepth; ++i)
+        deep += "<g>";
+    const struct {
+        std::string text;
+        std::vector<wxString> arguments;
+    } refused[] = {
+        {OutputSvg("<rect x=\"1e39\"/>"), {"rect", "x"}},
+        {OutputSvg("<rect style=\"stroke-width: inf\"/>"), {"stroke-width"}},
+        {OutputSvg(deep), {"256"}},
+        {"<g/>", {}},
+        {OutputSvg("<g>"), {}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        wxString error;
+        ASSERT_FALSE(ValidateSvgOutputUtf8(c.text, &error));
+        const swsvg::SvgSourceDiagnostic finding = swsvg::OutputRefusalFinding(error);
+        EXPECT_EQ(finding.message, error);
+        EXPECT_FALSE(finding.messageFormat.empty()) << error;
+        EXPECT_EQ(finding.messageArguments, c.arguments);
+        EXPECT_EQ(swsvg::FillDiagnosticFormat(finding.messageFormat, finding.messageArguments), error);
+    }
+    wxString limits;
+    EXPECT_FALSE(swsvg::CheckXmlLimits("", &limits));
+    EXPECT_FALSE(swsvg::OutputRefusalFinding(limits).messageFormat.empty()) << limits;
+    for (const wxString other : {wxString("Nested sprite viewport serialization failed."),
+                                 wxString("SVG contains a non-finite or out-of-range number in rect"), wxString()}) {
+        const swsvg::SvgSourceDiagnostic finding = swsvg::OutputRefusalFinding(other);
+        EXPECT_EQ(finding.message, other);
+        EXPECT_TRUE(finding.messageFormat.empty()) << other;
+    }
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ bool DocumentController::OpenDocumentFromMcp(const wxString& path, bool force, b
         const swsvg::SvgSourceValidationResult result = swsvg::RunOpenSourceChecks(bytes, decodable, true, checked);
         m_lastOpenFindings = swsvg::CollectSourceFindings(result);
         if (!result.valid)
-            return McpFail(error, _("Unable to open file: ") + swsvg::FormatDiagnosticLine(result.diagnostic, true));
+            return McpFail(error, _("Unable to open file: ") + swsvg::EnglishDiagnosticLine(result.diagnostic, true));
     }
 
     wxString failure;
@@ -170,7 +170,7 @@ bool DocumentController::ValidateSvgTextForEditor(const wxString& svg, wxString*
     const swsvg::SvgSourceValidationResult result = swsvg::ValidateSvgSource(svg, {}, swsvg::OpenCheckOptions(true));
     m_lastOpenFindings = swsvg::CollectSourceFindings(result);
     if (!result.valid)
-        return McpFail(error, _("Unable to load SVG: ") + swsvg::FormatDiagnosticLine(result.diagnostic, true));
+        return McpFail(error, _("Unable to load SVG: ") + swsvg::EnglishDiagnosticLine(result.diagnostic, true));
     return true;
 }
 

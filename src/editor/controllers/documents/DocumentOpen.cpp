@@ -391,7 +391,7 @@ std::optional<InteractiveDocumentOpenResult> DocumentController::LoadDocumentFor
         if (!context.prepared && !declined && firstError.code.StartsWith(wxS("svg.styles."))) {
             const wxString message = swsvg::WrapMessageText(
                 _("This SVG uses embedded styles that cannot be preserved safely by this version.") + wxS("\n\n") +
-                firstError.message + wxS("\n\n") +
+                swsvg::FormatDiagnosticLine(firstError, false) + wxS("\n\n") +
                 _("You can review the SVG source, or open an editable flattened copy. A flattened copy keeps the "
                   "current appearance but loses shared style and theme links. The original file will not be "
                   "overwritten automatically."));

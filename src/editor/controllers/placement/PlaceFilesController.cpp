@@ -102,7 +102,8 @@ bool ReadPlacedSvgSources(const std::vector<wxString>& paths, std::vector<Placed
         swsvg::SvgSourceDiagnostic diagnostic;
         if (static_cast<std::uintmax_t>(in.gcount()) != size ||
             !swsvg::DecodeSourceBytesToUtf8(bytes, decoded, diagnostic)) {
-            error = diagnostic.message.empty() ? wxString(_("The SVG file could not be read.")) : diagnostic.message;
+            const wxString reason = swsvg::FormatDiagnosticLine(diagnostic, false);
+            error = reason.empty() ? wxString(_("The SVG file could not be read.")) : reason;
             return false;
         }
         sources.push_back({FromUtf8(decoded), wxFileName(path).GetName()});

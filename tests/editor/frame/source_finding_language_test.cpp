@@ -1,0 +1,210 @@
+// The source checks keep their findings in English for the command line
+// and the bridge; the open's boxes and the repair window show them in the
+// interface language.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/intl.h>
+#include <wx/listctrl.h>
+#include <wx/stattext.h>
+
+#include "app/languages/InterfaceLanguages.h"
+#include "common/settings/Settings.h"
+#include "editor/controllers/documents/DocumentController.h"
+#include "editor/controllers/placement/PlaceFilesController.h"
+#include "editor/frame/MainFrame.h"
+#include "frame_fixture.h"
+#include "frame_wx_app.h"
+#include "mcp/tools/WindowTools.h"
+#include "svg/document/DocumentServices.h"
+#include "svg/validation/SourceDiagnostics.h"
+#include "svg/validation/ui/SvgSourceRepairDialog.h"
+#include "ui/support/RealInput.h"
+
+namespace source_finding_language_test {
+
+namespace fs = std::filesystem;
+
+const std::string kHead = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">";
+
+// Every box the open asks, answered with Cancel.
+class KeptBoxes : public swsvg::DocumentServices {
+public:
+    explicit KeptBoxes(std::vector<wxString>* texts) : m_texts(texts) {}
+    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
+    {
+        m_texts->push_back(message);
+        return wxCANCEL;
+    }
+    int MessageBoxWithCheck(const wxString& message, long, const wxString&, const std::vector<wxString>&,
+                            const wxString&, bool& checked) override
+    {
+        checked = false;
+        m_texts->push_back(message);
+        return wxCANCEL;
+    }
+
+private:
+    std::vector<wxString>* m_texts;
+};
+
+// A box's text as one line: the boxes break long lines at a blank.
+wxString OneLine(wxString text)
+{
+    text.Replace(wxS("\n"), wxS(" "));
+    return text;
+}
+
+class SourceFindingsInGerman : public ::testing::Test {
+protected:
+    fs::path folder;
+    std::vector<wxString> boxes;
+    sw::MainFrame* frame = nullptr;
+    sw::Settings savedSettings;
+    bool translated = false;
+
+    void SetUp() override
+    {
+        long language = wxLANGUAGE_GERMAN;
+        translated = sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_TRUE(translated) << "no German catalogue under " << sw::TranslationsFolder();
+        savedSettings = sw::CurrentSettings();
+        sw::Settings strict = savedSettings;
+        strict.strictSvgSyntaxWhenOpeningIcons = true;
+        sw::SetCurrentSettings(strict);
+        folder = fs::temp_directory_path() / (std::string("sw-finding-language-") +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        swsvg::InstallDocumentServices(std::make_unique<KeptBoxes>(&boxes));
+        sw::MainFrameOptions options;
+        options.newDocumentAtStartup = false;
+        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        frame->SetSize(1000, 700);
+        frame->Show();
+        real_input::Drain();
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame_test::DestroyUnasked(frame);
+        real_input::Drain();
+        swsvg::InstallDocumentServices(nullptr);
+        sw::SetCurrentSettings(savedSettings);
+        fs::remove_all(folder);
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
+    }
+    wxString Write(const char* name, const std::string& bytes)
+    {
+        const fs::path path = folder / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return wxString::FromUTF8(path.string());
+    }
+};
+
+// The box shows the finding in German; the finding the window keeps, and
+// what the bridge reports of it, stay in English.
+TEST_F(SourceFindingsInGerman, TheOpensBoxesShowFindingsInGermanWhileTheBridgeKeepsEnglish)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* shown;    // in the box, German
+        const char* english;  // the kept finding's message and the bridge's text
+        const char* bridgeSuggestion;
+    } cases[] = {
+        {"a misspelt attribute", kHead + "<rect width=\"2\" height=\"2\" fil=\"red\"/></svg>",
+         "Unbekanntes SVG-Attribut 'fil'. Vorschlag: fill", "Unknown SVG attribute 'fil'.", "fill"},
+        {"an unknown CSS property", kHead + "<rect width=\"2\" height=\"2\" style=\"colr:red\"/></svg>",
+         "Unbekannte CSS-Eigenschaft 'colr'. Vorschlag: color", "Unknown CSS property 'colr'.", "color"},
+        {"another root", "<html xmlns=\"http://www.w3.org/1999/xhtml\"/>",
+         "Das Wurzelelement des Dokuments muss ein SVG-Element <svg> sein.",
+         "The document root must be an SVG <svg> element.", ""},
+        {"a picture", std::string("\x89PNG\r\n\x1A\n\0\0", 10),
+         "Die Datei ist keine SVG-Datei: Sie enthält ein PNG-Bild.",
+         "The file is not an SVG file: it holds a PNG image.", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        const wxString path = Write("icon.svg", c.bytes);
+        EXPECT_NE(frame->Documents().OpenDocumentPathInteractively(path), sw::InteractiveDocumentOpenResult::Opened);
+        ASSERT_EQ(boxes.size(), 1u);
+        const wxString shown = OneLine(boxes[0]);
+        EXPECT_NE(shown.Find(wxString::FromUTF8(c.shown)), wxNOT_FOUND) << shown;
+        EXPECT_EQ(shown.Find(wxString::FromUTF8(c.english)), wxNOT_FOUND) << shown;
+
+        const std::vector<swsvg::SvgSourceDiagnostic>& kept = frame->Documents().LastOpenFindings();
+        ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(kept[0].message, wxString::FromUTF8(c.english));
+        const nlohmann::json bridge = swmcp::MakeSvgDiagnosticListJson(frame);
+        ASSERT_TRUE(bridge.is_array() && !bridge.empty()) << bridge.dump();
+        const std::string suggestion = c.bridgeSuggestion;
+        EXPECT_EQ(bridge[0]["message"].get<std::string>(),
+                  std::string(c.english) + (suggestion.empty() ? "" : " Suggestion: " + suggestion));
+    }
+}
+
+// The line and column read as the box says them; the XML parser's own
+// reason comes as the parser gives it.
+TEST_F(SourceFindingsInGerman, TheLineAndColumnAreGermanAndTheParsersReasonIsKept)
+{
+    const wxString path = Write("broken.svg", kHead + "\n<g></svg>");
+    EXPECT_EQ(frame->Documents().OpenDocumentPathInteractively(path), sw::InteractiveDocumentOpenResult::Failed);
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::vector<swsvg::SvgSourceDiagnostic>& kept = frame->Documents().LastOpenFindings();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].messageFormat.empty());
+    EXPECT_EQ(swsvg::FormatDiagnosticLine(kept[0], true),
+              wxString::Format(wxS("Zeile %d, Spalte %d: "), kept[0].line, kept[0].column) + kept[0].message);
+    EXPECT_EQ(swsvg::EnglishDiagnosticLine(kept[0], true),
+              wxString::Format(wxS("Line %d, column %d: "), kept[0].line, kept[0].column) + kept[0].message);
+    EXPECT_NE(OneLine(boxes[0]).Find(kept[0].message), wxNOT_FOUND) << boxes[0];
+}
+
+// Placing files into a sprite reads them first; one that is no SVG is
+// refused with the decoder's reason in German.
+TEST_F(SourceFindingsInGerman, PlacingAPictureSaysWhyInGerman)
+{
+    std::vector<sw::PlacedSvgSource> sources;
+    wxString error;
+    EXPECT_FALSE(sw::ReadPlacedSvgSources({Write("picture.svg", std::string("GIF89a\1\0\1\0", 10))}, sources, error));
+    EXPECT_EQ(error, wxString::FromUTF8("Die Datei ist keine SVG-Datei: Sie enthält ein GIF-Bild."));
+}
+
+// The repair window's list and headline show the findings in German.
+TEST_F(SourceFindingsInGerman, TheRepairWindowListsFindingsInGerman)
+{
+    const std::string source = kHead + "\n<rect width=\"2\" height=\"2\" fil=\"red\"/>\n<rectt/>\n</svg>";
+    swsvg::SvgSourceValidationOptions options;
+    options.checkSemantics = true;
+    auto* dialog = new swsvg::SvgSourceRepairDialog(
+        frame, wxS("/tmp/icon.svg"), wxString::FromUTF8(source), {},
+        [](const wxString&, swsvg::SvgSourceDiagnostic&) { return false; }, options);
+    dialog->Show();
+    auto* list = dynamic_cast<wxListCtrl*>(wxWindow::FindWindowByName(wxS("svgRepair.diagnostics"), dialog));
+    auto* headline = dynamic_cast<wxStaticText*>(wxWindow::FindWindowByName(wxS("svgRepair.diagnostic"), dialog));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(headline, nullptr);
+    EXPECT_TRUE(real_input::PumpUntil([&] { return list->GetItemCount() == 2; }, 5000));
+    std::vector<wxString> rows;
+    for (int row = 0; row < list->GetItemCount(); ++row)
+        rows.push_back(list->GetItemText(row, 2));
+    EXPECT_EQ(rows, (std::vector<wxString>{wxString::FromUTF8("Unbekanntes SVG-Attribut 'fil'. Vorschlag: fill"),
+                                           wxString::FromUTF8("Unbekanntes SVG-Element 'rectt'. Vorschlag: rect")}));
+    EXPECT_TRUE(headline->GetLabel().StartsWith(wxS("Zeile 2, Spalte "))) << headline->GetLabel();
+    dialog->Refresh();
+    dialog->Update();
+    real_input::Drain();
+    wx_gui_test::KeepWindowShot(dialog, wxS("repair-window-findings-german"));
+    dialog->Destroy();
+    real_input::Drain();
+}
+
+}  // namespace source_finding_language_test
