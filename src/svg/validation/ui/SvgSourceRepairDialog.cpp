@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include <wx/bmpbndl.h>
@@ -571,11 +572,24 @@ void SvgSourceRepairDialog::Impl::UpdateLayout()
 
     const int listHeight = std::clamp(dialog.GetClientSize().y / 6, dialog.FromDIP(48), dialog.FromDIP(112));
     diagnosticList->SetMinSize(wxSize(0, listHeight));
+    // Each column as wide as its heading and its widest entry, in the
+    // interface language; headings are drawn in the heading's bold face.
+    const auto widest = [this](std::initializer_list<wxString> texts) {
+        wxFont heading = diagnosticList->GetFont();
+        heading.MakeBold();
+        int most = 0;
+        for (const wxString& text : texts) {
+            int bold = 0;
+            diagnosticList->GetTextExtent(text, &bold, nullptr, nullptr, nullptr, &heading);
+            most = std::max({most, diagnosticList->GetTextExtent(text).x, bold});
+        }
+        return most;
+    };
     const int severityWidth =
-        std::max(dialog.FromDIP(78), dialog.FromDIP(18) + diagnosticList->GetTextExtent(_("Warning")).x);
+        std::max(dialog.FromDIP(78), dialog.FromDIP(18) + widest({_("Severity"), _("Warning"), _("Error")}));
     const int locationWidth = std::max(
         dialog.FromDIP(142),
-        dialog.FromDIP(16) + diagnosticList->GetTextExtent(wxString::Format(_("Line %d, column %d"), 999, 999)).x);
+        dialog.FromDIP(16) + widest({_("Location"), wxString::Format(_("Line %d, column %d"), 999, 999)}));
     const int clientWidth = std::max(0, diagnosticList->GetClientSize().x);
     diagnosticList->SetColumnWidth(0, severityWidth);
     diagnosticList->SetColumnWidth(1, locationWidth);
