@@ -29,6 +29,7 @@
 #include "ui/ThemedItemControls.h"
 #include "ui/qvPathTextCtrl.h"
 #include "ui/WrappedLabel.h"
+#include "ui/ListColumnWidth.h"
 
 namespace sw {
 
@@ -151,8 +152,12 @@ IconExplorerOverlayDialog::IconExplorerOverlayDialog(wxWindow* parent, const wxS
     add(MakeOverlayLabel(m_panel, _("&Overlay SVG files:")), spacing.buttonBorder);
     m_list = new wxListCtrl(m_panel, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(kOverlayWrapDip, 112)),
                             wxLC_REPORT | wxLC_SINGLE_SEL, wxDefaultValidator, wxS("Overlay SVG files"));
-    m_list->InsertColumn(0, _("Overlay file"), wxLIST_FORMAT_LEFT, FromDIP(340));
-    m_list->InsertColumn(1, _("Filename suffix"), wxLIST_FORMAT_LEFT, FromDIP(140));
+    // The suffix's column as wide as its heading in the interface language,
+    // the file's column taking the rest of the list's width up to its own.
+    const int suffixWidth = std::max(FromDIP(140), ListColumnWidth(*m_list, {_("Filename suffix")}));
+    const int fileWidth = std::min(FromDIP(340), FromDIP(kOverlayWrapDip) - suffixWidth - FromDIP(8));
+    m_list->InsertColumn(0, _("Overlay file"), wxLIST_FORMAT_LEFT, std::max(fileWidth, FromDIP(120)));
+    m_list->InsertColumn(1, _("Filename suffix"), wxLIST_FORMAT_LEFT, suffixWidth);
     add(m_list, spacing.innerGap);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     m_add = new wxButton(m_panel, wxID_ANY, _("&Add overlays..."), wxDefaultPosition, wxDefaultSize, 0,

@@ -25,6 +25,7 @@
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
+#include "ui/ListColumnWidth.h"
 
 namespace swstylesui {
 
@@ -655,7 +656,8 @@ void SvgEmbeddedStylePanel::Impl::LayoutColumns()
     layoutWidth = width;
     layoutScale = scale;
     const int available = std::max(list->GetClientSize().x - panel->FromDIP(4), panel->FromDIP(180));
-    const int users = panel->FromDIP(44);
+    // The count's column as wide as its heading in the interface language.
+    const int users = std::max(panel->FromDIP(44), ListColumnWidth(*list, {_("Users")}));
     const int name = (available - users) * 55 / 100;
     const int status = std::max(available - users - name, panel->FromDIP(60));
     list->SetColumnWidth(0, name);

@@ -26,6 +26,7 @@
 #include "ui/ThemedItemControls.h"
 #include "ui/DialogPlacement.h"
 #include "ui/WrappedLabel.h"
+#include "ui/ListColumnWidth.h"
 
 namespace swstylesui {
 
@@ -605,10 +606,12 @@ void StyleCaptureDialog::Impl::ResizeColumns()
     if (!m_list)
         return;
     const int available = std::max(250, m_list->GetClientSize().x - 4);
-    const int name = std::max(120, (available - 48) / 2);
+    // The count's column as wide as its heading in the interface language.
+    const int uses = std::max(48, ListColumnWidth(*m_list, {_("Uses")}));
+    const int name = std::max(120, (available - uses) / 2);
     m_list->SetColumnWidth(0, name);
-    m_list->SetColumnWidth(1, 48);
-    m_list->SetColumnWidth(2, std::max(80, available - name - 48));
+    m_list->SetColumnWidth(1, uses);
+    m_list->SetColumnWidth(2, std::max(80, available - name - uses));
 }
 
 StyleCaptureDialog::StyleCaptureDialog(wxWindow* parent, const swstyles::IconStyleCaptureResult& capture,

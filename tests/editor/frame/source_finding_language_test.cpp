@@ -25,6 +25,7 @@
 #include "svg/validation/SourceDiagnostics.h"
 #include "svg/validation/ui/SvgSourceRepairDialog.h"
 #include "ui/support/RealInput.h"
+#include "ui/support/WindowFit.h"
 
 namespace source_finding_language_test {
 
@@ -203,6 +204,10 @@ TEST_F(SourceFindingsInGerman, TheRepairWindowListsFindingsInGerman)
     dialog->Update();
     real_input::Drain();
     wx_gui_test::KeepWindowShot(dialog, wxS("repair-window-findings-german"));
+    // The list's headings fit their columns in German ("Schweregrad").
+    std::vector<wxString> cut;
+    window_fit::CheckListHeadings(list, cut);
+    EXPECT_TRUE(cut.empty()) << cut.front();
     dialog->Destroy();
     real_input::Drain();
 }

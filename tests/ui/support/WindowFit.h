@@ -19,6 +19,7 @@
 #include <wx/choice.h>
 #include <wx/combo.h>
 #include <wx/dcmemory.h>
+#include <wx/listctrl.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
@@ -220,6 +221,26 @@ inline void CheckChoice(wxWindow* window, std::vector<wxString>& faults)
     }
 }
 
+// Each heading of a report list fits its column (the desktop draws a
+// heading with room of its own on either side, as it does a cell).
+inline constexpr int kHeadingRoom = 12;
+inline void CheckListHeadings(wxWindow* window, std::vector<wxString>& faults)
+{
+    auto* list = wxDynamicCast(window, wxListCtrl);
+    if (!list || !list->InReportView())
+        return;
+    for (int i = 0; i < list->GetColumnCount(); ++i) {
+        wxListItem column;
+        column.SetMask(wxLIST_MASK_TEXT);
+        if (!list->GetColumn(i, column) || column.GetText().empty())
+            continue;
+        const int need = list->GetTextExtent(column.GetText()).x + kHeadingRoom;
+        if (list->GetColumnWidth(i) < need)
+            faults.push_back(wxString::Format(wxS("list heading cut: %s column %d \"%s\" needs %d, has %d"),
+                                              Describe(window), i, column.GetText(), need, list->GetColumnWidth(i)));
+    }
+}
+
 // Every status field shows its whole text.
 inline void CheckStatusBar(wxStatusBar* bar, std::vector<wxString>& faults)
 {
@@ -283,6 +304,7 @@ inline std::vector<wxString> FitFaults(wxWindow* top)
                 continue;
             CheckText(child, faults);
             CheckChoice(child, faults);
+            CheckListHeadings(child, faults);
             if (auto* bar = wxDynamicCast(child, wxStatusBar))
                 CheckStatusBar(bar, faults);
             self(self, child);

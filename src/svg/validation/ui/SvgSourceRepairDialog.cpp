@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 #include <wx/bmpbndl.h>
@@ -27,6 +26,7 @@
 #include "svg/validation/QuickFix.h"
 #include "svg/validation/ValidationWorker.h"
 #include "svg/validation/ui/RepairArtwork.h"
+#include "ui/ListColumnWidth.h"
 
 namespace swsvg {
 
@@ -573,23 +573,12 @@ void SvgSourceRepairDialog::Impl::UpdateLayout()
     const int listHeight = std::clamp(dialog.GetClientSize().y / 6, dialog.FromDIP(48), dialog.FromDIP(112));
     diagnosticList->SetMinSize(wxSize(0, listHeight));
     // Each column as wide as its heading and its widest entry, in the
-    // interface language; headings are drawn in the heading's bold face.
-    const auto widest = [this](std::initializer_list<wxString> texts) {
-        wxFont heading = diagnosticList->GetFont();
-        heading.MakeBold();
-        int most = 0;
-        for (const wxString& text : texts) {
-            int bold = 0;
-            diagnosticList->GetTextExtent(text, &bold, nullptr, nullptr, nullptr, &heading);
-            most = std::max({most, diagnosticList->GetTextExtent(text).x, bold});
-        }
-        return most;
-    };
+    // interface language.
     const int severityWidth =
-        std::max(dialog.FromDIP(78), dialog.FromDIP(18) + widest({_("Severity"), _("Warning"), _("Error")}));
-    const int locationWidth = std::max(
-        dialog.FromDIP(142),
-        dialog.FromDIP(16) + widest({_("Location"), wxString::Format(_("Line %d, column %d"), 999, 999)}));
+        std::max(dialog.FromDIP(78), ListColumnWidth(*diagnosticList, {_("Severity"), _("Warning"), _("Error")}));
+    const int locationWidth =
+        std::max(dialog.FromDIP(142), ListColumnWidth(*diagnosticList, {_("Location"), wxString::Format(
+                                                                             _("Line %d, column %d"), 999, 999)}));
     const int clientWidth = std::max(0, diagnosticList->GetClientSize().x);
     diagnosticList->SetColumnWidth(0, severityWidth);
     diagnosticList->SetColumnWidth(1, locationWidth);
