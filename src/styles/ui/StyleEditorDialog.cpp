@@ -22,6 +22,7 @@
 #include "styles/ui/StyleEditorControls.h"
 #include "svg/model/wxlunasvg.h"
 #include "ui/InterfaceArtwork.h"
+#include "ui/ListColumnWidth.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
 #include "ui/SourceTextView.h"
@@ -420,9 +421,13 @@ void StyleEditorDialog::Impl::BuildPaint(PaintPage& page, const wxString& prefix
     page.stopList->SetTextColour(sw::ThemeTextColour());
     // The header's text follows the list's foreground, not its item colour.
     page.stopList->SetForegroundColour(sw::ThemeTextColour());
-    page.stopList->AppendColumn(_("Offset"), wxLIST_FORMAT_LEFT, dip(90));
-    page.stopList->AppendColumn(_("Color"), wxLIST_FORMAT_LEFT, dip(160));
-    page.stopList->AppendColumn(_("Opacity"), wxLIST_FORMAT_LEFT, dip(80));
+    // The headings fit their columns in every interface language.
+    page.stopList->AppendColumn(_("Offset"), wxLIST_FORMAT_LEFT,
+                                std::max(dip(90), ListColumnWidth(*page.stopList, {_("Offset")})));
+    page.stopList->AppendColumn(_("Color"), wxLIST_FORMAT_LEFT,
+                                std::max(dip(160), ListColumnWidth(*page.stopList, {_("Color")})));
+    page.stopList->AppendColumn(_("Opacity"), wxLIST_FORMAT_LEFT,
+                                std::max(dip(80), ListColumnWidth(*page.stopList, {_("Opacity")})));
     gradientSizer->Add(page.stopList, 0, wxALL, dip(12));
     wxFlexGridSizer* offsetGrid = AddStyleFieldGrid(gradient, gradientSizer);
     page.stopOffset = MakeStyleTextField(gradient, prefix + wxS(".stop.offset"), "0");
