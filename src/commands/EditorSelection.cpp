@@ -113,8 +113,7 @@ std::vector<EditablePath>& EditorSelection::EditedPaths()
             if (same(generations.previous))
                 std::swap(generations.current, generations.previous);
             else
-                generations = {ReadPaths{element, data, ReadEditableParts(element)},
-                               std::move(generations.current)};
+                generations = {ReadPaths{element, data, ReadEditableParts(element)}, std::move(generations.current)};
         }
         loadedPaths.insert(loadedPaths.end(), generations.current.parts.begin(), generations.current.parts.end());
         cache.emplace(serial, std::move(generations));

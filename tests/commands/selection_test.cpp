@@ -208,22 +208,24 @@ TEST_F(SelectionFixture, PublishedPathsReadWhenAskedEqualAReadOfTheData)
 
     wxlunasvg::SVGElement* p1 = Get("p1").element();
     const std::string oldData = p1->getAttribute(wxlunasvg::PropertyID::D);
+    enum class Change { Write, PutBack, MoveInPlace };
     struct Step {
         const char* label;
-        const char* data;  // null: the data stays, the loaded points move
+        Change change;
+        const char* data;  // what Write writes
     };
     const Step steps[] = {
-        {"changed data", "M1 1L5 5L9 1Z"},
-        {"the earlier text back", nullptr},
-        {"points moved in place", nullptr},
-        {"changed again", "M2 2C3 3 4 4 5 5"},
-        {"the earlier text back again", nullptr},
+        {"changed data", Change::Write, "M1 1L5 5L9 1Z"},
+        {"the earlier text back", Change::PutBack, nullptr},
+        {"points moved in place", Change::MoveInPlace, nullptr},
+        {"changed again", Change::Write, "M2 2C3 3 4 4 5 5"},
+        {"the earlier text back again", Change::PutBack, nullptr},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.label);
-        if (step.data)
+        if (step.change == Change::Write)
             p1->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::D, step.data);
-        else if (std::string(step.label).find("back") != std::string::npos)
+        else if (step.change == Change::PutBack)
             p1->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::D, oldData);
         else
             for (sw::EditablePath& part : selection.EditedPaths())

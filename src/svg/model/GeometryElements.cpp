@@ -326,8 +326,7 @@ SVGPathElement::SVGPathElement(Document* document) : SVGGeometryElement(document
 
 bool SVGPathElement::setPathData(int specificity, std::string_view text, Path geometry, bool parsed)
 {
-    return storeAttributeText(specificity, PropertyID::D, text,
-                              [&] { m_d.assign(std::move(geometry), parsed); });
+    return storeAttributeText(specificity, PropertyID::D, text, [&] { m_d.assign(std::move(geometry), parsed); });
 }
 
 void SVGPathElement::restorePathData(const AttributeEntry& entry, std::size_t index, Path geometry, bool parsed)

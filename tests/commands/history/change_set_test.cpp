@@ -119,8 +119,8 @@ TEST(ChangeSetPlayback, PathDataComesBackWithTheGeometryOfItsText)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const std::string before = c.before ? std::string(" d='") + c.before + "'" : std::string();
-        std::unique_ptr<Document> doc = Document::loadFromData("<svg viewBox='0 0 8 8'><path id='p'" + before +
-                                                               "/></svg>");
+        std::unique_ptr<Document> doc =
+            Document::loadFromData("<svg viewBox='0 0 8 8'><path id='p'" + before + "/></svg>");
         ASSERT_TRUE(doc);
         auto* path = static_cast<SVGPathElement*>(doc->rootElement()->findElementById("p"));
         ASSERT_NE(path, nullptr);
