@@ -82,7 +82,7 @@ int main(int, char** argv)
     const double points = Milliseconds(std::chrono::steady_clock::now() - start) / kRuns;
     dc.SelectObject(wxNullBitmap);
 
-    std::vector<sw::EditablePath>& paths = sw::GetEditorSelection().editedPaths;
+    std::vector<sw::EditablePath>& paths = sw::GetEditorSelection().EditedPaths();
     start = std::chrono::steady_clock::now();
     int found = 0;
     for (int i = 0; i < kRuns; ++i) {

@@ -1,6 +1,8 @@
 #include "commands/EditorSelection.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "commands/EditorHost.h"
 #include "svg/model/Element.h"
@@ -28,7 +30,108 @@ bool IsShownAndOutsideDefinitions(const wxlunasvg::SVGElement* element)
 
 bool DirectSelectionActive() { return CurrentEditorHost().ActiveToolId() == kDirectSelectionToolId; }
 
+// The parts read for a path element from one text of its data.
+struct ReadPaths {
+    const wxlunasvg::SVGElement* element = nullptr;
+    std::string data;
+    std::vector<EditablePath> parts;
+};
+
+// The last two texts read for each path element: an undo or redo of an
+// edit of thousands of paths puts back data that was read already, and the
+// point tools then find its parts without reading the data again.
+struct ReadPathGenerations {
+    ReadPaths current;
+    ReadPaths previous;
+};
+
+std::unordered_map<int, ReadPathGenerations>& ReadPathCache()
+{
+    static std::unordered_map<int, ReadPathGenerations> cache;
+    return cache;
+}
+
+// A path without data has nothing to edit; one with several subpaths is
+// edited as one part per subpath.
+std::vector<EditablePath> ReadEditableParts(wxlunasvg::SVGElement* element)
+{
+    std::vector<EditablePath> parts;
+    EditablePath path;
+    if (!path.LoadFromElement(wxlunasvg::Element(element)))
+        return parts;
+    const int serial = element->serial();
+    if (path.subpaths.size() < 2) {
+        path.element = element;
+        path.elementSerial = serial;
+        path.Relink(-1, false);
+        parts.push_back(std::move(path));
+        return parts;
+    }
+    for (std::size_t j = 0; j < path.subpaths.size(); ++j) {
+        EditablePath part = std::move(path.subpaths[j]);
+        part.element = element;
+        part.elementSerial = serial;
+        part.isSubpath = true;
+        part.Relink(static_cast<int>(j), false);
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
 }  // namespace
+
+std::vector<EditablePath>& EditorSelection::EditedPaths()
+{
+    if (!pathsPending)
+        return loadedPaths;
+    pathsPending = false;
+    loadedPaths.clear();
+    // A selection without paths (an undo clears the selection before it
+    // puts it back) keeps what was read for the next one.
+    if (std::none_of(selectedElements.begin(), selectedElements.end(), [](const wxlunasvg::Element& handle) {
+            return handle.element() && handle.element()->id() == ElementID::Path;
+        }))
+        return loadedPaths;
+    std::unordered_map<int, ReadPathGenerations> previous;
+    previous.swap(ReadPathCache());
+    std::unordered_map<int, ReadPathGenerations>& cache = ReadPathCache();
+    for (const wxlunasvg::Element& handle : selectedElements) {
+        wxlunasvg::SVGElement* element = handle.element();
+        if (!element || element->id() != ElementID::Path)
+            continue;
+        const int serial = element->serial();
+        // An element listed twice is edited once.
+        if (cache.count(serial))
+            continue;
+        const std::string& data = element->getAttribute(wxlunasvg::PropertyID::D);
+        ReadPathGenerations generations;
+        const auto known = previous.find(serial);
+        if (known != previous.end())
+            generations = std::move(known->second);
+        const auto same = [&](const ReadPaths& read) { return read.element == element && read.data == data; };
+        if (!same(generations.current)) {
+            if (same(generations.previous))
+                std::swap(generations.current, generations.previous);
+            else
+                generations = {ReadPaths{element, data, ReadEditableParts(element)}, std::move(generations.current)};
+        }
+        loadedPaths.insert(loadedPaths.end(), generations.current.parts.begin(), generations.current.parts.end());
+        cache.emplace(serial, std::move(generations));
+    }
+    return loadedPaths;
+}
+
+void EditorSelection::PublishPaths()
+{
+    loadedPaths.clear();
+    pathsPending = true;
+}
+
+void EditorSelection::DropPaths()
+{
+    loadedPaths.clear();
+    pathsPending = false;
+}
 
 EditorSelection& GetEditorSelection()
 {
@@ -41,7 +144,7 @@ void ClearSelection()
     EditorSelection& selection = GetEditorSelection();
     selection.selectedElements.clear();
     selection.selectedLayerRows.clear();
-    selection.editedPaths.clear();
+    selection.DropPaths();
     selection.selectedPointKeys.clear();
 }
 
@@ -185,7 +288,7 @@ PathPoint* FindEditablePathPoint(PathPointKey key)
     const int serial = static_cast<int>(static_cast<std::uint32_t>(key & 0xFFFFFFFFu));
     const std::int64_t number = key >> 32;
     const bool namesSubpath = number >= kPathPointKeySubpathStride;
-    for (EditablePath& path : GetEditorSelection().editedPaths) {
+    for (EditablePath& path : GetEditorSelection().EditedPaths()) {
         if (path.elementSerial != serial || !IsEditable(path))
             continue;
         if (namesSubpath && path.subpathIndex != number / kPathPointKeySubpathStride)

@@ -20,14 +20,30 @@ struct EditorSelection {
     std::vector<wxlunasvg::Element> selectedElements;
     // The row indices of the selected rows.
     std::vector<int> selectedLayerRows;
-    // One path per selected <path> element, or one per subpath when its data
-    // holds several; each carries the element's serial.
-    std::vector<EditablePath> editedPaths;
     // The selected points of the edited paths (direct-selection tool).
     std::vector<PathPointKey> selectedPointKeys;
-    // Moves each time the layers list fills editedPaths from the tree: the
+    // Moves each time the layers list publishes the selection: the edited
     // paths then hold exactly what their elements' data says.
     std::uint64_t pathsPublished = 0;
+
+    // One path per selected <path> element, or one per subpath when its data
+    // holds several; each carries the element's serial. After a publish they
+    // are read from the selected elements only when first asked for here: a
+    // selection of thousands of paths that only moves or restyles never
+    // reads its points. A path whose data is one of the last two texts read
+    // for it (an edit undone or redone) is not read again.
+    std::vector<EditablePath>& EditedPaths();
+    // The paths as they stand, without reading any (empty until asked for).
+    const std::vector<EditablePath>& LoadedPaths() const { return loadedPaths; }
+    // The selected elements changed, or their data may have: the edited
+    // paths are read again on the next EditedPaths().
+    void PublishPaths();
+    // No edited paths and nothing left to read.
+    void DropPaths();
+
+private:
+    std::vector<EditablePath> loadedPaths;
+    bool pathsPending = false;
 };
 
 // The application-wide selection (empty at start-up, alive for the run).

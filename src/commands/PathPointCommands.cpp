@@ -134,6 +134,12 @@ void RemovePathPointsCommand::execute()
 {
     if (m_targets.empty() || m_targets.size() != m_beforeStates.size())
         return;
+    // The editor selection's own list waits to be read from the data once
+    // the selection was published again (after an undo): a redo reads it
+    // before looking up its keys.
+    EditorSelection& editor = GetEditorSelection();
+    if (&m_editedPaths == &editor.LoadedPaths())
+        editor.EditedPaths();
     for (EditablePath& path : m_editedPaths)
         for (PathPoint& point : path.points)
             point.marked = false;

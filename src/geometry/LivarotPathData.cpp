@@ -291,8 +291,15 @@ std::string PathToSvgData(const swgfx::Path* path)
     if (!path)
         return std::string();
     const int decimals = sw::CurrentSettings().decimalPrecision;
-    auto num = [decimals](float v) { return swsvg::FormatCompactNumber(static_cast<double>(v), decimals); };
     std::string out;
+    // Every number goes straight into the one text: a move of thousands of
+    // paths makes no string per number. About eight characters a number.
+    out.reserve(static_cast<std::size_t>(path->points().size()) * 16 + path->commands().size() * 2);
+    const auto pair = [&out, decimals](const swgfx::Point& p) {
+        swsvg::AppendCompactNumber(out, static_cast<double>(p.x), decimals);
+        out += ',';
+        swsvg::AppendCompactNumber(out, static_cast<double>(p.y), decimals);
+    };
     bool first = true;
     for (swgfx::PathIterator it(*path); !it.done(); it.next()) {
         swgfx::Point p[3];
@@ -302,17 +309,23 @@ std::string PathToSvgData(const swgfx::Path* path)
         first = false;
         switch (kind) {
         case swgfx::PathCommand::MoveTo:
-            out += "M" + num(p[0].x) + "," + num(p[0].y);
+            out += 'M';
+            pair(p[0]);
             break;
         case swgfx::PathCommand::LineTo:
-            out += "L" + num(p[0].x) + "," + num(p[0].y);
+            out += 'L';
+            pair(p[0]);
             break;
         case swgfx::PathCommand::CubicTo:
-            out += "C" + num(p[0].x) + "," + num(p[0].y) + " " + num(p[1].x) + "," + num(p[1].y) + " " + num(p[2].x) +
-                   "," + num(p[2].y);
+            out += 'C';
+            pair(p[0]);
+            out += ' ';
+            pair(p[1]);
+            out += ' ';
+            pair(p[2]);
             break;
         case swgfx::PathCommand::Close:
-            out += "Z";
+            out += 'Z';
             break;
         }
     }

@@ -889,8 +889,13 @@ std::size_t CountPathPieces(std::string_view text)
 
 swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::Point start)
 {
+    // About a point per eight characters ("L12.5,3.25 " is eleven): the list
+    // of a long path grows once or twice rather than at every doubling, and
+    // gives back what it did not use before the points are linked.
+    path.points.reserve(text.length() / 8 + 4);
     const swgfx::Point current =
         ReadPathPoints(std::wstring_view(text.wc_str(), text.length()), start, path.points, path.closed);
+    path.points.shrink_to_fit();
     path.sourceData = text;
     path.Relink(-1, true);
     return current;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "commands/EditorSelection.h"
 #include "commands/PathPointCommands.h"
 #include "geometry/PathEditor.h"
 #include "support/GeometryCommandFixtures.h"
@@ -117,6 +118,34 @@ TEST(PathPoints, PathLeftWithOneAnchorGetsEmptyData)
     command.execute();
     EXPECT_TRUE(edited.empty());
     EXPECT_EQ(ById(*document, "p")->getAttribute("d"), "");
+}
+
+// A redo on the editor selection's own list, published again since the
+// undo (which reads no points until they are asked for), removes the same
+// points and does not write the path from an empty list.
+TEST(PathPoints, RedoReadsTheEditorSelectionPublishedSinceTheUndo)
+{
+    ScopedPathPointHost host;
+    auto document = LoadIcon("<path id=\"p\" d=\"M0 0L10 0L10 10L20 20\"/>");
+    const auto targets = ByIds(*document, {"p"});
+    sw::EditorSelection& selection = sw::GetEditorSelection();
+    const auto publish = [&] {
+        selection.selectedElements = {wxlunasvg::Element(targets[0])};
+        selection.PublishPaths();
+    };
+    publish();
+    const std::vector<std::int64_t> keys = {AnchorKeys(selection.EditedPaths()).back()};
+    sw::RemovePathPointsCommand command(targets, PointSnapshots(targets), selection.EditedPaths(), keys);
+    command.execute();
+    const std::string removed = targets[0]->getAttribute("d");
+    EXPECT_NE(removed, "M0 0L10 0L10 10L20 20");
+    EXPECT_NE(removed, "");
+    command.undo();
+    EXPECT_EQ(targets[0]->getAttribute("d"), "M0 0L10 0L10 10L20 20");
+    publish();
+    command.execute();
+    EXPECT_EQ(targets[0]->getAttribute("d"), removed);
+    sw::ClearSelection();
 }
 
 TEST(PathPoints, FullyMarkedRule)

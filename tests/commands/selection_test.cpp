@@ -135,11 +135,114 @@ TEST_F(SelectionFixture, ClearEmptiesAllThreeLists)
     auto& selection = sw::GetEditorSelection();
     selection.selectedElements.push_back(Get("top"));
     selection.selectedLayerRows.push_back(3);
-    selection.editedPaths.emplace_back();
+    selection.EditedPaths().emplace_back();
     sw::ClearSelection();
     EXPECT_TRUE(selection.selectedElements.empty());
     EXPECT_TRUE(selection.selectedLayerRows.empty());
-    EXPECT_TRUE(selection.editedPaths.empty());
+    EXPECT_TRUE(selection.EditedPaths().empty());
+}
+
+namespace {
+
+// Every part with its element, subpath and points (kind, position, index).
+std::string DumpParts(const std::vector<sw::EditablePath>& parts)
+{
+    std::string out;
+    for (const sw::EditablePath& part : parts) {
+        out += "[" + std::to_string(part.elementSerial) + (part.isSubpath ? " sub " : " whole ") +
+               std::to_string(part.subpathIndex) + ":";
+        for (const sw::PathPoint& p : part.points)
+            out += " " + std::to_string(p.kind) + "@" + std::to_string(p.x) + "," + std::to_string(p.y) + "#" +
+                   std::to_string(p.index) + "/" + std::to_string(p.subpathIndex);
+        out += "]";
+    }
+    return out;
+}
+
+// The parts read straight from the elements' data, one per subpath of a
+// path with several, each element once.
+std::vector<sw::EditablePath> ReadAtOnce(const std::vector<wxlunasvg::Element>& elements)
+{
+    std::vector<sw::EditablePath> parts;
+    std::set<int> seen;
+    for (const wxlunasvg::Element& element : elements) {
+        if (element.element()->id() != wxlunasvg::ElementID::Path || !seen.insert(element.uniqueId()).second)
+            continue;
+        sw::EditablePath path;
+        if (!path.LoadFromElement(element))
+            continue;
+        path.elementSerial = element.uniqueId();
+        if (path.subpaths.size() < 2) {
+            path.Relink(-1, false);
+            parts.push_back(path);
+            continue;
+        }
+        for (std::size_t j = 0; j < path.subpaths.size(); ++j) {
+            sw::EditablePath part = path.subpaths[j];
+            part.elementSerial = element.uniqueId();
+            part.isSubpath = true;
+            part.Relink(static_cast<int>(j), false);
+            parts.push_back(part);
+        }
+    }
+    return parts;
+}
+
+}  // namespace
+
+// The edited paths of a published selection are read only when asked for,
+// and then hold what reading every selected path at once gives: after the
+// data changed, after it went back to an earlier text (an undo), and after
+// a tool moved the points it was given without writing them.
+TEST_F(SelectionFixture, PublishedPathsReadWhenAskedEqualAReadOfTheData)
+{
+    auto& selection = sw::GetEditorSelection();
+    selection.selectedElements = {Get("p1"), Get("top"), Get("p2"), Get("bare"), Get("p1")};
+    selection.PublishPaths();
+    EXPECT_TRUE(selection.LoadedPaths().empty()) << "nothing is read before it is asked for";
+    const std::string first = DumpParts(ReadAtOnce(selection.selectedElements));
+    EXPECT_EQ(DumpParts(selection.EditedPaths()), first);
+    EXPECT_EQ(selection.EditedPaths().size(), 3u) << "p1 once, p2 in two parts, bare has nothing to edit";
+    for (const sw::EditablePath& part : selection.EditedPaths())
+        EXPECT_EQ(part.element->serial(), part.elementSerial);
+
+    wxlunasvg::SVGElement* p1 = Get("p1").element();
+    const std::string oldData = p1->getAttribute(wxlunasvg::PropertyID::D);
+    enum class Change { Write, PutBack, MoveInPlace };
+    struct Step {
+        const char* label;
+        Change change;
+        const char* data;  // what Write writes
+    };
+    const Step steps[] = {
+        {"changed data", Change::Write, "M1 1L5 5L9 1Z"},
+        {"the earlier text back", Change::PutBack, nullptr},
+        {"points moved in place", Change::MoveInPlace, nullptr},
+        {"changed again", Change::Write, "M2 2C3 3 4 4 5 5"},
+        {"the earlier text back again", Change::PutBack, nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        if (step.change == Change::Write)
+            p1->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::D, step.data);
+        else if (step.change == Change::PutBack)
+            p1->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::D, oldData);
+        else
+            for (sw::EditablePath& part : selection.EditedPaths())
+                for (sw::PathPoint& point : part.points)
+                    point.x += 100.f;
+        selection.PublishPaths();
+        EXPECT_EQ(DumpParts(selection.EditedPaths()), DumpParts(ReadAtOnce(selection.selectedElements)));
+    }
+
+    // A selection without paths reads nothing; dropping leaves nothing to read.
+    selection.selectedElements = {Get("top")};
+    selection.PublishPaths();
+    EXPECT_TRUE(selection.EditedPaths().empty());
+    selection.selectedElements = {Get("p2")};
+    selection.PublishPaths();
+    selection.DropPaths();
+    EXPECT_TRUE(selection.EditedPaths().empty());
 }
 
 TEST_F(SelectionFixture, KindsOfTheSelection)
@@ -245,9 +348,9 @@ TEST_F(SelectionFixture, FindsPathPointsByKey)
     ASSERT_EQ(whole.subpaths.size(), 2u);
     for (sw::EditablePath& piece : whole.subpaths) {
         piece.elementSerial = serial;
-        sw::GetEditorSelection().editedPaths.push_back(piece);
+        sw::GetEditorSelection().EditedPaths().push_back(piece);
     }
-    auto& paths = sw::GetEditorSelection().editedPaths;
+    auto& paths = sw::GetEditorSelection().EditedPaths();
     sw::PathPoint* second = sw::FindEditablePathPoint(sw::MakePathPointKey(serial, 0, 1));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second, &paths[1].points[0]);

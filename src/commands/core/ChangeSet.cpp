@@ -11,6 +11,7 @@
 
 #include "commands/core/KeySort.h"
 #include "svg/model/Element.h"
+#include "svg/model/GeometryElements.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -35,6 +36,11 @@ struct EntryState {
     AttributeEntry entry;
     std::uint32_t index = 0;
     bool present = false;
+    // The "d" of a path: the geometry its text was read into (shared, not
+    // copied), so that undo and redo put it back without reading the text.
+    bool geometryKept = false;
+    bool geometryParsed = false;
+    wxlunasvg::Path geometry;
 };
 
 struct Record {
@@ -103,6 +109,12 @@ void ReadEntry(const SVGElement& element, PropertyID id, EntryState& state)
             state.present = true;
             state.index = static_cast<std::uint32_t>(i);
             state.entry = list[i];
+            if (id == PropertyID::D && element.id() == wxlunasvg::ElementID::Path) {
+                const auto& path = static_cast<const wxlunasvg::SVGPathElement&>(element);
+                state.geometryKept = true;
+                state.geometryParsed = path.pathDataParsed();
+                state.geometry = path.pathData();
+            }
             break;
         }
     }
@@ -644,7 +656,11 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
             if (!old.empty() && root->findElementById(old) == &element)
                 root->removeElementById(old, &element);
         }
-        element.restoreAttribute(id, state.present ? &state.entry : nullptr, state.index);
+        if (state.present && state.geometryKept && element.id() == wxlunasvg::ElementID::Path)
+            static_cast<wxlunasvg::SVGPathElement&>(element).restorePathData(state.entry, state.index, state.geometry,
+                                                                             state.geometryParsed);
+        else
+            element.restoreAttribute(id, state.present ? &state.entry : nullptr, state.index);
         if (id == PropertyID::Id && root && state.present && !state.entry.value.empty() &&
             !root->findElementById(state.entry.value))
             root->addElementById(state.entry.value, &element);

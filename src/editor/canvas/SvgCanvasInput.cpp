@@ -701,7 +701,7 @@ bool SvgCanvas::NudgeSelectedPathPoints(float dx, float dy)
     }
     // Undo clears the editor selection; the point selection stays ours.
     const std::vector<PathPointKey> keys = selection.selectedPointKeys;
-    Host().Submit(std::make_unique<ModifyPathCommand>(targets, std::move(snapshots), selection.editedPaths));
+    Host().Submit(std::make_unique<ModifyPathCommand>(targets, std::move(snapshots), selection.EditedPaths()));
     selection.selectedPointKeys = keys;
     m_document->UpdateAfterEdit();
     m_document->GetElementModel()->updateLayout();

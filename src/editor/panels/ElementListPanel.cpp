@@ -13,7 +13,6 @@
 #include "commands/SimpleElementCommands.h"
 #include "editor/panels/SidePanelHost.h"
 #include "geometry/PathEditor.h"
-#include "platform/InterruptSignals.h"
 #include "platform/ui/AccessibleWindow.h"
 #include "svg/model/Element.h"
 #include "svg/model/Property.h"
@@ -206,20 +205,10 @@ void ElementListSavedSelection::ResolveRows(const std::vector<ElementListRow>& r
 
 // ---- rows -----------------------------------------------------------------
 
-// Each entry keeps the attribute revision its parts were read at.
-struct ElementListPanel::PublishedPaths {
-    struct Entry {
-        const SVGElement* element = nullptr;
-        std::uint64_t revision = 0;
-        std::vector<EditablePath> parts;
-    };
-    std::unordered_map<int, Entry> entries;
-};
-
 ElementListPanel::ElementListPanel(wxWindow* parent, std::shared_ptr<SidePanelHost> host)
     : wxVListBox(parent, wxID_ANY, wxDefaultPosition, wxSize(250, -1), wxLB_MULTIPLE | wxLB_EXTENDED | wxBORDER_NONE,
                  wxS("wxVListBox")),
-      m_hostHolder(std::move(host)), m_host(*m_hostHolder), m_publishedPaths(std::make_unique<PublishedPaths>())
+      m_hostHolder(std::move(host)), m_host(*m_hostHolder)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     // Below the last row the list shows the rows' own background.
@@ -672,8 +661,7 @@ void ElementListPanel::DeselectGroups()
 
 // ---- publishing -----------------------------------------------------------
 
-bool ElementListPanel::CollectSelection(std::vector<int>& layerIds, std::vector<wxlunasvg::Element>& elements,
-                                        std::vector<EditablePath>& editedPaths)
+bool ElementListPanel::CollectSelection(std::vector<int>& layerIds, std::vector<wxlunasvg::Element>& elements)
 {
     const bool direct = m_host.ActiveToolId() == kDirectSelectionToolId;
     if (direct)
@@ -684,11 +672,8 @@ bool ElementListPanel::CollectSelection(std::vector<int>& layerIds, std::vector<
             }
     layerIds.clear();
     elements.clear();
-    editedPaths.clear();
     bool published = false;
     const std::size_t shown = std::min(GetItemCount(), m_rows.size());
-    std::unordered_map<int, PublishedPaths::Entry> previousPaths;
-    previousPaths.swap(m_publishedPaths->entries);
     if (GetSelectedCount() == 0)
         return false;
     // Unselecting a locked row below must not disturb the walk over the
@@ -710,40 +695,6 @@ bool ElementListPanel::CollectSelection(std::vector<int>& layerIds, std::vector<
         layerIds.push_back(i);
         elements.push_back(handle);
         published = true;
-        if (element->id() != ElementID::Path)
-            continue;
-        const int serial = element->serial();
-        auto known = previousPaths.find(serial);
-        // The program is ending: no editable points are read for a window
-        // that goes.
-        if (swplatform::InterruptSignalled())
-            continue;
-        if (known == previousPaths.end() || known->second.element != element ||
-            known->second.revision != element->attributeRevision()) {
-            PublishedPaths::Entry loaded{element, element->attributeRevision(), {}};
-            // A path without data has nothing to edit.
-            EditablePath path;
-            if (path.LoadFromElement(handle)) {
-                if (path.subpaths.size() < 2) {
-                    path.element = element;
-                    path.elementSerial = serial;
-                    path.Relink(-1, false);
-                    loaded.parts.push_back(std::move(path));
-                } else {
-                    for (std::size_t j = 0; j < path.subpaths.size(); ++j) {
-                        EditablePath part = std::move(path.subpaths[j]);
-                        part.element = element;
-                        part.elementSerial = serial;
-                        part.isSubpath = true;
-                        part.Relink(static_cast<int>(j), false);
-                        loaded.parts.push_back(std::move(part));
-                    }
-                }
-            }
-            known = previousPaths.insert_or_assign(serial, std::move(loaded)).first;
-        }
-        editedPaths.insert(editedPaths.end(), known->second.parts.begin(), known->second.parts.end());
-        m_publishedPaths->entries.insert_or_assign(serial, std::move(known->second));
     }
     return published;
 }
@@ -751,8 +702,10 @@ bool ElementListPanel::CollectSelection(std::vector<int>& layerIds, std::vector<
 bool ElementListPanel::CollectSelection()
 {
     EditorSelection& selection = GetEditorSelection();
-    const bool published =
-        CollectSelection(selection.selectedLayerRows, selection.selectedElements, selection.editedPaths);
+    const bool published = CollectSelection(selection.selectedLayerRows, selection.selectedElements);
+    // The points are read from the published elements when a point tool
+    // first asks for them.
+    selection.PublishPaths();
     ++selection.pathsPublished;
     return published;
 }

@@ -137,8 +137,7 @@ public:
     bool DeselectAll();
 
     // --- publishing ---
-    bool CollectSelection(std::vector<int>& layerIds, std::vector<wxlunasvg::Element>& elements,
-                          std::vector<EditablePath>& editedPaths);
+    bool CollectSelection(std::vector<int>& layerIds, std::vector<wxlunasvg::Element>& elements);
     // The same into the program-wide editor selection.
     bool CollectSelection();
     void NotifySelectionChanged();
@@ -259,11 +258,6 @@ private:
     };
     mutable std::unordered_map<int, TextHeight> m_textHeights;
     mutable wxFont m_rowFont;
-    // The edited paths last published for each selected path element: every
-    // command publishes the selection again, and most leave its paths as
-    // they were.
-    struct PublishedPaths;
-    std::unique_ptr<PublishedPaths> m_publishedPaths;
 
     int m_dragRow = -1;
     bool m_dragging = false;

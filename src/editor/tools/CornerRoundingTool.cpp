@@ -202,10 +202,10 @@ void DirectSelectionTool::StartCornerDrag(const CornerWidget& hit)
     EditorSelection& selection = GetEditorSelection();
     corner = hit;
     cornerPathIndex = -1;
-    for (std::size_t i = 0; i < selection.editedPaths.size(); ++i)
-        if (&selection.editedPaths[i] == hit.path)
+    for (std::size_t i = 0; i < selection.EditedPaths().size(); ++i)
+        if (&selection.EditedPaths()[i] == hit.path)
             cornerPathIndex = static_cast<int>(i);
-    pathsBackup = selection.editedPaths;
+    pathsBackup = selection.EditedPaths();
     keysBackup = selection.selectedPointKeys;
     roundingCorner = true;
     dragging = movingElements = draggingPoint = false;
@@ -220,10 +220,10 @@ void DirectSelectionTool::CornerDragStep(swgfx::Point pointer)
     EditorSelection& selection = GetEditorSelection();
     // Every step starts again from the press.
     if (!pathsBackup.empty()) {
-        selection.editedPaths = pathsBackup;
+        selection.EditedPaths() = pathsBackup;
         selection.selectedPointKeys = keysBackup;
-        if (cornerPathIndex >= 0 && cornerPathIndex < static_cast<int>(selection.editedPaths.size()))
-            corner.path = &selection.editedPaths[cornerPathIndex];
+        if (cornerPathIndex >= 0 && cornerPathIndex < static_cast<int>(selection.EditedPaths().size()))
+            corner.path = &selection.EditedPaths()[cornerPathIndex];
     }
     float tangent = 0.f, radius = 0.f;
     if (!corner.RadiusForPointer(pointer.x, pointer.y, tangent, radius))
@@ -238,8 +238,8 @@ void DirectSelectionTool::CornerDragStep(swgfx::Point pointer)
     if (!atPress)
         changed =
             corner.rounded
-                ? RoundSelectedCorners(selection.editedPaths, selection.selectedPointKeys, corner, radius, true)
-                : RoundSelectedCorners(selection.editedPaths, selection.selectedPointKeys, corner, tangent, false);
+                ? RoundSelectedCorners(selection.EditedPaths(), selection.selectedPointKeys, corner, radius, true)
+                : RoundSelectedCorners(selection.EditedPaths(), selection.selectedPointKeys, corner, tangent, false);
     roundingChanged = changed;
     if (changed) {
         PreviewPathEdit();
@@ -286,7 +286,7 @@ bool DirectSelectionTool::ShowRoundCornerDialog(const wxMouseEvent& event)
     const swgfx::Point position = PointerOf(event);
     CornerWidget hit;
     const float scale = static_cast<float>(CanvasScaleForDpi(canvas, 100)) / 100.f;
-    if (!HitTestCornerWidget(selection.editedPaths, position, canvas->GetZoom(), Tolerance(), hit, {}, scale))
+    if (!HitTestCornerWidget(selection.EditedPaths(), position, canvas->GetZoom(), Tolerance(), hit, {}, scale))
         return false;
     // A rounding drag of the first click that is still previewed goes first.
     RestorePressState();
@@ -317,10 +317,10 @@ bool DirectSelectionTool::ShowRoundCornerDialog(const wxMouseEvent& event)
         DeselectUneditableElements();
         SyncEditedPaths();
         float value = 0.f;
-        if (HitTestCornerWidget(selection.editedPaths, position, canvas->GetZoom(), Tolerance(), hit, {}, scale) &&
+        if (HitTestCornerWidget(selection.EditedPaths(), position, canvas->GetZoom(), Tolerance(), hit, {}, scale) &&
             ParseCurveSize(entered, value)) {
             CaptureSnapshots();
-            if (RoundSelectedCorners(selection.editedPaths, selection.selectedPointKeys, hit, value, true)) {
+            if (RoundSelectedCorners(selection.EditedPaths(), selection.selectedPointKeys, hit, value, true)) {
                 SubmitPathEdit();
                 canvas->Refresh(false);
             }

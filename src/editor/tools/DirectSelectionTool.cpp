@@ -19,6 +19,7 @@
 #include "commands/PathPointCommands.h"
 #include "common/settings/Settings.h"
 #include "ui/InterfaceArtwork.h"
+#include "editor/actions/EditorActions.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/OverlayRaster.h"
 #include "editor/canvas/SvgCanvas.h"
@@ -182,7 +183,7 @@ void DirectSelectionTool::SyncEditedPaths()
         // may carry the same serial and text).
         std::unordered_set<const wxlunasvg::SVGElement*> current(paths.begin(), paths.end());
         std::unordered_set<int> present;
-        for (const EditablePath& path : selection.editedPaths) {
+        for (const EditablePath& path : selection.EditedPaths()) {
             if (!current.count(path.element)) {
                 same = false;
                 break;
@@ -199,18 +200,18 @@ void DirectSelectionTool::SyncEditedPaths()
     // The paths of elements whose data is what they were read from (or last
     // moved to) are kept; only the others are read again.
     std::unordered_map<const wxlunasvg::SVGElement*, std::vector<EditablePath*>> kept;
-    for (EditablePath& path : selection.editedPaths)
+    for (EditablePath& path : selection.EditedPaths())
         if (path.element)
             kept[path.element].push_back(&path);
-    std::vector<EditablePath> previous = std::move(selection.editedPaths);
-    selection.editedPaths.clear();
-    selection.editedPaths.reserve(previous.size());
+    std::vector<EditablePath> previous = std::move(selection.EditedPaths());
+    selection.EditedPaths().clear();
+    selection.EditedPaths().reserve(previous.size());
     for (std::size_t i = 0; i < paths.size(); ++i) {
         wxlunasvg::SVGElement* element = paths[i];
         const auto known = kept.find(element);
         if (unchanged[i] && known != kept.end()) {
             for (EditablePath* part : known->second)
-                selection.editedPaths.push_back(std::move(*part));
+                selection.EditedPaths().push_back(std::move(*part));
             kept.erase(known);
             continue;
         }
@@ -224,7 +225,7 @@ void DirectSelectionTool::SyncEditedPaths()
         if (loaded.subpaths.empty()) {
             loaded.elementSerial = serial;
             loaded.Relink(0, false);
-            selection.editedPaths.push_back(std::move(loaded));
+            selection.EditedPaths().push_back(std::move(loaded));
         } else {
             for (std::size_t j = 0; j < loaded.subpaths.size(); ++j) {
                 EditablePath sub = loaded.subpaths[j];
@@ -232,7 +233,7 @@ void DirectSelectionTool::SyncEditedPaths()
                 sub.elementSerial = serial;
                 sub.isSubpath = true;
                 sub.Relink(static_cast<int>(j), false);
-                selection.editedPaths.push_back(std::move(sub));
+                selection.EditedPaths().push_back(std::move(sub));
             }
         }
     }
@@ -261,7 +262,7 @@ void DirectSelectionTool::CaptureSnapshots()
 
 void DirectSelectionTool::PreviewPathEdit()
 {
-    ModifyPathCommand preview(targets, snapshots, GetEditorSelection().editedPaths);
+    ModifyPathCommand preview(targets, snapshots, GetEditorSelection().EditedPaths());
     preview.execute();
     // The edited paths are what the document now holds: no reload, which
     // would leave the grabbed point behind.
@@ -278,7 +279,7 @@ void DirectSelectionTool::SubmitPathEdit()
     // The history's undo may clear the editor selection; the keys are ours.
     const std::vector<PathPointKey> keys = selection.selectedPointKeys;
     SubmitFromPress(*canvas, targets, snapshots,
-                    std::make_unique<ModifyPathCommand>(targets, snapshots, selection.editedPaths));
+                    std::make_unique<ModifyPathCommand>(targets, snapshots, selection.EditedPaths()));
     selection.selectedPointKeys = keys;
     if (qvSvgDocument* document = canvas->GetDocument(); document && document->GetElementModel()) {
         document->GetElementModel()->updateLayout();
@@ -330,12 +331,12 @@ void DirectSelectionTool::OnMouseDown(wxMouseEvent& event)
     if (!CanvasSelectedElements().empty()) {
         CaptureSnapshots();
         CornerWidget hit;
-        if (HitTestCornerWidget(selection.editedPaths, pressPoint, canvas->GetZoom(), Tolerance(), hit,
+        if (HitTestCornerWidget(selection.EditedPaths(), pressPoint, canvas->GetZoom(), Tolerance(), hit,
                                 DirectPathEditable, static_cast<float>(CanvasScaleForDpi(canvas, 100)) / 100.f)) {
             StartCornerDrag(hit);
             return;
         }
-        PathPoint* point = HitTestPathPoint(selection.editedPaths, pressPoint, Tolerance(), DirectPathEditable);
+        PathPoint* point = HitTestPathPoint(selection.EditedPaths(), pressPoint, Tolerance(), DirectPathEditable);
         if (point && point->path) {
             EditablePath* path = point->path;
             if (event.AltDown()) {
@@ -474,17 +475,17 @@ void DirectSelectionTool::UpdateHoverCursor(const wxPoint& windowPosition, bool 
     if (!CanvasSelectedElements().empty()) {
         const swgfx::Point p = g_directLastHover;
         CornerWidget hit;
-        if (HitTestCornerWidget(selection.editedPaths, p, canvas->GetZoom(), Tolerance(), hit, DirectPathEditable)) {
+        if (HitTestCornerWidget(selection.EditedPaths(), p, canvas->GetZoom(), Tolerance(), hit, DirectPathEditable)) {
             cursor = DirectCursor::RoundCorner;
         } else if (const PathPoint* point =
-                       HitTestPathPoint(selection.editedPaths, p, Tolerance(), DirectPathEditable)) {
+                       HitTestPathPoint(selection.EditedPaths(), p, Tolerance(), DirectPathEditable)) {
             if (altDown)
                 cursor = DirectCursor::Remove;
             else if (sDown && point->IsAnchor())
                 cursor = point->IsCorner() ? DirectCursor::MakeSmooth : DirectCursor::MakeCorner;
             else
                 cursor = DirectCursor::Point;
-        } else if (FindEditablePathAt(selection.editedPaths, p, Tolerance(), DirectPathEditable)) {
+        } else if (FindEditablePathAt(selection.EditedPaths(), p, Tolerance(), DirectPathEditable)) {
             cursor = altDown ? DirectCursor::Remove : DirectCursor::AddPoint;
         }
     }
@@ -518,13 +519,13 @@ void DirectSelectionTool::OnMouseMove(wxMouseEvent& event)
     EditorSelection& selection = GetEditorSelection();
     if (!dragging && !draggedPoint && !CanvasSelectedElements().empty()) {
         CornerWidget hit;
-        if (HitTestCornerWidget(selection.editedPaths, pointer, canvas->GetZoom(), Tolerance(), hit,
+        if (HitTestCornerWidget(selection.EditedPaths(), pointer, canvas->GetZoom(), Tolerance(), hit,
                                 DirectPathEditable))
             canvas->SetHelpMessage(_("Drag to round corner"));
-        else if (HitTestPathPoint(selection.editedPaths, pointer, Tolerance(), DirectPathEditable))
+        else if (HitTestPathPoint(selection.EditedPaths(), pointer, Tolerance(), DirectPathEditable))
             canvas->SetHelpMessage(_("Press SHIFT to add/remove from selection - ALT+Click to remove point - "
                                      "S+Click to smooth/angle point"));
-        else if (FindEditablePathAt(selection.editedPaths, pointer, Tolerance(), DirectPathEditable))
+        else if (FindEditablePathAt(selection.EditedPaths(), pointer, Tolerance(), DirectPathEditable))
             canvas->SetHelpMessage(
                 _("Click to add point - ALT+Click to remove curve/segment - Click+Drag to move selection"));
         else
@@ -642,7 +643,7 @@ void DirectSelectionTool::OnMouseUp(wxMouseEvent& event)
 void DirectSelectionTool::SegmentClick(const wxMouseEvent& event)
 {
     EditorSelection& selection = GetEditorSelection();
-    std::vector<EditablePath>& paths = selection.editedPaths;
+    std::vector<EditablePath>& paths = selection.EditedPaths();
     if (HitTestPathPoint(paths, pressPoint, Tolerance(), DirectPathEditable))
         return;
     const EditablePath* found = FindEditablePathAt(paths, pressPoint, Tolerance(), DirectPathEditable);
@@ -802,7 +803,7 @@ void DirectSelectionTool::Draw(wxGraphicsContext& gc)
                                                       selection.selectedPointKeys.end());
         const bool widgets = CurrentSettings().showCornerHandles;
         std::vector<CornerWidget> cornerWidgets;
-        for (EditablePath& path : selection.editedPaths) {
+        for (EditablePath& path : selection.EditedPaths()) {
             if (!IsEditable(path))
                 continue;
             const int count = static_cast<int>(path.points.size());
@@ -856,14 +857,36 @@ void DirectSelectionTool::OnKeyDown(wxKeyEvent& event)
         return;
     }
     DeselectUneditableElements();
-    if (!draggedPoint) {
-        // The canvas moves the selected points on an arrow key right after
-        // this call; they must be what the document holds now (an undo or
-        // another tool may have changed it since the last paint).
-        if (!CanvasSelectedElements().empty())
-            SyncEditedPaths();
-        UpdateHoverCursor(wxPoint(0, 0), event.AltDown(), canvas->IsSKeyHeld());
+    if (draggedPoint)
+        return;
+    const int key = event.GetKeyCode();
+    if (event.ControlDown() && key != WXK_CONTROL && !IsNudgeArrowKey(key)) {
+        // A shortcut (Ctrl+Z) runs its command after this call: the cursor
+        // is found from the paths as that command leaves them, rather than
+        // from thousands of paths read just before it changes them all.
+        if (hoverUpdatePending)
+            return;
+        hoverUpdatePending = true;
+        const std::weak_ptr<bool> living = alive;
+        const bool altDown = event.AltDown();
+        canvas->CallAfter([this, living, altDown] {
+            if (living.expired())
+                return;
+            hoverUpdatePending = false;
+            if (draggedPoint)
+                return;
+            if (!CanvasSelectedElements().empty())
+                SyncEditedPaths();
+            UpdateHoverCursor(wxPoint(0, 0), altDown, canvas->IsSKeyHeld());
+        });
+        return;
     }
+    // The canvas moves the selected points on an arrow key right after
+    // this call; they must be what the document holds now (an undo or
+    // another tool may have changed it since the last paint).
+    if (!CanvasSelectedElements().empty())
+        SyncEditedPaths();
+    UpdateHoverCursor(wxPoint(0, 0), event.AltDown(), canvas->IsSKeyHeld());
 }
 
 void DirectSelectionTool::Cancel()

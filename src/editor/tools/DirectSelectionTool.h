@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,10 @@ private:
     static std::map<int, std::string> loadedData;
     // The count of the layers list's fillings of the edited paths at the last look.
     static std::uint64_t pathsPublishedSeen;
+    // Alive while this tool is: a cursor update put off until a shortcut's
+    // command has run is dropped once the tool is gone.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    bool hoverUpdatePending = false;
 };
 
 // The anchor key a click on a segment selects, and the like: the key of a

@@ -8,6 +8,7 @@
 
 #include "graphics/Parsers.h"
 #include "svg/model/Element.h"
+#include "svg/model/GeometryElements.h"
 #include "svg/model/wxlunasvg.h"
 
 namespace wxlunasvg {
@@ -64,9 +65,20 @@ std::optional<Rect> pathDataBox(const SVGElement* e)
     const AttributeEntry* d = e->findAttribute(PropertyID::D);
     if (d == nullptr || d->value.empty())
         return std::nullopt;
-    swgfx::Path path;
-    if (!swgfx::parsePathData(path, d->value))
+    // A path element keeps the geometry its stored text was read into (the
+    // same reader, kept in step with every write): boxes of thousands of
+    // selected paths are not read from their texts again.
+    swgfx::Path read;
+    const swgfx::Path* kept = nullptr;
+    if (e->id() == ElementID::Path) {
+        const auto* element = static_cast<const SVGPathElement*>(e);
+        if (!element->pathDataParsed())
+            return std::nullopt;
+        kept = element->pathData().data();
+    } else if (!swgfx::parsePathData(read, d->value)) {
         return std::nullopt;
+    }
+    const swgfx::Path& path = kept ? *kept : read;
     bool any = false;
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     auto widen = [&](const Point& p) {

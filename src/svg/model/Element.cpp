@@ -349,8 +349,11 @@ bool SVGElement::takeAttribute(int specificity, PropertyID id, std::string&& val
     return true;
 }
 
-bool SVGElement::storeAttributeText(int specificity, PropertyID id, std::string_view value)
+bool SVGElement::storeAttributeText(int specificity, PropertyID id, std::string_view value,
+                                    const std::function<void()>& readValue)
 {
+    // The value is set inside the write: what observers read at its end is
+    // the new text with its value.
     const AttributeWrite write(*this, id);
     touchAttributes();
     for (AttributeEntry& entry : m_attributes) {
@@ -359,10 +362,12 @@ bool SVGElement::storeAttributeText(int specificity, PropertyID id, std::string_
                 return false;
             entry.specificity = specificity;
             entry.value.assign(value);
+            readValue();
             return true;
         }
     }
     m_attributes.push_back(AttributeEntry{specificity, id, std::string(value)});
+    readValue();
     return true;
 }
 
@@ -384,10 +389,17 @@ bool SVGElement::removeAttribute(PropertyID id)
     return true;
 }
 
-void SVGElement::restoreAttribute(PropertyID id, const AttributeEntry* entry, std::size_t index)
+void SVGElement::restoreAttribute(PropertyID id, const AttributeEntry& entry, std::size_t index,
+                                  const std::function<void()>& readValue)
 {
     const AttributeWrite write(*this, id);
     touchAttributes();
+    placeRestoredEntry(id, &entry, index);
+    readValue();
+}
+
+void SVGElement::placeRestoredEntry(PropertyID id, const AttributeEntry* entry, std::size_t index)
+{
     auto it =
         std::find_if(m_attributes.begin(), m_attributes.end(), [id](const AttributeEntry& e) { return e.id == id; });
     const bool present = it != m_attributes.end();
@@ -404,6 +416,13 @@ void SVGElement::restoreAttribute(PropertyID id, const AttributeEntry* entry, st
             m_attributes.insert(m_attributes.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_attributes.size())),
                                 *entry);
     }
+}
+
+void SVGElement::restoreAttribute(PropertyID id, const AttributeEntry* entry, std::size_t index)
+{
+    const AttributeWrite write(*this, id);
+    touchAttributes();
+    placeRestoredEntry(id, entry, index);
     if (!entry) {
         for (SVGProperty* p = m_properties; p; p = p->nextProperty()) {
             if (p->id() == id) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -250,6 +251,11 @@ public:
     // Puts the entry of `id` back exactly: `entry` at `index` of the storage
     // order (clamped), or no entry when null; the property is parsed again.
     void restoreAttribute(PropertyID id, const AttributeEntry* entry, std::size_t index);
+    // The same with the property's value given instead of read again from
+    // the entry's text: `readValue` sets it (inside the write, so observers
+    // see one change). Only for a value that this text was read into.
+    void restoreAttribute(PropertyID id, const AttributeEntry& entry, std::size_t index,
+                          const std::function<void()>& readValue);
     // Hands the text to the first registered property of that id.
     virtual void parseAttribute(PropertyID id, std::string_view value);
 
@@ -320,9 +326,11 @@ public:
     void addProperty(SVGProperty& property);
 
 protected:
-    // The text part of setAttribute: stores the text by the same rule
-    // without handing it to the property; false when refused.
-    bool storeAttributeText(int specificity, PropertyID id, std::string_view value);
+    // The text part of setAttribute: stores the text by the same rule and
+    // lets `readValue` set the property instead of reading the text; false
+    // when refused (the property then stays as it was).
+    bool storeAttributeText(int specificity, PropertyID id, std::string_view value,
+                            const std::function<void()>& readValue);
     // Building children and layout, with the depth bound of the tree.
     void buildChildren();
     void layoutChildren(const InheritedStyleState& state);
@@ -343,6 +351,8 @@ private:
     ElementID m_id;
     AttributeList m_attributes;
     void touchAttributes();
+    // The entry list part of restoreAttribute.
+    void placeRestoredEntry(PropertyID id, const AttributeEntry* entry, std::size_t index);
     std::uint64_t m_attributeRevision = 0;
     SVGProperty* m_properties = nullptr;
     SVGNode* m_firstChild = nullptr;

@@ -326,10 +326,12 @@ SVGPathElement::SVGPathElement(Document* document) : SVGGeometryElement(document
 
 bool SVGPathElement::setPathData(int specificity, std::string_view text, Path geometry, bool parsed)
 {
-    if (!storeAttributeText(specificity, PropertyID::D, text))
-        return false;
-    m_d.assign(std::move(geometry), parsed);
-    return true;
+    return storeAttributeText(specificity, PropertyID::D, text, [&] { m_d.assign(std::move(geometry), parsed); });
+}
+
+void SVGPathElement::restorePathData(const AttributeEntry& entry, std::size_t index, Path geometry, bool parsed)
+{
+    restoreAttribute(PropertyID::D, entry, index, [&] { m_d.assign(std::move(geometry), parsed); });
 }
 
 Rect SVGPathElement::updateShape(Path& path)

@@ -108,6 +108,10 @@ public:
     // that text by Path::parse (`parsed` being its result), so that a long
     // text is not read twice. False when refused.
     bool setPathData(int specificity, std::string_view text, Path geometry, bool parsed);
+    // restoreAttribute of a "d" entry with the geometry (and parse result)
+    // that its very text was read into before: an undo of thousands of
+    // paths reads none of them again.
+    void restorePathData(const AttributeEntry& entry, std::size_t index, Path geometry, bool parsed);
 
 private:
     SVGPath m_d;

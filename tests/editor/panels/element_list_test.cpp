@@ -409,7 +409,7 @@ TEST_F(ElementListTest, LockingASelectedRowUnselectsItDropsItsPointsThenSendsThe
     EXPECT_EQ(pointsAtEvent, 0u);
     EXPECT_FALSE(selectedAtEvent);
     EXPECT_TRUE(GetSelectedElements().empty());
-    EXPECT_TRUE(GetEditorSelection().editedPaths.empty());
+    EXPECT_TRUE(GetEditorSelection().EditedPaths().empty());
 }
 
 // ---- publishing ----------------------------------------------------------
@@ -420,15 +420,15 @@ TEST_F(ElementListTest, PublishingSplitsCompoundPathsAndNamesTheOnlyRow)
         <path id="three" d="M0 0L2 2M4 4L6 6M8 8L9 9"/><path id="one" d="M0 0L2 2"/></svg>)");
     list->SelectElementId(ById("three")->serial());
     list->NotifySelectionChanged();
-    EXPECT_EQ(GetEditorSelection().editedPaths.size(), 3u);
-    for (const EditablePath& path : GetEditorSelection().editedPaths)
+    EXPECT_EQ(GetEditorSelection().EditedPaths().size(), 3u);
+    for (const EditablePath& path : GetEditorSelection().EditedPaths())
         EXPECT_EQ(path.elementSerial, ById("three")->serial());
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().first, RowOf("three"));
     EXPECT_EQ(events.back().second, "three");
     list->SelectElementId(ById("one")->serial());
     list->NotifySelectionChanged();
-    EXPECT_EQ(GetEditorSelection().editedPaths.size(), 4u);
+    EXPECT_EQ(GetEditorSelection().EditedPaths().size(), 4u);
     EXPECT_EQ(events.back().first, -1);
     EXPECT_TRUE(events.back().second.empty());
 }

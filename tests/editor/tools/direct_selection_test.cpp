@@ -262,7 +262,7 @@ TEST(DirectSelectionDrag, EscapeAndCaptureLossPutThePressStateBack)
     window.Shot(wxS("direct-corner-cancelled"));
     EXPECT_EQ(window.ById("p")->getAttribute("d"), before);
     EXPECT_EQ(window.host.history.UndoCount(), 0u);
-    ExpectAnchors(sw::GetEditorSelection().editedPaths.front(), {{0, 0}, {10, 0}, {10, 10}}, "edited paths");
+    ExpectAnchors(sw::GetEditorSelection().EditedPaths().front(), {{0, 0}, {10, 0}, {10, 10}}, "edited paths");
 }
 
 TEST(DirectSelectionDrag, CornerWidgetDragRoundsAndABackDragRecordsNothing)
@@ -332,7 +332,7 @@ TEST(DirectSelectionDrag, RoundCornerDialogTakesSizesAndRefusesBadOnes)
         wxMouseEvent event = dclick;
         if (std::string(step.shownFirst) == "2.00") {
             std::vector<sw::CornerWidget> widgets;
-            sw::CollectCornerWidgets(sw::GetEditorSelection().editedPaths.front(), window.canvas->GetZoom(), widgets);
+            sw::CollectCornerWidgets(sw::GetEditorSelection().EditedPaths().front(), window.canvas->GetZoom(), widgets);
             for (const sw::CornerWidget& w : widgets)
                 if (w.rounded)
                     event.SetPosition(window.canvas->ScreenToClient(window.Screen(w.widgetX, w.widgetY)));
@@ -568,14 +568,14 @@ TEST(CornerRoundingSteps, TwoSelectedAnchorsRoundWithOneRadius)
     path.elementSerial = 9;
     sw::parseSVGPathData(path, wxS("M0,20 L0,0 L10,0 L10,20"), {0.f, 0.f});
     path.Relink(0, false);
-    selection.editedPaths = {path};
+    selection.EditedPaths() = {path};
     selection.selectedPointKeys = {sw::MakePathPointKey(9, 1, 0), sw::MakePathPointKey(9, 2, 0)};
     sw::CornerWidget hit;
-    ASSERT_TRUE(sw::MeasureCorner(selection.editedPaths[0], 1, 18.f, hit, true));
+    ASSERT_TRUE(sw::MeasureCorner(selection.EditedPaths()[0], 1, 18.f, hit, true));
     // Radius 4 at both ends of a 10-unit edge: the same radius at each, and
     // both ends of each rounding stay selected.
-    ASSERT_TRUE(sw::RoundSelectedCorners(selection.editedPaths, selection.selectedPointKeys, hit, 4.f, true));
-    const sw::EditablePath& rounded = selection.editedPaths[0];
+    ASSERT_TRUE(sw::RoundSelectedCorners(selection.EditedPaths(), selection.selectedPointKeys, hit, 4.f, true));
+    const sw::EditablePath& rounded = selection.EditedPaths()[0];
     ASSERT_EQ(rounded.points.size(), 10u);
     EXPECT_NEAR(rounded.points[4].x, 4.f, 1e-3);  // end of the first rounding
     EXPECT_NEAR(rounded.points[5].x, 6.f, 1e-3);  // start of the second

@@ -159,7 +159,7 @@ void SelectionEditController::OnEditClear(wxCommandEvent& event)
             before[i].Capture(selection[i]);
         std::vector<std::int64_t> keys(editor.selectedPointKeys.begin(), editor.selectedPointKeys.end());
         m_host.Submit(std::make_unique<RemovePathPointsCommand>(std::move(selection), std::move(before),
-                                                                editor.editedPaths, std::move(keys)));
+                                                                editor.EditedPaths(), std::move(keys)));
         GetEditorSelection().selectedPointKeys.clear();
         if (qvSvgDocument* document = m_host.ActiveDocument(); document && document->GetElementModel())
             document->GetElementModel()->updateLayout();

@@ -253,7 +253,7 @@ void SelectionEditController::OnPathRoundCorners(wxCommandEvent&)
     if (!changed)
         return;
     m_host.Submit(
-        std::make_unique<ModifyPathCommand>(std::move(targets), std::move(before), GetEditorSelection().editedPaths));
+        std::make_unique<ModifyPathCommand>(std::move(targets), std::move(before), GetEditorSelection().EditedPaths()));
     if (wxlunasvg::Document* tree = ElementTree())
         tree->updateLayout();
     GetEditorSelection().selectedPointKeys.clear();
