@@ -290,17 +290,40 @@ void qvToggleButton::OnLeave(wxMouseEvent& /*event*/)
 
 void qvToggleButton::OnIgnoredMouse(wxMouseEvent& /*event*/) {}
 
-void qvToggleButton::OnIgnoredKey(wxKeyEvent& /*event*/) {}
+namespace {
+
+// Keys with Ctrl or Alt and the function keys belong to the window's menus
+// and shortcuts: the switch is where the focus first rests, so an Alt+F
+// pressed as the window opens lands here.
+bool IsWindowKey(const wxKeyEvent& event)
+{
+    const int code = event.GetKeyCode();
+    return event.ControlDown() || event.AltDown() || (code >= WXK_F1 && code <= WXK_F24);
+}
+
+}  // namespace
+
+void qvToggleButton::OnIgnoredKey(wxKeyEvent& event)
+{
+    if (IsWindowKey(event))
+        event.Skip();
+}
 
 void qvToggleButton::OnKeyDown(wxKeyEvent& event)
 {
     // Tab and Shift+Tab move on, as from any control; Space flips the
-    // switch as a click does; other keys do nothing here.
-    if (event.GetKeyCode() == WXK_TAB && !event.ControlDown() && !event.AltDown()) {
+    // switch as a click does; window keys go on; other keys do nothing
+    // here.
+    if (IsWindowKey(event)) {
+        event.Skip();
+        return;
+    }
+    const int code = event.GetKeyCode();
+    if (code == WXK_TAB) {
         Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
         return;
     }
-    if (event.GetKeyCode() == WXK_SPACE && !event.HasAnyModifiers() && IsEnabled()) {
+    if (code == WXK_SPACE && !event.HasAnyModifiers() && IsEnabled()) {
         Flip();
         // What the flip shows may take the focus; the key was the switch's.
         if (IsShownOnScreen() && !HasFocus())

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
@@ -22,6 +23,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/wupdlock.h>
 
 #include "commands/CommandRun.h"
 #include "commands/EditorHost.h"
@@ -717,18 +719,12 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         });
     }
 
-    // One start-up command, run by the main loop once the window exists; a
-    // new Explorer window opens no document.
-    int startup = 0;
-    if (options.startInExplorer) {
-        startup = 0;
-    } else if (!options.startupFile.empty()) {
+    // One start-up command, run by the main loop once the window has shown
+    // its first frame (OnIdleAfterFirstFrame); a new Explorer window opens
+    // no document.
+    if (!options.startInExplorer && !options.startupFile.empty()) {
         m_documents->SetPendingOpenPath(options.startupFile);
-        startup = kCommandOpen;
-    }
-    if (startup != 0) {
-        wxCommandEvent event(wxEVT_MENU, startup);
-        wxQueueEvent(GetEventHandler(), event.Clone());
+        m_startupCommand = kCommandOpen;
     }
     UpdateStatusText();
     m_clipboardCommands->StartWatch();
@@ -839,6 +835,16 @@ void MainFrame::OnIdleAfterFirstFrame(wxIdleEvent& event)
     // paint to wait for.
     if (!m_firstFramePainted && m_canvas && m_canvas->IsShownOnScreen())
         return;
+    // The start-up command (the file named at start) waits for the first
+    // frame and for what the person typed meanwhile: the toolkit hands over
+    // the input that came before the idle round that runs it, so an Alt+F
+    // pressed as the window appears opens the menu at once instead of after
+    // a large icon's loading and first paint.
+    if (m_startupCommand != 0) {
+        wxQueueEvent(GetEventHandler(), new wxCommandEvent(wxEVT_MENU, std::exchange(m_startupCommand, 0)));
+        event.RequestMore();
+        return;
+    }
     // What the first frame queued (its paints' follow-ups, the start-up
     // command) runs first: the frame is done only then.
     if (wxTheApp && wxTheApp->HasPendingEvents() && ++m_firstFrameYields < 50) {
@@ -983,7 +989,14 @@ void MainFrame::MakeDocumentController()
     host.defaultDocWidth = m_options.defaultDocWidth;
     host.defaultDocHeight = m_options.defaultDocHeight;
     host.syncWorkspacePage = [this] { m_workspaces->SyncPage(); };
-    host.layout = [this] { m_workspaces->LayOut(); };
+    host.layout = [this] {
+        // A tool bar whose size the layout changes paints itself at once,
+        // and with it the whole window (a large icon's canvas and layers
+        // among it) in the middle of the open: frozen, the window paints
+        // what changed in its next frame, after the input that came.
+        wxWindowUpdateLocker frozen(this);
+        m_workspaces->LayOut();
+    };
     host.updateTitle = [this] { UpdateTitle(); };
     host.updateStatusText = [this] { UpdateStatusText(); };
     host.updateControlBar = [this] { m_controlBarController->Update(); };

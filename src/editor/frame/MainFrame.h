@@ -256,6 +256,9 @@ private:
     // bounded, so that a window that keeps queueing still gets its work.
     int m_firstFrameYields = 0;
     std::vector<std::function<void()>> m_afterFirstFrame;
+    // The command the window runs after its first frame (kCommandOpen for
+    // a file named at start), or 0.
+    int m_startupCommand = 0;
     std::unique_ptr<WorkspaceMenus> m_menus;
 
     std::unique_ptr<PaneLayoutController> m_paneLayout;

@@ -72,6 +72,46 @@ bool AtlasRead(const std::string& text, wxXmlDocument& document)
            document.GetRoot()->GetName() == "svg";
 }
 
+// The canvas a sheet's root gives: its viewBox, else its width and height
+// in pixels; false, naming what is wrong, when neither is a finite positive
+// area within kAtlasMaxCoordinate.
+bool AtlasSizeOfRoot(const wxXmlNode& root, LegacyAtlasSize& size, wxString* message)
+{
+    wxString ns;
+    if (root.GetAttribute("xmlns", &ns) && ns != kAtlasSvgNamespace)
+        return AtlasFail(message, "The legacy sprite needs an SVG root.");
+    double x = 0, y = 0, width = 0, height = 0;
+    wxString viewBox;
+    if (root.GetAttribute("viewBox", &viewBox)) {
+        std::vector<double> box;
+        if (!swsvg::ParseSvgNumberList(sw::ToUtf8(viewBox), box) || box.size() != 4)
+            return AtlasFail(message, "The legacy sprite needs a finite positive viewBox.");
+        x = box[0], y = box[1], width = box[2], height = box[3];
+    } else {
+        wxString w, h;
+        if (!root.GetAttribute("width", &w) || !root.GetAttribute("height", &h) ||
+            !swsvg::ParseSvgNumber(sw::ToUtf8(w), width, true, false) ||
+            !swsvg::ParseSvgNumber(sw::ToUtf8(h), height, true, false))
+            return AtlasFail(message, "The legacy sprite needs a viewBox or explicit width and height in pixels.");
+    }
+    const bool inRange = width > 0 && height > 0 && width <= kAtlasMaxCoordinate && height <= kAtlasMaxCoordinate &&
+                         std::fabs(x) <= kAtlasMaxCoordinate && std::fabs(y) <= kAtlasMaxCoordinate &&
+                         std::fabs(x + width) <= kAtlasMaxCoordinate && std::fabs(y + height) <= kAtlasMaxCoordinate &&
+                         static_cast<float>(x) < static_cast<float>(x + width) &&
+                         static_cast<float>(y) < static_cast<float>(y + height);
+    if (!inRange)
+        return AtlasFail(message, "The legacy sprite needs a finite positive viewBox.");
+    size = LegacyAtlasSize{x, y, width, height};
+    return true;
+}
+
+// What a sheet offered for import at open must be: whole sides, the longer
+// a multiple of the shorter.
+bool IsWholeSquareStrip(const LegacyAtlasSize& size)
+{
+    return std::floor(size.width) == size.width && std::floor(size.height) == size.height && size.FitsSquareStrip();
+}
+
 std::string AtlasLocalName(const wxString& name)
 {
     std::string local = sw::ToUtf8(name);
@@ -309,34 +349,9 @@ bool ReadLegacySpriteSheet(const wxString& source, wxXmlDocument& document, Lega
     const std::string& text = prepared.empty() ? decoded : prepared;
     if (!AtlasRead(text, document))
         return AtlasFail(message, "The legacy sprite needs an SVG root.");
-    const wxXmlNode* root = document.GetRoot();
-    wxString ns;
-    if (root->GetAttribute("xmlns", &ns) && ns != kAtlasSvgNamespace)
-        return AtlasFail(message, "The legacy sprite needs an SVG root.");
-
-    double x = 0, y = 0, width = 0, height = 0;
-    wxString viewBox;
-    if (root->GetAttribute("viewBox", &viewBox)) {
-        std::vector<double> box;
-        if (!swsvg::ParseSvgNumberList(sw::ToUtf8(viewBox), box) || box.size() != 4)
-            return AtlasFail(message, "The legacy sprite needs a finite positive viewBox.");
-        x = box[0], y = box[1], width = box[2], height = box[3];
-    } else {
-        wxString w, h;
-        if (!root->GetAttribute("width", &w) || !root->GetAttribute("height", &h) ||
-            !swsvg::ParseSvgNumber(sw::ToUtf8(w), width, true, false) ||
-            !swsvg::ParseSvgNumber(sw::ToUtf8(h), height, true, false))
-            return AtlasFail(message, "The legacy sprite needs a viewBox or explicit width and height in pixels.");
-    }
-    const bool inRange = width > 0 && height > 0 && width <= kAtlasMaxCoordinate && height <= kAtlasMaxCoordinate &&
-                         std::fabs(x) <= kAtlasMaxCoordinate && std::fabs(y) <= kAtlasMaxCoordinate &&
-                         std::fabs(x + width) <= kAtlasMaxCoordinate && std::fabs(y + height) <= kAtlasMaxCoordinate &&
-                         static_cast<float>(x) < static_cast<float>(x + width) &&
-                         static_cast<float>(y) < static_cast<float>(y + height);
-    if (!inRange)
-        return AtlasFail(message, "The legacy sprite needs a finite positive viewBox.");
-    size = LegacyAtlasSize{x, y, width, height};
-    if (requireSquareStrip && (std::floor(width) != width || std::floor(height) != height || !size.FitsSquareStrip()))
+    if (!AtlasSizeOfRoot(*document.GetRoot(), size, message))
+        return false;
+    if (requireSquareStrip && !IsWholeSquareStrip(size))
         return false;
 
     Source probe;
@@ -352,6 +367,18 @@ bool ReadLegacySpriteSheet(const wxString& source, wxXmlDocument& document, Lega
 
 bool DetectLegacySpriteSheet(const wxString& source, LegacyAtlasSize& size)
 {
+    // Nearly every file opened is no strip of square tiles, and its root
+    // tag says so: read alone, without checking and building the rest of a
+    // large drawing twice more. A root this pass cannot read is left to the
+    // whole reading, which decides.
+    {
+        wxXmlDocument rootOnly;
+        LegacyAtlasSize rootSize;
+        wxLogNull quiet;
+        if (swsvg::LoadXmlRootInOnePass(sw::ToUtf8(source), rootOnly) && rootOnly.GetRoot() &&
+            AtlasSizeOfRoot(*rootOnly.GetRoot(), rootSize, nullptr) && !IsWholeSquareStrip(rootSize))
+            return false;
+    }
     wxXmlDocument document;
     LegacyAtlasSize found;
     if (!ReadLegacySpriteSheet(source, document, found, nullptr, true))

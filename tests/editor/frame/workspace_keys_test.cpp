@@ -29,6 +29,9 @@
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/selection/ClipboardController.h"
+#include "editor/controllers/selection/ControlBarController.h"
+#include "editor/controlbar/ControlBar.h"
+#include "ui/ThemedIndicators.h"
 #include "editor/controllers/window/ClipboardWatch.h"
 #include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
@@ -414,6 +417,47 @@ TEST_F(WorkspaceKeysTest, MenusOpenFromTheKeyboard)
     EXPECT_TRUE(explorerOpened) << "Alt+X opens the Explorer menu";
     wx_gui_test::KeepWindowShot(frame, wxS("explorer-menu-open"));
     PressUntil(WXK_ESCAPE, wxMOD_NONE, [&] { return menusClosed > closedBefore; });
+}
+
+// The menus answer Alt and their letter wherever the focus rests in the
+// Editor: the workspace switch holds it first while the window opens.
+TEST_F(WorkspaceKeysTest, MenusOpenFromTheKeyboardWhereverTheFocusRests)
+{
+    Start();
+    ASSERT_TRUE(AwaitRestOnCanvas());
+    wxMenu* file = frame->GetMenuBar()->GetMenu(0);
+    bool fileOpened = false;
+    int menusClosed = 0;
+    frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        fileOpened = fileOpened || event.GetMenu() == file;
+        event.Skip();
+    });
+    frame->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& event) {
+        ++menusClosed;
+        event.Skip();
+    });
+    const struct {
+        const char* holder;
+        wxWindow* window;
+    } cases[] = {
+        {"the canvas", frame->GetCanvas()},
+        {"the workspace switch", frame->ControlBarControls().Bar()->GetWorkspaceSwitch()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holder);
+        ASSERT_TRUE(real_input::Activate(frame)) << "the window never became active";
+        c.window->SetFocus();
+        ASSERT_TRUE(real_input::PumpUntil([&] { return wxWindow::FindFocus() == c.window; }));
+        real_input::Drain();
+        fileOpened = false;
+        const int closedBefore = menusClosed;
+        wxUIActionSimulator input;
+        input.Char('F', wxMOD_ALT);
+        EXPECT_TRUE(real_input::PumpUntil([&] { return fileOpened; })) << "Alt+F opens the File menu";
+        PressUntil(WXK_ESCAPE, wxMOD_NONE, [&] { return menusClosed > closedBefore; });
+        // Nothing else came of the keys: the switch still shows the Editor.
+        EXPECT_FALSE(frame->Workspaces().IsExplorerShown());
+    }
 }
 
 TEST_F(WorkspaceKeysTest, ExplorerStatusEditorReturnAndPanelFocus)

@@ -48,6 +48,36 @@ TEST(LegacyAtlas, SquareStripDetection)
     EXPECT_EQ(legacy_atlas_detail::FormatAtlasNumber(0.1), "0.10000000000000001");
 }
 
+// Detection reads the root's canvas before the rest of the file: whatever
+// the root says first (viewBox over width and height, a prolog before it),
+// and a body the whole reading refuses, give what the whole reading gives.
+TEST(LegacyAtlas, DetectionAsTheWholeReadingDecides)
+{
+    const std::string rect = "<rect width=\"5\" height=\"5\"/>";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool sheet;
+    };
+    const Case cases[] = {
+        {"a strip by its viewBox", Sheet("viewBox=\"0 0 96 32\"", rect), true},
+        {"a strip by width and height", Sheet("width=\"96\" height=\"32\"", rect), true},
+        {"the viewBox over a square size", Sheet("width=\"32\" height=\"32\" viewBox=\"0 0 32 96\"", rect), true},
+        {"a strip after a declaration and a comment",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- sheet -->\n" + Sheet("viewBox=\"0 0 96 32\"", rect), true},
+        {"a square", Sheet("viewBox=\"0 0 32 32\"", rect), false},
+        {"a square by its viewBox over a strip size", Sheet("width=\"96\" height=\"32\" viewBox=\"0 0 32 32\"", rect),
+         false},
+        {"sides that are not whole", Sheet("viewBox=\"0 0 96.5 32\"", rect), false},
+        {"a strip whose body is not well-formed", Sheet("viewBox=\"0 0 96 32\"", "<rect width=\"5\">"), false},
+        {"a strip in another namespace", "<svg xmlns=\"urn:other\" viewBox=\"0 0 96 32\">" + rect + "</svg>", false},
+    };
+    for (const Case& c : cases) {
+        LegacyAtlasSize size;
+        EXPECT_EQ(DetectLegacySpriteSheet(wxString::FromUTF8(c.text), size), c.sheet) << c.what;
+    }
+}
+
 TEST(LegacyAtlas, TilesRunAlongRowsAndKeepTheirOwnIds)
 {
     const std::string body = "<defs><linearGradient id=\"g1\"><stop offset=\"0\" stop-color=\"red\"/></linearGradient></defs>"
