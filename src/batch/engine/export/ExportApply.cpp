@@ -132,10 +132,22 @@ const IconExplorerBatchStyleOptions* ApplyRun::PlannedStyle() const
     return m_plan.options.style ? &*m_plan.options.style : nullptr;
 }
 
+// A text a check left in m_message keeps the note the check made with it;
+// any other text has none and is looked up whole where it is shown.
 bool ApplyRun::Add(const std::string& code, const std::string& message, const fs::path& path,
                    const std::string& phase, const std::string& cause)
 {
-    AddExportDiagnostic(m_result.diagnostics, code, message, path, phase, cause);
+    if (!m_messageNote.empty() && message == m_message && EnglishNote(m_messageNote) == message)
+        AddExportDiagnostic(m_result.diagnostics, code, m_messageNote, path, phase, cause);
+    else
+        AddExportDiagnostic(m_result.diagnostics, code, message, path, phase, cause);
+    return false;
+}
+
+bool ApplyRun::Add(const std::string& code, const TextNote& note, const fs::path& path, const std::string& phase,
+                   const std::string& cause)
+{
+    AddExportDiagnostic(m_result.diagnostics, code, note, path, phase, cause);
     return false;
 }
 
@@ -300,7 +312,8 @@ bool ApplyRun::ChecksInOrder(std::size_t count, const std::function<bool(std::si
 bool ApplyRun::Revalidate()
 {
     const auto stale = [&] {
-        return Add("source_changed", "The plan or Explorer selection is stale. Plan the export again.", {});
+        return Add("source_changed",
+                   TextNote(SW_TEXT("The plan or Explorer selection is stale. Plan the export again.")), {});
     };
     if (!PlanLooksCurrent())
         return stale();
@@ -343,7 +356,8 @@ bool ApplyRun::RevalidateAgainstDisk()
         return false;
     }
     if (ContextHasUnsavedSource(m_context, m_plan.inputs) || ContextHasUnsavedOverlay(m_context, m_plan.overlays))
-        return Add("unsaved_source", "Save or exclude the selected source with unsaved Editor changes.",
+        return Add("unsaved_source",
+                   TextNote(SW_TEXT("Save or exclude the selected source with unsaved Editor changes.")),
                    m_context.unsavedEditorDocument.value_or(fs::path()));
     for (const IconExplorerExportOutput& output : m_plan.outputs) {
         const bool pair = output.format == IconExplorerExportFormat::SvgOverlay;
@@ -363,9 +377,10 @@ bool ApplyRun::RevalidateAgainstDisk()
                            output.path);
         }
         if (IsEditorDocumentPath(output.path, m_context))
-            return Add("open_editor_destination",
-                       "Close the Editor document at this destination or choose another output path.",
-                       output.path);
+            return Add(
+                "open_editor_destination",
+                TextNote(SW_TEXT("Close the Editor document at this destination or choose another output path.")),
+                output.path);
     }
     return FileChecks();
 }
@@ -429,7 +444,7 @@ bool ApplyRun::EnsureChain(const fs::path& folder)
         }
         swplatform::ScopedFileHandle next;
         if (auto error = swplatform::OpenSubfolderIn(parent, name, next))
-            return Add("output_changed", kHeldFolderMoved, at);
+            return Add("output_changed", TextNote(kHeldFolderMoved), at);
         swplatform::FileIdentity identity;
         if (auto error = swplatform::QueryIdentity(next, identity))
             return Add("stage_failed", error.message(), at);
@@ -445,10 +460,7 @@ bool ApplyRun::PrepareFolders()
 {
     if (m_frozen) {
         if (m_identities.empty() || !RecheckFolderIdentities(nullptr, m_identities, m_message))
-            return Add("output_changed",
-                       m_message.empty() ? "An output directory or ancestor changed after planning. Plan the "
-                                           "export again."
-                                         : m_message,
+            return Add("output_changed", m_message.empty() ? TextNote(kHeldFolderMoved) : TextNote(m_message),
                        m_plan.options.outputFolder);
     }
     // Every job holds the output folder and each destination's parent,
@@ -661,8 +673,10 @@ bool ApplyRun::TakePrepared(std::size_t i, const PreparedOutput& prepared)
     if (!VerifyAtStep(i))
         return Add("stage_failed", m_message, output.path);
     if (prepared.writeError)
-        return Add("stage_failed", "Cannot write the staged output: " + prepared.writeError.message(),
-                   output.path);
+        return Add(
+            "stage_failed",
+            TextNote(SW_TEXT("Cannot write the staged output: {error}")).Value("error", prepared.writeError.message()),
+            output.path);
     StagingEntry& entry = m_entries[i];
     entry.staged = true;
     entry.aheadWritten = false;
@@ -733,7 +747,7 @@ bool ApplyRun::StageAll(bool& journalFailed)
             ahead.WaitFor(runOf[i]);
         if (Cancelled()) {
             m_cancelled = true;
-            return Add("cancelled", "Export cancelled.", output.path);
+            return Add("cancelled", TextNote(SW_TEXT("Export cancelled.")), output.path);
         }
         // Each input is proved again here too, so that a source changed
         // since a worker read it is found at the same step as without
@@ -751,7 +765,7 @@ bool ApplyRun::StageAll(bool& journalFailed)
                                    (prepared.sourceSeen && !swplatform::QueryChangeStamp(input.path, now) &&
                                     now.SameAs(*prepared.sourceSeen)));
             if (!untouched && !readAgain(input))
-                return Add("source_changed", "Source changed after planning.", output.path);
+                return Add("source_changed", TextNote(SW_TEXT("Source changed after planning.")), output.path);
         }
         if (prepared.taken && !prepared.sourceChanged) {
             if (!TakePrepared(i, prepared))
@@ -762,7 +776,7 @@ bool ApplyRun::StageAll(bool& journalFailed)
         // The worker's read stood for the outputs it made; this one is
         // made here, from the bytes read again.
         if (!haveBytes && !readAgain(input))
-            return Add("source_changed", "Source changed after planning.", output.path);
+            return Add("source_changed", TextNote(SW_TEXT("Source changed after planning.")), output.path);
         std::string generated;
         std::string message;
         bool serviceFailed = false;
@@ -772,7 +786,7 @@ bool ApplyRun::StageAll(bool& journalFailed)
             std::string overlayBytes;
             if (!CaptureFileSnapshot(overlay.path, again, &overlayBytes, message, false, 0) ||
                 again != overlay.snapshot)
-                return Add("overlay_changed", "Overlay changed after planning.", overlay.path);
+                return Add("overlay_changed", TextNote(SW_TEXT("Overlay changed after planning.")), overlay.path);
             std::vector<IconExplorerExportDiagnostic> found;
             TextNote failure;
             if (!m_engine.ComposePair(input.path, bytes, overlay.path, overlayBytes, generated, message, found,
@@ -815,7 +829,9 @@ bool ApplyRun::StageAll(bool& journalFailed)
         swplatform::FileChangeStamp written;
         if (auto error = WriteNewFileIn(m_stagingHandle, entry.stagedName, generated, false, &written)) {
             (void)swplatform::RemoveFileIn(m_stagingHandle, entry.stagedName);
-            return Add("stage_failed", "Cannot write the staged output: " + error.message(), output.path);
+            return Add("stage_failed",
+                       TextNote(SW_TEXT("Cannot write the staged output: {error}")).Value("error", error.message()),
+                       output.path);
         }
         entry.staged = true;
         entry.stagedSnapshot = StagedSnapshotOf(written, output);

@@ -267,8 +267,8 @@ bool ApplyRun::PreCommitChecks()
         return Add("output_changed", m_message, outputs[failed].path);
     for (const IconExplorerExportOutput& output : m_plan.outputs) {
         if (EditorAliases(output.path))
-            return Add("open_editor_destination", "A destination now aliases the open Editor document.",
-                       output.path);
+            return Add("open_editor_destination",
+                       TextNote(SW_TEXT("A destination now aliases the open Editor document.")), output.path);
     }
     flushing.JoinAll();
     if (flushed)
@@ -409,7 +409,7 @@ bool ApplyRun::CommitStep(std::size_t k, const std::optional<swplatform::FileCha
     const std::string name = NameOf(output.path);
     if (Cancelled()) {
         m_cancelled = true;
-        return Add("cancelled", "Export cancelled.", output.path);
+        return Add("cancelled", TextNote(SW_TEXT("Export cancelled.")), output.path);
     }
     // A destination planned absent was found still absent before the first
     // move; from then on the move itself, which never replaces, is its
@@ -424,8 +424,8 @@ bool ApplyRun::CommitStep(std::size_t k, const std::optional<swplatform::FileCha
         if (!Verify())
             return Add("commit_failed", m_message, output.path);
         if (EditorAliases(output.path))
-            return Add("open_editor_destination", "A destination now aliases the open Editor document.",
-                       output.path);
+            return Add("open_editor_destination",
+                       TextNote(SW_TEXT("A destination now aliases the open Editor document.")), output.path);
         if (!CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, output.destinationSnapshot,
                                          "output_changed", Sink()))
             return Add("output_changed", m_message, output.path);
@@ -445,7 +445,7 @@ bool ApplyRun::CommitStep(std::size_t k, const std::optional<swplatform::FileCha
     if (!VerifyAtStep(k))
         return Add("commit_failed", m_message, output.path);
     if (EditorAliases(output.path))
-        return Add("open_editor_destination", "A destination now aliases the open Editor document.",
+        return Add("open_editor_destination", TextNote(SW_TEXT("A destination now aliases the open Editor document.")),
                    output.path);
     // The read ahead stands only while the file's status is the one it
     // had before that read; a file touched since is read again here.

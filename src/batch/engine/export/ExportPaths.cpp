@@ -21,7 +21,7 @@ constexpr const char* kReparsePoint = "Reparse-point paths are not supported.";
 constexpr const char* kRedirected = "The path is redirected or contains an unexpected file/directory.";
 constexpr const char* kFolderIdentity = "Cannot safely retain the output directory identity.";
 constexpr const char* kFolderChanged =
-    "An output directory or ancestor changed after planning. Plan the export again.";
+    SW_TEXT("An output directory or ancestor changed after planning. Plan the export again.");
 
 bool IsMissing(const swplatform::PathStatus& status)
 {

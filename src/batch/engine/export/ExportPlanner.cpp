@@ -45,8 +45,8 @@ std::function<void(std::size_t)> RedoneInTurnOnThrow(std::vector<Result>& result
 }
 
 constexpr const char* kOptionRules =
-    "Select SVG sources and valid PNG/ICO sizes, SVG versions, or one SVG transformation; do not mix output modes. "
-    "Filename suffixes must be safe fragments or empty.";
+    SW_TEXT("Select SVG sources and valid PNG/ICO sizes, SVG versions, or one SVG transformation; do not mix output "
+            "modes. Filename suffixes must be safe fragments or empty.");
 
 std::string LowerAscii(std::string text)
 {
@@ -211,6 +211,13 @@ private:
         return false;
     }
 
+    bool Fail(const std::string& code, const TextNote& note, const fs::path& path,
+              const std::string& phase = "preflight", const std::string& cause = {})
+    {
+        AddExportDiagnostic(m_plan.diagnostics, code, note, path, phase, cause);
+        return false;
+    }
+
     bool Cancelled()
     {
         if (!m_cancel || !m_cancel())
@@ -280,7 +287,7 @@ private:
         bad = bad || (!c.grants && (!o.destinations.empty() || o.createDirectories || m.optimize || m.fileTransform));
         bad = bad || (c.grants && m.style);
         if (bad)
-            return Fail("invalid_options", kOptionRules, {});
+            return Fail("invalid_options", TextNote(kOptionRules), {});
         return true;
     }
 
@@ -322,8 +329,10 @@ private:
                         "Explorer session state.",
                         {});
         if (!o.createDirectories && !IsDirectory(o.outputFolder))
-            return Fail("invalid_path", "The output directory does not exist and directory creation was not authorized.",
-                        o.outputFolder);
+            return Fail(
+                "invalid_path",
+                TextNote(SW_TEXT("The output directory does not exist and directory creation was not authorized.")),
+                o.outputFolder);
         // Each destination's path walk only reads the disk: the workers do
         // it ahead while this loop decides in order.
         std::vector<CheckedPath> checked(o.destinations.size());
@@ -457,7 +466,7 @@ private:
                             "A selected SVG aliases the saved style library. Exclude it before applying the style.",
                             resolved);
             if (LowerExtension(resolved) != ".svg")
-                return Fail("invalid_path", "Only SVG source files can be exported.", resolved);
+                return Fail("invalid_path", TextNote(SW_TEXT("Only SVG source files can be exported.")), resolved);
             const std::string key = PathKey(resolved);
             if (m_inputKeys.insert(key).second) {
                 IconExplorerExportInput input;
@@ -553,7 +562,8 @@ private:
         if (!m_plan.options.overlay)
             return true;
         if (m_plan.inputs.size() > 10000 / m_request.overlays.size())
-            return Fail("output_limit", "At most 10000 base/overlay combinations can be created in one batch.", {});
+            return Fail("output_limit",
+                        TextNote(SW_TEXT("At most 10000 base/overlay combinations can be created in one batch.")), {});
         std::set<std::string> keys;
         std::set<std::pair<std::uint64_t, std::uint64_t>> identities;
         for (const IconExplorerExportOverlayInput& requested : m_request.overlays) {
@@ -569,13 +579,14 @@ private:
                 return Fail("invalid_path", error.message(), requested.path);
             IconExplorerExportOverlay overlay;
             if (LowerExtension(resolved) != ".svg")
-                return Fail("invalid_path", "Only SVG overlay files are supported.", requested.path);
+                return Fail("invalid_path", TextNote(SW_TEXT("Only SVG overlay files are supported.")), requested.path);
             if (!CaptureFileSnapshot(resolved, overlay.snapshot, nullptr, message, false, 0))
                 return Fail("invalid_path", message, requested.path);
             const std::string key = PathKey(resolved);
             if (!keys.insert(key).second ||
                 !identities.insert({overlay.snapshot.volumeSerial, overlay.snapshot.fileIndex}).second)
-                return Fail("duplicate_overlay", "An overlay file or its alias was selected more than once.",
+                return Fail("duplicate_overlay",
+                            TextNote(SW_TEXT("An overlay file or its alias was selected more than once.")),
                             requested.path);
             m_inputKeys.insert(key);
             overlay.path = resolved;
@@ -619,7 +630,8 @@ private:
         const IconExplorerExportContext& c = m_plan.context;
         if (c.unsavedEditorDocument &&
             (ContextHasUnsavedSource(c, m_plan.inputs) || ContextHasUnsavedOverlay(c, m_plan.overlays)))
-            return Fail("unsaved_source", "Save or exclude the selected source with unsaved Editor changes.",
+            return Fail("unsaved_source",
+                        TextNote(SW_TEXT("Save or exclude the selected source with unsaved Editor changes.")),
                         *c.unsavedEditorDocument);
         return true;
     }
@@ -695,7 +707,7 @@ private:
         output.sizes = sizes;
         output.overlayIndex = overlayIndex;
 
-        const char* collision = "Two outputs share a destination or the output collides with a source.";
+        const TextNote collision(SW_TEXT("Two outputs share a destination or the output collides with a source."));
         if (!Grants()) {
             output.path = o.outputFolder / fileName;
             if (!IsSafeFileNameComponent(fileName))
@@ -722,8 +734,10 @@ private:
         if (!m_outputKeys.insert(key).second || m_inputKeys.count(key))
             return Fail("output_collision", collision, output.path);
         if (IsEditorDocumentPath(output.path, m_plan.context))
-            return Fail("open_editor_destination",
-                        "Close the Editor document at this destination or choose another output path.", output.path);
+            return Fail(
+                "open_editor_destination",
+                TextNote(SW_TEXT("Close the Editor document at this destination or choose another output path.")),
+                output.path);
         if (IsStyleLibrary(output.path))
             return Fail("style_library_alias", "An output aliases the saved style library. Choose another output path.",
                         output.path);
@@ -742,16 +756,20 @@ private:
             Identity identity;
             if (IdentityOf(output.path, identity)) {
                 if (aliases.inputs.count(identity))
-                    return Fail("output_collision", "The destination aliases a selected source file.", output.path);
+                    return Fail("output_collision",
+                                TextNote(SW_TEXT("The destination aliases a selected source file.")), output.path);
                 if (aliases.overlays.count(identity))
-                    return Fail("output_collision", "The destination aliases an overlay input file.", output.path);
+                    return Fail("output_collision", TextNote(SW_TEXT("The destination aliases an overlay input file.")),
+                                output.path);
                 if (aliases.protectedInputs.count(identity))
                     return Fail("output_collision", "The destination aliases a protected filesystem input.",
                                 output.path);
             }
             if (!o.replaceExisting)
-                return Fail("output_exists", "An output exists. Enable explicit replacement or choose another destination.",
-                            output.path);
+                return Fail(
+                    "output_exists",
+                    TextNote(SW_TEXT("An output exists. Enable explicit replacement or choose another destination.")),
+                    output.path);
         }
         if (Cancelled())
             return false;
@@ -775,10 +793,14 @@ private:
             std::string overlayBytes;
             if (!CaptureFileSnapshot(overlay.path, again, &overlayBytes, message, false, 0) ||
                 again != overlay.snapshot)
-                return Fail("overlay_changed", "An overlay changed during planning. " + message, overlay.path);
+                return Fail(
+                    "overlay_changed",
+                    TextNote(SW_TEXT("An overlay changed during planning. {reason}")).Part("reason", TextNote(message)),
+                    overlay.path);
             CountReviewed(input);
             if (swsvg::IsSvgSpriteSource(overlayBytes))
-                return Fail("sprite_unsupported", "An SVG sprite cannot be inserted as a single overlay icon.",
+                return Fail("sprite_unsupported",
+                            TextNote(SW_TEXT("An SVG sprite cannot be inserted as a single overlay icon.")),
                             overlay.path);
             ok = m_engine.ComposePair(input.path, m_sourceBytes, overlay.path, overlayBytes, bytes, message,
                                       output.diagnostics, &serviceFailed, &pairFailure);
@@ -804,7 +826,8 @@ private:
         const std::uint64_t size = bytes.size();
         if ((o.outputByteLimit != 0 && size > o.outputByteLimit) ||
             (o.outputTotalByteLimit != 0 && size > o.outputTotalByteLimit - std::min(m_generatedTotal, o.outputTotalByteLimit)))
-            return Fail("output_limit", "Generated output exceeds the permitted byte limit.", output.path);
+            return Fail("output_limit", TextNote(SW_TEXT("Generated output exceeds the permitted byte limit.")),
+                        output.path);
         m_generatedTotal += size;
         output.byteSize = size;
         output.sha256 = outputSha256.empty() ? Sha256Hex(bytes) : std::move(outputSha256);
@@ -857,7 +880,9 @@ private:
             if (!again[i].done)
                 freeze(i);
             if (!again[i].ok || again[i].snapshot != inputs[i].snapshot)
-                return Fail("source_changed", "An input changed during planning. Plan again. " + again[i].message,
+                return Fail("source_changed",
+                            TextNote(SW_TEXT("An input changed during planning. Plan again. {reason}"))
+                                .Part("reason", TextNote(again[i].message)),
                             inputs[i].path);
         }
         return true;
@@ -870,7 +895,9 @@ private:
             std::string message;
             if (!CaptureFileSnapshot(overlay.path, again, nullptr, message, false, m_plan.options.sourceByteLimit) ||
                 again != overlay.snapshot)
-                return Fail("overlay_changed", "An input changed during planning. Plan again. " + message,
+                return Fail("overlay_changed",
+                            TextNote(SW_TEXT("An input changed during planning. Plan again. {reason}"))
+                                .Part("reason", TextNote(message)),
                             overlay.path);
         }
         return true;
@@ -912,7 +939,8 @@ private:
         if (!o.wholeDocumentTransform && (sprite ? *sprite : swsvg::IsSvgSpriteSource(m_sourceBytes))) {
             CountReviewed(input);
             return Fail("sprite_unsupported",
-                        "SVG sprites require whole-document handling and are not supported by this batch export.",
+                        TextNote(SW_TEXT(
+                            "SVG sprites require whole-document handling and are not supported by this batch export.")),
                         input.path);
         }
         if (Grants() && !input.memoryBytes &&
