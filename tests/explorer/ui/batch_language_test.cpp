@@ -22,6 +22,7 @@
 #include "batch/engine/BatchPlan.h"
 #include "batch/engine/BatchSelection.h"
 #include "batch/engine/export/ExportEngine.h"
+#include "batch/engine/export/ExportRecovery.h"
 #include "explorer/ui/BatchOutcomeTexts.h"
 #include "explorer/ui/BatchResultsDialog.h"
 #include "explorer/ui/OutputConfirmations.h"
@@ -235,6 +236,7 @@ TEST_F(BatchFindingsInGerman, ExportRefusalsAreGermanInTheWindowText)
         change();
         return engine.Apply(plan, plan.id, request.context).diagnostics;
     };
+    const std::string folder = fs::weakly_canonical(root / "out").generic_string();
     const Case cases[] = {
         {"existing output",
          [&] {
@@ -268,6 +270,21 @@ TEST_F(BatchFindingsInGerman, ExportRefusalsAreGermanInTheWindowText)
          [&] { return applied([&] { std::ofstream(badge, std::ios::binary) << kIcon << "<!-- edited -->"; }); },
          "A planned file's content changed after planning. Plan the export again.",
          wxS("Der Inhalt einer geplanten Datei hat sich nach der Planung geändert. Planen Sie den Export erneut.")},
+        // The staging folder of a run that died (no process has this id).
+        {"interrupted export found",
+         [&] {
+             const fs::path staging = root / "out" / ".sw-export-2147483646-1";
+             fs::create_directories(staging);
+             auto found = sw::RecoverInterruptedExports(root / "out", {}, true).diagnostics;
+             fs::remove_all(staging);
+             return found;
+         },
+         "An interrupted export into " + folder +
+             " left its staging folder; a run that writes into that folder "
+             "recovers it.",
+         wxS("Ein unterbrochener Export nach ") + wxString::FromUTF8(folder) +
+             wxS(" hat seinen Bereitstellungsordner hinterlassen; ein Lauf, der in diesen Ordner schreibt, stellt ihn "
+                 "wieder her.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

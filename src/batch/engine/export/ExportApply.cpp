@@ -120,7 +120,7 @@ IconExplorerExportApplyResult ApplyRun::Run()
         if (m_journalWritten)
             RollBack(false);
     } catch (...) {
-        Add("stage_failed", "Unexpected export failure.", {});
+        Add("stage_failed", TextNote(SW_TEXT("Unexpected export failure.")), {});
         if (m_journalWritten)
             RollBack(false);
     }
@@ -142,6 +142,13 @@ bool ApplyRun::Add(const std::string& code, const std::string& message, const fs
     else
         AddExportDiagnostic(m_result.diagnostics, code, message, path, phase, cause);
     return false;
+}
+
+void ApplyRun::JournalFailed(const std::error_code& error)
+{
+    m_messageNote =
+        TextNote(SW_TEXT("Cannot write the export recovery journal: {error}")).Value("error", error.message());
+    m_message = EnglishNote(m_messageNote);
 }
 
 bool ApplyRun::Add(const std::string& code, const TextNote& note, const fs::path& path, const std::string& phase,
@@ -373,7 +380,9 @@ bool ApplyRun::RevalidateAgainstDisk()
                 (output.destinationSnapshot.exists && !ValidateExportPath(output.path, false, message)) ||
                 !IsStrictAncestor(m_plan.options.outputFolder, output.path))
                 return Add("invalid_path",
-                           "A destination is redirected or outside the filesystem output grant. " + message,
+                           TextNote(SW_TEXT("A destination is redirected or outside the filesystem output grant. "
+                                            "{reason}"))
+                               .Part("reason", TextNote(message)),
                            output.path);
         }
         if (IsEditorDocumentPath(output.path, m_context))
@@ -423,7 +432,7 @@ bool ApplyRun::EnsureChain(const fs::path& folder)
         const swplatform::PathStatus status = swplatform::QueryStatusIn(parent, name);
         if (status.type != swplatform::PathType::Directory) {
             if (m_plan.context.grants && !m_plan.options.createDirectories)
-                return Add("stage_failed", "Directory creation was not authorized.", at);
+                return Add("stage_failed", TextNote(SW_TEXT("Directory creation was not authorized.")), at);
             if (auto error = swplatform::CreateFolderIn(parent, name, 0777)) {
                 if (error != std::errc::file_exists)
                     return Add("stage_failed", error.message(), at);
@@ -435,7 +444,8 @@ bool ApplyRun::EnsureChain(const fs::path& folder)
                     });
                     if (record == m_identities.end() ||
                         !CaptureFolderIdentity(at, *record, message, nullptr) || !record->exists)
-                        return Add("output_changed", "A newly created output directory could not be retained safely.",
+                        return Add("output_changed",
+                                   TextNote(SW_TEXT("A newly created output directory could not be retained safely.")),
                                    at);
                 }
             }
@@ -492,7 +502,8 @@ bool ApplyRun::ReserveStaging()
         if (swplatform::OpenSubfolderIn(out, name, m_stagingHandle)) {
             m_result.outcome = Outcome::failed_with_recovery;
             m_result.recoveryFolder = m_staging;
-            return Add("stage_failed", "Cannot retain the private staging directory identity.", m_staging);
+            return Add("stage_failed", TextNote(SW_TEXT("Cannot retain the private staging directory identity.")),
+                       m_staging);
         }
         if (m_frozen) {
             IconExplorerExportFolderIdentity identity;
@@ -500,13 +511,15 @@ bool ApplyRun::ReserveStaging()
             if (!CaptureFolderIdentity(m_staging, identity, message, nullptr) || !identity.exists) {
                 m_result.outcome = Outcome::failed_with_recovery;
                 m_result.recoveryFolder = m_staging;
-                return Add("stage_failed", "Cannot retain the private staging directory identity.", m_staging);
+                return Add("stage_failed", TextNote(SW_TEXT("Cannot retain the private staging directory identity.")),
+                           m_staging);
             }
             m_identities.push_back(identity);
         }
         return true;
     }
-    return Add("stage_failed", "Cannot reserve private export staging.", m_plan.options.outputFolder);
+    return Add("stage_failed", TextNote(SW_TEXT("Cannot reserve private export staging.")),
+               m_plan.options.outputFolder);
 }
 
 bool ApplyRun::ReadIn(const swplatform::ScopedFileHandle& folder, const std::string& name, std::uint64_t limit,
@@ -666,8 +679,8 @@ bool ApplyRun::TakePrepared(std::size_t i, const PreparedOutput& prepared)
         return false;
     }
     if (!prepared.matchesPlan)
-        return Add("render_failed", "Rendered output differs from the approved plan.", output.path, "validation",
-                   "output_changed");
+        return Add("render_failed", TextNote(SW_TEXT("Rendered output differs from the approved plan.")), output.path,
+                   "validation", "output_changed");
     if (!Allowed(Point::staging, output.path))
         return Add("stage_failed", "Injected staging failure.", output.path);
     if (!VerifyAtStep(i))
@@ -684,7 +697,7 @@ bool ApplyRun::TakePrepared(std::size_t i, const PreparedOutput& prepared)
     entry.writtenStamp = prepared.writtenStamp;
     if (!prepared.readBack || entry.stagedSnapshot.size != output.byteSize ||
         entry.stagedSnapshot.sha256 != output.sha256)
-        return Add("stage_failed", "Staged output failed verification.", entry.stagedPath);
+        return Add("stage_failed", TextNote(SW_TEXT("Staged output failed verification.")), entry.stagedPath);
     return true;
 }
 
@@ -795,8 +808,8 @@ bool ApplyRun::StageAll(bool& journalFailed)
                 return false;
             }
             if (!SameDiagnostics(found, output.diagnostics))
-                return Add("render_failed", "SVG pair diagnostics differ from the approved plan.", output.path,
-                           "validation", "diagnostics_changed");
+                return Add("render_failed", TextNote(SW_TEXT("SVG pair diagnostics differ from the approved plan.")),
+                           output.path, "validation", "diagnostics_changed");
         } else {
             IconExplorerExportTransformDetails details;
             if (!m_engine.RenderOrTransform(input, bytes, output.format, output.sizes, m_plan.options.currentColor,
@@ -814,13 +827,14 @@ bool ApplyRun::StageAll(bool& journalFailed)
                                IconExplorerExportTransformDetails{report.state, report.diagnostics} == details;
                     });
                 if (!same)
-                    return Add("render_failed", "SVG transformation diagnostics differ from the approved plan.",
+                    return Add("render_failed",
+                               TextNote(SW_TEXT("SVG transformation diagnostics differ from the approved plan.")),
                                output.path, "validation", "diagnostics_changed");
             }
         }
         if (generated.size() != output.byteSize || Sha256Hex(generated) != output.sha256)
-            return Add("render_failed", "Rendered output differs from the approved plan.", output.path,
-                       "validation", "output_changed");
+            return Add("render_failed", TextNote(SW_TEXT("Rendered output differs from the approved plan.")),
+                       output.path, "validation", "output_changed");
         if (!Allowed(Point::staging, output.path))
             return Add("stage_failed", "Injected staging failure.", output.path);
         if (!VerifyAtStep(i))
@@ -837,7 +851,7 @@ bool ApplyRun::StageAll(bool& journalFailed)
         entry.stagedSnapshot = StagedSnapshotOf(written, output);
         entry.writtenStamp = written;
         if (!written.identity.regular || entry.stagedSnapshot.size != output.byteSize)
-            return Add("stage_failed", "Staged output failed verification.", entry.stagedPath);
+            return Add("stage_failed", TextNote(SW_TEXT("Staged output failed verification.")), entry.stagedPath);
         Progress("stage", i + 1);
     }
     return true;
@@ -898,8 +912,8 @@ void ApplyRun::Execute()
     if (!cleaned) {
         m_result.outcome = Outcome::failed_with_recovery;
         m_result.recoveryFolder = m_staging;
-        Add("rollback_failed", "Outputs were committed, but recovery cleanup is incomplete.", m_staging,
-            "rollback");
+        Add("rollback_failed", TextNote(SW_TEXT("Outputs were committed, but recovery cleanup is incomplete.")),
+            m_staging, "rollback");
         VerifyCommittedOutputs(false, std::move(same));
         return;
     }

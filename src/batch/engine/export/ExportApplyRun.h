@@ -114,6 +114,9 @@ private:
     bool Add(const std::string& code, const TextNote& note, const fs::path& path,
              const std::string& phase = "preflight", const std::string& cause = {});
     ExportCheckSink Sink() { return {m_result.diagnostics, m_message, &m_messageNote}; }
+    // Sets m_message, and the note a window shows for it, to the journal's
+    // write failure.
+    void JournalFailed(const std::error_code& error);
     bool Cancelled() const { return m_cancel && m_cancel(); }
     bool Allowed(IconExplorerExportFailurePoint point, const fs::path& path) const;
     bool FrozenUnchanged();

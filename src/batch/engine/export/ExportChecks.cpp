@@ -176,8 +176,8 @@ bool CheckPlannedSourceUnchanged(const IconExplorerExportPlan& plan, const IconE
     sink.message.clear();
     const std::uint64_t limit = plan.options.sourceByteLimit;
     if (limit != 0 && input.memoryBytes->size() > limit) {
-        AddExportDiagnostic(sink.diagnostics, "source_changed", "Frozen input content changed after planning.",
-                            input.path, "preflight");
+        AddExportDiagnostic(sink.diagnostics, "source_changed",
+                            TextNote(SW_TEXT("Frozen input content changed after planning.")), input.path, "preflight");
         sink.message = "Frozen source exceeds the byte limit.";
         return false;
     }
@@ -187,7 +187,8 @@ bool CheckPlannedSourceUnchanged(const IconExplorerExportPlan& plan, const IconE
     now.sha256 = Sha256Hex(*input.memoryBytes);
     if (now == input.snapshot)
         return true;
-    return Refuse(sink, "source_changed", "Frozen input content changed after planning.", input.path, {});
+    return Refuse(sink, "source_changed", TextNote(SW_TEXT("Frozen input content changed after planning.")), input.path,
+                  {});
 }
 
 bool CheckSavedStyleDependency(const IconExplorerExportPlan& plan, const BatchStyleSnapshot* styles,
@@ -208,10 +209,12 @@ bool CheckSavedStyleDependency(const IconExplorerExportPlan& plan, const BatchSt
     } else if (styles->Verify(style, code, text)) {
         auto aliases = [&](const std::filesystem::path& path) {
             return styles->IsLibraryPath(style, ToWx(path))
-                       ? Refuse(sink, "style_library_alias",
-                                "A planned source or output now aliases the saved style library. Go Back and preview "
-                                "again.",
-                                path, "style_dependency")
+                       ? Refuse(
+                             sink, "style_library_alias",
+                             TextNote(SW_TEXT(
+                                 "A planned source or output now aliases the saved style library. Go Back and preview "
+                                 "again.")),
+                             path, "style_dependency")
                        : true;
         };
         for (const IconExplorerExportInput& input : plan.inputs) {

@@ -16,10 +16,10 @@ namespace sw {
 
 namespace {
 
-constexpr const char* kUnsafeComponent = "The path contains an unsafe filename component.";
+constexpr const char* kUnsafeComponent = SW_TEXT("The path contains an unsafe filename component.");
 constexpr const char* kReparsePoint = "Reparse-point paths are not supported.";
-constexpr const char* kRedirected = "The path is redirected or contains an unexpected file/directory.";
-constexpr const char* kFolderIdentity = "Cannot safely retain the output directory identity.";
+constexpr const char* kRedirected = SW_TEXT("The path is redirected or contains an unexpected file/directory.");
+constexpr const char* kFolderIdentity = SW_TEXT("Cannot safely retain the output directory identity.");
 constexpr const char* kFolderChanged =
     SW_TEXT("An output directory or ancestor changed after planning. Plan the export again.");
 
@@ -427,7 +427,7 @@ bool CollectFolderIdentities(IconExplorerExportPlan& plan, std::string& message)
             if (!seen.insert(PathKey(*it)).second)
                 continue;
             if (seen.size() > 32768)
-                return Fail(message, "Too many output directory ancestors.");
+                return Fail(message, SW_TEXT("Too many output directory ancestors."));
             IconExplorerExportFolderIdentity identity;
             if (!CaptureFolderIdentity(*it, identity, message, nullptr))
                 return false;

@@ -196,7 +196,8 @@ public:
         } catch (const std::exception& error) {
             Fail("service_failed", error.what(), {}, "plan", "service_failure");
         } catch (...) {
-            Fail("service_failed", "Unexpected batch planning service failure.", {}, "plan", "service_failure");
+            Fail("service_failed", TextNote(SW_TEXT("Unexpected batch planning service failure.")), {}, "plan",
+                 "service_failure");
         }
         if (m_plan.outcome != IconExplorerExportOutcome::planned)
             m_plan.id.clear();
@@ -223,7 +224,8 @@ private:
         if (!m_cancel || !m_cancel())
             return false;
         m_plan.outcome = IconExplorerExportOutcome::cancelled;
-        Fail("cancelled", "Batch planning was cancelled; remaining inputs were not reviewed.", {}, "plan");
+        Fail("cancelled", TextNote(SW_TEXT("Batch planning was cancelled; remaining inputs were not reviewed.")), {},
+             "plan");
         return true;
     }
 
@@ -395,8 +397,10 @@ private:
                 return Fail("invalid_options", "An explicit destination extension does not match its output format.",
                             d.path);
             if (!o.createDirectories && !c.parentIsDirectory)
-                return Fail("invalid_path",
-                            "A destination parent does not exist and directory creation was not authorized.", d.path);
+                return Fail(
+                    "invalid_path",
+                    TextNote(SW_TEXT("A destination parent does not exist and directory creation was not authorized.")),
+                    d.path);
         }
         return true;
     }
@@ -462,9 +466,11 @@ private:
                 return Fail("invalid_path", ahead[i].error.message(), requested);
             const fs::path resolved = std::move(ahead[i].resolved);
             if (IsStyleLibrary(resolved))
-                return Fail("style_library_alias",
-                            "A selected SVG aliases the saved style library. Exclude it before applying the style.",
-                            resolved);
+                return Fail(
+                    "style_library_alias",
+                    TextNote(SW_TEXT(
+                        "A selected SVG aliases the saved style library. Exclude it before applying the style.")),
+                    resolved);
             if (LowerExtension(resolved) != ".svg")
                 return Fail("invalid_path", TextNote(SW_TEXT("Only SVG source files can be exported.")), resolved);
             const std::string key = PathKey(resolved);
@@ -739,7 +745,8 @@ private:
                 TextNote(SW_TEXT("Close the Editor document at this destination or choose another output path.")),
                 output.path);
         if (IsStyleLibrary(output.path))
-            return Fail("style_library_alias", "An output aliases the saved style library. Choose another output path.",
+            return Fail("style_library_alias",
+                        TextNote(SW_TEXT("An output aliases the saved style library. Choose another output path.")),
                         output.path);
         std::string message;
         if (!TakeDestination(index, output.path, output.destinationSnapshot, message))
@@ -747,7 +754,8 @@ private:
         if (o.outputTotalByteLimit != 0) {
             const std::uint64_t size = output.destinationSnapshot.size;
             if (size > o.outputTotalByteLimit - m_existingTotal)
-                return Fail("output_limit", "Existing destinations exceed the permitted total snapshot byte limit.",
+                return Fail("output_limit",
+                            TextNote(SW_TEXT("Existing destinations exceed the permitted total snapshot byte limit.")),
                             output.path);
         }
         m_existingTotal += output.destinationSnapshot.size;
@@ -762,7 +770,8 @@ private:
                     return Fail("output_collision", TextNote(SW_TEXT("The destination aliases an overlay input file.")),
                                 output.path);
                 if (aliases.protectedInputs.count(identity))
-                    return Fail("output_collision", "The destination aliases a protected filesystem input.",
+                    return Fail("output_collision",
+                                TextNote(SW_TEXT("The destination aliases a protected filesystem input.")),
                                 output.path);
             }
             if (!o.replaceExisting)
@@ -913,7 +922,8 @@ private:
         std::uint64_t limit = o.sourceByteLimit;
         if (o.sourceTotalByteLimit != 0) {
             if (m_frozenTotal >= o.sourceTotalByteLimit)
-                return Fail("input_limit", "The source job exceeds its total byte limit.", input.path);
+                return Fail("input_limit", TextNote(SW_TEXT("The source job exceeds its total byte limit.")),
+                            input.path);
             const std::uint64_t remaining = o.sourceTotalByteLimit - m_frozenTotal;
             limit = (limit != 0 && limit < remaining) ? limit : remaining;
         }
@@ -945,8 +955,8 @@ private:
         }
         if (Grants() && !input.memoryBytes &&
             !m_sourceIdentities.insert({input.snapshot.volumeSerial, input.snapshot.fileIndex}).second)
-            return Fail("output_collision", "Two selected filesystem paths identify the same source file.",
-                        input.path);
+            return Fail("output_collision",
+                        TextNote(SW_TEXT("Two selected filesystem paths identify the same source file.")), input.path);
 
         for (const Named& named : NamesOf(index)) {
             // A style that fails on one file is a choice that cannot hold
