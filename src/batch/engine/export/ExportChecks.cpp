@@ -199,13 +199,14 @@ bool CheckSavedStyleDependency(const IconExplorerExportPlan& plan, const BatchSt
     const IconExplorerBatchStyleOptions& style = *plan.options.style;
     const std::filesystem::path library(style.libraryPath.utf8_string());
     if (plan.context.grants)
-        return Refuse(sink, "invalid_options", "The typed saved-style mode is not a filesystem grant.", library,
+        return Refuse(sink, "invalid_options",
+                      TextNote(SW_TEXT("The typed saved-style mode is not a filesystem grant.")), library,
                       "style_dependency");
     std::string code;
     std::string text;
     if (!styles) {
         code = "batch.style.library_unavailable";
-        text = "The saved style library is unavailable.";
+        text = SW_TEXT("The saved style library is unavailable.");
     } else if (styles->Verify(style, code, text)) {
         auto aliases = [&](const std::filesystem::path& path) {
             return styles->IsLibraryPath(style, ToWx(path))
@@ -255,7 +256,7 @@ bool SameExportContext(const IconExplorerExportContext& captured, const IconExpl
         return true;
     TextNote text(SW_TEXT("The Explorer source context or selection changed after planning. Plan the export again."));
     if (captured.grants)
-        text = TextNote("The filesystem input grant changed or became unavailable. Plan the export again.");
+        text = TextNote(SW_TEXT("The filesystem input grant changed or became unavailable. Plan the export again."));
     else if (!captured.sourceContextKey.empty() && !current.message.empty())
         text = TextNote(current.message);
     AddExportDiagnostic(diagnostics, "source_changed", text,

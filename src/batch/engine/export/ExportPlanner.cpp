@@ -244,7 +244,7 @@ private:
         if (!style)
             return true;
         std::string code = "batch.style.library_unavailable";
-        std::string message = "The saved style library is unavailable.";
+        std::string message = SW_TEXT("The saved style library is unavailable.");
         const BatchStyleSnapshot* styles = m_engine.StyleService();
         if (styles && styles->Verify(*style, code, message))
             return true;
@@ -326,10 +326,11 @@ private:
             c.grants->inputs.size() != m_request.sources.size() || c.grants->protectedPaths.size() > 8192 ||
             m_sourceCount > 4096 || o.destinations.empty() || o.destinations.size() > 8192 || o.geometry ||
             o.outline || o.autoGradient || o.overlay || o.style)
-            return Fail("invalid_options",
-                        "A filesystem export requires explicit bounded input grants and destinations, without "
-                        "Explorer session state.",
-                        {});
+            return Fail(
+                "invalid_options",
+                TextNote(SW_TEXT("A filesystem export requires explicit bounded input grants and destinations, without "
+                                 "Explorer session state.")),
+                {});
         if (!o.createDirectories && !IsDirectory(o.outputFolder))
             return Fail(
                 "invalid_path",
@@ -350,7 +351,8 @@ private:
             ahead.WaitFor(i);
             IconExplorerExportDestination& d = o.destinations[i];
             if (d.sourceIndex >= m_sourceCount)
-                return Fail("invalid_options", "An explicit destination has an invalid source index.", d.path);
+                return Fail("invalid_options",
+                            TextNote(SW_TEXT("An explicit destination has an invalid source index.")), d.path);
             bool sizesOk = false;
             if (!o.memoryFormats) {
                 switch (d.format) {
@@ -377,7 +379,8 @@ private:
                 sizesOk = ExportFormatExtension(d.format) != nullptr && d.HasValidSizes();
             }
             if (!sizesOk)
-                return Fail("invalid_options", "An explicit destination has an unsupported format or size list.",
+                return Fail("invalid_options",
+                            TextNote(SW_TEXT("An explicit destination has an unsupported format or size list.")),
                             d.path);
             CheckedPath& c = checked[i];
             if (!c.done)
@@ -385,7 +388,8 @@ private:
             if (!c.valid)
                 return Fail("invalid_path", c.message, d.path);
             if (c.error || !c.inside)
-                return Fail("invalid_path", "An explicit destination escapes the granted output directory.", d.path);
+                return Fail("invalid_path",
+                            TextNote(SW_TEXT("An explicit destination escapes the granted output directory.")), d.path);
             d.path = std::move(c.resolved);
             m_destinationAbsent[i] = c.missing;
             const std::string& extension = c.extension;
@@ -394,7 +398,8 @@ private:
                                      : d.format == Format::Ico ? extension == ".ico"
                                                                : extension == ".svg";
             if (!extensionOk)
-                return Fail("invalid_options", "An explicit destination extension does not match its output format.",
+                return Fail("invalid_options",
+                            TextNote(SW_TEXT("An explicit destination extension does not match its output format.")),
                             d.path);
             if (!o.createDirectories && !c.parentIsDirectory)
                 return Fail(
@@ -493,7 +498,9 @@ private:
             const std::string key = "memory:" + LowerAscii(source.name);
             if (!IsPortableSvgBasename(source.name) || !m_inputKeys.insert(key).second || source.bytes.empty())
                 return Fail("invalid_options",
-                            "Memory sources require unique portable .svg basenames and nonempty frozen bytes.", {});
+                            TextNote(SW_TEXT(
+                                "Memory sources require unique portable .svg basenames and nonempty frozen bytes.")),
+                            {});
             IconExplorerExportInput input;
             input.path = source.name;
             input.memoryBytes = source.bytes;
@@ -511,7 +518,8 @@ private:
             return true;
         }
         if (m_plan.inputs.size() != m_sourceCount)
-            return Fail("output_collision", "Filesystem inputs must not contain duplicate paths.", {});
+            return Fail("output_collision", TextNote(SW_TEXT("Filesystem inputs must not contain duplicate paths.")),
+                        {});
         std::vector<fs::path> admitted;
         for (const IconExplorerExportInput& input : m_plan.inputs) {
             if (!input.memoryBytes)
@@ -730,9 +738,10 @@ private:
                 }
             }
             if (found == o.destinations.size())
-                return Fail("invalid_options",
-                            "The explicit destinations do not match the requested output formats and sizes.",
-                            input.path);
+                return Fail(
+                    "invalid_options",
+                    TextNote(SW_TEXT("The explicit destinations do not match the requested output formats and sizes.")),
+                    input.path);
             m_claimed[found] = true;
             output.path = o.destinations[found].path;
         }
@@ -1172,7 +1181,8 @@ private:
         }
         m_sourceBytes.clear();
         if (std::find(m_claimed.begin(), m_claimed.end(), false) != m_claimed.end()) {
-            Fail("invalid_options", "The explicit destination list contains unmatched or duplicate artifacts.", {});
+            Fail("invalid_options",
+                 TextNote(SW_TEXT("The explicit destination list contains unmatched or duplicate artifacts.")), {});
             return;
         }
         if (m_plan.options.overlay || m_plan.options.style || Grants()) {
