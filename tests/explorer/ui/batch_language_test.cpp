@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -21,10 +22,12 @@
 #include "batch/engine/BatchPlan.h"
 #include "batch/engine/BatchSelection.h"
 #include "batch/engine/export/ExportEngine.h"
+#include "batch/engine/export/ExportRecovery.h"
 #include "explorer/ui/BatchOutcomeTexts.h"
 #include "explorer/ui/BatchResultsDialog.h"
 #include "explorer/ui/OutputConfirmations.h"
 #include "explorer_ui_wx_app.h"
+#include "ui/ShownNote.h"
 #include "ui/support/ModalDriver.h"
 
 namespace batch_language_test {
@@ -204,6 +207,114 @@ TEST_F(BatchFindingsInGerman, APreviewWhosePairNoLongerComposesSaysSoInGerman)
     dialog.Show();
     modal_test::KeepDialogShot(&dialog, wxS("overlay-preview-german"));
     dialog.Destroy();
+}
+
+// The export engine's own refusals, from planning and from applying a plan
+// the disk no longer matches: English in the finding, German in the text
+// the export windows show, the path and the system's reason as they are.
+TEST_F(BatchFindingsInGerman, ExportRefusalsAreGermanInTheWindowText)
+{
+    ComposeSwitch compose;
+    const sw::IconExplorerBatchExport engine({}, {}, {}, compose.Callback());
+    struct Case {
+        const char* name;
+        std::function<std::vector<sw::IconExplorerExportDiagnostic>()> run;
+        std::string english;
+        wxString german;
+    };
+    auto planned = [&](const std::function<void(sw::IconExplorerExportRequest&)>& change) {
+        sw::IconExplorerExportRequest request = OverlayRequest();
+        change(request);
+        return engine.Plan(request).diagnostics;
+    };
+    // Plans the overlay job, changes the disk, then applies the plan.
+    auto applied = [&](const std::function<void()>& change) {
+        const sw::IconExplorerExportRequest request = OverlayRequest();
+        const sw::IconExplorerExportPlan plan = engine.Plan(request);
+        EXPECT_EQ(plan.outcome, sw::IconExplorerExportOutcome::planned)
+            << sw::FormatExportDiagnostics(true, plan.diagnostics);
+        change();
+        return engine.Apply(plan, plan.id, request.context).diagnostics;
+    };
+    const std::string folder = fs::weakly_canonical(root / "out").generic_string();
+    const Case cases[] = {
+        {"existing output",
+         [&] {
+             std::ofstream(root / "out" / "a-dot.svg", std::ios::binary) << kIcon;
+             auto found = planned([](auto&) {});
+             fs::remove(root / "out" / "a-dot.svg");
+             return found;
+         },
+         "An output exists. Enable explicit replacement or choose another destination.",
+         wxS("Eine Ausgabe ist bereits vorhanden. Aktivieren Sie das ausdrückliche Ersetzen oder wählen Sie ein "
+             "anderes Ziel.")},
+        {"size out of range",
+         [&] {
+             return planned([](sw::IconExplorerExportRequest& request) {
+                 request.options.overlay.reset();
+                 request.overlays.clear();
+                 request.options.pngSizes = {0};
+             });
+         },
+         "Select SVG sources and valid PNG/ICO sizes, SVG versions, or one SVG transformation; do not mix output "
+         "modes. Filename suffixes must be safe fragments or empty.",
+         wxS("Wählen Sie SVG-Quellen und gültige PNG/ICO-Größen, SVG-Versionen oder eine SVG-Umwandlung; mischen "
+             "Sie keine Ausgabearten. Dateinamensuffixe müssen sichere Namensteile oder leer sein.")},
+        {"source that is no SVG",
+         [&] {
+             const fs::path text = Write("notes.txt");
+             return planned([&](sw::IconExplorerExportRequest& request) { request.sources = {text}; });
+         },
+         "Only SVG source files can be exported.", wxS("Nur SVG-Quelldateien können exportiert werden.")},
+        {"overlay edited after planning",
+         [&] { return applied([&] { std::ofstream(badge, std::ios::binary) << kIcon << "<!-- edited -->"; }); },
+         "A planned file's content changed after planning. Plan the export again.",
+         wxS("Der Inhalt einer geplanten Datei hat sich nach der Planung geändert. Planen Sie den Export erneut.")},
+        // The staging folder of a run that died (no process has this id).
+        {"interrupted export found",
+         [&] {
+             const fs::path staging = root / "out" / ".sw-export-2147483646-1";
+             fs::create_directories(staging);
+             auto found = sw::RecoverInterruptedExports(root / "out", {}, true).diagnostics;
+             fs::remove_all(staging);
+             return found;
+         },
+         "An interrupted export into " + folder +
+             " left its staging folder; a run that writes into that folder "
+             "recovers it.",
+         wxS("Ein unterbrochener Export nach ") + wxString::FromUTF8(folder) +
+             wxS(" hat seinen Bereitstellungsordner hinterlassen; ein Lauf, der in diesen Ordner schreibt, stellt ihn "
+                 "wieder her.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<sw::IconExplorerExportDiagnostic> found = c.run();
+        ASSERT_FALSE(found.empty());
+        const sw::IconExplorerExportDiagnostic* finding = nullptr;
+        for (const sw::IconExplorerExportDiagnostic& diagnostic : found)
+            finding = diagnostic.message == c.english ? &diagnostic : finding;
+        ASSERT_NE(finding, nullptr) << sw::FormatExportDiagnostics(true, found);
+        EXPECT_EQ(sw::EnglishNote(finding->note), c.english);
+        const wxString shown = sw::FormatExportDiagnostics(true, found);
+        EXPECT_NE(shown.Find(wxS("[") + wxString::FromUTF8(finding->code) + wxS("] ") + c.german), wxNOT_FOUND)
+            << shown;
+        EXPECT_EQ(shown.Find(wxString::FromUTF8(c.english)), wxNOT_FOUND) << shown;
+    }
+
+    // A file gone after planning: the sentence is German, the reason the
+    // path check gave follows it, and the path stays in the finding.
+    const std::vector<sw::IconExplorerExportDiagnostic> gone = applied([&] { fs::remove(badge); });
+    const std::string prefix = "A planned file is missing or cannot be read safely. Plan the export again. ";
+    const sw::IconExplorerExportDiagnostic* missing = nullptr;
+    for (const sw::IconExplorerExportDiagnostic& diagnostic : gone)
+        missing = diagnostic.message.rfind(prefix, 0) == 0 ? &diagnostic : missing;
+    ASSERT_NE(missing, nullptr) << sw::FormatExportDiagnostics(true, gone);
+    EXPECT_EQ(missing->path, badge);
+    const wxString reason = ShownNote(missing->note.fields.at(0).part.at(0));
+    EXPECT_EQ(sw::ShownDiagnosticMessage(*missing),
+              wxS("Eine geplante Datei fehlt oder kann nicht sicher gelesen werden. Planen Sie den Export erneut. ") +
+                  reason);
+    EXPECT_EQ(reason, wxString::FromUTF8(missing->message.substr(prefix.size())));
 }
 
 }  // namespace batch_language_test

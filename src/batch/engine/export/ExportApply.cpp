@@ -120,7 +120,7 @@ IconExplorerExportApplyResult ApplyRun::Run()
         if (m_journalWritten)
             RollBack(false);
     } catch (...) {
-        Add("stage_failed", "Unexpected export failure.", {});
+        Add("stage_failed", TextNote(SW_TEXT("Unexpected export failure.")), {});
         if (m_journalWritten)
             RollBack(false);
     }
@@ -132,10 +132,29 @@ const IconExplorerBatchStyleOptions* ApplyRun::PlannedStyle() const
     return m_plan.options.style ? &*m_plan.options.style : nullptr;
 }
 
+// A text a check left in m_message keeps the note the check made with it;
+// any other text has none and is looked up whole where it is shown.
 bool ApplyRun::Add(const std::string& code, const std::string& message, const fs::path& path,
                    const std::string& phase, const std::string& cause)
 {
-    AddExportDiagnostic(m_result.diagnostics, code, message, path, phase, cause);
+    if (!m_messageNote.empty() && message == m_message && EnglishNote(m_messageNote) == message)
+        AddExportDiagnostic(m_result.diagnostics, code, m_messageNote, path, phase, cause);
+    else
+        AddExportDiagnostic(m_result.diagnostics, code, message, path, phase, cause);
+    return false;
+}
+
+void ApplyRun::JournalFailed(const std::error_code& error)
+{
+    m_messageNote =
+        TextNote(SW_TEXT("Cannot write the export recovery journal: {error}")).Value("error", error.message());
+    m_message = EnglishNote(m_messageNote);
+}
+
+bool ApplyRun::Add(const std::string& code, const TextNote& note, const fs::path& path, const std::string& phase,
+                   const std::string& cause)
+{
+    AddExportDiagnostic(m_result.diagnostics, code, note, path, phase, cause);
     return false;
 }
 
@@ -300,7 +319,8 @@ bool ApplyRun::ChecksInOrder(std::size_t count, const std::function<bool(std::si
 bool ApplyRun::Revalidate()
 {
     const auto stale = [&] {
-        return Add("source_changed", "The plan or Explorer selection is stale. Plan the export again.", {});
+        return Add("source_changed",
+                   TextNote(SW_TEXT("The plan or Explorer selection is stale. Plan the export again.")), {});
     };
     if (!PlanLooksCurrent())
         return stale();
@@ -343,7 +363,8 @@ bool ApplyRun::RevalidateAgainstDisk()
         return false;
     }
     if (ContextHasUnsavedSource(m_context, m_plan.inputs) || ContextHasUnsavedOverlay(m_context, m_plan.overlays))
-        return Add("unsaved_source", "Save or exclude the selected source with unsaved Editor changes.",
+        return Add("unsaved_source",
+                   TextNote(SW_TEXT("Save or exclude the selected source with unsaved Editor changes.")),
                    m_context.unsavedEditorDocument.value_or(fs::path()));
     for (const IconExplorerExportOutput& output : m_plan.outputs) {
         const bool pair = output.format == IconExplorerExportFormat::SvgOverlay;
@@ -359,13 +380,16 @@ bool ApplyRun::RevalidateAgainstDisk()
                 (output.destinationSnapshot.exists && !ValidateExportPath(output.path, false, message)) ||
                 !IsStrictAncestor(m_plan.options.outputFolder, output.path))
                 return Add("invalid_path",
-                           "A destination is redirected or outside the filesystem output grant. " + message,
+                           TextNote(SW_TEXT("A destination is redirected or outside the filesystem output grant. "
+                                            "{reason}"))
+                               .Part("reason", TextNote(message)),
                            output.path);
         }
         if (IsEditorDocumentPath(output.path, m_context))
-            return Add("open_editor_destination",
-                       "Close the Editor document at this destination or choose another output path.",
-                       output.path);
+            return Add(
+                "open_editor_destination",
+                TextNote(SW_TEXT("Close the Editor document at this destination or choose another output path.")),
+                output.path);
     }
     return FileChecks();
 }
@@ -408,7 +432,7 @@ bool ApplyRun::EnsureChain(const fs::path& folder)
         const swplatform::PathStatus status = swplatform::QueryStatusIn(parent, name);
         if (status.type != swplatform::PathType::Directory) {
             if (m_plan.context.grants && !m_plan.options.createDirectories)
-                return Add("stage_failed", "Directory creation was not authorized.", at);
+                return Add("stage_failed", TextNote(SW_TEXT("Directory creation was not authorized.")), at);
             if (auto error = swplatform::CreateFolderIn(parent, name, 0777)) {
                 if (error != std::errc::file_exists)
                     return Add("stage_failed", error.message(), at);
@@ -420,7 +444,8 @@ bool ApplyRun::EnsureChain(const fs::path& folder)
                     });
                     if (record == m_identities.end() ||
                         !CaptureFolderIdentity(at, *record, message, nullptr) || !record->exists)
-                        return Add("output_changed", "A newly created output directory could not be retained safely.",
+                        return Add("output_changed",
+                                   TextNote(SW_TEXT("A newly created output directory could not be retained safely.")),
                                    at);
                 }
             }
@@ -429,7 +454,7 @@ bool ApplyRun::EnsureChain(const fs::path& folder)
         }
         swplatform::ScopedFileHandle next;
         if (auto error = swplatform::OpenSubfolderIn(parent, name, next))
-            return Add("output_changed", kHeldFolderMoved, at);
+            return Add("output_changed", TextNote(kHeldFolderMoved), at);
         swplatform::FileIdentity identity;
         if (auto error = swplatform::QueryIdentity(next, identity))
             return Add("stage_failed", error.message(), at);
@@ -445,10 +470,7 @@ bool ApplyRun::PrepareFolders()
 {
     if (m_frozen) {
         if (m_identities.empty() || !RecheckFolderIdentities(nullptr, m_identities, m_message))
-            return Add("output_changed",
-                       m_message.empty() ? "An output directory or ancestor changed after planning. Plan the "
-                                           "export again."
-                                         : m_message,
+            return Add("output_changed", m_message.empty() ? TextNote(kHeldFolderMoved) : TextNote(m_message),
                        m_plan.options.outputFolder);
     }
     // Every job holds the output folder and each destination's parent,
@@ -480,7 +502,8 @@ bool ApplyRun::ReserveStaging()
         if (swplatform::OpenSubfolderIn(out, name, m_stagingHandle)) {
             m_result.outcome = Outcome::failed_with_recovery;
             m_result.recoveryFolder = m_staging;
-            return Add("stage_failed", "Cannot retain the private staging directory identity.", m_staging);
+            return Add("stage_failed", TextNote(SW_TEXT("Cannot retain the private staging directory identity.")),
+                       m_staging);
         }
         if (m_frozen) {
             IconExplorerExportFolderIdentity identity;
@@ -488,13 +511,15 @@ bool ApplyRun::ReserveStaging()
             if (!CaptureFolderIdentity(m_staging, identity, message, nullptr) || !identity.exists) {
                 m_result.outcome = Outcome::failed_with_recovery;
                 m_result.recoveryFolder = m_staging;
-                return Add("stage_failed", "Cannot retain the private staging directory identity.", m_staging);
+                return Add("stage_failed", TextNote(SW_TEXT("Cannot retain the private staging directory identity.")),
+                           m_staging);
             }
             m_identities.push_back(identity);
         }
         return true;
     }
-    return Add("stage_failed", "Cannot reserve private export staging.", m_plan.options.outputFolder);
+    return Add("stage_failed", TextNote(SW_TEXT("Cannot reserve private export staging.")),
+               m_plan.options.outputFolder);
 }
 
 bool ApplyRun::ReadIn(const swplatform::ScopedFileHandle& folder, const std::string& name, std::uint64_t limit,
@@ -654,15 +679,17 @@ bool ApplyRun::TakePrepared(std::size_t i, const PreparedOutput& prepared)
         return false;
     }
     if (!prepared.matchesPlan)
-        return Add("render_failed", "Rendered output differs from the approved plan.", output.path, "validation",
-                   "output_changed");
+        return Add("render_failed", TextNote(SW_TEXT("Rendered output differs from the approved plan.")), output.path,
+                   "validation", "output_changed");
     if (!Allowed(Point::staging, output.path))
         return Add("stage_failed", "Injected staging failure.", output.path);
     if (!VerifyAtStep(i))
         return Add("stage_failed", m_message, output.path);
     if (prepared.writeError)
-        return Add("stage_failed", "Cannot write the staged output: " + prepared.writeError.message(),
-                   output.path);
+        return Add(
+            "stage_failed",
+            TextNote(SW_TEXT("Cannot write the staged output: {error}")).Value("error", prepared.writeError.message()),
+            output.path);
     StagingEntry& entry = m_entries[i];
     entry.staged = true;
     entry.aheadWritten = false;
@@ -670,7 +697,7 @@ bool ApplyRun::TakePrepared(std::size_t i, const PreparedOutput& prepared)
     entry.writtenStamp = prepared.writtenStamp;
     if (!prepared.readBack || entry.stagedSnapshot.size != output.byteSize ||
         entry.stagedSnapshot.sha256 != output.sha256)
-        return Add("stage_failed", "Staged output failed verification.", entry.stagedPath);
+        return Add("stage_failed", TextNote(SW_TEXT("Staged output failed verification.")), entry.stagedPath);
     return true;
 }
 
@@ -733,7 +760,7 @@ bool ApplyRun::StageAll(bool& journalFailed)
             ahead.WaitFor(runOf[i]);
         if (Cancelled()) {
             m_cancelled = true;
-            return Add("cancelled", "Export cancelled.", output.path);
+            return Add("cancelled", TextNote(SW_TEXT("Export cancelled.")), output.path);
         }
         // Each input is proved again here too, so that a source changed
         // since a worker read it is found at the same step as without
@@ -751,7 +778,7 @@ bool ApplyRun::StageAll(bool& journalFailed)
                                    (prepared.sourceSeen && !swplatform::QueryChangeStamp(input.path, now) &&
                                     now.SameAs(*prepared.sourceSeen)));
             if (!untouched && !readAgain(input))
-                return Add("source_changed", "Source changed after planning.", output.path);
+                return Add("source_changed", TextNote(SW_TEXT("Source changed after planning.")), output.path);
         }
         if (prepared.taken && !prepared.sourceChanged) {
             if (!TakePrepared(i, prepared))
@@ -762,7 +789,7 @@ bool ApplyRun::StageAll(bool& journalFailed)
         // The worker's read stood for the outputs it made; this one is
         // made here, from the bytes read again.
         if (!haveBytes && !readAgain(input))
-            return Add("source_changed", "Source changed after planning.", output.path);
+            return Add("source_changed", TextNote(SW_TEXT("Source changed after planning.")), output.path);
         std::string generated;
         std::string message;
         bool serviceFailed = false;
@@ -772,7 +799,7 @@ bool ApplyRun::StageAll(bool& journalFailed)
             std::string overlayBytes;
             if (!CaptureFileSnapshot(overlay.path, again, &overlayBytes, message, false, 0) ||
                 again != overlay.snapshot)
-                return Add("overlay_changed", "Overlay changed after planning.", overlay.path);
+                return Add("overlay_changed", TextNote(SW_TEXT("Overlay changed after planning.")), overlay.path);
             std::vector<IconExplorerExportDiagnostic> found;
             TextNote failure;
             if (!m_engine.ComposePair(input.path, bytes, overlay.path, overlayBytes, generated, message, found,
@@ -781,8 +808,8 @@ bool ApplyRun::StageAll(bool& journalFailed)
                 return false;
             }
             if (!SameDiagnostics(found, output.diagnostics))
-                return Add("render_failed", "SVG pair diagnostics differ from the approved plan.", output.path,
-                           "validation", "diagnostics_changed");
+                return Add("render_failed", TextNote(SW_TEXT("SVG pair diagnostics differ from the approved plan.")),
+                           output.path, "validation", "diagnostics_changed");
         } else {
             IconExplorerExportTransformDetails details;
             if (!m_engine.RenderOrTransform(input, bytes, output.format, output.sizes, m_plan.options.currentColor,
@@ -800,13 +827,14 @@ bool ApplyRun::StageAll(bool& journalFailed)
                                IconExplorerExportTransformDetails{report.state, report.diagnostics} == details;
                     });
                 if (!same)
-                    return Add("render_failed", "SVG transformation diagnostics differ from the approved plan.",
+                    return Add("render_failed",
+                               TextNote(SW_TEXT("SVG transformation diagnostics differ from the approved plan.")),
                                output.path, "validation", "diagnostics_changed");
             }
         }
         if (generated.size() != output.byteSize || Sha256Hex(generated) != output.sha256)
-            return Add("render_failed", "Rendered output differs from the approved plan.", output.path,
-                       "validation", "output_changed");
+            return Add("render_failed", TextNote(SW_TEXT("Rendered output differs from the approved plan.")),
+                       output.path, "validation", "output_changed");
         if (!Allowed(Point::staging, output.path))
             return Add("stage_failed", "Injected staging failure.", output.path);
         if (!VerifyAtStep(i))
@@ -815,13 +843,15 @@ bool ApplyRun::StageAll(bool& journalFailed)
         swplatform::FileChangeStamp written;
         if (auto error = WriteNewFileIn(m_stagingHandle, entry.stagedName, generated, false, &written)) {
             (void)swplatform::RemoveFileIn(m_stagingHandle, entry.stagedName);
-            return Add("stage_failed", "Cannot write the staged output: " + error.message(), output.path);
+            return Add("stage_failed",
+                       TextNote(SW_TEXT("Cannot write the staged output: {error}")).Value("error", error.message()),
+                       output.path);
         }
         entry.staged = true;
         entry.stagedSnapshot = StagedSnapshotOf(written, output);
         entry.writtenStamp = written;
         if (!written.identity.regular || entry.stagedSnapshot.size != output.byteSize)
-            return Add("stage_failed", "Staged output failed verification.", entry.stagedPath);
+            return Add("stage_failed", TextNote(SW_TEXT("Staged output failed verification.")), entry.stagedPath);
         Progress("stage", i + 1);
     }
     return true;
@@ -882,8 +912,8 @@ void ApplyRun::Execute()
     if (!cleaned) {
         m_result.outcome = Outcome::failed_with_recovery;
         m_result.recoveryFolder = m_staging;
-        Add("rollback_failed", "Outputs were committed, but recovery cleanup is incomplete.", m_staging,
-            "rollback");
+        Add("rollback_failed", TextNote(SW_TEXT("Outputs were committed, but recovery cleanup is incomplete.")),
+            m_staging, "rollback");
         VerifyCommittedOutputs(false, std::move(same));
         return;
     }

@@ -32,7 +32,8 @@ using Outcome = IconExplorerExportOutcome;
 using Point = IconExplorerExportFailurePoint;
 
 constexpr const char* kJournalName = "recovery.txt";
-constexpr const char* kHeldFolderMoved = "An output directory or ancestor changed after planning. Plan the export again.";
+constexpr const char* kHeldFolderMoved =
+    SW_TEXT("An output directory or ancestor changed after planning. Plan the export again.");
 constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
 
 struct StagingEntry {
@@ -110,7 +111,12 @@ private:
     const IconExplorerBatchStyleOptions* PlannedStyle() const;
     bool Add(const std::string& code, const std::string& message, const fs::path& path,
              const std::string& phase = "preflight", const std::string& cause = {});
-    ExportCheckSink Sink() { return {m_result.diagnostics, m_message}; }
+    bool Add(const std::string& code, const TextNote& note, const fs::path& path,
+             const std::string& phase = "preflight", const std::string& cause = {});
+    ExportCheckSink Sink() { return {m_result.diagnostics, m_message, &m_messageNote}; }
+    // Sets m_message, and the note a window shows for it, to the journal's
+    // write failure.
+    void JournalFailed(const std::error_code& error);
     bool Cancelled() const { return m_cancel && m_cancel(); }
     bool Allowed(IconExplorerExportFailurePoint point, const fs::path& path) const;
     bool FrozenUnchanged();
@@ -201,6 +207,8 @@ private:
     const std::function<bool()>& m_cancel;
     IconExplorerExportApplyResult m_result;
     std::string m_message;
+    // m_message as a note, while it still says what the note says.
+    TextNote m_messageNote;
     bool m_frozen = false;
     std::vector<IconExplorerExportFolderIdentity> m_identities;
     // Every folder held for the run, from the root down; an element's parent

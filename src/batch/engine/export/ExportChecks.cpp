@@ -20,6 +20,17 @@ bool Refuse(ExportCheckSink sink, const std::string& code, const std::string& te
     return false;
 }
 
+// The same with the text as a note, which the sink gets too when it asks.
+bool Refuse(ExportCheckSink sink, const std::string& code, const TextNote& note, const std::filesystem::path& path,
+            const std::string& cause)
+{
+    AddExportDiagnostic(sink.diagnostics, code, note, path, "preflight", cause);
+    sink.message = sink.diagnostics.back().message;
+    if (sink.note)
+        *sink.note = note;
+    return false;
+}
+
 wxString ToWx(const std::filesystem::path& path)
 {
     return wxString::FromUTF8(path.string());
@@ -87,7 +98,10 @@ bool CheckPlannedFileUnchanged(const IconExplorerExportPlan& plan, const std::fi
         const swplatform::PathStatus status = swplatform::QueryPathStatus(path, false);
         const bool missing = status.type == swplatform::PathType::NotFound &&
                              (!status.error || status.error == std::errc::no_such_file_or_directory);
-        return Refuse(sink, code, "A planned file is missing or cannot be read safely. Plan the export again. " + reason,
+        return Refuse(sink, code,
+                      TextNote(SW_TEXT("A planned file is missing or cannot be read safely. Plan the export again. "
+                                       "{reason}"))
+                          .Part("reason", TextNote(reason)),
                       path, missing ? "input_missing" : "input_unavailable");
     }
     return CompareWithPlanned(now, planned, code, path, sink);
@@ -128,8 +142,9 @@ bool CompareWithPlanned(const IconExplorerExportFileSnapshot& now, const IconExp
                         const std::string& code, const std::filesystem::path& path, ExportCheckSink sink)
 {
     if (now.exists != planned.exists)
-        return Refuse(sink, code, "A planned file's existence changed after planning. Plan the export again.", path,
-                      "existence_changed");
+        return Refuse(sink, code,
+                      TextNote(SW_TEXT("A planned file's existence changed after planning. Plan the export again.")),
+                      path, "existence_changed");
     if (!now.exists)
         return true;
     const bool sameIdentity = now.volumeSerial == planned.volumeSerial && now.fileIndex == planned.fileIndex;
@@ -137,13 +152,17 @@ bool CompareWithPlanned(const IconExplorerExportFileSnapshot& now, const IconExp
         now.sha256 == planned.sha256)
         return true;
     if (now.sha256 != planned.sha256 || now.size != planned.size)
-        return Refuse(sink, code, "A planned file's content changed after planning. Plan the export again.", path,
-                      "content_changed");
+        return Refuse(sink, code,
+                      TextNote(SW_TEXT("A planned file's content changed after planning. Plan the export again.")),
+                      path, "content_changed");
     if (sameIdentity)
-        return Refuse(sink, code, "A planned file's modification time changed after planning. Plan the export again.",
+        return Refuse(sink, code,
+                      TextNote(SW_TEXT("A planned file's modification time changed after planning. Plan the export "
+                                       "again.")),
                       path, "metadata_changed");
     return Refuse(sink, code,
-                  "A planned file was replaced with a different file identity after planning. Plan the export again.",
+                  TextNote(SW_TEXT("A planned file was replaced with a different file identity after planning. Plan "
+                                   "the export again.")),
                   path, "identity_changed");
 }
 
@@ -157,8 +176,8 @@ bool CheckPlannedSourceUnchanged(const IconExplorerExportPlan& plan, const IconE
     sink.message.clear();
     const std::uint64_t limit = plan.options.sourceByteLimit;
     if (limit != 0 && input.memoryBytes->size() > limit) {
-        AddExportDiagnostic(sink.diagnostics, "source_changed", "Frozen input content changed after planning.",
-                            input.path, "preflight");
+        AddExportDiagnostic(sink.diagnostics, "source_changed",
+                            TextNote(SW_TEXT("Frozen input content changed after planning.")), input.path, "preflight");
         sink.message = "Frozen source exceeds the byte limit.";
         return false;
     }
@@ -168,7 +187,8 @@ bool CheckPlannedSourceUnchanged(const IconExplorerExportPlan& plan, const IconE
     now.sha256 = Sha256Hex(*input.memoryBytes);
     if (now == input.snapshot)
         return true;
-    return Refuse(sink, "source_changed", "Frozen input content changed after planning.", input.path, {});
+    return Refuse(sink, "source_changed", TextNote(SW_TEXT("Frozen input content changed after planning.")), input.path,
+                  {});
 }
 
 bool CheckSavedStyleDependency(const IconExplorerExportPlan& plan, const BatchStyleSnapshot* styles,
@@ -179,20 +199,23 @@ bool CheckSavedStyleDependency(const IconExplorerExportPlan& plan, const BatchSt
     const IconExplorerBatchStyleOptions& style = *plan.options.style;
     const std::filesystem::path library(style.libraryPath.utf8_string());
     if (plan.context.grants)
-        return Refuse(sink, "invalid_options", "The typed saved-style mode is not a filesystem grant.", library,
+        return Refuse(sink, "invalid_options",
+                      TextNote(SW_TEXT("The typed saved-style mode is not a filesystem grant.")), library,
                       "style_dependency");
     std::string code;
     std::string text;
     if (!styles) {
         code = "batch.style.library_unavailable";
-        text = "The saved style library is unavailable.";
+        text = SW_TEXT("The saved style library is unavailable.");
     } else if (styles->Verify(style, code, text)) {
         auto aliases = [&](const std::filesystem::path& path) {
             return styles->IsLibraryPath(style, ToWx(path))
-                       ? Refuse(sink, "style_library_alias",
-                                "A planned source or output now aliases the saved style library. Go Back and preview "
-                                "again.",
-                                path, "style_dependency")
+                       ? Refuse(
+                             sink, "style_library_alias",
+                             TextNote(SW_TEXT(
+                                 "A planned source or output now aliases the saved style library. Go Back and preview "
+                                 "again.")),
+                             path, "style_dependency")
                        : true;
         };
         for (const IconExplorerExportInput& input : plan.inputs) {
@@ -231,11 +254,11 @@ bool SameExportContext(const IconExplorerExportContext& captured, const IconExpl
     }
     if (same)
         return true;
-    std::string text = "The Explorer source context or selection changed after planning. Plan the export again.";
+    TextNote text(SW_TEXT("The Explorer source context or selection changed after planning. Plan the export again."));
     if (captured.grants)
-        text = "The filesystem input grant changed or became unavailable. Plan the export again.";
+        text = TextNote(SW_TEXT("The filesystem input grant changed or became unavailable. Plan the export again."));
     else if (!captured.sourceContextKey.empty() && !current.message.empty())
-        text = current.message;
+        text = TextNote(current.message);
     AddExportDiagnostic(diagnostics, "source_changed", text,
                         captured.sourceContextKey.empty() ? std::filesystem::path() : current.folder, "preflight",
                         "context_changed");
@@ -278,7 +301,7 @@ bool VerifyRetainedDirectories(bool frozen, const std::vector<IconExplorerExport
         swplatform::FileIdentity now;
         if (swplatform::OpenFolderPathWithoutLinks(folder.path, again) || swplatform::QueryIdentity(again, now) ||
             !(now == folder.identity)) {
-            message = "An output directory or ancestor changed after planning. Plan the export again.";
+            message = SW_TEXT("An output directory or ancestor changed after planning. Plan the export again.");
             return false;
         }
     }

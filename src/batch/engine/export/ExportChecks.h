@@ -20,6 +20,8 @@ class BatchStyleSnapshot;
 struct ExportCheckSink {
     std::vector<IconExplorerExportDiagnostic>& diagnostics;
     std::string& message;
+    // When given, set to `message` in the form a window translates.
+    TextNote* note = nullptr;
 };
 
 // `code` is the short code word of the finding ("source_changed",

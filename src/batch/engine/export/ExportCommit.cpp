@@ -77,7 +77,7 @@ bool ApplyRun::WriteJournal(const std::string& phase)
     const std::string temporary = std::string(kJournalName) + ".tmp";
     // Appends go to the file this replaces: they reopen the new one.
     if (auto error = JoinGroupFlush()) {
-        m_message = "Cannot write the export recovery journal: " + error.message();
+        JournalFailed(error);
         return false;
     }
     (void)m_journalFile.Close();
@@ -89,7 +89,7 @@ bool ApplyRun::WriteJournal(const std::string& phase)
         error = swplatform::SyncFolder(m_stagingHandle);
     if (error) {
         (void)swplatform::RemoveFileIn(m_stagingHandle, temporary);
-        m_message = "Cannot write the export recovery journal: " + error.message();
+        JournalFailed(error);
         return false;
     }
     m_journalWritten = true;
@@ -117,7 +117,7 @@ bool ApplyRun::AppendJournal(std::size_t i, const swplatform::ScopedFileHandle& 
             error = StartGroupFlush();
     }
     if (error) {
-        m_message = "Cannot write the export recovery journal: " + error.message();
+        JournalFailed(error);
         return false;
     }
     return true;
@@ -267,12 +267,14 @@ bool ApplyRun::PreCommitChecks()
         return Add("output_changed", m_message, outputs[failed].path);
     for (const IconExplorerExportOutput& output : m_plan.outputs) {
         if (EditorAliases(output.path))
-            return Add("open_editor_destination", "A destination now aliases the open Editor document.",
-                       output.path);
+            return Add("open_editor_destination",
+                       TextNote(SW_TEXT("A destination now aliases the open Editor document.")), output.path);
     }
     flushing.JoinAll();
     if (flushed)
-        return Add("stage_failed", "Cannot flush the staged outputs: " + flushed.message(), m_staging);
+        return Add("stage_failed",
+                   TextNote(SW_TEXT("Cannot flush the staged outputs: {error}")).Value("error", flushed.message()),
+                   m_staging);
     if (!WriteJournal("committing"))
         return Add("stage_failed", m_message, m_staging / kJournalName);
     return true;
@@ -394,7 +396,7 @@ bool ApplyRun::Commit()
     for (std::size_t k = 0; k < count; ++k)
         m_movedSame[k] = m_entries[k].committed && moved[k].ok && !moved[k].thrown;
     if (auto error = JoinGroupFlush()) {
-        m_message = "Cannot write the export recovery journal: " + error.message();
+        JournalFailed(error);
         return Add("commit_failed", m_message, m_staging / kJournalName);
     }
     return true;
@@ -409,7 +411,7 @@ bool ApplyRun::CommitStep(std::size_t k, const std::optional<swplatform::FileCha
     const std::string name = NameOf(output.path);
     if (Cancelled()) {
         m_cancelled = true;
-        return Add("cancelled", "Export cancelled.", output.path);
+        return Add("cancelled", TextNote(SW_TEXT("Export cancelled.")), output.path);
     }
     // A destination planned absent was found still absent before the first
     // move; from then on the move itself, which never replaces, is its
@@ -424,8 +426,8 @@ bool ApplyRun::CommitStep(std::size_t k, const std::optional<swplatform::FileCha
         if (!Verify())
             return Add("commit_failed", m_message, output.path);
         if (EditorAliases(output.path))
-            return Add("open_editor_destination", "A destination now aliases the open Editor document.",
-                       output.path);
+            return Add("open_editor_destination",
+                       TextNote(SW_TEXT("A destination now aliases the open Editor document.")), output.path);
         if (!CheckPlannedFileUnchangedIn(m_plan, parent, name, output.path, output.destinationSnapshot,
                                          "output_changed", Sink()))
             return Add("output_changed", m_message, output.path);
@@ -436,7 +438,8 @@ bool ApplyRun::CommitStep(std::size_t k, const std::optional<swplatform::FileCha
         IconExplorerExportFileSnapshot backup;
         if (!ReadIn(m_stagingHandle, entry.backupName, m_plan.options.outputByteLimit, backup) ||
             backup != output.destinationSnapshot)
-            return Add("output_changed", "Destination changed while retaining its original.", output.path);
+            return Add("output_changed", TextNote(SW_TEXT("Destination changed while retaining its original.")),
+                       output.path);
         if (!AppendJournal(k, m_stagingHandle))
             return Add("commit_failed", m_message, m_staging / kJournalName);
     }
@@ -445,7 +448,7 @@ bool ApplyRun::CommitStep(std::size_t k, const std::optional<swplatform::FileCha
     if (!VerifyAtStep(k))
         return Add("commit_failed", m_message, output.path);
     if (EditorAliases(output.path))
-        return Add("open_editor_destination", "A destination now aliases the open Editor document.",
+        return Add("open_editor_destination", TextNote(SW_TEXT("A destination now aliases the open Editor document.")),
                    output.path);
     // The read ahead stands only while the file's status is the one it
     // had before that read; a file touched since is read again here.
@@ -583,8 +586,9 @@ void ApplyRun::VerifyCommittedOutputs(bool recovery, std::vector<char> same)
             if (!recovery) {
                 m_result.unrecoveredPaths.push_back(output.path);
                 Add("output_changed",
-                    "A committed output changed or became unavailable before final verification; it was not "
-                    "removed or restored. Recovery data may no longer be available.",
+                    TextNote(SW_TEXT(
+                        "A committed output changed or became unavailable before final verification; it was not "
+                        "removed or restored. Recovery data may no longer be available.")),
                     output.path, "commit", "committed_output_changed");
             }
             continue;
@@ -610,8 +614,8 @@ void ApplyRun::RollBack(bool cancelled)
     if (m_frozen && !RecheckFolderIdentities(nullptr, m_identities, m_message)) {
         m_result.outcome = Outcome::failed_with_recovery;
         m_result.recoveryFolder = m_staging;
-        Add("rollback_failed", "Output ancestry changed; retained recovery data was not modified.", m_staging,
-            "rollback");
+        Add("rollback_failed", TextNote(SW_TEXT("Output ancestry changed; retained recovery data was not modified.")),
+            m_staging, "rollback");
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             if (m_entries[i].committed || m_entries[i].backedUp)
                 m_result.unrecoveredPaths.push_back(m_plan.outputs[i].path);
@@ -663,8 +667,9 @@ void ApplyRun::RollBack(bool cancelled)
     m_result.recoveryFolder = m_staging;
     if (!m_stagingRemoved)
         (void)WriteJournal("recovery-required");
-    Add("rollback_failed", "Recovery data retained. Inspect the journal and original files before retrying.",
-        m_staging, "rollback");
+    Add("rollback_failed",
+        TextNote(SW_TEXT("Recovery data retained. Inspect the journal and original files before retrying.")), m_staging,
+        "rollback");
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i].committed)
             m_result.committedOutputs.push_back(m_plan.outputs[i]);

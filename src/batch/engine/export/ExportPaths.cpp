@@ -16,12 +16,12 @@ namespace sw {
 
 namespace {
 
-constexpr const char* kUnsafeComponent = "The path contains an unsafe filename component.";
-constexpr const char* kReparsePoint = "Reparse-point paths are not supported.";
-constexpr const char* kRedirected = "The path is redirected or contains an unexpected file/directory.";
-constexpr const char* kFolderIdentity = "Cannot safely retain the output directory identity.";
+constexpr const char* kUnsafeComponent = SW_TEXT("The path contains an unsafe filename component.");
+constexpr const char* kReparsePoint = SW_TEXT("Reparse-point paths are not supported.");
+constexpr const char* kRedirected = SW_TEXT("The path is redirected or contains an unexpected file/directory.");
+constexpr const char* kFolderIdentity = SW_TEXT("Cannot safely retain the output directory identity.");
 constexpr const char* kFolderChanged =
-    "An output directory or ancestor changed after planning. Plan the export again.";
+    SW_TEXT("An output directory or ancestor changed after planning. Plan the export again.");
 
 bool IsMissing(const swplatform::PathStatus& status)
 {
@@ -243,9 +243,9 @@ bool ValidatePathWalk(const std::filesystem::path& path, bool expectFolder, std:
     missing = false;
     const std::string text = path.string();
     if (!path.is_absolute() || text.find('\0') != std::string::npos)
-        return Fail(message, "Use an absolute path without embedded NUL characters.");
+        return Fail(message, SW_TEXT("Use an absolute path without embedded NUL characters."));
     if (text.rfind("\\\\?\\", 0) == 0 || text.rfind("\\\\.\\", 0) == 0)
-        return Fail(message, "Device namespace paths are not supported.");
+        return Fail(message, SW_TEXT("Device namespace paths are not supported."));
 
     // Split by hand: the library folds repeated separators, but a trailing
     // one must remain as a final empty component.
@@ -427,7 +427,7 @@ bool CollectFolderIdentities(IconExplorerExportPlan& plan, std::string& message)
             if (!seen.insert(PathKey(*it)).second)
                 continue;
             if (seen.size() > 32768)
-                return Fail(message, "Too many output directory ancestors.");
+                return Fail(message, SW_TEXT("Too many output directory ancestors."));
             IconExplorerExportFolderIdentity identity;
             if (!CaptureFolderIdentity(*it, identity, message, nullptr))
                 return false;
@@ -516,7 +516,7 @@ bool MatchesGrantedInputs(const std::vector<std::filesystem::path>& inputs,
                           const HeldFolderKeys* held)
 {
     if (inputs.size() != granted.size())
-        return Fail(message, "The filesystem input grant changed.");
+        return Fail(message, SW_TEXT("The filesystem input grant changed."));
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         std::error_code error;
         std::filesystem::path resolved;
@@ -525,7 +525,7 @@ bool MatchesGrantedInputs(const std::vector<std::filesystem::path>& inputs,
         else if (!ValidateAndResolveExportPath(granted[i], weakly, message, resolved, error))
             return false;
         if (error || PathKey(resolved) != PathKey(inputs[i]))
-            return Fail(message, "A granted filesystem input path changed or became unavailable.");
+            return Fail(message, SW_TEXT("A granted filesystem input path changed or became unavailable."));
     }
     return true;
 }
@@ -571,7 +571,7 @@ bool MatchesGrantedInputs(const std::vector<std::filesystem::path>& inputs,
             return false;
         }
         if (c.error || PathKey(c.resolved) != PathKey(inputs[i]))
-            return Fail(message, "A granted filesystem input path changed or became unavailable.");
+            return Fail(message, SW_TEXT("A granted filesystem input path changed or became unavailable."));
     }
     return true;
 }

@@ -45,8 +45,8 @@ std::function<void(std::size_t)> RedoneInTurnOnThrow(std::vector<Result>& result
 }
 
 constexpr const char* kOptionRules =
-    "Select SVG sources and valid PNG/ICO sizes, SVG versions, or one SVG transformation; do not mix output modes. "
-    "Filename suffixes must be safe fragments or empty.";
+    SW_TEXT("Select SVG sources and valid PNG/ICO sizes, SVG versions, or one SVG transformation; do not mix output "
+            "modes. Filename suffixes must be safe fragments or empty.");
 
 std::string LowerAscii(std::string text)
 {
@@ -196,7 +196,8 @@ public:
         } catch (const std::exception& error) {
             Fail("service_failed", error.what(), {}, "plan", "service_failure");
         } catch (...) {
-            Fail("service_failed", "Unexpected batch planning service failure.", {}, "plan", "service_failure");
+            Fail("service_failed", TextNote(SW_TEXT("Unexpected batch planning service failure.")), {}, "plan",
+                 "service_failure");
         }
         if (m_plan.outcome != IconExplorerExportOutcome::planned)
             m_plan.id.clear();
@@ -211,12 +212,20 @@ private:
         return false;
     }
 
+    bool Fail(const std::string& code, const TextNote& note, const fs::path& path,
+              const std::string& phase = "preflight", const std::string& cause = {})
+    {
+        AddExportDiagnostic(m_plan.diagnostics, code, note, path, phase, cause);
+        return false;
+    }
+
     bool Cancelled()
     {
         if (!m_cancel || !m_cancel())
             return false;
         m_plan.outcome = IconExplorerExportOutcome::cancelled;
-        Fail("cancelled", "Batch planning was cancelled; remaining inputs were not reviewed.", {}, "plan");
+        Fail("cancelled", TextNote(SW_TEXT("Batch planning was cancelled; remaining inputs were not reviewed.")), {},
+             "plan");
         return true;
     }
 
@@ -235,7 +244,7 @@ private:
         if (!style)
             return true;
         std::string code = "batch.style.library_unavailable";
-        std::string message = "The saved style library is unavailable.";
+        std::string message = SW_TEXT("The saved style library is unavailable.");
         const BatchStyleSnapshot* styles = m_engine.StyleService();
         if (styles && styles->Verify(*style, code, message))
             return true;
@@ -280,7 +289,7 @@ private:
         bad = bad || (!c.grants && (!o.destinations.empty() || o.createDirectories || m.optimize || m.fileTransform));
         bad = bad || (c.grants && m.style);
         if (bad)
-            return Fail("invalid_options", kOptionRules, {});
+            return Fail("invalid_options", TextNote(kOptionRules), {});
         return true;
     }
 
@@ -317,13 +326,16 @@ private:
             c.grants->inputs.size() != m_request.sources.size() || c.grants->protectedPaths.size() > 8192 ||
             m_sourceCount > 4096 || o.destinations.empty() || o.destinations.size() > 8192 || o.geometry ||
             o.outline || o.autoGradient || o.overlay || o.style)
-            return Fail("invalid_options",
-                        "A filesystem export requires explicit bounded input grants and destinations, without "
-                        "Explorer session state.",
-                        {});
+            return Fail(
+                "invalid_options",
+                TextNote(SW_TEXT("A filesystem export requires explicit bounded input grants and destinations, without "
+                                 "Explorer session state.")),
+                {});
         if (!o.createDirectories && !IsDirectory(o.outputFolder))
-            return Fail("invalid_path", "The output directory does not exist and directory creation was not authorized.",
-                        o.outputFolder);
+            return Fail(
+                "invalid_path",
+                TextNote(SW_TEXT("The output directory does not exist and directory creation was not authorized.")),
+                o.outputFolder);
         // Each destination's path walk only reads the disk: the workers do
         // it ahead while this loop decides in order.
         std::vector<CheckedPath> checked(o.destinations.size());
@@ -339,7 +351,8 @@ private:
             ahead.WaitFor(i);
             IconExplorerExportDestination& d = o.destinations[i];
             if (d.sourceIndex >= m_sourceCount)
-                return Fail("invalid_options", "An explicit destination has an invalid source index.", d.path);
+                return Fail("invalid_options",
+                            TextNote(SW_TEXT("An explicit destination has an invalid source index.")), d.path);
             bool sizesOk = false;
             if (!o.memoryFormats) {
                 switch (d.format) {
@@ -366,7 +379,8 @@ private:
                 sizesOk = ExportFormatExtension(d.format) != nullptr && d.HasValidSizes();
             }
             if (!sizesOk)
-                return Fail("invalid_options", "An explicit destination has an unsupported format or size list.",
+                return Fail("invalid_options",
+                            TextNote(SW_TEXT("An explicit destination has an unsupported format or size list.")),
                             d.path);
             CheckedPath& c = checked[i];
             if (!c.done)
@@ -374,7 +388,8 @@ private:
             if (!c.valid)
                 return Fail("invalid_path", c.message, d.path);
             if (c.error || !c.inside)
-                return Fail("invalid_path", "An explicit destination escapes the granted output directory.", d.path);
+                return Fail("invalid_path",
+                            TextNote(SW_TEXT("An explicit destination escapes the granted output directory.")), d.path);
             d.path = std::move(c.resolved);
             m_destinationAbsent[i] = c.missing;
             const std::string& extension = c.extension;
@@ -383,11 +398,14 @@ private:
                                      : d.format == Format::Ico ? extension == ".ico"
                                                                : extension == ".svg";
             if (!extensionOk)
-                return Fail("invalid_options", "An explicit destination extension does not match its output format.",
+                return Fail("invalid_options",
+                            TextNote(SW_TEXT("An explicit destination extension does not match its output format.")),
                             d.path);
             if (!o.createDirectories && !c.parentIsDirectory)
-                return Fail("invalid_path",
-                            "A destination parent does not exist and directory creation was not authorized.", d.path);
+                return Fail(
+                    "invalid_path",
+                    TextNote(SW_TEXT("A destination parent does not exist and directory creation was not authorized.")),
+                    d.path);
         }
         return true;
     }
@@ -453,11 +471,13 @@ private:
                 return Fail("invalid_path", ahead[i].error.message(), requested);
             const fs::path resolved = std::move(ahead[i].resolved);
             if (IsStyleLibrary(resolved))
-                return Fail("style_library_alias",
-                            "A selected SVG aliases the saved style library. Exclude it before applying the style.",
-                            resolved);
+                return Fail(
+                    "style_library_alias",
+                    TextNote(SW_TEXT(
+                        "A selected SVG aliases the saved style library. Exclude it before applying the style.")),
+                    resolved);
             if (LowerExtension(resolved) != ".svg")
-                return Fail("invalid_path", "Only SVG source files can be exported.", resolved);
+                return Fail("invalid_path", TextNote(SW_TEXT("Only SVG source files can be exported.")), resolved);
             const std::string key = PathKey(resolved);
             if (m_inputKeys.insert(key).second) {
                 IconExplorerExportInput input;
@@ -478,7 +498,9 @@ private:
             const std::string key = "memory:" + LowerAscii(source.name);
             if (!IsPortableSvgBasename(source.name) || !m_inputKeys.insert(key).second || source.bytes.empty())
                 return Fail("invalid_options",
-                            "Memory sources require unique portable .svg basenames and nonempty frozen bytes.", {});
+                            TextNote(SW_TEXT(
+                                "Memory sources require unique portable .svg basenames and nonempty frozen bytes.")),
+                            {});
             IconExplorerExportInput input;
             input.path = source.name;
             input.memoryBytes = source.bytes;
@@ -496,7 +518,8 @@ private:
             return true;
         }
         if (m_plan.inputs.size() != m_sourceCount)
-            return Fail("output_collision", "Filesystem inputs must not contain duplicate paths.", {});
+            return Fail("output_collision", TextNote(SW_TEXT("Filesystem inputs must not contain duplicate paths.")),
+                        {});
         std::vector<fs::path> admitted;
         for (const IconExplorerExportInput& input : m_plan.inputs) {
             if (!input.memoryBytes)
@@ -553,7 +576,8 @@ private:
         if (!m_plan.options.overlay)
             return true;
         if (m_plan.inputs.size() > 10000 / m_request.overlays.size())
-            return Fail("output_limit", "At most 10000 base/overlay combinations can be created in one batch.", {});
+            return Fail("output_limit",
+                        TextNote(SW_TEXT("At most 10000 base/overlay combinations can be created in one batch.")), {});
         std::set<std::string> keys;
         std::set<std::pair<std::uint64_t, std::uint64_t>> identities;
         for (const IconExplorerExportOverlayInput& requested : m_request.overlays) {
@@ -569,13 +593,14 @@ private:
                 return Fail("invalid_path", error.message(), requested.path);
             IconExplorerExportOverlay overlay;
             if (LowerExtension(resolved) != ".svg")
-                return Fail("invalid_path", "Only SVG overlay files are supported.", requested.path);
+                return Fail("invalid_path", TextNote(SW_TEXT("Only SVG overlay files are supported.")), requested.path);
             if (!CaptureFileSnapshot(resolved, overlay.snapshot, nullptr, message, false, 0))
                 return Fail("invalid_path", message, requested.path);
             const std::string key = PathKey(resolved);
             if (!keys.insert(key).second ||
                 !identities.insert({overlay.snapshot.volumeSerial, overlay.snapshot.fileIndex}).second)
-                return Fail("duplicate_overlay", "An overlay file or its alias was selected more than once.",
+                return Fail("duplicate_overlay",
+                            TextNote(SW_TEXT("An overlay file or its alias was selected more than once.")),
                             requested.path);
             m_inputKeys.insert(key);
             overlay.path = resolved;
@@ -619,7 +644,8 @@ private:
         const IconExplorerExportContext& c = m_plan.context;
         if (c.unsavedEditorDocument &&
             (ContextHasUnsavedSource(c, m_plan.inputs) || ContextHasUnsavedOverlay(c, m_plan.overlays)))
-            return Fail("unsaved_source", "Save or exclude the selected source with unsaved Editor changes.",
+            return Fail("unsaved_source",
+                        TextNote(SW_TEXT("Save or exclude the selected source with unsaved Editor changes.")),
                         *c.unsavedEditorDocument);
         return true;
     }
@@ -695,7 +721,7 @@ private:
         output.sizes = sizes;
         output.overlayIndex = overlayIndex;
 
-        const char* collision = "Two outputs share a destination or the output collides with a source.";
+        const TextNote collision(SW_TEXT("Two outputs share a destination or the output collides with a source."));
         if (!Grants()) {
             output.path = o.outputFolder / fileName;
             if (!IsSafeFileNameComponent(fileName))
@@ -712,9 +738,10 @@ private:
                 }
             }
             if (found == o.destinations.size())
-                return Fail("invalid_options",
-                            "The explicit destinations do not match the requested output formats and sizes.",
-                            input.path);
+                return Fail(
+                    "invalid_options",
+                    TextNote(SW_TEXT("The explicit destinations do not match the requested output formats and sizes.")),
+                    input.path);
             m_claimed[found] = true;
             output.path = o.destinations[found].path;
         }
@@ -722,10 +749,13 @@ private:
         if (!m_outputKeys.insert(key).second || m_inputKeys.count(key))
             return Fail("output_collision", collision, output.path);
         if (IsEditorDocumentPath(output.path, m_plan.context))
-            return Fail("open_editor_destination",
-                        "Close the Editor document at this destination or choose another output path.", output.path);
+            return Fail(
+                "open_editor_destination",
+                TextNote(SW_TEXT("Close the Editor document at this destination or choose another output path.")),
+                output.path);
         if (IsStyleLibrary(output.path))
-            return Fail("style_library_alias", "An output aliases the saved style library. Choose another output path.",
+            return Fail("style_library_alias",
+                        TextNote(SW_TEXT("An output aliases the saved style library. Choose another output path.")),
                         output.path);
         std::string message;
         if (!TakeDestination(index, output.path, output.destinationSnapshot, message))
@@ -733,7 +763,8 @@ private:
         if (o.outputTotalByteLimit != 0) {
             const std::uint64_t size = output.destinationSnapshot.size;
             if (size > o.outputTotalByteLimit - m_existingTotal)
-                return Fail("output_limit", "Existing destinations exceed the permitted total snapshot byte limit.",
+                return Fail("output_limit",
+                            TextNote(SW_TEXT("Existing destinations exceed the permitted total snapshot byte limit.")),
                             output.path);
         }
         m_existingTotal += output.destinationSnapshot.size;
@@ -742,16 +773,21 @@ private:
             Identity identity;
             if (IdentityOf(output.path, identity)) {
                 if (aliases.inputs.count(identity))
-                    return Fail("output_collision", "The destination aliases a selected source file.", output.path);
+                    return Fail("output_collision",
+                                TextNote(SW_TEXT("The destination aliases a selected source file.")), output.path);
                 if (aliases.overlays.count(identity))
-                    return Fail("output_collision", "The destination aliases an overlay input file.", output.path);
+                    return Fail("output_collision", TextNote(SW_TEXT("The destination aliases an overlay input file.")),
+                                output.path);
                 if (aliases.protectedInputs.count(identity))
-                    return Fail("output_collision", "The destination aliases a protected filesystem input.",
+                    return Fail("output_collision",
+                                TextNote(SW_TEXT("The destination aliases a protected filesystem input.")),
                                 output.path);
             }
             if (!o.replaceExisting)
-                return Fail("output_exists", "An output exists. Enable explicit replacement or choose another destination.",
-                            output.path);
+                return Fail(
+                    "output_exists",
+                    TextNote(SW_TEXT("An output exists. Enable explicit replacement or choose another destination.")),
+                    output.path);
         }
         if (Cancelled())
             return false;
@@ -775,10 +811,14 @@ private:
             std::string overlayBytes;
             if (!CaptureFileSnapshot(overlay.path, again, &overlayBytes, message, false, 0) ||
                 again != overlay.snapshot)
-                return Fail("overlay_changed", "An overlay changed during planning. " + message, overlay.path);
+                return Fail(
+                    "overlay_changed",
+                    TextNote(SW_TEXT("An overlay changed during planning. {reason}")).Part("reason", TextNote(message)),
+                    overlay.path);
             CountReviewed(input);
             if (swsvg::IsSvgSpriteSource(overlayBytes))
-                return Fail("sprite_unsupported", "An SVG sprite cannot be inserted as a single overlay icon.",
+                return Fail("sprite_unsupported",
+                            TextNote(SW_TEXT("An SVG sprite cannot be inserted as a single overlay icon.")),
                             overlay.path);
             ok = m_engine.ComposePair(input.path, m_sourceBytes, overlay.path, overlayBytes, bytes, message,
                                       output.diagnostics, &serviceFailed, &pairFailure);
@@ -804,7 +844,8 @@ private:
         const std::uint64_t size = bytes.size();
         if ((o.outputByteLimit != 0 && size > o.outputByteLimit) ||
             (o.outputTotalByteLimit != 0 && size > o.outputTotalByteLimit - std::min(m_generatedTotal, o.outputTotalByteLimit)))
-            return Fail("output_limit", "Generated output exceeds the permitted byte limit.", output.path);
+            return Fail("output_limit", TextNote(SW_TEXT("Generated output exceeds the permitted byte limit.")),
+                        output.path);
         m_generatedTotal += size;
         output.byteSize = size;
         output.sha256 = outputSha256.empty() ? Sha256Hex(bytes) : std::move(outputSha256);
@@ -857,7 +898,9 @@ private:
             if (!again[i].done)
                 freeze(i);
             if (!again[i].ok || again[i].snapshot != inputs[i].snapshot)
-                return Fail("source_changed", "An input changed during planning. Plan again. " + again[i].message,
+                return Fail("source_changed",
+                            TextNote(SW_TEXT("An input changed during planning. Plan again. {reason}"))
+                                .Part("reason", TextNote(again[i].message)),
                             inputs[i].path);
         }
         return true;
@@ -870,7 +913,9 @@ private:
             std::string message;
             if (!CaptureFileSnapshot(overlay.path, again, nullptr, message, false, m_plan.options.sourceByteLimit) ||
                 again != overlay.snapshot)
-                return Fail("overlay_changed", "An input changed during planning. Plan again. " + message,
+                return Fail("overlay_changed",
+                            TextNote(SW_TEXT("An input changed during planning. Plan again. {reason}"))
+                                .Part("reason", TextNote(message)),
                             overlay.path);
         }
         return true;
@@ -886,7 +931,8 @@ private:
         std::uint64_t limit = o.sourceByteLimit;
         if (o.sourceTotalByteLimit != 0) {
             if (m_frozenTotal >= o.sourceTotalByteLimit)
-                return Fail("input_limit", "The source job exceeds its total byte limit.", input.path);
+                return Fail("input_limit", TextNote(SW_TEXT("The source job exceeds its total byte limit.")),
+                            input.path);
             const std::uint64_t remaining = o.sourceTotalByteLimit - m_frozenTotal;
             limit = (limit != 0 && limit < remaining) ? limit : remaining;
         }
@@ -912,13 +958,14 @@ private:
         if (!o.wholeDocumentTransform && (sprite ? *sprite : swsvg::IsSvgSpriteSource(m_sourceBytes))) {
             CountReviewed(input);
             return Fail("sprite_unsupported",
-                        "SVG sprites require whole-document handling and are not supported by this batch export.",
+                        TextNote(SW_TEXT(
+                            "SVG sprites require whole-document handling and are not supported by this batch export.")),
                         input.path);
         }
         if (Grants() && !input.memoryBytes &&
             !m_sourceIdentities.insert({input.snapshot.volumeSerial, input.snapshot.fileIndex}).second)
-            return Fail("output_collision", "Two selected filesystem paths identify the same source file.",
-                        input.path);
+            return Fail("output_collision",
+                        TextNote(SW_TEXT("Two selected filesystem paths identify the same source file.")), input.path);
 
         for (const Named& named : NamesOf(index)) {
             // A style that fails on one file is a choice that cannot hold
@@ -1134,7 +1181,8 @@ private:
         }
         m_sourceBytes.clear();
         if (std::find(m_claimed.begin(), m_claimed.end(), false) != m_claimed.end()) {
-            Fail("invalid_options", "The explicit destination list contains unmatched or duplicate artifacts.", {});
+            Fail("invalid_options",
+                 TextNote(SW_TEXT("The explicit destination list contains unmatched or duplicate artifacts.")), {});
             return;
         }
         if (m_plan.options.overlay || m_plan.options.style || Grants()) {

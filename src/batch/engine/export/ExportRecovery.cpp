@@ -44,12 +44,13 @@ struct Journal {
     std::map<std::size_t, JournalEntry> entries;  // the last line of each index
 };
 
-IconExplorerExportDiagnostic RecoveryFinding(const std::string& code, const std::string& severity, const std::string& message,
-                                     const fs::path& path)
+IconExplorerExportDiagnostic RecoveryFinding(const std::string& code, const std::string& severity, const TextNote& note,
+                                             const fs::path& path)
 {
     IconExplorerExportDiagnostic diagnostic;
     diagnostic.code = "explorer.export." + code;
-    diagnostic.message = message;
+    diagnostic.message = EnglishNote(note);
+    diagnostic.note = note;
     diagnostic.path = path;
     diagnostic.phase = "recovery";
     diagnostic.cause = code;
@@ -259,9 +260,9 @@ public:
                     return false;
                 }
             }
-            summary = "nothing had been committed; its staged files were removed";
+            summary = SW_TEXT("nothing had been committed; its staged files were removed");
         } else if (journal.phase == "completed") {
-            summary = "every output had been committed; its backups were removed";
+            summary = SW_TEXT("every output had been committed; its backups were removed");
         } else {
             // Every destination is proven first, so that a refusal leaves the
             // folder and the destinations exactly as the dead run left them.
@@ -484,11 +485,13 @@ IconExplorerExportRecoveryResult RecoverInterruptedExports(const fs::path& outpu
     if (reportOnly) {
         for (const std::string& name : found) {
             result.retained.push_back(folder / name);
-            result.diagnostics.push_back(RecoveryFinding("interrupted_export_found", "warning",
-                                                 "An interrupted export into " + ToGenericUtf8(folder) +
-                                                     " left its staging folder; a run that writes into that folder "
-                                                     "recovers it.",
-                                                 folder / name));
+            result.diagnostics.push_back(
+                RecoveryFinding("interrupted_export_found", "warning",
+                                TextNote(SW_TEXT("An interrupted export into {folder} left its "
+                                                 "staging folder; a run that writes into that "
+                                                 "folder recovers it."))
+                                    .Value("folder", ToGenericUtf8(folder)),
+                                folder / name));
         }
         return result;
     }
@@ -496,10 +499,13 @@ IconExplorerExportRecoveryResult RecoverInterruptedExports(const fs::path& outpu
     if (std::error_code opened = swplatform::OpenFolderPathWithoutLinks(folder, output)) {
         for (const std::string& name : found) {
             result.retained.push_back(folder / name);
-            result.diagnostics.push_back(RecoveryFinding("interrupted_export_retained", "warning",
-                                                 "The staging folder of an interrupted export was kept: the output "
-                                                 "folder cannot be held safely (" + opened.message() + ").",
-                                                 folder / name));
+            result.diagnostics.push_back(
+                RecoveryFinding("interrupted_export_retained", "warning",
+                                TextNote(SW_TEXT("The staging folder of an interrupted export was "
+                                                 "kept: the output folder cannot be held safely "
+                                                 "({error})."))
+                                    .Value("error", opened.message()),
+                                folder / name));
         }
         return result;
     }
@@ -509,17 +515,23 @@ IconExplorerExportRecoveryResult RecoverInterruptedExports(const fs::path& outpu
         std::string message;
         if (recovery.Run(summary, message)) {
             result.cleared.push_back(recovery.Path());
-            result.diagnostics.push_back(RecoveryFinding("interrupted_export_recovered", "warning",
-                                                 "An interrupted export into " + ToGenericUtf8(folder) +
-                                                     " left its staging folder: " + summary +
-                                                     ", and the staging folder was removed.",
-                                                 recovery.Path()));
+            result.diagnostics.push_back(
+                RecoveryFinding("interrupted_export_recovered", "warning",
+                                TextNote(SW_TEXT("An interrupted export into {folder} left its "
+                                                 "staging folder: {summary}, and the staging "
+                                                 "folder was removed."))
+                                    .Value("folder", ToGenericUtf8(folder))
+                                    .Part("summary", TextNote(summary)),
+                                recovery.Path()));
         } else {
             result.retained.push_back(recovery.Path());
-            result.diagnostics.push_back(RecoveryFinding("interrupted_export_retained", "warning",
-                                                 "The staging folder of an interrupted export was kept as it was: " +
-                                                     message + " Inspect its recovery.txt and original files.",
-                                                 recovery.Path()));
+            result.diagnostics.push_back(
+                RecoveryFinding("interrupted_export_retained", "warning",
+                                TextNote(SW_TEXT("The staging folder of an interrupted export was "
+                                                 "kept as it was: {reason} Inspect its recovery.txt "
+                                                 "and original files."))
+                                    .Part("reason", TextNote(message)),
+                                recovery.Path()));
         }
     }
     return result;
