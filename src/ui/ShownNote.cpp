@@ -10,3 +10,10 @@ wxString ShownNote(const sw::TextNote& note) {
     return sw::FromUtf8Marked(sw::RenderNote(
         note, [](const std::string& text) { return wxGetTranslation(wxString::FromUTF8(text)).utf8_string(); }));
 }
+
+wxString ShownMessage(const sw::TextNote& note, const std::string& english) {
+    if (!note.empty())
+        return ShownNote(note);
+    const wxString text = sw::FromUtf8Marked(english);
+    return text.empty() ? text : wxGetTranslation(text);
+}

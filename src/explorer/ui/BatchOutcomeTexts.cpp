@@ -59,12 +59,12 @@ wxString ReplacePercent(const wxString& format, double percent)
 
 wxString ShownDiagnosticMessage(const IconExplorerBatchDiagnostic& diagnostic)
 {
-    return diagnostic.note.empty() ? OutcomeMessage(diagnostic.message) : ShownNote(diagnostic.note);
+    return ShownMessage(diagnostic.note, diagnostic.message);
 }
 
 wxString ShownDiagnosticMessage(const IconExplorerExportDiagnostic& diagnostic)
 {
-    return diagnostic.note.empty() ? OutcomeMessage(diagnostic.message) : ShownNote(diagnostic.note);
+    return ShownMessage(diagnostic.note, diagnostic.message);
 }
 
 wxString ExplorerBatchOperationTitle(std::int32_t operation)
