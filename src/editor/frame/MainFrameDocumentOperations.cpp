@@ -37,8 +37,11 @@ void MainFrame::BuildDocumentOperations()
         std::vector<SpriteArtworkItem> items;
         for (const PlacedSvgSource& source : sources)
             items.push_back({source.text, source.name.utf8_string(), false, true});
-        // A stale guard ends it without a message.
-        return m_clipboardCommands->InsertGuardedSvgElements(items, guard, &error);
+        // A stale guard ends it without a message; a refusal is told in
+        // the interface language, as the window shows it.
+        const bool placed = m_clipboardCommands->InsertGuardedSvgElements(items, guard, &error);
+        error = m_clipboardCommands->ShownSpriteRefusal(error);
+        return placed;
     };
     m_placeFiles = std::make_unique<PlaceFilesController>(std::move(host));
     m_placeFiles->Bind();
@@ -59,7 +62,10 @@ void MainFrame::BuildDocumentOperations()
     };
     trace.insertIntoSprite = [this](const std::vector<SpriteArtworkItem>& items, const std::function<bool()>& guard,
                                     wxString* message) {
-        return m_clipboardCommands->InsertGuardedSvgElements(items, guard, message);
+        const bool placed = m_clipboardCommands->InsertGuardedSvgElements(items, guard, message);
+        if (message)
+            *message = m_clipboardCommands->ShownSpriteRefusal(*message);
+        return placed;
     };
     trace.refreshViews = [this] {
         RepaintCanvas();

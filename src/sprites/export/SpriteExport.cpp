@@ -9,6 +9,7 @@
 #include <utility>
 
 #include <wx/log.h>
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "batch/engine/export/ExportRecovery.h"
@@ -18,7 +19,9 @@
 #include "common/text/Sha256.h"
 #include "common/text/StringOutputStream.h"
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "sprites/engine/SpriteSource.h"
+#include "sprites/engine/SpriteText.h"
 #include "sprites/export/SpriteEntryXaml.h"
 #include "svg/validation/XmlTreeLoader.h"
 
@@ -43,8 +46,9 @@ constexpr std::uint64_t kExportOutputTotal = 268435456;
 constexpr std::size_t kExportStemBytes = 100;
 
 constexpr const char* kInvalidOptions =
-    "Choose one exact sprite entry or all entries, a bounded frozen source, and valid output options.";
-constexpr const char* kOutputLimit = "A sprite export is limited to 4096 icons and 8192 output artifacts.";
+    wxTRANSLATE("Choose one exact sprite entry or all entries, a bounded frozen source, and valid output options.");
+constexpr const char* kOutputLimit =
+    wxTRANSLATE("A sprite export is limited to 4096 icons and 8192 output artifacts.");
 
 std::mutex g_encoderMutex;
 SpriteBitmapEncoder g_encoder;
@@ -67,6 +71,8 @@ SpriteBitmapEncoder CurrentEncoder()
     return g_encoder ? g_encoder : SpriteBitmapEncoder(HeadlessBitmap);
 }
 
+// A message with no form of its own in the interface language (a failure
+// the program did not word).
 void AddSpriteExportError(SpriteExportPlan& plan, const std::string& cause, const std::string& message)
 {
     sw::IconExplorerExportDiagnostic d;
@@ -76,6 +82,14 @@ void AddSpriteExportError(SpriteExportPlan& plan, const std::string& cause, cons
     d.cause = cause;
     d.severity = "error";
     plan.plan.diagnostics.push_back(std::move(d));
+}
+
+// The message keeps its English, composed so that the export window can
+// read it again in the interface language, and its note beside it.
+void AddSpriteExportError(SpriteExportPlan& plan, const std::string& cause, const sw::TextNote& note)
+{
+    AddSpriteExportError(plan, cause, sw::ToUtf8(ComposedText(note)));
+    plan.plan.diagnostics.back().note = note;
 }
 
 bool IsRasterWithoutExactSize(SpriteExportFormat format, const SpriteExportRequest& request)
@@ -352,20 +366,22 @@ SpriteExportPlan ExportSpriteEntries(const sw::IconExplorerExportHooks& hooks, c
     result.plan.outcome = Outcome::rejected;
     try {
         if (!OptionsValid(request)) {
-            AddSpriteExportError(result, "invalid_options", kInvalidOptions);
+            AddSpriteExportError(result, "invalid_options", sw::TextNote(kInvalidOptions));
             return result;
         }
         const wxString text = wxString::FromUTF8(request.source.data(), request.source.size());
         if (text.empty() || sw::ToUtf8(text) != request.source) {
-            AddSpriteExportError(result, "invalid_source", "The sprite source is not valid UTF-8.");
+            AddSpriteExportError(result, "invalid_source",
+                                 sw::TextNote(wxTRANSLATE("The sprite source is not valid UTF-8.")));
             return result;
         }
         Source sprite;
         wxString loadError;
         if (sprite.Load(text, &loadError) != Source::LoadResult::Loaded) {
             AddSpriteExportError(result, "invalid_source",
-                                 loadError.empty() ? std::string("The source is not an SVG sprite document.")
-                                                   : sw::ToUtf8(loadError));
+                                 loadError.empty()
+                                     ? sw::TextNote(wxTRANSLATE("The source is not an SVG sprite document."))
+                                     : ReasonNote(loadError));
             return result;
         }
         const std::vector<Entry>& entries = sprite.Entries();
@@ -374,7 +390,9 @@ SpriteExportPlan ExportSpriteEntries(const sw::IconExplorerExportHooks& hooks, c
             if (request.allEntries || sw::ToUtf8(entries[i].id) == request.entryId)
                 selected.push_back(i);
         if (selected.empty()) {
-            AddSpriteExportError(result, "entry_not_found", "The selected sprite entry does not exist, or the sprite is empty.");
+            AddSpriteExportError(
+                result, "entry_not_found",
+                sw::TextNote(wxTRANSLATE("The selected sprite entry does not exist, or the sprite is empty.")));
             return result;
         }
         result.plan.requestedInputCount = selected.size();
@@ -387,7 +405,7 @@ SpriteExportPlan ExportSpriteEntries(const sw::IconExplorerExportHooks& hooks, c
         if (IsMultiSizeSpriteExportFormat(request.format))
             withinLimits = withinLimits && !request.sizes.empty() && request.sizes.size() <= kExportMaxSizes;
         if (!withinLimits) {
-            AddSpriteExportError(result, "output_limit", kOutputLimit);
+            AddSpriteExportError(result, "output_limit", sw::TextNote(kOutputLimit));
             return result;
         }
 
@@ -396,8 +414,9 @@ SpriteExportPlan ExportSpriteEntries(const sw::IconExplorerExportHooks& hooks, c
             ++result.plan.reviewedInputCount;
             if (!entries[index].previewable) {
                 AddSpriteExportError(result, "protected_entry",
-                                     "Icon '" + sw::ToUtf8(entries[index].id) + "' cannot be exported safely: " +
-                                         sw::ToUtf8(entries[index].reason));
+                                     sw::TextNote(SW_TEXT("Icon '{icon}' cannot be exported safely: {reason}"))
+                                         .Value("icon", sw::ToUtf8(entries[index].id))
+                                         .Part("reason", ReasonNote(entries[index].reason)));
                 protectedFound = true;
             }
         }
@@ -424,7 +443,8 @@ SpriteExportPlan ExportSpriteEntries(const sw::IconExplorerExportHooks& hooks, c
             if (!request.outputDirectory.empty() &&
                 request.outputDirectory.lexically_normal() != folder.lexically_normal()) {
                 AddSpriteExportError(result, "invalid_options",
-                                     "An explicit output file and output directory must refer to the same directory.");
+                                     sw::TextNote(wxTRANSLATE("An explicit output file and output directory "
+                                                              "must refer to the same directory.")));
                 return result;
             }
         }
@@ -464,13 +484,18 @@ SpriteExportPlan ExportSpriteEntries(const sw::IconExplorerExportHooks& hooks, c
             else
                 built = sprite.ResolveEntryAppearance(index, snapshot, &error, format == Format::Xaml);
             if (!built) {
-                AddSpriteExportError(result, "protected_entry", "Icon '" + id + "': " + sw::ToUtf8(error));
+                AddSpriteExportError(result, "protected_entry",
+                                     sw::TextNote(SW_TEXT("Icon '{icon}': {reason}"))
+                                         .Value("icon", id)
+                                         .Part("reason", ReasonNote(error)));
                 return result;
             }
             std::string bytes = sw::ToUtf8(snapshot);
             total += bytes.size();
             if (bytes.size() > kExportSnapshotBytes || total > kExportSnapshotTotal) {
-                AddSpriteExportError(result, "input_limit", "Projected sprite entries exceed the export snapshot byte limit.");
+                AddSpriteExportError(
+                    result, "input_limit",
+                    sw::TextNote(wxTRANSLATE("Projected sprite entries exceed the export snapshot byte limit.")));
                 return result;
             }
             const std::uint64_t input = engineRequest.memorySources.size();

@@ -1,5 +1,7 @@
 #include "sprites/session/EnginePasteProbe.h"
 
+#include <wx/translation.h>
+
 #include "common/text/TextConversion.h"
 #include "sprites/engine/SpriteSource.h"
 
@@ -16,7 +18,7 @@ bool EnginePasteProbe::ProjectSingleEntry(const std::string& spriteSource, std::
         return false;
     }
     if (source.Entries().size() != 1) {
-        message = "The inserted SVG must form exactly one sprite icon.";
+        message = wxTRANSLATE("The inserted SVG must form exactly one sprite icon.");
         return false;
     }
     wxString text;

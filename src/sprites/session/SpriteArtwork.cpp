@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <wx/log.h>
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -31,8 +32,8 @@ namespace {
 constexpr std::size_t kMaxInsertedDrawings = 1000;
 constexpr std::size_t kMaxArtworkBytes = 16777216;
 constexpr std::size_t kMaxIdStem = 80;
-const char* const kArtworkUnreadable = "The private sprite artwork could not be read safely.";
-const char* const kArtworkUnvalidated = "The sprite operation could not be validated safely.";
+const char* const kArtworkUnreadable = wxTRANSLATE("The private sprite artwork could not be read safely.");
+const char* const kArtworkUnvalidated = wxTRANSLATE("The sprite operation could not be validated safely.");
 
 const std::set<wxString>& InsertableElements()
 {
@@ -128,12 +129,12 @@ bool PrivateTarget(const std::string& reference, const std::map<std::string, std
                    std::string& target, wxString& message)
 {
     if (reference.empty() || reference[0] != '#') {
-        message = "Inserted artwork cannot reference resources outside its own drawing.";
+        message = wxTRANSLATE("Inserted artwork cannot reference resources outside its own drawing.");
         return false;
     }
     const auto found = privateIds.find(reference.substr(1));
     if (found == privateIds.end()) {
-        message = "An inserted artwork reference has no private resource target.";
+        message = wxTRANSLATE("An inserted artwork reference has no private resource target.");
         return false;
     }
     target = found->second;
@@ -152,7 +153,7 @@ bool RewritePaint(std::string& value, const std::map<std::string, std::string>& 
     if (!StartsWithUrl(value.substr(begin, end - begin)))
         return true;
     if (value[end - 1] != ')') {
-        message = "An inserted paint URL is not a qualified local reference.";
+        message = wxTRANSLATE("An inserted paint URL is not a qualified local reference.");
         return false;
     }
     std::size_t inner = begin + 4;
@@ -165,7 +166,7 @@ bool RewritePaint(std::string& value, const std::map<std::string, std::string>& 
     std::size_t refEnd = innerEnd;
     if (inner < innerEnd && (value[inner] == '\'' || value[inner] == '"')) {
         if (innerEnd - inner < 2 || value[innerEnd - 1] != value[inner]) {
-            message = "An inserted paint URL has unmatched quotes.";
+            message = wxTRANSLATE("An inserted paint URL has unmatched quotes.");
             return false;
         }
         ++refBegin;
@@ -216,7 +217,7 @@ bool MakeArtworkIdsPrivate(wxXmlNode* root, std::set<std::string>& reserved, wxS
     for (wxXmlNode* element : elements) {
         wxString id;
         if (element->GetAttribute("id", &id) && (id.empty() || !own.insert(sw::ToUtf8(id)).second)) {
-            message = "The inserted artwork contains repeated or empty SVG identifiers.";
+            message = wxTRANSLATE("The inserted artwork contains repeated or empty SVG identifiers.");
             return false;
         }
     }
@@ -285,13 +286,13 @@ bool Session::InsertArtwork(std::size_t index, const std::vector<ArtworkDrawing>
     after.reset();
     elementIds.clear();
     if (IsSharedEditingActive()) {
-        SetError(error, "Finish shared-symbol editing before inserting artwork.");
+        SetError(error, wxTRANSLATE("Finish shared-symbol editing before inserting artwork."));
         return false;
     }
     if (drawings.empty())
         return true;
     if (drawings.size() > kMaxInsertedDrawings) {
-        SetError(error, "Insert at most 1,000 SVG drawings in one operation.");
+        SetError(error, wxTRANSLATE("Insert at most 1,000 SVG drawings in one operation."));
         return false;
     }
     std::size_t total = 0;
@@ -299,12 +300,12 @@ bool Session::InsertArtwork(std::size_t index, const std::vector<ArtworkDrawing>
         const std::size_t size = sw::ToUtf8(drawing.svg).size();
         total += size;
         if (size > kMaxArtworkBytes || total > kMaxArtworkBytes) {
-            SetError(error, "The complete artwork insertion is limited to 16 MiB of SVG source.");
+            SetError(error, wxTRANSLATE("The complete artwork insertion is limited to 16 MiB of SVG source."));
             return false;
         }
     }
     if (!IsEntryEditable(index)) {
-        SetError(error, "Select an editable sprite icon before inserting SVG artwork.");
+        SetError(error, wxTRANSLATE("Select an editable sprite icon before inserting SVG artwork."));
         return false;
     }
     Source pending;
@@ -318,7 +319,7 @@ bool Session::InsertArtwork(std::size_t index, const std::vector<ArtworkDrawing>
     const wxString baseline = workspace->GetSvgText();
     swsvg::ViewBoxRect box;
     if (!swsvg::ReadSvgViewBox(baseline, box) || box.x != 0 || box.y != 0) {
-        SetError(error, "The active sprite editing canvas cannot accept artwork safely.");
+        SetError(error, wxTRANSLATE("The active sprite editing canvas cannot accept artwork safely."));
         return false;
     }
     wxXmlDocument canvas;
@@ -338,20 +339,22 @@ bool Session::InsertArtwork(std::size_t index, const std::vector<ArtworkDrawing>
             return false;
         wxXmlNode* root = parsed.GetRoot();
         if (root->GetName() != "svg" || HasDoctype(parsed)) {
-            SetError(error, "The prepared artwork is not a private SVG drawing.");
+            SetError(error, wxTRANSLATE("The prepared artwork is not a private SVG drawing."));
             return false;
         }
         bool hasShape = false;
         for (wxXmlNode* element : CollectElementsBreadthFirst(root)) {
             if (!InsertableElements().count(element->GetName()) || (element != root && element->GetName() == "svg") ||
                 element->HasAttribute("class") || element->HasAttribute("style")) {
-                SetError(error, "The prepared artwork contains content that cannot be inserted into a sprite safely.");
+                SetError(
+                    error,
+                    wxTRANSLATE("The prepared artwork contains content that cannot be inserted into a sprite safely."));
                 return false;
             }
             hasShape = hasShape || InsertableShapes().count(element->GetName()) > 0;
         }
         if (!hasShape) {
-            SetError(error, "The SVG drawing contains no editable artwork.");
+            SetError(error, wxTRANSLATE("The SVG drawing contains no editable artwork."));
             return false;
         }
         if (!MakeArtworkIdsPrivate(root, reserved, message))
@@ -380,7 +383,7 @@ bool Session::InsertArtwork(std::size_t index, const std::vector<ArtworkDrawing>
         }
         for (wxXmlNode* child : top)
             if (child->GetName() != "path") {
-                SetError(error, "Only paths can be placed without a group.");
+                SetError(error, wxTRANSLATE("Only paths can be placed without a group."));
                 return false;
             }
         for (wxXmlNode* path : top) {
@@ -405,7 +408,7 @@ bool Session::InsertArtwork(std::size_t index, const std::vector<ArtworkDrawing>
     }
     wxString serialised;
     if (!WriteArtworkDocument(canvas, serialised)) {
-        SetError(error, "The private artwork insertion could not be serialized.");
+        SetError(error, wxTRANSLATE("The private artwork insertion could not be serialized."));
         return false;
     }
     wxString composed;
@@ -435,15 +438,15 @@ bool Session::ReplaceArtwork(std::size_t index, const wxString& svg, bool shared
     before.reset();
     after.reset();
     if (IsSharedEditingActive()) {
-        SetError(error, "Finish shared-symbol editing before replacing sprite artwork.");
+        SetError(error, wxTRANSLATE("Finish shared-symbol editing before replacing sprite artwork."));
         return false;
     }
     if (index >= EntryCount()) {
-        SetError(error, "The requested sprite icon does not exist.");
+        SetError(error, wxTRANSLATE("The requested sprite icon does not exist."));
         return false;
     }
     if (sw::ToUtf8(svg).size() > kMaxArtworkBytes) {
-        SetError(error, "Artwork replacement is limited to 16 MiB of SVG source.");
+        SetError(error, wxTRANSLATE("Artwork replacement is limited to 16 MiB of SVG source."));
         return false;
     }
     wxString message;
@@ -459,7 +462,7 @@ bool Session::ReplaceArtwork(std::size_t index, const wxString& svg, bool shared
         invalidate = qualification.users;
         invalidate.push_back(index);
         if (index >= pending.Entries().size()) {
-            SetError(error, "The sprite icon does not exist.");
+            SetError(error, wxTRANSLATE("The sprite icon does not exist."));
             return false;
         }
         if (!pending.Entries()[index].previewable)
@@ -468,7 +471,7 @@ bool Session::ReplaceArtwork(std::size_t index, const wxString& svg, bool shared
         if (!IsEntryEditable(index))
             return ArtworkFails(error, EntryUnavailableReason(index));
         if (index >= pending.Entries().size()) {
-            SetError(error, "The sprite icon does not exist.");
+            SetError(error, wxTRANSLATE("The sprite icon does not exist."));
             return false;
         }
         if (!pending.Entries()[index].editable)
@@ -480,7 +483,7 @@ bool Session::ReplaceArtwork(std::size_t index, const wxString& svg, bool shared
         return ArtworkFails(error, message);
     swsvg::ViewBoxRect box;
     if (!swsvg::ReadSvgViewBox(projection, box) || !(box.width > 0) || !(box.height > 0)) {
-        SetError(error, "The sprite icon needs a finite viewBox before replacing its artwork.");
+        SetError(error, wxTRANSLATE("The sprite icon needs a finite viewBox before replacing its artwork."));
         return false;
     }
     wxString qualified;
@@ -533,7 +536,7 @@ bool Session::ReplaceArtwork(std::size_t index, const wxString& svg, bool shared
     }
     wxString serialised;
     if (!WriteArtworkDocument(replacement, serialised)) {
-        SetError(error, "The replacement drawing could not be serialized.");
+        SetError(error, wxTRANSLATE("The replacement drawing could not be serialized."));
         return false;
     }
     wxString result;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <wx/log.h>
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "commands/RenderedBounds.h"
@@ -105,19 +106,20 @@ bool PrescanArtwork(std::string& bytes, wxString* error)
         if (rest.size() >= 4 && rest.compare(0, 4, "<!--") == 0) {
             const std::size_t end = bytes.find("-->", i + 4);
             if (end == std::string::npos)
-                return FailArtwork(error, "The SVG contains an unfinished XML construct.");
+                return FailArtwork(error, wxTRANSLATE("The SVG contains an unfinished XML construct."));
             i = end + 3;
         } else if (rest.size() >= 9 && rest.compare(0, 9, "<![CDATA[") == 0) {
             const std::size_t end = bytes.find("]]>", i + 9);
             if (end == std::string::npos)
-                return FailArtwork(error, "The SVG contains an unfinished XML construct.");
+                return FailArtwork(error, wxTRANSLATE("The SVG contains an unfinished XML construct."));
             i = end + 3;
         } else if (rest.size() >= 2 && rest[1] == '!') {
             const std::size_t end = bytes.find('>', i + 1);
             if (seenTag || seenDeclaration || end == std::string::npos ||
                 !IsStandardSvgDoctype(std::string_view(bytes.data() + i, end - i + 1)))
-                return FailArtwork(error, "Custom XML declarations, internal DTD subsets and entities cannot be "
-                                          "inserted into a sprite icon.");
+                return FailArtwork(error,
+                                   wxTRANSLATE("Custom XML declarations, internal DTD subsets and entities cannot be "
+                                               "inserted into a sprite icon."));
             for (std::size_t k = i; k <= end; ++k)
                 if (bytes[k] != '\r' && bytes[k] != '\n')
                     bytes[k] = ' ';
@@ -127,10 +129,11 @@ bool PrescanArtwork(std::string& bytes, wxString* error)
             if (rest.size() >= 6 && rest.compare(2, 3, "xml") == 0 && IsXmlBlank(rest[5])) {
                 const std::size_t end = bytes.find("?>", i + 2);
                 if (end == std::string::npos)
-                    return FailArtwork(error, "The SVG XML declaration is unfinished.");
+                    return FailArtwork(error, wxTRANSLATE("The SVG XML declaration is unfinished."));
                 i = end + 2;
             } else {
-                return FailArtwork(error, "SVG processing instructions cannot be inserted into a sprite icon.");
+                return FailArtwork(error,
+                                   wxTRANSLATE("SVG processing instructions cannot be inserted into a sprite icon."));
             }
         } else {
             seenTag = true;
@@ -155,20 +158,21 @@ bool CheckArtworkTree(ArtworkCheck& check, const wxXmlNode* first)
 {
     for (const wxXmlNode* node = first; node; node = node->GetNext()) {
         if (node->GetType() == wxXML_PI_NODE) {
-            check.error = "SVG processing instructions cannot be inserted into a sprite icon.";
+            check.error = wxTRANSLATE("SVG processing instructions cannot be inserted into a sprite icon.");
             return false;
         }
         if (node->GetType() != wxXML_ELEMENT_NODE)
             continue;
         if (node != check.root && LocalName(node->GetName()) == "svg") {
-            check.error = "Artwork with nested SVG viewports requires protected mode for sprite insertion.";
+            check.error =
+                wxTRANSLATE("Artwork with nested SVG viewports requires protected mode for sprite insertion.");
             return false;
         }
         wxString id;
         if (node->GetAttribute("id", &id)) {
             const bool emptyAllowed = node == check.root;
             if (id.empty() ? !emptyAllowed : !check.ids.insert(sw::ToUtf8(id)).second) {
-                check.error = "The artwork contains duplicate or empty identifiers.";
+                check.error = wxTRANSLATE("The artwork contains duplicate or empty identifiers.");
                 return false;
             }
         }
@@ -182,7 +186,7 @@ bool CheckArtworkTree(ArtworkCheck& check, const wxXmlNode* first)
             }
             for (const swsvgstyles::Declaration& d : declarations)
                 if (!IsArtworkStyleProperty(d.name)) {
-                    check.error = "The artwork contains inline CSS that cannot be inserted safely.";
+                    check.error = wxTRANSLATE("The artwork contains inline CSS that cannot be inserted safely.");
                     return false;
                 }
             check.inlineCss = true;
@@ -256,9 +260,10 @@ bool QualifyArtworkAsSymbol(wxString* error, const wxXmlNode* artworkRoot, bool 
     Source source;
     wxString message;
     if (text.empty() || source.Load(text, &message) != Source::LoadResult::Loaded || source.Entries().size() != 1)
-        return FailArtwork(error, message.empty()
-                                      ? wxString("The artwork cannot be qualified safely for sprite insertion.")
-                                      : message);
+        return FailArtwork(error,
+                           message.empty()
+                               ? wxString(wxTRANSLATE("The artwork cannot be qualified safely for sprite insertion."))
+                               : message);
     if (!source.Entries()[0].editable)
         return FailArtwork(error, ComposedText(sw::TextNote(SW_TEXT("The artwork requires protected mode: {reason}"))
                                                    .Part("reason", ReasonNote(source.Entries()[0].reason))));
@@ -278,7 +283,7 @@ bool QualifyArtworkForSprite(const wxString& artwork, double width, double heigh
         error->clear();
     const auto usable = [](double v) { return std::isfinite(v) && v > 0 && v <= kArtworkFloatLimit; };
     if (!usable(width) || !usable(height))
-        return FailArtwork(error, "The destination icon needs finite positive logical dimensions.");
+        return FailArtwork(error, wxTRANSLATE("The destination icon needs finite positive logical dimensions."));
 
     std::string bytes = sw::ToUtf8(artwork);
     if (!PrescanArtwork(bytes, error))
@@ -298,18 +303,18 @@ bool QualifyArtworkForSprite(const wxString& artwork, double width, double heigh
         wxLogNull quiet;
         if (!swsvg::ParseSvgForRewrite(sw::ToUtf8(swsvg::DecodeSourceAsUtf8(text)), document) || !document.GetRoot() ||
             document.GetRoot()->GetName() != "svg" || !swsvg::IsInSvgNamespace(document.GetRoot()))
-            return FailArtwork(error, "Artwork insertion requires a standalone SVG root.");
+            return FailArtwork(error, wxTRANSLATE("Artwork insertion requires a standalone SVG root."));
     }
     wxXmlNode* root = document.GetRoot();
     if (swsvg::ContainsSpriteStructure(root) || root->GetAttribute("data-quorvel-sprite", wxString()) == "1")
-        return FailArtwork(error, "A complete SVG sprite cannot be inserted as artwork into one icon.");
+        return FailArtwork(error, wxTRANSLATE("A complete SVG sprite cannot be inserted as artwork into one icon."));
     swsvg::RemoveEnableBackground(root);
 
     swsvg::ViewBoxRect box;
     wxString value;
     if (root->GetAttribute("viewBox", &value)) {
         if (!swsvg::ParseViewBoxValue(value, box))
-            return FailArtwork(error, "The artwork needs a finite positive viewBox.");
+            return FailArtwork(error, wxTRANSLATE("The artwork needs a finite positive viewBox."));
     } else {
         double w = 0;
         double h = 0;
@@ -318,7 +323,7 @@ bool QualifyArtworkForSprite(const wxString& artwork, double width, double heigh
         if (!root->GetAttribute("width", &wText) || !root->GetAttribute("height", &hText) ||
             !swsvg::ParseSvgLength(wText, w) || !swsvg::ParseSvgLength(hText, h) || !(w > 0) || !(h > 0) ||
             !std::isfinite(w) || !std::isfinite(h))
-            return FailArtwork(error, "Artwork without a viewBox needs finite absolute width and height.");
+            return FailArtwork(error, wxTRANSLATE("Artwork without a viewBox needs finite absolute width and height."));
         box = swsvg::ViewBoxRect{0, 0, w, h};
         swsvg::SetNodeAttribute(root, "viewBox",
                                 "0 0 " + swsvg::FormatMatrixNumber(w) + " " + swsvg::FormatMatrixNumber(h));
@@ -345,7 +350,7 @@ bool QualifyArtworkForSprite(const wxString& artwork, double width, double heigh
     if (check.inlineCss)
         root->AddChild(new wxXmlNode(wxXML_ELEMENT_NODE, "style"));
     if (!swsvg::InlineStyleSheets(root))
-        return FailArtwork(error, "The artwork stylesheet could not be materialized safely.");
+        return FailArtwork(error, wxTRANSLATE("The artwork stylesheet could not be materialized safely."));
     static const char* const kDefaults[][2] = {
         {"fill", "black"},
         {"stroke", "none"},
@@ -372,7 +377,7 @@ bool QualifyArtworkForSprite(const wxString& artwork, double width, double heigh
     if (error)
         error->clear();
     if (sprite.Entries().empty())
-        return FailArtwork(error, "The sprite icon does not exist.");
+        return FailArtwork(error, wxTRANSLATE("The sprite icon does not exist."));
     if (!sprite.Entries()[0].editable)
         return FailArtwork(error, sprite.Entries()[0].reason);
 
@@ -384,7 +389,7 @@ bool QualifyArtworkForSprite(const wxString& artwork, double width, double heigh
     {
         wxLogNull quiet;
         if (!swsvg::ParseSvgForRewrite(sw::ToUtf8(projection), projected) || !projected.GetRoot())
-            return FailArtwork(error, "The qualified artwork projection could not be parsed.");
+            return FailArtwork(error, wxTRANSLATE("The qualified artwork projection could not be parsed."));
     }
     root = projected.GetRoot();
     swsvg::PushDownInheritedPaint(root, true, {});
@@ -392,7 +397,7 @@ bool QualifyArtworkForSprite(const wxString& artwork, double width, double heigh
     std::unique_ptr<wxlunasvg::Document> model =
         measured.empty() ? nullptr : wxlunasvg::Document::loadFromData(measured);
     if (!model || !model->rootElement())
-        return FailArtwork(error, "The qualified artwork bounds could not be measured.");
+        return FailArtwork(error, wxTRANSLATE("The qualified artwork bounds could not be measured."));
     model->updateLayout();
     const bool clipped = root->GetAttribute("overflow", wxString()).Strip(wxString::both) == "hidden";
     sw::RenderedBounds bounds;
@@ -407,8 +412,8 @@ bool QualifyArtworkForSprite(const wxString& artwork, double width, double heigh
         if (clipped && b.width >= 0 && b.height >= 0 &&
             !(b.x >= box.x && b.y >= box.y && b.x + b.width <= box.x + box.width &&
               b.y + b.height <= box.y + box.height))
-            return FailArtwork(error, "The artwork is clipped by its SVG viewport; that clipping cannot be "
-                                      "preserved safely during sprite insertion.");
+            return FailArtwork(error, wxTRANSLATE("The artwork is clipped by its SVG viewport; that clipping cannot be "
+                                                  "preserved safely during sprite insertion."));
         if (!bounds.valid) {
             bounds = b;
         } else {
@@ -433,16 +438,16 @@ bool QualifyArtworkForSprite(const wxString& artwork, double width, double heigh
         tx = (width - s * box.width) * 0.5 + dx - s * box.x;
         ty = (height - s * box.height) * 0.5 + dy - s * box.y;
         if (!(s > 0) || !IsFiniteLimit(s) || !IsFiniteLimit(tx) || !IsFiniteLimit(ty))
-            return FailArtwork(error, "The artwork cannot be mapped to the destination viewBox.");
+            return FailArtwork(error, wxTRANSLATE("The artwork cannot be mapped to the destination viewBox."));
         originX = dx;
         originY = dy;
     } else {
         if (!bounds.valid)
-            return FailArtwork(error, "The SVG contains no drawable artwork to insert.");
+            return FailArtwork(error, wxTRANSLATE("The SVG contains no drawable artwork to insert."));
         const sw::CanvasFit fit = sw::FitRectIntoCanvas(bounds.x - box.x, bounds.y - box.y, bounds.width, bounds.height,
                                                         width, height, forceFit);
         if (!fit.ok)
-            return FailArtwork(error, "The artwork cannot be placed within finite destination bounds.");
+            return FailArtwork(error, wxTRANSLATE("The artwork cannot be placed within finite destination bounds."));
         s = fit.scale;
         tx = fit.offsetX - s * box.x;
         ty = fit.offsetY - s * box.y;
@@ -458,8 +463,9 @@ bool QualifyArtworkForSprite(const wxString& artwork, double width, double heigh
     swsvg::PushGroupPresentationDown(root);
     const std::set<std::string> noReserved;
     if (!swsvg::FlattenGeometryTransforms(root, &noReserved))
-        return FailArtwork(error, "The artwork geometry and transformed paint cannot be represented exactly for "
-                                  "insertion.");
+        return FailArtwork(error,
+                           wxTRANSLATE("The artwork geometry and transformed paint cannot be represented exactly for "
+                                       "insertion."));
     root->DeleteAttribute("transform");
     swsvg::DropNonShapeTransforms(root->GetChildren());
     std::size_t next = 0;
@@ -482,7 +488,7 @@ bool QualifyArtworkForSprite(const wxString& artwork, double width, double heigh
         return FailArtwork(error, message);
     const wxString written = swsvg::SerializeXmlDocumentToString(projected);
     if (written.empty())
-        return FailArtwork(error, "The prepared artwork could not be serialized.");
+        return FailArtwork(error, wxTRANSLATE("The prepared artwork could not be serialized."));
     prepared = written;
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include <wx/log.h>
 #include <wx/sstream.h>
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -25,8 +26,8 @@ namespace swsprite {
 
 namespace {
 
-const char* const kReplacementUnvalidated = "The sprite operation could not be validated safely.";
-const char* const kReplacementMissingIcon = "The requested sprite icon does not exist.";
+const char* const kReplacementUnvalidated = wxTRANSLATE("The sprite operation could not be validated safely.");
+const char* const kReplacementMissingIcon = wxTRANSLATE("The requested sprite icon does not exist.");
 
 bool RefusedWithMessage(wxString* error, const wxString& message)
 {
@@ -90,7 +91,7 @@ bool Session::PrepareSourceReplacement(const wxString& newSource, std::optional<
         const Entry& was = Entries()[i];
         const Entry& now = entries[i];
         if (!invalidate.empty() && (now.id != was.id || now.kind != was.kind)) {
-            SetError(error, "The replacement changed the sprite inventory.");
+            SetError(error, wxTRANSLATE("The replacement changed the sprite inventory."));
             return false;
         }
         if (now.editable == was.editable && now.previewable == was.previewable) {
@@ -126,9 +127,10 @@ bool Session::PrepareSourceReplacement(const wxString& newSource, std::optional<
                 return RefusedWithMessage(error, message);
             rebuilt = LoadWorkspaceDocument(projection, filePath, false, message);
             if (!rebuilt) {
-                SetError(error, message.empty()
-                                    ? wxString("The changed icon cannot be represented safely by the editor.")
-                                    : message);
+                SetError(error,
+                         message.empty()
+                             ? wxString(wxTRANSLATE("The changed icon cannot be represented safely by the editor."))
+                             : message);
                 return false;
             }
             RoundWorkspacePathData(*rebuilt);
@@ -141,7 +143,7 @@ bool Session::PrepareSourceReplacement(const wxString& newSource, std::optional<
     std::vector<std::int32_t> serials;
     if (!privateIds.empty()) {
         if (!rebuilt || !rebuilt->GetElementModel()) {
-            SetError(error, "The inserted artwork has no validated editing workspace.");
+            SetError(error, wxTRANSLATE("The inserted artwork has no validated editing workspace."));
             return false;
         }
         for (const wxString& id : privateIds) {
@@ -149,7 +151,7 @@ bool Session::PrepareSourceReplacement(const wxString& newSource, std::optional<
             const wxlunasvg::SVGElement* element = found ? found.element() : nullptr;
             if (!element || element->serial() == 0 ||
                 (element->id() != wxlunasvg::ElementID::G && element->id() != wxlunasvg::ElementID::Path)) {
-                SetError(error, "The inserted artwork could not retain its private identity.");
+                SetError(error, wxTRANSLATE("The inserted artwork could not retain its private identity."));
                 return false;
             }
             serials.push_back(element->serial());
@@ -186,7 +188,7 @@ bool Session::SetSpriteProperties(const SpriteProperties& properties, std::share
     before.reset();
     after.reset();
     if (IsSharedEditingActive()) {
-        SetError(error, "Finish shared-symbol editing before changing sprite properties.");
+        SetError(error, wxTRANSLATE("Finish shared-symbol editing before changing sprite properties."));
         return false;
     }
     Source pending;
@@ -215,7 +217,7 @@ bool Session::SetEntryProperties(std::size_t index, const EntryPropertyChanges& 
     before.reset();
     after.reset();
     if (IsSharedEditingActive()) {
-        SetError(error, "Finish shared-symbol editing before changing icon properties.");
+        SetError(error, wxTRANSLATE("Finish shared-symbol editing before changing icon properties."));
         return false;
     }
     Source pending;
@@ -248,7 +250,7 @@ bool Session::ResizeEntries(std::size_t index, const ResizeOptions& options, std
     before.reset();
     after.reset();
     if (IsSharedEditingActive()) {
-        SetError(error, "Finish shared-symbol editing before resizing sprite icons.");
+        SetError(error, wxTRANSLATE("Finish shared-symbol editing before resizing sprite icons."));
         return false;
     }
     Source pending;
@@ -275,7 +277,7 @@ bool Session::ResizeEntries(std::size_t index, const ResizeOptions& options, std
         return false;
     }
     if (index >= pending.Entries().size()) {
-        SetError(error, "The sprite icon does not exist.");
+        SetError(error, wxTRANSLATE("The sprite icon does not exist."));
         return false;
     }
     if (!pending.Entries()[index].editable) {
@@ -290,7 +292,7 @@ bool Session::ResizeEntries(std::size_t index, const ResizeOptions& options, std
         wxXmlDocument document;
         wxLogNull quiet;
         if (!swsvg::ParseSvgForRewrite(sw::ToUtf8(effective), document) || !document.GetRoot()) {
-            SetError(error, "The sprite's identifiers could not be reserved safely.");
+            SetError(error, wxTRANSLATE("The sprite's identifiers could not be reserved safely."));
             return false;
         }
         CollectElementIdsUtf8(document.GetRoot(), reserved);

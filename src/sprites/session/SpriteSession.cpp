@@ -25,7 +25,7 @@ namespace {
 
 const char* const kNoEditableEntry = wxTRANSLATE("This sprite has no editable entry.");
 const char* const kUnrepresentable = wxTRANSLATE("This entry cannot be represented safely by the editor.");
-const char* const kNotValidated = "The sprite operation could not be validated safely.";
+const char* const kNotValidated = wxTRANSLATE("The sprite operation could not be validated safely.");
 
 std::unique_ptr<InlineSvgContextFinder>& InstalledFinder()
 {
@@ -101,12 +101,13 @@ std::unique_ptr<qvSvgDocument> Session::Create(const wxString& text, const wxStr
         wxString failure;
         const std::shared_ptr<qvSvgDocument> first = session->PrepareEntryWorkspace(0, &failure);
         if (!first || !carrier->LoadFromData(first->GetSvgText(), path, false)) {
-            SetError(error, failure.empty() ? wxString("The sprite's first editing workspace could not be prepared.")
-                                            : failure);
+            SetError(error, failure.empty()
+                                ? wxString(wxTRANSLATE("The sprite's first editing workspace could not be prepared."))
+                                : failure);
             return nullptr;
         }
     } else if (!carrier->New("Sprite", 32, 32, false, false)) {
-        SetError(error, "The empty sprite workspace could not be prepared.");
+        SetError(error, wxTRANSLATE("The empty sprite workspace could not be prepared."));
         return nullptr;
     }
     carrier->AttachSpriteWorkspace(session, 0);
@@ -165,7 +166,7 @@ std::shared_ptr<qvSvgDocument> Session::PrepareEntryWorkspace(std::size_t index,
         return entryWorkspaces[0];
     }
     if (index >= EntryCount()) {
-        SetError(error, "The requested sprite entry no longer exists.");
+        SetError(error, wxTRANSLATE("The requested sprite entry no longer exists."));
         return nullptr;
     }
     if (entryWorkspaces[index])
@@ -179,7 +180,7 @@ std::shared_ptr<qvSvgDocument> Session::PrepareEntryWorkspace(std::size_t index,
             m_workspaceFailures[index] = failure;
         workspace = NewBlankIcon("Protected sprite entry", 32, 32);
         if (!workspace) {
-            SetError(error, "The protected entry workspace could not be prepared.");
+            SetError(error, wxTRANSLATE("The protected entry workspace could not be prepared."));
             return nullptr;
         }
     }
@@ -424,7 +425,7 @@ bool Session::RestoreStructureState(const std::shared_ptr<const StructureState>&
                                     wxString* error)
 {
     if (!state) {
-        SetError(error, "The sprite history state is missing.");
+        SetError(error, wxTRANSLATE("The sprite history state is missing."));
         return false;
     }
     m_source = state->source;
@@ -499,8 +500,8 @@ bool Session::EditSharedResource(bool gradient, const wxString& name, const wxSt
     if (!replaced)
         return false;
     if (changed == effective) {
-        error = gradient ? "The shared gradient is already in the requested state."
-                         : "The shared style is already in the requested state.";
+        error = gradient ? wxTRANSLATE("The shared gradient is already in the requested state.")
+                         : wxTRANSLATE("The shared style is already in the requested state.");
         return false;
     }
     auto next = std::make_shared<StructureState>();
@@ -508,8 +509,8 @@ bool Session::EditSharedResource(bool gradient, const wxString& name, const wxSt
         return false;
     for (std::size_t i = 0; i < EntryCount(); ++i)
         if (next->source.Entries()[i].id != Entries()[i].id) {
-            error = gradient ? "The shared gradient edit changed the sprite inventory."
-                             : "The shared style edit changed the sprite inventory.";
+            error = gradient ? wxTRANSLATE("The shared gradient edit changed the sprite inventory.")
+                             : wxTRANSLATE("The shared style edit changed the sprite inventory.");
             return false;
         }
     next->activeEntry = m_activeEntry;
@@ -536,7 +537,7 @@ bool Session::CollectUsedIds(std::set<std::string>& ids, wxString* error)
         wxLogNull quiet;
         wxStringInputStream input(text);
         if (!document.Load(input) || !document.GetRoot()) {
-            SetError(error, "The private sprite artwork could not be read safely.");
+            SetError(error, wxTRANSLATE("The private sprite artwork could not be read safely."));
             return false;
         }
     }
@@ -575,7 +576,7 @@ bool Session::ManageEntries(const StructureRequest& request, std::shared_ptr<Str
 {
     SetError(error, wxString());
     if (IsSharedEditingActive()) {
-        SetError(error, "Finish shared-symbol editing before managing sprite icons.");
+        SetError(error, wxTRANSLATE("Finish shared-symbol editing before managing sprite icons."));
         return false;
     }
     // Shared-symbol editing is not active, so the effective text is the
@@ -616,7 +617,7 @@ bool Session::ManageEntries(const StructureRequest& request, std::shared_ptr<Str
     if (!pending.Transform(reserved, changed, origins, show, error))
         return false;
     if (changed.HasSameText(pending)) {
-        SetError(error, "The sprite is already in the requested state.");
+        SetError(error, wxTRANSLATE("The sprite is already in the requested state."));
         return false;
     }
 
@@ -625,7 +626,7 @@ bool Session::ManageEntries(const StructureRequest& request, std::shared_ptr<Str
     next->source = std::move(changed);
     const std::vector<Entry>& newEntries = next->source.Entries();
     if (origins.size() != newEntries.size()) {
-        SetError(error, "The sprite operation could not be validated safely.");
+        SetError(error, wxTRANSLATE("The sprite operation could not be validated safely."));
         return false;
     }
     const std::size_t committed = EntryCount();

@@ -13,13 +13,14 @@
 #include "sprites/session/SpriteSession.h"
 #include "sprites/session/SpriteWorkspaceText.h"
 #include "svg/document/qvSvgDocument.h"
+#include <wx/translation.h>
 
 namespace swsprite {
 
 namespace {
 
-const char* const kSharedUnvalidated = "The sprite operation could not be validated safely.";
-const char* const kSharedMissingIcon = "The sprite icon does not exist.";
+const char* const kSharedUnvalidated = wxTRANSLATE("The sprite operation could not be validated safely.");
+const char* const kSharedMissingIcon = wxTRANSLATE("The sprite icon does not exist.");
 
 }  // namespace
 
@@ -66,7 +67,7 @@ StructureQualification Session::QualifyPendingManagement(const StructureRequest&
     SetError(error, wxString());
     StructureQualification refused;
     if (IsSharedEditingActive()) {
-        refused.reason = "Finish shared-symbol editing before managing sprite icons.";
+        refused.reason = wxTRANSLATE("Finish shared-symbol editing before managing sprite icons.");
         return refused;
     }
     wxString message;
@@ -75,7 +76,8 @@ StructureQualification Session::QualifyPendingManagement(const StructureRequest&
     if (!effective.empty() && pending.Load(effective, &message) == Source::LoadResult::Loaded)
         return pending.QualifyStructureChange(request);
     SetError(error, message);
-    refused.reason = message.empty() ? wxString("The pending sprite source cannot be qualified safely.") : message;
+    refused.reason =
+        message.empty() ? wxString(wxTRANSLATE("The pending sprite source cannot be qualified safely.")) : message;
     return refused;
 }
 
@@ -131,7 +133,7 @@ bool Session::EnterSharedSymbolEditing(std::size_t index, wxString* error)
     if (IsSharedEditingEntry(index))
         return true;
     if (m_sharedWorkspace) {
-        SetError(error, "Finish the current shared-symbol edit before selecting another shared symbol.");
+        SetError(error, wxTRANSLATE("Finish the current shared-symbol edit before selecting another shared symbol."));
         return false;
     }
     wxString message;
@@ -161,7 +163,8 @@ bool Session::EnterSharedSymbolEditing(std::size_t index, wxString* error)
     }
     std::shared_ptr<qvSvgDocument> workspace = LoadWorkspaceDocument(projection, filePath, false, message);
     if (!workspace) {
-        SetError(error, message.empty() ? wxString("The shared symbol could not be prepared safely.") : message);
+        SetError(error,
+                 message.empty() ? wxString(wxTRANSLATE("The shared symbol could not be prepared safely.")) : message);
         return false;
     }
     RoundWorkspacePathData(*workspace);
@@ -189,7 +192,7 @@ bool Session::LeaveSharedSymbolEditing(wxString* error)
     if (holds) {
         const wxString current = m_sharedWorkspace->GetSvgText();
         if (current.length() != m_baselineTexts[b].length() || current != m_baselineTexts[b]) {
-            SetError(error, "Finish the current drawing operation before leaving shared-symbol editing.");
+            SetError(error, wxTRANSLATE("Finish the current drawing operation before leaving shared-symbol editing."));
             return false;
         }
     }
@@ -215,7 +218,7 @@ bool Session::CommitSharedSymbolEdit(std::shared_ptr<StructureState>& before, st
     before.reset();
     after.reset();
     if (!IsSharedEditingActive()) {
-        SetError(error, "Explicit shared-symbol editing is not active.");
+        SetError(error, wxTRANSLATE("Explicit shared-symbol editing is not active."));
         return false;
     }
     m_sharedWorkspace->UpdateAfterEdit();
@@ -238,7 +241,7 @@ bool Session::CommitSharedSymbolEdit(std::shared_ptr<StructureState>& before, st
     next->sharedEntryId = m_sharedEntryId;
     for (std::size_t i = 0; i < EntryCount(); ++i) {
         if (changed.Entries()[i].id != Entries()[i].id) {
-            SetError(error, "Shared drawing changed the sprite inventory.");
+            SetError(error, wxTRANSLATE("Shared drawing changed the sprite inventory."));
             return false;
         }
         if (next->workspaces[i])

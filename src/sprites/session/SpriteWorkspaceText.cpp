@@ -8,6 +8,7 @@
 
 #include <wx/log.h>
 #include <wx/sstream.h>
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "commands/core/Command.h"
@@ -35,7 +36,7 @@ namespace swsprite {
 
 namespace {
 
-const char* const kWorkspaceNoCanvas = "The sprite icon has no finite logical canvas.";
+const char* const kWorkspaceNoCanvas = wxTRANSLATE("The sprite icon has no finite logical canvas.");
 
 bool ParseWorkspaceXml(const wxString& text, wxXmlDocument& document)
 {

@@ -63,6 +63,7 @@
 #include "svg/validation/SourceDecoding.h"
 #include "svg/validation/SourceDiagnostics.h"
 #include "ui/InterfaceState.h"
+#include "ui/ShownNote.h"
 
 namespace sw {
 
@@ -383,7 +384,8 @@ private:
     {
         wxString text;
         for (const IconExplorerExportDiagnostic& diagnostic : diagnostics) {
-            wxString one = FromUtf8Marked(diagnostic.message);
+            wxString one = diagnostic.note.empty() ? SpriteEngineText(FromUtf8Marked(diagnostic.message))
+                                                   : ShownNote(diagnostic.note);
             if (!diagnostic.path.empty())
                 one += "\n" + FromUtf8Marked(diagnostic.path.string());
             text += (text.empty() ? wxString() : wxString("\n\n")) + one;
@@ -392,7 +394,8 @@ private:
             text = _("The icons could not be exported.");
         if (!recovery.empty())
             text += "\n\n" + _("Recovery folder:") + "\n" + FromUtf8Marked(recovery.string());
-        ShowError(text, _("Export Sprite Icons"));
+        // Each finding is already in the interface language.
+        swsvg::CurrentDocumentServices().MessageBox(text, wxOK | wxICON_ERROR, _("Export Sprite Icons"), {});
     }
 
     // While a progress window is up only a change of the sprite, the page
@@ -1171,6 +1174,8 @@ public:
         const std::shared_ptr<swsprite::Session> session = Session();
         return session && session->IsSharedEditingActive();
     }
+
+    wxString ShownRefusal(const wxString& message) const override { return SpriteEngineText(message); }
 
 private:
     MainFrame& m_frame;

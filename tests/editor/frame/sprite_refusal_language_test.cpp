@@ -11,17 +11,22 @@
 #include <wx/intl.h>
 
 #include "app/languages/InterfaceLanguages.h"
+#include "common/text/TextNote.h"
 #include "editor/actions/ActionIds.h"
+#include "editor/controllers/selection/ClipboardController.h"
 #include "editor/documents/DocumentRoadSeams.h"
 #include "frame_fixture.h"
 #include "frame_wx_app.h"
+#include "sprites/export/SpriteExport.h"
 #include "sprites/session/SpriteSession.h"
 #include "sprites/ui/SpriteCommandRules.h"
+#include "sprites/ui/SpriteEngineText.h"
 #include "sprites/ui/SpriteWorkspaceController.h"
 #include "sprites/ui/SpriteWorkspacePanel.h"
 #include "sprites/ui/SvgSpriteStrip.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/ShownNote.h"
 #include "ui/support/RealInput.h"
 
 namespace sprite_refusal_language_test {
@@ -49,6 +54,12 @@ constexpr char kReferencedIconSprite[] =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">"
     "<symbol id=\"a\" viewBox=\"0 0 24 24\"><title>First</title><path d=\"M0 0L24 24\"/></symbol>"
     "<symbol id=\"b\" viewBox=\"0 0 24 24\"><title>Second</title><use href=\"#a\"/></symbol>"
+    "</svg>";
+
+// One plain icon, open for editing.
+constexpr char kPlainIconSprite[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">"
+    "<symbol id=\"a\" viewBox=\"0 0 24 24\"><title>A</title><path d=\"M0 0L24 24\"/></symbol>"
     "</svg>";
 
 class SessionSpriteRoad : public sw::SpriteRoadService {
@@ -171,6 +182,94 @@ TEST_F(SpriteRefusalInGerman, ARemovalRefusedForItsUsersNamesThemInGerman)
     EXPECT_EQ(boxes[0], wxString::FromUTF8("Dieses Symbol wird von \"Second\" referenziert. Entfernen oder ändern Sie "
                                            "zuerst diese Verweise."));
     EXPECT_EQ(Session()->EntryCount(), 2u);
+}
+
+// Artwork the session refuses to put into an icon, each for a reason of its
+// own: pasted, the box says why in German; handed to the same insertion as
+// the bridge hands it, the reason stays the session's English.
+TEST_F(SpriteRefusalInGerman, PastedArtworkTheSessionRefusesIsToldInGerman)
+{
+    struct Case {
+        const char* svg;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><?note kept?><path d=\"M0 0L9 9\"/></svg>",
+         "SVG processing instructions cannot be inserted into a sprite icon.",
+         "SVG-Verarbeitungsanweisungen können nicht in ein Sprite-Symbol eingefügt werden."},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><!-- open <path d=\"M0 0L9 9\"/></svg>",
+         "The SVG contains an unfinished XML construct.", "Das SVG enthält ein unvollständiges XML-Konstrukt."},
+        {"<!DOCTYPE svg [<!ENTITY word \"w\">]><svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">"
+         "<path d=\"M0 0L9 9\"/></svg>",
+         "Custom XML declarations, internal DTD subsets and entities cannot be inserted into a sprite icon.",
+         "Eigene XML-Deklarationen, interne DTD-Teilmengen und Entitäten können nicht in ein Sprite-Symbol "
+         "eingefügt werden."},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\" viewBox=\"0 0 24 24\">"
+         "<path d=\"M0 0L9 9\"/></svg>",
+         "A complete SVG sprite cannot be inserted as artwork into one icon.",
+         "Ein vollständiges SVG-Sprite kann nicht als Grafik in ein einzelnes Symbol eingefügt werden."},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 0 24\"><path d=\"M0 0L9 9\"/></svg>",
+         "The artwork needs a finite positive viewBox.", "Die Grafik benötigt eine endliche positive viewBox."},
+    };
+    ASSERT_NO_FATAL_FAILURE(Open(kPlainIconSprite));
+    ASSERT_TRUE(Session()->IsEntryEditable(0));
+    sw::ClipboardController& clipboard = frame->ClipboardCommands();
+    wxString pasted;
+    std::vector<wxString> told;
+    clipboard.readClipboardText = [&pasted] { return pasted; };
+    clipboard.showMessage = [&told](const wxString& message, const wxString&, long) { told.push_back(message); };
+    const wxString before = frame->ActiveDocument()->GetSvgText(nullptr, false);
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.english);
+        pasted = wxString::FromUTF8(one.svg);
+        told.clear();
+        Command(sw::kCommandPaste);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], wxString::FromUTF8(one.german));
+        wxString reason;
+        EXPECT_FALSE(clipboard.InsertGuardedSvgElements(
+            {sw::SpriteArtworkItem{pasted, "artwork", false, true}}, [] { return true; }, &reason));
+        EXPECT_EQ(reason, wxString::FromUTF8(one.english));
+        EXPECT_EQ(frame->ActiveDocument()->GetSvgText(nullptr, false), before);
+    }
+}
+
+// The export's refusals keep their English for the command line and the
+// bridge; the export window reads each from its note, a protected icon's
+// reason inside it too.
+TEST_F(SpriteRefusalInGerman, AnExportRefusalIsShownInGermanAndKeptInEnglish)
+{
+    struct Case {
+        const char* entry;
+        const char* cause;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"b", "protected_entry",
+         "Icon 'b' cannot be exported safely: Text content outside a title or description requires protected mode.",
+         "Symbol „b“ kann nicht sicher exportiert werden: Textinhalt außerhalb eines Titels oder einer Beschreibung "
+         "erfordert den geschützten Modus."},
+        {"missing", "entry_not_found", "The selected sprite entry does not exist, or the sprite is empty.",
+         "Der ausgewählte Sprite-Eintrag existiert nicht, oder das Sprite ist leer."},
+    };
+    ASSERT_NO_FATAL_FAILURE(Open(kProtectedIconSprite));
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.entry);
+        swsprite::SpriteExportRequest request;
+        request.source = kProtectedIconSprite;
+        request.entryId = one.entry;
+        request.outputDirectory = file.parent_path();
+        const swsprite::SpriteExportPlan plan = swsprite::ExportSpriteEntries({}, request, {});
+        ASSERT_EQ(plan.plan.diagnostics.size(), 1u);
+        const sw::IconExplorerExportDiagnostic& refusal = plan.plan.diagnostics[0];
+        EXPECT_EQ(refusal.cause, one.cause);
+        EXPECT_EQ(refusal.message, one.english);
+        EXPECT_EQ(sw::EnglishNote(refusal.note), one.english);
+        EXPECT_EQ(ShownNote(refusal.note), wxString::FromUTF8(one.german));
+        EXPECT_EQ(sw::SpriteEngineText(wxString::FromUTF8(refusal.message)), wxString::FromUTF8(one.german));
+    }
 }
 
 }  // namespace sprite_refusal_language_test

@@ -74,7 +74,8 @@ public:
         // The file dialog: the chosen paths (none: cancelled) and its folder;
         // empty shows the toolkit's.
         std::function<std::vector<wxString>(wxString& folder)> chooseFiles;
-        // The sprite workspace's guarded insertion; false with the reason.
+        // The sprite workspace's guarded insertion; false with the reason,
+        // in the interface language.
         std::function<bool(const std::vector<PlacedSvgSource>& sources, const std::function<bool()>& guard,
                            wxString& error)>
             insertIntoSprite;

@@ -57,7 +57,8 @@ public:
         // edited as a shared symbol.
         std::function<bool()> spriteOpen;
         std::function<bool()> sharedSymbolEditing;
-        // The guarded insertion into the open sprite's active entry.
+        // The guarded insertion into the open sprite's active entry; false
+        // with the reason in the interface language.
         std::function<bool(const std::vector<SpriteArtworkItem>&, const std::function<bool()>&, wxString*)>
             insertIntoSprite;
         std::function<void()> refreshViews;

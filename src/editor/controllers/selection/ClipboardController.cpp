@@ -249,7 +249,7 @@ void ClipboardController::OnEditPaste(wxCommandEvent& event)
                 InsertGuardedSvgElements({SpriteArtworkItem{svg, "artwork", false, true}}, guard, &message);
         }
         if (!message.empty() && (!m_host.window || window))
-            showMessage(message, _("Paste SVG"), wxICON_ERROR);
+            showMessage(ShownSpriteRefusal(message), _("Paste SVG"), wxICON_ERROR);
         return;
     }
     PasteText(readClipboardText());
@@ -337,6 +337,12 @@ void ClipboardController::PasteBitmap()
     if (!placed)
         showMessage(svg.empty() ? _("The bitmap could not be traced.") : _("The traced artwork could not be placed."),
                     PlaceTraceBitmapCaption(), wxICON_ERROR);
+}
+
+wxString ClipboardController::ShownSpriteRefusal(const wxString& message) const
+{
+    const SpriteInsertionTarget* target = m_host.spriteTarget ? m_host.spriteTarget() : nullptr;
+    return target ? target->ShownRefusal(message) : message;
 }
 
 bool ClipboardController::InsertGuardedSvgElements(const std::vector<SpriteArtworkItem>& items,

@@ -59,6 +59,9 @@ public:
     // The active entry is being edited as a shared symbol: nothing may be
     // placed into it then.
     virtual bool IsSharedEditingActive() const { return false; }
+    // A reason PrepareInsertion gave, as a message box shows it: in the
+    // interface language. The reason itself stays as the sprite wrote it.
+    virtual wxString ShownRefusal(const wxString& message) const { return message; }
 };
 
 // The shared placing of traced SVG text (UTF-8): name, paste flag and the
@@ -113,6 +116,8 @@ public:
     {
         m_host.spriteTarget = std::move(target);
     }
+    // A reason InsertGuardedSvgElements gave, as a message box shows it.
+    wxString ShownSpriteRefusal(const wxString& message) const;
     // Inserts drawings into the open sprite's active entry.
     bool InsertGuardedSvgElements(const std::vector<SpriteArtworkItem>& items, const std::function<bool()>& guard,
                                   wxString* message);
