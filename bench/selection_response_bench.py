@@ -160,8 +160,27 @@ def wait_focus(d, client, pid):
         time.sleep(0.01)
 
 
-def wait_ready(d, editor):
-    """Until the editor's window holds the keyboard and has answered Alt+F once."""
+def window_title(display, window):
+    """The window's _NET_WM_NAME, or ""."""
+    prop = x11.XInternAtom(display, b"_NET_WM_NAME", 0)
+    actual_type = ctypes.c_ulong()
+    actual_format = ctypes.c_int()
+    count = ctypes.c_ulong()
+    after = ctypes.c_ulong()
+    data = ctypes.c_void_p()
+    if x11.XGetWindowProperty(display, window, prop, 0, 1024, 0, 0, ctypes.byref(actual_type),
+                              ctypes.byref(actual_format), ctypes.byref(count), ctypes.byref(after),
+                              ctypes.byref(data)) != 0 or not data.value:
+        return ""
+    title = ctypes.string_at(data, count.value).decode("utf-8", "replace")
+    x11.XFree(data)
+    return title
+
+
+def wait_ready(d, editor, icon):
+    """Until the editor's window holds the keyboard, shows the icon (the
+    file named at start opens once the window has answered its first keys)
+    and has answered Alt+F once."""
     deadline = time.monotonic() + KEY_WAIT_S
     while True:
         got = d.next_event(deadline)
@@ -174,6 +193,11 @@ def wait_ready(d, editor):
         if client is not None and menu.window_pid(d.display, client) == editor.pid:
             break
     wait_focus(d, client, editor.pid)
+    name = os.path.basename(icon)
+    while name not in window_title(d.display, client):
+        if time.monotonic() > deadline:
+            raise RuntimeError("the editor never showed the icon")
+        time.sleep(0.01)
     # A key sent the instant the keyboard arrives may be lost before the
     # toolkit takes the focus it was given: ask again until the menu opens.
     while True:
@@ -198,7 +222,7 @@ def one_run(d, program, icon, env):
     editor = subprocess.Popen([program, icon], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
     times = {}
     try:
-        client = wait_ready(d, editor)
+        client = wait_ready(d, editor, icon)
         for label, modifiers, key in KEYS:
             pressed = time.monotonic()
             d.press(modifiers, key)
