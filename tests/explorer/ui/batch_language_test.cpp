@@ -219,6 +219,30 @@ TEST_F(BatchFindingsInGerman, TheServicesFindingsAboutAFileAreGerman)
     modal_test::KeepDialogShot(&dialog, wxS("batch-results-optimiser-german"));
     dialog.Destroy();
 
+    // Geometry refuses a file it cannot measure, in German too.
+    const struct {
+        const char* name;
+        const char* input;
+        const char* english;
+        const char* german;
+    } measured[] = {
+        {"broken XML", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><g></svg>", "Invalid SVG XML.",
+         "Ungültiges SVG-XML."},
+        {"no size", "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M2 2H22V22H2Z\"/></svg>",
+         "SVG without a viewBox requires definite numeric or px width and height.",
+         "Ein SVG ohne viewBox braucht eine feste Breite und Höhe als Zahl oder in px."},
+    };
+    for (const auto& c : measured) {
+        SCOPED_TRACE(c.name);
+        std::string output;
+        std::vector<sw::IconExplorerBatchDiagnostic> found;
+        sw::DefaultBatchTransform(sw::IconExplorerBatchOperation::CenterAndFit, sw::IconExplorerBatchGeometryOptions{},
+                                  wxS("/tmp/a.svg"), c.input, output, found);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found[0].message, c.english);
+        EXPECT_EQ(sw::ShownDiagnosticMessage(found[0]), wxString::FromUTF8(c.german));
+    }
+
     const swstyles::LibraryBatchStyleSnapshot styles;
     sw::IconExplorerBatchStyleOptions style;
     std::string output;
