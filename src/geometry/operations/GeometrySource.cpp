@@ -5,14 +5,15 @@
 #include <wx/log.h>
 
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "common/text/Utf8Validation.h"
 #include "geometry/operations/GeometryAllowList.h"
 #include "svg/model/LayoutState.h"
 #include "svg/model/StructureElements.h"
-#include "svg/validation/XmlTreeLoader.h"
 #include "svg/validation/NumericChecks.h"
 #include "svg/validation/PrologChecks.h"
 #include "svg/validation/SourceHelpers.h"
+#include "svg/validation/XmlTreeLoader.h"
 
 namespace sw {
 
@@ -35,14 +36,14 @@ bool IsCanvasExtentUsable(const CanvasRect& canvas)
 GeometryRefusal PrepareGeometrySource(std::string_view source, PreparedGeometrySource& prepared, std::string& message)
 {
     if (source.size() > kMaxGeometrySourceBytes) {
-        message = "SVG exceeds the 16 MiB geometry limit.";
+        message = SW_TEXT("SVG exceeds the 16 MiB geometry limit.");
         return GeometryRefusal::Unsupported;
     }
     prepared.working.clear();
     std::string prescanMessage;
     if (!swsvg::CheckXmlPrologForImport(source, prepared.working, prepared.records, prescanMessage)) {
         if (prescanMessage.empty()) {
-            message = "Invalid SVG XML.";
+            message = SW_TEXT("Invalid SVG XML.");
             return GeometryRefusal::ParseFailure;
         }
         message = prescanMessage;
@@ -52,14 +53,14 @@ GeometryRefusal PrepareGeometrySource(std::string_view source, PreparedGeometryS
     if (!sw::ValidateUtf8(source, message))
         return GeometryRefusal::ParseFailure;
     if (prepared.records.size() > kMaxGeometryElements) {
-        message = "SVG exceeds the 20,000-element geometry limit.";
+        message = SW_TEXT("SVG exceeds the 20,000-element geometry limit.");
         return GeometryRefusal::Unsupported;
     }
     {
         wxLogNull quiet;
         if (!swsvg::LoadXmlTreeInOnePass(prepared.text, prepared.xml, true) || !prepared.xml.GetRoot() ||
             !swsvg::BindElementRecords(prepared.xml.GetRoot(), prepared.records)) {
-            message = "Invalid SVG XML.";
+            message = SW_TEXT("Invalid SVG XML.");
             return GeometryRefusal::ParseFailure;
         }
     }
@@ -70,7 +71,7 @@ GeometryRefusal PrepareGeometrySource(std::string_view source, PreparedGeometryS
     }
     if (!CheckGeometryAllowList(prepared.records, message)) {
         if (message.empty())
-            message = "Unsupported SVG geometry semantics.";
+            message = SW_TEXT("Unsupported SVG geometry semantics.");
         return GeometryRefusal::Unsupported;
     }
     const wxXmlNode* root = prepared.xml.GetRoot();
@@ -78,7 +79,7 @@ GeometryRefusal PrepareGeometrySource(std::string_view source, PreparedGeometryS
     if (root->GetAttribute("viewBox", &viewBox)) {
         std::vector<double> numbers4;
         if (!swsvg::ParseSvgNumberList(sw::ToUtf8(viewBox), numbers4) || numbers4.size() != 4) {
-            message = "A valid viewBox is required.";
+            message = SW_TEXT("A valid viewBox is required.");
             return GeometryRefusal::Unsupported;
         }
         prepared.canvas = {numbers4[0], numbers4[1], numbers4[2], numbers4[3]};
@@ -86,7 +87,7 @@ GeometryRefusal PrepareGeometrySource(std::string_view source, PreparedGeometryS
         double width = 0, height = 0;
         if (!swsvg::ParseSvgNumber(sw::ToUtf8(root->GetAttribute("width", wxString())), width, true, false) ||
             !swsvg::ParseSvgNumber(sw::ToUtf8(root->GetAttribute("height", wxString())), height, true, false)) {
-            message = "SVG without a viewBox requires definite numeric or px width and height.";
+            message = SW_TEXT("SVG without a viewBox requires definite numeric or px width and height.");
             return GeometryRefusal::Unsupported;
         }
         prepared.canvas = {0, 0, width, height};
@@ -109,7 +110,7 @@ bool ParseGeometrySource(std::string_view source, GeometrySourceInfo& info, std:
         if (PrepareGeometrySource(source, prepared, message) != GeometryRefusal::None)
             return false;
         if (!IsCanvasSizeUsable(prepared.canvas) || !IsCanvasExtentUsable(prepared.canvas)) {
-            message = "Canvas dimensions are empty or outside the renderer's numeric range.";
+            message = SW_TEXT("Canvas dimensions are empty or outside the renderer's numeric range.");
             return false;
         }
         prepared.document = wxlunasvg::Document::loadFromData(prepared.text.data(), prepared.text.size());
@@ -120,7 +121,7 @@ bool ParseGeometrySource(std::string_view source, GeometrySourceInfo& info, std:
                                   GeometryTransform(), false, painted, geometry, GeometryTransform(), 0, &walk,
                                   nullptr) ||
             !CheckCanvasMapping(*prepared.document, geometry)) {
-            message = walk.empty() ? "Artwork exceeds the renderer's finite numeric range." : walk;
+            message = walk.empty() ? SW_TEXT("Artwork exceeds the renderer's finite numeric range.") : walk;
             return false;
         }
         info.canvasX = prepared.canvas.x;
@@ -137,7 +138,7 @@ bool ParseGeometrySource(std::string_view source, GeometrySourceInfo& info, std:
         return true;
     } catch (const std::exception&) {
         info = GeometrySourceInfo();
-        message = "SVG geometry could not be measured safely.";
+        message = SW_TEXT("SVG geometry could not be measured safely.");
         return false;
     }
 }

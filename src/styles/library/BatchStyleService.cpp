@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "common/text/TextNote.h"
 #include "platform/SamePath.h"
 #include "styles/library/LibraryFile.h"
 #include "styles/library/LibraryStore.h"
@@ -106,8 +107,8 @@ std::string LibraryBatchStyleSnapshot::Serialize(const sw::IconExplorerBatchStyl
     out += '\n';
     AppendQuoted(out, style.styleKey);
     out += ':' + std::to_string(style.mode) + '\n';
-    out += std::string(style.libraryIdentityValid ? "1" : "0") + ':' + std::to_string(style.libraryVolumeSerial) +
-           ':' + std::to_string(style.libraryFileIndex) + ':' + std::to_string(style.libraryWriteTime) + '\n';
+    out += std::string(style.libraryIdentityValid ? "1" : "0") + ':' + std::to_string(style.libraryVolumeSerial) + ':' +
+           std::to_string(style.libraryFileIndex) + ':' + std::to_string(style.libraryWriteTime) + '\n';
     AppendQuoted(out, style.libraryText);
     out += '\n';
     StyleLibrary library;
@@ -126,7 +127,7 @@ bool LibraryBatchStyleSnapshot::Verify(const sw::IconExplorerBatchStyleOptions& 
 {
     if (!IsValid(style)) {
         code = "batch.style.invalid_options";
-        message = "The saved style snapshot or targets are invalid. Choose the style and preview again.";
+        message = SW_TEXT("The saved style snapshot or targets are invalid. Choose the style and preview again.");
         return false;
     }
     const std::string path = Utf8Of(style.libraryPath);
@@ -146,7 +147,8 @@ bool LibraryBatchStyleSnapshot::Verify(const sw::IconExplorerBatchStyleOptions& 
         baseline.fileIndex != style.libraryFileIndex || baseline.lastWriteTime != style.libraryWriteTime ||
         baseline.bytes != style.libraryText || CanonicalLibraryText(fresh.library) != CanonicalLibraryText(library)) {
         code = "batch.style.library_changed";
-        message = "The saved style library changed or was replaced after selection. Go Back and preview again.";
+        message =
+            SW_TEXT("The saved style library changed or was replaced after selection. Go Back and preview again.");
         return false;
     }
     code.clear();
@@ -164,32 +166,37 @@ bool LibraryBatchStyleSnapshot::IsLibraryPath(const sw::IconExplorerBatchStyleOp
     return SamePathText(library, candidate) || SameExistingFile(library, candidate);
 }
 
-sw::IconExplorerBatchItemState LibraryBatchStyleSnapshot::ResolveTargets(
-    const sw::IconExplorerBatchStyleOptions& style, const wxString& path, std::string_view source,
-    std::string& output, std::vector<sw::IconExplorerBatchDiagnostic>& diagnostics) const
+sw::IconExplorerBatchItemState
+LibraryBatchStyleSnapshot::ResolveTargets(const sw::IconExplorerBatchStyleOptions& style, const wxString& path,
+                                          std::string_view source, std::string& output,
+                                          std::vector<sw::IconExplorerBatchDiagnostic>& diagnostics) const
 {
     const std::string text(source);
     output = text;
     StyleLibrary library;
     const ElementStyle* chosen = ParseSnapshotLibrary(style, library) ? FindStyle(library, style.styleKey) : nullptr;
     if (!chosen || style.mode < 0 || style.mode > 2) {
-        diagnostics.push_back(MakeDiagnostic(sw::IconExplorerBatchDiagnosticCategory::invalid_selection,
-                                             "batch.style.invalid_options",
-                                             "Choose an available saved style and apply mode.", path, "invalid_style"));
+        diagnostics.push_back(
+            MakeDiagnostic(sw::IconExplorerBatchDiagnosticCategory::invalid_selection, "batch.style.invalid_options",
+                           SW_TEXT("Choose an available saved style and apply mode."), path, "invalid_style"));
         return sw::IconExplorerBatchItemState::failed;
     }
     Diagnostic diagnostic;
     std::uint64_t targets = 0;
-    if (!MapStyleEditToSource(*chosen, static_cast<std::uint32_t>(style.mode), style.exactIds, text, output,
-                              diagnostic, targets)) {
+    if (!MapStyleEditToSource(*chosen, static_cast<std::uint32_t>(style.mode), style.exactIds, text, output, diagnostic,
+                              targets)) {
         output = text;
         diagnostics.push_back(MakeDiagnostic(sw::IconExplorerBatchDiagnosticCategory::unsupported_svg, diagnostic.code,
                                              diagnostic.message, path, diagnostic.code));
         return sw::IconExplorerBatchItemState::unsupported;
     }
-    diagnostics.push_back(MakeDiagnostic(sw::IconExplorerBatchDiagnosticCategory::information, "batch.style.targets",
-                                         "Style targets: " + std::to_string(targets) + " artwork element(s).", path,
-                                         "target_count"));
+    sw::IconExplorerBatchDiagnostic counted =
+        MakeDiagnostic(sw::IconExplorerBatchDiagnosticCategory::information, "batch.style.targets", std::string(), path,
+                       "target_count");
+    counted.note =
+        sw::TextNote(SW_TEXT("Style targets: {count} artwork element(s).")).Value("count", std::to_string(targets));
+    counted.message = sw::EnglishNote(counted.note);
+    diagnostics.push_back(std::move(counted));
     return output == text ? sw::IconExplorerBatchItemState::unchanged : sw::IconExplorerBatchItemState::changed;
 }
 

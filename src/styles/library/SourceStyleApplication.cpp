@@ -9,6 +9,7 @@
 #include <exception>
 #include <unordered_map>
 
+#include "common/text/TextNote.h"
 #include "common/text/Utf8Validation.h"
 #include "styles/library/SourceCss.h"
 #include "svg/model/Property.h"
@@ -95,14 +96,14 @@ private:
 bool SourceStyleModel::Load(const std::string& source, Diagnostic& diagnostic)
 {
     if (source.empty() || source.size() > wxlunasvg::kMaxSvgSourceBytes)
-        return SourceFail(diagnostic, "styles.source_limit", "Use a nonempty SVG source no larger than 16 MiB.");
+        return SourceFail(diagnostic, "styles.source_limit",
+                          SW_TEXT("Use a nonempty SVG source no larger than 16 MiB."));
     std::string message;
     std::string prepared;
     m_records.clear();
-    if (!sw::ValidateUtf8(source, message) ||
-        !swsvg::CheckXmlPrologForImport(source, prepared, m_records, message)) {
+    if (!sw::ValidateUtf8(source, message) || !swsvg::CheckXmlPrologForImport(source, prepared, m_records, message)) {
         if (message.empty())
-            message = "The SVG source cannot be mapped safely.";
+            message = SW_TEXT("The SVG source cannot be mapped safely.");
         return SourceFail(diagnostic, "styles.unsupported_source", message);
     }
     swsvg::SvgSourceValidationOptions options;
@@ -113,14 +114,17 @@ bool SourceStyleModel::Load(const std::string& source, Diagnostic& diagnostic)
         return SourceFail(diagnostic, "styles.invalid_svg", SourceUtf8(checked.diagnostic.message));
 
     const std::string& parsed = prepared.empty() ? source : prepared;
-    if (!swsvg::LoadXmlTreeInOnePass(parsed, m_xml, false) || !m_xml.GetRoot() || !swsvg::BindElementRecords(m_xml.GetRoot(), m_records))
-        return SourceFail(diagnostic, "styles.unmapped_source", "The SVG XML and source offsets do not agree.");
+    if (!swsvg::LoadXmlTreeInOnePass(parsed, m_xml, false) || !m_xml.GetRoot() ||
+        !swsvg::BindElementRecords(m_xml.GetRoot(), m_records))
+        return SourceFail(diagnostic, "styles.unmapped_source",
+                          SW_TEXT("The SVG XML and source offsets do not agree."));
     const wxXmlNode* root = m_xml.GetRoot();
     wxString rootNamespace;
     const bool rootHasNamespace = root->GetAttribute("xmlns", &rootNamespace);
     if (SourceUtf8(root->GetName()) != "svg" ||
         (rootHasNamespace && !rootNamespace.empty() && SourceUtf8(rootNamespace) != kSvgNamespace))
-        return SourceFail(diagnostic, "styles.unsupported_namespace", "Use an unprefixed root in the SVG namespace.");
+        return SourceFail(diagnostic, "styles.unsupported_namespace",
+                          SW_TEXT("Use an unprefixed root in the SVG namespace."));
 
     CssBudget budget;
     const std::size_t count = m_records.size();
@@ -142,24 +146,26 @@ bool SourceStyleModel::Load(const std::string& source, Diagnostic& diagnostic)
             const std::string id = SourceUtf8(idText);
             if (!m_reserved.insert(id).second)
                 return SourceFail(diagnostic, "styles.duplicate_id",
-                                  "The SVG contains duplicate ID '" + id + "'; make IDs unique before applying a style.");
+                                  "The SVG contains duplicate ID '" + id +
+                                      "'; make IDs unique before applying a style.");
         }
         if (metadata[index])
             continue;
         wxString ns;
-        namespaces[index] = node->GetAttribute("xmlns", &ns) ? SourceUtf8(ns)
-                                                             : (hasParent ? namespaces[parent] : std::string());
+        namespaces[index] =
+            node->GetAttribute("xmlns", &ns) ? SourceUtf8(ns) : (hasParent ? namespaces[parent] : std::string());
         if ((!namespaces[index].empty() && namespaces[index] != kSvgNamespace) ||
             (hasParent && namespaces[index].empty() && !namespaces[0].empty()))
             return SourceFail(diagnostic, "styles.unsupported_namespace",
-                              "An artwork element changes the SVG namespace and cannot be mapped faithfully.");
+                              SW_TEXT("An artwork element changes the SVG namespace and cannot be mapped faithfully."));
         if (tag == "use")
             return SourceFail(diagnostic, "styles.unsupported_reference",
-                              "Expand SVG use references before applying styles.");
+                              SW_TEXT("Expand SVG use references before applying styles."));
         if (tag == "image" || tag == "script" || tag == "foreignObject" || (tag == "svg" && hasParent))
-            return SourceFail(diagnostic, "styles.unsupported_source",
-                              "Embedded images, scripts, foreign content and nested SVG canvases are not supported by "
-                              "this source transform.");
+            return SourceFail(
+                diagnostic, "styles.unsupported_source",
+                SW_TEXT("Embedded images, scripts, foreign content and nested SVG canvases are not supported by "
+                        "this source transform."));
         const ElementID kind = wxlunasvg::elementIdFromName(tag);
         if ((kind == ElementID::Unknown || kind == ElementID::Star) && tag != "style")
             return SourceFail(diagnostic, "styles.unsupported_element",
@@ -167,7 +173,8 @@ bool SourceStyleModel::Load(const std::string& source, Diagnostic& diagnostic)
         for (const wxXmlAttribute* attribute = node->GetAttributes(); attribute; attribute = attribute->GetNext()) {
             const std::string name = SourceUtf8(attribute->GetName());
             const std::string value = TrimSource(SourceUtf8(attribute->GetValue()));
-            const std::string lowered = name.size() >= 2 ? std::string{char(std::tolower(name[0])), char(std::tolower(name[1]))} : "";
+            const std::string lowered =
+                name.size() >= 2 ? std::string{char(std::tolower(name[0])), char(std::tolower(name[1]))} : "";
             if (name == "xml:base" || (name.size() >= 3 && lowered == "on"))
                 return SourceFail(diagnostic, "styles.external_resource",
                                   "XML base references and executable SVG event handlers are not supported.");
@@ -242,7 +249,8 @@ bool SourceStyleModel::BindRendererElements(const wxXmlNode* xmlRoot, SVGElement
                 continue;
             // Content the model holds as markup stands for an unknown
             // element, passed over above.
-            while (cursor && (!cursor->isElement() || static_cast<const SVGElement*>(cursor)->id() == ElementID::Opaque))
+            while (cursor &&
+                   (!cursor->isElement() || static_cast<const SVGElement*>(cursor)->id() == ElementID::Opaque))
                 cursor = cursor->nextSibling();
             if (!cursor || static_cast<const SVGElement*>(cursor)->id() != kind)
                 return false;
@@ -340,8 +348,7 @@ bool MapVerified(const ElementStyle& style, std::uint32_t mode, const std::vecto
                 return SourceFail(diagnostic, "styles.unmapped_attribute",
                                   "The inline CSS comments cannot be mapped safely.");
             const std::string trimmed = TrimSource(blanked);
-            std::string replacement =
-                source.substr(attribute.valueStart, attribute.valueEnd - attribute.valueStart);
+            std::string replacement = source.substr(attribute.valueStart, attribute.valueEnd - attribute.valueStart);
             if (!trimmed.empty() && trimmed.back() != ';')
                 replacement += ';';
             replacement += EscapeAttributeText(declarations, attribute.quote);
@@ -388,14 +395,13 @@ bool MapVerified(const ElementStyle& style, std::uint32_t mode, const std::vecto
 
 bool IsStyleResourceElementName(std::string_view tag)
 {
-    static constexpr std::string_view kNames[] = {"defs",    "linearGradient", "radialGradient", "stop",
+    static constexpr std::string_view kNames[] = {"defs",     "linearGradient", "radialGradient", "stop",
                                                   "clipPath", "mask",           "pattern",        "symbol",
-                                                  "marker",  "filter",         "style"};
+                                                  "marker",   "filter",         "style"};
     return std::find(std::begin(kNames), std::end(kNames), tag) != std::end(kNames);
 }
 
-bool FindStyleAttribute(std::string_view text, std::uint64_t start, std::uint64_t startTagEnd,
-                        StyleAttributeSpan& span)
+bool FindStyleAttribute(std::string_view text, std::uint64_t start, std::uint64_t startTagEnd, StyleAttributeSpan& span)
 {
     span = StyleAttributeSpan();
     const std::size_t end = std::min<std::size_t>(startTagEnd, text.size());
@@ -484,8 +490,7 @@ std::string WriteGradientSourceMarkup(const PendingGradient& gradient)
     for (const PaintStop& stop : gradient.paint.stops) {
         out += "<stop";
         attribute(out, "offset", stop.offset);
-        attribute(out, "style",
-                  "stop-color:" + stop.color + ";stop-opacity:" + stop.opacity + ";color:inherit;");
+        attribute(out, "style", "stop-color:" + stop.color + ";stop-opacity:" + stop.opacity + ";color:inherit;");
         out += "/>";
     }
     out += "</";
@@ -513,7 +518,8 @@ bool MapStyleEditToSource(const ElementStyle& style, std::uint32_t mode, const s
                         std::string("Style application failed without changing the source: ") + error.what());
     } catch (...) {
         output = source;
-        return FailWith(diagnostic, "styles.transform_failed", "Style application failed without changing the source.");
+        return FailWith(diagnostic, "styles.transform_failed",
+                        SW_TEXT("Style application failed without changing the source."));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "common/text/TextNote.h"
 #include "svg/optimize/OptimizerScan.h"
 #include "svg/optimize/OptimizerText.h"
 #include "svg/optimize/PathDataOptimizer.h"
@@ -16,8 +17,8 @@ constexpr const char* kCodeInvalidSvg = "batch.optimize.invalid-svg";
 constexpr const char* kCodeUnsupported = "batch.optimize.unsupported-syntax";
 constexpr const char* kCodeInvalidCandidate = "batch.optimize.invalid-candidate";
 
-constexpr const char* kCssObservesMessage = "CSS observes source attributes. Review or simplify the stylesheet "
-                                            "before changing paint or path spellings.";
+constexpr const char* kCssObservesMessage = SW_TEXT("CSS observes source attributes. Review or simplify the stylesheet "
+                                                    "before changing paint or path spellings.");
 
 bool IsColorAttributeName(std::string_view name)
 {
@@ -95,15 +96,15 @@ bool OptimizeRun::RewriteTag(const MarkupTag& tag, SvgBatchOptimizeResult& refus
             if (value.find('&') != std::string_view::npos) {
                 refusal = RefuseOptimization(
                     SvgBatchOptimizeStatus::Unsupported, kCodeUnsupported,
-                    "Entity-encoded path data must be expanded in the source before path optimization.");
+                    SW_TEXT("Entity-encoded path data must be expanded in the source before path optimization."));
                 return false;
             }
             std::string data;
             bool rounded = false;
             if (!OptimizePathData(value, m_options, data, rounded)) {
                 refusal = RefuseOptimization(SvgBatchOptimizeStatus::Unsupported, kCodeUnsupported,
-                                             "Unsupported or malformed SVG path data. Repair the path before "
-                                             "optimizing.");
+                                             SW_TEXT("Unsupported or malformed SVG path data. Repair the path before "
+                                                     "optimizing."));
                 return false;
             }
             if (m_cssObserves && data != value) {
@@ -117,8 +118,9 @@ bool OptimizeRun::RewriteTag(const MarkupTag& tag, SvgBatchOptimizeResult& refus
             std::string echoed;
             bool unused = false;
             if (!OptimizePathData(data, readBack, echoed, unused)) {
-                refusal = RefuseOptimization(SvgBatchOptimizeStatus::Invalid, kCodeInvalidCandidate,
-                                             "Optimized path data validation failed; the original is retained.");
+                refusal =
+                    RefuseOptimization(SvgBatchOptimizeStatus::Invalid, kCodeInvalidCandidate,
+                                       SW_TEXT("Optimized path data validation failed; the original is retained."));
                 return false;
             }
             m_rounded = m_rounded || rounded;
@@ -155,7 +157,7 @@ SvgBatchOptimizeResult OptimizeRun::Run()
     if (!(o.compactFormatting || o.shortenHexColors || o.compactPathNumbers || o.roundPathCoordinates) ||
         o.decimalPrecision > 5)
         return RefuseOptimization(SvgBatchOptimizeStatus::Invalid, kCodeInvalidOptions,
-                                  "Enable at least one optimization and use a path precision from 0 to 5.");
+                                  SW_TEXT("Enable at least one optimization and use a path precision from 0 to 5."));
 
     OptimizerScan scan;
     std::string message;
@@ -165,7 +167,7 @@ SvgBatchOptimizeResult OptimizeRun::Run()
             return RefuseOptimization(SvgBatchOptimizeStatus::Invalid, kCodeInvalidSvg, message);
         if (invalidUtf8 || message.empty())
             return RefuseOptimization(SvgBatchOptimizeStatus::Invalid, kCodeInvalidSvg,
-                                      "Malformed SVG XML. Repair the source before optimizing.");
+                                      SW_TEXT("Malformed SVG XML. Repair the source before optimizing."));
         return RefuseOptimization(SvgBatchOptimizeStatus::Unsupported, kCodeUnsupported, message);
     }
     if (!CheckOptimizerContent(scan.tags, m_cssObserves, message))
@@ -193,20 +195,20 @@ SvgBatchOptimizeResult OptimizeRun::Run()
     std::string output;
     if (!Assemble(output))
         return RefuseOptimization(SvgBatchOptimizeStatus::Invalid, kCodeInvalidCandidate,
-                                  "Overlapping optimization ranges were rejected.");
+                                  SW_TEXT("Overlapping optimization ranges were rejected."));
     if (output.size() >= m_source.size()) {
         SvgBatchOptimizeResult result;
         result.status = SvgBatchOptimizeStatus::NoSaving;
         result.sourceBytes = m_source.size();
         result.optimizedBytes = m_source.size();
         result.diagnostics.push_back({"batch.optimize.no-saving",
-                                      "The selected options do not produce a smaller SVG; original bytes are "
-                                      "retained."});
+                                      SW_TEXT("The selected options do not produce a smaller SVG; original bytes are "
+                                              "retained.")});
         return result;
     }
     if (!CheckOptimizableSvg(output))
         return RefuseOptimization(SvgBatchOptimizeStatus::Invalid, kCodeInvalidCandidate,
-                                  "Optimized SVG validation failed; the original is retained.");
+                                  SW_TEXT("Optimized SVG validation failed; the original is retained."));
 
     SvgBatchOptimizeResult result;
     result.status = SvgBatchOptimizeStatus::Optimized;
@@ -216,8 +218,9 @@ SvgBatchOptimizeResult OptimizeRun::Run()
     result.text = std::move(output);
     if (m_rounded) {
         result.roundedCoordinates = true;
-        result.diagnostics.push_back({"batch.optimize.rounded-coordinates",
-                                      "Path coordinates were rounded. Review the appearance before applying."});
+        result.diagnostics.push_back(
+            {"batch.optimize.rounded-coordinates",
+             SW_TEXT("Path coordinates were rounded. Review the appearance before applying.")});
     }
     return result;
 }

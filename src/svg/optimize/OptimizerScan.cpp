@@ -6,13 +6,14 @@
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
-#include "svg/optimize/ActiveContent.h"
+#include "common/text/TextNote.h"
 #include "common/text/Utf8Validation.h"
+#include "svg/optimize/ActiveContent.h"
 #include "svg/optimize/OptimizerText.h"
-#include "svg/validation/XmlTreeLoader.h"
 #include "svg/validation/OutputValidation.h"
 #include "svg/validation/PrologChecks.h"
 #include "svg/validation/SourceDecoding.h"
+#include "svg/validation/XmlTreeLoader.h"
 
 namespace swsvg {
 
@@ -178,7 +179,7 @@ bool ScanSvgMarkup(std::string_view source, std::string& parserCopy, std::vector
                 return false;
             const std::string_view instruction = s.substr(lt, end + 2 - lt);
             if (!(instruction.size() > 5 && ScanStartsAt(instruction, 0, "<?xml") && IsXmlSpace(instruction[5]))) {
-                message = "Processing instructions and external stylesheets are not supported.";
+                message = SW_TEXT("Processing instructions and external stylesheets are not supported.");
                 return false;
             }
             // A second declaration is malformed anyway; refusing it here also
@@ -196,7 +197,7 @@ bool ScanSvgMarkup(std::string_view source, std::string& parserCopy, std::vector
             if (gt == std::string_view::npos)
                 return false;
             if (!IsSvg11DocumentType(s.substr(lt, gt + 1 - lt))) {
-                message = "Custom entities, internal subsets and external XML declarations are not supported.";
+                message = SW_TEXT("Custom entities, internal subsets and external XML declarations are not supported.");
                 return false;
             }
             // The parser never sees the document type; the output keeps it.
@@ -315,13 +316,17 @@ std::string ResolveElementNamespace(const wxXmlNode* element, std::string_view q
     return prefixed ? "#unbound" : "";
 }
 
+// The two limit refusals below are whole texts, so that a window finds them
+// in the catalogues; they name the limits as they stand.
+static_assert(kMaxXmlElements == 100000 && kMaxXmlDepth == 256, "the limit refusals name other limits");
+
 bool ScanAndParseForOptimizer(std::string_view source, OptimizerScan& scan, std::string& message, bool& invalidUtf8)
 {
     scan = OptimizerScan();
     message.clear();
     invalidUtf8 = false;
     if (source.size() > kMaxSourceTextBytes) {
-        message = "The SVG source is larger than 16 MiB.";
+        message = SW_TEXT("The SVG source is larger than 16 MiB.");
         return false;
     }
     std::string parserCopy;
@@ -334,7 +339,7 @@ bool ScanAndParseForOptimizer(std::string_view source, OptimizerScan& scan, std:
     // The toolkit's tree is freed recursively: it is never built over text
     // deeper or larger than the shared limits.
     if (scan.tags.size() > kMaxXmlElements) {
-        message = "The SVG has more than " + std::to_string(kMaxXmlElements) + " elements.";
+        message = SW_TEXT("The SVG has more than 100000 elements.");
         return false;
     }
     std::vector<int> depth(scan.tags.size(), 1);
@@ -342,7 +347,7 @@ bool ScanAndParseForOptimizer(std::string_view source, OptimizerScan& scan, std:
         if (scan.tags[i].parent >= 0)
             depth[i] = depth[static_cast<std::size_t>(scan.tags[i].parent)] + 1;
         if (depth[i] > kMaxXmlDepth) {
-            message = "The SVG nests elements more than " + std::to_string(kMaxXmlDepth) + " deep.";
+            message = SW_TEXT("The SVG nests elements more than 256 deep.");
             return false;
         }
     }
@@ -357,7 +362,7 @@ bool ScanAndParseForOptimizer(std::string_view source, OptimizerScan& scan, std:
         return false;
     const std::string rootNamespace = ResolveElementNamespace(root, rootName);
     if (!rootNamespace.empty() && rootNamespace != kSvgNamespaceUri) {
-        message = "The root must be in the SVG namespace.";
+        message = SW_TEXT("The root must be in the SVG namespace.");
         return false;
     }
     return true;
@@ -440,7 +445,7 @@ bool CheckOptimizerContent(std::vector<MarkupTag>& tags, bool& cssObserves, std:
         // an XHTML frame passes no road verbatim.
         if (IsAnyOf(lower, {"script", "foreignobject", "set", "discard"}) || lower.rfind("animate", 0) == 0 ||
             (tag.element && lower != "style" && IsActiveElement(tag.element))) {
-            message = "Scripts, foreign content and animation are not supported.";
+            message = SW_TEXT("Scripts, foreign content and animation are not supported.");
             return false;
         }
 
@@ -460,7 +465,7 @@ bool CheckOptimizerContent(std::vector<MarkupTag>& tags, bool& cssObserves, std:
                 const bool prefixed = name.find(':') != std::string::npos;
                 const std::string attributeLocal = LowerAsciiCopy(XmlLocalName(name));
                 if (!prefixed && attributeLocal.size() > 2 && attributeLocal.rfind("on", 0) == 0) {
-                    message = "SVG event scripts are not supported.";
+                    message = SW_TEXT("SVG event scripts are not supported.");
                     return false;
                 }
                 if (attributeLocal == "href" || attributeLocal == "src" || name == "xml:base") {
@@ -468,7 +473,7 @@ bool CheckOptimizerContent(std::vector<MarkupTag>& tags, bool& cssObserves, std:
                     const std::string text = AttributeText(attribute);
                     const std::string_view value = optimizetext::TrimXmlWhite(text);
                     if (!value.empty() && value.front() != '#') {
-                        message = "External file/network references are not supported.";
+                        message = SW_TEXT("External file/network references are not supported.");
                         return false;
                     }
                 }
@@ -476,7 +481,7 @@ bool CheckOptimizerContent(std::vector<MarkupTag>& tags, bool& cssObserves, std:
                     attributeLocal.rfind("marker", 0) == 0) {
                     const std::string value = AttributeText(attribute);
                     if (!IsPassiveCss(value)) {
-                        message = "Active CSS and external CSS references are not supported.";
+                        message = SW_TEXT("Active CSS and external CSS references are not supported.");
                         return false;
                     }
                     if (attributeLocal == "style" && CssObservesSource(CssScanningCopy(value)))
@@ -495,8 +500,8 @@ bool CheckOptimizerContent(std::vector<MarkupTag>& tags, bool& cssObserves, std:
                 const std::string attributeLocal = LowerAsciiCopy(XmlLocalName(sw::ToUtf8(attribute->GetName())));
                 const bool scripted = attributeLocal.rfind("on", 0) == 0 || attributeLocal == "srcdoc" ||
                                       SpellsScriptUrl(AttributeText(attribute));
-                message = scripted ? "SVG event scripts are not supported."
-                                   : "External file/network references are not supported.";
+                message = scripted ? SW_TEXT("SVG event scripts are not supported.")
+                                   : SW_TEXT("External file/network references are not supported.");
                 return false;
             }
         }
@@ -504,7 +509,7 @@ bool CheckOptimizerContent(std::vector<MarkupTag>& tags, bool& cssObserves, std:
         if (local == "style" && tag.element) {
             const std::string sheet = DirectCharacterData(tag.element);
             if (!IsPassiveCss(sheet)) {
-                message = "Active CSS and external CSS references are not supported.";
+                message = SW_TEXT("Active CSS and external CSS references are not supported.");
                 return false;
             }
             const std::string copy = CssScanningCopy(sheet);

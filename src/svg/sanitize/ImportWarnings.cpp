@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <wx/intl.h>
@@ -97,8 +98,8 @@ bool LeavesFile(const std::string& reference, bool image)
 void WarnOutside(const wxXmlNode* element, const std::string& name, const std::string& value)
 {
     NoteImportWarning("svg.import.external_reference",
-                      wxString::Format(_("Removed a reference to outside the file: %s=\"%s\" on the %s element."),
-                                       Wide(name), Quoted(value), element->GetName()));
+                      wxTRANSLATE("Removed a reference to outside the file: %s=\"%s\" on the %s element."),
+                      {Wide(name), Quoted(value), element->GetName()});
 }
 
 // Takes the declarations that reach outside out of a style attribute.
@@ -127,7 +128,10 @@ void CleanStyleAttribute(wxXmlNode* element, const wxString& style)
 
 // ---- What runs script or loads a document ----
 
-void WarnActive(const wxString& code, const wxString& message) { NoteImportWarning(code, message); }
+void WarnActive(const wxString& code, const char* format, std::vector<wxString> arguments)
+{
+    NoteImportWarning(code, format, std::move(arguments));
+}
 
 // Keeps the declarations of a style attribute that pass the passive-CSS
 // test; the attribute goes when none is left.
@@ -167,9 +171,9 @@ void CleanActiveAttributes(wxXmlNode* element)
         const std::string text = Utf8(value);
         if (local.rfind("on", 0) == 0 || local == "srcdoc" || SpellsScriptUrl(text))
             WarnActive("svg.import.active_content",
-                       wxString::Format(_("Removed the %s attribute of the %s element, which could run script or "
-                                          "load a document."),
-                                        name, element->GetName()));
+                       wxTRANSLATE("Removed the %s attribute of the %s element, which could run script or "
+                                   "load a document."),
+                       {name, element->GetName()});
         else
             WarnOutside(element, Utf8(name), text);
     }
@@ -188,8 +192,8 @@ void RemoveActiveBelow(wxXmlNode* root, std::vector<DroppedElement>& removed)
         for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
             if (child->GetType() == wxXML_PI_NODE) {
                 doomed.push_back(child);
-                WarnActive("svg.import.active_content",
-                           wxString::Format(_("Removed the processing instruction %s."), child->GetName()));
+                WarnActive("svg.import.active_content", wxTRANSLATE("Removed the processing instruction %s."),
+                           {child->GetName()});
             } else if (IsElement(child) && IsActiveElement(child)) {
                 doomed.push_back(child);
                 DroppedElement entry;
@@ -199,9 +203,9 @@ void RemoveActiveBelow(wxXmlNode* root, std::vector<DroppedElement>& removed)
                 if (!entry.ids.empty())
                     removed.push_back(std::move(entry));
                 WarnActive("svg.import.active_content",
-                           wxString::Format(_("Removed the %s element, which could run script or load a document, "
-                                              "with everything inside it."),
-                                            child->GetName()));
+                           wxTRANSLATE("Removed the %s element, which could run script or load a document, "
+                                       "with everything inside it."),
+                           {child->GetName()});
             } else if (IsElement(child)) {
                 stack.push_back(child);
             }
@@ -262,9 +266,9 @@ void RemoveOutsideReferencesBelow(wxXmlNode* first)
 bool DrawsNothing(const std::string& lower)
 {
     static const std::unordered_set<std::string> names = {
-        "metadata", "script",  "style", "title", "desc",      "animate", "animatemotion", "animatetransform",
-        "animatecolor", "set", "discard", "mpath", "cursor", "font",     "font-face", "glyph",
-        "missing-glyph", "hkern", "vkern", "color-profile", "view"};
+        "metadata",         "script",       "style",         "title",   "desc",  "animate",       "animatemotion",
+        "animatetransform", "animatecolor", "set",           "discard", "mpath", "cursor",        "font",
+        "font-face",        "glyph",        "missing-glyph", "hkern",   "vkern", "color-profile", "view"};
     return names.count(lower) > 0;
 }
 
@@ -311,9 +315,8 @@ void FindDropped(const wxXmlNode* element, bool underDefs, std::vector<DroppedEl
     }
 }
 
-const char* const kReferenceProperties[] = {"clip-path",  "mask",       "filter", "marker-start",
-                                             "marker-mid", "marker-end", "marker", "fill",
-                                             "stroke"};
+const char* const kReferenceProperties[] = {"clip-path",  "mask",   "filter", "marker-start", "marker-mid",
+                                            "marker-end", "marker", "fill",   "stroke"};
 
 // The dropped identifier a value names through url(#id), if any.
 const std::string* NamedDropped(const std::unordered_map<std::string, std::size_t>& owners, std::string_view value)
@@ -378,7 +381,7 @@ ImportWarningScope::ImportWarningScope(ImportWarnings* warnings) : m_warnings(wa
 
 ImportWarningScope::~ImportWarningScope() { t_scope = m_previous; }
 
-void NoteImportWarning(const wxString& code, const wxString& message)
+void NoteImportWarning(const wxString& code, const wxString& format, std::vector<wxString> arguments)
 {
     ImportWarningScope* scope = t_scope;
     if (!scope || !scope->m_warnings)
@@ -387,14 +390,15 @@ void NoteImportWarning(const wxString& code, const wxString& message)
     warning.severity = SvgSourceSeverity::Warning;
     if (scope->m_warnings->size() < kMaxImportWarnings) {
         warning.code = code;
-        warning.message = message;
+        SetDiagnosticMessage(warning, format, std::move(arguments));
         scope->m_warnings->push_back(warning);
         return;
     }
     // One last entry counts what is not listed.
     ++scope->m_withheld;
     warning.code = "svg.import.more_warnings";
-    warning.message = wxString::Format(_("%zu further warnings are not listed."), scope->m_withheld);
+    SetDiagnosticMessage(warning, wxTRANSLATE("%zu further warnings are not listed."),
+                         {wxString::Format("%zu", scope->m_withheld)});
     if (scope->m_withheld == 1)
         scope->m_warnings->push_back(warning);
     else
@@ -466,15 +470,15 @@ void UnlinkUnkeptElements(wxXmlNode* root, const std::vector<DroppedElement>& dr
         named.push_back(dropped[i].name);
         if (!dropped[i].vocabulary.empty() && !referenced[i]) {
             NoteImportWarning("svg.import.foreign_element",
-                              wxString::Format(_("Removed the %s element of another vocabulary (%s), which the "
-                                                 "editor does not keep."),
-                                               Wide(dropped[i].name), Wide(dropped[i].vocabulary)));
+                              wxTRANSLATE("Removed the %s element of another vocabulary (%s), which the "
+                                          "editor does not keep."),
+                              {Wide(dropped[i].name), Wide(dropped[i].vocabulary)});
             continue;
         }
         NoteImportWarning("svg.import.dropped_element",
-                          wxString::Format(_("Removed the %s element, which the editor cannot keep, with every "
-                                             "reference to it: the icon may look different."),
-                                           Wide(dropped[i].name)));
+                          wxTRANSLATE("Removed the %s element, which the editor cannot keep, with every "
+                                      "reference to it: the icon may look different."),
+                          {Wide(dropped[i].name)});
     }
 }
 

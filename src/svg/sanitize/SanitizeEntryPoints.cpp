@@ -12,14 +12,14 @@
 #include <wx/xml/xml.h>
 
 #include "common/files/SourceFile.h"
-#include "svg/validation/XmlTreeLoader.h"
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/validation/NumericChecks.h"
 #include "svg/validation/OutputValidation.h"
 #include "svg/validation/PrologChecks.h"
-#include "svg/validation/SourceDiagnostics.h"
 #include "svg/validation/SourceDecoding.h"
+#include "svg/validation/SourceDiagnostics.h"
+#include "svg/validation/XmlTreeLoader.h"
 
 namespace swsvg {
 
@@ -240,8 +240,8 @@ bool PrepareOutsideText(const wxString& decoded, std::string& prepared, SvgSourc
     bool tooLong = false;
     if (!TextToStrictUtf8(relabelled, utf8, kMaxSourceTextBytes, tooLong)) {
         diagnostic.code = tooLong ? "svg.source.resource_limit" : "svg.source.encoding";
-        diagnostic.message = tooLong ? _("The SVG source is larger than the 16 MiB limit.")
-                                     : _("The SVG text could not be converted to UTF-8.");
+        diagnostic.message = tooLong ? wxString(wxTRANSLATE("The SVG source is larger than the 16 MiB limit."))
+                                     : wxString(wxTRANSLATE("The SVG text could not be converted to UTF-8."));
         return false;
     }
     std::vector<ElementSpan> spans;
@@ -262,8 +262,9 @@ bool PrepareOutsideText(const wxString& decoded, std::string& prepared, SvgSourc
             // A fault of form, not a refused declaration: the parser's own
             // words and position tell the user where.
             const XmlParseFailure failure = LocateParseError(utf8);
-            diagnostic.message =
-                failure.message.empty() ? _("The SVG source could not be parsed as XML.") : failure.message;
+            diagnostic.message = failure.message.empty()
+                                     ? wxString(wxTRANSLATE("The SVG source could not be parsed as XML."))
+                                     : failure.message;
             diagnostic.line = failure.line;
             diagnostic.column = failure.column;
         }
@@ -334,7 +335,7 @@ std::string SanitizeStreamToUtf8(const std::string& utf8, const wxString& commen
                                  ImportWarnings* warnings, LoadedXmlTree* loaded = nullptr);
 
 std::string SanitizeDecoded(const wxString& decoded, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
-                         EmbeddedStyleRecord* styles, bool spriteMode, ImportWarnings* warnings)
+                            EmbeddedStyleRecord* styles, bool spriteMode, ImportWarnings* warnings)
 {
     if (warnings)
         warnings->clear();
@@ -347,7 +348,7 @@ std::string SanitizeDecoded(const wxString& decoded, PixelSize& canvasSize, SvgS
 }
 
 std::string SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
-                       EmbeddedStyleRecord* styles, ImportWarnings* warnings, LoadedXmlTree* loaded)
+                          EmbeddedStyleRecord* styles, ImportWarnings* warnings, LoadedXmlTree* loaded)
 {
     if (warnings)
         warnings->clear();
@@ -362,7 +363,7 @@ std::string SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSo
         if (loaded)
             loaded->Clear();
         found.code = "svg.source.resource_limit";
-        found.message = _("The SVG source is larger than the 16 MiB limit.");
+        found.message = wxString(wxTRANSLATE("The SVG source is larger than the 16 MiB limit."));
         return FailPreparation(canvasSize, diagnostic, found);
     }
     if (IsPlainUtf8Source(bytes)) {
@@ -529,11 +530,12 @@ void SanitizeRootInto(wxXmlDocument& document, const wxString& comments, PixelSi
     };
     wxXmlNode* root = document.GetRoot();
     if (!IsElement(root) || root->GetName().Lower() != "svg")
-        return fail("svg.source.not_svg", _("The file does not contain a valid SVG root element."));
+        return fail("svg.source.not_svg", wxString(wxTRANSLATE("The file does not contain a valid SVG root element.")));
     if (ContainsSpriteStructure(root))
         return fail("svg.sprite.requires_document",
-                    _("This SVG is a sprite. Open it as a document to browse its icons; single-icon import cannot "
-                      "preserve the complete sprite."));
+                    wxString(wxTRANSLATE(
+                        "This SVG is a sprite. Open it as a document to browse its icons; single-icon import cannot "
+                        "preserve the complete sprite.")));
     // Before anything reads the tree: what runs script or loads a document
     // reaches neither the style reader nor the document.
     std::vector<DroppedElement> removedActive = RemoveActiveContent(root);
@@ -552,7 +554,8 @@ void SanitizeRootInto(wxXmlDocument& document, const wxString& comments, PixelSi
     if (styled)
         ResolveSwitchElements(root);
     if (!InlineStyleSheets(root))
-        return fail("svg.import.stylesheet", _("The SVG stylesheet could not be converted safely for editing."));
+        return fail("svg.import.stylesheet",
+                    wxString(wxTRANSLATE("The SVG stylesheet could not be converted safely for editing.")));
     // Links hand their artwork to plain groups after the style sheets matched
     // them by their own name, so that it is flattened like any other group's.
     UnwrapLinksAndSwitches(root, styled);
@@ -566,7 +569,8 @@ void SanitizeRootInto(wxXmlDocument& document, const wxString& comments, PixelSi
     PushGroupPresentationDown(root);
     if (!FlattenGeometryTransforms(root))
         return fail("svg.import.transform",
-                    _("The SVG transforms or transformed paint could not be converted safely for editing."));
+                    wxString(wxTRANSLATE(
+                        "The SVG transforms or transformed paint could not be converted safely for editing.")));
     BakeTransformedShapes(root, FindUseTargets(root));
     if (!CheckTreeNumbers(root, &message))
         return fail("svg.import.number", message);
@@ -575,17 +579,18 @@ void SanitizeRootInto(wxXmlDocument& document, const wxString& comments, PixelSi
                    std::make_move_iterator(removedActive.end()));
     if (!SanitizeChildren(root, spriteMode, &keptViewports))
         return fail("svg.import.unsupported",
-                    _("The SVG contains content that could not be converted safely for editing."));
+                    wxString(wxTRANSLATE("The SVG contains content that could not be converted safely for editing.")));
     UnlinkUnkeptElements(root, dropped);
     RemoveOutsideReferences(root);
     const PixelSize size = ReadSvgPixelSize(document);
     if (size.IsNone())
-        return fail("svg.import.canvas", _("The SVG does not contain valid canvas dimensions."));
+        return fail("svg.import.canvas", wxString(wxTRANSLATE("The SVG does not contain valid canvas dimensions.")));
     std::string text = SerializeXmlDocumentToUtf8(document);
     if (!comments.empty())
         text = RestoreLeadingCommentsUtf8(std::move(text), Utf8(comments));
     if (text.empty())
-        return fail("svg.import.serialization", _("The SVG could not be serialized after import preparation."));
+        return fail("svg.import.serialization",
+                    wxString(wxTRANSLATE("The SVG could not be serialized after import preparation.")));
     canvasSize = size;
     if (warnings)
         *warnings = std::move(noted);
@@ -611,8 +616,9 @@ std::string SanitizeStreamToUtf8(const std::string& utf8, const wxString& commen
         loaded->Clear();
     if (!taken && !ParseSvgForRewrite(utf8, document)) {
         const XmlParseFailure failure = LocateParseError(utf8);
-        const wxString message =
-            failure.message.empty() ? _("The SVG source could not be parsed as XML.") : failure.message;
+        const wxString message = failure.message.empty()
+                                     ? wxString(wxTRANSLATE("The SVG source could not be parsed as XML."))
+                                     : failure.message;
         ReportFailure(canvasSize, diagnostic, "svg.source.xml", message);
         if (diagnostic) {
             diagnostic->line = failure.line;
@@ -642,7 +648,6 @@ wxString ValidateSanitizedRoot(wxXmlDocument& document, const wxString& comments
     SanitizeRootInto(document, comments, canvasSize, diagnostic, styles, spriteMode, warnings, result);
     return Wide(result);
 }
-
 
 wxString SanitizeSvgBytesWithDiagnostics(const std::string& bytes, PixelSize& canvasSize,
                                          SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles,
@@ -677,8 +682,8 @@ wxString LoadAndSanitizeSVG(const wxString& path, PixelSize& canvasSize, SvgSour
                               std::filesystem::file_size(file, code) > kMaxSourceTextBytes && !code;
         if (diagnostic || tooLarge) {
             ReportFailure(canvasSize, diagnostic, tooLarge ? "svg.source.resource_limit" : "svg.source.io",
-                          tooLarge ? _("The SVG source is larger than the 16 MiB limit.")
-                                   : _("The SVG file could not be read."));
+                          tooLarge ? wxString(wxTRANSLATE("The SVG source is larger than the 16 MiB limit."))
+                                   : wxString(wxTRANSLATE("The SVG file could not be read.")));
         } else {
             canvasSize = PixelSize{};
             wxLogError("Failed to read SVG file: %s", path);

@@ -77,12 +77,14 @@ public:
     ImportWarningScope& operator=(const ImportWarningScope&) = delete;
 
 private:
-    friend void NoteImportWarning(const wxString& code, const wxString& message);
+    friend void NoteImportWarning(const wxString& code, const wxString& format, std::vector<wxString> arguments);
     ImportWarnings* m_warnings;
     ImportWarningScope* m_previous;
     std::size_t m_withheld = 0;
 };
-void NoteImportWarning(const wxString& code, const wxString& message);
+// `format` is a marked English text, each "%s" taking the next argument;
+// the warning keeps both, so a window shows it in the interface language.
+void NoteImportWarning(const wxString& code, const wxString& format, std::vector<wxString> arguments = {});
 
 // True when CSS text, its escapes decoded and comments left out, holds a
 // url() that does not point into the file (a fragment).

@@ -72,6 +72,10 @@ wxString FillDiagnosticFormat(const wxString& format, const std::vector<wxString
         if (format[i] == '%' && i + 1 < format.length() && format[i + 1] == 's' && next < arguments.size()) {
             out += arguments[next++];
             ++i;
+        } else if (format[i] == '%' && format.compare(i, 3, wxS("%zu")) == 0 && next < arguments.size()) {
+            // A count, written by the caller as its argument.
+            out += arguments[next++];
+            i += 2;
         } else {
             out += format[i];
         }
@@ -170,7 +174,7 @@ wxString DiagnosticLine(const SvgSourceDiagnostic& diagnostic, bool includeLocat
 {
     wxString text;
     const auto& args = diagnostic.messageArguments;
-    if (!diagnostic.messageFormat.empty() && args.size() <= 2) {
+    if (!diagnostic.messageFormat.empty()) {
         text = FillDiagnosticFormat(translate(diagnostic.messageFormat), args);
     } else {
         // A message without a format is looked up as it is: a text made in

@@ -107,8 +107,8 @@ private:
     bool m_errorListed = false;
 };
 
-// Each "%s" of a format in turn replaced by the next argument; one beyond
-// the arguments stays as it is.
+// Each "%s" (or "%zu", a count the caller wrote out) of a format in turn
+// replaced by the next argument; one beyond the arguments stays as it is.
 wxString FillDiagnosticFormat(const wxString& format, const std::vector<wxString>& arguments);
 // The arguments that fill `format` to give `message`, each taken as short as
 // the text after it allows; false when the message is not of that format.

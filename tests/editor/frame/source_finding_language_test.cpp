@@ -17,11 +17,14 @@
 #include "common/settings/Settings.h"
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/placement/PlaceFilesController.h"
+#include "editor/documents/DocumentRoadSeams.h"
+#include "editor/documents/McpPreparation.h"
 #include "editor/frame/MainFrame.h"
 #include "frame_fixture.h"
 #include "frame_wx_app.h"
 #include "mcp/tools/WindowTools.h"
 #include "svg/document/DocumentServices.h"
+#include "svg/sanitize/SvgImport.h"
 #include "svg/validation/SourceDiagnostics.h"
 #include "svg/validation/ui/SvgSourceRepairDialog.h"
 #include "ui/support/RealInput.h"
@@ -167,6 +170,52 @@ TEST_F(SourceFindingsInGerman, TheLineAndColumnAreGermanAndTheParsersReasonIsKep
     EXPECT_EQ(swsvg::EnglishDiagnosticLine(kept[0], true),
               wxString::Format(wxS("Line %d, column %d: "), kept[0].line, kept[0].column) + kept[0].message);
     EXPECT_NE(OneLine(boxes[0]).Find(kept[0].message), wxNOT_FOUND) << boxes[0];
+}
+
+// The importer's findings are made in English whatever the interface
+// language: what it removed and why it refused reach the bridge as English,
+// and only the window that shows them translates.
+TEST_F(SourceFindingsInGerman, TheImportersFindingsStayEnglishUntilAWindowShowsThem)
+{
+    const wxString path =
+        Write("active.svg", kHead + "<rect width=\"2\" height=\"2\" onclick=\"alert(1)\"/>"
+                                    "<image href=\"http://127.0.0.1:9/i.png\" width=\"2\" height=\"2\"/>"
+                                    "</svg>");
+    wxString error;
+    ASSERT_TRUE(frame->Documents().OpenDocumentFromMcp(path, true, false, &error)) << error;
+    const struct {
+        const char* english;
+        const char* german;
+    } removed[] = {
+        {"Removed a reference to outside the file: href=\"http://127.0.0.1:9/i.png\" on the image element.",
+         "Ein Verweis nach außerhalb der Datei wurde entfernt: href=\"http://127.0.0.1:9/i.png\" am Element image."},
+        {"Removed the onclick attribute of the rect element, which could run script or load a document.",
+         "Das Attribut onclick des Elements rect wurde entfernt, da es Skripte ausführen oder ein Dokument laden "
+         "könnte."},
+    };
+    const std::vector<swsvg::SvgSourceDiagnostic>& kept = frame->Documents().LastOpenFindings();
+    const nlohmann::json bridge = swmcp::MakeSvgDiagnosticListJson(frame);
+    ASSERT_EQ(kept.size(), std::size(removed)) << bridge.dump();
+    ASSERT_EQ(bridge.size(), std::size(removed)) << bridge.dump();
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].message, wxString::FromUTF8(removed[i].english));
+        EXPECT_EQ(bridge[i]["message"].get<std::string>(), removed[i].english);
+        EXPECT_EQ(swsvg::FormatDiagnosticLine(kept[i], false), wxString::FromUTF8(removed[i].german));
+    }
+
+    // A refusal: the bridge's reason is the importer's English, the window's
+    // line the German.
+    const std::string html = "<html xmlns=\"http://www.w3.org/1999/xhtml\"/>";
+    sw::DocumentRoadSeams seams;
+    wxString failure;
+    EXPECT_EQ(sw::PrepareDocumentForMcp(html, wxString(), false, seams, failure), nullptr);
+    EXPECT_NE(failure.Find(wxS("The file does not contain a valid SVG root element.")), wxNOT_FOUND) << failure;
+    swsvg::PixelSize size;
+    swsvg::SvgSourceDiagnostic refusal;
+    EXPECT_TRUE(swsvg::SanitizeSvgBytesToUtf8(html, size, &refusal).empty());
+    EXPECT_EQ(refusal.message, wxS("The file does not contain a valid SVG root element."));
+    EXPECT_EQ(swsvg::FormatDiagnosticLine(refusal, false),
+              wxString::FromUTF8("Die Datei enthält kein gültiges SVG-Wurzelelement."));
 }
 
 // Placing files into a sprite reads them first; one that is no SVG is

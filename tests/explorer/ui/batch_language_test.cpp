@@ -27,6 +27,7 @@
 #include "explorer/ui/BatchResultsDialog.h"
 #include "explorer/ui/OutputConfirmations.h"
 #include "explorer_ui_wx_app.h"
+#include "styles/library/BatchStyleService.h"
 #include "ui/ShownNote.h"
 #include "ui/support/ModalDriver.h"
 
@@ -159,6 +160,110 @@ TEST_F(BatchFindingsInGerman, AFindingWithoutANoteIsLookedUpWhole)
         exported.message = c.message;
         EXPECT_EQ(sw::ShownDiagnosticMessage(exported), c.shown) << c.message;
     }
+}
+
+// What the optimiser and the saved-style service say about a file reaches
+// the windows in German, the kept message staying English.
+TEST_F(BatchFindingsInGerman, TheServicesFindingsAboutAFileAreGerman)
+{
+    std::string deep = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">";
+    for (int i = 0; i < 300; ++i)
+        deep += "<g>";
+    for (int i = 0; i < 300; ++i)
+        deep += "</g>";
+    deep += "</svg>";
+    struct Case {
+        const char* name;
+        std::string input;
+        sw::SvgBatchOptimizeOptions options;
+        const char* english;
+        const char* german;
+    };
+    sw::SvgBatchOptimizeOptions none;
+    none.compactFormatting = none.shortenHexColors = none.compactPathNumbers = none.roundPathCoordinates = false;
+    const Case cases[] = {
+        {"an event script",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><rect width=\"2\" height=\"2\" "
+         "onclick=\"go()\"/></svg>",
+         {},
+         "SVG event scripts are not supported.",
+         "SVG-Ereignisskripte werden nicht unterstützt."},
+        {"nesting past the limit",
+         deep,
+         {},
+         "The SVG nests elements more than 256 deep.",
+         "Das SVG verschachtelt Elemente tiefer als 256 Ebenen."},
+        {"no option chosen", kIcon, none, "Enable at least one optimization and use a path precision from 0 to 5.",
+         "Aktivieren Sie mindestens eine Optimierung und wählen Sie eine Pfadgenauigkeit von 0 bis 5."},
+        {"nothing to save",
+         kIcon,
+         {},
+         "The selected options do not produce a smaller SVG; original bytes are retained.",
+         "Die gewählten Optionen ergeben kein kleineres SVG; die ursprünglichen Bytes bleiben erhalten."},
+    };
+    sw::IconExplorerBatchCommitResult shown;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string output;
+        std::vector<sw::IconExplorerBatchDiagnostic> found;
+        sw::DefaultBatchTransform(sw::IconExplorerBatchOperation::OptimizeSvgFiles, c.options, wxS("/tmp/a.svg"),
+                                  c.input, output, found);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].message, c.english);
+        EXPECT_EQ(sw::ShownDiagnosticMessage(found[0]), wxString::FromUTF8(c.german));
+        shown.diagnostics.push_back(found[0]);
+    }
+    // The results window lists them so.
+    sw::ExplorerBatchResultsDialog dialog(nullptr, wxS("Stapel"), wxS("Fehler"), shown);
+    const wxString details = dialog.GetDetailsBox()->GetValue();
+    for (const Case& c : cases)
+        EXPECT_NE(details.Find(wxString::FromUTF8(c.german)), wxNOT_FOUND) << details;
+    dialog.Show();
+    modal_test::KeepDialogShot(&dialog, wxS("batch-results-optimiser-german"));
+    dialog.Destroy();
+
+    // Geometry refuses a file it cannot measure, in German too.
+    const struct {
+        const char* name;
+        const char* input;
+        const char* english;
+        const char* german;
+    } measured[] = {
+        {"broken XML", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><g></svg>", "Invalid SVG XML.",
+         "Ungültiges SVG-XML."},
+        {"no size", "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M2 2H22V22H2Z\"/></svg>",
+         "SVG without a viewBox requires definite numeric or px width and height.",
+         "Ein SVG ohne viewBox braucht eine feste Breite und Höhe als Zahl oder in px."},
+    };
+    for (const auto& c : measured) {
+        SCOPED_TRACE(c.name);
+        std::string output;
+        std::vector<sw::IconExplorerBatchDiagnostic> found;
+        sw::DefaultBatchTransform(sw::IconExplorerBatchOperation::CenterAndFit, sw::IconExplorerBatchGeometryOptions{},
+                                  wxS("/tmp/a.svg"), c.input, output, found);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found[0].message, c.english);
+        EXPECT_EQ(sw::ShownDiagnosticMessage(found[0]), wxString::FromUTF8(c.german));
+    }
+
+    const swstyles::LibraryBatchStyleSnapshot styles;
+    sw::IconExplorerBatchStyleOptions style;
+    std::string output;
+    std::vector<sw::IconExplorerBatchDiagnostic> found;
+    EXPECT_EQ(styles.ResolveTargets(style, wxS("/tmp/a.svg"), kIcon, output, found),
+              sw::IconExplorerBatchItemState::failed);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].message, "Choose an available saved style and apply mode.");
+    EXPECT_EQ(sw::ShownDiagnosticMessage(found[0]),
+              wxString::FromUTF8("Wählen Sie einen verfügbaren gespeicherten Stil und eine Anwendungsart."));
+
+    // The count of a style's targets is a note: the number goes into the
+    // German sentence.
+    sw::IconExplorerBatchDiagnostic counted;
+    counted.note = sw::TextNote(SW_TEXT("Style targets: {count} artwork element(s).")).Value("count", "3");
+    counted.message = sw::EnglishNote(counted.note);
+    EXPECT_EQ(counted.message, "Style targets: 3 artwork element(s).");
+    EXPECT_EQ(sw::ShownDiagnosticMessage(counted), wxS("Stilziele: 3 Grafikelement(e)."));
 }
 
 TEST_F(BatchFindingsInGerman, APairThatCannotBeComposedIsExplainedInGerman)

@@ -593,7 +593,14 @@ TEST(DiagnosticText, FormatsOneLine)
     three.messageFormat = "%s %s %s";
     three.messageArguments = {"a", "b", "c"};
     three.suggestion.clear();
-    EXPECT_EQ(FormatDiagnosticLine(three, false), "Unknown SVG attribute 'fil'.");
+    // Any number of arguments fills its format: the import's warnings name
+    // an attribute, its value and its element.
+    EXPECT_EQ(FormatDiagnosticLine(three, false), "a b c");
+    SvgSourceDiagnostic counted = fil;
+    counted.messageFormat = "%zu further warnings are not listed.";
+    counted.messageArguments = {"7"};
+    counted.suggestion.clear();
+    EXPECT_EQ(FormatDiagnosticLine(counted, false), "7 further warnings are not listed.");
 }
 
 TEST(QuickFix, VerifiesAgainstCurrentText)
