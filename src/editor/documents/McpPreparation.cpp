@@ -26,33 +26,33 @@ std::unique_ptr<qvSvgDocument> PrepareDocumentForMcp(const std::string& bytes, c
     swsvg::ImportWarnings warnings;
     std::string text = swsvg::SanitizeSvgBytesToUtf8(bytes, canvasSize, &failure, &styles, &warnings, nullptr);
     if (text.empty()) {
-        error = _("Unable to open file: ") +
-                (failure.message.empty() ? wxString(_("invalid or unsupported SVG.")) : failure.message);
+        error = wxS("Unable to open file: ") +
+                (failure.message.empty() ? wxString(wxS("invalid or unsupported SVG.")) : failure.message);
         if (failure.line > 0)
-            error += wxString::Format(_(" (line %d, column %d)"), failure.line, failure.column);
+            error += wxString::Format(wxS(" (line %d, column %d)"), failure.line, failure.column);
         return nullptr;
     }
     const bool keptStyles = seams.KeepsEmbeddedStyles(styles);
     swsvg::SvgCanvasInfo info;
     if (!swsvg::ReadSvgCanvasInfoUtf8(text, info)) {
-        error = _("Unable to open file: invalid SVG canvas.");
+        error = wxS("Unable to open file: invalid SVG canvas.");
         return nullptr;
     }
     bool resized = false;
     if (info.mode != 0) {
         if (keptStyles) {
-            error = _("Embedded style bindings cannot be preserved while rescaling this icon. Open it interactively "
+            error = wxS("Embedded style bindings cannot be preserved while rescaling this icon. Open it interactively "
                       "to review the source or create an explicit flattened copy.");
             return nullptr;
         }
         if (info.mode == 2 && !allowResize) {
-            error = _("SVG canvas is too large for safe editing.");
+            error = wxS("SVG canvas is too large for safe editing.");
             return nullptr;
         }
         wxString normalized;
         swsvg::PixelSize size;
         if (!swsvg::NormalizeSvgCanvas(FromUtf8(text), info, normalized, &size) || normalized.empty()) {
-            error = _("Failed to resize SVG canvas safely.");
+            error = wxS("Failed to resize SVG canvas safely.");
             return nullptr;
         }
         text = ToUtf8(normalized);
@@ -66,7 +66,7 @@ std::unique_ptr<qvSvgDocument> PrepareDocumentForMcp(const std::string& bytes, c
     auto document = std::make_unique<qvSvgDocument>();
     document->SetLoadsRewrittenSource(true);
     if (!document->LoadFromUtf8(text, path, true, keptStyles ? &importSource : nullptr)) {
-        error = _("Unable to load SVG content into document.");
+        error = wxS("Unable to load SVG content into document.");
         return nullptr;
     }
     if (resized)

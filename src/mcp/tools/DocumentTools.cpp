@@ -74,8 +74,8 @@ void NewDocument(ToolCall& call)
 // name the path, stay as they are.
 wxString NamingTheFile(const wxString& error, const wxString& path)
 {
-    if (path.empty() || error.empty() || error.Contains(path) || error == _("Missing file path.") ||
-        error == _("No active document.") || error == _("Document has unsaved changes."))
+    if (path.empty() || error.empty() || error.Contains(path) || error == wxS("Missing file path.") ||
+        error == wxS("No active document.") || error == wxS("Document has unsaved changes."))
         return error;
     wxString reason = error;
     if (reason.EndsWith(wxS(".")))

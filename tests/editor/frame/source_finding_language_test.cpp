@@ -209,7 +209,9 @@ TEST_F(SourceFindingsInGerman, TheImportersFindingsStayEnglishUntilAWindowShowsT
     sw::DocumentRoadSeams seams;
     wxString failure;
     EXPECT_EQ(sw::PrepareDocumentForMcp(html, wxString(), false, seams, failure), nullptr);
-    EXPECT_NE(failure.Find(wxS("The file does not contain a valid SVG root element.")), wxNOT_FOUND) << failure;
+    // The whole reason is English, the bridge's own words around the
+    // importer's too.
+    EXPECT_EQ(failure, wxS("Unable to open file: The file does not contain a valid SVG root element.")) << failure;
     swsvg::PixelSize size;
     swsvg::SvgSourceDiagnostic refusal;
     EXPECT_TRUE(swsvg::SanitizeSvgBytesToUtf8(html, size, &refusal).empty());

@@ -55,11 +55,11 @@ bool ReadBoundedForMcp(const wxString& path, std::string& bytes, wxString* error
         status.type == swplatform::PathType::Regular ? std::filesystem::file_size(file, failure) : 0;
     std::ifstream in(file, std::ios::binary);
     if (status.type != swplatform::PathType::Regular || failure || !in || size > kMaxOpenFileBytes)
-        return McpFail(error, BridgeUnreadablePathMessage(path, _("Unable to read bounded SVG source.")));
+        return McpFail(error, BridgeUnreadablePathMessage(path, wxS("Unable to read bounded SVG source.")));
     bytes.assign(static_cast<std::size_t>(size), '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(size));
     if (static_cast<std::uintmax_t>(in.gcount()) != size)
-        return McpFail(error, _("Unable to read complete SVG source."));
+        return McpFail(error, wxS("Unable to read complete SVG source."));
     return true;
 }
 
@@ -71,15 +71,15 @@ bool DocumentController::CreateSpriteDocumentFromMcp(bool force, wxString* error
         error->clear();
     const qvSvgDocument* active = ActiveDocument();
     if (!active || (!force && active->IsModified()))
-        return McpFail(error, _("Document has unsaved changes or is unavailable."));
+        return McpFail(error, wxS("Document has unsaved changes or is unavailable."));
     std::unique_ptr<qvSvgDocument> document;
     wxString message;
     if (!m_roadSeams->CreateSpriteSession(kSpriteTemplate, wxString(), std::nullopt, document, message) || !document)
-        return McpFail(error, message.empty() ? wxString(_("SVG sprite documents are not available.")) : message);
+        return McpFail(error, message.empty() ? wxString(wxS("SVG sprite documents are not available.")) : message);
     document->SetFileName(wxS("Sprite.svg"));
     document->MarkModified();
     if (!AttachLoadedDocument(std::move(document), wxString(), true))
-        return McpFail(error, _("Unable to activate the new SVG sprite."));
+        return McpFail(error, wxS("Unable to activate the new SVG sprite."));
     m_documentFromExplorer = false;
     return true;
 }
@@ -88,18 +88,18 @@ bool DocumentController::OpenDocumentFromMcp(const wxString& path, bool force, b
 {
     m_lastOpenFindings.clear();
     if (path.empty())
-        return McpFail(error, _("Missing file path."));
+        return McpFail(error, wxS("Missing file path."));
     // A relative path would be read from whatever folder the editor runs
     // in: the opens take the saves' rule.
     if (const wxString refused = CheckMcpSavePath(path); !refused.empty())
         return McpFail(error, refused);
     if (!wxFileName::FileExists(path))
-        return McpFail(error, BridgeUnreadablePathMessage(path, _("File not found.")));
+        return McpFail(error, BridgeUnreadablePathMessage(path, wxS("File not found.")));
     // With no document open there is nothing to lose: the file simply
     // becomes the current document.
     const qvSvgDocument* active = ActiveDocument();
     if (active && !force && active->IsModified())
-        return McpFail(error, _("Document has unsaved changes."));
+        return McpFail(error, wxS("Document has unsaved changes."));
 
     // The snapshot is bounded like the plain read after it: an agent names
     // the path, and any file would otherwise be read whole into memory.
@@ -125,7 +125,7 @@ bool DocumentController::OpenDocumentFromMcp(const wxString& path, bool force, b
             return McpFail(error, message);
         sprite->SetDiskBaseline(hasSnapshot ? snapshot : DiskBaseline{});
         if (!AttachLoadedDocument(std::move(sprite), path, true))
-            return McpFail(error, m_inlineRefusal.empty() ? _("Unable to activate the SVG sprite document.")
+            return McpFail(error, m_inlineRefusal.empty() ? wxS("Unable to activate the SVG sprite document.")
                                                           : m_inlineRefusal);
         m_documentFromExplorer = false;
         DocumentFolders().open = folder;
@@ -138,7 +138,7 @@ bool DocumentController::OpenDocumentFromMcp(const wxString& path, bool force, b
         const swsvg::SvgSourceValidationResult result = swsvg::RunOpenSourceChecks(bytes, decodable, true, checked);
         m_lastOpenFindings = swsvg::CollectSourceFindings(result);
         if (!result.valid)
-            return McpFail(error, _("Unable to open file: ") + swsvg::EnglishDiagnosticLine(result.diagnostic, true));
+            return McpFail(error, wxS("Unable to open file: ") + swsvg::EnglishDiagnosticLine(result.diagnostic, true));
     }
 
     wxString failure;
@@ -152,7 +152,7 @@ bool DocumentController::OpenDocumentFromMcp(const wxString& path, bool force, b
     // Not interactive: a refused inline session is the tool's error, not a box.
     if (!AttachLoadedDocument(std::move(document), path, false))
         return McpFail(error,
-                       m_inlineRefusal.empty() ? _("Unable to activate SVG content in the Editor.") : m_inlineRefusal);
+                       m_inlineRefusal.empty() ? wxS("Unable to activate SVG content in the Editor.") : m_inlineRefusal);
     m_documentFromExplorer = false;
     DocumentFolders().open = folder;
     DocumentFolders().saveAs = folder;
@@ -170,7 +170,7 @@ bool DocumentController::ValidateSvgTextForEditor(const wxString& svg, wxString*
     const swsvg::SvgSourceValidationResult result = swsvg::ValidateSvgSource(svg, {}, swsvg::OpenCheckOptions(true));
     m_lastOpenFindings = swsvg::CollectSourceFindings(result);
     if (!result.valid)
-        return McpFail(error, _("Unable to load SVG: ") + swsvg::EnglishDiagnosticLine(result.diagnostic, true));
+        return McpFail(error, wxS("Unable to load SVG: ") + swsvg::EnglishDiagnosticLine(result.diagnostic, true));
     return true;
 }
 
@@ -178,13 +178,13 @@ bool DocumentController::ReplaceDocumentSvgFromMcp(const wxString& svg, wxString
 {
     const qvSvgDocument* shown = ActiveDocument();
     if ((shown && shown->GetSpriteSession()) || m_roadSeams->IsSymbolSprite(ToUtf8(svg)))
-        return McpFail(error, _("Replacing sprite source through this single-icon operation is not available."));
+        return McpFail(error, wxS("Replacing sprite source through this single-icon operation is not available."));
     m_lastOpenFindings.clear();
     if (svg.empty())
-        return McpFail(error, _("Missing SVG data."));
+        return McpFail(error, wxS("Missing SVG data."));
     SvgCanvas* canvas = m_host.canvas();
     if (!canvas || !canvas->HasDocument())
-        return McpFail(error, _("No active document."));
+        return McpFail(error, wxS("No active document."));
     if (!ValidateSvgTextForEditor(svg, error))
         return false;
     // The door of document_open, whether or not the strict checks ran: the
@@ -200,13 +200,13 @@ bool DocumentController::ReplaceDocumentSvgFromMcp(const wxString& svg, wxString
     canvas->Freeze();
     if (!canvas->SetDocument(prepared)) {
         canvas->Thaw();
-        return McpFail(error, _("Unable to load SVG content into document."));
+        return McpFail(error, wxS("Unable to load SVG content into document."));
     }
     qvSvgDocument* document = ActiveDocument();
     if (!document) {
         m_host.history().Clear();
         canvas->Thaw();
-        return McpFail(error, _("No active document."));
+        return McpFail(error, wxS("No active document."));
     }
     CloseInlineSvgSessionOwner("document_detached");
     const wxString rootId = document->GetRootId();
