@@ -272,6 +272,7 @@ TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
 {
     sw::IconExplorerBatchReplaceColorsOptions replace;
     replace.sourceColor = sw::Colour{255, 0, 0, 255};
+    const sw::IconExplorerBatchAdjustColorsOptions bright{0, 500, 0};
     struct Case {
         const char* name;
         sw::IconExplorerBatchOperation operation;
@@ -293,6 +294,9 @@ TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
          "<rect width=\"2\" height=\"2\" style=\"fill:red !important\"/>",
          "Important paint declarations are not supported by the SVG renderer.",
          "Als important markierte Farbdeklarationen werden vom SVG-Renderer nicht unterstützt."},
+        {"a brightness past its range", sw::IconExplorerBatchOperation::AdjustColors, bright,
+         "<rect width=\"2\" height=\"2\" fill=\"#ff0000\"/>", "Invalid icon color adjustment parameters.",
+         "Ungültige Parameter für die Anpassung der Symbolfarben."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
