@@ -18,6 +18,7 @@
 #include "batch/transform/PaintCss.h"
 #include "common/text/InlineStyleText.h"
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "common/text/Utf8Validation.h"
 #include "svg/validation/SvgVocabulary.h"
 #include "svg/validation/XmlTreeLoader.h"
@@ -156,7 +157,7 @@ bool WalkColorElements(ColorOperationContext& context, const wxXmlNode* first, i
                        bool inResource)
 {
     if (depth > kMaxWalkDepth)
-        return Fail(context, "SVG nesting exceeds the supported limit.");
+        return Fail(context, SW_TEXT("SVG nesting exceeds the supported limit."));
     for (const wxXmlNode* node = first; node; node = node->GetNext()) {
         if (node->GetType() != wxXML_ELEMENT_NODE)
             continue;
@@ -176,7 +177,7 @@ bool WalkColorElements(ColorOperationContext& context, const wxXmlNode* first, i
             std::string xmlns;
             if (name.find(':') != std::string::npos ||
                 (AttributeOf(node, "xmlns", xmlns) && xmlns != "http://www.w3.org/2000/svg"))
-                return Fail(context, "Foreign or prefixed graphical XML namespaces are not supported.");
+                return Fail(context, SW_TEXT("Foreign or prefixed graphical XML namespaces are not supported."));
             const bool image = name == "image";
             if (image) {
                 std::string reference;
@@ -184,7 +185,7 @@ bool WalkColorElements(ColorOperationContext& context, const wxXmlNode* first, i
                     AttributeOf(node, "xlink:href", reference);
                 const std::string_view trimmed = Trim(reference);
                 if (trimmed.size() < 11 || trimmed.substr(0, 11) != "data:image/")
-                    return Fail(context, "Only embedded image data is supported.");
+                    return Fail(context, SW_TEXT("Only embedded image data is supported."));
             }
             for (const wxXmlAttribute* attribute = node->GetAttributes(); attribute; attribute = attribute->GetNext()) {
                 const std::string attributeName = ToUtf8(attribute->GetName());
@@ -197,7 +198,7 @@ bool WalkColorElements(ColorOperationContext& context, const wxXmlNode* first, i
                     const bool ok = image ? trimmed.size() >= 11 && trimmed.substr(0, 11) == "data:image/"
                                           : trimmed.empty() || trimmed[0] == '#';
                     if (!ok)
-                        return Fail(context, "External SVG/image resources are not supported.");
+                        return Fail(context, SW_TEXT("External SVG/image resources are not supported."));
                 }
             }
             if (name == "style") {
@@ -284,11 +285,11 @@ bool ResolveSvgTargets(ColorOperationContext& context, const wxXmlNode* root)
     if (!context.targetIds || context.targetIds->empty())
         return true;
     if (context.targetIds->size() > 256)
-        return Fail(context, "At most 256 unique SVG element IDs may be selected.", "svg.target.invalid");
+        return Fail(context, SW_TEXT("At most 256 unique SVG element IDs may be selected."), "svg.target.invalid");
     std::set<std::string> requested;
     for (const std::string& id : *context.targetIds)
         if (id.empty() || !requested.insert(id).second)
-            return Fail(context, "SVG target IDs must be nonempty and unique.", "svg.target.invalid");
+            return Fail(context, SW_TEXT("SVG target IDs must be nonempty and unique."), "svg.target.invalid");
     std::unordered_map<std::string, const wxXmlNode*> ids;
     for (const wxXmlNode* element : context.elements) {
         std::string id;
@@ -812,13 +813,13 @@ bool PreserveChannelOpacity(ColorOperationContext& context, const ValueSet& befo
         double was = 0;
         double now = 0;
         if (!ParseOpacityValue(before[property], was) || !ParseOpacityValue(after[property], now))
-            return Fail(context, "Unable to preserve inherited channel opacity safely.", code);
+            return Fail(context, SW_TEXT("Unable to preserve inherited channel opacity safely."), code);
         const double wanted = opacityTargets[channel] ? *opacityTargets[channel] : was;
         if (wanted == now)
             continue;
         const std::string text = FormatCssNumber(wanted);
         if (text.empty())
-            return Fail(context, "Unable to preserve paint transparency safely.", code);
+            return Fail(context, SW_TEXT("Unable to preserve paint transparency safely."), code);
         changes.emplace_back(property, text);
         after[property] = text;
     }
@@ -998,11 +999,11 @@ State ApplyColorOperationImpl(const IconExplorerBatchReplaceColorsOptions& optio
     // text is named here as a nesting refusal rather than as unreadable.
     if (nesting > static_cast<std::size_t>(kMaxWalkDepth))
         return shortcut && !targeted ? State::unchanged : AddDiagnostic(diagnostics, path, Category::unsupported_svg, codes.unsupported,
-                             "SVG nesting exceeds the supported limit.", State::unsupported);
+                             SW_TEXT("SVG nesting exceeds the supported limit."), State::unsupported);
     wxXmlDocument document;
     if (!ParseSvgTree(parserText, document))
         return AddDiagnostic(diagnostics, path, Category::parse_failure, codes.parseFailed,
-                             "Invalid SVG/XML document.", State::failed);
+                             SW_TEXT("Invalid SVG/XML document."), State::failed);
     if (shortcut && !targeted)
         return State::unchanged;
 

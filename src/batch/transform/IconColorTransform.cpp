@@ -18,6 +18,7 @@
 #include "common/raster/ExportGate.h"
 #include "common/text/InlineStyleText.h"
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
@@ -106,7 +107,7 @@ bool ContainsDynamicColorText(const std::string& lower)
 bool CollectColorElements(ColorElementWalk& walk, wxXmlNode* node, int depth)
 {
     if (depth > kMaxColorWalkDepth) {
-        walk.message = "SVG nesting exceeds the supported limit.";
+        walk.message = SW_TEXT("SVG nesting exceeds the supported limit.");
         return false;
     }
     for (; node; node = node->GetNext()) {
@@ -122,20 +123,20 @@ bool CollectColorElements(ColorElementWalk& walk, wxXmlNode* node, int depth)
             walk.styleSheet = true;
         wxString style;
         if (node->GetAttribute("style", &style) && ContainsDynamicColorText(ToUtf8(style.Lower()))) {
-            walk.message = "Unsupported dynamic or important SVG color style.";
+            walk.message = SW_TEXT("Unsupported dynamic or important SVG color style.");
             return false;
         }
         if (name == "style") {
             std::string text;
             for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
                 if (child->GetType() != wxXML_TEXT_NODE && child->GetType() != wxXML_CDATA_SECTION_NODE) {
-                    walk.message = "Unsupported XML inside an SVG stylesheet.";
+                    walk.message = SW_TEXT("Unsupported XML inside an SVG stylesheet.");
                     return false;
                 }
                 text += ToUtf8(child->GetContent());
             }
             if (ContainsDynamicColorText(swsvg::AsciiLower(text))) {
-                walk.message = "Unsupported dynamic or important SVG stylesheet.";
+                walk.message = SW_TEXT("Unsupported dynamic or important SVG stylesheet.");
                 return false;
             }
         }
@@ -331,7 +332,7 @@ bool TransformColorsUnguarded(const std::string& source, int mode, double value1
     const std::string_view text = working.empty() ? std::string_view(source) : std::string_view(working);
     if (!ParseColorXml(text, xml) || !swsvg::BindElementRecords(xml.GetRoot(), records)) {
         parseFailed = true;
-        message = "Unable to parse SVG for color adjustment.";
+        message = SW_TEXT("Unable to parse SVG for color adjustment.");
         return false;
     }
     ColorElementWalk walk;
@@ -361,13 +362,13 @@ bool TransformColorsUnguarded(const std::string& source, int mode, double value1
         wxlunasvg::Document::loadFromRewrittenData(prepared.data(), prepared.size());
     if (!model || !model->rootElement()) {
         parseFailed = true;
-        message = "Unable to parse SVG for color adjustment.";
+        message = SW_TEXT("Unable to parse SVG for color adjustment.");
         return false;
     }
     std::vector<wxlunasvg::SVGElement*> modelElements;
     CollectModelElements(model->rootElement(), modelElements);
     if (modelElements.size() != walk.elements.size()) {
-        message = "SVG contains unsupported content that cannot be mapped safely.";
+        message = SW_TEXT("SVG contains unsupported content that cannot be mapped safely.");
         return false;
     }
     BeforeTable before(modelElements.size());
@@ -384,7 +385,7 @@ bool TransformColorsUnguarded(const std::string& source, int mode, double value1
     const IconColorAdjustmentResult result =
         ApplyIconColorAdjustment(model.get(), mode, value1, value2, palette, {}, true);
     if (!result.valid) {
-        message = "Invalid icon color adjustment parameters.";
+        message = SW_TEXT("Invalid icon color adjustment parameters.");
         return false;
     }
     if (!result.changed) {
@@ -398,14 +399,14 @@ bool TransformColorsUnguarded(const std::string& source, int mode, double value1
     // Longer colour texts or added opacities can take a source at the limit
     // past it; that is said as such, not as a text that failed to parse.
     if (adjusted.size() > kMaxBatchExportSvgBytes) {
-        message = "Adjusted SVG exceeds the 16 MiB limit.";
+        message = SW_TEXT("Adjusted SVG exceeds the 16 MiB limit.");
         return false;
     }
     std::string acceptedOutput;
     if (!CheckColorAdjustmentSource(adjusted, acceptedOutput, message, &parseFailed) ||
         !wxlunasvg::Document::loadFromData(acceptedOutput)) {
         if (message.empty())
-            message = "Adjusted SVG did not pass validation.";
+            message = SW_TEXT("Adjusted SVG did not pass validation.");
         return false;
     }
     output = std::move(adjusted);
@@ -599,7 +600,7 @@ bool CheckColorAdjustmentSourceImpl(const std::string& source, std::string& acce
     if (!ParseColorXml(accepted, document)) {
         if (parseFailed)
             *parseFailed = true;
-        message = "Unable to parse SVG for color preparation.";
+        message = SW_TEXT("Unable to parse SVG for color preparation.");
         accepted.clear();
         return false;
     }
@@ -642,7 +643,7 @@ bool MakeSvgIconVersionImpl(const std::string& source, unsigned version, std::st
     output.clear();
     message.clear();
     if (version > 2) {
-        message = "Invalid SVG icon version.";
+        message = SW_TEXT("Invalid SVG icon version.");
         return false;
     }
     bool changed = false;

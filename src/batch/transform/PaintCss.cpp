@@ -9,6 +9,7 @@
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "graphics/Parsers.h"
 #include "svg/validation/PrologChecks.h"
 #include "svg/validation/SvgVocabulary.h"
@@ -137,7 +138,7 @@ bool PrescanSvgSource(std::string_view source, std::vector<SourceStartTag>& tags
                 pos = close + 2;
                 continue;
             }
-            message = "Processing instructions/external stylesheets are not supported.";
+            message = SW_TEXT("Processing instructions/external stylesheets are not supported.");
             return false;
         }
         if (rest.substr(0, 2) == "<!") {
@@ -147,7 +148,7 @@ bool PrescanSvgSource(std::string_view source, std::vector<SourceStartTag>& tags
             if (close == std::string_view::npos)
                 return false;
             if (!swsvg::IsSvg11DocumentType(source.substr(pos, close + 1 - pos))) {
-                message = "External XML declarations and entity subsets are not supported.";
+                message = SW_TEXT("External XML declarations and entity subsets are not supported.");
                 return false;
             }
             for (std::size_t i = pos; i <= close; ++i)
@@ -196,7 +197,7 @@ bool ParsePaintDeclarations(std::string_view input, std::vector<PaintDeclaration
 {
     std::string text(input);
     if (!StripCssComments(text) || text.find_first_of("{}\\") != std::string::npos) {
-        message = "CSS escapes or nested declarations are not supported.";
+        message = SW_TEXT("CSS escapes or nested declarations are not supported.");
         return false;
     }
     char quote = 0;
@@ -229,7 +230,7 @@ bool ParsePaintDeclarations(std::string_view input, std::vector<PaintDeclaration
         if (c != ';' || (depth != 0 && !atEnd))
             continue;
         if (atEnd && (quote || depth != 0)) {
-            message = "Unbalanced CSS declaration.";
+            message = SW_TEXT("Unbalanced CSS declaration.");
             return false;
         }
         const std::string_view declaration = TrimPaintCss(std::string_view(text).substr(start, i - start));
@@ -237,19 +238,19 @@ bool ParsePaintDeclarations(std::string_view input, std::vector<PaintDeclaration
         if (declaration.empty()) {
             if (atEnd)
                 break;
-            message = "Empty CSS declarations are not supported by the SVG renderer.";
+            message = SW_TEXT("Empty CSS declarations are not supported by the SVG renderer.");
             return false;
         }
         const std::size_t colon = declaration.find(':');
         if (colon == std::string_view::npos) {
-            message = "Invalid CSS declaration.";
+            message = SW_TEXT("Invalid CSS declaration.");
             return false;
         }
         const std::string name = LowerPaintCss(TrimPaintCss(declaration.substr(0, colon)));
         const std::string_view value = TrimPaintCss(declaration.substr(colon + 1));
         if (name == "all" || name.find("animation") != std::string::npos ||
             name.find("transition") != std::string::npos) {
-            message = "CSS reset/animation declarations are not supported.";
+            message = SW_TEXT("CSS reset/animation declarations are not supported.");
             return false;
         }
         const bool kept = name == "fill" || name == "stroke" || name == "color" ||
@@ -259,7 +260,7 @@ bool ParsePaintDeclarations(std::string_view input, std::vector<PaintDeclaration
         if (!kept)
             continue;
         if (value.find('!') != std::string_view::npos) {
-            message = "Important paint declarations are not supported by the SVG renderer.";
+            message = SW_TEXT("Important paint declarations are not supported by the SVG renderer.");
             return false;
         }
         if (value.empty()) {
@@ -345,7 +346,7 @@ bool ParsePaintStyleSheet(std::string_view input, std::vector<PaintRule>& rules,
 {
     std::string text(input);
     if (!StripCssComments(text) || text.find_first_of("@\\") != std::string::npos) {
-        message = "CSS imports, at-rules and escaped selectors are not supported.";
+        message = SW_TEXT("CSS imports, at-rules and escaped selectors are not supported.");
         return false;
     }
     std::size_t pos = 0;
@@ -382,7 +383,7 @@ bool ParsePaintStyleSheet(std::string_view input, std::vector<PaintRule>& rules,
                 return RefuseAtPaintCssLimit(budget, message);
             PaintRule rule;
             if (!ParseSimpleSelector(piece, rule.selector)) {
-                message = "Only simple type, class, ID and universal CSS selectors are supported.";
+                message = SW_TEXT("Only simple type, class, ID and universal CSS selectors are supported.");
                 return false;
             }
             if (budget) {

@@ -8,6 +8,7 @@
 
 #include "batch/transform/PaintSource.h"
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "common/text/Utf8Validation.h"
 #include "geometry/operations/GeometryAllowList.h"
 #include "geometry/operations/PaintBounds.h"
@@ -247,7 +248,7 @@ bool ExtractPaintOperations(PaintOperationModel& model, std::string_view source,
 {
     message.clear();
     if (source.size() > kMaxPaintSourceBytes) {
-        message = "SVG exceeds the 16 MiB paint-operation limit.";
+        message = SW_TEXT("SVG exceeds the 16 MiB paint-operation limit.");
         return false;
     }
     // Filled only when the prolog check must change the text; otherwise the
@@ -264,7 +265,7 @@ bool ExtractPaintOperations(PaintOperationModel& model, std::string_view source,
     }
     const std::string_view text = working.empty() ? source : std::string_view(working);
     if (model.records.size() > kMaxPaintElements) {
-        message = "SVG exceeds the 20,000-element paint-operation limit.";
+        message = SW_TEXT("SVG exceeds the 20,000-element paint-operation limit.");
         return false;
     }
     wxLogNull quiet;
@@ -285,7 +286,7 @@ bool ExtractPaintOperations(PaintOperationModel& model, std::string_view source,
             (record.node->HasAttribute("href") || record.node->HasAttribute("xlink:href")))
             ++references;
     if (references > kMaxGradientReferences) {
-        message = "Gradient reference complexity exceeds the paint-operation limit.";
+        message = SW_TEXT("Gradient reference complexity exceeds the paint-operation limit.");
         return false;
     }
     if (standalone && !FlattenViewports(model, message))
@@ -308,7 +309,7 @@ bool ExtractPaintOperations(PaintOperationModel& model, std::string_view source,
                     continue;
                 const wxString name = child->GetName();
                 if (name != "title" && name != "desc" && name != "metadata") {
-                    message = "Rendered or resource children inside geometry are unsupported.";
+                    message = SW_TEXT("Rendered or resource children inside geometry are unsupported.");
                     return false;
                 }
             }
@@ -321,7 +322,7 @@ bool ExtractPaintOperations(PaintOperationModel& model, std::string_view source,
             }
             const double det = static_cast<double>(m.d) * m.a - static_cast<double>(m.b) * m.c;
             if (det == 0 || !std::isfinite(det)) {
-                message = "Singular or nonfinite transforms are unsupported.";
+                message = SW_TEXT("Singular or nonfinite transforms are unsupported.");
                 return false;
             }
         }
@@ -331,7 +332,7 @@ bool ExtractPaintOperations(PaintOperationModel& model, std::string_view source,
     const wxlunasvg::SVGRootElement* root = model.document ? model.document->rootElement() : nullptr;
     if (!root || !(root->intrinsicWidth() > 0) || !(root->intrinsicHeight() > 0) ||
         !IsRendererFinite(root->intrinsicWidth()) || !IsRendererFinite(root->intrinsicHeight())) {
-        message = "SVG has no finite positive viewport.";
+        message = SW_TEXT("SVG has no finite positive viewport.");
         return false;
     }
 

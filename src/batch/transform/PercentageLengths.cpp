@@ -9,6 +9,7 @@
 
 #include "batch/transform/PaintSource.h"
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "common/text/Utf8Validation.h"
 #include "geometry/operations/PaintBounds.h"
 #include "svg/validation/XmlTreeLoader.h"
@@ -43,12 +44,12 @@ bool MaterializePercentageLength(std::vector<PercentageLengthEdit>& edits, std::
         return true;
     double fraction = 0;
     if (!swsvg::ParseSvgNumber(value, fraction, false, true) || !IsRendererFinite(reference) || !(reference > 0)) {
-        message = "An SVG percentage length has no finite logical viewport.";
+        message = SW_TEXT("An SVG percentage length has no finite logical viewport.");
         return false;
     }
     const double length = fraction * reference;
     if (!IsRendererFinite(length) || (length != 0 && static_cast<float>(length) == 0.f)) {
-        message = "A materialized SVG percentage length exceeds the numeric range.";
+        message = SW_TEXT("A materialized SVG percentage length exceeds the numeric range.");
         return false;
     }
     edits.push_back({node, std::string(name), FormatSvgCoordinate(length)});
@@ -61,7 +62,7 @@ bool MaterializePercentageLengths(std::string_view source, std::string& result, 
     if (source.find('%') == std::string_view::npos)
         return true;
     if (source.size() > kMaxPercentSourceBytes) {
-        message = "SVG exceeds the bounded percentage materialization size.";
+        message = SW_TEXT("SVG exceeds the bounded percentage materialization size.");
         return false;
     }
     const std::string text(source);
@@ -78,7 +79,7 @@ bool MaterializePercentageLengths(std::string_view source, std::string& result, 
     wxXmlDocument xml;
     if (!swsvg::LoadXmlTreeInOnePass(working, xml, true) || !xml.GetRoot() ||
         !swsvg::BindElementRecords(xml.GetRoot(), records)) {
-        message = "The private percentage-length copy could not be read safely.";
+        message = SW_TEXT("The private percentage-length copy could not be read safely.");
         return false;
     }
 
@@ -100,7 +101,7 @@ bool MaterializePercentageLengths(std::string_view source, std::string& result, 
             if (!records[i].node->GetAttribute("viewBox", &viewBox) ||
                 !swsvg::ParseSvgNumberList(sw::ToUtf8(viewBox), box) || box.size() != 4 || !(box[2] > 0) ||
                 !(box[3] > 0)) {
-                message = "Percentage lengths require a finite positive logical SVG viewport.";
+                message = SW_TEXT("Percentage lengths require a finite positive logical SVG viewport.");
                 return false;
             }
             viewports[i] = {box[2], box[3]};
@@ -151,7 +152,7 @@ bool MaterializePercentageLengths(std::string_view source, std::string& result, 
             edit.node->GetAttribute("style", &style)) {
             std::map<std::string, std::string> declarations;
             if (!swsvg::ParsePresentationStyle(sw::ToUtf8(style), declarations)) {
-                message = "An inline SVG length declaration cannot be materialized safely.";
+                message = SW_TEXT("An inline SVG length declaration cannot be materialized safely.");
                 return false;
             }
             if (declarations.erase(edit.name) != 0) {
@@ -169,7 +170,7 @@ bool MaterializePercentageLengths(std::string_view source, std::string& result, 
 
     StringOutputStream stream;
     if (!xml.Save(stream, wxXML_NO_INDENTATION) || stream.Text().size() > kMaxPercentSourceBytes) {
-        message = "The private percentage-length copy exceeds the output budget.";
+        message = SW_TEXT("The private percentage-length copy exceeds the output budget.");
         return false;
     }
     result = stream.TakeText();

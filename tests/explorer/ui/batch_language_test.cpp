@@ -266,6 +266,51 @@ TEST_F(BatchFindingsInGerman, TheServicesFindingsAboutAFileAreGerman)
     EXPECT_EQ(sw::ShownDiagnosticMessage(counted), wxS("Stilziele: 3 Grafikelement(e)."));
 }
 
+// The colour services refuse stylesheets and lengths they cannot read
+// safely: the finding stays English, the window shows it in German.
+TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
+{
+    sw::IconExplorerBatchReplaceColorsOptions replace;
+    replace.sourceColor = sw::Colour{255, 0, 0, 255};
+    const sw::IconExplorerBatchAdjustColorsOptions bright{0, 500, 0};
+    struct Case {
+        const char* name;
+        sw::IconExplorerBatchOperation operation;
+        sw::IconExplorerBatchOptions options;
+        const char* body;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"an imported stylesheet", sw::IconExplorerBatchOperation::ReplaceColors, replace,
+         "<style>@import url(a.css);</style><rect width=\"2\" height=\"2\"/>",
+         "CSS imports, at-rules and escaped selectors are not supported.",
+         "CSS-Importe, @-Regeln und maskierte Selektoren werden nicht unterstützt."},
+        {"a pseudo-class selector", sw::IconExplorerBatchOperation::ReplaceColors, replace,
+         "<style>rect:hover{fill:red}</style><rect width=\"2\" height=\"2\"/>",
+         "Only simple type, class, ID and universal CSS selectors are supported.",
+         "Nur einfache CSS-Selektoren für Typ, Klasse, ID und der Universalselektor werden unterstützt."},
+        {"an important paint", sw::IconExplorerBatchOperation::ReplaceColors, replace,
+         "<rect width=\"2\" height=\"2\" style=\"fill:red !important\"/>",
+         "Important paint declarations are not supported by the SVG renderer.",
+         "Als important markierte Farbdeklarationen werden vom SVG-Renderer nicht unterstützt."},
+        {"a brightness past its range", sw::IconExplorerBatchOperation::AdjustColors, bright,
+         "<rect width=\"2\" height=\"2\" fill=\"#ff0000\"/>", "Invalid icon color adjustment parameters.",
+         "Ungültige Parameter für die Anpassung der Symbolfarben."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input =
+            std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">") + c.body + "</svg>";
+        std::string output;
+        std::vector<sw::IconExplorerBatchDiagnostic> found;
+        sw::DefaultBatchTransform(c.operation, c.options, wxS("/tmp/a.svg"), input, output, found);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found[0].message, c.english);
+        EXPECT_EQ(sw::ShownDiagnosticMessage(found[0]), wxString::FromUTF8(c.german));
+    }
+}
+
 TEST_F(BatchFindingsInGerman, APairThatCannotBeComposedIsExplainedInGerman)
 {
     ComposeSwitch compose;
