@@ -74,35 +74,37 @@ xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
 ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
 
 
-def window_atoms(display, window, name):
-    """The atoms of an ATOM[] property of the window, or []."""
+def window_property(display, window, name, length, kind):
+    """(data, item count) of a window property of type `kind` (0: any), or
+    (None, 0); the caller frees data with XFree."""
     prop = x11.XInternAtom(display, name, 0)
     actual_type = ctypes.c_ulong()
     actual_format = ctypes.c_int()
     count = ctypes.c_ulong()
     after = ctypes.c_ulong()
     data = ctypes.c_void_p()
-    if x11.XGetWindowProperty(display, window, prop, 0, 32, 0, 4, ctypes.byref(actual_type),
+    if x11.XGetWindowProperty(display, window, prop, 0, length, 0, kind, ctypes.byref(actual_type),
                               ctypes.byref(actual_format), ctypes.byref(count), ctypes.byref(after),
                               ctypes.byref(data)) != 0 or not data.value:
+        return None, 0
+    return data, count.value
+
+
+def window_atoms(display, window, name):
+    """The atoms of an ATOM[] property of the window, or []."""
+    data, count = window_property(display, window, name, 32, 4)
+    if data is None:
         return []
-    atoms = [ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[i] for i in range(count.value)]
+    atoms = [ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[i] for i in range(count)]
     x11.XFree(data)
     return atoms
 
 
 def window_pid(display, window):
-    prop = x11.XInternAtom(display, b"_NET_WM_PID", 0)
-    actual_type = ctypes.c_ulong()
-    actual_format = ctypes.c_int()
-    count = ctypes.c_ulong()
-    after = ctypes.c_ulong()
-    data = ctypes.c_void_p()
-    if x11.XGetWindowProperty(display, window, prop, 0, 1, 0, 6, ctypes.byref(actual_type),
-                              ctypes.byref(actual_format), ctypes.byref(count), ctypes.byref(after),
-                              ctypes.byref(data)) != 0 or not data.value:
+    data, count = window_property(display, window, b"_NET_WM_PID", 1, 6)
+    if data is None:
         return None
-    pid = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0] if count.value else None
+    pid = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0] if count else None
     x11.XFree(data)
     return pid
 

@@ -162,17 +162,10 @@ def wait_focus(d, client, pid):
 
 def window_title(display, window):
     """The window's _NET_WM_NAME, or ""."""
-    prop = x11.XInternAtom(display, b"_NET_WM_NAME", 0)
-    actual_type = ctypes.c_ulong()
-    actual_format = ctypes.c_int()
-    count = ctypes.c_ulong()
-    after = ctypes.c_ulong()
-    data = ctypes.c_void_p()
-    if x11.XGetWindowProperty(display, window, prop, 0, 1024, 0, 0, ctypes.byref(actual_type),
-                              ctypes.byref(actual_format), ctypes.byref(count), ctypes.byref(after),
-                              ctypes.byref(data)) != 0 or not data.value:
+    data, count = menu.window_property(display, window, b"_NET_WM_NAME", 1024, 0)
+    if data is None:
         return ""
-    title = ctypes.string_at(data, count.value).decode("utf-8", "replace")
+    title = ctypes.string_at(data, count).decode("utf-8", "replace")
     x11.XFree(data)
     return title
 
