@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
-#include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -36,10 +36,12 @@ constexpr double kAtlasMaxCoordinate = 1e8;
 constexpr std::size_t kAtlasMaxTiles = 1000;
 constexpr const char* kAtlasSvgNamespace = "http://www.w3.org/2000/svg";
 
+// The English text, as the command line and the bridge read it; the window
+// that shows it looks it up in the interface language.
 bool AtlasFail(wxString* message, const char* text)
 {
     if (message)
-        *message = wxGetTranslation(wxString::FromUTF8(text));
+        *message = wxString::FromUTF8(text);
     return false;
 }
 
@@ -79,20 +81,21 @@ bool AtlasSizeOfRoot(const wxXmlNode& root, LegacyAtlasSize& size, wxString* mes
 {
     wxString ns;
     if (root.GetAttribute("xmlns", &ns) && ns != kAtlasSvgNamespace)
-        return AtlasFail(message, "The legacy sprite needs an SVG root.");
+        return AtlasFail(message, wxTRANSLATE("The legacy sprite needs an SVG root."));
     double x = 0, y = 0, width = 0, height = 0;
     wxString viewBox;
     if (root.GetAttribute("viewBox", &viewBox)) {
         std::vector<double> box;
         if (!swsvg::ParseSvgNumberList(sw::ToUtf8(viewBox), box) || box.size() != 4)
-            return AtlasFail(message, "The legacy sprite needs a finite positive viewBox.");
+            return AtlasFail(message, wxTRANSLATE("The legacy sprite needs a finite positive viewBox."));
         x = box[0], y = box[1], width = box[2], height = box[3];
     } else {
         wxString w, h;
         if (!root.GetAttribute("width", &w) || !root.GetAttribute("height", &h) ||
             !swsvg::ParseSvgNumber(sw::ToUtf8(w), width, true, false) ||
             !swsvg::ParseSvgNumber(sw::ToUtf8(h), height, true, false))
-            return AtlasFail(message, "The legacy sprite needs a viewBox or explicit width and height in pixels.");
+            return AtlasFail(message,
+                             wxTRANSLATE("The legacy sprite needs a viewBox or explicit width and height in pixels."));
     }
     const bool inRange = width > 0 && height > 0 && width <= kAtlasMaxCoordinate && height <= kAtlasMaxCoordinate &&
                          std::fabs(x) <= kAtlasMaxCoordinate && std::fabs(y) <= kAtlasMaxCoordinate &&
@@ -100,7 +103,7 @@ bool AtlasSizeOfRoot(const wxXmlNode& root, LegacyAtlasSize& size, wxString* mes
                          static_cast<float>(x) < static_cast<float>(x + width) &&
                          static_cast<float>(y) < static_cast<float>(y + height);
     if (!inRange)
-        return AtlasFail(message, "The legacy sprite needs a finite positive viewBox.");
+        return AtlasFail(message, wxTRANSLATE("The legacy sprite needs a finite positive viewBox."));
     size = LegacyAtlasSize{x, y, width, height};
     return true;
 }
@@ -184,16 +187,19 @@ bool AtlasProjectSheet(wxXmlDocument& sheet, const LegacyAtlasSize& size, wxXmlD
     wxString loadMessage;
     const Source::LoadResult loaded = source.Load(wxString::FromUTF8(AtlasWrite(sheet, wxXML_NO_INDENTATION)), &loadMessage);
     if (loaded != Source::LoadResult::Loaded || source.Entries().size() != 1)
-        return loadMessage.empty() ? AtlasFail(message, "The legacy sprite contains SVG features that cannot be converted "
-                                                        "safely.")
-                                   : AtlasFailWith(message, loadMessage);
+        return loadMessage.empty()
+                   ? AtlasFail(message, wxTRANSLATE("The legacy sprite contains SVG features that cannot be converted "
+                                                    "safely."))
+                   : AtlasFailWith(message, loadMessage);
     if (!source.Entries().front().previewable)
-        return AtlasFail(message, "The legacy sprite contains SVG features that cannot be converted safely.");
+        return AtlasFail(message,
+                         wxTRANSLATE("The legacy sprite contains SVG features that cannot be converted safely."));
     wxString fragment;
     wxString fragmentMessage;
     if (!source.BuildStackFragment(0, fragment, &fragmentMessage) || !AtlasRead(sw::ToUtf8(fragment), projection))
-        return fragmentMessage.empty() ? AtlasFail(message, "The legacy sprite drawing could not be projected safely.")
-                                       : AtlasFailWith(message, fragmentMessage);
+        return fragmentMessage.empty()
+                   ? AtlasFail(message, wxTRANSLATE("The legacy sprite drawing could not be projected safely."))
+                   : AtlasFailWith(message, fragmentMessage);
     wxXmlNode* projected = projection.GetRoot();
     projected->DeleteAttribute("id");
     AtlasReplace(projected, "preserveAspectRatio", "none");
@@ -232,7 +238,7 @@ bool AtlasBuildTileSymbol(const wxXmlNode* projected, double tx, double ty, doub
     const wxString text = wxString::FromUTF8(AtlasWrite(window, wxXML_NO_INDENTATION));
     if (!BuildStandaloneEntrySvg(text, standalone, &standaloneMessage, true) || !AtlasRead(sw::ToUtf8(standalone), tile)) {
         if (standaloneMessage.empty())
-            return AtlasFail(message, "The cropped drawing did not produce a valid SVG.");
+            return AtlasFail(message, wxTRANSLATE("The cropped drawing did not produce a valid SVG."));
         return AtlasFailWith(message, ConversionRefusal(wxString::FromUTF8(tileId), standaloneMessage));
     }
     wxXmlNode* symbol = tile.GetRoot();
@@ -336,7 +342,7 @@ bool ReadLegacySpriteSheet(const wxString& source, wxXmlDocument& document, Lega
     if (message)
         message->clear();
     if (source.length() > kAtlasSourceLimit || sw::ToUtf8(source).size() > kAtlasSourceLimit)
-        return AtlasFail(message, "Legacy SVG sprite source is limited to 16 MiB.");
+        return AtlasFail(message, wxTRANSLATE("Legacy SVG sprite source is limited to 16 MiB."));
     const swsvg::SvgSourceValidationResult checked = swsvg::ValidateSvgSource(source);
     if (!checked.valid)
         return AtlasFailWith(message, checked.diagnostic.message);
@@ -344,11 +350,12 @@ bool ReadLegacySpriteSheet(const wxString& source, wxXmlDocument& document, Lega
     std::string prepared, prologMessage;
     std::vector<swsvg::ElementSpan> elements;
     if (!swsvg::CheckXmlPrologForImport(decoded, prepared, elements, prologMessage))
-        return prologMessage.empty() ? AtlasFail(message, "The legacy SVG sprite could not be read safely.")
-                                     : AtlasFailWith(message, wxString::FromUTF8(prologMessage));
+        return prologMessage.empty()
+                   ? AtlasFail(message, wxTRANSLATE("The legacy SVG sprite could not be read safely."))
+                   : AtlasFailWith(message, wxString::FromUTF8(prologMessage));
     const std::string& text = prepared.empty() ? decoded : prepared;
     if (!AtlasRead(text, document))
-        return AtlasFail(message, "The legacy sprite needs an SVG root.");
+        return AtlasFail(message, wxTRANSLATE("The legacy sprite needs an SVG root."));
     if (!AtlasSizeOfRoot(*document.GetRoot(), size, message))
         return false;
     if (requireSquareStrip && !IsWholeSquareStrip(size))
@@ -359,7 +366,7 @@ bool ReadLegacySpriteSheet(const wxString& source, wxXmlDocument& document, Lega
     switch (probe.Load(wxString::FromUTF8(text), &loadMessage)) {
     case Source::LoadResult::Invalid: return AtlasFailWith(message, loadMessage);
     case Source::LoadResult::Loaded:
-        return AtlasFail(message, "This file already defines an SVG sprite. Open it as an SVG document.");
+        return AtlasFail(message, wxTRANSLATE("This file already defines an SVG sprite. Open it as an SVG document."));
     case Source::LoadResult::NotSprite: break;
     }
     return true;
@@ -398,15 +405,15 @@ bool ConvertLegacySpriteSheet(const wxString& source, double tileWidth, double t
     std::size_t columns = 0, rows = 0;
     if (!legacy_atlas_detail::CountTiles(size.width, tileWidth, columns) ||
         !legacy_atlas_detail::CountTiles(size.height, tileHeight, rows))
-        return AtlasFail(message, "Icon width and height must divide the SVG sheet into a whole grid.");
+        return AtlasFail(message, wxTRANSLATE("Icon width and height must divide the SVG sheet into a whole grid."));
     const std::size_t n = rows * columns;
     if (n < 2 || n > kAtlasMaxTiles)
-        return AtlasFail(message, "A legacy sprite grid must contain between 2 and 1,000 icons.");
+        return AtlasFail(message, wxTRANSLATE("A legacy sprite grid must contain between 2 and 1,000 icons."));
     wxXmlDocument projection;
     if (!AtlasProjectSheet(sheet, size, projection, message))
         return false;
     if (AtlasWrite(projection, wxXML_NO_INDENTATION).size() > kAtlasProjectionLimit / n)
-        return AtlasFail(message, "The legacy sprite grid is too large to convert safely.");
+        return AtlasFail(message, wxTRANSLATE("The legacy sprite grid is too large to convert safely."));
 
     const wxXmlNode* sheetRoot = sheet.GetRoot();
     wxXmlDocument skeleton;
@@ -429,12 +436,12 @@ bool ConvertLegacySpriteSheet(const wxString& source, double tileWidth, double t
         if (name != "title" && name != "desc" && name != "metadata")
             continue;
         if (!legacy_atlas_detail::IsPassiveDescription(child))
-            return AtlasFail(message, "The legacy sprite contains active or linked descriptive metadata.");
+            return AtlasFail(message, wxTRANSLATE("The legacy sprite contains active or linked descriptive metadata."));
         root->AddChild(new wxXmlNode(*child));
     }
     std::size_t total = AtlasWrite(skeleton, wxXML_NO_INDENTATION).size();
     if (total > kAtlasSpriteLimit)
-        return AtlasFail(message, "The converted symbol sprite exceeds the 16 MiB source limit.");
+        return AtlasFail(message, wxTRANSLATE("The converted symbol sprite exceeds the 16 MiB source limit."));
 
     for (std::size_t r = 0; r < rows; ++r)
         for (std::size_t c = 0; c < columns; ++c) {
@@ -446,7 +453,7 @@ bool ConvertLegacySpriteSheet(const wxString& source, double tileWidth, double t
                 return false;
             const std::size_t bytes = AtlasWrite(tile, 2).size();
             if (bytes > kAtlasSpriteLimit - total)
-                return AtlasFail(message, "The converted symbol sprite exceeds the 16 MiB source limit.");
+                return AtlasFail(message, wxTRANSLATE("The converted symbol sprite exceeds the 16 MiB source limit."));
             root->AddChild(tile.DetachRoot());
             total += bytes;
         }
@@ -455,7 +462,7 @@ bool ConvertLegacySpriteSheet(const wxString& source, double tileWidth, double t
     Source converted;
     if (text.empty() || converted.Load(wxString::FromUTF8(text)) != Source::LoadResult::Loaded ||
         converted.Entries().size() != n || !converted.IsFullyQualifiedCollection())
-        return AtlasFail(message, "The converted symbol sprite could not be validated safely.");
+        return AtlasFail(message, wxTRANSLATE("The converted symbol sprite could not be validated safely."));
     for (const Entry& entry : converted.Entries())
         if (entry.kind != EntryKind::Symbol || !entry.editable)
             return AtlasFailWith(message, ConversionRefusal(entry.id, entry.reason));

@@ -17,6 +17,7 @@
 #include "editor/documents/DocumentRoadSeams.h"
 #include "frame_fixture.h"
 #include "frame_wx_app.h"
+#include "sprites/engine/SpriteLegacyAtlas.h"
 #include "sprites/export/SpriteExport.h"
 #include "sprites/session/SpriteSession.h"
 #include "sprites/ui/SpriteCommandRules.h"
@@ -269,6 +270,45 @@ TEST_F(SpriteRefusalInGerman, AnExportRefusalIsShownInGermanAndKeptInEnglish)
         EXPECT_EQ(sw::EnglishNote(refusal.note), one.english);
         EXPECT_EQ(ShownNote(refusal.note), wxString::FromUTF8(one.german));
         EXPECT_EQ(sw::SpriteEngineText(wxString::FromUTF8(refusal.message)), wxString::FromUTF8(one.german));
+    }
+}
+
+// A grid sheet the conversion refuses, each for a reason of its own: the
+// legacy import's box says why in German, while the conversion itself, as
+// the bridge asks it, keeps the English even with the German catalogue on.
+TEST_F(SpriteRefusalInGerman, ALegacySheetTheConversionRefusesIsToldInGerman)
+{
+    struct Case {
+        const char* sheet;
+        double tile;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 48 24\"><path d=\"M0 0L48 24\"/></svg>", 10,
+         "Icon width and height must divide the SVG sheet into a whole grid.",
+         "Breite und Höhe eines Symbols müssen das SVG-Blatt in ein ganzzahliges Raster teilen."},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"M0 0L24 24\"/></svg>", 24,
+         "A legacy sprite grid must contain between 2 and 1,000 icons.",
+         "Ein Raster eines alten Sprites muss zwischen 2 und 1.000 Symbole enthalten."},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0L24 24\"/></svg>", 12,
+         "The legacy sprite needs a viewBox or explicit width and height in pixels.",
+         "Das alte Sprite benötigt eine viewBox oder eine ausdrückliche Breite und Höhe in Pixeln."},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\" viewBox=\"0 0 48 24\">"
+         "<symbol id=\"a\" viewBox=\"0 0 24 24\"><path d=\"M0 0L24 24\"/></symbol></svg>",
+         12, "This file already defines an SVG sprite. Open it as an SVG document.",
+         "Diese Datei definiert bereits ein SVG-Sprite. Öffnen Sie sie als SVG-Dokument."},
+    };
+    ASSERT_NO_FATAL_FAILURE(Open(kPlainIconSprite));
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.english);
+        wxString sprite;
+        wxString message;
+        EXPECT_FALSE(
+            swsprite::ConvertLegacySpriteSheet(wxString::FromUTF8(one.sheet), one.tile, one.tile, sprite, &message));
+        EXPECT_TRUE(sprite.empty());
+        EXPECT_EQ(message, wxString::FromUTF8(one.english));
+        EXPECT_EQ(sw::SpriteEngineText(message), wxString::FromUTF8(one.german));
     }
 }
 
