@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -51,7 +52,7 @@ bool Source::Transform(const StructureRequest& request, Source& changed, std::ve
         return false;
     };
     if (!m_impl || m_impl->spans.empty())
-        return fail("No sprite document is loaded.");
+        return fail(wxTRANSLATE("No sprite document is loaded."));
     const StructureQualification decision = QualifyStructureChange(request);
     if (!decision.allowed)
         return fail(decision.reason);
@@ -60,18 +61,18 @@ bool Source::Transform(const StructureRequest& request, Source& changed, std::ve
     const std::size_t count = m.entries.size();
     const auto kind = static_cast<StructureKind>(request.kind);
     if (kind != StructureKind::Insert && kind != StructureKind::Sort && request.index >= count)
-        return fail("The requested sprite icon does not exist.");
+        return fail(wxTRANSLATE("The requested sprite icon does not exist."));
     const ReferenceIndex& index = StructureReferenceIndex(m);
 
     if (request.retainedIds.size() > kMaxRetainedIds)
-        return fail("The retained identifier reservation exceeds its safe limit.");
+        return fail(wxTRANSLATE("The retained identifier reservation exceeds its safe limit."));
     std::set<std::string> reservedIds(m.ids.begin(), m.ids.end());
     std::size_t retainedBytes = 0;
     for (const wxString& id : request.retainedIds) {
         std::string bytes = sw::ToUtf8(id);
         retainedBytes += bytes.size();
         if (retainedBytes > kMaxSpriteBytes)
-            return fail("Retained identifiers exceed the source budget.");
+            return fail(wxTRANSLATE("Retained identifiers exceed the source budget."));
         reservedIds.insert(std::move(bytes));
     }
     for (const auto& [id, spans] : index.references)
@@ -81,14 +82,14 @@ bool Source::Transform(const StructureRequest& request, Source& changed, std::ve
     EditSet edits;
     if (kind == StructureKind::Rename) {
         if (Utf16Length(request.name) > kMaxIconNameUnits)
-            return fail("The icon name is too long.");
+            return fail(wxTRANSLATE("The icon name is too long."));
         const std::size_t entrySpan = m.entrySpans[request.index];
         const std::string oldId = sw::ToUtf8(m.entries[request.index].id);
         const std::string newId = sw::ToUtf8(request.id);
         IdMap ids;
         if (!newId.empty() && newId != oldId) {
             if (!IsSimpleId(newId) || m.ids.count(newId) || index.references.count(newId))
-                return fail("Choose an unused valid SVG ID.");
+                return fail(wxTRANSLATE("Choose an unused valid SVG ID."));
             ids[oldId] = newId;
         }
         if (!ids.empty()) {
@@ -105,7 +106,7 @@ bool Source::Transform(const StructureRequest& request, Source& changed, std::ve
                         continue;
                     const RawAttribute raw = FindRawAttribute(tag, name);
                     if (!raw.found)
-                        return fail("The renamed sprite could not be validated safely.");
+                        return fail(wxTRANSLATE("The renamed sprite could not be validated safely."));
                     tag.replace(raw.offset, raw.length,
                                 ReplacementBytes(std::string_view(tag).substr(raw.offset, raw.length), value, rewritten));
                 }
@@ -142,19 +143,19 @@ bool Source::Transform(const StructureRequest& request, Source& changed, std::ve
         Source loaded;
         if (editedSize > kMaxSpriteBytes || loaded.LoadOwnedUtf8(std::move(edited)) != LoadResult::Loaded ||
             loaded.Entries().size() != count)
-            return fail("The renamed sprite could not be validated safely.");
+            return fail(wxTRANSLATE("The renamed sprite could not be validated safely."));
         for (const Entry& entry : loaded.Entries())
             if (!entry.previewable)
-                return fail("The rename would protect a previously static icon.");
+                return fail(wxTRANSLATE("The rename would protect a previously static icon."));
         // Kept with the new model for the next structure decision.
         const ReferenceIndex& after = StructureReferenceIndex(*loaded.m_impl);
         if (!after.message.empty() || after.ids.size() != index.ids.size())
-            return fail("The rename changed identifier ownership unexpectedly.");
+            return fail(wxTRANSLATE("The rename changed identifier ownership unexpectedly."));
         for (const auto& [id, spans] : index.references) {
             const auto image = ids.find(id);
             const auto found = after.references.find(image == ids.end() ? id : image->second);
             if (found == after.references.end() || found->second.size() != spans.size())
-                return fail("The rename did not preserve all qualified references.");
+                return fail(wxTRANSLATE("The rename did not preserve all qualified references."));
         }
         changed = std::move(loaded);
         origins.resize(count);
@@ -190,8 +191,9 @@ bool Source::Transform(const StructureRequest& request, Source& changed, std::ve
             wxXmlDocument document;
             wxString refusal;
             if (!ParseStandaloneSvg(markup, document, &refusal))
-                return fail(refusal == kExternalDeclarationRefused ? refusal
-                                                                   : wxString("Import requires a valid standalone SVG."));
+                return fail(refusal == kExternalDeclarationRefused
+                                ? refusal
+                                : wxString(wxTRANSLATE("Import requires a valid standalone SVG.")));
             element.reset(document.DetachRoot());
             element->SetName("symbol");
             StripEnableBackground(element.get());
@@ -200,7 +202,8 @@ bool Source::Transform(const StructureRequest& request, Source& changed, std::ve
         std::string newId = sw::ToUtf8(request.id);
         if (!newId.empty()) {
             if (!IsSimpleId(newId) || reserved.Taken(newId))
-                return fail("Choose a unique SVG ID using letters, numbers, underscores, hyphens or periods.");
+                return fail(
+                    wxTRANSLATE("Choose a unique SVG ID using letters, numbers, underscores, hyphens or periods."));
             reserved.Take(newId);
         } else {
             newId = reserved.AllocateFirstFree(oldId.empty() ? "icon" : oldId);
@@ -222,7 +225,7 @@ bool Source::Transform(const StructureRequest& request, Source& changed, std::ve
             return false;
         const bool retitle = kind == StructureKind::Insert || !request.name.empty();
         if (retitle && !ReplaceTitleText(element.get(), request.name))
-            return fail("The icon name is too long.");
+            return fail(wxTRANSLATE("The icon name is too long."));
 
         const std::size_t neighbour = count == 0 ? 0 : std::min(request.index, count - 1);
         const EntryKind layout = count > 0             ? m.entries[neighbour].kind
@@ -236,7 +239,7 @@ bool Source::Transform(const StructureRequest& request, Source& changed, std::ve
         if (layout == EntryKind::DefsGroupLayer) {
             std::vector<double> box;
             if (!ParseNumberList(canvas, box) || box.size() != 4)
-                return fail("The definition library has no trustworthy shared canvas.");
+                return fail(wxTRANSLATE("The definition library has no trustworthy shared canvas."));
             element->SetName("svg");
             element->DeleteAttribute("id");
             element->AddAttribute("id", sw::FromUtf8(reserved.AllocateFirstFree(newId + "-viewport")));
@@ -250,7 +253,7 @@ bool Source::Transform(const StructureRequest& request, Source& changed, std::ve
             group->AddAttribute("id", sw::FromUtf8(newId));
             group->AddChild(element.release());
             if (!ReplaceTitleText(group.get(), title))
-                return fail("The icon name is too long.");
+                return fail(wxTRANSLATE("The icon name is too long."));
             element = std::move(group);
         } else if (layout == EntryKind::DefsSvgLayer) {
             element->SetName("svg");
@@ -273,7 +276,7 @@ bool Source::Transform(const StructureRequest& request, Source& changed, std::ve
         const std::size_t position =
             hasTarget ? request.target : (kind == StructureKind::Insert ? count : request.index + 1);
         if (position > count)
-            return fail("The insertion position is outside the sprite.");
+            return fail(wxTRANSLATE("The insertion position is outside the sprite."));
         if (count > 0) {
             std::uint64_t offset = 0;
             if (kind == StructureKind::Duplicate && !hasTarget)
@@ -295,7 +298,7 @@ bool Source::Transform(const StructureRequest& request, Source& changed, std::ve
         active = slotOrigins.empty() ? 0 : std::min(request.index, slotOrigins.size() - 1);
     } else if (kind == StructureKind::Move) {
         if (request.target >= count)
-            return fail("The destination is outside the sprite.");
+            return fail(wxTRANSLATE("The destination is outside the sprite."));
         const std::size_t origin = slotOrigins[request.index];
         std::string text = std::move(slotTexts[request.index]);
         slotOrigins.erase(slotOrigins.begin() + static_cast<std::ptrdiff_t>(request.index));
@@ -366,7 +369,7 @@ bool Source::Transform(const StructureRequest& request, Source& changed, std::ve
     Source loaded;
     if (editedSize > kMaxSpriteBytes || loaded.LoadOwnedUtf8(std::move(edited)) != LoadResult::Loaded ||
         loaded.Entries().size() != resultCount)
-        return fail("The sprite operation could not be validated safely.");
+        return fail(wxTRANSLATE("The sprite operation could not be validated safely."));
     for (const Entry& entry : loaded.Entries())
         if (!entry.previewable)
             return fail(ComposedText(sw::TextNote(SW_TEXT("The sprite operation would protect a static icon: {reason}"))
@@ -377,7 +380,7 @@ bool Source::Transform(const StructureRequest& request, Source& changed, std::ve
         return fail(after.message);
     for (std::size_t i = 0; i < resultCount; ++i)
         if (slotOrigins[i] != kNoIndex && loaded.Entries()[i].id != m.entries[slotOrigins[i]].id)
-            return fail("The sprite operation changed an unrelated public identifier.");
+            return fail(wxTRANSLATE("The sprite operation changed an unrelated public identifier."));
     changed = std::move(loaded);
     origins = std::move(slotOrigins);
     activeIndex = active;

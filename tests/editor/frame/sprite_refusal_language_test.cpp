@@ -312,4 +312,49 @@ TEST_F(SpriteRefusalInGerman, ALegacySheetTheConversionRefusesIsToldInGerman)
     }
 }
 
+// Icon changes the sprite refuses for what they ask: the sprite box says
+// why in German, the session keeping the English the bridge reads.
+TEST_F(SpriteRefusalInGerman, AnIconChangeTheSpriteRefusesIsToldInGerman)
+{
+    struct Case {
+        swsprite::StructureKind kind;
+        const char* name;
+        const char* id;
+        const char* markup;
+        const char* english;
+        const char* german;
+    };
+    const std::string longName(600, 'n');
+    const Case cases[] = {
+        {swsprite::StructureKind::Rename, "", "a", "", "Choose an unused valid SVG ID.",
+         "Wählen Sie eine unbenutzte gültige SVG-ID."},
+        {swsprite::StructureKind::Rename, longName.c_str(), "", "", "The icon name is too long.",
+         "Der Symbolname ist zu lang."},
+        {swsprite::StructureKind::Insert, "New", "", "<svg", "Import requires a valid standalone SVG.",
+         "Der Import erfordert ein gültiges eigenständiges SVG."},
+        {swsprite::StructureKind::Insert, "New", "two words", "",
+         "Choose a unique SVG ID using letters, numbers, underscores, hyphens or periods.",
+         "Wählen Sie eine eindeutige SVG-ID aus Buchstaben, Ziffern, Unterstrichen, Bindestrichen oder Punkten."},
+    };
+    ASSERT_NO_FATAL_FAILURE(Open(kReferencedIconSprite));
+    const wxString before = frame->ActiveDocument()->GetSvgText(nullptr, false);
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.english);
+        swsprite::StructureRequest request;
+        request.kind = static_cast<std::int32_t>(one.kind);
+        request.index = 1;
+        request.name = wxString::FromUTF8(one.name);
+        request.id = wxString::FromUTF8(one.id);
+        request.markup = wxString::FromUTF8(one.markup);
+        std::shared_ptr<swsprite::Session::StructureState> was;
+        std::shared_ptr<swsprite::Session::StructureState> now;
+        wxString reason;
+        EXPECT_FALSE(Session()->ManageEntries(request, was, now, &reason));
+        EXPECT_EQ(reason, wxString::FromUTF8(one.english));
+        EXPECT_EQ(sw::SpriteEngineText(reason), wxString::FromUTF8(one.german));
+    }
+    EXPECT_EQ(Session()->EntryCount(), 2u);
+    EXPECT_EQ(frame->ActiveDocument()->GetSvgText(nullptr, false), before);
+}
+
 }  // namespace sprite_refusal_language_test
