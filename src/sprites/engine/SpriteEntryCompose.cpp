@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -41,8 +42,8 @@ const char* const kRestoreAttribute = "data-quorvel-sprite-restore";
 inline constexpr std::size_t kMaxRetainDepth = 32;
 inline constexpr std::size_t kRestoreReserveBytes = 128;
 
-const wxString kInvalidEdit = "The sprite edit has an invalid or repeated entry.";
-const wxString kCyclicClosure = "The retained gradient closure is cyclic or exceeds the safe depth limit.";
+const wxString kInvalidEdit = wxTRANSLATE("The sprite edit has an invalid or repeated entry.");
+const wxString kCyclicClosure = wxTRANSLATE("The retained gradient closure is cyclic or exceeds the safe depth limit.");
 
 // The 15 attributes whose values an icon's drawing inherits from the entry
 // element, and so travel between the workspace root and the sprite element.
@@ -85,7 +86,7 @@ bool ComposeParse(const std::string& bytes, ComposeTree& tree, wxString* error)
 {
     ComposeTree fresh;
     if (bytes.size() > kMaxSpriteBytes) {
-        SetError(error, "The edited sprite exceeds the 16 MiB source limit.");
+        SetError(error, wxTRANSLATE("The edited sprite exceeds the 16 MiB source limit."));
         return false;
     }
     bool symbolOrView = false;
@@ -370,7 +371,7 @@ bool EntryComposer::Run(const std::vector<EntryEdit>& edits, wxString& text, wxS
     wxString composedText = sw::FromUtf8(composed);
     Source reloaded;
     if (composedSize > kMaxSpriteBytes) {
-        SetError(error, "The edited sprite exceeds the 16 MiB source limit.");
+        SetError(error, wxTRANSLATE("The edited sprite exceeds the 16 MiB source limit."));
         return false;
     }
     // The reload's own reason (a limit, a parse error) says more than the
@@ -378,10 +379,12 @@ bool EntryComposer::Run(const std::vector<EntryEdit>& edits, wxString& text, wxS
     wxString reason;
     if (reloaded.LoadOwnedUtf8(std::move(composed), &reason) != Source::LoadResult::Loaded ||
         reloaded.Entries().size() != m.entries.size()) {
-        wxString message = "The edited sprite could not be validated without changing its structure.";
-        if (!reason.empty())
-            message << ' ' << reason;
-        SetError(error, message);
+        const char* const refusal =
+            wxTRANSLATE("The edited sprite could not be validated without changing its structure.");
+        SetError(error, reason.empty() ? wxString(refusal)
+                                       : ComposedText(sw::TextNote(SW_TEXT("The edited sprite could not be validated "
+                                                                           "without changing its structure. {reason}"))
+                                                          .Part("reason", ReasonNote(reason))));
         return false;
     }
     for (const Edit& edit : work) {
@@ -403,11 +406,11 @@ bool EntryComposer::CheckRoot(Edit& edit, wxString* error)
 {
     wxXmlNode* root = edit.icon.Root();
     if (QualifiedName(root) != "svg") {
-        SetError(error, "The edited icon must have an svg root element.");
+        SetError(error, wxTRANSLATE("The edited icon must have an svg root element."));
         return false;
     }
     if (!IsSvgNamespaceElement(root)) {
-        SetError(error, "The edited icon must use the SVG namespace.");
+        SetError(error, wxTRANSLATE("The edited icon must use the SVG namespace."));
         return false;
     }
     // Gradients are resolved against the icon as it was given before anything
@@ -422,18 +425,18 @@ bool EntryComposer::CheckRoot(Edit& edit, wxString* error)
     if (!FreezeGradientCopies(root, byId, error, &frozen))
         return false;
     if (frozen && !ComposeReparse(edit.icon, error)) {
-        SetError(error, "The edited icon could not be validated safely.");
+        SetError(error, wxTRANSLATE("The edited icon could not be validated safely."));
         return false;
     }
     root = edit.icon.Root();
     const Entry& entry = m.entries[edit.index];
     if (root->GetAttribute("id") != entry.id) {
-        SetError(error, "Changing a sprite's public SVG ID requires the sprite rename command.");
+        SetError(error, wxTRANSLATE("Changing a sprite's public SVG ID requires the sprite rename command."));
         return false;
     }
     std::vector<double> box;
     if (!ParseNumberList(AttributeUtf8(root, "viewBox"), box) || box.size() != 4 || !(box[2] > 0) || !(box[3] > 0)) {
-        SetError(error, "An edited sprite icon must retain a finite positive viewBox.");
+        SetError(error, wxTRANSLATE("An edited sprite icon must retain a finite positive viewBox."));
         return false;
     }
     return true;
@@ -472,7 +475,7 @@ bool EntryComposer::LoadBaseline(Edit& edit, wxString* error)
     }
     ComposeTree tree;
     if (!ComposeParse(sw::ToUtf8(text), tree, error)) {
-        SetError(error, "The sprite icon's editing baseline could not be read.");
+        SetError(error, wxTRANSLATE("The sprite icon's editing baseline could not be read."));
         return false;
     }
     edit.baseline = std::move(tree);
@@ -509,8 +512,9 @@ bool EntryComposer::ComposeOne(Edit& edit, wxString* error)
     }
     const Entry& entry = m.entries[edit.index];
     if (!entry.editable && !edit.shared) {
-        SetError(error, entry.reason.empty() ? wxString("This sprite entry is protected and cannot be edited.")
-                                             : entry.reason);
+        SetError(error, entry.reason.empty()
+                            ? wxString(wxTRANSLATE("This sprite entry is protected and cannot be edited."))
+                            : entry.reason);
         return false;
     }
     if (!CheckRoot(edit, error))
@@ -536,7 +540,8 @@ bool EntryComposer::ComposeOne(Edit& edit, wxString* error)
                    name.rfind("data-", 0) == 0 || name.rfind("aria-", 0) == 0 || name == "role") {
             edit.context[name] = a->GetValue();
         } else if (!passedOver.count(name)) {
-            SetError(error, "The edited icon introduces unsupported root context that cannot be saved safely.");
+            SetError(error,
+                     wxTRANSLATE("The edited icon introduces unsupported root context that cannot be saved safely."));
             return false;
         }
     }
@@ -595,7 +600,7 @@ bool EntryComposer::ComposeOne(Edit& edit, wxString* error)
     const std::size_t oldLength = entrySpan.closeEnd - entrySpan.openStart;
     m_runningSize = m_runningSize + element.size() - std::min(oldLength, m_runningSize + element.size());
     if (m_runningSize > kMaxSpriteBytes) {
-        SetError(error, "The edited sprite exceeds the 16 MiB source limit.");
+        SetError(error, wxTRANSLATE("The edited sprite exceeds the 16 MiB source limit."));
         return false;
     }
     m_replacements[entrySpan.openStart] = {oldLength, element};
@@ -620,7 +625,7 @@ bool EntryComposer::ComposeStyles(Edit& edit, const std::set<std::string>& share
     std::vector<swsvgstyles::Rule> projectionRules;
     if (!ComposeParse(sw::ToUtf8(projectionText), projection, error) ||
         !ComposeReadRules(projection, projectionRules, error)) {
-        SetError(error, "The sprite icon's projection could not be read.");
+        SetError(error, wxTRANSLATE("The sprite icon's projection could not be read."));
         return false;
     }
     std::map<std::string, std::set<std::string>> ruleProperties;
@@ -735,8 +740,9 @@ bool EntryComposer::ComposeStyles(Edit& edit, const std::set<std::string>& share
                     continue;
                 const SpriteStyleSheet& sheet = m.styleSheets[rule->second.first];
                 if ((!sheet.local || hasAuthored) && m.spans[sheet.span].openStart >= entrySpan.closeEnd) {
-                    SetError(error, "A later document-global class would override this private appearance change; "
-                                    "this cascade remains protected.");
+                    SetError(error,
+                             wxTRANSLATE("A later document-global class would override this private appearance change; "
+                                         "this cascade remains protected."));
                     return false;
                 }
             }
@@ -871,7 +877,7 @@ bool EntryComposer::ComposeStyles(Edit& edit, const std::set<std::string>& share
     if (root->HasAttribute("class"))
         edit.context["class"] = root->GetAttribute("class");
     if (!ComposeReparse(edit.icon, error)) {
-        SetError(error, "The edited icon could not be validated safely.");
+        SetError(error, wxTRANSLATE("The edited icon could not be validated safely."));
         return false;
     }
     return true;
@@ -900,7 +906,8 @@ bool EntryComposer::ComposeSharedGradients(Edit& edit, const std::set<std::strin
     ComposeCollectRuleReferences(rules, referenced);
     for (const auto& [id, element] : baselineShared)
         if (!editedShared.count(id) && referenced.count(id)) {
-            SetError(error, "The edited icon removed a shared gradient that its artwork still references.");
+            SetError(error,
+                     wxTRANSLATE("The edited icon removed a shared gradient that its artwork still references."));
             return false;
         }
     bool changed = false;
@@ -930,7 +937,7 @@ bool EntryComposer::ComposeSharedGradients(Edit& edit, const std::set<std::strin
             }
     }
     if (!ComposeReparse(edit.icon, error)) {
-        SetError(error, "The edited icon could not be validated safely.");
+        SetError(error, wxTRANSLATE("The edited icon could not be validated safely."));
         return false;
     }
     for (const std::string& name : ComposeInheritable()) {
@@ -985,7 +992,7 @@ bool EntryComposer::RetainGradients(Edit& edit, wxString* error)
             return false;
     }
     if ((edit.restoreContainer || edit.changed) && !ComposeReparse(edit.icon, error)) {
-        SetError(error, "The edited icon could not be validated safely.");
+        SetError(error, wxTRANSLATE("The edited icon could not be validated safely."));
         return false;
     }
     return true;
@@ -997,14 +1004,14 @@ bool EntryComposer::RetainGradient(Edit& edit, const std::string& id, std::size_
     if (spriteFound == edit.entryGradients.end()) {
         if (edit.editedIds.count(id) || m.sharedGradients.count(id))
             return true;
-        SetError(error, "A retained gradient dependency has no qualified source definition.");
+        SetError(error, wxTRANSLATE("A retained gradient dependency has no qualified source definition."));
         return false;
     }
     wxXmlNode* spriteElement = spriteFound->second;
     const auto editedFound = edit.editedGradients.find(id);
     const bool isEdited = editedFound != edit.editedGradients.end();
     if (edit.editedIds.count(id) && !isEdited) {
-        SetError(error, "A retained gradient identifier belongs to different edited content.");
+        SetError(error, wxTRANSLATE("A retained gradient identifier belongs to different edited content."));
         return false;
     }
     if (edit.done.count(id))
@@ -1012,8 +1019,10 @@ bool EntryComposer::RetainGradient(Edit& edit, const std::string& id, std::size_
     ComposeWitnesses& w = edit.witnesses;
     if (!isEdited) {
         if (w.ids.count(id)) {
-            SetError(error, "A gradient removed from the editing baseline is still referenced; it cannot be restored "
-                            "implicitly.");
+            SetError(
+                error,
+                wxTRANSLATE("A gradient removed from the editing baseline is still referenced; it cannot be restored "
+                            "implicitly."));
             return false;
         }
     } else {
@@ -1023,7 +1032,8 @@ bool EntryComposer::RetainGradient(Edit& edit, const std::string& id, std::size_
         if (CanonicalElementText(editedFound->second) != baselineText->second) {
             const std::string link = ComposeLink(editedFound->second);
             if (link != w.links[id]) {
-                SetError(error, "Changing a retained gradient link requires a fresh, qualified editing context.");
+                SetError(error,
+                         wxTRANSLATE("Changing a retained gradient link requires a fresh, qualified editing context."));
                 return false;
             }
             if (link == ComposeLink(spriteElement))
@@ -1040,7 +1050,7 @@ bool EntryComposer::RetainGradient(Edit& edit, const std::string& id, std::size_
     const wxXmlNode* parent = spriteElement->GetParent();
     if (parent != entryElement) {
         if (!parent || parent->GetName() != "defs" || parent->GetParent() != entryElement) {
-            SetError(error, "The retained gradient definition context cannot be restored safely.");
+            SetError(error, wxTRANSLATE("The retained gradient definition context cannot be restored safely."));
             return false;
         }
         for (const wxXmlAttribute* a = parent->GetAttributes(); a; a = a->GetNext()) {
@@ -1061,7 +1071,7 @@ bool EntryComposer::RetainGradient(Edit& edit, const std::string& id, std::size_
                 }
             }
             if (!ok) {
-                SetError(error, "Inherited gradient definition context requires protected editing.");
+                SetError(error, wxTRANSLATE("Inherited gradient definition context requires protected editing."));
                 return false;
             }
         }
@@ -1070,7 +1080,7 @@ bool EntryComposer::RetainGradient(Edit& edit, const std::string& id, std::size_
     const std::string xlink = AttributeUtf8(spriteElement, "xlink:href");
     if ((!spriteLink.empty() && !ComposeIsLocalLink(spriteLink)) ||
         (HasAttribute(spriteElement, "href") && !xlink.empty() && xlink != AttributeUtf8(spriteElement, "href"))) {
-        SetError(error, "The retained gradient link cannot be restored safely.");
+        SetError(error, wxTRANSLATE("The retained gradient link cannot be restored safely."));
         return false;
     }
 
@@ -1085,7 +1095,7 @@ bool EntryComposer::RetainGradient(Edit& edit, const std::string& id, std::size_
         const std::string target = spriteLink.empty() ? std::string() : spriteLink.substr(1);
         if (!edit.entryGradients.count(target) || w.ids.count(target) || edit.editedIdsAtStart.count(target) ||
             w.gradientHeads[id] != ComposeTextWithoutLink(spriteElement) || w.links[id] != ComposeLink(edited)) {
-            SetError(error, "The retained gradient link has no unchanged localization witness.");
+            SetError(error, wxTRANSLATE("The retained gradient link has no unchanged localization witness."));
             return false;
         }
         if (!RetainGradient(edit, target, depth + 1, error))
@@ -1114,7 +1124,9 @@ bool EntryComposer::RetainGradient(Edit& edit, const std::string& id, std::size_
     const XmlSpan& span = m.spans[edit.entryGradientSpans[id]];
     const std::size_t bytes = span.closeEnd - span.openStart + kRestoreReserveBytes;
     if (clash || edit.elementCount + count + 1 > kMaxSpriteElements || edit.textLength + bytes > kMaxSpriteBytes) {
-        SetError(error, "Restoring the retained gradient would collide with an ID or exceed the safe document limit.");
+        SetError(
+            error,
+            wxTRANSLATE("Restoring the retained gradient would collide with an ID or exceed the safe document limit."));
         return false;
     }
     wxXmlNode* root = edit.icon.Root();
@@ -1167,7 +1179,8 @@ bool EntryComposer::ResolveIdConflicts(Edit& edit, wxString* error)
         if (!LoadWitnesses(edit, error))
             return false;
         if (!edit.witnesses.ids.count(id)) {
-            SetError(error, "The edited icon introduces an identifier already owned by another sprite entry.");
+            SetError(error,
+                     wxTRANSLATE("The edited icon introduces an identifier already owned by another sprite entry."));
             return false;
         }
         renames[id] = ComposeLocalId(id, m_knownIds);
@@ -1176,7 +1189,7 @@ bool EntryComposer::ResolveIdConflicts(Edit& edit, wxString* error)
         return true;
     ComposeApplyIdRenames(edit.icon.Root(), renames);
     if (!ComposeReparse(edit.icon, error)) {
-        SetError(error, "The edited icon could not be validated safely.");
+        SetError(error, wxTRANSLATE("The edited icon could not be validated safely."));
         return false;
     }
     return true;
@@ -1187,7 +1200,7 @@ bool EntryComposer::BuildElement(Edit& edit, std::string& element, wxString* err
     // The workspace root is written once more so that its byte spans and the
     // writer's text agree.
     if (!ComposeReparse(edit.icon, error)) {
-        SetError(error, "The edited icon could not be validated safely.");
+        SetError(error, wxTRANSLATE("The edited icon could not be validated safely."));
         return false;
     }
     const std::string& bytes = edit.icon.bytes;
@@ -1215,7 +1228,7 @@ bool EntryComposer::BuildElement(Edit& edit, std::string& element, wxString* err
             const auto witness = numeric ? edit.restoreWitnesses.find(sheet = std::stoull(value))
                                          : edit.restoreWitnesses.end();
             if (witness == edit.restoreWitnesses.end()) {
-                SetError(error, "The authored stylesheet preservation witness is missing.");
+                SetError(error, wxTRANSLATE("The authored stylesheet preservation witness is missing."));
                 return false;
             }
             contentEdits[span.openStart - contentStart] = {span.closeEnd - span.openStart, witness->second};
@@ -1227,7 +1240,9 @@ bool EntryComposer::BuildElement(Edit& edit, std::string& element, wxString* err
         if (!span.node->HasAttribute("id") || original == spriteViewports.end())
             continue;
         if (!HaveSameViewport(original->second, span.node)) {
-            SetError(error, "Changing a nested SVG viewport outside its equivalent normalized mapping is not supported.");
+            SetError(error,
+                     wxTRANSLATE(
+                         "Changing a nested SVG viewport outside its equivalent normalized mapping is not supported."));
             return false;
         }
         std::string inserted;
@@ -1255,7 +1270,9 @@ bool EntryComposer::BuildElement(Edit& edit, std::string& element, wxString* err
         if (!ParseNumberList(sw::ToUtf8(m.placements[edit.index].viewBox), stored) ||
             !ParseNumberList(AttributeUtf8(edit.icon.Root(), "viewBox"), edited) || stored.size() != 4 ||
             edited.size() != 4 || stored[2] != edited[2] || stored[3] != edited[3]) {
-            SetError(error, "A definition group has no independent canvas; preserve the library's logical dimensions.");
+            SetError(error,
+                     wxTRANSLATE(
+                         "A definition group has no independent canvas; preserve the library's logical dimensions."));
             return false;
         }
         const double dx = stored[0] - edited[0];
@@ -1299,7 +1316,7 @@ bool Source::ComposeInternal(const std::vector<EntryEdit>& edits, wxString& text
                              const std::size_t* sharedSymbol, Source* loaded) const
 {
     if (!m_impl) {
-        SetError(error, "No sprite document is loaded.");
+        SetError(error, wxTRANSLATE("No sprite document is loaded."));
         return false;
     }
     if (sharedSymbol && *sharedSymbol >= m_impl->entries.size()) {
@@ -1312,7 +1329,8 @@ bool Source::ComposeInternal(const std::vector<EntryEdit>& edits, wxString& text
         return true;
     // Every refusal carries a message; a lower step that gave none gets the
     // composer's own rather than an empty one.
-    SetError(error, message.empty() ? wxString("The sprite operation could not be validated safely.") : message);
+    SetError(error,
+             message.empty() ? wxString(wxTRANSLATE("The sprite operation could not be validated safely.")) : message);
     return false;
 }
 

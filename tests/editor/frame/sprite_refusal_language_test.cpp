@@ -357,4 +357,41 @@ TEST_F(SpriteRefusalInGerman, AnIconChangeTheSpriteRefusesIsToldInGerman)
     EXPECT_EQ(frame->ActiveDocument()->GetSvgText(nullptr, false), before);
 }
 
+// An icon's edit the sprite cannot take back into its text: the sprite
+// windows say why in German, the composition keeping the English.
+TEST_F(SpriteRefusalInGerman, AnIconEditTheSpriteCannotTakeIsToldInGerman)
+{
+    struct Case {
+        std::size_t index;
+        const char* edited;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {5, "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"a\" viewBox=\"0 0 24 24\"/>",
+         "The sprite edit has an invalid or repeated entry.",
+         "Die Sprite-Bearbeitung hat einen ungültigen oder wiederholten Eintrag."},
+        {0, "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"a\" viewBox=\"0 0 0 24\"><path d=\"M0 0L9 9\"/></svg>",
+         "An edited sprite icon must retain a finite positive viewBox.",
+         "Ein bearbeitetes Sprite-Symbol muss eine endliche positive viewBox behalten."},
+        {0, "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"z\" viewBox=\"0 0 24 24\"><path d=\"M0 0L9 9\"/></svg>",
+         "Changing a sprite's public SVG ID requires the sprite rename command.",
+         "Das Ändern der öffentlichen SVG-ID eines Sprites erfordert den Befehl zum Umbenennen des Sprites."},
+    };
+    ASSERT_NO_FATAL_FAILURE(Open(kPlainIconSprite));
+    swsprite::Source sprite;
+    ASSERT_EQ(sprite.Load(wxString::FromUTF8(kPlainIconSprite)), swsprite::Source::LoadResult::Loaded);
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.english);
+        swsprite::EntryEdit edit;
+        edit.index = one.index;
+        edit.edited = wxString::FromUTF8(one.edited);
+        wxString text;
+        wxString reason;
+        EXPECT_FALSE(sprite.Compose({edit}, text, &reason));
+        EXPECT_EQ(reason, wxString::FromUTF8(one.english));
+        EXPECT_EQ(sw::SpriteEngineText(reason), wxString::FromUTF8(one.german));
+    }
+}
+
 }  // namespace sprite_refusal_language_test
