@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <wx/log.h>
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "batch/options/BatchDiagnostics.h"
@@ -37,7 +38,7 @@ namespace {
 constexpr std::size_t kStandaloneProjectionBytes = 16777216;
 constexpr std::size_t kStandaloneElementBudget = 20000;
 constexpr std::size_t kStandaloneCssBytes = 16777216;
-constexpr const char* kStandaloneNotFinite = "A standalone SVG coordinate is not finite.";
+constexpr const char* kStandaloneNotFinite = wxTRANSLATE("A standalone SVG coordinate is not finite.");
 
 bool StandaloneFail(wxString* error, const char* message)
 {
@@ -223,10 +224,10 @@ bool BuildStandaloneEntrySvg(const wxString& projection, wxString& output, wxStr
 {
     const std::string text = sw::ToUtf8(projection);
     if (text.empty() || text.size() > kStandaloneProjectionBytes)
-        return StandaloneFail(error, "The qualified sprite projection exceeds the bounded source size.");
+        return StandaloneFail(error, wxTRANSLATE("The qualified sprite projection exceeds the bounded source size."));
     wxXmlDocument document;
     if (!StandaloneParse(text, document, true))
-        return StandaloneFail(error, "The qualified sprite projection could not be read safely.");
+        return StandaloneFail(error, wxTRANSLATE("The qualified sprite projection could not be read safely."));
     wxXmlNode* root = document.GetRoot();
 
     std::vector<wxXmlNode*> order;
@@ -235,7 +236,7 @@ bool BuildStandaloneEntrySvg(const wxString& projection, wxString& output, wxStr
     std::deque<wxXmlNode*> queue{root};
     while (!queue.empty()) {
         if (queue.size() > kStandaloneElementBudget || order.size() >= kStandaloneElementBudget)
-            return StandaloneFail(error, "Standalone export exceeds the element budget.");
+            return StandaloneFail(error, wxTRANSLATE("Standalone export exceeds the element budget."));
         wxXmlNode* node = queue.front();
         queue.pop_front();
         order.push_back(node);
@@ -267,10 +268,11 @@ bool BuildStandaloneEntrySvg(const wxString& projection, wxString& output, wxStr
         for (const std::size_t position : positions)
             for (const swsvgstyles::Declaration& declaration : rules[position].declarations) {
                 if (declaration.important)
-                    return StandaloneFail(error, "Important CSS declarations cannot be flattened safely.");
+                    return StandaloneFail(error, wxTRANSLATE("Important CSS declarations cannot be flattened safely."));
                 const std::size_t bytes = declaration.name.size() + declaration.value.size() + 4;
                 if (cssBytes + bytes > kStandaloneCssBytes)
-                    return StandaloneFail(error, "Materialized standalone CSS exceeds the output byte budget.");
+                    return StandaloneFail(error,
+                                          wxTRANSLATE("Materialized standalone CSS exceeds the output byte budget."));
                 cssBytes += bytes;
                 const wxString name = wxString::FromUTF8(declaration.name);
                 node->DeleteAttribute(name);
@@ -287,7 +289,8 @@ bool BuildStandaloneEntrySvg(const wxString& projection, wxString& output, wxStr
         std::vector<double> box;
         if (!swsvg::ParseSvgNumberList(AttributeUtf8(root, "viewBox"), box) || box.size() != 4 || !(box[2] > 0) ||
             !(box[3] > 0))
-            return StandaloneFail(error, "The mapped editor projection has no finite positive logical viewBox.");
+            return StandaloneFail(error,
+                                  wxTRANSLATE("The mapped editor projection has no finite positive logical viewBox."));
         if (box[0] != 0 || box[1] != 0) {
             wxXmlNode* group = nullptr;
             for (wxXmlNode* child : StandaloneChildren(root)) {
@@ -300,7 +303,7 @@ bool BuildStandaloneEntrySvg(const wxString& projection, wxString& output, wxStr
                                                                         " " + FormatSvgNumber(-box[1]) + ")"));
                     if (!root->InsertChild(group, child)) {
                         delete group;
-                        return StandaloneFail(error, "The editor origin could not be prepared safely.");
+                        return StandaloneFail(error, wxTRANSLATE("The editor origin could not be prepared safely."));
                     }
                 }
                 root->RemoveChild(child);
@@ -316,26 +319,29 @@ bool BuildStandaloneEntrySvg(const wxString& projection, wxString& output, wxStr
 
     std::string written;
     if (!StandaloneWrite(document, written, wxXML_NO_INDENTATION))
-        return StandaloneFail(error, "The standalone SVG could not be serialized safely.");
+        return StandaloneFail(error, wxTRANSLATE("The standalone SVG could not be serialized safely."));
     std::string flattened;
     std::vector<sw::IconExplorerBatchDiagnostic> diagnostics;
     const sw::IconExplorerBatchItemState state = FlattenSpriteIconSvg(wxString(), written, flattened, diagnostics);
     if (state == sw::IconExplorerBatchItemState::unsupported || state == sw::IconExplorerBatchItemState::failed)
         return diagnostics.empty()
-                   ? StandaloneFail(error, "The sprite icon cannot be converted faithfully to a standalone SVG.")
+                   ? StandaloneFail(error,
+                                    wxTRANSLATE("The sprite icon cannot be converted faithfully to a standalone SVG."))
                    : StandaloneFailText(error, diagnostics.back().message);
     if (!StandaloneValid(flattened))
-        return StandaloneFail(error, "The standalone SVG failed source validation.");
+        return StandaloneFail(error, wxTRANSLATE("The standalone SVG failed source validation."));
     wxXmlDocument check;
     if (!StandaloneParse(flattened, check, false) || check.GetRoot()->GetName() != "svg")
-        return StandaloneFail(error, "The standalone result has no SVG root.");
+        return StandaloneFail(error, wxTRANSLATE("The standalone result has no SVG root."));
     std::deque<const wxXmlNode*> walk{check.GetRoot()};
     while (!walk.empty()) {
         const wxXmlNode* node = walk.front();
         walk.pop_front();
         const wxString name = node->GetName();
         if ((name == "svg" && node != check.GetRoot()) || name == "symbol" || name == "use" || name == "clipPath")
-            return StandaloneFail(error, "The standalone result still contains an unflattened sprite or clipping container.");
+            return StandaloneFail(
+                error,
+                wxTRANSLATE("The standalone result still contains an unflattened sprite or clipping container."));
         for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
             if (child->GetType() == wxXML_ELEMENT_NODE)
                 walk.push_back(child);
@@ -356,7 +362,7 @@ bool Source::ResolveEntryAppearance(std::size_t entryIndex, wxString& output, wx
     try {
         wxXmlDocument document;
         if (!StandaloneParse(sw::ToUtf8(standalone), document, false))
-            return StandaloneFail(error, "The standalone appearance could not be read safely.");
+            return StandaloneFail(error, wxTRANSLATE("The standalone appearance could not be read safely."));
         wxXmlNode* root = document.GetRoot();
         auto group = std::make_unique<wxXmlNode>(wxXML_ELEMENT_NODE, "g");
         bool grouped = false;
@@ -365,8 +371,9 @@ bool Source::ResolveEntryAppearance(std::size_t entryIndex, wxString& output, wx
             if (!root->GetAttribute(wxString::FromUTF8(name), &value))
                 continue;
             if (name == "opacity" && value == "inherit")
-                return StandaloneFail(error,
-                                      "An inherited root opacity requires an explicit appearance before standalone export.");
+                return StandaloneFail(
+                    error,
+                    wxTRANSLATE("An inherited root opacity requires an explicit appearance before standalone export."));
             if (name == "opacity" && value != "1") {
                 group->AddAttribute("opacity", value);
                 grouped = true;
@@ -387,9 +394,9 @@ bool Source::ResolveEntryAppearance(std::size_t entryIndex, wxString& output, wx
         }
         std::string text;
         if (!StandaloneWrite(document, text, wxXML_NO_INDENTATION))
-            return StandaloneFail(error, "The standalone appearance could not be serialized safely.");
+            return StandaloneFail(error, wxTRANSLATE("The standalone appearance could not be serialized safely."));
         if (!StandaloneValid(text))
-            return StandaloneFail(error, "The final standalone appearance failed source validation.");
+            return StandaloneFail(error, wxTRANSLATE("The final standalone appearance failed source validation."));
         output = wxString::FromUTF8(text);
         return true;
     } catch (const std::exception& failure) {
@@ -401,14 +408,15 @@ bool Source::FormatStandaloneEntrySvg(std::size_t entryIndex, wxString& output, 
                                       const SvgCodeFormatOptions& options) const
 {
     if (options.decimalPlaces > 5 || options.indentSpaces < 1 || options.indentSpaces > 8)
-        return StandaloneFail(error, "SVG formatting requires 0 to 5 decimal places and 1 to 8 indentation spaces.");
+        return StandaloneFail(
+            error, wxTRANSLATE("SVG formatting requires 0 to 5 decimal places and 1 to 8 indentation spaces."));
     wxString resolved;
     if (!ResolveEntryAppearance(entryIndex, resolved, error, false))
         return false;
     try {
         wxXmlDocument document;
         if (!StandaloneParse(sw::ToUtf8(resolved), document, false))
-            return StandaloneFail(error, "The standalone formatting snapshot could not be read.");
+            return StandaloneFail(error, wxTRANSLATE("The standalone formatting snapshot could not be read."));
         wxXmlNode* root = document.GetRoot();
         const auto& numeric = swsvg::NumericAttributeNames();
         std::deque<wxXmlNode*> queue{root};
@@ -430,13 +438,15 @@ bool Source::FormatStandaloneEntrySvg(std::size_t entryIndex, wxString& output, 
                 if (name == "gradientTransform") {
                     swgfx::Matrix was, now;
                     if (!swgfx::parseTransform(was, before) || !swgfx::parseTransform(now, after))
-                        return StandaloneFail(error, "The gradient mapping cannot be formatted safely at the selected "
-                                                     "precision.");
+                        return StandaloneFail(
+                            error, wxTRANSLATE("The gradient mapping cannot be formatted safely at the selected "
+                                               "precision."));
                     const double oldDet = static_cast<double>(was.a) * was.d - static_cast<double>(was.b) * was.c;
                     const double newDet = static_cast<double>(now.a) * now.d - static_cast<double>(now.b) * now.c;
                     if (oldDet != 0 && newDet == 0)
-                        return StandaloneFail(error, "The selected SVG decimal precision makes a gradient mapping "
-                                                     "singular; choose a higher precision.");
+                        return StandaloneFail(error,
+                                              wxTRANSLATE("The selected SVG decimal precision makes a gradient mapping "
+                                                          "singular; choose a higher precision."));
                 }
                 a->SetValue(wxString::FromUTF8(after));
             }
@@ -461,7 +471,7 @@ bool Source::FormatStandaloneEntrySvg(std::size_t entryIndex, wxString& output, 
         std::string text;
         if (!StandaloneWrite(document, text,
                              options.indent ? static_cast<int>(options.indentSpaces) : wxXML_NO_INDENTATION))
-            return StandaloneFail(error, "The standalone SVG code could not be formatted.");
+            return StandaloneFail(error, wxTRANSLATE("The standalone SVG code could not be formatted."));
         if (options.writeGeneratorComment) {
             const std::string comment = "<!-- " + GeneratorCommentText() + " -->";
             const std::size_t declaration = text.find("?>");
@@ -471,7 +481,7 @@ bool Source::FormatStandaloneEntrySvg(std::size_t entryIndex, wxString& output, 
                 text.insert(declaration + 2, "\n" + comment);
         }
         if (!StandaloneValid(text))
-            return StandaloneFail(error, "The formatted standalone SVG failed numeric validation.");
+            return StandaloneFail(error, wxTRANSLATE("The formatted standalone SVG failed numeric validation."));
         output = wxString::FromUTF8(text);
         return true;
     } catch (const std::exception& failure) {

@@ -18,6 +18,7 @@
 #include "frame_fixture.h"
 #include "frame_wx_app.h"
 #include "sprites/engine/SpriteLegacyAtlas.h"
+#include "sprites/engine/SpriteStandalone.h"
 #include "sprites/export/SpriteExport.h"
 #include "sprites/session/SpriteSession.h"
 #include "sprites/ui/SpriteCommandRules.h"
@@ -392,6 +393,38 @@ TEST_F(SpriteRefusalInGerman, AnIconEditTheSpriteCannotTakeIsToldInGerman)
         EXPECT_EQ(reason, wxString::FromUTF8(one.english));
         EXPECT_EQ(sw::SpriteEngineText(reason), wxString::FromUTF8(one.german));
     }
+}
+
+// Code options the standalone copy of an icon refuses: told in German where
+// a sprite window shows them, the English kept for the bridge's export.
+TEST_F(SpriteRefusalInGerman, StandaloneCodeOptionsRefusedAreToldInGerman)
+{
+    struct Case {
+        std::uint32_t decimalPlaces;
+        std::uint32_t indentSpaces;
+    };
+    const Case cases[] = {{6, 2}, {3, 0}, {0, 9}};
+    ASSERT_NO_FATAL_FAILURE(Open(kPlainIconSprite));
+    swsprite::Source sprite;
+    ASSERT_EQ(sprite.Load(wxString::FromUTF8(kPlainIconSprite)), swsprite::Source::LoadResult::Loaded);
+    for (const Case& one : cases) {
+        SCOPED_TRACE(testing::Message() << one.decimalPlaces << " places, " << one.indentSpaces << " spaces");
+        swsprite::SvgCodeFormatOptions options;
+        options.decimalPlaces = one.decimalPlaces;
+        options.indentSpaces = one.indentSpaces;
+        wxString code;
+        wxString reason;
+        EXPECT_FALSE(sprite.FormatStandaloneEntrySvg(0, code, &reason, options));
+        EXPECT_TRUE(code.empty());
+        EXPECT_EQ(reason, wxS("SVG formatting requires 0 to 5 decimal places and 1 to 8 indentation spaces."));
+        EXPECT_EQ(sw::SpriteEngineText(reason),
+                  wxString::FromUTF8(
+                      "Die SVG-Formatierung erfordert 0 bis 5 Nachkommastellen und 1 bis 8 Leerzeichen Einrückung."));
+    }
+    wxString code;
+    wxString reason;
+    EXPECT_TRUE(sprite.FormatStandaloneEntrySvg(0, code, &reason, {}));
+    EXPECT_TRUE(reason.empty());
 }
 
 }  // namespace sprite_refusal_language_test
