@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <wx/log.h>
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "batch/transform/BadgeCutout.h"
@@ -123,7 +124,7 @@ std::vector<const sw::NestedViewport*> FlattenClipsAbove(const sw::PaintOperatio
     std::vector<const sw::NestedViewport*> clips;
     for (std::int64_t p = model.records[index].parent; p >= 0; p = model.records[static_cast<std::size_t>(p)].parent) {
         if (++run.ancestry > kFlattenAncestrySteps)
-            FlattenFail("Standalone export exceeds its ancestry work budget.");
+            FlattenFail(wxTRANSLATE("Standalone export exceeds its ancestry work budget."));
         const auto found = byRecord.find(static_cast<std::size_t>(p));
         if (found != byRecord.end() && found->second->clip)
             clips.insert(clips.begin(), found->second);
@@ -186,10 +187,10 @@ void FlattenCheckOutlinePaints(const swsvg::SourceElementRecord& record, std::ui
     const wxXmlNode* node = record.node;
     std::uint32_t argb = 0;
     if (stroke.rfind("url(", 0) != 0 && stroke != "currentColor" && !FlattenRendererColour(stroke, argb))
-        FlattenFail("This nested viewport stroke cannot be outlined faithfully.");
+        FlattenFail(wxTRANSLATE("This nested viewport stroke cannot be outlined faithfully."));
     const std::string color = sw::ReadInheritedPresentationValue(node, "color", "black");
     if (stroke == "currentColor" && !FlattenRendererColour(color, argb))
-        FlattenFail("The currentColor stroke context cannot be outlined safely.");
+        FlattenFail(wxTRANSLATE("The currentColor stroke context cannot be outlined safely."));
     const std::pair<const char*, std::uint32_t> paints[] = {{"fill", rendererFill}, {"stroke", rendererStroke}};
     for (const auto& [name, resolved] : paints) {
         const std::string value =
@@ -197,10 +198,11 @@ void FlattenCheckOutlinePaints(const swsvg::SourceElementRecord& record, std::ui
         if (value != "currentColor")
             continue;
         if (!FlattenRendererColour(color, argb))
-            FlattenFail("The authored currentColor value cannot be interpreted safely.");
+            FlattenFail(wxTRANSLATE("The authored currentColor value cannot be interpreted safely."));
         if (argb != resolved)
-            FlattenFail("The renderer's inherited currentColor context is not qualified for stroke outlining; no "
-                        "fixed RGB substitution was made.");
+            FlattenFail(
+                wxTRANSLATE("The renderer's inherited currentColor context is not qualified for stroke outlining; no "
+                            "fixed RGB substitution was made."));
     }
 }
 
@@ -226,19 +228,19 @@ std::string FlattenClip(const wxlunasvg::Path& mapped, const wxXmlNode* node,
             continue;
         work += FlattenWork(current);
         if (work > kFlattenClipWork)
-            FlattenFail("Standalone clipping exceeds the total geometry work budget.");
+            FlattenFail(wxTRANSLATE("Standalone clipping exceeds the total geometry work budget."));
         livarot::Shape a;
         std::unique_ptr<livarot::Path> source = sw::IntersectCutout(current, first ? node : &nonzero, a, 0);
         const std::string rectangle = sw::NestedViewportClipPathData(*clip);
         wxlunasvg::Path rectanglePath;
         if (!rectanglePath.parse(rectangle.data(), rectangle.size()))
-            FlattenFail("The viewport rectangle cannot be represented safely.");
+            FlattenFail(wxTRANSLATE("The viewport rectangle cannot be represented safely."));
         livarot::Shape b;
         std::unique_ptr<livarot::Path> rectangleSource = sw::IntersectCutout(rectanglePath, &nonzero, b, 1);
         livarot::Shape both;
         both.crossingLimit = 4LL * sw::kMaxCutoutShapeSize;
         if (both.Boolean(&a, &b, livarot::kBoolIntersection) != 0)
-            FlattenFail("Viewport intersection failed.");
+            FlattenFail(wxTRANSLATE("Viewport intersection failed."));
         sw::CheckCutoutIntersectionBudget(both);
         livarot::Path rebuilt;
         livarot::Path* sources[] = {source.get(), rectangleSource.get()};
@@ -250,7 +252,7 @@ std::string FlattenClip(const wxlunasvg::Path& mapped, const wxXmlNode* node,
             return {};
         wxlunasvg::Path parsed;
         if (!parsed.parse(text.data(), text.size()))
-            FlattenFail("Viewport intersection produced invalid geometry.");
+            FlattenFail(wxTRANSLATE("Viewport intersection produced invalid geometry."));
         data = sw::ParsePaintPath(&parsed);
         current = parsed;
     }
@@ -265,7 +267,7 @@ double FlattenNumber(const wxXmlNode* node, const char* name, bool& present)
         return 0;
     double value = 0;
     if (!swsvg::ParseSvgNumber(text, value, false, false))
-        FlattenFail("A primitive coordinate cannot be mapped exactly.");
+        FlattenFail(wxTRANSLATE("A primitive coordinate cannot be mapped exactly."));
     return value;
 }
 
@@ -369,7 +371,7 @@ std::string FlattenShapeText(sw::PaintOperationModel& model, std::size_t shape, 
     const std::string dashes = sw::ReadInheritedPresentationValue(node, "stroke-dasharray", "none");
     if (presentation["stroke"] != "none") {
         if (!uniform || scale > kFlattenFloatMax)
-            FlattenFail("The remaining stroke transform cannot be flattened safely.");
+            FlattenFail(wxTRANSLATE("The remaining stroke transform cannot be flattened safely."));
         presentation["stroke"] =
             sw::RewriteCutoutGradients(model, presentation["stroke"], element, definitions, counter, true, &m);
         presentation["stroke-width"] = sw::FormatSvgCoordinate(scale * sw::ReadPaintNumber(node, "stroke-width", "1", true));
@@ -381,7 +383,7 @@ std::string FlattenShapeText(sw::PaintOperationModel& model, std::size_t shape, 
         if (dashes != "none") {
             std::vector<double> lengths;
             if (!sw::ParsePaintDashArray(dashes, lengths))
-                FlattenFail("The stroke dash pattern cannot be flattened safely.");
+                FlattenFail(wxTRANSLATE("The stroke dash pattern cannot be flattened safely."));
             std::string written;
             for (const double length : lengths)
                 written += (written.empty() ? "" : " ") + sw::FormatSvgCoordinate(scale * length);
@@ -549,7 +551,7 @@ FlattenState FlattenRestart(FlattenRun& run, std::string_view original, const st
                             std::string& output, int restarts)
 {
     if (restarts >= kFlattenMaxRestarts)
-        return FlattenRefuse(run, "The standalone SVG projection cannot be parsed safely.");
+        return FlattenRefuse(run, wxTRANSLATE("The standalone SVG projection cannot be parsed safely."));
     std::string restarted;
     const FlattenState state = FlattenOnce(run, rewritten, restarted, restarts + 1);
     if (state == FlattenState::unsupported)
@@ -566,15 +568,17 @@ FlattenState FlattenOnce(FlattenRun& run, std::string_view input, std::string& o
     try {
         std::string materialized, message;
         if (!sw::MaterializePercentageLengths(input, materialized, message))
-            return FlattenRefuse(run, message.empty() ? "The sprite percentage lengths cannot be materialized safely."
-                                                      : message);
+            return FlattenRefuse(run, message.empty()
+                                          ? wxTRANSLATE("The sprite percentage lengths cannot be materialized safely.")
+                                          : message);
         if (materialized != input)
             return FlattenRestart(run, input, materialized, output, restarts);
 
         sw::PaintOperationModel model;
         bool parseFailure = false;
         if (!sw::ExtractPaintOperations(model, input, message, parseFailure, true))
-            return FlattenRefuse(run, message.empty() ? "The standalone SVG projection cannot be parsed safely." : message);
+            return FlattenRefuse(
+                run, message.empty() ? wxTRANSLATE("The standalone SVG projection cannot be parsed safely.") : message);
         std::map<std::size_t, const sw::NestedViewport*> byRecord;
         for (const sw::NestedViewport& viewport : model.nestedViewports)
             byRecord[viewport.index] = &viewport;
@@ -587,7 +591,7 @@ FlattenState FlattenOnce(FlattenRun& run, std::string_view input, std::string& o
             const int count = sw::MeasurePaintPath(path).commands;
             commands += count;
             if (count > kFlattenShapeCommands || commands > kFlattenTotalCommands)
-                return FlattenRefuse(run, "Standalone export exceeds its total path command budget.");
+                return FlattenRefuse(run, wxTRANSLATE("Standalone export exceeds its total path command budget."));
         }
         for (std::size_t i = 0; i < model.renderedGeometry.size(); ++i) {
             const swsvg::SourceElementRecord& record = model.records[model.geometryIndices[i]];
@@ -595,7 +599,8 @@ FlattenState FlattenOnce(FlattenRun& run, std::string_view input, std::string& o
                 continue;
             if (record.name == "path" && FlattenIsBlank(FlattenAttribute(record.node, "d")))
                 continue;
-            return FlattenRefuse(run, "Dormant SVG geometry cannot be flattened without losing its authored shape.");
+            return FlattenRefuse(
+                run, wxTRANSLATE("Dormant SVG geometry cannot be flattened without losing its authored shape."));
         }
 
         // Outline pass.
@@ -630,7 +635,7 @@ FlattenState FlattenOnce(FlattenRun& run, std::string_view input, std::string& o
             const wxlunasvg::Path geometry = sw::QualifyDashedEllipse(record, element);
             outlineWork += FlattenWork(geometry);
             if (outlineWork > kFlattenOutlineWork)
-                return FlattenRefuse(run, "Standalone stroke outlining exceeds its total work budget.");
+                return FlattenRefuse(run, wxTRANSLATE("Standalone stroke outlining exceeds its total work budget."));
             const std::string outline = sw::ReadStrokeStyle(&geometry, record.node, width);
             if (outline.empty())
                 continue;
@@ -640,7 +645,7 @@ FlattenState FlattenOnce(FlattenRun& run, std::string_view input, std::string& o
             std::string replacement = sw::ShapeToPathElement(record, input, outline, paint);
             outlineBytes += replacement.size();
             if (outlineBytes > kFlattenOutlineBytes)
-                return FlattenRefuse(run, "Standalone stroke outlines exceed the output byte budget.");
+                return FlattenRefuse(run, wxTRANSLATE("Standalone stroke outlines exceed the output byte budget."));
             outlines.push_back({static_cast<std::size_t>(record.start), static_cast<std::size_t>(record.end),
                                 std::move(replacement)});
         }
@@ -659,7 +664,7 @@ FlattenState FlattenOnce(FlattenRun& run, std::string_view input, std::string& o
         const auto count = [&](std::size_t bytes) {
             geometryBytes += bytes;
             if (geometryBytes > kFlattenGeometryBytes)
-                FlattenFail("Standalone geometry exceeds the output byte budget.");
+                FlattenFail(wxTRANSLATE("Standalone geometry exceeds the output byte budget."));
         };
         for (std::size_t i = 0; i < model.renderedGeometry.size(); ++i) {
             const swsvg::SourceElementRecord& record = model.records[model.geometryIndices[i]];
@@ -680,7 +685,7 @@ FlattenState FlattenOnce(FlattenRun& run, std::string_view input, std::string& o
                 continue;
             const std::size_t close = record.end >= 2 ? input.rfind("</", record.end - 1) : std::string_view::npos;
             if (close == std::string_view::npos || close < record.startTagEnd)
-                return FlattenRefuse(run, "The viewport source range is invalid.");
+                return FlattenRefuse(run, wxTRANSLATE("The viewport source range is invalid."));
             count(4);
             edits.push_back({close, static_cast<std::size_t>(record.end), "</g>"});
         }
@@ -695,7 +700,7 @@ FlattenState FlattenOnce(FlattenRun& run, std::string_view input, std::string& o
         {
             wxLogNull quiet;
             if (!swsvg::LoadXmlTreeInOnePass(rewritten, document, false) || !document.GetRoot())
-                return FlattenRefuse(run, "The flattened geometry could not be read safely.");
+                return FlattenRefuse(run, wxTRANSLATE("The flattened geometry could not be read safely."));
         }
         FlattenCleanGroups(document.GetRoot());
         std::string written;
@@ -705,7 +710,7 @@ FlattenState FlattenOnce(FlattenRun& run, std::string_view input, std::string& o
             saved = swsvg::WriteXmlTreeAsUtf8(document, wxXML_NO_INDENTATION, written);
         }
         if (!saved)
-            return FlattenRefuse(run, "The flattened geometry could not be serialized safely.");
+            return FlattenRefuse(run, wxTRANSLATE("The flattened geometry could not be serialized safely."));
         sw::PaintOperationModel check;
         std::string checkMessage;
         bool checkParse = false;

@@ -427,4 +427,44 @@ TEST_F(SpriteRefusalInGerman, StandaloneCodeOptionsRefusedAreToldInGerman)
     EXPECT_TRUE(reason.empty());
 }
 
+// Icons the export cannot make standalone, each for a reason of its own:
+// the export window reads the reason in German inside the refusal, the
+// bridge and the command line keeping the English.
+TEST_F(SpriteRefusalInGerman, AnIconThatCannotStandAloneIsToldInGerman)
+{
+    static const char sprite[] =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">"
+        "<symbol id=\"dormant\" viewBox=\"0 0 24 24\"><rect width=\"0\" height=\"4\"/><path d=\"M0 0L9 9\"/></symbol>"
+        "<symbol id=\"inherit\" viewBox=\"0 0 24 24\" opacity=\"inherit\"><rect width=\"2\" height=\"2\"/></symbol>"
+        "</svg>";
+    struct Case {
+        const char* entry;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"dormant", "Icon 'dormant': Dormant SVG geometry cannot be flattened without losing its authored shape.",
+         "Symbol „dormant“: Ruhende SVG-Geometrie kann nicht aufgelöst werden, ohne ihre verfasste Form zu "
+         "verlieren."},
+        {"inherit",
+         "Icon 'inherit': An inherited root opacity requires an explicit appearance before standalone export.",
+         "Symbol „inherit“: Eine geerbte Deckkraft der Wurzel erfordert vor dem eigenständigen Export ein "
+         "ausdrückliches Aussehen."},
+    };
+    ASSERT_NO_FATAL_FAILURE(Open(kPlainIconSprite));
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.entry);
+        swsprite::SpriteExportRequest request;
+        request.source = sprite;
+        request.entryId = one.entry;
+        request.outputDirectory = file.parent_path();
+        const swsprite::SpriteExportPlan plan = swsprite::ExportSpriteEntries({}, request, {});
+        ASSERT_EQ(plan.plan.diagnostics.size(), 1u);
+        const sw::IconExplorerExportDiagnostic& refusal = plan.plan.diagnostics[0];
+        EXPECT_EQ(refusal.message, one.english);
+        EXPECT_EQ(sw::EnglishNote(refusal.note), one.english);
+        EXPECT_EQ(ShownNote(refusal.note), wxString::FromUTF8(one.german));
+    }
+}
+
 }  // namespace sprite_refusal_language_test
