@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text/TextNote.h"
+
 class wxXmlNode;
 
 namespace sw {
@@ -56,7 +58,7 @@ inline constexpr std::uint64_t kMaxPaintCssText = 33554432;
 inline constexpr std::size_t kMaxPaintRules = 4096;
 inline constexpr std::size_t kMaxSelectorParts = 32;
 inline constexpr const char* kPaintCssLimitMessage =
-    "SVG paint CSS exceeds the supported rule, declaration, expanded-text or cascade-work safety limit.";
+    SW_TEXT("SVG paint CSS exceeds the supported rule, declaration, expanded-text or cascade-work safety limit.");
 
 // `parserText` arrives as a copy of `source`; an accepted SVG 1.1 document
 // type is overwritten there by spaces, so offsets agree in both texts. A

@@ -272,6 +272,9 @@ TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
 {
     sw::IconExplorerBatchReplaceColorsOptions replace;
     replace.sourceColor = sw::Colour{255, 0, 0, 255};
+    sw::IconExplorerBatchReplaceColorsOptions translucent = replace;
+    translucent.replacementColor = sw::Colour{0, 0, 0, 0};
+    const sw::IconExplorerBatchCurrentColorOptions current;
     const sw::IconExplorerBatchAdjustColorsOptions bright{0, 500, 0};
     struct Case {
         const char* name;
@@ -297,6 +300,23 @@ TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
         {"a brightness past its range", sw::IconExplorerBatchOperation::AdjustColors, bright,
          "<rect width=\"2\" height=\"2\" fill=\"#ff0000\"/>", "Invalid icon color adjustment parameters.",
          "Ungültige Parameter für die Anpassung der Symbolfarben."},
+        {"a shared instance", sw::IconExplorerBatchOperation::ReplaceColors, replace,
+         "<rect id=\"a\" width=\"2\" height=\"2\"/><use href=\"#a\"/>",
+         "Shared use instances, foreign content, scripts, animation and textPath are not supported.",
+         "Geteilte use-Instanzen, Fremdinhalte, Skripte, Animationen und textPath werden nicht unterstützt."},
+        {"a translucent replacement", sw::IconExplorerBatchOperation::ReplaceColors, translucent,
+         "<rect width=\"2\" height=\"2\"/>", "Invalid Replace Colors options.",
+         "Ungültige Optionen für „Farben ersetzen“."},
+        // Built from parts: the element's name and the paint go into the
+        // German sentence as they are.
+        {"an element the colours cannot follow", sw::IconExplorerBatchOperation::ReplaceColors, replace,
+         "<foo/>", "Unsupported graphical SVG element: foo", "Nicht unterstütztes grafisches SVG-Element: foo"},
+        {"a fill it cannot read", sw::IconExplorerBatchOperation::ReplaceColors, replace,
+         "<rect width=\"2\" height=\"2\" fill=\"icc-color(x)\"/>", "Unsupported effective fill paint: icc-color(x)",
+         "Nicht unterstützte wirksame Farbe für fill: icc-color(x)"},
+        {"an opacity it cannot read", sw::IconExplorerBatchOperation::ConvertToCurrentColor, current,
+         "<rect width=\"2\" height=\"2\" fill=\"#ff0000\" fill-opacity=\"{half}\"/>",
+         "Unsupported effective fill-opacity: {half}", "Nicht unterstützter wirksamer Wert für fill-opacity: {half}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
