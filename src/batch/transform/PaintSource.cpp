@@ -8,6 +8,7 @@
 #include <wx/xml/xml.h>
 
 #include "common/paint/ColorText.h"
+#include "common/text/TextNote.h"
 #include "geometry/operations/PaintBounds.h"
 #include "graphics/Parsers.h"
 #include "svg/validation/SourceHelpers.h"
@@ -33,7 +34,10 @@ const wxXmlNode* ParentElement(const wxXmlNode* node)
     return IsXmlElement(parent) ? parent : nullptr;
 }
 
-[[noreturn]] void ThrowPaintNumber() { throw std::runtime_error("An SVG paint number cannot be represented safely."); }
+[[noreturn]] void ThrowPaintNumber()
+{
+    throw std::runtime_error(SW_TEXT("An SVG paint number cannot be represented safely."));
+}
 
 double ParsePaintNumberText(std::string_view text)
 {

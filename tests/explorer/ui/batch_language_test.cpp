@@ -275,6 +275,9 @@ TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
     sw::IconExplorerBatchReplaceColorsOptions translucent = replace;
     translucent.replacementColor = sw::Colour{0, 0, 0, 0};
     const sw::IconExplorerBatchCurrentColorOptions current;
+    const sw::IconExplorerBatchOutlineOptions outline;
+    sw::IconExplorerBatchAutoGradientOptions gradient;
+    gradient.replaceExistingGradients = true;
     const sw::IconExplorerBatchAdjustColorsOptions bright{0, 500, 0};
     struct Case {
         const char* name;
@@ -317,6 +320,18 @@ TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
         {"an opacity it cannot read", sw::IconExplorerBatchOperation::ConvertToCurrentColor, current,
          "<rect width=\"2\" height=\"2\" fill=\"#ff0000\" fill-opacity=\"{half}\"/>",
          "Unsupported effective fill-opacity: {half}", "Nicht unterstützter wirksamer Wert für fill-opacity: {half}"},
+        {"a gradient stroke to outline", sw::IconExplorerBatchOperation::OutlineStrokes, outline,
+         "<defs><linearGradient id=\"g\"/></defs><rect width=\"2\" height=\"2\" stroke=\"url(#g)\"/>",
+         "Gradient or pattern strokes are not supported by Outline Strokes; this file remains unchanged.",
+         "„Konturen umwandeln“ unterstützt keine Konturen mit Verlauf oder Muster; diese Datei bleibt unverändert."},
+        {"a gradient without stops", sw::IconExplorerBatchOperation::ApplyAutoGradient, gradient,
+         "<defs><linearGradient id=\"g\"/></defs><rect width=\"2\" height=\"2\" fill=\"url(#g)\"/>",
+         "The existing local gradient cannot supply a supported base color.",
+         "Der vorhandene lokale Verlauf kann keine unterstützte Grundfarbe liefern."},
+        // A count goes into the German sentence.
+        {"paints made gradients", sw::IconExplorerBatchOperation::ApplyAutoGradient, sw::IconExplorerBatchAutoGradientOptions{},
+         "<rect width=\"2\" height=\"2\" fill=\"#ff0000\"/><rect x=\"3\" width=\"2\" height=\"2\" fill=\"#00ff00\"/>",
+         "2 paint(s) converted to gradients.", "2 Farbe(n) in Verläufe umgewandelt."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
