@@ -40,8 +40,8 @@ constexpr std::uint64_t kMaxColorCssText = 33554432;
 constexpr std::uint64_t kMaxColorCascadeWork = 2000000;
 constexpr std::uint64_t kMaxPresentationText = 33554432;
 constexpr int kMaxColorWalkDepth = 256;
-constexpr const char* kColorCssBudgetMessage =
-    "SVG color CSS exceeds the complete stylesheet rule, declaration, expanded-text or cascade-work safety limit.";
+constexpr const char* kColorCssBudgetMessage = SW_TEXT(
+    "SVG color CSS exceeds the complete stylesheet rule, declaration, expanded-text or cascade-work safety limit.");
 
 constexpr const char* kInheritedPresentation[] = {"fill",           "fill-rule",       "stroke",
                                                   "stroke-width",   "stroke-linecap",  "stroke-linejoin",
@@ -254,7 +254,7 @@ bool MapChangedColorsToSource(const std::string& source, std::vector<swsvg::Sour
         std::map<std::string, SourceAttributeRange> attributes;
         std::size_t close = 0;
         if (found == byNode.end() || !ParseStartTagAttributes(source, *found->second, attributes, close)) {
-            message = "Changed SVG color attributes cannot be mapped to source safely.";
+            message = SW_TEXT("Changed SVG color attributes cannot be mapped to source safely.");
             return false;
         }
         const bool hasStyle = colorElements[i]->HasAttribute("style");
@@ -293,7 +293,7 @@ bool MapChangedColorsToSource(const std::string& source, std::vector<swsvg::Sour
     std::size_t limit = source.size();
     for (const auto& edit : edits) {
         if (edit.offset + edit.length > limit) {
-            message = "Changed SVG color source ranges overlap.";
+            message = SW_TEXT("Changed SVG color source ranges overlap.");
             return false;
         }
         limit = edit.offset;
@@ -325,7 +325,7 @@ bool TransformColorsUnguarded(const std::string& source, int mode, double value1
     std::string prologMessage;
     if (!swsvg::CheckXmlPrologForImport(source, working, records, prologMessage)) {
         parseFailed = prologMessage.empty();
-        message = prologMessage.empty() ? "Unable to map SVG source for color adjustment." : prologMessage;
+        message = prologMessage.empty() ? SW_TEXT("Unable to map SVG source for color adjustment.") : prologMessage;
         return false;
     }
     wxXmlDocument xml;
@@ -351,7 +351,7 @@ bool TransformColorsUnguarded(const std::string& source, int mode, double value1
     sw::NormalizePresentationTree(normalized.GetRoot());
     const std::string prepared = swsvg::SerializeXmlDocumentToUtf8(normalized);
     if (prepared.empty()) {
-        message = "Unable to prepare SVG color attributes.";
+        message = SW_TEXT("Unable to prepare SVG color attributes.");
         return false;
     }
     // The copy is this program's own rewriting of a source that passed the
@@ -377,7 +377,7 @@ bool TransformColorsUnguarded(const std::string& source, int mode, double value1
         const wxlunasvg::ElementID kind = wxlunasvg::elementIdFromName(name);
         const wxlunasvg::ElementID modelKind = modelElements[i]->id();
         if (kind != modelKind && !(name == "circle" && modelKind == wxlunasvg::elementIdFromName("ellipse"))) {
-            message = "SVG element order cannot be mapped safely.";
+            message = SW_TEXT("SVG element order cannot be mapped safely.");
             return false;
         }
         before[i] = AdjustedValues(modelElements[i]);
@@ -563,13 +563,13 @@ bool CheckPresentationExpansionBudgetImpl(const std::vector<swsvg::SourceElement
     std::uint64_t sum = 0;
     for (const std::uint64_t length : longest) {
         if ((kMaxPresentationText - sum) / 4 < length) {
-            message = "SVG color preparation exceeds the 32 MiB expanded presentation-text safety limit.";
+            message = SW_TEXT("SVG color preparation exceeds the 32 MiB expanded presentation-text safety limit.");
             return false;
         }
         sum += 4 * length;
     }
     if (sum != 0 && kMaxPresentationText / sum < records.size()) {
-        message = "SVG color preparation exceeds the 32 MiB expanded presentation-text safety limit.";
+        message = SW_TEXT("SVG color preparation exceeds the 32 MiB expanded presentation-text safety limit.");
         return false;
     }
     return true;
@@ -593,7 +593,7 @@ bool CheckColorAdjustmentSourceImpl(const std::string& source, std::string& acce
         if (parseFailed)
             *parseFailed = state == IconExplorerBatchItemState::failed;
         accepted.clear();
-        message = diagnostics.empty() ? "Unsupported SVG color content." : diagnostics.front().message;
+        message = diagnostics.empty() ? SW_TEXT("Unsupported SVG color content.") : diagnostics.front().message;
         return false;
     }
     wxXmlDocument document;
@@ -625,7 +625,7 @@ bool TransformSvgIconColorsImpl(const std::string& source, int mode, double valu
     try {
         ok = TransformColorsUnguarded(source, mode, value1, value2, output, changed, message, failedToParse, palette);
     } catch (const std::exception&) {
-        message = "Unable to allocate or transform SVG icon colors.";
+        message = SW_TEXT("Unable to allocate or transform SVG icon colors.");
         failedToParse = false;
         ok = false;
     }

@@ -279,6 +279,7 @@ TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
     sw::IconExplorerBatchAutoGradientOptions gradient;
     gradient.replaceExistingGradients = true;
     const sw::IconExplorerBatchAdjustColorsOptions bright{0, 500, 0};
+    const sw::IconExplorerBatchAdjustColorsOptions darker{0, -20, 0};
     struct Case {
         const char* name;
         sw::IconExplorerBatchOperation operation;
@@ -333,7 +334,22 @@ TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
          "<rect width=\"2\" height=\"2\" fill=\"#ff0000\"/><rect x=\"3\" width=\"2\" height=\"2\" fill=\"#00ff00\"/>",
          "2 paint(s) converted to gradients.", "2 Farbe(n) in Verläufe umgewandelt."},
     };
-    for (const Case& c : cases) {
+    // One rule that names more selectors than the colour services read: the
+    // adjustment passes on the colour reader's refusal.
+    std::string selectors = "<style>rect";
+    for (int i = 0; i < 4100; ++i)
+        selectors += ",rect";
+    selectors += "{fill:#ff0000}</style><rect width=\"2\" height=\"2\"/>";
+    const Case adjusted[] = {
+        {"a stylesheet past the colour budget", sw::IconExplorerBatchOperation::AdjustColors, darker,
+         selectors.c_str(),
+         "SVG paint CSS exceeds the supported rule, declaration, expanded-text or cascade-work safety limit.",
+         "Das Farb-CSS des SVG überschreitet die unterstützte Sicherheitsgrenze für Regeln, Deklarationen, erweiterten "
+         "Text oder Kaskadenarbeit."},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.insert(all.end(), std::begin(adjusted), std::end(adjusted));
+    for (const Case& c : all) {
         SCOPED_TRACE(c.name);
         const std::string input =
             std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">") + c.body + "</svg>";
