@@ -94,6 +94,7 @@ bool ParseColorXml(std::string_view text, wxXmlDocument& document)
 
 struct ColorElementWalk {
     std::string message;
+    TextNote note;  // the message as a window translates it, where it names an element
     bool styleSheet = false;
     std::vector<wxXmlNode*> elements;
 };
@@ -116,7 +117,8 @@ bool CollectColorElements(ColorElementWalk& walk, wxXmlNode* node, int depth)
         const std::string name = ToUtf8(node->GetName());
         const wxlunasvg::ElementID kind = wxlunasvg::elementIdFromName(name);
         if (kind == wxlunasvg::ElementID::Unknown || name == "image" || name == "use") {
-            walk.message = "Unsupported SVG element for color adjustment: " + name;
+            walk.note = TextNote(SW_TEXT("Unsupported SVG element for color adjustment: {name}")).Value("name", name);
+            walk.message = EnglishNote(walk.note);
             return false;
         }
         if (name == "style")
@@ -314,10 +316,10 @@ bool MapChangedColorsToSource(const std::string& source, std::vector<swsvg::Sour
 
 bool TransformColorsUnguarded(const std::string& source, int mode, double value1, double value2, std::string& output,
                               bool& changed, std::string& message, bool& parseFailed,
-                              const std::vector<Colour>& palette)
+                              const std::vector<Colour>& palette, TextNote& note)
 {
     std::string accepted;
-    if (!CheckColorAdjustmentSource(source, accepted, message, &parseFailed))
+    if (!CheckColorAdjustmentSource(source, accepted, message, &parseFailed, &note))
         return false;
     // Filled only when the prolog check must change the text.
     std::string working;
@@ -338,6 +340,7 @@ bool TransformColorsUnguarded(const std::string& source, int mode, double value1
     ColorElementWalk walk;
     if (!CollectColorElements(walk, xml.GetRoot(), 0)) {
         message = walk.message;
+        note = walk.note;
         return false;
     }
     if (!CheckPresentationExpansionBudget(records, message))
@@ -403,7 +406,7 @@ bool TransformColorsUnguarded(const std::string& source, int mode, double value1
         return false;
     }
     std::string acceptedOutput;
-    if (!CheckColorAdjustmentSource(adjusted, acceptedOutput, message, &parseFailed) ||
+    if (!CheckColorAdjustmentSource(adjusted, acceptedOutput, message, &parseFailed, &note) ||
         !wxlunasvg::Document::loadFromData(acceptedOutput)) {
         if (message.empty())
             message = SW_TEXT("Adjusted SVG did not pass validation.");
@@ -576,10 +579,12 @@ bool CheckPresentationExpansionBudgetImpl(const std::vector<swsvg::SourceElement
 }
 
 bool CheckColorAdjustmentSourceImpl(const std::string& source, std::string& accepted, std::string& message,
-                                bool* parseFailed)
+                                bool* parseFailed, TextNote* note)
 {
     accepted.clear();
     message.clear();
+    if (note)
+        *note = {};
     if (parseFailed)
         *parseFailed = false;
     if (!CheckBatchExportSvgSafety(source, accepted, message, parseFailed))
@@ -594,6 +599,8 @@ bool CheckColorAdjustmentSourceImpl(const std::string& source, std::string& acce
             *parseFailed = state == IconExplorerBatchItemState::failed;
         accepted.clear();
         message = diagnostics.empty() ? SW_TEXT("Unsupported SVG color content.") : diagnostics.front().message;
+        if (note && !diagnostics.empty())
+            *note = diagnostics.front().note;
         return false;
     }
     wxXmlDocument document;
@@ -615,17 +622,20 @@ bool CheckColorAdjustmentSourceImpl(const std::string& source, std::string& acce
 
 bool TransformSvgIconColorsImpl(const std::string& source, int mode, double value1, double value2, std::string& output,
                             bool& changed, std::string& message, bool* parseFailed,
-                            const std::vector<Colour>& palette)
+                            const std::vector<Colour>& palette, TextNote* note)
 {
     output.clear();
     changed = false;
     message.clear();
     bool failedToParse = false;
     bool ok = false;
+    TextNote found;
     try {
-        ok = TransformColorsUnguarded(source, mode, value1, value2, output, changed, message, failedToParse, palette);
+        ok = TransformColorsUnguarded(source, mode, value1, value2, output, changed, message, failedToParse, palette,
+                                      found);
     } catch (const std::exception&) {
         message = SW_TEXT("Unable to allocate or transform SVG icon colors.");
+        found = {};
         failedToParse = false;
         ok = false;
     }
@@ -635,6 +645,9 @@ bool TransformSvgIconColorsImpl(const std::string& source, int mode, double valu
     }
     if (parseFailed)
         *parseFailed = !ok && failedToParse;
+    // A note stands for the message only while it still tells it.
+    if (note)
+        *note = !ok && !found.empty() && EnglishNote(found) == message ? found : TextNote();
     return ok;
 }
 
@@ -669,17 +682,17 @@ bool CheckPresentationExpansionBudget(const std::vector<swsvg::SourceElementReco
 }
 
 bool CheckColorAdjustmentSource(const std::string& source, std::string& accepted, std::string& message,
-                                bool* parseFailed)
+                                bool* parseFailed, TextNote* note)
 {
-    return iconcolors::CheckColorAdjustmentSourceImpl(source, accepted, message, parseFailed);
+    return iconcolors::CheckColorAdjustmentSourceImpl(source, accepted, message, parseFailed, note);
 }
 
 bool TransformSvgIconColors(const std::string& source, int mode, double value1, double value2, std::string& output,
                             bool& changed, std::string& message, bool* parseFailed,
-                            const std::vector<Colour>& palette)
+                            const std::vector<Colour>& palette, TextNote* note)
 {
     return iconcolors::TransformSvgIconColorsImpl(source, mode, value1, value2, output, changed, message, parseFailed,
-                                                  palette);
+                                                  palette, note);
 }
 
 bool MakeSvgIconVersion(const std::string& source, unsigned version, std::string& output, std::string& message)

@@ -23,6 +23,7 @@
 #include "batch/engine/BatchSelection.h"
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/engine/export/ExportRecovery.h"
+#include "batch/transform/IconColorTransform.h"
 #include "explorer/ui/BatchOutcomeTexts.h"
 #include "explorer/ui/BatchResultsDialog.h"
 #include "explorer/ui/OutputConfirmations.h"
@@ -360,6 +361,46 @@ TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
         EXPECT_EQ(found[0].message, c.english);
         EXPECT_EQ(sw::ShownDiagnosticMessage(found[0]), wxString::FromUTF8(c.german));
     }
+}
+
+// The colour adjustment hands its caller a note beside the English message
+// where the message names an element, its own or the colour reader's.
+TEST_F(BatchFindingsInGerman, TheColourAdjustmentNamesTheElementInGerman)
+{
+    struct Case {
+        const char* name;
+        const char* body;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"an embedded image", "<image href=\"data:image/png;base64,AAAA\" width=\"2\" height=\"2\"/>",
+         "Unsupported SVG element for color adjustment: image",
+         "Nicht unterstütztes SVG-Element für die Farbanpassung: image"},
+        {"an element the colour reader refuses", "<foo/>", "Unsupported graphical SVG element: foo",
+         "Nicht unterstütztes grafisches SVG-Element: foo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input =
+            std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">") + c.body + "</svg>";
+        std::string output;
+        std::string message;
+        bool changed = false;
+        sw::TextNote note;
+        EXPECT_FALSE(sw::TransformSvgIconColors(input, 3, 0, 0, output, changed, message, nullptr, {}, &note));
+        EXPECT_EQ(message, c.english);
+        EXPECT_EQ(sw::EnglishNote(note), c.english);
+        EXPECT_EQ(ShownNote(note), wxString::FromUTF8(c.german));
+    }
+    // A fixed refusal has no note: the window looks its English up whole.
+    std::string output;
+    std::string message;
+    bool changed = false;
+    sw::TextNote note = sw::TextNote("stale");
+    EXPECT_FALSE(sw::TransformSvgIconColors("<svg", 3, 0, 0, output, changed, message, nullptr, {}, &note));
+    EXPECT_FALSE(message.empty());
+    EXPECT_TRUE(note.empty()) << note.text;
 }
 
 TEST_F(BatchFindingsInGerman, APairThatCannotBeComposedIsExplainedInGerman)
