@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "common/paint/ColorText.h"
-#include "common/text/TextNote.h"
 #include "svg/validation/ElementRecords.h"
 
 class wxXmlNode;
 
 namespace sw {
+
+struct TextNote;
 
 // Normalises the inline style and clamps the opacity of every element from
 // `node` on (its following siblings and all descendants, document order),
