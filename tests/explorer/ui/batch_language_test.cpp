@@ -24,6 +24,7 @@
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/engine/export/ExportRecovery.h"
 #include "batch/transform/IconColorTransform.h"
+#include "batch/transform/PaintOperationModel.h"
 #include "explorer/ui/BatchOutcomeTexts.h"
 #include "explorer/ui/BatchResultsDialog.h"
 #include "explorer/ui/OutputConfirmations.h"
@@ -401,6 +402,37 @@ TEST_F(BatchFindingsInGerman, TheColourAdjustmentNamesTheElementInGerman)
     EXPECT_FALSE(sw::TransformSvgIconColors("<svg", 3, 0, 0, output, changed, message, nullptr, {}, &note));
     EXPECT_FALSE(message.empty());
     EXPECT_TRUE(note.empty()) << note.text;
+}
+
+// The paint model's refusals of a standalone copy, which the sprite export
+// passes on as they are, are looked up whole where they are shown.
+TEST_F(BatchFindingsInGerman, TheStandalonePaintRefusalsAreGerman)
+{
+    struct Case {
+        const char* name;
+        const char* input;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"no root viewBox",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\"><path d=\"M2 2H22V22H2Z\"/></svg>",
+         "Standalone export requires a finite positive root viewBox.",
+         "Der eigenständige Export braucht eine endliche, positive viewBox an der Wurzel."},
+        {"scrolling clip", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" overflow=\"scroll\">"
+         "<path d=\"M2 2H22V22H2Z\"/></svg>",
+         "Only hidden or visible viewport clipping can be flattened.",
+         "Nur ein Viewport-Ausschnitt mit hidden oder visible kann abgeflacht werden."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sw::PaintOperationModel model;
+        std::string message;
+        bool parseFailure = false;
+        EXPECT_FALSE(sw::ExtractPaintOperations(model, c.input, message, parseFailure, true));
+        EXPECT_EQ(message, c.english);
+        EXPECT_EQ(ShownMessage({}, message), wxString::FromUTF8(c.german));
+    }
 }
 
 TEST_F(BatchFindingsInGerman, APairThatCannotBeComposedIsExplainedInGerman)
