@@ -43,8 +43,9 @@ constexpr int kFill = 0, kStroke = 1, kColor = 2, kFillOpacity = 3, kStrokeOpaci
               kLinecap = 6, kLinejoin = 7;
 constexpr std::uint64_t kCascadeWork = 2000000;
 constexpr int kMaxWalkDepth = 256;
-constexpr const char* kDefaultUnsupported = "SVG paint semantics could not be preserved safely.";
-constexpr const char* kMappingMessage = "The changed paint cannot be mapped safely to its original SVG source.";
+constexpr const char* kDefaultUnsupported = SW_TEXT("SVG paint semantics could not be preserved safely.");
+constexpr const char* kMappingMessage =
+    SW_TEXT("The changed paint cannot be mapped safely to its original SVG source.");
 constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
 
 enum class Mode { Replace, CurrentColor, Stroke };
@@ -137,6 +138,9 @@ struct ColorOperationContext {
     std::vector<PaintEdit> edits;
     std::string code;
     std::string message;
+    // The message in a form a window translates, where it names a part of
+    // the file; empty for a fixed text.
+    TextNote note;
     bool fixedColor = false;
     int propertyCount = 3;
     bool withOpacity = false;
@@ -146,9 +150,24 @@ struct ColorOperationContext {
 bool Fail(ColorOperationContext& context, std::string message, std::string code = {})
 {
     context.message = std::move(message);
+    context.note = {};
     if (!code.empty())
         context.code = std::move(code);
     return false;
+}
+
+bool FailNote(ColorOperationContext& context, TextNote note, std::string code = {})
+{
+    Fail(context, EnglishNote(note), std::move(code));
+    context.note = std::move(note);
+    return false;
+}
+
+// The context's note where it still tells its message; the style readers
+// write the message alone.
+TextNote NoteOf(const ColorOperationContext& context)
+{
+    return !context.note.empty() && EnglishNote(context.note) == context.message ? context.note : TextNote();
 }
 
 // ---- element walk ----
@@ -172,8 +191,8 @@ bool WalkColorElements(ColorOperationContext& context, const wxXmlNode* first, i
         if (!nonRendered) {
             if (name == "use" || name == "foreignObject" || name == "script" || name == "set" || name == "textPath" ||
                 (name.size() >= 7 && name.compare(0, 7, "animate") == 0))
-                return Fail(context,
-                            "Shared use instances, foreign content, scripts, animation and textPath are not supported.");
+                return Fail(context, SW_TEXT("Shared use instances, foreign content, scripts, animation and textPath "
+                                             "are not supported."));
             std::string xmlns;
             if (name.find(':') != std::string::npos ||
                 (AttributeOf(node, "xmlns", xmlns) && xmlns != "http://www.w3.org/2000/svg"))
@@ -191,7 +210,7 @@ bool WalkColorElements(ColorOperationContext& context, const wxXmlNode* first, i
                 const std::string attributeName = ToUtf8(attribute->GetName());
                 if (attributeName.size() >= 2 && (attributeName[0] == 'o' || attributeName[0] == 'O') &&
                     (attributeName[1] == 'n' || attributeName[1] == 'N'))
-                    return Fail(context, "SVG event scripts are not supported.");
+                    return Fail(context, SW_TEXT("SVG event scripts are not supported."));
                 if (attributeName == "href" || attributeName == "xlink:href") {
                     const std::string value = ToUtf8(attribute->GetValue());
                     const std::string_view trimmed = Trim(value);
@@ -210,8 +229,9 @@ bool WalkColorElements(ColorOperationContext& context, const wxXmlNode* first, i
                 std::string text;
                 for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
                     if (child->GetType() != wxXML_TEXT_NODE && child->GetType() != wxXML_CDATA_SECTION_NODE)
-                        return Fail(context, "XML comments or nested elements inside a stylesheet cannot be mapped "
-                                             "consistently. Use plain CSS text or CDATA inside the style element.");
+                        return Fail(context, SW_TEXT("XML comments or nested elements inside a stylesheet cannot be "
+                                                     "mapped consistently. Use plain CSS text or CDATA inside the "
+                                                     "style element."));
                     const std::string part = ToUtf8(child->GetContent());
                     if (text.size() + part.size() > kMaxPaintCssText) {
                         context.budget.limitHit = true;
@@ -674,14 +694,18 @@ bool DecideColorChanges(ColorOperationContext& context, const ValueSet& before, 
             continue;
         PaintColor paint;
         if (!ParsePaintColor(before[channel], paint))
-            return Fail(context,
-                        std::string("Unsupported effective ") + kPropertyNames[channel] + " paint: " + before[channel],
-                        context.mode == Mode::CurrentColor ? "batch.current_color.paint" : "");
+            return FailNote(context,
+                            TextNote(SW_TEXT("Unsupported effective {property} paint: {paint}"))
+                                .Value("property", kPropertyNames[channel])
+                                .Value("paint", before[channel]),
+                            context.mode == Mode::CurrentColor ? "batch.current_color.paint" : "");
         if (context.mode == Mode::Replace) {
             if (paint.isCurrentColor && (context.inventory || context.replace.sourceIsCurrentColor)) {
                 PaintColor colour;
                 if (!ParsePaintColor(before[kColor], colour) || !colour.isColor)
-                    return Fail(context, "Unsupported effective color for currentColor paint: " + before[kColor]);
+                    return FailNote(context,
+                                    TextNote(SW_TEXT("Unsupported effective color for currentColor paint: {paint}"))
+                                        .Value("paint", before[kColor]));
                 paint.hexAlpha = colour.hexAlpha;
                 paint.functionalAlpha = colour.functionalAlpha;
             }
@@ -708,21 +732,23 @@ bool DecideColorChanges(ColorOperationContext& context, const ValueSet& before, 
         double alpha = 1;
         double opacity = 1;
         if (!PaintColorAlpha(paint, alpha) || !ParseOpacityValue(before[opacityProperty], opacity))
-            return Fail(context,
-                        std::string("Unsupported effective ") + kPropertyNames[opacityProperty] + ": " +
-                            before[opacityProperty],
-                        "batch.current_color.opacity");
+            return FailNote(context,
+                            TextNote(SW_TEXT("Unsupported effective {property}: {value}"))
+                                .Value("property", kPropertyNames[opacityProperty])
+                                .Value("value", before[opacityProperty]),
+                            "batch.current_color.opacity");
         if (authored) {
             PaintColor colour;
             double colourAlpha = 1;
             if (!ParsePaintColor(before[kColor], colour) || !colour.isColor || !PaintColorAlpha(colour, colourAlpha))
                 return Fail(context,
-                            "The authored color cannot be resolved safely. Review its CSS before converting this file.",
+                            SW_TEXT("The authored color cannot be resolved safely. Review its CSS before converting "
+                                    "this file."),
                             "batch.current_color.color");
             if (colourAlpha != 1 && opacity * alpha != 0)
                 return Fail(context,
-                            "Translucent authored color would change paint transparency after conversion. Review the "
-                            "color property's alpha first.",
+                            SW_TEXT("Translucent authored color would change paint transparency after conversion. "
+                                    "Review the color property's alpha first."),
                             "batch.current_color.color_alpha");
             context.fixedColor = true;
         }
@@ -837,7 +863,8 @@ bool ResolveElementPaints(ColorOperationContext& context, const wxXmlNode* first
             continue;
         const bool graphics = IsGraphicsName(name);
         if (!graphics && !IsContainerName(name) && name != "image")
-            return Fail(context, "Unsupported graphical SVG element: " + name);
+            return FailNote(context,
+                            TextNote(SW_TEXT("Unsupported graphical SVG element: {name}")).Value("name", name));
         const bool targeted = !context.targeting || context.targets.count(node);
 
         std::array<DeclaredPaintValue, kPropertyTotal> candidates;
@@ -920,7 +947,7 @@ State AddColorDiagnostic(std::vector<IconExplorerBatchDiagnostic>& diagnostics, 
     if (status == State::failed) {
         diagnostic.category = Category::parse_failure;
         diagnostic.code = code.empty() ? CodesOf(mode).parseFailed : code;
-        diagnostic.message = message.empty() ? "Invalid SVG/XML source." : message;
+        diagnostic.message = message.empty() ? SW_TEXT("Invalid SVG/XML source.") : message;
     } else {
         diagnostic.category = Category::unsupported_svg;
         diagnostic.code = code.empty() ? CodesOf(mode).unsupported : code;
@@ -931,13 +958,14 @@ State AddColorDiagnostic(std::vector<IconExplorerBatchDiagnostic>& diagnostics, 
 }
 
 State AddDiagnostic(std::vector<IconExplorerBatchDiagnostic>& diagnostics, const wxString& path, Category category,
-                    std::string code, std::string message, State status)
+                    std::string code, std::string message, State status, TextNote note = {})
 {
     IconExplorerBatchDiagnostic diagnostic;
     diagnostic.category = category;
     diagnostic.code = std::move(code);
     diagnostic.message = std::move(message);
     diagnostic.path = path;
+    diagnostic.note = std::move(note);
     diagnostics.push_back(std::move(diagnostic));
     return status;
 }
@@ -978,7 +1006,7 @@ State ApplyColorOperationImpl(const IconExplorerBatchReplaceColorsOptions& optio
     const int scope = static_cast<int>(options.target);
     if (!IsOpaque(options.sourceColor) || !IsOpaque(options.replacementColor) || scope < 0 || scope > 2)
         return AddDiagnostic(diagnostics, path, Category::parse_failure, codes.parseFailed,
-                             "Invalid Replace Colors options.", State::failed);
+                             SW_TEXT("Invalid Replace Colors options."), State::failed);
 
     std::string parserText(source);
     std::string message;
@@ -1011,7 +1039,8 @@ State ApplyColorOperationImpl(const IconExplorerBatchReplaceColorsOptions& optio
     const auto walkFailure = [&] {
         return AddDiagnostic(diagnostics, path, Category::unsupported_svg,
                              context.budget.limitHit ? "batch.source_limit" : codes.unsupported,
-                             context.message.empty() ? kDefaultUnsupported : context.message, State::unsupported);
+                             context.message.empty() ? kDefaultUnsupported : context.message, State::unsupported,
+                             NoteOf(context));
     };
     if (!WalkColorElements(context, root, 0, false, false) || context.elements.size() != context.tags.size())
         return walkFailure();
@@ -1025,7 +1054,7 @@ State ApplyColorOperationImpl(const IconExplorerBatchReplaceColorsOptions& optio
     }
     if (!ResolveSvgTargets(context, root))
         return AddDiagnostic(diagnostics, path, Category::unsupported_svg, context.code, context.message,
-                             State::unsupported);
+                             State::unsupported, NoteOf(context));
     if (shortcut)
         return State::unchanged;
     ValueSet initial;
@@ -1034,7 +1063,8 @@ State ApplyColorOperationImpl(const IconExplorerBatchReplaceColorsOptions& optio
     if (!ResolveElementPaints(context, root, initial, false, initial))
         return AddDiagnostic(diagnostics, path, Category::unsupported_svg,
                              context.code.empty() ? codes.unsupported : context.code,
-                             context.message.empty() ? kDefaultUnsupported : context.message, State::unsupported);
+                             context.message.empty() ? kDefaultUnsupported : context.message, State::unsupported,
+                             NoteOf(context));
     if (inventory) {
         for (const auto& [kind, red, green, blue] : context.inventorySet)
             inventory->push_back({Colour(static_cast<unsigned char>(red), static_cast<unsigned char>(green),
@@ -1050,7 +1080,7 @@ State ApplyColorOperationImpl(const IconExplorerBatchReplaceColorsOptions& optio
     for (const PaintEdit& edit : context.edits) {
         if (edit.start > limit || edit.start + edit.length > limit)
             return AddDiagnostic(diagnostics, path, Category::unsupported_svg, codes.sourceMapping,
-                                 "Changed paint source ranges overlap or are invalid.", State::unsupported);
+                                 SW_TEXT("Changed paint source ranges overlap or are invalid."), State::unsupported);
         limit = edit.start;
     }
     // The checked edits are applied in one forward pass: replacing them one
@@ -1068,15 +1098,15 @@ State ApplyColorOperationImpl(const IconExplorerBatchReplaceColorsOptions& optio
     std::string checkText(changed);
     if (!PrescanSvgSource(changed, checkTags, checkText, message))
         return AddDiagnostic(diagnostics, path, Category::parse_failure, codes.outputInvalid,
-                             "Changed SVG failed source validation.", State::failed);
+                             SW_TEXT("Changed SVG failed source validation."), State::failed);
     wxXmlDocument check;
     if (!ParseSvgTree(checkText, check))
         return AddDiagnostic(diagnostics, path, Category::parse_failure, codes.outputInvalid,
-                             "Changed SVG failed XML validation.", State::failed);
+                             SW_TEXT("Changed SVG failed XML validation."), State::failed);
     if (context.mode != Mode::Replace && context.fixedColor)
         AddDiagnostic(diagnostics, path, Category::review_warning, codes.fixedColor,
-                      "Converted paints use an authored color property, which was preserved. They may not follow an "
-                      "outside theme or the preview color; review that property before web/UI use.",
+                      SW_TEXT("Converted paints use an authored color property, which was preserved. They may not "
+                              "follow an outside theme or the preview color; review that property before web/UI use."),
                       State::changed);
     if (output)
         *output = std::move(changed);
@@ -1101,7 +1131,7 @@ State ConvertToCurrentColorImpl(const IconExplorerBatchCurrentColorOptions& opti
                        (options.colorScope == 0 || IsOpaque(options.sourceColor));
     if (!valid)
         return AddDiagnostic(diagnostics, path, Category::invalid_selection, "batch.current_color.invalid_options",
-                             "Invalid Convert to currentColor options.", State::failed);
+                             SW_TEXT("Invalid Convert to currentColor options."), State::failed);
     IconExplorerBatchReplaceColorsOptions replace;
     replace.sourceColor = options.colorScope == 1 ? options.sourceColor : Colour(0, 0, 0);
     replace.target = options.target;

@@ -40,8 +40,8 @@ constexpr std::uint64_t kMaxColorCssText = 33554432;
 constexpr std::uint64_t kMaxColorCascadeWork = 2000000;
 constexpr std::uint64_t kMaxPresentationText = 33554432;
 constexpr int kMaxColorWalkDepth = 256;
-constexpr const char* kColorCssBudgetMessage =
-    "SVG color CSS exceeds the complete stylesheet rule, declaration, expanded-text or cascade-work safety limit.";
+constexpr const char* kColorCssBudgetMessage = SW_TEXT(
+    "SVG color CSS exceeds the complete stylesheet rule, declaration, expanded-text or cascade-work safety limit.");
 
 constexpr const char* kInheritedPresentation[] = {"fill",           "fill-rule",       "stroke",
                                                   "stroke-width",   "stroke-linecap",  "stroke-linejoin",
@@ -94,6 +94,7 @@ bool ParseColorXml(std::string_view text, wxXmlDocument& document)
 
 struct ColorElementWalk {
     std::string message;
+    TextNote note;  // the message as a window translates it, where it names an element
     bool styleSheet = false;
     std::vector<wxXmlNode*> elements;
 };
@@ -116,7 +117,8 @@ bool CollectColorElements(ColorElementWalk& walk, wxXmlNode* node, int depth)
         const std::string name = ToUtf8(node->GetName());
         const wxlunasvg::ElementID kind = wxlunasvg::elementIdFromName(name);
         if (kind == wxlunasvg::ElementID::Unknown || name == "image" || name == "use") {
-            walk.message = "Unsupported SVG element for color adjustment: " + name;
+            walk.note = TextNote(SW_TEXT("Unsupported SVG element for color adjustment: {name}")).Value("name", name);
+            walk.message = EnglishNote(walk.note);
             return false;
         }
         if (name == "style")
@@ -254,7 +256,7 @@ bool MapChangedColorsToSource(const std::string& source, std::vector<swsvg::Sour
         std::map<std::string, SourceAttributeRange> attributes;
         std::size_t close = 0;
         if (found == byNode.end() || !ParseStartTagAttributes(source, *found->second, attributes, close)) {
-            message = "Changed SVG color attributes cannot be mapped to source safely.";
+            message = SW_TEXT("Changed SVG color attributes cannot be mapped to source safely.");
             return false;
         }
         const bool hasStyle = colorElements[i]->HasAttribute("style");
@@ -293,7 +295,7 @@ bool MapChangedColorsToSource(const std::string& source, std::vector<swsvg::Sour
     std::size_t limit = source.size();
     for (const auto& edit : edits) {
         if (edit.offset + edit.length > limit) {
-            message = "Changed SVG color source ranges overlap.";
+            message = SW_TEXT("Changed SVG color source ranges overlap.");
             return false;
         }
         limit = edit.offset;
@@ -314,10 +316,10 @@ bool MapChangedColorsToSource(const std::string& source, std::vector<swsvg::Sour
 
 bool TransformColorsUnguarded(const std::string& source, int mode, double value1, double value2, std::string& output,
                               bool& changed, std::string& message, bool& parseFailed,
-                              const std::vector<Colour>& palette)
+                              const std::vector<Colour>& palette, TextNote& note)
 {
     std::string accepted;
-    if (!CheckColorAdjustmentSource(source, accepted, message, &parseFailed))
+    if (!CheckColorAdjustmentSource(source, accepted, message, &parseFailed, &note))
         return false;
     // Filled only when the prolog check must change the text.
     std::string working;
@@ -325,7 +327,7 @@ bool TransformColorsUnguarded(const std::string& source, int mode, double value1
     std::string prologMessage;
     if (!swsvg::CheckXmlPrologForImport(source, working, records, prologMessage)) {
         parseFailed = prologMessage.empty();
-        message = prologMessage.empty() ? "Unable to map SVG source for color adjustment." : prologMessage;
+        message = prologMessage.empty() ? SW_TEXT("Unable to map SVG source for color adjustment.") : prologMessage;
         return false;
     }
     wxXmlDocument xml;
@@ -338,6 +340,7 @@ bool TransformColorsUnguarded(const std::string& source, int mode, double value1
     ColorElementWalk walk;
     if (!CollectColorElements(walk, xml.GetRoot(), 0)) {
         message = walk.message;
+        note = walk.note;
         return false;
     }
     if (!CheckPresentationExpansionBudget(records, message))
@@ -351,7 +354,7 @@ bool TransformColorsUnguarded(const std::string& source, int mode, double value1
     sw::NormalizePresentationTree(normalized.GetRoot());
     const std::string prepared = swsvg::SerializeXmlDocumentToUtf8(normalized);
     if (prepared.empty()) {
-        message = "Unable to prepare SVG color attributes.";
+        message = SW_TEXT("Unable to prepare SVG color attributes.");
         return false;
     }
     // The copy is this program's own rewriting of a source that passed the
@@ -377,7 +380,7 @@ bool TransformColorsUnguarded(const std::string& source, int mode, double value1
         const wxlunasvg::ElementID kind = wxlunasvg::elementIdFromName(name);
         const wxlunasvg::ElementID modelKind = modelElements[i]->id();
         if (kind != modelKind && !(name == "circle" && modelKind == wxlunasvg::elementIdFromName("ellipse"))) {
-            message = "SVG element order cannot be mapped safely.";
+            message = SW_TEXT("SVG element order cannot be mapped safely.");
             return false;
         }
         before[i] = AdjustedValues(modelElements[i]);
@@ -403,7 +406,7 @@ bool TransformColorsUnguarded(const std::string& source, int mode, double value1
         return false;
     }
     std::string acceptedOutput;
-    if (!CheckColorAdjustmentSource(adjusted, acceptedOutput, message, &parseFailed) ||
+    if (!CheckColorAdjustmentSource(adjusted, acceptedOutput, message, &parseFailed, &note) ||
         !wxlunasvg::Document::loadFromData(acceptedOutput)) {
         if (message.empty())
             message = SW_TEXT("Adjusted SVG did not pass validation.");
@@ -563,23 +566,25 @@ bool CheckPresentationExpansionBudgetImpl(const std::vector<swsvg::SourceElement
     std::uint64_t sum = 0;
     for (const std::uint64_t length : longest) {
         if ((kMaxPresentationText - sum) / 4 < length) {
-            message = "SVG color preparation exceeds the 32 MiB expanded presentation-text safety limit.";
+            message = SW_TEXT("SVG color preparation exceeds the 32 MiB expanded presentation-text safety limit.");
             return false;
         }
         sum += 4 * length;
     }
     if (sum != 0 && kMaxPresentationText / sum < records.size()) {
-        message = "SVG color preparation exceeds the 32 MiB expanded presentation-text safety limit.";
+        message = SW_TEXT("SVG color preparation exceeds the 32 MiB expanded presentation-text safety limit.");
         return false;
     }
     return true;
 }
 
 bool CheckColorAdjustmentSourceImpl(const std::string& source, std::string& accepted, std::string& message,
-                                bool* parseFailed)
+                                bool* parseFailed, TextNote* note)
 {
     accepted.clear();
     message.clear();
+    if (note)
+        *note = {};
     if (parseFailed)
         *parseFailed = false;
     if (!CheckBatchExportSvgSafety(source, accepted, message, parseFailed))
@@ -593,7 +598,9 @@ bool CheckColorAdjustmentSourceImpl(const std::string& source, std::string& acce
         if (parseFailed)
             *parseFailed = state == IconExplorerBatchItemState::failed;
         accepted.clear();
-        message = diagnostics.empty() ? "Unsupported SVG color content." : diagnostics.front().message;
+        message = diagnostics.empty() ? SW_TEXT("Unsupported SVG color content.") : diagnostics.front().message;
+        if (note && !diagnostics.empty())
+            *note = diagnostics.front().note;
         return false;
     }
     wxXmlDocument document;
@@ -615,17 +622,20 @@ bool CheckColorAdjustmentSourceImpl(const std::string& source, std::string& acce
 
 bool TransformSvgIconColorsImpl(const std::string& source, int mode, double value1, double value2, std::string& output,
                             bool& changed, std::string& message, bool* parseFailed,
-                            const std::vector<Colour>& palette)
+                            const std::vector<Colour>& palette, TextNote* note)
 {
     output.clear();
     changed = false;
     message.clear();
     bool failedToParse = false;
     bool ok = false;
+    TextNote found;
     try {
-        ok = TransformColorsUnguarded(source, mode, value1, value2, output, changed, message, failedToParse, palette);
+        ok = TransformColorsUnguarded(source, mode, value1, value2, output, changed, message, failedToParse, palette,
+                                      found);
     } catch (const std::exception&) {
-        message = "Unable to allocate or transform SVG icon colors.";
+        message = SW_TEXT("Unable to allocate or transform SVG icon colors.");
+        found = {};
         failedToParse = false;
         ok = false;
     }
@@ -635,6 +645,9 @@ bool TransformSvgIconColorsImpl(const std::string& source, int mode, double valu
     }
     if (parseFailed)
         *parseFailed = !ok && failedToParse;
+    // A note stands for the message only while it still tells it.
+    if (note)
+        *note = !ok && !found.empty() && EnglishNote(found) == message ? found : TextNote();
     return ok;
 }
 
@@ -669,17 +682,17 @@ bool CheckPresentationExpansionBudget(const std::vector<swsvg::SourceElementReco
 }
 
 bool CheckColorAdjustmentSource(const std::string& source, std::string& accepted, std::string& message,
-                                bool* parseFailed)
+                                bool* parseFailed, TextNote* note)
 {
-    return iconcolors::CheckColorAdjustmentSourceImpl(source, accepted, message, parseFailed);
+    return iconcolors::CheckColorAdjustmentSourceImpl(source, accepted, message, parseFailed, note);
 }
 
 bool TransformSvgIconColors(const std::string& source, int mode, double value1, double value2, std::string& output,
                             bool& changed, std::string& message, bool* parseFailed,
-                            const std::vector<Colour>& palette)
+                            const std::vector<Colour>& palette, TextNote* note)
 {
     return iconcolors::TransformSvgIconColorsImpl(source, mode, value1, value2, output, changed, message, parseFailed,
-                                                  palette);
+                                                  palette, note);
 }
 
 bool MakeSvgIconVersion(const std::string& source, unsigned version, std::string& output, std::string& message)

@@ -16,6 +16,9 @@
 
 namespace sw {
 
+const char* const kPaintCssLimitMessage =
+    SW_TEXT("SVG paint CSS exceeds the supported rule, declaration, expanded-text or cascade-work safety limit.");
+
 namespace {
 
 bool IsPaintCssSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }

@@ -55,8 +55,8 @@ inline constexpr std::size_t kMaxPaintDeclarations = 32768;
 inline constexpr std::uint64_t kMaxPaintCssText = 33554432;
 inline constexpr std::size_t kMaxPaintRules = 4096;
 inline constexpr std::size_t kMaxSelectorParts = 32;
-inline constexpr const char* kPaintCssLimitMessage =
-    "SVG paint CSS exceeds the supported rule, declaration, expanded-text or cascade-work safety limit.";
+// The refusal at any of the limits above.
+extern const char* const kPaintCssLimitMessage;
 
 // `parserText` arrives as a copy of `source`; an accepted SVG 1.1 document
 // type is overwritten there by spaces, so offsets agree in both texts. A

@@ -72,13 +72,13 @@ bool FlattenViewports(PaintOperationModel& model, std::string& message)
         if (records[i].parent >= 0)
             depth[i] = depth[static_cast<std::size_t>(records[i].parent)] + 1;
         if (depth[i] > kMaxStandaloneDepth) {
-            message = "Standalone export exceeds the nested element limit.";
+            message = SW_TEXT("Standalone export exceeds the nested element limit.");
             return false;
         }
     }
     std::vector<double> rootBox;
     if (records.empty() || !ReadPositiveViewBox(records[0].node, rootBox)) {
-        message = "Standalone export requires a finite positive root viewBox.";
+        message = SW_TEXT("Standalone export requires a finite positive root viewBox.");
         return false;
     }
     model.viewBoxSizes[records[0].node] = {rootBox[2], rootBox[3]};
@@ -96,17 +96,17 @@ bool FlattenViewports(PaintOperationModel& model, std::string& message)
         wxlunasvg::Transform own;
         std::string text;
         if (GetAttribute(record.node, "transform", text) && !ParseModelTransform(text, own)) {
-            message = "Invalid standalone container transform.";
+            message = SW_TEXT("Invalid standalone container transform.");
             return false;
         }
         if (isRoot && !own.isIdentity()) {
-            message = "Root artwork transforms must be materialized inside the logical SVG canvas before standalone "
-                      "export.";
+            message = SW_TEXT("Root artwork transforms must be materialized inside the logical SVG canvas before "
+                              "standalone export.");
             return false;
         }
         matrices[i] = isRoot ? wxlunasvg::Transform() : parentMatrix.multiply(own);
         if (!IsUsableMatrix(matrices[i])) {
-            message = "A standalone mapping is singular or exceeds the renderer's numeric range.";
+            message = SW_TEXT("A standalone mapping is singular or exceeds the renderer's numeric range.");
             return false;
         }
         if (record.name != "svg")
@@ -115,7 +115,7 @@ bool FlattenViewports(PaintOperationModel& model, std::string& message)
         if (overflow.empty())
             overflow = "hidden";
         if (overflow != "hidden" && overflow != "visible") {
-            message = "Only hidden or visible viewport clipping can be flattened.";
+            message = SW_TEXT("Only hidden or visible viewport clipping can be flattened.");
             return false;
         }
         record.node->DeleteAttribute("overflow");
@@ -132,27 +132,27 @@ bool FlattenViewports(PaintOperationModel& model, std::string& message)
             !GetAttribute(record.node, "height", hs) || !swsvg::ParseSvgNumber(ws, width, false, false) ||
             !swsvg::ParseSvgNumber(hs, height, false, false) || !(width > 0) || !(height > 0) ||
             !IsRendererFinite(x + width) || !IsRendererFinite(y + height)) {
-            message = "Standalone export requires finite positive numeric nested viewports.";
+            message = SW_TEXT("Standalone export requires finite positive numeric nested viewports.");
             return false;
         }
         wxlunasvg::SVGPreserveAspectRatio aspect(wxlunasvg::PropertyID::PreserveAspectRatio);
         std::string aspectText;
         if (GetAttribute(record.node, "preserveAspectRatio", aspectText) && !aspect.parse(aspectText)) {
-            message = "Unsupported nested viewport aspect ratio.";
+            message = SW_TEXT("Unsupported nested viewport aspect ratio.");
             return false;
         }
         const wxlunasvg::Transform viewport = matrices[i];
         wxlunasvg::Transform inverse;
         if (!IsUsableMatrix(viewport)) {
-            message = "A nested viewport transform is singular or exceeds the numeric range.";
+            message = SW_TEXT("A nested viewport transform is singular or exceeds the numeric range.");
             return false;
         }
         if (!Invert(viewport, inverse)) {
-            message = "A nested viewport transform cannot be inverted safely.";
+            message = SW_TEXT("A nested viewport transform cannot be inverted safely.");
             return false;
         }
         if (!IsUsableMatrix(inverse)) {
-            message = "A nested viewport inverse exceeds the numeric range.";
+            message = SW_TEXT("A nested viewport inverse exceeds the numeric range.");
             return false;
         }
         const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
@@ -162,7 +162,7 @@ bool FlattenViewports(PaintOperationModel& model, std::string& message)
         const double area = (static_cast<double>(p1.x) - p0.x) * (static_cast<double>(p2.y) - p0.y) -
                             (static_cast<double>(p2.x) - p0.x) * (static_cast<double>(p1.y) - p0.y);
         if (!std::isfinite(area) || area == 0) {
-            message = "A nested viewport clip collapses in the renderer's numeric range.";
+            message = SW_TEXT("A nested viewport clip collapses in the renderer's numeric range.");
             return false;
         }
         const wxlunasvg::Rect viewBox(static_cast<float>(box[0]), static_cast<float>(box[1]),
@@ -171,7 +171,7 @@ bool FlattenViewports(PaintOperationModel& model, std::string& message)
                           .multiply(aspect.viewBoxTransform(viewBox, static_cast<float>(width),
                                                             static_cast<float>(height)));
         if (!IsUsableMatrix(matrices[i])) {
-            message = "A nested viewBox mapping is singular or exceeds the numeric range.";
+            message = SW_TEXT("A nested viewBox mapping is singular or exceeds the numeric range.");
             return false;
         }
         for (const char* name : {"x", "y", "width", "height", "viewBox", "preserveAspectRatio"})
@@ -219,16 +219,16 @@ void CollectRenderedGeometry(const wxlunasvg::SVGElement* element,
     const wxlunasvg::Transform matrix = parentMatrix.multiply(element->localTransform());
     for (const float v : {matrix.a, matrix.b, matrix.c, matrix.d, matrix.e, matrix.f})
         if (!IsRendererFinite(v))
-            throw std::runtime_error("Combined SVG transforms exceed the renderer's numeric range.");
+            throw std::runtime_error(SW_TEXT("Combined SVG transforms exceed the renderer's numeric range."));
     if (static_cast<double>(matrix.a) * matrix.d - static_cast<double>(matrix.b) * matrix.c == 0)
-        throw std::runtime_error("Combined SVG transforms collapse in the renderer's numeric range.");
+        throw std::runtime_error(SW_TEXT("Combined SVG transforms collapse in the renderer's numeric range."));
     if (element->isGeometryElement()) {
         const wxlunasvg::Rect box = element->strokeBoundingBox();
         for (const auto& [x, y] : {std::pair{box.x, box.y}, std::pair{box.x + box.w, box.y},
                                    std::pair{box.x, box.y + box.h}, std::pair{box.x + box.w, box.y + box.h}}) {
             const wxlunasvg::Point p = matrix.transformPoint(x, y);
             if (!IsRendererFinite(p.x) || !IsRendererFinite(p.y))
-                throw std::runtime_error("Painted artwork exceeds the renderer's numeric range.");
+                throw std::runtime_error(SW_TEXT("Painted artwork exceeds the renderer's numeric range."));
         }
         renderedGeometry.push_back(element);
         resolvedColours.emplace_back(state.fill().color, state.stroke().color);
@@ -359,7 +359,7 @@ bool ExtractPaintOperations(PaintOperationModel& model, std::string_view source,
         const wxlunasvg::SVGElement* element = found ? found.element() : nullptr;
         if (!element || (element->id() != wxlunasvg::ElementID::LinearGradient &&
                          element->id() != wxlunasvg::ElementID::RadialGradient)) {
-            message = "A gradient definition is inside an inert or unsupported resource context.";
+            message = SW_TEXT("A gradient definition is inside an inert or unsupported resource context.");
             return false;
         }
     }
@@ -367,7 +367,7 @@ bool ExtractPaintOperations(PaintOperationModel& model, std::string_view source,
     const wxlunasvg::InheritedStyleState top;
     CollectRenderedGeometry(root, model.renderedGeometry, model.resolvedColours, wxlunasvg::Transform(), top);
     if (model.renderedGeometry.size() != model.geometryIndices.size()) {
-        message = "SVG geometry cannot be mapped safely without normalization.";
+        message = SW_TEXT("SVG geometry cannot be mapped safely without normalization.");
         return false;
     }
     return true;

@@ -14,6 +14,7 @@
 #include "common/paint/AutoGradient.h"
 #include "common/paint/ColorText.h"
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "geometry/operations/PaintBounds.h"
 #include "svg/model/Element.h"
 #include "svg/model/GeometryElements.h"
@@ -40,32 +41,37 @@ public:
     {
     }
 
-    void Add(Category category, std::string code, std::string message)
+    void Add(Category category, std::string code, std::string message, TextNote note = {})
     {
         IconExplorerBatchDiagnostic d;
         d.category = category;
         d.code = std::move(code);
         d.message = std::move(message);
         d.path = m_path;
+        d.note = std::move(note);
         m_diagnostics.push_back(std::move(d));
     }
 
-    State ReportPaintFailure(const std::string& message, bool parseFailure)
+    State ReportPaintFailure(const std::string& message, bool parseFailure, TextNote note = {})
     {
         if (parseFailure) {
             Add(Category::parse_failure, m_prefix + "parse_failure",
-                message.empty() ? "Invalid SVG/XML document." : message);
+                message.empty() ? SW_TEXT("Invalid SVG/XML document.") : message, std::move(note));
             return State::failed;
         }
         Add(Category::unsupported_svg, m_prefix + "unsupported",
-            message.empty() ? "Unsupported SVG paint semantics." : message);
+            message.empty() ? SW_TEXT("Unsupported SVG paint semantics.") : message, std::move(note));
         return State::unsupported;
     }
 
+    // `text` holds a {count} field.
     void ReportPaintCount(int count, const char* suffix, const char* text)
     {
-        if (count != 0)
-            Add(Category::information, m_prefix + suffix, std::to_string(count) + text);
+        if (count == 0)
+            return;
+        TextNote note = TextNote(text).Value("count", std::to_string(count));
+        std::string message = EnglishNote(note);
+        Add(Category::information, m_prefix + suffix, std::move(message), std::move(note));
     }
 
     PaintFailure Unsupported(std::string message) const
@@ -187,14 +193,14 @@ AutoGradientElement BuildAutoGradientElement(const IconExplorerBatchAutoGradient
     const wxlunasvg::Rect box = element->fillBoundingBox();
     for (const float v : {box.x, box.y, box.w, box.h})
         if (!IsRendererFinite(v))
-            throw std::runtime_error("Gradient geometry has no finite bounds.");
+            throw std::runtime_error(SW_TEXT("Gradient geometry has no finite bounds."));
     AutoGradientElement out;
     out.name = gradient.kind == 1 ? "radialGradient" : "linearGradient";
     if (channel == PaintChannel::Stroke && (!(box.w > 0) || !(box.h > 0))) {
         const double h = ReadPaintNumber(node, "stroke-width", "1", true) * 0.5;
         const double w = box.w + 2 * h, hh = box.h + 2 * h, x = box.x - h, y = box.y - h;
         if (!(w > 0) || !(hh > 0) || !IsRendererFinite(x + w) || !IsRendererFinite(y + hh))
-            throw std::runtime_error("Degenerate stroke has no finite gradient envelope.");
+            throw std::runtime_error(SW_TEXT("Degenerate stroke has no finite gradient envelope."));
         out.body = FormatPaintAttribute("gradientUnits", "userSpaceOnUse") +
                    FormatPaintAttribute("gradientTransform", "matrix(" + FormatSvgCoordinate(w) + " 0 0 " +
                                                                  FormatSvgCoordinate(hh) + " " + FormatSvgCoordinate(x) +
@@ -261,7 +267,8 @@ IconExplorerBatchItemState ApplyPaintOperation(const IconExplorerBatchOutlineOpt
     const bool outlining = outline != nullptr || autoGradient == nullptr;
     Run run(outlining ? "outline_" : "auto_gradient_", path, diagnostics);
     if (!outlining && !OptionsValid(*autoGradient)) {
-        run.Add(Category::validation_failure, "auto_gradient_invalid_options", "Invalid Auto Gradient options.");
+        run.Add(Category::validation_failure, "auto_gradient_invalid_options",
+                SW_TEXT("Invalid Auto Gradient options."));
         return State::failed;
     }
     try {
@@ -303,12 +310,12 @@ IconExplorerBatchItemState ApplyPaintOperation(const IconExplorerBatchOutlineOpt
                 double alpha = 0;
                 if (stroke == "currentColor") {
                     if (!readColor(node, colour, alpha))
-                        return run.ReportPaintFailure("The authored currentColor value cannot be interpreted safely.",
-                                                      false);
+                        return run.ReportPaintFailure(
+                            SW_TEXT("The authored currentColor value cannot be interpreted safely."), false);
                 } else if (!ParseRgbaColor(stroke, colour, alpha)) {
                     return run.ReportPaintFailure(
-                        "Gradient or pattern strokes are not supported by Outline Strokes; this file remains "
-                        "unchanged.",
+                        SW_TEXT("Gradient or pattern strokes are not supported by Outline Strokes; this file remains "
+                                "unchanged."),
                         false);
                 }
                 if (alpha == 0)
@@ -321,14 +328,14 @@ IconExplorerBatchItemState ApplyPaintOperation(const IconExplorerBatchOutlineOpt
                     sw::Colour c;
                     double a = 0;
                     if (!readColor(node, c, a))
-                        return run.ReportPaintFailure("The authored currentColor value cannot be interpreted safely.",
-                                                      false);
+                        return run.ReportPaintFailure(
+                            SW_TEXT("The authored currentColor value cannot be interpreted safely."), false);
                     const auto resolved = fill ? model.resolvedColours[i].first : model.resolvedColours[i].second;
                     if (PackArgb(c, a) != resolved) {
                         run.Add(Category::unsupported_svg, "outline_current_color_renderer_context",
-                                "The SVG renderer resolves inherited currentColor differently in this authored "
-                                "attribute context. The original file is unchanged; no fixed RGB color was "
-                                "substituted.");
+                                SW_TEXT("The SVG renderer resolves inherited currentColor differently in this "
+                                        "authored attribute context. The original file is unchanged; no fixed RGB "
+                                        "color was substituted."));
                         return State::unsupported;
                     }
                 }
@@ -362,8 +369,8 @@ IconExplorerBatchItemState ApplyPaintOperation(const IconExplorerBatchOutlineOpt
                     }
                     sw::Colour ignored;
                     if (!readColor(node, ignored, opacity))
-                        return run.ReportPaintFailure("The authored currentColor alpha cannot be interpreted safely.",
-                                                      false);
+                        return run.ReportPaintFailure(
+                            SW_TEXT("The authored currentColor alpha cannot be interpreted safely."), false);
                     const std::uint32_t rgb = autoGradient->currentColor;
                     base = sw::Colour(static_cast<unsigned char>(rgb >> 16), static_cast<unsigned char>(rgb >> 8),
                                       static_cast<unsigned char>(rgb));
@@ -374,10 +381,10 @@ IconExplorerBatchItemState ApplyPaintOperation(const IconExplorerBatchOutlineOpt
                     }
                     if (!LocalGradientBaseColor(model, UrlReferenceId(paint), base, opacity))
                         return run.ReportPaintFailure(
-                            "The existing local gradient cannot supply a supported base color.", false);
+                            SW_TEXT("The existing local gradient cannot supply a supported base color."), false);
                 } else if (!ParseRgbaColor(paint, base, opacity)) {
-                    return run.ReportPaintFailure("A targeted paint is not a supported solid or local gradient.",
-                                                  false);
+                    return run.ReportPaintFailure(
+                        SW_TEXT("A targeted paint is not a supported solid or local gradient."), false);
                 }
                 if (opacity == 0)
                     continue;
@@ -407,9 +414,11 @@ IconExplorerBatchItemState ApplyPaintOperation(const IconExplorerBatchOutlineOpt
             edits.push_back({at, at, "<defs>" + definitions + "</defs>"});
         }
         const auto reportCounts = [&] {
-            run.ReportPaintCount(hidden, "hidden_preserved", " hidden element(s) preserved.");
-            run.ReportPaintCount(currentColors, "current_color_preserved", " currentColor paint(s) preserved.");
-            run.ReportPaintCount(existing, "existing_preserved", " existing gradient paint(s) preserved.");
+            run.ReportPaintCount(hidden, "hidden_preserved", SW_TEXT("{count} hidden element(s) preserved."));
+            run.ReportPaintCount(currentColors, "current_color_preserved",
+                                 SW_TEXT("{count} currentColor paint(s) preserved."));
+            run.ReportPaintCount(existing, "existing_preserved",
+                                 SW_TEXT("{count} existing gradient paint(s) preserved."));
         };
         if (edits.empty()) {
             reportCounts();
@@ -419,12 +428,16 @@ IconExplorerBatchItemState ApplyPaintOperation(const IconExplorerBatchOutlineOpt
         PaintOperationModel check;
         std::string checkMessage;
         bool checkParse = false;
-        if (!ExtractPaintOperations(check, edited, checkMessage, checkParse, false))
-            return run.ReportPaintFailure("Generated SVG validation failed: " + checkMessage, false);
+        if (!ExtractPaintOperations(check, edited, checkMessage, checkParse, false)) {
+            TextNote note = TextNote(SW_TEXT("Generated SVG validation failed: {reason}"))
+                                .Part("reason", TextNote(checkMessage));
+            return run.ReportPaintFailure(EnglishNote(note), false, std::move(note));
+        }
         output = edited;
         reportCounts();
         run.ReportPaintCount(changed, "changed",
-                             outlining ? " stroke(s) outlined." : " paint(s) converted to gradients.");
+                             outlining ? SW_TEXT("{count} stroke(s) outlined.")
+                                       : SW_TEXT("{count} paint(s) converted to gradients."));
         return State::changed;
     } catch (const std::exception& error) {
         output.assign(input);

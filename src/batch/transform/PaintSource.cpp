@@ -8,6 +8,7 @@
 #include <wx/xml/xml.h>
 
 #include "common/paint/ColorText.h"
+#include "common/text/TextNote.h"
 #include "geometry/operations/PaintBounds.h"
 #include "graphics/Parsers.h"
 #include "svg/validation/SourceHelpers.h"
@@ -33,7 +34,10 @@ const wxXmlNode* ParentElement(const wxXmlNode* node)
     return IsXmlElement(parent) ? parent : nullptr;
 }
 
-[[noreturn]] void ThrowPaintNumber() { throw std::runtime_error("An SVG paint number cannot be represented safely."); }
+[[noreturn]] void ThrowPaintNumber()
+{
+    throw std::runtime_error(SW_TEXT("An SVG paint number cannot be represented safely."));
+}
 
 double ParsePaintNumberText(std::string_view text)
 {
@@ -60,7 +64,7 @@ bool ReadXmlAttribute(const wxXmlNode* node, std::string_view name, std::string&
 std::string FormatSvgCoordinate(double value)
 {
     if (!std::isfinite(value) || !IsRendererFinite(value))
-        throw std::runtime_error("A generated coordinate is outside the supported numeric range.");
+        throw std::runtime_error(SW_TEXT("A generated coordinate is outside the supported numeric range."));
     if (value == 0)
         return "0";
     char buffer[64];
@@ -71,11 +75,11 @@ std::string FormatSvgCoordinate(double value)
 std::string FormatGradientCoordinate(double value)
 {
     if (!std::isfinite(value) || value < 0 || value > 1)
-        throw std::runtime_error("A generated gradient coordinate is outside [0,1].");
+        throw std::runtime_error(SW_TEXT("A generated gradient coordinate is outside [0,1]."));
     char buffer[64];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 15);
     if (written.ec != std::errc())
-        throw std::runtime_error("A generated gradient coordinate cannot be formatted safely.");
+        throw std::runtime_error(SW_TEXT("A generated gradient coordinate cannot be formatted safely."));
     std::string text(buffer, written.ptr);
     while (!text.empty() && text.back() == '0')
         text.pop_back();
@@ -87,7 +91,7 @@ std::string FormatGradientCoordinate(double value)
     const auto read = std::from_chars(text.data(), text.data() + text.size(), back);
     if (text.empty() || read.ec != std::errc() || read.ptr != text.data() + text.size() || !std::isfinite(back) ||
         back < 0 || back > 1 || std::fabs(back - value) > 1e-15)
-        throw std::runtime_error("A generated gradient coordinate cannot meet its precision bound.");
+        throw std::runtime_error(SW_TEXT("A generated gradient coordinate cannot meet its precision bound."));
     return text;
 }
 

@@ -23,6 +23,8 @@
 #include "batch/engine/BatchSelection.h"
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/engine/export/ExportRecovery.h"
+#include "batch/transform/IconColorTransform.h"
+#include "batch/transform/PaintOperationModel.h"
 #include "explorer/ui/BatchOutcomeTexts.h"
 #include "explorer/ui/BatchResultsDialog.h"
 #include "explorer/ui/OutputConfirmations.h"
@@ -272,7 +274,14 @@ TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
 {
     sw::IconExplorerBatchReplaceColorsOptions replace;
     replace.sourceColor = sw::Colour{255, 0, 0, 255};
+    sw::IconExplorerBatchReplaceColorsOptions translucent = replace;
+    translucent.replacementColor = sw::Colour{0, 0, 0, 0};
+    const sw::IconExplorerBatchCurrentColorOptions current;
+    const sw::IconExplorerBatchOutlineOptions outline;
+    sw::IconExplorerBatchAutoGradientOptions gradient;
+    gradient.replaceExistingGradients = true;
     const sw::IconExplorerBatchAdjustColorsOptions bright{0, 500, 0};
+    const sw::IconExplorerBatchAdjustColorsOptions darker{0, -20, 0};
     struct Case {
         const char* name;
         sw::IconExplorerBatchOperation operation;
@@ -297,8 +306,52 @@ TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
         {"a brightness past its range", sw::IconExplorerBatchOperation::AdjustColors, bright,
          "<rect width=\"2\" height=\"2\" fill=\"#ff0000\"/>", "Invalid icon color adjustment parameters.",
          "Ungültige Parameter für die Anpassung der Symbolfarben."},
+        {"a shared instance", sw::IconExplorerBatchOperation::ReplaceColors, replace,
+         "<rect id=\"a\" width=\"2\" height=\"2\"/><use href=\"#a\"/>",
+         "Shared use instances, foreign content, scripts, animation and textPath are not supported.",
+         "Geteilte use-Instanzen, Fremdinhalte, Skripte, Animationen und textPath werden nicht unterstützt."},
+        {"a translucent replacement", sw::IconExplorerBatchOperation::ReplaceColors, translucent,
+         "<rect width=\"2\" height=\"2\"/>", "Invalid Replace Colors options.",
+         "Ungültige Optionen für „Farben ersetzen“."},
+        // Built from parts: the element's name and the paint go into the
+        // German sentence as they are.
+        {"an element the colours cannot follow", sw::IconExplorerBatchOperation::ReplaceColors, replace,
+         "<foo/>", "Unsupported graphical SVG element: foo", "Nicht unterstütztes grafisches SVG-Element: foo"},
+        {"a fill it cannot read", sw::IconExplorerBatchOperation::ReplaceColors, replace,
+         "<rect width=\"2\" height=\"2\" fill=\"icc-color(x)\"/>", "Unsupported effective fill paint: icc-color(x)",
+         "Nicht unterstützte wirksame Farbe für fill: icc-color(x)"},
+        {"an opacity it cannot read", sw::IconExplorerBatchOperation::ConvertToCurrentColor, current,
+         "<rect width=\"2\" height=\"2\" fill=\"#ff0000\" fill-opacity=\"{half}\"/>",
+         "Unsupported effective fill-opacity: {half}", "Nicht unterstützter wirksamer Wert für fill-opacity: {half}"},
+        {"a gradient stroke to outline", sw::IconExplorerBatchOperation::OutlineStrokes, outline,
+         "<defs><linearGradient id=\"g\"/></defs><rect width=\"2\" height=\"2\" stroke=\"url(#g)\"/>",
+         "Gradient or pattern strokes are not supported by Outline Strokes; this file remains unchanged.",
+         "„Konturen umwandeln“ unterstützt keine Konturen mit Verlauf oder Muster; diese Datei bleibt unverändert."},
+        {"a gradient without stops", sw::IconExplorerBatchOperation::ApplyAutoGradient, gradient,
+         "<defs><linearGradient id=\"g\"/></defs><rect width=\"2\" height=\"2\" fill=\"url(#g)\"/>",
+         "The existing local gradient cannot supply a supported base color.",
+         "Der vorhandene lokale Verlauf kann keine unterstützte Grundfarbe liefern."},
+        // A count goes into the German sentence.
+        {"paints made gradients", sw::IconExplorerBatchOperation::ApplyAutoGradient, sw::IconExplorerBatchAutoGradientOptions{},
+         "<rect width=\"2\" height=\"2\" fill=\"#ff0000\"/><rect x=\"3\" width=\"2\" height=\"2\" fill=\"#00ff00\"/>",
+         "2 paint(s) converted to gradients.", "2 Farbe(n) in Verläufe umgewandelt."},
     };
-    for (const Case& c : cases) {
+    // One rule that names more selectors than the colour services read: the
+    // adjustment passes on the colour reader's refusal.
+    std::string selectors = "<style>rect";
+    for (int i = 0; i < 4100; ++i)
+        selectors += ",rect";
+    selectors += "{fill:#ff0000}</style><rect width=\"2\" height=\"2\"/>";
+    const Case adjusted[] = {
+        {"a stylesheet past the colour budget", sw::IconExplorerBatchOperation::AdjustColors, darker,
+         selectors.c_str(),
+         "SVG paint CSS exceeds the supported rule, declaration, expanded-text or cascade-work safety limit.",
+         "Das Farb-CSS des SVG überschreitet die unterstützte Sicherheitsgrenze für Regeln, Deklarationen, erweiterten "
+         "Text oder Kaskadenarbeit."},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.insert(all.end(), std::begin(adjusted), std::end(adjusted));
+    for (const Case& c : all) {
         SCOPED_TRACE(c.name);
         const std::string input =
             std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">") + c.body + "</svg>";
@@ -308,6 +361,77 @@ TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
         ASSERT_FALSE(found.empty());
         EXPECT_EQ(found[0].message, c.english);
         EXPECT_EQ(sw::ShownDiagnosticMessage(found[0]), wxString::FromUTF8(c.german));
+    }
+}
+
+// The colour adjustment hands its caller a note beside the English message
+// where the message names an element, its own or the colour reader's.
+TEST_F(BatchFindingsInGerman, TheColourAdjustmentNamesTheElementInGerman)
+{
+    struct Case {
+        const char* name;
+        const char* body;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"an embedded image", "<image href=\"data:image/png;base64,AAAA\" width=\"2\" height=\"2\"/>",
+         "Unsupported SVG element for color adjustment: image",
+         "Nicht unterstütztes SVG-Element für die Farbanpassung: image"},
+        {"an element the colour reader refuses", "<foo/>", "Unsupported graphical SVG element: foo",
+         "Nicht unterstütztes grafisches SVG-Element: foo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input =
+            std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">") + c.body + "</svg>";
+        std::string output;
+        std::string message;
+        bool changed = false;
+        sw::TextNote note;
+        EXPECT_FALSE(sw::TransformSvgIconColors(input, 3, 0, 0, output, changed, message, nullptr, {}, &note));
+        EXPECT_EQ(message, c.english);
+        EXPECT_EQ(sw::EnglishNote(note), c.english);
+        EXPECT_EQ(ShownNote(note), wxString::FromUTF8(c.german));
+    }
+    // A fixed refusal has no note: the window looks its English up whole.
+    std::string output;
+    std::string message;
+    bool changed = false;
+    sw::TextNote note = sw::TextNote("stale");
+    EXPECT_FALSE(sw::TransformSvgIconColors("<svg", 3, 0, 0, output, changed, message, nullptr, {}, &note));
+    EXPECT_FALSE(message.empty());
+    EXPECT_TRUE(note.empty()) << note.text;
+}
+
+// The paint model's refusals of a standalone copy, which the sprite export
+// passes on as they are, are looked up whole where they are shown.
+TEST_F(BatchFindingsInGerman, TheStandalonePaintRefusalsAreGerman)
+{
+    struct Case {
+        const char* name;
+        const char* input;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"no root viewBox",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\"><path d=\"M2 2H22V22H2Z\"/></svg>",
+         "Standalone export requires a finite positive root viewBox.",
+         "Der eigenständige Export braucht eine endliche, positive viewBox an der Wurzel."},
+        {"scrolling clip", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" overflow=\"scroll\">"
+         "<path d=\"M2 2H22V22H2Z\"/></svg>",
+         "Only hidden or visible viewport clipping can be flattened.",
+         "Nur ein Viewport-Ausschnitt mit hidden oder visible kann abgeflacht werden."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sw::PaintOperationModel model;
+        std::string message;
+        bool parseFailure = false;
+        EXPECT_FALSE(sw::ExtractPaintOperations(model, c.input, message, parseFailure, true));
+        EXPECT_EQ(message, c.english);
+        EXPECT_EQ(ShownMessage({}, message), wxString::FromUTF8(c.german));
     }
 }
 
