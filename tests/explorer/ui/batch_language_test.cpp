@@ -23,6 +23,7 @@
 #include "batch/engine/BatchSelection.h"
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/engine/export/ExportRecovery.h"
+#include "batch/transform/BadgeOverlay.h"
 #include "explorer/ui/BatchOutcomeTexts.h"
 #include "explorer/ui/BatchResultsDialog.h"
 #include "explorer/ui/OutputConfirmations.h"
@@ -309,6 +310,91 @@ TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
         EXPECT_EQ(found[0].message, c.english);
         EXPECT_EQ(sw::ShownDiagnosticMessage(found[0]), wxString::FromUTF8(c.german));
     }
+}
+
+// The badge overlay's refusals name the input and give the identifier or
+// the reason the repair met; the window shows the whole sentence in German
+// with the identifier as it is, even one written with braces.
+TEST_F(BatchFindingsInGerman, TheBadgeOverlaysRefusalsAndRepairsAreGerman)
+{
+    const auto svg = [](const std::string& body) {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">" + body + "</svg>";
+    };
+    const std::string plain = svg("<rect width=\"8\" height=\"8\"/>");
+    const sw::BadgeOverlayOptions fits{8, 40, 0, false, 0};
+    struct Case {
+        const char* name;
+        sw::BadgeOverlayOptions options;
+        std::string base;
+        std::string overlay;
+        std::string english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"options out of range", {8, 0, 0, false, 0}, plain, plain,
+         "Invalid overlay anchor, size, margin or clearance.",
+         "Ungültiger Anker, ungültige Größe, ungültiger Rand oder Abstand des Overlays."},
+        {"a duplicated gradient in the base", fits,
+         svg("<linearGradient id=\"g\"/><linearGradient id=\"g\"/><rect width=\"8\" height=\"8\"/>"), plain,
+         "Base SVG: Duplicate SVG ID 'g' is on a root, resource or non-artwork element; automatic repair is "
+         "ambiguous.",
+         "Basis-SVG: Die doppelte SVG-ID 'g' liegt auf einem Wurzel-, Ressourcen- oder Nicht-Grafikelement; eine "
+         "automatische Reparatur ist mehrdeutig."},
+        {"a referenced duplicate in the badge", fits, plain,
+         svg("<rect id=\"{reason}\" width=\"8\" height=\"8\"/><rect id=\"{reason}\" width=\"4\" height=\"4\"/>"
+             "<use href=\"#{reason}\"/>"),
+         "Overlay SVG: Duplicate SVG ID '{reason}' is referenced; automatic repair would be ambiguous.",
+         "Overlay-SVG: Auf die doppelte SVG-ID '{reason}' wird verwiesen; eine automatische Reparatur wäre "
+         "mehrdeutig."},
+        {"a badge of broken XML", fits, plain, "<svg xmlns=\"http://www.w3.org/2000/svg\"><g></svg>",
+         "Overlay SVG: Invalid SVG XML.", "Overlay-SVG: Ungültiges SVG-XML."},
+        {"a badge without paint", fits, plain, svg("<g/>"), "The overlay has no supported painted artwork.",
+         "Das Overlay hat keine unterstützte gemalte Grafik."},
+        {"a clearance past the cutout's range", {8, 40, 0, true, 1e9}, plain, plain,
+         "Cutout clearance is outside the supported numeric range.",
+         "Der Abstand der Aussparung liegt außerhalb des unterstützten Zahlenbereichs."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out;
+        std::vector<sw::IconExplorerBatchDiagnostic> found;
+        sw::ComposeBadgeOverlay(c.options, wxS("/tmp/a.svg"), c.base, wxS("/tmp/dot.svg"), c.overlay, out, found);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].message, c.english);
+        EXPECT_EQ(sw::ShownDiagnosticMessage(found[0]), wxString::FromUTF8(c.german));
+        EXPECT_EQ(out, c.base);
+    }
+
+    // A repaired duplicate is reported with the old and the new identifier.
+    std::string out;
+    std::vector<sw::IconExplorerBatchDiagnostic> found;
+    EXPECT_EQ(sw::ComposeBadgeOverlay(
+                  fits, wxS("/tmp/a.svg"),
+                  svg("<rect id=\"a\" width=\"8\" height=\"8\"/><rect id=\"a\" x=\"9\" width=\"8\" height=\"8\"/>"),
+                  wxS("/tmp/dot.svg"), plain, out, found),
+              sw::IconExplorerBatchItemState::changed);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].message,
+              "Private overlay input: duplicate SVG ID 'a' occurrence 2 renamed to 'a-2'; the source file is unchanged.");
+    EXPECT_EQ(sw::ShownDiagnosticMessage(found[0]),
+              wxString::FromUTF8("Private Overlay-Eingabe: Vorkommen 2 der doppelten SVG-ID 'a' wurde in 'a-2' "
+                                 "umbenannt; die Quelldatei bleibt unverändert."));
+
+    // Outline Strokes refuses a dash list longer than it outlines: a fixed
+    // sentence, looked up whole.
+    std::string dashes = "1";
+    for (int i = 0; i < 1100; ++i)
+        dashes += " 1";
+    std::vector<sw::IconExplorerBatchDiagnostic> outlined;
+    sw::DefaultBatchTransform(
+        sw::IconExplorerBatchOperation::OutlineStrokes, sw::IconExplorerBatchOutlineOptions{}, wxS("/tmp/a.svg"),
+        svg("<path d=\"M2 2H22\" stroke=\"#000\" stroke-width=\"2\" stroke-dasharray=\"" + dashes + "\"/>"), out,
+        outlined);
+    ASSERT_FALSE(outlined.empty());
+    EXPECT_EQ(outlined[0].message, "Unsupported dash array; lengths require comma or whitespace separators.");
+    EXPECT_EQ(sw::ShownDiagnosticMessage(outlined[0]),
+              wxString::FromUTF8("Nicht unterstütztes Strichmuster; Längen müssen durch Kommas oder Leerraum "
+                                 "getrennt sein."));
 }
 
 TEST_F(BatchFindingsInGerman, APairThatCannotBeComposedIsExplainedInGerman)
