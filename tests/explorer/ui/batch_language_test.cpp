@@ -24,6 +24,7 @@
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/engine/export/ExportRecovery.h"
 #include "batch/transform/BadgeOverlay.h"
+#include "common/text/Sha256.h"
 #include "explorer/ui/BatchOutcomeTexts.h"
 #include "explorer/ui/BatchResultsDialog.h"
 #include "explorer/ui/OutputConfirmations.h"
@@ -551,6 +552,91 @@ TEST_F(BatchFindingsInGerman, ExportRefusalsAreGermanInTheWindowText)
               wxS("Eine geplante Datei fehlt oder kann nicht sicher gelesen werden. Planen Sie den Export erneut. ") +
                   reason);
     EXPECT_EQ(reason, wxString::FromUTF8(missing->message.substr(prefix.size())));
+}
+
+// A dead run's staging folder, rolled back or kept: the counts choose the
+// German forms of their words, and the reason a folder is kept is German
+// too, while the finding keeps its English.
+TEST_F(BatchFindingsInGerman, InterruptedExportsAreRolledBackOrKeptInGerman)
+{
+    const fs::path out = root / "out";
+    const std::string folder = fs::weakly_canonical(out).generic_string();
+    // Writes a staging folder of a process that no longer runs: `journal`
+    // after its header lines, and the staged files named.
+    const auto stage = [&](const std::string& phase, const std::string& lines,
+                           const std::vector<std::pair<std::string, std::string>>& files) {
+        const fs::path staging = out / ".sw-export-2147483646-1";
+        fs::create_directories(staging);
+        fs::permissions(staging, fs::perms::owner_all, fs::perm_options::replace);
+        std::ofstream(staging / "recovery.txt", std::ios::binary)
+            << "Shapewright export recovery v1\nplan p\nphase " << phase << "\n" << lines;
+        for (const auto& [name, bytes] : files)
+            std::ofstream(staging / name, std::ios::binary) << bytes;
+    };
+    // One journal line: a destination that held `former` (none when empty)
+    // and was to hold `now`, which it holds.
+    const auto entry = [&](int index, const std::string& name, const std::string& former, const std::string& now) {
+        std::ofstream(out / name, std::ios::binary) << now;
+        return std::to_string(index) + " \"" + (out / name).string() + "\" " + (former.empty() ? "0 " : "1 ") +
+               (former.empty() ? std::string() : sw::Sha256Hex(former)) + " " + sw::Sha256Hex(now) + " 1 1\n";
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string english;
+        wxString german;
+    };
+    const std::string recovered = "An interrupted export into " + folder + " left its staging folder: ";
+    const wxString gerettet = wxS("Ein unterbrochener Export nach ") + wxString::FromUTF8(folder) +
+                              wxS(" hat seinen Bereitstellungsordner hinterlassen: ");
+    const Case cases[] = {
+        {"two put back, one removed",
+         [&] {
+             stage("committing", entry(0, "a.svg", "old a", "new a") + entry(1, "b.svg", "old b", "new b") +
+                                     entry(2, "c.svg", "", "new c"),
+                   {{"0.original", "old a"}, {"1.original", "old b"}});
+         },
+         recovered + "it was rolled back (2 former files put back, 1 new output removed), and the staging folder was "
+                     "removed.",
+         gerettet + wxString::FromUTF8("er wurde zurückgesetzt (2 frühere Dateien zurückgelegt, 1 neue Ausgabe "
+                                       "entfernt), und der Bereitstellungsordner wurde entfernt.")},
+        {"one put back",
+         [&] { stage("committing", entry(0, "a.svg", "old a", "new a"), {{"0.original", "old a"}}); },
+         recovered + "it was rolled back (1 former file put back), and the staging folder was removed.",
+         gerettet + wxString::FromUTF8("er wurde zurückgesetzt (1 frühere Datei zurückgelegt), und der "
+                                       "Bereitstellungsordner wurde entfernt.")},
+        {"a journal of another format",
+         [&] {
+             const fs::path staging = out / ".sw-export-2147483646-1";
+             fs::create_directories(staging);
+             fs::permissions(staging, fs::perms::owner_all, fs::perm_options::replace);
+             std::ofstream(staging / "recovery.txt", std::ios::binary) << "another journal\n";
+         },
+         "The staging folder of an interrupted export was kept as it was: The recovery journal has an unknown "
+         "format. Inspect its recovery.txt and original files.",
+         wxString::FromUTF8("Der Bereitstellungsordner eines unterbrochenen Exports wurde unverändert aufbewahrt: "
+                            "Das Wiederherstellungsprotokoll hat ein unbekanntes Format. Prüfen Sie seine "
+                            "recovery.txt und die Originaldateien.")},
+        {"a file no export writes",
+         [&] { stage("committing", "", {{"notes.txt", "mine {name}"}}); },
+         "The staging folder of an interrupted export was kept as it was: The staging folder holds a file that no "
+         "export writes: notes.txt Inspect its recovery.txt and original files.",
+         wxString::FromUTF8("Der Bereitstellungsordner eines unterbrochenen Exports wurde unverändert aufbewahrt: "
+                            "Der Bereitstellungsordner enthält eine Datei, die kein Export schreibt: notes.txt "
+                            "Prüfen Sie seine recovery.txt und die Originaldateien.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const std::vector<sw::IconExplorerExportDiagnostic> found =
+            sw::RecoverInterruptedExports(out, {}, false).diagnostics;
+        std::error_code ignored;
+        fs::remove_all(out, ignored);
+        fs::create_directories(out);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].message, c.english);
+        EXPECT_EQ(sw::ShownDiagnosticMessage(found[0]), c.german);
+    }
 }
 
 }  // namespace batch_language_test
