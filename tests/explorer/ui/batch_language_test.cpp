@@ -20,6 +20,7 @@
 #include "batch/engine/BatchCommit.h"
 #include "batch/engine/BatchEngine.h"
 #include "batch/engine/BatchPlan.h"
+#include "batch/engine/BatchPreferenceStore.h"
 #include "batch/engine/BatchSelection.h"
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/engine/export/ExportRecovery.h"
@@ -637,6 +638,25 @@ TEST_F(BatchFindingsInGerman, InterruptedExportsAreRolledBackOrKeptInGerman)
         EXPECT_EQ(found[0].message, c.english);
         EXPECT_EQ(sw::ShownDiagnosticMessage(found[0]), c.german);
     }
+}
+
+// The batch dialogs' settings store keeps its last refusal in English; the
+// warning and the tool tip that show it read it in German, the field's name
+// as it is.
+TEST_F(BatchFindingsInGerman, TheSettingsStoresRefusalsAreGerman)
+{
+    ::setenv("SHAPEWRIGHT_BATCH_SETTINGS_DIRECTORY", (root / "settings").c_str(), 1);
+    sw::BatchPreferenceStore store("resize");
+    ASSERT_TRUE(store.SetLong("size", 3)) << store.LastError();
+    EXPECT_FALSE(store.GetBool("size", false));
+    EXPECT_EQ(store.LastError(), "Batch preferences: Invalid boolean preference: size");
+    EXPECT_EQ(ShownNote(store.LastErrorNote()),
+              wxString::FromUTF8("Stapeleinstellungen: Ungültige boolesche Einstellung: size"));
+    EXPECT_FALSE(store.SetBool("not an identifier!", true));
+    EXPECT_EQ(store.LastError(), "Batch preferences: Invalid operation or field identifier.");
+    EXPECT_EQ(ShownNote(store.LastErrorNote()),
+              wxString::FromUTF8("Stapeleinstellungen: Ungültige Kennung von Vorgang oder Feld."));
+    ::unsetenv("SHAPEWRIGHT_BATCH_SETTINGS_DIRECTORY");
 }
 
 }  // namespace batch_language_test
