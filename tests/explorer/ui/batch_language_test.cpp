@@ -356,6 +356,7 @@ TEST_F(BatchFindingsInGerman, TheBadgeOverlaysRefusalsAndRepairsAreGerman)
          "Cutout clearance is outside the supported numeric range.",
          "Der Abstand der Aussparung liegt außerhalb des unterstützten Zahlenbereichs."},
     };
+    sw::IconExplorerBatchCommitResult shown;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string out;
@@ -365,7 +366,16 @@ TEST_F(BatchFindingsInGerman, TheBadgeOverlaysRefusalsAndRepairsAreGerman)
         EXPECT_EQ(found[0].message, c.english);
         EXPECT_EQ(sw::ShownDiagnosticMessage(found[0]), wxString::FromUTF8(c.german));
         EXPECT_EQ(out, c.base);
+        shown.diagnostics.push_back(found[0]);
     }
+    // The results window lists them so, the identifier in braces as it is.
+    sw::ExplorerBatchResultsDialog dialog(nullptr, wxS("Stapel"), wxS("Fehler"), shown);
+    const wxString details = dialog.GetDetailsBox()->GetValue();
+    for (const Case& c : cases)
+        EXPECT_NE(details.Find(wxString::FromUTF8(c.german)), wxNOT_FOUND) << details;
+    dialog.Show();
+    modal_test::KeepDialogShot(&dialog, wxS("batch-results-overlay-german"));
+    dialog.Destroy();
 
     // A repaired duplicate is reported with the old and the new identifier.
     std::string out;
