@@ -76,7 +76,7 @@ const Options& Require(const IconExplorerBatchOptions& options)
 {
     if (const auto* held = std::get_if<Options>(&options))
         return *held;
-    throw std::invalid_argument("The batch options do not match the batch operation");
+    throw std::invalid_argument(SW_TEXT("The batch options do not match the batch operation"));
 }
 
 // Palette, resize and strokes edit the element model of a loaded document;
@@ -89,7 +89,7 @@ State TransformLoadedDocument(IconExplorerBatchOperation operation, const IconEx
     // must not depend on whether the file happens to parse.
     const int required = RequiredOptionsIndex(operation);
     if (required >= 0 && static_cast<int>(options.index()) != required)
-        throw std::invalid_argument("The batch options do not match the batch operation");
+        throw std::invalid_argument(SW_TEXT("The batch options do not match the batch operation"));
 
     qvSvgDocument document;
     if (!document.LoadFromUtf8(input, wxString(), true) || document.GetElementModel() == nullptr) {

@@ -157,23 +157,24 @@ BatchPreferenceStore::BatchPreferenceStore(std::string scope) : m_scope(std::mov
         m_location = text;
 }
 
-bool BatchPreferenceStore::Fail(const std::string& message)
+bool BatchPreferenceStore::Fail(const TextNote& reason)
 {
-    m_lastError = "Batch preferences: " + message;
+    m_lastErrorNote = TextNote(SW_TEXT("Batch preferences: {reason}")).Part("reason", reason);
+    m_lastError = EnglishNote(m_lastErrorNote);
     return false;
 }
 
-bool BatchPreferenceStore::FailOs(const std::string& base, int error)
+bool BatchPreferenceStore::FailOs(const char* sentence, int error)
 {
-    return Fail(base + " (OS error " + std::to_string(error) + ").");
+    return Fail(TextNote(sentence).Value("code", std::to_string(error)));
 }
 
 bool BatchPreferenceStore::CheckKey(const std::string& field)
 {
     if (!ValidIdentifier(m_scope) || !ValidIdentifier(field))
-        return Fail("Invalid operation or field identifier.");
+        return Fail(TextNote(SW_TEXT("Invalid operation or field identifier.")));
     if (m_location.empty() || m_location.find('\0') != std::string::npos || m_location[0] != '/')
-        return Fail("Settings location must be a nonempty absolute directory.");
+        return Fail(TextNote(SW_TEXT("Settings location must be a nonempty absolute directory.")));
     return true;
 }
 
@@ -186,19 +187,19 @@ bool BatchPreferenceStore::LoadFile(std::string& document)
             document = R"({"fields":{},"version":1})";
             return true;
         }
-        return FailOs("Cannot read batch settings", error.value());
+        return FailOs(SW_TEXT("Cannot read batch settings (OS error {code})."), error.value());
     }
     swplatform::FileIdentity identity;
     if (swplatform::QueryIdentity(handle, identity) || !identity.regular || identity.size > kBatchPreferenceFileBytes)
-        return Fail("Batch settings file is unreadable or exceeds its size limit.");
+        return Fail(TextNote(SW_TEXT("Batch settings file is unreadable or exceeds its size limit.")));
     std::string bytes(static_cast<std::size_t>(identity.size), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
         std::size_t got = 0;
         if (std::error_code error = swplatform::ReadSome(handle, bytes.data() + done, bytes.size() - done, got))
-            return FailOs("Cannot read batch settings", error.value());
+            return FailOs(SW_TEXT("Cannot read batch settings (OS error {code})."), error.value());
         if (got == 0)
-            return FailOs("Cannot read batch settings", EIO);
+            return FailOs(SW_TEXT("Cannot read batch settings (OS error {code})."), EIO);
         done += got;
     }
     Json parsed;
@@ -211,7 +212,7 @@ bool BatchPreferenceStore::LoadFile(std::string& document)
             valid = valid && ValidIdentifier(name);
     }
     if (!valid)
-        return Fail("Batch settings file has an invalid or unsupported format.");
+        return Fail(TextNote(SW_TEXT("Batch settings file has an invalid or unsupported format.")));
     document = std::move(bytes);
     return true;
 }
@@ -240,7 +241,7 @@ bool BatchPreferenceStore::Publish(const std::string& text)
         std::to_string(++g_publishCounter);
     swplatform::ScopedFileHandle handle;
     if (std::error_code error = swplatform::CreateExclusive(temporary, 0600, handle))
-        return FailOs("Cannot stage batch settings", error.value());
+        return FailOs(SW_TEXT("Cannot stage batch settings (OS error {code})."), error.value());
     std::size_t written = 0;
     std::error_code error = swplatform::WriteSome(handle, text.data(), text.size(), written);
     if (!error && written != text.size())
@@ -253,7 +254,7 @@ bool BatchPreferenceStore::Publish(const std::string& text)
         error = swplatform::RenameReplacing(temporary, target);
     if (error) {
         swplatform::RemoveFile(temporary);
-        return FailOs("Cannot publish batch settings", error.value());
+        return FailOs(SW_TEXT("Cannot publish batch settings (OS error {code})."), error.value());
     }
     swplatform::SyncParentFolder(target);
     return true;
@@ -265,16 +266,16 @@ bool BatchPreferenceStore::WriteValue(const std::string& field, const std::strin
         return false;
     Json value;
     if (!ParseJson(stored, value))
-        return Fail("Invalid preference value.");
+        return Fail(TextNote(SW_TEXT("Invalid preference value.")));
     if (stored.size() > kBatchPreferenceValueBytes || StoredType(value).empty())
-        return Fail("Invalid preference value or size limit exceeded.");
+        return Fail(TextNote(SW_TEXT("Invalid preference value or size limit exceeded.")));
 
     std::error_code error;
     std::filesystem::create_directories(m_location, error);
     if (!error && m_defaultLocation)
         std::filesystem::permissions(m_location, std::filesystem::perms::owner_all, error);
     if (error)
-        return FailOs("Cannot create batch settings directory", error.value());
+        return FailOs(SW_TEXT("Cannot create batch settings directory (OS error {code})."), error.value());
 
     swplatform::HeldFileLock lock;
     const auto started = std::chrono::steady_clock::now();
@@ -284,9 +285,9 @@ bool BatchPreferenceStore::WriteValue(const std::string& field, const std::strin
         if (!failure)
             break;
         if (failure != std::errc::resource_unavailable_try_again && failure != std::errc::operation_would_block)
-            return FailOs("Cannot lock batch settings", failure.value());
+            return FailOs(SW_TEXT("Cannot lock batch settings (OS error {code})."), failure.value());
         if (std::chrono::steady_clock::now() - started >= kLockPatience)
-            return Fail("Batch settings are busy in another process; the change was not saved.");
+            return Fail(TextNote(SW_TEXT("Batch settings are busy in another process; the change was not saved.")));
         std::this_thread::sleep_for(kLockRetry);
     }
 
@@ -299,10 +300,10 @@ bool BatchPreferenceStore::WriteValue(const std::string& field, const std::strin
     try {
         text = parsed.dump();
     } catch (const std::exception&) {
-        return Fail("Invalid preference value.");
+        return Fail(TextNote(SW_TEXT("Invalid preference value.")));
     }
     if (parsed["fields"].size() > kBatchPreferenceFields || text.size() > kBatchPreferenceFileBytes)
-        return Fail("Batch settings exceed their size limit.");
+        return Fail(TextNote(SW_TEXT("Batch settings exceed their size limit.")));
     return Publish(text);
 }
 
@@ -334,7 +335,7 @@ bool BatchPreferenceStore::GetBool(const std::string& field, bool fallback)
     if (!ReadValue(field, stored))
         return fallback;
     if (!Parse(stored, "bool", value))
-        return Fail("Invalid boolean preference: " + field), fallback;
+        return Fail(TextNote(SW_TEXT("Invalid boolean preference: {field}")).Value("field", field)), fallback;
     return value == "true";
 }
 
@@ -344,7 +345,7 @@ std::int32_t BatchPreferenceStore::GetLong(const std::string& field, std::int32_
     if (!ReadValue(field, stored))
         return fallback;
     if (!Parse(stored, "long", value))
-        return Fail("Invalid integer preference: " + field), fallback;
+        return Fail(TextNote(SW_TEXT("Invalid integer preference: {field}")).Value("field", field)), fallback;
     return static_cast<std::int32_t>(std::stoll(value));
 }
 
@@ -354,7 +355,7 @@ wxString BatchPreferenceStore::GetString(const std::string& field, const wxStrin
     if (!ReadValue(field, stored))
         return fallback;
     if (!Parse(stored, "string", value))
-        return Fail("Invalid text preference: " + field), fallback;
+        return Fail(TextNote(SW_TEXT("Invalid text preference: {field}")).Value("field", field)), fallback;
     return wxString::FromUTF8(Json::parse(value).get<std::string>());
 }
 
@@ -365,7 +366,7 @@ std::vector<wxString> BatchPreferenceStore::GetStringList(const std::string& fie
     if (!ReadValue(field, stored))
         return fallback;
     if (!Parse(stored, "string-list", value))
-        return Fail("Invalid list preference: " + field), fallback;
+        return Fail(TextNote(SW_TEXT("Invalid list preference: {field}")).Value("field", field)), fallback;
     std::vector<wxString> list;
     for (const auto& entry : Json::parse(value))
         list.push_back(wxString::FromUTF8(entry.get<std::string>()));
@@ -387,30 +388,30 @@ bool BatchPreferenceStore::SetString(const std::string& field, const wxString& v
     bool ok = false;
     const std::string text = Utf8(value, ok);
     if (!ok || !ValidStringValue(Json(text)))
-        return Fail("Text preference is invalid or exceeds its size limit.");
+        return Fail(TextNote(SW_TEXT("Text preference is invalid or exceeds its size limit.")));
     try {
         return WriteValue(field, SerializeValue("string", Json(text).dump()));
     } catch (const std::exception&) {
-        return Fail("Text preference is invalid or exceeds its size limit.");
+        return Fail(TextNote(SW_TEXT("Text preference is invalid or exceeds its size limit.")));
     }
 }
 
 bool BatchPreferenceStore::SetStringList(const std::string& field, const std::vector<wxString>& values)
 {
     if (values.size() > kBatchPreferenceListEntries)
-        return Fail("List preference exceeds its size limit.");
+        return Fail(TextNote(SW_TEXT("List preference exceeds its size limit.")));
     Json list = Json::array();
     for (const wxString& entry : values) {
         bool ok = false;
         const std::string text = Utf8(entry, ok);
         if (!ok || !ValidStringValue(Json(text)))
-            return Fail("List text is invalid or exceeds its size limit.");
+            return Fail(TextNote(SW_TEXT("List text is invalid or exceeds its size limit.")));
         list.push_back(text);
     }
     try {
         return WriteValue(field, SerializeValue("string-list", list.dump()));
     } catch (const std::exception&) {
-        return Fail("List text is invalid or exceeds its size limit.");
+        return Fail(TextNote(SW_TEXT("List text is invalid or exceeds its size limit.")));
     }
 }
 

@@ -17,6 +17,8 @@
 
 #include <wx/string.h>
 
+#include "batch/options/BatchDiagnostics.h"
+
 namespace sw {
 
 class BatchPreferenceStore {
@@ -49,10 +51,13 @@ public:
     // "Batch preferences: " and the message of the most recent failure;
     // never cleared.
     const std::string& LastError() const { return m_lastError; }
+    // The same as a note, for a window to show in the interface language.
+    const TextNote& LastErrorNote() const { return m_lastErrorNote; }
 
 private:
-    bool Fail(const std::string& message);
-    bool FailOs(const std::string& base, int error);
+    bool Fail(const TextNote& reason);
+    // `sentence` holds the system's error number in its field {code}.
+    bool FailOs(const char* sentence, int error);
     bool CheckKey(const std::string& field);
     bool LoadFile(std::string& document);
     bool Publish(const std::string& text);
@@ -61,6 +66,7 @@ private:
     std::string m_location;
     bool m_defaultLocation = false;
     std::string m_lastError;
+    TextNote m_lastErrorNote;
 };
 
 // Limits of what the store reads and writes.

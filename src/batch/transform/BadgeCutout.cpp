@@ -15,6 +15,7 @@
 #include "batch/transform/PaintSource.h"
 #include "batch/transform/StrokeOutline.h"
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
 #include "geometry/operations/PaintBounds.h"
@@ -30,8 +31,8 @@ namespace {
 
 using CutoutState = IconExplorerBatchItemState;
 
-constexpr const char* kCutoutWorkBudget = "Cutout exceeds the bounded intersection work budget.";
-constexpr const char* kCutoutTransformRange = "Cutout transform is outside the finite numeric range.";
+constexpr const char* kCutoutWorkBudget = SW_TEXT("Cutout exceeds the bounded intersection work budget.");
+constexpr const char* kCutoutTransformRange = SW_TEXT("Cutout transform is outside the finite numeric range.");
 
 [[noreturn]] void FailCutout(const char* message) { throw std::runtime_error(message); }
 
@@ -103,6 +104,14 @@ IconExplorerBatchItemState AddCutoutDiagnostic(std::vector<IconExplorerBatchDiag
     return CutoutState::unsupported;
 }
 
+IconExplorerBatchItemState AddCutoutDiagnostic(std::vector<IconExplorerBatchDiagnostic>& diagnostics,
+                                               const wxString& basePath, const TextNote& note)
+{
+    AddCutoutDiagnostic(diagnostics, basePath, EnglishNote(note));
+    diagnostics.back().note = note;
+    return CutoutState::unsupported;
+}
+
 bool IsDashedStrokedEllipse(const swsvg::SourceElementRecord& record)
 {
     if (record.name != "circle" && record.name != "ellipse")
@@ -112,7 +121,7 @@ bool IsDashedStrokedEllipse(const swsvg::SourceElementRecord& record)
         return false;
     double width = 0;
     if (!swsvg::ParseSvgNumber(ReadInheritedPresentationValue(node, "stroke-width", "1"), width, true, true))
-        FailCutout("An SVG paint number cannot be represented safely.");
+        FailCutout(SW_TEXT("An SVG paint number cannot be represented safely."));
     if (!(width > 0))
         return false;
     return ReadInheritedPresentationValue(node, "stroke-dasharray", "none") != "none";
@@ -126,7 +135,7 @@ wxlunasvg::Path QualifyDashedEllipse(const swsvg::SourceElementRecord& record, c
         return {};
     if (!dashed)
         return own;
-    constexpr const char* kTopology = "A dashed ellipse has an unqualified primitive path topology.";
+    constexpr const char* kTopology = SW_TEXT("A dashed ellipse has an unqualified primitive path topology.");
     wxlunasvg::Point move;
     wxlunasvg::Point cubics[4][3];
     int cubicCount = 0;
@@ -159,7 +168,7 @@ wxlunasvg::Path QualifyDashedEllipse(const swsvg::SourceElementRecord& record, c
         }
     }
     if (!closed)
-        FailCutout("A dashed ellipse has no qualified four-quarter geometry.");
+        FailCutout(SW_TEXT("A dashed ellipse has no qualified four-quarter geometry."));
     // The quarter that begins at the rightmost point goes first. An element
     // model that starts ellipses at the top gets its second quarter first;
     // one that already starts at the rightmost point keeps its order.
@@ -278,18 +287,18 @@ std::unique_ptr<livarot::Path> IntersectCutout(const wxlunasvg::Path& path, cons
     if (stats.commands > kMaxCutoutPathCommands || stats.cubics > kMaxCutoutPathCubics ||
         !IsRendererFinite(stats.controlPolygonLength) || stats.controlPolygonLength > kMaxCutoutRange ||
         !(stats.largestCoordinate <= kMaxCutoutRange))
-        FailCutout("Cutout exceeds the bounded numeric/geometry range.");
+        FailCutout(SW_TEXT("Cutout exceeds the bounded numeric/geometry range."));
     std::unique_ptr<livarot::Path> flattened = BuildOutlinePath(path);
     CheckRoundSubdivisionBudget(*flattened, kCutoutTolerance);
     flattened->Flatten(kCutoutTolerance);
     if (flattened->points.size() > kMaxCutoutFlattenedPoints)
-        FailCutout("Cutout exceeds the bounded subdivision work budget.");
+        FailCutout(SW_TEXT("Cutout exceeds the bounded subdivision work budget."));
     livarot::Shape graph;
     flattened->FillShape(&graph, sourcePath, false, true, false);
     const int rule = ReadInheritedPresentationValue(node, "fill-rule", "nonzero") == "evenodd" ? livarot::kFillEvenOdd
                                                                                               : livarot::kFillNonZero;
     if (CutoutSweepAnswer(BoundedCutoutSweep(shape).BuildFromGraph(&graph, rule)) != 0)
-        FailCutout("Cutout fill topology could not be resolved.");
+        FailCutout(SW_TEXT("Cutout fill topology could not be resolved."));
     CheckCutoutIntersectionBudget(shape);
     return flattened;
 }
@@ -297,7 +306,7 @@ std::unique_ptr<livarot::Path> IntersectCutout(const wxlunasvg::Path& path, cons
 std::string CutoutPathToSvg(const livarot::Path& path)
 {
     if (path.commands.size() > kMaxCutoutTextCommands)
-        FailCutout("Cutout exceeds the command limit.");
+        FailCutout(SW_TEXT("Cutout exceeds the command limit."));
     std::ostringstream stream = livarot::InitPathTextStream();
     stream.precision(12);
     path.WriteSvgData(stream);
@@ -306,7 +315,7 @@ std::string CutoutPathToSvg(const livarot::Path& path)
         swgfx::Path check;
         if (!swsvg::AreNumberTokensRepresentable(text) ||
             !swgfx::parsePathData(check, text, swgfx::PathParseFailure::AddNothing))
-            FailCutout("Cutout produced invalid geometry.");
+            FailCutout(SW_TEXT("Cutout produced invalid geometry."));
     }
     return text;
 }
@@ -355,7 +364,7 @@ IconExplorerBatchItemState ApplyBadgeCutout(const wxString& basePath, std::strin
 {
     out.assign(base);
     if (!std::isfinite(clearance) || clearance < 0 || clearance > kMaxCutoutClearance)
-        return AddCutoutDiagnostic(diagnostics, basePath, "Cutout clearance is outside the supported numeric range.");
+        return AddCutoutDiagnostic(diagnostics, basePath, SW_TEXT("Cutout clearance is outside the supported numeric range."));
     try {
         const IconExplorerBatchOutlineOptions outline;
         std::string outlinedBase, outlinedOverlay;
@@ -392,18 +401,18 @@ IconExplorerBatchItemState ApplyBadgeCutout(const wxString& basePath, std::strin
             }
             livarot::Shape united;
             if (CutoutSweepAnswer(BoundedCutoutSweep(united).Boolean(&silhouette, &shape, livarot::kBoolUnion)) != 0)
-                return AddCutoutDiagnostic(diagnostics, basePath, "Overlay silhouette union failed.");
+                return AddCutoutDiagnostic(diagnostics, basePath, SW_TEXT("Overlay silhouette union failed."));
             CheckCutoutIntersectionBudget(united);
             silhouette.CopyGraph(&united);
         }
         if (!haveSilhouette)
-            return AddCutoutDiagnostic(diagnostics, basePath, "The overlay has no filled geometry for a badge cutout.");
+            return AddCutoutDiagnostic(diagnostics, basePath, SW_TEXT("The overlay has no filled geometry for a badge cutout."));
 
         livarot::Shape grown, mask;
         if (clearance > 0) {
             if (grown.Offset(&silhouette, clearance, livarot::kJoinRound, 4) != 0 ||
                 CutoutSweepAnswer(BoundedCutoutSweep(mask).BuildFromGraph(&grown, livarot::kFillPositive)) != 0)
-                return AddCutoutDiagnostic(diagnostics, basePath, "Overlay clearance offset failed.");
+                return AddCutoutDiagnostic(diagnostics, basePath, SW_TEXT("Overlay clearance offset failed."));
             CheckCutoutIntersectionBudget(mask);
         } else {
             mask.CopyGraph(&silhouette);
@@ -414,7 +423,7 @@ IconExplorerBatchItemState ApplyBadgeCutout(const wxString& basePath, std::strin
         const std::string maskText = CutoutPathToSvg(maskContours);
         wxlunasvg::Path maskPath;
         if (maskText.empty() || !maskPath.parse(maskText.data(), maskText.size()) || maskPath.isEmpty())
-            return AddCutoutDiagnostic(diagnostics, basePath, "Overlay clearance mask is empty or invalid.");
+            return AddCutoutDiagnostic(diagnostics, basePath, SW_TEXT("Overlay clearance mask is empty or invalid."));
         wxXmlNode maskNode(wxXML_ELEMENT_NODE, "path");
         maskNode.AddAttribute("fill-rule", "nonzero");
         livarot::Shape maskShape;
@@ -436,7 +445,7 @@ IconExplorerBatchItemState ApplyBadgeCutout(const wxString& basePath, std::strin
                 continue;
             livarot::Shape cut;
             if (CutoutSweepAnswer(BoundedCutoutSweep(cut).Boolean(&shape, &maskShape, livarot::kBoolDifference)) != 0)
-                return AddCutoutDiagnostic(diagnostics, basePath, "Base/overlay vector subtraction failed.");
+                return AddCutoutDiagnostic(diagnostics, basePath, SW_TEXT("Base/overlay vector subtraction failed."));
             CheckCutoutIntersectionBudget(cut);
             livarot::Path rebuilt;
             livarot::Path* sources[] = {source.get(), maskSource.get()};
@@ -447,7 +456,7 @@ IconExplorerBatchItemState ApplyBadgeCutout(const wxString& basePath, std::strin
             if (!cutText.empty()) {
                 wxlunasvg::Path parsed;
                 if (!parsed.parse(cutText.data(), cutText.size()))
-                    return AddCutoutDiagnostic(diagnostics, basePath, "Cutout geometry could not be parsed.");
+                    return AddCutoutDiagnostic(diagnostics, basePath, SW_TEXT("Cutout geometry could not be parsed."));
                 const wxlunasvg::Path local = InverseTransformCutoutPath(parsed, m);
                 pathData = ParsePaintPath(&local);
             }
@@ -467,7 +476,9 @@ IconExplorerBatchItemState ApplyBadgeCutout(const wxString& basePath, std::strin
         PaintOperationModel check;
         std::string checkMessage;
         if (!ExtractCutoutModel(check, result, checkMessage))
-            return AddCutoutDiagnostic(diagnostics, basePath, "Generated cutout SVG validation failed: " + checkMessage);
+            return AddCutoutDiagnostic(
+                diagnostics, basePath,
+                TextNote(SW_TEXT("Generated cutout SVG validation failed: {reason}")).Part("reason", TextNote(checkMessage)));
         const bool same = result == base;
         out = std::move(result);
         return same ? CutoutState::unchanged : CutoutState::changed;

@@ -58,8 +58,11 @@ IconExplorerBatchItemState ApplyBadgeCutout(const wxString& basePath, std::strin
                                             std::vector<IconExplorerBatchDiagnostic>& diagnostics);
 
 // Appends the unsupported diagnostic of a cutout run; answers unsupported.
+// A message made of parts comes as its note, which the window translates.
 IconExplorerBatchItemState AddCutoutDiagnostic(std::vector<IconExplorerBatchDiagnostic>& diagnostics,
                                                const wxString& basePath, std::string message);
+IconExplorerBatchItemState AddCutoutDiagnostic(std::vector<IconExplorerBatchDiagnostic>& diagnostics,
+                                               const wxString& basePath, const TextNote& note);
 
 // A circle or ellipse whose visible stroke is dashed.
 bool IsDashedStrokedEllipse(const swsvg::SourceElementRecord& record);

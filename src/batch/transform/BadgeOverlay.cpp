@@ -15,6 +15,7 @@
 #include "batch/transform/DuplicateIdRepair.h"
 #include "batch/transform/PaintSource.h"
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "common/text/XmlText.h"
 #include "common/text/Utf8Validation.h"
 #include "geometry/operations/GeometrySource.h"
@@ -76,22 +77,32 @@ bool IsMovedRootAttribute(const std::string& name)
     return swsvg::PresentationPropertyNames().contains(name) || name == "style" || name == "id" || name == "class";
 }
 
+// "Base SVG: " or "Overlay SVG: " before the reason, as one note.
+TextNote LabelledReason(const char* label, const TextNote& reason)
+{
+    return TextNote(label).Part("reason", reason);
+}
+
 // The duplicate-id repair of one input, its refusal or error turned into a
-// diagnostic labelled with the input.
+// diagnostic labelled with the input; `label` holds the reason's field.
 bool RepairOverlayInput(const char* label, std::string_view input, const wxString& path, std::string& repaired,
                         std::vector<IconExplorerBatchDiagnostic>& held,
                         std::vector<IconExplorerBatchDiagnostic>& diagnostics)
 {
     try {
-        std::string refusal;
+        TextNote refusal;
         if (RepairDuplicateIds(input, path, repaired, held, refusal))
             return true;
-        AddOverlayDiagnostic(diagnostics, label + refusal, path, false, "overlay_duplicate_id_ambiguous");
+        AddOverlayDiagnostic(diagnostics, LabelledReason(label, refusal), path, false,
+                             "overlay_duplicate_id_ambiguous");
     } catch (const std::exception& error) {
-        AddOverlayDiagnostic(diagnostics, label + std::string(error.what()), path, false);
+        AddOverlayDiagnostic(diagnostics, LabelledReason(label, TextNote(error.what())), path, false);
     }
     return false;
 }
+
+constexpr const char* kBaseLabel = SW_TEXT("Base SVG: {reason}");
+constexpr const char* kOverlayLabel = SW_TEXT("Overlay SVG: {reason}");
 
 }  // namespace
 
@@ -104,28 +115,28 @@ bool BadgeOverlayOptions::IsValid() const
 std::string FormatOverlayNumber(double value)
 {
     if (!IsRendererFinite(value))
-        throw std::runtime_error("Overlay placement exceeds the supported numeric range.");
+        throw std::runtime_error(SW_TEXT("Overlay placement exceeds the supported numeric range."));
     return FormatSvgCoordinate(value);
 }
 
 void ParseOverlaySource(std::string_view text, wxXmlDocument& document)
 {
     if (text.size() > kMaxOverlaySourceBytes)
-        throw std::runtime_error("SVG exceeds the 16 MiB geometry limit.");
+        throw std::runtime_error(SW_TEXT("SVG exceeds the 16 MiB geometry limit."));
     const std::string source(text);
     std::string working = source;
     std::vector<swsvg::SourceElementRecord> records;
     std::string message;
     if (!swsvg::CheckXmlPrologForImport(source, working, records, message))
-        throw std::runtime_error(message.empty() ? "Invalid SVG XML." : message);
+        throw std::runtime_error(message.empty() ? SW_TEXT("Invalid SVG XML.") : message);
     if (!ValidateUtf8(text, message))
         throw std::runtime_error(message);
     if (records.size() > kMaxOverlayElements)
-        throw std::runtime_error("SVG exceeds the 20,000-element geometry limit.");
+        throw std::runtime_error(SW_TEXT("SVG exceeds the 20,000-element geometry limit."));
     {
         wxLogNull quiet;
         if (!swsvg::LoadXmlTreeInOnePass(working, document, true) || !document.GetRoot())
-            throw std::runtime_error("Invalid SVG XML.");
+            throw std::runtime_error(SW_TEXT("Invalid SVG XML."));
     }
     document.SetFileEncoding("UTF-8");
 }
@@ -134,7 +145,7 @@ std::string SerializeOverlayDocument(wxXmlDocument& document)
 {
     StringOutputStream stream;
     if (!document.Save(stream, -1))
-        throw std::runtime_error("The composed SVG could not be serialized.");
+        throw std::runtime_error(SW_TEXT("The composed SVG could not be serialized."));
     std::string text = stream.TakeText();
     return text;
 }
@@ -160,7 +171,7 @@ void MaterializeOverlayGradientPercentages(wxXmlNode* root, double width, double
             if (!value.empty() && value.back() == '%') {
                 double fraction = 0;
                 if (!swsvg::ParseSvgNumber(value, fraction, false, true))
-                    throw std::runtime_error("Unsupported gradient percentage.");
+                    throw std::runtime_error(SW_TEXT("Unsupported gradient percentage."));
                 value = FormatOverlayNumber(reference * fraction);
             }
             gradient->DeleteAttribute(name);
@@ -221,6 +232,16 @@ IconExplorerBatchItemState AddOverlayDiagnostic(std::vector<IconExplorerBatchDia
     return invalidOptions ? OverlayState::failed : OverlayState::unsupported;
 }
 
+IconExplorerBatchItemState AddOverlayDiagnostic(std::vector<IconExplorerBatchDiagnostic>& diagnostics,
+                                                const TextNote& note, const wxString& path, bool invalidOptions,
+                                                std::string code)
+{
+    const IconExplorerBatchItemState state =
+        AddOverlayDiagnostic(diagnostics, EnglishNote(note), path, invalidOptions, std::move(code));
+    diagnostics.back().note = note;
+    return state;
+}
+
 IconExplorerBatchItemState ComposeBadgeOverlay(const BadgeOverlayOptions& options, const wxString& basePath,
                                                std::string_view base, const wxString& overlayPath,
                                                std::string_view overlay, std::string& out,
@@ -228,35 +249,38 @@ IconExplorerBatchItemState ComposeBadgeOverlay(const BadgeOverlayOptions& option
 {
     out.assign(base);
     if (!options.IsValid())
-        return AddOverlayDiagnostic(diagnostics, "Invalid overlay anchor, size, margin or clearance.", basePath, true);
+        return AddOverlayDiagnostic(diagnostics, SW_TEXT("Invalid overlay anchor, size, margin or clearance."), basePath,
+                                    true);
 
     std::vector<IconExplorerBatchDiagnostic> held;
     std::string repairedBase, repairedOverlay;
-    if (!RepairOverlayInput("Base SVG: ", base, basePath, repairedBase, held, diagnostics) ||
-        !RepairOverlayInput("Overlay SVG: ", overlay, overlayPath, repairedOverlay, held, diagnostics))
+    if (!RepairOverlayInput(kBaseLabel, base, basePath, repairedBase, held, diagnostics) ||
+        !RepairOverlayInput(kOverlayLabel, overlay, overlayPath, repairedOverlay, held, diagnostics))
         return OverlayState::unsupported;
 
     try {
         GeometrySourceInfo baseInfo, overlayInfo;
         std::string message;
         if (!ParseGeometrySource(repairedBase, baseInfo, message))
-            return AddOverlayDiagnostic(diagnostics, "Base SVG: " + message, basePath, false);
+            return AddOverlayDiagnostic(diagnostics, LabelledReason(kBaseLabel, TextNote(message)), basePath, false);
         if (!ParseGeometrySource(repairedOverlay, overlayInfo, message))
-            return AddOverlayDiagnostic(diagnostics, "Overlay SVG: " + message, overlayPath, false);
+            return AddOverlayDiagnostic(diagnostics, LabelledReason(kOverlayLabel, TextNote(message)), overlayPath,
+                                        false);
         if (!overlayInfo.painted)
-            return AddOverlayDiagnostic(diagnostics, "The overlay has no supported painted artwork.", overlayPath,
+            return AddOverlayDiagnostic(diagnostics, SW_TEXT("The overlay has no supported painted artwork."), overlayPath,
                                         false);
         const double w = overlayInfo.maxX - overlayInfo.minX;
         const double h = overlayInfo.maxY - overlayInfo.minY;
         if (!(w > 0) && !(h > 0))
-            return AddOverlayDiagnostic(diagnostics, "The overlay has no nonzero painted extent.", overlayPath, false);
+            return AddOverlayDiagnostic(diagnostics, SW_TEXT("The overlay has no nonzero painted extent."), overlayPath,
+                                        false);
 
         const double bw = baseInfo.canvasWidth, bh = baseInfo.canvasHeight;
         const double s = std::min(bw, bh) * options.sizePercent / 100 / std::max(w, h);
         if (!IsRendererFinite(s) || !(s > 0) || static_cast<float>(s) == 0.f || 2 * options.margin + s * w > bw ||
             2 * options.margin + s * h > bh)
             return AddOverlayDiagnostic(diagnostics,
-                                        "The selected overlay size and margin do not fit inside the base canvas.",
+                                        SW_TEXT("The selected overlay size and margin do not fit inside the base canvas."),
                                         basePath, true);
         const std::uint32_t column = options.anchor % 3, row = options.anchor / 3;
         double x = column == 0 ? options.margin : column == 1 ? (bw - s * w) * 0.5 : bw - options.margin - s * w;
@@ -311,7 +335,9 @@ IconExplorerBatchItemState ComposeBadgeOverlay(const BadgeOverlayOptions& option
         const std::string composed = SerializeOverlayDocument(baseDocument);
         GeometrySourceInfo composedInfo;
         if (!ParseGeometrySource(composed, composedInfo, message))
-            return AddOverlayDiagnostic(diagnostics, "Generated overlay SVG: " + message, basePath, false);
+            return AddOverlayDiagnostic(
+                diagnostics, TextNote(SW_TEXT("Generated overlay SVG: {reason}")).Part("reason", TextNote(message)),
+                basePath, false);
         out = composed;
         for (IconExplorerBatchDiagnostic& d : held)
             diagnostics.push_back(std::move(d));

@@ -74,5 +74,9 @@ void RemoveMovedRootAttributes(wxXmlNode* root);
 IconExplorerBatchItemState AddOverlayDiagnostic(std::vector<IconExplorerBatchDiagnostic>& diagnostics,
                                                 std::string message, const wxString& path, bool invalidOptions,
                                                 std::string code = {});
+// The same with a message made of parts, kept as its note for the window.
+IconExplorerBatchItemState AddOverlayDiagnostic(std::vector<IconExplorerBatchDiagnostic>& diagnostics,
+                                                const TextNote& note, const wxString& path, bool invalidOptions,
+                                                std::string code = {});
 
 }  // namespace sw

@@ -11,6 +11,7 @@
 #include "batch/transform/PaintOperationModel.h"
 #include "batch/transform/PaintSource.h"
 #include "batch/transform/StrokeOutline.h"
+#include "common/text/TextNote.h"
 #include "graphics/Parsers.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
@@ -91,7 +92,7 @@ bool EndsWithPercent(std::string_view text)
 void CheckStandaloneBudget(bool standalone, const std::string& copy, const std::string& definitions)
 {
     if (standalone && copy.size() + definitions.size() > kMaxStandaloneGradientBytes)
-        throw std::runtime_error("Standalone gradient copies exceed the output byte budget.");
+        throw std::runtime_error(SW_TEXT("Standalone gradient copies exceed the output byte budget."));
 }
 
 std::string FormatMatrix(const wxlunasvg::Transform& m)
@@ -138,7 +139,7 @@ std::string SerializeElementFragment(const wxXmlNode* element)
     document.SetRoot(new wxXmlNode(*element));
     StringOutputStream stream;
     if (!document.Save(stream, -1))
-        throw std::runtime_error("Could not preserve gradient metadata.");
+        throw std::runtime_error(SW_TEXT("Could not preserve gradient metadata."));
     std::string text = stream.TakeText();
     const std::size_t declarationEnd = text.size() < 2 ? std::string::npos : text.find("?>");
     if (declarationEnd == std::string::npos)
@@ -154,7 +155,7 @@ std::string RewriteCutoutGradients(PaintOperationModel& model, std::string_view 
         return std::string(fill);
     const auto entry = model.gradientsById.find(UrlReferenceId(fill));
     if (entry == model.gradientsById.end())
-        throw std::runtime_error("Cutout fill gradient is unresolved.");
+        throw std::runtime_error(SW_TEXT("Cutout fill gradient is unresolved."));
     const wxXmlNode* gradient = entry->second;
 
     const bool userSpace =
@@ -166,13 +167,13 @@ std::string RewriteCutoutGradients(PaintOperationModel& model, std::string_view 
     if (!userSpace) {
         box = element->fillBoundingBox();
         if (!(box.w > 0) || !(box.h > 0))
-            throw std::runtime_error("A degenerate object-bounds gradient cannot be preserved through cutout.");
+            throw std::runtime_error(SW_TEXT("A degenerate object-bounds gradient cannot be preserved through cutout."));
     }
 
     swgfx::Matrix parsed;
     const std::string transformText = CutoutGradientAttribute(gradient, model, "gradientTransform", "");
     if (!transformText.empty() && !swgfx::parseTransform(parsed, transformText))
-        throw std::runtime_error("Invalid gradient transform.");
+        throw std::runtime_error(SW_TEXT("Invalid gradient transform."));
     wxlunasvg::Transform matrix(parsed);
     if (!userSpace)
         matrix = wxlunasvg::Transform(box.w, 0, 0, box.h, box.x, box.y).multiply(matrix);
@@ -208,7 +209,7 @@ std::string RewriteCutoutGradients(PaintOperationModel& model, std::string_view 
         const std::string text = CutoutGradientAttribute(gradient, model, coordinate.name, coordinate.fallback);
         double value = 0;
         if (!swsvg::ParseSvgNumber(text, value, true, true))
-            throw std::runtime_error("Unsupported gradient coordinate.");
+            throw std::runtime_error(SW_TEXT("Unsupported gradient coordinate."));
         if (userSpace && EndsWithPercent(text)) {
             const auto [vw, vh] = viewport;
             value *= coordinate.axis == 0   ? vw

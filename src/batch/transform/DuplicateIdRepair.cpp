@@ -9,6 +9,7 @@
 
 #include "batch/transform/BadgeOverlay.h"
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "common/text/XmlText.h"
 #include "svg/validation/SourceHelpers.h"
 
@@ -92,7 +93,7 @@ bool IsPermittedPrefixedName(const std::string& name)
 }
 
 // The first reason the element makes a repair ambiguous; empty when none.
-std::string CheckRepairable(const wxXmlNode* node, const wxXmlNode* root, const std::set<std::string>& duplicated)
+TextNote CheckRepairable(const wxXmlNode* node, const wxXmlNode* root, const std::set<std::string>& duplicated)
 {
     const std::string name = sw::ToUtf8(node->GetName());
     std::string id;
@@ -101,12 +102,14 @@ std::string CheckRepairable(const wxXmlNode* node, const wxXmlNode* root, const 
         for (const wxXmlNode* up = node->GetParent(); artwork && up && up != root; up = up->GetParent())
             artwork = up->GetName() == "g";
         if (!artwork)
-            return "Duplicate SVG ID '" + id +
-                   "' is on a root, resource or non-artwork element; automatic repair is ambiguous.";
+            return TextNote(SW_TEXT("Duplicate SVG ID '{id}' is on a root, resource or non-artwork element; "
+                                    "automatic repair is ambiguous."))
+                .Value("id", id);
     }
     const std::string local = IdLocalName(name);
     if (local == "metadata" || local == "style")
-        return "Duplicate SVG IDs cannot be repaired when metadata or stylesheet reference semantics are unknown.";
+        return TextNote(
+            SW_TEXT("Duplicate SVG IDs cannot be repaired when metadata or stylesheet reference semantics are unknown."));
 
     std::set<std::string> referenced;
     for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext()) {
@@ -115,39 +118,42 @@ std::string CheckRepairable(const wxXmlNode* node, const wxXmlNode* root, const 
         const std::string_view value = TrimXmlSpace(raw);
         if (attribute.starts_with("data-") || attribute.starts_with("aria-") ||
             (attribute.find(':') != std::string::npos && !IsPermittedPrefixedName(attribute)))
-            return "Duplicate SVG IDs cannot be repaired with unproven reference semantics in attribute '" +
-                   attribute + "'.";
+            return TextNote(SW_TEXT("Duplicate SVG IDs cannot be repaired with unproven reference semantics in "
+                                    "attribute '{attribute}'."))
+                .Value("attribute", attribute);
         if (attribute == "href" || attribute == "xlink:href") {
             if (value.size() >= 2 && value.front() == '#')
                 referenced.insert(std::string(value.substr(1)));
         } else if (attribute == "style") {
-            constexpr const char* kInline = "Duplicate SVG IDs cannot be repaired with unsupported inline CSS "
-                                            "reference semantics.";
+            constexpr const char* kInline = SW_TEXT("Duplicate SVG IDs cannot be repaired with unsupported inline "
+                                                    "CSS reference semantics.");
             std::map<std::string, std::string> declarations;
             if (!swsvg::ParsePresentationStyle(value, declarations))
-                return kInline;
+                return TextNote(kInline);
             const std::string plain = StyleWithoutComments(std::string(value));
             for (auto it = std::sregex_iterator(plain.begin(), plain.end(), LocalReferenceAnyCase());
                  it != std::sregex_iterator(); ++it)
                 referenced.insert((*it)[2].str().substr(1));
             for (const auto& [property, text] : declarations)
                 if (!swsvg::IsValidPresentationValue(property, text, referenced))
-                    return kInline;
+                    return TextNote(kInline);
         } else if (swsvg::PresentationPropertyNames().contains(attribute)) {
             if (!swsvg::IsValidPresentationValue(attribute, value, referenced))
-                return "Duplicate SVG IDs cannot be repaired with unsupported presentation reference semantics.";
+                return TextNote(
+                    SW_TEXT("Duplicate SVG IDs cannot be repaired with unsupported presentation reference semantics."));
         }
     }
     for (const std::string& target : referenced)
         if (duplicated.contains(target))
-            return "Duplicate SVG ID '" + target + "' is referenced; automatic repair would be ambiguous.";
+            return TextNote(SW_TEXT("Duplicate SVG ID '{id}' is referenced; automatic repair would be ambiguous."))
+                .Value("id", target);
     return {};
 }
 
 }  // namespace
 
 bool RepairDuplicateIds(std::string_view input, const wxString& path, std::string& out,
-                        std::vector<IconExplorerBatchDiagnostic>& information, std::string& refusal)
+                        std::vector<IconExplorerBatchDiagnostic>& information, TextNote& refusal)
 {
     out.assign(input);
     wxXmlDocument document;
@@ -169,10 +175,10 @@ bool RepairDuplicateIds(std::string_view input, const wxString& path, std::strin
     if (duplicated.empty())
         return true;
     if (duplicated.contains("")) {
-        refusal = "Empty duplicate SVG IDs cannot be repaired.";
+        refusal = TextNote(SW_TEXT("Empty duplicate SVG IDs cannot be repaired."));
         return false;
     }
-    std::string reason;
+    TextNote reason;
     ForEachIdElement(root, [&](wxXmlNode* node) {
         if (reason.empty())
             reason = CheckRepairable(node, root, duplicated);
@@ -203,8 +209,12 @@ bool RepairDuplicateIds(std::string_view input, const wxString& path, std::strin
         IconExplorerBatchDiagnostic d;
         d.category = IconExplorerBatchDiagnosticCategory::information;
         d.code = "overlay_duplicate_id_repaired";
-        d.message = "Private overlay input: duplicate SVG ID '" + id + "' occurrence " + std::to_string(earlier + 1) +
-                    " renamed to '" + candidate + "'; the source file is unchanged.";
+        d.note = TextNote(SW_TEXT("Private overlay input: duplicate SVG ID '{id}' occurrence {occurrence} renamed to "
+                                  "'{renamed}'; the source file is unchanged."))
+                     .Value("id", id)
+                     .Value("occurrence", std::to_string(earlier + 1))
+                     .Value("renamed", candidate);
+        d.message = EnglishNote(d.note);
         d.path = path;
         renamed.push_back(std::move(d));
     });

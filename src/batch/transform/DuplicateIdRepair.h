@@ -19,10 +19,11 @@ namespace sw {
 
 // True with `out` the input byte for byte when no id repeats, or the
 // repaired document with one information diagnostic per renamed element;
-// false with `refusal` set when a repair would be ambiguous. Raises the
-// errors of ParseOverlaySource and SerializeOverlayDocument.
+// false with `refusal` set when a repair would be ambiguous (its English is
+// EnglishNote(refusal)). Raises the errors of ParseOverlaySource and
+// SerializeOverlayDocument.
 bool RepairDuplicateIds(std::string_view input, const wxString& path, std::string& out,
-                        std::vector<IconExplorerBatchDiagnostic>& information, std::string& refusal);
+                        std::vector<IconExplorerBatchDiagnostic>& information, TextNote& refusal);
 
 // Gives every overlay id a fresh "sw-overlay-N" name the base does not use
 // and rewrites the overlay's local references to match.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "batch/transform/PaintSource.h"
+#include "common/text/TextNote.h"
 #include "geometry/livarot/Path.h"
 #include "geometry/operations/PaintBounds.h"
 #include "graphics/Path.h"
@@ -61,7 +62,7 @@ struct DashState {
     double left = 0;  // of the current dash
 };
 
-[[noreturn]] void ThrowDashed() { throw std::runtime_error("Dashed geometry cannot be represented safely."); }
+[[noreturn]] void ThrowDashed() { throw std::runtime_error(SW_TEXT("Dashed geometry cannot be represented safely.")); }
 
 }  // namespace
 
@@ -73,7 +74,7 @@ std::string ParsePaintPath(const wxlunasvg::Path* path)
     int count = 0;
     for (wxlunasvg::PathIterator it(*path); !it.isDone(); it.next()) {
         if (++count > kMaxPaintPathCommands)
-            throw std::runtime_error("Path exceeds the 20,000-command paint-operation limit.");
+            throw std::runtime_error(SW_TEXT("Path exceeds the 20,000-command paint-operation limit."));
         Point p[3];
         switch (it.currentSegment(p)) {
         case SegmentKind::MoveTo: data += "M" + PointText(p[0]); break;
@@ -94,12 +95,12 @@ std::unique_ptr<livarot::Path> BuildOutlinePath(const wxlunasvg::Path& path)
     Point current, start;
     const auto check = [](const Point& p) {
         if (!IsRendererFinite(p.x) || !IsRendererFinite(p.y))
-            throw std::runtime_error("Nonfinite geometry.");
+            throw std::runtime_error(SW_TEXT("Nonfinite geometry."));
         return livarot::Point{p.x, p.y};
     };
     for (wxlunasvg::PathIterator it(path); !it.isDone(); it.next()) {
         if (++count > kMaxPaintPathCommands)
-            throw std::runtime_error("Path complexity exceeds the outlining limit.");
+            throw std::runtime_error(SW_TEXT("Path complexity exceeds the outlining limit."));
         Point p[3];
         switch (it.currentSegment(p)) {
         case SegmentKind::MoveTo:
@@ -283,7 +284,7 @@ wxlunasvg::Path DashPaintPath(const wxlunasvg::Path& path, float phase, const st
                         state.on = !state.on;
                         state.left = dashes[state.index % dashes.size()];
                         if (++transitions > kMaxDashTransitions)
-                            throw std::runtime_error("Dash seam complexity exceeds the paint-operation limit.");
+                            throw std::runtime_error(SW_TEXT("Dash seam complexity exceeds the paint-operation limit."));
                     }
                     state.left -= rest;
                 }
@@ -355,16 +356,16 @@ void CheckRoundSubdivisionBudget(const livarot::Path& path, double tolerance)
             const auto* arc = static_cast<const livarot::PathDescrArcTo*>(command.get());
             const double r = std::fmax(arc->rx, arc->ry);
             if (!IsRendererFinite(r) || !(r > 1e-4) || !(tolerance > 1e-8))
-                throw std::runtime_error("Round stroke is below the outline kernel's supported precision.");
+                throw std::runtime_error(SW_TEXT("Round stroke is below the outline kernel's supported precision."));
             const double theta = 2.0 * std::acos(std::fmax(1.0 - tolerance / r, -1.0));
             if (!std::isfinite(theta) || !(theta > 0))
-                throw std::runtime_error("Round stroke exceeds the outline subdivision range.");
+                throw std::runtime_error(SW_TEXT("Round stroke exceeds the outline subdivision range."));
             work += std::ceil(2.0 * std::numbers::pi / theta) + 1;
         } else {
             work += 1;
         }
         if (work > kMaxRoundSubdivisionWork)
-            throw std::runtime_error("Stroke outline exceeds the bounded subdivision work budget.");
+            throw std::runtime_error(SW_TEXT("Stroke outline exceeds the bounded subdivision work budget."));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "batch/transform/OutlineKernel.h"
 #include "batch/transform/PaintSource.h"
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "geometry/livarot/Path.h"
 #include "geometry/livarot/Shape.h"
 #include "geometry/operations/PaintBounds.h"
@@ -79,7 +80,7 @@ std::string InnerContent(const swsvg::SourceElementRecord& record, std::string_v
 std::string ReadStrokeStyle(const wxlunasvg::Path* path, const wxXmlNode* node, double width)
 {
     if (!path || path->isNull())
-        Fail("An empty stroke has no outline geometry.");
+        Fail(SW_TEXT("An empty stroke has no outline geometry."));
     const std::string capText = ReadInheritedPresentationValue(node, "stroke-linecap", "butt");
     const std::string joinText = ReadInheritedPresentationValue(node, "stroke-linejoin", "miter");
     const int cap = capText == "round" ? livarot::kCapRound : capText == "square" ? livarot::kCapSquare
@@ -94,20 +95,20 @@ std::string ReadStrokeStyle(const wxlunasvg::Path* path, const wxXmlNode* node, 
         !std::isfinite(stats.controlPolygonLength) || stats.controlPolygonLength > kMaxOutlineRange ||
         !(stats.largestCoordinate <= kMaxOutlineRange) || !(width >= 0.000001) || !(width <= kMaxOutlineRange) ||
         !IsRendererFinite(miterProduct) || miterProduct > kMaxOutlineRange)
-        Fail("Stroke exceeds the bounded numeric/geometry range for safe outlining.");
+        Fail(SW_TEXT("Stroke exceeds the bounded numeric/geometry range for safe outlining."));
 
     std::vector<wxlunasvg::Point> isolated;
     wxlunasvg::Path drawing;
     SeparateZeroLengthSubpaths(*path, isolated, drawing);
     std::unique_ptr<livarot::Path> curves = BuildOutlinePath(drawing);
     if (curves->commands.size() < 2 && isolated.empty())
-        Fail("A degenerate point stroke cannot be outlined safely.");
+        Fail(SW_TEXT("A degenerate point stroke cannot be outlined safely."));
 
     const std::string dashText = ReadInheritedPresentationValue(node, "stroke-dasharray", "none");
     if (dashText != "none") {
         std::vector<double> dashes;
         if (!ParsePaintDashArray(dashText, dashes) || dashes.size() > kMaxDashValues)
-            Fail("Unsupported dash array; lengths require comma or whitespace separators.");
+            Fail(SW_TEXT("Unsupported dash array; lengths require comma or whitespace separators."));
         if (dashes.size() % 2 == 1)
             dashes.insert(dashes.end(), dashes.begin(), dashes.end());
         double sum = 0;
@@ -117,14 +118,14 @@ std::string ReadStrokeStyle(const wxlunasvg::Path* path, const wxXmlNode* node, 
             const std::string data = ParsePaintPath(path);
             wxlunasvg::Path fresh;
             if (!fresh.parse(data.data(), data.size()))
-                Fail("Dash source path could not be parsed.");
+                Fail(SW_TEXT("Dash source path could not be parsed."));
             const double scale = std::max(1.0, std::min(50.0 / width, 10000.0));
             const double cycles = std::ceil(stats.controlPolygonLength / sum);
             const double work = (cycles + stats.subpaths + 1) * static_cast<double>(dashes.size());
             if (!IsRendererFinite(sum) || !std::isfinite(work) || work > kMaxDashWork ||
                 scale * stats.largestCoordinate > 10000000 ||
                 (stats.cubics > 0 && scale * stats.controlPolygonLength * 64 > 1000000))
-                Fail("Dash geometry exceeds the bounded outlining/flattening work budget.");
+                Fail(SW_TEXT("Dash geometry exceeds the bounded outlining/flattening work budget."));
 
             wxlunasvg::Path scaled;
             for (wxlunasvg::PathIterator it(fresh); !it.isDone(); it.next()) {
@@ -144,13 +145,13 @@ std::string ReadStrokeStyle(const wxlunasvg::Path* path, const wxXmlNode* node, 
             for (const double d : dashes) {
                 const double product = d * scale;
                 if (!IsRendererFinite(product) || (d != 0 && static_cast<float>(product) == 0.f))
-                    Fail("Dash length exceeds the numeric range.");
+                    Fail(SW_TEXT("Dash length exceeds the numeric range."));
                 scaledDashes.push_back(static_cast<float>(product));
                 scaledSum += scaledDashes.back();
             }
             const double offset = std::fmod(ReadPaintNumber(node, "stroke-dashoffset", "0", true), sum);
             if (!IsRendererFinite(scale * sum) || !IsRendererFinite(scaledSum) || !IsRendererFinite(offset * scale))
-                Fail("Scaled dash sum or offset exceeds the numeric range.");
+                Fail(SW_TEXT("Scaled dash sum or offset exceeds the numeric range."));
             const wxlunasvg::Path dashed =
                 DashPaintPath(scaled, static_cast<float>(offset * scale), scaledDashes, scale);
             if (dashed.isNull())
@@ -168,13 +169,13 @@ std::string ReadStrokeStyle(const wxlunasvg::Path* path, const wxXmlNode* node, 
     if (outline.commands.empty())
         return {};
     if (outline.commands.size() > static_cast<std::size_t>(kMaxOutlineCommands))
-        Fail("Stroke outline exceeds the geometry limit.");
+        Fail(SW_TEXT("Stroke outline exceeds the geometry limit."));
 
     const double tolerance = std::min(width * 0.005, 0.01);
     CheckRoundSubdivisionBudget(outline, tolerance);
     outline.Flatten(tolerance);
     if (outline.points.size() > kMaxOutlinePoints)
-        Fail("Stroke outline exceeds the bounded intersection work budget.");
+        Fail(SW_TEXT("Stroke outline exceeds the bounded intersection work budget."));
     livarot::Shape graph, merged;
     outline.FillShape(&graph, 0);
     merged.BuildFromGraph(&graph, livarot::kFillPositive);
@@ -182,7 +183,7 @@ std::string ReadStrokeStyle(const wxlunasvg::Path* path, const wxXmlNode* node, 
     livarot::Path* sources[] = {&outline};
     merged.ConvertToPathNested(&result, 1, sources, false);
     if (result.commands.size() > static_cast<std::size_t>(kMaxOutlineCommands))
-        Fail("Result exceeds the outline command limit.");
+        Fail(SW_TEXT("Result exceeds the outline command limit."));
 
     std::ostringstream stream = livarot::InitPathTextStream();
     stream.precision(12);
@@ -191,11 +192,11 @@ std::string ReadStrokeStyle(const wxlunasvg::Path* path, const wxXmlNode* node, 
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
     if (text.empty())
-        Fail("A visible degenerate stroke could not be represented as filled geometry.");
+        Fail(SW_TEXT("A visible degenerate stroke could not be represented as filled geometry."));
     swgfx::Path check;
     if (!swsvg::AreNumberTokensRepresentable(text) || !swgfx::parsePathData(check, text) ||
         !swsvg::HasOnlyFiniteNumbersUtf8(text))
-        Fail("Generated stroke outline is not finite valid geometry.");
+        Fail(SW_TEXT("Generated stroke outline is not finite valid geometry."));
     return text;
 }
 

@@ -1,6 +1,8 @@
 #include "common/text/TextNote.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 namespace sw {
 
@@ -14,8 +16,21 @@ TextNote& TextNote::Part(const std::string& name, const TextNote& part) {
     return *this;
 }
 
-std::string RenderNote(const TextNote& note, const std::function<std::string(const std::string&)>& translate) {
-    const std::string text = note.text.empty() ? std::string() : translate(note.text);
+TextNote TextNote::PluralCount(const char* one, const char* many, std::uint64_t count) {
+    TextNote note(one);
+    note.plural = many;
+    note.count = count;
+    return note.Value("count", std::to_string(count));
+}
+
+std::string RenderNote(const TextNote& note, const std::function<std::string(const std::string&)>& translate,
+                       const PluralTranslation& translatePlural) {
+    std::string text;
+    if (!note.plural.empty())
+        text = translatePlural ? translatePlural(note.text, note.plural, note.count)
+                               : translate(note.count == 1 ? note.text : note.plural);
+    else if (!note.text.empty())
+        text = translate(note.text);
     std::string result;
     std::size_t at = 0;
     while (at < text.size()) {
@@ -36,7 +51,7 @@ std::string RenderNote(const TextNote& note, const std::function<std::string(con
         } else if (field->part.empty()) {
             result += field->value;
         } else {
-            result += RenderNote(field->part.front(), translate);
+            result += RenderNote(field->part.front(), translate, translatePlural);
         }
         at = close + 1;
     }
@@ -44,7 +59,10 @@ std::string RenderNote(const TextNote& note, const std::function<std::string(con
 }
 
 std::string EnglishNote(const TextNote& note) {
-    return RenderNote(note, [](const std::string& text) { return text; });
+    return RenderNote(note, [](const std::string& text) { return text; },
+                      [](const std::string& one, const std::string& many, std::uint64_t count) {
+                          return count == 1 ? one : many;
+                      });
 }
 
 }  // namespace sw

@@ -16,6 +16,7 @@
 #include <wx/toplevel.h>
 
 #include "explorer/operations/ExplorerNameRules.h"
+#include "ui/ShownNote.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/ThemedSpinField.h"
@@ -190,7 +191,7 @@ void ExplorerBatchSettings::Check(bool saved) const
     if (saved || m_state->saveFailureReported)
         return;
     m_state->saveFailureReported = true;
-    wxLogWarning(wxS("%s\n%s"), BatchSettingsSaveFailureText(), wxString::FromUTF8(m_state->store.LastError()));
+    wxLogWarning(wxS("%s\n%s"), BatchSettingsSaveFailureText(), ShownNote(m_state->store.LastErrorNote()));
 }
 
 void ExplorerBatchSettings::Toggle(const std::string& key, wxCheckBox* box) const

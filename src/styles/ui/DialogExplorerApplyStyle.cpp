@@ -26,6 +26,7 @@
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
 #include "ui/LongPathPrefixes.h"
+#include "ui/ShownNote.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/qvPathTextCtrl.h"
@@ -590,7 +591,7 @@ void DialogExplorerApplyStyle::Impl::ReportPreferenceResult(bool ok)
     warningShown = true;
     warning->SetLabel(_("Batch settings could not be saved. You can still preview and run this operation."));
     sw::WrapLabel(*warning, wrap);
-    warning->SetToolTip(sw::StripLongPathPrefixes(wxString::FromUTF8(preferences.LastError())));
+    warning->SetToolTip(sw::StripLongPathPrefixes(ShownNote(preferences.LastErrorNote())));
     content->Layout();
 }
 

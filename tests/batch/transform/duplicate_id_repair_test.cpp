@@ -20,7 +20,9 @@ std::string RepairSvg(const std::string& body, const std::string& rootAttributes
 struct Repair {
     explicit Repair(const std::string& text) : input(text)
     {
-        ok = sw::RepairDuplicateIds(input, "icon.svg", out, information, refusal);
+        sw::TextNote note;
+        ok = sw::RepairDuplicateIds(input, "icon.svg", out, information, note);
+        refusal = sw::EnglishNote(note);
     }
     std::string input, out, refusal;
     std::vector<sw::IconExplorerBatchDiagnostic> information;
@@ -101,7 +103,8 @@ TEST(DuplicateIdRepair, AmbiguousDocumentsAreRefusedWithTheReason)
 
 TEST(DuplicateIdRepair, UnreadableInputRaisesTheParsersError)
 {
-    std::string out, refusal;
+    std::string out;
+    sw::TextNote refusal;
     std::vector<sw::IconExplorerBatchDiagnostic> information;
     EXPECT_THROW(sw::RepairDuplicateIds("<svg", "x.svg", out, information, refusal), std::runtime_error);
     EXPECT_EQ(out, "<svg");

@@ -20,11 +20,14 @@
 #include "batch/engine/BatchCommit.h"
 #include "batch/engine/BatchEngine.h"
 #include "batch/engine/BatchPlan.h"
+#include "batch/engine/BatchPreferenceStore.h"
 #include "batch/engine/BatchSelection.h"
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/engine/export/ExportRecovery.h"
 #include "batch/transform/IconColorTransform.h"
 #include "batch/transform/PaintOperationModel.h"
+#include "batch/transform/BadgeOverlay.h"
+#include "common/text/Sha256.h"
 #include "explorer/ui/BatchOutcomeTexts.h"
 #include "explorer/ui/BatchResultsDialog.h"
 #include "explorer/ui/OutputConfirmations.h"
@@ -435,6 +438,101 @@ TEST_F(BatchFindingsInGerman, TheStandalonePaintRefusalsAreGerman)
     }
 }
 
+// The badge overlay's refusals name the input and give the identifier or
+// the reason the repair met; the window shows the whole sentence in German
+// with the identifier as it is, even one written with braces.
+TEST_F(BatchFindingsInGerman, TheBadgeOverlaysRefusalsAndRepairsAreGerman)
+{
+    const auto svg = [](const std::string& body) {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">" + body + "</svg>";
+    };
+    const std::string plain = svg("<rect width=\"8\" height=\"8\"/>");
+    const sw::BadgeOverlayOptions fits{8, 40, 0, false, 0};
+    struct Case {
+        const char* name;
+        sw::BadgeOverlayOptions options;
+        std::string base;
+        std::string overlay;
+        std::string english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"options out of range", {8, 0, 0, false, 0}, plain, plain,
+         "Invalid overlay anchor, size, margin or clearance.",
+         "Ungültiger Anker, ungültige Größe, ungültiger Rand oder Abstand des Overlays."},
+        {"a duplicated gradient in the base", fits,
+         svg("<linearGradient id=\"g\"/><linearGradient id=\"g\"/><rect width=\"8\" height=\"8\"/>"), plain,
+         "Base SVG: Duplicate SVG ID 'g' is on a root, resource or non-artwork element; automatic repair is "
+         "ambiguous.",
+         "Basis-SVG: Die doppelte SVG-ID 'g' liegt auf einem Wurzel-, Ressourcen- oder Nicht-Grafikelement; eine "
+         "automatische Reparatur ist mehrdeutig."},
+        {"a referenced duplicate in the badge", fits, plain,
+         svg("<rect id=\"{reason}\" width=\"8\" height=\"8\"/><rect id=\"{reason}\" width=\"4\" height=\"4\"/>"
+             "<use href=\"#{reason}\"/>"),
+         "Overlay SVG: Duplicate SVG ID '{reason}' is referenced; automatic repair would be ambiguous.",
+         "Overlay-SVG: Auf die doppelte SVG-ID '{reason}' wird verwiesen; eine automatische Reparatur wäre "
+         "mehrdeutig."},
+        {"a badge of broken XML", fits, plain, "<svg xmlns=\"http://www.w3.org/2000/svg\"><g></svg>",
+         "Overlay SVG: Invalid SVG XML.", "Overlay-SVG: Ungültiges SVG-XML."},
+        {"a badge without paint", fits, plain, svg("<g/>"), "The overlay has no supported painted artwork.",
+         "Das Overlay hat keine unterstützte gemalte Grafik."},
+        {"a clearance past the cutout's range", {8, 40, 0, true, 1e9}, plain, plain,
+         "Cutout clearance is outside the supported numeric range.",
+         "Der Abstand der Aussparung liegt außerhalb des unterstützten Zahlenbereichs."},
+    };
+    sw::IconExplorerBatchCommitResult shown;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out;
+        std::vector<sw::IconExplorerBatchDiagnostic> found;
+        sw::ComposeBadgeOverlay(c.options, wxS("/tmp/a.svg"), c.base, wxS("/tmp/dot.svg"), c.overlay, out, found);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].message, c.english);
+        EXPECT_EQ(sw::ShownDiagnosticMessage(found[0]), wxString::FromUTF8(c.german));
+        EXPECT_EQ(out, c.base);
+        shown.diagnostics.push_back(found[0]);
+    }
+    // The results window lists them so, the identifier in braces as it is.
+    sw::ExplorerBatchResultsDialog dialog(nullptr, wxS("Stapel"), wxS("Fehler"), shown);
+    const wxString details = dialog.GetDetailsBox()->GetValue();
+    for (const Case& c : cases)
+        EXPECT_NE(details.Find(wxString::FromUTF8(c.german)), wxNOT_FOUND) << details;
+    dialog.Show();
+    modal_test::KeepDialogShot(&dialog, wxS("batch-results-overlay-german"));
+    dialog.Destroy();
+
+    // A repaired duplicate is reported with the old and the new identifier.
+    std::string out;
+    std::vector<sw::IconExplorerBatchDiagnostic> found;
+    EXPECT_EQ(sw::ComposeBadgeOverlay(
+                  fits, wxS("/tmp/a.svg"),
+                  svg("<rect id=\"a\" width=\"8\" height=\"8\"/><rect id=\"a\" x=\"9\" width=\"8\" height=\"8\"/>"),
+                  wxS("/tmp/dot.svg"), plain, out, found),
+              sw::IconExplorerBatchItemState::changed);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].message,
+              "Private overlay input: duplicate SVG ID 'a' occurrence 2 renamed to 'a-2'; the source file is unchanged.");
+    EXPECT_EQ(sw::ShownDiagnosticMessage(found[0]),
+              wxString::FromUTF8("Private Overlay-Eingabe: Vorkommen 2 der doppelten SVG-ID 'a' wurde in 'a-2' "
+                                 "umbenannt; die Quelldatei bleibt unverändert."));
+
+    // Outline Strokes refuses a dash list longer than it outlines: a fixed
+    // sentence, looked up whole.
+    std::string dashes = "1";
+    for (int i = 0; i < 1100; ++i)
+        dashes += " 1";
+    std::vector<sw::IconExplorerBatchDiagnostic> outlined;
+    sw::DefaultBatchTransform(
+        sw::IconExplorerBatchOperation::OutlineStrokes, sw::IconExplorerBatchOutlineOptions{}, wxS("/tmp/a.svg"),
+        svg("<path d=\"M2 2H22\" stroke=\"#000\" stroke-width=\"2\" stroke-dasharray=\"" + dashes + "\"/>"), out,
+        outlined);
+    ASSERT_FALSE(outlined.empty());
+    EXPECT_EQ(outlined[0].message, "Unsupported dash array; lengths require comma or whitespace separators.");
+    EXPECT_EQ(sw::ShownDiagnosticMessage(outlined[0]),
+              wxString::FromUTF8("Nicht unterstütztes Strichmuster; Längen müssen durch Kommas oder Leerraum "
+                                 "getrennt sein."));
+}
+
 TEST_F(BatchFindingsInGerman, APairThatCannotBeComposedIsExplainedInGerman)
 {
     ComposeSwitch compose;
@@ -589,6 +687,110 @@ TEST_F(BatchFindingsInGerman, ExportRefusalsAreGermanInTheWindowText)
               wxS("Eine geplante Datei fehlt oder kann nicht sicher gelesen werden. Planen Sie den Export erneut. ") +
                   reason);
     EXPECT_EQ(reason, wxString::FromUTF8(missing->message.substr(prefix.size())));
+}
+
+// A dead run's staging folder, rolled back or kept: the counts choose the
+// German forms of their words, and the reason a folder is kept is German
+// too, while the finding keeps its English.
+TEST_F(BatchFindingsInGerman, InterruptedExportsAreRolledBackOrKeptInGerman)
+{
+    const fs::path out = root / "out";
+    const std::string folder = fs::weakly_canonical(out).generic_string();
+    // Writes a staging folder of a process that no longer runs: `journal`
+    // after its header lines, and the staged files named.
+    const auto stage = [&](const std::string& phase, const std::string& lines,
+                           const std::vector<std::pair<std::string, std::string>>& files) {
+        const fs::path staging = out / ".sw-export-2147483646-1";
+        fs::create_directories(staging);
+        fs::permissions(staging, fs::perms::owner_all, fs::perm_options::replace);
+        std::ofstream(staging / "recovery.txt", std::ios::binary)
+            << "Shapewright export recovery v1\nplan p\nphase " << phase << "\n" << lines;
+        for (const auto& [name, bytes] : files)
+            std::ofstream(staging / name, std::ios::binary) << bytes;
+    };
+    // One journal line: a destination that held `former` (none when empty)
+    // and was to hold `now`, which it holds.
+    const auto entry = [&](int index, const std::string& name, const std::string& former, const std::string& now) {
+        std::ofstream(out / name, std::ios::binary) << now;
+        return std::to_string(index) + " \"" + (out / name).string() + "\" " + (former.empty() ? "0 " : "1 ") +
+               (former.empty() ? std::string() : sw::Sha256Hex(former)) + " " + sw::Sha256Hex(now) + " 1 1\n";
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string english;
+        wxString german;
+    };
+    const std::string recovered = "An interrupted export into " + folder + " left its staging folder: ";
+    const wxString gerettet = wxS("Ein unterbrochener Export nach ") + wxString::FromUTF8(folder) +
+                              wxS(" hat seinen Bereitstellungsordner hinterlassen: ");
+    const Case cases[] = {
+        {"two put back, one removed",
+         [&] {
+             stage("committing", entry(0, "a.svg", "old a", "new a") + entry(1, "b.svg", "old b", "new b") +
+                                     entry(2, "c.svg", "", "new c"),
+                   {{"0.original", "old a"}, {"1.original", "old b"}});
+         },
+         recovered + "it was rolled back (2 former files put back, 1 new output removed), and the staging folder was "
+                     "removed.",
+         gerettet + wxString::FromUTF8("er wurde zurückgesetzt (2 frühere Dateien zurückgelegt, 1 neue Ausgabe "
+                                       "entfernt), und der Bereitstellungsordner wurde entfernt.")},
+        {"one put back",
+         [&] { stage("committing", entry(0, "a.svg", "old a", "new a"), {{"0.original", "old a"}}); },
+         recovered + "it was rolled back (1 former file put back), and the staging folder was removed.",
+         gerettet + wxString::FromUTF8("er wurde zurückgesetzt (1 frühere Datei zurückgelegt), und der "
+                                       "Bereitstellungsordner wurde entfernt.")},
+        {"a journal of another format",
+         [&] {
+             const fs::path staging = out / ".sw-export-2147483646-1";
+             fs::create_directories(staging);
+             fs::permissions(staging, fs::perms::owner_all, fs::perm_options::replace);
+             std::ofstream(staging / "recovery.txt", std::ios::binary) << "another journal\n";
+         },
+         "The staging folder of an interrupted export was kept as it was: The recovery journal has an unknown "
+         "format. Inspect its recovery.txt and original files.",
+         wxString::FromUTF8("Der Bereitstellungsordner eines unterbrochenen Exports wurde unverändert aufbewahrt: "
+                            "Das Wiederherstellungsprotokoll hat ein unbekanntes Format. Prüfen Sie seine "
+                            "recovery.txt und die Originaldateien.")},
+        {"a file no export writes",
+         [&] { stage("committing", "", {{"notes.txt", "mine {name}"}}); },
+         "The staging folder of an interrupted export was kept as it was: The staging folder holds a file that no "
+         "export writes: notes.txt Inspect its recovery.txt and original files.",
+         wxString::FromUTF8("Der Bereitstellungsordner eines unterbrochenen Exports wurde unverändert aufbewahrt: "
+                            "Der Bereitstellungsordner enthält eine Datei, die kein Export schreibt: notes.txt "
+                            "Prüfen Sie seine recovery.txt und die Originaldateien.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const std::vector<sw::IconExplorerExportDiagnostic> found =
+            sw::RecoverInterruptedExports(out, {}, false).diagnostics;
+        std::error_code ignored;
+        fs::remove_all(out, ignored);
+        fs::create_directories(out);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].message, c.english);
+        EXPECT_EQ(sw::ShownDiagnosticMessage(found[0]), c.german);
+    }
+}
+
+// The batch dialogs' settings store keeps its last refusal in English; the
+// warning and the tool tip that show it read it in German, the field's name
+// as it is.
+TEST_F(BatchFindingsInGerman, TheSettingsStoresRefusalsAreGerman)
+{
+    ::setenv("SHAPEWRIGHT_BATCH_SETTINGS_DIRECTORY", (root / "settings").c_str(), 1);
+    sw::BatchPreferenceStore store("resize");
+    ASSERT_TRUE(store.SetLong("size", 3)) << store.LastError();
+    EXPECT_FALSE(store.GetBool("size", false));
+    EXPECT_EQ(store.LastError(), "Batch preferences: Invalid boolean preference: size");
+    EXPECT_EQ(ShownNote(store.LastErrorNote()),
+              wxString::FromUTF8("Stapeleinstellungen: Ungültige boolesche Einstellung: size"));
+    EXPECT_FALSE(store.SetBool("not an identifier!", true));
+    EXPECT_EQ(store.LastError(), "Batch preferences: Invalid operation or field identifier.");
+    EXPECT_EQ(ShownNote(store.LastErrorNote()),
+              wxString::FromUTF8("Stapeleinstellungen: Ungültige Kennung von Vorgang oder Feld."));
+    ::unsetenv("SHAPEWRIGHT_BATCH_SETTINGS_DIRECTORY");
 }
 
 }  // namespace batch_language_test

@@ -371,7 +371,8 @@ bool ApplyRun::RevalidateAgainstDisk()
         if (output.inputIndex >= m_plan.inputs.size() || output.overlayIndex.has_value() != pair ||
             (output.overlayIndex &&
              (!m_plan.options.overlay || *output.overlayIndex >= m_plan.overlays.size())))
-            return Add("source_changed", "The plan contains an invalid input pair. Plan the export again.", {});
+            return Add("source_changed",
+                       TextNote(SW_TEXT("The plan contains an invalid input pair. Plan the export again.")), {});
         if (m_plan.context.grants) {
             std::string message;
             // The name of a destination planned absent is looked at before

@@ -178,7 +178,7 @@ bool CheckPlannedSourceUnchanged(const IconExplorerExportPlan& plan, const IconE
     if (limit != 0 && input.memoryBytes->size() > limit) {
         AddExportDiagnostic(sink.diagnostics, "source_changed",
                             TextNote(SW_TEXT("Frozen input content changed after planning.")), input.path, "preflight");
-        sink.message = "Frozen source exceeds the byte limit.";
+        sink.message = SW_TEXT("Frozen source exceeds the byte limit.");
         return false;
     }
     IconExplorerExportFileSnapshot now;

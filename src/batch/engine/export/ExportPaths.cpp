@@ -380,7 +380,7 @@ bool IconExplorerExportInput::Freeze(IconExplorerExportFileSnapshot& into, std::
         return CaptureFileSnapshot(path, into, bytes, message, allowMissing, byteLimit);
     into = {};
     if (byteLimit != 0 && memoryBytes->size() > byteLimit)
-        return Fail(message, "Frozen source exceeds the byte limit.");
+        return Fail(message, SW_TEXT("Frozen source exceeds the byte limit."));
     into.exists = true;
     into.size = memoryBytes->size();
     into.sha256 = Sha256Hex(*memoryBytes);

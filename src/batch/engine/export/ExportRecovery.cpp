@@ -77,30 +77,31 @@ bool ParseStagingName(std::string_view name, std::uint64_t& pid)
 }
 
 bool ReadAllIn(const swplatform::ScopedFileHandle& folder, const std::string& name, std::uint64_t limit,
-               std::string& bytes, std::string& message)
+               std::string& bytes, TextNote& message)
 {
     bytes.clear();
     swplatform::ScopedFileHandle file;
     if (std::error_code error = swplatform::OpenForReadingIn(folder, name, file)) {
-        message = "Cannot open " + name + ": " + error.message();
+        message = TextNote(SW_TEXT("Cannot open {name}: {error}")).Value("name", name).Value("error", error.message());
         return false;
     }
     swplatform::FileIdentity identity;
     if (std::error_code error = swplatform::QueryIdentity(file, identity); error || !identity.regular) {
-        message = name + " is not a regular file.";
+        message = TextNote(SW_TEXT("{name} is not a regular file.")).Value("name", name);
         return false;
     }
     char buffer[65536];
     for (;;) {
         std::size_t got = 0;
         if (std::error_code error = swplatform::ReadSome(file, buffer, sizeof buffer, got)) {
-            message = "Cannot read " + name + ": " + error.message();
+            message =
+                TextNote(SW_TEXT("Cannot read {name}: {error}")).Value("name", name).Value("error", error.message());
             return false;
         }
         if (got == 0)
             return true;
         if (bytes.size() + got > limit) {
-            message = name + " exceeds its size limit.";
+            message = TextNote(SW_TEXT("{name} exceeds its size limit.")).Value("name", name);
             return false;
         }
         bytes.append(buffer, got);
@@ -165,13 +166,13 @@ bool ParseOutputLine(std::string_view line, std::size_t& index, JournalEntry& en
     return !path.empty();
 }
 
-bool ParseJournal(std::string_view text, Journal& journal, std::string& message)
+bool ParseJournal(std::string_view text, Journal& journal, TextNote& message)
 {
     std::size_t lineNumber = 0;
     while (!text.empty()) {
         const std::size_t feed = text.find('\n');
         if (feed == std::string_view::npos) {
-            message = "The recovery journal ends inside a line.";
+            message = TextNote(SW_TEXT("The recovery journal ends inside a line."));
             return false;
         }
         const std::string_view line = text.substr(0, feed);
@@ -179,37 +180,38 @@ bool ParseJournal(std::string_view text, Journal& journal, std::string& message)
         ++lineNumber;
         if (lineNumber == 1) {
             if (line != "Shapewright export recovery v1") {
-                message = "The recovery journal has an unknown format.";
+                message = TextNote(SW_TEXT("The recovery journal has an unknown format."));
                 return false;
             }
         } else if (lineNumber == 2) {
             if (line.substr(0, 5) != "plan ") {
-                message = "The recovery journal names no plan.";
+                message = TextNote(SW_TEXT("The recovery journal names no plan."));
                 return false;
             }
         } else if (lineNumber == 3) {
             if (line.substr(0, 6) != "phase ") {
-                message = "The recovery journal names no phase.";
+                message = TextNote(SW_TEXT("The recovery journal names no phase."));
                 return false;
             }
             journal.phase = std::string(line.substr(6));
             if (journal.phase != "staging" && journal.phase != "committing" && journal.phase != "completed" &&
                 journal.phase != "recovery-required") {
-                message = "The recovery journal names an unknown phase.";
+                message = TextNote(SW_TEXT("The recovery journal names an unknown phase."));
                 return false;
             }
         } else {
             std::size_t index = 0;
             JournalEntry entry;
             if (!ParseOutputLine(line, index, entry)) {
-                message = "Line " + std::to_string(lineNumber) + " of the recovery journal cannot be read.";
+                message = TextNote(SW_TEXT("Line {line} of the recovery journal cannot be read."))
+                              .Value("line", std::to_string(lineNumber));
                 return false;
             }
             journal.entries[index] = std::move(entry);
         }
     }
     if (lineNumber < 3) {
-        message = "The recovery journal is incomplete.";
+        message = TextNote(SW_TEXT("The recovery journal is incomplete."));
         return false;
     }
     return true;
@@ -227,14 +229,14 @@ public:
     const fs::path& Path() const { return m_path; }
 
     // True when the folder is gone; otherwise `message` says why it stays.
-    bool Run(std::string& summary, std::string& message)
+    bool Run(TextNote& summary, TextNote& message)
     {
         if (std::error_code error = swplatform::OpenSubfolderIn(m_output, m_name, m_staging)) {
-            message = "The staging folder cannot be opened: " + error.message();
+            message = TextNote(SW_TEXT("The staging folder cannot be opened: {error}")).Value("error", error.message());
             return false;
         }
         if (!swplatform::IsOwnerOnlyHandle(m_staging.Descriptor())) {
-            message = "The staging folder is not private to this user.";
+            message = TextNote(SW_TEXT("The staging folder is not private to this user."));
             return false;
         }
         if (!ListFolder(message))
@@ -255,14 +257,14 @@ public:
         if (journal.phase == "staging") {
             for (const std::string& name : m_names) {
                 if (name.size() > 9 && name.compare(name.size() - 9, 9, ".original") == 0) {
-                    message = "The staging folder holds a former destination file although its run had not started "
-                              "committing.";
+                    message = TextNote(SW_TEXT("The staging folder holds a former destination file although its run "
+                                               "had not started committing."));
                     return false;
                 }
             }
-            summary = SW_TEXT("nothing had been committed; its staged files were removed");
+            summary = TextNote(SW_TEXT("nothing had been committed; its staged files were removed"));
         } else if (journal.phase == "completed") {
-            summary = SW_TEXT("every output had been committed; its backups were removed");
+            summary = TextNote(SW_TEXT("every output had been committed; its backups were removed"));
         } else {
             // Every destination is proven first, so that a refusal leaves the
             // folder and the destinations exactly as the dead run left them.
@@ -278,26 +280,31 @@ public:
             }
             // An output that had no former file is removed, not restored:
             // the words say which happened to how many.
-            std::string done;
-            if (restored != 0)
-                done = Counted(restored, "former file put back", "former files put back");
-            if (removed != 0)
-                done += (done.empty() ? "" : ", ") + Counted(removed, "new output removed", "new outputs removed");
-            summary = "it was rolled back (" + (done.empty() ? std::string("no output had reached its place") : done) +
-                      ")";
+            const TextNote putBack =
+                TextNote::PluralCount("{count} former file put back", "{count} former files put back", restored);
+            const TextNote taken =
+                TextNote::PluralCount("{count} new output removed", "{count} new outputs removed", removed);
+            if (restored != 0 && removed != 0)
+                summary = TextNote(SW_TEXT("it was rolled back ({restored}, {removed})"))
+                              .Part("restored", putBack)
+                              .Part("removed", taken);
+            else if (restored != 0 || removed != 0)
+                summary = TextNote(SW_TEXT("it was rolled back ({done})")).Part("done", restored != 0 ? putBack : taken);
+            else
+                summary = TextNote(SW_TEXT("it was rolled back (no output had reached its place)"));
         }
         return RemoveEverything(message);
     }
 
 private:
-    bool ListFolder(std::string& message)
+    bool ListFolder(TextNote& message)
     {
         // Names only: every later step reaches them through the held folder.
         std::error_code error;
         for (fs::directory_iterator it(m_path, error), end; !error && it != end; it.increment(error))
             m_names.insert(it->path().filename().string());
         if (error) {
-            message = "The staging folder cannot be listed: " + error.message();
+            message = TextNote(SW_TEXT("The staging folder cannot be listed: {error}")).Value("error", error.message());
             return false;
         }
         for (const std::string& name : m_names) {
@@ -309,11 +316,13 @@ private:
             for (std::size_t i = 0; digits && i < dot; ++i)
                 digits = name[i] >= '0' && name[i] <= '9';
             if (!digits || (rest != ".new" && rest != ".original")) {
-                message = "The staging folder holds a file that no export writes: " + name;
+                message = TextNote(SW_TEXT("The staging folder holds a file that no export writes: {name}"))
+                              .Value("name", name);
                 return false;
             }
             if (swplatform::QueryStatusIn(m_staging, name).type != swplatform::PathType::Regular) {
-                message = "The staging folder holds something other than a regular file: " + name;
+                message = TextNote(SW_TEXT("The staging folder holds something other than a regular file: {name}"))
+                              .Value("name", name);
                 return false;
             }
         }
@@ -337,7 +346,7 @@ private:
     }
 
     bool HashIn(const swplatform::ScopedFileHandle& folder, const std::string& name, std::string& sha256,
-                std::string& message) const
+                TextNote& message) const
     {
         std::string bytes;
         if (!ReadAllIn(folder, name, kRecoveredFileByteLimit, bytes, message))
@@ -347,25 +356,21 @@ private:
     }
 
     // Puts one destination back as it was before the dead run touched it;
-    // without `act` only proves that it can.
-    static std::string Counted(std::size_t count, const char* one, const char* many)
-    {
-        return std::to_string(count) + " " + (count == 1 ? one : many);
-    }
-
-    // `restored`: the destination has its former file again; `removed`: a
-    // destination the dead run created is gone again.
+    // without `act` only proves that it can. `restored`: the destination has
+    // its former file again; `removed`: a destination the dead run created is
+    // gone again.
     bool RollBack(std::size_t index, const JournalEntry& entry, bool act, bool& restored, bool& removed,
-                  std::string& message)
+                  TextNote& message)
     {
         const fs::path destination = entry.destination.lexically_normal();
         if (!destination.is_absolute() || !IsStrictAncestor(m_outputFolder, destination)) {
-            message = "The recovery journal names a destination outside the output folder: " +
-                      ToGenericUtf8(entry.destination);
+            message = TextNote(SW_TEXT("The recovery journal names a destination outside the output folder: {path}"))
+                          .Value("path", ToGenericUtf8(entry.destination));
             return false;
         }
         if (IsProtected(destination)) {
-            message = "The recovery journal names a protected input: " + ToGenericUtf8(destination);
+            message = TextNote(SW_TEXT("The recovery journal names a protected input: {path}"))
+                          .Value("path", ToGenericUtf8(destination));
             return false;
         }
         const std::string original = std::to_string(index) + ".original";
@@ -374,13 +379,14 @@ private:
         if (std::error_code error = swplatform::OpenFolderPathWithoutLinks(destination.parent_path(), parent)) {
             if (!backedUp && !entry.existed && error == std::errc::no_such_file_or_directory)
                 return true;  // never created: nothing of this output exists
-            message = "The destination folder cannot be reached safely: " + ToGenericUtf8(destination.parent_path());
+            message = TextNote(SW_TEXT("The destination folder cannot be reached safely: {path}"))
+                          .Value("path", ToGenericUtf8(destination.parent_path()));
             return false;
         }
         const std::string name = destination.filename().string();
         const swplatform::PathStatus status = swplatform::QueryStatusIn(parent, name);
         if (status.error) {
-            message = "The destination cannot be examined: " + ToGenericUtf8(destination);
+            message = TextNote(SW_TEXT("The destination cannot be examined: {path}")).Value("path", ToGenericUtf8(destination));
             return false;
         }
         std::string current;
@@ -391,25 +397,27 @@ private:
         if (backedUp) {
             std::string former;
             if (!entry.existed || !HashIn(m_staging, original, former, message))
-                return entry.existed ? false : Refuse(message, "A former file lies in the staging folder for a "
-                                                               "destination that did not exist: " +
-                                                                   ToGenericUtf8(destination));
+                return entry.existed ? false
+                                     : Refuse(message, TextNote(SW_TEXT("A former file lies in the staging folder for "
+                                                                        "a destination that did not exist: {path}"))
+                                                           .Value("path", ToGenericUtf8(destination)));
             if (former != entry.formerSha256)
-                return Refuse(message, "The former file of a destination no longer matches the recovery journal: " +
-                                           ToGenericUtf8(destination));
+                return Refuse(message, TextNote(SW_TEXT("The former file of a destination no longer matches the "
+                                                        "recovery journal: {path}"))
+                                           .Value("path", ToGenericUtf8(destination)));
             if (present && !holdsNew)
-                return Refuse(message, "A destination was changed after the interrupted export: " +
-                                           ToGenericUtf8(destination));
+                return Refuse(message, TextNote(SW_TEXT("A destination was changed after the interrupted export: {path}"))
+                                           .Value("path", ToGenericUtf8(destination)));
             if (!act)
                 return true;
             if (present) {
                 if (std::error_code error = swplatform::RemoveFileIn(parent, name))
-                    return Refuse(message, "Cannot remove the interrupted output " + ToGenericUtf8(destination) +
-                                               ": " + error.message());
+                    return Refuse(message, InterruptedOutputNotRemoved(destination, error));
             }
             if (std::error_code error = swplatform::RenameNoReplaceBetween(m_staging, original, parent, name))
-                return Refuse(message, "Cannot put back the former file of " + ToGenericUtf8(destination) + ": " +
-                                           error.message());
+                return Refuse(message, TextNote(SW_TEXT("Cannot put back the former file of {path}: {error}"))
+                                           .Value("path", ToGenericUtf8(destination))
+                                           .Value("error", error.message()));
             m_names.erase(original);
             (void)swplatform::SyncFolder(parent);
             restored = true;
@@ -422,30 +430,39 @@ private:
             if (!act)
                 return true;
             if (std::error_code error = swplatform::RemoveFileIn(parent, name))
-                return Refuse(message, "Cannot remove the interrupted output " + ToGenericUtf8(destination) + ": " +
-                                           error.message());
+                return Refuse(message, InterruptedOutputNotRemoved(destination, error));
             (void)swplatform::SyncFolder(parent);
             removed = true;
         }
         return true;
     }
 
-    static bool Refuse(std::string& message, std::string text)
+    static bool Refuse(TextNote& message, TextNote text)
     {
         message = std::move(text);
         return false;
     }
 
-    bool RemoveEverything(std::string& message)
+    static TextNote InterruptedOutputNotRemoved(const fs::path& destination, const std::error_code& error)
+    {
+        return TextNote(SW_TEXT("Cannot remove the interrupted output {path}: {error}"))
+            .Value("path", ToGenericUtf8(destination))
+            .Value("error", error.message());
+    }
+
+    bool RemoveEverything(TextNote& message)
     {
         for (const std::string& name : m_names) {
             if (std::error_code error = swplatform::RemoveFileIn(m_staging, name);
                 error && error != std::errc::no_such_file_or_directory)
-                return Refuse(message, "Cannot remove " + name + " from the staging folder: " + error.message());
+                return Refuse(message, TextNote(SW_TEXT("Cannot remove {name} from the staging folder: {error}"))
+                                           .Value("name", name)
+                                           .Value("error", error.message()));
         }
         m_staging = swplatform::ScopedFileHandle();
         if (std::error_code error = swplatform::RemoveFolderIn(m_output, m_name))
-            return Refuse(message, "Cannot remove the staging folder: " + error.message());
+            return Refuse(message,
+                          TextNote(SW_TEXT("Cannot remove the staging folder: {error}")).Value("error", error.message()));
         (void)swplatform::SyncFolder(m_output);
         return true;
     }
@@ -511,8 +528,8 @@ IconExplorerExportRecoveryResult RecoverInterruptedExports(const fs::path& outpu
     }
     for (const std::string& name : found) {
         FolderRecovery recovery(folder, output, name, protectedFiles);
-        std::string summary;
-        std::string message;
+        TextNote summary;
+        TextNote message;
         if (recovery.Run(summary, message)) {
             result.cleared.push_back(recovery.Path());
             result.diagnostics.push_back(
@@ -521,7 +538,7 @@ IconExplorerExportRecoveryResult RecoverInterruptedExports(const fs::path& outpu
                                                  "staging folder: {summary}, and the staging "
                                                  "folder was removed."))
                                     .Value("folder", ToGenericUtf8(folder))
-                                    .Part("summary", TextNote(summary)),
+                                    .Part("summary", summary),
                                 recovery.Path()));
         } else {
             result.retained.push_back(recovery.Path());
@@ -530,7 +547,7 @@ IconExplorerExportRecoveryResult RecoverInterruptedExports(const fs::path& outpu
                                 TextNote(SW_TEXT("The staging folder of an interrupted export was "
                                                  "kept as it was: {reason} Inspect its recovery.txt "
                                                  "and original files."))
-                                    .Part("reason", TextNote(message)),
+                                    .Part("reason", message),
                                 recovery.Path()));
         }
     }

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -295,6 +296,41 @@ TEST(ExportServicesTest, PairFailuresTranslateTheirSentencesAndKeepTheirValues)
         EXPECT_EQ(EnglishNote(note), message) << c.name;
         EXPECT_EQ(RenderNote(note, mark), c.marked) << c.name;
     }
+}
+
+// A count chooses the form of its words: the English of one and of many, or
+// whatever form the window's plural lookup gives for the count, with the
+// count put in and a part of a larger note chosen the same way.
+TEST(ExportServicesTest, CountedWordsTakeTheFormTheirCountChooses)
+{
+    const auto put = [](std::uint64_t count) {
+        return TextNote::PluralCount("{count} former file put back", "{count} former files put back", count);
+    };
+    const auto mark = [](const std::string& text) { return "<" + text + ">"; };
+    const PluralTranslation forms = [](const std::string& one, const std::string& many, std::uint64_t count) {
+        return "[" + std::to_string(count) + "|" + (count % 10 == 1 ? one : many) + "]";
+    };
+    struct Case {
+        std::uint64_t count;
+        std::string english;
+        std::string marked;  // no plural lookup: the English form, looked up whole
+        std::string counted;
+    };
+    const Case cases[] = {
+        {1, "1 former file put back", "<1 former file put back>", "[1|1 former file put back]"},
+        {0, "0 former files put back", "<0 former files put back>", "[0|0 former files put back]"},
+        {21, "21 former files put back", "<21 former files put back>", "[21|21 former file put back]"},
+        {5000000000ull, "5000000000 former files put back", "<5000000000 former files put back>",
+         "[5000000000|5000000000 former files put back]"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EnglishNote(put(c.count)), c.english);
+        EXPECT_EQ(RenderNote(put(c.count), mark), c.marked);
+        EXPECT_EQ(RenderNote(put(c.count), mark, forms), c.counted);
+    }
+    const TextNote rolled = TextNote("it was rolled back ({done})").Part("done", put(2));
+    EXPECT_EQ(EnglishNote(rolled), "it was rolled back (2 former files put back)");
+    EXPECT_EQ(RenderNote(rolled, mark, forms), "<it was rolled back ([2|2 former files put back])>");
 }
 
 }  // namespace
