@@ -54,15 +54,22 @@ State AdjustColors(const IconExplorerBatchAdjustColorsOptions& options, const wx
     bool parseFailed = false;
     std::string message;
     std::string result;
+    TextNote note;
     if (!TransformSvgIconColors(std::string(input), AdjustmentMode(options.adjustment), options.value1,
-                                options.value2, result, changed, message, &parseFailed, {})) {
+                                options.value2, result, changed, message, &parseFailed, {}, &note)) {
         if (parseFailed) {
             diagnostics.push_back(MakeBatchDiagnostic(Category::parse_failure, "batch.adjust_colors.parse_failed",
                                                       path, std::move(message)));
             return State::failed;
         }
-        diagnostics.push_back(MakeBatchDiagnostic(Category::unsupported_svg, "batch.adjust_colors.unsupported", path,
-                                                  std::move(message)));
+        // The note names the element the message names; a message without
+        // one is looked up whole where it is shown.
+        if (!note.empty() && EnglishNote(note) == message)
+            diagnostics.push_back(
+                MakeBatchDiagnostic(Category::unsupported_svg, "batch.adjust_colors.unsupported", path, note));
+        else
+            diagnostics.push_back(MakeBatchDiagnostic(Category::unsupported_svg, "batch.adjust_colors.unsupported",
+                                                      path, std::move(message)));
         return State::unsupported;
     }
     if (!changed)

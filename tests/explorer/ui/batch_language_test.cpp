@@ -351,6 +351,10 @@ TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
          "SVG paint CSS exceeds the supported rule, declaration, expanded-text or cascade-work safety limit.",
          "Das Farb-CSS des SVG überschreitet die unterstützte Sicherheitsgrenze für Regeln, Deklarationen, erweiterten "
          "Text oder Kaskadenarbeit."},
+        {"an element the adjustment cannot recolour", sw::IconExplorerBatchOperation::AdjustColors, darker,
+         "<image href=\"data:image/png;base64,AAAA\" width=\"2\" height=\"2\"/>",
+         "Unsupported SVG element for color adjustment: image",
+         "Nicht unterstütztes SVG-Element für die Farbanpassung: image"},
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
     all.insert(all.end(), std::begin(adjusted), std::end(adjusted));
