@@ -272,4 +272,34 @@ TEST_F(SpriteRefusalInGerman, AnExportRefusalIsShownInGermanAndKeptInEnglish)
     }
 }
 
+// A snapshot the export cannot turn into its output, as the export window
+// and the bridge read the render's reason.
+TEST_F(SpriteRefusalInGerman, AnExportRenderFailureIsShownInGermanAndKeptInEnglish)
+{
+    struct Case {
+        const char* content;
+        sw::IconExplorerExportFormat format;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"<svg", sw::IconExplorerExportFormat::Png, "The standalone raster snapshot could not be parsed.",
+         "Die eigenständige Raster-Momentaufnahme konnte nicht gelesen werden."},
+        {"abc", sw::IconExplorerExportFormat::SvgMinified, "The compact SVG has no root element.",
+         "Das kompakte SVG hat kein Wurzelelement."},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\"/>", sw::IconExplorerExportFormat::Bmp,
+         "The bmp encoder is not available in this program.",
+         "Der bmp-Encoder ist in diesem Programm nicht verfügbar."},
+    };
+    ASSERT_NO_FATAL_FAILURE(Open(kPlainIconSprite));
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.english);
+        std::string output, error;
+        EXPECT_FALSE(swsprite::RenderSpriteExportOutput({}, one.content, one.format, {8, 8}, 0x000000FFu, output,
+                                                        error));
+        EXPECT_EQ(error, one.english);
+        EXPECT_EQ(sw::SpriteEngineText(wxString::FromUTF8(error)), wxString::FromUTF8(one.german));
+    }
+}
+
 }  // namespace sprite_refusal_language_test
