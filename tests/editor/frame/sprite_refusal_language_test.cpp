@@ -302,4 +302,39 @@ TEST_F(SpriteRefusalInGerman, AnExportRenderFailureIsShownInGermanAndKeptInEngli
     }
 }
 
+// Icons kept as they are for what they hold: the strip tells why in German,
+// the session keeps the English the bridge lists.
+TEST_F(SpriteRefusalInGerman, EachProtectionReasonIsShownInGerman)
+{
+    struct Case {
+        const char* icon;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"<path pathLength=\"10\" d=\"M0 0L9 9\"/>",
+         "Unsupported attribute 'pathLength' on <path> is preserved in protected mode.",
+         "Das nicht unterstützte Attribut 'pathLength' an <path> bleibt im geschützten Modus erhalten."},
+        {"<path d=\"M0 0L9 9\"><animate attributeName=\"opacity\" to=\"0\"/></path>",
+         "This sprite contains active content, animation or shared styles that are preserved in protected mode.",
+         "Dieses Sprite enthält aktive Inhalte, Animationen oder gemeinsame Stile, die im geschützten Modus erhalten "
+         "bleiben."},
+        {"<path class=\"a\\b\" d=\"M0 0L9 9\"/>", "Unsupported CSS class tokens require protected mode.",
+         "Nicht unterstützte CSS-Klassennamen erfordern den geschützten Modus."},
+    };
+    ASSERT_NO_FATAL_FAILURE(Open(kPlainIconSprite));
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.english);
+        const std::string sprite = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">"
+                                               "<symbol id=\"a\" viewBox=\"0 0 24 24\"><title>A</title>") +
+                                   one.icon + "</symbol></svg>";
+        swsprite::Source source;
+        ASSERT_EQ(source.Load(wxString::FromUTF8(sprite)), swsprite::Source::LoadResult::Loaded);
+        ASSERT_EQ(source.Entries().size(), 1u);
+        EXPECT_FALSE(source.Entries()[0].editable);
+        EXPECT_EQ(source.Entries()[0].reason, wxString::FromUTF8(one.english));
+        EXPECT_EQ(sw::SpriteEngineText(source.Entries()[0].reason), wxString::FromUTF8(one.german));
+    }
+}
+
 }  // namespace sprite_refusal_language_test
