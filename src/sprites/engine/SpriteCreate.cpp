@@ -1,6 +1,7 @@
 #include <limits>
 #include <memory>
 
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -67,20 +68,20 @@ bool Source::CreateEmpty(const NewSpriteSettings& settings, wxString& text, wxSt
     const wxString name = TrimAsciiSpace(settings.name);
     const std::size_t nameUnits = Utf16Length(name);
     if (nameUnits == 0 || nameUnits > kMaxSpriteNameUnits) {
-        SetError(error, "Use a sprite name containing between 1 and 128 characters.");
+        SetError(error, wxTRANSLATE("Use a sprite name containing between 1 and 128 characters."));
         return false;
     }
     if (Utf16Length(settings.description) > kMaxDescriptionUnits) {
-        SetError(error, "The sprite description is limited to 2,048 characters.");
+        SetError(error, wxTRANSLATE("The sprite description is limited to 2,048 characters."));
         return false;
     }
     if (settings.iconWidth < kMinIconPixels || settings.iconWidth > kMaxIconPixels ||
         settings.iconHeight < kMinIconPixels || settings.iconHeight > kMaxIconPixels) {
-        SetError(error, "Icon dimensions must be between 8 and 1,024 pixels.");
+        SetError(error, wxTRANSLATE("Icon dimensions must be between 8 and 1,024 pixels."));
         return false;
     }
     if (settings.iconCount < 1 || settings.iconCount > kMaxPlaceholderIcons) {
-        SetError(error, "Create between 1 and 1,000 icons in a new sprite.");
+        SetError(error, wxTRANSLATE("Create between 1 and 1,000 icons in a new sprite."));
         return false;
     }
     wxXmlNode* root = NewSpriteRoot();
@@ -104,7 +105,7 @@ bool Source::CreateEmpty(const NewSpriteSettings& settings, wxString& text, wxSt
     if (created.empty() || loaded.LoadImpl(created, nullptr, kNoEntryLimit) != LoadResult::Loaded ||
         loaded.Entries().size() != static_cast<std::size_t>(settings.iconCount) ||
         !loaded.IsFullyQualifiedCollection()) {
-        SetError(error, "The new SVG sprite could not be validated safely.");
+        SetError(error, wxTRANSLATE("The new SVG sprite could not be validated safely."));
         return false;
     }
     text = created;
@@ -197,7 +198,7 @@ bool Source::CreateFromIcons(const wxString& spriteName, const std::vector<Stand
     Source loaded;
     if (loaded.LoadImpl(created, nullptr, kNoEntryLimit) != LoadResult::Loaded ||
         loaded.Entries().size() != icons.size())
-        return fail("The new SVG sprite could not be validated safely.");
+        return fail(wxTRANSLATE("The new SVG sprite could not be validated safely."));
     for (std::size_t j = 0; j < loaded.Entries().size(); ++j) {
         const Entry& entry = loaded.Entries()[j];
         if (!entry.editable || sw::ToUtf8(entry.id) != entryIds[j]) {

@@ -337,4 +337,55 @@ TEST_F(SpriteRefusalInGerman, EachProtectionReasonIsShownInGerman)
     }
 }
 
+// Sprites and icons the engine refuses to make, load or rearrange: the New
+// Sprite, Icon Properties and sprite windows show the reason in German; the
+// engine's English stays what the bridge reads.
+TEST_F(SpriteRefusalInGerman, ARefusedSpriteChangeIsToldInGerman)
+{
+    struct Case {
+        const char* english;
+        const char* german;
+        wxString made;
+    };
+    ASSERT_NO_FATAL_FAILURE(Open(kReferencedIconSprite));
+    std::vector<Case> cases;
+    {
+        swsprite::NewSpriteSettings settings;
+        settings.name = wxS("Set");
+        settings.iconCount = 0;
+        wxString text, error;
+        EXPECT_FALSE(swsprite::Source::CreateEmpty(settings, text, &error));
+        cases.push_back({"Create between 1 and 1,000 icons in a new sprite.",
+                         "Erstellen Sie zwischen 1 und 1.000 Symbole in einem neuen Sprite.", error});
+        settings.iconCount = 2;
+        settings.iconWidth = 4;
+        EXPECT_FALSE(swsprite::Source::CreateEmpty(settings, text, &error));
+        cases.push_back({"Icon dimensions must be between 8 and 1,024 pixels.",
+                         "Die Symbolabmessungen müssen zwischen 8 und 1.024 Pixel liegen.", error});
+    }
+    {
+        swsprite::StructureRequest request;
+        request.kind = static_cast<std::int32_t>(swsprite::StructureKind::Move);
+        request.index = 0;
+        request.target = 7;
+        cases.push_back({"The destination is outside the sprite.", "Das Ziel liegt außerhalb des Sprites.",
+                         Session()->QualifyPendingManagement(request).reason});
+    }
+    {
+        swsprite::Source source;
+        wxString error;
+        EXPECT_EQ(source.Load(wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\"><symbol "
+                                  "id=\"a\"></svg>"),
+                              &error),
+                  swsprite::Source::LoadResult::Invalid);
+        cases.push_back({"The SVG element nesting is invalid.", "Die Verschachtelung der SVG-Elemente ist ungültig.",
+                         error});
+    }
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.english);
+        EXPECT_EQ(one.made, wxString::FromUTF8(one.english));
+        EXPECT_EQ(sw::SpriteEngineText(one.made), wxString::FromUTF8(one.german));
+    }
+}
+
 }  // namespace sprite_refusal_language_test
