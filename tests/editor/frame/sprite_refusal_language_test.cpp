@@ -388,4 +388,35 @@ TEST_F(SpriteRefusalInGerman, ARefusedSpriteChangeIsToldInGerman)
     }
 }
 
+// Shared styles, gradients and symbols the engine will not edit: the shared
+// resources window and the sprite's boxes tell why in German.
+TEST_F(SpriteRefusalInGerman, ARefusedSharedEditIsToldInGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kPlainIconSprite));
+    swsprite::Source source;
+    ASSERT_EQ(source.Load(wxString::FromUTF8(kPlainIconSprite)), swsprite::Source::LoadResult::Loaded);
+    wxString text, error;
+    std::vector<std::size_t> users;
+    struct Case {
+        const char* english;
+        const char* german;
+        wxString made;
+    };
+    std::vector<Case> cases;
+    EXPECT_FALSE(source.ReplaceSharedStyle(wxS("missing"), wxS("fill:red"), text, users, &error));
+    cases.push_back({"The shared CSS class does not exist.", "Die gemeinsame CSS-Klasse existiert nicht.", error});
+    EXPECT_FALSE(source.ReplaceSharedGradient(wxS("missing"), wxS("<linearGradient id=\"missing\"/>"), text, users,
+                                              &error));
+    cases.push_back({"The shared gradient does not exist.", "Der gemeinsame Verlauf existiert nicht.", error});
+    const swsprite::SharedResource symbol = source.QualifySharedSymbol(0);
+    EXPECT_FALSE(symbol.editable);
+    cases.push_back({"This icon has no remaining shared consumers.",
+                     "Dieses Symbol hat keine verbleibenden gemeinsamen Nutzer.", symbol.reason});
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.english);
+        EXPECT_EQ(one.made, wxString::FromUTF8(one.english));
+        EXPECT_EQ(sw::SpriteEngineText(one.made), wxString::FromUTF8(one.german));
+    }
+}
+
 }  // namespace sprite_refusal_language_test
