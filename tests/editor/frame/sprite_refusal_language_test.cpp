@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <wx/intl.h>
+#include <wx/xml/xml.h>
 
 #include "app/languages/InterfaceLanguages.h"
 #include "common/text/TextNote.h"
@@ -17,6 +18,7 @@
 #include "editor/documents/DocumentRoadSeams.h"
 #include "frame_fixture.h"
 #include "frame_wx_app.h"
+#include "sprites/engine/SpriteImport.h"
 #include "sprites/export/SpriteExport.h"
 #include "sprites/session/SpriteSession.h"
 #include "sprites/ui/SpriteCommandRules.h"
@@ -416,6 +418,32 @@ TEST_F(SpriteRefusalInGerman, ARefusedSharedEditIsToldInGerman)
         SCOPED_TRACE(one.english);
         EXPECT_EQ(one.made, wxString::FromUTF8(one.english));
         EXPECT_EQ(sw::SpriteEngineText(one.made), wxString::FromUTF8(one.german));
+    }
+}
+
+// Artwork an icon import refuses to read: the sprite's box tells why in
+// German, the engine keeps its English.
+TEST_F(SpriteRefusalInGerman, AnImportRefusalIsToldInGerman)
+{
+    struct Case {
+        const char* svg;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"<!DOCTYPE svg SYSTEM \"icon.dtd\"><svg xmlns=\"http://www.w3.org/2000/svg\"/>",
+         "External XML declarations are not supported.", "Externe XML-Deklarationen werden nicht unterstützt."},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\"><g>", "An SVG element is not closed.",
+         "Ein SVG-Element ist nicht geschlossen."},
+    };
+    ASSERT_NO_FATAL_FAILURE(Open(kPlainIconSprite));
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.english);
+        wxXmlDocument document;
+        wxString error;
+        EXPECT_FALSE(swsprite::ParseStandaloneSvg(wxString::FromUTF8(one.svg), document, &error));
+        EXPECT_EQ(error, wxString::FromUTF8(one.english));
+        EXPECT_EQ(sw::SpriteEngineText(error), wxString::FromUTF8(one.german));
     }
 }
 
