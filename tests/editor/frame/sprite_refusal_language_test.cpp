@@ -447,4 +447,33 @@ TEST_F(SpriteRefusalInGerman, AnImportRefusalIsToldInGerman)
     }
 }
 
+// Edits of a named-view sprite the engine cannot put together: the sprite's
+// boxes tell why in German, the engine keeps its English.
+TEST_F(SpriteRefusalInGerman, AnEditTheEngineCannotComposeIsToldInGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kViewsSprite));
+    swsprite::Source source;
+    ASSERT_EQ(source.Load(wxString::FromUTF8(kViewsSprite)), swsprite::Source::LoadResult::Loaded);
+    ASSERT_EQ(source.Entries().size(), 2u);
+    struct Case {
+        std::vector<swsprite::EntryEdit> edits;
+        const char* english;
+        const char* german;
+    };
+    const wxString artwork = wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"/>");
+    const Case cases[] = {
+        {{{0, artwork, artwork}, {9, artwork, artwork}}, "The sprite edit has an invalid entry.",
+         "Die Sprite-Bearbeitung enthält einen ungültigen Eintrag."},
+        {{{0, artwork, artwork}, {0, artwork, artwork}}, "The named-view transaction has an invalid or repeated entry.",
+         "Die Transaktion der benannten Ansicht enthält einen ungültigen oder wiederholten Eintrag."},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.english);
+        wxString text, error;
+        EXPECT_FALSE(source.Compose(one.edits, text, &error));
+        EXPECT_EQ(error, wxString::FromUTF8(one.english));
+        EXPECT_EQ(sw::SpriteEngineText(error), wxString::FromUTF8(one.german));
+    }
+}
+
 }  // namespace sprite_refusal_language_test
