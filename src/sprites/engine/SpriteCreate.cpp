@@ -122,11 +122,11 @@ bool Source::CreateFromIcons(const wxString& spriteName, const std::vector<Stand
         return false;
     };
     if (icons.size() < kMinCreateIcons || icons.size() > kMaxCreateIcons)
-        return fail("Select between 2 and 1,000 SVG icons to create a sprite.");
+        return fail(wxTRANSLATE("Select between 2 and 1,000 SVG icons to create a sprite."));
     const wxString name = TrimAsciiSpace(spriteName);
     const std::size_t nameUnits = Utf16Length(name);
     if (nameUnits == 0 || nameUnits > kMaxCreatedSpriteNameUnits)
-        return fail("Choose a valid sprite name.");
+        return fail(wxTRANSLATE("Choose a valid sprite name."));
 
     std::size_t totalBytes = 0;
     std::size_t elementCount = 2;
@@ -138,15 +138,15 @@ bool Source::CreateFromIcons(const wxString& spriteName, const std::vector<Stand
         const StandaloneIconInput& icon = icons[i];
         const std::size_t bytes = sw::ToUtf8(icon.svgText).size();
         if (bytes > kMaxSpriteBytes - totalBytes)
-            return fail("The selected SVG icons exceed the 16 MiB sprite source limit.");
+            return fail(wxTRANSLATE("The selected SVG icons exceed the 16 MiB sprite source limit."));
         const std::size_t nameLength = Utf16Length(icon.name);
         if (nameLength == 0 || nameLength > kMaxIconNameUnits)
-            return fail("Choose an icon name containing between 1 and 512 characters.");
+            return fail(wxTRANSLATE("Choose an icon name containing between 1 and 512 characters."));
         Source probe;
         wxString loadError;
         const LoadResult kind = probe.LoadImpl(icon.svgText, &loadError, kNoEntryLimit);
         if (kind == LoadResult::Loaded)
-            return fail("An SVG sprite cannot be added as a standalone icon.");
+            return fail(wxTRANSLATE("An SVG sprite cannot be added as a standalone icon."));
         if (kind == LoadResult::Invalid)
             return fail(loadError);
         wxXmlDocument document;
@@ -154,18 +154,18 @@ bool Source::CreateFromIcons(const wxString& spriteName, const std::vector<Stand
             return false;
         std::unique_ptr<wxXmlNode> symbol(document.DetachRoot());
         if (!GiveUsableCanvas(symbol.get()))
-            return fail("The SVG icon needs a valid viewBox or positive pixel dimensions.");
+            return fail(wxTRANSLATE("The SVG icon needs a valid viewBox or positive pixel dimensions."));
         symbol->SetName("symbol");
         StripEnableBackground(symbol.get());
         if (!ReplaceTitleText(symbol.get(), icon.name))
-            return fail("The imported icon title cannot be replaced safely.");
+            return fail(wxTRANSLATE("The imported icon title cannot be replaced safely."));
         ForEachElement(symbol.get(), [&](wxXmlNode* element) {
             ++elementCount;
             for (std::string& c : swsvgstyles::SplitClassList(AttributeUtf8(element, "class")))
                 classNames.insert(std::move(c));
         });
         if (elementCount > kMaxSpriteElements)
-            return fail("The selected icons exceed the SVG element limit.");
+            return fail(wxTRANSLATE("The selected icons exceed the SVG element limit."));
         totalBytes += bytes;
         symbols.push_back(std::move(symbol));
     }
@@ -193,7 +193,7 @@ bool Source::CreateFromIcons(const wxString& spriteName, const std::vector<Stand
     failedIcon = kNoIndex;
     const std::string bytes = SerializeXmlSubtree(root.release());
     if (bytes.empty() || bytes.size() > kMaxSpriteBytes)
-        return fail("The created sprite exceeds the 16 MiB source limit or could not be serialized.");
+        return fail(wxTRANSLATE("The created sprite exceeds the 16 MiB source limit or could not be serialized."));
     const wxString created = sw::FromUtf8(bytes);
     Source loaded;
     if (loaded.LoadImpl(created, nullptr, kNoEntryLimit) != LoadResult::Loaded ||

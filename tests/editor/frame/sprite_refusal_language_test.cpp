@@ -476,4 +476,37 @@ TEST_F(SpriteRefusalInGerman, AnEditTheEngineCannotComposeIsToldInGerman)
     }
 }
 
+// Icons the engine refuses to make a sprite of: the English stays what the
+// command line and the bridge read; looked up as the sprite windows look
+// engine texts up, it reads in German.
+TEST_F(SpriteRefusalInGerman, ASpriteCreationRefusalReadsInGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kPlainIconSprite));
+    const wxString icon = wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"M0 0L9 "
+                              "9\"/></svg>");
+    struct Case {
+        wxString name;
+        std::vector<swsprite::StandaloneIconInput> icons;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {wxS("Set"), {{wxS("a"), icon}}, "Select between 2 and 1,000 SVG icons to create a sprite.",
+         "Wählen Sie zwischen 2 und 1.000 SVG-Symbole aus, um ein Sprite zu erstellen."},
+        {wxS(" "), {{wxS("a"), icon}, {wxS("b"), icon}}, "Choose a valid sprite name.",
+         "Wählen Sie einen gültigen Sprite-Namen."},
+        {wxS("Set"), {{wxS("a"), icon}, {wxS("b"), wxString::FromUTF8(kPlainIconSprite)}},
+         "An SVG sprite cannot be added as a standalone icon.",
+         "Ein SVG-Sprite kann nicht als eigenständiges Symbol hinzugefügt werden."},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.english);
+        wxString text, error;
+        std::size_t failed = swsprite::kNoIndex;
+        EXPECT_FALSE(swsprite::Source::CreateFromIcons(one.name, one.icons, text, failed, &error));
+        EXPECT_EQ(error, wxString::FromUTF8(one.english));
+        EXPECT_EQ(sw::SpriteEngineText(error), wxString::FromUTF8(one.german));
+    }
+}
+
 }  // namespace sprite_refusal_language_test
