@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 #include "app/languages/InterfaceLanguages.h"
 #include "common/text/TextNote.h"
+#include "commands/SpritePasteQualification.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/selection/ClipboardController.h"
 #include "editor/documents/DocumentRoadSeams.h"
@@ -506,6 +508,41 @@ TEST_F(SpriteRefusalInGerman, ASpriteCreationRefusalReadsInGerman)
         EXPECT_FALSE(swsprite::Source::CreateFromIcons(one.name, one.icons, text, failed, &error));
         EXPECT_EQ(error, wxString::FromUTF8(one.english));
         EXPECT_EQ(sw::SpriteEngineText(error), wxString::FromUTF8(one.german));
+    }
+}
+
+// Artwork a paste into a sprite icon refuses: the refusal keeps its English
+// for the bridge; looked up as the sprite windows look engine texts up, it
+// reads in German.
+TEST_F(SpriteRefusalInGerman, ARefusedSpritePasteReadsInGerman)
+{
+    struct Case {
+        const char* svg;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"<!DOCTYPE svg><svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0L9 9\"/></svg>",
+         "Sprite insertion requires a bounded self-contained SVG drawing.",
+         "Das Einfügen in ein Sprite erfordert eine begrenzte, in sich geschlossene SVG-Zeichnung."},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\"><path class=\"a\" d=\"M0 0L9 9\"/></svg>",
+         "Sprite insertion accepts class-free geometry and local gradients only.",
+         "Das Einfügen in ein Sprite nimmt nur Geometrie ohne Klassen und lokale Verläufe an."},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\"><title>t</title></svg>",
+         "The inserted SVG contains no editable geometry.", "Das eingefügte SVG enthält keine bearbeitbare Geometrie."},
+    };
+    ASSERT_NO_FATAL_FAILURE(Open(kPlainIconSprite));
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.english);
+        std::set<std::string> inventory;
+        std::string refusal;
+        try {
+            sw::QualifySpritePaste(wxString::FromUTF8(one.svg), *frame->ActiveDocument(), inventory);
+        } catch (const swsvg::PreservationError& error) {
+            refusal = error.what();
+        }
+        EXPECT_EQ(refusal, one.english);
+        EXPECT_EQ(sw::SpriteEngineText(wxString::FromUTF8(refusal)), wxString::FromUTF8(one.german));
     }
 }
 
