@@ -9,6 +9,7 @@
 
 #include <wx/log.h>
 #include <wx/sstream.h>
+#include <wx/translation.h>
 
 #include "commands/SpriteDuplicate.h"
 #include "svg/document/qvSvgDocument.h"
@@ -90,7 +91,7 @@ std::string QualifyRewriteUrls(std::string text, const SpriteRenameTable& rename
             break;
         std::size_t close = text.find(')', at + 4);
         if (close == std::string::npos)
-            QualifyRefuse("An inserted paint reference is invalid.");
+            QualifyRefuse(wxTRANSLATE("An inserted paint reference is invalid."));
         const std::size_t hash = text.find('#', at + 4);
         if (hash != std::string::npos && hash < close) {
             for (const auto& [from, to] : renames) {
@@ -115,7 +116,7 @@ bool SpritePasteProbe::ProjectSingleEntry(const std::string& spriteSource, std::
 {
     wxXmlDocument xml;
     if (!QualifyLoad(spriteSource, xml)) {
-        message = "The sprite source could not be read.";
+        message = wxTRANSLATE("The sprite source could not be read.");
         return false;
     }
     wxXmlNode* symbol = xml.GetRoot()->GetChildren();
@@ -154,7 +155,7 @@ wxString SerializeXmlRoot(wxXmlNode* root)
     wxStringOutputStream out(nullptr, wxConvUTF8);
     wxLogNull quiet;
     if (!xml.Save(out, wxXML_NO_INDENTATION))
-        QualifyRefuse("The private paste could not be serialized.");
+        QualifyRefuse(wxTRANSLATE("The private paste could not be serialized."));
     return out.GetString();
 }
 
@@ -170,10 +171,10 @@ wxString QualifySpritePaste(const wxString& text, qvSvgDocument& document, std::
     const std::string utf8 = text.utf8_string();
     wxXmlDocument xml;
     if (!QualifyLoad(utf8, xml) || xml.GetRoot()->GetName() != wxS("svg") || QualifyHasDoctype(utf8))
-        QualifyRefuse("Sprite insertion requires a bounded self-contained SVG drawing.");
+        QualifyRefuse(wxTRANSLATE("Sprite insertion requires a bounded self-contained SVG drawing."));
     for (wxXmlNode* n = xml.GetDocumentNode()->GetChildren(); n; n = n->GetNext())
         if (n->GetType() == wxXML_PI_NODE)
-            QualifyRefuse("Stylesheet instructions cannot be inserted into a sprite.");
+            QualifyRefuse(wxTRANSLATE("Stylesheet instructions cannot be inserted into a sprite."));
 
     static const std::set<wxString> kAllowed = {
         "svg",     "g",    "path",           "rect",           "circle", "ellipse", "line", "polyline",
@@ -185,19 +186,19 @@ wxString QualifySpritePaste(const wxString& text, qvSvgDocument& document, std::
     for (wxXmlNode* node : QualifyBreadthFirst(root)) {
         if (!kAllowed.count(node->GetName()) || (node->GetName() == wxS("svg") && node != root) ||
             QualifyHasAttr(node, "class"))
-            QualifyRefuse("Sprite insertion accepts class-free geometry and local gradients only.");
+            QualifyRefuse(wxTRANSLATE("Sprite insertion accepts class-free geometry and local gradients only."));
         if (QualifyHasAttr(node, "id")) {
             const std::string id = QualifyAttr(node, "id");
             if (id.empty() || !seen.insert(id).second)
-                QualifyRefuse("The inserted artwork contains repeated SVG IDs.");
+                QualifyRefuse(wxTRANSLATE("The inserted artwork contains repeated SVG IDs."));
         }
         for (wxXmlNode* c = node->GetChildren(); c; c = c->GetNext())
             if (c->GetType() == wxXML_PI_NODE)
-                QualifyRefuse("Processing instructions cannot be inserted into a sprite.");
+                QualifyRefuse(wxTRANSLATE("Processing instructions cannot be inserted into a sprite."));
         geometry = geometry || kGeometry.count(node->GetName());
     }
     if (!geometry)
-        QualifyRefuse("The inserted SVG contains no editable geometry.");
+        QualifyRefuse(wxTRANSLATE("The inserted SVG contains no editable geometry."));
 
     std::string probeId = "sw-paste-probe";
     while (seen.count(probeId))
@@ -213,12 +214,13 @@ wxString QualifySpritePaste(const wxString& text, qvSvgDocument& document, std::
     const std::string probeText = SerializeXmlRoot(wrapper).utf8_string();
     std::string projected, message;
     if (!CurrentSpritePasteProbe().ProjectSingleEntry(probeText, projected, message) || projected.empty())
-        QualifyRefuse(message.empty() ? "The inserted SVG contains unsupported or external appearance context."
-                                      : message);
+        QualifyRefuse(message.empty()
+                          ? wxTRANSLATE("The inserted SVG contains unsupported or external appearance context.")
+                          : message);
 
     wxXmlDocument art;
     if (!QualifyLoad(projected, art))
-        QualifyRefuse("The qualified paste could not be read.");
+        QualifyRefuse(wxTRANSLATE("The qualified paste could not be read."));
     wxXmlNode* artRoot = art.GetRoot();
 
     {
@@ -230,14 +232,14 @@ wxString QualifySpritePaste(const wxString& text, qvSvgDocument& document, std::
             ++read;
         if (read != 4 || box[0] != 0 || box[1] != 0 || !(box[2] > 0) || !(box[3] > 0) || !std::isfinite(box[2]) ||
             !std::isfinite(box[3]))
-            QualifyRefuse("Sprite insertion requires a zero-origin finite viewport.");
+            QualifyRefuse(wxTRANSLATE("Sprite insertion requires a zero-origin finite viewport."));
         const char* names[2] = {"width", "height"};
         for (int k = 0; k < 2; ++k) {
             if (!QualifyHasAttr(artRoot, names[k]))
                 continue;
             double value = 0;
             if (!QualifyNumber(QualifyAttr(artRoot, names[k]), value, true) || value != box[2 + k])
-                QualifyRefuse("Sprite insertion requires matching numeric viewport dimensions.");
+                QualifyRefuse(wxTRANSLATE("Sprite insertion requires matching numeric viewport dimensions."));
         }
     }
 
@@ -248,7 +250,7 @@ wxString QualifySpritePaste(const wxString& text, qvSvgDocument& document, std::
         QualifyRefuse(reason);
     wxXmlDocument sprite;
     if (!QualifyLoad(spriteSource, sprite))
-        QualifyRefuse("The complete sprite ID inventory is unavailable.");
+        QualifyRefuse(wxTRANSLATE("The complete sprite ID inventory is unavailable."));
     for (wxXmlNode* node : QualifyBreadthFirst(sprite.GetRoot()))
         if (QualifyHasAttr(node, "id"))
             inventory.insert(QualifyAttr(node, "id"));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <wx/translation.h>
+
 #include "commands/EditorHost.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
@@ -11,11 +13,12 @@ namespace sw {
 
 namespace {
 
-constexpr char kSpriteContextGone[] = "The sprite editing context is no longer available.";
-constexpr char kSpriteEntryProtected[] = "This sprite entry is protected and cannot be edited.";
-constexpr char kSharedEditingEnded[] = "Explicit shared-symbol editing is no longer active.";
-constexpr char kSpriteViewGone[] = "The sprite editing view is no longer available.";
-constexpr char kSharedWorkspaceGone[] = "The shared symbol's retained editing workspace is no longer available.";
+constexpr char kSpriteContextGone[] = wxTRANSLATE("The sprite editing context is no longer available.");
+constexpr char kSpriteEntryProtected[] = wxTRANSLATE("This sprite entry is protected and cannot be edited.");
+constexpr char kSharedEditingEnded[] = wxTRANSLATE("Explicit shared-symbol editing is no longer active.");
+constexpr char kSpriteViewGone[] = wxTRANSLATE("The sprite editing view is no longer available.");
+constexpr char kSharedWorkspaceGone[] =
+    wxTRANSLATE("The shared symbol's retained editing workspace is no longer available.");
 
 std::optional<SpriteEntryKey> KeyAtIndex(const SpriteEditingSession& session, std::size_t index)
 {

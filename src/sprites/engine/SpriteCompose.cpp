@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -42,7 +43,7 @@ bool Source::Compose(const std::vector<EntryEdit>& edits, wxString& text, wxStri
     std::vector<EntryEdit> others;
     for (const EntryEdit& edit : edits) {
         if (edit.index >= m_impl->entries.size()) {
-            SetError(error, "The sprite edit has an invalid entry.");
+            SetError(error, wxTRANSLATE("The sprite edit has an invalid entry."));
             return false;
         }
         (isView(edit) ? views : others).push_back(edit);
@@ -57,7 +58,7 @@ bool Source::Compose(const std::vector<EntryEdit>& edits, wxString& text, wxStri
         composed.Entries().size() != m_impl->entries.size()) {
         // A refusal must say why: an empty message would look like success.
         if (!error || error->empty())
-            SetError(error, "The sprite operation could not be validated safely.");
+            SetError(error, wxTRANSLATE("The sprite operation could not be validated safely."));
         return false;
     }
     return composed.ComposeNamedViewEdits(views, text, error);
@@ -75,7 +76,7 @@ bool Source::ComposeNamedViewEdits(const std::vector<EntryEdit>& edits, wxString
         for (const EntryEdit& edit : edits)
             if (edit.index >= m.entries.size() || m.entries[edit.index].kind != EntryKind::View ||
                 !seen.insert(edit.index).second) {
-                SetError(error, "The named-view transaction has an invalid or repeated entry.");
+                SetError(error, wxTRANSLATE("The named-view transaction has an invalid or repeated entry."));
                 return false;
             }
         Source current = *this;
@@ -95,13 +96,13 @@ bool Source::ComposeNamedViewEdits(const std::vector<EntryEdit>& edits, wxString
     const EntryEdit& edit = edits.front();
     if (edit.index >= m.entries.size() || m.entries[edit.index].kind != EntryKind::View ||
         !m.entries[edit.index].editable) {
-        SetError(error, "This named view has no independently editable clipped owner.");
+        SetError(error, wxTRANSLATE("This named view has no independently editable clipped owner."));
         return false;
     }
     const Entry& entry = m.entries[edit.index];
     const EntryPlacement& placement = m.placements[edit.index];
     if (placement.ownerSpan == 0 || placement.ownerSpan >= m.spans.size() || placement.ownerSpan == placement.span) {
-        SetError(error, "The named view ownership proof is missing.");
+        SetError(error, wxTRANSLATE("The named view ownership proof is missing."));
         return false;
     }
     Source viewSource;
@@ -111,7 +112,7 @@ bool Source::ComposeNamedViewEdits(const std::vector<EntryEdit>& edits, wxString
     const auto found = std::find_if(viewEntries.begin(), viewEntries.end(),
                                     [&entry](const Entry& candidate) { return candidate.id == entry.id; });
     if (found == viewEntries.end()) {
-        SetError(error, "The named view owner could not be projected.");
+        SetError(error, wxTRANSLATE("The named view owner could not be projected."));
         return false;
     }
     wxString composedText;
@@ -128,7 +129,7 @@ bool Source::ComposeNamedViewEdits(const std::vector<EntryEdit>& edits, wxString
         return span.name == "symbol" && span.node->GetAttribute("id") == entry.id;
     });
     if (drawing == spans.end()) {
-        SetError(error, "The named view drawing result is missing.");
+        SetError(error, wxTRANSLATE("The named view drawing result is missing."));
         return false;
     }
 
@@ -170,7 +171,7 @@ bool Source::ComposeNamedViewEdits(const std::vector<EntryEdit>& edits, wxString
     const std::string overflow = rebuilt->HasAttribute("overflow") ? AttributeUtf8(rebuilt, "overflow") : "hidden";
     if (TrimXmlSpace(overflow) != "hidden") {
         delete rebuilt;
-        SetError(error, "A local atlas edit cannot remove its owner's viewport clip.");
+        SetError(error, wxTRANSLATE("A local atlas edit cannot remove its owner's viewport clip."));
         return false;
     }
     std::string ownerText = SerializeWithoutDeclaration(rebuilt);
@@ -191,7 +192,7 @@ bool Source::ComposeNamedViewEdits(const std::vector<EntryEdit>& edits, wxString
         bool unused = false;
         if (!ScanXmlSpans(ownerText, rebuiltSpans, unused, parseCopy, error) || rebuiltSpans.empty()) {
             if (rebuiltSpans.empty())
-                SetError(error, "The named view drawing result is missing.");
+                SetError(error, wxTRANSLATE("The named view drawing result is missing."));
             return false;
         }
         // A self-closing owner has no place for children.
@@ -213,11 +214,11 @@ bool Source::ComposeNamedViewEdits(const std::vector<EntryEdit>& edits, wxString
     Source reloaded;
     if (result.size() > kMaxSpriteBytes || reloaded.Load(resultText) != LoadResult::Loaded ||
         reloaded.Entries().size() != m.entries.size()) {
-        SetError(error, "The edited atlas could not be validated safely.");
+        SetError(error, wxTRANSLATE("The edited atlas could not be validated safely."));
         return false;
     }
     if (!reloaded.Entries()[edit.index].editable) {
-        SetError(error, "The local edit changed the atlas ownership proof.");
+        SetError(error, wxTRANSLATE("The local edit changed the atlas ownership proof."));
         return false;
     }
     text = resultText;

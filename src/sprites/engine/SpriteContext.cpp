@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -128,7 +129,7 @@ void CheckStrokeLengths(std::string_view property, std::string_view value, Lengt
     if (value.find('%') != std::string_view::npos)
         check.usesPercentages = true;
     if (!IsPlainLengthValue(TrimXmlSpace(value), property == "stroke-dasharray"))
-        check.message = "Contextual lengths under mapped symbol instances require protected mode.";
+        check.message = wxTRANSLATE("Contextual lengths under mapped symbol instances require protected mode.");
 }
 
 void CheckContextualGeometry(const wxXmlNode* element, bool geometry, LengthCheck& check)
@@ -140,7 +141,8 @@ void CheckContextualGeometry(const wxXmlNode* element, bool geometry, LengthChec
             if (value.find('%') != std::string::npos)
                 check.usesPercentages = true;
             if (!IsPlainLengthValue(TrimXmlSpace(value), false))
-                check.message = "Contextual geometry under mapped symbol instances requires protected mode.";
+                check.message =
+                    wxTRANSLATE("Contextual geometry under mapped symbol instances requires protected mode.");
         }
         CheckStrokeLengths(name, value, check);
     }

@@ -1,6 +1,7 @@
 #include <limits>
 #include <memory>
 
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -67,20 +68,20 @@ bool Source::CreateEmpty(const NewSpriteSettings& settings, wxString& text, wxSt
     const wxString name = TrimAsciiSpace(settings.name);
     const std::size_t nameUnits = Utf16Length(name);
     if (nameUnits == 0 || nameUnits > kMaxSpriteNameUnits) {
-        SetError(error, "Use a sprite name containing between 1 and 128 characters.");
+        SetError(error, wxTRANSLATE("Use a sprite name containing between 1 and 128 characters."));
         return false;
     }
     if (Utf16Length(settings.description) > kMaxDescriptionUnits) {
-        SetError(error, "The sprite description is limited to 2,048 characters.");
+        SetError(error, wxTRANSLATE("The sprite description is limited to 2,048 characters."));
         return false;
     }
     if (settings.iconWidth < kMinIconPixels || settings.iconWidth > kMaxIconPixels ||
         settings.iconHeight < kMinIconPixels || settings.iconHeight > kMaxIconPixels) {
-        SetError(error, "Icon dimensions must be between 8 and 1,024 pixels.");
+        SetError(error, wxTRANSLATE("Icon dimensions must be between 8 and 1,024 pixels."));
         return false;
     }
     if (settings.iconCount < 1 || settings.iconCount > kMaxPlaceholderIcons) {
-        SetError(error, "Create between 1 and 1,000 icons in a new sprite.");
+        SetError(error, wxTRANSLATE("Create between 1 and 1,000 icons in a new sprite."));
         return false;
     }
     wxXmlNode* root = NewSpriteRoot();
@@ -104,7 +105,7 @@ bool Source::CreateEmpty(const NewSpriteSettings& settings, wxString& text, wxSt
     if (created.empty() || loaded.LoadImpl(created, nullptr, kNoEntryLimit) != LoadResult::Loaded ||
         loaded.Entries().size() != static_cast<std::size_t>(settings.iconCount) ||
         !loaded.IsFullyQualifiedCollection()) {
-        SetError(error, "The new SVG sprite could not be validated safely.");
+        SetError(error, wxTRANSLATE("The new SVG sprite could not be validated safely."));
         return false;
     }
     text = created;
@@ -121,11 +122,11 @@ bool Source::CreateFromIcons(const wxString& spriteName, const std::vector<Stand
         return false;
     };
     if (icons.size() < kMinCreateIcons || icons.size() > kMaxCreateIcons)
-        return fail("Select between 2 and 1,000 SVG icons to create a sprite.");
+        return fail(wxTRANSLATE("Select between 2 and 1,000 SVG icons to create a sprite."));
     const wxString name = TrimAsciiSpace(spriteName);
     const std::size_t nameUnits = Utf16Length(name);
     if (nameUnits == 0 || nameUnits > kMaxCreatedSpriteNameUnits)
-        return fail("Choose a valid sprite name.");
+        return fail(wxTRANSLATE("Choose a valid sprite name."));
 
     std::size_t totalBytes = 0;
     std::size_t elementCount = 2;
@@ -137,15 +138,15 @@ bool Source::CreateFromIcons(const wxString& spriteName, const std::vector<Stand
         const StandaloneIconInput& icon = icons[i];
         const std::size_t bytes = sw::ToUtf8(icon.svgText).size();
         if (bytes > kMaxSpriteBytes - totalBytes)
-            return fail("The selected SVG icons exceed the 16 MiB sprite source limit.");
+            return fail(wxTRANSLATE("The selected SVG icons exceed the 16 MiB sprite source limit."));
         const std::size_t nameLength = Utf16Length(icon.name);
         if (nameLength == 0 || nameLength > kMaxIconNameUnits)
-            return fail("Choose an icon name containing between 1 and 512 characters.");
+            return fail(wxTRANSLATE("Choose an icon name containing between 1 and 512 characters."));
         Source probe;
         wxString loadError;
         const LoadResult kind = probe.LoadImpl(icon.svgText, &loadError, kNoEntryLimit);
         if (kind == LoadResult::Loaded)
-            return fail("An SVG sprite cannot be added as a standalone icon.");
+            return fail(wxTRANSLATE("An SVG sprite cannot be added as a standalone icon."));
         if (kind == LoadResult::Invalid)
             return fail(loadError);
         wxXmlDocument document;
@@ -153,18 +154,18 @@ bool Source::CreateFromIcons(const wxString& spriteName, const std::vector<Stand
             return false;
         std::unique_ptr<wxXmlNode> symbol(document.DetachRoot());
         if (!GiveUsableCanvas(symbol.get()))
-            return fail("The SVG icon needs a valid viewBox or positive pixel dimensions.");
+            return fail(wxTRANSLATE("The SVG icon needs a valid viewBox or positive pixel dimensions."));
         symbol->SetName("symbol");
         StripEnableBackground(symbol.get());
         if (!ReplaceTitleText(symbol.get(), icon.name))
-            return fail("The imported icon title cannot be replaced safely.");
+            return fail(wxTRANSLATE("The imported icon title cannot be replaced safely."));
         ForEachElement(symbol.get(), [&](wxXmlNode* element) {
             ++elementCount;
             for (std::string& c : swsvgstyles::SplitClassList(AttributeUtf8(element, "class")))
                 classNames.insert(std::move(c));
         });
         if (elementCount > kMaxSpriteElements)
-            return fail("The selected icons exceed the SVG element limit.");
+            return fail(wxTRANSLATE("The selected icons exceed the SVG element limit."));
         totalBytes += bytes;
         symbols.push_back(std::move(symbol));
     }
@@ -192,12 +193,12 @@ bool Source::CreateFromIcons(const wxString& spriteName, const std::vector<Stand
     failedIcon = kNoIndex;
     const std::string bytes = SerializeXmlSubtree(root.release());
     if (bytes.empty() || bytes.size() > kMaxSpriteBytes)
-        return fail("The created sprite exceeds the 16 MiB source limit or could not be serialized.");
+        return fail(wxTRANSLATE("The created sprite exceeds the 16 MiB source limit or could not be serialized."));
     const wxString created = sw::FromUtf8(bytes);
     Source loaded;
     if (loaded.LoadImpl(created, nullptr, kNoEntryLimit) != LoadResult::Loaded ||
         loaded.Entries().size() != icons.size())
-        return fail("The new SVG sprite could not be validated safely.");
+        return fail(wxTRANSLATE("The new SVG sprite could not be validated safely."));
     for (std::size_t j = 0; j < loaded.Entries().size(); ++j) {
         const Entry& entry = loaded.Entries()[j];
         if (!entry.editable || sw::ToUtf8(entry.id) != entryIds[j]) {

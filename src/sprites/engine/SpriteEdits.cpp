@@ -1,5 +1,6 @@
 #include "sprites/engine/SpriteEdits.h"
 
+#include <wx/translation.h>
 
 #include "common/text/TextConversion.h"
 #include "sprites/engine/SpriteLoadedModels.h"
@@ -9,8 +10,8 @@ namespace swsprite {
 
 namespace {
 
-const char* const kNotValidated = "The SVG metadata changes could not be validated safely.";
-const char* const kWouldProtect = "The SVG metadata changes would protect an editable icon.";
+const char* const kNotValidated = wxTRANSLATE("The SVG metadata changes could not be validated safely.");
+const char* const kWouldProtect = wxTRANSLATE("The SVG metadata changes would protect an editable icon.");
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -60,7 +61,7 @@ wxString TrimAspectSpace(const wxString& text)
 bool Source::GetEntryProperties(std::size_t index, EntryProperties& properties, wxString* error) const
 {
     if (!m_impl || index >= m_impl->entries.size()) {
-        SetError(error, "The requested sprite icon does not exist.");
+        SetError(error, wxTRANSLATE("The requested sprite icon does not exist."));
         return false;
     }
     const Impl& m = *m_impl;
@@ -105,12 +106,12 @@ bool Source::SetEntryProperties(std::size_t index, const EntryPropertyChange& ch
                           (change.height && !(*change.height == current.viewBox[3]));
     const bool reshaping = change.preserveAspectRatio && *change.preserveAspectRatio != current.preserveAspectRatio;
     if ((entry.kind == EntryKind::DefsGroupLayer || entry.kind == EntryKind::View) && (resizing || reshaping))
-        return fail("This entry uses an inherited or atlas viewport; its canvas and aspect ratio are preserved by "
-                    "the sprite layout.");
+        return fail(wxTRANSLATE("This entry uses an inherited or atlas viewport; its canvas and aspect ratio are "
+                                "preserved by the sprite layout."));
 
     if (change.id && *change.id != current.id) {
         if (change.id->empty())
-            return fail("Choose an unused valid SVG ID.");
+            return fail(wxTRANSLATE("Choose an unused valid SVG ID."));
         StructureRequest rename;
         rename.kind = static_cast<std::int32_t>(StructureKind::Rename);
         rename.index = index;
@@ -135,25 +136,25 @@ bool Source::SetEntryProperties(std::size_t index, const EntryPropertyChange& ch
     if (change.name && *change.name != current.name) {
         const wxString name = TrimAsciiSpace(*change.name);
         if (Utf16Length(name) > kMaxIconNameUnits)
-            return fail("Icon names are limited to 512 characters.");
+            return fail(wxTRANSLATE("Icon names are limited to 512 characters."));
         if (name != current.name &&
             !StageMetadataText(m.spans, m.entrySpans[index], "title", name, edits, insertion, error))
             return false;
     }
     if (change.description && *change.description != current.description) {
         if (Utf16Length(*change.description) > kMaxDescriptionUnits)
-            return fail("Descriptions are limited to 2,048 characters.");
+            return fail(wxTRANSLATE("Descriptions are limited to 2,048 characters."));
         if (!StageMetadataText(m.spans, m.entrySpans[index], "desc", *change.description, edits, insertion, error))
             return false;
     }
     if (resizing) {
         if (!current.hasViewBox || !current.editable)
-            return fail("This protected icon's canvas cannot be resized safely.");
+            return fail(wxTRANSLATE("This protected icon's canvas cannot be resized safely."));
         const double width = change.width ? *change.width : current.viewBox[2];
         const double height = change.height ? *change.height : current.viewBox[3];
         const auto inRange = [](double v) { return std::isfinite(v) && v >= kMinIconPixels && v <= kMaxIconPixels; };
         if (!inRange(width) || !inRange(height))
-            return fail("Icon dimensions must be between 8 and 1,024 pixels.");
+            return fail(wxTRANSLATE("Icon dimensions must be between 8 and 1,024 pixels."));
         const std::string viewBox = FormatRoundTripNumber(current.viewBox[0]) + " " +
                                     FormatRoundTripNumber(current.viewBox[1]) + " " + FormatRoundTripNumber(width) +
                                     " " + FormatRoundTripNumber(height);
@@ -161,10 +162,10 @@ bool Source::SetEntryProperties(std::size_t index, const EntryPropertyChange& ch
     }
     if (reshaping) {
         if (!current.editable)
-            return fail("This protected icon's aspect ratio cannot be changed safely.");
+            return fail(wxTRANSLATE("This protected icon's aspect ratio cannot be changed safely."));
         const wxString value = TrimAspectSpace(*change.preserveAspectRatio);
         if (!IsSupportedAspectRatio(sw::ToUtf8(value)))
-            return fail("Choose a supported SVG preserveAspectRatio value.");
+            return fail(wxTRANSLATE("Choose a supported SVG preserveAspectRatio value."));
         SetRawAttribute(startTag, "preserveAspectRatio", value);
     }
     StageStartTag(span, startTag, insertion, m.sourceBytes, edits);

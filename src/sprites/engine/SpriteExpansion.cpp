@@ -152,7 +152,7 @@ struct Expansion {
     bool Walk(wxXmlNode* parent, const wxXmlNode* viewport, int depth)
     {
         if (depth > kMaxUseDepth)
-            return Fail("The reusable shape dependency exceeds the safe nesting limit.");
+            return Fail(wxTRANSLATE("The reusable shape dependency exceeds the safe nesting limit."));
         for (wxXmlNode* child = parent->GetChildren(); child;) {
             wxXmlNode* next = child->GetNext();
             if (child->GetType() != wxXML_ELEMENT_NODE) {
@@ -205,11 +205,11 @@ struct Expansion {
             use->GetAttribute(Names().xlinkHref, &reference);
         const std::string text = sw::ToUtf8(reference);
         if (text.size() < 2 || text[0] != '#')
-            return Fail("Only literal local reusable shape references are editable.");
+            return Fail(wxTRANSLATE("Only literal local reusable shape references are editable."));
         const std::string id = text.substr(1);
         const auto found = ids.find(id);
         if (found == ids.end() || stack.count(id))
-            return Fail("A reusable shape is missing or has a cyclic dependency.");
+            return Fail(wxTRANSLATE("A reusable shape is missing or has a cyclic dependency."));
         stack.insert(id);
         const wxXmlNode* target = found->second;
         std::size_t addElements = 0;
@@ -239,7 +239,7 @@ struct Expansion {
         double x = 0;
         double y = 0;
         if (box.size() != 4 || !ReadUseLength(use, Names().x, x, box[2]) || !ReadUseLength(use, Names().y, y, box[3]))
-            return Fail("Reusable shape positions must use finite coordinates in a known viewport.");
+            return Fail(wxTRANSLATE("Reusable shape positions must use finite coordinates in a known viewport."));
         wxXmlNode* holder = outer.get();
         if (x != 0 || y != 0) {
             holder = new wxXmlNode(wxXML_ELEMENT_NODE, "g");
@@ -265,7 +265,7 @@ struct Expansion {
     {
         auto svg = std::make_unique<wxXmlNode>(wxXML_ELEMENT_NODE, "svg");
         if (!ProbeSymbolInstanceViewport(use, symbol, viewport, svg.get()))
-            return Fail("Symbol instances require a direct, finite numeric viewport without a transform.");
+            return Fail(wxTRANSLATE("Symbol instances require a direct, finite numeric viewport without a transform."));
         svg->DeleteAttribute("id");
         wxString useId;
         if (use->GetAttribute("id", &useId) && !useId.empty())

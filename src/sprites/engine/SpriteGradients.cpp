@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -54,7 +55,7 @@ bool FreezeGradientHead(const wxXmlNode* source, wxXmlNode* head, const Elements
     for (const wxXmlNode* element = source; element;) {
         if (chain.size() >= kMaxChain || !IsGradientName(element->GetName()) ||
             std::find(chain.begin(), chain.end(), element) != chain.end()) {
-            SetError(error, "The private gradient head has an unresolved or cyclic inheritance chain.");
+            SetError(error, wxTRANSLATE("The private gradient head has an unresolved or cyclic inheritance chain."));
             return false;
         }
         chain.push_back(element);
@@ -66,7 +67,7 @@ bool FreezeGradientHead(const wxXmlNode* source, wxXmlNode* head, const Elements
         const std::string text = sw::ToUtf8(link);
         const auto it = text.size() >= 2 && text[0] == '#' ? sources.find(text.substr(1)) : sources.end();
         if (it == sources.end()) {
-            SetError(error, "The private gradient head has an unresolved inheritance target.");
+            SetError(error, wxTRANSLATE("The private gradient head has an unresolved inheritance target."));
             return false;
         }
         element = it->second;
@@ -118,7 +119,8 @@ bool FreezeGradientHead(const wxXmlNode* source, wxXmlNode* head, const Elements
         width = height = 0;
     }
     if (!(width > 0) || !(height > 0)) {
-        SetError(error, "Percentage user-space gradient coordinates need a finite original declaration viewport.");
+        SetError(error, wxTRANSLATE(
+                            "Percentage user-space gradient coordinates need a finite original declaration viewport."));
         return false;
     }
     const double diagonal = std::hypot(width, height) / std::sqrt(2.0);
@@ -127,7 +129,7 @@ bool FreezeGradientHead(const wxXmlNode* source, wxXmlNode* head, const Elements
         const double reference = c->reference == Reference::Width ? width : c->reference == Reference::Height ? height : diagonal;
         double value = 0;
         if (!ReadLengthText(texts[k], value, reference)) {
-            SetError(error, "The private gradient head contains an unresolved contextual coordinate.");
+            SetError(error, wxTRANSLATE("The private gradient head contains an unresolved contextual coordinate."));
             return false;
         }
         const wxString formatted = sw::FromUtf8(FormatRoundTripNumber(value));

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -161,7 +162,7 @@ bool ParseStandaloneSvg(const wxString& text, wxXmlDocument& document, wxString*
     if (!ParseAndIndexSprite(text, spans, document, symbolOrView, error))
         return false;
     if (spans.empty() || spans[0].name != "svg" || !IsSvgNamespaceElement(spans[0].node)) {
-        SetError(error, "Import requires a valid standalone SVG.");
+        SetError(error, wxTRANSLATE("Import requires a valid standalone SVG."));
         return false;
     }
     return true;
@@ -213,7 +214,7 @@ bool AssignImportedIds(wxXmlNode* root, const std::string& entryId, const IdAllo
             continue;
         const std::string value = AttributeUtf8(element, "id");
         if (ids.count(value)) {
-            SetError(error, "The imported icon contains duplicate SVG IDs.");
+            SetError(error, wxTRANSLATE("The imported icon contains duplicate SVG IDs."));
             return false;
         }
         const std::string fresh = allocate(value);
@@ -294,8 +295,9 @@ bool ImportIconStyles(wxXmlNode* root, const std::vector<wxXmlNode*>& elements, 
     for (wxXmlNode* element : elements)
         for (const std::string& name : swsvgstyles::SplitClassList(AttributeUtf8(element, "class"))) {
             if (destinationHasClass && destinationHasClass(name) && !own.count(name)) {
-                SetError(error, "An imported semantic class collides with a destination style; import an explicit "
-                                "standalone styled copy instead.");
+                SetError(error,
+                         wxTRANSLATE("An imported semantic class collides with a destination style; import an explicit "
+                                     "standalone styled copy instead."));
                 return false;
             }
             if (!rules.empty())
@@ -309,7 +311,7 @@ bool ImportIconStyles(wxXmlNode* root, const std::vector<wxXmlNode*>& elements, 
     std::map<std::string, std::string> renamed;
     for (auto& rule : rules) {
         if (renamed.count(rule.className)) {
-            SetError(error, "Repeated imported CSS classes require protected mode.");
+            SetError(error, wxTRANSLATE("Repeated imported CSS classes require protected mode."));
             return false;
         }
         const std::string fresh = NewStyleClassName(classNames, numbering);

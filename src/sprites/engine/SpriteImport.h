@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <wx/string.h>
+#include <wx/translation.h>
 
 class wxXmlDocument;
 class wxXmlNode;
@@ -34,7 +35,7 @@ std::size_t Utf16Length(const wxString& text);
 bool ParseStandaloneSvg(const wxString& text, wxXmlDocument& document, wxString* error = nullptr);
 // ParseStandaloneSvg's refusal of a document type that names a DTD of its
 // own, which callers with a message of their own for other faults pass on.
-inline constexpr const char* kExternalDeclarationRefused = "External XML declarations are not supported.";
+inline constexpr const char* kExternalDeclarationRefused = wxTRANSLATE("External XML declarations are not supported.");
 // False for a name over 512 units or a title that holds elements.
 bool ReplaceTitleText(wxXmlNode* element, const wxString& title);
 // The root takes `entryId`; every inner id is drawn again from `allocate`.

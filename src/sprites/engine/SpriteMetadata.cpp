@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -140,7 +141,7 @@ bool StageMetadataText(const std::vector<XmlSpan>& spans, std::size_t parent, st
         if (spans[i].parent != parent || LocalName(spans[i].name) != localName)
             continue;
         if (found) {
-            SetError(error, "Repeated SVG metadata cannot be changed safely.");
+            SetError(error, wxTRANSLATE("Repeated SVG metadata cannot be changed safely."));
             return false;
         }
         found = &spans[i];
@@ -149,7 +150,7 @@ bool StageMetadataText(const std::vector<XmlSpan>& spans, std::size_t parent, st
     if (found) {
         for (const wxXmlNode* child = found->node->GetChildren(); child; child = child->GetNext())
             if (child->GetType() != wxXML_TEXT_NODE && child->GetType() != wxXML_CDATA_SECTION_NODE) {
-                SetError(error, "Structured SVG metadata cannot be changed safely.");
+                SetError(error, wxTRANSLATE("Structured SVG metadata cannot be changed safely."));
                 return false;
             }
         if (found->selfClosing)
@@ -196,19 +197,19 @@ bool CopyViewMetadata(wxXmlNode* target, const wxXmlNode* source, wxString* erro
                 continue;
             bool& seen = local == "title" ? seenTitle : seenDesc;
             if (!IsSvgNamespaceElement(child) || seen) {
-                SetError(error, "Repeated or foreign view metadata remains protected.");
+                SetError(error, wxTRANSLATE("Repeated or foreign view metadata remains protected."));
                 return false;
             }
             seen = true;
             for (const wxXmlAttribute* a = child->GetAttributes(); a; a = a->GetNext())
                 if (a->GetName() != "id" && a->GetName() != "lang" && a->GetName() != "xml:lang") {
-                    SetError(error, "Active or opaque view metadata attributes remain protected.");
+                    SetError(error, wxTRANSLATE("Active or opaque view metadata attributes remain protected."));
                     return false;
                 }
             wxString text;
             for (const wxXmlNode* node = child->GetChildren(); node; node = node->GetNext()) {
                 if (node->GetType() != wxXML_TEXT_NODE) {
-                    SetError(error, "Structured view metadata remains protected.");
+                    SetError(error, wxTRANSLATE("Structured view metadata remains protected."));
                     return false;
                 }
                 text += node->GetContent();

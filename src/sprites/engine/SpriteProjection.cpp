@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -26,10 +27,10 @@ namespace swsprite {
 
 namespace {
 
-const char* const kMissingIcon = "The sprite icon does not exist.";
-const char* const kMissingView = "The named view does not exist.";
-const char* const kMissingViewProjection = "The named view projection is missing.";
-const char* const kProjectionTooLarge = "The icon projection exceeds the safe source limit.";
+const char* const kMissingIcon = wxTRANSLATE("The sprite icon does not exist.");
+const char* const kMissingView = wxTRANSLATE("The named view does not exist.");
+const char* const kMissingViewProjection = wxTRANSLATE("The named view projection is missing.");
+const char* const kProjectionTooLarge = wxTRANSLATE("The icon projection exceeds the safe source limit.");
 const char* const kMarkerPrefix = "sw-sprite-source-";
 const char* const kViewportIdPrefix = "sw-view-viewport-";
 
@@ -317,7 +318,7 @@ bool Source::BuildViewSource(std::size_t index, bool exportForm, Source& viewSou
         symbol->AddAttribute("overflow", "hidden");
     } else {
         if (!hasOwner) {
-            SetError(error, "This named view has no exclusive clipped owner.");
+            SetError(error, wxTRANSLATE("This named view has no exclusive clipped owner."));
             return false;
         }
         const wxXmlNode* owner = m.spans[placement.ownerSpan].node;
@@ -472,7 +473,8 @@ bool Source::BuildStackFragment(std::size_t index, wxString& fragment, wxString*
     }
     std::vector<double> box;
     if (viewport.empty() || !ParseNumberList(viewport, box) || box.size() != 4) {
-        SetError(error, "This stack needs an explicit finite root viewport before its fragment can be exported.");
+        SetError(error,
+                 wxTRANSLATE("This stack needs an explicit finite root viewport before its fragment can be exported."));
         return false;
     }
     std::vector<XmlSpan> spans;
@@ -525,7 +527,7 @@ bool Source::BuildStackFragment(std::size_t index, wxString& fragment, wxString*
         const double reference = i % 2 == 0 ? box[2] : box[3];
         double value = 0;
         if (!ReadLengthAttribute(layer, names[i], value, extent[i], reference) || (i >= 2 && !(value > 0))) {
-            SetError(error, "This stack owner has no finite fragment viewport mapping.");
+            SetError(error, wxTRANSLATE("This stack owner has no finite fragment viewport mapping."));
             return false;
         }
         ReplaceAttribute(copy.get(), names[i], sw::FromUtf8(FormatRoundTripNumber(value)));

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -84,7 +85,7 @@ SpriteInfo Source::GetSpriteInfo() const
 bool Source::SetSpriteProperties(const SpriteInfo& request, wxString& text, wxString* error) const
 {
     if (!m_impl || m_impl->spans.empty()) {
-        SetError(error, "No sprite document is loaded.");
+        SetError(error, wxTRANSLATE("No sprite document is loaded."));
         return false;
     }
     const Impl& m = *m_impl;
@@ -94,12 +95,13 @@ bool Source::SetSpriteProperties(const SpriteInfo& request, wxString& text, wxSt
     const bool descriptionChanged = request.description != current.description;
     if ((nameChanged && Utf16Length(name) > kMaxSpriteNameUnits) ||
         (descriptionChanged && Utf16Length(request.description) > kMaxDescriptionUnits)) {
-        SetError(error, "Use a name of at most 128 characters and a description of at most 2,048 characters.");
+        SetError(error,
+                 wxTRANSLATE("Use a name of at most 128 characters and a description of at most 2,048 characters."));
         return false;
     }
     if (request.iconWidth < kMinIconPixels || request.iconWidth > kMaxIconPixels || request.iconHeight < kMinIconPixels ||
         request.iconHeight > kMaxIconPixels) {
-        SetError(error, "Default icon dimensions must be between 8 and 1,024 pixels.");
+        SetError(error, wxTRANSLATE("Default icon dimensions must be between 8 and 1,024 pixels."));
         return false;
     }
     const XmlSpan& rootSpan = m.spans[0];

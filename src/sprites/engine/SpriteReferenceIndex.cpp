@@ -3,6 +3,8 @@
 #include <limits>
 #include <set>
 
+#include <wx/translation.h>
+
 #include "common/text/TextConversion.h"
 #include "sprites/engine/SpriteModel.h"
 #include "sprites/engine/SpriteReferences.h"
@@ -47,7 +49,7 @@ ReferenceIndex BuildReferenceIndex(const Source::Impl& m)
             continue;
         const std::string value = sw::ToUtf8(id);
         if (value.empty() || !index.ids.emplace(value, i).second) {
-            index.message = "Sprite management requires unique nonempty identifiers, including metadata.";
+            index.message = wxTRANSLATE("Sprite management requires unique nonempty identifiers, including metadata.");
             return index;
         }
     }
@@ -89,13 +91,13 @@ ReferenceIndex BuildReferenceIndex(const Source::Impl& m)
                         if (known.count(token))
                             found.insert(token);
                 if (!found.empty()) {
-                    index.message = "Opaque SVG metadata references require protected management.";
+                    index.message = wxTRANSLATE("Opaque SVG metadata references require protected management.");
                     return index;
                 }
                 continue;
             }
             if (LocalName(name) == "href" && !href) {
-                index.message = "Namespaced href aliases require protected management.";
+                index.message = wxTRANSLATE("Namespaced href aliases require protected management.");
                 return index;
             }
             if (name == "class")
@@ -103,7 +105,7 @@ ReferenceIndex BuildReferenceIndex(const Source::Impl& m)
                     index.classUsers[token].push_back(i);
             if (href) {
                 if (value.size() < 2 || value[0] != '#' || value.find_first_of("%\\ \t\r\n") != std::string::npos) {
-                    index.message = "Only literal local references can be updated by sprite management.";
+                    index.message = wxTRANSLATE("Only literal local references can be updated by sprite management.");
                     return index;
                 }
                 found.insert(value.substr(1));
@@ -111,7 +113,8 @@ ReferenceIndex BuildReferenceIndex(const Source::Impl& m)
             if (list) {
                 for (const std::string& token : SplitXmlSpace(value)) {
                     if (token.find_first_of("%\\#()") != std::string::npos) {
-                        index.message = "Encoded or opaque accessibility references require protected management.";
+                        index.message =
+                            wxTRANSLATE("Encoded or opaque accessibility references require protected management.");
                         return index;
                     }
                     found.insert(token);
@@ -120,11 +123,11 @@ ReferenceIndex BuildReferenceIndex(const Source::Impl& m)
             const bool paint = name == "style" || InheritablePaintProperties().count(name) != 0;
             if (!CollectCssUrlIds(value, found)) {
                 if (url || paint) {
-                    index.message = "Opaque or external SVG paints require protected management.";
+                    index.message = wxTRANSLATE("Opaque or external SVG paints require protected management.");
                     return index;
                 }
             } else if (url && (value.find('%') != std::string::npos || !paint)) {
-                index.message = "This URL reference cannot be updated safely.";
+                index.message = wxTRANSLATE("This URL reference cannot be updated safely.");
                 return index;
             }
             for (const std::string& id : found)
@@ -140,7 +143,7 @@ ReferenceIndex BuildReferenceIndex(const Source::Impl& m)
                 const bool accepted = CollectCssUrlIds(declaration.value, found);
                 if (!accepted || (AsciiLowercase(declaration.value).find("url(") != std::string::npos &&
                                   declaration.value.find('%') != std::string::npos)) {
-                    index.message = "Opaque stylesheet references require protected management.";
+                    index.message = wxTRANSLATE("Opaque stylesheet references require protected management.");
                     return index;
                 }
                 for (const std::string& id : found)

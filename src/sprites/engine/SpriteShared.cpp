@@ -73,11 +73,11 @@ std::vector<SharedResource> Source::SharedGradientUsers() const
             gradient.reason = reason;
         };
         if (!m.sharedGradients.count(id))
-            refuse("This gradient has unsupported dependencies or inherited color context.");
+            refuse(wxTRANSLATE("This gradient has unsupported dependencies or inherited color context."));
         if (!allEditable || !qualified)
-            refuse("Shared editing requires a fully qualified sprite collection.");
+            refuse(wxTRANSLATE("Shared editing requires a fully qualified sprite collection."));
         if (m.hostGradients.count(id))
-            refuse("Other sprite content also uses this gradient.");
+            refuse(wxTRANSLATE("Other sprite content also uses this gradient."));
         gradients.push_back(std::move(gradient));
     }
     return gradients;
@@ -95,7 +95,7 @@ bool Source::ReplaceSharedStyle(const wxString& className, const wxString& decla
     const auto style = std::find_if(styles.begin(), styles.end(),
                                     [&className](const SharedStyle& s) { return s.className == className; });
     if (style == styles.end())
-        return fail("The shared CSS class does not exist.");
+        return fail(wxTRANSLATE("The shared CSS class does not exist."));
     if (!style->editable)
         return fail(style->reason);
     std::vector<swsvgstyles::Declaration> parsed;
@@ -109,11 +109,11 @@ bool Source::ReplaceSharedStyle(const wxString& className, const wxString& decla
     const std::string name = sw::ToUtf8(className);
     const auto rule = m.classRules.find(name);
     if (rule == m.classRules.end())
-        return fail("The shared CSS class changed unexpectedly.");
+        return fail(wxTRANSLATE("The shared CSS class changed unexpectedly."));
     const auto [sheetIndex, ruleIndex] = rule->second;
     const SpriteStyleSheet& sheet = m.styleSheets[sheetIndex];
     if (swsvgstyles::FormatDeclarations(parsed) == swsvgstyles::FormatDeclarations(sheet.rules[ruleIndex].declarations))
-        return fail("The shared CSS class is unchanged.");
+        return fail(wxTRANSLATE("The shared CSS class is unchanged."));
     std::vector<swsvgstyles::Rule> rules = sheet.rules;
     rules[ruleIndex].declarations = parsed;
     const XmlSpan& span = m.spans[sheet.span];
@@ -130,12 +130,12 @@ bool Source::ReplaceSharedStyle(const wxString& className, const wxString& decla
     if (edited.size() > kMaxSpriteBytes ||
         loaded.LoadImpl(sw::FromUtf8(edited), nullptr, kNoEntryLimit) != LoadResult::Loaded ||
         !loaded.IsFullyQualifiedCollection())
-        return fail("The shared CSS edit could not be validated safely.");
+        return fail(wxTRANSLATE("The shared CSS edit could not be validated safely."));
     const std::vector<SharedStyle> after = loaded.SharedStyleUsers();
     const auto again = std::find_if(after.begin(), after.end(),
                                     [&className](const SharedStyle& s) { return s.className == className; });
     if (again == after.end() || !again->editable || again->users != style->users)
-        return fail("The shared CSS edit changed its dependency scope.");
+        return fail(wxTRANSLATE("The shared CSS edit changed its dependency scope."));
     newSource = loaded.Text();
     users = style->users;
     return true;
@@ -153,7 +153,7 @@ bool Source::ReplaceSharedGradient(const wxString& id, const wxString& markup, w
     const auto gradient = std::find_if(gradients.begin(), gradients.end(),
                                        [&id](const SharedResource& g) { return g.id == id; });
     if (gradient == gradients.end())
-        return fail("The shared gradient does not exist.");
+        return fail(wxTRANSLATE("The shared gradient does not exist."));
     if (!gradient->editable)
         return fail(gradient->reason);
     const Impl& m = *m_impl;
@@ -163,7 +163,7 @@ bool Source::ReplaceSharedGradient(const wxString& id, const wxString& markup, w
     std::vector<XmlSpan> spans;
     wxXmlDocument document;
     bool symbolOrView = false;
-    const wxString kept = "The replacement must retain this gradient's type and SVG ID.";
+    const wxString kept = wxTRANSLATE("The replacement must retain this gradient's type and SVG ID.");
     if (!ParseAndIndexSprite(wrapped, spans, document, symbolOrView, nullptr) || spans.size() < 2)
         return fail(kept);
     const XmlSpan& first = spans[1];
@@ -171,7 +171,7 @@ bool Source::ReplaceSharedGradient(const wxString& id, const wxString& markup, w
         return fail(kept);
     for (std::size_t i = 2; i < spans.size(); ++i)
         if (spans[i].parent == 0)
-            return fail("Replace one shared gradient at a time.");
+            return fail(wxTRANSLATE("Replace one shared gradient at a time."));
     const std::string wrappedBytes = sw::ToUtf8(wrapped);
     std::string edited = m.sourceBytes;
     edited.replace(target.openStart, target.closeEnd - target.openStart,
@@ -180,15 +180,15 @@ bool Source::ReplaceSharedGradient(const wxString& id, const wxString& markup, w
     if (edited.size() > kMaxSpriteBytes ||
         loaded.LoadImpl(sw::FromUtf8(edited), nullptr, kNoEntryLimit) != LoadResult::Loaded ||
         loaded.Entries().size() != m.entries.size())
-        return fail("The replacement gradient cannot be validated safely.");
+        return fail(wxTRANSLATE("The replacement gradient cannot be validated safely."));
     const std::vector<SharedResource> after = loaded.SharedGradientUsers();
     const auto again =
         std::find_if(after.begin(), after.end(), [&id](const SharedResource& g) { return g.id == id; });
     if (again == after.end() || !again->editable)
-        return fail("The replacement introduces unsupported gradient context.");
+        return fail(wxTRANSLATE("The replacement introduces unsupported gradient context."));
     for (const std::size_t user : gradient->users)
         if (user >= loaded.Entries().size() || !loaded.Entries()[user].editable)
-            return fail("The replacement would make an icon uneditable.");
+            return fail(wxTRANSLATE("The replacement would make an icon uneditable."));
     newSource = loaded.Text();
     users = gradient->users;
     return true;

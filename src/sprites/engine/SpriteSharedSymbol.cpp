@@ -174,13 +174,13 @@ SharedResource Source::DecideSharedSymbol(std::size_t index) const
         return kind == EntryKind::Symbol || kind == EntryKind::DefsGroupLayer;
     };
     if (!qualifiedKind(entry.kind))
-        return refuse("Shared symbol editing is not available for this sprite organization.");
+        return refuse(wxTRANSLATE("Shared symbol editing is not available for this sprite organization."));
     if (!entry.previewable)
-        return refuse("This symbol contains unsupported content and cannot be edited as a shared symbol.");
+        return refuse(wxTRANSLATE("This symbol contains unsupported content and cannot be edited as a shared symbol."));
     if (m.placements[index].mappedCss)
-        return refuse("Mapped authored CSS roles do not grant shared drawing authority.");
+        return refuse(wxTRANSLATE("Mapped authored CSS roles do not grant shared drawing authority."));
     if (entry.editable)
-        return refuse("This icon has no remaining shared consumers.");
+        return refuse(wxTRANSLATE("This icon has no remaining shared consumers."));
 
     const SymbolInventory inventory = BuildSymbolInventory(m);
     std::set<std::size_t> affected{index};
@@ -188,7 +188,7 @@ SharedResource Source::DecideSharedSymbol(std::size_t index) const
     for (std::size_t w = 0; w < work.size(); ++w) {
         const std::size_t e = work[w];
         if (!qualifiedKind(m.entries[e].kind) || !m.entries[e].previewable)
-            return refuse("Every affected definition must have a fully qualified static projection.");
+            return refuse(wxTRANSLATE("Every affected definition must have a fully qualified static projection."));
         const XmlSpan& element = m.spans[m.entrySpans[e]];
         for (const SpriteStyleSheet& sheet : m.styleSheets) {
             const XmlSpan& style = m.spans[sheet.span];
@@ -200,14 +200,16 @@ SharedResource Source::DecideSharedSymbol(std::size_t index) const
                     continue;
                 for (const std::size_t user : users->second)
                     if (Outside(m.spans[user], element))
-                        return refuse("Other SVG artwork uses this symbol's document-global class; shared editing "
-                                      "remains protected.");
+                        return refuse(
+                            wxTRANSLATE("Other SVG artwork uses this symbol's document-global class; shared editing "
+                                        "remains protected."));
             }
         }
         for (const std::size_t span : inventory.unqualifiable)
             if (Outside(m.spans[span], element))
-                return refuse("Outside SVG references cannot be qualified without a document base URL; shared "
-                              "editing remains protected.");
+                return refuse(
+                    wxTRANSLATE("Outside SVG references cannot be qualified without a document base URL; shared "
+                                "editing remains protected."));
         for (std::size_t s = m.entrySpans[e]; s < m.spans.size() && m.spans[s].openStart < element.closeEnd; ++s) {
             wxString idText;
             if (!m.spans[s].node->GetAttribute("id", &idText))
@@ -220,12 +222,14 @@ SharedResource Source::DecideSharedSymbol(std::size_t index) const
                 if (!Outside(m.spans[referrer], element))
                     continue;
                 if (s != m.entrySpans[e])
-                    return refuse("Another SVG consumer references a descendant identifier; shared editing is "
-                                  "protected.");
+                    return refuse(
+                        wxTRANSLATE("Another SVG consumer references a descendant identifier; shared editing is "
+                                    "protected."));
                 const std::size_t consumer = inventory.entryOfSpan[referrer];
                 if (!IsPlainUse(m.spans[referrer], id) || consumer == kOutsideEntries ||
                     !m.entries[consumer].previewable)
-                    return refuse("An outside or unsupported SVG consumer prevents safe shared-symbol editing.");
+                    return refuse(
+                        wxTRANSLATE("An outside or unsupported SVG consumer prevents safe shared-symbol editing."));
                 if (affected.insert(consumer).second)
                     work.push_back(consumer);
             }
@@ -233,7 +237,7 @@ SharedResource Source::DecideSharedSymbol(std::size_t index) const
     }
     affected.erase(index);
     if (affected.empty())
-        return refuse("This icon has no remaining shared consumers.");
+        return refuse(wxTRANSLATE("This icon has no remaining shared consumers."));
     result.users.assign(affected.begin(), affected.end());
     result.editable = true;
     return result;
@@ -255,7 +259,7 @@ bool Source::ApplySharedSymbolEdit(const EntryEdit& edit, wxString& text, wxStri
         return false;
     const SharedResource after = loaded.QualifySharedSymbol(edit.index);
     if (!after.editable || after.id != before.id || after.users != before.users) {
-        SetError(error, "The shared edit changed its qualified SVG consumer graph.");
+        SetError(error, wxTRANSLATE("The shared edit changed its qualified SVG consumer graph."));
         return false;
     }
     EntryProperties old;
@@ -263,7 +267,7 @@ bool Source::ApplySharedSymbolEdit(const EntryEdit& edit, wxString& text, wxStri
     if (!GetEntryProperties(edit.index, old) || !loaded.GetEntryProperties(edit.index, now) ||
         !(old.viewBox[2] == now.viewBox[2]) || !(old.viewBox[3] == now.viewBox[3]) ||
         old.preserveAspectRatio != now.preserveAspectRatio) {
-        SetError(error, "A shared geometry edit cannot resize or reinterpret the symbol viewport.");
+        SetError(error, wxTRANSLATE("A shared geometry edit cannot resize or reinterpret the symbol viewport."));
         return false;
     }
     text = composed;

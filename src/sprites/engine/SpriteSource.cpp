@@ -9,6 +9,7 @@
 #include <wx/translation.h>
 
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "sprites/engine/SpriteContext.h"
 #include "sprites/engine/SpriteExpansion.h"
 #include "sprites/engine/SpriteGradients.h"
@@ -17,6 +18,7 @@
 #include "sprites/engine/SpriteModel.h"
 #include "sprites/engine/SpriteReferences.h"
 #include "sprites/engine/SpriteStyles.h"
+#include "sprites/engine/SpriteText.h"
 #include "sprites/engine/SpriteViewport.h"
 #include "svg/validation/SemanticChecks.h"
 
@@ -24,13 +26,15 @@ namespace swsprite {
 
 namespace {
 
-const char* const kActiveContent =
-    "This sprite contains active content, animation or shared styles that are preserved in protected mode.";
+const char* const kActiveContent = wxTRANSLATE(
+    "This sprite contains active content, animation or shared styles that are preserved in protected mode.");
 const char* const kSheetNeedsProtection =
-    "This stylesheet needs protected mode; only simple class styles before the icons are editable.";
-const char* const kClassTokens = "Unsupported CSS class tokens require protected mode.";
-const char* const kProtectedContent = "This icon contains SVG content that is preserved in protected mode.";
-const char* const kRepeatedMetadata = "Attributed or repeated descriptive metadata is preserved in protected mode.";
+    wxTRANSLATE("This stylesheet needs protected mode; only simple class styles before the icons are editable.");
+const char* const kClassTokens = wxTRANSLATE("Unsupported CSS class tokens require protected mode.");
+const char* const kProtectedContent =
+    wxTRANSLATE("This icon contains SVG content that is preserved in protected mode.");
+const char* const kRepeatedMetadata =
+    wxTRANSLATE("Attributed or repeated descriptive metadata is preserved in protected mode.");
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -916,8 +920,11 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
                 (trimmed == "hidden" || trimmed == "visible"))
                 continue;
             if (!InheritablePaintProperties().count(attr) && !geometry.count(attr)) {
-                reason = wxString::Format("Unsupported attribute '%s' on <%s> is preserved in protected mode.",
-                                          sw::FromUtf8(attr), sw::FromUtf8(name));
+                reason = ComposedText(
+                    sw::TextNote(SW_TEXT("Unsupported attribute '{attribute}' on <{element}> is preserved in protected "
+                                         "mode."))
+                        .Value("attribute", attr)
+                        .Value("element", name));
                 continue;
             }
             const std::string lowered = AsciiLowercase(trimmed);
@@ -977,8 +984,9 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
             wxXmlNode copy(*source);
             wxString message;
             if (!FreezeGradientHead(source, &copy, m.elementsById, &message))
-                reason = message.empty() ? wxString("The gradient declaration viewport cannot be preserved safely.")
-                                         : message;
+                reason = message.empty()
+                             ? wxString(wxTRANSLATE("The gradient declaration viewport cannot be preserved safely."))
+                             : message;
         }
     }
 
@@ -1060,7 +1068,8 @@ void Loader::QualifyEntry(std::size_t e, const wxString& wholeReason)
         wxString message;
         if (!CheckUsesExpand(&copy, m.elementsById, m.ids, std::to_string(e + 1), &message, &styles) ||
             !ValidateProjectedRules(styles, &message))
-            reason = message.empty() ? wxString("This reusable shape cannot be projected safely.") : message;
+            reason =
+                message.empty() ? wxString(wxTRANSLATE("This reusable shape cannot be projected safely.")) : message;
     }
 
     std::vector<double> numbers;
@@ -1211,7 +1220,7 @@ Source::LoadResult Source::LoadImpl(const wxString& text, wxString* error, std::
 {
     SetError(error, wxString());
     if (Utf8Length(text) > kMaxSpriteBytes) {
-        SetError(error, "Sprite source is limited to 16 MiB.");
+        SetError(error, wxTRANSLATE("Sprite source is limited to 16 MiB."));
         return LoadResult::Invalid;
     }
     // Every SVG the editor opens passes through here. A text that holds none
@@ -1226,7 +1235,7 @@ Source::LoadResult Source::LoadUtf8(const std::string& utf8, wxString* error)
 {
     SetError(error, wxString());
     if (utf8.size() > kMaxSpriteBytes) {
-        SetError(error, "Sprite source is limited to 16 MiB.");
+        SetError(error, wxTRANSLATE("Sprite source is limited to 16 MiB."));
         return LoadResult::Invalid;
     }
     if (!MayBeSpriteIn(std::string_view(utf8)))
@@ -1238,7 +1247,7 @@ Source::LoadResult Source::LoadOwnedUtf8(std::string&& utf8, wxString* error)
 {
     SetError(error, wxString());
     if (utf8.size() > kMaxSpriteBytes) {
-        SetError(error, "Sprite source is limited to 16 MiB.");
+        SetError(error, wxTRANSLATE("Sprite source is limited to 16 MiB."));
         return LoadResult::Invalid;
     }
     if (!MayBeSpriteIn(std::string_view(utf8)))
@@ -1292,7 +1301,7 @@ Source::LoadResult Source::LoadBytes(std::string bytes, wxString* error, std::si
         return LoadResult::Invalid;
     }
     if (impl->spans.empty()) {
-        SetError(error, "The sprite has no SVG root.");
+        SetError(error, wxTRANSLATE("The sprite has no SVG root."));
         return LoadResult::Invalid;
     }
     Impl& m = *impl;

@@ -193,7 +193,7 @@ bool Source::IsFullyQualifiedCollection(wxString* reason) const
     if (reason)
         reason->clear();
     if (!m_impl || m_impl->spans.empty()) {
-        SetError(reason, "No sprite document is loaded.");
+        SetError(reason, wxTRANSLATE("No sprite document is loaded."));
         return false;
     }
     const Impl& m = *m_impl;
@@ -254,7 +254,7 @@ bool Source::IsFullyQualifiedCollection(wxString* reason) const
     if (text.empty() ||
         loaded.LoadImpl(sw::FromUtf8(text), nullptr, kNoEntryLimit) != LoadResult::Loaded ||
         loaded.Entries().empty() || !loaded.Entries().back().editable) {
-        SetError(reason, "This empty sprite contains unsupported context and cannot be managed safely.");
+        SetError(reason, wxTRANSLATE("This empty sprite contains unsupported context and cannot be managed safely."));
         return false;
     }
     return true;
@@ -264,7 +264,7 @@ StructureQualification Source::QualifyStructureChange(const StructureRequest& re
 {
     StructureQualification decision;
     if (!m_impl || m_impl->spans.empty()) {
-        decision.reason = "No sprite document is loaded.";
+        decision.reason = wxTRANSLATE("No sprite document is loaded.");
         return decision;
     }
     const Impl& m = *m_impl;
@@ -290,9 +290,9 @@ StructureQualification Source::DecideStructureChange(const StructureRequest& req
     const std::size_t count = m.entries.size();
     const auto kind = static_cast<StructureKind>(request.kind);
     if (request.kind >= 1 && request.kind <= 4 && request.index >= count)
-        return refuse("The requested sprite icon does not exist.");
+        return refuse(wxTRANSLATE("The requested sprite icon does not exist."));
     if (request.kind < 0 || request.kind > 5)
-        return refuse("This sprite operation is not supported.");
+        return refuse(wxTRANSLATE("This sprite operation is not supported."));
     const bool reordering = kind == StructureKind::Rename || kind == StructureKind::Move || kind == StructureKind::Sort;
     for (std::size_t e = 0; e < count; ++e) {
         const Entry& entry = m.entries[e];
@@ -374,7 +374,7 @@ StructureQualification Source::DecideStructureChange(const StructureRequest& req
 
     if (kind == StructureKind::Move) {
         if (request.target >= count)
-            return refuse("The destination is outside the sprite.");
+            return refuse(wxTRANSLATE("The destination is outside the sprite."));
         const std::size_t low = std::min(request.index, request.target);
         const std::size_t high = std::max(request.index, request.target);
         for (std::size_t e = low; e <= high; ++e)
@@ -408,7 +408,7 @@ StructureQualification Source::DecideStructureChange(const StructureRequest& req
     if (kind == StructureKind::Insert || kind == StructureKind::Duplicate) {
         const bool hasTarget = request.target != kNoIndex;
         if (hasTarget && request.target > count)
-            return refuse("The insertion position is outside the sprite.");
+            return refuse(wxTRANSLATE("The insertion position is outside the sprite."));
         if (kind == StructureKind::Duplicate) {
             const std::size_t position = hasTarget ? request.target : request.index + 1;
             if (hasTarget && count > 0) {

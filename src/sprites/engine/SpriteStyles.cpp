@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -52,12 +53,14 @@ bool CssDeclarations(const std::vector<swsvgstyles::Declaration>& declarations, 
     std::set<std::string> seen;
     for (const auto& declaration : declarations) {
         if (!IsStyleRuleProperty(declaration.name) || declaration.important || !seen.insert(declaration.name).second) {
-            SetError(error, "Sprite styles currently require unique supported paint declarations without !important.");
+            SetError(
+                error,
+                wxTRANSLATE("Sprite styles currently require unique supported paint declarations without !important."));
             return false;
         }
         std::set<std::string> ids;
         if (!CollectCssUrlIds(declaration.value, ids)) {
-            SetError(error, "CSS expressions and external resources remain protected.");
+            SetError(error, wxTRANSLATE("CSS expressions and external resources remain protected."));
             return false;
         }
         scratch.AddAttribute(sw::FromUtf8(declaration.name), sw::FromUtf8(declaration.value));
@@ -65,7 +68,7 @@ bool CssDeclarations(const std::vector<swsvgstyles::Declaration>& declarations, 
     bool finding = false;
     swsvg::CheckElementSemantics(&scratch, [&finding](swsvg::detail::SvgSemanticFinding) { finding = true; }, {}, nullptr);
     if (finding) {
-        SetError(error, "The style contains unverified SVG paint values.");
+        SetError(error, wxTRANSLATE("The style contains unverified SVG paint values."));
         return false;
     }
     return true;
@@ -122,7 +125,7 @@ bool BindInstanceLocalClasses(ProjectionStyles& index, wxXmlNode* root, wxString
     std::map<std::string, std::string> renames;
     for (const std::string& name : used) {
         if (index.rules.size() + index.localRules.size() >= swsvgstyles::kMaxRules) {
-            SetError(error, "Instance-local CSS bindings exceed the supported rule limit.");
+            SetError(error, wxTRANSLATE("Instance-local CSS bindings exceed the supported rule limit."));
             return false;
         }
         const std::size_t position = index.ruleByClass.at(name);
@@ -210,7 +213,10 @@ bool ParseSpriteStyleSheets(const std::vector<XmlSpan>& spans, std::vector<swsvg
             continue;
         std::string text;
         if (!ReadSingleSheetText(span.node, text)) {
-            SetError(error, "This stylesheet needs protected mode; only simple class styles before the icons are editable.");
+            SetError(
+                error,
+                wxTRANSLATE(
+                    "This stylesheet needs protected mode; only simple class styles before the icons are editable."));
             return false;
         }
         swsvgstyles::Diagnostic diagnostic;

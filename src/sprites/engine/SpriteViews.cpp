@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
@@ -24,12 +25,13 @@ namespace {
 // other view, and each costs up to two loads of a projected sprite.
 constexpr std::size_t kOwnerSearchBudget = 2000000;
 
-const char* const kOverBudget =
-    "This noncanonical atlas exceeds the bounded full-world qualification budget; its original source is preserved.";
-const char* const kNoExclusiveOwner =
+const char* const kOverBudget = wxTRANSLATE(
+    "This noncanonical atlas exceeds the bounded full-world qualification budget; its original source is preserved.");
+const char* const kNoExclusiveOwner = wxTRANSLATE(
     "This view overlaps artwork or has no exclusive clipped viewport owner; its source is preserved and standalone "
-    "export remains available.";
-const char* const kUnsupportedView = "This named view contains unsupported content and is preserved in protected mode.";
+    "export remains available.");
+const char* const kUnsupportedView =
+    wxTRANSLATE("This named view contains unsupported content and is preserved in protected mode.");
 
 bool IsNonCellName(const std::string& name)
 {

@@ -7,6 +7,7 @@
 #include <locale>
 #include <sstream>
 
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/TagScan.h"
@@ -75,7 +76,7 @@ bool ScanXmlSpans(std::string_view source, std::vector<XmlSpan>& spans, bool& sy
         if (terminator) {
             const std::size_t end = source.find(terminator, lt + openLength);
             if (end == std::string_view::npos) {
-                SetError(error, "The SVG contains an unfinished XML construct.");
+                SetError(error, wxTRANSLATE("The SVG contains an unfinished XML construct."));
                 return false;
             }
             p = end + std::char_traits<char>::length(terminator);
@@ -104,7 +105,7 @@ bool ScanXmlSpans(std::string_view source, std::vector<XmlSpan>& spans, bool& sy
                 }
             }
             if (end == std::string_view::npos) {
-                SetError(error, "The SVG declaration is unfinished.");
+                SetError(error, wxTRANSLATE("The SVG declaration is unfinished."));
                 return false;
             }
             if (parseCopy.empty())
@@ -120,7 +121,7 @@ bool ScanXmlSpans(std::string_view source, std::vector<XmlSpan>& spans, bool& sy
         while (nameEnd < source.size() && !IsNameEnd(source[nameEnd]))
             ++nameEnd;
         if (nameEnd == nameStart) {
-            SetError(error, "An SVG element name is missing.");
+            SetError(error, wxTRANSLATE("An SVG element name is missing."));
             return false;
         }
         const std::string_view name = source.substr(nameStart, nameEnd - nameStart);
@@ -131,12 +132,12 @@ bool ScanXmlSpans(std::string_view source, std::vector<XmlSpan>& spans, bool& sy
         }
         const std::size_t gt = sw::FindTagClose(source, nameEnd);
         if (gt == std::string_view::npos) {
-            SetError(error, "An SVG opening tag is unfinished.");
+            SetError(error, wxTRANSLATE("An SVG opening tag is unfinished."));
             return false;
         }
         if (closing) {
             if (stack.empty() || spans[stack.back()].name != name) {
-                SetError(error, "The SVG element nesting is invalid.");
+                SetError(error, wxTRANSLATE("The SVG element nesting is invalid."));
                 return false;
             }
             spans[stack.back()].closeStart = lt;
@@ -146,7 +147,7 @@ bool ScanXmlSpans(std::string_view source, std::vector<XmlSpan>& spans, bool& sy
             continue;
         }
         if (spans.size() >= kMaxSpriteElements || stack.size() >= kMaxSpriteDepth) {
-            SetError(error, "The sprite exceeds XML element or nesting limits.");
+            SetError(error, wxTRANSLATE("The sprite exceeds XML element or nesting limits."));
             return false;
         }
         XmlSpan span;
@@ -166,11 +167,11 @@ bool ScanXmlSpans(std::string_view source, std::vector<XmlSpan>& spans, bool& sy
         p = gt + 1;
     }
     if (!stack.empty()) {
-        SetError(error, "An SVG element is not closed.");
+        SetError(error, wxTRANSLATE("An SVG element is not closed."));
         return false;
     }
     if (customEntities) {
-        SetError(error, "Custom XML entities are not supported in sprite documents.");
+        SetError(error, wxTRANSLATE("Custom XML entities are not supported in sprite documents."));
         return false;
     }
     return true;
@@ -237,7 +238,7 @@ bool ParseScannedSprite(const std::string& bytes, std::vector<XmlSpan>& spans, s
     }
     parseCopy.clear();
     if (!parsed || !document.GetRoot() || !MatchParsedTree(document.GetRoot(), spans)) {
-        SetError(error, "The sprite XML could not be indexed without changing its source.");
+        SetError(error, wxTRANSLATE("The sprite XML could not be indexed without changing its source."));
         return false;
     }
     return true;
@@ -256,7 +257,7 @@ bool ParseAndIndexSprite(const wxString& text, std::vector<XmlSpan>& spans, wxXm
 {
     const std::string bytes = sw::ToUtf8(text);
     if (bytes.size() > kMaxSpriteBytes) {
-        SetError(error, "Sprite source is limited to 16 MiB.");
+        SetError(error, wxTRANSLATE("Sprite source is limited to 16 MiB."));
         return false;
     }
     return ParseSpriteUtf8(bytes, spans, document, symbolOrView, error);

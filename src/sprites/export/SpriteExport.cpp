@@ -57,7 +57,8 @@ bool HeadlessBitmap(const std::string& svg, std::uint32_t colour, const std::str
                     const std::vector<std::int32_t>& sizes, std::string& bytes, std::string& message)
 {
     if (format != "png" && format != "ico") {
-        message = "The " + format + " encoder is not available in this program.";
+        message = sw::ToUtf8(ComposedText(
+            sw::TextNote(SW_TEXT("The {format} encoder is not available in this program.")).Value("format", format)));
         return false;
     }
     const sw::Colour fallback(static_cast<unsigned char>(colour >> 24), static_cast<unsigned char>(colour >> 16),
@@ -313,7 +314,7 @@ bool RenderSpriteExportOutput(const SvgCodeFormatOptions& options, const std::st
     if (format == Format::SvgMinified) {
         const std::size_t start = content.find("<svg");
         if (content.size() <= 3 || start == std::string::npos) {
-            error = "The compact SVG has no root element.";
+            error = wxTRANSLATE("The compact SVG has no root element.");
             return false;
         }
         std::string text = content.substr(start);
@@ -328,7 +329,7 @@ bool RenderSpriteExportOutput(const SvgCodeFormatOptions& options, const std::st
     {
         wxLogNull quiet;
         if (!swsvg::LoadXmlTreeInOnePass(content, document, true) || !document.GetRoot()) {
-            error = "The standalone raster snapshot could not be parsed.";
+            error = wxTRANSLATE("The standalone raster snapshot could not be parsed.");
             return false;
         }
     }
@@ -341,7 +342,7 @@ bool RenderSpriteExportOutput(const SvgCodeFormatOptions& options, const std::st
         saved = document.Save(stream, wxXML_NO_INDENTATION);
     }
     if (!saved) {
-        error = "The standalone raster snapshot could not be serialized.";
+        error = wxTRANSLATE("The standalone raster snapshot could not be serialized.");
         return false;
     }
     return CurrentEncoder()(stream.TakeText(), (currentColor & 0xFFFFFF00u) | 0xFFu, sw::ExportFormatName(format), sizes,

@@ -5,18 +5,22 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <wx/intl.h>
+#include <wx/xml/xml.h>
 
 #include "app/languages/InterfaceLanguages.h"
+#include "commands/SpritePasteQualification.h"
 #include "common/text/TextNote.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/selection/ClipboardController.h"
 #include "editor/documents/DocumentRoadSeams.h"
 #include "frame_fixture.h"
 #include "frame_wx_app.h"
+#include "sprites/engine/SpriteImport.h"
 #include "sprites/engine/SpriteLegacyAtlas.h"
 #include "sprites/engine/SpriteStandalone.h"
 #include "sprites/export/SpriteExport.h"
@@ -464,6 +468,276 @@ TEST_F(SpriteRefusalInGerman, AnIconThatCannotStandAloneIsToldInGerman)
         EXPECT_EQ(refusal.message, one.english);
         EXPECT_EQ(sw::EnglishNote(refusal.note), one.english);
         EXPECT_EQ(ShownNote(refusal.note), wxString::FromUTF8(one.german));
+    }
+}
+
+// A snapshot the export cannot turn into its output, as the export window
+// and the bridge read the render's reason.
+TEST_F(SpriteRefusalInGerman, AnExportRenderFailureIsShownInGermanAndKeptInEnglish)
+{
+    struct Case {
+        const char* content;
+        sw::IconExplorerExportFormat format;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"<svg", sw::IconExplorerExportFormat::Png, "The standalone raster snapshot could not be parsed.",
+         "Die eigenständige Raster-Momentaufnahme konnte nicht gelesen werden."},
+        {"abc", sw::IconExplorerExportFormat::SvgMinified, "The compact SVG has no root element.",
+         "Das kompakte SVG hat kein Wurzelelement."},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\"/>", sw::IconExplorerExportFormat::Bmp,
+         "The bmp encoder is not available in this program.",
+         "Der bmp-Encoder ist in diesem Programm nicht verfügbar."},
+    };
+    ASSERT_NO_FATAL_FAILURE(Open(kPlainIconSprite));
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.english);
+        std::string output, error;
+        EXPECT_FALSE(swsprite::RenderSpriteExportOutput({}, one.content, one.format, {8, 8}, 0x000000FFu, output,
+                                                        error));
+        EXPECT_EQ(error, one.english);
+        EXPECT_EQ(sw::SpriteEngineText(wxString::FromUTF8(error)), wxString::FromUTF8(one.german));
+    }
+}
+
+// Icons kept as they are for what they hold: the strip tells why in German,
+// the session keeps the English the bridge lists.
+TEST_F(SpriteRefusalInGerman, EachProtectionReasonIsShownInGerman)
+{
+    struct Case {
+        const char* icon;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"<path pathLength=\"10\" d=\"M0 0L9 9\"/>",
+         "Unsupported attribute 'pathLength' on <path> is preserved in protected mode.",
+         "Das nicht unterstützte Attribut 'pathLength' an <path> bleibt im geschützten Modus erhalten."},
+        {"<path d=\"M0 0L9 9\"><animate attributeName=\"opacity\" to=\"0\"/></path>",
+         "This sprite contains active content, animation or shared styles that are preserved in protected mode.",
+         "Dieses Sprite enthält aktive Inhalte, Animationen oder gemeinsame Stile, die im geschützten Modus erhalten "
+         "bleiben."},
+        {"<path class=\"a\\b\" d=\"M0 0L9 9\"/>", "Unsupported CSS class tokens require protected mode.",
+         "Nicht unterstützte CSS-Klassennamen erfordern den geschützten Modus."},
+    };
+    ASSERT_NO_FATAL_FAILURE(Open(kPlainIconSprite));
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.english);
+        const std::string sprite = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">"
+                                               "<symbol id=\"a\" viewBox=\"0 0 24 24\"><title>A</title>") +
+                                   one.icon + "</symbol></svg>";
+        swsprite::Source source;
+        ASSERT_EQ(source.Load(wxString::FromUTF8(sprite)), swsprite::Source::LoadResult::Loaded);
+        ASSERT_EQ(source.Entries().size(), 1u);
+        EXPECT_FALSE(source.Entries()[0].editable);
+        EXPECT_EQ(source.Entries()[0].reason, wxString::FromUTF8(one.english));
+        EXPECT_EQ(sw::SpriteEngineText(source.Entries()[0].reason), wxString::FromUTF8(one.german));
+    }
+}
+
+// Sprites and icons the engine refuses to make, load or rearrange: the New
+// Sprite, Icon Properties and sprite windows show the reason in German; the
+// engine's English stays what the bridge reads.
+TEST_F(SpriteRefusalInGerman, ARefusedSpriteChangeIsToldInGerman)
+{
+    struct Case {
+        const char* english;
+        const char* german;
+        wxString made;
+    };
+    ASSERT_NO_FATAL_FAILURE(Open(kReferencedIconSprite));
+    std::vector<Case> cases;
+    {
+        swsprite::NewSpriteSettings settings;
+        settings.name = wxS("Set");
+        settings.iconCount = 0;
+        wxString text, error;
+        EXPECT_FALSE(swsprite::Source::CreateEmpty(settings, text, &error));
+        cases.push_back({"Create between 1 and 1,000 icons in a new sprite.",
+                         "Erstellen Sie zwischen 1 und 1.000 Symbole in einem neuen Sprite.", error});
+        settings.iconCount = 2;
+        settings.iconWidth = 4;
+        EXPECT_FALSE(swsprite::Source::CreateEmpty(settings, text, &error));
+        cases.push_back({"Icon dimensions must be between 8 and 1,024 pixels.",
+                         "Die Symbolabmessungen müssen zwischen 8 und 1.024 Pixel liegen.", error});
+    }
+    {
+        swsprite::StructureRequest request;
+        request.kind = static_cast<std::int32_t>(swsprite::StructureKind::Move);
+        request.index = 0;
+        request.target = 7;
+        cases.push_back({"The destination is outside the sprite.", "Das Ziel liegt außerhalb des Sprites.",
+                         Session()->QualifyPendingManagement(request).reason});
+    }
+    {
+        swsprite::Source source;
+        wxString error;
+        EXPECT_EQ(source.Load(wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\"><symbol "
+                                  "id=\"a\"></svg>"),
+                              &error),
+                  swsprite::Source::LoadResult::Invalid);
+        cases.push_back({"The SVG element nesting is invalid.", "Die Verschachtelung der SVG-Elemente ist ungültig.",
+                         error});
+    }
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.english);
+        EXPECT_EQ(one.made, wxString::FromUTF8(one.english));
+        EXPECT_EQ(sw::SpriteEngineText(one.made), wxString::FromUTF8(one.german));
+    }
+}
+
+// Shared styles, gradients and symbols the engine will not edit: the shared
+// resources window and the sprite's boxes tell why in German.
+TEST_F(SpriteRefusalInGerman, ARefusedSharedEditIsToldInGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kPlainIconSprite));
+    swsprite::Source source;
+    ASSERT_EQ(source.Load(wxString::FromUTF8(kPlainIconSprite)), swsprite::Source::LoadResult::Loaded);
+    wxString text, error;
+    std::vector<std::size_t> users;
+    struct Case {
+        const char* english;
+        const char* german;
+        wxString made;
+    };
+    std::vector<Case> cases;
+    EXPECT_FALSE(source.ReplaceSharedStyle(wxS("missing"), wxS("fill:red"), text, users, &error));
+    cases.push_back({"The shared CSS class does not exist.", "Die gemeinsame CSS-Klasse existiert nicht.", error});
+    EXPECT_FALSE(source.ReplaceSharedGradient(wxS("missing"), wxS("<linearGradient id=\"missing\"/>"), text, users,
+                                              &error));
+    cases.push_back({"The shared gradient does not exist.", "Der gemeinsame Verlauf existiert nicht.", error});
+    const swsprite::SharedResource symbol = source.QualifySharedSymbol(0);
+    EXPECT_FALSE(symbol.editable);
+    cases.push_back({"This icon has no remaining shared consumers.",
+                     "Dieses Symbol hat keine verbleibenden gemeinsamen Nutzer.", symbol.reason});
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.english);
+        EXPECT_EQ(one.made, wxString::FromUTF8(one.english));
+        EXPECT_EQ(sw::SpriteEngineText(one.made), wxString::FromUTF8(one.german));
+    }
+}
+
+// Artwork an icon import refuses to read: the sprite's box tells why in
+// German, the engine keeps its English.
+TEST_F(SpriteRefusalInGerman, AnImportRefusalIsToldInGerman)
+{
+    struct Case {
+        const char* svg;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"<!DOCTYPE svg SYSTEM \"icon.dtd\"><svg xmlns=\"http://www.w3.org/2000/svg\"/>",
+         "External XML declarations are not supported.", "Externe XML-Deklarationen werden nicht unterstützt."},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\"><g>", "An SVG element is not closed.",
+         "Ein SVG-Element ist nicht geschlossen."},
+    };
+    ASSERT_NO_FATAL_FAILURE(Open(kPlainIconSprite));
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.english);
+        wxXmlDocument document;
+        wxString error;
+        EXPECT_FALSE(swsprite::ParseStandaloneSvg(wxString::FromUTF8(one.svg), document, &error));
+        EXPECT_EQ(error, wxString::FromUTF8(one.english));
+        EXPECT_EQ(sw::SpriteEngineText(error), wxString::FromUTF8(one.german));
+    }
+}
+
+// Edits of a named-view sprite the engine cannot put together: the sprite's
+// boxes tell why in German, the engine keeps its English.
+TEST_F(SpriteRefusalInGerman, AnEditTheEngineCannotComposeIsToldInGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kViewsSprite));
+    swsprite::Source source;
+    ASSERT_EQ(source.Load(wxString::FromUTF8(kViewsSprite)), swsprite::Source::LoadResult::Loaded);
+    ASSERT_EQ(source.Entries().size(), 2u);
+    struct Case {
+        std::vector<swsprite::EntryEdit> edits;
+        const char* english;
+        const char* german;
+    };
+    const wxString artwork = wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"/>");
+    const Case cases[] = {
+        {{{0, artwork, artwork}, {9, artwork, artwork}}, "The sprite edit has an invalid entry.",
+         "Die Sprite-Bearbeitung enthält einen ungültigen Eintrag."},
+        {{{0, artwork, artwork}, {0, artwork, artwork}}, "The named-view transaction has an invalid or repeated entry.",
+         "Die Transaktion der benannten Ansicht enthält einen ungültigen oder wiederholten Eintrag."},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.english);
+        wxString text, error;
+        EXPECT_FALSE(source.Compose(one.edits, text, &error));
+        EXPECT_EQ(error, wxString::FromUTF8(one.english));
+        EXPECT_EQ(sw::SpriteEngineText(error), wxString::FromUTF8(one.german));
+    }
+}
+
+// Icons the engine refuses to make a sprite of: the English stays what the
+// command line and the bridge read; looked up as the sprite windows look
+// engine texts up, it reads in German.
+TEST_F(SpriteRefusalInGerman, ASpriteCreationRefusalReadsInGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kPlainIconSprite));
+    const wxString icon = wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"M0 0L9 "
+                              "9\"/></svg>");
+    struct Case {
+        wxString name;
+        std::vector<swsprite::StandaloneIconInput> icons;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {wxS("Set"), {{wxS("a"), icon}}, "Select between 2 and 1,000 SVG icons to create a sprite.",
+         "Wählen Sie zwischen 2 und 1.000 SVG-Symbole aus, um ein Sprite zu erstellen."},
+        {wxS(" "), {{wxS("a"), icon}, {wxS("b"), icon}}, "Choose a valid sprite name.",
+         "Wählen Sie einen gültigen Sprite-Namen."},
+        {wxS("Set"), {{wxS("a"), icon}, {wxS("b"), wxString::FromUTF8(kPlainIconSprite)}},
+         "An SVG sprite cannot be added as a standalone icon.",
+         "Ein SVG-Sprite kann nicht als eigenständiges Symbol hinzugefügt werden."},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.english);
+        wxString text, error;
+        std::size_t failed = swsprite::kNoIndex;
+        EXPECT_FALSE(swsprite::Source::CreateFromIcons(one.name, one.icons, text, failed, &error));
+        EXPECT_EQ(error, wxString::FromUTF8(one.english));
+        EXPECT_EQ(sw::SpriteEngineText(error), wxString::FromUTF8(one.german));
+    }
+}
+
+// Artwork a paste into a sprite icon refuses: the refusal keeps its English
+// for the bridge; looked up as the sprite windows look engine texts up, it
+// reads in German.
+TEST_F(SpriteRefusalInGerman, ARefusedSpritePasteReadsInGerman)
+{
+    struct Case {
+        const char* svg;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"<!DOCTYPE svg><svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0L9 9\"/></svg>",
+         "Sprite insertion requires a bounded self-contained SVG drawing.",
+         "Das Einfügen in ein Sprite erfordert eine begrenzte, in sich geschlossene SVG-Zeichnung."},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\"><path class=\"a\" d=\"M0 0L9 9\"/></svg>",
+         "Sprite insertion accepts class-free geometry and local gradients only.",
+         "Das Einfügen in ein Sprite nimmt nur Geometrie ohne Klassen und lokale Verläufe an."},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\"><title>t</title></svg>",
+         "The inserted SVG contains no editable geometry.", "Das eingefügte SVG enthält keine bearbeitbare Geometrie."},
+    };
+    ASSERT_NO_FATAL_FAILURE(Open(kPlainIconSprite));
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.english);
+        std::set<std::string> inventory;
+        std::string refusal;
+        try {
+            sw::QualifySpritePaste(wxString::FromUTF8(one.svg), *frame->ActiveDocument(), inventory);
+        } catch (const swsvg::PreservationError& error) {
+            refusal = error.what();
+        }
+        EXPECT_EQ(refusal, one.english);
+        EXPECT_EQ(sw::SpriteEngineText(wxString::FromUTF8(refusal)), wxString::FromUTF8(one.german));
     }
 }
 
