@@ -83,6 +83,13 @@ std::function<wxString()>& LegacySheetChooser()
     return chooser;
 }
 
+// An export finding in the interface language: its note where the engine
+// kept one, else its English looked up whole.
+wxString ShownExportFinding(const IconExplorerExportDiagnostic& diagnostic)
+{
+    return diagnostic.note.empty() ? SpriteEngineText(FromUtf8Marked(diagnostic.message)) : ShownNote(diagnostic.note);
+}
+
 class SpriteWorkspaceController {
 public:
     // What an action saw before it asked the user; a change meanwhile (the
@@ -384,8 +391,7 @@ private:
     {
         wxString text;
         for (const IconExplorerExportDiagnostic& diagnostic : diagnostics) {
-            wxString one = diagnostic.note.empty() ? SpriteEngineText(FromUtf8Marked(diagnostic.message))
-                                                   : ShownNote(diagnostic.note);
+            wxString one = ShownExportFinding(diagnostic);
             if (!diagnostic.path.empty())
                 one += "\n" + FromUtf8Marked(diagnostic.path.string());
             text += (text.empty() ? wxString() : wxString("\n\n")) + one;
@@ -469,7 +475,7 @@ private:
             wxString told;
             for (const IconExplorerExportDiagnostic& diagnostic : plan.recovery)
                 told += (told.empty() ? wxString() : wxString("\n\n")) + "[" + wxString::FromUTF8(diagnostic.code) +
-                        "] " + FromUtf8Marked(diagnostic.message) + "\n" + FromUtf8Marked(diagnostic.path.string());
+                        "] " + ShownExportFinding(diagnostic) + "\n" + FromUtf8Marked(diagnostic.path.string());
             wxMessageBox(told, _("Export Sprite Icons"), wxOK | wxICON_INFORMATION, &m_frame);
         }
         if (!IsCurrent(context) || plan.plan.outcome == IconExplorerExportOutcome::cancelled)
