@@ -159,7 +159,8 @@ CreateIconStylesDialog::Impl::Impl(CreateIconStylesDialog& owner, const swsvgsty
         bodySizer->Add(notesLabel, 0, wxTOP | wxBOTTOM, dialog.FromDIP(8));
         wxString joined;
         for (std::size_t i = 0; i < plan.notes.size(); ++i)
-            joined += (i ? wxS("\n") : wxString()) + wxString::FromUTF8(plan.notes[i]);
+            joined += (i ? wxS("\n") : wxString()) +
+                      ShownMessage(i < plan.noteForms.size() ? plan.noteForms[i] : sw::TextNote(), plan.notes[i]);
         auto* notes = new wxTextCtrl(body, wxID_ANY, joined, wxDefaultPosition, wxSize(-1, dialog.FromDIP(66)),
                                      wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, wxS("styles.create.notes"));
         notes->SetBackgroundColour(sw::ThemePanelBackgroundColour());
