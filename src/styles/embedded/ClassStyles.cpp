@@ -393,7 +393,7 @@ bool ProjectStyledXml(const qvSvgDocument& document, const DocumentStyles& style
 {
     const wxlunasvg::Document* model = document.GetElementModel();
     if (!model)
-        return FailWith(diagnostic, "svg.styles.no_document", "Open an icon first.");
+        return FailWith(diagnostic, "svg.styles.no_document", SW_TEXT("Open an icon first."));
     const std::vector<SVGElement*> elements = CollectElements(*model);
     std::unordered_map<const SVGElement*, std::size_t> depth;
     std::unordered_map<const SVGElement*, std::size_t> indexOf;
@@ -402,7 +402,8 @@ bool ProjectStyledXml(const qvSvgDocument& document, const DocumentStyles& style
         const auto found = parent ? depth.find(parent) : depth.end();
         const std::size_t level = found == depth.end() ? 1 : found->second + 1;
         if (level > kMaxStyledDepth)
-            return FailWith(diagnostic, "svg.styles.depth", "Embedded-style documents are limited to 128 nested elements.");
+            return FailWith(diagnostic, "svg.styles.depth",
+                            SW_TEXT("Embedded-style documents are limited to 128 nested elements."));
         depth[elements[i]] = level;
         indexOf[elements[i]] = i;
     }
@@ -410,13 +411,14 @@ bool ProjectStyledXml(const qvSvgDocument& document, const DocumentStyles& style
         swsvg::CreateSerializationTree(*model, restoreShapes ? document.GetCircleOrigins() : swsvg::RememberedCircleMap());
     const std::vector<SVGElement*> copied = copy ? CollectElements(*copy) : std::vector<SVGElement*>();
     if (copied.size() != elements.size())
-        return FailWith(diagnostic, "svg.styles.mapping", "The embedded-style clone does not match the editable tree.");
+        return FailWith(diagnostic, "svg.styles.mapping",
+                        SW_TEXT("The embedded-style clone does not match the editable tree."));
     std::uint64_t work = styles.rules.size();
     for (const Rule& rule : styles.rules)
         work += rule.declarations.size();
     if (work * elements.size() > kMaxMatchingWork)
         return FailWith(diagnostic, "svg.styles.work_limit",
-                        "The embedded stylesheet exceeds this version's bounded matching budget.");
+                        SW_TEXT("The embedded stylesheet exceeds this version's bounded matching budget."));
 
     std::string prefix = kLineagePrefix;
     const auto prefixInUse = [&] {
@@ -482,9 +484,10 @@ bool ProjectStyledXml(const qvSvgDocument& document, const DocumentStyles& style
             const std::string& own = element.getAttribute(PropertyID::Class);
             SetXmlAttribute(*node, "class", own);
             if (NamesSheetClass(own, styles))
-                return FailWith(diagnostic, "svg.styles.unmapped",
-                                "A styled element has no authoring lineage. Review the SVG source or use an explicitly "
-                                "flattened copy before saving.");
+                return FailWith(
+                    diagnostic, "svg.styles.unmapped",
+                    SW_TEXT("A styled element has no authoring lineage. Review the SVG source or use an explicitly "
+                            "flattened copy before saving."));
             continue;
         }
         const StyleBinding& stored = found->second;
@@ -508,13 +511,15 @@ bool ProjectStyledXml(const qvSvgDocument& document, const DocumentStyles& style
                     if (declaration.name != name)
                         continue;
                     if (!own)
-                        return FailWith(diagnostic, "svg.styles.override_removal",
-                                        "This removed appearance value cannot be preserved safely. Review the SVG "
-                                        "source or use an explicitly flattened copy.");
+                        return FailWith(
+                            diagnostic, "svg.styles.override_removal",
+                            SW_TEXT("This removed appearance value cannot be preserved safely. Review the SVG "
+                                    "source or use an explicitly flattened copy."));
                     if (declaration.important)
-                        return FailWith(diagnostic, "svg.styles.important_override",
-                                        "This change conflicts with an !important embedded declaration. Review the "
-                                        "SVG source before continuing.");
+                        return FailWith(
+                            diagnostic, "svg.styles.important_override",
+                            SW_TEXT("This change conflicts with an !important embedded declaration. Review the "
+                                    "SVG source before continuing."));
                 }
             }
         }
@@ -539,8 +544,8 @@ bool ProjectStyledXml(const qvSvgDocument& document, const DocumentStyles& style
 namespace {
 
 const char* kCollisionUnrelated =
-    "That class name is already used by artwork. Choose a new name so this operation cannot restyle unrelated "
-    "elements.";
+    SW_TEXT("That class name is already used by artwork. Choose a new name so this operation cannot restyle unrelated "
+            "elements.");
 
 bool AnyElementCarriesClass(const std::vector<SVGElement*>& elements, std::string_view name)
 {
@@ -560,8 +565,8 @@ bool DetachAppearance(const qvSvgDocument& document, const DocumentStyles& curre
             for (const Declaration& declaration : rule.declarations)
                 if (!IsStyleProperty(declaration.name))
                     return FailWith(diagnostic, "svg.styles.detach_unsupported",
-                                    "This source-managed style contains properties whose appearance cannot be "
-                                    "detached safely. Review the SVG source instead.");
+                                    SW_TEXT("This source-managed style contains properties whose appearance cannot be "
+                                            "detached safely. Review the SVG source instead."));
     wxXmlDocument xml;
     if (!ProjectStyledXml(document, next, xml, diagnostic, nullptr, 9, false, false))
         return false;
@@ -569,10 +574,10 @@ bool DetachAppearance(const qvSvgDocument& document, const DocumentStyles& curre
     const std::unique_ptr<wxlunasvg::Document> parsed =
         text.empty() ? nullptr : wxlunasvg::Document::loadFromData(text);
     if (!parsed)
-        return FailWith(diagnostic, "svg.styles.oracle", "The detached style could not be rendered safely.");
+        return FailWith(diagnostic, "svg.styles.oracle", SW_TEXT("The detached style could not be rendered safely."));
     const std::vector<SVGElement*> after = CollectElements(*parsed);
     if (after.size() != elements.size())
-        return FailWith(diagnostic, "svg.styles.mapping", "Detaching the style changed element topology.");
+        return FailWith(diagnostic, "svg.styles.mapping", SW_TEXT("Detaching the style changed element topology."));
     const std::string afterColor = parsed->rootElement()->getAttribute(PropertyID::Color);
     const wxlunasvg::Document& model = *document.GetElementModel();
     for (std::size_t i = 0; i < elements.size(); ++i) {
@@ -597,7 +602,7 @@ bool ApplyEditRequest(const qvSvgDocument& document, const EditRequest& request,
     using Kind = EditRequest::Kind;
     const wxlunasvg::Document* model = document.GetElementModel();
     if (!model)
-        return FailWith(diagnostic, "svg.styles.no_document", "Open an icon first.");
+        return FailWith(diagnostic, "svg.styles.no_document", SW_TEXT("Open an icon first."));
     out = RefreshDocumentBindings(document);
     DocumentStyles& next = *out;
     if (!next.rules.empty())
@@ -607,7 +612,7 @@ bool ApplyEditRequest(const qvSvgDocument& document, const EditRequest& request,
 
     if (request.kind != Kind::Create) {
         if (!target)
-            return FailWith(diagnostic, "svg.styles.rule_missing", "The embedded style no longer exists.");
+            return FailWith(diagnostic, "svg.styles.rule_missing", SW_TEXT("The embedded style no longer exists."));
         if ((request.kind == Kind::Edit || request.kind == Kind::Duplicate) && !target->editable)
             return FailWith(diagnostic, "svg.styles.source_managed", target->sourceManagedReason);
     }
@@ -615,7 +620,8 @@ bool ApplyEditRequest(const qvSvgDocument& document, const EditRequest& request,
     const std::unordered_set<const SVGElement*> inTree(elements.begin(), elements.end());
     for (SVGElement* element : request.targets)
         if (!element || inTree.count(element) == 0 || !IsClassCapableElement(element->id()))
-            return FailWith(diagnostic, "svg.styles.target", "The selection contains an unsupported or stale element.");
+            return FailWith(diagnostic, "svg.styles.target",
+                            SW_TEXT("The selection contains an unsupported or stale element."));
     if ((request.kind == Kind::Create || request.kind == Kind::Rename || request.kind == Kind::Duplicate) &&
         request.className != className && AnyElementCarriesClass(elements, request.className))
         return FailWith(diagnostic, "svg.styles.class_collision", kCollisionUnrelated);
@@ -634,9 +640,10 @@ bool ApplyEditRequest(const qvSvgDocument& document, const EditRequest& request,
     switch (request.kind) {
     case Kind::Create:
         if (AnyElementCarriesClass(elements, request.className))
-            return FailWith(diagnostic, "svg.styles.class_collision",
-                            "That class name is already used by artwork. Choose a new name so creating a style cannot "
-                            "restyle unassigned elements.");
+            return FailWith(
+                diagnostic, "svg.styles.class_collision",
+                SW_TEXT("That class name is already used by artwork. Choose a new name so creating a style cannot "
+                        "restyle unassigned elements."));
         if (!CreateRule(next, request.className, request.declarations, identity, diagnostic))
             return false;
         break;
@@ -676,15 +683,17 @@ bool ApplyEditRequest(const qvSvgDocument& document, const EditRequest& request,
                 gathered.insert(gathered.end(), rule.declarations.begin(), rule.declarations.end());
         if (!boundInTree([&](SVGElement* element, StyleBinding& binding) {
                 if (!request.detach && !next.automatic)
-                    return FailWith(diagnostic, "svg.styles.used",
-                                    "This style is assigned to artwork. Review the SVG source or remove the embedded "
-                                    "stylesheet before deleting its definition.");
+                    return FailWith(
+                        diagnostic, "svg.styles.used",
+                        SW_TEXT("This style is assigned to artwork. Review the SVG source or remove the embedded "
+                                "stylesheet before deleting its definition."));
                 if (next.automatic) {
                     for (const Declaration& declaration : gathered)
                         if (!IsManagedProperty(declaration.name) || declaration.important)
-                            return FailWith(diagnostic, "svg.styles.auto_source",
-                                            "This source-managed style cannot be replaced safely. Review the SVG "
-                                            "source instead.");
+                            return FailWith(
+                                diagnostic, "svg.styles.auto_source",
+                                SW_TEXT("This source-managed style cannot be replaced safely. Review the SVG "
+                                        "source instead."));
                     std::vector<Declaration> declarations = gathered;
                     declarations.insert(declarations.end(), binding.declarations.begin(), binding.declarations.end());
                     binding.declarations = std::move(declarations);
@@ -702,7 +711,7 @@ bool ApplyEditRequest(const qvSvgDocument& document, const EditRequest& request,
     case Kind::ClearOverrides:
     case Kind::Detach: {
         if (request.targets.empty())
-            return FailWith(diagnostic, "svg.styles.no_selection", "Select artwork first.");
+            return FailWith(diagnostic, "svg.styles.no_selection", SW_TEXT("Select artwork first."));
         const Rule rule = *target;
         const std::set<std::string> sheetClasses = RuleClassNames(next);
         for (SVGElement* element : request.targets) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace swsvgstyles {
 
@@ -38,6 +39,7 @@ bool Diagnostic::FailAt(std::string_view failCode, std::string_view failMessage,
 {
     code = failCode;
     message = failMessage;
+    note = sw::TextNote();
     const std::size_t limit = std::min(offset, text.size());
     line = 1;
     std::size_t lineStart = 0;
@@ -55,6 +57,18 @@ bool Diagnostic::Fail(std::string_view failCode, std::string_view failMessage)
 {
     code = failCode;
     message = failMessage;
+    note = sw::TextNote();
+    line = 0;
+    column = 0;
+    return false;
+}
+
+bool Diagnostic::Fail(std::string_view failCode, const sw::TextNote& failNote)
+{
+    sw::TextNote kept = failNote;  // the note may be this diagnostic's own
+    code = failCode;
+    message = sw::EnglishNote(kept);
+    note = std::move(kept);
     line = 0;
     column = 0;
     return false;
@@ -92,7 +106,7 @@ bool PrepareCssText(std::string_view text, std::string& prepared, Diagnostic& di
         if (quote == 0 && c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
             const std::size_t end = text.find("*/", i + 2);
             if (end == std::string_view::npos)
-                return diagnostic.FailAt(kInvalidCss, "The CSS comment is not closed.", text, i);
+                return diagnostic.FailAt(kInvalidCss, SW_TEXT("The CSS comment is not closed."), text, i);
             for (std::size_t k = i; k < end + 2; ++k)
                 if (!IsCssSpace(prepared[k]))
                     prepared[k] = ' ';
@@ -100,9 +114,10 @@ bool PrepareCssText(std::string_view text, std::string& prepared, Diagnostic& di
             continue;
         }
         if (IsControl(c))
-            return diagnostic.FailAt(kInvalidCss, "A CSS control character is not supported.", text, i);
+            return diagnostic.FailAt(kInvalidCss, SW_TEXT("A CSS control character is not supported."), text, i);
         if (c == '\\')
-            return diagnostic.FailAt(kUnsupportedCss, "Escaped CSS syntax is not supported by embedded styles.", text, i);
+            return diagnostic.FailAt(kUnsupportedCss,
+                                     SW_TEXT("Escaped CSS syntax is not supported by embedded styles."), text, i);
         if (quote != 0) {
             if (c == static_cast<unsigned char>(quote))
                 quote = 0;
@@ -111,7 +126,7 @@ bool PrepareCssText(std::string_view text, std::string& prepared, Diagnostic& di
         }
     }
     if (quote != 0)
-        return diagnostic.FailAt(kInvalidCss, "A quoted CSS value is not closed.", text, text.size());
+        return diagnostic.FailAt(kInvalidCss, SW_TEXT("A quoted CSS value is not closed."), text, text.size());
     diagnostic.Clear();
     return true;
 }
@@ -134,13 +149,13 @@ bool IsLocalFragmentUrl(std::string_view argument)
 bool ValidateCssValue(std::string_view value, Diagnostic& diagnostic)
 {
     if (value.empty() || value.size() > kMaxValueBytes)
-        return diagnostic.Fail(kLimit, "Use a nonempty CSS value no larger than 16 KiB.");
+        return diagnostic.Fail(kLimit, SW_TEXT("Use a nonempty CSS value no larger than 16 KiB."));
     char quote = 0;
     int depth = 0;
     for (std::size_t i = 0; i < value.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(value[i]);
         if (IsControl(c) || c == '\\')
-            return diagnostic.Fail(kUnsupportedCss, "CSS escapes and control characters are not supported.");
+            return diagnostic.Fail(kUnsupportedCss, SW_TEXT("CSS escapes and control characters are not supported."));
         if (quote != 0) {
             if (c == static_cast<unsigned char>(quote))
                 quote = 0;
@@ -149,14 +164,14 @@ bool ValidateCssValue(std::string_view value, Diagnostic& diagnostic)
         if (c == '\'' || c == '"') {
             quote = static_cast<char>(c);
         } else if (std::string_view("!;<>@{}").find(static_cast<char>(c)) != std::string_view::npos) {
-            return diagnostic.Fail(kInvalidCss, "The CSS value contains an unsupported delimiter.");
+            return diagnostic.Fail(kInvalidCss, SW_TEXT("The CSS value contains an unsupported delimiter."));
         } else if (c == ')') {
             if (depth == 0)
-                return diagnostic.Fail(kInvalidCss, "CSS parentheses are not balanced.");
+                return diagnostic.Fail(kInvalidCss, SW_TEXT("CSS parentheses are not balanced."));
             --depth;
         } else if (c == '(') {
             if (++depth > kMaxParenthesisDepth)
-                return diagnostic.Fail(kLimit, "CSS function nesting exceeds the supported limit.");
+                return diagnostic.Fail(kLimit, SW_TEXT("CSS function nesting exceeds the supported limit."));
             std::size_t start = i;
             while (start > 0) {
                 const char p = value[start - 1];
@@ -169,15 +184,16 @@ bool ValidateCssValue(std::string_view value, Diagnostic& diagnostic)
                 const std::size_t close = value.find(')', i + 1);
                 if (close == std::string_view::npos || !IsLocalFragmentUrl(value.substr(i + 1, close - i - 1)))
                     return diagnostic.Fail("embedded_styles.external_resource",
-                                           "Embedded styles accept only local url(#fragment) resources.");
+                                           SW_TEXT("Embedded styles accept only local url(#fragment) resources."));
             } else if (name != "rgb" && name != "rgba") {
-                return diagnostic.Fail(kUnsupportedCss,
-                                       "CSS variables, expressions and unsupported functions require source editing.");
+                return diagnostic.Fail(
+                    kUnsupportedCss,
+                    SW_TEXT("CSS variables, expressions and unsupported functions require source editing."));
             }
         }
     }
     if (depth != 0 || quote != 0)
-        return diagnostic.Fail(kInvalidCss, "CSS quotes or parentheses are not balanced.");
+        return diagnostic.Fail(kInvalidCss, SW_TEXT("CSS quotes or parentheses are not balanced."));
     diagnostic.Clear();
     return true;
 }
@@ -185,20 +201,22 @@ bool ValidateCssValue(std::string_view value, Diagnostic& diagnostic)
 bool ValidateDeclarations(const std::vector<Declaration>& declarations, Diagnostic& diagnostic)
 {
     if (declarations.size() > kMaxDeclarations)
-        return diagnostic.Fail(kLimit, "The embedded stylesheet exceeds 16,384 declarations.");
+        return diagnostic.Fail(kLimit, SW_TEXT("The embedded stylesheet exceeds 16,384 declarations."));
     std::size_t budget = 0;
     for (const Declaration& declaration : declarations) {
         if (!IsValidPropertyName(declaration.name))
-            return diagnostic.Fail("embedded_styles.invalid_property", "Use an unescaped lowercase CSS property name.");
+            return diagnostic.Fail("embedded_styles.invalid_property",
+                                   SW_TEXT("Use an unescaped lowercase CSS property name."));
         if (!ValidateCssValue(declaration.value, diagnostic))
             return false;
         const std::string& name = declaration.name;
         if (name == "all" || name == "behavior" || name == "-moz-binding" || name.find("animation") != std::string::npos ||
             name.find("transition") != std::string::npos)
-            return diagnostic.Fail(kUnsupportedCss, "CSS resets, animation and executable declarations are not supported.");
+            return diagnostic.Fail(kUnsupportedCss,
+                                   SW_TEXT("CSS resets, animation and executable declarations are not supported."));
         budget += name.size() + declaration.value.size() + 16;
         if (budget > kMaxDeclarationListBytes)
-            return diagnostic.Fail(kLimit, "The embedded stylesheet exceeds 1 MiB.");
+            return diagnostic.Fail(kLimit, SW_TEXT("The embedded stylesheet exceeds 1 MiB."));
     }
     diagnostic.Clear();
     return true;
@@ -207,7 +225,7 @@ bool ValidateDeclarations(const std::vector<Declaration>& declarations, Diagnost
 bool ParseDeclarations(std::string_view text, std::vector<Declaration>& out, Diagnostic& diagnostic)
 {
     if (text.size() > kMaxDeclarationListBytes)
-        return diagnostic.Fail(kLimit, "The CSS declaration list exceeds 1 MiB.");
+        return diagnostic.Fail(kLimit, SW_TEXT("The CSS declaration list exceeds 1 MiB."));
     std::string prepared;
     if (!PrepareCssText(text, prepared, diagnostic))
         return false;
@@ -227,10 +245,10 @@ bool ParseDeclarations(std::string_view text, std::vector<Declaration>& out, Dia
             quote = c;
         } else if (!atEnd && c == '(') {
             if (++depth > kMaxParenthesisDepth)
-                return diagnostic.FailAt(kLimit, "CSS function nesting exceeds the supported limit.", text, i);
+                return diagnostic.FailAt(kLimit, SW_TEXT("CSS function nesting exceeds the supported limit."), text, i);
         } else if (!atEnd && c == ')') {
             if (depth == 0)
-                return diagnostic.FailAt(kInvalidCss, "CSS parentheses are not balanced.", text, i);
+                return diagnostic.FailAt(kInvalidCss, SW_TEXT("CSS parentheses are not balanced."), text, i);
             --depth;
         } else if (c == ';' && (depth == 0 || atEnd)) {
             if (atEnd && (depth != 0 || quote != 0))
@@ -243,25 +261,29 @@ bool ParseDeclarations(std::string_view text, std::vector<Declaration>& out, Dia
                 continue;
             const std::size_t colon = trimmed.find(':');
             if (colon == std::string_view::npos)
-                return diagnostic.FailAt(kInvalidCss, "A CSS declaration needs a property and colon.", text, declarationStart);
+                return diagnostic.FailAt(kInvalidCss, SW_TEXT("A CSS declaration needs a property and colon."), text,
+                                         declarationStart);
             Declaration declaration;
             declaration.name = LowerAscii(TrimCssSpace(trimmed.substr(0, colon)));
             std::string_view value = TrimCssSpace(trimmed.substr(colon + 1));
             const std::size_t bang = value.rfind('!');
             if (bang != std::string_view::npos) {
                 if (LowerAscii(TrimCssSpace(value.substr(bang + 1))) != "important")
-                    return diagnostic.FailAt(kInvalidCss, "The CSS priority must be !important.", text, declarationStart);
+                    return diagnostic.FailAt(kInvalidCss, SW_TEXT("The CSS priority must be !important."), text,
+                                             declarationStart);
                 declaration.important = true;
                 value = TrimCssSpace(value.substr(0, bang));
             }
             declaration.value = value;
             parsed.push_back(std::move(declaration));
             if (parsed.size() > kMaxDeclarations)
-                return diagnostic.FailAt(kLimit, "The embedded stylesheet exceeds 16,384 declarations.", text, i);
+                return diagnostic.FailAt(kLimit, SW_TEXT("The embedded stylesheet exceeds 16,384 declarations."), text,
+                                         i);
         }
     }
     if (depth != 0 || quote != 0)
-        return diagnostic.FailAt(kInvalidCss, "CSS quotes or parentheses are not balanced.", text, text.size());
+        return diagnostic.FailAt(kInvalidCss, SW_TEXT("CSS quotes or parentheses are not balanced."), text,
+                                 text.size());
     if (!ValidateDeclarations(parsed, diagnostic))
         return false;
     out = std::move(parsed);
@@ -331,11 +353,11 @@ std::string SourceManagedReason(const Rule& rule)
     std::set<std::string, std::less<>> seen;
     for (const Declaration& declaration : rule.declarations) {
         if (declaration.important)
-            return "Important declarations are managed in the SVG source.";
+            return SW_TEXT("Important declarations are managed in the SVG source.");
         if (!IsStyleProperty(declaration.name))
-            return "This rule contains properties managed in the SVG source.";
+            return SW_TEXT("This rule contains properties managed in the SVG source.");
         if (!seen.insert(declaration.name).second)
-            return "Repeated declarations are managed in the SVG source.";
+            return SW_TEXT("Repeated declarations are managed in the SVG source.");
     }
     return {};
 }
@@ -346,8 +368,9 @@ void MarkSourceManagedRules(std::vector<Rule>& rules)
     for (const Rule& rule : rules)
         ++counts[rule.className];
     for (Rule& rule : rules) {
-        rule.sourceManagedReason =
-            counts[rule.className] >= 2 ? std::string("Repeated class rules are managed in the SVG source.") : SourceManagedReason(rule);
+        rule.sourceManagedReason = counts[rule.className] >= 2
+                                       ? std::string(SW_TEXT("Repeated class rules are managed in the SVG source."))
+                                       : SourceManagedReason(rule);
         rule.editable = rule.sourceManagedReason.empty();
     }
 }
@@ -355,23 +378,25 @@ void MarkSourceManagedRules(std::vector<Rule>& rules)
 bool ValidateRules(const std::vector<Rule>& rules, Diagnostic& diagnostic)
 {
     if (rules.size() > kMaxRules)
-        return diagnostic.Fail(kLimit, "The embedded stylesheet exceeds 1,024 rules.");
+        return diagnostic.Fail(kLimit, SW_TEXT("The embedded stylesheet exceeds 1,024 rules."));
     std::set<std::string, std::less<>> identities;
     std::size_t declarations = 0;
     std::size_t budget = 0;
     for (const Rule& rule : rules) {
         if (rule.identity.empty() || rule.identity.size() > kMaxIdentityBytes || !identities.insert(rule.identity).second)
-            return diagnostic.Fail("embedded_styles.invalid_identity", "Embedded style rule identities must be nonempty and unique.");
+            return diagnostic.Fail("embedded_styles.invalid_identity",
+                                   SW_TEXT("Embedded style rule identities must be nonempty and unique."));
         if (!IsValidClassName(rule.className))
-            return diagnostic.Fail("embedded_styles.invalid_name", "Use a simple class name beginning with a letter or underscore.");
+            return diagnostic.Fail("embedded_styles.invalid_name",
+                                   SW_TEXT("Use a simple class name beginning with a letter or underscore."));
         if (!ValidateDeclarations(rule.declarations, diagnostic))
             return false;
         declarations += rule.declarations.size();
         if (declarations > kMaxDeclarations)
-            return diagnostic.Fail(kLimit, "The embedded stylesheet exceeds 16,384 declarations.");
+            return diagnostic.Fail(kLimit, SW_TEXT("The embedded stylesheet exceeds 16,384 declarations."));
         budget += FormatDeclarations(rule.declarations).size() + rule.className.size() + 8;
         if (budget > kMaxSheetBytes)
-            return diagnostic.Fail(kLimit, "The embedded stylesheet exceeds 1 MiB.");
+            return diagnostic.Fail(kLimit, SW_TEXT("The embedded stylesheet exceeds 1 MiB."));
     }
     diagnostic.Clear();
     return true;
@@ -380,7 +405,7 @@ bool ValidateRules(const std::vector<Rule>& rules, Diagnostic& diagnostic)
 bool ParseStyleSheet(std::string_view text, std::vector<Rule>& rules, Diagnostic& diagnostic)
 {
     if (text.size() > kMaxSheetBytes)
-        return diagnostic.Fail(kLimit, "The embedded stylesheet exceeds 1 MiB.");
+        return diagnostic.Fail(kLimit, SW_TEXT("The embedded stylesheet exceeds 1 MiB."));
     if (!ValidateRules(rules, diagnostic))
         return false;
     std::string prepared;
@@ -395,13 +420,14 @@ bool ParseStyleSheet(std::string_view text, std::vector<Rule>& rules, Diagnostic
             break;
         const std::size_t open = prepared.find('{', pos);
         if (open == std::string::npos)
-            return diagnostic.FailAt(kInvalidCss, "A class style needs a declaration block.", text, pos);
+            return diagnostic.FailAt(kInvalidCss, SW_TEXT("A class style needs a declaration block."), text, pos);
         const std::string_view selector = TrimCssSpace(std::string_view(prepared).substr(pos, open - pos));
         if (selector.size() < 2 || selector[0] != '.' || !IsValidClassName(selector.substr(1)))
-            return diagnostic.FailAt("embedded_styles.unsupported_selector",
-                                     "This version preserves simple .ClassName selectors only. Review the original SVG "
-                                     "source or open an explicit flattened copy.",
-                                     text, pos);
+            return diagnostic.FailAt(
+                "embedded_styles.unsupported_selector",
+                SW_TEXT("This version preserves simple .ClassName selectors only. Review the original SVG "
+                        "source or open an explicit flattened copy."),
+                text, pos);
         char quote = 0;
         std::size_t close = std::string::npos;
         for (std::size_t i = open + 1; i < prepared.size(); ++i) {
@@ -412,14 +438,15 @@ bool ParseStyleSheet(std::string_view text, std::vector<Rule>& rules, Diagnostic
             } else if (c == '\'' || c == '"') {
                 quote = c;
             } else if (c == '{') {
-                return diagnostic.FailAt(kInvalidCss, "Nested CSS blocks are not supported.", text, i);
+                return diagnostic.FailAt(kInvalidCss, SW_TEXT("Nested CSS blocks are not supported."), text, i);
             } else if (c == '}') {
                 close = i;
                 break;
             }
         }
         if (close == std::string::npos)
-            return diagnostic.FailAt(kInvalidCss, "The CSS class declaration block is not closed.", text, open);
+            return diagnostic.FailAt(kInvalidCss, SW_TEXT("The CSS class declaration block is not closed."), text,
+                                     open);
         Rule rule;
         rule.identity = NewRuleIdentity(working);
         rule.className = selector.substr(1);
@@ -446,7 +473,7 @@ bool ParseStyleSheet(std::string_view text, std::vector<Rule>& rules, Diagnostic
         }
         working.push_back(std::move(rule));
         if (working.size() > kMaxRules)
-            return diagnostic.FailAt(kLimit, "The embedded stylesheet exceeds 1,024 rules.", text, pos);
+            return diagnostic.FailAt(kLimit, SW_TEXT("The embedded stylesheet exceeds 1,024 rules."), text, pos);
         pos = close + 1;
     }
     MarkSourceManagedRules(working);

@@ -9,16 +9,24 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text/TextNote.h"
+
 namespace swsvgstyles {
 
 struct Diagnostic {
     std::string code;  // empty: no failure
-    std::string message;
+    std::string message;  // English, as logs, the bridge and tests read it
+    // The message's translatable form where it is built from parts (a
+    // property's name, a reason put in); empty when the message is one fixed
+    // text, which a window looks up whole.
+    sw::TextNote note;
     std::uint64_t line = 0;  // 1-based; 0 when the failure has no position
     std::uint64_t column = 0;
 
     bool FailAt(std::string_view failCode, std::string_view failMessage, std::string_view text, std::size_t offset);
     bool Fail(std::string_view failCode, std::string_view failMessage);
+    // The message is the note's English.
+    bool Fail(std::string_view failCode, const sw::TextNote& failNote);
     void Clear();
 };
 

@@ -26,24 +26,27 @@ bool Prepare(qvSvgDocument& document, std::unique_ptr<sw::Command>& command, Dia
 {
     const wxlunasvg::Document* model = document.GetElementModel();
     if (!model || !model->rootElement())
-        return diagnostic.Fail("svg.styles.no_document", "Open an icon first.");
+        return diagnostic.Fail("svg.styles.no_document", SW_TEXT("Open an icon first."));
     const auto styles = std::dynamic_pointer_cast<DocumentStyles>(document.GetEmbeddedStyles());
     if (styles && (!styles->rules.empty() || styles->sheetEnabled))
         return true;
     if (!IsDocumentBlank(document))
-        return diagnostic.Fail("svg.styles.enable_nonempty", "This icon contains artwork or resources. Use Embed "
-                                                             "Styles in Icon to review their conversion.");
+        return diagnostic.Fail("svg.styles.enable_nonempty",
+                               SW_TEXT("This icon contains artwork or resources. Use Embed "
+                                       "Styles in Icon to review their conversion."));
     // Appearance that only the source may change (an important
     // declaration, an unmapped property) would be lost once the sheet
     // takes over, so the icon must be reviewed first.
     if (!document.GetUnsupportedSources().empty())
-        return diagnostic.Fail("svg.styles.enable_source", "The original SVG has source-managed appearance that "
-                                                           "cannot be converted safely. Review its SVG source first.");
+        return diagnostic.Fail("svg.styles.enable_source",
+                               SW_TEXT("The original SVG has source-managed appearance that "
+                                       "cannot be converted safely. Review its SVG source first."));
     const std::vector<wxlunasvg::SVGElement*> elements = CollectElements(*model);
     for (const wxlunasvg::SVGNode* child : model->rootElement()->children())
         if (child->isElement())
-            return diagnostic.Fail("svg.styles.enable_source",
-                                   "An unmanaged stylesheet requires SVG source review before changing style mode.");
+            return diagnostic.Fail(
+                "svg.styles.enable_source",
+                SW_TEXT("An unmanaged stylesheet requires SVG source review before changing style mode."));
     if (styles && !ValidateRules(styles->rules, diagnostic))
         return false;
     if (!CheckStyleCopyBudget(document, elements, diagnostic))
@@ -67,8 +70,9 @@ bool Prepare(qvSvgDocument& document, std::unique_ptr<sw::Command>& command, Dia
         return false;
     }
     if (!wxlunasvg::Document::loadFromData(source.source))
-        return diagnostic.Fail("svg.styles.enable_source",
-                               "The empty stylesheet could not be validated safely. The icon was not modified.");
+        return diagnostic.Fail(
+            "svg.styles.enable_source",
+            SW_TEXT("The empty stylesheet could not be validated safely. The icon was not modified."));
 
     std::unique_ptr<sw::Command> edit =
         MakeEditCommand(document, enabled, {}, document.GetRootColorText(), std::move(refresh), false);
@@ -77,7 +81,7 @@ bool Prepare(qvSvgDocument& document, std::unique_ptr<sw::Command>& command, Dia
             CheckSnapshotCurrent(document, *snapshot, check))
             return true;
         return check.Fail("svg.styles.enable_stale",
-                          "The icon changed before enabling its empty stylesheet. Try again.");
+                          SW_TEXT("The icon changed before enabling its empty stylesheet. Try again."));
     });
     return true;
 }

@@ -31,13 +31,13 @@ constexpr char kGenerateCanceled[] = "Creating icon styles was canceled.";
 // read, before every this many elements.
 constexpr std::size_t kGenerateCheckpointInterval = 64;
 
-constexpr char kStayingNote[] = "These properties remain on their original elements: ";
-constexpr char kPreviewsOmittedNote[] =
+constexpr char kStayingNote[] = SW_TEXT("These properties remain on their original elements: {properties}.");
+constexpr char kPreviewsOmittedNote[] = SW_TEXT(
     "Some previews are omitted because their resource data exceeds the preview limit. The styles and resources are "
-    "still preserved.";
-constexpr char kUnsupportedNote[] =
+    "still preserved.");
+constexpr char kUnsupportedNote[] = SW_TEXT(
     "Text, images and other unsupported element types keep their original local appearance. Styles are created for "
-    "supported shapes and groups.";
+    "supported shapes and groups.");
 
 bool IsUnsupportedForGenerating(ElementID id)
 {
@@ -86,10 +86,10 @@ bool AnalyzeGenerateStyles(qvSvgDocument& document, GenerateStylesPlan& plan, Di
 {
     const wxlunasvg::Document* model = document.GetElementModel();
     if (!model)
-        return diagnostic.Fail("svg.styles.no_document", "Open an icon first.");
+        return diagnostic.Fail("svg.styles.no_document", SW_TEXT("Open an icon first."));
     if (HasStyleSheet(document))
         return diagnostic.Fail("svg.styles.generate_existing",
-                               "This icon already has embedded styles. Manage them under This Icon.");
+                               SW_TEXT("This icon already has embedded styles. Manage them under This Icon."));
     if (cancel && cancel())
         return diagnostic.Fail("svg.styles.generate_canceled", kGenerateCanceled);
 
@@ -162,20 +162,22 @@ bool AnalyzeGenerateStyles(qvSvgDocument& document, GenerateStylesPlan& plan, Di
         for (SVGElement* at = element; at; at = at->parentElement()) {
             const auto managed = sourceManaged.find(at);
             if (managed != sourceManaged.end())
-                return diagnostic.Fail("svg.styles.generate_unsupported",
-                                       "This icon contains unsupported appearance that must be reviewed in SVG "
-                                       "Source before generating styles. " +
-                                           managed->second);
+                return diagnostic.Fail(
+                    "svg.styles.generate_unsupported",
+                    sw::TextNote(SW_TEXT("This icon contains unsupported appearance that must be reviewed in SVG "
+                                         "Source before generating styles. {reason}"))
+                        .Part("reason", sw::TextNote(managed->second)));
             if (AskGenerateLocked(isLocked, at))
                 return diagnostic.Fail("svg.styles.locked",
-                                       "Unlock the affected artwork before creating styles in this icon.");
+                                       SW_TEXT("Unlock the affected artwork before creating styles in this icon."));
         }
         std::string signature = AppearanceSignature(movable);
         auto found = styleOfSignature.find(signature);
         if (found == styleOfSignature.end()) {
             if (styles.size() >= kMaxGeneratedStyles)
-                return diagnostic.Fail("svg.styles.limit",
-                                       "The icon has more than 1,024 distinct styles. No styles were created.");
+                return diagnostic.Fail(
+                    "svg.styles.limit",
+                    SW_TEXT("The icon has more than 1,024 distinct styles. No styles were created."));
             GeneratedStyle style;
             do
                 style.name = "Style" + std::to_string(nameCounter++);
@@ -190,7 +192,7 @@ bool AnalyzeGenerateStyles(qvSvgDocument& document, GenerateStylesPlan& plan, Di
     }
     if (!sawShape || styles.empty())
         return diagnostic.Fail("svg.styles.generate_empty",
-                               "This icon has no supported artwork from which to create styles.");
+                               SW_TEXT("This icon has no supported artwork from which to create styles."));
 
     // The whole result is built and proved once, so that only a plan that can
     // be carried out is offered.
@@ -240,11 +242,13 @@ bool AnalyzeGenerateStyles(qvSvgDocument& document, GenerateStylesPlan& plan, Di
     result.styles = styles;
     result.elementCount = styledCount;
     if (!staying.empty())
-        result.notes.push_back(kStayingNote + JoinStayingNames(staying) + ".");
+        result.noteForms.push_back(sw::TextNote(kStayingNote).Value("properties", JoinStayingNames(staying)));
     if (previewsOmitted)
-        result.notes.push_back(kPreviewsOmittedNote);
+        result.noteForms.push_back(sw::TextNote(kPreviewsOmittedNote));
     if (sawUnsupported)
-        result.notes.push_back(kUnsupportedNote);
+        result.noteForms.push_back(sw::TextNote(kUnsupportedNote));
+    for (const sw::TextNote& note : result.noteForms)
+        result.notes.push_back(sw::EnglishNote(note));
     result.snapshot = std::move(snapshot);
     plan = std::move(result);
     diagnostic.Clear();
@@ -295,15 +299,17 @@ bool CheckGeneratePlanCurrent(const qvSvgDocument& document, const GenerateStyle
     same = same && document.IsModified() == snapshot.modified && document.GetRootColorText() == snapshot.rootColor &&
            document.GetWidthText() == snapshot.widthText && document.GetHeightText() == snapshot.heightText;
     if (!same)
-        return diagnostic.Fail(kGenerateStale, "The icon changed after analysis. Run Embed Styles in Icon again to review its "
-                                       "current appearance.");
+        return diagnostic.Fail(kGenerateStale,
+                               SW_TEXT("The icon changed after analysis. Run Embed Styles in Icon again to review its "
+                                       "current appearance."));
     const std::vector<SVGElement*> elements = CollectElements(*model);
     bool sameElements = elements.size() == snapshot.elements.size();
     for (std::size_t i = 0; sameElements && i < elements.size(); ++i)
         sameElements = elements[i] == snapshot.elements[i].element &&
                        static_cast<std::uint32_t>(elements[i]->serial()) == snapshot.elements[i].serial;
     if (!sameElements)
-        return diagnostic.Fail(kGenerateStale, "The icon's elements changed after analysis. Run Embed Styles in Icon again.");
+        return diagnostic.Fail(kGenerateStale,
+                               SW_TEXT("The icon's elements changed after analysis. Run Embed Styles in Icon again."));
     return true;
 }
 
@@ -314,15 +320,17 @@ bool CheckGeneratePlanFresh(const qvSvgDocument& document, const GenerateStylesS
         return false;
     for (const GenerateStylesSnapshot::Entry& entry : snapshot.elements)
         if (entry.element->attributes() != entry.attributes)
-            return diagnostic.Fail(kGenerateStale,
-                                   "The icon's properties changed after analysis. Run Embed Styles in Icon again.");
+            return diagnostic.Fail(
+                kGenerateStale,
+                SW_TEXT("The icon's properties changed after analysis. Run Embed Styles in Icon again."));
     const std::shared_ptr<DocumentStyles> refreshed = RefreshDocumentBindings(document);
     std::string text;
     if (!ProjectGenerateText(document, *refreshed, nullptr, 9, text, diagnostic))
         return false;
     if (text != snapshot.projectedSource)
         return diagnostic.Fail(
-            kGenerateStale, "The icon's authored properties changed after analysis. Run Embed Styles in Icon again.");
+            kGenerateStale,
+            SW_TEXT("The icon's authored properties changed after analysis. Run Embed Styles in Icon again."));
     return true;
 }
 
@@ -346,21 +354,22 @@ bool ValidateGeneratedNames(const GenerateStylesPlan& plan, const std::vector<st
     if (failingIndex)
         *failingIndex = kNone;
     if (!plan.snapshot || names.size() != plan.styles.size())
-        return diagnostic.Fail("svg.styles.generate_plan", "Analyze the icon before creating its styles.");
+        return diagnostic.Fail("svg.styles.generate_plan", SW_TEXT("Analyze the icon before creating its styles."));
     std::set<std::string_view> earlier;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (failingIndex)
             *failingIndex = i;
         const std::string& name = names[i];
         if (!IsValidClassName(name))
-            return diagnostic.Fail("svg.styles.generate_name", "Use a valid class name without a leading dot or "
-                                                               "spaces.");
+            return diagnostic.Fail("svg.styles.generate_name",
+                                   SW_TEXT("Use a valid class name without a leading dot or "
+                                           "spaces."));
         if (plan.snapshot->usedClassNames.count(name))
             return diagnostic.Fail("svg.styles.generate_name_collision",
-                                   "This class name is already used by the icon. Choose another name.");
+                                   SW_TEXT("This class name is already used by the icon. Choose another name."));
         if (!earlier.insert(name).second)
             return diagnostic.Fail("svg.styles.generate_name_duplicate",
-                                   "Each generated style must have a different name.");
+                                   SW_TEXT("Each generated style must have a different name."));
     }
     if (failingIndex)
         *failingIndex = kNone;
@@ -376,7 +385,7 @@ bool BuildGeneratedStyles(const qvSvgDocument& document, const GenerateStylesSna
     styles.reset();
     attributes.clear();
     if (!snapshot.refreshedStyles || names.size() != snapshot.generatedStyles.size())
-        return diagnostic.Fail("svg.styles.generate_plan", "Analyze the icon before creating its styles.");
+        return diagnostic.Fail("svg.styles.generate_plan", SW_TEXT("Analyze the icon before creating its styles."));
     auto result = std::make_shared<DocumentStyles>(*snapshot.refreshedStyles);
     for (std::size_t i = 0; i < names.size(); ++i) {
         std::string identity;
@@ -394,13 +403,13 @@ bool BuildGeneratedStyles(const qvSvgDocument& document, const GenerateStylesSna
         for (SVGElement* at = entry.element; at; at = at->parentElement())
             if (AskGenerateLocked(isLocked, at))
                 return diagnostic.Fail("svg.styles.locked",
-                                       "Unlock the affected artwork before creating styles in this icon.");
+                                       SW_TEXT("Unlock the affected artwork before creating styles in this icon."));
         StyleBinding& binding = result->bindings[entry.element];
         const std::string& name = names[index];
         if (SplitClassList(binding.classText).size() >= kMaxClassTokens ||
             binding.classText.size() + name.size() > kMaxGeneratedClassBytes)
             return diagnostic.Fail("svg.styles.generate_classes",
-                                   "An element has too many class names to add an icon style safely.");
+                                   SW_TEXT("An element has too many class names to add an icon style safely."));
         if (!binding.classText.empty())
             binding.classText += ' ';
         binding.classText += name;
@@ -436,31 +445,35 @@ bool BuildGeneratedStyles(const qvSvgDocument& document, const GenerateStylesSna
         qvSvgDocument trial;
         if (!trial.LoadFromUtf8(after, wxString(), true))
             return diagnostic.Fail("svg.styles.generate_oracle",
-                                   "The generated styles could not be validated without changing the icon.");
+                                   SW_TEXT("The generated styles could not be validated without changing the icon."));
     }
     const std::unique_ptr<wxlunasvg::Document> first = wxlunasvg::Document::loadFromData(snapshot.projectedSource);
     const std::unique_ptr<wxlunasvg::Document> second = wxlunasvg::Document::loadFromData(after);
     if (!first || !second)
         return diagnostic.Fail("svg.styles.generate_oracle",
-                               "The generated styles could not be validated without changing the icon.");
+                               SW_TEXT("The generated styles could not be validated without changing the icon."));
     if (CollectElements(*first).size() != snapshot.elements.size() ||
         CollectElements(*second).size() != snapshot.elements.size())
-        return diagnostic.Fail("svg.styles.generate_mapping", "Generating styles would change the icon's structure.");
+        return diagnostic.Fail("svg.styles.generate_mapping",
+                               SW_TEXT("Generating styles would change the icon's structure."));
     const AppearanceComparison computed = CompareComputedAppearance(*first, *second);
     if (computed.kind == AppearanceComparison::Kind::ElementTypeDiffers)
-        return diagnostic.Fail("svg.styles.generate_mapping", "Generating styles would change an element's type.");
+        return diagnostic.Fail("svg.styles.generate_mapping",
+                               SW_TEXT("Generating styles would change an element's type."));
     if (computed.kind == AppearanceComparison::Kind::PropertyDiffers)
         return diagnostic.Fail("svg.styles.generate_appearance",
-                               "A property cannot be moved into a shared style without changing its meaning: " +
-                                   computed.property + ". The icon was not modified.");
+                               sw::TextNote(SW_TEXT("A property cannot be moved into a shared style without changing "
+                                                    "its meaning: {property}. The icon was not modified."))
+                                   .Value("property", computed.property));
     switch (CompareRenderedIcons(*first, *second)) {
     case RenderComparison::NotCheckable:
         return diagnostic.Fail("svg.styles.generate_render",
-                               "The generated styles could not be checked against the original appearance.");
+                               SW_TEXT("The generated styles could not be checked against the original appearance."));
     case RenderComparison::Differs:
-        return diagnostic.Fail("svg.styles.generate_appearance",
-                               "Generating these styles would change the icon's rendered appearance. The icon was "
-                               "not modified.");
+        return diagnostic.Fail(
+            "svg.styles.generate_appearance",
+            SW_TEXT("Generating these styles would change the icon's rendered appearance. The icon was "
+                    "not modified."));
     case RenderComparison::Identical:
         break;
     }

@@ -86,6 +86,9 @@ struct GenerateStylesPlan {
     std::uint64_t elementCount = 0;
     // Lines for the user, possibly none.
     std::vector<std::string> notes;
+    // Beside each note, in the same order, its translatable form where it is
+    // built from parts; an empty form: the note is one fixed text.
+    std::vector<sw::TextNote> noteForms;
     // Null for an empty plan.
     std::shared_ptr<const GenerateStylesSnapshot> snapshot;
 };

@@ -128,8 +128,9 @@ private:
     bool Check(Diagnostic& diagnostic)
     {
         if (!m_document.GetUnsupportedSources().empty())
-            return diagnostic.Fail(kAutoSource, "The original SVG has unsupported appearance context. Review its "
-                                                "source before automatic style conversion.");
+            return diagnostic.Fail(kAutoSource,
+                                   SW_TEXT("The original SVG has unsupported appearance context. Review its "
+                                           "source before automatic style conversion."));
         const std::shared_ptr<DocumentStyles> before = CaptureDocumentStyles(m_document, m_elements, &m_current);
         wxXmlDocument beforeXml;
         wxXmlDocument afterXml;
@@ -153,10 +154,11 @@ private:
 
         m_after = wxlunasvg::Document::loadFromData(afterText);
         if (!m_after || !m_after->rootElement())
-            return diagnostic.Fail("svg.styles.auto_oracle", "The canonical stylesheet could not be rendered safely.");
+            return diagnostic.Fail("svg.styles.auto_oracle",
+                                   SW_TEXT("The canonical stylesheet could not be rendered safely."));
         m_afterElements = CollectElements(*m_after);
         if (m_afterElements.size() != m_elements.size())
-            return diagnostic.Fail(kAutoMapping, "Automatic styles would change the icon's structure.");
+            return diagnostic.Fail(kAutoMapping, SW_TEXT("Automatic styles would change the icon's structure."));
         m_afterRootColor = TrimmedText(m_after->rootElement()->getAttribute(PropertyID::Color));
 
         std::vector<wxXmlNode*> beforeNodes;
@@ -166,7 +168,7 @@ private:
                 beforeNodes.push_back(node);
         }
         if (beforeNodes.size() != m_elements.size())
-            return diagnostic.Fail(kAutoMapping, "The style comparison could not map the original icon.");
+            return diagnostic.Fail(kAutoMapping, SW_TEXT("The style comparison could not map the original icon."));
         // The before state carries the edit itself, so that only what the
         // sheet changes is compared.
         for (const ReconcileElementRecord& record : m_records) {
@@ -199,18 +201,20 @@ private:
             for (const wxlunasvg::AttributeEntry& entry : element->attributes())
                 total += entry.value.size() + 32;
         if (total > kMaxEditingCacheBytes)
-            return diagnostic.Fail(kAutoLimit, "The materialized editing cache exceeds the bounded style budget.");
+            return diagnostic.Fail(kAutoLimit,
+                                   SW_TEXT("The materialized editing cache exceeds the bounded style budget."));
         const auto charge = [&](const std::string& value) {
             total += value.size() + 32;
             return total <= kMaxEditingCacheBytes ||
-                   diagnostic.Fail(kAutoLimit, "Automatic styles would exceed the bounded editing-cache size.");
+                   diagnostic.Fail(kAutoLimit,
+                                   SW_TEXT("Automatic styles would exceed the bounded editing-cache size."));
         };
         const bool dark = sw::CurrentSettings().effectiveAppearance == 2;
         for (const ReconcileElementRecord& record : m_records) {
             SVGElement& element = *record.element;
             const SVGElement& after = *m_afterElements[record.index];
             if (after.id() != element.id())
-                return diagnostic.Fail(kAutoMapping, "The style oracle changed an element type.");
+                return diagnostic.Fail(kAutoMapping, SW_TEXT("The style oracle changed an element type."));
             StyleBinding& binding = m_result.bindings[&element];
             const std::unique_ptr<SVGElement> copy = ShallowCopy(element);
             if (!record.opaque) {
@@ -278,16 +282,17 @@ public:
             return false;
         const wxlunasvg::Document* model = m_document.GetElementModel();
         if (!model || !model->rootElement())
-            return diagnostic.Fail("svg.styles.no_document", "Open an icon first.");
+            return diagnostic.Fail("svg.styles.no_document", SW_TEXT("Open an icon first."));
         m_elements = CollectElements(*model);
         if (!CheckStyleCopyBudget(m_document, m_elements, diagnostic) ||
             !CheckReconcileNumbers(m_elements, m_current, diagnostic))
             return false;
         for (const SVGElement* element : m_elements)
             if (!IsReconcilableElement(element->id()))
-                return diagnostic.Fail("svg.styles.auto_topology", "This new content cannot be preserved safely with "
-                                                                   "automatic embedded styles. Review the SVG source "
-                                                                   "instead.");
+                return diagnostic.Fail("svg.styles.auto_topology",
+                                       SW_TEXT("This new content cannot be preserved safely with "
+                                               "automatic embedded styles. Review the SVG source "
+                                               "instead."));
         m_result = CaptureDocumentStyles(m_document, m_elements, &m_current);
         if (!SummariseClasses(diagnostic) || !BuildRecords(diagnostic))
             return false;
@@ -340,7 +345,8 @@ private:
             }
         }
         if (work * m_elements.size() > kMaxReconcileMatching)
-            return diagnostic.Fail(kAutoLimit, "Automatic style reconciliation exceeds the bounded matching budget.");
+            return diagnostic.Fail(kAutoLimit,
+                                   SW_TEXT("Automatic style reconciliation exceeds the bounded matching budget."));
         for (auto& [name, summary] : m_summaries)
             summary.signature = AppearanceSignature(DeclarationsFromMap(summary.merged));
         return true;
@@ -374,11 +380,12 @@ private:
             SVGElement* element = m_elements[index];
             const std::string classText = ClassTextOf(element);
             if (classText.size() > kMaxClassAttributeBytes)
-                return diagnostic.Fail(kAutoLimit,
-                                       "An element's class membership exceeds the bounded automatic-style limit.");
+                return diagnostic.Fail(
+                    kAutoLimit, SW_TEXT("An element's class membership exceeds the bounded automatic-style limit."));
             const std::vector<std::string> tokens = SplitClassList(classText);
             if (tokens.size() > kMaxClassTokens)
-                return diagnostic.Fail(kAutoLimit, "An element has too many class tokens for automatic styles.");
+                return diagnostic.Fail(kAutoLimit,
+                                       SW_TEXT("An element has too many class tokens for automatic styles."));
             const bool capable = IsClassCapableElement(element->id());
             std::vector<std::string> sheetClasses;
             for (const std::string& token : tokens) {
@@ -415,9 +422,11 @@ private:
                     if (recorded->second == now)
                         continue;
                     if (!IsManagedProperty(property))
-                        return diagnostic.Fail(kAutoSource, "This edited source-managed property cannot be reconciled "
-                                                            "safely: " +
-                                                                property + ". Review the SVG source.");
+                        return diagnostic.Fail(kAutoSource,
+                                               sw::TextNote(SW_TEXT("This edited source-managed property cannot be "
+                                                                    "reconciled safely: {property}. Review the SVG "
+                                                                    "source."))
+                                                   .Value("property", property));
                     edited = true;
                     if (recorded->second && !now)
                         record.removed.insert(property);
@@ -453,8 +462,9 @@ private:
                                                    });
             if (managedClass != record.sheetClasses.end()) {
                 if (record.sheetClasses.size() > 1 || local || edited)
-                    return diagnostic.Fail(kAutoSource, "This source-managed cascade cannot be converted to one style "
-                                                        "safely. Review the SVG source instead.");
+                    return diagnostic.Fail(kAutoSource,
+                                           SW_TEXT("This source-managed cascade cannot be converted to one style "
+                                                   "safely. Review the SVG source instead."));
                 record.opaque = true;
                 record.needsClass = true;
                 record.assigned = *managedClass;
@@ -463,8 +473,9 @@ private:
                 continue;
             }
             if (unsafe)
-                return diagnostic.Fail(kAutoSource, "The local appearance contains source-managed declarations that "
-                                                    "cannot be moved safely into one style.");
+                return diagnostic.Fail(kAutoSource,
+                                       SW_TEXT("The local appearance contains source-managed declarations that "
+                                               "cannot be moved safely into one style."));
             // The rules of the element's classes in sheet order, so that a
             // later rule wins as it does in the cascade.
             std::vector<std::size_t> ruleIndices;
@@ -545,12 +556,13 @@ private:
                 auto rule = std::find_if(m_result->rules.begin(), m_result->rules.end(),
                                          [&](const Rule& r) { return r.identity == identity; });
                 if (rule == m_result->rules.end())
-                    return diagnostic.Fail(kAutoMapping, "The automatic style mapping changed unexpectedly.");
+                    return diagnostic.Fail(kAutoMapping, SW_TEXT("The automatic style mapping changed unexpectedly."));
                 rule->declarations = member->declarations;
                 rule->editable = std::all_of(rule->declarations.begin(), rule->declarations.end(),
                                              [](const Declaration& d) { return IsStyleProperty(d.name); });
                 rule->sourceManagedReason =
-                    rule->editable ? std::string() : std::string("This rule contains properties managed in the SVG source.");
+                    rule->editable ? std::string()
+                                   : std::string(SW_TEXT("This rule contains properties managed in the SVG source."));
                 m_result->rules.erase(std::remove_if(m_result->rules.begin(), m_result->rules.end(),
                                                      [&](const Rule& r) {
                                                          return r.className == name && r.identity != identity;
@@ -696,8 +708,9 @@ bool CheckReconcileNumbers(const std::vector<SVGElement*>& elements, const Docum
                 if (!swsvg::CheckStyleNumbers(sw::FromUtf8(it->value), &message))
                     return diagnostic.Fail("svg.styles.auto_number", sw::ToUtf8(message));
             } else if (numeric.count(it->id) != 0 && !swsvg::HasOnlyFiniteNumbersUtf8(it->value)) {
-                return diagnostic.Fail("svg.styles.auto_number",
-                                       "An edited SVG attribute contains a non-finite or out-of-range number.");
+                return diagnostic.Fail(
+                    "svg.styles.auto_number",
+                    SW_TEXT("An edited SVG attribute contains a non-finite or out-of-range number."));
             }
         }
     }
@@ -705,8 +718,9 @@ bool CheckReconcileNumbers(const std::vector<SVGElement*>& elements, const Docum
         for (const Declaration& declaration : rule.declarations)
             if (numeric.count(PropertyIdOf(declaration.name)) != 0 &&
                 !swsvg::HasOnlyFiniteNumbersUtf8(declaration.value))
-                return diagnostic.Fail("svg.styles.auto_number",
-                                       "A shared SVG declaration contains a non-finite or out-of-range number.");
+                return diagnostic.Fail(
+                    "svg.styles.auto_number",
+                    SW_TEXT("A shared SVG declaration contains a non-finite or out-of-range number."));
     return true;
 }
 
@@ -738,7 +752,7 @@ bool PrepareCanonicalStyleReconciliation(qvSvgDocument& document, std::unique_pt
     std::function<void()> ownRefresh = std::move(refresh);
     try {
         if (!document.GetElementModel())
-            return diagnostic.Fail("svg.styles.no_document", "Open an icon first.");
+            return diagnostic.Fail("svg.styles.no_document", SW_TEXT("Open an icon first."));
         const auto styles = std::dynamic_pointer_cast<DocumentStyles>(document.GetEmbeddedStyles());
         if (!styles || (styles->rules.empty() && !styles->sheetEnabled))
             return true;
@@ -766,7 +780,7 @@ bool PrepareCanonicalStyleReconciliation(qvSvgDocument& document, std::unique_pt
             if (CheckSnapshotCurrent(document, *snapshot, check))
                 return true;
             return check.Fail("svg.styles.auto_stale",
-                              "The icon changed before automatic styles could be applied. Try again.");
+                              SW_TEXT("The icon changed before automatic styles could be applied. Try again."));
         });
         return true;
     } catch (const std::exception& failure) {

@@ -30,7 +30,7 @@ constexpr std::size_t kMaxRemovedSourceBytes = 8388608;
 
 constexpr char kCanceled[] = "Removing embedded styles was canceled.";
 constexpr char kTransferLimit[] =
-    "Transferring the embedded declarations would exceed the bounded SVG source or inline-style size limit.";
+    SW_TEXT("Transferring the embedded declarations would exceed the bounded SVG source or inline-style size limit.");
 
 // The rule declarations that style the element, in sheet order, then its own
 // inline ones; each charged against the transfer budget.
@@ -82,7 +82,7 @@ bool PrepareRemoveEmbeddedStyles(qvSvgDocument& document, std::unique_ptr<sw::Co
     diagnostic.Clear();
     const wxlunasvg::Document* model = document.GetElementModel();
     if (!model)
-        return diagnostic.Fail("svg.styles.no_document", "Open an icon first.");
+        return diagnostic.Fail("svg.styles.no_document", SW_TEXT("Open an icon first."));
     const auto styles = std::dynamic_pointer_cast<DocumentStyles>(document.GetEmbeddedStyles());
     if (!styles || (styles->rules.empty() && !styles->sheetEnabled))
         return true;
@@ -95,10 +95,10 @@ bool PrepareRemoveEmbeddedStyles(qvSvgDocument& document, std::unique_ptr<sw::Co
     if (document.GetElementModel() != model || document.GetEmbeddedStyles() != styles ||
         styles->revision != revision || document.IsModified() != modified)
         return diagnostic.Fail("svg.styles.remove_stale",
-                               "The icon changed while preparing to remove its embedded styles. Try again.");
+                               SW_TEXT("The icon changed while preparing to remove its embedded styles. Try again."));
     if (styles->sheetEnabled != sheetEnabled)
         return diagnostic.Fail("svg.styles.remove_stale",
-                               "The icon's stylesheet state changed while preparing to remove it. Try again.");
+                               SW_TEXT("The icon's stylesheet state changed while preparing to remove it. Try again."));
 
     if (!ValidateRules(styles->rules, diagnostic))
         return false;
@@ -115,7 +115,7 @@ bool PrepareRemoveEmbeddedStyles(qvSvgDocument& document, std::unique_ptr<sw::Co
         matching += rule.declarations.size();
     if (matching * elements.size() > kMaxMatchingWork)
         return diagnostic.Fail("svg.styles.remove_limit",
-                               "Removing these styles exceeds this version's bounded matching budget.");
+                               SW_TEXT("Removing these styles exceeds this version's bounded matching budget."));
 
     // Between questions that may let the interface run, the icon must still
     // be the one the snapshot recorded.
@@ -151,15 +151,17 @@ bool PrepareRemoveEmbeddedStyles(qvSvgDocument& document, std::unique_ptr<sw::Co
             continue;
         }
         if (!IsClassCapableElement(element->id()) || bound == working->bindings.end())
-            return diagnostic.Fail("svg.styles.remove_user",
-                                   "A shared style is assigned to an unsupported text or resource element. Review "
-                                   "that element in SVG Source before removing embedded styles.");
+            return diagnostic.Fail(
+                "svg.styles.remove_user",
+                SW_TEXT("A shared style is assigned to an unsupported text or resource element. Review "
+                        "that element in SVG Source before removing embedded styles."));
         const auto current = styles->bindings.find(element);
         if (current == styles->bindings.end() ||
             current->second.serial != static_cast<std::uint32_t>(element->serial()))
-            return diagnostic.Fail("svg.styles.remove_unmapped",
-                                   "A styled element has no reliable authoring lineage. Review the SVG source before "
-                                   "removing embedded styles.");
+            return diagnostic.Fail(
+                "svg.styles.remove_unmapped",
+                SW_TEXT("A styled element has no reliable authoring lineage. Review the SVG source before "
+                        "removing embedded styles."));
         affected.insert(element);
 
         StyleBinding& binding = bound->second;
@@ -170,10 +172,11 @@ bool PrepareRemoveEmbeddedStyles(qvSvgDocument& document, std::unique_ptr<sw::Co
                 continue;
             for (const Declaration& declaration : rule.declarations) {
                 if (!IsStyleProperty(declaration.name))
-                    return diagnostic.Fail("svg.styles.remove_property",
-                                           "This applied embedded style contains a property that cannot be "
-                                           "transferred safely: " +
-                                               declaration.name + ". Review the SVG source instead.");
+                    return diagnostic.Fail(
+                        "svg.styles.remove_property",
+                        sw::TextNote(SW_TEXT("This applied embedded style contains a property that cannot be "
+                                             "transferred safely: {property}. Review the SVG source instead."))
+                            .Value("property", declaration.name));
                 if (!budget.Append(merged, declaration))
                     return diagnostic.Fail("svg.styles.remove_limit", kTransferLimit);
             }
@@ -216,9 +219,10 @@ bool PrepareRemoveEmbeddedStyles(qvSvgDocument& document, std::unique_ptr<sw::Co
                 continue;
             for (SVGElement* node = element; node && asked.insert(node).second; node = node->parentElement()) {
                 if (isLocked(wxlunasvg::Element(node)))
-                    return diagnostic.Fail("svg.styles.locked",
-                                           "Unlock the affected artwork and its groups before removing embedded "
-                                           "styles.");
+                    return diagnostic.Fail(
+                        "svg.styles.locked",
+                        SW_TEXT("Unlock the affected artwork and its groups before removing embedded "
+                                "styles."));
                 if (!CheckSnapshotBasics(document, *snapshot, diagnostic))
                     return false;
             }
@@ -236,8 +240,8 @@ bool PrepareRemoveEmbeddedStyles(qvSvgDocument& document, std::unique_ptr<sw::Co
         return false;
     if (after.size() > kMaxRemovedSourceBytes)
         return diagnostic.Fail("svg.styles.remove_limit",
-                               "The SVG would exceed the 8 MiB source limit after transferring its embedded "
-                               "declarations.");
+                               SW_TEXT("The SVG would exceed the 8 MiB source limit after transferring its embedded "
+                                       "declarations."));
 
     if (!stillCurrent() || !CheckRemovalRendering(snapshot->authoredText, after, elements.size(), diagnostic) ||
         !stillCurrent() || !CheckSnapshotCurrent(document, *snapshot, diagnostic))
@@ -260,28 +264,31 @@ bool CheckRemovalRendering(std::string_view before, std::string_view after, std:
     const std::unique_ptr<wxlunasvg::Document> second = wxlunasvg::Document::loadFromData(std::string(after));
     if (!first || !second)
         return diagnostic.Fail("svg.styles.remove_oracle",
-                               "The icon could not be checked safely before removing its embedded styles.");
+                               SW_TEXT("The icon could not be checked safely before removing its embedded styles."));
     if (CollectElements(*first).size() != expectedElements || CollectElements(*second).size() != expectedElements)
         return diagnostic.Fail("svg.styles.remove_mapping",
-                               "Removing embedded styles would change the icon's structure. The icon was not "
-                               "modified.");
+                               SW_TEXT("Removing embedded styles would change the icon's structure. The icon was not "
+                                       "modified."));
     const AppearanceComparison computed = CompareComputedAppearance(*first, *second);
     if (computed.kind == AppearanceComparison::Kind::ElementTypeDiffers)
-        return diagnostic.Fail("svg.styles.remove_mapping",
-                               "Removing embedded styles would change an element type. The icon was not modified.");
+        return diagnostic.Fail(
+            "svg.styles.remove_mapping",
+            SW_TEXT("Removing embedded styles would change an element type. The icon was not modified."));
     if (computed.kind == AppearanceComparison::Kind::PropertyDiffers)
-        return diagnostic.Fail("svg.styles.remove_appearance", "The appearance of this property cannot be retained "
-                                                               "safely: " +
-                                                                   computed.property +
-                                                                   ". Review the SVG source instead.");
+        return diagnostic.Fail("svg.styles.remove_appearance",
+                               sw::TextNote(SW_TEXT("The appearance of this property cannot be retained safely: "
+                                                    "{property}. Review the SVG source instead."))
+                                   .Value("property", computed.property));
     switch (CompareRenderedIcons(*first, *second)) {
     case RenderComparison::NotCheckable:
-        return diagnostic.Fail("svg.styles.remove_render",
-                               "The icon's appearance could not be checked before removing its embedded styles.");
+        return diagnostic.Fail(
+            "svg.styles.remove_render",
+            SW_TEXT("The icon's appearance could not be checked before removing its embedded styles."));
     case RenderComparison::Differs:
-        return diagnostic.Fail("svg.styles.remove_appearance",
-                               "Removing these styles would change the icon's rendered appearance. The icon was not "
-                               "modified.");
+        return diagnostic.Fail(
+            "svg.styles.remove_appearance",
+            SW_TEXT("Removing these styles would change the icon's rendered appearance. The icon was not "
+                    "modified."));
     case RenderComparison::Identical:
         break;
     }

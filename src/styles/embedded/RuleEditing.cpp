@@ -8,10 +8,10 @@ namespace swsvgstyles {
 namespace {
 
 constexpr const char* kInvalidName = "embedded_styles.invalid_name";
-constexpr const char* kNotSimpleName = "The class name is not a supported simple CSS name.";
-constexpr const char* kNotSimpleNames = "The class names are not supported simple CSS names.";
-constexpr const char* kTooManyTokens = "An element may have at most 128 class tokens.";
-constexpr const char* kMissingRule = "The icon style no longer exists.";
+constexpr const char* kNotSimpleName = SW_TEXT("The class name is not a supported simple CSS name.");
+constexpr const char* kNotSimpleNames = SW_TEXT("The class names are not supported simple CSS names.");
+constexpr const char* kTooManyTokens = SW_TEXT("An element may have at most 128 class tokens.");
+constexpr const char* kMissingRule = SW_TEXT("The icon style no longer exists.");
 
 std::string JoinTokens(const std::vector<std::string>& tokens)
 {
@@ -34,14 +34,14 @@ bool UsesClass(const std::vector<Rule>& rules, std::string_view className)
 bool ParseClassTokens(std::string_view classText, std::vector<std::string>& tokens, Diagnostic& diagnostic)
 {
     if (classText.size() > kMaxClassAttributeBytes)
-        return diagnostic.Fail("embedded_styles.limit", "An element has too many or too long class names.");
+        return diagnostic.Fail("embedded_styles.limit", SW_TEXT("An element has too many or too long class names."));
     std::vector<std::string> split = SplitClassList(classText);
     if (split.size() > kMaxClassTokens)
         return diagnostic.Fail("embedded_styles.limit", kTooManyTokens);
     for (const std::string& token : split)
         if (!IsValidClassName(token))
-            return diagnostic.Fail(kInvalidName,
-                                   "This class token cannot be edited using the supported simple-name grammar.");
+            return diagnostic.Fail(
+                kInvalidName, SW_TEXT("This class token cannot be edited using the supported simple-name grammar."));
     tokens = std::move(split);
     diagnostic.Clear();
     return true;
@@ -117,7 +117,7 @@ bool CreateRule(DocumentStyles& styles, std::string_view className, const std::v
         return diagnostic.Fail(kInvalidName, kNotSimpleName);
     if (UsesClass(styles.rules, className))
         return diagnostic.Fail("embedded_styles.name_conflict",
-                               "A style with this exact class name already exists in this icon.");
+                               SW_TEXT("A style with this exact class name already exists in this icon."));
     std::vector<Rule> copy = styles.rules;
     Rule rule;
     rule.identity = NewRuleIdentity(styles.rules);
@@ -154,7 +154,8 @@ bool RenameRules(std::vector<Rule>& rules, std::string_view oldName, std::string
     if (oldName == newName)
         return true;
     if (UsesClass(rules, newName))
-        return diagnostic.Fail("embedded_styles.name_conflict", "Renaming must not merge distinct named style roles.");
+        return diagnostic.Fail("embedded_styles.name_conflict",
+                               SW_TEXT("Renaming must not merge distinct named style roles."));
     std::vector<Rule> copy = rules;
     for (Rule& rule : copy)
         if (rule.className == oldName)
@@ -185,10 +186,11 @@ bool SetRuleProperty(Rule& rule, std::string_view property, const std::optional<
                      Diagnostic& diagnostic)
 {
     if (!rule.editable || !SourceManagedReason(rule).empty())
-        return diagnostic.Fail("embedded_styles.source_managed", "This rule must be edited in the SVG source.");
+        return diagnostic.Fail("embedded_styles.source_managed",
+                               SW_TEXT("This rule must be edited in the SVG source."));
     if (!IsStyleProperty(property))
         return diagnostic.Fail("embedded_styles.unsupported_property",
-                               "This property is not supported by the visual style editor.");
+                               SW_TEXT("This property is not supported by the visual style editor."));
     Rule copy = rule;
     auto found = std::find_if(copy.declarations.begin(), copy.declarations.end(),
                               [&](const Declaration& declaration) { return declaration.name == property; });

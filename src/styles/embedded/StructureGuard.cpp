@@ -79,9 +79,10 @@ bool CheckStructuralEdit(const qvSvgDocument& document, const std::string& opera
             const StyleBinding refreshed = RefreshBinding(*binding, *target, false);
             if (!refreshed.classText.empty() || !refreshed.preservedAttributes.empty() ||
                 !refreshed.declarations.empty())
-                return diagnostic.Fail("svg.styles.topology",
-                                       "This group supplies inherited style context. Review the SVG source or use an "
-                                       "explicitly flattened copy before ungrouping it.");
+                return diagnostic.Fail(
+                    "svg.styles.topology",
+                    SW_TEXT("This group supplies inherited style context. Review the SVG source or use an "
+                            "explicitly flattened copy before ungrouping it."));
         }
         diagnostic.Clear();
         return true;
@@ -96,9 +97,10 @@ bool CheckStructuralEdit(const qvSvgDocument& document, const std::string& opera
             if (!binding || binding->classText.empty())
                 continue;
             if (element == target || IsDescendantOf(*element, *target))
-                return diagnostic.Fail("svg.styles.topology",
-                                       "This operation would discard embedded style bindings. Review the SVG source "
-                                       "or work on an explicitly flattened copy.");
+                return diagnostic.Fail(
+                    "svg.styles.topology",
+                    SW_TEXT("This operation would discard embedded style bindings. Review the SVG source "
+                            "or work on an explicitly flattened copy."));
         }
     }
     diagnostic.Clear();

@@ -106,7 +106,7 @@ bool CheckStyleCopyBudget(const qvSvgDocument& document, const std::vector<SVGEl
 {
     const auto fail = [&] {
         return diagnostic.Fail("svg.styles.remove_limit",
-                               "The live source data exceeds the bounded 8 MiB style-removal copy budget.");
+                               SW_TEXT("The live source data exceeds the bounded 8 MiB style-removal copy budget."));
     };
     const std::shared_ptr<DocumentStyles> model = std::dynamic_pointer_cast<DocumentStyles>(document.GetEmbeddedStyles());
     CopyBudget budget;
@@ -233,25 +233,28 @@ bool CheckSnapshotBasics(const qvSvgDocument& document, const RemoveStylesSnapsh
     if (document.GetElementModel() != snapshot.document ||
         document.GetDocumentGeneration() != snapshot.loadGeneration || model != snapshot.styles ||
         (model && model->revision != snapshot.revision) || document.IsModified() != snapshot.modified)
-        return diagnostic.Fail(kStale, "The icon changed while preparing to remove its embedded styles. Try again.");
+        return diagnostic.Fail(kStale,
+                               SW_TEXT("The icon changed while preparing to remove its embedded styles. Try again."));
     if (model) {
         if (model->sheetEnabled != snapshot.sheetEnabled)
-            return diagnostic.Fail(kStale, "The icon's stylesheet state changed while preparing to remove it. Try "
-                                           "again.");
+            return diagnostic.Fail(kStale,
+                                   SW_TEXT("The icon's stylesheet state changed while preparing to remove it. Try "
+                                           "again."));
         if (model->automatic != snapshot.automatic || model->automaticRuleIds != snapshot.automaticRuleIds ||
             model->boundRuleIds != snapshot.boundRuleIds)
-            return diagnostic.Fail(kStale, "The icon's automatic-style state changed. Try again.");
+            return diagnostic.Fail(kStale, SW_TEXT("The icon's automatic-style state changed. Try again."));
     }
     const std::vector<SVGElement*> elements = ElementsOf(document);
     if (elements.size() != snapshot.entries.size())
-        return diagnostic.Fail(kStale, "The icon's structure changed while preparing to remove its embedded styles. "
-                                       "Try again.");
+        return diagnostic.Fail(kStale,
+                               SW_TEXT("The icon's structure changed while preparing to remove its embedded styles. "
+                                       "Try again."));
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const RemoveStylesSnapshot::Entry& entry = snapshot.entries[i];
         if (elements[i] != entry.element || static_cast<std::uint32_t>(elements[i]->serial()) != entry.serial ||
             elements[i]->parentElement() != entry.parent)
-            return diagnostic.Fail(kStale, "The icon's elements changed while preparing to remove its embedded "
-                                           "styles. Try again.");
+            return diagnostic.Fail(kStale, SW_TEXT("The icon's elements changed while preparing to remove its embedded "
+                                                   "styles. Try again."));
     }
     diagnostic.Clear();
     return true;
@@ -272,18 +275,20 @@ bool CheckSnapshotCurrent(const qvSvgDocument& document, const RemoveStylesSnaps
         document.GetTitle() != snapshot.title || document.GetDescription() != snapshot.description ||
         document.GetRootColorText() != snapshot.rootColorText ||
         (model ? FormatStyleSheet(model->rules) : std::string()) != snapshot.sheetText)
-        return diagnostic.Fail(kStale, "The icon's properties changed while preparing to remove its embedded styles. "
-                                       "Try again.");
+        return diagnostic.Fail(kStale,
+                               SW_TEXT("The icon's properties changed while preparing to remove its embedded styles. "
+                                       "Try again."));
     for (std::size_t i = 0; i < elements.size(); ++i)
         if (elements[i]->attributes() != snapshot.entries[i].attributes)
-            return diagnostic.Fail(kStale, "The artwork changed while preparing to remove its embedded styles. Try "
-                                           "again.");
+            return diagnostic.Fail(kStale,
+                                   SW_TEXT("The artwork changed while preparing to remove its embedded styles. Try "
+                                           "again."));
     std::string authored;
     if (!AuthoredText(document, elements, authored, diagnostic))
         return false;
     if (authored != snapshot.authoredText)
-        return diagnostic.Fail(kStale, "The icon's authored styles changed while preparing to remove them. Try "
-                                       "again.");
+        return diagnostic.Fail(kStale, SW_TEXT("The icon's authored styles changed while preparing to remove them. Try "
+                                               "again."));
     diagnostic.Clear();
     return true;
 }

@@ -51,14 +51,15 @@ bool PrepareStylesheetEdit(qvSvgDocument& document, EditRequest request, std::un
         return false;
     const wxlunasvg::Document* model = document.GetElementModel();
     if (!model)
-        return diagnostic.Fail("svg.styles.no_document", "Open an icon first.");
+        return diagnostic.Fail("svg.styles.no_document", SW_TEXT("Open an icon first."));
     const std::vector<SVGElement*> elements = CollectElements(*model);
 
     if (isLocked)
         for (SVGElement* element : elements)
             if (affected.count(element) && isLocked(wxlunasvg::Element(element)))
-                return diagnostic.Fail("svg.styles.locked", "This operation affects locked artwork. Unlock all "
-                                                            "assigned objects before changing their shared style.");
+                return diagnostic.Fail("svg.styles.locked",
+                                       SW_TEXT("This operation affects locked artwork. Unlock all "
+                                               "assigned objects before changing their shared style."));
 
     // The oracle: the edited icon written out and read again, so that the
     // element model applies the edited sheet's cascade.
@@ -70,10 +71,10 @@ bool PrepareStylesheetEdit(qvSvgDocument& document, EditRequest request, std::un
         oracle = wxlunasvg::Document::loadFromData(WriteStyledXml(xml));
     }
     if (!oracle || !oracle->rootElement())
-        return diagnostic.Fail("svg.styles.oracle", "The edited stylesheet could not be rendered safely.");
+        return diagnostic.Fail("svg.styles.oracle", SW_TEXT("The edited stylesheet could not be rendered safely."));
     const std::vector<SVGElement*> partners = CollectElements(*oracle);
     if (partners.size() != elements.size())
-        return diagnostic.Fail("svg.styles.mapping", "The edited stylesheet changed the element topology.");
+        return diagnostic.Fail("svg.styles.mapping", SW_TEXT("The edited stylesheet changed the element topology."));
     const std::string oracleColor = partners[0]->getAttribute(PropertyID::Color);
     const std::string& rootColor = document.GetRootColorText();
 
@@ -85,9 +86,10 @@ bool PrepareStylesheetEdit(qvSvgDocument& document, EditRequest request, std::un
             for (const std::string& name : PresentationProperties())
                 if (ComputedPropertyValue(*oracle, oracleColor, *partners[i], name) !=
                     ComputedPropertyValue(*model, rootColor, *elements[i], name))
-                    return diagnostic.Fail("svg.styles.detach_conflict",
-                                           "The remaining stylesheet prevents keeping this appearance when detaching "
-                                           "the selected class. Review its cascade in SVG Source instead.");
+                    return diagnostic.Fail(
+                        "svg.styles.detach_conflict",
+                        SW_TEXT("The remaining stylesheet prevents keeping this appearance when detaching "
+                                "the selected class. Review its cascade in SVG Source instead."));
         }
     }
 
@@ -100,7 +102,7 @@ bool PrepareStylesheetEdit(qvSvgDocument& document, EditRequest request, std::un
         SVGElement* element = elements[i];
         const SVGElement* partner = partners[i];
         if (element->id() != partner->id())
-            return diagnostic.Fail("svg.styles.mapping", "The style oracle changed an element type.");
+            return diagnostic.Fail("svg.styles.mapping", SW_TEXT("The style oracle changed an element type."));
         if (!IsClassCapableElement(element->id()))
             continue;
         const std::unique_ptr<wxlunasvg::SVGNode> node = element->clone(false);
@@ -136,8 +138,9 @@ bool PrepareStylesheetEdit(qvSvgDocument& document, EditRequest request, std::un
         for (const std::string& name : PresentationProperties())
             elementChanges = elementChanges || ElementOwnValue(*copy, name) != ElementOwnValue(*element, name);
         if (elementChanges && isLocked && isLocked(wxlunasvg::Element(element)))
-            return diagnostic.Fail("svg.styles.locked", "This operation would change locked artwork. Unlock the "
-                                                        "affected objects before editing their shared style.");
+            return diagnostic.Fail("svg.styles.locked",
+                                   SW_TEXT("This operation would change locked artwork. Unlock the "
+                                           "affected objects before editing their shared style."));
 
         const auto bound = next->bindings.find(element);
         if (bound == next->bindings.end())

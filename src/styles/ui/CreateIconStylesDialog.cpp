@@ -17,6 +17,7 @@
 #include "svg/model/wxlunasvg.h"
 #include "ui/InterfaceArtwork.h"
 #include "ui/InterfacePalette.h"
+#include "ui/ShownNote.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/DialogPlacement.h"
 #include "ui/WrappedLabel.h"
@@ -158,7 +159,8 @@ CreateIconStylesDialog::Impl::Impl(CreateIconStylesDialog& owner, const swsvgsty
         bodySizer->Add(notesLabel, 0, wxTOP | wxBOTTOM, dialog.FromDIP(8));
         wxString joined;
         for (std::size_t i = 0; i < plan.notes.size(); ++i)
-            joined += (i ? wxS("\n") : wxString()) + wxString::FromUTF8(plan.notes[i]);
+            joined += (i ? wxS("\n") : wxString()) +
+                      ShownMessage(i < plan.noteForms.size() ? plan.noteForms[i] : sw::TextNote(), plan.notes[i]);
         auto* notes = new wxTextCtrl(body, wxID_ANY, joined, wxDefaultPosition, wxSize(-1, dialog.FromDIP(66)),
                                      wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, wxS("styles.create.notes"));
         notes->SetBackgroundColour(sw::ThemePanelBackgroundColour());
@@ -316,7 +318,7 @@ void CreateIconStylesDialog::Impl::RefreshValidation()
     std::size_t failing = kNoReviewIndex;
     const bool ok = CollectNames(collected, diagnostic, failing);
     accept->Enable(ok);
-    wxString message = ok ? wxString() : wxString::FromUTF8(diagnostic.message);
+    wxString message = ok ? wxString() : ShownMessage(diagnostic.note, diagnostic.message);
     if (!ok && failing < static_cast<std::size_t>(list->GetItemCount()))
         message = wxString::Format(_("Style %zu: %s"), failing + 1, message);
     validationText = message.Left(kReviewValidationChars);

@@ -24,6 +24,7 @@
 #include "ui/ColourTextButton.h"
 #include "ui/InterfacePalette.h"
 #include "ui/PaintSwatches.h"
+#include "ui/ShownNote.h"
 #include "ui/SourceTextView.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedItemControls.h"
@@ -110,7 +111,7 @@ struct SvgEmbeddedStyleEditorDialog::Impl {
     void WrapHeader();
     void SchedulePreview();
     void Save();
-    void ShowValidation(const std::string& message);
+    void ShowValidation(const wxString& message);
 };
 
 SvgEmbeddedStyleEditorDialog::Impl::Impl(SvgEmbeddedStyleEditorDialog& owner, const swsvgstyles::Rule& rule,
@@ -402,9 +403,8 @@ bool SvgEmbeddedStyleEditorDialog::Impl::BuildRule(swsvgstyles::Rule& out,
     return true;
 }
 
-void SvgEmbeddedStyleEditorDialog::Impl::ShowValidation(const std::string& message)
+void SvgEmbeddedStyleEditorDialog::Impl::ShowValidation(const wxString& whole)
 {
-    const wxString whole = wxString::FromUTF8(message);
     validationText = whole.Left(kEditorValidationChars);
     validation->SetLabel(validationText);
     validation->SetToolTip(whole);
@@ -428,7 +428,7 @@ void SvgEmbeddedStyleEditorDialog::Impl::UpdatePreview()
                 previewBitmap = sw::BitmapFromSvgBitmap(rendered);
         }
     }
-    ShowValidation(accepted ? std::string() : diagnostic.message);
+    ShowValidation(accepted ? wxString() : ShownMessage(diagnostic.note, diagnostic.message));
     save->Enable(accepted);
     WrapHeader();
     dialog.Layout();
@@ -494,7 +494,7 @@ void SvgEmbeddedStyleEditorDialog::Impl::Save()
     }
     std::string unused;
     if (check && !check(candidate, unused, diagnostic)) {
-        ShowValidation(diagnostic.message);
+        ShowValidation(ShownMessage(diagnostic.note, diagnostic.message));
         WrapHeader();
         dialog.Layout();
         return;

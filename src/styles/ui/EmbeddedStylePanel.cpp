@@ -26,6 +26,7 @@
 #include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ListColumnWidth.h"
+#include "ui/ShownNote.h"
 
 namespace swstylesui {
 
@@ -467,7 +468,7 @@ void SvgEmbeddedStylePanel::Impl::RefreshList()
                         panel->GetFont()};
     const bool rebuild =
         !listBuilt || !swsvgstyles::EmbeddedStyleRowsEqual(fresh.usage.rows, state.usage.rows) || !(look == listLook);
-    statusMessage = ok ? wxString() : wxString::FromUTF8(diagnostic.message);
+    statusMessage = ok ? wxString() : ShownMessage(diagnostic.note, diagnostic.message);
     state.availability = fresh.availability;
     state.usage = std::move(fresh.usage);
     lastQueryOk = ok;
@@ -561,7 +562,7 @@ void SvgEmbeddedStylePanel::Impl::RefreshControls()
     else if (!state.usage.selectionSummary.empty())
         tip = wxString::FromUTF8(state.usage.selectionSummary);
     else if (rule && !rule->rule.editable)
-        tip = wxString::FromUTF8(rule->rule.sourceManagedReason);
+        tip = ShownMessage({}, rule->rule.sourceManagedReason);
     else if (rule)
         tip = wxString::Format(_("%u assigned objects; %u affected descendants."),
                                static_cast<unsigned>(rule->assigned), static_cast<unsigned>(rule->affectedDescendants));
@@ -965,7 +966,7 @@ bool SvgEmbeddedStylePanel::Impl::Submit(swsvgstyles::EditRequest request)
 
 void SvgEmbeddedStylePanel::Impl::ShowDiagnostic(const swsvgstyles::Diagnostic& diagnostic)
 {
-    statusMessage = wxString::FromUTF8(diagnostic.message);
+    statusMessage = ShownMessage(diagnostic.note, diagnostic.message);
     SetListToolTip(statusMessage);
     Ask(swsvg::WrapMessageText(statusMessage + wxS("\n[") + wxString::FromUTF8(diagnostic.code) + wxS("]")),
         wxOK | wxICON_INFORMATION, _("Icon Styles"));

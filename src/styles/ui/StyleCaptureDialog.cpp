@@ -19,14 +19,15 @@
 #include "styles/library/StylePreview.h"
 #include "styles/ui/StyleEditorControls.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/DialogPlacement.h"
 #include "ui/InterfaceArtwork.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
+#include "ui/ListColumnWidth.h"
+#include "ui/ShownNote.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedItemControls.h"
-#include "ui/DialogPlacement.h"
 #include "ui/WrappedLabel.h"
-#include "ui/ListColumnWidth.h"
 
 namespace swstylesui {
 
@@ -440,7 +441,7 @@ void StyleCaptureDialog::Impl::UpdateDetails()
                                        ? wxS("#") + wxString::FromUTF8(source.elementId)
                                        : wxString::Format(_("%s (element %u)"), wxString::FromUTF8(source.elementName),
                                                           static_cast<unsigned>(source.nodeIndex));
-            text << label << wxS(": ") << wxString::FromUTF8(source.message) << wxS(" [")
+            text << label << wxS(": ") << ShownMessage({}, source.message) << wxS(" [")
                  << wxString::FromUTF8(source.code) << wxS("]\n");
         }
     }
@@ -470,30 +471,34 @@ bool StyleCaptureDialog::Impl::Validate(swstyles::Diagnostic& diagnostic) const
     }
     const bool fresh = IsNewLibraryChosen();
     if (!fresh && !m_loaded)
-        return swstyles::Refuse(diagnostic, "style.capture_destination", "Choose an available destination library.");
+        return swstyles::Refuse(diagnostic, "style.capture_destination",
+                                wxTRANSLATE("Choose an available destination library."));
     if (fresh && !swstyles::IsValidStyleName(wxString(m_libraryName->GetValue()).Trim(true).Trim(false).utf8_string()))
         return swstyles::Refuse(diagnostic, "style.capture_library_name",
-                                "Enter a valid new library name (1 to 1024 UTF-8 bytes).");
+                                wxTRANSLATE("Enter a valid new library name (1 to 1024 UTF-8 bytes)."));
     for (const Row& row : m_rows)
         if (!row.present && row.checked &&
             !swstyles::IsValidStyleName(wxString::FromUTF8(row.name).Trim(true).Trim(false).utf8_string()))
-            return swstyles::Refuse(diagnostic, "style.capture_name",
-                                    "Enter a valid name for every selected new style (1 to 1024 UTF-8 bytes).");
+            return swstyles::Refuse(
+                diagnostic, "style.capture_name",
+                wxTRANSLATE("Enter a valid name for every selected new style (1 to 1024 UTF-8 bytes)."));
     const std::size_t selected = SelectedCount();
     if (selected == 0) {
         if (m_rows.empty())
             return swstyles::Refuse(diagnostic, "style.capture_empty",
-                                    "No supported styles were found. See the capture details.");
+                                    wxTRANSLATE("No supported styles were found. See the capture details."));
         if (PresentCount() == m_rows.size())
-            return swstyles::Refuse(diagnostic, "style.capture_empty",
-                                    "All captured styles already exist in this library. Nothing needs to be added.");
-        return swstyles::Refuse(diagnostic, "style.capture_empty", "Select at least one new style to add.");
+            return swstyles::Refuse(
+                diagnostic, "style.capture_empty",
+                wxTRANSLATE("All captured styles already exist in this library. Nothing needs to be added."));
+        return swstyles::Refuse(diagnostic, "style.capture_empty",
+                                wxTRANSLATE("Select at least one new style to add."));
     }
     const std::size_t existing = m_loaded && !fresh ? m_loaded->library.styles.size() : 0;
     if (selected + existing > swstyles::kMaxStylesPerLibrary)
         return swstyles::Refuse(diagnostic, "style.capture_limit",
-                                "The destination would exceed 1024 styles. Select fewer styles or choose another "
-                                "library.");
+                                wxTRANSLATE("The destination would exceed 1024 styles. Select fewer styles or choose "
+                                            "another library."));
     return true;
 }
 
@@ -517,7 +522,7 @@ void StyleCaptureDialog::Impl::UpdateSummary()
     m_selectAll->Enable(PresentCount() < m_rows.size());
     m_selectNone->Enable(SelectedCount() > 0);
     ShowValidation(ok ? _("Only the selected new styles will be saved. Library changes are not part of Editor Undo.")
-                      : wxString::FromUTF8(diagnostic.message));
+                      : ShownMessage({}, diagnostic.message));
     RewrapTexts();
     m_dialog.Layout();
     m_body->FitInside();
@@ -549,7 +554,8 @@ void StyleCaptureDialog::Impl::OnAddSelected()
             result.destination = m_loaded->library;
             result.destinationRevision = m_loaded->baseline;
         } else {
-            ok = swstyles::Refuse(diagnostic, "style.capture_destination", "Choose an available destination library.");
+            ok = swstyles::Refuse(diagnostic, "style.capture_destination",
+                                  wxTRANSLATE("Choose an available destination library."));
         }
     }
     if (ok) {
@@ -563,8 +569,9 @@ void StyleCaptureDialog::Impl::OnAddSelected()
         }
         ok = swstyles::AddCapturedStyles(result.destination, selected, result.addition, diagnostic);
         if (ok && result.addition.addedCount == 0)
-            ok = swstyles::Refuse(diagnostic, "style.capture_empty",
-                                  "All captured styles already exist in this library. Nothing needs to be added.");
+            ok = swstyles::Refuse(
+                diagnostic, "style.capture_empty",
+                wxTRANSLATE("All captured styles already exist in this library. Nothing needs to be added."));
     }
     if (ok) {
         result.presentRowCount = PresentCount();
@@ -573,9 +580,9 @@ void StyleCaptureDialog::Impl::OnAddSelected()
         return;
     }
     m_add->Enable(false);
-    ShowValidation(wxString::FromUTF8(diagnostic.message));
-    m_details->AppendText(wxS("\n") + wxString::FromUTF8(diagnostic.message) + wxS(" [") +
-                          wxString::FromUTF8(diagnostic.code) + wxS("]"));
+    const wxString shown = ShownMessage({}, diagnostic.message);
+    ShowValidation(shown);
+    m_details->AppendText(wxS("\n") + shown + wxS(" [") + wxString::FromUTF8(diagnostic.code) + wxS("]"));
     RewrapTexts();
     m_dialog.Layout();
 }

@@ -27,6 +27,7 @@
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
 #include "ui/QuorvelToolBarArtProvider.h"
+#include "ui/ShownNote.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedIndicators.h"
 #include "ui/ThemedItemControls.h"
@@ -521,10 +522,10 @@ int StylesPanel::Ask(const wxString& message, long style, const wxString& captio
     return m_interaction.messageBox(m_frame ? static_cast<wxWindow*>(m_frame) : this, message, style, caption);
 }
 
-void StylesPanel::ReportDiagnostic(const swstyles::Diagnostic& diagnostic)
+void StylesPanel::ReportDiagnostic(const swstyles::Diagnostic& diagnostic, const sw::TextNote& note)
 {
-    const wxString text = wxString::FromUTF8(diagnostic.message) + wxS("\n[") + wxString::FromUTF8(diagnostic.code) +
-                          wxS("]");
+    const wxString text =
+        ShownMessage(note, diagnostic.message) + wxS("\n[") + wxString::FromUTF8(diagnostic.code) + wxS("]");
     SetStatusText(text);
     Ask(text, wxOK | wxICON_ERROR, _("Styles"));
 }

@@ -123,7 +123,9 @@ public:
 
     // ---- scopes and reporting ----
     bool UpdateIconScopeAvailability();
-    void ReportDiagnostic(const swstyles::Diagnostic& diagnostic);
+    // The message in the interface language: the note where the finding has
+    // one, else the English message looked up whole.
+    void ReportDiagnostic(const swstyles::Diagnostic& diagnostic, const sw::TextNote& note = {});
     void SetInteraction(StylesInteraction interaction);
 
     // ---- library state ----

@@ -197,7 +197,7 @@ void StylesPanel::EmbedStylesInIcon()
         sw::MainFrame* frame = m_frame;
         if (!swsvgstyles::PrepareEnableEmptyStyleSheet(*document, command, diagnostic,
                                                        [frame] { RefreshViewsAfterStyleEdit(frame); })) {
-            ReportDiagnostic(IconLibraryDiagnostic(diagnostic));
+            ReportDiagnostic(IconLibraryDiagnostic(diagnostic), diagnostic.note);
             return;
         }
         if (command) {
@@ -266,7 +266,7 @@ void StylesPanel::RemoveEmbeddedStyles()
     sw::MainFrame* frame = m_frame;
     if (!swsvgstyles::PrepareRemoveEmbeddedStyles(*document, command, count, diagnostic,
                                                   [frame] { RefreshViewsAfterStyleEdit(frame); }, LockTest(), {})) {
-        ReportDiagnostic(IconLibraryDiagnostic(diagnostic));
+        ReportDiagnostic(IconLibraryDiagnostic(diagnostic), diagnostic.note);
         EndIconStyleFlow(alive);
         return;
     }
@@ -325,7 +325,7 @@ void StylesPanel::GenerateIconStyles()
     if (stopped || !sameIcon())
         return;
     if (!planned) {
-        ReportDiagnostic(IconLibraryDiagnostic(diagnostic));
+        ReportDiagnostic(IconLibraryDiagnostic(diagnostic), diagnostic.note);
         return;
     }
     const GeneratedNameCheck check = [this, &plan](const std::vector<std::string>& names,
@@ -345,7 +345,7 @@ void StylesPanel::GenerateIconStyles()
     if (!IconStyleGenerator.prepare ||
         !IconStyleGenerator.prepare(*document, plan, names, command, diagnostic,
                                     [frame] { RefreshViewsAfterStyleEdit(frame); }, locked)) {
-        ReportDiagnostic(IconLibraryDiagnostic(diagnostic));
+        ReportDiagnostic(IconLibraryDiagnostic(diagnostic), diagnostic.note);
         return;
     }
     if (!command)

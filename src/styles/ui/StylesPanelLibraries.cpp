@@ -18,6 +18,7 @@
 #include "styles/ui/StylesPanel.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/LongPathPrefixes.h"
+#include "ui/ShownNote.h"
 #include "ui/ThemedItemControls.h"
 
 namespace swstylesui {
@@ -78,12 +79,11 @@ void StylesPanel::ReloadLibraries(bool interactive)
         if (interactive)
             ReportDiagnostic(diagnostic);
         else
-            SetStatusText(wxString::FromUTF8(diagnostic.message));
+            SetStatusText(ShownMessage({}, diagnostic.message));
         m_busy = false;
         return;
     }
-    m_libraryNotice = diagnostic.code == "styles.skipped_libraries" ? wxString::FromUTF8(diagnostic.message)
-                                                                    : wxString();
+    m_libraryNotice = diagnostic.code == "styles.skipped_libraries" ? ShownMessage({}, diagnostic.message) : wxString();
     std::string selectedKey;
     if (const swstyles::ElementStyle* selected = GetSelectedStyle())
         selectedKey = selected->key;
@@ -123,7 +123,7 @@ void StylesPanel::ReloadLibraries(bool interactive)
         if (interactive)
             ReportDiagnostic(loadDiagnostic);
         else
-            SetStatusText(wxString::FromUTF8(loadDiagnostic.message));
+            SetStatusText(ShownMessage({}, loadDiagnostic.message));
     } else if (interactive && !m_libraryNotice.empty()) {
         Ask(m_libraryNotice, wxOK | wxICON_WARNING, _("Style Libraries"));
     }
@@ -247,9 +247,13 @@ bool StylesPanel::CommitLibrary(swstyles::StyleLibrary library)
     m_pending = std::move(library);
     RefreshLibraryChoice();
     RefreshGallery();
-    diagnostic.message += "\nThe last saved file was preserved. Your pending changes remain in this panel; use Retry "
-                          "Save or Save Pending Changes as New Library.";
-    ReportDiagnostic(diagnostic);
+    // The reason is the store's own finding, looked up whole.
+    const sw::TextNote kept = sw::TextNote(wxTRANSLATE("{reason}\nThe last saved file was preserved. Your pending "
+                                                       "changes remain in this panel; use Retry Save or Save Pending "
+                                                       "Changes as New Library."))
+                                  .Part("reason", sw::TextNote(diagnostic.message));
+    diagnostic.message = sw::EnglishNote(kept);
+    ReportDiagnostic(diagnostic, kept);
     return false;
 }
 

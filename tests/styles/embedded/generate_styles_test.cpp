@@ -175,6 +175,13 @@ TEST(EmbedStylesInIcon, NotesNameWhatStaysOnTheElements)
         ASSERT_TRUE(icon.loaded);
         ASSERT_TRUE(icon.Plan()) << icon.diagnostic.message;
         EXPECT_EQ(icon.plan.notes, c.notes);
+        // Beside each note its form for the windows, which reads the same in
+        // English and names what stays as a value.
+        ASSERT_EQ(icon.plan.noteForms.size(), icon.plan.notes.size());
+        for (std::size_t i = 0; i < icon.plan.notes.size(); ++i)
+            EXPECT_EQ(sw::EnglishNote(icon.plan.noteForms[i]), icon.plan.notes[i]);
+        if (!c.notes.empty())
+            EXPECT_EQ(icon.plan.noteForms[0].text, "These properties remain on their original elements: {properties}.");
         std::unique_ptr<sw::Command> command;
         ASSERT_TRUE(PrepareGenerateStyles(icon.document, icon.plan, PlannedStyleNames(icon.plan), command,
                                           icon.diagnostic, {}, {}))

@@ -124,6 +124,11 @@ TEST(RemoveEmbeddedStyles, RefusalsChangeNothing)
         EXPECT_EQ(removal.count, 0u);
         EXPECT_EQ(removal.diagnostic.code, c.code);
         EXPECT_EQ(removal.diagnostic.message, c.message);
+        // A refusal naming a property carries its form for the windows,
+        // which reads the same in English.
+        EXPECT_EQ(!removal.diagnostic.note.empty(), std::string(c.code) == "svg.styles.remove_property");
+        if (!removal.diagnostic.note.empty())
+            EXPECT_EQ(sw::EnglishNote(removal.diagnostic.note), removal.diagnostic.message);
         EXPECT_EQ(document.GetSvgTextUtf8(), before);
     }
 
@@ -184,5 +189,8 @@ TEST(RemoveEmbeddedStyles, TheRenderingProofNamesWhatDiffers)
         Diagnostic diagnostic;
         EXPECT_EQ(CheckRemovalRendering(red, c.after, c.elements, diagnostic), std::string(c.message).empty());
         EXPECT_EQ(diagnostic.message, c.message);
+        EXPECT_EQ(!diagnostic.note.empty(), std::string(c.what) == "another computed fill");
+        if (!diagnostic.note.empty())
+            EXPECT_EQ(sw::EnglishNote(diagnostic.note), diagnostic.message);
     }
 }

@@ -8,6 +8,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/languages/InterfaceLanguages.h"
+#include "styles/embedded/EmbeddedCss.h"
 #include "styles/embedded/RuleEditing.h"
 #include "styles/ui/CssPropertyFields.h"
 #include "styles/ui/EmbeddedStyleEditorDialog.h"
@@ -401,6 +403,66 @@ TEST(IconStyleSwatch, DrawsFillAndStrokeAsTheIconDoes)
         marked = marked || !(at == wxColour(250, 250, 250) || at == wxColour(225, 225, 225));
     }
     EXPECT_TRUE(marked);
+}
+
+// The CSS findings are made in English for the bridge and the tests; the
+// editor's validation line shows them in the interface language.
+class IconStyleEditorInGerman : public IconStyleEditor {
+protected:
+    void SetUp() override
+    {
+        long language = wxLANGUAGE_GERMAN;
+        translated = sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_TRUE(translated) << "no German catalogue under " << sw::TranslationsFolder();
+    }
+    void TearDown() override
+    {
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
+        IconStyleEditor::TearDown();
+    }
+    bool translated = false;
+};
+
+TEST_F(IconStyleEditorInGerman, CssFindingsAreShownInTheInterfaceLanguage)
+{
+    struct Case {
+        const char* property;
+        const char* value;  // empty: defined without a value
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"opacity", "", "Use a nonempty CSS value no larger than 16 KiB.",
+         "Verwenden Sie einen nicht leeren CSS-Wert von höchstens 16 KiB."},
+        {"stroke-width", "rgb(1,2,3", "CSS quotes or parentheses are not balanced.",
+         "CSS-Anführungszeichen oder Klammern sind nicht ausgeglichen."},
+        {"stroke-width", "1px;", "The CSS value contains an unsupported delimiter.",
+         "Der CSS-Wert enthält ein nicht unterstütztes Trennzeichen."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        swsvgstyles::Diagnostic english;
+        EXPECT_FALSE(swsvgstyles::ValidateCssValue(c.value, english));
+        EXPECT_EQ(english.message, c.english);
+        SvgEmbeddedStyleEditorDialog dialog(nullptr, MakeRule("icon", {{"fill", "#00FF00", false}}), false, wxString(),
+                                            Check());
+        const CssField& field = Field(dialog, c.property);
+        SetState(field, 1);
+        if (*c.value)
+            field.text->SetValue(wxString::FromUTF8(c.value));
+        dialog.FlushPreview();
+        EXPECT_EQ(Validation(dialog), wxString::FromUTF8(c.german));
+        EXPECT_FALSE(SaveButton(dialog)->IsEnabled());
+    }
+
+    // A source-managed rule's reason.
+    swsvgstyles::Rule managed = MakeRule("icon", {{"fill", "red", true}});
+    managed.editable = false;
+    managed.sourceManagedReason = swsvgstyles::SourceManagedReason(managed);
+    ASSERT_EQ(managed.sourceManagedReason, "Important declarations are managed in the SVG source.");
+    SvgEmbeddedStyleEditorDialog shownManaged(nullptr, managed, false, wxString(), Check());
+    EXPECT_EQ(Validation(shownManaged), wxS("Wichtige Deklarationen werden im SVG-Quelltext verwaltet."));
 }
 
 }  // namespace icon_style_editor_test

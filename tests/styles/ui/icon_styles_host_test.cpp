@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/languages/InterfaceLanguages.h"
 #include "styles/embedded/EmbeddedCss.h"
 #include "styles/embedded/ImportMapping.h"
 #include "styles/embedded/PanelQueries.h"
@@ -463,6 +464,78 @@ TEST_F(EmbedReview, TheReviewInTheDarkAppearance)
         return wxID_CANCEL;
     });
     EXPECT_EQ(UndoSteps(), 0u);
+}
+
+// The engine's notes and refusals keep their English for the bridge and the
+// tests; the review and the pane show them in the interface language, the
+// values put in them as they are.
+class EmbedReviewInGerman : public EmbedReview {
+protected:
+    void SetUp() override
+    {
+        EmbedReview::SetUp();
+        long language = wxLANGUAGE_GERMAN;
+        translated = sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_TRUE(translated) << "no German catalogue under " << sw::TranslationsFolder();
+    }
+    void TearDown() override
+    {
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
+        EmbedReview::TearDown();
+    }
+    bool translated = false;
+};
+
+TEST_F(EmbedReviewInGerman, NotesNamesAndRefusalsAreShownInTheInterfaceLanguage)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Fake(2, 4);
+    const sw::TextNote staying = sw::TextNote("These properties remain on their original elements: {properties}.")
+                                     .Value("properties", "font-{size}");
+    fakePlan.noteForms = {staying, sw::TextNote()};
+    fakePlan.notes = {sw::EnglishNote(staying),
+                      "Text, images and other unsupported element types keep their original "
+                      "local appearance. Styles are created for supported shapes and groups."};
+    ASSERT_EQ(fakePlan.notes[0], "These properties remain on their original elements: font-{size}.");
+    wxString notes;
+    wxString validation;
+    Embed([&](swstylesui::CreateIconStylesDialog& dialog) {
+        auto* shown = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName(wxS("styles.create.notes"), &dialog));
+        if (shown)
+            notes = shown->GetValue();
+        dialog.NameField()->SetValue(wxString());
+        validation = Validation(dialog);
+        validation.Replace(wxS("\n"), wxS(" "));
+        styles_test::KeepDialogShot(&dialog, wxS("embed-review-german"));
+        return wxID_CANCEL;
+    });
+    EXPECT_EQ(notes, wxString::FromUTF8("Diese Eigenschaften bleiben an ihren ursprünglichen Elementen: font-{size}.\n"
+                                        "Text, Bilder und andere nicht unterstützte Elementtypen behalten ihr "
+                                        "ursprüngliches lokales Aussehen. Stile werden für unterstützte Formen und "
+                                        "Gruppen erstellt."));
+    EXPECT_EQ(validation, wxString::FromUTF8("Stil 1: Verwenden Sie einen gültigen Klassennamen ohne führenden Punkt "
+                                             "und ohne Leerzeichen."));
+
+    // A refusal built from parts, in the message box; its code stays as it
+    // is.
+    panel->IconStyleGenerator.plan = [](qvSvgDocument&, swsvgstyles::GenerateStylesPlan&,
+                                        swsvgstyles::Diagnostic& diagnostic, const swsvgstyles::ElementLockTest&,
+                                        const std::function<bool()>&) {
+        return diagnostic.Fail("svg.styles.generate_appearance",
+                               sw::TextNote("A property cannot be moved into a shared style without changing its "
+                                            "meaning: {property}. The icon was not modified.")
+                                   .Value("property", "stroke"));
+    };
+    boxes.clear();
+    panel->EmbedStylesInIcon();
+    CatchUp();
+    const wxString refusal = wxString::FromUTF8(
+        "Eine Eigenschaft kann nicht in einen gemeinsamen Stil verschoben werden, ohne ihre Bedeutung zu ändern: "
+        "stroke. Das Symbol wurde nicht geändert.\n[svg.styles.generate_appearance]");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, refusal);
+    EXPECT_EQ(prepared, 0);
 }
 
 }  // namespace icon_styles_host_test

@@ -12,6 +12,8 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "app/languages/InterfaceLanguages.h"
+#include "styles/embedded/RuleEditing.h"
 #include "styles/ui/EmbeddedStyleEditorDialog.h"
 #include "styles/ui/EmbeddedStylePanel.h"
 #include "styles_wait_support.h"
@@ -66,6 +68,8 @@ protected:
     wxString editorTitle;
     int editorResult = wxID_CANCEL;
     int editorRuns = 0;
+    // Where set, the host refuses a submitted edit with its finding.
+    std::optional<swsvgstyles::Diagnostic> refusal;
 
     void SetUp() override
     {
@@ -93,9 +97,11 @@ protected:
         };
         callbacks.updateAvailability = [this](swstylesui::SvgEmbeddedStylePanelAvailability& availability,
                                               wxAuiToolBar*) { availability = host.availability; };
-        callbacks.submitEdit = [this](swsvgstyles::EditRequest request, swsvgstyles::Diagnostic&) {
+        callbacks.submitEdit = [this](swsvgstyles::EditRequest request, swsvgstyles::Diagnostic& diagnostic) {
             submitted.push_back(std::move(request));
-            return true;
+            if (refusal)
+                diagnostic = *refusal;
+            return !refusal;
         };
         callbacks.selectUsers = [this](const std::string& identity, swsvgstyles::Diagnostic&) {
             usersSelected.push_back(identity);
@@ -328,6 +334,53 @@ TEST_F(IconStylesPanel, RenameChecksTheClassName)
     names.push_back(wxS("b"));
     Run(EmbeddedStyleAction::RenameStyle);
     EXPECT_EQ(submitted.size(), 1u);
+}
+
+// The host's refusals are made in English; the pane shows them in the
+// interface language, with their code as it is.
+class IconStylesPanelInGerman : public IconStylesPanel {
+protected:
+    void SetUp() override
+    {
+        IconStylesPanel::SetUp();
+        long language = wxLANGUAGE_GERMAN;
+        translated = sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_TRUE(translated) << "no German catalogue under " << sw::TranslationsFolder();
+    }
+    void TearDown() override
+    {
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
+        IconStylesPanel::TearDown();
+    }
+    bool translated = false;
+};
+
+TEST_F(IconStylesPanelInGerman, ARefusedEditIsShownInTheInterfaceLanguage)
+{
+    Build({Row("id-a", "a", 1), Row("id-b", "b", 1)});
+    SelectRow(0);
+    // The engine's own refusal of a rename onto another style's name.
+    std::vector<swsvgstyles::Rule> rules(2);
+    rules[0].identity = "id-a";
+    rules[0].className = "a";
+    rules[1].identity = "id-b";
+    rules[1].className = "b";
+    swsvgstyles::Diagnostic diagnostic;
+    ASSERT_FALSE(swsvgstyles::RenameRules(rules, "a", "b", diagnostic));
+    ASSERT_EQ(diagnostic.message, "Renaming must not merge distinct named style roles.");
+    refusal = diagnostic;
+    names.push_back(wxS("b"));
+    answers.push_back(wxYES);
+    Run(EmbeddedStyleAction::RenameStyle);
+    ASSERT_EQ(submitted.size(), 1u);
+    ASSERT_EQ(boxes.size(), 2u);
+    // The box wraps long lines; read it as one.
+    wxString shown = boxes[1].message;
+    shown.Replace(wxS("\n"), wxS(" "));
+    EXPECT_EQ(shown,
+              wxString::FromUTF8("Das Umbenennen darf keine verschiedenen benannten Stilrollen zusammenführen. [") +
+                  wxString::FromUTF8(diagnostic.code) + wxS("]"));
 }
 
 TEST_F(IconStylesPanel, DeleteAsksAccordingToUse)

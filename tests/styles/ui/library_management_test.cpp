@@ -6,9 +6,10 @@
 #include <wx/bookctrl.h>
 #include <wx/menu.h>
 
+#include "app/languages/InterfaceLanguages.h"
 #include "styles/embedded/StyleReaders.h"
-#include "svg/document/DocumentServices.h"
 #include "styles_panel_fixture.h"
+#include "svg/document/DocumentServices.h"
 #include "ui/ThemedItemControls.h"
 
 namespace {
@@ -110,6 +111,44 @@ TEST_F(LibraryManagement, AFailedWriteStaysPendingWithTheFileUntouched)
     EXPECT_TRUE(panel->LibraryChoice()->IsEnabled());
     EXPECT_TRUE(panel->ConfirmDiscardPendingChanges());
     EXPECT_NE(ReadFile(file), before);
+}
+
+// The report of a failed write in the interface language: the store's own
+// reason, then what was kept; the code stays as it is.
+class LibraryManagementInGerman : public LibraryManagement {
+protected:
+    void SetUp() override
+    {
+        LibraryManagement::SetUp();
+        long language = wxLANGUAGE_GERMAN;
+        translated = sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_TRUE(translated) << "no German catalogue under " << sw::TranslationsFolder();
+    }
+    void TearDown() override
+    {
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
+        LibraryManagement::TearDown();
+    }
+    bool translated = false;
+};
+
+TEST_F(LibraryManagementInGerman, AFailedWriteIsReportedInTheInterfaceLanguage)
+{
+    WriteLibrary("lib-a", "Shapes", Styles({"Red", "Green"}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    LockHolder holder(stylesFolder / ".styles.lock");
+    ASSERT_TRUE(holder.Started());
+    promptAnswers.push_back(wxS("Renamed"));
+    panel->ManageLibrary(Action::RenameLibrary);
+    ASSERT_TRUE(panel->PendingLibrary().has_value());
+    ASSERT_EQ(boxes.size(), 1u);
+    const wxString kept = wxString::FromUTF8(
+        "\nDie zuletzt gespeicherte Datei wurde beibehalten. Ihre ausstehenden Änderungen bleiben in diesem Bereich; "
+        "verwenden Sie „Speichern wiederholen“ oder „Ausstehende Änderungen als neue Bibliothek speichern“.\n"
+        "[styles.busy]");
+    EXPECT_TRUE(boxes[0].message.EndsWith(kept)) << boxes[0].message;
+    EXPECT_FALSE(boxes[0].message.StartsWith(kept)) << "the store's reason comes first";
 }
 
 TEST_F(LibraryManagement, SavePendingAsNewLibraryKeepsTheOldFile)

@@ -9,9 +9,10 @@
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
+#include "app/languages/InterfaceLanguages.h"
+#include "editor/frame/frame_wx_app.h"
 #include "styles/library/LibraryStore.h"
 #include "styles/ui/StyleCaptureDialog.h"
-#include "editor/frame/frame_wx_app.h"
 #include "styles_wait_support.h"
 #include "ui/support/ModalDriver.h"
 
@@ -119,6 +120,41 @@ TEST_F(CaptureDialog, PresentAppearancesAreNotOffered)
     EXPECT_TRUE(dialog.StyleList()->IsItemChecked(0));
     EXPECT_FALSE(dialog.StyleList()->IsItemChecked(1));
     EXPECT_EQ(dialog.SummaryText(), wxS("2 distinct styles; 1 selected; 0 already present; 0 sources skipped."));
+}
+
+// The dialog's refusals are made in English and shown in the interface
+// language.
+class CaptureDialogInGerman : public CaptureDialog {
+protected:
+    void SetUp() override
+    {
+        CaptureDialog::SetUp();
+        long language = wxLANGUAGE_GERMAN;
+        translated = sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_TRUE(translated) << "no German catalogue under " << sw::TranslationsFolder();
+    }
+    void TearDown() override
+    {
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
+        CaptureDialog::TearDown();
+    }
+    bool translated = false;
+};
+
+TEST_F(CaptureDialogInGerman, RefusalsAreShownInTheInterfaceLanguage)
+{
+    const auto summary = Library("lib-a", {Solid("a", "Existing red", 0x100)});
+    StyleCaptureDialog dialog(frame, Captured(2, 0x100), store, {summary}, "lib-a");
+    dialog.SetAllChecked(false);
+    EXPECT_EQ(dialog.ValidationText(),
+              wxString::FromUTF8("Wählen Sie mindestens einen neuen Stil zum Hinzufügen aus."));
+    dialog.SelectDestination(1);
+    auto* name = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName(wxS("capture.library-name"), &dialog));
+    ASSERT_NE(name, nullptr);
+    name->SetValue(wxS("   "));
+    EXPECT_EQ(dialog.ValidationText(),
+              wxString::FromUTF8("Geben Sie einen gültigen neuen Bibliotheksnamen ein (1 bis 1024 UTF-8-Bytes)."));
 }
 
 TEST_F(CaptureDialog, ADestinationOfAThousandTakesTwentyFourMore)
