@@ -28,6 +28,7 @@
 #include "explorer/ui/OutputConfirmations.h"
 #include "explorer_ui_wx_app.h"
 #include "styles/library/BatchStyleService.h"
+#include "styles/library/LibraryFile.h"
 #include "ui/ShownNote.h"
 #include "ui/support/ModalDriver.h"
 
@@ -309,6 +310,81 @@ TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
         EXPECT_EQ(found[0].message, c.english);
         EXPECT_EQ(sw::ShownDiagnosticMessage(found[0]), wxString::FromUTF8(c.german));
     }
+}
+
+// A saved style refused for a file reaches the results window in German:
+// an identifier or an element's name goes into the German sentence, a whole
+// text is looked up as it is, and the kept message stays English.
+TEST_F(BatchFindingsInGerman, TheSavedStyleRefusalsOfAFileAreGerman)
+{
+    swstyles::StyleLibrary library{"lib", "Library", {}};
+    swstyles::ElementStyle red;
+    red.key = "red";
+    red.name = "Red";
+    red.fill.kind = swstyles::PaintKind::Solid;
+    red.fill.color = "#FF0000";
+    library.styles.push_back(red);
+    sw::IconExplorerBatchStyleOptions style;
+    swstyles::Diagnostic written;
+    ASSERT_TRUE(swstyles::WriteStyleLibrary(library, style.libraryText, written)) << written.message;
+    style.styleKey = "red";
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">";
+    struct Case {
+        const char* name;
+        std::string input;
+        std::vector<std::string> ids;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"a duplicate identifier",
+         svg + "<path id=\"a{b}\" d=\"M0 0H2V2Z\"/><rect id=\"a{b}\" width=\"2\" height=\"2\"/></svg>",
+         {},
+         "The SVG contains duplicate ID 'a{b}'; make IDs unique before applying a style.",
+         "Das SVG enthält die doppelte ID 'a{b}'; machen Sie die IDs eindeutig, bevor Sie einen Stil anwenden."},
+        {"an element of no known kind",
+         svg + "<blob/><path d=\"M0 0H2V2Z\"/></svg>",
+         {},
+         "The SVG element 'blob' cannot be mapped faithfully for styles.",
+         "Das SVG-Element 'blob' kann für Stile nicht originalgetreu zugeordnet werden."},
+        {"an identifier the file lacks",
+         svg + "<path id=\"p\" d=\"M0 0H2V2Z\"/></svg>",
+         {"q"},
+         "The SVG does not contain requested artwork ID 'q'.",
+         "Das SVG enthält die angeforderte Grafik-ID 'q' nicht."},
+        {"an outside reference",
+         svg + "<path href=\"http://x\" d=\"M0 0H2V2Z\"/></svg>",
+         {},
+         "Styles accept only local SVG references.",
+         "Stile akzeptieren nur lokale SVG-Verweise."},
+        {"a stylesheet with an at-rule",
+         svg + "<style>@import url(x.css);</style><path d=\"M0 0H2V2Z\"/></svg>",
+         {},
+         "CSS imports, at-rules and escaped selectors are not supported.",
+         "CSS-Importe, @-Regeln und maskierte Selektoren werden nicht unterstützt."},
+    };
+    const swstyles::LibraryBatchStyleSnapshot styles;
+    sw::IconExplorerBatchCommitResult shown;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        style.exactIds = c.ids;
+        std::string output;
+        std::vector<sw::IconExplorerBatchDiagnostic> found;
+        EXPECT_EQ(styles.ResolveTargets(style, wxS("/tmp/a.svg"), c.input, output, found),
+                  sw::IconExplorerBatchItemState::unsupported);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].message, c.english);
+        EXPECT_EQ(output, c.input);
+        EXPECT_EQ(sw::ShownDiagnosticMessage(found[0]), wxString::FromUTF8(c.german));
+        shown.diagnostics.push_back(found[0]);
+    }
+    sw::ExplorerBatchResultsDialog dialog(nullptr, wxS("Stapel"), wxS("Fehler"), shown);
+    const wxString details = dialog.GetDetailsBox()->GetValue();
+    for (const Case& c : cases)
+        EXPECT_NE(details.Find(wxString::FromUTF8(c.german)), wxNOT_FOUND) << details;
+    dialog.Show();
+    modal_test::KeepDialogShot(&dialog, wxS("batch-results-styles-german"));
+    dialog.Destroy();
 }
 
 TEST_F(BatchFindingsInGerman, APairThatCannotBeComposedIsExplainedInGerman)
