@@ -26,10 +26,11 @@
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
 #include "ui/LongPathPrefixes.h"
+#include "ui/ShownNote.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedItemControls.h"
-#include "ui/qvPathTextCtrl.h"
 #include "ui/WrappedLabel.h"
+#include "ui/qvPathTextCtrl.h"
 
 namespace swstylesui {
 
@@ -365,7 +366,7 @@ void DialogExplorerApplyStyle::Impl::RefreshLibraries()
     std::vector<swstyles::LibrarySummary> libraries;
     swstyles::Diagnostic diagnostic;
     if (!swstyles::ListLibraries(store, libraries, diagnostic))
-        libraryError = _("Style libraries could not be read.") + wxS("\n") + wxString::FromUTF8(diagnostic.message);
+        libraryError = _("Style libraries could not be read.") + wxS("\n") + ShownMessage({}, diagnostic.message);
     for (const swstyles::LibrarySummary& library : libraries) {
         libraryChoice->Append(wxString::FromUTF8(library.name));
         libraryIds.push_back(library.id);
@@ -399,7 +400,7 @@ void DialogExplorerApplyStyle::Impl::LoadSelectedLibrary()
         else
             libraryError = _("The selected style library is unavailable. Choose another library or restore it in "
                              "the Styles panel.") +
-                           wxS("\n") + wxString::FromUTF8(diagnostic.message);
+                           wxS("\n") + ShownMessage({}, diagnostic.message);
     }
     if (loaded) {
         libraryError.clear();
@@ -537,7 +538,7 @@ void DialogExplorerApplyStyle::Impl::OnPreview()
     if (!swstyles::LoadLibrary(store, selectedLibrary, reloaded, diagnostic)) {
         libraryError = _("The selected style library could not be reloaded. Restore it or choose another saved "
                          "library.") +
-                       wxS("\n") + wxString::FromUTF8(diagnostic.message);
+                       wxS("\n") + ShownMessage({}, diagnostic.message);
         Validate();
         return;
     }

@@ -19,14 +19,15 @@
 #include "styles/library/StylePreview.h"
 #include "styles/ui/StyleEditorControls.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/DialogPlacement.h"
 #include "ui/InterfaceArtwork.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
+#include "ui/ListColumnWidth.h"
+#include "ui/ShownNote.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedItemControls.h"
-#include "ui/DialogPlacement.h"
 #include "ui/WrappedLabel.h"
-#include "ui/ListColumnWidth.h"
 
 namespace swstylesui {
 
@@ -440,7 +441,7 @@ void StyleCaptureDialog::Impl::UpdateDetails()
                                        ? wxS("#") + wxString::FromUTF8(source.elementId)
                                        : wxString::Format(_("%s (element %u)"), wxString::FromUTF8(source.elementName),
                                                           static_cast<unsigned>(source.nodeIndex));
-            text << label << wxS(": ") << wxString::FromUTF8(source.message) << wxS(" [")
+            text << label << wxS(": ") << ShownMessage({}, source.message) << wxS(" [")
                  << wxString::FromUTF8(source.code) << wxS("]\n");
         }
     }
@@ -517,7 +518,7 @@ void StyleCaptureDialog::Impl::UpdateSummary()
     m_selectAll->Enable(PresentCount() < m_rows.size());
     m_selectNone->Enable(SelectedCount() > 0);
     ShowValidation(ok ? _("Only the selected new styles will be saved. Library changes are not part of Editor Undo.")
-                      : wxString::FromUTF8(diagnostic.message));
+                      : ShownMessage({}, diagnostic.message));
     RewrapTexts();
     m_dialog.Layout();
     m_body->FitInside();
@@ -573,8 +574,8 @@ void StyleCaptureDialog::Impl::OnAddSelected()
         return;
     }
     m_add->Enable(false);
-    ShowValidation(wxString::FromUTF8(diagnostic.message));
-    m_details->AppendText(wxS("\n") + wxString::FromUTF8(diagnostic.message) + wxS(" [") +
+    ShowValidation(ShownMessage({}, diagnostic.message));
+    m_details->AppendText(wxS("\n") + ShownMessage({}, diagnostic.message) + wxS(" [") +
                           wxString::FromUTF8(diagnostic.code) + wxS("]"));
     RewrapTexts();
     m_dialog.Layout();

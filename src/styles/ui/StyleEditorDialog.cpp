@@ -21,13 +21,14 @@
 #include "styles/library/StylePreview.h"
 #include "styles/ui/StyleEditorControls.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/DialogPlacement.h"
 #include "ui/InterfaceArtwork.h"
-#include "ui/ListColumnWidth.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
+#include "ui/ListColumnWidth.h"
+#include "ui/ShownNote.h"
 #include "ui/SourceTextView.h"
 #include "ui/SvgBitmaps.h"
-#include "ui/DialogPlacement.h"
 #include "ui/WrappedLabel.h"
 
 namespace swstylesui {
@@ -693,7 +694,7 @@ void StyleEditorDialog::Impl::UpdatePreview()
     swstyles::Diagnostic diagnostic;
     std::string svg;
     if (!BuildStyle(candidate, diagnostic) || !swstyles::BuildPreviewSvg(candidate, svg, diagnostic, "#808080")) {
-        ShowValidation(_("The style is not valid yet:") + wxS("\n") + wxString::FromUTF8(diagnostic.message));
+        ShowValidation(_("The style is not valid yet:") + wxS("\n") + ShownMessage({}, diagnostic.message));
         m_preview->Refresh(false);
         return;
     }
@@ -747,7 +748,7 @@ void StyleEditorDialog::Impl::Save()
     swstyles::ElementStyle candidate;
     swstyles::Diagnostic diagnostic;
     if (!BuildStyle(candidate, diagnostic)) {
-        ShowValidation(_("The style could not be saved:") + wxS("\n") + wxString::FromUTF8(diagnostic.message));
+        ShowValidation(_("The style could not be saved:") + wxS("\n") + ShownMessage({}, diagnostic.message));
         return;
     }
     m_dialog.m_saved = std::move(candidate);

@@ -11,10 +11,12 @@
 #include <wx/translation.h>
 #include <wx/xml/xml.h>
 
+#include "common/text/TextConversion.h"
+#include "common/text/XmlDocumentLoad.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/window/TopLevelWindows.h"
 #include "editor/controllers/window/InteractionGuard.h"
+#include "editor/controllers/window/TopLevelWindows.h"
 #include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"
@@ -27,11 +29,10 @@
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
 #include "ui/QuorvelToolBarArtProvider.h"
+#include "ui/ShownNote.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedIndicators.h"
 #include "ui/ThemedItemControls.h"
-#include "common/text/TextConversion.h"
-#include "common/text/XmlDocumentLoad.h"
 
 namespace swstylesui {
 
@@ -523,8 +524,8 @@ int StylesPanel::Ask(const wxString& message, long style, const wxString& captio
 
 void StylesPanel::ReportDiagnostic(const swstyles::Diagnostic& diagnostic)
 {
-    const wxString text = wxString::FromUTF8(diagnostic.message) + wxS("\n[") + wxString::FromUTF8(diagnostic.code) +
-                          wxS("]");
+    const wxString text =
+        ShownMessage({}, diagnostic.message) + wxS("\n[") + wxString::FromUTF8(diagnostic.code) + wxS("]");
     SetStatusText(text);
     Ask(text, wxOK | wxICON_ERROR, _("Styles"));
 }

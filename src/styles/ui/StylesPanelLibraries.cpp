@@ -18,6 +18,7 @@
 #include "styles/ui/StylesPanel.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/LongPathPrefixes.h"
+#include "ui/ShownNote.h"
 #include "ui/ThemedItemControls.h"
 
 namespace swstylesui {
@@ -78,7 +79,7 @@ void StylesPanel::ReloadLibraries(bool interactive)
         if (interactive)
             ReportDiagnostic(diagnostic);
         else
-            SetStatusText(wxString::FromUTF8(diagnostic.message));
+            SetStatusText(ShownMessage({}, diagnostic.message));
         m_busy = false;
         return;
     }
@@ -123,7 +124,7 @@ void StylesPanel::ReloadLibraries(bool interactive)
         if (interactive)
             ReportDiagnostic(loadDiagnostic);
         else
-            SetStatusText(wxString::FromUTF8(loadDiagnostic.message));
+            SetStatusText(ShownMessage({}, loadDiagnostic.message));
     } else if (interactive && !m_libraryNotice.empty()) {
         Ask(m_libraryNotice, wxOK | wxICON_WARNING, _("Style Libraries"));
     }
