@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text/TextNote.h"
 #include "styles/library/StyleCapture.h"
 #include "svg/model/Element.h"
 #include "svg/model/Property.h"
@@ -219,7 +220,8 @@ private:
                           static_cast<const SVGElement*>(cursor)->id() == wxlunasvg::ElementID::Opaque))
             cursor = cursor->nextSibling();
         if (!cursor || static_cast<const SVGElement*>(cursor)->id() != kind) {
-            Record(w.m_map, parent.element, "The original SVG element structure cannot be mapped safely for styles.");
+            Record(w.m_map, parent.element,
+                   SW_TEXT("The original SVG element structure cannot be mapped safely for styles."));
             parent.stopped = true;
             w.m_skipped = 1;
             return;
@@ -337,7 +339,7 @@ private:
     bool m_runIsCdata = false;
 };
 
-const char* const kHiddenMessage = "A selected element or descendant is hidden. Show it before using a style.";
+const char* const kHiddenMessage = SW_TEXT("A selected element or descendant is hidden. Show it before using a style.");
 
 bool IsContainerKind(ElementID kind) { return wxlunasvg::isHiddenKind(kind); }
 
@@ -473,7 +475,7 @@ void InspectSourceAppearance(const wxlunasvg::Document& document, std::string_vi
     rootColor = root->getAttribute(wxlunasvg::PropertyID::Color);
     UnsupportedSourceMap found;
     if (source.empty() || !SourceWalk(root, found).Run(source)) {
-        Record(unsupported, root, "The original SVG appearance cannot be inspected safely for style capture.");
+        Record(unsupported, root, SW_TEXT("The original SVG appearance cannot be inspected safely for style capture."));
         return;
     }
     unsupported = std::move(found);
@@ -517,7 +519,7 @@ bool CheckStyleTarget(const StyleSourceContext& context, const wxlunasvg::Elemen
 {
     const SVGElement* target = element.element();
     if (!InDocumentTree(context.document, target))
-        return FailWith(diagnostic, "styles.invalid_target", "The element does not belong to this document.");
+        return FailWith(diagnostic, "styles.invalid_target", SW_TEXT("The element does not belong to this document."));
     const bool full = mode == StyleTargetMode::Full;
     if (full && target->isVisibilityHidden())
         return FailWith(diagnostic, "styles.hidden_target", kHiddenMessage);
@@ -530,7 +532,7 @@ bool CheckStyleTarget(const StyleSourceContext& context, const wxlunasvg::Elemen
         if (full) {
             if (isLocked && isLocked(wxlunasvg::Element(const_cast<SVGElement*>(current))))
                 return FailWith(diagnostic, "styles.locked_target",
-                                "A selected element or descendant is locked. Unlock it before using a style.");
+                                SW_TEXT("A selected element or descendant is locked. Unlock it before using a style."));
             if (current->isDisplayNone() || IsContainerKind(current->id()))
                 return FailWith(diagnostic, "styles.hidden_target", kHiddenMessage);
         }
@@ -566,7 +568,7 @@ bool CollectStyleTargets(const StyleSourceContext& context, const wxlunasvg::Ele
         }
         if (node->id() != ElementID::G)
             return FailWith(diagnostic, "styles.unsupported_target",
-                            "Select drawable shapes or groups containing only supported shapes.");
+                            SW_TEXT("Select drawable shapes or groups containing only supported shapes."));
         std::vector<wxlunasvg::Element> children;
         for (wxlunasvg::SVGNode* child : node->children())
             if (child->isElement())
