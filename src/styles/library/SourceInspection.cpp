@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,53 @@ bool MatchDeclarationAt(const std::string& text, std::size_t pos, std::string& n
 void Record(UnsupportedSourceMap& map, const SVGElement* element, std::string reason)
 {
     map[element] = std::move(reason);
+}
+
+// The findings that name an element, a property or a reason put in: each
+// message is made from its text here, and a window reads the note back
+// from the message with the same text.
+struct FieldText {
+    const char* text;
+    const char* field;
+};
+constexpr FieldText kChildElementFinding{SW_TEXT("The original SVG contains unsupported child element '{element}'."),
+                                         "element"};
+constexpr FieldText kSheetPropertyFinding{
+    SW_TEXT("The SVG stylesheet uses unsupported appearance property '{property}'; its affected elements cannot be "
+            "mapped safely."),
+    "property"};
+constexpr FieldText kPropertyFinding{SW_TEXT("The original SVG uses unsupported appearance property '{property}'. It "
+                                             "cannot be captured or replaced faithfully by a style."),
+                                     "property"};
+constexpr FieldText kInlinePropertyFinding{
+    SW_TEXT("The original inline CSS uses unsupported appearance property '{property}'."), "property"};
+constexpr FieldText kEffectFinding{SW_TEXT("Styles cannot faithfully copy or replace {property}. Remove the effect "
+                                           "first."),
+                                   "property"};
+constexpr FieldText kUnmappedFinding{
+    SW_TEXT("An unsupported source element was converted or removed; its remaining appearance cannot be mapped "
+            "safely. Reopen an SVG source whose remaining appearance is supported before using Styles. This request "
+            "has not changed the document. {reason}"),
+    "reason"};
+
+std::string Filled(const FieldText& finding, const std::string& value)
+{
+    return sw::EnglishNote(sw::TextNote(finding.text).Value(finding.field, value));
+}
+
+// The text put into `finding` to make `message`, or nothing when the
+// message was not made from it.
+std::optional<std::string> FieldOf(const FieldText& finding, const std::string& message)
+{
+    const std::string text = finding.text;
+    const std::string marker = std::string("{") + finding.field + "}";
+    const std::size_t at = text.find(marker);
+    const std::string before = text.substr(0, at);
+    const std::string after = text.substr(at + marker.size());
+    if (message.size() < before.size() + after.size() || message.compare(0, before.size(), before) != 0 ||
+        message.compare(message.size() - after.size(), after.size(), after) != 0)
+        return std::nullopt;
+    return message.substr(before.size(), message.size() - before.size() - after.size());
 }
 
 // The source is read once by the parser with every name and value a view of
@@ -209,8 +257,7 @@ private:
         const ElementID kind = wxlunasvg::elementIdFromName(tag);
         if (kind == ElementID::Unknown || kind == ElementID::Star) {
             if (!(tag == "title" || tag == "desc" || tag == "metadata" || parent.inDefs))
-                Record(w.m_map, parent.element,
-                       "The original SVG contains unsupported child element '" + std::string(tag) + "'.");
+                Record(w.m_map, parent.element, Filled(kChildElementFinding, std::string(tag)));
             w.m_skipped = 1;
             return;
         }
@@ -250,9 +297,7 @@ private:
             const std::string found = FindUnsupportedCssProperty(w.m_sheet);
             w.m_sheet.clear();
             if (!found.empty())
-                Record(w.m_map, w.m_root,
-                       "The SVG stylesheet uses unsupported appearance property '" + found +
-                           "'; its affected elements cannot be mapped safely.");
+                Record(w.m_map, w.m_root, Filled(kSheetPropertyFinding, found));
         }
     }
 
@@ -311,15 +356,13 @@ private:
                 if (name != property)
                     continue;
                 if (!IsHarmlessValue(property, TrimWhitespace(value)))
-                    Record(m_map, element,
-                           "The original SVG uses unsupported appearance property '" + std::string(name) +
-                               "'. It cannot be captured or replaced faithfully by a style.");
+                    Record(m_map, element, Filled(kPropertyFinding, std::string(name)));
             }
         }
         if (inlineStyle) {
             const std::string found = FindUnsupportedCssProperty(*inlineStyle);
             if (!found.empty())
-                Record(m_map, element, "The original inline CSS uses unsupported appearance property '" + found + "'.");
+                Record(m_map, element, Filled(kInlinePropertyFinding, found));
         }
         m_frames.push_back({element, element->firstChild(), element->id() == ElementID::Defs, false, tag == "style"});
     }
@@ -505,11 +548,7 @@ bool CheckUnmappedSource(const StyleSourceContext& context, Diagnostic& diagnost
         CollectDocumentElements(present, context.document->rootElement());
     for (const auto& [element, reason] : *context.unsupportedSources) {
         if (!present.count(element))
-            return FailWith(diagnostic, "styles.unmapped_source",
-                            "An unsupported source element was converted or removed; its remaining appearance "
-                            "cannot be mapped safely. Reopen an SVG source whose remaining appearance is supported "
-                            "before using Styles. This request has not changed the document. " +
-                                reason);
+            return FailWith(diagnostic, "styles.unmapped_source", Filled(kUnmappedFinding, reason));
     }
     return true;
 }
@@ -539,9 +578,7 @@ bool CheckStyleTarget(const StyleSourceContext& context, const wxlunasvg::Elemen
         for (std::string_view effect : kEffectProperties) {
             const std::string value = OwnPropertyText(current, effect);
             if (!value.empty() && value != "none")
-                return FailWith(diagnostic, "styles.unsupported_effect",
-                                "Styles cannot faithfully copy or replace " + std::string(effect) +
-                                    ". Remove the effect first.");
+                return FailWith(diagnostic, "styles.unsupported_effect", Filled(kEffectFinding, std::string(effect)));
         }
     }
     return true;
@@ -577,6 +614,23 @@ bool CollectStyleTargets(const StyleSourceContext& context, const wxlunasvg::Ele
             pending.push_back(*it);
     }
     return true;
+}
+
+sw::TextNote SourceFindingNote(const std::string& message)
+{
+    if (const std::optional<std::string> reason = FieldOf(kUnmappedFinding, message)) {
+        // A whole reason is looked up as it is; an empty one stays empty.
+        sw::TextNote inner = SourceFindingNote(*reason);
+        if (inner.empty())
+            inner = sw::TextNote(*reason);
+        sw::TextNote note(kUnmappedFinding.text);
+        return reason->empty() ? note.Value(kUnmappedFinding.field, *reason) : note.Part(kUnmappedFinding.field, inner);
+    }
+    for (const FieldText* finding :
+         {&kChildElementFinding, &kSheetPropertyFinding, &kPropertyFinding, &kInlinePropertyFinding, &kEffectFinding})
+        if (const std::optional<std::string> value = FieldOf(*finding, message))
+            return sw::TextNote(finding->text).Value(finding->field, *value);
+    return sw::TextNote();
 }
 
 }  // namespace swstyles

@@ -541,6 +541,8 @@ bool MapStyleEditToSource(const ElementStyle& style, std::uint32_t mode, const s
         if (MapVerified(style, mode, requestedIds, source, output, diagnostic, note, targetCount))
             return true;
         output = source;
+        if (note.empty())
+            note = SourceFindingNote(diagnostic.message);
         return false;
     } catch (const std::exception& error) {
         output = source;

@@ -29,6 +29,7 @@
 #include "explorer_ui_wx_app.h"
 #include "styles/library/BatchStyleService.h"
 #include "styles/library/LibraryFile.h"
+#include "styles/library/StyleCapture.h"
 #include "ui/ShownNote.h"
 #include "ui/support/ModalDriver.h"
 
@@ -357,12 +358,37 @@ TEST_F(BatchFindingsInGerman, TheSavedStyleRefusalsOfAFileAreGerman)
          {},
          "Styles accept only local SVG references.",
          "Stile akzeptieren nur lokale SVG-Verweise."},
+        {"a marker on the shape",
+         svg + "<defs><marker id=\"m\"/></defs><path marker-end=\"url(#m)\" d=\"M0 0H2V2Z\"/></svg>",
+         {},
+         "Styles cannot faithfully copy or replace marker-end. Remove the effect first.",
+         "Stile können marker-end nicht originalgetreu kopieren oder ersetzen. Entfernen Sie zuerst den Effekt."},
+        {"a paint order",
+         svg + "<path paint-order=\"stroke\" d=\"M0 0H2V2Z\"/></svg>",
+         {},
+         "The original SVG uses unsupported appearance property 'paint-order'. It cannot be captured or replaced "
+         "faithfully by a style.",
+         "Das ursprüngliche SVG verwendet die nicht unterstützte Erscheinungsbildeigenschaft 'paint-order'. Sie kann "
+         "von einem Stil nicht originalgetreu erfasst oder ersetzt werden."},
         {"a stylesheet with an at-rule",
          svg + "<style>@import url(x.css);</style><path d=\"M0 0H2V2Z\"/></svg>",
          {},
          "CSS imports, at-rules and escaped selectors are not supported.",
          "CSS-Importe, @-Regeln und maskierte Selektoren werden nicht unterstützt."},
     };
+    // A converted element's own reason is translated inside the sentence
+    // that carries it.
+    const std::string unmapped =
+        "An unsupported source element was converted or removed; its remaining appearance cannot be mapped safely. "
+        "Reopen an SVG source whose remaining appearance is supported before using Styles. This request has not "
+        "changed the document. The original SVG contains unsupported child element 'x:y'.";
+    EXPECT_EQ(ShownNote(swstyles::SourceFindingNote(unmapped)),
+              wxString::FromUTF8("Ein nicht unterstütztes Quellelement wurde umgewandelt oder entfernt; sein "
+                                 "verbleibendes Erscheinungsbild kann nicht sicher zugeordnet werden. Öffnen Sie "
+                                 "erneut eine SVG-Quelle, deren verbleibendes Erscheinungsbild unterstützt wird, bevor "
+                                 "Sie Stile verwenden. Diese Anforderung hat das Dokument nicht geändert. Das "
+                                 "ursprüngliche SVG enthält das nicht unterstützte untergeordnete Element 'x:y'."));
+    EXPECT_TRUE(swstyles::SourceFindingNote("Open an icon first.").empty());
     const swstyles::LibraryBatchStyleSnapshot styles;
     sw::IconExplorerBatchCommitResult shown;
     for (const Case& c : cases) {
