@@ -109,7 +109,7 @@ bool CheckAttributes(const wxXmlNode* element, std::initializer_list<const char*
         for (const char* candidate : allowed)
             listed = listed || name == candidate;
         if (!listed || !seen.insert(name).second)
-            return Refuse(diagnostic, "styles.xml_attribute", "Unsupported or duplicate style attribute: " + name + ".");
+            return Refuse(diagnostic, "styles.xml_attribute", FilledFinding(kUnsupportedAttributeFinding, name));
     }
     return true;
 }
@@ -339,7 +339,7 @@ bool ReadBrush(const wxXmlNode* property, Paint& paint, Diagnostic& diagnostic)
     }
     if (name == "LinearGradientBrush" || name == "RadialGradientBrush")
         return ReadGradient(brush, name == "LinearGradientBrush", paint, diagnostic);
-    return Refuse(diagnostic, "styles.brush", "Unsupported brush object: " + name + ".");
+    return Refuse(diagnostic, "styles.brush", FilledFinding(kUnsupportedBrushFinding, name));
 }
 
 bool ReadColorContext(const wxXmlNode* element, ElementStyle& style, Diagnostic& diagnostic)
@@ -425,7 +425,7 @@ bool ReadElementStyle(const wxXmlNode* element, ElementStyle& style, Diagnostic&
         else if (name == "qv:StrokeGeometry")
             ok = ReadStrokeGeometry(child, style, diagnostic);
         else
-            return Refuse(diagnostic, "styles.xml_element", "Unsupported style object: " + name + ".");
+            return Refuse(diagnostic, "styles.xml_element", FilledFinding(kUnsupportedObjectFinding, name));
         if (!ok)
             return false;
     }

@@ -87,13 +87,7 @@ void Record(UnsupportedSourceMap& map, const SVGElement* element, std::string re
     map[element] = std::move(reason);
 }
 
-// The findings that name an element, a property or a reason put in: each
-// message is made from its text here, and a window reads the note back
-// from the message with the same text.
-struct FieldText {
-    const char* text;
-    const char* field;
-};
+// The findings that name an element, a property or a reason put in.
 constexpr FieldText kChildElementFinding{SW_TEXT("The original SVG contains unsupported child element '{element}'."),
                                          "element"};
 constexpr FieldText kSheetPropertyFinding{
@@ -113,26 +107,6 @@ constexpr FieldText kUnmappedFinding{
             "safely. Reopen an SVG source whose remaining appearance is supported before using Styles. This request "
             "has not changed the document. {reason}"),
     "reason"};
-
-std::string Filled(const FieldText& finding, const std::string& value)
-{
-    return sw::EnglishNote(sw::TextNote(finding.text).Value(finding.field, value));
-}
-
-// The text put into `finding` to make `message`, or nothing when the
-// message was not made from it.
-std::optional<std::string> FieldOf(const FieldText& finding, const std::string& message)
-{
-    const std::string text = finding.text;
-    const std::string marker = std::string("{") + finding.field + "}";
-    const std::size_t at = text.find(marker);
-    const std::string before = text.substr(0, at);
-    const std::string after = text.substr(at + marker.size());
-    if (message.size() < before.size() + after.size() || message.compare(0, before.size(), before) != 0 ||
-        message.compare(message.size() - after.size(), after.size(), after) != 0)
-        return std::nullopt;
-    return message.substr(before.size(), message.size() - before.size() - after.size());
-}
 
 // The source is read once by the parser with every name and value a view of
 // its own UTF-8 buffer, beside the element tree: nothing is converted or
@@ -257,7 +231,7 @@ private:
         const ElementID kind = wxlunasvg::elementIdFromName(tag);
         if (kind == ElementID::Unknown || kind == ElementID::Star) {
             if (!(tag == "title" || tag == "desc" || tag == "metadata" || parent.inDefs))
-                Record(w.m_map, parent.element, Filled(kChildElementFinding, std::string(tag)));
+                Record(w.m_map, parent.element, FilledFinding(kChildElementFinding, std::string(tag)));
             w.m_skipped = 1;
             return;
         }
@@ -297,7 +271,7 @@ private:
             const std::string found = FindUnsupportedCssProperty(w.m_sheet);
             w.m_sheet.clear();
             if (!found.empty())
-                Record(w.m_map, w.m_root, Filled(kSheetPropertyFinding, found));
+                Record(w.m_map, w.m_root, FilledFinding(kSheetPropertyFinding, found));
         }
     }
 
@@ -356,13 +330,13 @@ private:
                 if (name != property)
                     continue;
                 if (!IsHarmlessValue(property, TrimWhitespace(value)))
-                    Record(m_map, element, Filled(kPropertyFinding, std::string(name)));
+                    Record(m_map, element, FilledFinding(kPropertyFinding, std::string(name)));
             }
         }
         if (inlineStyle) {
             const std::string found = FindUnsupportedCssProperty(*inlineStyle);
             if (!found.empty())
-                Record(m_map, element, Filled(kInlinePropertyFinding, found));
+                Record(m_map, element, FilledFinding(kInlinePropertyFinding, found));
         }
         m_frames.push_back({element, element->firstChild(), element->id() == ElementID::Defs, false, tag == "style"});
     }
@@ -548,7 +522,7 @@ bool CheckUnmappedSource(const StyleSourceContext& context, Diagnostic& diagnost
         CollectDocumentElements(present, context.document->rootElement());
     for (const auto& [element, reason] : *context.unsupportedSources) {
         if (!present.count(element))
-            return FailWith(diagnostic, "styles.unmapped_source", Filled(kUnmappedFinding, reason));
+            return FailWith(diagnostic, "styles.unmapped_source", FilledFinding(kUnmappedFinding, reason));
     }
     return true;
 }
@@ -578,7 +552,8 @@ bool CheckStyleTarget(const StyleSourceContext& context, const wxlunasvg::Elemen
         for (std::string_view effect : kEffectProperties) {
             const std::string value = OwnPropertyText(current, effect);
             if (!value.empty() && value != "none")
-                return FailWith(diagnostic, "styles.unsupported_effect", Filled(kEffectFinding, std::string(effect)));
+                return FailWith(diagnostic, "styles.unsupported_effect",
+                                FilledFinding(kEffectFinding, std::string(effect)));
         }
     }
     return true;
@@ -618,7 +593,7 @@ bool CollectStyleTargets(const StyleSourceContext& context, const wxlunasvg::Ele
 
 sw::TextNote SourceFindingNote(const std::string& message)
 {
-    if (const std::optional<std::string> reason = FieldOf(kUnmappedFinding, message)) {
+    if (const std::optional<std::string> reason = FindingField(kUnmappedFinding, message)) {
         // A whole reason is looked up as it is; an empty one stays empty.
         sw::TextNote inner = SourceFindingNote(*reason);
         if (inner.empty())
@@ -628,7 +603,7 @@ sw::TextNote SourceFindingNote(const std::string& message)
     }
     for (const FieldText* finding :
          {&kChildElementFinding, &kSheetPropertyFinding, &kPropertyFinding, &kInlinePropertyFinding, &kEffectFinding})
-        if (const std::optional<std::string> value = FieldOf(*finding, message))
+        if (const std::optional<std::string> value = FindingField(*finding, message))
             return sw::TextNote(finding->text).Value(finding->field, *value);
     return sw::TextNote();
 }

@@ -61,12 +61,11 @@ bool CheckStoragePath(const std::filesystem::path& path, bool allowMissing, Diag
         switch (status.type) {
         case swplatform::PathType::NotFound:
             if (!allowMissing)
-                return Refuse(diagnostic, "styles.not_found", "The style path no longer exists: " + prefix);
+                return Refuse(diagnostic, "styles.not_found", FilledFinding(kVanishedPathFinding, prefix));
             missing = true;  // every later prefix is missing too
             break;
         case swplatform::PathType::Symlink:
-            return Refuse(diagnostic, "styles.redirected",
-                          "Style storage does not follow symbolic links or junctions: " + prefix);
+            return Refuse(diagnostic, "styles.redirected", FilledFinding(kLinkedPathFinding, prefix));
         default: break;
         }
     }

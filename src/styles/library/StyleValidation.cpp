@@ -7,6 +7,7 @@
 #include "common/text/Utf8Validation.h"
 #include "platform/Random.h"
 #include "styles/library/ElementStyle.h"
+#include "styles/library/StyleCapture.h"
 #include "styles/library/StyleText.h"
 
 namespace swstyles {
@@ -80,6 +81,36 @@ bool Refuse(Diagnostic& diagnostic, std::string code, std::string message)
     diagnostic.code = std::move(code);
     diagnostic.message = std::move(message);
     return false;
+}
+
+std::string FilledFinding(const FieldText& finding, const std::string& value)
+{
+    return sw::EnglishNote(sw::TextNote(finding.text).Value(finding.field, value));
+}
+
+std::optional<std::string> FindingField(const FieldText& finding, const std::string& message)
+{
+    const std::string text = finding.text;
+    const std::string marker = std::string("{") + finding.field + "}";
+    const std::size_t at = text.find(marker);
+    const std::string before = text.substr(0, at);
+    const std::string after = text.substr(at + marker.size());
+    if (message.size() < before.size() + after.size() || message.compare(0, before.size(), before) != 0 ||
+        message.compare(message.size() - after.size(), after.size(), after) != 0)
+        return std::nullopt;
+    return message.substr(before.size(), message.size() - before.size() - after.size());
+}
+
+sw::TextNote FindingNote(const std::string& message)
+{
+    if (sw::TextNote source = SourceFindingNote(message); !source.empty())
+        return source;
+    for (const FieldText* finding :
+         {&kUnsupportedAttributeFinding, &kUnsupportedBrushFinding, &kUnsupportedObjectFinding,
+          &kMissingPropertyFinding, &kInvalidPropertyFinding, &kVanishedPathFinding, &kLinkedPathFinding})
+        if (const std::optional<std::string> value = FindingField(*finding, message))
+            return sw::TextNote(finding->text).Value(finding->field, *value);
+    return sw::TextNote();
 }
 
 bool IsSafeKey(std::string_view text)
@@ -190,10 +221,9 @@ bool ValidateElementStyle(const ElementStyle& style, Diagnostic& diagnostic)
     for (const auto& entry : required) {
         const auto found = style.properties.find(entry.first);
         if (found == style.properties.end())
-            return Refuse(diagnostic, "styles.properties", "Missing appearance property: " + entry.first + ".");
+            return Refuse(diagnostic, "styles.properties", FilledFinding(kMissingPropertyFinding, entry.first));
         if (!IsValidProperty(entry.first, found->second))
-            return Refuse(diagnostic, "styles.property",
-                          "Invalid or unsupported appearance property: " + entry.first + ".");
+            return Refuse(diagnostic, "styles.property", FilledFinding(kInvalidPropertyFinding, entry.first));
     }
     return true;
 }

@@ -15,11 +15,10 @@
 #include <wx/textctrl.h>
 
 #include "svg/model/wxlunasvg.h"
-#include "ui/DialogPlacement.h"
 #include "ui/InterfaceArtwork.h"
 #include "ui/InterfacePalette.h"
-#include "ui/ShownNote.h"
 #include "ui/SvgBitmaps.h"
+#include "ui/DialogPlacement.h"
 #include "ui/WrappedLabel.h"
 
 namespace swstylesui {
@@ -317,7 +316,7 @@ void CreateIconStylesDialog::Impl::RefreshValidation()
     std::size_t failing = kNoReviewIndex;
     const bool ok = CollectNames(collected, diagnostic, failing);
     accept->Enable(ok);
-    wxString message = ok ? wxString() : ShownMessage({}, diagnostic.message);
+    wxString message = ok ? wxString() : wxString::FromUTF8(diagnostic.message);
     if (!ok && failing < static_cast<std::size_t>(list->GetItemCount()))
         message = wxString::Format(_("Style %zu: %s"), failing + 1, message);
     validationText = message.Left(kReviewValidationChars);

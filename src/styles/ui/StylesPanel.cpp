@@ -524,8 +524,8 @@ int StylesPanel::Ask(const wxString& message, long style, const wxString& captio
 
 void StylesPanel::ReportDiagnostic(const swstyles::Diagnostic& diagnostic)
 {
-    const wxString text =
-        ShownMessage({}, diagnostic.message) + wxS("\n[") + wxString::FromUTF8(diagnostic.code) + wxS("]");
+    const wxString text = ShownMessage(swstyles::FindingNote(diagnostic.message), diagnostic.message) + wxS("\n[") +
+                          wxString::FromUTF8(diagnostic.code) + wxS("]");
     SetStatusText(text);
     Ask(text, wxOK | wxICON_ERROR, _("Styles"));
 }

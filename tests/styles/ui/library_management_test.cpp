@@ -247,6 +247,22 @@ TEST_F(LibraryManagement, ARefusedImportIsExplainedInGerman)
         EXPECT_TRUE(boxes[0].message.EndsWith(wxS("[") + wxString::FromUTF8(english.code) + wxS("]")))
             << boxes[0].message;
     }
+    // An object of no known kind is named in the German sentence.
+    std::string text = ReadFile(swstyles::ManagedLibraryPath(stylesFolder, "lib-a"));
+    const std::size_t fill = text.find("<qv:ElementStyle.Fill");
+    ASSERT_NE(fill, std::string::npos) << text;
+    text.insert(fill, "<qv:Bogus/>");
+    swstyles::StyleLibrary parsed;
+    swstyles::Diagnostic english;
+    EXPECT_FALSE(swstyles::ParseStyleLibrary(text, parsed, english));
+    EXPECT_EQ(english.message, "Unsupported style object: qv:Bogus.");
+    const fs::path path = scratch / "bogus.qvstyle";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    boxes.clear();
+    importPath = wxString::FromUTF8(path.string());
+    panel->ManageLibrary(Action::ImportLibrary);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, wxString::FromUTF8("Nicht unterstütztes Stilobjekt: qv:Bogus.\n[styles.xml_element]"));
     Shot(wxS("styles-tab-refused-import-german"));
     sw::ReleaseInterfaceLanguage();
 }

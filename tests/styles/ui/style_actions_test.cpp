@@ -177,6 +177,7 @@ TEST_F(StyleActions, ARefusedApplicationIsExplainedInGerman)
     const char* svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\">"
                       "<rect id=\"hidden\" width=\"5\" height=\"5\" visibility=\"hidden\"/>"
                       "<g id=\"g1\"><rect id=\"r1\" width=\"5\" height=\"5\"/><text id=\"t1\">a</text></g>"
+                      "<defs><marker id=\"m\"/></defs><path id=\"p1\" marker-end=\"url(#m)\" d=\"M0 0H5V5Z\"/>"
                       "<circle id=\"c1\" r=\"3\"/></svg>";
     WriteLibrary("lib-a", "Lib", Styles({"Red"}));
     ASSERT_NO_FATAL_FAILURE(Open(svg));
@@ -190,6 +191,8 @@ TEST_F(StyleActions, ARefusedApplicationIsExplainedInGerman)
         {"hidden", "styles.hidden_target",
          "Ein gewähltes Element oder ein Nachfahre ist ausgeblendet. Blenden Sie es ein, bevor Sie einen Stil "
          "verwenden."},
+        {"p1", "styles.unsupported_effect",
+         "Stile können marker-end nicht originalgetreu kopieren oder ersetzen. Entfernen Sie zuerst den Effekt."},
         {"g1", "styles.unsupported_target",
          "Wählen Sie zeichenbare Formen oder Gruppen, die nur unterstützte Formen enthalten."},
     };
