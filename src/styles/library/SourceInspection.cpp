@@ -593,14 +593,15 @@ bool CollectStyleTargets(const StyleSourceContext& context, const wxlunasvg::Ele
 
 sw::TextNote SourceFindingNote(const std::string& message)
 {
-    if (const std::optional<std::string> reason = FindingField(kUnmappedFinding, message)) {
-        // A whole reason is looked up as it is; an empty one stays empty.
-        sw::TextNote inner = SourceFindingNote(*reason);
-        if (inner.empty())
-            inner = sw::TextNote(*reason);
-        sw::TextNote note(kUnmappedFinding.text);
-        return reason->empty() ? note.Value(kUnmappedFinding.field, *reason) : note.Part(kUnmappedFinding.field, inner);
-    }
+    for (const FieldText* carrier : {&kUnmappedFinding, &kUnmappedCaptureFinding})
+        if (const std::optional<std::string> reason = FindingField(*carrier, message)) {
+            // A whole reason is looked up as it is; an empty one stays empty.
+            sw::TextNote inner = SourceFindingNote(*reason);
+            if (inner.empty())
+                inner = sw::TextNote(*reason);
+            sw::TextNote note(carrier->text);
+            return reason->empty() ? note.Value(carrier->field, *reason) : note.Part(carrier->field, inner);
+        }
     for (const FieldText* finding :
          {&kChildElementFinding, &kSheetPropertyFinding, &kPropertyFinding, &kInlinePropertyFinding, &kEffectFinding})
         if (const std::optional<std::string> value = FindingField(*finding, message))

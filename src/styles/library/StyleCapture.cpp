@@ -444,10 +444,7 @@ bool CaptureIconStyles(const StyleSourceContext& context, IconStyleCaptureResult
                 met.insert(static_cast<const SVGElement*>(entry.node));
         for (const auto& [element, reason] : *context.unsupportedSources)
             if (!met.count(element))
-                return FailWith(diagnostic, "styles.unmapped_source",
-                                "An unsupported source element was converted or removed; its appearance cannot be "
-                                "mapped safely. " +
-                                    reason);
+                return FailWith(diagnostic, "styles.unmapped_source", FilledFinding(kUnmappedCaptureFinding, reason));
         const auto rootEntry = context.unsupportedSources->find(root);
         if (rootEntry != context.unsupportedSources->end())
             return FailWith(diagnostic, "styles.unsupported_appearance", rootEntry->second);

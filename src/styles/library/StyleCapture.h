@@ -58,6 +58,12 @@ bool CheckUnmappedSource(const StyleSourceContext& context, Diagnostic& diagnost
 // put in, as a note for a window to show in the interface language (read
 // back from its English message); empty for any other message.
 sw::TextNote SourceFindingNote(const std::string& message);
+// The capture's refusal of an icon whose converted element left the reason
+// put in.
+inline constexpr FieldText kUnmappedCaptureFinding{
+    SW_TEXT("An unsupported source element was converted or removed; its appearance cannot be mapped safely. "
+            "{reason}"),
+    "reason"};
 bool CheckStyleTarget(const StyleSourceContext& context, const wxlunasvg::Element& element, Diagnostic& diagnostic,
                       const LockPredicate& isLocked, StyleTargetMode mode);
 // Expands a selected shape or group into the shapes a style reaches; every

@@ -388,6 +388,12 @@ TEST_F(BatchFindingsInGerman, TheSavedStyleRefusalsOfAFileAreGerman)
                                  "erneut eine SVG-Quelle, deren verbleibendes Erscheinungsbild unterstützt wird, bevor "
                                  "Sie Stile verwenden. Diese Anforderung hat das Dokument nicht geändert. Das "
                                  "ursprüngliche SVG enthält das nicht unterstützte untergeordnete Element 'x:y'."));
+    EXPECT_EQ(ShownNote(swstyles::SourceFindingNote("An unsupported source element was converted or removed; its "
+                                                    "appearance cannot be mapped safely. Styles cannot faithfully "
+                                                    "copy or replace mask. Remove the effect first.")),
+              wxString::FromUTF8("Ein nicht unterstütztes Quellelement wurde umgewandelt oder entfernt; sein "
+                                 "Erscheinungsbild kann nicht sicher zugeordnet werden. Stile können mask nicht "
+                                 "originalgetreu kopieren oder ersetzen. Entfernen Sie zuerst den Effekt."));
     EXPECT_TRUE(swstyles::SourceFindingNote("Open an icon first.").empty());
     const swstyles::LibraryBatchStyleSnapshot styles;
     sw::IconExplorerBatchCommitResult shown;
