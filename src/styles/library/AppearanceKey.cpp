@@ -3,6 +3,7 @@
 #include <numeric>
 #include <set>
 
+#include "common/text/TextNote.h"
 #include "styles/library/LibraryFile.h"
 #include "styles/library/StyleText.h"
 
@@ -231,7 +232,7 @@ bool AddCapturedStyles(const StyleLibrary& destination, const std::vector<Elemen
     if (!ValidateStyleLibrary(destination, diagnostic))
         return false;
     if (selected.size() > kMaxStylesPerLibrary)
-        return Refuse(diagnostic, "styles.capture_limit", "Select at most 1024 captured styles at once.");
+        return Refuse(diagnostic, "styles.capture_limit", SW_TEXT("Select at most 1024 captured styles at once."));
     AddCapturedStylesResult merged;
     merged.library = destination;
     std::map<std::string, std::uint64_t> positions;
@@ -256,7 +257,7 @@ bool AddCapturedStyles(const StyleLibrary& destination, const std::vector<Elemen
         }
         if (merged.library.styles.size() >= kMaxStylesPerLibrary)
             return Refuse(diagnostic, "styles.library_limit",
-                          "The destination library cannot contain more than 1024 styles.");
+                          SW_TEXT("The destination library cannot contain more than 1024 styles."));
         ElementStyle copy = selected[i];
         while (usedKeys.count(copy.key) != 0)
             copy.key = "style-captured-" + std::to_string(counter++);

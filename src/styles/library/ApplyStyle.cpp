@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "common/text/TextNote.h"
 #include "styles/library/AppearanceKey.h"
 #include "svg/model/Property.h"
 #include "svg/model/StructureElements.h"
@@ -186,16 +187,17 @@ bool PlanApplyStyle(StyleSourceContext context, const std::vector<SVGElement*>& 
     if (!ValidateElementStyle(style, diagnostic))
         return false;
     if (modeValue > 2)
-        return FailWith(diagnostic, "styles.invalid_mode", "Choose Complete, Fill or Stroke application.");
+        return FailWith(diagnostic, "styles.invalid_mode", SW_TEXT("Choose Complete, Fill or Stroke application."));
     const auto mode = static_cast<ApplyMode>(modeValue);
     for (const Paint* paint : {&style.fill, &style.stroke}) {
         if (!IsGradient(*paint))
             continue;
         const auto fr = paint->coordinates.find("fr");
         if (paint->interpolation != "sRGB" || (fr != paint->coordinates.end() && fr->second != "0"))
-            return FailWith(diagnostic, "styles.unsupported_gradient",
-                            "This renderer cannot apply non-sRGB interpolation or a nonzero radial focal radius "
-                            "faithfully.");
+            return FailWith(
+                diagnostic, "styles.unsupported_gradient",
+                SW_TEXT("This renderer cannot apply non-sRGB interpolation or a nonzero radial focal radius "
+                        "faithfully."));
     }
     std::vector<wxlunasvg::Element> targets;
     std::unordered_set<const SVGElement*> visited;
@@ -204,7 +206,8 @@ bool PlanApplyStyle(StyleSourceContext context, const std::vector<SVGElement*>& 
             return false;
     plan.targetCount = targets.size();
     if (targets.empty())
-        return FailWith(diagnostic, "styles.no_targets", "Select at least one drawable element to apply the style.");
+        return FailWith(diagnostic, "styles.no_targets",
+                        SW_TEXT("Select at least one drawable element to apply the style."));
 
     const bool writesFill = mode != ApplyMode::Stroke;
     const bool writesStroke = mode != ApplyMode::Fill;
@@ -229,8 +232,8 @@ bool PlanApplyStyle(StyleSourceContext context, const std::vector<SVGElement*>& 
             const Paint& other = mode == ApplyMode::Fill ? current.stroke : current.fill;
             if (PaintUsesCurrentColor(other))
                 return FailWith(diagnostic, "styles.partial_color_conflict",
-                                "The stored color context would also change the other currentColor paint. Use "
-                                "Complete appearance instead.");
+                                SW_TEXT("The stored color context would also change the other currentColor paint. Use "
+                                        "Complete appearance instead."));
         }
         std::map<std::string, std::string> attributes;
         for (const auto& [name, text] : style.properties) {

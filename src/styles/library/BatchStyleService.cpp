@@ -182,12 +182,14 @@ LibraryBatchStyleSnapshot::ResolveTargets(const sw::IconExplorerBatchStyleOption
         return sw::IconExplorerBatchItemState::failed;
     }
     Diagnostic diagnostic;
+    sw::TextNote note;
     std::uint64_t targets = 0;
     if (!MapStyleEditToSource(*chosen, static_cast<std::uint32_t>(style.mode), style.exactIds, text, output, diagnostic,
-                              targets)) {
+                              note, targets)) {
         output = text;
         diagnostics.push_back(MakeDiagnostic(sw::IconExplorerBatchDiagnosticCategory::unsupported_svg, diagnostic.code,
                                              diagnostic.message, path, diagnostic.code));
+        diagnostics.back().note = std::move(note);
         return sw::IconExplorerBatchItemState::unsupported;
     }
     sw::IconExplorerBatchDiagnostic counted =

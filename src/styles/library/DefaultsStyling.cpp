@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "common/text/TextNote.h"
 #include "styles/library/AppearanceKey.h"
 #include "svg/model/Property.h"
 #include "svg/model/StructureElements.h"
@@ -24,8 +25,8 @@ constexpr std::array<std::string_view, 15> kSignatureNames = {
     "stroke-miterlimit", "stroke-dasharray", "stroke-dashoffset", "style",          "class",
 };
 
-const char* const kPartialConflict =
-    "The stored color context would also change the other currentColor paint. Use Complete appearance instead.";
+const char* const kPartialConflict = SW_TEXT(
+    "The stored color context would also change the other currentColor paint. Use Complete appearance instead.");
 
 bool KeyOf(const ElementStyle& style, std::string& key)
 {
@@ -77,13 +78,13 @@ bool ProbeDrawingDefaults(const ElementStyle& style, ApplyStylePlan& plan, Diagn
     std::unique_ptr<wxlunasvg::Document> scratch = wxlunasvg::Document::loadFromData(
         std::string("<svg xmlns=\"http://www.w3.org/2000/svg\"><path id=\"probe\" d=\"M0 0L8 8\"/></svg>"));
     if (!scratch || !scratch->rootElement())
-        return FailWith(diagnostic, "styles.defaults_probe", "Drawing defaults could not be validated.");
+        return FailWith(diagnostic, "styles.defaults_probe", SW_TEXT("Drawing defaults could not be validated."));
     wxlunasvg::SVGRootElement* root = scratch->rootElement();
     if (colorContext)
         root->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::Color, *colorContext);
     SVGElement* probe = root->findElementById("probe");
     if (!probe)
-        return FailWith(diagnostic, "styles.defaults_probe", "Drawing defaults could not be validated.");
+        return FailWith(diagnostic, "styles.defaults_probe", SW_TEXT("Drawing defaults could not be validated."));
     scratch->updateLayout();
     StyleSourceContext context;
     context.document = scratch.get();
@@ -94,7 +95,7 @@ bool ApplyStyleToDrawingDefaults(DrawingDefaults& defaults, const ElementStyle& 
                                  const ElementStyle& fallback, Diagnostic& diagnostic)
 {
     if (mode > 2)
-        return FailWith(diagnostic, "styles.invalid_mode", "Choose Complete, Fill or Stroke application.");
+        return FailWith(diagnostic, "styles.invalid_mode", SW_TEXT("Choose Complete, Fill or Stroke application."));
     if (!ValidateElementStyle(style, diagnostic))
         return false;
     const std::shared_ptr<const ElementStyle> live = defaults.LiveStyle();
@@ -263,7 +264,7 @@ bool LibraryDrawingServices::CaptureElementStyle(const CaptureTarget& target, El
 {
     const StyleSourceContext context = ContextOf(target);
     if (!context.document)
-        return FailWith(diagnostic, "styles.no_document", "Open an icon first.");
+        return FailWith(diagnostic, "styles.no_document", SW_TEXT("Open an icon first."));
     const wxlunasvg::Element element(const_cast<SVGElement*>(static_cast<const SVGElement*>(target.element)));
     return swstyles::CaptureElementStyle(context, element, style, diagnostic);
 }
@@ -273,7 +274,7 @@ bool LibraryDrawingServices::ApplyStyleToDrawingDefaults(DrawingDefaults& defaul
                                                          sw::Diagnostic& diagnostic)
 {
     if (mode < 0)
-        return FailWith(diagnostic, "styles.invalid_mode", "Choose Complete, Fill or Stroke application.");
+        return FailWith(diagnostic, "styles.invalid_mode", SW_TEXT("Choose Complete, Fill or Stroke application."));
     return swstyles::ApplyStyleToDrawingDefaults(defaults, style, static_cast<std::uint32_t>(mode), base, diagnostic);
 }
 

@@ -7,6 +7,8 @@
 #include <numbers>
 #include <sstream>
 
+#include "common/text/TextNote.h"
+
 namespace swstyles {
 
 namespace {
@@ -98,7 +100,7 @@ std::optional<std::string> StyleLibraryServices::MakeCaptureSignature(const Capt
 bool StyleLibraryServices::CaptureElementStyle(const CaptureTarget&, ElementStyle&, sw::Diagnostic& diagnostic)
 {
     diagnostic.code = "styles.unavailable";
-    diagnostic.message = "Style libraries are not available.";
+    diagnostic.message = SW_TEXT("Style libraries are not available.");
     return false;
 }
 
@@ -106,7 +108,7 @@ bool StyleLibraryServices::ApplyStyleToDrawingDefaults(DrawingDefaults&, const E
                                                        sw::Diagnostic& diagnostic)
 {
     diagnostic.code = "styles.unavailable";
-    diagnostic.message = "Style libraries are not available.";
+    diagnostic.message = SW_TEXT("Style libraries are not available.");
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/text/Diagnostic.h"
+#include "common/text/TextNote.h"
 
 namespace swstyles {
 
@@ -108,6 +109,34 @@ bool ValidateStyleLibrary(const StyleLibrary& library, Diagnostic& diagnostic);
 
 // Fills a diagnostic; always false so refusals can return it.
 bool Refuse(Diagnostic& diagnostic, std::string code, std::string message);
+
+// A refusal's text with one field ("{name}") for what it names: the message
+// is made from it here, and a window reads the note back from the message.
+struct FieldText {
+    const char* text;
+    const char* field;
+};
+inline constexpr FieldText kUnsupportedAttributeFinding{SW_TEXT("Unsupported or duplicate style attribute: {name}."),
+                                                        "name"};
+inline constexpr FieldText kUnsupportedBrushFinding{SW_TEXT("Unsupported brush object: {name}."), "name"};
+inline constexpr FieldText kUnsupportedObjectFinding{SW_TEXT("Unsupported style object: {name}."), "name"};
+inline constexpr FieldText kMissingPropertyFinding{SW_TEXT("Missing appearance property: {property}."), "property"};
+inline constexpr FieldText kInvalidPropertyFinding{SW_TEXT("Invalid or unsupported appearance property: {property}."),
+                                                   "property"};
+inline constexpr FieldText kVanishedPathFinding{SW_TEXT("The style path no longer exists: {path}"), "path"};
+inline constexpr FieldText kLinkedPathFinding{
+    SW_TEXT("Style storage does not follow symbolic links or junctions: {path}"), "path"};
+
+// The finding's English with `value` put into its field.
+std::string FilledFinding(const FieldText& finding, const std::string& value);
+// What was put into the finding's field to make `message`, or nothing when
+// the message was not made from it.
+std::optional<std::string> FindingField(const FieldText& finding, const std::string& message);
+// A refusal of the style services that names an object, a property, a path,
+// an element or a reason put in, as a note for a window to show in the
+// interface language (read back from its English message); empty for any
+// other message, which a window looks up whole.
+sw::TextNote FindingNote(const std::string& message);
 
 // The leading decimal number of the text read without the C locale (leading
 // blanks skipped); 0 when the text does not start with one.

@@ -6,6 +6,7 @@
 #include <wx/log.h>
 #include <wx/xml/xml.h>
 
+#include "common/text/TextNote.h"
 #include "styles/library/StyleText.h"
 #include "svg/validation/XmlTreeLoader.h"
 
@@ -108,7 +109,7 @@ bool CheckAttributes(const wxXmlNode* element, std::initializer_list<const char*
         for (const char* candidate : allowed)
             listed = listed || name == candidate;
         if (!listed || !seen.insert(name).second)
-            return Refuse(diagnostic, "styles.xml_attribute", "Unsupported or duplicate style attribute: " + name + ".");
+            return Refuse(diagnostic, "styles.xml_attribute", FilledFinding(kUnsupportedAttributeFinding, name));
     }
     return true;
 }
@@ -133,9 +134,10 @@ bool CollectChildElements(const wxXmlNode* element, std::vector<const wxXmlNode*
                 break;
             [[fallthrough]];
         default:
-            return Refuse(diagnostic, "styles.xml_content",
-                          "Only the inert style vocabulary is allowed; text, CDATA and processing instructions are not "
-                          "supported.");
+            return Refuse(
+                diagnostic, "styles.xml_content",
+                SW_TEXT("Only the inert style vocabulary is allowed; text, CDATA and processing instructions are not "
+                        "supported."));
         }
     }
     return true;
@@ -147,7 +149,7 @@ bool CheckLeafElement(const wxXmlNode* element, Diagnostic& diagnostic)
     if (!CollectChildElements(element, children, diagnostic))
         return false;
     if (!children.empty())
-        return Refuse(diagnostic, "styles.xml_content", "This style value must not contain child objects.");
+        return Refuse(diagnostic, "styles.xml_content", SW_TEXT("This style value must not contain child objects."));
     return true;
 }
 
@@ -188,7 +190,7 @@ bool ReadGradient(const wxXmlNode* brush, bool linear, Paint& paint, Diagnostic&
                                  interpolation == "ScRgbLinearInterpolation";
     if (!mappingOk || !spreadOk || !interpolationOk)
         return Refuse(diagnostic, "styles.gradient",
-                      "Explicit supported gradient mapping, spread and interpolation are required.");
+                      SW_TEXT("Explicit supported gradient mapping, spread and interpolation are required."));
     paint.units = mapping == "Absolute" ? "userSpaceOnUse" : "objectBoundingBox";
     paint.spread = spread == "Pad" ? "pad" : spread == "Reflect" ? "reflect" : "repeat";
     paint.interpolation = interpolation == "ScRgbLinearInterpolation" ? "linearRGB" : "sRGB";
@@ -207,7 +209,7 @@ bool ReadGradient(const wxXmlNode* brush, bool linear, Paint& paint, Diagnostic&
             const std::size_t end = std::min(mask.find_first_of(" \t\r\n", start), mask.size());
             const std::string name = mask.substr(start, end - start);
             if (!listed.insert(name).second)
-                return Refuse(diagnostic, "styles.gradient_coordinate", "Duplicate gradient coordinate.");
+                return Refuse(diagnostic, "styles.gradient_coordinate", SW_TEXT("Duplicate gradient coordinate."));
             maskNames.push_back(name);
             pos = end;
         }
@@ -233,7 +235,8 @@ bool ReadGradient(const wxXmlNode* brush, bool linear, Paint& paint, Diagnostic&
             ok = false;
         }
         if (!ok)
-            return Refuse(diagnostic, "styles.gradient_coordinate", "A linear brush requires StartPoint and EndPoint only.");
+            return Refuse(diagnostic, "styles.gradient_coordinate",
+                          SW_TEXT("A linear brush requires StartPoint and EndPoint only."));
     } else {
         const std::string radiusX = GetAttributeUtf8(brush, "RadiusX");
         bool ok = !HasAttribute(brush, "StartPoint") && !HasAttribute(brush, "EndPoint") &&
@@ -254,7 +257,7 @@ bool ReadGradient(const wxXmlNode* brush, bool linear, Paint& paint, Diagnostic&
         }
         if (!ok)
             return Refuse(diagnostic, "styles.gradient_coordinate",
-                          "A radial brush requires SVG center/focus coordinates and equal radii.");
+                          SW_TEXT("A radial brush requires SVG center/focus coordinates and equal radii."));
         table["r"] = radiusX;
         if (HasAttribute(brush, "qv:FocalRadius"))
             table["fr"] = GetAttributeUtf8(brush, "qv:FocalRadius");
@@ -266,13 +269,14 @@ bool ReadGradient(const wxXmlNode* brush, bool linear, Paint& paint, Diagnostic&
     } else {
         for (const std::string& name : maskNames) {
             if (table.count(name) == 0)
-                return Refuse(diagnostic, "styles.gradient_coordinate", "Unsupported authored coordinate key.");
+                return Refuse(diagnostic, "styles.gradient_coordinate",
+                              SW_TEXT("Unsupported authored coordinate key."));
             paint.coordinates[name] = table.at(name);
         }
         for (const auto& [name, value] : table) {
             if (listed.count(name) == 0 && value != CoordinateDefault(name, table, listed))
                 return Refuse(diagnostic, "styles.gradient_coordinate",
-                              "The authored-coordinate mask disagrees with the brush geometry.");
+                              SW_TEXT("The authored-coordinate mask disagrees with the brush geometry."));
         }
     }
 
@@ -287,7 +291,8 @@ bool ReadGradient(const wxXmlNode* brush, bool linear, Paint& paint, Diagnostic&
             !CheckAttributes(stopElement, {"Offset", "Color", "qv:CurrentColor", "qv:Opacity", "qv:ColorAlpha"},
                              inner) ||
             !CheckLeafElement(stopElement, inner))
-            return Refuse(diagnostic, "styles.gradient_stop", "A gradient contains only inert GradientStop entries.");
+            return Refuse(diagnostic, "styles.gradient_stop",
+                          SW_TEXT("A gradient contains only inert GradientStop entries."));
     }
     paint.stops.clear();
     for (const wxXmlNode* stopElement : stops) {
@@ -296,10 +301,12 @@ bool ReadGradient(const wxXmlNode* brush, bool linear, Paint& paint, Diagnostic&
         if (HasAttribute(stopElement, "qv:CurrentColor")) {
             if (GetAttributeUtf8(stopElement, "qv:CurrentColor") != "true" || HasAttribute(stopElement, "Color") ||
                 HasAttribute(stopElement, "qv:ColorAlpha"))
-                return Refuse(diagnostic, "styles.gradient_stop", "A symbolic stop cannot also contain a concrete color.");
+                return Refuse(diagnostic, "styles.gradient_stop",
+                              SW_TEXT("A symbolic stop cannot also contain a concrete color."));
             stop.color = "currentColor";
         } else if (!ReadColorAttributes(stopElement, stop.color)) {
-            return Refuse(diagnostic, "styles.color", "XAML Color must use #AARRGGBB with optional exact alpha.");
+            return Refuse(diagnostic, "styles.color",
+                          SW_TEXT("XAML Color must use #AARRGGBB with optional exact alpha."));
         }
         stop.opacity = HasAttribute(stopElement, "qv:Opacity") ? GetAttributeUtf8(stopElement, "qv:Opacity")
                                                                 : std::string("1");
@@ -313,7 +320,7 @@ bool ReadBrush(const wxXmlNode* property, Paint& paint, Diagnostic& diagnostic)
     std::vector<const wxXmlNode*> children;
     Diagnostic inner;
     if (!HasNoAttributes(property) || !CollectChildElements(property, children, inner) || children.size() != 1)
-        return Refuse(diagnostic, "styles.brush", "A paint property requires exactly one brush.");
+        return Refuse(diagnostic, "styles.brush", SW_TEXT("A paint property requires exactly one brush."));
     const wxXmlNode* brush = children.front();
     const std::string name = NameOf(brush);
     if (name == "qv:NoneBrush" || name == "qv:CurrentColorBrush") {
@@ -325,13 +332,14 @@ bool ReadBrush(const wxXmlNode* property, Paint& paint, Diagnostic& diagnostic)
         if (!CheckAttributes(brush, {"Color", "qv:ColorAlpha"}, diagnostic) || !CheckLeafElement(brush, diagnostic))
             return false;
         if (!ReadColorAttributes(brush, paint.color))
-            return Refuse(diagnostic, "styles.color",
-                          "XAML Color must use #AARRGGBB; an optional qv:ColorAlpha preserves exact fractional alpha.");
+            return Refuse(
+                diagnostic, "styles.color",
+                SW_TEXT("XAML Color must use #AARRGGBB; an optional qv:ColorAlpha preserves exact fractional alpha."));
         return true;
     }
     if (name == "LinearGradientBrush" || name == "RadialGradientBrush")
         return ReadGradient(brush, name == "LinearGradientBrush", paint, diagnostic);
-    return Refuse(diagnostic, "styles.brush", "Unsupported brush object: " + name + ".");
+    return Refuse(diagnostic, "styles.brush", FilledFinding(kUnsupportedBrushFinding, name));
 }
 
 bool ReadColorContext(const wxXmlNode* element, ElementStyle& style, Diagnostic& diagnostic)
@@ -340,7 +348,7 @@ bool ReadColorContext(const wxXmlNode* element, ElementStyle& style, Diagnostic&
     Diagnostic inner;
     if (!HasNoAttributes(element) || !CollectChildElements(element, children, inner) || children.size() != 1 ||
         !CheckLeafElement(children.front(), inner))
-        return Refuse(diagnostic, "styles.color", "Color context requires one inert color object.");
+        return Refuse(diagnostic, "styles.color", SW_TEXT("Color context requires one inert color object."));
     const wxXmlNode* child = children.front();
     const std::string name = NameOf(child);
     if (name == "qv:InheritColor") {
@@ -350,11 +358,12 @@ bool ReadColorContext(const wxXmlNode* element, ElementStyle& style, Diagnostic&
     if (name == "qv:SolidColor") {
         std::string color;
         if (!CheckAttributes(child, {"Color", "qv:ColorAlpha"}, inner) || !ReadColorAttributes(child, color))
-            return Refuse(diagnostic, "styles.color", "Authored color requires #AARRGGBB with optional exact alpha.");
+            return Refuse(diagnostic, "styles.color",
+                          SW_TEXT("Authored color requires #AARRGGBB with optional exact alpha."));
         style.colorContext = color;
         return true;
     }
-    return Refuse(diagnostic, "styles.color", "Unsupported color context.");
+    return Refuse(diagnostic, "styles.color", SW_TEXT("Unsupported color context."));
 }
 
 bool ReadStrokeGeometry(const wxXmlNode* element, ElementStyle& style, Diagnostic& diagnostic)
@@ -363,12 +372,12 @@ bool ReadStrokeGeometry(const wxXmlNode* element, ElementStyle& style, Diagnosti
     if (!CheckAttributes(element, {"Width", "LineCap", "LineJoin", "MiterLimit", "DashArray", "DashOffset", "Units"},
                          inner) ||
         !CheckLeafElement(element, inner) || GetAttributeUtf8(element, "Units") != "SvgUserUnits")
-        return Refuse(diagnostic, "styles.stroke", "Stroke geometry requires SVG user units.");
+        return Refuse(diagnostic, "styles.stroke", SW_TEXT("Stroke geometry requires SVG user units."));
     style.properties["stroke-width"] = GetAttributeUtf8(element, "Width");
     style.properties["stroke-miterlimit"] = GetAttributeUtf8(element, "MiterLimit");
     style.properties["stroke-dashoffset"] = GetAttributeUtf8(element, "DashOffset");
     if (!HasAttribute(element, "DashArray"))
-        return Refuse(diagnostic, "styles.stroke", "DashArray must be explicit.");
+        return Refuse(diagnostic, "styles.stroke", SW_TEXT("DashArray must be explicit."));
     const std::string dash = GetAttributeUtf8(element, "DashArray");
     style.properties["stroke-dasharray"] = dash.empty() ? std::string("none") : dash;
     const std::string cap = GetAttributeUtf8(element, "LineCap");
@@ -376,7 +385,7 @@ bool ReadStrokeGeometry(const wxXmlNode* element, ElementStyle& style, Diagnosti
     const bool capOk = cap == "Butt" || cap == "Round" || cap == "Square";
     const bool joinOk = join == "Miter" || join == "Round" || join == "Bevel";
     if (!capOk || !joinOk)
-        return Refuse(diagnostic, "styles.stroke", "Unsupported stroke cap or join.");
+        return Refuse(diagnostic, "styles.stroke", SW_TEXT("Unsupported stroke cap or join."));
     style.properties["stroke-linecap"] = cap == "Butt" ? "butt" : cap == "Round" ? "round" : "square";
     style.properties["stroke-linejoin"] = join == "Miter" ? "miter" : join == "Round" ? "round" : "bevel";
     return true;
@@ -387,7 +396,8 @@ bool ReadElementStyle(const wxXmlNode* element, ElementStyle& style, Diagnostic&
     Diagnostic inner;
     if (NameOf(element) != "qv:ElementStyle" ||
         !CheckAttributes(element, {"x:Key", "Name", "Opacity", "FillOpacity", "StrokeOpacity", "FillRule"}, inner))
-        return Refuse(diagnostic, "styles.xml_element", "A library may contain only complete qv:ElementStyle objects.");
+        return Refuse(diagnostic, "styles.xml_element",
+                      SW_TEXT("A library may contain only complete qv:ElementStyle objects."));
     style.key = GetAttributeUtf8(element, "x:Key");
     style.name = GetAttributeUtf8(element, "Name");
     style.properties["opacity"] = GetAttributeUtf8(element, "Opacity");
@@ -395,7 +405,7 @@ bool ReadElementStyle(const wxXmlNode* element, ElementStyle& style, Diagnostic&
     style.properties["stroke-opacity"] = GetAttributeUtf8(element, "StrokeOpacity");
     const std::string fillRule = GetAttributeUtf8(element, "FillRule");
     if (fillRule != "NonZero" && fillRule != "EvenOdd")
-        return Refuse(diagnostic, "styles.property", "FillRule must be NonZero or EvenOdd.");
+        return Refuse(diagnostic, "styles.property", SW_TEXT("FillRule must be NonZero or EvenOdd."));
     style.properties["fill-rule"] = fillRule == "EvenOdd" ? "evenodd" : "nonzero";
     std::vector<const wxXmlNode*> children;
     if (!CollectChildElements(element, children, diagnostic))
@@ -404,7 +414,7 @@ bool ReadElementStyle(const wxXmlNode* element, ElementStyle& style, Diagnostic&
     for (const wxXmlNode* child : children) {
         const std::string name = NameOf(child);
         if (!seen.insert(name).second)
-            return Refuse(diagnostic, "styles.xml_duplicate", "Duplicate style property element.");
+            return Refuse(diagnostic, "styles.xml_duplicate", SW_TEXT("Duplicate style property element."));
         bool ok = true;
         if (name == "qv:ElementStyle.Fill")
             ok = ReadBrush(child, style.fill, diagnostic);
@@ -415,14 +425,15 @@ bool ReadElementStyle(const wxXmlNode* element, ElementStyle& style, Diagnostic&
         else if (name == "qv:StrokeGeometry")
             ok = ReadStrokeGeometry(child, style, diagnostic);
         else
-            return Refuse(diagnostic, "styles.xml_element", "Unsupported style object: " + name + ".");
+            return Refuse(diagnostic, "styles.xml_element", FilledFinding(kUnsupportedObjectFinding, name));
         if (!ok)
             return false;
     }
     for (const char* required : {"qv:ElementStyle.Color", "qv:ElementStyle.Fill", "qv:ElementStyle.Stroke",
                                  "qv:StrokeGeometry"})
         if (seen.count(required) == 0)
-            return Refuse(diagnostic, "styles.incomplete", "Complete styles require Color, Fill, Stroke and StrokeGeometry.");
+            return Refuse(diagnostic, "styles.incomplete",
+                          SW_TEXT("Complete styles require Color, Fill, Stroke and StrokeGeometry."));
     return true;
 }
 
@@ -487,7 +498,7 @@ bool WriteStyleLibrary(const StyleLibrary& library, std::string& output, Diagnos
     }
     out += "</qv:StyleLibrary>\n";
     if (out.size() > kMaxLibraryBytes)
-        return Refuse(diagnostic, "styles.xml_limits", "Serialized library exceeds the 4 MiB limit.");
+        return Refuse(diagnostic, "styles.xml_limits", SW_TEXT("Serialized library exceeds the 4 MiB limit."));
     output = std::move(out);
     return true;
 }
@@ -504,15 +515,15 @@ bool ParseStyleLibrary(std::string_view text, StyleLibrary& output, Diagnostic& 
         parsed = swsvg::LoadXmlTreeInOnePass(text, document, true);
     }
     if (!parsed || document.GetRoot() == nullptr)
-        return Refuse(diagnostic, "styles.xml", "The style library is not valid XML.");
+        return Refuse(diagnostic, "styles.xml", SW_TEXT("The style library is not valid XML."));
     wxXmlNode* root = document.GetRoot();
     Diagnostic inner;
     if (!NormalizeNamespaces(root) || NameOf(root) != "qv:StyleLibrary" ||
         !CheckAttributes(root, {"xmlns:qv", "xmlns:x", "xmlns", "Version", "Id", "Name"}, inner))
         return Refuse(diagnostic, "styles.xml_namespace",
-                      "This is not an Quorvel v1 style library with the supported namespace bindings.");
+                      SW_TEXT("This is not an Quorvel v1 style library with the supported namespace bindings."));
     if (GetAttributeUtf8(root, "Version") != "1")
-        return Refuse(diagnostic, "styles.version", "This style library format version is not supported.");
+        return Refuse(diagnostic, "styles.version", SW_TEXT("This style library format version is not supported."));
     StyleLibrary library;
     library.id = GetAttributeUtf8(root, "Id");
     library.name = GetAttributeUtf8(root, "Name");
@@ -525,7 +536,7 @@ bool ParseStyleLibrary(std::string_view text, StyleLibrary& output, Diagnostic& 
             return false;
         library.styles.push_back(std::move(style));
         if (library.styles.size() > kMaxStylesPerLibrary)
-            return Refuse(diagnostic, "styles.xml_limits", "A library may contain at most 1024 styles.");
+            return Refuse(diagnostic, "styles.xml_limits", SW_TEXT("A library may contain at most 1024 styles."));
     }
     if (!ValidateStyleLibrary(library, diagnostic))
         return false;

@@ -3,6 +3,7 @@
 
 #include <wx/xml/xml.h>
 
+#include "common/text/TextNote.h"
 #include "common/text/Utf8Validation.h"
 #include "styles/library/LibraryFile.h"
 #include "svg/validation/PrologChecks.h"
@@ -28,7 +29,8 @@ bool ScanStyleLibraryText(std::string_view text, Diagnostic& diagnostic)
     std::string utf8Message;
     if (text.size() > kMaxLibraryBytes || text.find('\0') != std::string_view::npos ||
         !sw::ValidateUtf8(text, utf8Message))
-        return Refuse(diagnostic, "styles.xml_limits", "The style library must be valid UTF-8 and no larger than 4 MiB.");
+        return Refuse(diagnostic, "styles.xml_limits",
+                      SW_TEXT("The style library must be valid UTF-8 and no larger than 4 MiB."));
     const bool hasBom = text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF";
     std::size_t depth = 0;
     std::size_t tags = 0;
@@ -41,25 +43,26 @@ bool ScanStyleLibraryText(std::string_view text, Diagnostic& diagnostic)
         if (rest.substr(0, 4) == "<!--") {
             const std::size_t close = open + 4 > text.size() ? std::string_view::npos : text.find("-->", open + 4);
             if (close == std::string_view::npos)
-                return Refuse(diagnostic, "styles.xml", "Unterminated XML comment.");
+                return Refuse(diagnostic, "styles.xml", SW_TEXT("Unterminated XML comment."));
             pos = close + 3;
             continue;
         }
         if (rest.substr(0, 2) == "<!")
-            return Refuse(diagnostic, "styles.xml_unsafe", "DTD, entities and CDATA are not allowed in style libraries.");
+            return Refuse(diagnostic, "styles.xml_unsafe",
+                          SW_TEXT("DTD, entities and CDATA are not allowed in style libraries."));
         if (rest.substr(0, 2) == "<?") {
             const bool declaration = rest.size() > 5 && rest.substr(0, 5) == "<?xml" && IsXmlSpace(rest[5]) &&
                                      (open == 0 || (hasBom && open == 3));
             const std::size_t close = declaration ? text.find("?>", open + 2) : std::string_view::npos;
             if (close == std::string_view::npos)
-                return Refuse(diagnostic, "styles.xml_unsafe", "Processing instructions are not supported.");
+                return Refuse(diagnostic, "styles.xml_unsafe", SW_TEXT("Processing instructions are not supported."));
             const auto match = swsvg::FindEncodingDeclaration(text.substr(open, close + 2 - open));
             if (match.found) {
                 std::string lowered;
                 for (char c : match.value)
                     lowered += AsciiLower(c);
                 if (lowered != "utf-8")
-                    return Refuse(diagnostic, "styles.xml_encoding", "Style libraries use UTF-8 encoding.");
+                    return Refuse(diagnostic, "styles.xml_encoding", SW_TEXT("Style libraries use UTF-8 encoding."));
             }
             pos = close + 2;
             continue;
@@ -79,21 +82,21 @@ bool ScanStyleLibraryText(std::string_view text, Diagnostic& diagnostic)
             ++i;
         }
         if (i >= text.size())
-            return Refuse(diagnostic, "styles.xml", "Unterminated XML element.");
+            return Refuse(diagnostic, "styles.xml", SW_TEXT("Unterminated XML element."));
         if (open + 1 < text.size() && text[open + 1] == '/') {
             --depth;  // wraps below zero, which the bound below refuses
         } else {
             if (++tags > kMaxLibraryTags)
-                return Refuse(diagnostic, "styles.xml_limits", "Too many style objects.");
+                return Refuse(diagnostic, "styles.xml_limits", SW_TEXT("Too many style objects."));
             if (text[i - 1] != '/')
                 ++depth;
         }
         if (depth > static_cast<std::size_t>(kMaxLibraryNesting))
-            return Refuse(diagnostic, "styles.xml_limits", "Invalid or excessive style nesting.");
+            return Refuse(diagnostic, "styles.xml_limits", SW_TEXT("Invalid or excessive style nesting."));
         pos = i + 1;
     }
     if (depth != 0)
-        return Refuse(diagnostic, "styles.xml", "Unclosed style element.");
+        return Refuse(diagnostic, "styles.xml", SW_TEXT("Unclosed style element."));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/text/TextNote.h"
 #include "platform/FileIo.h"
 #include "platform/FileLock.h"
 #include "platform/UserFolders.h"
@@ -13,8 +14,8 @@ namespace swstyles {
 namespace {
 
 const char kConflictMessage[] =
-    "The style library was changed or replaced by another instance. Your edit is still pending; refresh before "
-    "retrying or export a separate copy.";
+    SW_TEXT("The style library was changed or replaced by another instance. Your edit is still pending; refresh "
+            "before retrying or export a separate copy.");
 
 constexpr std::size_t kMaxListedLibraries = 1024;
 
@@ -33,7 +34,7 @@ bool ParseManaged(const std::string& id, const std::filesystem::path& path, sw::
     if (!ParseStyleLibrary(baseline.bytes, library, diagnostic))
         return false;
     if (library.id != id)
-        return Refuse(diagnostic, "styles.identity", "The library ID does not match its managed filename.");
+        return Refuse(diagnostic, "styles.identity", SW_TEXT("The library ID does not match its managed filename."));
     stored.library = std::move(library);
     stored.baseline = std::move(baseline);
     stored.path = path;
@@ -88,7 +89,7 @@ bool LoadLibrary(const StyleLibraryStore& store, const std::string& id, StoredLi
 {
     diagnostic = Diagnostic{};
     if (!IsSafeKey(id))
-        return Refuse(diagnostic, "styles.identity", "Invalid style library ID.");
+        return Refuse(diagnostic, "styles.identity", SW_TEXT("Invalid style library ID."));
     const std::filesystem::path path = ManagedLibraryPath(store.Folder(), id);
     sw::DiskBaseline baseline;
     if (!ReadLibraryFile(path, baseline, diagnostic))
@@ -124,7 +125,8 @@ bool ListLibraries(const StyleLibraryStore& store, std::vector<LibrarySummary>& 
             continue;
         if (++candidates > kMaxListedLibraries) {
             libraries.clear();
-            return Refuse(diagnostic, "styles.library_limits", "The Styles folder contains more than 1024 libraries.");
+            return Refuse(diagnostic, "styles.library_limits",
+                          SW_TEXT("The Styles folder contains more than 1024 libraries."));
         }
         const std::string id = name.substr(8, name.size() - 16);
         StoredLibrary stored;
@@ -142,7 +144,7 @@ bool ListLibraries(const StyleLibraryStore& store, std::vector<LibrarySummary>& 
             details += "\n" + name.substr(0, 180) + ": " + loadDiagnostic.message.substr(0, 240);
     }
     if (error)
-        return Refuse(diagnostic, "styles.io", "Cannot finish enumerating the Styles folder.");
+        return Refuse(diagnostic, "styles.io", SW_TEXT("Cannot finish enumerating the Styles folder."));
     std::sort(listed.begin(), listed.end(), [](const LibrarySummary& a, const LibrarySummary& b) {
         return a.name != b.name ? a.name < b.name : a.id < b.id;
     });
@@ -173,9 +175,10 @@ bool CreateLibrary(const StyleLibraryStore& store, const StyleLibrary& library, 
     if (!InspectDestination(path, exists, diagnostic))
         return false;
     if (exists)
-        return Refuse(diagnostic, "styles.exists",
-                      "A library with this stable ID already exists. Import or create a duplicate with a new ID "
-                      "instead of overwriting it.");
+        return Refuse(
+            diagnostic, "styles.exists",
+            SW_TEXT("A library with this stable ID already exists. Import or create a duplicate with a new ID "
+                    "instead of overwriting it."));
     if (!WriteLibraryFile(path, text, nullptr, true, diagnostic))
         return false;
     return LoadLibrary(store, library.id, stored, diagnostic);
@@ -209,7 +212,7 @@ bool DeleteLibrary(const StyleLibraryStore& store, const std::string& id, const 
 {
     diagnostic = Diagnostic{};
     if (!IsSafeKey(id) || !CheckStoragePath(store.Folder(), false, diagnostic))
-        return Refuse(diagnostic, "styles.identity", "Invalid style-library deletion target.");
+        return Refuse(diagnostic, "styles.identity", SW_TEXT("Invalid style-library deletion target."));
     swplatform::HeldFileLock lock;
     if (!LockStylesFolder(lock, store.Folder(), diagnostic))
         return false;
@@ -247,26 +250,27 @@ bool ExportLibrary(const StyleLibraryStore& store, const std::string& id, const 
     diagnostic = Diagnostic{};
     // Every refusal names its reason, a malformed id included.
     if (!IsSafeKey(id))
-        return Refuse(diagnostic, "styles.identity", "Invalid style library ID.");
+        return Refuse(diagnostic, "styles.identity", SW_TEXT("Invalid style library ID."));
     if (!CheckStoragePath(destination, true, diagnostic))
         return false;
     std::error_code error;
     const std::filesystem::path exportFolder = std::filesystem::weakly_canonical(destination.parent_path(), error);
     if (error || exportFolder.empty())
-        return Refuse(diagnostic, "styles.export_path", "The export folder cannot be resolved safely.");
+        return Refuse(diagnostic, "styles.export_path", SW_TEXT("The export folder cannot be resolved safely."));
     // An empty or relative Styles folder is refused like in every other
     // operation, before it could resolve against the working folder.
     if (!CheckStoragePath(store.Folder(), true, diagnostic))
         return false;
     const std::filesystem::path stylesFolder = std::filesystem::weakly_canonical(store.Folder(), error);
     if (error || stylesFolder.empty())
-        return Refuse(diagnostic, "styles.export_path", "The Styles folder cannot be resolved safely.");
+        return Refuse(diagnostic, "styles.export_path", SW_TEXT("The Styles folder cannot be resolved safely."));
     swplatform::FileIdentity a, b;
     const bool sameObject = !swplatform::QueryPathIdentity(exportFolder, a) &&
                             !swplatform::QueryPathIdentity(stylesFolder, b) && a == b;
     if (sameObject || exportFolder.lexically_normal() == stylesFolder.lexically_normal())
-        return Refuse(diagnostic, "styles.export_path",
-                      "Export to a different folder; managed libraries must be changed through the library commands.");
+        return Refuse(
+            diagnostic, "styles.export_path",
+            SW_TEXT("Export to a different folder; managed libraries must be changed through the library commands."));
     swplatform::HeldFileLock lock;
     if (!LockStylesFolder(lock, store.Folder(), diagnostic))
         return false;
@@ -274,13 +278,15 @@ bool ExportLibrary(const StyleLibraryStore& store, const std::string& id, const 
     if (!LoadLibrary(store, id, loaded, diagnostic))
         return false;
     if (expected && !loaded.baseline.Matches(*expected))
-        return Refuse(diagnostic, "styles.conflict", "The library changed after it was selected for export. Refresh and retry.");
+        return Refuse(diagnostic, "styles.conflict",
+                      SW_TEXT("The library changed after it was selected for export. Refresh and retry."));
     bool exists = false;
     if (!InspectDestination(destination, exists, diagnostic))
         return false;
     if (exists && !replaceExisting)
-        return Refuse(diagnostic, "styles.exists",
-                      "The export destination already exists. Confirm replacement or choose a different filename.");
+        return Refuse(
+            diagnostic, "styles.exists",
+            SW_TEXT("The export destination already exists. Confirm replacement or choose a different filename."));
     sw::DiskBaseline existing;
     if (exists && !ReadLibraryFile(destination, existing, diagnostic))
         return false;

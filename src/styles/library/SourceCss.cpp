@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "common/text/TextNote.h"
+
 namespace swstyles {
 namespace {
 
@@ -33,17 +35,18 @@ bool IsCssNameChar(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 
-const char* const kEscapes = "CSS escapes, at-rules or nested declarations cannot be mapped safely.";
-const char* const kEmpty = "Empty CSS declarations are not supported by the SVG renderer.";
-const char* const kDeclarationBudget = "The SVG exceeds the Styles CSS declaration budget (32,768 declarations).";
-const char* const kReset =
-    "CSS reset, animation, variables and important declarations cannot be applied faithfully by the SVG renderer.";
-const char* const kExternal = "External CSS resources are not supported.";
-const char* const kSheetEscapes = "CSS imports, at-rules and escaped selectors are not supported.";
-const char* const kSelector = "Only simple type, class, ID and universal CSS selectors can be mapped safely.";
-const char* const kExpansion =
+const char* const kEscapes = SW_TEXT("CSS escapes, at-rules or nested declarations cannot be mapped safely.");
+const char* const kEmpty = SW_TEXT("Empty CSS declarations are not supported by the SVG renderer.");
+const char* const kDeclarationBudget =
+    SW_TEXT("The SVG exceeds the Styles CSS declaration budget (32,768 declarations).");
+const char* const kReset = SW_TEXT(
+    "CSS reset, animation, variables and important declarations cannot be applied faithfully by the SVG renderer.");
+const char* const kExternal = SW_TEXT("External CSS resources are not supported.");
+const char* const kSheetEscapes = SW_TEXT("CSS imports, at-rules and escaped selectors are not supported.");
+const char* const kSelector = SW_TEXT("Only simple type, class, ID and universal CSS selectors can be mapped safely.");
+const char* const kExpansion = SW_TEXT(
     "The SVG exceeds the Styles CSS expansion budget (4,096 selectors; 2,000,000 matching/declaration visits; 32 "
-    "MiB expanded rule text).";
+    "MiB expanded rule text).");
 
 bool CssFail(std::string& error, const char* message)
 {

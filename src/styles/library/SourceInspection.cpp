@@ -6,10 +6,12 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/text/TextNote.h"
 #include "styles/library/StyleCapture.h"
 #include "svg/model/Element.h"
 #include "svg/model/Property.h"
@@ -84,6 +86,27 @@ void Record(UnsupportedSourceMap& map, const SVGElement* element, std::string re
 {
     map[element] = std::move(reason);
 }
+
+// The findings that name an element, a property or a reason put in.
+constexpr FieldText kChildElementFinding{SW_TEXT("The original SVG contains unsupported child element '{element}'."),
+                                         "element"};
+constexpr FieldText kSheetPropertyFinding{
+    SW_TEXT("The SVG stylesheet uses unsupported appearance property '{property}'; its affected elements cannot be "
+            "mapped safely."),
+    "property"};
+constexpr FieldText kPropertyFinding{SW_TEXT("The original SVG uses unsupported appearance property '{property}'. It "
+                                             "cannot be captured or replaced faithfully by a style."),
+                                     "property"};
+constexpr FieldText kInlinePropertyFinding{
+    SW_TEXT("The original inline CSS uses unsupported appearance property '{property}'."), "property"};
+constexpr FieldText kEffectFinding{SW_TEXT("Styles cannot faithfully copy or replace {property}. Remove the effect "
+                                           "first."),
+                                   "property"};
+constexpr FieldText kUnmappedFinding{
+    SW_TEXT("An unsupported source element was converted or removed; its remaining appearance cannot be mapped "
+            "safely. Reopen an SVG source whose remaining appearance is supported before using Styles. This request "
+            "has not changed the document. {reason}"),
+    "reason"};
 
 // The source is read once by the parser with every name and value a view of
 // its own UTF-8 buffer, beside the element tree: nothing is converted or
@@ -208,8 +231,7 @@ private:
         const ElementID kind = wxlunasvg::elementIdFromName(tag);
         if (kind == ElementID::Unknown || kind == ElementID::Star) {
             if (!(tag == "title" || tag == "desc" || tag == "metadata" || parent.inDefs))
-                Record(w.m_map, parent.element,
-                       "The original SVG contains unsupported child element '" + std::string(tag) + "'.");
+                Record(w.m_map, parent.element, FilledFinding(kChildElementFinding, std::string(tag)));
             w.m_skipped = 1;
             return;
         }
@@ -219,7 +241,8 @@ private:
                           static_cast<const SVGElement*>(cursor)->id() == wxlunasvg::ElementID::Opaque))
             cursor = cursor->nextSibling();
         if (!cursor || static_cast<const SVGElement*>(cursor)->id() != kind) {
-            Record(w.m_map, parent.element, "The original SVG element structure cannot be mapped safely for styles.");
+            Record(w.m_map, parent.element,
+                   SW_TEXT("The original SVG element structure cannot be mapped safely for styles."));
             parent.stopped = true;
             w.m_skipped = 1;
             return;
@@ -248,9 +271,7 @@ private:
             const std::string found = FindUnsupportedCssProperty(w.m_sheet);
             w.m_sheet.clear();
             if (!found.empty())
-                Record(w.m_map, w.m_root,
-                       "The SVG stylesheet uses unsupported appearance property '" + found +
-                           "'; its affected elements cannot be mapped safely.");
+                Record(w.m_map, w.m_root, FilledFinding(kSheetPropertyFinding, found));
         }
     }
 
@@ -309,15 +330,13 @@ private:
                 if (name != property)
                     continue;
                 if (!IsHarmlessValue(property, TrimWhitespace(value)))
-                    Record(m_map, element,
-                           "The original SVG uses unsupported appearance property '" + std::string(name) +
-                               "'. It cannot be captured or replaced faithfully by a style.");
+                    Record(m_map, element, FilledFinding(kPropertyFinding, std::string(name)));
             }
         }
         if (inlineStyle) {
             const std::string found = FindUnsupportedCssProperty(*inlineStyle);
             if (!found.empty())
-                Record(m_map, element, "The original inline CSS uses unsupported appearance property '" + found + "'.");
+                Record(m_map, element, FilledFinding(kInlinePropertyFinding, found));
         }
         m_frames.push_back({element, element->firstChild(), element->id() == ElementID::Defs, false, tag == "style"});
     }
@@ -337,7 +356,7 @@ private:
     bool m_runIsCdata = false;
 };
 
-const char* const kHiddenMessage = "A selected element or descendant is hidden. Show it before using a style.";
+const char* const kHiddenMessage = SW_TEXT("A selected element or descendant is hidden. Show it before using a style.");
 
 bool IsContainerKind(ElementID kind) { return wxlunasvg::isHiddenKind(kind); }
 
@@ -473,7 +492,7 @@ void InspectSourceAppearance(const wxlunasvg::Document& document, std::string_vi
     rootColor = root->getAttribute(wxlunasvg::PropertyID::Color);
     UnsupportedSourceMap found;
     if (source.empty() || !SourceWalk(root, found).Run(source)) {
-        Record(unsupported, root, "The original SVG appearance cannot be inspected safely for style capture.");
+        Record(unsupported, root, SW_TEXT("The original SVG appearance cannot be inspected safely for style capture."));
         return;
     }
     unsupported = std::move(found);
@@ -503,11 +522,7 @@ bool CheckUnmappedSource(const StyleSourceContext& context, Diagnostic& diagnost
         CollectDocumentElements(present, context.document->rootElement());
     for (const auto& [element, reason] : *context.unsupportedSources) {
         if (!present.count(element))
-            return FailWith(diagnostic, "styles.unmapped_source",
-                            "An unsupported source element was converted or removed; its remaining appearance "
-                            "cannot be mapped safely. Reopen an SVG source whose remaining appearance is supported "
-                            "before using Styles. This request has not changed the document. " +
-                                reason);
+            return FailWith(diagnostic, "styles.unmapped_source", FilledFinding(kUnmappedFinding, reason));
     }
     return true;
 }
@@ -517,7 +532,7 @@ bool CheckStyleTarget(const StyleSourceContext& context, const wxlunasvg::Elemen
 {
     const SVGElement* target = element.element();
     if (!InDocumentTree(context.document, target))
-        return FailWith(diagnostic, "styles.invalid_target", "The element does not belong to this document.");
+        return FailWith(diagnostic, "styles.invalid_target", SW_TEXT("The element does not belong to this document."));
     const bool full = mode == StyleTargetMode::Full;
     if (full && target->isVisibilityHidden())
         return FailWith(diagnostic, "styles.hidden_target", kHiddenMessage);
@@ -530,7 +545,7 @@ bool CheckStyleTarget(const StyleSourceContext& context, const wxlunasvg::Elemen
         if (full) {
             if (isLocked && isLocked(wxlunasvg::Element(const_cast<SVGElement*>(current))))
                 return FailWith(diagnostic, "styles.locked_target",
-                                "A selected element or descendant is locked. Unlock it before using a style.");
+                                SW_TEXT("A selected element or descendant is locked. Unlock it before using a style."));
             if (current->isDisplayNone() || IsContainerKind(current->id()))
                 return FailWith(diagnostic, "styles.hidden_target", kHiddenMessage);
         }
@@ -538,8 +553,7 @@ bool CheckStyleTarget(const StyleSourceContext& context, const wxlunasvg::Elemen
             const std::string value = OwnPropertyText(current, effect);
             if (!value.empty() && value != "none")
                 return FailWith(diagnostic, "styles.unsupported_effect",
-                                "Styles cannot faithfully copy or replace " + std::string(effect) +
-                                    ". Remove the effect first.");
+                                FilledFinding(kEffectFinding, std::string(effect)));
         }
     }
     return true;
@@ -566,7 +580,7 @@ bool CollectStyleTargets(const StyleSourceContext& context, const wxlunasvg::Ele
         }
         if (node->id() != ElementID::G)
             return FailWith(diagnostic, "styles.unsupported_target",
-                            "Select drawable shapes or groups containing only supported shapes.");
+                            SW_TEXT("Select drawable shapes or groups containing only supported shapes."));
         std::vector<wxlunasvg::Element> children;
         for (wxlunasvg::SVGNode* child : node->children())
             if (child->isElement())
@@ -575,6 +589,24 @@ bool CollectStyleTargets(const StyleSourceContext& context, const wxlunasvg::Ele
             pending.push_back(*it);
     }
     return true;
+}
+
+sw::TextNote SourceFindingNote(const std::string& message)
+{
+    for (const FieldText* carrier : {&kUnmappedFinding, &kUnmappedCaptureFinding})
+        if (const std::optional<std::string> reason = FindingField(*carrier, message)) {
+            // A whole reason is looked up as it is; an empty one stays empty.
+            sw::TextNote inner = SourceFindingNote(*reason);
+            if (inner.empty())
+                inner = sw::TextNote(*reason);
+            sw::TextNote note(carrier->text);
+            return reason->empty() ? note.Value(carrier->field, *reason) : note.Part(carrier->field, inner);
+        }
+    for (const FieldText* finding :
+         {&kChildElementFinding, &kSheetPropertyFinding, &kPropertyFinding, &kInlinePropertyFinding, &kEffectFinding})
+        if (const std::optional<std::string> value = FindingField(*finding, message))
+            return sw::TextNote(finding->text).Value(finding->field, *value);
+    return sw::TextNote();
 }
 
 }  // namespace swstyles

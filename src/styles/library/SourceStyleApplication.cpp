@@ -59,15 +59,25 @@ bool SourceFail(Diagnostic& diagnostic, const char* code, std::string message)
     return FailWith(diagnostic, code, std::move(message));
 }
 
+// A refusal built from parts: the message is the note's English, and the
+// note is kept for a window to show in the interface language.
+bool SourceFail(Diagnostic& diagnostic, sw::TextNote& kept, const char* code, sw::TextNote note)
+{
+    kept = std::move(note);
+    return FailWith(diagnostic, code, sw::EnglishNote(kept));
+}
+
 // Everything known about one source text, for one application.
 class SourceStyleModel {
 public:
     bool Load(const std::string& source, Diagnostic& diagnostic);
     bool ResolveTargets(const std::vector<std::string>& requested, std::vector<SVGElement*>& targets,
-                        Diagnostic& diagnostic) const;
+                        Diagnostic& diagnostic);
     bool PlanStyle(const std::vector<std::string>& requested, const ElementStyle& style, std::uint32_t mode,
                    ApplyStylePlan& plan, Diagnostic& diagnostic);
 
+    // The last refusal's note where it was built from parts, else empty.
+    const sw::TextNote& Note() const { return m_note; }
     const std::vector<swsvg::ElementSpan>& Records() const { return m_records; }
     const wxXmlNode* NodeOf(std::size_t record) const { return m_records[record].node; }
     bool RecordOf(const SVGElement* element, std::size_t& record) const
@@ -91,6 +101,7 @@ private:
     UnsupportedSourceMap m_unsupported;
     std::string m_rootColor;
     std::unique_ptr<wxlunasvg::Document> m_document;
+    sw::TextNote m_note;
 };
 
 bool SourceStyleModel::Load(const std::string& source, Diagnostic& diagnostic)
@@ -145,9 +156,11 @@ bool SourceStyleModel::Load(const std::string& source, Diagnostic& diagnostic)
         if (node->GetAttribute("id", &idText) && !idText.empty()) {
             const std::string id = SourceUtf8(idText);
             if (!m_reserved.insert(id).second)
-                return SourceFail(diagnostic, "styles.duplicate_id",
-                                  "The SVG contains duplicate ID '" + id +
-                                      "'; make IDs unique before applying a style.");
+                return SourceFail(
+                    diagnostic, m_note, "styles.duplicate_id",
+                    sw::TextNote(
+                        SW_TEXT("The SVG contains duplicate ID '{id}'; make IDs unique before applying a style."))
+                        .Value("id", id));
         }
         if (metadata[index])
             continue;
@@ -168,8 +181,10 @@ bool SourceStyleModel::Load(const std::string& source, Diagnostic& diagnostic)
                         "this source transform."));
         const ElementID kind = wxlunasvg::elementIdFromName(tag);
         if ((kind == ElementID::Unknown || kind == ElementID::Star) && tag != "style")
-            return SourceFail(diagnostic, "styles.unsupported_element",
-                              "The SVG element '" + tag + "' cannot be mapped faithfully for styles.");
+            return SourceFail(
+                diagnostic, m_note, "styles.unsupported_element",
+                sw::TextNote(SW_TEXT("The SVG element '{element}' cannot be mapped faithfully for styles."))
+                    .Value("element", tag));
         for (const wxXmlAttribute* attribute = node->GetAttributes(); attribute; attribute = attribute->GetNext()) {
             const std::string name = SourceUtf8(attribute->GetName());
             const std::string value = TrimSource(SourceUtf8(attribute->GetValue()));
@@ -177,25 +192,27 @@ bool SourceStyleModel::Load(const std::string& source, Diagnostic& diagnostic)
                 name.size() >= 2 ? std::string{char(std::tolower(name[0])), char(std::tolower(name[1]))} : "";
             if (name == "xml:base" || (name.size() >= 3 && lowered == "on"))
                 return SourceFail(diagnostic, "styles.external_resource",
-                                  "XML base references and executable SVG event handlers are not supported.");
+                                  SW_TEXT("XML base references and executable SVG event handlers are not supported."));
             if ((name == "href" || name == "xlink:href") && !value.empty() && value[0] != '#')
-                return SourceFail(diagnostic, "styles.external_resource", "Styles accept only local SVG references.");
+                return SourceFail(diagnostic, "styles.external_resource",
+                                  SW_TEXT("Styles accept only local SVG references."));
             std::string error;
             if (name == "style" && !CheckSourceCssDeclarations(value, error, &budget))
                 return SourceFail(diagnostic, budget.exceeded ? "styles.source_limit" : "styles.unsupported_css",
-                                  error.empty() ? "The inline CSS cannot be mapped safely." : error);
+                                  error.empty() ? SW_TEXT("The inline CSS cannot be mapped safely.") : error);
             if ((name == "fill" || name == "stroke" || name == "filter" || name == "clip-path" || name == "mask") &&
                 !CheckSourceCssDeclarations(name + ":" + value, error, nullptr))
                 return SourceFail(diagnostic, "styles.unsupported_css",
-                                  error.empty() ? "The SVG appearance cannot be mapped safely." : error);
+                                  error.empty() ? SW_TEXT("The SVG appearance cannot be mapped safely.") : error);
         }
         if (tag == "style") {
             std::string sheet;
             for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
                 if (child->GetType() != wxXML_TEXT_NODE && child->GetType() != wxXML_CDATA_SECTION_NODE)
                     return SourceFail(diagnostic, "styles.unsupported_css",
-                                      "XML comments or nested elements inside a stylesheet cannot be mapped "
-                                      "consistently. Use plain CSS text or CDATA inside the style element.");
+                                      SW_TEXT("XML comments or nested elements inside a stylesheet cannot be "
+                                              "mapped consistently. Use plain CSS text or CDATA inside the style "
+                                              "element."));
                 sheet += SourceUtf8(child->GetContent());
             }
             wxString type;
@@ -205,21 +222,22 @@ bool SourceStyleModel::Load(const std::string& source, Diagnostic& diagnostic)
             std::string error;
             if (badType || badMedia || !CheckSourceStyleSheet(sheet, error, budget))
                 return SourceFail(diagnostic, budget.exceeded ? "styles.source_limit" : "styles.unsupported_css",
-                                  error.empty() ? "The SVG stylesheet cannot be mapped safely." : error);
+                                  error.empty() ? SW_TEXT("The SVG stylesheet cannot be mapped safely.") : error);
         }
         ++checkedElements;
     }
     if (checkedElements > 0 && budget.estimatedVisits > 2000000 / checkedElements)
         return SourceFail(diagnostic, "styles.source_limit",
-                          "The SVG exceeds the Styles CSS matching budget (2,000,000 estimated selector/declaration "
-                          "visits). Simplify its stylesheet or split the artwork before applying a style.");
+                          SW_TEXT("The SVG exceeds the Styles CSS matching budget (2,000,000 estimated "
+                                  "selector/declaration visits). Simplify its stylesheet or split the artwork before "
+                                  "applying a style."));
 
     m_document = wxlunasvg::Document::loadFromData(source);
     m_rendererOf.clear();
     m_recordOf.clear();
     if (!m_document || !m_document->rootElement() || !BindRendererElements(root, m_document->rootElement()))
         return SourceFail(diagnostic, "styles.unmapped_source",
-                          "The SVG source and renderer element structure do not agree.");
+                          SW_TEXT("The SVG source and renderer element structure do not agree."));
     for (std::size_t index = 0; index < count; ++index) {
         const auto found = m_rendererOf.find(m_records[index].node);
         if (found != m_rendererOf.end())
@@ -262,15 +280,15 @@ bool SourceStyleModel::BindRendererElements(const wxXmlNode* xmlRoot, SVGElement
 }
 
 bool SourceStyleModel::ResolveTargets(const std::vector<std::string>& requested, std::vector<SVGElement*>& targets,
-                                      Diagnostic& diagnostic) const
+                                      Diagnostic& diagnostic)
 {
     targets.clear();
     if (requested.size() > kMaxRequestedIds)
-        return SourceFail(diagnostic, "styles.target_limit", "Select at most 256 exact SVG IDs.");
+        return SourceFail(diagnostic, "styles.target_limit", SW_TEXT("Select at most 256 exact SVG IDs."));
     std::set<std::string> wanted;
     for (const std::string& id : requested)
         if (id.empty() || !wanted.insert(id).second)
-            return SourceFail(diagnostic, "styles.invalid_id", "Specify nonempty, unique, exact SVG IDs.");
+            return SourceFail(diagnostic, "styles.invalid_id", SW_TEXT("Specify nonempty, unique, exact SVG IDs."));
     std::set<std::string> met;
     for (std::size_t index = 0; index < m_records.size(); ++index) {
         const swsvg::ElementSpan& record = m_records[index];
@@ -288,16 +306,18 @@ bool SourceStyleModel::ResolveTargets(const std::vector<std::string>& requested,
             continue;
         if (m_resource[index] || !(IsPlainShapeName(record.name) || record.name == "g"))
             return SourceFail(diagnostic, "styles.invalid_target",
-                              "Selected IDs must name artwork shapes or groups, not resources or metadata.");
+                              SW_TEXT("Selected IDs must name artwork shapes or groups, not resources or metadata."));
         if (renderer == m_rendererOf.end())
-            return SourceFail(diagnostic, "styles.unmapped_target", "A selected SVG element cannot be mapped safely.");
+            return SourceFail(diagnostic, "styles.unmapped_target",
+                              SW_TEXT("A selected SVG element cannot be mapped safely."));
         targets.push_back(renderer->second);
         met.insert(id);
     }
     for (const std::string& id : wanted)
         if (!met.count(id))
-            return SourceFail(diagnostic, "styles.missing_id",
-                              "The SVG does not contain requested artwork ID '" + id + "'.");
+            return SourceFail(
+                diagnostic, m_note, "styles.missing_id",
+                sw::TextNote(SW_TEXT("The SVG does not contain requested artwork ID '{id}'.")).Value("id", id));
     return true;
 }
 
@@ -312,16 +332,17 @@ bool SourceStyleModel::PlanStyle(const std::vector<std::string>& requested, cons
 }
 
 bool MapVerified(const ElementStyle& style, std::uint32_t mode, const std::vector<std::string>& requestedIds,
-                 const std::string& source, std::string& output, Diagnostic& diagnostic, std::uint64_t& targetCount)
+                 const std::string& source, std::string& output, Diagnostic& diagnostic, sw::TextNote& note,
+                 std::uint64_t& targetCount)
 {
     if (!ValidateElementStyle(style, diagnostic))
         return false;
     SourceStyleModel model;
-    if (!model.Load(source, diagnostic))
-        return false;
     ApplyStylePlan plan;
-    if (!model.PlanStyle(requestedIds, style, mode, plan, diagnostic))
+    if (!model.Load(source, diagnostic) || !model.PlanStyle(requestedIds, style, mode, plan, diagnostic)) {
+        note = model.Note();
         return false;
+    }
     targetCount = plan.targetCount;
     if (plan.assignments.empty())
         return true;
@@ -331,12 +352,12 @@ bool MapVerified(const ElementStyle& style, std::uint32_t mode, const std::vecto
         std::size_t record = 0;
         if (!model.RecordOf(assignment.element, record))
             return SourceFail(diagnostic, "styles.unmapped_target",
-                              "A style edit cannot be mapped back to its exact original source.");
+                              SW_TEXT("A style edit cannot be mapped back to its exact original source."));
         const swsvg::ElementSpan& span = model.Records()[record];
         StyleAttributeSpan attribute;
         if (!FindStyleAttribute(source, span.start, span.startTagEnd, attribute))
             return SourceFail(diagnostic, "styles.unmapped_attribute",
-                              "A style attribute cannot be mapped back to its exact original source.");
+                              SW_TEXT("A style attribute cannot be mapped back to its exact original source."));
         std::string declarations;
         for (const auto& [name, value] : assignment.attributes)
             declarations += name + ":" + value + ";";
@@ -346,7 +367,7 @@ bool MapVerified(const ElementStyle& style, std::uint32_t mode, const std::vecto
             std::string blanked = SourceUtf8(decoded);
             if (!BlankCssComments(blanked))
                 return SourceFail(diagnostic, "styles.unmapped_attribute",
-                                  "The inline CSS comments cannot be mapped safely.");
+                                  SW_TEXT("The inline CSS comments cannot be mapped safely."));
             const std::string trimmed = TrimSource(blanked);
             std::string replacement = source.substr(attribute.valueStart, attribute.valueEnd - attribute.valueStart);
             if (!trimmed.empty() && trimmed.back() != ';')
@@ -371,22 +392,22 @@ bool MapVerified(const ElementStyle& style, std::uint32_t mode, const std::vecto
     for (const SourceEdit& edit : edits) {
         if (edit.offset + edit.length > limit)
             return SourceFail(diagnostic, "styles.overlapping_edit",
-                              "The requested style edits overlap; the original source was retained.");
+                              SW_TEXT("The requested style edits overlap; the original source was retained."));
         edited.replace(edit.offset, edit.length, edit.replacement);
         limit = edit.offset;
     }
     swsvg::CheckXmlPrologEncoding(source, edited);
 
     SourceStyleModel verify;
-    if (!verify.Load(edited, diagnostic))
-        return false;
     ApplyStylePlan again;
-    if (!verify.PlanStyle(requestedIds, style, mode, again, diagnostic))
+    if (!verify.Load(edited, diagnostic) || !verify.PlanStyle(requestedIds, style, mode, again, diagnostic)) {
+        note = verify.Note();
         return false;
+    }
     if (!again.assignments.empty() || again.targetCount != plan.targetCount)
         return SourceFail(diagnostic, "styles.application_mismatch",
-                          "The SVG stylesheet or paint context prevents faithful style application. The original "
-                          "source was retained.");
+                          SW_TEXT("The SVG stylesheet or paint context prevents faithful style application. The "
+                                  "original source was retained."));
     output = std::move(edited);
     return true;
 }
@@ -503,14 +524,25 @@ bool MapStyleEditToSource(const ElementStyle& style, std::uint32_t mode, const s
                           const std::string& source, std::string& output, Diagnostic& diagnostic,
                           std::uint64_t& targetCount)
 {
+    sw::TextNote note;
+    return MapStyleEditToSource(style, mode, requestedIds, source, output, diagnostic, note, targetCount);
+}
+
+bool MapStyleEditToSource(const ElementStyle& style, std::uint32_t mode, const std::vector<std::string>& requestedIds,
+                          const std::string& source, std::string& output, Diagnostic& diagnostic, sw::TextNote& note,
+                          std::uint64_t& targetCount)
+{
     output = source;
     diagnostic = Diagnostic();
+    note = sw::TextNote();
     targetCount = 0;
     wxLogNull quiet;
     try {
-        if (MapVerified(style, mode, requestedIds, source, output, diagnostic, targetCount))
+        if (MapVerified(style, mode, requestedIds, source, output, diagnostic, note, targetCount))
             return true;
         output = source;
+        if (note.empty())
+            note = SourceFindingNote(diagnostic.message);
         return false;
     } catch (const std::exception& error) {
         output = source;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text/TextNote.h"
 #include "styles/library/ApplyStyle.h"
 
 namespace swstyles {
@@ -31,6 +32,12 @@ struct SourceEdit {
 // source unless a verified result replaces it.
 bool MapStyleEditToSource(const ElementStyle& style, std::uint32_t mode, const std::vector<std::string>& requestedIds,
                           const std::string& source, std::string& output, Diagnostic& diagnostic,
+                          std::uint64_t& targetCount);
+// As above, keeping a refusal built from parts (an identifier, an element's
+// name) as a note too, for a window to show in the interface language; the
+// note stays empty where the message is one whole text.
+bool MapStyleEditToSource(const ElementStyle& style, std::uint32_t mode, const std::vector<std::string>& requestedIds,
+                          const std::string& source, std::string& output, Diagnostic& diagnostic, sw::TextNote& note,
                           std::uint64_t& targetCount);
 
 bool IsStyleResourceElementName(std::string_view tag);

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/text/TextNote.h"
 #include "platform/FileIo.h"
 #include "platform/FileLock.h"
 #include "styles/library/LibraryFile.h"
@@ -30,7 +31,7 @@ bool CheckStoragePath(const std::filesystem::path& path, bool allowMissing, Diag
 {
     const std::string text = path.string();
     if (text.empty() || text.front() != '/')
-        return Refuse(diagnostic, "styles.path", "Choose an absolute style-library folder or file path.");
+        return Refuse(diagnostic, "styles.path", SW_TEXT("Choose an absolute style-library folder or file path."));
     std::vector<std::string> components;
     for (std::size_t pos = 1; pos <= text.size();) {
         std::size_t slash = text.find('/', pos);
@@ -43,7 +44,8 @@ bool CheckStoragePath(const std::filesystem::path& path, bool allowMissing, Diag
     // ".." is refused before the file system is asked anything.
     for (const std::string& component : components)
         if (component == "..")
-            return Refuse(diagnostic, "styles.path", "Parent-directory traversal is not allowed for style storage.");
+            return Refuse(diagnostic, "styles.path",
+                          SW_TEXT("Parent-directory traversal is not allowed for style storage."));
     std::string prefix = "/";
     bool missing = false;
     for (std::size_t i = 0; i <= components.size() && !missing; ++i) {
@@ -59,12 +61,11 @@ bool CheckStoragePath(const std::filesystem::path& path, bool allowMissing, Diag
         switch (status.type) {
         case swplatform::PathType::NotFound:
             if (!allowMissing)
-                return Refuse(diagnostic, "styles.not_found", "The style path no longer exists: " + prefix);
+                return Refuse(diagnostic, "styles.not_found", FilledFinding(kVanishedPathFinding, prefix));
             missing = true;  // every later prefix is missing too
             break;
         case swplatform::PathType::Symlink:
-            return Refuse(diagnostic, "styles.redirected",
-                          "Style storage does not follow symbolic links or junctions: " + prefix);
+            return Refuse(diagnostic, "styles.redirected", FilledFinding(kLinkedPathFinding, prefix));
         default: break;
         }
     }
@@ -102,13 +103,14 @@ bool LockStylesFolder(swplatform::HeldFileLock& lock, const std::filesystem::pat
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500))
                 continue;
-            return Refuse(diagnostic, "styles.busy",
-                          "Another Shapewright instance is updating Styles. Your edit was not saved; retry shortly.");
+            return Refuse(
+                diagnostic, "styles.busy",
+                SW_TEXT("Another Shapewright instance is updating Styles. Your edit was not saved; retry shortly."));
         }
         // A directory, a link (opened without following it) or another
         // non-regular file where the lock file belongs.
         if (value == EISDIR || value == ELOOP || value == EINVAL)
-            return Refuse(diagnostic, "styles.lock", "The Styles lock is not a regular file.");
+            return Refuse(diagnostic, "styles.lock", SW_TEXT("The Styles lock is not a regular file."));
         return Refuse(diagnostic, "styles.lock",
                       AppendOsError("Cannot lock the Styles folder; check write permissions", value));
     }
@@ -123,7 +125,8 @@ bool ReadLibraryFile(const std::filesystem::path& path, sw::DiskBaseline& baseli
         return FailRead(diagnostic, error);
     swplatform::FileIdentity first;
     if (swplatform::QueryIdentity(handle, first) || !first.regular || first.size > kMaxLibraryBytes)
-        return Refuse(diagnostic, "styles.file_limits", "A style library must be a regular file no larger than 4 MiB.");
+        return Refuse(diagnostic, "styles.file_limits",
+                      SW_TEXT("A style library must be a regular file no larger than 4 MiB."));
     sw::DiskBaseline read;
     read.volumeSerial = first.device;
     read.fileIndex = first.inode;
@@ -137,15 +140,16 @@ bool ReadLibraryFile(const std::filesystem::path& path, sw::DiskBaseline& baseli
         if (got == 0)
             break;
         if (read.bytes.size() + got > kMaxLibraryBytes)
-            return Refuse(diagnostic, "styles.file_limits", "The style library exceeded its read limit.");
+            return Refuse(diagnostic, "styles.file_limits", SW_TEXT("The style library exceeded its read limit."));
         read.bytes.append(chunk, got);
     }
     swplatform::FileIdentity second;
     if (swplatform::QueryIdentity(handle, second) || second.size != first.size ||
         second.ModifiedTimeNs() != first.ModifiedTimeNs())
-        return Refuse(diagnostic, "styles.conflict", "The style library changed while being read. Refresh and retry.");
+        return Refuse(diagnostic, "styles.conflict",
+                      SW_TEXT("The style library changed while being read. Refresh and retry."));
     if (handle.Close())
-        return Refuse(diagnostic, "styles.io", "Cannot finalize reading the style library.");
+        return Refuse(diagnostic, "styles.io", SW_TEXT("Cannot finalize reading the style library."));
     read.trusted = true;
     baseline = std::move(read);
     return true;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 
+#include "common/text/TextNote.h"
 #include "graphics/Geometry.h"
 #include "graphics/Parsers.h"
 #include "styles/library/AppearanceKey.h"
@@ -81,7 +82,8 @@ SVGElement* ParentOf(const wxlunasvg::Element& element)
     return element.element() ? element.element()->parentElement() : nullptr;
 }
 
-const std::string kShapeOnly = "Select exactly one drawable shape to capture a style; groups cannot be captured.";
+const std::string kShapeOnly =
+    SW_TEXT("Select exactly one drawable shape to capture a style; groups cannot be captured.");
 
 }  // namespace
 
@@ -208,17 +210,19 @@ bool ReadGradientPaint(const StyleSourceContext& context, const wxlunasvg::Eleme
     const SVGElement* first = gradient.element();
     if (!first || !IsGradientKind(first->id()))
         return FailWith(diagnostic, "styles.unsupported_paint",
-                        "The paint resource is missing or is not a linear/radial gradient.");
+                        SW_TEXT("The paint resource is missing or is not a linear/radial gradient."));
     std::vector<wxlunasvg::Element> chain;
     wxlunasvg::Element next = gradient;
     while (next) {
         const SVGElement* current = next.element();
         if (!IsGradientKind(current->id()))
-            return FailWith(diagnostic, "styles.unsupported_paint", "A paint reference is not a linear or radial gradient.");
+            return FailWith(diagnostic, "styles.unsupported_paint",
+                            SW_TEXT("A paint reference is not a linear or radial gradient."));
         const bool seen = std::any_of(chain.begin(), chain.end(),
                                       [&](const wxlunasvg::Element& e) { return e.element() == current; });
         if (seen || chain.size() >= kMaxGradientChain)
-            return FailWith(diagnostic, "styles.gradient_cycle", "The gradient reference chain is cyclic or too deep.");
+            return FailWith(diagnostic, "styles.gradient_cycle",
+                            SW_TEXT("The gradient reference chain is cyclic or too deep."));
         if (!CheckStyleTarget(context, next, diagnostic, {}, StyleTargetMode::Resource))
             return false;
         chain.push_back(next);
@@ -228,10 +232,11 @@ bool ReadGradientPaint(const StyleSourceContext& context, const wxlunasvg::Eleme
         if (href.size() > 1 && href[0] == '#') {
             next = context.document ? context.document->getElementById(href.substr(1)) : wxlunasvg::Element();
             if (!next)
-                return FailWith(diagnostic, "styles.missing_gradient", "A referenced gradient is missing.");
+                return FailWith(diagnostic, "styles.missing_gradient", SW_TEXT("A referenced gradient is missing."));
             continue;
         }
-        return FailWith(diagnostic, "styles.external_resource", "Styles cannot use external gradient references.");
+        return FailWith(diagnostic, "styles.external_resource",
+                        SW_TEXT("Styles cannot use external gradient references."));
     }
 
     Paint result;
@@ -278,20 +283,21 @@ bool ReadGradientPaint(const StyleSourceContext& context, const wxlunasvg::Eleme
             if (color == "currentColor") {
                 const std::string context_ = ResolveInheritedProperty(context, stop, "color", "");
                 if (!ColorsEqual(context_, shapeColor))
-                    return FailWith(diagnostic, "styles.gradient_color_context",
-                                    "The gradient uses its own currentColor context. Convert those stops to explicit "
-                                    "colors before capture.");
+                    return FailWith(
+                        diagnostic, "styles.gradient_color_context",
+                        SW_TEXT("The gradient uses its own currentColor context. Convert those stops to explicit "
+                                "colors before capture."));
                 entry.color = "currentColor";
             } else if (!NormalizeCapturedColor(color, entry.color)) {
                 return FailWith(diagnostic, "styles.unsupported_stop",
-                                "A gradient stop color cannot be represented faithfully.");
+                                SW_TEXT("A gradient stop color cannot be represented faithfully."));
             }
             result.stops.push_back(std::move(entry));
         }
         break;
     }
     if (result.stops.empty())
-        return FailWith(diagnostic, "styles.empty_gradient", "The gradient has no stops.");
+        return FailWith(diagnostic, "styles.empty_gradient", SW_TEXT("The gradient has no stops."));
     paint = std::move(result);
     return true;
 }
@@ -315,19 +321,20 @@ bool ReadPaint(const StyleSourceContext& context, std::string_view input, Paint&
         solid.kind = PaintKind::Solid;
         if (!NormalizeCapturedColor(text, solid.color))
             return FailWith(diagnostic, "styles.unsupported_paint",
-                            "The paint is not a supported solid color or gradient.");
+                            SW_TEXT("The paint is not a supported solid color or gradient."));
         paint = std::move(solid);
         return true;
     }
     if (text.back() != ')')
         return FailWith(diagnostic, "styles.unsupported_paint",
-                        "Paint fallbacks or malformed references are not supported by styles.");
+                        SW_TEXT("Paint fallbacks or malformed references are not supported by styles."));
     std::string reference = TrimWhitespace(std::string_view(text).substr(4, text.size() - 5));
     if (reference.size() >= 3 && (reference.front() == '\'' || reference.front() == '"') &&
         reference.back() == reference.front())
         reference = reference.substr(1, reference.size() - 2);
     if (reference.size() < 2 || reference[0] != '#')
-        return FailWith(diagnostic, "styles.external_resource", "Styles accept only local gradient references.");
+        return FailWith(diagnostic, "styles.external_resource",
+                        SW_TEXT("Styles accept only local gradient references."));
     const wxlunasvg::Element target =
         context.document ? context.document->getElementById(reference.substr(1)) : wxlunasvg::Element();
     return ReadGradientPaint(context, target, paint, diagnostic, shapeColor);
@@ -351,7 +358,8 @@ bool CaptureShapeStyle(const StyleSourceContext& context, const wxlunasvg::Eleme
     if (!colorText.empty()) {
         std::string normalized;
         if (!NormalizeCapturedColor(colorText, normalized))
-            return FailWith(diagnostic, "styles.unsupported_color", "The authored color context is not a supported color.");
+            return FailWith(diagnostic, "styles.unsupported_color",
+                            SW_TEXT("The authored color context is not a supported color."));
         captured.colorContext = normalized;
     }
     if (!ReadPaint(context, ResolveInheritedProperty(context, element, "fill", "black"), captured.fill, diagnostic,
@@ -369,7 +377,8 @@ bool CaptureShapeStyle(const StyleSourceContext& context, const wxlunasvg::Eleme
         for (SVGElement* ancestor = ParentOf(element); ancestor; ancestor = ancestor->parentElement()) {
             const std::string opacity = ResolveOwnProperty(wxlunasvg::Element(ancestor), "opacity", "1");
             if (opacity != "1" && opacity != "100%") {
-                found.push_back("Ancestor group opacity affects the preview but is not inherited into this style.");
+                found.push_back(
+                    SW_TEXT("Ancestor group opacity affects the preview but is not inherited into this style."));
                 break;
             }
         }
@@ -400,7 +409,7 @@ bool CaptureIconStyles(const StyleSourceContext& context, IconStyleCaptureResult
     diagnostic = Diagnostic();
     const SVGElement* root = context.document ? context.document->rootElement() : nullptr;
     if (!root)
-        return FailWith(diagnostic, "styles.no_document", "Open an icon first.");
+        return FailWith(diagnostic, "styles.no_document", SW_TEXT("Open an icon first."));
 
     struct Walked {
         wxlunasvg::SVGNode* node;
@@ -408,7 +417,7 @@ bool CaptureIconStyles(const StyleSourceContext& context, IconStyleCaptureResult
     };
     std::vector<Walked> walked;
     std::vector<Walked> stack{{const_cast<SVGElement*>(root), true}};
-    const std::string nodeLimit = "The icon exceeds the 10000-node style capture limit.";
+    const std::string nodeLimit = SW_TEXT("The icon exceeds the 10000-node style capture limit.");
     while (!stack.empty()) {
         if (walked.size() >= kMaxCaptureNodes)
             return FailWith(diagnostic, "styles.capture_node_limit", nodeLimit);
@@ -435,10 +444,7 @@ bool CaptureIconStyles(const StyleSourceContext& context, IconStyleCaptureResult
                 met.insert(static_cast<const SVGElement*>(entry.node));
         for (const auto& [element, reason] : *context.unsupportedSources)
             if (!met.count(element))
-                return FailWith(diagnostic, "styles.unmapped_source",
-                                "An unsupported source element was converted or removed; its appearance cannot be "
-                                "mapped safely. " +
-                                    reason);
+                return FailWith(diagnostic, "styles.unmapped_source", FilledFinding(kUnmappedCaptureFinding, reason));
         const auto rootEntry = context.unsupportedSources->find(root);
         if (rootEntry != context.unsupportedSources->end())
             return FailWith(diagnostic, "styles.unsupported_appearance", rootEntry->second);
@@ -494,7 +500,7 @@ bool CaptureIconStyles(const StyleSourceContext& context, IconStyleCaptureResult
         }
         if (built.styles.size() >= kMaxCapturedIconStyles)
             return FailWith(diagnostic, "styles.capture_style_limit",
-                            "The icon contains more than 1024 distinct supported styles.");
+                            SW_TEXT("The icon contains more than 1024 distinct supported styles."));
         byKey.emplace(appearance, built.styles.size());
         built.styles.push_back({std::move(style), 1, std::move(notes)});
     }

@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/text/TextNote.h"
 #include "styles/library/ElementStyle.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -53,6 +54,16 @@ void InspectSourceAppearance(const wxlunasvg::Document& document, std::string_vi
 // declared with a value that changes the drawing; empty when none.
 std::string FindUnsupportedCssProperty(std::string_view css);
 bool CheckUnmappedSource(const StyleSourceContext& context, Diagnostic& diagnostic);
+// A finding of these checks that names an element, a property or a reason
+// put in, as a note for a window to show in the interface language (read
+// back from its English message); empty for any other message.
+sw::TextNote SourceFindingNote(const std::string& message);
+// The capture's refusal of an icon whose converted element left the reason
+// put in.
+inline constexpr FieldText kUnmappedCaptureFinding{
+    SW_TEXT("An unsupported source element was converted or removed; its appearance cannot be mapped safely. "
+            "{reason}"),
+    "reason"};
 bool CheckStyleTarget(const StyleSourceContext& context, const wxlunasvg::Element& element, Diagnostic& diagnostic,
                       const LockPredicate& isLocked, StyleTargetMode mode);
 // Expands a selected shape or group into the shapes a style reaches; every

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <set>
 
+#include "common/text/TextNote.h"
 #include "common/text/Utf8Validation.h"
 #include "platform/Random.h"
 #include "styles/library/ElementStyle.h"
+#include "styles/library/StyleCapture.h"
 #include "styles/library/StyleText.h"
 
 namespace swstyles {
@@ -81,6 +83,36 @@ bool Refuse(Diagnostic& diagnostic, std::string code, std::string message)
     return false;
 }
 
+std::string FilledFinding(const FieldText& finding, const std::string& value)
+{
+    return sw::EnglishNote(sw::TextNote(finding.text).Value(finding.field, value));
+}
+
+std::optional<std::string> FindingField(const FieldText& finding, const std::string& message)
+{
+    const std::string text = finding.text;
+    const std::string marker = std::string("{") + finding.field + "}";
+    const std::size_t at = text.find(marker);
+    const std::string before = text.substr(0, at);
+    const std::string after = text.substr(at + marker.size());
+    if (message.size() < before.size() + after.size() || message.compare(0, before.size(), before) != 0 ||
+        message.compare(message.size() - after.size(), after.size(), after) != 0)
+        return std::nullopt;
+    return message.substr(before.size(), message.size() - before.size() - after.size());
+}
+
+sw::TextNote FindingNote(const std::string& message)
+{
+    if (sw::TextNote source = SourceFindingNote(message); !source.empty())
+        return source;
+    for (const FieldText* finding :
+         {&kUnsupportedAttributeFinding, &kUnsupportedBrushFinding, &kUnsupportedObjectFinding,
+          &kMissingPropertyFinding, &kInvalidPropertyFinding, &kVanishedPathFinding, &kLinkedPathFinding})
+        if (const std::optional<std::string> value = FindingField(*finding, message))
+            return sw::TextNote(finding->text).Value(finding->field, *value);
+    return sw::TextNote();
+}
+
 bool IsSafeKey(std::string_view text)
 {
     if (text.empty() || text.size() > 96)
@@ -130,40 +162,43 @@ bool ValidatePaint(const Paint& paint, Diagnostic& diagnostic)
         return true;
     case PaintKind::Solid:
         if (!IsSupportedColor(paint.color))
-            return Refuse(diagnostic, "styles.color", "A solid paint must be an SVG hexadecimal RGBA color.");
+            return Refuse(diagnostic, "styles.color", SW_TEXT("A solid paint must be an SVG hexadecimal RGBA color."));
         return true;
     case PaintKind::LinearGradient:
     case PaintKind::RadialGradient:
         break;
     default:
-        return Refuse(diagnostic, "styles.paint", "Unsupported paint kind.");
+        return Refuse(diagnostic, "styles.paint", SW_TEXT("Unsupported paint kind."));
     }
     const bool linear = paint.kind == PaintKind::LinearGradient;
     if (!IsOneOf(paint.units, {"objectBoundingBox", "userSpaceOnUse"}) ||
         !IsOneOf(paint.spread, {"pad", "reflect", "repeat"}) || paint.interpolation != "sRGB" ||
         !IsSupportedTransform(paint.transform))
-        return Refuse(diagnostic, "styles.gradient", "Unsupported gradient mapping, spread, interpolation or transform.");
+        return Refuse(diagnostic, "styles.gradient",
+                      SW_TEXT("Unsupported gradient mapping, spread, interpolation or transform."));
     for (const auto& [name, value] : paint.coordinates) {
         const bool known = linear ? IsOneOf(name, {"x1", "y1", "x2", "y2"})
                                   : IsOneOf(name, {"cx", "cy", "r", "fx", "fy", "fr"});
         double number = 0.0;
         if (!known || !ParseStyleNumber(value, true, number) || ((name == "r" || name == "fr") && number < 0.0))
-            return Refuse(diagnostic, "styles.gradient_coordinate", "Invalid or unsupported SVG gradient coordinate.");
+            return Refuse(diagnostic, "styles.gradient_coordinate",
+                          SW_TEXT("Invalid or unsupported SVG gradient coordinate."));
         if (name == "fr" && number != 0.0)
             return Refuse(diagnostic, "styles.gradient_unsupported",
-                          "Nonzero radial focal radius cannot be rendered faithfully by this version.");
+                          SW_TEXT("Nonzero radial focal radius cannot be rendered faithfully by this version."));
     }
     if (paint.stops.empty() || paint.stops.size() > kMaxGradientStops)
-        return Refuse(diagnostic, "styles.gradient_stops", "A gradient requires 1 to 256 stops.");
+        return Refuse(diagnostic, "styles.gradient_stops", SW_TEXT("A gradient requires 1 to 256 stops."));
     double previous = 0.0;
     for (const PaintStop& stop : paint.stops) {
         double offset = 0.0;
         const bool ok = ParseStyleNumber(stop.offset, true, offset) && offset >= previous && offset <= 1.0 &&
                         (stop.color == "currentColor" || IsSupportedColor(stop.color)) && IsUnitInterval(stop.opacity);
         if (!ok)
-            return Refuse(diagnostic, "styles.gradient_stop",
-                          "Gradient stops must have ordered offsets between 0 and 1, supported colors and finite "
-                          "opacity.");
+            return Refuse(
+                diagnostic, "styles.gradient_stop",
+                SW_TEXT("Gradient stops must have ordered offsets between 0 and 1, supported colors and finite "
+                        "opacity."));
         previous = offset;
     }
     return true;
@@ -174,22 +209,21 @@ bool ValidateElementStyle(const ElementStyle& style, Diagnostic& diagnostic)
     diagnostic = Diagnostic{};
     if (!IsSafeKey(style.key) || !IsValidStyleName(style.name))
         return Refuse(diagnostic, "styles.identity",
-                      "A style requires a safe stable key and a nonempty name of at most 1024 UTF-8 bytes.");
+                      SW_TEXT("A style requires a safe stable key and a nonempty name of at most 1024 UTF-8 bytes."));
     if (!ValidatePaint(style.fill, diagnostic) || !ValidatePaint(style.stroke, diagnostic))
         return false;
     if (style.colorContext && !IsSupportedColor(*style.colorContext))
-        return Refuse(diagnostic, "styles.color", "Authored color context must be a hexadecimal SVG color.");
+        return Refuse(diagnostic, "styles.color", SW_TEXT("Authored color context must be a hexadecimal SVG color."));
     const auto& required = DefaultStyle().properties;
     if (style.properties.size() != required.size())
         return Refuse(diagnostic, "styles.properties",
-                      "A complete style must contain exactly the supported appearance properties.");
+                      SW_TEXT("A complete style must contain exactly the supported appearance properties."));
     for (const auto& entry : required) {
         const auto found = style.properties.find(entry.first);
         if (found == style.properties.end())
-            return Refuse(diagnostic, "styles.properties", "Missing appearance property: " + entry.first + ".");
+            return Refuse(diagnostic, "styles.properties", FilledFinding(kMissingPropertyFinding, entry.first));
         if (!IsValidProperty(entry.first, found->second))
-            return Refuse(diagnostic, "styles.property",
-                          "Invalid or unsupported appearance property: " + entry.first + ".");
+            return Refuse(diagnostic, "styles.property", FilledFinding(kInvalidPropertyFinding, entry.first));
     }
     return true;
 }
@@ -199,11 +233,11 @@ bool ValidateStyleLibrary(const StyleLibrary& library, Diagnostic& diagnostic)
     diagnostic = Diagnostic{};
     if (!IsSafeKey(library.id) || !IsValidStyleName(library.name) || library.styles.size() > kMaxStylesPerLibrary)
         return Refuse(diagnostic, "styles.library",
-                      "A library requires a safe ID, a nonempty name and at most 1024 styles.");
+                      SW_TEXT("A library requires a safe ID, a nonempty name and at most 1024 styles."));
     std::set<std::string_view> keys;
     for (const ElementStyle& style : library.styles) {
         if (!keys.insert(style.key).second)
-            return Refuse(diagnostic, "styles.duplicate_key", "Each style key must be unique in its library.");
+            return Refuse(diagnostic, "styles.duplicate_key", SW_TEXT("Each style key must be unique in its library."));
         if (!ValidateElementStyle(style, diagnostic))
             return false;
     }

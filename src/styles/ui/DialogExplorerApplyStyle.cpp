@@ -366,7 +366,8 @@ void DialogExplorerApplyStyle::Impl::RefreshLibraries()
     std::vector<swstyles::LibrarySummary> libraries;
     swstyles::Diagnostic diagnostic;
     if (!swstyles::ListLibraries(store, libraries, diagnostic))
-        libraryError = _("Style libraries could not be read.") + wxS("\n") + ShownMessage({}, diagnostic.message);
+        libraryError = _("Style libraries could not be read.") + wxS("\n") +
+                       ShownMessage(swstyles::FindingNote(diagnostic.message), diagnostic.message);
     for (const swstyles::LibrarySummary& library : libraries) {
         libraryChoice->Append(wxString::FromUTF8(library.name));
         libraryIds.push_back(library.id);
@@ -400,7 +401,7 @@ void DialogExplorerApplyStyle::Impl::LoadSelectedLibrary()
         else
             libraryError = _("The selected style library is unavailable. Choose another library or restore it in "
                              "the Styles panel.") +
-                           wxS("\n") + ShownMessage({}, diagnostic.message);
+                           wxS("\n") + ShownMessage(swstyles::FindingNote(diagnostic.message), diagnostic.message);
     }
     if (loaded) {
         libraryError.clear();
@@ -538,7 +539,7 @@ void DialogExplorerApplyStyle::Impl::OnPreview()
     if (!swstyles::LoadLibrary(store, selectedLibrary, reloaded, diagnostic)) {
         libraryError = _("The selected style library could not be reloaded. Restore it or choose another saved "
                          "library.") +
-                       wxS("\n") + ShownMessage({}, diagnostic.message);
+                       wxS("\n") + ShownMessage(swstyles::FindingNote(diagnostic.message), diagnostic.message);
         Validate();
         return;
     }
@@ -573,7 +574,7 @@ void DialogExplorerApplyStyle::Impl::OnPreview()
     }
     status = _("The saved style could not be validated. Refresh the libraries and review your selection.");
     if (!verifyMessage.empty())
-        status += wxS("\n") + wxString::FromUTF8(verifyMessage);
+        status += wxS("\n") + ShownMessage({}, verifyMessage);
     Validate();
 }
 

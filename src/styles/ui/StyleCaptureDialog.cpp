@@ -441,8 +441,8 @@ void StyleCaptureDialog::Impl::UpdateDetails()
                                        ? wxS("#") + wxString::FromUTF8(source.elementId)
                                        : wxString::Format(_("%s (element %u)"), wxString::FromUTF8(source.elementName),
                                                           static_cast<unsigned>(source.nodeIndex));
-            text << label << wxS(": ") << ShownMessage({}, source.message) << wxS(" [")
-                 << wxString::FromUTF8(source.code) << wxS("]\n");
+            text << label << wxS(": ") << ShownMessage(swstyles::FindingNote(source.message), source.message)
+                 << wxS(" [") << wxString::FromUTF8(source.code) << wxS("]\n");
         }
     }
     if (text.empty())
@@ -522,7 +522,7 @@ void StyleCaptureDialog::Impl::UpdateSummary()
     m_selectAll->Enable(PresentCount() < m_rows.size());
     m_selectNone->Enable(SelectedCount() > 0);
     ShowValidation(ok ? _("Only the selected new styles will be saved. Library changes are not part of Editor Undo.")
-                      : ShownMessage({}, diagnostic.message));
+                      : ShownMessage(swstyles::FindingNote(diagnostic.message), diagnostic.message));
     RewrapTexts();
     m_dialog.Layout();
     m_body->FitInside();
@@ -580,9 +580,9 @@ void StyleCaptureDialog::Impl::OnAddSelected()
         return;
     }
     m_add->Enable(false);
-    const wxString shown = ShownMessage({}, diagnostic.message);
-    ShowValidation(shown);
-    m_details->AppendText(wxS("\n") + shown + wxS(" [") + wxString::FromUTF8(diagnostic.code) + wxS("]"));
+    ShowValidation(ShownMessage(swstyles::FindingNote(diagnostic.message), diagnostic.message));
+    m_details->AppendText(wxS("\n") + ShownMessage(swstyles::FindingNote(diagnostic.message), diagnostic.message) +
+                          wxS(" [") + wxString::FromUTF8(diagnostic.code) + wxS("]"));
     RewrapTexts();
     m_dialog.Layout();
 }

@@ -694,7 +694,8 @@ void StyleEditorDialog::Impl::UpdatePreview()
     swstyles::Diagnostic diagnostic;
     std::string svg;
     if (!BuildStyle(candidate, diagnostic) || !swstyles::BuildPreviewSvg(candidate, svg, diagnostic, "#808080")) {
-        ShowValidation(_("The style is not valid yet:") + wxS("\n") + ShownMessage({}, diagnostic.message));
+        ShowValidation(_("The style is not valid yet:") + wxS("\n") +
+                       ShownMessage(swstyles::FindingNote(diagnostic.message), diagnostic.message));
         m_preview->Refresh(false);
         return;
     }
@@ -748,7 +749,8 @@ void StyleEditorDialog::Impl::Save()
     swstyles::ElementStyle candidate;
     swstyles::Diagnostic diagnostic;
     if (!BuildStyle(candidate, diagnostic)) {
-        ShowValidation(_("The style could not be saved:") + wxS("\n") + ShownMessage({}, diagnostic.message));
+        ShowValidation(_("The style could not be saved:") + wxS("\n") +
+                       ShownMessage(swstyles::FindingNote(diagnostic.message), diagnostic.message));
         return;
     }
     m_dialog.m_saved = std::move(candidate);

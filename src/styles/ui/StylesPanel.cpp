@@ -11,10 +11,12 @@
 #include <wx/translation.h>
 #include <wx/xml/xml.h>
 
+#include "common/text/TextConversion.h"
+#include "common/text/XmlDocumentLoad.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
-#include "editor/controllers/window/TopLevelWindows.h"
 #include "editor/controllers/window/InteractionGuard.h"
+#include "editor/controllers/window/TopLevelWindows.h"
 #include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"
@@ -31,8 +33,6 @@
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedIndicators.h"
 #include "ui/ThemedItemControls.h"
-#include "common/text/TextConversion.h"
-#include "common/text/XmlDocumentLoad.h"
 
 namespace swstylesui {
 
@@ -524,8 +524,9 @@ int StylesPanel::Ask(const wxString& message, long style, const wxString& captio
 
 void StylesPanel::ReportDiagnostic(const swstyles::Diagnostic& diagnostic, const sw::TextNote& note)
 {
-    const wxString text =
-        ShownMessage(note, diagnostic.message) + wxS("\n[") + wxString::FromUTF8(diagnostic.code) + wxS("]");
+    const wxString text = ShownMessage(note.empty() ? swstyles::FindingNote(diagnostic.message) : note,
+                                       diagnostic.message) +
+                          wxS("\n[") + wxString::FromUTF8(diagnostic.code) + wxS("]");
     SetStatusText(text);
     Ask(text, wxOK | wxICON_ERROR, _("Styles"));
 }

@@ -79,7 +79,7 @@ void StylesPanel::ReloadLibraries(bool interactive)
         if (interactive)
             ReportDiagnostic(diagnostic);
         else
-            SetStatusText(ShownMessage({}, diagnostic.message));
+            SetStatusText(ShownMessage(swstyles::FindingNote(diagnostic.message), diagnostic.message));
         m_busy = false;
         return;
     }
@@ -123,7 +123,7 @@ void StylesPanel::ReloadLibraries(bool interactive)
         if (interactive)
             ReportDiagnostic(loadDiagnostic);
         else
-            SetStatusText(ShownMessage({}, loadDiagnostic.message));
+            SetStatusText(ShownMessage(swstyles::FindingNote(loadDiagnostic.message), loadDiagnostic.message));
     } else if (interactive && !m_libraryNotice.empty()) {
         Ask(m_libraryNotice, wxOK | wxICON_WARNING, _("Style Libraries"));
     }

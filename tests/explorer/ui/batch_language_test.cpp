@@ -33,6 +33,8 @@
 #include "explorer/ui/OutputConfirmations.h"
 #include "explorer_ui_wx_app.h"
 #include "styles/library/BatchStyleService.h"
+#include "styles/library/LibraryFile.h"
+#include "styles/library/StyleCapture.h"
 #include "ui/ShownNote.h"
 #include "ui/support/ModalDriver.h"
 
@@ -535,6 +537,112 @@ TEST_F(BatchFindingsInGerman, TheBadgeOverlaysRefusalsAndRepairsAreGerman)
     EXPECT_EQ(sw::ShownDiagnosticMessage(outlined[0]),
               wxString::FromUTF8("Nicht unterstütztes Strichmuster; Längen müssen durch Kommas oder Leerraum "
                                  "getrennt sein."));
+}
+
+// A saved style refused for a file reaches the results window in German:
+// an identifier or an element's name goes into the German sentence, a whole
+// text is looked up as it is, and the kept message stays English.
+TEST_F(BatchFindingsInGerman, TheSavedStyleRefusalsOfAFileAreGerman)
+{
+    swstyles::StyleLibrary library{"lib", "Library", {}};
+    swstyles::ElementStyle red;
+    red.key = "red";
+    red.name = "Red";
+    red.fill.kind = swstyles::PaintKind::Solid;
+    red.fill.color = "#FF0000";
+    library.styles.push_back(red);
+    sw::IconExplorerBatchStyleOptions style;
+    swstyles::Diagnostic written;
+    ASSERT_TRUE(swstyles::WriteStyleLibrary(library, style.libraryText, written)) << written.message;
+    style.styleKey = "red";
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">";
+    struct Case {
+        const char* name;
+        std::string input;
+        std::vector<std::string> ids;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"a duplicate identifier",
+         svg + "<path id=\"a{b}\" d=\"M0 0H2V2Z\"/><rect id=\"a{b}\" width=\"2\" height=\"2\"/></svg>",
+         {},
+         "The SVG contains duplicate ID 'a{b}'; make IDs unique before applying a style.",
+         "Das SVG enthält die doppelte ID 'a{b}'; machen Sie die IDs eindeutig, bevor Sie einen Stil anwenden."},
+        {"an element of no known kind",
+         svg + "<blob/><path d=\"M0 0H2V2Z\"/></svg>",
+         {},
+         "The SVG element 'blob' cannot be mapped faithfully for styles.",
+         "Das SVG-Element 'blob' kann für Stile nicht originalgetreu zugeordnet werden."},
+        {"an identifier the file lacks",
+         svg + "<path id=\"p\" d=\"M0 0H2V2Z\"/></svg>",
+         {"q"},
+         "The SVG does not contain requested artwork ID 'q'.",
+         "Das SVG enthält die angeforderte Grafik-ID 'q' nicht."},
+        {"an outside reference",
+         svg + "<path href=\"http://x\" d=\"M0 0H2V2Z\"/></svg>",
+         {},
+         "Styles accept only local SVG references.",
+         "Stile akzeptieren nur lokale SVG-Verweise."},
+        {"a marker on the shape",
+         svg + "<defs><marker id=\"m\"/></defs><path marker-end=\"url(#m)\" d=\"M0 0H2V2Z\"/></svg>",
+         {},
+         "Styles cannot faithfully copy or replace marker-end. Remove the effect first.",
+         "Stile können marker-end nicht originalgetreu kopieren oder ersetzen. Entfernen Sie zuerst den Effekt."},
+        {"a paint order",
+         svg + "<path paint-order=\"stroke\" d=\"M0 0H2V2Z\"/></svg>",
+         {},
+         "The original SVG uses unsupported appearance property 'paint-order'. It cannot be captured or replaced "
+         "faithfully by a style.",
+         "Das ursprüngliche SVG verwendet die nicht unterstützte Erscheinungsbildeigenschaft 'paint-order'. Sie kann "
+         "von einem Stil nicht originalgetreu erfasst oder ersetzt werden."},
+        {"a stylesheet with an at-rule",
+         svg + "<style>@import url(x.css);</style><path d=\"M0 0H2V2Z\"/></svg>",
+         {},
+         "CSS imports, at-rules and escaped selectors are not supported.",
+         "CSS-Importe, @-Regeln und maskierte Selektoren werden nicht unterstützt."},
+    };
+    // A converted element's own reason is translated inside the sentence
+    // that carries it.
+    const std::string unmapped =
+        "An unsupported source element was converted or removed; its remaining appearance cannot be mapped safely. "
+        "Reopen an SVG source whose remaining appearance is supported before using Styles. This request has not "
+        "changed the document. The original SVG contains unsupported child element 'x:y'.";
+    EXPECT_EQ(ShownNote(swstyles::SourceFindingNote(unmapped)),
+              wxString::FromUTF8("Ein nicht unterstütztes Quellelement wurde umgewandelt oder entfernt; sein "
+                                 "verbleibendes Erscheinungsbild kann nicht sicher zugeordnet werden. Öffnen Sie "
+                                 "erneut eine SVG-Quelle, deren verbleibendes Erscheinungsbild unterstützt wird, bevor "
+                                 "Sie Stile verwenden. Diese Anforderung hat das Dokument nicht geändert. Das "
+                                 "ursprüngliche SVG enthält das nicht unterstützte untergeordnete Element 'x:y'."));
+    EXPECT_EQ(ShownNote(swstyles::SourceFindingNote("An unsupported source element was converted or removed; its "
+                                                    "appearance cannot be mapped safely. Styles cannot faithfully "
+                                                    "copy or replace mask. Remove the effect first.")),
+              wxString::FromUTF8("Ein nicht unterstütztes Quellelement wurde umgewandelt oder entfernt; sein "
+                                 "Erscheinungsbild kann nicht sicher zugeordnet werden. Stile können mask nicht "
+                                 "originalgetreu kopieren oder ersetzen. Entfernen Sie zuerst den Effekt."));
+    EXPECT_TRUE(swstyles::SourceFindingNote("Open an icon first.").empty());
+    const swstyles::LibraryBatchStyleSnapshot styles;
+    sw::IconExplorerBatchCommitResult shown;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        style.exactIds = c.ids;
+        std::string output;
+        std::vector<sw::IconExplorerBatchDiagnostic> found;
+        EXPECT_EQ(styles.ResolveTargets(style, wxS("/tmp/a.svg"), c.input, output, found),
+                  sw::IconExplorerBatchItemState::unsupported);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].message, c.english);
+        EXPECT_EQ(output, c.input);
+        EXPECT_EQ(sw::ShownDiagnosticMessage(found[0]), wxString::FromUTF8(c.german));
+        shown.diagnostics.push_back(found[0]);
+    }
+    sw::ExplorerBatchResultsDialog dialog(nullptr, wxS("Stapel"), wxS("Fehler"), shown);
+    const wxString details = dialog.GetDetailsBox()->GetValue();
+    for (const Case& c : cases)
+        EXPECT_NE(details.Find(wxString::FromUTF8(c.german)), wxNOT_FOUND) << details;
+    dialog.Show();
+    modal_test::KeepDialogShot(&dialog, wxS("batch-results-styles-german"));
+    dialog.Destroy();
 }
 
 TEST_F(BatchFindingsInGerman, APairThatCannotBeComposedIsExplainedInGerman)

@@ -244,6 +244,67 @@ TEST_F(LibraryManagement, ImportReadsOnlyRegularFilesWithinTheLimit)
     }
 }
 
+// The store's refusal of an imported file reaches the panel's box in the
+// interface language, its code beside it; the store keeps the English.
+TEST_F(LibraryManagement, ARefusedImportIsExplainedInGerman)
+{
+    long language = wxLANGUAGE_GERMAN;
+    ASSERT_TRUE(sw::InitInterfaceLanguage(language, sw::TranslationsFolder()))
+        << "no German catalogue under " << sw::TranslationsFolder();
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"not XML", "<qv:Library", "Unterminated XML element.", "Nicht abgeschlossenes XML-Element."},
+        {"a processing instruction", "<?xml-stylesheet href=\"a.css\"?><Library/>",
+         "Processing instructions are not supported.", "Verarbeitungsanweisungen werden nicht unterstützt."},
+        {"a comment left open", "<Library><!-- open", "Unterminated XML comment.",
+         "Nicht abgeschlossener XML-Kommentar."},
+        {"another vocabulary", "<Library xmlns=\"urn:other\"/>",
+         "This is not an Quorvel v1 style library with the supported namespace bindings.",
+         "Dies ist keine Quorvel-v1-Stilbibliothek mit den unterstützten Namensraumbindungen."},
+    };
+    WriteLibrary("lib-a", "Shapes", Styles({"Red"}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        swstyles::StyleLibrary parsed;
+        swstyles::Diagnostic english;
+        EXPECT_FALSE(swstyles::ParseStyleLibrary(c.text, parsed, english));
+        EXPECT_EQ(english.message, c.english);
+        const fs::path path = scratch / "broken.qvstyle";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+        boxes.clear();
+        importPath = wxString::FromUTF8(path.string());
+        panel->ManageLibrary(Action::ImportLibrary);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].message.StartsWith(wxString::FromUTF8(c.german))) << boxes[0].message;
+        EXPECT_TRUE(boxes[0].message.EndsWith(wxS("[") + wxString::FromUTF8(english.code) + wxS("]")))
+            << boxes[0].message;
+    }
+    // An object of no known kind is named in the German sentence.
+    std::string text = ReadFile(swstyles::ManagedLibraryPath(stylesFolder, "lib-a"));
+    const std::size_t fill = text.find("<qv:ElementStyle.Fill");
+    ASSERT_NE(fill, std::string::npos) << text;
+    text.insert(fill, "<qv:Bogus/>");
+    swstyles::StyleLibrary parsed;
+    swstyles::Diagnostic english;
+    EXPECT_FALSE(swstyles::ParseStyleLibrary(text, parsed, english));
+    EXPECT_EQ(english.message, "Unsupported style object: qv:Bogus.");
+    const fs::path path = scratch / "bogus.qvstyle";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    boxes.clear();
+    importPath = wxString::FromUTF8(path.string());
+    panel->ManageLibrary(Action::ImportLibrary);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, wxString::FromUTF8("Nicht unterstütztes Stilobjekt: qv:Bogus.\n[styles.xml_element]"));
+    Shot(wxS("styles-tab-refused-import-german"));
+    sw::ReleaseInterfaceLanguage();
+}
+
 TEST_F(LibraryManagement, NewRenameDeleteAndEmptyNames)
 {
     ASSERT_NO_FATAL_FAILURE(Open());

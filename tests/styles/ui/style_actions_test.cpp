@@ -1,5 +1,6 @@
 // Saved-style actions in the main window: capture, update, duplicate,
 // rename, delete, sort and apply.
+#include "app/languages/InterfaceLanguages.h"
 #include "styles/library/DrawingDefaults.h"
 #include "styles_panel_fixture.h"
 #include "ui/support/ModalDriver.h"
@@ -164,6 +165,49 @@ TEST_F(StyleActions, ApplyRecordsOneStepOnlyWithASelection)
     EXPECT_EQ(wxlunasvg::Element(Element("c1")).getAttribute("fill"), "#0000FF");
     frame->Tools().History().Undo();
     EXPECT_EQ(wxlunasvg::Element(Element("r1")).getAttribute("fill"), rectFill);
+}
+
+// A saved style refused for the selection is explained in the interface
+// language in the panel's box, its code beside it.
+TEST_F(StyleActions, ARefusedApplicationIsExplainedInGerman)
+{
+    long language = wxLANGUAGE_GERMAN;
+    ASSERT_TRUE(sw::InitInterfaceLanguage(language, sw::TranslationsFolder()))
+        << "no German catalogue under " << sw::TranslationsFolder();
+    const char* svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\">"
+                      "<rect id=\"hidden\" width=\"5\" height=\"5\" visibility=\"hidden\"/>"
+                      "<g id=\"g1\"><rect id=\"r1\" width=\"5\" height=\"5\"/><text id=\"t1\">a</text></g>"
+                      "<defs><marker id=\"m\"/></defs><path id=\"p1\" marker-end=\"url(#m)\" d=\"M0 0H5V5Z\"/>"
+                      "<circle id=\"c1\" r=\"3\"/></svg>";
+    WriteLibrary("lib-a", "Lib", Styles({"Red"}));
+    ASSERT_NO_FATAL_FAILURE(Open(svg));
+    panel->SelectGalleryItem(0, false);
+    struct Case {
+        const char* id;
+        const char* code;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"hidden", "styles.hidden_target",
+         "Ein gewähltes Element oder ein Nachfahre ist ausgeblendet. Blenden Sie es ein, bevor Sie einen Stil "
+         "verwenden."},
+        {"p1", "styles.unsupported_effect",
+         "Stile können marker-end nicht originalgetreu kopieren oder ersetzen. Entfernen Sie zuerst den Effekt."},
+        {"g1", "styles.unsupported_target",
+         "Wählen Sie zeichenbare Formen oder Gruppen, die nur unterstützte Formen enthalten."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_NE(Element(c.id), nullptr);
+        boxes.clear();
+        Select({c.id});
+        panel->ManageLibrary(Action::ApplyComplete);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].message, wxString::FromUTF8(c.german) + wxS("\n[") + wxString::FromUTF8(c.code) + wxS("]"));
+        EXPECT_EQ(UndoSteps(), 0u);
+    }
+    Shot(wxS("styles-tab-refused-apply-german"));
+    sw::ReleaseInterfaceLanguage();
 }
 
 TEST_F(StyleActions, MenuFollowsTheSelectionAndTheLibrary)
