@@ -23,8 +23,10 @@
 #include "batch/engine/BatchSelection.h"
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/engine/export/ExportRecovery.h"
+#include "explorer/model/ExplorerFavorites.h"
 #include "explorer/ui/BatchOutcomeTexts.h"
 #include "explorer/ui/BatchResultsDialog.h"
+#include "explorer/ui/ExplorerFavoritesMenu.h"
 #include "explorer/ui/OutputConfirmations.h"
 #include "explorer_ui_wx_app.h"
 #include "styles/library/BatchStyleService.h"
@@ -465,6 +467,63 @@ TEST_F(BatchFindingsInGerman, ExportRefusalsAreGermanInTheWindowText)
               wxS("Eine geplante Datei fehlt oder kann nicht sicher gelesen werden. Planen Sie den Export erneut. ") +
                   reason);
     EXPECT_EQ(reason, wxString::FromUTF8(missing->message.substr(prefix.size())));
+}
+
+// The favourites store keeps its refusals in English; the Explorer's error
+// box shows them in German, a folder's path and the system's error name as
+// they are.
+TEST_F(BatchFindingsInGerman, TheFavoritesRefusalsReadInGermanInTheirBox)
+{
+    const sw::IconExplorerFavoritesStore store(root / "settings");
+    std::vector<sw::IconExplorerFavorite> favorites;
+    sw::IconExplorerFavorite added;
+    const struct {
+        const char* name;
+        std::function<bool(sw::IconExplorerFavoritesDiagnostic&)> refused;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {"a missing folder",
+         [&](sw::IconExplorerFavoritesDiagnostic& d) { return !store.Add(root / "gone {path}", "", added, d); },
+         "The favorite folder is missing or inaccessible. Reconnect it or choose an existing folder.",
+         "Der Favoritenordner fehlt oder ist nicht zugänglich. Verbinden Sie ihn erneut oder wählen Sie einen "
+         "vorhandenen Ordner."},
+        {"a name with a control character",
+         [&](sw::IconExplorerFavoritesDiagnostic& d) { return !store.Add(root / "out", "a\x01b", added, d); },
+         "Enter a nonempty favorite name of up to 256 characters without control characters.",
+         "Geben Sie einen nicht leeren Favoritennamen mit bis zu 256 Zeichen ohne Steuerzeichen ein."},
+        {"a damaged settings file",
+         [&](sw::IconExplorerFavoritesDiagnostic& d) {
+             std::ofstream(store.File(), std::ios::binary) << "[Favorites]\nVersion=9\n";
+             return !store.Load(favorites, d);
+         },
+         "Favorites INI settings have an invalid or unsupported format.",
+         "Die INI-Einstellungen der Favoriten haben ein ungültiges oder nicht unterstütztes Format."},
+    };
+    fs::create_directories(root / "settings");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sw::IconExplorerFavoritesDiagnostic diagnostic;
+        ASSERT_TRUE(c.refused(diagnostic));
+        EXPECT_EQ(diagnostic.message, c.english);
+        const wxString shown = sw::FavoritesErrorText(diagnostic);
+        EXPECT_NE(shown.Find(wxString::FromUTF8(c.german)), wxNOT_FOUND) << shown;
+        EXPECT_NE(shown.Find(wxS("[") + wxString::FromUTF8(diagnostic.code) + wxS("]")), wxNOT_FOUND) << shown;
+    }
+
+    // A settings folder that cannot be made: the system's error name stays
+    // as the system gives it, around it German.
+    std::ofstream(root / "blocker", std::ios::binary) << "x";
+    const sw::IconExplorerFavoritesStore blocked(root / "blocker" / "settings");
+    sw::IconExplorerFavoritesDiagnostic diagnostic;
+    ASSERT_FALSE(blocked.Add(root / "out", "", added, diagnostic));
+    ASSERT_EQ(diagnostic.message.rfind("Cannot ", 0), 0u) << diagnostic.message;
+    const std::size_t os = diagnostic.message.find(" (OS error ");
+    ASSERT_NE(os, std::string::npos) << diagnostic.message;
+    const std::string name = diagnostic.message.substr(os + 11, diagnostic.message.size() - os - 13);
+    const wxString shown = sw::FavoritesErrorText(diagnostic);
+    EXPECT_NE(shown.Find(wxS("(Betriebssystemfehler ") + wxString::FromUTF8(name) + wxS(").")), wxNOT_FOUND) << shown;
+    EXPECT_EQ(shown.Find(wxS("Cannot ")), wxNOT_FOUND) << shown;
 }
 
 }  // namespace batch_language_test
