@@ -23,6 +23,7 @@
 #include "batch/engine/BatchSelection.h"
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/engine/export/ExportRecovery.h"
+#include "common/raster/ExportGate.h"
 #include "explorer/model/ExplorerFavorites.h"
 #include "explorer/ui/BatchOutcomeTexts.h"
 #include "explorer/ui/BatchResultsDialog.h"
@@ -524,6 +525,61 @@ TEST_F(BatchFindingsInGerman, TheFavoritesRefusalsReadInGermanInTheirBox)
     const wxString shown = sw::FavoritesErrorText(diagnostic);
     EXPECT_NE(shown.Find(wxS("(Betriebssystemfehler ") + wxString::FromUTF8(name) + wxS(").")), wxNOT_FOUND) << shown;
     EXPECT_EQ(shown.Find(wxS("Cannot ")), wxNOT_FOUND) << shown;
+}
+
+// The raster pipeline's refusals reach an export's findings as its English
+// sentences; the window looks each up whole.
+TEST_F(BatchFindingsInGerman, TheRasterGatesRefusalsAreGermanInTheWindowText)
+{
+    const sw::IconExplorerBatchExport engine([](const fs::path&, const std::string& bytes, sw::IconExplorerExportFormat,
+                                                const std::vector<std::int32_t>& sizes, std::uint32_t,
+                                                std::string& output, std::string& message) {
+        return sw::EncodeBatchRaster(bytes, sw::Colour(0, 0, 0), "png", sizes, output, message);
+    });
+    const struct {
+        const char* name;
+        std::string svg;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {"a script", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><script>x</script></svg>",
+         "Batch export does not support script or foreignObject elements, or images other than embedded PNG, JPEG, "
+         "GIF, BMP or WebP pictures.",
+         "Der Stapelexport unterstützt keine script- oder foreignObject-Elemente und keine Bilder außer eingebetteten "
+         "PNG-, JPEG-, GIF-, BMP- oder WebP-Bildern."},
+        {"an outside picture",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><use href=\"other.svg#a\"/></svg>",
+         "Batch export does not allow external or escaped resource references.",
+         "Der Stapelexport erlaubt keine externen oder maskierten Verweise auf Ressourcen."},
+        {"no viewport", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0\" height=\"0\"/>",
+         "SVG has no valid renderable viewport.", "Das SVG hat keinen gültigen darstellbaren Viewport."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(root / "refused.svg", std::ios::binary) << c.svg;
+        sw::IconExplorerExportRequest request;
+        request.sources = {root / "refused.svg"};
+        request.options.outputFolder = root / "out";
+        request.options.renderPreviews = false;
+        request.options.pngSizes = {16};
+        request.options.icoSizes.clear();
+        const sw::IconExplorerExportPlan plan = engine.Plan(request);
+        std::vector<sw::IconExplorerExportDiagnostic> found = plan.diagnostics;
+        if (plan.outcome == sw::IconExplorerExportOutcome::planned) {
+            const std::vector<sw::IconExplorerExportDiagnostic> applied =
+                engine.Apply(plan, plan.id, request.context).diagnostics;
+            found.insert(found.end(), applied.begin(), applied.end());
+        }
+        bool english = false;
+        for (const sw::IconExplorerExportDiagnostic& diagnostic : found)
+            english = english || diagnostic.message.find(c.english) != std::string::npos;
+        EXPECT_TRUE(english) << sw::FormatExportDiagnostics(true, found);
+        const wxString shown = sw::FormatExportDiagnostics(true, found);
+        EXPECT_NE(shown.Find(wxString::FromUTF8(c.german)), wxNOT_FOUND) << shown;
+        EXPECT_EQ(shown.Find(wxString::FromUTF8(c.english)), wxNOT_FOUND) << shown;
+        fs::remove_all(root / "out");
+        fs::create_directories(root / "out");
+    }
 }
 
 }  // namespace batch_language_test
