@@ -24,10 +24,13 @@
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/engine/export/ExportRecovery.h"
 #include "common/raster/ExportGate.h"
+#include "explorer/model/ExplorerDeliveryGates.h"
 #include "explorer/model/ExplorerFavorites.h"
+#include "explorer/model/ExplorerFolderScanner.h"
 #include "explorer/ui/BatchOutcomeTexts.h"
 #include "explorer/ui/BatchResultsDialog.h"
 #include "explorer/ui/ExplorerFavoritesMenu.h"
+#include "explorer/ui/ExplorerGridRules.h"
 #include "explorer/ui/OutputConfirmations.h"
 #include "explorer_ui_wx_app.h"
 #include "styles/library/BatchStyleService.h"
@@ -579,6 +582,38 @@ TEST_F(BatchFindingsInGerman, TheRasterGatesRefusalsAreGermanInTheWindowText)
         EXPECT_EQ(shown.Find(wxString::FromUTF8(c.english)), wxNOT_FOUND) << shown;
         fs::remove_all(root / "out");
         fs::create_directories(root / "out");
+    }
+}
+
+// The folder scan's own reasons read in German in the Explorer's status
+// line; the system's error text stays as the system gives it.
+TEST_F(BatchFindingsInGerman, TheFolderScansReasonsAreGermanInTheStatusLine)
+{
+    sw::IconExplorerPresentation failed;
+    failed.folderPath = root.string();
+    failed.scanState = sw::IconExplorerScanState::Failed;
+    const std::atomic<bool> cancel{false};
+    const sw::IconExplorerScanOutcome refused =
+        sw::IconExplorerFolderScanner().Scan(sw::IconExplorerScanRequest{}, cancel, {});
+    ASSERT_FALSE(refused.diagnostics.empty());
+    const struct {
+        sw::IconExplorerScanDiagnostic diagnostic;
+        const char* english;
+        const char* shown;
+    } cases[] = {
+        {refused.diagnostics.front(), "invalid or empty source path",
+         "Ordnersuche fehlgeschlagen: ungültiger oder leerer Quellpfad"},
+        {sw::MakeScanTaskFailureDiagnostic(root.string()), "Unable to start the folder scan task.",
+         "Ordnersuche fehlgeschlagen: Die Aufgabe der Ordnersuche kann nicht gestartet werden."},
+        {{1, root.string(), "No such file or directory (ENOENT)"},
+         "No such file or directory (ENOENT)",
+         "Ordnersuche fehlgeschlagen: No such file or directory (ENOENT)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.english);
+        EXPECT_EQ(c.diagnostic.message, c.english);
+        failed.diagnostics = {c.diagnostic};
+        EXPECT_EQ(sw::FormatExplorerStatusText(failed), wxString::FromUTF8(c.shown));
     }
 }
 
