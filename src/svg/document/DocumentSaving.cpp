@@ -121,7 +121,7 @@ bool qvSvgDocument::SaveForAutoSave(const wxString& fallbackPath, wxString* erro
     const bool hasPath = !path.empty();
     const wxString target = hasPath ? path : fallbackPath;
     if (!document || target.empty()) {
-        SetError(error, wxS("No document or save destination."));
+        SetError(error, _("No document or save destination."));
         return false;
     }
     // A copy: the save replaces the document's baseline on success.
@@ -178,8 +178,11 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
     } catch (const swsvg::PreservationError& failure) {
         const wxString message = wxString::FromUTF8(failure.what());
         SetError(error, message);
+        // A reason of the sprite session's or the style service's own is
+        // looked up whole; one the catalogues do not hold shows as it is.
         if (interactive)
-            Ask(_("The SVG content could not be preserved safely. The file was not saved.") + wxS("\n\n") + message,
+            Ask(_("The SVG content could not be preserved safely. The file was not saved.") + wxS("\n\n") +
+                    (message.empty() ? message : wxGetTranslation(message)),
                 kOk | kIconError, _("Writing Error"));
         return false;
     } catch (const SvgNumericError& failure) {

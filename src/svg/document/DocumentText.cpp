@@ -4,6 +4,7 @@
 
 #include "common/settings/Settings.h"
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "common/text/XmlText.h"
 #include "svg/document/DocumentGradients.h"
 #include "svg/document/ViewportResources.h"
@@ -212,7 +213,7 @@ wxString qvSvgDocument::GetSvgTextForSave(bool header) const
         const std::string bytes = session->EffectiveSource(reason);
         if (bytes.empty())
             throw swsvg::PreservationError(
-                reason.empty() ? std::string("The complete sprite could not be preserved safely.") : reason);
+                reason.empty() ? std::string(SW_TEXT("The complete sprite could not be preserved safely.")) : reason);
         return swsvg::CurrentDocumentServices().DecodeSourceAsUtf8(bytes);
     }
     return GetSvgText(nullptr, header);

@@ -301,6 +301,15 @@ TEST_F(SourceFindingsInGerman, TheFileServicesReasonsReadInGermanInTheOpenAndSav
     EXPECT_EQ(check.message, "The file was not found: " + path.utf8_string());
     ASSERT_NE(check.note, nullptr);
     EXPECT_EQ(sw::EnglishNote(*check.note), check.message);
+
+    // The icon's properties box and the Auto Save Icons box say why in
+    // German.
+    qvSvgDocument empty;
+    wxString width, height, refusal;
+    EXPECT_FALSE(empty.GetExplicitDimensions(width, height, &refusal));
+    EXPECT_EQ(refusal, wxString::FromUTF8("Es ist kein SVG-Symbol geöffnet."));
+    EXPECT_FALSE(empty.SaveForAutoSave(wxString(), &refusal));
+    EXPECT_EQ(refusal, wxString::FromUTF8("Kein Dokument oder kein Speicherziel."));
 }
 
 }  // namespace source_finding_language_test
