@@ -28,8 +28,10 @@
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/sanitize/SvgImport.h"
+#include "svg/validation/OutputValidation.h"
 #include "svg/validation/SourceDiagnostics.h"
 #include "svg/validation/ui/SvgSourceRepairDialog.h"
+#include "svg/writer/SvgNumericError.h"
 #include "ui/support/RealInput.h"
 #include "ui/support/WindowFit.h"
 
@@ -310,6 +312,13 @@ TEST_F(SourceFindingsInGerman, TheFileServicesReasonsReadInGermanInTheOpenAndSav
     EXPECT_EQ(refusal, wxString::FromUTF8("Es ist kein SVG-Symbol geöffnet."));
     EXPECT_FALSE(empty.SaveForAutoSave(wxString(), &refusal));
     EXPECT_EQ(refusal, wxString::FromUTF8("Kein Dokument oder kein Speicherziel."));
+
+    // Why the writer refused the text: the save's box looks the reason up,
+    // the error keeps the English.
+    const swsvg::SvgNumericError refused(wxS("SVG canvas dimensions are not finite."));
+    EXPECT_STREQ(refused.what(), "SVG canvas dimensions are not finite.");
+    EXPECT_EQ(swsvg::FormatDiagnosticLine(swsvg::OutputRefusalFinding(wxString::FromUTF8(refused.what())), false),
+              wxString::FromUTF8("Die Abmessungen der SVG-Zeichenfläche sind nicht endlich."));
 }
 
 }  // namespace source_finding_language_test
