@@ -9,6 +9,7 @@
 
 #include "common/text/Sha256.h"
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "platform/FileIo.h"
 
 namespace sw {
@@ -109,6 +110,18 @@ std::string OsErrorSuffix(const std::error_code& error)
            error.category().name() + ").";
 }
 
+// A reason with the system's error after it, as OsErrorSuffix writes it.
+TextNote OsErrorNote(const TextNote& reason, const std::error_code& error)
+{
+    return TextNote(SW_TEXT("{reason} (OS error {number} {name}, {category})."))
+        .Part("reason", reason)
+        .Value("number", std::to_string(error.value()))
+        .Value("name", swplatform::ErrorName(error.value()))
+        .Value("category", error.category().name());
+}
+
+constexpr char kNotFoundHeadline[] = "The file was not found: ";
+
 // Removes the temporary file on every way out unless the commit took it.
 class TemporaryFileGuard {
 public:
@@ -153,8 +166,7 @@ std::string SourceSizeText(std::uint64_t bytes)
     constexpr std::uint64_t kMiB = 1024 * 1024;
     if (bytes >= kMiB) {
         const std::uint64_t tenths = (bytes * 10 + kMiB / 2) / kMiB;
-        return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : std::string()) +
-               " MiB";
+        return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : std::string()) + " MiB";
     }
     if (bytes >= 1024)
         return std::to_string(bytes / 1024) + " KiB";
@@ -163,40 +175,38 @@ std::string SourceSizeText(std::uint64_t bytes)
 
 }  // namespace
 
-std::string DescribeUnreadableSource(const fs::path& path, std::uint64_t byteLimit)
+TextNote UnreadableSourceNote(const fs::path& path, std::uint64_t byteLimit)
 {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error || status.type() == fs::file_type::not_found)
         return {};
-    const char* kind = nullptr;
     switch (status.type()) {
     case fs::file_type::regular:
         break;
     case fs::file_type::directory:
-        kind = "a folder";
-        break;
+        return TextNote(SW_TEXT("The source is not a regular file; it is a folder."));
     case fs::file_type::fifo:
-        kind = "a named pipe (FIFO)";
-        break;
+        return TextNote(SW_TEXT("The source is not a regular file; it is a named pipe (FIFO)."));
     case fs::file_type::character:
     case fs::file_type::block:
-        kind = "a device";
-        break;
+        return TextNote(SW_TEXT("The source is not a regular file; it is a device."));
     case fs::file_type::socket:
-        kind = "a socket";
-        break;
+        return TextNote(SW_TEXT("The source is not a regular file; it is a socket."));
     default:
-        kind = "neither a file nor a folder";
-        break;
+        return TextNote(SW_TEXT("The source is not a regular file; it is neither a file nor a folder."));
     }
-    if (kind)
-        return std::string("The source is not a regular file; it is ") + kind + ".";
     const std::uintmax_t size = fs::file_size(path, error);
     if (!error && byteLimit != 0 && size > byteLimit)
-        return "The source file exceeds the permitted byte limit of " + SourceSizeText(byteLimit) + "; it holds " +
-               SourceSizeText(size) + ".";
+        return TextNote(SW_TEXT("The source file exceeds the permitted byte limit of {limit}; it holds {size}."))
+            .Value("limit", SourceSizeText(byteLimit))
+            .Value("size", SourceSizeText(size));
     return {};
+}
+
+std::string DescribeUnreadableSource(const fs::path& path, std::uint64_t byteLimit)
+{
+    return EnglishNote(UnreadableSourceNote(path, byteLimit));
 }
 
 bool ReadSourceFileSnapshot(const fs::path& path, DiskBaseline& snapshot, std::string* error, std::uint64_t byteLimit,
@@ -209,17 +219,17 @@ bool ReadSourceFileSnapshot(const fs::path& path, DiskBaseline& snapshot, std::s
         // The commonest cause gets its own words and the path the user gave.
         if (opened == std::errc::no_such_file_or_directory) {
             if (error)
-                *error = "The file was not found: " + path.string();
+                *error = kNotFoundHeadline + path.string();
             return false;
         }
-        return Fail(error, "The source file cannot be read safely.");
+        return Fail(error, SW_TEXT("The source file cannot be read safely."));
     }
 
     if (!ReadOpenedSourceFile(handle.Descriptor(), snapshot, error, byteLimit, sha256))
         return false;
     if (handle.Close()) {
         snapshot.trusted = false;
-        return Fail(error, "The source file could not be closed.");
+        return Fail(error, SW_TEXT("The source file could not be closed."));
     }
     return true;
 }
@@ -234,10 +244,10 @@ bool ReadOpened(int descriptor, DiskBaseline& snapshot, std::string* error, std:
     // file's identity, size and write time, and its change stamp.
     swplatform::FileChangeStamp stampBefore;
     if (swplatform::QueryChangeStampOf(descriptor, stampBefore) || !stampBefore.identity.regular)
-        return Fail(error, "The source is not a regular file.");
+        return Fail(error, SW_TEXT("The source is not a regular file."));
     const swplatform::FileIdentity& before = stampBefore.identity;
     if (byteLimit != 0 && before.size > byteLimit)
-        return Fail(error, "The source file exceeds the permitted byte limit.");
+        return Fail(error, SW_TEXT("The source file exceeds the permitted byte limit."));
 
     snapshot.volumeSerial = before.device;
     snapshot.fileIndex = before.inode;
@@ -249,17 +259,17 @@ bool ReadOpened(int descriptor, DiskBaseline& snapshot, std::string* error, std:
     for (;;) {
         std::size_t got = 0;
         if (swplatform::ReadSome(descriptor, buffer.data(), buffer.size(), got))
-            return Fail(error, "The source file could not be read completely.");
+            return Fail(error, SW_TEXT("The source file could not be read completely."));
         if (got == 0)
             break;
         if (byteLimit != 0 && got > byteLimit - snapshot.bytes.size())
-            return Fail(error, "The source file exceeds the permitted byte limit.");
+            return Fail(error, SW_TEXT("The source file exceeds the permitted byte limit."));
         snapshot.bytes.append(buffer.data(), got);
     }
 
     if (!lookAfter) {
         if (snapshot.bytes.size() != before.size)
-            return Fail(error, "The source file changed while being read.");
+            return Fail(error, SW_TEXT("The source file changed while being read."));
         if (sha256)
             *sha256 = Sha256Hex(snapshot.bytes);
         snapshot.trusted = true;
@@ -272,7 +282,7 @@ bool ReadOpened(int descriptor, DiskBaseline& snapshot, std::string* error, std:
     if (swplatform::QueryChangeStampOf(descriptor, stampAfter) || after.size != before.size ||
         after.modifiedSeconds != before.modifiedSeconds || after.modifiedNanoseconds != before.modifiedNanoseconds ||
         snapshot.bytes.size() != after.size)
-        return Fail(error, "The source file changed while being read.");
+        return Fail(error, SW_TEXT("The source file changed while being read."));
 
     if (sha256) {
         // The stamp vouches for these bytes only when it was settled and
@@ -469,22 +479,35 @@ bool SaveFileAtomically(const fs::path& destination, const std::string& bytes, c
 DiskStateCheck CheckDiskState(const fs::path& documentPath, const DiskBaseline& baseline)
 {
     DiskStateCheck check;
-    if (documentPath.empty()) {
-        check.message = "The document has no file path.";
+    TextNote note;
+    // The message is the note's English, so the two never part.
+    auto done = [&]() -> DiskStateCheck& {
+        check.message = EnglishNote(note);
+        check.note = note.empty() ? nullptr : std::make_shared<const TextNote>(note);
         return check;
+    };
+    if (documentPath.empty()) {
+        note = TextNote(SW_TEXT("The document has no file path."));
+        return done();
     }
 
-    if (ReadSourceFileSnapshot(documentPath, check.snapshot, &check.message, kDiskCheckByteLimit)) {
+    std::string readError;
+    if (ReadSourceFileSnapshot(documentPath, check.snapshot, &readError, kDiskCheckByteLimit)) {
         if (!baseline.trusted)
-            check.message = "No trusted disk baseline is available for this document.";
+            note = TextNote(SW_TEXT("No trusted disk baseline is available for this document."));
         else if (check.snapshot.Matches(baseline))
             check.state = DiskState::Unchanged;
         else if (check.snapshot.volumeSerial == baseline.volumeSerial && check.snapshot.fileIndex == baseline.fileIndex)
             check.state = DiskState::ModifiedInPlace;
         else
             check.state = DiskState::Replaced;
-        return check;
+        return done();
     }
+    // The reader's words are one of its marked sentences, or the missing
+    // file's with the path in it.
+    note = readError == kNotFoundHeadline + documentPath.string()
+               ? TextNote(SW_TEXT("The file was not found: {path}")).Value("path", documentPath.string())
+               : TextNote(readError);
 
     check.snapshot = DiskBaseline{};
     const PathStatus own = swplatform::QueryPathStatus(documentPath, false);
@@ -508,15 +531,15 @@ DiskStateCheck CheckDiskState(const fs::path& documentPath, const DiskBaseline& 
             }
             check.state = DiskState::Inaccessible;
             if (!status.error)
-                check.message = "An ancestor of the source file is not a directory.";
+                note = TextNote(SW_TEXT("An ancestor of the source file is not a directory."));
             else
-                check.message += OsErrorSuffix(status.error);
+                note = OsErrorNote(note, status.error);
             break;
         }
     }
     if (own.error && check.state != DiskState::Missing)
-        check.message += OsErrorSuffix(own.error);
-    return check;
+        note = OsErrorNote(note, own.error);
+    return done();
 }
 
 }  // namespace sw

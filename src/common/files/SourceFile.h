@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -18,6 +19,8 @@
 #include <wx/string.h>
 
 namespace sw {
+
+struct TextNote;
 
 // A file's identity and complete contents as last read or written. Only a
 // record filled by a successful ReadSourceFileSnapshot (or copied from one) is
@@ -47,7 +50,10 @@ enum class DiskState : std::int32_t {
 struct DiskStateCheck {
     DiskState state = DiskState::Undetermined;
     DiskBaseline snapshot;  // what the check read; untrusted when the read failed
-    std::string message;
+    std::string message;    // English, for logs and the bridge
+    // The message for a window to show in the interface language; none when
+    // the message is empty.
+    std::shared_ptr<const TextNote> note;
 };
 
 // Largest file the disk check reads.
@@ -71,6 +77,8 @@ bool ReadSourceFileSnapshot(const std::filesystem::path& path, DiskBaseline& sna
 // would. Empty for a readable regular file within the limit and for a path
 // where nothing is. Callers add the path in their own layout.
 std::string DescribeUnreadableSource(const std::filesystem::path& path, std::uint64_t byteLimit = 0);
+// The same reason as a note, for a window to show in the interface language.
+TextNote UnreadableSourceNote(const std::filesystem::path& path, std::uint64_t byteLimit = 0);
 
 // The same read from a file the caller already opened (with a descriptor that
 // did not follow a link and does not block); the descriptor stays open and

@@ -15,6 +15,7 @@
 #include "common/text/DataUrlText.h"
 #include "common/text/NumberText.h"
 #include "common/text/TagScan.h"
+#include "common/text/TextNote.h"
 #include "common/text/Utf8Validation.h"
 #include "common/text/XmlDocumentLoad.h"
 #include "common/text/XmlText.h"
@@ -23,13 +24,16 @@ namespace sw {
 
 namespace {
 
-constexpr const char* kParseFailure = "Unable to parse SVG for batch export.";
-constexpr const char* kDeclarationRefused = "Batch export requires valid SVG without external XML declarations.";
+constexpr const char* kParseFailure = SW_TEXT("Unable to parse SVG for batch export.");
+constexpr const char* kDeclarationRefused =
+    SW_TEXT("Batch export requires valid SVG without external XML declarations.");
 constexpr const char* kElementRefused =
-    "Batch export does not support script or foreignObject elements, or images other than embedded PNG, JPEG, GIF, "
-    "BMP or WebP pictures.";
-constexpr const char* kReferenceRefused = "Batch export does not allow external or escaped resource references.";
-constexpr const char* kStylesheetRefused = "Batch export does not allow external or escaped stylesheet references.";
+    SW_TEXT("Batch export does not support script or foreignObject elements, or images other than embedded PNG, JPEG, "
+            "GIF, BMP or WebP pictures.");
+constexpr const char* kReferenceRefused =
+    SW_TEXT("Batch export does not allow external or escaped resource references.");
+constexpr const char* kStylesheetRefused =
+    SW_TEXT("Batch export does not allow external or escaped stylesheet references.");
 
 constexpr std::string_view kSvg11PublicId = "-//W3C//DTD SVG 1.1//EN";
 constexpr std::string_view kSvg11SystemId = "http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd";

@@ -3,6 +3,7 @@
 #include "common/raster/IcoFile.h"
 #include "common/raster/PngEncoder.h"
 #include "common/raster/RenderedPixels.h"
+#include "common/text/TextNote.h"
 #include "graphics/Canvas.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
@@ -25,7 +26,7 @@ constexpr int kMaxBatchSizes = 32;
 constexpr int kMaxBatchPngSide = 2048;
 constexpr int kMaxBatchIcoSide = 256;
 
-constexpr const char* kNoViewport = "SVG has no valid renderable viewport.";
+constexpr const char* kNoViewport = SW_TEXT("SVG has no valid renderable viewport.");
 
 bool SizesAreDistinct(const std::vector<std::int32_t>& sorted)
 {
@@ -119,8 +120,8 @@ void SubstituteCurrentColor(wxlunasvg::SVGElement* element, const std::string& i
 namespace {
 
 constexpr const char* kStrokeBudgetExceeded =
-    "SVG strokes exceed the safe rendering budget at this size (too many joins for their width). Simplify the "
-    "paths or export a smaller size; the source was not changed.";
+    SW_TEXT("SVG strokes exceed the safe rendering budget at this size (too many joins for their width). Simplify "
+            "the paths or export a smaller size; the source was not changed.");
 
 // RenderSvgPixelsAtSizes on a text the gate accepted.
 bool RenderAcceptedPixelsAtSizes(const std::string& accepted, const Colour& colour,
@@ -156,7 +157,7 @@ bool RenderAcceptedPixelsAtSizes(const std::string& accepted, const Colour& colo
         const float scaleX = root->intrinsicWidth();
         const float scaleY = root->intrinsicHeight();
         if (bitmap.isNull() || bitmap.width() != w || bitmap.height() != h || !(scaleX > 0) || !(scaleY > 0)) {
-            message = "Unable to render the requested batch image size.";
+            message = SW_TEXT("Unable to render the requested batch image size.");
             return false;
         }
         // Strokes that would cost the rasteriser minutes are refused, as the
@@ -171,7 +172,7 @@ bool RenderAcceptedPixelsAtSizes(const std::string& accepted, const Colour& colo
         // A picture that lost a path the rasteriser gave up on is not the
         // icon: it is refused rather than written without it.
         if (swgfx::failedDrawCount() != failedBefore) {
-            message = "A path of this icon is too complex to be rendered; no image was written.";
+            message = SW_TEXT("A path of this icon is too complex to be rendered; no image was written.");
             return false;
         }
         bitmap.surface().flush();
@@ -197,7 +198,7 @@ bool EncodeRaster(const std::string& svgText, bool gated, const Colour& colour, 
         const int largest = png ? kMaxBatchPngSide : kMaxBatchIcoSide;
         if ((!png && !ico) || sorted.empty() || sorted.size() > std::size_t(kMaxBatchSizes) || sorted.front() < 1 ||
             sorted.back() > largest || !SizesAreDistinct(sorted) || !IsOpaqueColour(colour)) {
-            message = "Invalid batch raster format, sizes or currentColor.";
+            message = SW_TEXT("Invalid batch raster format, sizes or currentColor.");
             return false;
         }
         std::vector<std::pair<int, int>> pairs;
@@ -218,7 +219,7 @@ bool EncodeRaster(const std::string& svgText, bool gated, const Colour& colour, 
             }
             if (!encoded) {
                 bytes.clear();
-                message = "Unable to encode batch PNG image.";
+                message = SW_TEXT("Unable to encode batch PNG image.");
                 return false;
             }
             return true;
@@ -228,7 +229,7 @@ bool EncodeRaster(const std::string& svgText, bool gated, const Colour& colour, 
         const auto keep = [&images](const RenderedPixels& rendered, std::string& failure) {
             StraightPixels straight;
             if (!StraightFromRenderedPixels(rendered, straight)) {
-                failure = "Unable to allocate batch image pixels.";
+                failure = SW_TEXT("Unable to allocate batch image pixels.");
                 return false;
             }
             images.push_back(std::move(straight));
@@ -244,7 +245,7 @@ bool EncodeRaster(const std::string& svgText, bool gated, const Colour& colour, 
         return WriteIcoPixels(views, bytes, message);
     } catch (const std::exception&) {
         bytes.clear();
-        message = "Unable to allocate, parse or encode batch raster images.";
+        message = SW_TEXT("Unable to allocate, parse or encode batch raster images.");
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #include "common/raster/IcoFile.h"
 
 #include "common/text/ByteOrder.h"
+#include "common/text/TextNote.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -79,7 +80,7 @@ bool WriteIcoPixels(const std::vector<PngPixels>& images, std::string& bytes, st
 {
     bytes.clear();
     if (images.empty() || images.size() > kMaxIcoImages) {
-        message = "ICO requires between 1 and 65535 images.";
+        message = SW_TEXT("ICO requires between 1 and 65535 images.");
         return false;
     }
     std::vector<IcoEntry> entries;
@@ -87,11 +88,11 @@ bool WriteIcoPixels(const std::vector<PngPixels>& images, std::string& bytes, st
     std::uint64_t end = kIcoHeaderSize + kIcoDirEntrySize * images.size();
     for (const PngPixels& image : images) {
         if (!image.rgb || image.width < 1 || image.height < 1) {
-            message = "Invalid ICO image.";
+            message = SW_TEXT("Invalid ICO image.");
             return false;
         }
         if (!image.alpha) {
-            message = "Unable to allocate ICO alpha channel.";
+            message = SW_TEXT("Unable to allocate ICO alpha channel.");
             return false;
         }
         IcoEntry entry;
@@ -102,23 +103,23 @@ bool WriteIcoPixels(const std::vector<PngPixels>& images, std::string& bytes, st
             const std::uint64_t h = std::uint64_t(entry.height);
             const std::uint64_t size = kDibHeaderSize + w * h * 4 + ((w + 31) / 32) * 4 * h;
             if (entry.height > 256 || size > kMaxUint32) {
-                message = "ICO bitmap dimensions are not representable.";
+                message = SW_TEXT("ICO bitmap dimensions are not representable.");
                 return false;
             }
             BuildDibPayload(image, entry.payload);
         } else {
             if (!EncodePngPixels(image, entry.payload)) {
-                message = "Unable to encode ICO PNG image.";
+                message = SW_TEXT("Unable to encode ICO PNG image.");
                 return false;
             }
             if (std::uint64_t(entry.payload.size()) > kMaxUint32) {
-                message = "ICO PNG image is too large.";
+                message = SW_TEXT("ICO PNG image is too large.");
                 return false;
             }
         }
         end += entry.payload.size();
         if (end > kMaxUint32) {
-            message = "ICO file exceeds its 32-bit offset limit.";
+            message = SW_TEXT("ICO file exceeds its 32-bit offset limit.");
             return false;
         }
         entries.push_back(std::move(entry));

@@ -7,17 +7,19 @@
 #include <utility>
 
 #include "common/runtime/RuntimeFiles.h"
+#include "common/text/TextNote.h"
 #include "platform/FileIo.h"
 
 namespace sw {
 namespace {
 
-constexpr const char* kUnavailable = "Document-window coordination is unavailable.";
-constexpr const char* kUnsafeFolder = "Unsafe document-window runtime directory.";
-constexpr const char* kCannotValidate = "Cannot validate the document-window process identity.";
-constexpr const char* kFolderNotAbsoluteLocal = "Document-window runtime directory must be an absolute local path.";
-constexpr const char* kTooManyFiles = "Too many document-window runtime files; discovery refused.";
-constexpr const char* kTooManyWindows = "Too many compatible Shapewright windows; discovery refused.";
+constexpr const char* kUnavailable = SW_TEXT("Document-window coordination is unavailable.");
+constexpr const char* kUnsafeFolder = SW_TEXT("Unsafe document-window runtime directory.");
+constexpr const char* kCannotValidate = SW_TEXT("Cannot validate the document-window process identity.");
+constexpr const char* kFolderNotAbsoluteLocal =
+    SW_TEXT("Document-window runtime directory must be an absolute local path.");
+constexpr const char* kTooManyFiles = SW_TEXT("Too many document-window runtime files; discovery refused.");
+constexpr const char* kTooManyWindows = SW_TEXT("Too many compatible Shapewright windows; discovery refused.");
 constexpr const char* kTargetUnavailable = "The requested Shapewright window is unavailable or incompatible.";
 constexpr const char* kTooManyPending = "Too many pending Save All requests.";
 constexpr const char* kUnknownRequest = "Unknown Save All request.";

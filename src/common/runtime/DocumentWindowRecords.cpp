@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "common/runtime/RuntimeFiles.h"
+#include "common/text/TextNote.h"
 #include "platform/FileIo.h"
 #include "platform/OwnerOnlyFiles.h"
 #include "platform/ProcessIdentity.h"
@@ -19,16 +20,17 @@ constexpr const char* kInvalidProcess = "Invalid document-window process.";
 constexpr const char* kIncompatible = "Incompatible document-window record.";
 constexpr const char* kInvalidDeadline = "Invalid Save All deadline.";
 constexpr const char* kInvalidDeadlineOrToken = "Invalid Save All deadline or token.";
-constexpr const char* kNoRuntimeFolder = "No per-user runtime folder is available for document-window coordination.";
-constexpr const char* kNotAbsoluteLocal = "Document-window runtime directory must be an absolute local path.";
+constexpr const char* kNoRuntimeFolder =
+    SW_TEXT("No per-user runtime folder is available for document-window coordination.");
+constexpr const char* kNotAbsoluteLocal = SW_TEXT("Document-window runtime directory must be an absolute local path.");
 constexpr const char* kUnsafeFile = "Unsafe document-window runtime file.";
 constexpr const char* kCannotRead = "Cannot read document-window runtime file.";
 constexpr const char* kUnsafeOrOversized = "Unsafe or oversized document-window runtime file.";
 constexpr const char* kIncompleteRead = "Document-window runtime read did not complete.";
-constexpr const char* kTooLarge = "Document-window runtime record is too large.";
-constexpr const char* kUnsafeExisting = "Unsafe existing document-window runtime record.";
-constexpr const char* kNoExecutable = "The document-window executable is unavailable.";
-constexpr const char* kUnknownExecutable = "Cannot identify the document-window executable.";
+constexpr const char* kTooLarge = SW_TEXT("Document-window runtime record is too large.");
+constexpr const char* kUnsafeExisting = SW_TEXT("Unsafe existing document-window runtime record.");
+constexpr const char* kNoExecutable = SW_TEXT("The document-window executable is unavailable.");
+constexpr const char* kUnknownExecutable = SW_TEXT("Cannot identify the document-window executable.");
 
 bool IsBoundedText(const std::string& text, std::size_t limit)
 {

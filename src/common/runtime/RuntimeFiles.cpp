@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "common/text/TextNote.h"
 #include "platform/FileIo.h"
 #include "platform/OwnerOnlyFiles.h"
 #include "platform/Random.h"
@@ -60,7 +61,7 @@ std::string NewRuntimeInstanceId()
 {
     std::array<unsigned char, 16> bytes{};
     if (!swplatform::FillSecureRandom(bytes.data(), bytes.size()))
-        throw std::runtime_error("Cannot obtain a secure MCP instance identity.");
+        throw std::runtime_error(SW_TEXT("Cannot obtain a secure MCP instance identity."));
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string id;
     id.reserve(32);

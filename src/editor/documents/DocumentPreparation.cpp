@@ -11,6 +11,7 @@
 
 #include "common/settings/Settings.h"
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "editor/documents/DocumentRoad.h"
 #include "platform/FileIo.h"
 #include "svg/model/wxlunasvg.h"
@@ -52,8 +53,11 @@ private:
 // when one is known: a folder, a FIFO or a file over the open limit.
 wxString UnreadableOpenMessage(const wxString& headline, const std::filesystem::path& file, const wxString& path)
 {
-    const std::string reason = DescribeUnreadableSource(file, kMaxOpenFileBytes);
-    return headline + wxS("\n\n") + (reason.empty() ? wxString() : wxString::FromUTF8(reason) + wxS("\n\n")) + path;
+    const TextNote note = UnreadableSourceNote(file, kMaxOpenFileBytes);
+    const wxString reason = note.empty() ? wxString() : sw::FromUtf8(RenderNote(note, [](const std::string& text) {
+        return wxGetTranslation(wxString::FromUTF8(text)).utf8_string();
+    }));
+    return headline + wxS("\n\n") + (reason.empty() ? wxString() : reason + wxS("\n\n")) + path;
 }
 
 // The plain second read of an open: a regular file only (a FIFO or device

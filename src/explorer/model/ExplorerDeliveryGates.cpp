@@ -5,6 +5,8 @@
 
 #include <wx/app.h>
 
+#include "common/text/TextNote.h"
+
 namespace sw {
 
 namespace {
@@ -30,7 +32,7 @@ void ForgetPendingEventsOf(wxEvtHandler& handler)
 IconExplorerScanDiagnostic MakeScanTaskFailureDiagnostic(const std::string& folderPath)
 {
     return {static_cast<std::uint32_t>(IconExplorerScanDiagnosticCode::ScanTaskFailed), folderPath,
-            "Unable to start the folder scan task."};
+            SW_TEXT("Unable to start the folder scan task.")};
 }
 
 IconExplorerDeliveryGate::IconExplorerDeliveryGate(Sink sink) : m_sink(std::move(sink))

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/files/SourceFile.h"
+#include "common/text/TextNote.h"
 #include "platform/FileIo.h"
 #include "platform/FileLock.h"
 #include "platform/OwnerOnlyFiles.h"
@@ -35,21 +36,40 @@ constexpr std::size_t kFavoritePathBytes = 32768;
 constexpr int kFavoritesNestingLimit = 6;
 
 const char* const kGeneralFormat =
-    "Favorites settings are invalid or unreadable. Existing settings have not been overwritten.";
-const char* const kConflict = "This favorite was changed or removed by another instance. Refresh the list and retry.";
-const char* const kLimit = "Up to 128 favorite folders can be saved. Remove an existing favorite first.";
-const char* const kNameRule = "Enter a nonempty favorite name of up to 256 characters without control characters.";
+    SW_TEXT("Favorites settings are invalid or unreadable. Existing settings have not been overwritten.");
+const char* const kConflict =
+    SW_TEXT("This favorite was changed or removed by another instance. Refresh the list and retry.");
+const char* const kLimit = SW_TEXT("Up to 128 favorite folders can be saved. Remove an existing favorite first.");
+const char* const kNameRule =
+    SW_TEXT("Enter a nonempty favorite name of up to 256 characters without control characters.");
 
-bool Fail(IconExplorerFavoritesDiagnostic& diagnostic, const char* code, std::string message)
+// The message is the note's English, for logs; the window shows the note.
+bool Fail(IconExplorerFavoritesDiagnostic& diagnostic, const char* code, const TextNote& note)
 {
     diagnostic.code = code;
-    diagnostic.message = std::move(message);
+    diagnostic.message = EnglishNote(note);
+    diagnostic.note = std::make_shared<const TextNote>(note);
     return false;
 }
 
-std::string WithOsError(const std::string& message, const std::error_code& error)
+// A marked sentence of this file, looked up whole where it is shown.
+bool Fail(IconExplorerFavoritesDiagnostic& diagnostic, const char* code, const char* message)
 {
-    return message + " (OS error " + swplatform::ErrorName(error.value()) + ").";
+    return Fail(diagnostic, code, TextNote(message));
+}
+
+TextNote WithOsError(const char* message, const std::error_code& error)
+{
+    return TextNote(SW_TEXT("{reason} (OS error {name})."))
+        .Part("reason", TextNote(message))
+        .Value("name", swplatform::ErrorName(error.value()));
+}
+
+// The file service's reason after one of ours; a reason of its own that the
+// catalogues do not hold shows as it is.
+TextNote WithReason(const char* message, const std::string& reason)
+{
+    return TextNote(message).Part("reason", TextNote(reason));
 }
 
 // The UTF-16 length of valid UTF-8 text, refusing control characters
@@ -164,7 +184,7 @@ bool NewFavoriteToken(std::string& token)
 bool CheckFavoritesStoragePath(const fs::path& path, IconExplorerFavoritesDiagnostic& diagnostic)
 {
     if (!IsValidFavoritesPath(path))
-        return Fail(diagnostic, "favorites.path", "Favorites storage must use a valid absolute path.");
+        return Fail(diagnostic, "favorites.path", SW_TEXT("Favorites storage must use a valid absolute path."));
     fs::path prefix;
     for (const fs::path& element : path.lexically_normal()) {
         prefix /= element;
@@ -173,9 +193,10 @@ bool CheckFavoritesStoragePath(const fs::path& path, IconExplorerFavoritesDiagno
         if (status.type() == fs::file_type::not_found)
             continue;
         if (error)
-            return Fail(diagnostic, "favorites.io", WithOsError("Cannot inspect Favorites storage", error));
+            return Fail(diagnostic, "favorites.io", WithOsError(SW_TEXT("Cannot inspect Favorites storage"), error));
         if (status.type() == fs::file_type::symlink)
-            return Fail(diagnostic, "favorites.redirected", "Favorites storage cannot be a symbolic link or junction.");
+            return Fail(diagnostic, "favorites.redirected",
+                        SW_TEXT("Favorites storage cannot be a symbolic link or junction."));
     }
     return true;
 }
@@ -188,7 +209,8 @@ bool LockFavoritesStorage(const fs::path& directory, std::chrono::milliseconds w
     std::error_code error;
     fs::create_directories(directory, error);
     if (error)
-        return Fail(diagnostic, "favorites.write", WithOsError("Cannot create the Favorites settings folder", error));
+        return Fail(diagnostic, "favorites.write",
+                    WithOsError(SW_TEXT("Cannot create the Favorites settings folder"), error));
     if (!CheckFavoritesStoragePath(directory, diagnostic))
         return false;
     const fs::path lockPath = directory / kFavoritesLockName;
@@ -199,17 +221,18 @@ bool LockFavoritesStorage(const fs::path& directory, std::chrono::milliseconds w
         error = lock.Acquire(lockPath, true);
         if (!error)
             return true;
-        const bool held = error == std::errc::operation_would_block || error == std::errc::resource_unavailable_try_again;
+        const bool held =
+            error == std::errc::operation_would_block || error == std::errc::resource_unavailable_try_again;
         if (!held) {
             if (error == std::errc::is_a_directory || error == std::errc::too_many_symbolic_link_levels ||
                 error == std::errc::invalid_argument)
-                return Fail(diagnostic, "favorites.lock", "The Favorites lock is not a regular file.");
-            return Fail(diagnostic, "favorites.lock", WithOsError("Cannot lock Favorites settings", error));
+                return Fail(diagnostic, "favorites.lock", SW_TEXT("The Favorites lock is not a regular file."));
+            return Fail(diagnostic, "favorites.lock", WithOsError(SW_TEXT("Cannot lock Favorites settings"), error));
         }
         if (std::chrono::steady_clock::now() - start >= wait)
             return Fail(diagnostic, "favorites.busy",
-                        "Another Shapewright instance is updating Favorites. Your change was not saved; retry "
-                        "shortly.");
+                        SW_TEXT("Another Shapewright instance is updating Favorites. Your change was not saved; retry "
+                                "shortly."));
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
@@ -220,12 +243,12 @@ bool DecodeFavorites(const std::string& text, std::vector<IconExplorerFavorite>&
     favorites.clear();
     const char* const format = "favorites.format";
     if (text.empty() || text.size() > IconExplorerFavoritesStore::kMaxStoredBytes)
-        return Fail(diagnostic, format, "Favorites settings are empty or exceed the size limit.");
+        return Fail(diagnostic, format, SW_TEXT("Favorites settings are empty or exceed the size limit."));
     // The library keeps the last of two equal member names; a stored list
     // that says one thing twice is not trusted.
     std::vector<std::set<std::string>> seen;
     const nlohmann::json::parser_callback_t watch = [&seen](int depth, nlohmann::json::parse_event_t event,
-                                                           nlohmann::json& parsed) {
+                                                            nlohmann::json& parsed) {
         if (depth > kFavoritesNestingLimit)
             throw std::runtime_error("Favorites nesting limit");
         using Event = nlohmann::json::parse_event_t;
@@ -242,7 +265,7 @@ bool DecodeFavorites(const std::string& text, std::vector<IconExplorerFavorite>&
     };
     const nlohmann::json document = nlohmann::json::parse(text, watch);
     if (!document.is_array() || document.size() > IconExplorerFavoritesStore::kMaxFavorites)
-        return Fail(diagnostic, format, "Favorites settings have an invalid entry count or schema.");
+        return Fail(diagnostic, format, SW_TEXT("Favorites settings have an invalid entry count or schema."));
     std::vector<IconExplorerFavorite> read;
     for (const nlohmann::json& element : document) {
         static const char* const kMembers[] = {"id", "name", "path", "revision"};
@@ -250,25 +273,25 @@ bool DecodeFavorites(const std::string& text, std::vector<IconExplorerFavorite>&
         for (const char* member : kMembers)
             shaped = shaped && element.contains(member) && element.at(member).is_string();
         if (!shaped)
-            return Fail(diagnostic, format, "Favorites settings contain an invalid entry.");
+            return Fail(diagnostic, format, SW_TEXT("Favorites settings contain an invalid entry."));
         IconExplorerFavorite favorite;
         favorite.id = element.at("id").get<std::string>();
         favorite.name = element.at("name").get<std::string>();
         favorite.revision = element.at("revision").get<std::string>();
         const std::string path = element.at("path").get<std::string>();
         std::string normalized;
-        const bool repeated = std::any_of(read.begin(), read.end(),
-                                          [&](const IconExplorerFavorite& earlier) { return earlier.id == favorite.id; });
+        const bool repeated = std::any_of(
+            read.begin(), read.end(), [&](const IconExplorerFavorite& earlier) { return earlier.id == favorite.id; });
         if (!IsFavoriteToken(favorite.id) || !IsFavoriteToken(favorite.revision) || repeated ||
             !NormalizeFavoriteName(favorite.name, normalized) || normalized != favorite.name ||
             !IsPrintableFavoritesText(path, kFavoritePathBytes))
-            return Fail(diagnostic, format, "Favorites settings contain invalid or duplicate values.");
+            return Fail(diagnostic, format, SW_TEXT("Favorites settings contain invalid or duplicate values."));
         favorite.path = fs::path(path);
         if (!IsValidFavoritesPath(favorite.path))
-            return Fail(diagnostic, format, "A stored favorite has an invalid folder path.");
+            return Fail(diagnostic, format, SW_TEXT("A stored favorite has an invalid folder path."));
         for (const IconExplorerFavorite& earlier : read)
             if (earlier.path.lexically_normal() == favorite.path.lexically_normal())
-                return Fail(diagnostic, format, "Favorites settings contain duplicate folder paths.");
+                return Fail(diagnostic, format, SW_TEXT("Favorites settings contain duplicate folder paths."));
         read.push_back(std::move(favorite));
     }
     favorites = std::move(read);
@@ -298,7 +321,8 @@ IconExplorerFavoritesStore::IconExplorerFavoritesStore(std::filesystem::path dir
 bool IconExplorerFavoritesStore::CheckLocation(IconExplorerFavoritesDiagnostic& diagnostic) const
 {
     if (!IsValidFavoritesPath(m_directory))
-        return Fail(diagnostic, "favorites.path", "Favorites settings have an invalid or non-absolute location.");
+        return Fail(diagnostic, "favorites.path",
+                    SW_TEXT("Favorites settings have an invalid or non-absolute location."));
     return CheckFavoritesStoragePath(m_directory, diagnostic);
 }
 
@@ -315,11 +339,12 @@ bool IconExplorerFavoritesStore::ReadEntries(std::vector<IconExplorerFavorite>& 
     if (status.type() == fs::file_type::not_found)
         return true;
     if (error)
-        return Fail(diagnostic, "favorites.io", WithOsError("Cannot inspect Favorites settings", error));
+        return Fail(diagnostic, "favorites.io", WithOsError(SW_TEXT("Cannot inspect Favorites settings"), error));
     DiskBaseline snapshot;
     std::string readError;
     if (!ReadSourceFileSnapshot(m_file, snapshot, &readError, kMaxStoredBytes))
-        return Fail(diagnostic, "favorites.read", "Cannot read Favorites settings safely. " + readError);
+        return Fail(diagnostic, "favorites.read",
+                    WithReason(SW_TEXT("Cannot read Favorites settings safely. {reason}"), readError));
     const std::string& bytes = snapshot.bytes;
     if (raw)
         *raw = bytes;
@@ -328,7 +353,8 @@ bool IconExplorerFavoritesStore::ReadEntries(std::vector<IconExplorerFavorite>& 
         return Fail(diagnostic, "favorites.format", kGeneralFormat);
     if (bytes.size() <= kFavoritesHeader.size() || bytes.compare(0, kFavoritesHeader.size(), kFavoritesHeader) != 0 ||
         bytes.back() != '\n' || bytes.find('\n', kFavoritesHeader.size()) != bytes.size() - 1)
-        return Fail(diagnostic, "favorites.format", "Favorites INI settings have an invalid or unsupported format.");
+        return Fail(diagnostic, "favorites.format",
+                    SW_TEXT("Favorites INI settings have an invalid or unsupported format."));
     const std::string entries = bytes.substr(kFavoritesHeader.size(), bytes.size() - 1 - kFavoritesHeader.size());
     return DecodeFavorites(entries, favorites, diagnostic);
 }
@@ -341,7 +367,7 @@ bool IconExplorerFavoritesStore::WriteEntries(const std::vector<IconExplorerFavo
         return Fail(diagnostic, "favorites.limit", kLimit);
     const std::string stored = std::string(kFavoritesHeader) + EncodeFavorites(favorites) + "\n";
     if (stored.size() > kMaxStoredBytes)
-        return Fail(diagnostic, "favorites.limit", "Favorites settings exceed their storage size limit.");
+        return Fail(diagnostic, "favorites.limit", SW_TEXT("Favorites settings exceed their storage size limit."));
     if (!CheckFavoritesStoragePath(m_file, diagnostic))
         return false;
     std::string saveError;
@@ -357,7 +383,8 @@ bool IconExplorerFavoritesStore::WriteEntries(const std::vector<IconExplorerFavo
         saved = SaveFileAtomically(m_file, stored, nullptr, true, &saveError);
     }
     if (!saved)
-        return Fail(diagnostic, "favorites.write", "Favorites settings were not saved. " + saveError);
+        return Fail(diagnostic, "favorites.write",
+                    WithReason(SW_TEXT("Favorites settings were not saved. {reason}"), saveError));
     // The list names the user's folders: only the user reads it. Later
     // saves keep the mode of the file they replace.
     std::error_code ignored;
@@ -386,15 +413,18 @@ bool IconExplorerFavoritesStore::Add(const std::filesystem::path& folder, const 
         if (!CheckLocation(diagnostic))
             return false;
         if (folder.empty() || !folder.is_absolute() || !IsPrintableFavoritesText(folder.string(), kFavoritePathBytes))
-            return Fail(diagnostic, "favorites.folder", "Choose a valid absolute folder path to add to Favorites.");
+            return Fail(diagnostic, "favorites.folder",
+                        SW_TEXT("Choose a valid absolute folder path to add to Favorites."));
         std::error_code error;
         const fs::path canonical = fs::canonical(folder, error);
         if (error || !fs::is_directory(canonical, error) || error)
-            return Fail(diagnostic, "favorites.folder",
-                        "The favorite folder is missing or inaccessible. Reconnect it or choose an existing folder.");
+            return Fail(
+                diagnostic, "favorites.folder",
+                SW_TEXT("The favorite folder is missing or inaccessible. Reconnect it or choose an existing folder."));
         const fs::path resolved = canonical.lexically_normal();
         if (!IsValidFavoritesPath(resolved))
-            return Fail(diagnostic, "favorites.folder", "The resolved favorite folder path is invalid or too long.");
+            return Fail(diagnostic, "favorites.folder",
+                        SW_TEXT("The resolved favorite folder path is invalid or too long."));
         std::string normalized;
         if (!NormalizeFavoriteName(name.empty() ? DefaultFavoriteName(resolved) : name, normalized))
             return Fail(diagnostic, "favorites.name", kNameRule);
@@ -417,7 +447,7 @@ bool IconExplorerFavoritesStore::Add(const std::filesystem::path& folder, const 
             std::any_of(favorites.begin(), favorites.end(),
                         [&](const IconExplorerFavorite& existing) { return existing.id == favorite.id; }))
             return Fail(diagnostic, "favorites.identity",
-                        "A favorite identifier could not be allocated. Retry the operation.");
+                        SW_TEXT("A favorite identifier could not be allocated. Retry the operation."));
         favorite.name = normalized;
         favorite.path = resolved;
         favorites.push_back(favorite);
@@ -461,7 +491,7 @@ bool IconExplorerFavoritesStore::Rename(const IconExplorerFavorite& known, const
         stored->name = normalized;
         if (!NewFavoriteToken(stored->revision))
             return Fail(diagnostic, "favorites.identity",
-                        "A favorite identifier could not be allocated. Retry the operation.");
+                        SW_TEXT("A favorite identifier could not be allocated. Retry the operation."));
         const IconExplorerFavorite updated = *stored;
         if (!WriteEntries(favorites, raw, diagnostic))
             return false;

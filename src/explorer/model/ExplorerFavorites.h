@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,13 @@ struct IconExplorerFavorite {
     std::string revision;  // 32 lower-case hex digits, new at every change
 };
 
+struct TextNote;
+
 struct IconExplorerFavoritesDiagnostic {
     std::string code;
-    std::string message;
+    std::string message;  // English
+    // The message for the window to show in the interface language.
+    std::shared_ptr<const TextNote> note;
 };
 
 class IconExplorerFavoritesStore {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/text/TextNote.h"
 #include "platform/FileIo.h"
 #include "platform/FolderListing.h"
 
@@ -32,11 +33,11 @@ IconExplorerScanDiagnostic ResolutionDiagnostic(IconExplorerPathStatus status, c
                                                 const std::error_code& error)
 {
     if (status == IconExplorerPathStatus::Invalid || status == IconExplorerPathStatus::Resolved)
-        return ScanDiagnostic(Code::InvalidSource, path, error, "invalid or empty source path");
+        return ScanDiagnostic(Code::InvalidSource, path, error, SW_TEXT("invalid or empty source path"));
     if (status == IconExplorerPathStatus::Unsupported)
         return ScanDiagnostic(Code::NetworkSourceUnsupported, path, error,
-                              "network and UNC sources are unsupported in Slice 1");
-    return ScanDiagnostic(Code::PathResolutionFailed, path, error, "path resolution failed");
+                              SW_TEXT("network and UNC sources are unsupported in Slice 1"));
+    return ScanDiagnostic(Code::PathResolutionFailed, path, error, SW_TEXT("path resolution failed"));
 }
 
 IconExplorerFolderIdentity ScanFolderIdentityOf(const swplatform::FileIdentity& identity)
@@ -91,19 +92,22 @@ std::optional<PinnedScanRoot> PinnedScanRoot::Acquire(const IconExplorerSource& 
         // The path was made free of links a moment ago: one there now was
         // swapped in, and is not followed.
         if (failed == std::errc::too_many_symbolic_link_levels)
-            refusal = ScanDiagnostic(Code::ReparsePointSkipped, resolved, {}, "source root reparse points are unsupported");
+            refusal = ScanDiagnostic(Code::ReparsePointSkipped, resolved, {},
+                                     SW_TEXT("source root reparse points are unsupported"));
         else
-            refusal = ScanDiagnostic(Code::SourceRootUnavailable, resolved, failed, "source root could not be opened");
+            refusal = ScanDiagnostic(Code::SourceRootUnavailable, resolved, failed,
+                                     SW_TEXT("source root could not be opened"));
         return std::nullopt;
     }
     swplatform::FileIdentity identity;
     if (const std::error_code failed = swplatform::QueryIdentity(root.m_folder, identity); failed || !identity.directory) {
-        refusal = ScanDiagnostic(Code::SourceRootUnavailable, resolved, failed, "source root identity is unavailable");
+        refusal = ScanDiagnostic(Code::SourceRootUnavailable, resolved, failed,
+                                 SW_TEXT("source root identity is unavailable"));
         return std::nullopt;
     }
     std::string finalPath;
     if (const std::error_code failed = swplatform::QueryFinalPath(root.m_folder, finalPath)) {
-        refusal = ScanDiagnostic(Code::PathResolutionFailed, resolved, failed, "path resolution failed");
+        refusal = ScanDiagnostic(Code::PathResolutionFailed, resolved, failed, SW_TEXT("path resolution failed"));
         return std::nullopt;
     }
     const IconExplorerPathResolution location = ResolveExplorerPathLexically(ExplorerLexicalForm(finalPath));
@@ -132,13 +136,14 @@ bool PinnedScanRoot::Revalidate(IconExplorerScanDiagnostic& failure, bool checkP
         std::string elsewhere;
         const bool moved = (failed == std::errc::no_such_file_or_directory || failed == std::errc::not_a_directory) &&
                            !swplatform::QueryFinalPath(m_folder, elsewhere);
-        failure = moved ? ScanDiagnostic(Code::PinnedRootChanged, pinned, {}, "pinned source root identity changed")
-                        : ScanDiagnostic(Code::PinnedRootChanged, pinned, failed,
-                                         "pinned source root is no longer available");
+        failure =
+            moved ? ScanDiagnostic(Code::PinnedRootChanged, pinned, {}, SW_TEXT("pinned source root identity changed"))
+                  : ScanDiagnostic(Code::PinnedRootChanged, pinned, failed,
+                                   SW_TEXT("pinned source root is no longer available"));
         return false;
     }
     if (!identity.directory || !m_source.folderIdentity || ScanFolderIdentityOf(identity) != *m_source.folderIdentity) {
-        failure = ScanDiagnostic(Code::PinnedRootChanged, pinned, {}, "pinned source root identity changed");
+        failure = ScanDiagnostic(Code::PinnedRootChanged, pinned, {}, SW_TEXT("pinned source root identity changed"));
         return false;
     }
     if (!checkPath)
@@ -148,7 +153,7 @@ bool PinnedScanRoot::Revalidate(IconExplorerScanDiagnostic& failure, bool checkP
     std::string finalPath;
     const std::error_code failed = swplatform::QueryFinalPath(m_folder, finalPath);
     if (failed || MakeExplorerPathKey(ExplorerLexicalForm(finalPath)) != m_source.resolvedKey) {
-        failure = ScanDiagnostic(Code::PinnedRootChanged, pinned, failed, "pinned source root path changed");
+        failure = ScanDiagnostic(Code::PinnedRootChanged, pinned, failed, SW_TEXT("pinned source root path changed"));
         return false;
     }
     return true;
@@ -185,7 +190,8 @@ IconExplorerEntryResult PinnedScanRoot::ReadSvgFileEntryInFolder(const std::stri
     // is never opened for reading, a link is never followed.
     swplatform::FileIdentity seen;
     if (const std::error_code failed = swplatform::QueryIdentityIn(m_folder, name, seen))
-        return refuse(IconExplorerEntryState::Failed, Code::EntryUnavailable, failed, "entry metadata unavailable");
+        return refuse(IconExplorerEntryState::Failed, Code::EntryUnavailable, failed,
+                      SW_TEXT("entry metadata unavailable"));
     if (!seen.regular && !seen.directory && swplatform::QueryStatusIn(m_folder, name).type == swplatform::PathType::Symlink)
         return refuse(IconExplorerEntryState::Skipped, Code::ReparsePointSkipped, {},
                       "SVG reparse points are skipped in Slice 1");
@@ -196,11 +202,13 @@ IconExplorerEntryResult PinnedScanRoot::ReadSvgFileEntryInFolder(const std::stri
         if (failed == std::errc::too_many_symbolic_link_levels)
             return refuse(IconExplorerEntryState::Skipped, Code::ReparsePointSkipped, {},
                           "SVG reparse points are skipped in Slice 1");
-        return refuse(IconExplorerEntryState::Failed, Code::EntryUnavailable, failed, "entry metadata unavailable");
+        return refuse(IconExplorerEntryState::Failed, Code::EntryUnavailable, failed,
+                      SW_TEXT("entry metadata unavailable"));
     }
     swplatform::FileIdentity identity;
     if (const std::error_code failed = swplatform::QueryIdentity(file, identity))
-        return refuse(IconExplorerEntryState::Failed, Code::EntryUnavailable, failed, "entry metadata unavailable");
+        return refuse(IconExplorerEntryState::Failed, Code::EntryUnavailable, failed,
+                      SW_TEXT("entry metadata unavailable"));
     if (!identity.regular)
         return refuse(IconExplorerEntryState::Failed, Code::EntryUnavailable, {}, "entry is not a regular file");
     // Opened by its name inside the held directory; its recorded path must
@@ -283,7 +291,8 @@ std::optional<IconExplorerScanOutcome> FolderScan::ListChildren()
     const IconExplorerSource& source = m_root->Source();
     swplatform::FolderListing listing;
     if (const std::error_code failed = listing.Open(m_root->Folder()))
-        return Fail(ScanDiagnostic(Code::EnumerationFailed, source.resolvedPath, failed, "directory enumeration failed"));
+        return Fail(ScanDiagnostic(Code::EnumerationFailed, source.resolvedPath, failed,
+                                   SW_TEXT("directory enumeration failed")));
     std::string name;
     swplatform::PathType recorded = swplatform::PathType::NotFound;
     std::error_code advance;
@@ -305,17 +314,18 @@ std::optional<IconExplorerScanOutcome> FolderScan::ListChildren()
             const std::error_code error = status.type == swplatform::PathType::NotFound
                                               ? (status.error ? status.error : ScanErrorOf(ENOENT))
                                               : keyError;
-            Collect(ScanDiagnostic(Code::EntryUnavailable, path, error, "entry status unavailable"));
+            Collect(ScanDiagnostic(Code::EntryUnavailable, path, error, SW_TEXT("entry status unavailable")));
         } else if (status.type == swplatform::PathType::Symlink && svgName) {
-            Collect(ScanDiagnostic(Code::SymlinkSkipped, path, {}, "SVG symlinks are skipped in Slice 1"));
+            Collect(ScanDiagnostic(Code::SymlinkSkipped, path, {}, SW_TEXT("SVG symlinks are skipped in Slice 1")));
         } else {
             bool folder = status.type == swplatform::PathType::Directory;
             bool skip = false;
             if (status.type == swplatform::PathType::Symlink) {
                 const swplatform::PathStatus target = swplatform::QueryPathStatus(path, true);
                 if (target.type == swplatform::PathType::NotFound) {
-                    Collect(ScanDiagnostic(Code::EntryUnavailable, path, target.error ? target.error : ScanErrorOf(ENOENT),
-                                           "directory alias target status unavailable"));
+                    Collect(ScanDiagnostic(Code::EntryUnavailable, path,
+                                           target.error ? target.error : ScanErrorOf(ENOENT),
+                                           SW_TEXT("directory alias target status unavailable")));
                     skip = true;
                 }
                 folder = target.type == swplatform::PathType::Directory;
@@ -332,7 +342,8 @@ std::optional<IconExplorerScanOutcome> FolderScan::ListChildren()
             return Finish(OutcomeState::Cancelled, {});
     }
     if (advance)
-        return Fail(ScanDiagnostic(Code::EnumerationFailed, source.resolvedPath, advance, "directory increment failed"));
+        return Fail(ScanDiagnostic(Code::EnumerationFailed, source.resolvedPath, advance,
+                                   SW_TEXT("directory increment failed")));
     return std::nullopt;
 }
 
@@ -402,14 +413,15 @@ std::optional<IconExplorerScanOutcome> FolderScan::Deliver()
     if (Cancelled())
         return Finish(OutcomeState::Cancelled, {});
     if (!m_consumer)
-        return Fail(ScanDiagnostic(Code::ScanTaskFailed, folder, {}, "scan batch consumer is not available"));
+        return Fail(ScanDiagnostic(Code::ScanTaskFailed, folder, {}, SW_TEXT("scan batch consumer is not available")));
     bool goOn = false;
     try {
         goOn = m_consumer(batch);
     } catch (const std::exception& error) {
         return Fail(ScanDiagnostic(Code::ScanTaskFailed, folder, {}, error.what()));
     } catch (...) {
-        return Fail(ScanDiagnostic(Code::ScanTaskFailed, folder, {}, "scan batch consumer threw an unknown exception"));
+        return Fail(ScanDiagnostic(Code::ScanTaskFailed, folder, {},
+                                   SW_TEXT("scan batch consumer threw an unknown exception")));
     }
     if (!goOn || Cancelled())
         return Finish(OutcomeState::Cancelled, {});
@@ -448,7 +460,7 @@ IconExplorerScanOutcome FolderScan::Run()
             built = MakeExplorerFolderEntry(source, item.path, source.generation);
             if (built.state == IconExplorerEntryState::Accepted && built.identityError)
                 Collect(ScanDiagnostic(Code::EntryUnavailable, item.path, built.identityError,
-                                       "entry metadata unavailable"));
+                                       SW_TEXT("entry metadata unavailable")));
         } else {
             built = m_root->ReadSvgFileEntry(item.path, item.name);
         }

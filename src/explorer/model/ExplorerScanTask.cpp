@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include "common/text/TextNote.h"
+
 namespace sw {
 
 namespace {
@@ -24,7 +26,7 @@ struct ScanJob {
 
 IconExplorerScanOutcome FailedTaskOutcome(const IconExplorerSource& source, const char* text)
 {
-    const std::string message = text && *text ? text : "Folder scan task failed.";
+    const std::string message = text && *text ? text : SW_TEXT("Folder scan task failed.");
     return FinishScan(source, IconExplorerScanOutcomeState::Failed,
                       {{static_cast<std::uint32_t>(IconExplorerScanDiagnosticCode::ScanTaskFailed),
                         source.requestedPath, message}});

@@ -16,8 +16,10 @@
 #include <wx/wrapsizer.h>
 
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "explorer/ui/SmallExplorerDialogs.h"
 #include "ui/LongPathPrefixes.h"
+#include "ui/ShownNote.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/qvMessageBox.h"
 #include "ui/WrappedLabel.h"
@@ -70,14 +72,21 @@ wxString FormatFavoriteMenuLabel(const std::string& name, wxWindow* window)
     return text;
 }
 
-void ShowFavoritesError(wxWindow* parent, const IconExplorerFavoritesDiagnostic& diagnostic)
+wxString FavoritesErrorText(const IconExplorerFavoritesDiagnostic& diagnostic)
 {
     wxString text = _("The favorite folders could not be updated.");
-    if (!diagnostic.message.empty())
+    if (diagnostic.note)
+        text += wxS("\n\n") + ShownNote(*diagnostic.note);
+    else if (!diagnostic.message.empty())
         text += wxS("\n\n") + FavoriteUtf8(diagnostic.message);
     if (!diagnostic.code.empty())
         text += wxS("\n[") + FavoriteUtf8(diagnostic.code) + wxS("]");
-    qvMessageBox(text, wxOK | wxICON_ERROR, wxString(), _("Favorite Folders"), parent);
+    return text;
+}
+
+void ShowFavoritesError(wxWindow* parent, const IconExplorerFavoritesDiagnostic& diagnostic)
+{
+    qvMessageBox(FavoritesErrorText(diagnostic), wxOK | wxICON_ERROR, wxString(), _("Favorite Folders"), parent);
 }
 
 bool AskFavoriteName(wxWindow* parent, const wxString& caption, const std::string& proposed, std::string& name)

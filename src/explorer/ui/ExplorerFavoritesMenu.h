@@ -40,6 +40,9 @@ void ShowFavoritesMenu(wxWindow* window, wxWindow* anchor, const IconExplorerFav
                        const std::filesystem::path& shownFolder, const OpenFavoriteFolder& open);
 // The trimmed name, or false (Cancel, or a blank name, which is told).
 bool AskFavoriteName(wxWindow* parent, const wxString& caption, const std::string& proposed, std::string& name);
+// The error box's text: the diagnostic in the interface language, its code
+// as it is.
+wxString FavoritesErrorText(const IconExplorerFavoritesDiagnostic& diagnostic);
 void ShowFavoritesError(wxWindow* parent, const IconExplorerFavoritesDiagnostic& diagnostic);
 // Tabs as spaces, shortened with an ellipsis, "&" shown literally.
 wxString FormatFavoriteMenuLabel(const std::string& name, wxWindow* window);

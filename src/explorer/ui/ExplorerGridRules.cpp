@@ -7,6 +7,9 @@
 #include <wx/intl.h>
 #include <wx/translation.h>
 
+#include "common/text/TextNote.h"
+#include "ui/ShownNote.h"
+
 namespace sw {
 
 std::optional<std::uint64_t> MoveGridIndex(ExplorerGridMove move, std::optional<std::uint64_t> position,
@@ -118,6 +121,13 @@ wxString PluralCount(const wxString& singular, const wxString& plural, std::uint
 
 wxString FromUtf8Text(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
 
+// The scan's own words in the interface language; the system's error text
+// and a path are found in no catalogue and show as they are.
+wxString ShownScanMessage(const IconExplorerScanDiagnostic& diagnostic)
+{
+    return ShownMessage(sw::TextNote(), diagnostic.message);
+}
+
 }  // namespace
 
 wxString FormatExplorerCountText(const IconExplorerPresentation& presentation)
@@ -159,14 +169,13 @@ wxString FormatExplorerStatusText(const IconExplorerPresentation& presentation)
         break;
     case IconExplorerScanState::Failed:
         status = issues.empty() ? _("Folder scan failed.")
-                                : wxString::Format(_("Folder scan failed: %s"), FromUtf8Text(issues.front().message));
+                                : wxString::Format(_("Folder scan failed: %s"), ShownScanMessage(issues.front()));
         break;
     case IconExplorerScanState::Idle:
     case IconExplorerScanState::Completed:
         if (!issues.empty())
-            status = wxString::Format(_("Scan issues: %llu. First: %s"),
-                                      static_cast<unsigned long long>(issues.size()),
-                                      FromUtf8Text(issues.front().message));
+            status = wxString::Format(_("Scan issues: %llu. First: %s"), static_cast<unsigned long long>(issues.size()),
+                                      ShownScanMessage(issues.front()));
         break;
     }
     if (presentation.failedThumbnailSlots != 0) {

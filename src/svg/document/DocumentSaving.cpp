@@ -9,6 +9,7 @@
 #include "common/runtime/EditorMessages.h"
 #include "common/settings/Settings.h"
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "common/text/XmlIndentation.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/validation/OutputValidation.h"
@@ -41,6 +42,16 @@ void SetError(wxString* error, const wxString& text)
 int Ask(const wxString& message, long style, const wxString& caption, std::vector<wxString> labels = {})
 {
     return swsvg::CurrentDocumentServices().MessageBox(message, style, caption, labels);
+}
+
+// The reason a disk check gives, as a box shows it: in the interface
+// language, the path in it as it is.
+wxString ShownReason(const sw::DiskStateCheck& check)
+{
+    if (!check.note)
+        return wxString::FromUTF8(check.message);
+    return sw::FromUtf8(sw::RenderNote(
+        *check.note, [](const std::string& text) { return wxGetTranslation(wxString::FromUTF8(text)).utf8_string(); }));
 }
 
 }  // namespace
@@ -92,7 +103,7 @@ bool qvSvgDocument::Save()
     if (!path.empty())
         return SaveDocumentTo(*this, path, nullptr, true, nullptr, false);
     const wxString chosen =
-        swsvg::CurrentDocumentServices().ChooseSavePath(wxS("Save SVG file"), GetFolder(), GetFileName());
+        swsvg::CurrentDocumentServices().ChooseSavePath(_("Save SVG file"), GetFolder(), GetFileName());
     if (chosen.empty()) {
         saveCancelled = true;
         return false;
@@ -110,7 +121,7 @@ bool qvSvgDocument::SaveForAutoSave(const wxString& fallbackPath, wxString* erro
     const bool hasPath = !path.empty();
     const wxString target = hasPath ? path : fallbackPath;
     if (!document || target.empty()) {
-        SetError(error, wxS("No document or save destination."));
+        SetError(error, _("No document or save destination."));
         return false;
     }
     // A copy: the save replaces the document's baseline on success.
@@ -167,8 +178,11 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
     } catch (const swsvg::PreservationError& failure) {
         const wxString message = wxString::FromUTF8(failure.what());
         SetError(error, message);
+        // A reason of the sprite session's or the style service's own is
+        // looked up whole; one the catalogues do not hold shows as it is.
         if (interactive)
-            Ask(_("The SVG content could not be preserved safely. The file was not saved.") + wxS("\n\n") + message,
+            Ask(_("The SVG content could not be preserved safely. The file was not saved.") + wxS("\n\n") +
+                    (message.empty() ? message : wxGetTranslation(message)),
                 kOk | kIconError, _("Writing Error"));
         return false;
     } catch (const SvgNumericError& failure) {
@@ -192,12 +206,11 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
             } else if (destinationCheck.state == sw::DiskState::Missing) {
                 writeCreateOnly = true;
             } else {
-                const wxString message = _("The save destination cannot be inspected safely. Choose another file.") +
-                                         wxS("\n\n") + target + wxS("\n") +
-                                         wxString::FromUTF8(destinationCheck.message);
-                SetError(error, message);
+                const wxString headline = _("The save destination cannot be inspected safely. Choose another file.") +
+                                          wxS("\n\n") + target + wxS("\n");
+                SetError(error, headline + wxString::FromUTF8(destinationCheck.message));
                 if (interactive)
-                    Ask(message, kOk | kIconError, _("SVG Save Conflict"));
+                    Ask(headline + ShownReason(destinationCheck), kOk | kIconError, _("SVG Save Conflict"));
                 return false;
             }
         } else {
@@ -209,12 +222,13 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
                 const wxString message = _("The original SVG file changed, is unavailable, or cannot be compared "
                                            "with this document.\nSave the icon under another name, or explicitly "
                                            "replace the original file.");
-                const wxString reason =
-                    check.message.empty() ? wxString() : wxS("\n\n") + wxString::FromUTF8(check.message);
                 if (!interactive) {
-                    SetError(error, message + reason);
+                    SetError(error,
+                             message + (check.message.empty() ? wxString()
+                                                              : wxS("\n\n") + wxString::FromUTF8(check.message)));
                     return false;
                 }
+                const wxString reason = check.message.empty() ? wxString() : wxS("\n\n") + ShownReason(check);
                 const bool canReplace = check.snapshot.trusted || check.state == sw::DiskState::Missing;
                 std::vector<wxString> labels{_("Save As...")};
                 if (canReplace) {

@@ -4,6 +4,7 @@
 
 #include "common/settings/Settings.h"
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "common/text/XmlText.h"
 #include "svg/document/DocumentGradients.h"
 #include "svg/document/ViewportResources.h"
@@ -79,7 +80,7 @@ wxString qvSvgDocument::WriteBody(const Selection* selection, int precision) con
         if (!swsvg::CurrentDocumentServices().WriteStyleSheet(*this, *embeddedStyles, body, diagnostic, selection,
                                                               precision))
             throw swsvg::PreservationError(diagnostic.message);
-        return FromRootOn(sw::FromUtf8(body), "The styled SVG root is missing.");
+        return FromRootOn(sw::FromUtf8(body), SW_TEXT("The styled SVG root is missing."));
     }
     return sw::FromUtf8(WritePlainBody(selection, precision));
 }
@@ -108,7 +109,7 @@ std::string qvSvgDocument::GetSvgTextUtf8(const Selection* selection, bool heade
 void qvSvgDocument::RequireFiniteCanvas() const
 {
     if (!std::isfinite(GetWidth()) || !std::isfinite(GetHeight()))
-        throw SvgNumericError(wxS("SVG canvas dimensions are not finite."));
+        throw SvgNumericError(SW_TEXT("SVG canvas dimensions are not finite."));
 }
 
 std::string qvSvgDocument::WriteSvgTextUtf8(const Selection* selection, bool header, swsvg::ProvenChecks* proven) const
@@ -161,8 +162,8 @@ std::string qvSvgDocument::WriteSvgTextUtf8(const Selection* selection, bool hea
     if (!sprite)
         text = RestoreGradientResourcesUtf8(text, root, GradientResourcesFileText);
     if (rewriteGeometryNumbers)
-        text = sw::ToUtf8(RewriteGeometry(sw::FromUtf8(text), "Converted SVG could not be serialized safely.",
-                                          "Converted SVG root is missing."));
+        text = sw::ToUtf8(RewriteGeometry(sw::FromUtf8(text), SW_TEXT("Converted SVG could not be serialized safely."),
+                                          SW_TEXT("Converted SVG root is missing.")));
     const bool changed = text != body;
     if (proven)
         proven->text = std::move(body);
@@ -212,7 +213,7 @@ wxString qvSvgDocument::GetSvgTextForSave(bool header) const
         const std::string bytes = session->EffectiveSource(reason);
         if (bytes.empty())
             throw swsvg::PreservationError(
-                reason.empty() ? std::string("The complete sprite could not be preserved safely.") : reason);
+                reason.empty() ? std::string(SW_TEXT("The complete sprite could not be preserved safely.")) : reason);
         return swsvg::CurrentDocumentServices().DecodeSourceAsUtf8(bytes);
     }
     return GetSvgText(nullptr, header);
@@ -224,7 +225,7 @@ std::string qvSvgDocument::GetSvgTextForSaveUtf8(bool header) const
         const wxString source = GetSvgTextForSave(header);
         std::string bytes = sw::ToUtf8(source);
         if (bytes.empty() && !source.empty())
-            throw SvgNumericError(wxS("Failed to convert SVG to UTF-8."));
+            throw SvgNumericError(SW_TEXT("Failed to convert SVG to UTF-8."));
         return bytes;
     }
     return GetSvgTextUtf8(nullptr, header);
@@ -291,7 +292,8 @@ wxString qvSvgDocument::GetCleanSvgText(const Selection* selection) const
     if (!embeddedStyles)
         text = WriteRootColor(text, rootColorText);
     if (rewriteGeometryNumbers)
-        text = RewriteGeometry(text, "Converted SVG could not be serialized safely.", "Converted SVG root is missing.");
+        text = RewriteGeometry(text, SW_TEXT("Converted SVG could not be serialized safely."),
+                               SW_TEXT("Converted SVG root is missing."));
     text = ReplaceAll(text, wxS("\r\n"), wxString());
     text = ReplaceAll(text, wxS("\n"), wxString());
     RequireValid(text);

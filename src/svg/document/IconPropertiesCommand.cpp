@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <wx/intl.h>
+
 #include "common/text/TextConversion.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"
@@ -111,7 +113,7 @@ bool qvSvgDocument::GetExplicitDimensions(wxString& width, wxString& height, wxS
         error->clear();
     if (!document || !document->rootElement()) {
         if (error)
-            *error = wxS("No SVG icon is open.");
+            *error = _("No SVG icon is open.");
         return false;
     }
     if (!widthText.empty() || !heightText.empty()) {
@@ -132,7 +134,7 @@ bool qvSvgDocument::GetExplicitDimensions(wxString& width, wxString& height, wxS
         return true;
     }
     if (error)
-        *error = wxS("Explicit SVG dimensions require a finite, positive canvas width and height.");
+        *error = _("Explicit SVG dimensions require a finite, positive canvas width and height.");
     return false;
 }
 
@@ -144,7 +146,7 @@ bool qvSvgDocument::PrepareExplicitDimensionsCommand(bool remove, std::unique_pt
         error->clear();
     if (!document) {
         if (error)
-            *error = wxS("No SVG icon is open.");
+            *error = _("No SVG icon is open.");
         return false;
     }
     const bool hasSize = !widthText.empty() || !heightText.empty();
@@ -175,7 +177,7 @@ bool qvSvgDocument::PrepareIconPropertiesCommand(const wxString request[6], std:
         error->clear();
     if (!document || !document->rootElement()) {
         if (error)
-            *error = wxS("No SVG icon is open.");
+            *error = _("No SVG icon is open.");
         return false;
     }
     const IconProperties before = CaptureIconProperties(true);

@@ -16,6 +16,8 @@
 #include "common/text/NumberText.h"
 #include "common/text/TagScan.h"
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
+#include "common/text/XmlDocumentLoad.h"
 #include "common/text/XmlText.h"
 #include "svg/model/StructureElements.h"
 #include "svg/sanitize/SvgSanitizer.h"
@@ -24,7 +26,6 @@
 #include "svg/writer/NumberFormat.h"
 #include "svg/writer/SvgNumericError.h"
 #include "svg/writer/ValueText.h"
-#include "common/text/XmlDocumentLoad.h"
 
 namespace swsvg {
 
@@ -172,7 +173,7 @@ wxString DecodeAttributeValue(const wxString& raw)
     const std::string document = "<svg value=\"" + quoted.utf8_string() + "\"/>";
     wxXmlDocument xml;
     if (!sw::LoadXmlDocument(document, xml) || !xml.GetRoot())
-        throw SvgNumericError("An SVG root attribute contains an invalid XML character reference.");
+        throw SvgNumericError(SW_TEXT("An SVG root attribute contains an invalid XML character reference."));
     return xml.GetRoot()->GetAttribute("value", wxString());
 }
 
@@ -313,7 +314,7 @@ void CheckTreeFiniteNumbers(wxlunasvg::Element element, ProvenChecks* proven)
                 if (!swsvg::CheckStyleNumbers(sw::FromUtf8(it->value), &message))
                     throw SvgNumericError(message);
             } else if (numeric.count(it->id) != 0 && !swsvg::HasOnlyFiniteNumbersUtf8(it->value)) {
-                throw SvgNumericError("SVG geometry contains a non-finite or out-of-range numeric attribute.");
+                throw SvgNumericError(SW_TEXT("SVG geometry contains a non-finite or out-of-range numeric attribute."));
             }
         }
         if (proven && !passedBefore)
@@ -515,7 +516,7 @@ std::unique_ptr<wxlunasvg::Document> CreateSerializationTree(const wxlunasvg::Do
     auto copy = wxlunasvg::Document::loadFromData("<svg xmlns='http://www.w3.org/2000/svg'/>");
     const SVGElement* sourceRoot = document.rootElement();
     if (!copy || !copy->rootElement() || !sourceRoot)
-        throw SvgNumericError("The private SVG serialization tree could not be created.");
+        throw SvgNumericError(SW_TEXT("The private SVG serialization tree could not be created."));
     SVGElement* root = copy->rootElement();
     root->setAttributes(sourceRoot->attributes());
     root->setSerial(sourceRoot->serial());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <wx/translation.h>
 #include <wx/xml/xml.h>
 
 #include "common/text/InlineStyleText.h"
@@ -85,25 +86,31 @@ bool QualifyTreeForDrawingResize(std::set<wxString>& ids, wxString* error, const
         wxString id;
         if (element->GetAttribute("id", &id)) {
             if (id.empty() || !ids.insert(id).second)
-                return Refuse(error, "The icon projection contains duplicate or empty identifiers.");
+                return Refuse(error, wxTRANSLATE("The icon projection contains duplicate or empty identifiers."));
         }
         const wxString name = element->GetName();
         if (name == "svg" && element != root)
-            return Refuse(error,
-                          "Drawing resize is not yet supported for icons with nested SVG viewports and clipping.");
+            return Refuse(
+                error,
+                wxTRANSLATE("Drawing resize is not yet supported for icons with nested SVG viewports and clipping."));
         if (IsPassedOverElement(element))
             continue;
         if (!IsResizableElementName(name))
-            return Refuse(error, "The icon contains content whose drawing resize cannot yet be preserved safely.");
+            return Refuse(
+                error, wxTRANSLATE("The icon contains content whose drawing resize cannot yet be preserved safely."));
         const wxString effect = StyleFirstValue(element, "vector-effect");
         if ((!effect.empty() && effect != "none") || element->HasAttribute("pathLength"))
             return Refuse(
-                error, "Drawing resize is not yet supported for vector effects or authored path-length calibration.");
+                error,
+                wxTRANSLATE(
+                    "Drawing resize is not yet supported for vector effects or authored path-length calibration."));
         for (const char* property : {"clip-path", "mask", "filter", "marker-start", "marker-mid", "marker-end"}) {
             const wxString value = StyleFirstValue(element, property);
             if (!value.empty() && value != "none")
-                return Refuse(error,
-                              "Drawing resize is not yet supported for clipped, masked, filtered, or marked artwork.");
+                return Refuse(
+                    error,
+                    wxTRANSLATE(
+                        "Drawing resize is not yet supported for clipped, masked, filtered, or marked artwork."));
         }
         for (const char* link : {"href", "xlink:href"}) {
             const wxString trimmed = TrimSvgValue(element->GetAttribute(link, wxString()));
@@ -161,14 +168,15 @@ bool ResizeDrawingOfIcon(const wxString& text, double width, double height, bool
         error->clear();
     auto usable = [](double v) { return std::isfinite(v) && v > 0 && v <= kSanitizerFloatLimit; };
     if (!usable(width) || !usable(height))
-        return Refuse(error, "The resized icon dimensions must be finite positive SVG lengths.");
+        return Refuse(error, wxTRANSLATE("The resized icon dimensions must be finite positive SVG lengths."));
     wxXmlDocument document;
     if (!ParseSvgForRewrite(Utf8(text), document) || document.GetRoot()->GetName() != "svg")
-        return Refuse(error, "The icon projection is not valid SVG XML.");
+        return Refuse(error, wxTRANSLATE("The icon projection is not valid SVG XML."));
     wxXmlNode* root = document.GetRoot();
     ViewBoxRect box;
     if (!ParseViewBoxValue(root->GetAttribute("viewBox", wxString()), box))
-        return Refuse(error, "The icon needs a finite positive viewBox before its drawing can be resized.");
+        return Refuse(error,
+                      wxTRANSLATE("The icon needs a finite positive viewBox before its drawing can be resized."));
     if (width == box.width && height == box.height) {
         out = text;
         return true;
@@ -182,7 +190,7 @@ bool ResizeDrawingOfIcon(const wxString& text, double width, double height, bool
     MetadataSnapshots snapshots;
     SnapshotMetadataElements(snapshots, root);
     if (!InlineStyleSheets(root))
-        return Refuse(error, "The icon stylesheet could not be materialized safely for drawing resize.");
+        return Refuse(error, wxTRANSLATE("The icon stylesheet could not be materialized safely for drawing resize."));
     PushDownInheritedPaint(root, true, {});
     NormalizePaintReferences(root);
     ids.clear();
@@ -195,7 +203,7 @@ bool ResizeDrawingOfIcon(const wxString& text, double width, double height, bool
     const double ty = (height - sy * box.height) * 0.5 + box.y - box.y * sy;
     for (double v : {sx, sy, tx, ty}) {
         if (!std::isfinite(v) || std::fabs(v) > kSanitizerFloatLimit)
-            return Refuse(error, "The icon drawing resize exceeds the supported SVG numeric range.");
+            return Refuse(error, wxTRANSLATE("The icon drawing resize exceeds the supported SVG numeric range."));
     }
     wxString transform = FormatMatrixTransform(TransformMatrix{sx, 0, 0, sy, tx, ty});
     wxString former;
@@ -205,8 +213,9 @@ bool ResizeDrawingOfIcon(const wxString& text, double width, double height, bool
     PushGroupTransformsDown(root);
     PushGroupPresentationDown(root);
     if (!FlattenGeometryTransforms(root, reserved))
-        return Refuse(error, "The drawing cannot be resized exactly. Nonuniform transforms of stroked artwork "
-                             "require preserving its stroke outline.");
+        return Refuse(error,
+                      wxTRANSLATE("The drawing cannot be resized exactly. Nonuniform transforms of stroked artwork "
+                                  "require preserving its stroke outline."));
     if (!IsGeometryElementName(root->GetName()))
         root->DeleteAttribute("transform");
     for (wxXmlNode* top = root->GetChildren(); top; top = top->GetNext()) {
@@ -239,7 +248,7 @@ bool ResizeDrawingOfIcon(const wxString& text, double width, double height, bool
         return Refuse(error, message);
     const wxString written = SerializeXmlDocumentToString(document);
     if (written.empty())
-        return Refuse(error, "The resized icon projection could not be serialized.");
+        return Refuse(error, wxTRANSLATE("The resized icon projection could not be serialized."));
     out = RestoreLeadingComments(written, ExtractSourceLeadingComments(text));
     return true;
 }

@@ -36,11 +36,12 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include "app/languages/InterfaceLanguages.h"
 #include "common/runtime/DocumentWindowRecords.h"
 #include "editor/actions/ActionIds.h"
+#include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/frame/MainFrame.h"
-#include "editor/canvas/SvgCanvas.h"
 #include "frame_fixture.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
@@ -480,6 +481,31 @@ TEST_F(SaveAllTest, WithoutCoordinationThisWindowIsSavedAndTheReasonShown)
     }
     EXPECT_EQ(unavailable, 1) << "each distinct reason is logged once";
     EXPECT_EQ(discovery, 1);
+}
+
+// The coordination's own reason reads in the interface language in the
+// box, while the log keeps the English.
+TEST_F(SaveAllTest, TheReasonWithoutCoordinationIsShownInGerman)
+{
+    if (Skip())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    long language = wxLANGUAGE_GERMAN;
+    ASSERT_TRUE(sw::InitInterfaceLanguage(language, sw::TranslationsFolder()));
+    ::setenv(sw::kDocumentWindowsRuntimeVariable, "windows", 1);
+    const fs::path a = Icon("a.svg");
+    ASSERT_NO_FATAL_FAILURE(OpenA(a));
+    m_frame->ActiveDocument()->NoteChange();
+    Seen seen;
+    {
+        Watcher watcher(seen, "save-all-uncoordinated-german", false);
+        ASSERT_NO_FATAL_FAILURE(PressSaveAll());
+    }
+    sw::ReleaseInterfaceLanguage();
+    ASSERT_EQ(seen.messages.size(), 1u);
+    EXPECT_TRUE(seen.messages[0].EndsWith(
+        wxString::FromUTF8("\n\nDas Laufzeitverzeichnis der Dokumentfenster muss ein absoluter lokaler Pfad sein.")))
+        << seen.messages[0];
+    EXPECT_EQ(seen.messages[0].Find(wxS("absolute local path")), wxNOT_FOUND) << seen.messages[0];
 }
 
 TEST_F(SaveAllTest, DisabledWhileAModalDialogIsShownOrAToolDragRuns)

@@ -14,7 +14,9 @@
 #include <wx/stattext.h>
 
 #include "app/languages/InterfaceLanguages.h"
+#include "common/files/SourceFile.h"
 #include "common/settings/Settings.h"
+#include "common/text/TextNote.h"
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/placement/PlaceFilesController.h"
 #include "editor/documents/DocumentRoadSeams.h"
@@ -24,9 +26,12 @@
 #include "frame_wx_app.h"
 #include "mcp/tools/WindowTools.h"
 #include "svg/document/DocumentServices.h"
+#include "svg/document/qvSvgDocument.h"
 #include "svg/sanitize/SvgImport.h"
+#include "svg/validation/OutputValidation.h"
 #include "svg/validation/SourceDiagnostics.h"
 #include "svg/validation/ui/SvgSourceRepairDialog.h"
+#include "svg/writer/SvgNumericError.h"
 #include "ui/support/RealInput.h"
 #include "ui/support/WindowFit.h"
 
@@ -261,6 +266,59 @@ TEST_F(SourceFindingsInGerman, TheRepairWindowListsFindingsInGerman)
     EXPECT_TRUE(cut.empty()) << cut.front();
     dialog->Destroy();
     real_input::Drain();
+}
+
+// Why a file cannot be read or saved comes from the file service in English:
+// the open's box and the save's conflict box show it in German with the path
+// as it is, while the bridge and the check itself keep the English.
+TEST_F(SourceFindingsInGerman, TheFileServicesReasonsReadInGermanInTheOpenAndSaveBoxes)
+{
+    const fs::path shelf = folder / "shelf{path}.svg";
+    fs::create_directories(shelf);
+    const wxString shelfPath = wxString::FromUTF8(shelf.string());
+    EXPECT_EQ(frame->Documents().OpenDocumentPathInteractively(shelfPath), sw::InteractiveDocumentOpenResult::Failed);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(OneLine(boxes[0]).Find(wxString::FromUTF8("Die Quelle ist keine reguläre Datei, sondern ein Ordner.")),
+              wxNOT_FOUND)
+        << boxes[0];
+    EXPECT_NE(boxes[0].Find(shelfPath), wxNOT_FOUND) << boxes[0];
+    wxString bridge;
+    EXPECT_FALSE(frame->Documents().OpenDocumentFromMcp(shelfPath, true, false, &bridge));
+    EXPECT_NE(bridge.Find(wxS("The source is not a regular file; it is a folder.")), wxNOT_FOUND) << bridge;
+
+    // The file is removed behind the editor; the save asks, and is cancelled.
+    const wxString path = Write("gone.svg", kHead + "<rect width=\"2\" height=\"2\"/></svg>");
+    ASSERT_EQ(frame->Documents().OpenDocumentPathInteractively(path), sw::InteractiveDocumentOpenResult::Opened);
+    qvSvgDocument* document = frame->Documents().ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    const sw::DiskBaseline baseline = document->GetDiskBaseline();
+    fs::remove(path.utf8_string());
+    boxes.clear();
+    EXPECT_FALSE(document->Save());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].Find(wxString::FromUTF8("Die Datei wurde nicht gefunden: ") + path), wxNOT_FOUND) << boxes[0];
+    EXPECT_EQ(boxes[0].Find(wxS("The file was not found")), wxNOT_FOUND) << boxes[0];
+    const sw::DiskStateCheck check = sw::CheckDiskState(path.utf8_string(), baseline);
+    EXPECT_EQ(check.state, sw::DiskState::Missing);
+    EXPECT_EQ(check.message, "The file was not found: " + path.utf8_string());
+    ASSERT_NE(check.note, nullptr);
+    EXPECT_EQ(sw::EnglishNote(*check.note), check.message);
+
+    // The icon's properties box and the Auto Save Icons box say why in
+    // German.
+    qvSvgDocument empty;
+    wxString width, height, refusal;
+    EXPECT_FALSE(empty.GetExplicitDimensions(width, height, &refusal));
+    EXPECT_EQ(refusal, wxString::FromUTF8("Es ist kein SVG-Symbol geöffnet."));
+    EXPECT_FALSE(empty.SaveForAutoSave(wxString(), &refusal));
+    EXPECT_EQ(refusal, wxString::FromUTF8("Kein Dokument oder kein Speicherziel."));
+
+    // Why the writer refused the text: the save's box looks the reason up,
+    // the error keeps the English.
+    const swsvg::SvgNumericError refused(wxS("SVG canvas dimensions are not finite."));
+    EXPECT_STREQ(refused.what(), "SVG canvas dimensions are not finite.");
+    EXPECT_EQ(swsvg::FormatDiagnosticLine(swsvg::OutputRefusalFinding(wxString::FromUTF8(refused.what())), false),
+              wxString::FromUTF8("Die Abmessungen der SVG-Zeichenfläche sind nicht endlich."));
 }
 
 }  // namespace source_finding_language_test

@@ -32,6 +32,7 @@
 #include "sprites/ui/SvgSpriteStrip.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/sanitize/SvgImport.h"
 #include "ui/ShownNote.h"
 #include "ui/support/RealInput.h"
 
@@ -738,6 +739,37 @@ TEST_F(SpriteRefusalInGerman, ARefusedSpritePasteReadsInGerman)
         }
         EXPECT_EQ(refusal, one.english);
         EXPECT_EQ(sw::SpriteEngineText(wxString::FromUTF8(refusal)), wxString::FromUTF8(one.german));
+    }
+}
+
+// An icon's drawing the resize of a sprite's icon cannot keep: the sprite
+// windows show why in German, the English kept.
+TEST_F(SpriteRefusalInGerman, ADrawingResizeRefusalIsShownInGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kProtectedIconSprite));
+    const struct {
+        const char* name;
+        const char* icon;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {"clipped",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><rect width=\"4\" height=\"4\" "
+         "clip-path=\"url(#c)\"/></svg>",
+         "Drawing resize is not yet supported for clipped, masked, filtered, or marked artwork.",
+         "Das Skalieren der Zeichnung wird für beschnittene, maskierte, gefilterte oder mit Markierungen versehene "
+         "Grafiken noch nicht unterstützt."},
+        {"no viewBox", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"4\" height=\"4\"/></svg>",
+         "The icon needs a finite positive viewBox before its drawing can be resized.",
+         "Das Symbol benötigt eine endliche positive viewBox, bevor seine Zeichnung skaliert werden kann."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxString out;
+        wxString refusal;
+        EXPECT_FALSE(swsvg::ResizeDrawingOfIcon(wxString::FromUTF8(c.icon), 48, 48, true, nullptr, out, &refusal));
+        EXPECT_EQ(refusal, wxString::FromUTF8(c.english));
+        EXPECT_EQ(sw::SpriteEngineText(refusal), wxString::FromUTF8(c.german));
     }
 }
 

@@ -27,9 +27,15 @@
 #include "batch/transform/IconColorTransform.h"
 #include "batch/transform/PaintOperationModel.h"
 #include "batch/transform/BadgeOverlay.h"
+#include "common/raster/ExportGate.h"
 #include "common/text/Sha256.h"
+#include "explorer/model/ExplorerDeliveryGates.h"
+#include "explorer/model/ExplorerFavorites.h"
+#include "explorer/model/ExplorerFolderScanner.h"
 #include "explorer/ui/BatchOutcomeTexts.h"
 #include "explorer/ui/BatchResultsDialog.h"
+#include "explorer/ui/ExplorerFavoritesMenu.h"
+#include "explorer/ui/ExplorerGridRules.h"
 #include "explorer/ui/OutputConfirmations.h"
 #include "explorer_ui_wx_app.h"
 #include "styles/library/BatchStyleService.h"
@@ -903,6 +909,150 @@ TEST_F(BatchFindingsInGerman, TheSettingsStoresRefusalsAreGerman)
     EXPECT_EQ(ShownNote(store.LastErrorNote()),
               wxString::FromUTF8("Stapeleinstellungen: Ungültige Kennung von Vorgang oder Feld."));
     ::unsetenv("SHAPEWRIGHT_BATCH_SETTINGS_DIRECTORY");
+}
+
+// The favourites store keeps its refusals in English; the Explorer's error
+// box shows them in German, a folder's path and the system's error name as
+// they are.
+TEST_F(BatchFindingsInGerman, TheFavoritesRefusalsReadInGermanInTheirBox)
+{
+    const sw::IconExplorerFavoritesStore store(root / "settings");
+    std::vector<sw::IconExplorerFavorite> favorites;
+    sw::IconExplorerFavorite added;
+    const struct {
+        const char* name;
+        std::function<bool(sw::IconExplorerFavoritesDiagnostic&)> refused;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {"a missing folder",
+         [&](sw::IconExplorerFavoritesDiagnostic& d) { return !store.Add(root / "gone {path}", "", added, d); },
+         "The favorite folder is missing or inaccessible. Reconnect it or choose an existing folder.",
+         "Der Favoritenordner fehlt oder ist nicht zugänglich. Verbinden Sie ihn erneut oder wählen Sie einen "
+         "vorhandenen Ordner."},
+        {"a name with a control character",
+         [&](sw::IconExplorerFavoritesDiagnostic& d) { return !store.Add(root / "out", "a\x01b", added, d); },
+         "Enter a nonempty favorite name of up to 256 characters without control characters.",
+         "Geben Sie einen nicht leeren Favoritennamen mit bis zu 256 Zeichen ohne Steuerzeichen ein."},
+        {"a damaged settings file",
+         [&](sw::IconExplorerFavoritesDiagnostic& d) {
+             std::ofstream(store.File(), std::ios::binary) << "[Favorites]\nVersion=9\n";
+             return !store.Load(favorites, d);
+         },
+         "Favorites INI settings have an invalid or unsupported format.",
+         "Die INI-Einstellungen der Favoriten haben ein ungültiges oder nicht unterstütztes Format."},
+    };
+    fs::create_directories(root / "settings");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sw::IconExplorerFavoritesDiagnostic diagnostic;
+        ASSERT_TRUE(c.refused(diagnostic));
+        EXPECT_EQ(diagnostic.message, c.english);
+        const wxString shown = sw::FavoritesErrorText(diagnostic);
+        EXPECT_NE(shown.Find(wxString::FromUTF8(c.german)), wxNOT_FOUND) << shown;
+        EXPECT_NE(shown.Find(wxS("[") + wxString::FromUTF8(diagnostic.code) + wxS("]")), wxNOT_FOUND) << shown;
+    }
+
+    // A settings folder that cannot be made: the system's error name stays
+    // as the system gives it, around it German.
+    std::ofstream(root / "blocker", std::ios::binary) << "x";
+    const sw::IconExplorerFavoritesStore blocked(root / "blocker" / "settings");
+    sw::IconExplorerFavoritesDiagnostic diagnostic;
+    ASSERT_FALSE(blocked.Add(root / "out", "", added, diagnostic));
+    ASSERT_EQ(diagnostic.message.rfind("Cannot ", 0), 0u) << diagnostic.message;
+    const std::size_t os = diagnostic.message.find(" (OS error ");
+    ASSERT_NE(os, std::string::npos) << diagnostic.message;
+    const std::string name = diagnostic.message.substr(os + 11, diagnostic.message.size() - os - 13);
+    const wxString shown = sw::FavoritesErrorText(diagnostic);
+    EXPECT_NE(shown.Find(wxS("(Betriebssystemfehler ") + wxString::FromUTF8(name) + wxS(").")), wxNOT_FOUND) << shown;
+    EXPECT_EQ(shown.Find(wxS("Cannot ")), wxNOT_FOUND) << shown;
+}
+
+// The raster pipeline's refusals reach an export's findings as its English
+// sentences; the window looks each up whole.
+TEST_F(BatchFindingsInGerman, TheRasterGatesRefusalsAreGermanInTheWindowText)
+{
+    const sw::IconExplorerBatchExport engine([](const fs::path&, const std::string& bytes, sw::IconExplorerExportFormat,
+                                                const std::vector<std::int32_t>& sizes, std::uint32_t,
+                                                std::string& output, std::string& message) {
+        return sw::EncodeBatchRaster(bytes, sw::Colour(0, 0, 0), "png", sizes, output, message);
+    });
+    const struct {
+        const char* name;
+        std::string svg;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {"a script", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><script>x</script></svg>",
+         "Batch export does not support script or foreignObject elements, or images other than embedded PNG, JPEG, "
+         "GIF, BMP or WebP pictures.",
+         "Der Stapelexport unterstützt keine script- oder foreignObject-Elemente und keine Bilder außer eingebetteten "
+         "PNG-, JPEG-, GIF-, BMP- oder WebP-Bildern."},
+        {"an outside picture",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><use href=\"other.svg#a\"/></svg>",
+         "Batch export does not allow external or escaped resource references.",
+         "Der Stapelexport erlaubt keine externen oder maskierten Verweise auf Ressourcen."},
+        {"no viewport", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0\" height=\"0\"/>",
+         "SVG has no valid renderable viewport.", "Das SVG hat keinen gültigen darstellbaren Viewport."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(root / "refused.svg", std::ios::binary) << c.svg;
+        sw::IconExplorerExportRequest request;
+        request.sources = {root / "refused.svg"};
+        request.options.outputFolder = root / "out";
+        request.options.renderPreviews = false;
+        request.options.pngSizes = {16};
+        request.options.icoSizes.clear();
+        const sw::IconExplorerExportPlan plan = engine.Plan(request);
+        std::vector<sw::IconExplorerExportDiagnostic> found = plan.diagnostics;
+        if (plan.outcome == sw::IconExplorerExportOutcome::planned) {
+            const std::vector<sw::IconExplorerExportDiagnostic> applied =
+                engine.Apply(plan, plan.id, request.context).diagnostics;
+            found.insert(found.end(), applied.begin(), applied.end());
+        }
+        bool english = false;
+        for (const sw::IconExplorerExportDiagnostic& diagnostic : found)
+            english = english || diagnostic.message.find(c.english) != std::string::npos;
+        EXPECT_TRUE(english) << sw::FormatExportDiagnostics(true, found);
+        const wxString shown = sw::FormatExportDiagnostics(true, found);
+        EXPECT_NE(shown.Find(wxString::FromUTF8(c.german)), wxNOT_FOUND) << shown;
+        EXPECT_EQ(shown.Find(wxString::FromUTF8(c.english)), wxNOT_FOUND) << shown;
+        fs::remove_all(root / "out");
+        fs::create_directories(root / "out");
+    }
+}
+
+// The folder scan's own reasons read in German in the Explorer's status
+// line; the system's error text stays as the system gives it.
+TEST_F(BatchFindingsInGerman, TheFolderScansReasonsAreGermanInTheStatusLine)
+{
+    sw::IconExplorerPresentation failed;
+    failed.folderPath = root.string();
+    failed.scanState = sw::IconExplorerScanState::Failed;
+    const std::atomic<bool> cancel{false};
+    const sw::IconExplorerScanOutcome refused =
+        sw::IconExplorerFolderScanner().Scan(sw::IconExplorerScanRequest{}, cancel, {});
+    ASSERT_FALSE(refused.diagnostics.empty());
+    const struct {
+        sw::IconExplorerScanDiagnostic diagnostic;
+        const char* english;
+        const char* shown;
+    } cases[] = {
+        {refused.diagnostics.front(), "invalid or empty source path",
+         "Ordnersuche fehlgeschlagen: ungültiger oder leerer Quellpfad"},
+        {sw::MakeScanTaskFailureDiagnostic(root.string()), "Unable to start the folder scan task.",
+         "Ordnersuche fehlgeschlagen: Die Aufgabe der Ordnersuche kann nicht gestartet werden."},
+        {{1, root.string(), "No such file or directory (ENOENT)"},
+         "No such file or directory (ENOENT)",
+         "Ordnersuche fehlgeschlagen: No such file or directory (ENOENT)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.english);
+        EXPECT_EQ(c.diagnostic.message, c.english);
+        failed.diagnostics = {c.diagnostic};
+        EXPECT_EQ(sw::FormatExplorerStatusText(failed), wxString::FromUTF8(c.shown));
+    }
 }
 
 }  // namespace batch_language_test

@@ -18,6 +18,7 @@
 #include <wx/utils.h>
 
 #include "common/runtime/DocumentWindowCoordinator.h"
+#include "common/text/TextNote.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/documents/DocumentController.h"
@@ -25,6 +26,7 @@
 #include "editor/controllers/window/TopLevelWindows.h"
 #include "platform/ProcessSpawn.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/ShownNote.h"
 #include "ui/qvMessageBox.h"
 
 namespace sw {
@@ -299,8 +301,10 @@ void DocumentController::OnSaveAll()
         if ((!available || !error.empty()) && outcome != SaveAllStatus::Cancelled) {
             wxString message = _("Other Shapewright windows could not be checked.\nOnly the current window was "
                                  "processed. Save the other icons directly.");
+            // The coordination's own reason is looked up whole; a system
+            // error shows as it came.
             if (!error.empty())
-                message += wxS("\n\n") + wxString::FromUTF8(error);
+                message += wxS("\n\n") + ShownMessage(TextNote(), error);
             qvMessageBox(message, wxOK | wxICON_WARNING, _("Save All"), wxString(), m_host.window);
         }
         return;
