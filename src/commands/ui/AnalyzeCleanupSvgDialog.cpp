@@ -25,8 +25,8 @@ namespace {
 
 const char kDialogCaption[] = wxTRANSLATE("Analyze/Clean Up Icon");
 const char kNoIssues[] = wxTRANSLATE("No cleanup issues detected.");
-const char kNoIssuesText[] =
-    wxTRANSLATE("The current icon already looks clean based on the checks in this first version of Analyze/Clean Up Icon.");
+const char kNoIssuesText[] = wxTRANSLATE(
+    "The current icon already looks clean based on the checks in this first version of Analyze/Clean Up Icon.");
 
 // Pixel lengths at 100 %, scaled up (never down) by the display's factor.
 int ScaleForDpi(int length)
@@ -194,9 +194,9 @@ void AnalyzeCleanupSvgDialog::FillIssueList()
                               wxString::Format("%d", counts[1]), wxString::Format("%d", counts[2])}));
         for (std::size_t i = 0; i < m_issues.size(); ++i) {
             const CleanupIssue& issue = m_issues[i];
-            const char* severity = issue.severity == kCleanupError     ? "Error"
-                                   : issue.severity == kCleanupWarning ? "Warning"
-                                                                       : "Suggestion";
+            const char* severity = issue.severity == kCleanupError     ? wxTRANSLATE("Error")
+                                   : issue.severity == kCleanupWarning ? wxTRANSLATE("Warning")
+                                                                       : wxTRANSLATE("Suggestion");
             const long row = m_list->InsertItem(static_cast<long>(i), DialogTr(severity));
             m_list->SetItem(row, 1, issue.title);
             m_list->SetItem(row, 2, issue.elementsText);

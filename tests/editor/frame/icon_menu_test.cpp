@@ -15,6 +15,8 @@
 
 #include <wx/stattext.h>
 
+#include "app/languages/InterfaceLanguages.h"
+#include "commands/CleanupAnalysis.h"
 #include "commands/EditorSelection.h"
 #include "commands/GeometryEdits.h"
 #include "commands/history/CommandHistory.h"
@@ -756,6 +758,64 @@ TEST_F(IconMenuTest, AnalyzeCleanUpKeepsOneDialog)
     ASSERT_NE(first, nullptr);
     Command(sw::kCommandAnalyzeCleanUp);
     EXPECT_EQ(Menu().GetAnalyzeCleanupDialog(), first);
+}
+
+// The analysis writes its findings, the fixes' names and the list's
+// severity in the interface language, counts and element names put in as
+// they are.
+class IconMenuInGermanTest : public IconMenuTest {
+protected:
+    bool translated = false;
+    void SetUp() override
+    {
+        IconMenuTest::SetUp();
+        long language = wxLANGUAGE_GERMAN;
+        translated = sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_TRUE(translated) << "no German catalogue under " << sw::TranslationsFolder();
+    }
+    void TearDown() override
+    {
+        IconMenuTest::TearDown();
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
+    }
+};
+
+TEST_F(IconMenuInGermanTest, AnalyzeCleanUpShowsItsFindingsInGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(Open("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
+                                 "viewBox=\"0 0 24 24\"><rect id=\"box\" x=\"1\" y=\"1\" width=\"5\" "
+                                 "height=\"5\"/><path d=\"M2 20H6\" visibility=\"hidden\"/><g/></svg>"));
+    Command(sw::kCommandAnalyzeCleanUp);
+    sw::AnalyzeCleanupSvgDialog* dialog = Menu().GetAnalyzeCleanupDialog();
+    ASSERT_NE(dialog, nullptr);
+    const struct {
+        const char* title;
+        const char* details;
+        const char* elements;
+        const char* fix;
+    } expected[] = {
+        {"Grundformen können in Pfade umgewandelt werden",
+         "1 Grundform(en) können in bearbeitbare Pfade umgewandelt werden.", "box", "In Pfade umwandeln"},
+        {"Ausgeblendete Elemente", "1 Element(e) sind ausgeblendet und noch im SVG gespeichert.", "Pfad #",
+         "Ausgeblendete Elemente löschen"},
+        {"Leere Gruppen", "1 Gruppe(n) enthalten keine untergeordneten Elemente.", "#", "Leere Gruppen löschen"},
+    };
+    const std::vector<sw::CleanupIssue>& issues = dialog->Issues();
+    for (const auto& c : expected) {
+        SCOPED_TRACE(c.title);
+        const sw::CleanupIssue* found = nullptr;
+        for (const sw::CleanupIssue& issue : issues)
+            if (issue.title == wxString::FromUTF8(c.title))
+                found = &issue;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->details, wxString::FromUTF8(c.details));
+        EXPECT_NE(found->elementsText.Find(wxString::FromUTF8(c.elements)), wxNOT_FOUND) << found->elementsText;
+        EXPECT_EQ(sw::CleanupActionLabel(found->action), wxString::FromUTF8(c.fix));
+    }
+    ASSERT_GT(dialog->IssueList()->GetItemCount(), 0);
+    EXPECT_EQ(dialog->IssueList()->GetItemText(0, 0), wxS("Vorschlag"));
+    wx_gui_test::KeepWindowShot(dialog, wxS("analyze-cleanup-german"));
 }
 
 // --- badges ---
