@@ -19,6 +19,7 @@
 #include "commands/CleanupAnalysis.h"
 #include "commands/EditorSelection.h"
 #include "commands/GeometryEdits.h"
+#include "commands/MaskSubtractCommand.h"
 #include "commands/history/CommandHistory.h"
 #include "common/paint/ColorText.h"
 #include "common/palette/ColorPalette.h"
@@ -45,6 +46,7 @@
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/ShownNote.h"
 #include "ui/ThemedEntries.h"
 #include "ui/support/RealInput.h"
 
@@ -760,6 +762,10 @@ TEST_F(IconMenuTest, AnalyzeCleanUpKeepsOneDialog)
     EXPECT_EQ(Menu().GetAnalyzeCleanupDialog(), first);
 }
 
+const char kBadgeIconForGerman[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">"
+    "<rect id=\"base\" width=\"16\" height=\"16\" fill=\"#3366cc\"/></svg>";
+
 // The analysis writes its findings, the fixes' names and the list's
 // severity in the interface language, counts and element names put in as
 // they are.
@@ -816,6 +822,24 @@ TEST_F(IconMenuInGermanTest, AnalyzeCleanUpShowsItsFindingsInGerman)
     ASSERT_GT(dialog->IssueList()->GetItemCount(), 0);
     EXPECT_EQ(dialog->IssueList()->GetItemText(0, 0), wxS("Vorschlag"));
     wx_gui_test::KeepWindowShot(dialog, wxS("analyze-cleanup-german"));
+}
+
+// A cutout whose mask left the icon refuses in English below the window;
+// the badge command's box shows it looked up in the catalogue.
+TEST_F(IconMenuInGermanTest, ABadgeCutoutRefusalReadsInGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kBadgeIconForGerman));
+    const std::uint32_t base = static_cast<std::uint32_t>(ById("base")->serial());
+    sw::MaskSubtractCommand cut(Model(), 999999u, {base});
+    std::string english;
+    try {
+        cut.execute();
+    } catch (const std::exception& refusal) {
+        english = refusal.what();
+    }
+    EXPECT_EQ(english, "The badge mask or a shape to cut is no longer in the icon.");
+    EXPECT_EQ(ShownMessage(sw::TextNote(), english),
+              wxString::FromUTF8("Die Maske des Abzeichens oder eine auszuschneidende Form ist nicht mehr im Symbol."));
 }
 
 // --- badges ---

@@ -3,6 +3,7 @@
 // language.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <wx/intl.h>
 
 #include "app/languages/InterfaceLanguages.h"
+#include "commands/history/CommandHistory.h"
 #include "common/text/TextNote.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/selection/ClipboardController.h"
@@ -270,6 +272,49 @@ TEST_F(SpriteRefusalInGerman, AnExportRefusalIsShownInGermanAndKeptInEnglish)
         EXPECT_EQ(ShownNote(refusal.note), wxString::FromUTF8(one.german));
         EXPECT_EQ(sw::SpriteEngineText(wxString::FromUTF8(refusal.message)), wxString::FromUTF8(one.german));
     }
+}
+
+// The history's own refusals of a sprite change, English for the bridge and
+// German where the sprite window shows them.
+TEST_F(SpriteRefusalInGerman, TheHistorysRefusalsOfASpriteChangeAreGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kPlainIconSprite));
+    const std::shared_ptr<swsprite::Session> session = Session();
+    ASSERT_NE(session, nullptr);
+    sw::CommandHistory& history = frame->Tools().History();
+    const sw::CommandHistory::PrepareSpriteStates nothing = [](auto&, auto&, std::string&) { return false; };
+    const struct {
+        const char* name;
+        std::function<bool(std::string&)> refuse;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {"during an edit",
+         [&](std::string& error) {
+             EXPECT_TRUE(history.BeginTransaction("held", "Held"));
+             const bool done = history.SubmitSpriteStructureChange(session, nothing, error);
+             EXPECT_TRUE(history.RollbackTransaction("held"));
+             return done;
+         },
+         "Finish the current editing transaction before changing sprite icons.",
+         "Schließen Sie den laufenden Bearbeitungsvorgang ab, bevor Sie Sprite-Symbole ändern."},
+        {"without a prepared change",
+         [&](std::string& error) { return history.SubmitSpriteStructureChange(session, {}, error); },
+         "The prepared sprite transaction is no longer available.",
+         "Die vorbereitete Sprite-Transaktion ist nicht mehr verfügbar."},
+        {"a shared resource without its sprite",
+         [&](std::string& error) { return history.SubmitSharedGradientEdit(nullptr, "g", "<linearGradient/>", error); },
+         "Finish the current editing transaction before changing shared resources.",
+         "Schließen Sie den laufenden Bearbeitungsvorgang ab, bevor Sie gemeinsam genutzte Ressourcen ändern."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(c.refuse(error));
+        EXPECT_EQ(error, c.english);
+        EXPECT_EQ(sw::SpriteEngineText(wxString::FromUTF8(error)), wxString::FromUTF8(c.german));
+    }
+    EXPECT_EQ(history.UndoCount(), 0u);
 }
 
 }  // namespace sprite_refusal_language_test
