@@ -27,7 +27,15 @@ namespace {
 using wxlunasvg::ElementID;
 using wxlunasvg::SVGElement;
 
-wxString CleanupTr(const char* text) { return wxGetTranslation(wxString::FromUTF8(text)); }
+// While set, the analysis writes its texts in English, as the bridge and
+// logs read them; otherwise in the interface language.
+bool g_cleanupEnglish = false;
+
+wxString CleanupTr(const char* text)
+{
+    const wxString english = wxString::FromUTF8(text);
+    return g_cleanupEnglish ? english : wxGetTranslation(english);
+}
 
 const std::string& CleanupOwnAttribute(const SVGElement* element, const char* name)
 {
@@ -274,35 +282,35 @@ void CollectEmptyDefs(wxlunasvg::SVGElement* from, std::vector<wxlunasvg::SVGEle
 wxString ElementKindLabel(const wxlunasvg::SVGElement* element)
 {
     if (!element)
-        return _("Element");
+        return CleanupTr(wxTRANSLATE("Element"));
     switch (element->id()) {
     case ElementID::Circle:
-        return _("Circle");
+        return CleanupTr(wxTRANSLATE("Circle"));
     case ElementID::Ellipse:
-        return _("Ellipse");
+        return CleanupTr(wxTRANSLATE("Ellipse"));
     case ElementID::G:
-        return _("Group");
+        return CleanupTr(wxTRANSLATE("Group"));
     case ElementID::Line:
-        return _("Line");
+        return CleanupTr(wxTRANSLATE("Line"));
     case ElementID::Path:
-        return _("Path");
+        return CleanupTr(wxTRANSLATE("Path"));
     case ElementID::Polygon:
-        return _("Polygon");
+        return CleanupTr(wxTRANSLATE("Polygon"));
     case ElementID::Polyline:
-        return _("Polyline");
+        return CleanupTr(wxTRANSLATE("Polyline"));
     case ElementID::Rect:
-        return _("Rectangle");
+        return CleanupTr(wxTRANSLATE("Rectangle"));
     case ElementID::Svg:
-        return _("SVG");
+        return CleanupTr(wxTRANSLATE("SVG"));
     default:
-        return _("Element");
+        return CleanupTr(wxTRANSLATE("Element"));
     }
 }
 
 wxString ElementDisplayName(const wxlunasvg::SVGElement* element)
 {
     if (!element)
-        return _("Unknown element");
+        return CleanupTr(wxTRANSLATE("Unknown element"));
     const std::string& id = element->getAttribute(std::string_view("id"));
     if (!id.empty())
         return wxString::FromUTF8(id);
@@ -314,7 +322,7 @@ wxString DescribeIssueElements(const std::vector<std::int32_t>& serials)
 {
     EditorHost& host = CurrentEditorHost();
     if (serials.empty())
-        return _("No elements");
+        return CleanupTr(wxTRANSLATE("No elements"));
     if (serials.size() == 1) {
         for (int row = 0; row < host.LayerRowCount(); ++row) {
             const SVGElement* element = host.LayerRowElement(row);
@@ -322,7 +330,7 @@ wxString DescribeIssueElements(const std::vector<std::int32_t>& serials)
                 return ElementDisplayName(element);
         }
     }
-    return FillCountPlaceholder(_("%zu elements"), serials.size());
+    return FillCountPlaceholder(CleanupTr(wxTRANSLATE("%zu elements")), serials.size());
 }
 
 wxString DescribeLineCap(int kind) { return CleanupTr(kind == 1 ? "round" : kind == 2 ? "square" : "butt"); }
@@ -408,7 +416,9 @@ wxString FillCountPlaceholder(const wxString& templ, std::size_t count)
     return FillFirstPlaceholder(templ, wxString::Format("%zu", count));
 }
 
-std::vector<CleanupIssue> AnalyzeActiveIcon()
+namespace {
+
+std::vector<CleanupIssue> AnalyzeIcon()
 {
     std::vector<CleanupIssue> issues;
     EditorHost& host = CurrentEditorHost();
@@ -430,10 +440,11 @@ std::vector<CleanupIssue> AnalyzeActiveIcon()
     if (std::fabs(dx) > 0.05f || std::fabs(dy) > 0.05f) {
         CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Icon content is not centered"), kCleanupSuggestion,
                                               kCleanupCenterContent, true, all);
-        issue.details = wxString::Format(_("The drawing is offset by %.2f px horizontally and %.2f px vertically."),
-                                         static_cast<double>(dx), static_cast<double>(dy));
-        issue.suggestion =
-            _("Centering the visible objects on the canvas improves alignment and makes exports more predictable.");
+        issue.details = wxString::Format(
+            CleanupTr(wxTRANSLATE("The drawing is offset by %.2f px horizontally and %.2f px vertically.")),
+            static_cast<double>(dx), static_cast<double>(dy));
+        issue.suggestion = CleanupTr(wxTRANSLATE(
+            "Centering the visible objects on the canvas improves alignment and makes exports more predictable."));
         issues.push_back(std::move(issue));
     }
 
@@ -445,9 +456,11 @@ std::vector<CleanupIssue> AnalyzeActiveIcon()
     if (!basic.empty()) {
         CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Basic shapes can be converted to paths"), kCleanupSuggestion,
                                               kCleanupConvertToPaths, false, CleanupSerialsOf(basic));
-        issue.details = FillCountPlaceholder(_("%zu basic shape(s) can be converted to editable paths."), basic.size());
-        issue.suggestion = _("Converting basic shapes to paths gives direct access to anchor points and "
-                             "makes path-level cleanup operations available.");
+        issue.details = FillCountPlaceholder(
+            CleanupTr(wxTRANSLATE("%zu basic shape(s) can be converted to editable paths.")), basic.size());
+        issue.suggestion =
+            CleanupTr(wxTRANSLATE("Converting basic shapes to paths gives direct access to anchor points and "
+                                  "makes path-level cleanup operations available."));
         issues.push_back(std::move(issue));
     }
 
@@ -463,10 +476,11 @@ std::vector<CleanupIssue> AnalyzeActiveIcon()
     if (!transformed.empty()) {
         CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Transform attributes can be flattened"), kCleanupWarning,
                                               kCleanupFlattenTransforms, false, CleanupSerialsOf(transformed));
-        issue.details =
-            FillCountPlaceholder(_("%zu element(s) still rely on SVG transform attributes."), transformed.size());
-        issue.suggestion = _("Flattening transforms bakes the final geometry into each path or primitive "
-                             "so the SVG is easier to inspect, edit, and diff.");
+        issue.details = FillCountPlaceholder(
+            CleanupTr(wxTRANSLATE("%zu element(s) still rely on SVG transform attributes.")), transformed.size());
+        issue.suggestion =
+            CleanupTr(wxTRANSLATE("Flattening transforms bakes the final geometry into each path or primitive "
+                                  "so the SVG is easier to inspect, edit, and diff."));
         issues.push_back(std::move(issue));
     }
 
@@ -501,11 +515,11 @@ std::vector<CleanupIssue> AnalyzeActiveIcon()
             CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Inconsistent stroke width"), kCleanupWarning,
                                                   kCleanupNormalizeStrokeWidth, true, strokedSerials);
             issue.number = keyWidths[target];
-            issue.details =
-                FillCountPlaceholder(_("%zu stroked elements do not use the same stroke width."), stroked.size());
-            issue.suggestion =
-                FillPlaceholders(_("Normalize all stroked elements to %s px to keep the icon style consistent."),
-                                 {wxString::FromUTF8(target)});
+            issue.details = FillCountPlaceholder(
+                CleanupTr(wxTRANSLATE("%zu stroked elements do not use the same stroke width.")), stroked.size());
+            issue.suggestion = FillPlaceholders(
+                CleanupTr(wxTRANSLATE("Normalize all stroked elements to %s px to keep the icon style consistent.")),
+                {wxString::FromUTF8(target)});
             issues.push_back(std::move(issue));
         }
         if (caps.size() >= 2) {
@@ -513,9 +527,10 @@ std::vector<CleanupIssue> AnalyzeActiveIcon()
             CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Inconsistent line caps"), kCleanupSuggestion,
                                                   kCleanupNormalizeLineCap, true, strokedSerials);
             issue.integer = target;
-            issue.details = _("Stroked elements use different line cap settings.");
-            issue.suggestion = FillPlaceholders(_("Normalize stroke-linecap to %s for a cleaner icon set."),
-                                                {DescribeLineCap(target)});
+            issue.details = CleanupTr(wxTRANSLATE("Stroked elements use different line cap settings."));
+            issue.suggestion =
+                FillPlaceholders(CleanupTr(wxTRANSLATE("Normalize stroke-linecap to %s for a cleaner icon set.")),
+                                 {DescribeLineCap(target)});
             issues.push_back(std::move(issue));
         }
         if (joins.size() >= 2) {
@@ -523,9 +538,10 @@ std::vector<CleanupIssue> AnalyzeActiveIcon()
             CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Inconsistent line joins"), kCleanupSuggestion,
                                                   kCleanupNormalizeLineJoin, true, strokedSerials);
             issue.integer = target;
-            issue.details = _("Stroked elements use different line join settings.");
-            issue.suggestion = FillPlaceholders(_("Normalize stroke-linejoin to %s to keep corners consistent."),
-                                                {DescribeLineJoin(target)});
+            issue.details = CleanupTr(wxTRANSLATE("Stroked elements use different line join settings."));
+            issue.suggestion =
+                FillPlaceholders(CleanupTr(wxTRANSLATE("Normalize stroke-linejoin to %s to keep corners consistent.")),
+                                 {DescribeLineJoin(target)});
             issues.push_back(std::move(issue));
         }
     }
@@ -544,9 +560,10 @@ std::vector<CleanupIssue> AnalyzeActiveIcon()
             CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Inconsistent opacity"), kCleanupSuggestion,
                                                   kCleanupNormalizeOpacity, false, all);
             issue.integer = target;
-            issue.details = _("Drawable elements use different opacity values.");
-            issue.suggestion = FillPlaceholders(_("Normalize opacity to %d%% to keep the icon rendering consistent."),
-                                                {wxString::Format("%d", target)});
+            issue.details = CleanupTr(wxTRANSLATE("Drawable elements use different opacity values."));
+            issue.suggestion = FillPlaceholders(
+                CleanupTr(wxTRANSLATE("Normalize opacity to %d%% to keep the icon rendering consistent.")),
+                {wxString::Format("%d", target)});
             issues.push_back(std::move(issue));
         }
     }
@@ -577,9 +594,10 @@ std::vector<CleanupIssue> AnalyzeActiveIcon()
             CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Colors outside the active palette"), kCleanupWarning,
                                                   kCleanupRecolorWithPalette, false, CleanupSerialsOf(off));
             issue.details = FillCountPlaceholder(
-                _("%zu element(s) use colors that are not present in the selected palette."), off.size());
-            issue.suggestion = _(
-                "Recoloring with the active palette replaces each icon color with the visually closest palette color.");
+                CleanupTr(wxTRANSLATE("%zu element(s) use colors that are not present in the selected palette.")),
+                off.size());
+            issue.suggestion = CleanupTr(wxTRANSLATE("Recoloring with the active palette replaces each icon color with "
+                                                     "the visually closest palette color."));
             issues.push_back(std::move(issue));
         }
     }
@@ -634,12 +652,13 @@ std::vector<CleanupIssue> AnalyzeActiveIcon()
             CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Unused gradients or defs"), kCleanupSuggestion,
                                                   kCleanupRemoveUnusedDefs, false, {});
             issue.integer = static_cast<std::int32_t>(unused.size());
-            issue.details =
-                FillPlaceholders(_("%d unused gradient definition(s) and %d empty <defs> block(s) were found."),
-                                 {wxString::Format("%zu", unused.size()), wxString::Format("%zu", emptyDefs.size())});
-            issue.suggestion = _("Cleaning unused gradient definitions removes dead SVG resources and deletes "
-                                 "empty <defs> containers left behind after imports or edits.");
-            issue.elementsText = _("Defs/Gradients");
+            issue.details = FillPlaceholders(
+                CleanupTr(wxTRANSLATE("%d unused gradient definition(s) and %d empty <defs> block(s) were found.")),
+                {wxString::Format("%zu", unused.size()), wxString::Format("%zu", emptyDefs.size())});
+            issue.suggestion =
+                CleanupTr(wxTRANSLATE("Cleaning unused gradient definitions removes dead SVG resources and deletes "
+                                      "empty <defs> containers left behind after imports or edits."));
+            issue.elementsText = CleanupTr(wxTRANSLATE("Defs/Gradients"));
             issues.push_back(std::move(issue));
         }
     }
@@ -653,10 +672,11 @@ std::vector<CleanupIssue> AnalyzeActiveIcon()
         CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Off-grid geometry"), kCleanupSuggestion, kCleanupSnapToGrid,
                                               false, CleanupSerialsOf(offGrid));
         issue.details = FillCountPlaceholder(
-            _("%zu element(s) have bounding boxes that are offset from the pixel grid."), offGrid.size());
-        issue.suggestion =
-            _("This cleanup moves each element so its bounding box aligns to the pixel grid. Stroked elements "
-              "with 1 px or 3 px strokes are aligned to half-pixel coordinates.");
+            CleanupTr(wxTRANSLATE("%zu element(s) have bounding boxes that are offset from the pixel grid.")),
+            offGrid.size());
+        issue.suggestion = CleanupTr(wxTRANSLATE(
+            "This cleanup moves each element so its bounding box aligns to the pixel grid. Stroked elements "
+            "with 1 px or 3 px strokes are aligned to half-pixel coordinates."));
         issues.push_back(std::move(issue));
     }
 
@@ -678,11 +698,39 @@ std::vector<CleanupIssue> AnalyzeActiveIcon()
                                               false, {static_cast<std::int32_t>(element->serial())});
         issue.number = static_cast<double>(0.1f);
         issue.integer = anchors;
-        issue.details = FillPlaceholders(_("%s contains %d anchor points."),
+        issue.details = FillPlaceholders(CleanupTr(wxTRANSLATE("%s contains %d anchor points.")),
                                          {ElementDisplayName(element), wxString::Format("%d", anchors)});
-        issue.suggestion = _("Simplifying over-detailed paths can reduce SVG size and make manual editing easier.");
+        issue.suggestion = CleanupTr(
+            wxTRANSLATE("Simplifying over-detailed paths can reduce SVG size and make manual editing easier."));
         issue.elementsText = ElementDisplayName(element);
         issues.push_back(std::move(issue));
+    }
+    return issues;
+}
+
+}  // namespace
+
+std::vector<CleanupIssue> AnalyzeActiveIcon()
+{
+    // The English pass is what the bridge reports; the window shows the
+    // second pass, in the interface language, where one is set.
+    std::vector<CleanupIssue> issues;
+    {
+        g_cleanupEnglish = true;
+        struct Restore {
+            ~Restore() { g_cleanupEnglish = false; }
+        } restore;
+        issues = AnalyzeIcon();
+    }
+    const std::vector<CleanupIssue> shown = wxTranslations::Get() ? AnalyzeIcon() : std::vector<CleanupIssue>();
+    const bool matched = shown.size() == issues.size();
+    for (std::size_t i = 0; i < issues.size(); ++i) {
+        CleanupIssue& issue = issues[i];
+        const CleanupIssue& in = matched && shown[i].action == issue.action ? shown[i] : issue;
+        issue.shownTitle = in.title;
+        issue.shownDetails = in.details;
+        issue.shownSuggestion = in.suggestion;
+        issue.shownElements = in.elementsText;
     }
     return issues;
 }

@@ -359,10 +359,13 @@ bool RunAllCleanupFixes(CommandHistory& history, const std::vector<CleanupIssue>
 wxString BuildFixAllConfirmation(const std::vector<CleanupIssue>& issues)
 {
     std::vector<wxString> titles;
-    for (const CleanupIssue& issue : issues)
+    for (const CleanupIssue& issue : issues) {
+        // An issue made without its shown form lists its English title.
+        const wxString& title = issue.shownTitle.empty() ? issue.title : issue.shownTitle;
         if (issue.action != kCleanupNone && !issue.lowRisk &&
-            std::find(titles.begin(), titles.end(), issue.title) == titles.end())
-            titles.push_back(issue.title);
+            std::find(titles.begin(), titles.end(), title) == titles.end())
+            titles.push_back(title);
+    }
     wxString message = _("Fix All will apply every available cleanup action in the current analysis, including "
                          "fixes\nthat can change geometry, colors, or document structure.");
     if (!titles.empty()) {

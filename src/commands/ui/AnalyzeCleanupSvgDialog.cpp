@@ -198,8 +198,8 @@ void AnalyzeCleanupSvgDialog::FillIssueList()
                                    : issue.severity == kCleanupWarning ? wxTRANSLATE("Warning")
                                                                        : wxTRANSLATE("Suggestion");
             const long row = m_list->InsertItem(static_cast<long>(i), DialogTr(severity));
-            m_list->SetItem(row, 1, issue.title);
-            m_list->SetItem(row, 2, issue.elementsText);
+            m_list->SetItem(row, 1, issue.shownTitle);
+            m_list->SetItem(row, 2, issue.shownElements);
             m_list->SetItem(row, 3, CleanupActionLabel(issue.action));
         }
         m_list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
@@ -242,15 +242,15 @@ void AnalyzeCleanupSvgDialog::UpdateDetails()
     m_fixAll->Enable(anyAction);
     if (index >= 0) {
         const CleanupIssue& issue = m_issues[index];
-        wxString body = issue.details;
-        if (!issue.elementsText.empty())
-            body += "\n" + DialogTr("Affected elements: ") + issue.elementsText;
-        body += "\n" + issue.suggestion;
+        wxString body = issue.shownDetails;
+        if (!issue.shownElements.empty())
+            body += "\n" + DialogTr("Affected elements: ") + issue.shownElements;
+        body += "\n" + issue.shownSuggestion;
         if (issue.lowRisk)
             body += "\n" + DialogTr("This fix is included in Apply Low-Risk Fixes.");
         else if (issue.action != kCleanupNone)
             body += "\n" + DialogTr("This fix is only applied by Fix All...");
-        SetDetails(issue.title, body);
+        SetDetails(issue.shownTitle, body);
     } else if (m_issues.empty()) {
         SetDetails(DialogTr(kNoIssues), DialogTr(kNoIssuesText));
     } else {

@@ -795,30 +795,42 @@ TEST_F(IconMenuInGermanTest, AnalyzeCleanUpShowsItsFindingsInGerman)
     Command(sw::kCommandAnalyzeCleanUp);
     sw::AnalyzeCleanupSvgDialog* dialog = Menu().GetAnalyzeCleanupDialog();
     ASSERT_NE(dialog, nullptr);
+    // Found by the English the bridge reports; shown in German.
     const struct {
+        const char* english;
         const char* title;
         const char* details;
         const char* elements;
         const char* fix;
     } expected[] = {
-        {"Grundformen können in Pfade umgewandelt werden",
+        {"Basic shapes can be converted to paths", "Grundformen können in Pfade umgewandelt werden",
          "1 Grundform(en) können in bearbeitbare Pfade umgewandelt werden.", "box", "In Pfade umwandeln"},
-        {"Ausgeblendete Elemente", "1 Element(e) sind ausgeblendet und noch im SVG gespeichert.", "Pfad #",
-         "Ausgeblendete Elemente löschen"},
-        {"Leere Gruppen", "1 Gruppe(n) enthalten keine untergeordneten Elemente.", "#", "Leere Gruppen löschen"},
+        {"Hidden elements", "Ausgeblendete Elemente", "1 Element(e) sind ausgeblendet und noch im SVG gespeichert.",
+         "Pfad #", "Ausgeblendete Elemente löschen"},
+        {"Empty groups", "Leere Gruppen", "1 Gruppe(n) enthalten keine untergeordneten Elemente.", "#",
+         "Leere Gruppen löschen"},
     };
     const std::vector<sw::CleanupIssue>& issues = dialog->Issues();
     for (const auto& c : expected) {
-        SCOPED_TRACE(c.title);
+        SCOPED_TRACE(c.english);
         const sw::CleanupIssue* found = nullptr;
         for (const sw::CleanupIssue& issue : issues)
-            if (issue.title == wxString::FromUTF8(c.title))
+            if (issue.title == c.english)
                 found = &issue;
         ASSERT_NE(found, nullptr);
-        EXPECT_EQ(found->details, wxString::FromUTF8(c.details));
-        EXPECT_NE(found->elementsText.Find(wxString::FromUTF8(c.elements)), wxNOT_FOUND) << found->elementsText;
+        EXPECT_EQ(found->shownTitle, wxString::FromUTF8(c.title));
+        EXPECT_EQ(found->shownDetails, wxString::FromUTF8(c.details));
+        EXPECT_NE(found->shownElements.Find(wxString::FromUTF8(c.elements)), wxNOT_FOUND) << found->shownElements;
         EXPECT_EQ(sw::CleanupActionLabel(found->action), wxString::FromUTF8(c.fix));
     }
+    // The report the bridge gives keeps the English.
+    const sw::CleanupIssue* hidden = nullptr;
+    for (const sw::CleanupIssue& issue : issues)
+        if (issue.title == "Hidden elements")
+            hidden = &issue;
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(hidden->details, "1 element(s) are hidden and still stored in the SVG.");
+    EXPECT_EQ(hidden->elementsText.Find(wxS("Path #")), 0) << hidden->elementsText;
     ASSERT_GT(dialog->IssueList()->GetItemCount(), 0);
     EXPECT_EQ(dialog->IssueList()->GetItemText(0, 0), wxS("Vorschlag"));
     wx_gui_test::KeepWindowShot(dialog, wxS("analyze-cleanup-german"));
