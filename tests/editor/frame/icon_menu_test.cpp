@@ -42,6 +42,7 @@
 #include "editor/panels/ElementListPanel.h"
 #include "frame_fixture.h"
 #include "frame_wx_app.h"
+#include "mcp/protocol/CleanupReport.h"
 #include "styles/library/DrawingDefaults.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
@@ -831,6 +832,11 @@ TEST_F(IconMenuInGermanTest, AnalyzeCleanUpShowsItsFindingsInGerman)
     ASSERT_NE(hidden, nullptr);
     EXPECT_EQ(hidden->details, "1 element(s) are hidden and still stored in the SVG.");
     EXPECT_EQ(hidden->elementsText.Find(wxS("Path #")), 0) << hidden->elementsText;
+    bool reported = false;
+    const nlohmann::json report = swmcp::MakeCleanupReportJson(issues);
+    for (const auto& entry : report["issues"])
+        reported = reported || entry["title"] == "Basic shapes can be converted to paths";
+    EXPECT_TRUE(reported);
     ASSERT_GT(dialog->IssueList()->GetItemCount(), 0);
     EXPECT_EQ(dialog->IssueList()->GetItemText(0, 0), wxS("Vorschlag"));
     wx_gui_test::KeepWindowShot(dialog, wxS("analyze-cleanup-german"));
