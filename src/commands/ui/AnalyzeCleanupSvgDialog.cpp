@@ -380,10 +380,18 @@ void AnalyzeCleanupSvgDialog::OnSelectAffected(wxCommandEvent&)
         return;
     std::vector<std::uint32_t> serials(m_issues[index].serials.begin(), m_issues[index].serials.end());
     std::string error;
-    if (!CurrentEditorHost().SelectElementsByOrdinals(serials, error))
-        CurrentEditorHost().qvMessageBox(
-            (DialogTr("Unable to select the affected elements.\n") + wxString::FromUTF8(error)).utf8_string(),
-            DialogTr(kDialogCaption).utf8_string(), wxOK | wxICON_WARNING);
+    TextNote reason;
+    if (!CurrentEditorHost().SelectElementsByOrdinals(serials, error, &reason)) {
+        // The host's reason in the interface language where it gave its
+        // note, its English otherwise.
+        const wxString shown =
+            reason.empty() ? wxString::FromUTF8(error)
+                           : wxString::FromUTF8(RenderNote(reason, [](const std::string& text) {
+                                 return wxGetTranslation(wxString::FromUTF8(text)).utf8_string();
+                             }));
+        CurrentEditorHost().qvMessageBox((DialogTr("Unable to select the affected elements.\n") + shown).utf8_string(),
+                                         DialogTr(kDialogCaption).utf8_string(), wxOK | wxICON_WARNING);
+    }
 }
 
 void AnalyzeCleanupSvgDialog::OnFixSelected(wxCommandEvent&)

@@ -17,6 +17,7 @@
 
 #include "app/languages/InterfaceLanguages.h"
 #include "commands/CleanupAnalysis.h"
+#include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
 #include "commands/GeometryEdits.h"
 #include "commands/MaskSubtractCommand.h"
@@ -840,6 +841,18 @@ TEST_F(IconMenuInGermanTest, AnalyzeCleanUpShowsItsFindingsInGerman)
     ASSERT_GT(dialog->IssueList()->GetItemCount(), 0);
     EXPECT_EQ(dialog->IssueList()->GetItemText(0, 0), wxS("Vorschlag"));
     wx_gui_test::KeepWindowShot(dialog, wxS("analyze-cleanup-german"));
+}
+
+// Selecting a finding's elements after they left the icon: the layers
+// list's reason in English for the bridge, in German in the dialog's box.
+TEST_F(IconMenuInGermanTest, SelectingElementsThatLeftTheIconSaysSoInGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kBadgeIconForGerman));
+    std::string error;
+    sw::TextNote reason;
+    EXPECT_FALSE(sw::CurrentEditorHost().SelectElementsByOrdinals({999999u, 999998u}, error, &reason));
+    EXPECT_EQ(error, "Ordinal(s) not found: 999999, 999998");
+    EXPECT_EQ(ShownNote(reason), wxS("Ordnungsnummer(n) nicht gefunden: 999999, 999998"));
 }
 
 // A cutout whose mask left the icon refuses in English below the window;
