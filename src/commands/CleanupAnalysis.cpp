@@ -27,7 +27,15 @@ namespace {
 using wxlunasvg::ElementID;
 using wxlunasvg::SVGElement;
 
-wxString CleanupTr(const char* text) { return wxGetTranslation(wxString::FromUTF8(text)); }
+// While set, the analysis writes its texts in English, as the bridge and
+// logs read them; otherwise in the interface language.
+bool g_cleanupEnglish = false;
+
+wxString CleanupTr(const char* text)
+{
+    const wxString english = wxString::FromUTF8(text);
+    return g_cleanupEnglish ? english : wxGetTranslation(english);
+}
 
 const std::string& CleanupOwnAttribute(const SVGElement* element, const char* name)
 {
@@ -274,35 +282,35 @@ void CollectEmptyDefs(wxlunasvg::SVGElement* from, std::vector<wxlunasvg::SVGEle
 wxString ElementKindLabel(const wxlunasvg::SVGElement* element)
 {
     if (!element)
-        return CleanupTr("Element");
+        return CleanupTr(wxTRANSLATE("Element"));
     switch (element->id()) {
     case ElementID::Circle:
-        return CleanupTr("Circle");
+        return CleanupTr(wxTRANSLATE("Circle"));
     case ElementID::Ellipse:
-        return CleanupTr("Ellipse");
+        return CleanupTr(wxTRANSLATE("Ellipse"));
     case ElementID::G:
-        return CleanupTr("Group");
+        return CleanupTr(wxTRANSLATE("Group"));
     case ElementID::Line:
-        return CleanupTr("Line");
+        return CleanupTr(wxTRANSLATE("Line"));
     case ElementID::Path:
-        return CleanupTr("Path");
+        return CleanupTr(wxTRANSLATE("Path"));
     case ElementID::Polygon:
-        return CleanupTr("Polygon");
+        return CleanupTr(wxTRANSLATE("Polygon"));
     case ElementID::Polyline:
-        return CleanupTr("Polyline");
+        return CleanupTr(wxTRANSLATE("Polyline"));
     case ElementID::Rect:
-        return CleanupTr("Rectangle");
+        return CleanupTr(wxTRANSLATE("Rectangle"));
     case ElementID::Svg:
-        return CleanupTr("SVG");
+        return CleanupTr(wxTRANSLATE("SVG"));
     default:
-        return CleanupTr("Element");
+        return CleanupTr(wxTRANSLATE("Element"));
     }
 }
 
 wxString ElementDisplayName(const wxlunasvg::SVGElement* element)
 {
     if (!element)
-        return CleanupTr("Unknown element");
+        return CleanupTr(wxTRANSLATE("Unknown element"));
     const std::string& id = element->getAttribute(std::string_view("id"));
     if (!id.empty())
         return wxString::FromUTF8(id);
@@ -314,7 +322,7 @@ wxString DescribeIssueElements(const std::vector<std::int32_t>& serials)
 {
     EditorHost& host = CurrentEditorHost();
     if (serials.empty())
-        return CleanupTr("No elements");
+        return CleanupTr(wxTRANSLATE("No elements"));
     if (serials.size() == 1) {
         for (int row = 0; row < host.LayerRowCount(); ++row) {
             const SVGElement* element = host.LayerRowElement(row);
@@ -322,7 +330,7 @@ wxString DescribeIssueElements(const std::vector<std::int32_t>& serials)
                 return ElementDisplayName(element);
         }
     }
-    return FillCountPlaceholder(CleanupTr("%zu elements"), serials.size());
+    return FillCountPlaceholder(CleanupTr(wxTRANSLATE("%zu elements")), serials.size());
 }
 
 wxString DescribeLineCap(int kind) { return CleanupTr(kind == 1 ? "round" : kind == 2 ? "square" : "butt"); }
@@ -336,20 +344,20 @@ struct CleanupActionName {
 };
 const CleanupActionName kCleanupActionNames[] = {
     {"", "none"},
-    {"Center content", "center_canvas_content"},
-    {"Convert to paths", "convert_basic_shapes_to_paths"},
-    {"Flatten transforms", "flatten_transforms"},
-    {"Normalize stroke width", "normalize_stroke_width"},
-    {"Normalize line caps", "normalize_line_cap"},
-    {"Normalize line joins", "normalize_line_join"},
-    {"Normalize opacity", "normalize_opacity"},
-    {"Snap geometry to grid", "snap_geometry_to_grid"},
-    {"Recolor with palette", "recolor_with_palette"},
-    {"Remove unused defs/gradients", "remove_unused_gradients_and_defs"},
-    {"Simplify path", "simplify_path"},
-    {"Delete hidden elements", "delete_hidden_elements"},
-    {"Delete transparent elements", "delete_transparent_elements"},
-    {"Delete empty groups", "delete_empty_groups"},
+    {wxTRANSLATE("Center content"), "center_canvas_content"},
+    {wxTRANSLATE("Convert to paths"), "convert_basic_shapes_to_paths"},
+    {wxTRANSLATE("Flatten transforms"), "flatten_transforms"},
+    {wxTRANSLATE("Normalize stroke width"), "normalize_stroke_width"},
+    {wxTRANSLATE("Normalize line caps"), "normalize_line_cap"},
+    {wxTRANSLATE("Normalize line joins"), "normalize_line_join"},
+    {wxTRANSLATE("Normalize opacity"), "normalize_opacity"},
+    {wxTRANSLATE("Snap geometry to grid"), "snap_geometry_to_grid"},
+    {wxTRANSLATE("Recolor with palette"), "recolor_with_palette"},
+    {wxTRANSLATE("Remove unused defs/gradients"), "remove_unused_gradients_and_defs"},
+    {wxTRANSLATE("Simplify path"), "simplify_path"},
+    {wxTRANSLATE("Delete hidden elements"), "delete_hidden_elements"},
+    {wxTRANSLATE("Delete transparent elements"), "delete_transparent_elements"},
+    {wxTRANSLATE("Delete empty groups"), "delete_empty_groups"},
 };
 }  // namespace
 
@@ -408,7 +416,9 @@ wxString FillCountPlaceholder(const wxString& templ, std::size_t count)
     return FillFirstPlaceholder(templ, wxString::Format("%zu", count));
 }
 
-std::vector<CleanupIssue> AnalyzeActiveIcon()
+namespace {
+
+std::vector<CleanupIssue> AnalyzeIcon()
 {
     std::vector<CleanupIssue> issues;
     EditorHost& host = CurrentEditorHost();
@@ -428,13 +438,13 @@ std::vector<CleanupIssue> AnalyzeActiveIcon()
     const float dx = document->GetWidth() * 0.5f - (box.left + box.right) * 0.5f;
     const float dy = document->GetHeight() * 0.5f - (box.top + box.bottom) * 0.5f;
     if (std::fabs(dx) > 0.05f || std::fabs(dy) > 0.05f) {
-        CleanupIssue issue =
-            CleanupMakeIssue("Icon content is not centered", kCleanupSuggestion, kCleanupCenterContent, true, all);
-        issue.details =
-            wxString::Format(CleanupTr("The drawing is offset by %.2f px horizontally and %.2f px vertically."),
-                             static_cast<double>(dx), static_cast<double>(dy));
-        issue.suggestion = CleanupTr(
-            "Centering the visible objects on the canvas improves alignment and makes exports more predictable.");
+        CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Icon content is not centered"), kCleanupSuggestion,
+                                              kCleanupCenterContent, true, all);
+        issue.details = wxString::Format(
+            CleanupTr(wxTRANSLATE("The drawing is offset by %.2f px horizontally and %.2f px vertically.")),
+            static_cast<double>(dx), static_cast<double>(dy));
+        issue.suggestion = CleanupTr(wxTRANSLATE(
+            "Centering the visible objects on the canvas improves alignment and makes exports more predictable."));
         issues.push_back(std::move(issue));
     }
 
@@ -444,12 +454,13 @@ std::vector<CleanupIssue> AnalyzeActiveIcon()
         if (element->id() != ElementID::Path)
             basic.push_back(element);
     if (!basic.empty()) {
-        CleanupIssue issue = CleanupMakeIssue("Basic shapes can be converted to paths", kCleanupSuggestion,
+        CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Basic shapes can be converted to paths"), kCleanupSuggestion,
                                               kCleanupConvertToPaths, false, CleanupSerialsOf(basic));
-        issue.details =
-            FillCountPlaceholder(CleanupTr("%zu basic shape(s) can be converted to editable paths."), basic.size());
-        issue.suggestion = CleanupTr("Converting basic shapes to paths gives direct access to anchor points and "
-                                     "makes path-level cleanup operations available.");
+        issue.details = FillCountPlaceholder(
+            CleanupTr(wxTRANSLATE("%zu basic shape(s) can be converted to editable paths.")), basic.size());
+        issue.suggestion =
+            CleanupTr(wxTRANSLATE("Converting basic shapes to paths gives direct access to anchor points and "
+                                  "makes path-level cleanup operations available."));
         issues.push_back(std::move(issue));
     }
 
@@ -463,12 +474,13 @@ std::vector<CleanupIssue> AnalyzeActiveIcon()
             transformed.push_back(element);
     }
     if (!transformed.empty()) {
-        CleanupIssue issue = CleanupMakeIssue("Transform attributes can be flattened", kCleanupWarning,
+        CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Transform attributes can be flattened"), kCleanupWarning,
                                               kCleanupFlattenTransforms, false, CleanupSerialsOf(transformed));
-        issue.details = FillCountPlaceholder(CleanupTr("%zu element(s) still rely on SVG transform attributes."),
-                                             transformed.size());
-        issue.suggestion = CleanupTr("Flattening transforms bakes the final geometry into each path or primitive "
-                                     "so the SVG is easier to inspect, edit, and diff.");
+        issue.details = FillCountPlaceholder(
+            CleanupTr(wxTRANSLATE("%zu element(s) still rely on SVG transform attributes.")), transformed.size());
+        issue.suggestion =
+            CleanupTr(wxTRANSLATE("Flattening transforms bakes the final geometry into each path or primitive "
+                                  "so the SVG is easier to inspect, edit, and diff."));
         issues.push_back(std::move(issue));
     }
 
@@ -500,34 +512,36 @@ std::vector<CleanupIssue> AnalyzeActiveIcon()
         }
         if (keys.size() >= 2) {
             const std::string target = CleanupMostFrequent(keys, keyCounts);
-            CleanupIssue issue = CleanupMakeIssue("Inconsistent stroke width", kCleanupWarning,
+            CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Inconsistent stroke width"), kCleanupWarning,
                                                   kCleanupNormalizeStrokeWidth, true, strokedSerials);
             issue.number = keyWidths[target];
-            issue.details = FillCountPlaceholder(CleanupTr("%zu stroked elements do not use the same stroke width."),
-                                                 stroked.size());
+            issue.details = FillCountPlaceholder(
+                CleanupTr(wxTRANSLATE("%zu stroked elements do not use the same stroke width.")), stroked.size());
             issue.suggestion = FillPlaceholders(
-                CleanupTr("Normalize all stroked elements to %s px to keep the icon style consistent."),
+                CleanupTr(wxTRANSLATE("Normalize all stroked elements to %s px to keep the icon style consistent.")),
                 {wxString::FromUTF8(target)});
             issues.push_back(std::move(issue));
         }
         if (caps.size() >= 2) {
             const int target = CleanupMostFrequent(caps, capCounts);
-            CleanupIssue issue = CleanupMakeIssue("Inconsistent line caps", kCleanupSuggestion,
+            CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Inconsistent line caps"), kCleanupSuggestion,
                                                   kCleanupNormalizeLineCap, true, strokedSerials);
             issue.integer = target;
-            issue.details = CleanupTr("Stroked elements use different line cap settings.");
-            issue.suggestion = FillPlaceholders(CleanupTr("Normalize stroke-linecap to %s for a cleaner icon set."),
-                                                {DescribeLineCap(target)});
+            issue.details = CleanupTr(wxTRANSLATE("Stroked elements use different line cap settings."));
+            issue.suggestion =
+                FillPlaceholders(CleanupTr(wxTRANSLATE("Normalize stroke-linecap to %s for a cleaner icon set.")),
+                                 {DescribeLineCap(target)});
             issues.push_back(std::move(issue));
         }
         if (joins.size() >= 2) {
             const int target = CleanupMostFrequent(joins, joinCounts);
-            CleanupIssue issue = CleanupMakeIssue("Inconsistent line joins", kCleanupSuggestion,
+            CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Inconsistent line joins"), kCleanupSuggestion,
                                                   kCleanupNormalizeLineJoin, true, strokedSerials);
             issue.integer = target;
-            issue.details = CleanupTr("Stroked elements use different line join settings.");
-            issue.suggestion = FillPlaceholders(
-                CleanupTr("Normalize stroke-linejoin to %s to keep corners consistent."), {DescribeLineJoin(target)});
+            issue.details = CleanupTr(wxTRANSLATE("Stroked elements use different line join settings."));
+            issue.suggestion =
+                FillPlaceholders(CleanupTr(wxTRANSLATE("Normalize stroke-linejoin to %s to keep corners consistent.")),
+                                 {DescribeLineJoin(target)});
             issues.push_back(std::move(issue));
         }
     }
@@ -543,13 +557,13 @@ std::vector<CleanupIssue> AnalyzeActiveIcon()
         }
         if (values.size() >= 2) {
             const int target = CleanupMostFrequent(values, counts);
-            CleanupIssue issue =
-                CleanupMakeIssue("Inconsistent opacity", kCleanupSuggestion, kCleanupNormalizeOpacity, false, all);
+            CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Inconsistent opacity"), kCleanupSuggestion,
+                                                  kCleanupNormalizeOpacity, false, all);
             issue.integer = target;
-            issue.details = CleanupTr("Drawable elements use different opacity values.");
-            issue.suggestion =
-                FillPlaceholders(CleanupTr("Normalize opacity to %d%% to keep the icon rendering consistent."),
-                                 {wxString::Format("%d", target)});
+            issue.details = CleanupTr(wxTRANSLATE("Drawable elements use different opacity values."));
+            issue.suggestion = FillPlaceholders(
+                CleanupTr(wxTRANSLATE("Normalize opacity to %d%% to keep the icon rendering consistent.")),
+                {wxString::Format("%d", target)});
             issues.push_back(std::move(issue));
         }
     }
@@ -577,12 +591,13 @@ std::vector<CleanupIssue> AnalyzeActiveIcon()
                 outside(element->getAttribute(std::string_view("stroke"))))
                 off.push_back(element);
         if (!off.empty()) {
-            CleanupIssue issue = CleanupMakeIssue("Colors outside the active palette", kCleanupWarning,
+            CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Colors outside the active palette"), kCleanupWarning,
                                                   kCleanupRecolorWithPalette, false, CleanupSerialsOf(off));
             issue.details = FillCountPlaceholder(
-                CleanupTr("%zu element(s) use colors that are not present in the selected palette."), off.size());
-            issue.suggestion = CleanupTr(
-                "Recoloring with the active palette replaces each icon color with the visually closest palette color.");
+                CleanupTr(wxTRANSLATE("%zu element(s) use colors that are not present in the selected palette.")),
+                off.size());
+            issue.suggestion = CleanupTr(wxTRANSLATE("Recoloring with the active palette replaces each icon color with "
+                                                     "the visually closest palette color."));
             issues.push_back(std::move(issue));
         }
     }
@@ -607,13 +622,15 @@ std::vector<CleanupIssue> AnalyzeActiveIcon()
         const char* suggestion;
     };
     const ListedRow listed[] = {
-        {&hidden, "Hidden elements", kCleanupDeleteHidden, "%zu element(s) are hidden and still stored in the SVG.",
-         "Removing hidden leftovers can reduce file size and simplify the layer tree."},
-        {&transparent, "Fully transparent elements", kCleanupDeleteTransparent,
-         "%zu element(s) have 0%% opacity and do not render.",
-         "Deleting fully transparent elements keeps the SVG smaller and easier to maintain."},
-        {&empty, "Empty groups", kCleanupDeleteEmptyGroups, "%zu group(s) do not contain any child elements.",
-         "Removing empty groups simplifies the SVG hierarchy without changing the visible drawing."},
+        {&hidden, wxTRANSLATE("Hidden elements"), kCleanupDeleteHidden,
+         wxTRANSLATE("%zu element(s) are hidden and still stored in the SVG."),
+         wxTRANSLATE("Removing hidden leftovers can reduce file size and simplify the layer tree.")},
+        {&transparent, wxTRANSLATE("Fully transparent elements"), kCleanupDeleteTransparent,
+         wxTRANSLATE("%zu element(s) have 0%% opacity and do not render."),
+         wxTRANSLATE("Deleting fully transparent elements keeps the SVG smaller and easier to maintain.")},
+        {&empty, wxTRANSLATE("Empty groups"), kCleanupDeleteEmptyGroups,
+         wxTRANSLATE("%zu group(s) do not contain any child elements."),
+         wxTRANSLATE("Removing empty groups simplifies the SVG hierarchy without changing the visible drawing.")},
     };
     for (const ListedRow& row : listed) {
         if (row.elements->empty())
@@ -632,15 +649,16 @@ std::vector<CleanupIssue> AnalyzeActiveIcon()
         CollectUnusedGradients(root, unused);
         CollectEmptyDefs(root, emptyDefs);
         if (!unused.empty() || !emptyDefs.empty()) {
-            CleanupIssue issue =
-                CleanupMakeIssue("Unused gradients or defs", kCleanupSuggestion, kCleanupRemoveUnusedDefs, false, {});
+            CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Unused gradients or defs"), kCleanupSuggestion,
+                                                  kCleanupRemoveUnusedDefs, false, {});
             issue.integer = static_cast<std::int32_t>(unused.size());
-            issue.details =
-                FillPlaceholders(CleanupTr("%d unused gradient definition(s) and %d empty <defs> block(s) were found."),
-                                 {wxString::Format("%zu", unused.size()), wxString::Format("%zu", emptyDefs.size())});
-            issue.suggestion = CleanupTr("Cleaning unused gradient definitions removes dead SVG resources and deletes "
-                                         "empty <defs> containers left behind after imports or edits.");
-            issue.elementsText = CleanupTr("Defs/Gradients");
+            issue.details = FillPlaceholders(
+                CleanupTr(wxTRANSLATE("%d unused gradient definition(s) and %d empty <defs> block(s) were found.")),
+                {wxString::Format("%zu", unused.size()), wxString::Format("%zu", emptyDefs.size())});
+            issue.suggestion =
+                CleanupTr(wxTRANSLATE("Cleaning unused gradient definitions removes dead SVG resources and deletes "
+                                      "empty <defs> containers left behind after imports or edits."));
+            issue.elementsText = CleanupTr(wxTRANSLATE("Defs/Gradients"));
             issues.push_back(std::move(issue));
         }
     }
@@ -651,13 +669,14 @@ std::vector<CleanupIssue> AnalyzeActiveIcon()
         if (SnapBoxToPixelGrid(element, UsesHalfPixelGrid(element), nullptr))
             offGrid.push_back(element);
     if (!offGrid.empty()) {
-        CleanupIssue issue = CleanupMakeIssue("Off-grid geometry", kCleanupSuggestion, kCleanupSnapToGrid, false,
-                                              CleanupSerialsOf(offGrid));
+        CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Off-grid geometry"), kCleanupSuggestion, kCleanupSnapToGrid,
+                                              false, CleanupSerialsOf(offGrid));
         issue.details = FillCountPlaceholder(
-            CleanupTr("%zu element(s) have bounding boxes that are offset from the pixel grid."), offGrid.size());
-        issue.suggestion =
-            CleanupTr("This cleanup moves each element so its bounding box aligns to the pixel grid. Stroked elements "
-                      "with 1 px or 3 px strokes are aligned to half-pixel coordinates.");
+            CleanupTr(wxTRANSLATE("%zu element(s) have bounding boxes that are offset from the pixel grid.")),
+            offGrid.size());
+        issue.suggestion = CleanupTr(wxTRANSLATE(
+            "This cleanup moves each element so its bounding box aligns to the pixel grid. Stroked elements "
+            "with 1 px or 3 px strokes are aligned to half-pixel coordinates."));
         issues.push_back(std::move(issue));
     }
 
@@ -675,16 +694,43 @@ std::vector<CleanupIssue> AnalyzeActiveIcon()
             anchors += subpath.CountAnchors();
         if (anchors <= 20)
             continue;
-        CleanupIssue issue = CleanupMakeIssue("Complex path", kCleanupSuggestion, kCleanupSimplifyPath, false,
-                                              {static_cast<std::int32_t>(element->serial())});
+        CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Complex path"), kCleanupSuggestion, kCleanupSimplifyPath,
+                                              false, {static_cast<std::int32_t>(element->serial())});
         issue.number = static_cast<double>(0.1f);
         issue.integer = anchors;
-        issue.details = FillPlaceholders(CleanupTr("%s contains %d anchor points."),
+        issue.details = FillPlaceholders(CleanupTr(wxTRANSLATE("%s contains %d anchor points.")),
                                          {ElementDisplayName(element), wxString::Format("%d", anchors)});
-        issue.suggestion =
-            CleanupTr("Simplifying over-detailed paths can reduce SVG size and make manual editing easier.");
+        issue.suggestion = CleanupTr(
+            wxTRANSLATE("Simplifying over-detailed paths can reduce SVG size and make manual editing easier."));
         issue.elementsText = ElementDisplayName(element);
         issues.push_back(std::move(issue));
+    }
+    return issues;
+}
+
+}  // namespace
+
+std::vector<CleanupIssue> AnalyzeActiveIcon()
+{
+    // The English pass is what the bridge reports; the window shows the
+    // second pass, in the interface language, where one is set.
+    std::vector<CleanupIssue> issues;
+    {
+        g_cleanupEnglish = true;
+        struct Restore {
+            ~Restore() { g_cleanupEnglish = false; }
+        } restore;
+        issues = AnalyzeIcon();
+    }
+    const std::vector<CleanupIssue> shown = wxTranslations::Get() ? AnalyzeIcon() : std::vector<CleanupIssue>();
+    const bool matched = shown.size() == issues.size();
+    for (std::size_t i = 0; i < issues.size(); ++i) {
+        CleanupIssue& issue = issues[i];
+        const CleanupIssue& in = matched && shown[i].action == issue.action ? shown[i] : issue;
+        issue.shownTitle = in.title;
+        issue.shownDetails = in.details;
+        issue.shownSuggestion = in.suggestion;
+        issue.shownElements = in.elementsText;
     }
     return issues;
 }

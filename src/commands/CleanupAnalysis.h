@@ -41,10 +41,16 @@ enum CleanupAction : int {
 
 struct CleanupIssue {
     CleanupSeverity severity = kCleanupSuggestion;
+    // In English, as the bridge and logs read them.
     wxString title;
     wxString details;
     wxString suggestion;
     wxString elementsText;
+    // The same in the interface language, as the window shows them.
+    wxString shownTitle;
+    wxString shownDetails;
+    wxString shownSuggestion;
+    wxString shownElements;
     std::vector<std::int32_t> serials;
     CleanupAction action = kCleanupNone;
     bool lowRisk = false;

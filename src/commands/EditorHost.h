@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/text/TextNote.h"
+
 class qvSvgDocument;
 
 namespace wxlunasvg {
@@ -79,10 +81,15 @@ public:
     // collects the selection again.
     virtual void SelectElements(const std::vector<wxlunasvg::SVGElement*>& /*elements*/) {}
     // Selects the rows of these serials as the editor selection; false with
-    // the reason when there is no layers list or a serial has no row.
-    virtual bool SelectElementsByOrdinals(const std::vector<std::uint32_t>& /*serials*/, std::string& error)
+    // the reason when there is no layers list or a serial has no row. The
+    // reason is English; `note`, when given, receives it as a window
+    // translates it.
+    virtual bool SelectElementsByOrdinals(const std::vector<std::uint32_t>& /*serials*/, std::string& error,
+                                          TextNote* note = nullptr)
     {
-        error = "Element list panel not available.";
+        error = SW_TEXT("Element list panel not available.");
+        if (note)
+            *note = TextNote(error);
         return false;
     }
     virtual void UpdateControlBar() {}

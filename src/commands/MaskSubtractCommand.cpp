@@ -9,6 +9,7 @@
 #include "commands/EditorSelection.h"
 #include "commands/SimpleElementCommands.h"
 #include "commands/TreeIndex.h"
+#include "common/text/TextNote.h"
 
 namespace sw {
 
@@ -41,15 +42,15 @@ void MaskSubtractCommand::execute()
         wxlunasvg::SVGElement* mask = FindElementBySerial(m_document, static_cast<int>(m_mask));
         wxlunasvg::SVGElement* receiver = FindElementBySerial(m_document, static_cast<int>(target));
         if (!mask || !receiver)
-            throw std::runtime_error("The badge mask or a shape to cut is no longer in the icon.");
+            throw std::runtime_error(SW_TEXT("The badge mask or a shape to cut is no longer in the icon."));
         auto* copied = static_cast<DuplicateCommand*>(run(std::make_unique<DuplicateCommand>(
             std::vector<wxlunasvg::SVGElement*>{mask}, 0.f, 0.f)));
         if (copied->ResultSerials().empty())
-            throw std::runtime_error("The badge mask could not be copied.");
+            throw std::runtime_error(SW_TEXT("The badge mask could not be copied."));
         wxlunasvg::SVGElement* copy =
             FindElementBySerial(m_document, static_cast<int>(copied->ResultSerials().front()));
         if (!copy)
-            throw std::runtime_error("The badge mask could not be copied.");
+            throw std::runtime_error(SW_TEXT("The badge mask could not be copied."));
         run(std::make_unique<ArrangeCommand>(m_document, std::vector<wxlunasvg::SVGElement*>{copy}, kPlaceAbove,
                                              static_cast<int>(target), false));
         // In layers order, the copy directly above comes first; the

@@ -315,7 +315,7 @@ bool ApplyCleanupFix(CommandHistory& history, const CleanupIssue& issue)
     case kCleanupRecolorWithPalette: {
         const std::vector<std::uint32_t> selected = host.SelectedPaletteColours();
         if (selected.empty()) {
-            host.qvMessageBox(FixTr("Please select a color palette first.").utf8_string(),
+            host.qvMessageBox(_("Please select a color palette first.").utf8_string(),
                               FixTr(kFixCaption).utf8_string(), wxOK | wxICON_INFORMATION);
             return false;
         }
@@ -359,18 +359,21 @@ bool RunAllCleanupFixes(CommandHistory& history, const std::vector<CleanupIssue>
 wxString BuildFixAllConfirmation(const std::vector<CleanupIssue>& issues)
 {
     std::vector<wxString> titles;
-    for (const CleanupIssue& issue : issues)
+    for (const CleanupIssue& issue : issues) {
+        // An issue made without its shown form lists its English title.
+        const wxString& title = issue.shownTitle.empty() ? issue.title : issue.shownTitle;
         if (issue.action != kCleanupNone && !issue.lowRisk &&
-            std::find(titles.begin(), titles.end(), issue.title) == titles.end())
-            titles.push_back(issue.title);
-    wxString message = FixTr("Fix All will apply every available cleanup action in the current analysis, including "
-                             "fixes\nthat can change geometry, colors, or document structure.");
+            std::find(titles.begin(), titles.end(), title) == titles.end())
+            titles.push_back(title);
+    }
+    wxString message = _("Fix All will apply every available cleanup action in the current analysis, including "
+                         "fixes\nthat can change geometry, colors, or document structure.");
     if (!titles.empty()) {
-        message += FixTr("\n\nAdditional non-conservative fixes in this pass:");
+        message += _("\n\nAdditional non-conservative fixes in this pass:");
         for (const wxString& title : titles)
             message += wxString::FromUTF8("\n\xE2\x80\xA2 ") + title;
     }
-    message += FixTr("\n\nDo you want to continue?");
+    message += _("\n\nDo you want to continue?");
     return message;
 }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include <wx/translation.h>
+
 #include "commands/AutomaticStyleCommand.h"
 #include "commands/CommandRun.h"
 #include "commands/EditorHost.h"
@@ -19,8 +21,8 @@ namespace sw {
 
 namespace {
 
-constexpr char kProtectedEntry[] = "This sprite entry is protected and cannot be edited.";
-constexpr char kSpriteTransactionGone[] = "The prepared sprite transaction is no longer available.";
+constexpr char kProtectedEntry[] = wxTRANSLATE("This sprite entry is protected and cannot be edited.");
+constexpr char kSpriteTransactionGone[] = wxTRANSLATE("The prepared sprite transaction is no longer available.");
 
 std::shared_ptr<SpriteEditingSession> SessionOf(qvSvgDocument* document)
 {
@@ -199,7 +201,7 @@ bool CommandHistory::SubmitSpriteStructureChange(const std::shared_ptr<SpriteEdi
 {
     error.clear();
     if (m_transaction) {
-        error = "Finish the current editing transaction before changing sprite icons.";
+        error = wxTRANSLATE("Finish the current editing transaction before changing sprite icons.");
         return false;
     }
     if (!session || !prepare) {
@@ -264,7 +266,7 @@ bool CommandHistory::SharedResourceEditAllowed(const std::shared_ptr<SpriteEditi
                                                std::string& error) const
 {
     if (!session || m_singleStepDepth > 0 || SessionOf(CurrentEditorHost().ActiveDocument()) != session) {
-        error = "Finish the current editing transaction before changing shared resources.";
+        error = wxTRANSLATE("Finish the current editing transaction before changing shared resources.");
         return false;
     }
     CurrentEditorHost().SaveSpriteEntryView(*session);

@@ -25,8 +25,8 @@ namespace {
 
 const char kDialogCaption[] = wxTRANSLATE("Analyze/Clean Up Icon");
 const char kNoIssues[] = wxTRANSLATE("No cleanup issues detected.");
-const char kNoIssuesText[] =
-    wxTRANSLATE("The current icon already looks clean based on the checks in this first version of Analyze/Clean Up Icon.");
+const char kNoIssuesText[] = wxTRANSLATE(
+    "The current icon already looks clean based on the checks in this first version of Analyze/Clean Up Icon.");
 
 // Pixel lengths at 100 %, scaled up (never down) by the display's factor.
 int ScaleForDpi(int length)
@@ -194,12 +194,12 @@ void AnalyzeCleanupSvgDialog::FillIssueList()
                               wxString::Format("%d", counts[1]), wxString::Format("%d", counts[2])}));
         for (std::size_t i = 0; i < m_issues.size(); ++i) {
             const CleanupIssue& issue = m_issues[i];
-            const char* severity = issue.severity == kCleanupError     ? "Error"
-                                   : issue.severity == kCleanupWarning ? "Warning"
-                                                                       : "Suggestion";
+            const char* severity = issue.severity == kCleanupError     ? wxTRANSLATE("Error")
+                                   : issue.severity == kCleanupWarning ? wxTRANSLATE("Warning")
+                                                                       : wxTRANSLATE("Suggestion");
             const long row = m_list->InsertItem(static_cast<long>(i), DialogTr(severity));
-            m_list->SetItem(row, 1, issue.title);
-            m_list->SetItem(row, 2, issue.elementsText);
+            m_list->SetItem(row, 1, issue.shownTitle);
+            m_list->SetItem(row, 2, issue.shownElements);
             m_list->SetItem(row, 3, CleanupActionLabel(issue.action));
         }
         m_list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
@@ -242,15 +242,15 @@ void AnalyzeCleanupSvgDialog::UpdateDetails()
     m_fixAll->Enable(anyAction);
     if (index >= 0) {
         const CleanupIssue& issue = m_issues[index];
-        wxString body = issue.details;
-        if (!issue.elementsText.empty())
-            body += "\n" + DialogTr("Affected elements: ") + issue.elementsText;
-        body += "\n" + issue.suggestion;
+        wxString body = issue.shownDetails;
+        if (!issue.shownElements.empty())
+            body += "\n" + DialogTr("Affected elements: ") + issue.shownElements;
+        body += "\n" + issue.shownSuggestion;
         if (issue.lowRisk)
             body += "\n" + DialogTr("This fix is included in Apply Low-Risk Fixes.");
         else if (issue.action != kCleanupNone)
             body += "\n" + DialogTr("This fix is only applied by Fix All...");
-        SetDetails(issue.title, body);
+        SetDetails(issue.shownTitle, body);
     } else if (m_issues.empty()) {
         SetDetails(DialogTr(kNoIssues), DialogTr(kNoIssuesText));
     } else {
@@ -380,10 +380,18 @@ void AnalyzeCleanupSvgDialog::OnSelectAffected(wxCommandEvent&)
         return;
     std::vector<std::uint32_t> serials(m_issues[index].serials.begin(), m_issues[index].serials.end());
     std::string error;
-    if (!CurrentEditorHost().SelectElementsByOrdinals(serials, error))
-        CurrentEditorHost().qvMessageBox(
-            (DialogTr("Unable to select the affected elements.\n") + wxString::FromUTF8(error)).utf8_string(),
-            DialogTr(kDialogCaption).utf8_string(), wxOK | wxICON_WARNING);
+    TextNote reason;
+    if (!CurrentEditorHost().SelectElementsByOrdinals(serials, error, &reason)) {
+        // The host's reason in the interface language where it gave its
+        // note, its English otherwise.
+        const wxString shown =
+            reason.empty() ? wxString::FromUTF8(error)
+                           : wxString::FromUTF8(RenderNote(reason, [](const std::string& text) {
+                                 return wxGetTranslation(wxString::FromUTF8(text)).utf8_string();
+                             }));
+        CurrentEditorHost().qvMessageBox((DialogTr("Unable to select the affected elements.\n") + shown).utf8_string(),
+                                         DialogTr(kDialogCaption).utf8_string(), wxOK | wxICON_WARNING);
+    }
 }
 
 void AnalyzeCleanupSvgDialog::OnFixSelected(wxCommandEvent&)

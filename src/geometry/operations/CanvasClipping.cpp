@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/text/TextNote.h"
+
 namespace sw {
 
 namespace {
@@ -68,22 +70,26 @@ void ReportCanvasClipping(const CanvasRect& canvas, const PaintBounds& input, co
     if (list.empty())
         return;
 
-    std::string message = "Painted artwork extends beyond the ";
-    message += inputCanvas ? "requested" : "unchanged";
-    message += " canvas (SVG units): " + list + ".";
-    if (inputOutside)
-        message += " The input already extends outside the canvas.";
-    if (introduced)
-        message += " The operation introduces overrun on at least one side.";
-    if (worsened)
-        message += " The operation increases an existing side overrun.";
-    if (strokes)
-        message += " Stroke bounds are conservative and may overestimate visible clipping.";
+    TextNote note = TextNote(inputCanvas ? SW_TEXT("Painted artwork extends beyond the requested canvas (SVG units): "
+                                                   "{sides}.")
+                                         : SW_TEXT("Painted artwork extends beyond the unchanged canvas (SVG units): "
+                                                   "{sides}."))
+                        .Value("sides", list);
+    // Each further sentence follows after a blank, translated on its own.
+    const auto follow = [&note](bool applies, const char* sentence) {
+        if (applies)
+            note = TextNote("{before} {after}").Part("before", note).Part("after", TextNote(sentence));
+    };
+    follow(inputOutside, SW_TEXT("The input already extends outside the canvas."));
+    follow(introduced, SW_TEXT("The operation introduces overrun on at least one side."));
+    follow(worsened, SW_TEXT("The operation increases an existing side overrun."));
+    follow(strokes, SW_TEXT("Stroke bounds are conservative and may overestimate visible clipping."));
 
     IconExplorerBatchDiagnostic diagnostic;
     diagnostic.category = IconExplorerBatchDiagnosticCategory::review_warning;
     diagnostic.code = "geometry_canvas_clipping";
-    diagnostic.message = std::move(message);
+    diagnostic.message = EnglishNote(note);
+    diagnostic.note = std::move(note);
     diagnostic.path = path;
     diagnostic.phase = "transform";
     diagnostic.cause = "painted_bounds_outside_canvas";

@@ -9,6 +9,7 @@
 #include <wx/xml/xml.h>
 
 #include "common/text/TextConversion.h"
+#include "common/text/TextNote.h"
 #include "common/text/XmlText.h"
 
 #include "svg/model/Graphics.h"
@@ -61,17 +62,27 @@ struct AllowListState {
     // Reused for every path's data, so that its storage grows once, not once
     // per path.
     wxlunasvg::Path scratch;
+    // The refusal's message as a window translates it, where it names what
+    // was refused.
+    TextNote note;
 };
+
+// A refusal that names the attribute or element refused.
+void RefuseNamed(std::string& message, AllowListState& state, const char* english, std::string_view name)
+{
+    state.note = TextNote(english).Value("name", std::string(name));
+    message = EnglishNote(state.note);
+}
 
 bool CheckPresentation(std::string_view name, std::string_view value, bool rootChild, AllowListState& state,
                        std::string& message)
 {
     if (rootChild && name == "opacity" && value == "inherit") {
-        message = "Explicit inherited opacity on root artwork cannot be preserved by a transform group.";
+        message = SW_TEXT("Explicit inherited opacity on root artwork cannot be preserved by a transform group.");
         return false;
     }
     if (!swsvg::IsValidPresentationValue(name, value, state.referencedIds)) {
-        message = "Unsupported presentation value: " + std::string(name) + ".";
+        RefuseNamed(message, state, SW_TEXT("Unsupported presentation value: {name}."), name);
         return false;
     }
     return true;
@@ -89,7 +100,7 @@ bool CheckAttribute(const swsvg::SourceElementRecord& record, std::size_t index,
 
     if (local == "href") {
         if (!isGradient || value.size() <= 1 || value.front() != '#') {
-            message = "Only local gradient references are supported.";
+            message = SW_TEXT("Only local gradient references are supported.");
             return false;
         }
         const std::string target(value.substr(1));
@@ -100,7 +111,7 @@ bool CheckAttribute(const swsvg::SourceElementRecord& record, std::size_t index,
     if (name == "style") {
         std::map<std::string, std::string> declarations;
         if (!swsvg::ParsePresentationStyle(value, declarations)) {
-            message = "Unsupported inline CSS declaration.";
+            message = SW_TEXT("Unsupported inline CSS declaration.");
             return false;
         }
         for (const auto& [property, text] : declarations)
@@ -114,32 +125,32 @@ bool CheckAttribute(const swsvg::SourceElementRecord& record, std::size_t index,
         const bool allowed =
             index != 0 && (name == "transform" ? swsvg::IsGroupOrBasicShapeElementName(record.name) : isGradient);
         if (!allowed) {
-            message = "Root or resource transforms cannot be measured safely.";
+            message = SW_TEXT("Root or resource transforms cannot be measured safely.");
             return false;
         }
         if (!swsvg::AreNumberTokensRepresentable(value)) {
-            message = "SVG transform contains an out-of-range number.";
+            message = SW_TEXT("SVG transform contains an out-of-range number.");
             return false;
         }
         wxlunasvg::Transform transform;
         if (!transform.parse(value.data(), value.size())) {
-            message = "Invalid SVG transform.";
+            message = SW_TEXT("Invalid SVG transform.");
             return false;
         }
         for (float entry : {transform.a, transform.b, transform.c, transform.d, transform.e, transform.f})
             if (!std::isfinite(entry)) {
-                message = "SVG transform exceeds the renderer's numeric range.";
+                message = SW_TEXT("SVG transform exceeds the renderer's numeric range.");
                 return false;
             }
         return true;
     }
     if (name == "d") {
         if (!swsvg::AreNumberTokensRepresentable(value)) {
-            message = "SVG path contains an out-of-range number.";
+            message = SW_TEXT("SVG path contains an out-of-range number.");
             return false;
         }
         if (!value.empty() && !state.scratch.parse(value.data(), value.size())) {
-            message = "Invalid SVG path geometry.";
+            message = SW_TEXT("Invalid SVG path geometry.");
             return false;
         }
         return true;
@@ -148,7 +159,7 @@ bool CheckAttribute(const swsvg::SourceElementRecord& record, std::size_t index,
         std::vector<double> numbers;
         if (!swsvg::ParseSvgNumberList(value, numbers) ||
             (name == "points" ? numbers.size() % 2 != 0 : numbers.size() != 4)) {
-            message = "Invalid SVG coordinate list.";
+            message = SW_TEXT("Invalid SVG coordinate list.");
             return false;
         }
         return true;
@@ -161,7 +172,7 @@ bool CheckAttribute(const swsvg::SourceElementRecord& record, std::size_t index,
         double number = 0;
         if (!swsvg::ParseSvgNumber(value, number, true, percent) ||
             (IsOneOf(name, {"width", "height", "r", "rx", "ry"}) && number < 0)) {
-            message = "Unsupported SVG coordinate or length: " + std::string(name) + ".";
+            RefuseNamed(message, state, SW_TEXT("Unsupported SVG coordinate or length: {name}."), name);
             return false;
         }
         return true;
@@ -173,33 +184,29 @@ bool CheckAttribute(const swsvg::SourceElementRecord& record, std::size_t index,
     if (name == "preserveAspectRatio") {
         wxlunasvg::SVGPreserveAspectRatio ratio(wxlunasvg::PropertyID::PreserveAspectRatio);
         if (!ratio.parse(value)) {
-            message = "Unsupported preserveAspectRatio value.";
+            message = SW_TEXT("Unsupported preserveAspectRatio value.");
             return false;
         }
         return true;
     }
     if (IsAdmittedAsIs(name))
         return true;
-    message = "Unsupported SVG attribute: " + std::string(name) + ".";
+    RefuseNamed(message, state, SW_TEXT("Unsupported SVG attribute: {name}."), name);
     return false;
 }
 
-}  // namespace
-
-bool CheckGeometryAllowList(const std::vector<swsvg::SourceElementRecord>& records, std::string& message)
+bool CheckRecords(const std::vector<swsvg::SourceElementRecord>& records, std::string& message, AllowListState& state)
 {
-    message.clear();
     if (records.empty() || records[0].node == nullptr)
         return false;
     const wxXmlNode* root = records[0].node;
     const std::string rootNamespace = sw::ToUtf8(root->GetAttribute("xmlns", wxString()));
     if (records[0].name != "svg" || !(rootNamespace.empty() || rootNamespace == kSvgNamespace)) {
-        message = "An unprefixed SVG root in the SVG namespace is required.";
+        message = SW_TEXT("An unprefixed SVG root in the SVG namespace is required.");
         return false;
     }
     const bool rootHasViewBox = root->HasAttribute("viewBox");
 
-    AllowListState state;
     std::vector<char> inMetadata(records.size(), 0);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const swsvg::SourceElementRecord& record = records[i];
@@ -214,19 +221,19 @@ bool CheckGeometryAllowList(const std::vector<swsvg::SourceElementRecord>& recor
         const std::string localName =
             AsciiLower(lastColon == std::string::npos ? record.name : record.name.substr(lastColon + 1));
         if (IsOneOf(localName, {"script", "foreignobject", "a", "animate", "animatetransform", "set"})) {
-            message = "Active SVG content is not supported.";
+            message = SW_TEXT("Active SVG content is not supported.");
             return false;
         }
         if (!meta && i != 0) {
             const std::string& name = record.name;
             if (!swsvg::IsGroupOrBasicShapeElementName(name) && !swsvg::IsGradientElementName(name) &&
                 !IsOneOf(name, {"defs", "stop", "title", "desc"})) {
-                message = "Unsupported SVG element: " + name + ".";
+                RefuseNamed(message, state, SW_TEXT("Unsupported SVG element: {name}."), name);
                 return false;
             }
             wxString xmlns;
             if (node->GetAttribute("xmlns", &xmlns) && sw::ToUtf8(xmlns) != rootNamespace) {
-                message = "Nested foreign namespaces are not supported.";
+                message = SW_TEXT("Nested foreign namespaces are not supported.");
                 return false;
             }
         }
@@ -235,7 +242,7 @@ bool CheckGeometryAllowList(const std::vector<swsvg::SourceElementRecord>& recor
         if (node->GetAttribute("id", &idText)) {
             std::string id = sw::ToUtf8(idText);
             if (id.empty() || !state.ids.insert(id).second) {
-                message = "Empty or duplicate SVG identifiers are not supported.";
+                message = SW_TEXT("Empty or duplicate SVG identifiers are not supported.");
                 return false;
             }
             if (!meta && swsvg::IsGradientElementName(record.name))
@@ -248,7 +255,7 @@ bool CheckGeometryAllowList(const std::vector<swsvg::SourceElementRecord>& recor
             const std::string_view local =
                 colon == std::string::npos ? std::string_view(name) : std::string_view(name).substr(colon + 1);
             if (HasPrefix(local, "on") || name == "xml:base") {
-                message = "Event handlers and external base URLs are not supported.";
+                message = SW_TEXT("Event handlers and external base URLs are not supported.");
                 return false;
             }
             if (meta)
@@ -260,7 +267,7 @@ bool CheckGeometryAllowList(const std::vector<swsvg::SourceElementRecord>& recor
     }
     for (const std::string& id : state.referencedIds)
         if (!state.gradientIds.contains(id)) {
-            message = "Paint references must resolve to local linear or radial gradients.";
+            message = SW_TEXT("Paint references must resolve to local linear or radial gradients.");
             return false;
         }
     for (const auto& entry : state.links) {
@@ -268,12 +275,25 @@ bool CheckGeometryAllowList(const std::vector<swsvg::SourceElementRecord>& recor
         for (auto link = state.links.find(entry.first); link != state.links.end();
              link = state.links.find(link->second)) {
             if (!passed.insert(link->second).second) {
-                message = "Cyclic gradient references are not supported.";
+                message = SW_TEXT("Cyclic gradient references are not supported.");
                 return false;
             }
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool CheckGeometryAllowList(const std::vector<swsvg::SourceElementRecord>& records, std::string& message,
+                            TextNote* note)
+{
+    message.clear();
+    AllowListState state;
+    const bool admitted = CheckRecords(records, message, state);
+    if (note)
+        *note = admitted ? TextNote() : std::move(state.note);
+    return admitted;
 }
 
 }  // namespace sw

@@ -10,10 +10,15 @@
 
 namespace sw {
 
+struct TextNote;
+
 // True when every element, attribute, value and reference of the bound
 // records (record 0 the root) is admitted. On false the message names the
 // first refusal in document order, or stays empty for an unknown
-// gradientUnits or spreadMethod value.
-bool CheckGeometryAllowList(const std::vector<swsvg::SourceElementRecord>& records, std::string& message);
+// gradientUnits or spreadMethod value. `note`, when given, receives the
+// message's translatable form where the message names what was refused,
+// and stays empty otherwise.
+bool CheckGeometryAllowList(const std::vector<swsvg::SourceElementRecord>& records, std::string& message,
+                            TextNote* note = nullptr);
 
 }  // namespace sw

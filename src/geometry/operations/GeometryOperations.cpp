@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "common/text/TextNote.h"
 #include "geometry/operations/CanvasClipping.h"
 #include "geometry/operations/GeometrySource.h"
 #include "svg/model/LayoutState.h"
@@ -48,13 +49,15 @@ bool MeasureDocument(const wxlunasvg::Document& document, const GeometryTransfor
 }  // namespace
 
 IconExplorerBatchItemState AddGeometryDiagnostic(std::vector<IconExplorerBatchDiagnostic>& diagnostics,
-                                                 const wxString& path, const std::string& message, bool parseFailure)
+                                                 const wxString& path, const std::string& message, bool parseFailure,
+                                                 const TextNote& note)
 {
     IconExplorerBatchDiagnostic diagnostic;
     diagnostic.category = parseFailure ? IconExplorerBatchDiagnosticCategory::parse_failure
                                        : IconExplorerBatchDiagnosticCategory::unsupported_svg;
     diagnostic.code = parseFailure ? "geometry_parse_failure" : "geometry_unsupported";
     diagnostic.message = message;
+    diagnostic.note = note;
     diagnostic.path = path;
     diagnostics.push_back(std::move(diagnostic));
     return parseFailure ? IconExplorerBatchItemState::failed : IconExplorerBatchItemState::unsupported;
@@ -159,40 +162,46 @@ IconExplorerBatchItemState ApplyGeometryOperation(const IconExplorerBatchGeometr
     output.assign(source);
     if (!options.IsValid())
         return AddOutcome(diagnostics, path, Category::validation_failure, "geometry_invalid_options",
-                          "Invalid geometry operation, margin or custom angle.", State::failed);
+                          SW_TEXT("Invalid geometry operation, margin or custom angle."), State::failed);
     const auto action = static_cast<GeometryAction>(options.action);
     try {
         PreparedGeometrySource prepared;
         std::string message;
         const GeometryRefusal refusal = PrepareGeometrySource(source, prepared, message);
         if (refusal != GeometryRefusal::None)
-            return AddGeometryDiagnostic(diagnostics, path, message, refusal == GeometryRefusal::ParseFailure);
+            return AddGeometryDiagnostic(diagnostics, path, message, refusal == GeometryRefusal::ParseFailure,
+                                         prepared.note);
         const CanvasRect canvas = prepared.canvas;
         if (!IsCanvasSizeUsable(canvas))
-            return AddGeometryDiagnostic(diagnostics, path, "Canvas dimensions are empty or out of range.", false);
+            return AddGeometryDiagnostic(diagnostics, path, SW_TEXT("Canvas dimensions are empty or out of range."),
+                                         false);
         if (!IsCanvasExtentUsable(canvas))
             return AddGeometryDiagnostic(
                 diagnostics, path,
-                "The canvas extent cannot be represented at this origin in the renderer's numeric range.", false);
+                SW_TEXT("The canvas extent cannot be represented at this origin in the renderer's numeric range."),
+                false);
         if (action == GeometryAction::fit && !(options.margin < canvas.width / 2 && options.margin < canvas.height / 2))
             return AddOutcome(diagnostics, path, Category::validation_failure, "geometry_invalid_margin",
-                              "The margin must leave positive interior width and height.", State::failed);
+                              SW_TEXT("The margin must leave positive interior width and height."), State::failed);
 
         prepared.document = wxlunasvg::Document::loadFromData(prepared.text.data(), prepared.text.size());
         if (!prepared.document)
-            return AddGeometryDiagnostic(diagnostics, path, "The SVG renderer could not load this document.", true);
+            return AddGeometryDiagnostic(diagnostics, path, SW_TEXT("The SVG renderer could not load this document."),
+                                         true);
         PaintBounds input, inputGeometry;
         std::string walk;
         bool inputStrokes = false;
         if (!MeasureDocument(*prepared.document, GeometryTransform(), input, inputGeometry, &walk, &inputStrokes))
             return AddGeometryDiagnostic(
-                diagnostics, path, walk.empty() ? "Artwork exceeds the renderer's finite numeric range." : walk, false);
+                diagnostics, path,
+                walk.empty() ? SW_TEXT("Artwork exceeds the renderer's finite numeric range.") : walk, false);
         if (!CheckCanvasMapping(*prepared.document, inputGeometry))
             return AddGeometryDiagnostic(diagnostics, path,
-                                         "Canvas mapping exceeds the renderer's finite numeric range.", false);
+                                         SW_TEXT("Canvas mapping exceeds the renderer's finite numeric range."), false);
         if (!input.valid)
             return AddOutcome(diagnostics, path, Category::information, "geometry_no_painted_artwork",
-                              "No supported painted artwork was found; the source is unchanged.", State::unchanged);
+                              SW_TEXT("No supported painted artwork was found; the source is unchanged."),
+                              State::unchanged);
 
         auto unchanged = [&] {
             ReportCanvasClipping(canvas, input, input, inputStrokes, path, diagnostics, std::nullopt, 1.0);
@@ -216,7 +225,7 @@ IconExplorerBatchItemState ApplyGeometryOperation(const IconExplorerBatchGeometr
                 return unchanged();
             if (!(s > 0) || static_cast<float>(s) == 0.f)
                 return AddGeometryDiagnostic(diagnostics, path,
-                                             "The fit scale is outside the renderer's numeric range.", false);
+                                             SW_TEXT("The fit scale is outside the renderer's numeric range."), false);
             m = {s, 0, 0, s, cx - (pw / 2 + input.minX) * s, cy - (ph / 2 + input.minY) * s};
             break;
         }
@@ -242,15 +251,15 @@ IconExplorerBatchItemState ApplyGeometryOperation(const IconExplorerBatchGeometr
             break;
         }
         if (!IsRendererSafeMatrix(m))
-            return AddGeometryDiagnostic(diagnostics, path,
-                                         "The resulting transform exceeds the renderer's numeric range.", false);
+            return AddGeometryDiagnostic(
+                diagnostics, path, SW_TEXT("The resulting transform exceeds the renderer's numeric range."), false);
         PaintBounds moved, movedGeometry;
         if (!MeasureDocument(*prepared.document, m, moved, movedGeometry, nullptr, nullptr) || !moved.valid)
-            return AddGeometryDiagnostic(diagnostics, path,
-                                         "Transformed artwork exceeds the renderer's finite numeric range.", false);
+            return AddGeometryDiagnostic(
+                diagnostics, path, SW_TEXT("Transformed artwork exceeds the renderer's finite numeric range."), false);
         const std::vector<GeometryTextEdit> edits = BuildTransformWrapperEdits(prepared.records, m);
         if (edits.empty())
-            return AddGeometryDiagnostic(diagnostics, path, "No transformable root artwork was found.", false);
+            return AddGeometryDiagnostic(diagnostics, path, SW_TEXT("No transformable root artwork was found."), false);
         // The groups add bytes and elements: a source at the limits gives a
         // result that no loader of this system would open again. The edits
         // only insert, so the result's size is known before it is written.
@@ -258,11 +267,11 @@ IconExplorerBatchItemState ApplyGeometryOperation(const IconExplorerBatchGeometr
         for (const GeometryTextEdit& edit : edits)
             added += edit.text.size();
         if (source.size() + added > kMaxGeometrySourceBytes)
-            return AddGeometryDiagnostic(diagnostics, path, "The transformed SVG exceeds the 16 MiB geometry limit.",
-                                         false);
-        if (prepared.records.size() + edits.size() / 2 > kMaxGeometryElements)
             return AddGeometryDiagnostic(diagnostics, path,
-                                         "The transformed SVG exceeds the 20,000-element geometry limit.", false);
+                                         SW_TEXT("The transformed SVG exceeds the 16 MiB geometry limit."), false);
+        if (prepared.records.size() + edits.size() / 2 > kMaxGeometryElements)
+            return AddGeometryDiagnostic(
+                diagnostics, path, SW_TEXT("The transformed SVG exceeds the 20,000-element geometry limit."), false);
         std::string result = ApplyTextEdits(source, edits);
 
         // Left empty unless the check must change the text: the result is
@@ -271,7 +280,7 @@ IconExplorerBatchItemState ApplyGeometryOperation(const IconExplorerBatchGeometr
         std::vector<swsvg::SourceElementRecord> records;
         std::string ignored;
         if (!swsvg::CheckXmlPrologForImport(result, working, records, ignored))
-            return AddGeometryDiagnostic(diagnostics, path, "Could not validate the transformed SVG.", false);
+            return AddGeometryDiagnostic(diagnostics, path, SW_TEXT("Could not validate the transformed SVG."), false);
         const std::unique_ptr<wxlunasvg::Document> written =
             wxlunasvg::Document::loadFromData(working.empty() ? result : working);
         PaintBounds outputBounds, outputGeometry;
@@ -279,15 +288,15 @@ IconExplorerBatchItemState ApplyGeometryOperation(const IconExplorerBatchGeometr
         if (!written ||
             !MeasureDocument(*written, GeometryTransform(), outputBounds, outputGeometry, nullptr, &outputStrokes) ||
             !outputBounds.valid || !CheckCanvasMapping(*written, outputGeometry))
-            return AddGeometryDiagnostic(diagnostics, path,
-                                         "The resulting SVG exceeds the renderer's finite numeric range.", false);
+            return AddGeometryDiagnostic(
+                diagnostics, path, SW_TEXT("The resulting SVG exceeds the renderer's finite numeric range."), false);
         ReportCanvasClipping(canvas, input, outputBounds, inputStrokes || outputStrokes, path, diagnostics,
                              std::nullopt, 1.0);
         output = std::move(result);
         return State::changed;
     } catch (const std::exception&) {
         output.assign(source);
-        return AddGeometryDiagnostic(diagnostics, path, "SVG geometry could not be measured safely.", false);
+        return AddGeometryDiagnostic(diagnostics, path, SW_TEXT("SVG geometry could not be measured safely."), false);
     }
 }
 

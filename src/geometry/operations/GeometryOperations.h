@@ -50,7 +50,8 @@ IconExplorerBatchItemState ApplyGeometryOperation(const IconExplorerBatchGeometr
 // Appends unsupported_svg "geometry_unsupported" and gives unsupported, or,
 // with `parseFailure`, parse_failure "geometry_parse_failure" and failed.
 IconExplorerBatchItemState AddGeometryDiagnostic(std::vector<IconExplorerBatchDiagnostic>& diagnostics,
-                                                 const wxString& path, const std::string& message, bool parseFailure);
+                                                 const wxString& path, const std::string& message, bool parseFailure,
+                                                 const TextNote& note = TextNote());
 
 // Rotation by `degrees` (clockwise) about (cx, cy); multiples of 90 are
 // exact. Throws std::runtime_error when the angle reduces to no rotation or

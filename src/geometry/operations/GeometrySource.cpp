@@ -69,7 +69,7 @@ GeometryRefusal PrepareGeometrySource(std::string_view source, PreparedGeometryS
         message = sw::ToUtf8(numbers);
         return GeometryRefusal::Unsupported;
     }
-    if (!CheckGeometryAllowList(prepared.records, message)) {
+    if (!CheckGeometryAllowList(prepared.records, message, &prepared.note)) {
         if (message.empty())
             message = SW_TEXT("Unsupported SVG geometry semantics.");
         return GeometryRefusal::Unsupported;

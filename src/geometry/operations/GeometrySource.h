@@ -11,6 +11,7 @@
 
 #include <wx/xml/xml.h>
 
+#include "batch/options/BatchDiagnostics.h"
 #include "geometry/operations/CanvasClipping.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/validation/ElementRecords.h"
@@ -46,6 +47,9 @@ struct PreparedGeometrySource {
     wxXmlDocument xml;
     CanvasRect canvas;
     std::unique_ptr<wxlunasvg::Document> document;
+    // The refusal's message as a window translates it, where the message
+    // names what was refused; empty otherwise.
+    TextNote note;
 };
 
 enum class GeometryRefusal { None, Unsupported, ParseFailure };

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "common/text/TextNote.h"
 #include "graphics/Parsers.h"
 #include "svg/model/Element.h"
 #include "svg/model/GeometryElements.h"
@@ -409,8 +410,8 @@ bool MeasurePaintedBounds(const SVGElement* element, const wxlunasvg::InheritedS
             if (!(p > 0) || !(q > 0) || !(std::fabs(p - q) <= m * kSimilarityTolerance) ||
                 !(std::fabs(t.a * t.c + t.b * t.d) <= m * kSimilarityTolerance)) {
                 if (message)
-                    *message = "Existing nonuniform, skewed or singular stroke transforms cannot be preserved on "
-                               "Editor import.";
+                    *message = SW_TEXT("Existing nonuniform, skewed or singular stroke transforms cannot be "
+                                       "preserved on Editor import.");
                 return false;
             }
         }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "common/text/TextNote.h"
 #include "common/text/XmlText.h"
 #include "geometry/operations/CanvasClipping.h"
 #include "geometry/operations/GeometryOperations.h"
@@ -39,13 +40,15 @@ struct TagEdit {
 }  // namespace
 
 IconExplorerBatchItemState AddResizeDiagnostic(std::vector<IconExplorerBatchDiagnostic>& diagnostics,
-                                               const wxString& path, const std::string& message, bool parseFailure)
+                                               const wxString& path, const std::string& message, bool parseFailure,
+                                               const TextNote& note)
 {
     IconExplorerBatchDiagnostic diagnostic;
     diagnostic.category = parseFailure ? IconExplorerBatchDiagnosticCategory::parse_failure
                                        : IconExplorerBatchDiagnosticCategory::unsupported_svg;
     diagnostic.code = parseFailure ? "resize_parse_failure" : "resize_unsupported";
     diagnostic.message = message;
+    diagnostic.note = note;
     diagnostic.path = path;
     diagnostics.push_back(std::move(diagnostic));
     return parseFailure ? IconExplorerBatchItemState::failed : IconExplorerBatchItemState::unsupported;
@@ -173,7 +176,7 @@ IconExplorerBatchItemState ResizeSvgCanvas(const IconExplorerBatchResizeOptions&
         IconExplorerBatchDiagnostic diagnostic;
         diagnostic.category = IconExplorerBatchDiagnosticCategory::validation_failure;
         diagnostic.code = "resize_invalid_options";
-        diagnostic.message = "Resize requires integer dimensions 8..1024 and proportional centered scaling.";
+        diagnostic.message = SW_TEXT("Resize requires integer dimensions 8..1024 and proportional centered scaling.");
         diagnostic.path = path;
         diagnostics.push_back(std::move(diagnostic));
         return IconExplorerBatchItemState::failed;
@@ -187,14 +190,17 @@ IconExplorerBatchItemState ResizeSvgCanvas(const IconExplorerBatchResizeOptions&
         std::string message;
         const GeometryRefusal refusal = PrepareGeometrySource(source, prepared, message);
         if (refusal != GeometryRefusal::None)
-            return AddResizeDiagnostic(diagnostics, path, message, refusal == GeometryRefusal::ParseFailure);
+            return AddResizeDiagnostic(diagnostics, path, message, refusal == GeometryRefusal::ParseFailure,
+                                       prepared.note);
         const CanvasRect canvas = prepared.canvas;
         if (!IsCanvasSizeUsable(canvas) || !IsCanvasExtentUsable(canvas))
             return AddResizeDiagnostic(diagnostics, path,
-                                       "Canvas dimensions are empty or outside the renderer's numeric range.", false);
+                                       SW_TEXT("Canvas dimensions are empty or outside the renderer's numeric range."),
+                                       false);
         prepared.document = wxlunasvg::Document::loadFromData(prepared.text.data(), prepared.text.size());
         if (!prepared.document)
-            return AddResizeDiagnostic(diagnostics, path, "The SVG renderer could not load this document.", true);
+            return AddResizeDiagnostic(diagnostics, path, SW_TEXT("The SVG renderer could not load this document."),
+                                       true);
         const wxlunasvg::SVGRootElement* root = prepared.document->rootElement();
 
         PaintBounds input, inputGeometry;
@@ -205,7 +211,8 @@ IconExplorerBatchItemState ResizeSvgCanvas(const IconExplorerBatchResizeOptions&
             !CheckCanvasMapping(*prepared.document, inputGeometry))
             return AddResizeDiagnostic(
                 diagnostics, path,
-                walk.empty() ? "Artwork or its viewport exceeds the renderer's finite numeric range." : walk, false);
+                walk.empty() ? SW_TEXT("Artwork or its viewport exceeds the renderer's finite numeric range.") : walk,
+                false);
 
         if (canvas.width == W && canvas.height == H && root->intrinsicWidth() == W && root->intrinsicHeight() == H) {
             ReportCanvasClipping(canvas, input, input, inputStrokes, path, diagnostics, std::nullopt, 1.0);
@@ -213,21 +220,22 @@ IconExplorerBatchItemState ResizeSvgCanvas(const IconExplorerBatchResizeOptions&
         }
         if (!CheckViewportRelativeGradients(root, canvas.width != W || canvas.height != H))
             return AddResizeDiagnostic(diagnostics, path,
-                                       "Viewport-relative userSpaceOnUse gradient coordinates cannot be preserved when "
-                                       "resizing this canvas. Use explicit numeric gradient coordinates first.",
+                                       SW_TEXT("Viewport-relative userSpaceOnUse gradient coordinates cannot be "
+                                               "preserved when resizing this canvas. Use explicit numeric gradient "
+                                               "coordinates first."),
                                        false);
 
         const double s = H / canvas.height < W / canvas.width ? H / canvas.height : W / canvas.width;
         const GeometryTransform fit{
             s, 0, 0, s, (W - s * canvas.width) * 0.5 - s * canvas.x, (H - s * canvas.height) * 0.5 - s * canvas.y};
         if (!IsRendererSafeMatrix(fit) || !(s > 0) || static_cast<float>(s) == 0.f)
-            return AddResizeDiagnostic(diagnostics, path, "The requested resize exceeds the renderer's numeric range.",
-                                       false);
+            return AddResizeDiagnostic(diagnostics, path,
+                                       SW_TEXT("The requested resize exceeds the renderer's numeric range."), false);
         PaintBounds fitted, fittedGeometry;
         if (!MeasurePaintedBounds(root, wxlunasvg::InheritedStyleState(), GeometryTransform(), false, fitted,
                                   fittedGeometry, fit, 0, nullptr, nullptr))
             return AddResizeDiagnostic(diagnostics, path,
-                                       "Resized artwork exceeds the renderer's finite numeric range.", false);
+                                       SW_TEXT("Resized artwork exceeds the renderer's finite numeric range."), false);
 
         const std::vector<GeometryTextEdit> edits = BuildTransformWrapperEdits(prepared.records, fit);
         const swsvg::SourceElementRecord& rootRecord = prepared.records.front();
@@ -242,10 +250,11 @@ IconExplorerBatchItemState ResizeSvgCanvas(const IconExplorerBatchResizeOptions&
         for (const GeometryTextEdit& edit : edits)
             size += edit.text.size();
         if (size > kMaxGeometrySourceBytes)
-            return AddResizeDiagnostic(diagnostics, path, "The resized SVG exceeds the 16 MiB geometry limit.", false);
-        if (prepared.records.size() + edits.size() / 2 > kMaxGeometryElements)
-            return AddResizeDiagnostic(diagnostics, path, "The resized SVG exceeds the 20,000-element geometry limit.",
+            return AddResizeDiagnostic(diagnostics, path, SW_TEXT("The resized SVG exceeds the 16 MiB geometry limit."),
                                        false);
+        if (prepared.records.size() + edits.size() / 2 > kMaxGeometryElements)
+            return AddResizeDiagnostic(diagnostics, path,
+                                       SW_TEXT("The resized SVG exceeds the 20,000-element geometry limit."), false);
         std::string result = ApplyTextEdits(source, edits);
         result.replace(rootStart, rootLength, rootTag);
         // Left empty unless the check must change the text: the result is
@@ -254,7 +263,7 @@ IconExplorerBatchItemState ResizeSvgCanvas(const IconExplorerBatchResizeOptions&
         std::vector<swsvg::SourceElementRecord> records;
         std::string ignored;
         if (!swsvg::CheckXmlPrologForImport(result, working, records, ignored))
-            return AddResizeDiagnostic(diagnostics, path, "Could not validate the resized SVG.", false);
+            return AddResizeDiagnostic(diagnostics, path, SW_TEXT("Could not validate the resized SVG."), false);
         const std::unique_ptr<wxlunasvg::Document> written =
             wxlunasvg::Document::loadFromData(working.empty() ? result : working);
         PaintBounds output2, outputGeometry;
@@ -265,14 +274,14 @@ IconExplorerBatchItemState ResizeSvgCanvas(const IconExplorerBatchResizeOptions&
                                   output2, outputGeometry, GeometryTransform(), 0, nullptr, &outputStrokes) ||
             !CheckCanvasMapping(*written, outputGeometry))
             return AddResizeDiagnostic(diagnostics, path,
-                                       "The resized SVG exceeds the renderer's finite numeric range.", false);
+                                       SW_TEXT("The resized SVG exceeds the renderer's finite numeric range."), false);
         ReportCanvasClipping(CanvasRect{0, 0, W, H}, input, output2, inputStrokes || outputStrokes, path, diagnostics,
                              canvas, s);
         output = std::move(result);
         return IconExplorerBatchItemState::changed;
     } catch (const std::exception&) {
         output.assign(source);
-        return AddResizeDiagnostic(diagnostics, path, "SVG geometry could not be measured safely.", false);
+        return AddResizeDiagnostic(diagnostics, path, SW_TEXT("SVG geometry could not be measured safely."), false);
     }
 }
 

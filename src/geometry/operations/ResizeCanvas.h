@@ -39,7 +39,8 @@ IconExplorerBatchItemState ResizeSvgCanvas(const IconExplorerBatchResizeOptions&
 // Appends unsupported_svg "resize_unsupported" and gives unsupported, or,
 // with `parseFailure`, parse_failure "resize_parse_failure" and failed.
 IconExplorerBatchItemState AddResizeDiagnostic(std::vector<IconExplorerBatchDiagnostic>& diagnostics,
-                                               const wxString& path, const std::string& message, bool parseFailure);
+                                               const wxString& path, const std::string& message, bool parseFailure,
+                                               const TextNote& note = TextNote());
 
 // True when no userSpaceOnUse gradient in the subtree depends on the size of
 // the viewport (always when the size does not change).

@@ -15,8 +15,12 @@
 
 #include <wx/stattext.h>
 
+#include "app/languages/InterfaceLanguages.h"
+#include "commands/CleanupAnalysis.h"
+#include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
 #include "commands/GeometryEdits.h"
+#include "commands/MaskSubtractCommand.h"
 #include "commands/history/CommandHistory.h"
 #include "common/paint/ColorText.h"
 #include "common/palette/ColorPalette.h"
@@ -39,10 +43,12 @@
 #include "editor/panels/ElementListPanel.h"
 #include "frame_fixture.h"
 #include "frame_wx_app.h"
+#include "mcp/protocol/CleanupReport.h"
 #include "styles/library/DrawingDefaults.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/ShownNote.h"
 #include "ui/ThemedEntries.h"
 #include "ui/support/RealInput.h"
 
@@ -756,6 +762,115 @@ TEST_F(IconMenuTest, AnalyzeCleanUpKeepsOneDialog)
     ASSERT_NE(first, nullptr);
     Command(sw::kCommandAnalyzeCleanUp);
     EXPECT_EQ(Menu().GetAnalyzeCleanupDialog(), first);
+}
+
+const char kBadgeIconForGerman[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">"
+    "<rect id=\"base\" width=\"16\" height=\"16\" fill=\"#3366cc\"/></svg>";
+
+// The analysis writes its findings, the fixes' names and the list's
+// severity in the interface language, counts and element names put in as
+// they are.
+class IconMenuInGermanTest : public IconMenuTest {
+protected:
+    bool translated = false;
+    void SetUp() override
+    {
+        IconMenuTest::SetUp();
+        long language = wxLANGUAGE_GERMAN;
+        translated = sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_TRUE(translated) << "no German catalogue under " << sw::TranslationsFolder();
+    }
+    void TearDown() override
+    {
+        IconMenuTest::TearDown();
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
+    }
+};
+
+TEST_F(IconMenuInGermanTest, AnalyzeCleanUpShowsItsFindingsInGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(Open("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
+                                 "viewBox=\"0 0 24 24\"><rect id=\"box\" x=\"1\" y=\"1\" width=\"5\" "
+                                 "height=\"5\"/><path d=\"M2 20H6\" visibility=\"hidden\"/><g/></svg>"));
+    Command(sw::kCommandAnalyzeCleanUp);
+    sw::AnalyzeCleanupSvgDialog* dialog = Menu().GetAnalyzeCleanupDialog();
+    ASSERT_NE(dialog, nullptr);
+    // Found by the English the bridge reports; shown in German.
+    const struct {
+        const char* english;
+        const char* title;
+        const char* details;
+        const char* elements;
+        const char* fix;
+    } expected[] = {
+        {"Basic shapes can be converted to paths", "Grundformen können in Pfade umgewandelt werden",
+         "1 Grundform(en) können in bearbeitbare Pfade umgewandelt werden.", "box", "In Pfade umwandeln"},
+        {"Hidden elements", "Ausgeblendete Elemente", "1 Element(e) sind ausgeblendet und noch im SVG gespeichert.",
+         "Pfad #", "Ausgeblendete Elemente löschen"},
+        {"Empty groups", "Leere Gruppen", "1 Gruppe(n) enthalten keine untergeordneten Elemente.", "#",
+         "Leere Gruppen löschen"},
+    };
+    const std::vector<sw::CleanupIssue>& issues = dialog->Issues();
+    for (const auto& c : expected) {
+        SCOPED_TRACE(c.english);
+        const sw::CleanupIssue* found = nullptr;
+        for (const sw::CleanupIssue& issue : issues)
+            if (issue.title == c.english)
+                found = &issue;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->shownTitle, wxString::FromUTF8(c.title));
+        EXPECT_EQ(found->shownDetails, wxString::FromUTF8(c.details));
+        EXPECT_NE(found->shownElements.Find(wxString::FromUTF8(c.elements)), wxNOT_FOUND) << found->shownElements;
+        EXPECT_EQ(sw::CleanupActionLabel(found->action), wxString::FromUTF8(c.fix));
+    }
+    // The report the bridge gives keeps the English.
+    const sw::CleanupIssue* hidden = nullptr;
+    for (const sw::CleanupIssue& issue : issues)
+        if (issue.title == "Hidden elements")
+            hidden = &issue;
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(hidden->details, "1 element(s) are hidden and still stored in the SVG.");
+    EXPECT_EQ(hidden->elementsText.Find(wxS("Path #")), 0) << hidden->elementsText;
+    bool reported = false;
+    const nlohmann::json report = swmcp::MakeCleanupReportJson(issues);
+    for (const auto& entry : report["issues"])
+        reported = reported || entry["title"] == "Basic shapes can be converted to paths";
+    EXPECT_TRUE(reported);
+    ASSERT_GT(dialog->IssueList()->GetItemCount(), 0);
+    EXPECT_EQ(dialog->IssueList()->GetItemText(0, 0), wxS("Vorschlag"));
+    wx_gui_test::KeepWindowShot(dialog, wxS("analyze-cleanup-german"));
+}
+
+// Selecting a finding's elements after they left the icon: the layers
+// list's reason in English for the bridge, in German in the dialog's box.
+TEST_F(IconMenuInGermanTest, SelectingElementsThatLeftTheIconSaysSoInGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kBadgeIconForGerman));
+    std::string error;
+    sw::TextNote reason;
+    EXPECT_FALSE(sw::CurrentEditorHost().SelectElementsByOrdinals({999999u, 999998u}, error, &reason));
+    EXPECT_EQ(error, "Ordinal(s) not found: 999999, 999998");
+    EXPECT_EQ(ShownNote(reason), wxS("Ordnungsnummer(n) nicht gefunden: 999999, 999998"));
+}
+
+// A cutout whose mask left the icon refuses in English below the window;
+// the badge command's box shows it looked up in the catalogue.
+TEST_F(IconMenuInGermanTest, ABadgeCutoutRefusalReadsInGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kBadgeIconForGerman));
+    const std::uint32_t base = static_cast<std::uint32_t>(ById("base")->serial());
+    sw::MaskSubtractCommand cut(Model(), 999999u, {base});
+    std::string english;
+    try {
+        cut.execute();
+    } catch (const std::exception& refusal) {
+        english = refusal.what();
+    }
+    EXPECT_EQ(english, "The badge mask or a shape to cut is no longer in the icon.");
+    EXPECT_EQ(ShownMessage(sw::TextNote(), english),
+              wxString::FromUTF8("Die Maske des Abzeichens oder eine auszuschneidende Form ist nicht mehr im Symbol."));
 }
 
 // --- badges ---

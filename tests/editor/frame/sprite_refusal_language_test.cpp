@@ -1,6 +1,7 @@
 // The sprite engine writes its refusals in English for the command line and
 // the bridge; the editor's message boxes show them in the interface
 // language.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "app/languages/InterfaceLanguages.h"
 #include "commands/SpritePasteQualification.h"
+#include "commands/history/CommandHistory.h"
 #include "common/text/TextNote.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/selection/ClipboardController.h"
@@ -771,6 +773,49 @@ TEST_F(SpriteRefusalInGerman, ADrawingResizeRefusalIsShownInGerman)
         EXPECT_EQ(refusal, wxString::FromUTF8(c.english));
         EXPECT_EQ(sw::SpriteEngineText(refusal), wxString::FromUTF8(c.german));
     }
+}
+
+// The history's own refusals of a sprite change, English for the bridge and
+// German where the sprite window shows them.
+TEST_F(SpriteRefusalInGerman, TheHistorysRefusalsOfASpriteChangeAreGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(kPlainIconSprite));
+    const std::shared_ptr<swsprite::Session> session = Session();
+    ASSERT_NE(session, nullptr);
+    sw::CommandHistory& history = frame->Tools().History();
+    const sw::CommandHistory::PrepareSpriteStates nothing = [](auto&, auto&, std::string&) { return false; };
+    const struct {
+        const char* name;
+        std::function<bool(std::string&)> refuse;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {"during an edit",
+         [&](std::string& error) {
+             EXPECT_TRUE(history.BeginTransaction("held", "Held"));
+             const bool done = history.SubmitSpriteStructureChange(session, nothing, error);
+             EXPECT_TRUE(history.RollbackTransaction("held"));
+             return done;
+         },
+         "Finish the current editing transaction before changing sprite icons.",
+         "Schließen Sie den laufenden Bearbeitungsvorgang ab, bevor Sie Sprite-Symbole ändern."},
+        {"without a prepared change",
+         [&](std::string& error) { return history.SubmitSpriteStructureChange(session, {}, error); },
+         "The prepared sprite transaction is no longer available.",
+         "Die vorbereitete Sprite-Transaktion ist nicht mehr verfügbar."},
+        {"a shared resource without its sprite",
+         [&](std::string& error) { return history.SubmitSharedGradientEdit(nullptr, "g", "<linearGradient/>", error); },
+         "Finish the current editing transaction before changing shared resources.",
+         "Schließen Sie den laufenden Bearbeitungsvorgang ab, bevor Sie gemeinsam genutzte Ressourcen ändern."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(c.refuse(error));
+        EXPECT_EQ(error, c.english);
+        EXPECT_EQ(sw::SpriteEngineText(wxString::FromUTF8(error)), wxString::FromUTF8(c.german));
+    }
+    EXPECT_EQ(history.UndoCount(), 0u);
 }
 
 }  // namespace sprite_refusal_language_test

@@ -38,6 +38,7 @@
 #include "explorer/ui/ExplorerGridRules.h"
 #include "explorer/ui/OutputConfirmations.h"
 #include "explorer_ui_wx_app.h"
+#include "geometry/operations/CanvasClipping.h"
 #include "styles/library/BatchStyleService.h"
 #include "styles/library/LibraryFile.h"
 #include "styles/library/StyleCapture.h"
@@ -247,6 +248,16 @@ TEST_F(BatchFindingsInGerman, TheServicesFindingsAboutAFileAreGerman)
         {"no size", "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M2 2H22V22H2Z\"/></svg>",
          "SVG without a viewBox requires definite numeric or px width and height.",
          "Ein SVG ohne viewBox braucht eine feste Breite und Höhe als Zahl oder in px."},
+        {"element refused by name", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><image/></svg>",
+         "Unsupported SVG element: image.", "Nicht unterstütztes SVG-Element: image."},
+        {"attribute refused by name",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path pathLength=\"3\" d=\"M2 2H22\"/></svg>",
+         "Unsupported SVG attribute: pathLength.", "Nicht unterstütztes SVG-Attribut: pathLength."},
+        {"fixed refusal",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" transform=\"scale(2)\"><path d=\"M2 "
+         "2H22\"/></svg>",
+         "Root or resource transforms cannot be measured safely.",
+         "Transformationen der Wurzel oder von Ressourcen lassen sich nicht sicher messen."},
     };
     for (const auto& c : measured) {
         SCOPED_TRACE(c.name);
@@ -258,6 +269,28 @@ TEST_F(BatchFindingsInGerman, TheServicesFindingsAboutAFileAreGerman)
         EXPECT_EQ(found[0].message, c.english);
         EXPECT_EQ(sw::ShownDiagnosticMessage(found[0]), wxString::FromUTF8(c.german));
     }
+
+    // The warning about artwork beyond the canvas: its sides' figures stay,
+    // each of its sentences is translated.
+    std::vector<sw::IconExplorerBatchDiagnostic> clipped;
+    sw::PaintBounds before, after;
+    before.IncludePoint(-3, 0);
+    before.IncludePoint(24, 24);
+    after.IncludePoint(-3, 0);
+    after.IncludePoint(25, 24);
+    sw::ReportCanvasClipping(sw::CanvasRect{0, 0, 24, 24}, before, after, true, wxS("/tmp/a.svg"), clipped,
+                             std::nullopt, 1);
+    ASSERT_EQ(clipped.size(), 1u);
+    EXPECT_EQ(clipped[0].message,
+              "Painted artwork extends beyond the unchanged canvas (SVG units): left=3, right=1. The input already "
+              "extends outside the canvas. The operation introduces overrun on at least one side. Stroke bounds are "
+              "conservative and may overestimate visible clipping.");
+    EXPECT_EQ(sw::ShownDiagnosticMessage(clipped[0]),
+              wxString::FromUTF8("Die gezeichnete Grafik ragt über die unveränderte Zeichenfläche hinaus "
+                                 "(SVG-Einheiten): left=3, right=1. Die Eingabe ragt bereits über die Zeichenfläche "
+                                 "hinaus. Der Vorgang erzeugt auf mindestens einer Seite einen Überstand. Die "
+                                 "Konturgrenzen sind vorsichtig geschätzt und können die sichtbare Beschneidung "
+                                 "überschätzen."));
 
     const swstyles::LibraryBatchStyleSnapshot styles;
     sw::IconExplorerBatchStyleOptions style;

@@ -80,11 +80,12 @@ public:
         if (ElementListPanel* list = List())
             list->SelectElements(elements);
     }
-    bool SelectElementsByOrdinals(const std::vector<std::uint32_t>& serials, std::string& error) override
+    bool SelectElementsByOrdinals(const std::vector<std::uint32_t>& serials, std::string& error,
+                                  TextNote* note = nullptr) override
     {
         ElementListPanel* list = List();
         if (!list)
-            return EditorHost::SelectElementsByOrdinals(serials, error);
+            return EditorHost::SelectElementsByOrdinals(serials, error, note);
         // Every serial without a row is named, in the order given, as the
         // main window's own selection by ordinals names them.
         std::string missing;
@@ -96,7 +97,10 @@ public:
                 missing += (missing.empty() ? "" : ", ") + std::to_string(serial);
         }
         if (!missing.empty()) {
-            error = "Ordinal(s) not found: " + missing;
+            const TextNote reason = TextNote(SW_TEXT("Ordinal(s) not found: {ordinals}")).Value("ordinals", missing);
+            error = EnglishNote(reason);
+            if (note)
+                *note = reason;
             return false;
         }
         list->DeselectAll();

@@ -795,7 +795,7 @@ bool ExplorerController::EnsureFolder()
     const IconExplorerStartFolderChoice choice = ChooseExplorerStartFolder(m_recent, hooks, preferred);
     if (choice.chosen)
         return true;
-    ReportOpenFailure(choice.lastTried ? *choice.lastTried : std::string("Documents folder unavailable"));
+    ReportOpenFailure(choice.lastTried ? *choice.lastTried : _("Documents folder unavailable").utf8_string());
     return false;
 }
 

@@ -38,6 +38,7 @@
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/ShownNote.h"
 #include "ui/ThemedEntries.h"
 
 namespace sw {
@@ -168,7 +169,8 @@ bool IconMenuController::BadgeAction(bool cutout, double offset, wxString* messa
         say(refusal.Text(wxGetTranslation(wxString::FromUTF8(refusal.Format()))));
         return false;
     } catch (const std::exception& error) {
-        say(wxString::FromUTF8(error.what()));
+        // A refusal written in English below the window, looked up whole.
+        say(ShownMessage(TextNote(), error.what()));
         return false;
     }
 }
