@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include <wx/dialog.h>
+#include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -32,7 +35,9 @@
 #include "explorer/ui/BatchResultsDialog.h"
 #include "explorer/ui/OutputConfirmations.h"
 #include "explorer_ui_wx_app.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "styles/library/BatchStyleService.h"
+#include "ui/DialogFieldLabels.h"
 #include "ui/ShownNote.h"
 #include "ui/support/ModalDriver.h"
 
@@ -795,6 +800,28 @@ TEST_F(BatchFindingsInGerman, TheSettingsStoresRefusalsAreGerman)
     EXPECT_EQ(ShownNote(store.LastErrorNote()),
               wxString::FromUTF8("Stapeleinstellungen: Ungültige Kennung von Vorgang oder Feld."));
     ::unsetenv("SHAPEWRIGHT_BATCH_SETTINGS_DIRECTORY");
+}
+
+// A results list in rows and columns is named after its columns; a reader
+// hears its headings row named so in German too.
+TEST_F(BatchFindingsInGerman, AListsHeadingsRowIsNamedInGerman)
+{
+    auto* dialog = new wxDialog(nullptr, wxID_ANY, wxS("list"), wxDefaultPosition, wxSize(400, 300));
+    auto* list = new wxListCtrl(dialog, wxID_ANY, wxPoint(0, 0), wxSize(380, 260), wxLC_REPORT);
+    list->AppendColumn(_("File"));
+    list->AppendColumn(_("Status"));
+    dialog->Show();
+    list->SetSize(wxSize(380, 260));
+    sw::LabelDialogFields(*dialog);
+    const std::string name = swplatform::AccessibleName(*list);
+    EXPECT_EQ(name, (_("File") + wxS(", ") + _("Status")).utf8_string());
+    std::vector<std::string> parts;
+    for (wxWindow* part : list->GetChildren())
+        parts.push_back(swplatform::AccessibleName(*part));
+    EXPECT_NE(std::find(parts.begin(), parts.end(), name + ", Spalten\xC3\xBC" "berschriften"), parts.end())
+        << testing::PrintToString(parts);
+    EXPECT_NE(std::find(parts.begin(), parts.end(), name), parts.end()) << testing::PrintToString(parts);
+    dialog->Destroy();
 }
 
 }  // namespace batch_language_test
