@@ -30,6 +30,7 @@
 #include "batch/transform/IconColorTransform.h"
 #include "batch/transform/PaintOperationModel.h"
 #include "batch/transform/BadgeOverlay.h"
+#include "common/raster/ui/ImageRender.h"
 #include "common/text/Sha256.h"
 #include "explorer/ui/BatchOutcomeTexts.h"
 #include "explorer/ui/BatchResultsDialog.h"
@@ -822,6 +823,36 @@ TEST_F(BatchFindingsInGerman, AListsHeadingsRowIsNamedInGerman)
         << testing::PrintToString(parts);
     EXPECT_NE(std::find(parts.begin(), parts.end(), name), parts.end()) << testing::PrintToString(parts);
     dialog->Destroy();
+}
+
+// The bitmap encoders' refusals are finished texts: a results window looks
+// each up whole and shows it in German, the message itself staying English.
+TEST_F(BatchFindingsInGerman, TheBitmapEncodersRefusalsReadInGerman)
+{
+    struct Case {
+        const char* format;
+        std::vector<std::int32_t> sizes;
+        wxColour colour;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"icns", {17}, *wxBLACK, "ICNS supports square sizes of 16, 32, 64, 128, 256, 512 or 1024 pixels.",
+         "ICNS unterst\xC3\xBCtzt quadratische Gr\xC3\xB6\xC3\x9F" "en von 16, 32, 64, 128, 256, 512 oder 1024 Pixeln."},
+        {"jpeg", {16}, *wxBLACK, "Enter a bitmap width and height from 1 to 2048 pixels.",
+         "Geben Sie eine Bitmap-Breite und -H\xC3\xB6he von 1 bis 2048 Pixeln ein."},
+        {"jpeg", {16, 16}, wxColour(0, 0, 0, 128), "The currentColor fallback must be an opaque color.",
+         "Die Ersatzfarbe f\xC3\xBCr currentColor muss deckend sein."},
+    };
+    for (const Case& c : cases) {
+        std::string bytes;
+        std::string message;
+        EXPECT_FALSE(sw::ExportSpriteEntryBitmap(kIcon, c.colour, c.format, c.sizes, bytes, message));
+        EXPECT_EQ(message, c.english);
+        sw::IconExplorerExportDiagnostic exported;
+        exported.message = message;
+        EXPECT_EQ(sw::ShownDiagnosticMessage(exported), wxString::FromUTF8(c.german)) << c.english;
+    }
 }
 
 }  // namespace batch_language_test
