@@ -483,7 +483,7 @@ ColourSwatch::ColourSwatch(wxWindow* parent, wxWindowID id, const wxColour& colo
     Bind(wxEVT_LEFT_UP, &ColourSwatch::OnLeftUp, this);
     swplatform::MakeAccessibleControl(
         *this, swplatform::AccessibleRole::PushButton,
-        [this] { return AccessibleColourName(GetBackgroundColour()).utf8_string(); }, "press", [this] { Press(); });
+        [this] { return AccessibleColourName(GetBackgroundColour()).utf8_string(); }, wxTRANSLATE("press"), [this] { Press(); });
 }
 
 void ColourSwatch::OnPaint(wxPaintEvent&)

@@ -20,6 +20,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 #include <wx/vlbox.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
@@ -216,7 +217,9 @@ private:
                 continue;
             const bool headings = part->GetSize().y < list.GetSize().y / 2 && part->GetPosition().y == 0 &&
                                   list.InReportView();
-            swplatform::SetAccessibleName(*part, headings ? name + ", column headings" : name);
+            swplatform::SetAccessibleName(
+                *part, headings ? wxString::Format(_("%s, column headings"), wxString::FromUTF8(name)).utf8_string()
+                                : name);
         }
     }
 

@@ -142,7 +142,7 @@ public:
         self.name = m_button.AccessibleName().utf8_string();
         const std::string tip = m_button.GetToolTipText().utf8_string();
         self.description = tip != self.name ? tip : std::string();
-        self.actions = {"toggle"};
+        self.actions = {wxTRANSLATE("toggle")};
         self.state.checkable = true;
         self.state.checked = m_button.IsOn();
         self.state.pressed = m_button.IsOn();

@@ -12,6 +12,7 @@
 #include <wx/combobox.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
+#include <wx/translation.h>
 
 #include "platform/ui/AccessibleWindow.h"
 #include "ui/InterfaceState.h"
@@ -103,7 +104,7 @@ public:
         if (self.name.empty())
             self.name = tip;
         self.description = tip != self.name ? tip : std::string();
-        self.actions = {"open"};
+        self.actions = {wxTRANSLATE("open")};
         self.state.expandable = true;
         self.state.expanded = m_box.IsPopupShown();
         self.state.unavailable = !m_box.IsEnabled();
@@ -114,7 +115,7 @@ public:
             swplatform::AccessibleItem item;
             item.role = swplatform::AccessibleRole::ListItem;
             item.name = m_box.GetString(i).utf8_string();
-            item.actions = {"select"};
+            item.actions = {wxTRANSLATE("select")};
             item.state.selectable = true;
             item.state.selected = static_cast<int>(i) == selected;
             item.state.offScreen = !m_box.IsPopupShown();
@@ -169,7 +170,7 @@ public:
             swplatform::AccessibleItem item;
             item.role = swplatform::AccessibleRole::ListItem;
             item.name = m_list.GetString(i).utf8_string();
-            item.actions = {"select"};
+            item.actions = {wxTRANSLATE("select")};
             item.state.focusable = true;
             item.state.focused = focused && m_list.IsCurrent(i);
             item.state.selectable = true;

@@ -144,7 +144,7 @@ public:
             swplatform::AccessibleItem row;
             row.name = texts[i].first.utf8_string();
             row.description = texts[i].second.utf8_string();
-            row.actions = {"press"};
+            row.actions = {wxTRANSLATE("press")};
             row.state.unavailable = !m_canvas.IsCommandEnabled(command);
             row.rect = ScreenRectOf(area.x, area.y, area.width, area.height);
             items.push_back(row);

@@ -61,9 +61,9 @@ public:
             item.name = wxString::Format(_("Stop %d: %s at %d%%"), int(i + 1), StopColourName(stop),
                                          Percent(stop.offset))
                             .utf8_string();
-            item.actions = {"change color"};
+            item.actions = {wxTRANSLATE("change color")};
             if (m_gradient.stops.size() > 2)
-                item.actions.push_back("remove");
+                item.actions.push_back(wxTRANSLATE("remove"));
             item.state.unavailable = self.state.unavailable;
             item.rect = ScreenRectOf(StopMarkerX(stop.offset, width) - reach, 0, 2 * reach, height);
             items.push_back(item);
@@ -306,7 +306,7 @@ GradientSwatch::GradientSwatch(wxWindow* parent, wxWindowID id, const GradientDa
     Bind(wxEVT_LEFT_UP, &GradientSwatch::OnLeftUp, this);
     swplatform::MakeAccessibleControl(
         *this, swplatform::AccessibleRole::PushButton, [this] { return GradientName(m_gradient).utf8_string(); },
-        "press", [this] { Press(); });
+        wxTRANSLATE("press"), [this] { Press(); });
 }
 
 void GradientSwatch::OnPaint(wxPaintEvent&)

@@ -48,7 +48,7 @@ public:
         self.role = swplatform::AccessibleRole::PageTab;
         self.name = m_tab.GetLabel().utf8_string();
         self.description = self.name;
-        self.actions = {"select"};
+        self.actions = {wxTRANSLATE("select")};
         self.state.selectable = true;
         self.state.selected = m_tab.IsSelected();
         self.state.pressed = m_tab.IsPressed();

@@ -572,7 +572,7 @@ void SwatchAnswers::Describe(std::vector<swplatform::AccessibleItem>& items)
         item.name = wxString::Format(wxS("%s (%s)"), m_panel.GetSwatchLabel(p),
                                      colour.GetAsString(wxC2S_HTML_SYNTAX))
                         .utf8_string();
-        item.actions = {"apply to fill", "apply to stroke"};
+        item.actions = {wxTRANSLATE("apply to fill"), wxTRANSLATE("apply to stroke")};
         item.state.selectable = true;
         item.state.selected = p == m_panel.SelectedSwatch();
         int x = 0;

@@ -302,7 +302,7 @@ ColorsPanel::PaintTargetControl::PaintTargetControl(ColorsPanel* owner, wxWindow
     UpdateTexts();
     // A press applies the paint as a left click does: to the fill.
     swplatform::MakeAccessibleControl(
-        *this, swplatform::AccessibleRole::PushButton, [this] { return GetLabel().utf8_string(); }, "press",
+        *this, swplatform::AccessibleRole::PushButton, [this] { return GetLabel().utf8_string(); }, wxTRANSLATE("press"),
         [this] { Apply(ColorPanelApplyChannel::Fill); });
     Bind(wxEVT_PAINT, &PaintTargetControl::OnPaint, this);
     Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {

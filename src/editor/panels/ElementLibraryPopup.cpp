@@ -202,7 +202,7 @@ PaletteIconButton::PaletteIconButton(wxWindow* parent, const wxString& iconSvg, 
             event.Skip();
     });
     swplatform::MakeAccessibleControl(
-        *this, swplatform::AccessibleRole::PushButton, [this] { return GetLabel().utf8_string(); }, "press",
+        *this, swplatform::AccessibleRole::PushButton, [this] { return GetLabel().utf8_string(); }, wxTRANSLATE("press"),
         [this] {
             if (m_action)
                 m_action();
@@ -263,7 +263,7 @@ InsertVectorElementPalette::ElementTile::ElementTile(InsertVectorElementPalette*
     });
     // Pressed on the bus as by a plain click.
     swplatform::MakeAccessibleControl(
-        *this, swplatform::AccessibleRole::PushButton, [this] { return GetLabel().utf8_string(); }, "press",
+        *this, swplatform::AccessibleRole::PushButton, [this] { return GetLabel().utf8_string(); }, wxTRANSLATE("press"),
         [this] { m_palette->OnTileClicked(m_element, false); });
 }
 

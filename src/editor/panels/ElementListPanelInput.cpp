@@ -11,6 +11,7 @@
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
+#include <wx/translation.h>
 
 #include "commands/ArrangeCommand.h"
 #include "commands/EditorSelection.h"
@@ -111,7 +112,7 @@ public:
                 item.description = _("Hidden").utf8_string();
             else if (locked)
                 item.description = _("Locked").utf8_string();
-            item.actions = {"select", "toggle visibility", "toggle lock"};
+            item.actions = {wxTRANSLATE("select"), wxTRANSLATE("toggle visibility"), wxTRANSLATE("toggle lock")};
             item.state.selectable = !m_list.IsLockedForEditing(row.element);
             item.state.selected = m_list.IsSelected(static_cast<std::size_t>(i));
             item.state.checkable = true;

@@ -18,6 +18,7 @@
 #include <wx/settings.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/translation.h>
 
 namespace sw {
 
@@ -246,7 +247,8 @@ ScreenColorSampleResult ScreenColorSampler::RunOnX11()
     for (const auto& type : kSamplerMouseEvents)
         m_window->Bind(type, &ScreenColorSampler::HandleMouse, this);
     GtkWidget* widget = m_window->GetHandle();
-    gtk_window_set_title(GTK_WINDOW(widget), "Shapewright screen color sampler");
+    // A reader names the sampler's window by its title.
+    gtk_window_set_title(GTK_WINDOW(widget), _("Shapewright screen color sampler").utf8_str());
     gtk_window_set_keep_above(GTK_WINDOW(widget), TRUE);
     m_windowWidget = widget;
     const auto connectWindow = [this, widget](const char* signal, GCallback callback) {

@@ -215,10 +215,10 @@ wxString FormatExplorerScanNotice(const IconExplorerPresentation& presentation)
     if (!presentation.scanIsRefresh)
         return wxString();
     if (presentation.scanState == IconExplorerScanState::Cancelled)
-        return wxS("Scan cancelled");
+        return _("Scan cancelled");
     if (presentation.scanState == IconExplorerScanState::Failed) {
         if (presentation.diagnostics.empty())
-            return wxS("Folder scan failed.");
+            return _("Folder scan failed.");
         return wxString::Format(_("Folder scan failed: %s"), FromUtf8Text(presentation.diagnostics.front().message));
     }
     return wxString();

@@ -89,7 +89,9 @@ ExplorerAccessResult IconExplorerGridAccessible::GetLocation(int child, wxRect& 
 ExplorerAccessResult IconExplorerGridAccessible::GetName(int child, wxString& name)
 {
     if (child == 0) {
-        name = m_grid.GetName();
+        // The window keeps its English name for lookups; a reader speaks
+        // the grid's name in the interface language.
+        name = _("Icon thumbnails");
         return ExplorerAccessResult::Ok;
     }
     if (!IsChild(child))

@@ -13,6 +13,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/toplevel.h>
+#include <wx/translation.h>
 
 #include "platform/ui/AccessibleWindow.h"
 
@@ -55,7 +56,7 @@ public:
             AccessibleItem tab;
             tab.role = AccessibleRole::PageTab;
             tab.name = AccessibleNameFromLabel(page.caption.Strip(wxString::both).utf8_string());
-            tab.actions = {"select"};
+            tab.actions = {wxTRANSLATE("select")};
             tab.state.selectable = true;
             tab.state.selected = page.window == shown;
             tab.state.unavailable = self.state.unavailable;
@@ -161,9 +162,9 @@ public:
             item.description = !longHelp.empty() && longHelp != item.name ? longHelp
                                : tip != item.name                         ? tip
                                                                           : std::string();
-            item.actions.push_back(toggles ? "toggle" : "press");
+            item.actions.push_back(toggles ? wxTRANSLATE("toggle") : wxTRANSLATE("press"));
             if (tool->HasDropDown())
-                item.actions.push_back("open menu");
+                item.actions.push_back(wxTRANSLATE("open menu"));
             const int state = tool->GetState();
             item.state.unavailable = (state & wxAUI_BUTTON_STATE_DISABLED) != 0;
             if (toggles) {
@@ -252,7 +253,7 @@ public:
                 AccessibleItem close;
                 close.role = AccessibleRole::PushButton;
                 close.name = m_closeName ? m_closeName(title) : title;
-                close.actions = {"press"};
+                close.actions = {wxTRANSLATE("press")};
                 close.rect = ScreenRectOf(button.rect.x, button.rect.y, button.rect.width, button.rect.height);
                 items.push_back(close);
                 m_closes.push_back(caption.pane->name);

@@ -13,6 +13,7 @@
 
 #include <wx/event.h>
 #include <wx/timer.h>
+#include <wx/translation.h>
 #include <wx/window.h>
 
 // GTK asks a widget's class for its accessibility object. An owner-drawn
@@ -644,6 +645,22 @@ const gchar* ActionName(AtkAction* action, gint i)
     return Keep(*target.slot, texts[static_cast<std::size_t>(i)]);
 }
 
+// An action's text in the interface language: a reader speaks this one,
+// while a client that acts by name keeps the text the answers give.
+std::string SpokenActionText(const std::string& text)
+{
+    return text.empty() ? text : wxGetTranslation(wxString::FromUTF8(text)).utf8_string();
+}
+
+const gchar* SpokenActionName(AtkAction* action, gint i)
+{
+    const ActionTarget target = ActionTargetOf(action);
+    const std::vector<std::string> texts = ActionTexts(target);
+    if (i < 0 || static_cast<std::size_t>(i) >= texts.size())
+        return nullptr;
+    return Keep(*target.slot, SpokenActionText(texts[static_cast<std::size_t>(i)]));
+}
+
 struct PendingAction {
     gpointer object;  // one reference
     int index;
@@ -677,8 +694,8 @@ void InitActionInterface(AtkActionIface* iface)
 {
     iface->get_n_actions = ActionCount;
     iface->get_name = ActionName;
-    iface->get_localized_name = ActionName;
-    iface->get_description = ActionName;
+    iface->get_localized_name = SpokenActionName;
+    iface->get_description = SpokenActionName;
     iface->do_action = DoAction;
 }
 
@@ -1100,11 +1117,21 @@ bool PageStillHeld(AtkObject* page) { return HeldPageNumber(page) >= 0; }
 // the notebook's place would hide the pages' controls, which are the tabs'
 // children: the tab type is given a "select" action instead, which shows its
 // page on the next turn of the event loop, as a click on the tab does.
-constexpr const char* kSelectPage = "select";
+constexpr const char* kSelectPage = wxTRANSLATE("select");
 
 gint PageActionCount(AtkAction* action) { return PageStillHeld(ATK_OBJECT(action)) ? 1 : 0; }
 
 const gchar* PageActionName(AtkAction*, gint i) { return i == 0 ? kSelectPage : nullptr; }
+
+const gchar* SpokenPageActionName(AtkAction*, gint i)
+{
+    // Asked on the window's thread only, and copied by the bus at once.
+    static std::string spoken;
+    if (i != 0)
+        return nullptr;
+    spoken = SpokenActionText(kSelectPage);
+    return spoken.c_str();
+}
 
 gboolean RunPageSelection(gpointer data)
 {
@@ -1130,8 +1157,8 @@ void InitPageActionInterface(gpointer iface, gpointer)
     auto* action = static_cast<AtkActionIface*>(iface);
     action->get_n_actions = PageActionCount;
     action->get_name = PageActionName;
-    action->get_localized_name = PageActionName;
-    action->get_description = PageActionName;
+    action->get_localized_name = SpokenPageActionName;
+    action->get_description = SpokenPageActionName;
     action->do_action = PageDoAction;
 }
 

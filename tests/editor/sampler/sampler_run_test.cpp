@@ -11,10 +11,13 @@
 #include <vector>
 
 #include <wx/evtloop.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/stdpaths.h>
 #include <wx/timer.h>
+#include <wx/translation.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
@@ -122,6 +125,45 @@ TEST(SamplerRun, EscapeAloneCancels)
         Pause();
     });
     EXPECT_EQ(result.status, sw::ScreenColorSampleResult::Cancelled);
+}
+
+// The sampler's window is titled in the interface language: a reader names
+// it by its title.
+TEST(SamplerRun, TheWindowsTitleIsInTheInterfaceLanguage)
+{
+    struct Case {
+        const char* language;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"de", "Shapewright: Bildschirm-Pipette"},
+        {nullptr, "Shapewright screen color sampler"},
+    };
+    const wxString folder = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + wxS("/locale");
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language ? c.language : "en");
+        if (c.language) {
+            auto* translations = new wxTranslations;
+            translations->SetLanguage(wxString::FromUTF8(c.language));
+            wxTranslations::Set(translations);
+            ASSERT_TRUE(translations->AddCatalog(wxS("Shapewright"))) << folder.utf8_string();
+        }
+        ColourBoard board;
+        sw::ScreenColorSampler sampler(board.Frame(), nullptr);
+        std::string title;
+        const sw::ScreenColorSampleResult result = RunScripted(sampler, [&](sw::ScreenColorSampler& s) {
+            if (wxWindow* window = s.GetSamplerWindow())
+                if (const gchar* text = gtk_window_get_title(GTK_WINDOW(window->GetHandle())))
+                    title = text;
+            wxUIActionSimulator input;
+            input.Char(WXK_ESCAPE);
+            Pause();
+        });
+        wxTranslations::Set(nullptr);
+        EXPECT_EQ(result.status, sw::ScreenColorSampleResult::Cancelled);
+        EXPECT_EQ(title, c.title);
+    }
 }
 
 TEST(SamplerRun, HidingTheOwnerCancelsWithinATimerPeriod)

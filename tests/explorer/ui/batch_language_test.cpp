@@ -2,6 +2,7 @@
 // the bridge and stored reports; the Explorer's windows show the same
 // findings in the interface language, with paths and the system's own
 // error text left as they are.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include <wx/dialog.h>
+#include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -28,6 +31,7 @@
 #include "batch/transform/PaintOperationModel.h"
 #include "batch/transform/BadgeOverlay.h"
 #include "common/raster/ExportGate.h"
+#include "common/raster/ui/ImageRender.h"
 #include "common/text/Sha256.h"
 #include "explorer/model/ExplorerDeliveryGates.h"
 #include "explorer/model/ExplorerFavorites.h"
@@ -39,9 +43,11 @@
 #include "explorer/ui/OutputConfirmations.h"
 #include "explorer_ui_wx_app.h"
 #include "geometry/operations/CanvasClipping.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "styles/library/BatchStyleService.h"
 #include "styles/library/LibraryFile.h"
 #include "styles/library/StyleCapture.h"
+#include "ui/DialogFieldLabels.h"
 #include "ui/ShownNote.h"
 #include "ui/support/ModalDriver.h"
 
@@ -1085,6 +1091,58 @@ TEST_F(BatchFindingsInGerman, TheFolderScansReasonsAreGermanInTheStatusLine)
         EXPECT_EQ(c.diagnostic.message, c.english);
         failed.diagnostics = {c.diagnostic};
         EXPECT_EQ(sw::FormatExplorerStatusText(failed), wxString::FromUTF8(c.shown));
+    }
+}
+
+// A results list in rows and columns is named after its columns; a reader
+// hears its headings row named so in German too.
+TEST_F(BatchFindingsInGerman, AListsHeadingsRowIsNamedInGerman)
+{
+    auto* dialog = new wxDialog(nullptr, wxID_ANY, wxS("list"), wxDefaultPosition, wxSize(400, 300));
+    auto* list = new wxListCtrl(dialog, wxID_ANY, wxPoint(0, 0), wxSize(380, 260), wxLC_REPORT);
+    list->AppendColumn(_("File"));
+    list->AppendColumn(_("Status"));
+    dialog->Show();
+    list->SetSize(wxSize(380, 260));
+    sw::LabelDialogFields(*dialog);
+    const std::string name = swplatform::AccessibleName(*list);
+    EXPECT_EQ(name, (_("File") + wxS(", ") + _("Status")).utf8_string());
+    std::vector<std::string> parts;
+    for (wxWindow* part : list->GetChildren())
+        parts.push_back(swplatform::AccessibleName(*part));
+    EXPECT_NE(std::find(parts.begin(), parts.end(), name + ", Spalten\xC3\xBC" "berschriften"), parts.end())
+        << testing::PrintToString(parts);
+    EXPECT_NE(std::find(parts.begin(), parts.end(), name), parts.end()) << testing::PrintToString(parts);
+    dialog->Destroy();
+}
+
+// The bitmap encoders' refusals are finished texts: a results window looks
+// each up whole and shows it in German, the message itself staying English.
+TEST_F(BatchFindingsInGerman, TheBitmapEncodersRefusalsReadInGerman)
+{
+    struct Case {
+        const char* format;
+        std::vector<std::int32_t> sizes;
+        wxColour colour;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"icns", {17}, *wxBLACK, "ICNS supports square sizes of 16, 32, 64, 128, 256, 512 or 1024 pixels.",
+         "ICNS unterst\xC3\xBCtzt quadratische Gr\xC3\xB6\xC3\x9F" "en von 16, 32, 64, 128, 256, 512 oder 1024 Pixeln."},
+        {"jpeg", {16}, *wxBLACK, "Enter a bitmap width and height from 1 to 2048 pixels.",
+         "Geben Sie eine Bitmap-Breite und -H\xC3\xB6he von 1 bis 2048 Pixeln ein."},
+        {"jpeg", {16, 16}, wxColour(0, 0, 0, 128), "The currentColor fallback must be an opaque color.",
+         "Die Ersatzfarbe f\xC3\xBCr currentColor muss deckend sein."},
+    };
+    for (const Case& c : cases) {
+        std::string bytes;
+        std::string message;
+        EXPECT_FALSE(sw::ExportSpriteEntryBitmap(kIcon, c.colour, c.format, c.sizes, bytes, message));
+        EXPECT_EQ(message, c.english);
+        sw::IconExplorerExportDiagnostic exported;
+        exported.message = message;
+        EXPECT_EQ(sw::ShownDiagnosticMessage(exported), wxString::FromUTF8(c.german)) << c.english;
     }
 }
 

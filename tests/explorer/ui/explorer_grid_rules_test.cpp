@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/languages/InterfaceLanguages.h"
 #include "explorer/ui/ExplorerGridRules.h"
 #include "explorer/ui/IconExplorerHistoryButton.h"
 #include "explorer_ui_wx_app.h"
@@ -160,6 +161,43 @@ TEST(ExplorerGridRules, SelectionColoursAndHistoryGlyph)
     EXPECT_EQ(sw::IconExplorerHistoryButton::PenWidth(96), 2);
     EXPECT_EQ(sw::IconExplorerHistoryButton::GlyphSize(144), wxSize(14, 8));
     EXPECT_EQ(sw::IconExplorerHistoryButton::PenWidth(144), 2);
+}
+
+// The page's status and the main window's notice after a refresh speak the
+// interface language; the system's words put into them stay as they are.
+TEST(ExplorerGridRules, ScanTextsInGerman)
+{
+    long language = wxLANGUAGE_GERMAN;
+    ASSERT_TRUE(sw::InitInterfaceLanguage(language, sw::TranslationsFolder()))
+        << "no German catalogue under " << sw::TranslationsFolder();
+    struct Case {
+        sw::IconExplorerScanState state;
+        bool withReason;
+        const char* status;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {sw::IconExplorerScanState::Failed, false, "Ordnersuche fehlgeschlagen.", "Ordnersuche fehlgeschlagen."},
+        {sw::IconExplorerScanState::Failed, true, "Ordnersuche fehlgeschlagen: No such file or directory (ENOENT)",
+         "Ordnersuche fehlgeschlagen: No such file or directory (ENOENT)"},
+        {sw::IconExplorerScanState::Cancelled, false, "Suche abgebrochen", "Suche abgebrochen"},
+    };
+    for (const Case& c : cases) {
+        sw::IconExplorerPresentation shown;
+        shown.folderPath = "/icons";
+        shown.scanState = c.state;
+        if (c.withReason)
+            shown.diagnostics.push_back({1, "/icons", "No such file or directory (ENOENT)"});
+        EXPECT_EQ(sw::FormatExplorerStatusText(shown), wxString::FromUTF8(c.status));
+        shown.scanIsRefresh = true;
+        EXPECT_EQ(sw::FormatExplorerScanNotice(shown), wxString::FromUTF8(c.notice));
+    }
+    sw::ReleaseInterfaceLanguage();
+    // Back in English, the texts are the English ones again.
+    sw::IconExplorerPresentation cancelled;
+    cancelled.scanState = sw::IconExplorerScanState::Cancelled;
+    cancelled.scanIsRefresh = true;
+    EXPECT_EQ(sw::FormatExplorerScanNotice(cancelled), wxS("Scan cancelled"));
 }
 
 }  // namespace

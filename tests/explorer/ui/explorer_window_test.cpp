@@ -35,6 +35,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include "app/languages/InterfaceLanguages.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/explorer/ExplorerController.h"
@@ -1755,6 +1756,23 @@ TEST(ExplorerGridAccessible, ChildrenRolesActionsSelectionAndNavigation)
     EXPECT_EQ(text, wxS("Open in Editor"));
     frame->Destroy();
     real_input::Drain();
+}
+
+// A reader speaks the grid's name in the interface language; the window keeps
+// its English name for lookups.
+TEST(ExplorerGridAccessible, TheGridsSpokenNameIsInTheInterfaceLanguage)
+{
+    long language = wxLANGUAGE_GERMAN;
+    ASSERT_TRUE(sw::InitInterfaceLanguage(language, sw::TranslationsFolder()));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("grid"), wxPoint(0, 0), wxSize(300, 200));
+    auto* grid = new sw::IconExplorerThumbnailGrid(frame);
+    wxString name;
+    EXPECT_EQ(grid->Accessible().GetName(0, name), sw::ExplorerAccessResult::Ok);
+    EXPECT_EQ(name, wxString::FromUTF8("Symbolminiaturen"));
+    EXPECT_EQ(grid->GetName(), wxS("Icon thumbnails"));
+    frame->Destroy();
+    real_input::Drain();
+    sw::ReleaseInterfaceLanguage();
 }
 
 }  // namespace explorer_accessible_test

@@ -16,7 +16,10 @@
 #include <wx/button.h>
 #include <wx/event.h>
 #include <wx/frame.h>
+#include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/stdpaths.h>
+#include <wx/translation.h>
 #include <wx/window.h>
 
 #include "platform/ui/AccessibleToolBar.h"
@@ -403,6 +406,52 @@ TEST_F(AccessibleWindowTest, AToolBarIsOneButtonPerToolWithTheStateAndActionOfAC
     g_signal_handler_disconnect(children[0], handler);
     for (AtkObject* child : children)
         g_object_unref(child);
+}
+
+// A reader speaks a tool's actions in the interface language; a client that
+// acts by name keeps the names it knows.
+TEST_F(AccessibleWindowTest, AToolsActionsAreSpokenInTheInterfaceLanguage)
+{
+    const wxString folder = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + wxS("/locale");
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(folder);
+    auto* translations = new wxTranslations;
+    translations->SetLanguage(wxS("de"));
+    wxTranslations::Set(translations);
+    ASSERT_TRUE(translations->AddCatalog(wxS("Shapewright"))) << folder.utf8_string();
+    auto* bar = new wxAuiToolBar(m_frame, wxID_ANY, wxPoint(0, 60), wxSize(200, 30));
+    const wxBitmap picture(16, 16);
+    bar->AddTool(kCheckTool, "Grid", picture, "Show Grid (G)", wxITEM_CHECK);
+    bar->AddTool(kTipTool, "Cap", picture, "Line Cap (C)", wxITEM_NORMAL);
+    bar->SetToolDropDown(kTipTool, true);
+    bar->Realize();
+    swplatform::MakeAccessibleToolBar(*bar, "View tools");
+    m_frame->Layout();
+    real_input::PumpUntil([&] { return bar->IsShownOnScreen(); }, 5000);
+    AtkObject* object = gtk_widget_get_accessible(bar->GetConnectWidget());
+    ASSERT_EQ(atk_object_get_n_accessible_children(object), 2);
+    const struct {
+        int child;
+        int action;
+        const char* name;
+        const char* spoken;
+    } cases[] = {
+        {0, 0, "toggle", "umschalten"},
+        {1, 0, "press", "dr\xC3\xBC" "cken"},
+        {1, 1, "open menu", "Men\xC3\xBC \xC3\xB6" "ffnen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AtkObject* child = atk_object_ref_accessible_child(object, c.child);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(std::string(atk_action_get_name(ATK_ACTION(child), c.action)), c.name);
+        EXPECT_EQ(std::string(atk_action_get_localized_name(ATK_ACTION(child), c.action)), c.spoken);
+        g_object_unref(child);
+    }
+    wxTranslations::Set(nullptr);
+    AtkObject* child = atk_object_ref_accessible_child(object, 1);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(std::string(atk_action_get_localized_name(ATK_ACTION(child), 0)), "press");
+    g_object_unref(child);
 }
 
 // A read-only text of two lines.

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "common/settings/Settings.h"
+#include "common/text/TextNote.h"
 
 namespace sw {
 
@@ -125,11 +126,11 @@ bool SaveImageAsBmp(const wxImage& image, const std::string& path, int dpi, bool
     bool ok = false;
     try {
         if (!EncodeImageAsBmp(image, dpi, useV4Header, bytes))
-            message = "The image cannot be written as a BMP file.";
+            message = SW_TEXT("The image cannot be written as a BMP file.");
         else
             ok = WriteBitmapFileAtomically(path, bytes, message);
     } catch (const std::bad_alloc&) {
-        message = "Not enough memory to write the BMP file.";
+        message = SW_TEXT("Not enough memory to write the BMP file.");
     }
     if (error)
         *error = ok ? std::string() : message;

@@ -2,6 +2,7 @@
 
 #include "common/raster/BitmapFileWrite.h"
 #include "common/raster/ui/ImageEncoding.h"
+#include "common/text/TextNote.h"
 
 #include <algorithm>
 #include <array>
@@ -325,7 +326,7 @@ bool EncodeIcnsFile(const std::vector<wxImage>& images, std::string& bytes, std:
         const bool it32 = IcnsKindName(e.kind) == "it32";
         const std::uint64_t length = 8 + payload.size() + (it32 ? 4 : 0);
         if (out.size() + length > kMaxIcnsLength) {
-            message = "The ICNS file exceeds its 32-bit length limit.";
+            message = SW_TEXT("The ICNS file exceeds its 32-bit length limit.");
             return false;
         }
         out += IcnsKindName(e.kind);
@@ -335,7 +336,7 @@ bool EncodeIcnsFile(const std::vector<wxImage>& images, std::string& bytes, std:
         out += payload;
     }
     if (out.size() == 8) {
-        message = "ICNS supports square sizes of 16, 32, 48, 64, 128, 256, 512 or 1024 pixels.";
+        message = SW_TEXT("ICNS supports square sizes of 16, 32, 48, 64, 128, 256, 512 or 1024 pixels.");
         return false;
     }
     StoreBe32(out, 4, std::uint32_t(out.size()));
@@ -351,7 +352,7 @@ bool ExportIcnsFile(const std::vector<wxImage>& images, const std::string& path,
         std::string bytes;
         ok = EncodeIcnsFile(images, bytes, text) && WriteBitmapFileAtomically(path, bytes, text);
     } catch (const std::exception&) {
-        text = "Unable to allocate, encode or write the ICNS file.";
+        text = SW_TEXT("Unable to allocate, encode or write the ICNS file.");
         ok = false;
     }
     if (message)

@@ -1,6 +1,7 @@
 #include "common/raster/ui/ImageEncoding.h"
 
 #include "common/raster/BitmapFileWrite.h"
+#include "common/text/TextNote.h"
 
 #include <cstdint>
 #include <exception>
@@ -125,7 +126,7 @@ bool WriteIcoFile(const std::vector<wxImage>& images, std::string& bytes, std::s
 {
     bytes.clear();
     if (images.empty() || images.size() > kMaxIcoImageCount) {
-        message = "ICO requires between 1 and 65535 images.";
+        message = SW_TEXT("ICO requires between 1 and 65535 images.");
         return false;
     }
     // Copies with an alpha plane and no mask: mask-colour pixels become
@@ -136,19 +137,19 @@ bool WriteIcoFile(const std::vector<wxImage>& images, std::string& bytes, std::s
     pixels.reserve(images.size());
     for (const wxImage& source : images) {
         if (!source.IsOk() || source.GetWidth() < 1 || source.GetHeight() < 1) {
-            message = "Invalid ICO image.";
+            message = SW_TEXT("Invalid ICO image.");
             return false;
         }
         wxImage copy = source.Copy();
         if (!copy.IsOk()) {
-            message = "Unable to copy ICO image.";
+            message = SW_TEXT("Unable to copy ICO image.");
             return false;
         }
         if (!copy.HasAlpha())
             copy.InitAlpha();
         copy.SetMask(false);
         if (!copy.GetAlpha() || !copy.GetData()) {
-            message = "Unable to allocate ICO alpha channel.";
+            message = SW_TEXT("Unable to allocate ICO alpha channel.");
             return false;
         }
         pixels.push_back(PngPixels{copy.GetData(), copy.GetAlpha(), copy.GetWidth(), copy.GetHeight()});
@@ -171,7 +172,7 @@ bool SaveIcoFile(const std::vector<wxImage>& images, const std::string& path, st
         }
         return true;
     } catch (const std::exception&) {
-        message = "Unable to allocate, encode or write the ICO file.";
+        message = SW_TEXT("Unable to allocate, encode or write the ICO file.");
         return false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "common/raster/ui/IcnsFile.h"
 #include "common/raster/ui/RasterEncoders.h"
+#include "common/text/TextNote.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -32,7 +33,7 @@ bool RenderSvgAtSizes(const std::string& svgText, const wxColour& colour, const 
     const auto keep = [&images](const RenderedPixels& pixels, std::string& failure) {
         wxImage image;
         if (!ImageFromRenderedBitmap(pixels, image)) {
-            failure = "Unable to allocate batch image pixels.";
+            failure = SW_TEXT("Unable to allocate batch image pixels.");
             return false;
         }
         images.push_back(std::move(image));
@@ -58,7 +59,7 @@ bool ExportSpriteEntryBitmap(const std::string& svgText, const wxColour& colour,
             for (std::int32_t s : sorted)
                 valid = valid && IcnsTypeForSize(s).has_value();
             if (!valid) {
-                message = "ICNS supports square sizes of 16, 32, 64, 128, 256, 512 or 1024 pixels.";
+                message = SW_TEXT("ICNS supports square sizes of 16, 32, 64, 128, 256, 512 or 1024 pixels.");
                 return false;
             }
             for (std::int32_t s : sorted)
@@ -66,13 +67,13 @@ bool ExportSpriteEntryBitmap(const std::string& svgText, const wxColour& colour,
         } else {
             if (sizes.size() != 2 || sizes[0] < 1 || sizes[0] > kMaxSpriteSide || sizes[1] < 1 ||
                 sizes[1] > kMaxSpriteSide) {
-                message = "Enter a bitmap width and height from 1 to 2048 pixels.";
+                message = SW_TEXT("Enter a bitmap width and height from 1 to 2048 pixels.");
                 return false;
             }
             pairs.emplace_back(sizes[0], sizes[1]);
         }
         if (!IsOpaqueSpriteColour(colour)) {
-            message = "The currentColor fallback must be an opaque color.";
+            message = SW_TEXT("The currentColor fallback must be an opaque color.");
             return false;
         }
         std::vector<wxImage> images;
@@ -85,7 +86,7 @@ bool ExportSpriteEntryBitmap(const std::string& svgText, const wxColour& colour,
         return true;
     } catch (const std::exception&) {
         bytes.clear();
-        message = "Unable to allocate, parse or encode the sprite raster images.";
+        message = SW_TEXT("Unable to allocate, parse or encode the sprite raster images.");
         return false;
     }
 }

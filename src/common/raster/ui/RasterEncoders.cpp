@@ -3,6 +3,7 @@
 #include "common/raster/ui/IcnsFile.h"
 #include "common/raster/ui/ImageEncoding.h"
 #include "common/text/ByteOrder.h"
+#include "common/text/TextNote.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -193,7 +194,7 @@ bool EncodeRasterFormat(const std::vector<wxImage>& images, const std::string& f
     if (format == "icns") {
         if (images.empty() || !WriteIcnsFile(images, bytes)) {
             bytes.clear();
-            message = "Unable to encode the ICNS image.";
+            message = SW_TEXT("Unable to encode the ICNS image.");
             return false;
         }
         return true;
