@@ -61,6 +61,7 @@
 #include "styles/embedded/ClassStyles.h"
 #include "styles/embedded/StyleReaders.h"
 #include "styles/library/DefaultsStyling.h"
+#include "sprites/ui/SpriteEngineText.h"
 #include "sprites/ui/SpriteWorkspaceController.h"
 #include "styles/ui/ExplorerApplyStyleSeam.h"
 #include "styles/ui/StylesPanel.h"
@@ -469,9 +470,10 @@ bool MyApp::OnExceptionInMainLoop()
     try {
         throw;
     } catch (const swsvgstyles::PreservationError& refusal) {
-        // Derived from the numeric error but with its own reason to show.
-        swsvg::CurrentDocumentServices().MessageBox(wxString::FromUTF8(refusal.what()), wxOK | wxICON_WARNING,
-                                                    _("Embedded SVG Styles"), {});
+        // Derived from the numeric error but with its own reason to show,
+        // which the engine keeps in English for the bridge.
+        swsvg::CurrentDocumentServices().MessageBox(SpriteEngineText(wxString::FromUTF8(refusal.what())),
+                                                    wxOK | wxICON_WARNING, _("Embedded SVG Styles"), {});
         return true;
     } catch (const swsvg::SvgNumericError&) {
         swsvg::CurrentDocumentServices().MessageBox(NumericFailureMessage(), wxOK | wxICON_WARNING, GetAppDisplayName(),

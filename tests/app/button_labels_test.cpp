@@ -28,6 +28,7 @@
 #include "app/MyApp.h"
 #include "app/languages/InterfaceLanguages.h"
 #include "app_run.h"
+#include "svg/document/DocumentServices.h"
 #include "ui/StockButtonLabels.h"
 #include "ui/qvMessageBox.h"
 #include "ui/support/RealInput.h"
@@ -189,6 +190,25 @@ void ReadDialogsInLanguage(const Expected& language)
         });
         qvMessageBox(_("The document has unsaved changes.\nDo you want to save before quitting?"));
         EXPECT_EQ(ok, language.ok);
+    }
+
+    // A refusal a style or sprite edit throws out of a command reaches the
+    // main loop's handler, which tells it in the interface language while
+    // the engine's text stays English.
+    {
+        const char* english = "Finish the current editing transaction before changing shared resources.";
+        wxString told;
+        WhenUp(ShowingMessageBox, [&](wxWindow* box) {
+            told = static_cast<qvMessageBoxDialog*>(box)->GetMessageText();
+            static_cast<wxDialog*>(box)->EndModal(wxOK);
+        });
+        try {
+            throw swsvg::PreservationError(english);
+        } catch (...) {
+            EXPECT_TRUE(wxTheApp->OnExceptionInMainLoop());
+        }
+        EXPECT_EQ(told, wxGetTranslation(english));
+        EXPECT_NE(told, english);
     }
 
     // A stock-button row the toolkit builds itself, its labels left to the
