@@ -5,6 +5,7 @@
 #include "common/raster/BitmapFileWrite.h"
 #include "common/raster/ui/ImageEncoding.h"
 #include "common/raster/ui/RasterEncoders.h"
+#include "common/text/TextConversion.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/FileChecks.h"
 #include "svg/document/qvSvgDocument.h"
@@ -247,6 +248,22 @@ bool ExportIcoFile(const qvSvgDocument* document, const std::vector<std::int32_t
                    wxString& message)
 {
     return ExportIcoFile(document ? document->GetElementModel() : nullptr, sizes, path, message);
+}
+
+wxString ShownBitmapSetFailure(const BitmapSetFailure& failure)
+{
+    const wxString format = wxString::FromUTF8(failure.format);
+    switch (failure.kind) {
+    case BitmapSetFailure::Kind::folder:
+        return wxString::Format(_("%s: the folder %s could not be created"), format, FromUtf8Marked(failure.path));
+    case BitmapSetFailure::Kind::nothing_rendered:
+        return wxString::Format(_("%s: nothing was rendered"), format);
+    case BitmapSetFailure::Kind::write:
+        break;
+    }
+    const wxString reason = FromUtf8Marked(failure.reason);
+    return format + wxS(": ") + FromUtf8Marked(failure.path) + wxS(": ") +
+           (reason.empty() ? reason : wxGetTranslation(reason));
 }
 
 }  // namespace sw

@@ -20,6 +20,10 @@ class Document;
 }
 
 namespace sw {
+struct BitmapSetFailure;
+}
+
+namespace sw {
 
 // Bitmap format codes of the system's bitmap type list.
 enum BitmapExportCode : std::int32_t {
@@ -63,5 +67,9 @@ bool ExportIcoFile(const wxlunasvg::Document* document, const std::vector<std::i
                    wxString& message);
 bool ExportIcoFile(const qvSvgDocument* document, const std::vector<std::int32_t>& sizes, const wxString& path,
                    wxString& message);
+
+// One format of a bitmap set that could not be exported, in the interface
+// language; the writer's reason is looked up whole.
+wxString ShownBitmapSetFailure(const BitmapSetFailure& failure);
 
 }  // namespace sw

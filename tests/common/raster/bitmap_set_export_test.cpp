@@ -184,6 +184,13 @@ TEST(BitmapSetExportTest, AFolderThatRefusesFilesFailsEachFormat)
         EXPECT_EQ(report.failures[1].rfind("JPEG: ", 0), 0u);
         EXPECT_EQ(report.failures[2].rfind("ICO: ", 0), 0u);
         EXPECT_TRUE(report.written.empty());
+        // The same failures in parts, for the window to word.
+        ASSERT_EQ(report.failed.size(), 3u);
+        for (const BitmapSetFailure& failure : report.failed) {
+            EXPECT_EQ(failure.kind, BitmapSetFailure::Kind::folder);
+            EXPECT_EQ(failure.path, dir.file("plain") + "/sub");
+        }
+        EXPECT_EQ(report.failures[0], "PNG: the folder " + dir.file("plain") + "/sub could not be created");
     }
     if (geteuid() == 0)
         return;  // the owner of every folder writes into read-only ones

@@ -31,6 +31,7 @@
 #include "batch/transform/PaintOperationModel.h"
 #include "batch/transform/BadgeOverlay.h"
 #include "common/raster/ExportGate.h"
+#include "common/raster/ui/BitmapSetExport.h"
 #include "common/raster/ui/ImageRender.h"
 #include "common/text/Sha256.h"
 #include "explorer/model/ExplorerDeliveryGates.h"
@@ -48,6 +49,7 @@
 #include "styles/library/LibraryFile.h"
 #include "styles/library/StyleCapture.h"
 #include "ui/DialogFieldLabels.h"
+#include "ui/DocumentExport.h"
 #include "ui/ShownNote.h"
 #include "ui/support/ModalDriver.h"
 
@@ -1143,6 +1145,33 @@ TEST_F(BatchFindingsInGerman, TheBitmapEncodersRefusalsReadInGerman)
         sw::IconExplorerExportDiagnostic exported;
         exported.message = message;
         EXPECT_EQ(sw::ShownDiagnosticMessage(exported), wxString::FromUTF8(c.german)) << c.english;
+    }
+}
+
+
+// The editor's Export to Bitmaps box words each failed format in German;
+// the writer's reason is looked up whole.
+TEST_F(BatchFindingsInGerman, AFailedBitmapFormatIsToldInGerman)
+{
+    using Kind = sw::BitmapSetFailure::Kind;
+    struct Case {
+        sw::BitmapSetFailure failure;
+        const char* german;
+    };
+    const Case cases[] = {
+        {{Kind::folder, "PNG", "/tmp/{reason}/icons", ""},
+         "PNG: Der Ordner /tmp/{reason}/icons konnte nicht erstellt werden"},
+        {{Kind::nothing_rendered, "JPEG", "", ""}, "JPEG: Es wurde nichts gezeichnet"},
+        {{Kind::write, "ICO", "/tmp/a.ico", "Invalid ICO image."}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const wxString shown = sw::ShownBitmapSetFailure(c.failure);
+        if (c.german != nullptr) {
+            EXPECT_EQ(shown, wxString::FromUTF8(c.german));
+        } else {
+            EXPECT_EQ(shown, wxS("ICO: /tmp/a.ico: ") + wxGetTranslation(wxS("Invalid ICO image.")));
+            EXPECT_FALSE(shown.EndsWith(wxS("Invalid ICO image.")));
+        }
     }
 }
 

@@ -24,6 +24,24 @@ std::string JoinPath(const std::string& folder, const std::string& name)
     return (std::filesystem::path(folder) / name).string();
 }
 
+// Files one failed format in English and in parts.
+void Fail(BitmapSetReport& report, BitmapSetFailure::Kind kind, const std::string& format,
+          const std::string& path = {}, const std::string& reason = {})
+{
+    switch (kind) {
+    case BitmapSetFailure::Kind::folder:
+        report.failures.push_back(format + ": the folder " + path + " could not be created");
+        break;
+    case BitmapSetFailure::Kind::nothing_rendered:
+        report.failures.push_back(format + ": nothing was rendered");
+        break;
+    case BitmapSetFailure::Kind::write:
+        report.failures.push_back(format + ": " + path + ": " + reason);
+        break;
+    }
+    report.failed.push_back({kind, format, path, reason});
+}
+
 bool EnsureFolder(const std::string& folder, BitmapSetReport& report, const std::string& format)
 {
     std::error_code error;
@@ -33,7 +51,7 @@ bool EnsureFolder(const std::string& folder, BitmapSetReport& report, const std:
     std::filesystem::create_directories(path, error);
     if (!error && std::filesystem::is_directory(path, error))
         return true;
-    report.failures.push_back(format + ": the folder " + folder + " could not be created");
+    Fail(report, BitmapSetFailure::Kind::folder, format, folder);
     return false;
 }
 
@@ -228,7 +246,7 @@ bool ExportScaledBitmapSet(const std::string& folder, const std::string& base, c
         return true;
     const std::string format = KindName(kind);
     if (!master.IsOk()) {
-        report.failures.push_back(format + ": nothing was rendered");
+        Fail(report, BitmapSetFailure::Kind::nothing_rendered, format);
         return false;
     }
     if (!EnsureFolder(folder, report, format))
@@ -238,7 +256,7 @@ bool ExportScaledBitmapSet(const std::string& folder, const std::string& base, c
         const std::string path = JoinPath(folder, base + "@" + entry.label + extension);
         std::string error;
         if (!WriteRasterEntry(ScaledSquare(master, entry.size, cache), path, kind, output, error)) {
-            report.failures.push_back(format + ": " + path + ": " + error);
+            Fail(report, BitmapSetFailure::Kind::write, format, path, error);
             return false;
         }
         report.written.push_back(path);
@@ -257,7 +275,7 @@ bool ExportIconContainer(const std::string& folder, const std::string& base, con
         return true;
     const std::string format = icns ? "ICNS" : "ICO";
     if (!master.IsOk()) {
-        report.failures.push_back(format + ": nothing was rendered");
+        Fail(report, BitmapSetFailure::Kind::nothing_rendered, format);
         return false;
     }
     if (!EnsureFolder(folder, report, format))
@@ -270,7 +288,7 @@ bool ExportIconContainer(const std::string& folder, const std::string& base, con
     std::string message;
     const bool written = icns ? ExportIcnsFile(images, path, &message) : SaveIcoFile(images, path, message);
     if (!written) {
-        report.failures.push_back(format + ": " + path + ": " + message);
+        Fail(report, BitmapSetFailure::Kind::write, format, path, message);
         return false;
     }
     report.written.push_back(path);

@@ -83,10 +83,23 @@ wxImage RenderBitmapSetMaster(const wxlunasvg::Document* document, double width,
 wxlunasvg::Bitmap RenderDocumentWithinBudget(const wxlunasvg::Document* document, int width, int height,
                                              bool& overBudget);
 
-// The files written and the formats that failed, by name, with the reason.
+// One format that failed, in parts, for a window to word in the interface
+// language: a folder that could not be made, a picture that did not render,
+// or a file the writer refused (its reason as the writer gave it).
+struct BitmapSetFailure {
+    enum class Kind { folder, nothing_rendered, write };
+    Kind kind = Kind::write;
+    std::string format;
+    std::string path;
+    std::string reason;
+};
+
+// The files written and the formats that failed, by name, with the reason:
+// `failures` in English, `failed` the same in parts.
 struct BitmapSetReport {
     std::vector<std::string> written;
     std::vector<std::string> failures;
+    std::vector<BitmapSetFailure> failed;
 };
 
 // The master resampled to each square size, shared by the formats of one

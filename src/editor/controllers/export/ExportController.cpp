@@ -559,8 +559,8 @@ void ExportController::OnFileExportMultipleBitmaps(wxCommandEvent&)
     }
     // One box for every format that failed; the others were written.
     wxString text = _("These bitmap formats could not be exported:");
-    for (const std::string& failure : report.failures)
-        text += wxS("\n") + wxString::FromUTF8(failure);
+    for (const BitmapSetFailure& failure : report.failed)
+        text += wxS("\n") + ShownBitmapSetFailure(failure);
     showError(text, _("Unable To Export"));
 }
 
