@@ -255,9 +255,9 @@ function(sw_add_test_programs)
       # Their real-set tests draw their references through librsvg in process.
       target_link_libraries(${target} PRIVATE sw_test_rsvg)
     endif()
-    if(folder STREQUAL "editor/sampler" OR folder STREQUAL "platform/ui")
+    if(folder STREQUAL "editor/sampler" OR folder STREQUAL "platform/ui" OR folder STREQUAL "installer/ui")
       # The sampler's tests stand up a stand-in portal on a private bus; the
-      # accessibility layer's read its objects through ATK.
+      # accessibility layer's and the wizard's read their objects through ATK.
       target_link_libraries(${target} PRIVATE PkgConfig::GTK3)
     endif()
     set(environment "")

@@ -9,6 +9,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
+#include <wx/translation.h>
 
 #include "installer/ui/InstallerTheme.h"
 #include "platform/ui/AccessibleWindow.h"
@@ -38,7 +39,9 @@ public:
         swplatform::AccessibleItem self;
         self.role = swplatform::AccessibleRole::CheckBox;
         self.name = m_box.GetLabel().utf8_string();
-        self.actions = {"toggle"};
+        // Marked so that a screen reader hears the action in the wizard's
+        // language; a client acting by name uses the English.
+        self.actions = {wxTRANSLATE("toggle")};
         self.state.checkable = true;
         self.state.checked = m_box.GetValue();
         self.state.unavailable = !m_box.IsEnabled();

@@ -15,6 +15,9 @@
 #include <filesystem>
 #include <string>
 
+#include <atk/atk.h>
+#include <gtk/gtk.h>
+
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/filename.h>
@@ -141,6 +144,14 @@ TEST_F(WizardFit, EveryPage)
         if (page == 2) {
             auto* agree = dynamic_cast<swinstall::InstallerCheckBox*>(wizard->FindWindow(kIdAgree));
             ASSERT_NE(agree, nullptr);
+            // A screen reader hears the box's action in the wizard's
+            // language, a client acting by name keeps the English name.
+            AtkObject* spoken = gtk_widget_get_accessible(agree->GetConnectWidget());
+            ASSERT_TRUE(spoken != nullptr && ATK_IS_ACTION(spoken));
+            EXPECT_STREQ(atk_action_get_name(ATK_ACTION(spoken), 0), "toggle");
+            EXPECT_EQ(wxString::FromUTF8(atk_action_get_localized_name(ATK_ACTION(spoken), 0)),
+                      wxGetTranslation(wxS("toggle")));
+            EXPECT_NE(wxGetTranslation(wxS("toggle")), wxS("toggle"));
             agree->Toggle();
         }
         if (page < kDestination)
