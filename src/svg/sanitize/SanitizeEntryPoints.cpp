@@ -197,7 +197,8 @@ std::string CutEnableBackground(const std::string& text, bool sheet)
 // ---- Parsing with the parser's own error position ----
 
 struct XmlParseFailure {
-    wxString message;
+    wxString message;  // the parser's English
+    int code = 0;      // its error code, for the windows' sentence
     int line = 0;
     int column = 0;
 };
@@ -221,9 +222,11 @@ XmlParseFailure LocateParseError(const std::string& utf8)
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
     if (XML_Parse(parser, utf8.data(), int(utf8.size()), XML_TRUE) == XML_STATUS_ERROR &&
         XML_GetErrorCode(parser) != XML_ERROR_ABORTED) {
-        const XML_LChar* text = XML_ErrorString(XML_GetErrorCode(parser));
-        if (text)
+        const XML_Error code = XML_GetErrorCode(parser);
+        if (const XML_LChar* text = XML_ErrorString(code)) {
             failure.message = Wide(text);
+            failure.code = static_cast<int>(code);
+        }
         failure.line = int(XML_GetCurrentLineNumber(parser));
         failure.column = failure.line >= 1 ? int(XML_GetCurrentColumnNumber(parser)) + 1 : 0;
     }
@@ -265,6 +268,7 @@ bool PrepareOutsideText(const wxString& decoded, std::string& prepared, SvgSourc
             diagnostic.message = failure.message.empty()
                                      ? wxString(wxTRANSLATE("The SVG source could not be parsed as XML."))
                                      : failure.message;
+            diagnostic.xmlError = failure.code;
             diagnostic.line = failure.line;
             diagnostic.column = failure.column;
         }
@@ -621,6 +625,7 @@ std::string SanitizeStreamToUtf8(const std::string& utf8, const wxString& commen
                                      : failure.message;
         ReportFailure(canvasSize, diagnostic, "svg.source.xml", message);
         if (diagnostic) {
+            diagnostic->xmlError = failure.code;
             diagnostic->line = failure.line;
             diagnostic->column = failure.column;
         }

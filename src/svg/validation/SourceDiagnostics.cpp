@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <expat.h>
 #include <wx/intl.h>
 
 namespace swsvg {
@@ -169,12 +170,19 @@ const char* const kSuggestion = wxTRANSLATE("Suggestion: %s");
 const char* const kAtLine = wxTRANSLATE("Line %d: %s");
 const char* const kAtLineColumn = wxTRANSLATE("Line %d, column %d: %s");
 
-wxString DiagnosticLine(const SvgSourceDiagnostic& diagnostic, bool includeLocation,
+wxString DiagnosticLine(const SvgSourceDiagnostic& diagnostic, bool includeLocation, bool shown,
                         const std::function<wxString(const wxString&)>& translate)
 {
     wxString text;
     const auto& args = diagnostic.messageArguments;
-    if (!diagnostic.messageFormat.empty()) {
+    const char* sentence = shown && diagnostic.messageFormat.empty() && !diagnostic.message.empty()
+                               ? XmlErrorSentence(diagnostic.xmlError)
+                               : nullptr;
+    if (sentence) {
+        // The window reads the parser's refusal in a sentence of ours; the
+        // message keeps the parser's English for the bridge.
+        text = translate(sentence);
+    } else if (!diagnostic.messageFormat.empty()) {
         text = FillDiagnosticFormat(translate(diagnostic.messageFormat), args);
     } else {
         // A message without a format is looked up as it is: a text made in
@@ -197,16 +205,44 @@ wxString DiagnosticLine(const SvgSourceDiagnostic& diagnostic, bool includeLocat
     return text;
 }
 
+// The parser's refusals a source can meet, in the editor's own words.
+const struct {
+    XML_Error code;
+    const char* sentence;
+} kXmlErrorSentences[] = {
+    {XML_ERROR_SYNTAX, wxTRANSLATE("The XML is not well-formed here.")},
+    {XML_ERROR_NO_ELEMENTS, wxTRANSLATE("The text holds no element.")},
+    {XML_ERROR_INVALID_TOKEN, wxTRANSLATE("The markup holds a character or name that XML does not allow here.")},
+    {XML_ERROR_UNCLOSED_TOKEN, wxTRANSLATE("The text ends before a tag or other markup is closed.")},
+    {XML_ERROR_PARTIAL_CHAR, wxTRANSLATE("The text ends in the middle of a character.")},
+    {XML_ERROR_TAG_MISMATCH, wxTRANSLATE("An end tag does not match the element it closes.")},
+    {XML_ERROR_DUPLICATE_ATTRIBUTE, wxTRANSLATE("An element gives the same attribute twice.")},
+    {XML_ERROR_JUNK_AFTER_DOC_ELEMENT, wxTRANSLATE("Something follows the end of the root element.")},
+    {XML_ERROR_UNDEFINED_ENTITY, wxTRANSLATE("An entity is used that is not defined.")},
+    {XML_ERROR_BAD_CHAR_REF, wxTRANSLATE("A character reference names a character XML does not allow.")},
+    {XML_ERROR_MISPLACED_XML_PI, wxTRANSLATE("The XML declaration is not at the very start of the text.")},
+    {XML_ERROR_UNCLOSED_CDATA_SECTION, wxTRANSLATE("A CDATA section is not closed.")},
+};
+
 }  // namespace
+
+const char* XmlErrorSentence(int code)
+{
+    for (const auto& entry : kXmlErrorSentences)
+        if (static_cast<int>(entry.code) == code)
+            return entry.sentence;
+    return nullptr;
+}
 
 wxString FormatDiagnosticLine(const SvgSourceDiagnostic& diagnostic, bool includeLocation)
 {
-    return DiagnosticLine(diagnostic, includeLocation, [](const wxString& text) { return wxGetTranslation(text); });
+    return DiagnosticLine(diagnostic, includeLocation, true,
+                          [](const wxString& text) { return wxGetTranslation(text); });
 }
 
 wxString EnglishDiagnosticLine(const SvgSourceDiagnostic& diagnostic, bool includeLocation)
 {
-    return DiagnosticLine(diagnostic, includeLocation, [](const wxString& text) { return text; });
+    return DiagnosticLine(diagnostic, includeLocation, false, [](const wxString& text) { return text; });
 }
 
 }  // namespace swsvg

@@ -38,6 +38,9 @@ struct SvgSourceDiagnostic {
     wxString suggestion;
     wxString messageFormat;
     std::vector<wxString> messageArguments;
+    // The XML parser's error code when `message` is the parser's own English
+    // reason (0 otherwise): the windows show a sentence of ours for it.
+    int xmlError = 0;
     bool unsupportedEncoding = false;
     std::vector<SvgSourceEdit> edits;
 };
@@ -131,5 +134,10 @@ bool IsCancelRequested(const CancelCallback& cancel);
 wxString FormatDiagnosticLine(const SvgSourceDiagnostic& diagnostic, bool includeLocation);
 // The same line in English, for the bridge, logs and the command line.
 wxString EnglishDiagnosticLine(const SvgSourceDiagnostic& diagnostic, bool includeLocation);
+
+// The windows' own sentence (marked, in English) for an error code of the
+// XML parser, or null for a code without one, whose reason is shown in the
+// parser's words.
+const char* XmlErrorSentence(int code);
 
 }  // namespace swsvg

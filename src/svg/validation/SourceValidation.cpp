@@ -187,6 +187,7 @@ SvgSourceValidationResult ValidateUtf8(const std::string& text, const CancelCall
         if (!ownReason) {
             diagnostic.messageFormat.clear();
             diagnostic.messageArguments.clear();
+            diagnostic.xmlError = error.code;
         }
         if (diagnostic.line == 0 && error.line > 0) {
             diagnostic.line = static_cast<std::int32_t>(error.line);
@@ -401,6 +402,7 @@ bool FindXmlParseError(const std::string& utf8, XmlParseError& error)
             error.ownReason = true;
         } else if (const XML_LChar* text = XML_ErrorString(code)) {
             error.message = text;
+            error.code = static_cast<int>(code);
         }
         error.byteOffset = XML_GetCurrentByteIndex(parser);
         error.line = static_cast<std::int64_t>(XML_GetCurrentLineNumber(parser));

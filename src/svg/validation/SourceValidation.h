@@ -28,6 +28,7 @@ SvgSourceValidationResult ValidateSvgSourceUtf8(const std::string& text, const C
 struct XmlParseError {
     std::string message;
     bool ownReason = false;  // the checks' own marked text, not the parser's
+    int code = 0;            // the parser's error code behind its reason
     std::int64_t byteOffset = -1;
     std::int64_t line = 0;
     std::int64_t column = 0;  // 0-based, as expat counts

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <expat.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
@@ -160,21 +161,98 @@ TEST_F(SourceFindingsInGerman, TheOpensBoxesShowFindingsInGermanWhileTheBridgeKe
     }
 }
 
-// The line and column read as the box says them; the XML parser's own
-// reason comes as the parser gives it.
-TEST_F(SourceFindingsInGerman, TheLineAndColumnAreGermanAndTheParsersReasonIsKept)
+// The XML parser's refusals: the open's box, the importer's line and the
+// repair window say why in a German sentence of ours, while the finding
+// keeps the parser's own English for the bridge.
+TEST_F(SourceFindingsInGerman, TheParsersRefusalsReadInGermanWhileTheFindingKeepsTheParsersWords)
 {
-    const wxString path = Write("broken.svg", kHead + "\n<g></svg>");
-    EXPECT_EQ(frame->Documents().OpenDocumentPathInteractively(path), sw::InteractiveDocumentOpenResult::Failed);
-    ASSERT_EQ(boxes.size(), 1u);
-    const std::vector<swsvg::SvgSourceDiagnostic>& kept = frame->Documents().LastOpenFindings();
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_TRUE(kept[0].messageFormat.empty());
-    EXPECT_EQ(swsvg::FormatDiagnosticLine(kept[0], true),
-              wxString::Format(wxS("Zeile %d, Spalte %d: "), kept[0].line, kept[0].column) + kept[0].message);
-    EXPECT_EQ(swsvg::EnglishDiagnosticLine(kept[0], true),
-              wxString::Format(wxS("Line %d, column %d: "), kept[0].line, kept[0].column) + kept[0].message);
-    EXPECT_NE(OneLine(boxes[0]).Find(kept[0].message), wxNOT_FOUND) << boxes[0];
+    const struct {
+        const char* name;
+        std::string bytes;
+        XML_Error code;
+        const char* german;
+        bool refusedBeforeParsing = false;  // the open's own checks say why first
+    } cases[] = {
+        {"a mismatched tag", kHead + "\n<g></svg>", XML_ERROR_TAG_MISMATCH,
+         "Ein End-Tag passt nicht zu dem Element, das es schließt."},
+        {"an unclosed token", kHead + "<rect width=\"2\"", XML_ERROR_UNCLOSED_TOKEN,
+         "Der Text endet, bevor ein Tag oder anderes Markup geschlossen ist."},
+        {"an undefined entity", kHead + "<text>&nope;</text></svg>", XML_ERROR_UNDEFINED_ENTITY,
+         "Eine Entität wird verwendet, die nicht definiert ist.", true},
+        {"junk after the root", kHead + "</svg><g/>", XML_ERROR_JUNK_AFTER_DOC_ELEMENT,
+         "Nach dem Ende des Wurzelelements folgt noch etwas."},
+        {"an attribute given twice", kHead + "<rect x=\"1\" x=\"2\"/></svg>", XML_ERROR_DUPLICATE_ATTRIBUTE,
+         "Ein Element gibt dasselbe Attribut zweimal an."},
+        {"a name XML does not allow", kHead + "<1rect/></svg>", XML_ERROR_INVALID_TOKEN,
+         "Das Markup enthält ein Zeichen oder einen Namen, den XML hier nicht erlaubt."},
+        {"a reference to character zero", kHead + "<text>&#0;</text></svg>", XML_ERROR_BAD_CHAR_REF,
+         "Ein Zeichenverweis nennt ein Zeichen, das XML nicht erlaubt."},
+        {"an unclosed CDATA section", kHead + "<style><![CDATA[ rect {", XML_ERROR_UNCLOSED_CDATA_SECTION,
+         "Ein CDATA-Abschnitt ist nicht geschlossen."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString english = wxString::FromUTF8(XML_ErrorString(c.code));
+        const wxString german = wxString::FromUTF8(c.german);
+
+        // The importer's refusal.
+        swsvg::PixelSize size;
+        swsvg::SvgSourceDiagnostic refusal;
+        EXPECT_TRUE(swsvg::SanitizeSvgBytesToUtf8(c.bytes, size, &refusal).empty());
+        EXPECT_EQ(refusal.message, english);
+        EXPECT_EQ(swsvg::FormatDiagnosticLine(refusal, false), german);
+        EXPECT_EQ(swsvg::EnglishDiagnosticLine(refusal, false), english);
+        if (c.refusedBeforeParsing)
+            continue;
+
+        // The open's box.
+        boxes.clear();
+        const wxString path = Write("broken.svg", c.bytes);
+        EXPECT_EQ(frame->Documents().OpenDocumentPathInteractively(path), sw::InteractiveDocumentOpenResult::Failed);
+        ASSERT_EQ(boxes.size(), 1u);
+        const std::vector<swsvg::SvgSourceDiagnostic>& kept = frame->Documents().LastOpenFindings();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].message, english);
+        EXPECT_EQ(kept[0].xmlError, static_cast<int>(c.code));
+        EXPECT_NE(OneLine(boxes[0]).Find(german), wxNOT_FOUND) << boxes[0];
+        EXPECT_EQ(OneLine(boxes[0]).Find(english), wxNOT_FOUND) << boxes[0];
+        ASSERT_GT(kept[0].line, 0);
+        EXPECT_EQ(swsvg::FormatDiagnosticLine(kept[0], true),
+                  wxString::Format(wxS("Zeile %d, Spalte %d: "), kept[0].line, kept[0].column) + german);
+        EXPECT_EQ(swsvg::EnglishDiagnosticLine(kept[0], true),
+                  wxString::Format(wxS("Line %d, column %d: "), kept[0].line, kept[0].column) + english);
+        const nlohmann::json bridge = swmcp::MakeSvgDiagnosticListJson(frame);
+        ASSERT_TRUE(bridge.is_array() && !bridge.empty()) << bridge.dump();
+        EXPECT_EQ(bridge[0]["message"].get<std::string>(), english.utf8_string());
+    }
+
+    // The repair window's list and headline.
+    auto* dialog = new swsvg::SvgSourceRepairDialog(
+        frame, wxS("/tmp/icon.svg"), wxString::FromUTF8(kHead + "\n<g></svg>"), {},
+        [](const wxString&, swsvg::SvgSourceDiagnostic&) { return false; }, swsvg::SvgSourceValidationOptions());
+    dialog->Show();
+    auto* list = dynamic_cast<wxListCtrl*>(wxWindow::FindWindowByName(wxS("svgRepair.diagnostics"), dialog));
+    auto* headline = dynamic_cast<wxStaticText*>(wxWindow::FindWindowByName(wxS("svgRepair.diagnostic"), dialog));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(headline, nullptr);
+    EXPECT_TRUE(real_input::PumpUntil([&] { return list->GetItemCount() == 1; }, 5000));
+    const wxString mismatch = wxString::FromUTF8("Ein End-Tag passt nicht zu dem Element, das es schließt.");
+    EXPECT_EQ(list->GetItemText(0, 2), mismatch);
+    EXPECT_TRUE(headline->GetLabel().StartsWith(wxS("Zeile 2, Spalte "))) << headline->GetLabel();
+    EXPECT_TRUE(headline->GetLabel().EndsWith(mismatch)) << headline->GetLabel();
+    dialog->Refresh();
+    dialog->Update();
+    real_input::Drain();
+    wx_gui_test::KeepWindowShot(dialog, wxS("repair-window-parser-refusal-german"));
+    dialog->Destroy();
+    real_input::Drain();
+
+    // A code without a sentence of ours is shown in the parser's words.
+    swsvg::SvgSourceDiagnostic other;
+    other.code = wxS("svg.source.xml");
+    other.message = wxString::FromUTF8(XML_ErrorString(XML_ERROR_NOT_STANDALONE));
+    other.xmlError = XML_ERROR_NOT_STANDALONE;
+    EXPECT_EQ(swsvg::FormatDiagnosticLine(other, false), other.message);
 }
 
 // The importer's findings are made in English whatever the interface
