@@ -315,6 +315,15 @@ def main():
     parser.add_argument("--menus", help="the tree whose action table gives the editor's menus")
     parser.add_argument("catalogues", nargs="*")
     args = parser.parse_args()
+    if not args.pot and not args.sources and not args.catalogues and not args.po_dir:
+        # Bare: the editor's catalogues against the template the build made.
+        tree = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+        args.pot = os.path.join(tree, "build", "i18n", "Shapewright.pot")
+        args.po_dir = os.path.join(tree, "src", "app", "languages", "po")
+        args.menus = tree
+        if not os.path.exists(args.pot):
+            print("FAIL: no template at %s; build first (scripts/build.sh)" % args.pot)
+            return 1
     if args.po_dir:
         args.catalogues += sorted(os.path.join(args.po_dir, n) for n in os.listdir(args.po_dir) if n.endswith(".po"))
     if args.sources:
