@@ -37,6 +37,14 @@ wxString CleanupTr(const char* text)
     return g_cleanupEnglish ? english : wxGetTranslation(english);
 }
 
+// An element kind's name whose English word also names a command or a tool
+// ("Group"): a noun with its own entry, which a language may word apart.
+wxString CleanupKindTr(const char* text)
+{
+    const wxString english = wxString::FromUTF8(text);
+    return g_cleanupEnglish ? english : wxGetTranslation(english, wxString(), wxS("element"));
+}
+
 const std::string& CleanupOwnAttribute(const SVGElement* element, const char* name)
 {
     static const std::string empty;
@@ -287,11 +295,11 @@ wxString ElementKindLabel(const wxlunasvg::SVGElement* element)
     case ElementID::Circle:
         return CleanupTr(wxTRANSLATE("Circle"));
     case ElementID::Ellipse:
-        return CleanupTr(wxTRANSLATE("Ellipse"));
+        return CleanupKindTr(wxTRANSLATE_IN_CONTEXT("element", "Ellipse"));
     case ElementID::G:
-        return CleanupTr(wxTRANSLATE("Group"));
+        return CleanupKindTr(wxTRANSLATE_IN_CONTEXT("element", "Group"));
     case ElementID::Line:
-        return CleanupTr(wxTRANSLATE("Line"));
+        return CleanupKindTr(wxTRANSLATE_IN_CONTEXT("element", "Line"));
     case ElementID::Path:
         return CleanupTr(wxTRANSLATE("Path"));
     case ElementID::Polygon:
@@ -299,7 +307,7 @@ wxString ElementKindLabel(const wxlunasvg::SVGElement* element)
     case ElementID::Polyline:
         return CleanupTr(wxTRANSLATE("Polyline"));
     case ElementID::Rect:
-        return CleanupTr(wxTRANSLATE("Rectangle"));
+        return CleanupKindTr(wxTRANSLATE_IN_CONTEXT("element", "Rectangle"));
     case ElementID::Svg:
         return CleanupTr(wxTRANSLATE("SVG"));
     default:

@@ -101,6 +101,13 @@ bool RepairOverlayInput(const char* label, std::string_view input, const wxStrin
     return false;
 }
 
+// The geometry check's refusal as a note: its own where it names what was
+// refused, else the whole message.
+TextNote ReasonNote(const std::string& message, const TextNote& refusal)
+{
+    return refusal.empty() ? TextNote(message) : refusal;
+}
+
 constexpr const char* kBaseLabel = SW_TEXT("Base SVG: {reason}");
 constexpr const char* kOverlayLabel = SW_TEXT("Overlay SVG: {reason}");
 
@@ -261,11 +268,13 @@ IconExplorerBatchItemState ComposeBadgeOverlay(const BadgeOverlayOptions& option
     try {
         GeometrySourceInfo baseInfo, overlayInfo;
         std::string message;
-        if (!ParseGeometrySource(repairedBase, baseInfo, message))
-            return AddOverlayDiagnostic(diagnostics, LabelledReason(kBaseLabel, TextNote(message)), basePath, false);
-        if (!ParseGeometrySource(repairedOverlay, overlayInfo, message))
-            return AddOverlayDiagnostic(diagnostics, LabelledReason(kOverlayLabel, TextNote(message)), overlayPath,
-                                        false);
+        TextNote refusal;
+        if (!ParseGeometrySource(repairedBase, baseInfo, message, &refusal))
+            return AddOverlayDiagnostic(diagnostics, LabelledReason(kBaseLabel, ReasonNote(message, refusal)),
+                                        basePath, false);
+        if (!ParseGeometrySource(repairedOverlay, overlayInfo, message, &refusal))
+            return AddOverlayDiagnostic(diagnostics, LabelledReason(kOverlayLabel, ReasonNote(message, refusal)),
+                                        overlayPath, false);
         if (!overlayInfo.painted)
             return AddOverlayDiagnostic(diagnostics, SW_TEXT("The overlay has no supported painted artwork."), overlayPath,
                                         false);
@@ -334,10 +343,11 @@ IconExplorerBatchItemState ComposeBadgeOverlay(const BadgeOverlayOptions& option
 
         const std::string composed = SerializeOverlayDocument(baseDocument);
         GeometrySourceInfo composedInfo;
-        if (!ParseGeometrySource(composed, composedInfo, message))
-            return AddOverlayDiagnostic(
-                diagnostics, TextNote(SW_TEXT("Generated overlay SVG: {reason}")).Part("reason", TextNote(message)),
-                basePath, false);
+        if (!ParseGeometrySource(composed, composedInfo, message, &refusal))
+            return AddOverlayDiagnostic(diagnostics,
+                                        TextNote(SW_TEXT("Generated overlay SVG: {reason}"))
+                                            .Part("reason", ReasonNote(message, refusal)),
+                                        basePath, false);
         out = composed;
         for (IconExplorerBatchDiagnostic& d : held)
             diagnostics.push_back(std::move(d));

@@ -244,9 +244,11 @@ void CollectRenderedGeometry(const wxlunasvg::SVGElement* element,
 }
 
 bool ExtractPaintOperations(PaintOperationModel& model, std::string_view source, std::string& message,
-                            bool& parseFailure, bool standalone)
+                            bool& parseFailure, bool standalone, TextNote* note)
 {
     message.clear();
+    if (note)
+        *note = TextNote();
     if (source.size() > kMaxPaintSourceBytes) {
         message = SW_TEXT("SVG exceeds the 16 MiB paint-operation limit.");
         return false;
@@ -291,7 +293,7 @@ bool ExtractPaintOperations(PaintOperationModel& model, std::string_view source,
     }
     if (standalone && !FlattenViewports(model, message))
         return false;
-    if (!CheckGeometryAllowList(model.records, message))
+    if (!CheckGeometryAllowList(model.records, message, note))
         return false;
 
     for (std::size_t i = 0; i < model.records.size(); ++i) {

@@ -34,6 +34,8 @@ class InheritedStyleState;
 
 namespace sw {
 
+struct TextNote;
+
 constexpr std::size_t kMaxPaintSourceBytes = 16777216;
 constexpr std::size_t kMaxPaintElements = 20000;
 constexpr std::size_t kMaxGradientReferences = 256;
@@ -77,9 +79,11 @@ struct PaintOperationModel {
 // Fills `model` from `source` or refuses it with `message` (possibly empty);
 // sets `parseFailure` when the source is not well-formed and never clears
 // it. `standalone` also folds nested viewports into groups. Exceptions from
-// collecting rendered geometry pass through.
+// collecting rendered geometry pass through. `note`, when given, receives the
+// message's translatable form where the message names what was refused, and
+// stays empty otherwise.
 bool ExtractPaintOperations(PaintOperationModel& model, std::string_view source, std::string& message,
-                            bool& parseFailure, bool standalone);
+                            bool& parseFailure, bool standalone, TextNote* note = nullptr);
 
 // Applies non-overlapping edits, later starts first; among equal starts the
 // edit given later ends up in front. Keeps the encoding declaration truthful.

@@ -275,8 +275,9 @@ IconExplorerBatchItemState ApplyPaintOperation(const IconExplorerBatchOutlineOpt
         PaintOperationModel model;
         std::string message;
         bool parseFailure = false;
-        if (!ExtractPaintOperations(model, input, message, parseFailure, false))
-            return run.ReportPaintFailure(message, parseFailure);
+        TextNote refusal;
+        if (!ExtractPaintOperations(model, input, message, parseFailure, false, &refusal))
+            return run.ReportPaintFailure(message, parseFailure, std::move(refusal));
 
         std::vector<SourceEdit> edits;
         std::string definitions;
@@ -428,9 +429,10 @@ IconExplorerBatchItemState ApplyPaintOperation(const IconExplorerBatchOutlineOpt
         PaintOperationModel check;
         std::string checkMessage;
         bool checkParse = false;
-        if (!ExtractPaintOperations(check, edited, checkMessage, checkParse, false)) {
+        TextNote checkNote;
+        if (!ExtractPaintOperations(check, edited, checkMessage, checkParse, false, &checkNote)) {
             TextNote note = TextNote(SW_TEXT("Generated SVG validation failed: {reason}"))
-                                .Part("reason", TextNote(checkMessage));
+                                .Part("reason", checkNote.empty() ? TextNote(checkMessage) : checkNote);
             return run.ReportPaintFailure(EnglishNote(note), false, std::move(note));
         }
         output = edited;

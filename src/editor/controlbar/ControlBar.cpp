@@ -208,8 +208,10 @@ void ControlBar::BuildControls()
     // The Editor controls: created on the bar, then moved into editorPanel.
     int labelWidth = 0;
     for (const wxString& text :
-         {_("No Selection"), _("Multi-Selection"), _("Compound Path"), _("Group"), _("Path"), _("Ellipse"), _("Circle"),
-          _("Rectangle"), _("Line"), _("Polygon"), _("Polyline"), _("SVG")})
+         {_("No Selection"), _("Multi-Selection"), wxGETTEXT_IN_CONTEXT("element", "Compound Path"),
+          wxGETTEXT_IN_CONTEXT("element", "Group"), _("Path"), wxGETTEXT_IN_CONTEXT("element", "Ellipse"),
+          _("Circle"), wxGETTEXT_IN_CONTEXT("element", "Rectangle"), wxGETTEXT_IN_CONTEXT("element", "Line"),
+          _("Polygon"), _("Polyline"), _("SVG")})
         labelWidth = std::max(labelWidth, tw(text));
     m_selectionLabel =
         new wxStaticText(this, wxID_ANY, m_selectionText, wxDefaultPosition,

@@ -102,13 +102,18 @@ GeometryRefusal PrepareGeometrySource(std::string_view source, PreparedGeometryS
     return GeometryRefusal::None;
 }
 
-bool ParseGeometrySource(std::string_view source, GeometrySourceInfo& info, std::string& message)
+bool ParseGeometrySource(std::string_view source, GeometrySourceInfo& info, std::string& message, TextNote* note)
 {
     info = GeometrySourceInfo();
+    if (note)
+        *note = TextNote();
     try {
         PreparedGeometrySource prepared;
-        if (PrepareGeometrySource(source, prepared, message) != GeometryRefusal::None)
+        if (PrepareGeometrySource(source, prepared, message) != GeometryRefusal::None) {
+            if (note)
+                *note = std::move(prepared.note);
             return false;
+        }
         if (!IsCanvasSizeUsable(prepared.canvas) || !IsCanvasExtentUsable(prepared.canvas)) {
             message = SW_TEXT("Canvas dimensions are empty or outside the renderer's numeric range.");
             return false;

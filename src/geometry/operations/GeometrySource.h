@@ -31,8 +31,10 @@ struct GeometrySourceInfo {
 
 // Runs the whole chain on one text. False, with one English message and the
 // record left zero, for anything that cannot be measured exactly; never
-// throws.
-bool ParseGeometrySource(std::string_view source, GeometrySourceInfo& info, std::string& message);
+// throws. `note`, when given, receives the message's translatable form where
+// the message names what was refused, and stays empty otherwise.
+bool ParseGeometrySource(std::string_view source, GeometrySourceInfo& info, std::string& message,
+                         TextNote* note = nullptr);
 
 // The checked source of one operation. The element model's document is
 // declared last so that it goes before the XML tree.

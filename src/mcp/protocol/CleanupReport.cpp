@@ -17,7 +17,8 @@ struct FixActionName {
 };
 
 // Indexed by the fix action code; the labels stay English on purpose (a
-// client matches them), unlike the findings' own texts.
+// client matches them), as do the findings' texts this reply carries (the
+// analysis keeps the English beside the window's translated ones).
 constexpr std::array<FixActionName, 15> kFixActionNames{{
     {"none", ""},
     {"center_canvas_content", "Center content on canvas"},

@@ -7,6 +7,7 @@
 #include "platform/FileIo.h"
 #include "platform/FileLock.h"
 #include "platform/UserFolders.h"
+#include "styles/library/ElementStyle.h"
 #include "styles/library/LibraryFile.h"
 #include "styles/library/StorageSafety.h"
 
@@ -97,9 +98,12 @@ bool LoadLibrary(const StyleLibraryStore& store, const std::string& id, StoredLi
     return ParseManaged(id, path, std::move(baseline), stored, diagnostic);
 }
 
-bool ListLibraries(const StyleLibraryStore& store, std::vector<LibrarySummary>& libraries, Diagnostic& diagnostic)
+bool ListLibraries(const StyleLibraryStore& store, std::vector<LibrarySummary>& libraries, Diagnostic& diagnostic,
+                   sw::TextNote* notice)
 {
     diagnostic = Diagnostic{};
+    if (notice)
+        *notice = sw::TextNote();
     libraries.clear();
     bool exists = false;
     if (!InspectDestination(store.Folder(), exists, diagnostic))
@@ -115,6 +119,8 @@ bool ListLibraries(const StyleLibraryStore& store, std::vector<LibrarySummary>& 
     std::size_t candidates = 0;
     std::uint64_t skipped = 0;
     std::string details;
+    // The same list for the window, each file's reason its own note.
+    sw::TextNote shownDetails;
     for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
         if (error)
             break;
@@ -140,8 +146,18 @@ bool ListLibraries(const StyleLibraryStore& store, std::vector<LibrarySummary>& 
             diagnostic = std::move(loadDiagnostic);
             return false;
         }
-        if (++skipped <= 5)
+        if (++skipped <= 5) {
             details += "\n" + name.substr(0, 180) + ": " + loadDiagnostic.message.substr(0, 240);
+            // Joins words of no language, so it is not marked.
+            sw::TextNote line(shownDetails.empty() ? "\n{file}: {reason}" : "{lines}\n{file}: {reason}");
+            if (!shownDetails.empty())
+                line.Part("lines", shownDetails);
+            sw::TextNote reason = FindingNote(loadDiagnostic.message);
+            if (reason.empty())
+                reason = sw::TextNote(loadDiagnostic.message.substr(0, 240));
+            line.Value("file", name.substr(0, 180)).Part("reason", reason);
+            shownDetails = std::move(line);
+        }
     }
     if (error)
         return Refuse(diagnostic, "styles.io", SW_TEXT("Cannot finish enumerating the Styles folder."));
@@ -156,6 +172,13 @@ bool ListLibraries(const StyleLibraryStore& store, std::vector<LibrarySummary>& 
                              " valid libraries remain available. Inspect or restore the listed files in the Styles "
                              "folder." +
                              details;
+        if (notice)
+            *notice = sw::TextNote(SW_TEXT("{skipped} invalid style libraries were left unchanged and skipped. "
+                                           "{valid} valid libraries remain available. Inspect or restore the listed "
+                                           "files in the Styles folder.{details}"))
+                          .Value("skipped", std::to_string(skipped))
+                          .Value("valid", std::to_string(libraries.size()))
+                          .Part("details", shownDetails);
     }
     return true;
 }

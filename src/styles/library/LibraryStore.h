@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/files/SourceFile.h"
+#include "common/text/TextNote.h"
 #include "styles/library/ElementStyle.h"
 
 namespace swstyles {
@@ -40,7 +41,10 @@ std::filesystem::path GetStylesDirectory();
 
 std::filesystem::path ManagedLibraryPath(const std::filesystem::path& folder, const std::string& id);
 
-bool ListLibraries(const StyleLibraryStore& store, std::vector<LibrarySummary>& libraries, Diagnostic& diagnostic);
+// `notice`, when given, receives the skipped-libraries report's translatable
+// form (code "styles.skipped_libraries"), and stays empty otherwise.
+bool ListLibraries(const StyleLibraryStore& store, std::vector<LibrarySummary>& libraries, Diagnostic& diagnostic,
+                   sw::TextNote* notice = nullptr);
 bool LoadLibrary(const StyleLibraryStore& store, const std::string& id, StoredLibrary& stored, Diagnostic& diagnostic);
 bool CreateLibrary(const StyleLibraryStore& store, const StyleLibrary& library, StoredLibrary& stored,
                    Diagnostic& diagnostic);

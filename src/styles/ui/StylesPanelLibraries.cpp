@@ -75,7 +75,8 @@ void StylesPanel::ReloadLibraries(bool interactive)
     m_busy = true;
     std::vector<swstyles::LibrarySummary> summaries;
     swstyles::Diagnostic diagnostic;
-    if (!swstyles::ListLibraries(m_store, summaries, diagnostic)) {
+    sw::TextNote notice;
+    if (!swstyles::ListLibraries(m_store, summaries, diagnostic, &notice)) {
         if (interactive)
             ReportDiagnostic(diagnostic);
         else
@@ -83,7 +84,8 @@ void StylesPanel::ReloadLibraries(bool interactive)
         m_busy = false;
         return;
     }
-    m_libraryNotice = diagnostic.code == "styles.skipped_libraries" ? ShownMessage({}, diagnostic.message) : wxString();
+    m_libraryNotice = diagnostic.code == "styles.skipped_libraries" ? ShownMessage(notice, diagnostic.message)
+                                                                    : wxString();
     std::string selectedKey;
     if (const swstyles::ElementStyle* selected = GetSelectedStyle())
         selectedKey = selected->key;

@@ -27,6 +27,7 @@
 #include "common/palette/PaletteFiles.h"
 #include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
+#include "editor/actions/EditorActions.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/iconmenu/IconMenuController.h"
@@ -809,7 +810,8 @@ TEST_F(IconMenuInGermanTest, AnalyzeCleanUpShowsItsFindingsInGerman)
          "1 Grundform(en) können in bearbeitbare Pfade umgewandelt werden.", "box", "In Pfade umwandeln"},
         {"Hidden elements", "Ausgeblendete Elemente", "1 Element(e) sind ausgeblendet und noch im SVG gespeichert.",
          "Pfad #", "Ausgeblendete Elemente löschen"},
-        {"Empty groups", "Leere Gruppen", "1 Gruppe(n) enthalten keine untergeordneten Elemente.", "#",
+        // The element's kind is a noun, apart from the Group command's verb.
+        {"Empty groups", "Leere Gruppen", "1 Gruppe(n) enthalten keine untergeordneten Elemente.", "Gruppe #",
          "Leere Gruppen löschen"},
     };
     const std::vector<sw::CleanupIssue>& issues = dialog->Issues();
@@ -833,6 +835,15 @@ TEST_F(IconMenuInGermanTest, AnalyzeCleanUpShowsItsFindingsInGerman)
     ASSERT_NE(hidden, nullptr);
     EXPECT_EQ(hidden->details, "1 element(s) are hidden and still stored in the SVG.");
     EXPECT_EQ(hidden->elementsText.Find(wxS("Path #")), 0) << hidden->elementsText;
+    for (const sw::CleanupIssue& issue : issues) {
+        if (issue.title == "Empty groups") {
+            EXPECT_EQ(issue.elementsText.Find(wxS("Group #")), 0) << issue.elementsText;
+        }
+    }
+    // The Group command's menu text keeps its verb.
+    const sw::EditorAction* group = sw::FindAction(sw::kCommandGroup);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(wxMenuItem::GetLabelText(sw::ActionMenuText(*group)), wxS("Gruppieren"));
     bool reported = false;
     const nlohmann::json report = swmcp::MakeCleanupReportJson(issues);
     for (const auto& entry : report["issues"])

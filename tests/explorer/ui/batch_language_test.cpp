@@ -387,6 +387,13 @@ TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
         {"paints made gradients", sw::IconExplorerBatchOperation::ApplyAutoGradient, sw::IconExplorerBatchAutoGradientOptions{},
          "<rect width=\"2\" height=\"2\" fill=\"#ff0000\"/><rect x=\"3\" width=\"2\" height=\"2\" fill=\"#00ff00\"/>",
          "2 paint(s) converted to gradients.", "2 Farbe(n) in Verläufe umgewandelt."},
+        // The geometry check's refusal names what it refused: the name goes
+        // into the German sentence.
+        {"an element Outline Strokes cannot measure", sw::IconExplorerBatchOperation::OutlineStrokes, outline,
+         "<image/>", "Unsupported SVG element: image.", "Nicht unterstütztes SVG-Element: image."},
+        {"an attribute Auto Gradient cannot measure", sw::IconExplorerBatchOperation::ApplyAutoGradient,
+         sw::IconExplorerBatchAutoGradientOptions{}, "<path pathLength=\"3\" d=\"M2 2H22\"/>",
+         "Unsupported SVG attribute: pathLength.", "Nicht unterstütztes SVG-Attribut: pathLength."},
     };
     // One rule that names more selectors than the colour services read: the
     // adjustment passes on the colour reader's refusal.
@@ -527,6 +534,10 @@ TEST_F(BatchFindingsInGerman, TheBadgeOverlaysRefusalsAndRepairsAreGerman)
          "mehrdeutig."},
         {"a badge of broken XML", fits, plain, "<svg xmlns=\"http://www.w3.org/2000/svg\"><g></svg>",
          "Overlay SVG: Invalid SVG XML.", "Overlay-SVG: Ungültiges SVG-XML."},
+        {"a badge element the geometry cannot measure", fits, plain, svg("<image/>"),
+         "Overlay SVG: Unsupported SVG element: image.", "Overlay-SVG: Nicht unterstütztes SVG-Element: image."},
+        {"a base attribute the geometry cannot measure", fits, svg("<path pathLength=\"3\" d=\"M2 2H22\"/>"), plain,
+         "Base SVG: Unsupported SVG attribute: pathLength.", "Basis-SVG: Nicht unterstütztes SVG-Attribut: pathLength."},
         {"a badge without paint", fits, plain, svg("<g/>"), "The overlay has no supported painted artwork.",
          "Das Overlay hat keine unterstützte gemalte Grafik."},
         {"a clearance past the cutout's range", {8, 40, 0, true, 1e9}, plain, plain,

@@ -151,6 +151,31 @@ TEST_F(LibraryManagementInGerman, AFailedWriteIsReportedInTheInterfaceLanguage)
     EXPECT_FALSE(boxes[0].message.StartsWith(kept)) << "the store's reason comes first";
 }
 
+// Libraries skipped as invalid: the counts and each file's reason go into
+// the German notice, the file's name as it is; the store's English stays.
+TEST_F(LibraryManagementInGerman, SkippedLibrariesAreNamedInTheInterfaceLanguage)
+{
+    const swstyles::StoredLibrary stored = WriteLibrary("lib-a", "Shapes", Styles({"Red"}));
+    fs::copy_file(stored.path, stylesFolder / "library-zz.qvstyle");
+    ASSERT_NO_FATAL_FAILURE(Open());
+    std::vector<swstyles::LibrarySummary> libraries;
+    swstyles::Diagnostic diagnostic;
+    ASSERT_TRUE(swstyles::ListLibraries(swstyles::StyleLibraryStore(stylesFolder), libraries, diagnostic));
+    EXPECT_EQ(diagnostic.message,
+              "1 invalid style libraries were left unchanged and skipped. 1 valid libraries remain available. Inspect "
+              "or restore the listed files in the Styles folder.\nlibrary-zz.qvstyle: The library ID does not match "
+              "its managed filename.");
+    const wxString german = wxString::FromUTF8(
+        "1 ungültige Stilbibliotheken wurden unverändert gelassen und übersprungen. 1 gültige Bibliotheken bleiben "
+        "verfügbar. Prüfen oder ersetzen Sie die aufgeführten Dateien im Ordner Styles.\nlibrary-zz.qvstyle: Die "
+        "Bibliotheks-ID stimmt nicht mit ihrem verwalteten Dateinamen überein.");
+    boxes.clear();
+    panel->ReloadLibraries(true);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, german);
+    EXPECT_EQ(panel->StatusText(), german);
+}
+
 TEST_F(LibraryManagement, SavePendingAsNewLibraryKeepsTheOldFile)
 {
     const swstyles::StoredLibrary stored = WriteLibrary("lib-a", "Shapes", Styles({"Red", "Green"}));

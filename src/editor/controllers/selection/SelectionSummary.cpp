@@ -199,19 +199,19 @@ wxString ElementKindLabel(wxlunasvg::SVGElement* element)
     case ElementID::Circle:
         return _("Circle");
     case ElementID::Ellipse:
-        return _("Ellipse");
+        return wxGETTEXT_IN_CONTEXT("element", "Ellipse");
     case ElementID::G:
-        return _("Group");
+        return wxGETTEXT_IN_CONTEXT("element", "Group");
     case ElementID::Line:
-        return _("Line");
+        return wxGETTEXT_IN_CONTEXT("element", "Line");
     case ElementID::Path:
-        return IsCompoundPath(element) ? _("Compound Path") : _("Path");
+        return IsCompoundPath(element) ? wxGETTEXT_IN_CONTEXT("element", "Compound Path") : _("Path");
     case ElementID::Polygon:
         return _("Polygon");
     case ElementID::Polyline:
         return _("Polyline");
     case ElementID::Rect:
-        return _("Rectangle");
+        return wxGETTEXT_IN_CONTEXT("element", "Rectangle");
     case ElementID::Svg:
         return wxS("SVG");
     default:
