@@ -20,6 +20,7 @@
 #include "common/settings/Settings.h"
 #include "common/text/TextNote.h"
 #include "editor/controllers/documents/DocumentController.h"
+#include "editor/controllers/export/ExportController.h"
 #include "editor/controllers/placement/PlaceFilesController.h"
 #include "editor/documents/DocumentRoadSeams.h"
 #include "editor/documents/McpPreparation.h"
@@ -414,6 +415,12 @@ TEST_F(SourceFindingsInGerman, TheBridgesSaveAndPlaceRefusalsStayEnglishWhileThe
                                            "ursprünglichen Ordner verweisen können. Speichern Sie es im selben "
                                            "Ordner, um diese Verweise zu erhalten."));
     EXPECT_FALSE(fs::exists(folder / "elsewhere" / "sheet.svg"));
+
+    // Exporting onto the open sprite's own file: the bridge replies with
+    // the English, the export windows show it looked up.
+    EXPECT_EQ(sw::ExportController::SpriteTargetMessage(), wxS("Choose a different file to export the selected icon."));
+    EXPECT_EQ(wxGetTranslation(sw::ExportController::SpriteTargetMessage()),
+              wxString::FromUTF8("Wählen Sie eine andere Datei, um das ausgewählte Symbol zu exportieren."));
 }
 
 }  // namespace source_finding_language_test
