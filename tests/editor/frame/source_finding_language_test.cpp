@@ -394,6 +394,8 @@ TEST_F(SourceFindingsInGerman, TheBridgesSaveAndPlaceRefusalsStayEnglishWhileThe
     EXPECT_TRUE(reply.StartsWith(wxS("The file was not found")) || reply == wxS("File not found.")) << reply;
     EXPECT_FALSE(frame->PlaceFiles().PlaceFilesFromMcp({}, false, std::nullopt, nullptr, &reply));
     EXPECT_EQ(reply, wxS("paths must not be empty."));
+    EXPECT_FALSE(frame->Explorer().ReadClipboardFilePathsFromMcp(nullptr, &reply));
+    EXPECT_EQ(reply, wxS("No clipboard output was provided."));
 
     // A sprite with protected content saved into another folder: the
     // bridge's error is English, the box German.
