@@ -206,8 +206,10 @@ wxString CheckMcpSavePath(const wxString& path)
     // caller did not mean.
     if (path.StartsWith(wxS("/")))
         return wxString();
-    return _("Path is not an absolute path. Use an absolute path such as /home/user/Downloads/file.svg, or use "
-             "document_getSvg and save the SVG yourself.");
+    // The bridge's own refusal: English whatever the interface language.
+    return wxString::FromUTF8(
+        wxTRANSLATE("Path is not an absolute path. Use an absolute path such as /home/user/Downloads/file.svg, or "
+                    "use document_getSvg and save the SVG yourself."));
 }
 
 wxString FormatQuotedCommandLine(const std::vector<std::string>& arguments)

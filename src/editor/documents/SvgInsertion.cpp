@@ -104,18 +104,19 @@ wxString StripClassAttributes(const wxString& text)
 
 bool ConfirmFlattenedInsertion(wxWindow* /*parent*/, bool interactive, wxString* message)
 {
-    const wxString explanation =
-        _("This SVG contains embedded styles. Inserting it into another icon cannot yet preserve its shared style "
-          "links. Open it as a document to edit those styles, or explicitly insert its current appearance as "
-          "flattened artwork.");
+    // English in `message`, which only the bridge reads; the box looks it up.
+    const wxString explanation = wxString::FromUTF8(
+        wxTRANSLATE("This SVG contains embedded styles. Inserting it into another icon cannot yet preserve its "
+                    "shared style links. Open it as a document to edit those styles, or explicitly insert its "
+                    "current appearance as flattened artwork."));
     if (!interactive) {
         if (message)
             *message = explanation;
         return false;
     }
     const int answer = swsvg::CurrentDocumentServices().MessageBox(
-        WrapMessageText(explanation), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, _("Embedded SVG Styles"),
-        {_("Insert Flattened Artwork"), _("Cancel")});
+        WrapMessageText(wxGetTranslation(explanation)), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING,
+        _("Embedded SVG Styles"), {_("Insert Flattened Artwork"), _("Cancel")});
     return answer == wxYES;
 }
 
@@ -129,13 +130,14 @@ wxString LoadSvgFileForInsertion(wxWindow* parent, const wxString& path, bool in
         wxString decoded;
         swsvg::SvgSourceDiagnostic ignored;
         if (swsvg::DecodeSourceBytes(snapshot.bytes, decoded, ignored) && rules.IsSpriteSource(decoded)) {
-            const wxString explanation = _("Open this SVG sprite as a document to browse its icons. Inserting a "
-                                           "complete sprite as one icon is not available in this test build.");
+            const wxString explanation = wxString::FromUTF8(
+                wxTRANSLATE("Open this SVG sprite as a document to browse its icons. Inserting a complete sprite "
+                            "as one icon is not available in this test build."));
             if (message)
                 *message = explanation;
             if (interactive)
-                swsvg::CurrentDocumentServices().MessageBox(explanation, wxOK | wxICON_INFORMATION, _("SVG Sprite"),
-                                                            {});
+                swsvg::CurrentDocumentServices().MessageBox(wxGetTranslation(explanation), wxOK | wxICON_INFORMATION,
+                                                            _("SVG Sprite"), {});
             cancelled = interactive;
             return wxString();
         }
@@ -155,7 +157,8 @@ wxString LoadSvgFileForInsertion(wxWindow* parent, const wxString& path, bool in
             text = StripClassAttributes(text);
     }
     if (text.empty() && message && message->empty())
-        *message = diagnostic.message.empty() ? _("Failed to load or sanitize SVG.") : diagnostic.message;
+        *message = diagnostic.message.empty() ? wxString::FromUTF8(wxTRANSLATE("Failed to load or sanitize SVG."))
+                                              : diagnostic.message;
     return text;
 }
 

@@ -33,6 +33,10 @@ std::filesystem::path FsPath(const wxString& path) { return std::filesystem::pat
 wxString FileNamePart(const wxString& path) { return sw::FromUtf8(FsPath(path).filename().string()); }
 wxString FolderPart(const wxString& path) { return sw::FromUtf8(FsPath(path).parent_path().string()); }
 
+// A marked text in English: what `error` carries to the bridge and the
+// logs; a box looks it up where it shows it.
+wxString English(const char* text) { return wxString::FromUTF8(text); }
+
 void SetError(wxString* error, const wxString& text)
 {
     if (error)
@@ -147,11 +151,12 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
             if (!session->IsEntryEditable(i))
                 protectedContent = true;
         if (protectedContent) {
-            const wxString message = _("This sprite contains protected content that may refer to files in its "
-                                       "original folder. Save it in the same folder to preserve those references.");
+            const wxString message =
+                English(wxTRANSLATE("This sprite contains protected content that may refer to files in its "
+                                    "original folder. Save it in the same folder to preserve those references."));
             SetError(error, message);
             if (interactive)
-                Ask(message, kOk | kIconExclamation, _("SVG Save As"));
+                Ask(wxGetTranslation(message), kOk | kIconExclamation, _("SVG Save As"));
             return false;
         }
     }
@@ -206,11 +211,13 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
             } else if (destinationCheck.state == sw::DiskState::Missing) {
                 writeCreateOnly = true;
             } else {
-                const wxString headline = _("The save destination cannot be inspected safely. Choose another file.") +
-                                          wxS("\n\n") + target + wxS("\n");
-                SetError(error, headline + wxString::FromUTF8(destinationCheck.message));
+                const wxString headline =
+                    English(wxTRANSLATE("The save destination cannot be inspected safely. Choose another file."));
+                const wxString place = wxS("\n\n") + target + wxS("\n");
+                SetError(error, headline + place + wxString::FromUTF8(destinationCheck.message));
                 if (interactive)
-                    Ask(headline + ShownReason(destinationCheck), kOk | kIconError, _("SVG Save Conflict"));
+                    Ask(wxGetTranslation(headline) + place + ShownReason(destinationCheck), kOk | kIconError,
+                        _("SVG Save Conflict"));
                 return false;
             }
         } else {
@@ -219,9 +226,10 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
                 chosenBaseline = document.GetDiskBaseline();
                 baseline = &chosenBaseline;
             } else {
-                const wxString message = _("The original SVG file changed, is unavailable, or cannot be compared "
-                                           "with this document.\nSave the icon under another name, or explicitly "
-                                           "replace the original file.");
+                const wxString message =
+                    English(wxTRANSLATE("The original SVG file changed, is unavailable, or cannot be compared "
+                                        "with this document.\nSave the icon under another name, or explicitly "
+                                        "replace the original file."));
                 if (!interactive) {
                     SetError(error,
                              message + (check.message.empty() ? wxString()
@@ -239,7 +247,8 @@ bool SaveDocumentTo(qvSvgDocument& document, const wxString& target, wxString* e
                     labels.push_back(_("Cancel"));
                 }
                 const long style = (canReplace ? (kYes | kNo | kCancel) : (kYes | kNo)) | kIconExclamation;
-                const int answer = Ask(message + wxS("\n\n") + target + reason, style, _("SVG Save Conflict"), labels);
+                const int answer = Ask(wxGetTranslation(message) + wxS("\n\n") + target + reason, style,
+                                       _("SVG Save Conflict"), labels);
                 if (answer == kYes) {
                     const wxString chosen = swsvg::CurrentDocumentServices().ChooseSavePath(
                         _("Save SVG As..."), FolderPart(target), FileNamePart(target));

@@ -1,11 +1,13 @@
 // The source checks keep their findings in English for the command line
 // and the bridge; the open's boxes and the repair window show them in the
-// interface language.
+// interface language. So do the save's and the placement's refusals.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "common/settings/Settings.h"
 #include "common/text/TextNote.h"
 #include "editor/controllers/documents/DocumentController.h"
+#include "editor/controllers/export/ExportController.h"
 #include "editor/controllers/placement/PlaceFilesController.h"
 #include "editor/documents/DocumentRoadSeams.h"
 #include "editor/documents/McpPreparation.h"
@@ -397,6 +400,107 @@ TEST_F(SourceFindingsInGerman, TheFileServicesReasonsReadInGermanInTheOpenAndSav
     EXPECT_STREQ(refused.what(), "SVG canvas dimensions are not finite.");
     EXPECT_EQ(swsvg::FormatDiagnosticLine(swsvg::OutputRefusalFinding(wxString::FromUTF8(refused.what())), false),
               wxString::FromUTF8("Die Abmessungen der SVG-Zeichenfläche sind nicht endlich."));
+}
+
+// The bridge's save and placement replies stay English with a German
+// interface; the boxes that show the same failures show them in German.
+TEST_F(SourceFindingsInGerman, TheBridgesSaveAndPlaceRefusalsStayEnglishWhileTheBoxesShowGerman)
+{
+    const wxString path = Write("icon.svg", kHead + "<rect width=\"2\" height=\"2\"/></svg>");
+    ASSERT_EQ(frame->Documents().OpenDocumentPathInteractively(path), sw::InteractiveDocumentOpenResult::Opened);
+    qvSvgDocument* document = frame->Documents().ActiveDocument();
+    ASSERT_NE(document, nullptr);
+    const fs::path shelf = folder / "shelf.svg";
+    fs::create_directories(shelf);
+    const wxString shelfPath = wxString::FromUTF8(shelf.string());
+
+    std::vector<wxString> many(1001, path);
+    const struct {
+        const char* name;
+        std::function<bool(wxString&)> bridge;  // the bridge's road, its reply in the argument
+        std::function<void()> window;           // the window's road, which shows the same failure
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {"the original changed behind the editor",
+         [&](wxString& reply) {
+             std::ofstream(path.utf8_string(), std::ios::binary) << kHead << "<circle r=\"3\"/></svg>";
+             return frame->Documents().SaveDocumentFromMcp(&reply);
+         },
+         [&] { document->Save(); },
+         "The original SVG file changed, is unavailable, or cannot be compared with this document.\nSave the icon "
+         "under another name, or explicitly replace the original file.",
+         "Die ursprüngliche SVG-Datei hat sich geändert, ist nicht verfügbar oder kann nicht mit diesem Dokument "
+         "verglichen werden.\nSpeichern Sie das Symbol unter einem anderen Namen oder ersetzen Sie die ursprüngliche "
+         "Datei ausdrücklich."},
+        {"a destination that cannot be inspected",
+         [&](wxString& reply) { return frame->Documents().SaveDocumentAsFromMcp(shelfPath, &reply); },
+         [&] { swsvg::SaveDocumentTo(*document, shelfPath, nullptr, true); },
+         "The save destination cannot be inspected safely. Choose another file.",
+         "Das Speicherziel kann nicht sicher geprüft werden. Wählen Sie eine andere Datei."},
+        {"too many files to place",
+         [&](wxString& reply) {
+             return frame->PlaceFiles().PlaceFilesFromMcp(many, false, std::nullopt, nullptr, &reply);
+         },
+         [&] {
+             std::vector<sw::PlacedSvgSource> sources;
+             wxString error;
+             sw::ReadPlacedSvgSources(many, sources, error);
+             boxes.push_back(error);
+         },
+         "Choose no more than 1000 SVG files at once.", "Wählen Sie höchstens 1000 SVG-Dateien auf einmal."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxString reply;
+        EXPECT_FALSE(c.bridge(reply));
+        EXPECT_TRUE(reply.StartsWith(wxString::FromUTF8(c.english))) << reply;
+        boxes.clear();
+        c.window();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].Find(wxString::FromUTF8(c.german)), wxNOT_FOUND) << boxes[0];
+        EXPECT_EQ(boxes[0].Find(wxString::FromUTF8(c.english)), wxNOT_FOUND) << boxes[0];
+    }
+
+    // The bridge's own refusals, which no window shows.
+    wxString reply;
+    EXPECT_FALSE(frame->Documents().SaveDocumentAsFromMcp(wxS("icon.svg"), &reply));
+    EXPECT_EQ(reply, wxS("Path is not an absolute path. Use an absolute path such as /home/user/Downloads/file.svg, "
+                         "or use document_getSvg and save the SVG yourself."));
+    const wxString missing = wxString::FromUTF8((folder / "missing.svg").string());
+    EXPECT_FALSE(frame->PlaceFiles().PlaceFilesFromMcp({missing}, false, std::nullopt, nullptr, &reply));
+    EXPECT_TRUE(reply.StartsWith(wxS("The file was not found")) || reply == wxS("File not found.")) << reply;
+    EXPECT_FALSE(frame->PlaceFiles().PlaceFilesFromMcp({}, false, std::nullopt, nullptr, &reply));
+    EXPECT_EQ(reply, wxS("paths must not be empty."));
+    EXPECT_FALSE(frame->Explorer().ReadClipboardFilePathsFromMcp(nullptr, &reply));
+    EXPECT_EQ(reply, wxS("No clipboard output was provided."));
+
+    // A sprite with protected content saved into another folder: the
+    // bridge's error is English, the box German.
+    qvSvgDocument sprite;
+    ASSERT_TRUE(sprite.New(wxString(), 24, 24, false, false));
+    auto session = std::make_shared<swsvg::SpriteSession>();
+    session->filePath = path;  // no entries: nothing of it is known to be editable
+    sprite.OwnSpriteSession(session);
+    fs::create_directories(folder / "elsewhere");
+    const wxString elsewhere = wxString::FromUTF8((folder / "elsewhere" / "sheet.svg").string());
+    wxString error;
+    EXPECT_FALSE(swsvg::SaveDocumentTo(sprite, elsewhere, &error, false));
+    EXPECT_EQ(error, wxS("This sprite contains protected content that may refer to files in its original folder. "
+                         "Save it in the same folder to preserve those references."));
+    boxes.clear();
+    EXPECT_FALSE(swsvg::SaveDocumentTo(sprite, elsewhere, nullptr, true));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], wxString::FromUTF8("Dieses Sprite enthält geschützte Inhalte, die auf Dateien in seinem "
+                                           "ursprünglichen Ordner verweisen können. Speichern Sie es im selben "
+                                           "Ordner, um diese Verweise zu erhalten."));
+    EXPECT_FALSE(fs::exists(folder / "elsewhere" / "sheet.svg"));
+
+    // Exporting onto the open sprite's own file: the bridge replies with
+    // the English, the export windows show it looked up.
+    EXPECT_EQ(sw::ExportController::SpriteTargetMessage(), wxS("Choose a different file to export the selected icon."));
+    EXPECT_EQ(wxGetTranslation(sw::ExportController::SpriteTargetMessage()),
+              wxString::FromUTF8("Wählen Sie eine andere Datei, um das ausgewählte Symbol zu exportieren."));
 }
 
 }  // namespace source_finding_language_test

@@ -47,6 +47,10 @@ namespace {
 
 wxString FolderOf(const wxString& path) { return wxFileName(path).GetPath(); }
 
+// A failure the bridge replies with stays English in every interface
+// language; a window that shows the same failure looks the text up there.
+wxString BridgeText(const char* english) { return wxString::FromUTF8(english); }
+
 }  // namespace
 
 void DocumentController::OnFileOpen()
@@ -211,9 +215,9 @@ bool DocumentController::CreateNewDocument(const wxString& name, int width, int 
     SvgCanvas* canvas = m_host.canvas();
     qvSvgDocument* active = canvas ? canvas->GetDocument() : nullptr;
     if (!active)
-        return fail(_("No active document."));
+        return fail(BridgeText(wxTRANSLATE("No active document.")));
     if (!discardChanges && active->GetElementModel() && active->IsModified())
-        return fail(_("Document has unsaved changes."));
+        return fail(BridgeText(wxTRANSLATE("Document has unsaved changes.")));
     const Settings& settings = CurrentSettings();
     const wxString iconName = name.empty() ? TakeDefaultDocumentName() : name;
     if (width < 1)
@@ -222,11 +226,11 @@ bool DocumentController::CreateNewDocument(const wxString& name, int width, int 
         height = settings.defaultDocHeight;
     auto document = std::make_unique<qvSvgDocument>();
     if (!document->New(wxString(), width, height, settings.svgCodeResponsive, settings.svgEmbedStylesByDefault))
-        return fail(_("Failed to create a new document."));
+        return fail(BridgeText(wxTRANSLATE("Failed to create a new document.")));
     document->SetFileName(iconName);
     document->MarkSaved();
     if (!AttachLoadedDocument(std::move(document), wxString(), true))
-        return fail(_("Failed to activate the new document."));
+        return fail(BridgeText(wxTRANSLATE("Failed to activate the new document.")));
     if (qvSvgDocument* attached = ActiveDocument()) {
         attached->SetFileName(iconName);
         attached->MarkSaved();
@@ -317,16 +321,16 @@ bool DocumentController::SaveDocumentFromMcp(wxString* error)
     };
     qvSvgDocument* document = ActiveDocument();
     if (!document)
-        return fail(_("No document loaded."));
+        return fail(BridgeText(wxTRANSLATE("No document loaded.")));
     const wxString path = document->GetFilePath();
     if (path.empty())
-        return fail(_("Document has no path. Use saveAs."));
+        return fail(BridgeText(wxTRANSLATE("Document has no path. Use saveAs.")));
     const wxString refused = CheckMcpSavePath(path);
     if (!refused.empty())
         return fail(refused);
     wxString message;
     if (!swsvg::SaveDocumentTo(*document, path, &message, false))
-        return fail(message.empty() ? wxString(_("Save failed.")) : message);
+        return fail(message.empty() ? BridgeText(wxTRANSLATE("Save failed.")) : message);
     NoteDocumentSaved();
     return true;
 }
@@ -339,16 +343,16 @@ bool DocumentController::SaveDocumentAsFromMcp(const wxString& path, wxString* e
         return false;
     };
     if (path.empty())
-        return fail(_("Missing file path."));
+        return fail(BridgeText(wxTRANSLATE("Missing file path.")));
     const wxString refused = CheckMcpSavePath(path);
     if (!refused.empty())
         return fail(refused);
     qvSvgDocument* document = ActiveDocument();
     if (!document)
-        return fail(_("No document loaded."));
+        return fail(BridgeText(wxTRANSLATE("No document loaded.")));
     wxString message;
     if (!swsvg::SaveDocumentTo(*document, path, &message, false))
-        return fail(message.empty() ? wxString(_("SaveAs failed.")) : message);
+        return fail(message.empty() ? BridgeText(wxTRANSLATE("SaveAs failed.")) : message);
     DocumentFolders().saveAs = FolderOf(path);
     SaveLastFolders();
     NoteDocumentSaved();

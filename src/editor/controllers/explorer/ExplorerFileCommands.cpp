@@ -35,6 +35,10 @@ namespace sw {
 
 namespace {
 
+// A refusal only the bridge replies with: English in every interface
+// language.
+wxString BridgeRefusal(const char* english) { return wxString::FromUTF8(english); }
+
 void SetRequestText(wxString* target, const wxString& text)
 {
     if (target)
@@ -265,12 +269,13 @@ bool ExplorerController::RenameFolderFromMcp(const std::string& folder, const wx
     if (newPath)
         newPath->clear();
     if (IsDeleteBusy()) {
-        SetRequestText(error, _("The Explorer workspace is busy."));
+        SetRequestText(error, BridgeRefusal(wxTRANSLATE("The Explorer workspace is busy.")));
         return false;
     }
     const std::optional<IconExplorerResolvedFileOperationTarget> target = m_model->ResolveFolderTargetByPath(folder);
     if (!target || target->entry.kind != IconExplorerEntryKind::Folder) {
-        SetRequestText(error, _("The folder is not an eligible direct child of the current Explorer folder."));
+        SetRequestText(error, BridgeRefusal(wxTRANSLATE(
+                                  "The folder is not an eligible direct child of the current Explorer folder.")));
         return false;
     }
     if (!BeginMutation(error))
@@ -442,7 +447,7 @@ bool ExplorerController::IsWorkspaceFree() const
 bool ExplorerController::SetWorkspaceFromMcp(bool explorer, wxString* error)
 {
     if (!IsWorkspaceFree() || (m_host.documentBusy && m_host.documentBusy())) {
-        SetRequestText(error, _("The workspace is busy."));
+        SetRequestText(error, BridgeRefusal(wxTRANSLATE("The workspace is busy.")));
         return false;
     }
     if (m_host.explorerShown() != explorer) {
@@ -453,38 +458,39 @@ bool ExplorerController::SetWorkspaceFromMcp(bool explorer, wxString* error)
     }
     if (m_host.explorerShown() == explorer)
         return true;
-    SetRequestText(error, explorer ? _("The Explorer workspace could not be opened.")
-                                   : _("The Editor workspace could not be opened."));
+    SetRequestText(error, explorer ? BridgeRefusal(wxTRANSLATE("The Explorer workspace could not be opened."))
+                                   : BridgeRefusal(wxTRANSLATE("The Editor workspace could not be opened.")));
     return false;
 }
 
 bool ExplorerController::OpenFolderFromMcp(const std::string& folder, wxString* error, bool reportErrors)
 {
     if (!IsWorkspaceFree()) {
-        SetRequestText(error, _("The Explorer workspace is busy."));
+        SetRequestText(error, BridgeRefusal(wxTRANSLATE("The Explorer workspace is busy.")));
         return false;
     }
     if (!OpenFolder(folder, ExplorerNavigationReason::Explicit, reportErrors)) {
         // A failure the user has seen needs no second box from the caller.
-        SetRequestText(error, reportErrors ? wxString() : _("The folder could not be opened in Explorer."));
+        SetRequestText(error, reportErrors ? wxString()
+                                           : BridgeRefusal(wxTRANSLATE("The folder could not be opened in Explorer.")));
         return false;
     }
     if (m_host.showExplorer)
         m_host.showExplorer();
     if (m_host.explorerShown())
         return true;
-    SetRequestText(error, _("The Explorer workspace could not be opened."));
+    SetRequestText(error, BridgeRefusal(wxTRANSLATE("The Explorer workspace could not be opened.")));
     return false;
 }
 
 bool ExplorerController::OpenChildFolderFromMcp(const std::string& folder, wxString* error)
 {
     if (!IsWorkspaceFree() || m_pending) {
-        SetRequestText(error, _("The Explorer workspace is busy."));
+        SetRequestText(error, BridgeRefusal(wxTRANSLATE("The Explorer workspace is busy.")));
         return false;
     }
     if (!OpenFolder(folder, ExplorerNavigationReason::EnterFolder, false)) {
-        SetRequestText(error, _("The folder could not be opened in Explorer."));
+        SetRequestText(error, BridgeRefusal(wxTRANSLATE("The folder could not be opened in Explorer.")));
         return false;
     }
     if (m_host.showExplorer)
@@ -495,11 +501,11 @@ bool ExplorerController::OpenChildFolderFromMcp(const std::string& folder, wxStr
 bool ExplorerController::OpenParentFolderFromMcp(const std::string& folder, wxString* error)
 {
     if (!IsWorkspaceFree() || m_pending) {
-        SetRequestText(error, _("The Explorer workspace is busy."));
+        SetRequestText(error, BridgeRefusal(wxTRANSLATE("The Explorer workspace is busy.")));
         return false;
     }
     if (!OpenFolder(folder, ExplorerNavigationReason::ParentFolder, false)) {
-        SetRequestText(error, _("The folder could not be opened in Explorer."));
+        SetRequestText(error, BridgeRefusal(wxTRANSLATE("The folder could not be opened in Explorer.")));
         return false;
     }
     if (m_host.showExplorer)
@@ -538,13 +544,13 @@ std::optional<std::string> ExplorerController::NextHistoryFolder() const
 bool ExplorerController::ReadClipboardFilePathsFromMcp(std::vector<wxString>* paths, wxString* error) const
 {
     if (!paths) {
-        SetRequestText(error, _("No clipboard output was provided."));
+        SetRequestText(error, BridgeRefusal(wxTRANSLATE("No clipboard output was provided.")));
         return false;
     }
     *paths = ReadClipboardFilePaths();
     if (!paths->empty())
         return true;
-    SetRequestText(error, _("The clipboard does not contain file paths."));
+    SetRequestText(error, BridgeRefusal(wxTRANSLATE("The clipboard does not contain file paths.")));
     return false;
 }
 

@@ -261,7 +261,8 @@ bool ExplorerTransferController::PerformEditorDrop(const IconExplorerDragPayload
         if (!m_host.documents->CreateNewDocument(wxString(), 32, 32, false, &error) ||
             !(document = m_host.documents->ActiveDocument())) {
             swsvg::CurrentDocumentServices().MessageBox(
-                error.empty() ? wxString(_("A document could not be created for the imported SVG files.")) : error,
+                error.empty() ? wxString(_("A document could not be created for the imported SVG files."))
+                              : wxGetTranslation(error),
                 wxOK | wxICON_ERROR, _("Import SVG Files"), {});
             return false;
         }

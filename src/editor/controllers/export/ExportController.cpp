@@ -320,7 +320,7 @@ bool ExportController::PrepareExportDocument(qvSvgDocument* document, bool xaml,
     }
     auto fail = [message](const wxString& text) {
         if (message)
-            *message = text.empty() ? wxString(_("The icons could not be exported.")) : text;
+            *message = text.empty() ? wxString::FromUTF8(wxTRANSLATE("The icons could not be exported.")) : text;
         return false;
     };
     const std::size_t active = ExportSpriteSession(session.get())->ActiveEntryIndex();
@@ -357,15 +357,20 @@ bool ExportController::IsOpenSpriteFile(const qvSvgDocument* document, const wxS
     return IsSamePath(WxToPathBytes(session->filePath), WxToPathBytes(path));
 }
 
-wxString ExportController::SpriteTargetMessage() { return _("Choose a different file to export the selected icon."); }
+// English, as the bridge replies with it; the export windows look it up.
+wxString ExportController::SpriteTargetMessage()
+{
+    return wxString::FromUTF8(wxTRANSLATE("Choose a different file to export the selected icon."));
+}
 
 bool ExportController::PrepareOrTell(qvSvgDocument* document, bool xaml, ExportSubject& subject)
 {
     wxString message;
     if (PrepareExportDocument(document, xaml, subject, &message))
         return true;
+    // The reason stays English for the bridge; a marked one is looked up here.
     if (!message.empty())
-        showError(message, _("Export Sprite Icons"));
+        showError(wxGetTranslation(message), _("Export Sprite Icons"));
     return false;
 }
 
@@ -373,7 +378,7 @@ bool ExportController::ConfirmExportTargetIsNotSprite(const qvSvgDocument* docum
 {
     if (!IsOpenSpriteFile(document, path))
         return true;
-    showError(SpriteTargetMessage(), _("Export Sprite Icons"));
+    showError(wxGetTranslation(SpriteTargetMessage()), _("Export Sprite Icons"));
     return false;
 }
 
@@ -589,7 +594,7 @@ bool ExportController::ExportIcoFromMcp(const wxString& path, const std::vector<
     ExportSubject subject;
     wxString error;
     if (!PrepareExportDocument(document, false, subject, &error))
-        return fail(error.empty() ? wxString(_("The icons could not be exported.")) : error);
+        return fail(error.empty() ? wxString::FromUTF8(wxTRANSLATE("The icons could not be exported.")) : error);
     const swsvg::ExportColourScope colour(*subject.document, true);
     if (!ExportIcoFile(subject.document, sizes, path, error))
         return fail(error);
@@ -619,7 +624,8 @@ bool ExportController::ExportDocumentFromMcp(const wxString& format, const wxStr
     wxString prepareError;
     const wxString kind = ExportLowerAscii(format);
     if (!PrepareExportDocument(active, kind == wxS("xaml"), subject, &prepareError))
-        return fail(prepareError.empty() ? wxString(_("The icons could not be exported.")) : prepareError);
+        return fail(prepareError.empty() ? wxString::FromUTF8(wxTRANSLATE("The icons could not be exported."))
+                                         : prepareError);
     qvSvgDocument* document = subject.document;
     auto any = [&kind](std::initializer_list<const wchar_t*> names) {
         for (const wchar_t* name : names)
@@ -682,7 +688,7 @@ bool ExportController::ExportBitmapFromMcp(const BitmapExportOptions& options, c
     ExportSubject subject;
     wxString error;
     if (!PrepareExportDocument(document, false, subject, &error))
-        return fail(error.empty() ? wxString(_("The icons could not be exported.")) : error);
+        return fail(error.empty() ? wxString::FromUTF8(wxTRANSLATE("The icons could not be exported.")) : error);
     const swsvg::ExportColourScope colour(*subject.document, true);
     if (!RenderSvgToPngFile(subject.document, options, path, error))
         return fail(error);

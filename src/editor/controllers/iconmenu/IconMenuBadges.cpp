@@ -73,7 +73,7 @@ bool IconMenuController::PlaceBadgeOverlayFile(const wxString& path, wxString* m
     qvSvgDocument* document = DocumentWithModel();
     if (!document) {
         if (message)
-            *message = _("No document loaded.");
+            *message = wxString::FromUTF8(wxTRANSLATE("No document loaded."));  // read by the bridge only
         return false;
     }
     if (m_host.finishPenPath)

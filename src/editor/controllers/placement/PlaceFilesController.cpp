@@ -46,10 +46,14 @@ bool FailWith(wxString* error, const wxString& message)
     return false;
 }
 
-wxString TooManyFiles() { return _("Choose no more than 1000 SVG files at once."); }
+// The bridge's replies stay English in every interface language; the menu's
+// placement looks the same texts up for its box.
+wxString BridgeText(const char* english) { return wxString::FromUTF8(english); }
+
+wxString TooManyFiles() { return BridgeText(wxTRANSLATE("Choose no more than 1000 SVG files at once.")); }
 wxString OverInsertionLimit()
 {
-    return _("The selected SVG files are unreadable or exceed the 16 MiB insertion limit.");
+    return BridgeText(wxTRANSLATE("The selected SVG files are unreadable or exceed the 16 MiB insertion limit."));
 }
 
 bool HasLoadedModel(const qvSvgDocument* document) { return document && document->GetElementModel(); }
@@ -79,7 +83,7 @@ bool ReadPlacedSvgSources(const std::vector<wxString>& paths, std::vector<Placed
     sources.clear();
     error.clear();
     if (paths.size() > kMaxPlacedFiles) {
-        error = TooManyFiles();
+        error = wxGetTranslation(TooManyFiles());
         return false;
     }
     std::uint64_t total = 0;
@@ -92,7 +96,7 @@ bool ReadPlacedSvgSources(const std::vector<wxString>& paths, std::vector<Placed
         std::ifstream in(file, std::ios::binary);
         if (status.type != swplatform::PathType::Regular || failure || !in || size == 0 || size > kMaxPlacedBytes ||
             total + size > kMaxPlacedBytes) {
-            error = OverInsertionLimit();
+            error = wxGetTranslation(OverInsertionLimit());
             return false;
         }
         total += size;
@@ -228,9 +232,9 @@ bool PlaceFilesController::PlaceFilesFromMcp(const std::vector<wxString>& paths,
         error->clear();
     qvSvgDocument* document = m_host.document();
     if (!HasLoadedModel(document))
-        return FailWith(error, _("No document loaded."));
+        return FailWith(error, BridgeText(wxTRANSLATE("No document loaded.")));
     if (paths.empty())
-        return FailWith(error, _("paths must not be empty."));
+        return FailWith(error, BridgeText(wxTRANSLATE("paths must not be empty.")));
     // Every file is held prepared until the first insertion: the list and
     // its total are bounded like the menu's placement into a sprite.
     if (paths.size() > kMaxPlacedFiles)
@@ -240,21 +244,23 @@ bool PlaceFilesController::PlaceFilesFromMcp(const std::vector<wxString>& paths,
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const wxString& path = paths[i];
         if (path.empty())
-            return FailWith(error, _("paths entries must be non-empty."));
+            return FailWith(error, BridgeText(wxTRANSLATE("paths entries must be non-empty.")));
         if (!wxFileName::FileExists(path))
-            return FailWith(error, BridgeUnreadablePathMessage(path, _("File not found."), kMaxPlacedBytes));
+            return FailWith(
+                error, BridgeUnreadablePathMessage(path, BridgeText(wxTRANSLATE("File not found.")), kMaxPlacedBytes));
         wxString message;
         bool cancelled = false;
         wxString text = LoadSvgFileForInsertion(m_host.window, path, false, &message, cancelled);
         if (text.empty())
-            return FailWith(error, message.empty() ? wxString(_("Failed to load or sanitize SVG.")) : message);
+            return FailWith(error,
+                            message.empty() ? BridgeText(wxTRANSLATE("Failed to load or sanitize SVG.")) : message);
         const std::string utf8 = ToUtf8(text);
         total += utf8.size();
         if (total > kMaxPlacedBytes)
             return FailWith(error, OverInsertionLimit());
         const std::unique_ptr<wxlunasvg::Document> parsed = wxlunasvg::Document::loadFromData(utf8);
         if (!parsed || !parsed->rootElement())
-            return FailWith(error, _("Failed to load or sanitize SVG."));
+            return FailWith(error, BridgeText(wxTRANSLATE("Failed to load or sanitize SVG.")));
         files.push_back({path, std::move(text), PlacedElementIdBase(wxFileName(path).GetName(), i + 1)});
     }
 
@@ -265,7 +271,7 @@ bool PlaceFilesController::PlaceFilesFromMcp(const std::vector<wxString>& paths,
     if (!history.HasOpenTransaction()) {
         owned = "mcp-place-files-" + std::to_string(++g_placementTransactions);
         if (!history.BeginTransaction(owned, "MCP document.placeFiles"))
-            return FailWith(error, _("Unable to start transaction."));
+            return FailWith(error, BridgeText(wxTRANSLATE("Unable to start transaction.")));
     }
     auto fail = [&](const wxString& message) {
         if (!owned.empty() && history.HasOpenTransaction() && history.GetTransactionName() == owned)
@@ -290,8 +296,8 @@ bool PlaceFilesController::PlaceFilesFromMcp(const std::vector<wxString>& paths,
         if (!command || !command->Placed()) {
             if (command)
                 message = command->ErrorText();
-            return fail(message.empty() ? wxString(_("Failed to place SVG file."))
-                                        : _("Failed to place SVG file: ") + message);
+            return fail(message.empty() ? BridgeText(wxTRANSLATE("Failed to place SVG file."))
+                                        : BridgeText(wxTRANSLATE("Failed to place SVG file: ")) + message);
         }
         for (const wxlunasvg::SVGElement* element : command->InsertedElements())
             serials.push_back(static_cast<std::uint32_t>(element->serial()));
@@ -303,11 +309,11 @@ bool PlaceFilesController::PlaceFilesFromMcp(const std::vector<wxString>& paths,
         for (const std::uint32_t serial : serials) {
             wxlunasvg::SVGElement* element = m_host.layerElement(serial);
             if (!element)
-                return fail(_("Unable to resolve placed SVG content."));
+                return fail(BridgeText(wxTRANSLATE("Unable to resolve placed SVG content.")));
             elements.push_back(element);
         }
         if (elements.empty())
-            return fail(_("No SVG content was placed."));
+            return fail(BridgeText(wxTRANSLATE("No SVG content was placed.")));
         double left = std::numeric_limits<double>::infinity();
         double top = std::numeric_limits<double>::infinity();
         for (wxlunasvg::SVGElement* element : elements) {
@@ -319,21 +325,22 @@ bool PlaceFilesController::PlaceFilesFromMcp(const std::vector<wxString>& paths,
         const double dy = static_cast<double>(position->second) - top;
         constexpr double kLargestFloat = 3.4028234663852886e38;
         if (!std::isfinite(dx) || !std::isfinite(dy) || std::fabs(dx) > kLargestFloat || std::fabs(dy) > kLargestFloat)
-            return fail(_("The requested position is outside the supported document coordinate range."));
+            return fail(
+                BridgeText(wxTRANSLATE("The requested position is outside the supported document coordinate range.")));
         if (dx != 0 || dy != 0) {
             try {
                 history.Submit(std::make_unique<PositionImportedSvgCommand>(
                     document->GetElementModel(), elements, m_host.selectionSerials(), static_cast<float>(dx),
                     static_cast<float>(dy)));
             } catch (const std::exception& failure) {
-                return fail(_("Failed to place SVG file: ") + FromUtf8(failure.what()));
+                return fail(BridgeText(wxTRANSLATE("Failed to place SVG file: ")) + FromUtf8(failure.what()));
             }
         }
     }
     if (!owned.empty() && !history.CommitTransaction(owned)) {
         if (history.HasOpenTransaction() && history.GetTransactionName() == owned)
             history.RollbackTransaction(owned);
-        return FailWith(error, _("Transaction commit failed."));
+        return FailWith(error, BridgeText(wxTRANSLATE("Transaction commit failed.")));
     }
     if (placed)
         *placed = std::move(done);
