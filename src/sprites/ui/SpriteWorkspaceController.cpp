@@ -506,9 +506,13 @@ private:
         if (!window)
             return;
         if (result.outcome == IconExplorerExportOutcome::completed) {
-            m_frame.SetStatusText(wxString::Format(_("Exported %llu files. The sprite was not changed."),
-                                                   static_cast<unsigned long long>(result.committedOutputs.size())),
-                                  0);
+            const std::size_t exported = result.committedOutputs.size();
+            m_frame.SetStatusText(
+                wxString::Format(wxPLURAL("Exported %llu file. The sprite was not changed.",
+                                          "Exported %llu files. The sprite was not changed.",
+                                          static_cast<unsigned>(std::min<std::size_t>(exported, 1000000000u))),
+                                 static_cast<unsigned long long>(exported)),
+                0);
         } else if (!(result.outcome == IconExplorerExportOutcome::cancelled && result.recoveryFolder.empty())) {
             ShowExportFailure(result.diagnostics, result.recoveryFolder);
         }

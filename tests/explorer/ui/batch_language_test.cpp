@@ -27,9 +27,9 @@
 #include "batch/engine/BatchSelection.h"
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/engine/export/ExportRecovery.h"
+#include "batch/transform/BadgeOverlay.h"
 #include "batch/transform/IconColorTransform.h"
 #include "batch/transform/PaintOperationModel.h"
-#include "batch/transform/BadgeOverlay.h"
 #include "common/raster/ExportGate.h"
 #include "common/raster/ui/ImageRender.h"
 #include "common/text/Sha256.h"
@@ -37,6 +37,7 @@
 #include "explorer/model/ExplorerFavorites.h"
 #include "explorer/model/ExplorerFolderScanner.h"
 #include "explorer/ui/BatchOutcomeTexts.h"
+#include "explorer/ui/BatchRenameDialog.h"
 #include "explorer/ui/BatchResultsDialog.h"
 #include "explorer/ui/ExplorerFavoritesMenu.h"
 #include "explorer/ui/ExplorerGridRules.h"
@@ -1143,6 +1144,88 @@ TEST_F(BatchFindingsInGerman, TheBitmapEncodersRefusalsReadInGerman)
         sw::IconExplorerExportDiagnostic exported;
         exported.message = message;
         EXPECT_EQ(sw::ShownDiagnosticMessage(exported), wxString::FromUTF8(c.german)) << c.english;
+    }
+}
+
+// The label under a window that reads `text`, however deep it sits.
+bool ShowsLabel(wxWindow* window, const wxString& text)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* label = dynamic_cast<wxStaticText*>(child); label && label->GetLabel() == text)
+            return true;
+        if (ShowsLabel(child, text))
+            return true;
+    }
+    return false;
+}
+
+// A count put into a sentence takes the form the language gives that count:
+// Polish has three, German and English two; English says "1 file".
+TEST(BatchCountsInSentences, EachLanguageTakesItsOwnFormForTheCount)
+{
+    struct Case {
+        long language;  // wxLANGUAGE_UNKNOWN: no catalogue, the English itself
+        sw::ExplorerOutputKind kind;
+        std::uint64_t count;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {wxLANGUAGE_UNKNOWN, sw::ExplorerOutputKind::Bitmaps, 1, "Exported 1 file. Source SVGs were not changed."},
+        {wxLANGUAGE_UNKNOWN, sw::ExplorerOutputKind::Bitmaps, 2, "Exported 2 files. Source SVGs were not changed."},
+        {wxLANGUAGE_UNKNOWN, sw::ExplorerOutputKind::Copies, 1, "Created 1 SVG copy. Source SVGs were not changed."},
+        {wxLANGUAGE_UNKNOWN, sw::ExplorerOutputKind::Versions, 2,
+         "Created 2 SVG versions. Source SVGs were not changed."},
+        {wxLANGUAGE_GERMAN, sw::ExplorerOutputKind::Bitmaps, 1,
+         "1 Datei exportiert. Die Quell-SVGs wurden nicht geändert."},
+        {wxLANGUAGE_GERMAN, sw::ExplorerOutputKind::Bitmaps, 2,
+         "2 Dateien exportiert. Die Quell-SVGs wurden nicht geändert."},
+        {wxLANGUAGE_GERMAN, sw::ExplorerOutputKind::Copies, 5,
+         "5 SVG-Kopien erstellt. Die Quell-SVGs wurden nicht geändert."},
+        {wxLANGUAGE_POLISH, sw::ExplorerOutputKind::Bitmaps, 1,
+         "Wyeksportowano 1 plik. Źródłowe pliki SVG nie zostały zmienione."},
+        {wxLANGUAGE_POLISH, sw::ExplorerOutputKind::Bitmaps, 2,
+         "Wyeksportowano 2 pliki. Źródłowe pliki SVG nie zostały zmienione."},
+        {wxLANGUAGE_POLISH, sw::ExplorerOutputKind::Bitmaps, 5,
+         "Wyeksportowano 5 plików. Źródłowe pliki SVG nie zostały zmienione."},
+        {wxLANGUAGE_POLISH, sw::ExplorerOutputKind::Copies, 22,
+         "Utworzono 22 kopie SVG. Źródłowe pliki SVG nie zostały zmienione."},
+        {wxLANGUAGE_POLISH, sw::ExplorerOutputKind::Versions, 12,
+         "Utworzono 12 wersji SVG. Źródłowe pliki SVG nie zostały zmienione."},
+    };
+    for (const Case& c : cases) {
+        long language = c.language;
+        const bool translated =
+            language != wxLANGUAGE_UNKNOWN && sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_EQ(translated, c.language != wxLANGUAGE_UNKNOWN) << "no catalogue under " << sw::TranslationsFolder();
+        EXPECT_EQ(sw::OutputCompletedText(c.kind, c.count), wxString::FromUTF8(c.shown)) << c.language;
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
+    }
+
+    struct RenameCase {
+        long language;
+        std::uint64_t count;
+        const char* subtitle;
+    };
+    const RenameCase renames[] = {
+        {wxLANGUAGE_UNKNOWN, 1, "1 selected icon will be renamed."},
+        {wxLANGUAGE_UNKNOWN, 2, "2 selected icons will be renamed."},
+        {wxLANGUAGE_GERMAN, 1, "1 ausgewähltes Symbol wird umbenannt."},
+        {wxLANGUAGE_GERMAN, 2, "2 ausgewählte Symbole werden umbenannt."},
+        {wxLANGUAGE_POLISH, 1, "Nazwa 1 zaznaczonej ikony zostanie zmieniona."},
+        {wxLANGUAGE_POLISH, 5, "Nazwy 5 zaznaczonych ikon zostaną zmienione."},
+    };
+    for (const RenameCase& c : renames) {
+        long language = c.language;
+        const bool translated =
+            language != wxLANGUAGE_UNKNOWN && sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_EQ(translated, c.language != wxLANGUAGE_UNKNOWN);
+        {
+            sw::IconExplorerBatchRenameDialog dialog(nullptr, c.count, wxS("Icon"));
+            EXPECT_TRUE(ShowsLabel(&dialog, wxString::FromUTF8(c.subtitle))) << c.subtitle;
+        }
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
     }
 }
 
