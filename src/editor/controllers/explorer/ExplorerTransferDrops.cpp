@@ -273,9 +273,11 @@ IconExplorerDropFeedback ExplorerTransferController::GetExplorerDropFeedback(con
         text += wxString::Format(_(" (including %llu hidden by the filter)"),
                                  static_cast<unsigned long long>(payload->hiddenByFilterCount));
     if (payload && payload->unsupportedCount != 0)
-        text += wxString::Format(payload->unsupportedCount == 1 ? _(" (%llu unsupported item skipped)")
-                                                                : _(" (%llu unsupported items skipped)"),
-                                 static_cast<unsigned long long>(payload->unsupportedCount));
+        text +=
+            wxString::Format(wxPLURAL(" (%llu unsupported item skipped)", " (%llu unsupported items skipped)",
+                                      static_cast<unsigned>(std::min<unsigned long long>(
+                                          static_cast<unsigned long long>(payload->unsupportedCount), 1000000000u))),
+                             static_cast<unsigned long long>(payload->unsupportedCount));
     SetStatus(text);
     m_dragHintText = text;
     return feedback;
@@ -338,8 +340,9 @@ bool ExplorerTransferController::PerformExplorerDrop(const IconExplorerDropTarge
     if (!plan.conflicts.empty()) {
         const unsigned long long conflicts = plan.conflicts.size();
         const int answer = swsvg::CurrentDocumentServices().MessageBox(
-            wxString::Format(conflicts == 1 ? _("%llu destination filename already exists.")
-                                            : _("%llu destination filenames already exist."),
+            wxString::Format(wxPLURAL("%llu destination filename already exists.",
+                                      "%llu destination filenames already exist.",
+                                      static_cast<unsigned>(std::min<unsigned long long>(conflicts, 1000000000u))),
                              conflicts),
             wxYES_NO | wxCANCEL | wxICON_WARNING, _("File Name Conflict"),
             {_("Keep Both"), _("Skip"), _("Cancel All")});
@@ -399,7 +402,9 @@ bool ExplorerTransferController::PerformExplorerDrop(const IconExplorerDropTarge
     }
     const unsigned long long skipped = result.skippedCount;
     if (skipped > 0)
-        text += wxString::Format(skipped == 1 ? _("; %llu item skipped") : _("; %llu items skipped"), skipped);
+        text += wxString::Format(wxPLURAL("; %llu item skipped", "; %llu items skipped",
+                                          static_cast<unsigned>(std::min<unsigned long long>(skipped, 1000000000u))),
+                                 skipped);
     SetStatus(text);
     m_dropOutcomeText = text;
     m_dragHintText.clear();

@@ -305,7 +305,9 @@ bool ExplorerTransferController::PerformEditorDrop(const IconExplorerDragPayload
     if (m_host.showInserted)
         m_host.showInserted(serials);
     const unsigned long long count = prepared.size();
-    SetStatus(wxString::Format(count == 1 ? _("%llu SVG file imported") : _("%llu SVG files imported"), count));
+    SetStatus(wxString::Format(wxPLURAL("%llu SVG file imported", "%llu SVG files imported",
+                                        static_cast<unsigned>(std::min<unsigned long long>(count, 1000000000u))),
+                               count));
     skipped.Report(true);
     return true;
 }
