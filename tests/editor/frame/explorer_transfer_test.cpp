@@ -1043,7 +1043,7 @@ TEST_F(ExplorerTransferTest, ConflictsAreAskedAboutAndSkipLeavesThemOut)
     ASSERT_TRUE(answered) << "no conflict question";
     ASSERT_FALSE(services->shown.empty());
     EXPECT_EQ(services->shown.front().message.utf8_string(), std::string() + "2 destination filenames already exist.");
-    EXPECT_EQ(Status(), " 1 icons moved; 2 items skipped");
+    EXPECT_EQ(Status(), " 1 icon moved; 2 items skipped");
     EXPECT_TRUE(fs::exists(icons / "sub" / "cloud.svg"));
     EXPECT_TRUE(fs::exists(icons / "bell.svg")) << "a skipped file stays";
     EXPECT_EQ(ReadFile(icons / "sub" / "camera.svg"), ReadFile(kLucide / "star.svg"));

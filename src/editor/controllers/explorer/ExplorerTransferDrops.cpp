@@ -257,13 +257,19 @@ IconExplorerDropFeedback ExplorerTransferController::GetExplorerDropFeedback(con
     wxString text;
     switch (feedback.operation) {
     case IconExplorerDropOperation::Duplicate:
-        text = wxString::Format(_("Duplicate %llu icons here"), count);
+        text = wxString::Format(wxPLURAL("Duplicate %llu icon here", "Duplicate %llu icons here",
+                                         static_cast<unsigned>(std::min<unsigned long long>(count, 1000000000u))),
+                                count);
         break;
     case IconExplorerDropOperation::Copy:
-        text = wxString::Format(_("Copy %llu icons to %s"), count, DropUtf8(display));
+        text = wxString::Format(wxPLURAL("Copy %llu icon to %s", "Copy %llu icons to %s",
+                                         static_cast<unsigned>(std::min<unsigned long long>(count, 1000000000u))),
+                                count, DropUtf8(display));
         break;
     case IconExplorerDropOperation::Move:
-        text = wxString::Format(_("Move %llu icons to %s"), count, DropUtf8(display));
+        text = wxString::Format(wxPLURAL("Move %llu icon to %s", "Move %llu icons to %s",
+                                         static_cast<unsigned>(std::min<unsigned long long>(count, 1000000000u))),
+                                count, DropUtf8(display));
         break;
     default:
         text = _("Cannot move files into the same folder");
@@ -392,13 +398,19 @@ bool ExplorerTransferController::PerformExplorerDrop(const IconExplorerDropTarge
     wxString text;
     if (operation == IconExplorerDropOperation::Move) {
         count = result.movedCount;
-        text = wxString::Format(_("%llu icons moved"), count);
+        text = wxString::Format(wxPLURAL("%llu icon moved", "%llu icons moved",
+                                         static_cast<unsigned>(std::min<unsigned long long>(count, 1000000000u))),
+                                count);
     } else if (operation == IconExplorerDropOperation::Duplicate) {
         count = result.duplicatedCount;
-        text = wxString::Format(_("%llu icons duplicated"), count);
+        text = wxString::Format(wxPLURAL("%llu icon duplicated", "%llu icons duplicated",
+                                         static_cast<unsigned>(std::min<unsigned long long>(count, 1000000000u))),
+                                count);
     } else {
         count = result.destinationCount;
-        text = wxString::Format(_("%llu icons copied"), count);
+        text = wxString::Format(wxPLURAL("%llu icon copied", "%llu icons copied",
+                                         static_cast<unsigned>(std::min<unsigned long long>(count, 1000000000u))),
+                                count);
     }
     const unsigned long long skipped = result.skippedCount;
     if (skipped > 0)
