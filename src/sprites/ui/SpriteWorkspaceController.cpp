@@ -769,7 +769,10 @@ private:
             ++listed;
         }
         if (others > 16)
-            text += "\n  " + wxString::Format(_("And %zu more icons."), others - 16);
+            text += "\n  " +
+                    wxString::Format(wxPLURAL("And %zu more icon.", "And %zu more icons.",
+                                              static_cast<unsigned>(std::min<std::size_t>((others - 16), 1000000000u))),
+                                     others - 16);
         if (others == 0)
             text += "\n  " + _("No other icon currently uses this symbol.");
         text += "\n\n" +
@@ -970,7 +973,9 @@ private:
             ++listed;
         }
         if (more > 0)
-            text += "\n  " + wxString::Format(_("And %zu more icons."), more);
+            text += "\n  " + wxString::Format(wxPLURAL("And %zu more icon.", "And %zu more icons.",
+                                                       static_cast<unsigned>(std::min<std::size_t>(more, 1000000000u))),
+                                              more);
         return text;
     }
 
