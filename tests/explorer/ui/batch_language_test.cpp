@@ -42,6 +42,7 @@
 #include "explorer/ui/ExplorerFavoritesMenu.h"
 #include "explorer/ui/ExplorerGridRules.h"
 #include "explorer/ui/OutputConfirmations.h"
+#include "explorer/ui/PaintDialog.h"
 #include "explorer_ui_wx_app.h"
 #include "geometry/operations/CanvasClipping.h"
 #include "platform/ui/AccessibleWindow.h"
@@ -1198,6 +1199,30 @@ TEST(BatchCountsInSentences, EachLanguageTakesItsOwnFormForTheCount)
             language != wxLANGUAGE_UNKNOWN && sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
         ASSERT_EQ(translated, c.language != wxLANGUAGE_UNKNOWN) << "no catalogue under " << sw::TranslationsFolder();
         EXPECT_EQ(sw::OutputCompletedText(c.kind, c.count), wxString::FromUTF8(c.shown)) << c.language;
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
+    }
+
+    struct AngleCase {
+        long language;
+        int angle;
+        const char* line;
+    };
+    const AngleCase angles[] = {
+        {wxLANGUAGE_UNKNOWN, 1, "Angle: 1 degree"},  {wxLANGUAGE_UNKNOWN, 2, "Angle: 2 degrees"},
+        {wxLANGUAGE_GERMAN, 1, "Winkel: 1 Grad"},    {wxLANGUAGE_POLISH, 1, "Kąt: 1 stopień"},
+        {wxLANGUAGE_POLISH, 2, "Kąt: 2 stopnie"},    {wxLANGUAGE_POLISH, 5, "Kąt: 5 stopni"},
+        {wxLANGUAGE_POLISH, -90, "Kąt: -90 stopni"},
+    };
+    for (const AngleCase& c : angles) {
+        long language = c.language;
+        const bool translated =
+            language != wxLANGUAGE_UNKNOWN && sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_EQ(translated, c.language != wxLANGUAGE_UNKNOWN);
+        sw::IconExplorerBatchAutoGradientOptions options;
+        options.angle = c.angle;
+        const wxString summary = sw::AutoGradientSummaryText(options);
+        EXPECT_TRUE(summary.Contains(wxS("\n") + wxString::FromUTF8(c.line) + wxS("\n"))) << summary.utf8_string();
         if (translated)
             sw::ReleaseInterfaceLanguage();
     }
