@@ -108,7 +108,10 @@ public:
         self.name = _("Hue").utf8_string();
         self.state.unavailable = !m_bar.IsEnabled();
         self.value = swplatform::AccessibleValue{
-            double(m_bar.hue), 0, 359, 1, wxString::Format(_("%d degrees"), m_bar.hue).utf8_string()};
+            double(m_bar.hue), 0, 359, 1,
+            wxString::Format(wxPLURAL("%d degree", "%d degrees", static_cast<unsigned>(std::max(m_bar.hue, 0))),
+                             m_bar.hue)
+                .utf8_string()};
         items.push_back(self);
     }
     bool Act(int, int) override { return false; }

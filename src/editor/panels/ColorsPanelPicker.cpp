@@ -82,7 +82,9 @@ void ColorsPanel::PickerControl::UpdateAccessibleLabel()
 {
     const ColorPanelHsv hsv = m_getHsv();
     if (m_kind == Kind::HueSpectrum) {
-        SetLabel(wxString::Format(_("Hue %d degrees"), RoundPanelNumber(NormalizeHue(hsv.hue)) % 360));
+        const int hue = RoundPanelNumber(NormalizeHue(hsv.hue)) % 360;
+        SetLabel(wxString::Format(wxPLURAL("Hue %d degree", "Hue %d degrees", static_cast<unsigned>(std::max(hue, 0))),
+                                  hue));
         return;
     }
     const ColorPanelRgb rgb = HsvToRgb(hsv.hue, hsv.saturation, hsv.value);

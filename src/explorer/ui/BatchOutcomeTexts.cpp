@@ -35,6 +35,12 @@ wxString OutcomeMessage(const std::string& message)
 
 unsigned long long Count(std::uint64_t value) { return static_cast<unsigned long long>(value); }
 
+// The number the catalogue picks a sentence's plural form by.
+unsigned PluralNumber(std::uint64_t value)
+{
+    return static_cast<unsigned>(std::min<std::uint64_t>(value, 1000000000u));
+}
+
 // Two decimals whatever the locale: a German desktop must not show "0,00".
 wxString FixedTwo(double value)
 {
@@ -300,13 +306,21 @@ wxString OutputCompletedText(ExplorerOutputKind kind, std::uint64_t outputs)
 {
     switch (kind) {
     case ExplorerOutputKind::Copies:
-        return wxString::Format(_("Created %llu SVG copies. Source SVGs were not changed."), Count(outputs));
+        return wxString::Format(wxPLURAL("Created %llu SVG copy. Source SVGs were not changed.",
+                                         "Created %llu SVG copies. Source SVGs were not changed.",
+                                         PluralNumber(outputs)),
+                                Count(outputs));
     case ExplorerOutputKind::Versions:
-        return wxString::Format(_("Created %llu SVG versions. Source SVGs were not changed."), Count(outputs));
+        return wxString::Format(wxPLURAL("Created %llu SVG version. Source SVGs were not changed.",
+                                         "Created %llu SVG versions. Source SVGs were not changed.",
+                                         PluralNumber(outputs)),
+                                Count(outputs));
     case ExplorerOutputKind::Bitmaps:
         break;
     }
-    return wxString::Format(_("Exported %llu files. Source SVGs were not changed."), Count(outputs));
+    return wxString::Format(wxPLURAL("Exported %llu file. Source SVGs were not changed.",
+                                     "Exported %llu files. Source SVGs were not changed.", PluralNumber(outputs)),
+                            Count(outputs));
 }
 
 wxString OutputFailureText(ExplorerOutputKind kind, std::int32_t outcome)

@@ -1,5 +1,7 @@
 #include "explorer/ui/BatchRenameDialog.h"
 
+#include <algorithm>
+
 #include <wx/checkbox.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -30,7 +32,9 @@ IconExplorerBatchRenameDialog::IconExplorerBatchRenameDialog(wxWindow* parent, s
     const ExplorerDialogSpacing spacing = MakeExplorerDialogSpacing(this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     const wxString subtitle =
-        wxString::Format(_("%llu selected icons will be renamed."), static_cast<unsigned long long>(fileCount));
+        wxString::Format(wxPLURAL("%llu selected icon will be renamed.", "%llu selected icons will be renamed.",
+                                  static_cast<unsigned>(std::min<std::uint64_t>(fileCount, 1000000000u))),
+                         static_cast<unsigned long long>(fileCount));
     wxBoxSizer* column = AddExplorerBatchHeader(this, sizer, spacing, GetTitle(), subtitle, 500);
 
     column->AddSpacer(spacing.innerGap);

@@ -1,5 +1,7 @@
 #include "explorer/ui/PaintDialog.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/intl.h>
@@ -57,9 +59,12 @@ wxString PaintTargetLabel(int target)
 
 wxString AutoGradientSummaryText(const IconExplorerBatchAutoGradientOptions& options)
 {
-    wxString text = wxString::Format(_("Apply to: %s\nGradient type: %s\nAngle: %d degrees\nForce: %d"),
-                                     PaintTargetLabel(options.target),
-                                     options.type == 1 ? _("Radial") : _("Linear"), options.angle, options.force);
+    const unsigned degrees =
+        static_cast<unsigned>(std::min(std::abs(static_cast<long long>(options.angle)), 1000000000ll));
+    wxString text = wxString::Format(_("Apply to: %s\nGradient type: %s"), PaintTargetLabel(options.target),
+                                     options.type == 1 ? _("Radial") : _("Linear"));
+    text += wxS("\n") + wxString::Format(wxPLURAL("Angle: %d degree", "Angle: %d degrees", degrees), options.angle);
+    text += wxS("\n") + wxString::Format(_("Force: %d"), options.force);
     text += wxS("\n");
     text += options.replaceExistingGradients ? _("Existing gradients: replace using their derived base colors")
                                              : _("Existing gradients: preserve");

@@ -506,9 +506,13 @@ private:
         if (!window)
             return;
         if (result.outcome == IconExplorerExportOutcome::completed) {
-            m_frame.SetStatusText(wxString::Format(_("Exported %llu files. The sprite was not changed."),
-                                                   static_cast<unsigned long long>(result.committedOutputs.size())),
-                                  0);
+            const std::size_t exported = result.committedOutputs.size();
+            m_frame.SetStatusText(
+                wxString::Format(wxPLURAL("Exported %llu file. The sprite was not changed.",
+                                          "Exported %llu files. The sprite was not changed.",
+                                          static_cast<unsigned>(std::min<std::size_t>(exported, 1000000000u))),
+                                 static_cast<unsigned long long>(exported)),
+                0);
         } else if (!(result.outcome == IconExplorerExportOutcome::cancelled && result.recoveryFolder.empty())) {
             ShowExportFailure(result.diagnostics, result.recoveryFolder);
         }
@@ -765,7 +769,10 @@ private:
             ++listed;
         }
         if (others > 16)
-            text += "\n  " + wxString::Format(_("And %zu more icons."), others - 16);
+            text += "\n  " +
+                    wxString::Format(wxPLURAL("And %zu more icon.", "And %zu more icons.",
+                                              static_cast<unsigned>(std::min<std::size_t>((others - 16), 1000000000u))),
+                                     others - 16);
         if (others == 0)
             text += "\n  " + _("No other icon currently uses this symbol.");
         text += "\n\n" +
@@ -966,7 +973,9 @@ private:
             ++listed;
         }
         if (more > 0)
-            text += "\n  " + wxString::Format(_("And %zu more icons."), more);
+            text += "\n  " + wxString::Format(wxPLURAL("And %zu more icon.", "And %zu more icons.",
+                                                       static_cast<unsigned>(std::min<std::size_t>(more, 1000000000u))),
+                                              more);
         return text;
     }
 

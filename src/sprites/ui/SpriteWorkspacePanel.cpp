@@ -195,8 +195,11 @@ bool SpriteWorkspacePanel::RefreshWorkspace(const std::shared_ptr<swsprite::Sess
         else if (session->EntryCount() > 0 && !m_activeEditable)
             status = _("Protected icon: ") + EntryHint(*session, active);
         else if (session->EntryCount() > 0)
-            status = wxString::Format(_("SVG Sprite - %zu icons. Save updates the entire sprite."),
-                                      session->EntryCount());
+            status = wxString::Format(
+                wxPLURAL("SVG Sprite - %zu icon. Save updates the entire sprite.",
+                         "SVG Sprite - %zu icons. Save updates the entire sprite.",
+                         static_cast<unsigned>(std::min<std::size_t>(session->EntryCount(), 1000000000u))),
+                session->EntryCount());
         else
             status = _("Empty SVG sprite. Add or import an icon to get started.");
         if (m_status->GetLabel() != status)

@@ -24,32 +24,33 @@
 #include <wx/stc/stc.h>
 #include <wx/timer.h>
 
+#include "app/languages/InterfaceLanguages.h"
 #include "commands/history/CommandHistory.h"
 #include "common/text/Sha256.h"
 #include "editor/actions/ActionIds.h"
+#include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/explorer/ExplorerController.h"
 #include "editor/controllers/explorer/ExplorerTransferController.h"
-#include "editor/controllers/window/WorkspaceController.h"
 #include "editor/controllers/export/SourceWindowController.h"
-#include "editor/controlbar/ControlBar.h"
+#include "editor/controllers/window/WorkspaceController.h"
 #include "editor/dialogs/SpriteDialogs.h"
-#include "editor/source/SourceCodeDialog.h"
+#include "editor/documents/DocumentRoadSeams.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/source/SourceCodeDialog.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/operations/ExplorerOperationJournal.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
+#include "explorer/ui/SmallExplorerDialogs.h"
 #include "frame_fixture.h"
 #include "frame_wx_app.h"
-#include "editor/documents/DocumentRoadSeams.h"
 #include "sprites/engine/SpriteSource.h"
 #include "sprites/session/SpriteSession.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
 #include "ui/qvMessageBox.h"
-#include "explorer/ui/SmallExplorerDialogs.h"
 #include "ui/support/ModalDriver.h"
 #include "ui/support/RealInput.h"
 
@@ -692,6 +693,44 @@ TEST_F(ExplorerTransferTest, CopyOffersTheFileAndItsTextPasteTakesAFileListAndFo
     EXPECT_EQ(Status().Find(wxS("duplicated")), wxNOT_FOUND) << Status().utf8_string();
 }
 
+// The count in the status line takes the form the interface language gives
+// it: Polish has three, German and English two, and English says "1 file".
+TEST_F(ExplorerTransferTest, TheCopiedCountReadsInEachLanguagesPluralForm)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowFolder(icons));
+    struct Case {
+        long language;  // wxLANGUAGE_UNKNOWN: no catalogue, the English itself
+        std::vector<std::string> names;
+        const char* status;
+    };
+    const std::vector<std::string> one = {"heart.svg"};
+    const std::vector<std::string> two = {"bell.svg", "heart.svg"};
+    const std::vector<std::string> five = {"bell.svg", "camera.svg", "circle.svg", "cloud.svg", "heart.svg"};
+    const Case cases[] = {
+        {wxLANGUAGE_UNKNOWN, one, " 1 SVG file copied to the clipboard."},
+        {wxLANGUAGE_UNKNOWN, two, " 2 SVG files copied to the clipboard."},
+        {wxLANGUAGE_GERMAN, one, " 1 SVG-Datei in die Zwischenablage kopiert."},
+        {wxLANGUAGE_GERMAN, five, " 5 SVG-Dateien in die Zwischenablage kopiert."},
+        {wxLANGUAGE_POLISH, one, " Skopiowano do schowka 1 plik SVG."},
+        {wxLANGUAGE_POLISH, two, " Skopiowano do schowka 2 pliki SVG."},
+        {wxLANGUAGE_POLISH, five, " Skopiowano do schowka 5 plików SVG."},
+    };
+    for (const Case& c : cases) {
+        long language = c.language;
+        const bool translated =
+            language != wxLANGUAGE_UNKNOWN && sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_EQ(translated, c.language != wxLANGUAGE_UNKNOWN) << "no catalogue under " << sw::TranslationsFolder();
+        frame->SetStatusText(wxString(), 0);
+        Select(c.names);
+        Key("ctrl+c");
+        const wxString expected = wxString::FromUTF8(c.status);
+        EXPECT_TRUE(real_input::PumpUntil([&] { return Status() == expected; }, 5000))
+            << Status().utf8_string() << " for " << c.status;
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
+    }
+}
+
 TEST_F(ExplorerTransferTest, AFileWhoseNameIsNotUtf8CopiesAndPastesByItsOwnBytes)
 {
     const std::string name = "bad\xff.svg";
@@ -1004,7 +1043,7 @@ TEST_F(ExplorerTransferTest, ConflictsAreAskedAboutAndSkipLeavesThemOut)
     ASSERT_TRUE(answered) << "no conflict question";
     ASSERT_FALSE(services->shown.empty());
     EXPECT_EQ(services->shown.front().message.utf8_string(), std::string() + "2 destination filenames already exist.");
-    EXPECT_EQ(Status(), " 1 icons moved; 2 items skipped");
+    EXPECT_EQ(Status(), " 1 icon moved; 2 items skipped");
     EXPECT_TRUE(fs::exists(icons / "sub" / "cloud.svg"));
     EXPECT_TRUE(fs::exists(icons / "bell.svg")) << "a skipped file stays";
     EXPECT_EQ(ReadFile(icons / "sub" / "camera.svg"), ReadFile(kLucide / "star.svg"));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/frame.h>
 #include <wx/intl.h>
 #include <wx/xml/xml.h>
 
@@ -816,6 +817,51 @@ TEST_F(SpriteRefusalInGerman, TheHistorysRefusalsOfASpriteChangeAreGerman)
         EXPECT_EQ(sw::SpriteEngineText(wxString::FromUTF8(error)), wxString::FromUTF8(c.german));
     }
     EXPECT_EQ(history.UndoCount(), 0u);
+}
+
+// The sprite panel's status counts the icons in the form the interface
+// language gives the count: Polish has three, German and English two.
+TEST(SpriteCountsInSentences, TheStatusCountsTheIconsInEachLanguagesForm)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    struct Case {
+        long language;  // wxLANGUAGE_UNKNOWN: no catalogue, the English itself
+        int icons;
+        const char* status;
+    };
+    const Case cases[] = {
+        {wxLANGUAGE_UNKNOWN, 1, "SVG Sprite - 1 icon. Save updates the entire sprite."},
+        {wxLANGUAGE_UNKNOWN, 2, "SVG Sprite - 2 icons. Save updates the entire sprite."},
+        {wxLANGUAGE_GERMAN, 1, "SVG-Sprite - 1 Symbol. Speichern aktualisiert das gesamte Sprite."},
+        {wxLANGUAGE_GERMAN, 2, "SVG-Sprite - 2 Symbole. Speichern aktualisiert das gesamte Sprite."},
+        {wxLANGUAGE_POLISH, 5, "Sprite SVG - ikony: 5. Zapis aktualizuje cały sprite."},
+    };
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Sprite counts", wxPoint(40, 40), wxSize(640, 320));
+    auto* panel = new sw::SpriteWorkspacePanel(frame, sw::SpriteWorkspacePanel::Host{});
+    for (const Case& c : cases) {
+        long language = c.language;
+        const bool translated =
+            language != wxLANGUAGE_UNKNOWN && sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_EQ(translated, c.language != wxLANGUAGE_UNKNOWN) << "no catalogue under " << sw::TranslationsFolder();
+        std::string markup = "<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">\n";
+        for (int i = 0; i < c.icons; ++i)
+            markup += "  <symbol id=\"i" + std::to_string(i) +
+                      "\" viewBox=\"0 0 24 24\"><circle cx=\"12\" cy=\"12\" r=\"8\"/></symbol>\n";
+        markup += "</svg>\n";
+        wxString error;
+        bool isSprite = false;
+        const std::unique_ptr<qvSvgDocument> carrier =
+            swsprite::Session::Create(wxString::FromUTF8(markup), "/tmp/counts.svg", &error, &isSprite);
+        ASSERT_TRUE(carrier) << error.utf8_string();
+        panel->RefreshWorkspace(std::dynamic_pointer_cast<swsprite::Session>(carrier->GetSpriteSession()), false);
+        EXPECT_EQ(panel->GetStatusText(), wxString::FromUTF8(c.status)) << c.icons;
+        panel->RefreshWorkspace(nullptr, false);
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
+    }
+    frame->Destroy();
+    real_input::Drain();
 }
 
 }  // namespace sprite_refusal_language_test

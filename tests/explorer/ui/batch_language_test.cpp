@@ -38,10 +38,12 @@
 #include "explorer/model/ExplorerFavorites.h"
 #include "explorer/model/ExplorerFolderScanner.h"
 #include "explorer/ui/BatchOutcomeTexts.h"
+#include "explorer/ui/BatchRenameDialog.h"
 #include "explorer/ui/BatchResultsDialog.h"
 #include "explorer/ui/ExplorerFavoritesMenu.h"
 #include "explorer/ui/ExplorerGridRules.h"
 #include "explorer/ui/OutputConfirmations.h"
+#include "explorer/ui/PaintDialog.h"
 #include "explorer_ui_wx_app.h"
 #include "geometry/operations/CanvasClipping.h"
 #include "platform/ui/AccessibleWindow.h"
@@ -1183,6 +1185,112 @@ TEST_F(BatchFindingsInGerman, AFailedBitmapFormatIsToldInGerman)
             EXPECT_EQ(shown, wxS("ICO: /tmp/a.ico: ") + wxGetTranslation(wxS("Invalid ICO image.")));
             EXPECT_FALSE(shown.EndsWith(wxS("Invalid ICO image.")));
         }
+    }
+}
+
+// The label under a window that reads `text`, however deep it sits.
+bool ShowsLabel(wxWindow* window, const wxString& text)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* label = dynamic_cast<wxStaticText*>(child); label && label->GetLabel() == text)
+            return true;
+        if (ShowsLabel(child, text))
+            return true;
+    }
+    return false;
+}
+
+// A count put into a sentence takes the form the language gives that count:
+// Polish has three, German and English two; English says "1 file".
+TEST(BatchCountsInSentences, EachLanguageTakesItsOwnFormForTheCount)
+{
+    struct Case {
+        long language;  // wxLANGUAGE_UNKNOWN: no catalogue, the English itself
+        sw::ExplorerOutputKind kind;
+        std::uint64_t count;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {wxLANGUAGE_UNKNOWN, sw::ExplorerOutputKind::Bitmaps, 1, "Exported 1 file. Source SVGs were not changed."},
+        {wxLANGUAGE_UNKNOWN, sw::ExplorerOutputKind::Bitmaps, 2, "Exported 2 files. Source SVGs were not changed."},
+        {wxLANGUAGE_UNKNOWN, sw::ExplorerOutputKind::Copies, 1, "Created 1 SVG copy. Source SVGs were not changed."},
+        {wxLANGUAGE_UNKNOWN, sw::ExplorerOutputKind::Versions, 2,
+         "Created 2 SVG versions. Source SVGs were not changed."},
+        {wxLANGUAGE_GERMAN, sw::ExplorerOutputKind::Bitmaps, 1,
+         "1 Datei exportiert. Die Quell-SVGs wurden nicht geändert."},
+        {wxLANGUAGE_GERMAN, sw::ExplorerOutputKind::Bitmaps, 2,
+         "2 Dateien exportiert. Die Quell-SVGs wurden nicht geändert."},
+        {wxLANGUAGE_GERMAN, sw::ExplorerOutputKind::Copies, 5,
+         "5 SVG-Kopien erstellt. Die Quell-SVGs wurden nicht geändert."},
+        {wxLANGUAGE_POLISH, sw::ExplorerOutputKind::Bitmaps, 1,
+         "Wyeksportowano 1 plik. Źródłowe pliki SVG nie zostały zmienione."},
+        {wxLANGUAGE_POLISH, sw::ExplorerOutputKind::Bitmaps, 2,
+         "Wyeksportowano 2 pliki. Źródłowe pliki SVG nie zostały zmienione."},
+        {wxLANGUAGE_POLISH, sw::ExplorerOutputKind::Bitmaps, 5,
+         "Wyeksportowano 5 plików. Źródłowe pliki SVG nie zostały zmienione."},
+        {wxLANGUAGE_POLISH, sw::ExplorerOutputKind::Copies, 22,
+         "Utworzono 22 kopie SVG. Źródłowe pliki SVG nie zostały zmienione."},
+        {wxLANGUAGE_POLISH, sw::ExplorerOutputKind::Versions, 12,
+         "Utworzono 12 wersji SVG. Źródłowe pliki SVG nie zostały zmienione."},
+    };
+    for (const Case& c : cases) {
+        long language = c.language;
+        const bool translated =
+            language != wxLANGUAGE_UNKNOWN && sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_EQ(translated, c.language != wxLANGUAGE_UNKNOWN) << "no catalogue under " << sw::TranslationsFolder();
+        EXPECT_EQ(sw::OutputCompletedText(c.kind, c.count), wxString::FromUTF8(c.shown)) << c.language;
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
+    }
+
+    struct AngleCase {
+        long language;
+        int angle;
+        const char* line;
+    };
+    const AngleCase angles[] = {
+        {wxLANGUAGE_UNKNOWN, 1, "Angle: 1 degree"},  {wxLANGUAGE_UNKNOWN, 2, "Angle: 2 degrees"},
+        {wxLANGUAGE_GERMAN, 1, "Winkel: 1 Grad"},    {wxLANGUAGE_POLISH, 1, "Kąt: 1 stopień"},
+        {wxLANGUAGE_POLISH, 2, "Kąt: 2 stopnie"},    {wxLANGUAGE_POLISH, 5, "Kąt: 5 stopni"},
+        {wxLANGUAGE_POLISH, -90, "Kąt: -90 stopni"},
+    };
+    for (const AngleCase& c : angles) {
+        long language = c.language;
+        const bool translated =
+            language != wxLANGUAGE_UNKNOWN && sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_EQ(translated, c.language != wxLANGUAGE_UNKNOWN);
+        sw::IconExplorerBatchAutoGradientOptions options;
+        options.angle = c.angle;
+        const wxString summary = sw::AutoGradientSummaryText(options);
+        EXPECT_TRUE(summary.Contains(wxS("\n") + wxString::FromUTF8(c.line) + wxS("\n"))) << summary.utf8_string();
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
+    }
+
+    struct RenameCase {
+        long language;
+        std::uint64_t count;
+        const char* subtitle;
+    };
+    const RenameCase renames[] = {
+        {wxLANGUAGE_UNKNOWN, 1, "1 selected icon will be renamed."},
+        {wxLANGUAGE_UNKNOWN, 2, "2 selected icons will be renamed."},
+        {wxLANGUAGE_GERMAN, 1, "1 ausgewähltes Symbol wird umbenannt."},
+        {wxLANGUAGE_GERMAN, 2, "2 ausgewählte Symbole werden umbenannt."},
+        {wxLANGUAGE_POLISH, 1, "Nazwa 1 zaznaczonej ikony zostanie zmieniona."},
+        {wxLANGUAGE_POLISH, 5, "Nazwy 5 zaznaczonych ikon zostaną zmienione."},
+    };
+    for (const RenameCase& c : renames) {
+        long language = c.language;
+        const bool translated =
+            language != wxLANGUAGE_UNKNOWN && sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_EQ(translated, c.language != wxLANGUAGE_UNKNOWN);
+        {
+            sw::IconExplorerBatchRenameDialog dialog(nullptr, c.count, wxS("Icon"));
+            EXPECT_TRUE(ShowsLabel(&dialog, wxString::FromUTF8(c.subtitle))) << c.subtitle;
+        }
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
     }
 }
 

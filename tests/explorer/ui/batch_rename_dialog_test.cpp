@@ -70,7 +70,7 @@ TEST(BatchRenameDialog, ARefusedStemIsNotAppliedAndClearedBoxesAreRememberedOnCa
     {
         sw::IconExplorerBatchRenameDialog dialog(nullptr, 1, wxS("Icon"));
         EXPECT_EQ(dialog.GetStemCtrl()->GetValue(), wxS("Icon")) << "a stem ending in a dot is not applied";
-        EXPECT_TRUE(HasText(&dialog, wxS("1 selected icons will be renamed.")));
+        EXPECT_TRUE(HasText(&dialog, wxS("1 selected icon will be renamed.")));
         const int result = RunModal(dialog, [&](wxDialog&) {
             ClickMiddle(dialog.GetHyphenBox());
             ClickMiddle(dialog.GetPadBox());

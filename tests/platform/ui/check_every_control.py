@@ -188,7 +188,7 @@ WELCOME_TABLE = [("push button", "New Icon"), ("push button", "Open File"), ("pu
                  ("push button", "Open Explorer")]
 COLORS_TABLE = [
     ("canvas", re.compile(r"Color field #[0-9A-F]{6}; saturation \d+%; brightness \d+%")),
-    ("canvas", re.compile(r"Hue \d+ degrees")), ("combo box", "HEX"), ("text", "HEX color value"),
+    ("canvas", re.compile(r"Hue \d+ degrees?")), ("combo box", "HEX"), ("text", "HEX color value"),
     ("push button", "White (#FFFFFF)"), ("push button", "None"), ("push button", "Screen eyedropper"),
 ]
 STYLES_TABLE = [

@@ -521,8 +521,9 @@ void ExplorerController::GroupSelectionInFolder()
         IconExplorerGroupIconsResult result;
         wxString message;
         if (GroupIconsFromMcp(targets, name, move, &result, &message, nullptr, nullptr)) {
-            const wxString format = result.movedCount == 1 ? _("%llu SVG file grouped into %s.")
-                                                           : _("%llu SVG files grouped into %s.");
+            const wxString format = wxPLURAL("%llu SVG file grouped into %s.", "%llu SVG files grouped into %s.",
+                                             static_cast<unsigned>(std::min<unsigned long long>(
+                                                 static_cast<unsigned long long>(result.movedCount), 1000000000u)));
             if (m_host.setStatusNotice)
                 m_host.setStatusNotice(wxS(" ") + wxString::Format(format,
                                                                    static_cast<unsigned long long>(result.movedCount),

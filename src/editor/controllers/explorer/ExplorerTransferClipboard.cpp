@@ -1,6 +1,7 @@
 // The Explorer's Copy, Paste and Duplicate: files through the desktop
 // clipboard (a text/uri-list, and for one file its SVG text beside it), and
 // copies beside the originals.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -142,9 +143,10 @@ bool ExplorerTransferController::CopyExplorerSelectionToClipboard(std::vector<st
             paths->push_back(target.entry.id.path);
     }
     const unsigned long long count = targets.size();
-    SetStatus(wxString::Format(count == 1 ? _("%llu SVG file copied to the clipboard.")
-                                          : _("%llu SVG files copied to the clipboard."),
-                               count));
+    SetStatus(
+        wxString::Format(wxPLURAL("%llu SVG file copied to the clipboard.", "%llu SVG files copied to the clipboard.",
+                                  static_cast<unsigned>(std::min<unsigned long long>(count, 1000000000u))),
+                         count));
     return true;
 }
 
@@ -214,12 +216,15 @@ void ExplorerTransferController::PasteExplorerClipboardFiles()
     if (!model->RefreshAndSelect(CreatedKeys(result), true))
         model->Refresh();
     const unsigned long long pasted = result.committedCount;
-    wxString text = wxString::Format(pasted == 1 ? _("%llu SVG file pasted.") : _("%llu SVG files pasted."), pasted);
+    wxString text = wxString::Format(wxPLURAL("%llu SVG file pasted.", "%llu SVG files pasted.",
+                                              static_cast<unsigned>(std::min<unsigned long long>(pasted, 1000000000u))),
+                                     pasted);
     const unsigned long long skipped = result.plan.skippedCount;
     if (skipped > 0)
-        text += wxS(" ") + wxString::Format(skipped == 1 ? _("%llu clipboard item skipped.")
-                                                         : _("%llu clipboard items skipped."),
-                                            skipped);
+        text += wxS(" ") +
+                wxString::Format(wxPLURAL("%llu clipboard item skipped.", "%llu clipboard items skipped.",
+                                          static_cast<unsigned>(std::min<unsigned long long>(skipped, 1000000000u))),
+                                 skipped);
     SetStatus(text);
 }
 
@@ -252,7 +257,9 @@ void ExplorerTransferController::DuplicateExplorerSelection()
     if (!model->RefreshAndSelect(CreatedKeys(result), true))
         model->Refresh();
     const unsigned long long count = result.committedCount;
-    SetStatus(wxString::Format(count == 1 ? _("%llu SVG file duplicated.") : _("%llu SVG files duplicated."), count));
+    SetStatus(wxString::Format(wxPLURAL("%llu SVG file duplicated.", "%llu SVG files duplicated.",
+                                        static_cast<unsigned>(std::min<unsigned long long>(count, 1000000000u))),
+                               count));
 }
 
 }  // namespace sw

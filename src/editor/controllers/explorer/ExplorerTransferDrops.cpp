@@ -257,13 +257,19 @@ IconExplorerDropFeedback ExplorerTransferController::GetExplorerDropFeedback(con
     wxString text;
     switch (feedback.operation) {
     case IconExplorerDropOperation::Duplicate:
-        text = wxString::Format(_("Duplicate %llu icons here"), count);
+        text = wxString::Format(wxPLURAL("Duplicate %llu icon here", "Duplicate %llu icons here",
+                                         static_cast<unsigned>(std::min<unsigned long long>(count, 1000000000u))),
+                                count);
         break;
     case IconExplorerDropOperation::Copy:
-        text = wxString::Format(_("Copy %llu icons to %s"), count, DropUtf8(display));
+        text = wxString::Format(wxPLURAL("Copy %llu icon to %s", "Copy %llu icons to %s",
+                                         static_cast<unsigned>(std::min<unsigned long long>(count, 1000000000u))),
+                                count, DropUtf8(display));
         break;
     case IconExplorerDropOperation::Move:
-        text = wxString::Format(_("Move %llu icons to %s"), count, DropUtf8(display));
+        text = wxString::Format(wxPLURAL("Move %llu icon to %s", "Move %llu icons to %s",
+                                         static_cast<unsigned>(std::min<unsigned long long>(count, 1000000000u))),
+                                count, DropUtf8(display));
         break;
     default:
         text = _("Cannot move files into the same folder");
@@ -273,9 +279,11 @@ IconExplorerDropFeedback ExplorerTransferController::GetExplorerDropFeedback(con
         text += wxString::Format(_(" (including %llu hidden by the filter)"),
                                  static_cast<unsigned long long>(payload->hiddenByFilterCount));
     if (payload && payload->unsupportedCount != 0)
-        text += wxString::Format(payload->unsupportedCount == 1 ? _(" (%llu unsupported item skipped)")
-                                                                : _(" (%llu unsupported items skipped)"),
-                                 static_cast<unsigned long long>(payload->unsupportedCount));
+        text +=
+            wxString::Format(wxPLURAL(" (%llu unsupported item skipped)", " (%llu unsupported items skipped)",
+                                      static_cast<unsigned>(std::min<unsigned long long>(
+                                          static_cast<unsigned long long>(payload->unsupportedCount), 1000000000u))),
+                             static_cast<unsigned long long>(payload->unsupportedCount));
     SetStatus(text);
     m_dragHintText = text;
     return feedback;
@@ -338,8 +346,9 @@ bool ExplorerTransferController::PerformExplorerDrop(const IconExplorerDropTarge
     if (!plan.conflicts.empty()) {
         const unsigned long long conflicts = plan.conflicts.size();
         const int answer = swsvg::CurrentDocumentServices().MessageBox(
-            wxString::Format(conflicts == 1 ? _("%llu destination filename already exists.")
-                                            : _("%llu destination filenames already exist."),
+            wxString::Format(wxPLURAL("%llu destination filename already exists.",
+                                      "%llu destination filenames already exist.",
+                                      static_cast<unsigned>(std::min<unsigned long long>(conflicts, 1000000000u))),
                              conflicts),
             wxYES_NO | wxCANCEL | wxICON_WARNING, _("File Name Conflict"),
             {_("Keep Both"), _("Skip"), _("Cancel All")});
@@ -389,17 +398,25 @@ bool ExplorerTransferController::PerformExplorerDrop(const IconExplorerDropTarge
     wxString text;
     if (operation == IconExplorerDropOperation::Move) {
         count = result.movedCount;
-        text = wxString::Format(_("%llu icons moved"), count);
+        text = wxString::Format(wxPLURAL("%llu icon moved", "%llu icons moved",
+                                         static_cast<unsigned>(std::min<unsigned long long>(count, 1000000000u))),
+                                count);
     } else if (operation == IconExplorerDropOperation::Duplicate) {
         count = result.duplicatedCount;
-        text = wxString::Format(_("%llu icons duplicated"), count);
+        text = wxString::Format(wxPLURAL("%llu icon duplicated", "%llu icons duplicated",
+                                         static_cast<unsigned>(std::min<unsigned long long>(count, 1000000000u))),
+                                count);
     } else {
         count = result.destinationCount;
-        text = wxString::Format(_("%llu icons copied"), count);
+        text = wxString::Format(wxPLURAL("%llu icon copied", "%llu icons copied",
+                                         static_cast<unsigned>(std::min<unsigned long long>(count, 1000000000u))),
+                                count);
     }
     const unsigned long long skipped = result.skippedCount;
     if (skipped > 0)
-        text += wxString::Format(skipped == 1 ? _("; %llu item skipped") : _("; %llu items skipped"), skipped);
+        text += wxString::Format(wxPLURAL("; %llu item skipped", "; %llu items skipped",
+                                          static_cast<unsigned>(std::min<unsigned long long>(skipped, 1000000000u))),
+                                 skipped);
     SetStatus(text);
     m_dropOutcomeText = text;
     m_dragHintText.clear();

@@ -57,8 +57,9 @@ public:
             return;
         const unsigned long long count = m_count;
         wxString text = wxString::Format(
-            count == 1 ? _("%llu dropped item was skipped because it was unsupported, malformed, or changed.")
-                       : _("%llu dropped items were skipped because they were unsupported, malformed, or changed."),
+            wxPLURAL("%llu dropped item was skipped because it was unsupported, malformed, or changed.",
+                     "%llu dropped items were skipped because they were unsupported, malformed, or changed.",
+                     static_cast<unsigned>(std::min<unsigned long long>(count, 1000000000u))),
             count);
         for (const wxString& name : m_names)
             text += wxS("\n") + name;
@@ -248,7 +249,10 @@ bool ExplorerTransferController::PerformEditorDrop(const IconExplorerDragPayload
             }
             skipped.Report(opened > 0);
             if (opened > 0)
-                SetStatus(wxString::Format(_("%llu SVG files opened"), static_cast<unsigned long long>(opened)));
+                SetStatus(wxString::Format(wxPLURAL("%llu SVG file opened", "%llu SVG files opened",
+                                                    static_cast<unsigned>(std::min<unsigned long long>(
+                                                        static_cast<unsigned long long>(opened), 1000000000u))),
+                                           static_cast<unsigned long long>(opened)));
             return opened > 0;
         }
         if (answer != wxYES)
@@ -306,7 +310,9 @@ bool ExplorerTransferController::PerformEditorDrop(const IconExplorerDragPayload
     if (m_host.showInserted)
         m_host.showInserted(serials);
     const unsigned long long count = prepared.size();
-    SetStatus(wxString::Format(count == 1 ? _("%llu SVG file imported") : _("%llu SVG files imported"), count));
+    SetStatus(wxString::Format(wxPLURAL("%llu SVG file imported", "%llu SVG files imported",
+                                        static_cast<unsigned>(std::min<unsigned long long>(count, 1000000000u))),
+                               count));
     skipped.Report(true);
     return true;
 }
