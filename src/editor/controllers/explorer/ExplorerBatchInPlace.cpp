@@ -553,7 +553,9 @@ ExplorerBatchController::Branch ExplorerBatchController::RunBranch(InPlaceRun& r
         if (chosen.compactPathNumbers)
             addItem(_("Compact path numbers"));
         if (chosen.roundPathCoordinates)
-            addItem(wxString::Format(_("Round path coordinates: %d decimal places"),
+            addItem(wxString::Format(wxPLURAL("Round path coordinates: %d decimal place",
+                                              "Round path coordinates: %d decimal places",
+                                              static_cast<unsigned>(chosen.decimalPrecision)),
                                      static_cast<int>(chosen.decimalPrecision)));
         run.description = _("Optimizations:") + wxS("\n") + items;
         return Branch::Plan;
