@@ -466,6 +466,28 @@ TEST_F(ExplorerTransferTest, TheBridgesSpriteRefusalsStayEnglishWhileTheExplorer
     EXPECT_FALSE(fs::exists(root / "Odd.svg"));
 }
 
+// The bridge's folder rename and rescan refusals stay English with a German
+// interface.
+TEST_F(ExplorerTransferTest, TheBridgesRenameAndRefreshRefusalsStayEnglishInAGermanInterface)
+{
+    long language = wxLANGUAGE_GERMAN;
+    ASSERT_TRUE(sw::InitInterfaceLanguage(language, sw::TranslationsFolder()));
+    struct Release {
+        ~Release() { sw::ReleaseInterfaceLanguage(); }
+    } release;
+    const fs::path folders = root / "folders";
+    fs::create_directories(folders / "First");
+    fs::create_directories(folders / "Taken");
+    ASSERT_NO_FATAL_FAILURE(ShowFolder(folders));
+    std::string renamed;
+    wxString error;
+    EXPECT_FALSE(frame->Explorer().RenameFolderFromMcp((folders / "First").string(), wxS("Taken"), &renamed, &error));
+    EXPECT_EQ(error.BeforeFirst('\n'), wxS("A file or folder with that name already exists."));
+    EXPECT_TRUE(fs::exists(folders / "First"));
+    EXPECT_FALSE(frame->Explorer().RefreshExplorerChangedPaths({}, &error));
+    EXPECT_EQ(error, wxS("Explorer is not ready to refresh changed files."));
+}
+
 TEST_F(ExplorerTransferTest, CreateSpriteFromTheExplorerAsksForANameSavesSelectsAndOpensIt)
 {
     ASSERT_NO_FATAL_FAILURE(ShowFolder(icons));

@@ -175,9 +175,11 @@ public:
     bool CanBatchRenameSelection() const;
     void RenameSelection();
     // Renames one listed entry; the caller holds the mutation. A refresh
-    // that could not start still fills `newPath` but answers false.
+    // that could not start still fills `newPath` but answers false. The
+    // error is English (the bridge's) unless `shown` (a window's).
     bool RenameEntry(const IconExplorerResolvedFileOperationTarget& target, const std::string& newName,
-                     bool requireSoleSelection, std::string* newPath, wxString* error, bool* nameProblem);
+                     bool requireSoleSelection, std::string* newPath, wxString* error, bool* nameProblem,
+                     bool shown = false);
     bool RenameFolderFromMcp(const std::string& folder, const wxString& newName, std::string* newPath,
                              wxString* error);
     // New Icon: the New Icon dialog for the shown folder.
