@@ -466,8 +466,8 @@ TEST_F(ExplorerTransferTest, TheBridgesSpriteRefusalsStayEnglishWhileTheExplorer
     EXPECT_FALSE(fs::exists(root / "Odd.svg"));
 }
 
-// The bridge's folder rename and rescan refusals stay English with a German
-// interface.
+// The bridge's folder rename, rescan and new folder refusals stay English
+// with a German interface.
 TEST_F(ExplorerTransferTest, TheBridgesRenameAndRefreshRefusalsStayEnglishInAGermanInterface)
 {
     long language = wxLANGUAGE_GERMAN;
@@ -486,6 +486,8 @@ TEST_F(ExplorerTransferTest, TheBridgesRenameAndRefreshRefusalsStayEnglishInAGer
     EXPECT_TRUE(fs::exists(folders / "First"));
     EXPECT_FALSE(frame->Explorer().RefreshExplorerChangedPaths({}, &error));
     EXPECT_EQ(error, wxS("Explorer is not ready to refresh changed files."));
+    EXPECT_FALSE(frame->Explorer().CreateFolderFromMcp(wxS("Taken"), nullptr, &error, nullptr, nullptr));
+    EXPECT_EQ(error, wxS("A folder with that name already exists."));
 }
 
 TEST_F(ExplorerTransferTest, CreateSpriteFromTheExplorerAsksForANameSavesSelectsAndOpensIt)

@@ -151,8 +151,9 @@ public:
     void EndMutation();
     bool IsMutationRunning() const { return m_mutationBusy; }
     // Each returns false with the reason in `error` (outputs optional).
+    // The error is English (the bridge's) unless `shown` (a window's).
     bool CreateFolderFromMcp(const wxString& name, std::string* createdPath, wxString* error, bool* refreshStarted,
-                             bool* selectionPending);
+                             bool* selectionPending, bool shown = false);
     void ShowNewFolderDialog();
     bool DeleteFolder(const std::string& path, IconExplorerDeleteFolderResult* result, wxString* error,
                       bool* refreshStarted);

@@ -52,23 +52,30 @@ wxString WithSystemText(const wxString& message, const std::error_code& error)
     return message.empty() ? system : message + wxS("\n\n") + system;
 }
 
-wxString CreateFolderMessage(const IconExplorerCreateFolderResult& result)
+// English for the bridge; the New Folder window's (`shown`) looked up.
+wxString MutationText(const char* english, bool shown)
+{
+    const wxString text = wxString::FromUTF8(english);
+    return shown ? wxGetTranslation(text) : text;
+}
+
+wxString CreateFolderMessage(const IconExplorerCreateFolderResult& result, bool shown)
 {
     switch (result.status) {
     case IconExplorerCreateFolderStatus::InvalidName:
         return ExplorerFolderNameMessage(static_cast<int>(result.nameCheck));
     case IconExplorerCreateFolderStatus::FolderUnavailable:
-        return _("The current Explorer folder is not available.");
+        return MutationText(wxTRANSLATE("The current Explorer folder is not available."), shown);
     case IconExplorerCreateFolderStatus::FolderChanged:
-        return _("The current Explorer folder changed before the new folder could be created.");
+        return MutationText(wxTRANSLATE("The current Explorer folder changed before the new folder could be created."), shown);
     case IconExplorerCreateFolderStatus::FolderExists:
-        return _("A folder with that name already exists.");
+        return MutationText(wxTRANSLATE("A folder with that name already exists."), shown);
     case IconExplorerCreateFolderStatus::FileExists:
-        return _("A file with that name already exists.");
+        return MutationText(wxTRANSLATE("A file with that name already exists."), shown);
     case IconExplorerCreateFolderStatus::FilesystemFailure:
         if (result.error)
-            return wxString::Format(_("The folder could not be created: %s"), MutationUtf8(result.error.message()));
-        return _("The folder could not be created.");
+            return wxString::Format(MutationText(wxTRANSLATE("The folder could not be created: %s"), shown), MutationUtf8(result.error.message()));
+        return MutationText(wxTRANSLATE("The folder could not be created."), shown);
     case IconExplorerCreateFolderStatus::Created:
         break;
     }
@@ -226,7 +233,7 @@ void ExplorerController::ClearFilterForResult()
 // ---- new folder ----
 
 bool ExplorerController::CreateFolderFromMcp(const wxString& name, std::string* createdPath, wxString* error,
-                                             bool* refreshStarted, bool* selectionPending)
+                                             bool* refreshStarted, bool* selectionPending, bool shown)
 {
     if (createdPath)
         createdPath->clear();
@@ -237,7 +244,7 @@ bool ExplorerController::CreateFolderFromMcp(const wxString& name, std::string* 
     // The New Folder dialog is itself modal; only its own callback may
     // create while it is shown.
     if (!IsIdle(m_newFolderDialogCallback)) {
-        SetMutationText(error, _("The Explorer workspace is busy."));
+        SetMutationText(error, MutationText(wxTRANSLATE("The Explorer workspace is busy."), shown));
         return false;
     }
     m_mutationBusy = true;
@@ -248,7 +255,7 @@ bool ExplorerController::CreateFolderFromMcp(const wxString& name, std::string* 
 
     const std::optional<IconExplorerResolvedFolderMutationTarget> target = m_model->CurrentFolderTarget();
     if (!target) {
-        SetMutationText(error, _("The current Explorer folder is not available."));
+        SetMutationText(error, MutationText(wxTRANSLATE("The current Explorer folder is not available."), shown));
         return false;
     }
     IconExplorerCreateFolderHooks hooks;
@@ -257,7 +264,7 @@ bool ExplorerController::CreateFolderFromMcp(const wxString& name, std::string* 
     };
     const IconExplorerCreateFolderResult result = CreateExplorerFolder(*target, name.utf8_string(), hooks);
     if (result.status != IconExplorerCreateFolderStatus::Created) {
-        if (const wxString message = CreateFolderMessage(result); !message.empty())
+        if (const wxString message = CreateFolderMessage(result, shown); !message.empty())
             SetMutationText(error, message);
         return false;
     }
@@ -309,7 +316,7 @@ void ExplorerController::ShowNewFolderDialog()
         return;
     NewExplorerFolderDialog dialog(m_host.window, [this](const wxString& name, wxString& message) {
         m_newFolderDialogCallback = true;
-        const bool created = CreateFolderFromMcp(name, nullptr, &message, nullptr, nullptr);
+        const bool created = CreateFolderFromMcp(name, nullptr, &message, nullptr, nullptr, true);
         m_newFolderDialogCallback = false;
         return created;
     });
