@@ -466,8 +466,8 @@ TEST_F(ExplorerTransferTest, TheBridgesSpriteRefusalsStayEnglishWhileTheExplorer
     EXPECT_FALSE(fs::exists(root / "Odd.svg"));
 }
 
-// The bridge's folder rename, rescan and new folder refusals stay English
-// with a German interface.
+// The bridge's folder rename, rescan, new folder and grouping refusals stay
+// English with a German interface.
 TEST_F(ExplorerTransferTest, TheBridgesRenameAndRefreshRefusalsStayEnglishInAGermanInterface)
 {
     long language = wxLANGUAGE_GERMAN;
@@ -488,6 +488,8 @@ TEST_F(ExplorerTransferTest, TheBridgesRenameAndRefreshRefusalsStayEnglishInAGer
     EXPECT_EQ(error, wxS("Explorer is not ready to refresh changed files."));
     EXPECT_FALSE(frame->Explorer().CreateFolderFromMcp(wxS("Taken"), nullptr, &error, nullptr, nullptr));
     EXPECT_EQ(error, wxS("A folder with that name already exists."));
+    EXPECT_FALSE(frame->Explorer().GroupIconsFromMcp({}, wxS("Group"), false, nullptr, &error, nullptr, nullptr));
+    EXPECT_EQ(error, wxS("Select one or more SVG files to group."));
 }
 
 TEST_F(ExplorerTransferTest, CreateSpriteFromTheExplorerAsksForANameSavesSelectsAndOpensIt)

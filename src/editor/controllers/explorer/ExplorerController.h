@@ -162,7 +162,7 @@ public:
     bool CanDeleteSelectedFolder() const;
     bool GroupIconsFromMcp(const std::vector<IconExplorerResolvedFileOperationTarget>& targets,
                            const wxString& folderName, bool move, IconExplorerGroupIconsResult* result,
-                           wxString* error, bool* folderOpened, bool* refreshStarted);
+                           wxString* error, bool* folderOpened, bool* refreshStarted, bool shown = false);
     void GroupSelectionInFolder();
     // The Favorites button's menu, over the user's favourites store.
     void ShowFavorites();

@@ -82,7 +82,7 @@ wxString CreateFolderMessage(const IconExplorerCreateFolderResult& result, bool 
     return wxString();
 }
 
-wxString GroupMessage(const IconExplorerGroupIconsResult& result, bool move)
+wxString GroupMessage(const IconExplorerGroupIconsResult& result, bool move, bool shown)
 {
     if (result.refusal.Refused())
         return ExplorerNameRefusalText(result.refusal);
@@ -92,33 +92,33 @@ wxString GroupMessage(const IconExplorerGroupIconsResult& result, bool move)
         text = ExplorerFolderNameMessage(static_cast<int>(result.nameCheck));
         break;
     case IconExplorerGroupStatus::FolderUnavailable:
-        text = _("The current Explorer folder is not available.");
+        text = MutationText(wxTRANSLATE("The current Explorer folder is not available."), shown);
         break;
     case IconExplorerGroupStatus::SelectionChanged:
-        text = _("The Explorer selection changed before the icons could be grouped.");
+        text = MutationText(wxTRANSLATE("The Explorer selection changed before the icons could be grouped."), shown);
         break;
     case IconExplorerGroupStatus::NoSvgSelected:
-        text = _("Select one or more SVG files to group.");
+        text = MutationText(wxTRANSLATE("Select one or more SVG files to group."), shown);
         break;
     case IconExplorerGroupStatus::FolderExists:
-        text = _("A folder with this name already exists.");
+        text = MutationText(wxTRANSLATE("A folder with this name already exists."), shown);
         break;
     case IconExplorerGroupStatus::FileExists:
-        text = _("A file with this name already exists.");
+        text = MutationText(wxTRANSLATE("A file with this name already exists."), shown);
         break;
     case IconExplorerGroupStatus::OpenInEditor:
-        text = _("Close the selected icon in the Editor before moving it.");
+        text = MutationText(wxTRANSLATE("Close the selected icon in the Editor before moving it."), shown);
         break;
     case IconExplorerGroupStatus::Failed:
-        text = move ? _("The icons could not be moved. No icons were grouped.")
-                    : _("The icons could not be copied. No icons were grouped.");
+        text = move ? MutationText(wxTRANSLATE("The icons could not be moved. No icons were grouped."), shown)
+                    : MutationText(wxTRANSLATE("The icons could not be copied. No icons were grouped."), shown);
         break;
     case IconExplorerGroupStatus::ValidationFailed:
-        text = _("A copied SVG could not be validated. No icons were grouped.");
+        text = MutationText(wxTRANSLATE("A copied SVG could not be validated. No icons were grouped."), shown);
         break;
     case IconExplorerGroupStatus::NotFullyUndone:
-        text = _("The operation failed and could not be fully rolled back. Refresh Explorer and inspect the reported "
-                 "paths.");
+        text = MutationText(wxTRANSLATE("The operation failed and could not be fully rolled back. Refresh Explorer and inspect the reported "
+                 "paths."), shown);
         for (const IconExplorerTransferFailure& failure : result.failures)
             text += wxS("\n") + MutationUtf8(failure.destination.empty() ? failure.source : failure.destination);
         break;
@@ -428,7 +428,8 @@ void ExplorerController::ConfirmDeleteFolder()
 
 bool ExplorerController::GroupIconsFromMcp(const std::vector<IconExplorerResolvedFileOperationTarget>& targets,
                                            const wxString& folderName, bool move, IconExplorerGroupIconsResult* result,
-                                           wxString* error, bool* folderOpened, bool* refreshStarted)
+                                           wxString* error, bool* folderOpened, bool* refreshStarted,
+                                           bool shown)
 {
     IconExplorerGroupIconsResult local;
     IconExplorerGroupIconsResult& out = result ? *result : local;
@@ -444,7 +445,7 @@ bool ExplorerController::GroupIconsFromMcp(const std::vector<IconExplorerResolve
         const ExplorerMutationEnd end(*this);
         const std::optional<IconExplorerResolvedFolderMutationTarget> folder = m_model->CurrentFolderTarget();
         if (!folder) {
-            SetMutationText(error, _("The current Explorer folder is not available."));
+            SetMutationText(error, MutationText(wxTRANSLATE("The current Explorer folder is not available."), shown));
             return false;
         }
         IconExplorerGroupIconsRequest request;
@@ -466,7 +467,7 @@ bool ExplorerController::GroupIconsFromMcp(const std::vector<IconExplorerResolve
         };
         out = GroupExplorerIcons(request, hooks);
         if (out.status != IconExplorerGroupStatus::Grouped) {
-            SetMutationText(error, GroupMessage(out, move));
+            SetMutationText(error, GroupMessage(out, move, shown));
             return false;
         }
     }
@@ -483,10 +484,10 @@ bool ExplorerController::GroupIconsFromMcp(const std::vector<IconExplorerResolve
     const bool started = m_model && m_model->RefreshAndSelect({out.folderKey}, true);
     if (refreshStarted)
         *refreshStarted = started;
-    wxString text = wxString::Format(_("The icons were grouped, but the new folder could not be opened: %s"),
+    wxString text = wxString::Format(MutationText(wxTRANSLATE("The icons were grouped, but the new folder could not be opened: %s"), shown),
                                      MutationUtf8(out.folderPath));
     if (!started)
-        text += wxS("\n\n") + _("Use File > Refresh Folder to reconcile the Explorer.");
+        text += wxS("\n\n") + MutationText(wxTRANSLATE("Use File > Refresh Folder to reconcile the Explorer."), shown);
     SetMutationText(error, text);
     return true;
 }
@@ -527,7 +528,7 @@ void ExplorerController::GroupSelectionInFolder()
             return;
         IconExplorerGroupIconsResult result;
         wxString message;
-        if (GroupIconsFromMcp(targets, name, move, &result, &message, nullptr, nullptr)) {
+        if (GroupIconsFromMcp(targets, name, move, &result, &message, nullptr, nullptr, true)) {
             const wxString format = result.movedCount == 1 ? _("%llu SVG file grouped into %s.")
                                                            : _("%llu SVG files grouped into %s.");
             if (m_host.setStatusNotice)
