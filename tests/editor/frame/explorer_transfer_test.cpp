@@ -19,6 +19,7 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
+#include <wx/intl.h>
 #include <wx/listctrl.h>
 #include <wx/statusbr.h>
 #include <wx/stc/stc.h>
@@ -407,6 +408,88 @@ TEST_F(ExplorerTransferTest, CreateSpriteRefusesAFileNameThatIsNotUtf8ByName)
     EXPECT_EQ(message.utf8_string(), (wxString::FromUTF8(odd.string() + "/") + shown + wxS(": ") + cause).utf8_string());
     EXPECT_FALSE(fs::exists(root / "Odd.svg"));
     EXPECT_EQ(std::distance(fs::directory_iterator(odd), fs::directory_iterator()), 2);
+}
+
+// With a German interface the Explorer's box names the odd file in German,
+// while the bridge's refusals of the same file and of bad arguments stay
+// English.
+TEST_F(ExplorerTransferTest, TheBridgesSpriteRefusalsStayEnglishWhileTheExplorersBoxShowsGerman)
+{
+    long language = wxLANGUAGE_GERMAN;
+    ASSERT_TRUE(sw::InitInterfaceLanguage(language, sw::TranslationsFolder()));
+    struct Release {
+        ~Release() { sw::ReleaseInterfaceLanguage(); }
+    } release;
+    const fs::path odd = root / "odd";
+    fs::create_directories(odd);
+    const std::string icon = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\"><rect "
+                             "width=\"4\" height=\"4\"/></svg>";
+    std::ofstream(odd / "bad\xff.svg") << icon;
+    std::ofstream(odd / "good.svg") << icon;
+    const wxString shown = wxString::FromUTF8("bad\xEF\xBF\xBD.svg");
+
+    ASSERT_NO_FATAL_FAILURE(ShowFolder(odd));
+    Select({"bad\xff.svg", "good.svg"});
+    Command(sw::kCommandCreateSvgSprite);
+    ASSERT_EQ(services->shown.size(), 1u);
+    EXPECT_EQ(services->shown[0].message.utf8_string(),
+              (shown + wxString::FromUTF8("\n\nDer Dateiname bad\\xFF.svg ist kein gültiges UTF-8 und kann daher "
+                                          "kein Icon des Sprites benennen."))
+                  .utf8_string());
+
+    const std::string good = (odd / "good.svg").string();
+    const std::string bad = (odd / "bad\xff.svg").string();
+    const struct {
+        const char* name;
+        std::vector<std::string> paths;
+        int tileWidth;
+        std::string output;
+        wxString reply;
+    } cases[] = {
+        {"no source", {}, 0, "", "Provide exactly one of paths, legacy_path, or use_explorer_selection."},
+        {"paths with tiles", {good, bad}, 16, "", "Positive tile_width and tile_height are required only for a legacy "
+                                                  "sprite."},
+        {"relative output", {good, bad}, 0, "out/Icons.svg",
+         "output_path must be an absolute native path with a .svg filename."},
+        {"one path", {good}, 0, "", "Provide between 2 and 1,000 standalone SVG files."},
+        {"a file name that is not UTF-8", {good, bad}, 0, (root / "Odd.svg").string(),
+         wxString::FromUTF8(odd.string() + "/") + shown +
+             wxS(": The file name bad\\xFF.svg is not valid UTF-8, so it cannot name an icon of the sprite.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxString message;
+        EXPECT_FALSE(Transfers().CreateSpriteFromMcp(c.paths, "", c.tileWidth, c.tileWidth, "", c.output, false, false,
+                                                     &message));
+        EXPECT_EQ(message.utf8_string(), c.reply.utf8_string());
+    }
+    EXPECT_FALSE(fs::exists(root / "Odd.svg"));
+}
+
+// The bridge's folder rename, rescan, new folder and grouping refusals stay
+// English with a German interface.
+TEST_F(ExplorerTransferTest, TheBridgesRenameAndRefreshRefusalsStayEnglishInAGermanInterface)
+{
+    long language = wxLANGUAGE_GERMAN;
+    ASSERT_TRUE(sw::InitInterfaceLanguage(language, sw::TranslationsFolder()));
+    struct Release {
+        ~Release() { sw::ReleaseInterfaceLanguage(); }
+    } release;
+    const fs::path folders = root / "folders";
+    fs::create_directories(folders / "First");
+    fs::create_directories(folders / "Taken");
+    ASSERT_NO_FATAL_FAILURE(ShowFolder(folders));
+    std::string renamed;
+    wxString error;
+    EXPECT_FALSE(frame->Explorer().RenameFolderFromMcp((folders / "First").string(), wxS("Taken"), &renamed, &error));
+    EXPECT_EQ(error.BeforeFirst('\n'), wxS("A file or folder with that name already exists."));
+    EXPECT_TRUE(fs::exists(folders / "First"));
+    EXPECT_FALSE(frame->Explorer().RefreshExplorerChangedPaths({}, &error));
+    EXPECT_EQ(error, wxS("Explorer is not ready to refresh changed files."));
+    EXPECT_FALSE(frame->Explorer().CreateFolderFromMcp(wxS("Taken"), nullptr, &error, nullptr, nullptr));
+    EXPECT_EQ(error, wxS("A folder with that name already exists."));
+    EXPECT_FALSE(frame->Explorer().GroupIconsFromMcp({}, wxS("Group"), false, nullptr, &error, nullptr, nullptr));
+    EXPECT_EQ(error, wxS("Select one or more SVG files to group."));
 }
 
 TEST_F(ExplorerTransferTest, CreateSpriteFromTheExplorerAsksForANameSavesSelectsAndOpensIt)

@@ -884,6 +884,63 @@ TEST_F(IconMenuInGermanTest, ABadgeCutoutRefusalReadsInGerman)
               wxString::FromUTF8("Die Maske des Abzeichens oder eine auszuschneidende Form ist nicht mehr im Symbol."));
 }
 
+// The bridge's badge refusals stay English with a German interface; the
+// menu's box shows the same refusal in German.
+TEST_F(IconMenuInGermanTest, TheBridgesBadgeRefusalsStayEnglishWhileTheMenusBoxShowsGerman)
+{
+    const std::string tooComplex =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+        "<rect id=\"base\" x=\"0\" y=\"0\" width=\"24\" height=\"24\" fill=\"#3366cc\"/>"
+        "<g id=\"badge\"><path id=\"p\" d=\"M8888888888888888888888888888888812 2a1 10 1 0 0.001 8z\" "
+        "fill=\"none\" stroke=\"#000\" stroke-width=\"1\" stroke-dasharray=\"0.8 0.4\"/></g></svg>";
+    const struct {
+        const char* name;
+        std::string svg;
+        bool selectBadge;
+        int command;
+        const char* english;  // the whole reply, or its start where a limit is put in
+        const char* german;
+    } cases[] = {
+        {"a cutout with nothing selected", kBadgeIconForGerman, false, sw::kCommandBadgeCutout,
+         "You must select the overlay badge elements or its group to perform the cutout.",
+         "Sie müssen die Elemente des Overlay-Abzeichens oder seine Gruppe auswählen, um die Aussparung zu "
+         "erstellen."},
+        {"a shadow with nothing selected", kBadgeIconForGerman, false, sw::kCommandBadgeShadow,
+         "You must select the overlay badge elements or its group to perform the shadow creation.",
+         "Sie müssen die Elemente des Overlay-Abzeichens oder seine Gruppe auswählen, um den Schatten zu erstellen."},
+        {"a badge too complex to outline", tooComplex, true, sw::kCommandBadgeCutout,
+         "The stroke is too complex to outline: the result needs more than ",
+         "Die Kontur ist zu komplex zum Umwandeln: das Ergebnis bräuchte mehr als "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Open(c.svg));
+        if (c.selectBadge)
+            Select({"badge"});
+        wxString reply;
+        const bool done = c.command == sw::kCommandBadgeCutout ? Menu().BadgeOverlayCutout(1, &reply)
+                                                               : Menu().BadgeOverlayShadow(1, &reply);
+        EXPECT_FALSE(done);
+        EXPECT_TRUE(reply.StartsWith(wxString::FromUTF8(c.english))) << reply;
+
+        messages.clear();
+        if (c.selectBadge)
+            Select({"badge"});
+        Menu().SetDialogRunner([](wxDialog&) { return int(wxID_OK); });
+        Command(c.command);
+        Menu().SetDialogRunner({});
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].text.StartsWith(wxString::FromUTF8(c.german))) << messages[0].text;
+    }
+
+    // An offset out of range comes only from the bridge: English.
+    ASSERT_NO_FATAL_FAILURE(Open(kBadgeIconForGerman));
+    Select({"base"});
+    wxString reply;
+    EXPECT_FALSE(Menu().BadgeOverlayShadow(std::nan(""), &reply));
+    EXPECT_EQ(reply, wxS("The badge offset must be a finite number within the supported range."));
+}
+
 // --- badges ---
 
 const char kBadgeIcon[] =

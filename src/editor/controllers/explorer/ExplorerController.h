@@ -151,8 +151,9 @@ public:
     void EndMutation();
     bool IsMutationRunning() const { return m_mutationBusy; }
     // Each returns false with the reason in `error` (outputs optional).
+    // The error is English (the bridge's) unless `shown` (a window's).
     bool CreateFolderFromMcp(const wxString& name, std::string* createdPath, wxString* error, bool* refreshStarted,
-                             bool* selectionPending);
+                             bool* selectionPending, bool shown = false);
     void ShowNewFolderDialog();
     bool DeleteFolder(const std::string& path, IconExplorerDeleteFolderResult* result, wxString* error,
                       bool* refreshStarted);
@@ -161,7 +162,7 @@ public:
     bool CanDeleteSelectedFolder() const;
     bool GroupIconsFromMcp(const std::vector<IconExplorerResolvedFileOperationTarget>& targets,
                            const wxString& folderName, bool move, IconExplorerGroupIconsResult* result,
-                           wxString* error, bool* folderOpened, bool* refreshStarted);
+                           wxString* error, bool* folderOpened, bool* refreshStarted, bool shown = false);
     void GroupSelectionInFolder();
     // The Favorites button's menu, over the user's favourites store.
     void ShowFavorites();
@@ -175,9 +176,11 @@ public:
     bool CanBatchRenameSelection() const;
     void RenameSelection();
     // Renames one listed entry; the caller holds the mutation. A refresh
-    // that could not start still fills `newPath` but answers false.
+    // that could not start still fills `newPath` but answers false. The
+    // error is English (the bridge's) unless `shown` (a window's).
     bool RenameEntry(const IconExplorerResolvedFileOperationTarget& target, const std::string& newName,
-                     bool requireSoleSelection, std::string* newPath, wxString* error, bool* nameProblem);
+                     bool requireSoleSelection, std::string* newPath, wxString* error, bool* nameProblem,
+                     bool shown = false);
     bool RenameFolderFromMcp(const std::string& folder, const wxString& newName, std::string* newPath,
                              wxString* error);
     // New Icon: the New Icon dialog for the shown folder.

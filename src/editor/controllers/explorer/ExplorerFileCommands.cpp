@@ -64,8 +64,13 @@ private:
 // The words of a failed rename of one listed entry, as a calling program
 // and the folder rename read them.
 wxString RenameEntryMessage(const IconExplorerFileOperationResult& result,
-                            const IconExplorerResolvedFileOperationTarget& target, const std::string& newName)
+                            const IconExplorerResolvedFileOperationTarget& target, const std::string& newName, bool shown)
 {
+    // English for the bridge; the folder rename's box looks it up.
+    auto pick = [shown](const char* english) {
+        const wxString text = wxString::FromUTF8(english);
+        return shown ? wxGetTranslation(text) : text;
+    };
     wxString text;
     switch (result.status) {
     case IconExplorerFileOperationStatus::InvalidName:
@@ -73,27 +78,27 @@ wxString RenameEntryMessage(const IconExplorerFileOperationResult& result,
                    ? ExplorerFolderNameMessage(static_cast<int>(ValidateExplorerFolderName(newName)))
                    : ExplorerSvgFileNameMessage(newName);
         if (text.empty())
-            text = _("Enter one valid filename without a folder or path separators.");
+            text = pick(wxTRANSLATE("Enter one valid filename without a folder or path separators."));
         break;
     case IconExplorerFileOperationStatus::InvalidExtension:
-        text = _("The filename must use the .svg extension.");
+        text = pick(wxTRANSLATE("The filename must use the .svg extension."));
         break;
     case IconExplorerFileOperationStatus::DestinationExists:
-        text = _("A file or folder with that name already exists.");
+        text = pick(wxTRANSLATE("A file or folder with that name already exists."));
         break;
     case IconExplorerFileOperationStatus::StaleSelection:
-        text = _("The file or folder changed before the operation could be completed. Refresh the folder and try "
-                 "again.");
+        text = pick(wxTRANSLATE("The file or folder changed before the operation could be completed. Refresh the folder and try "
+                 "again."));
         break;
     case IconExplorerFileOperationStatus::FilesystemFailure:
-        text = _("The file or folder could not be renamed.");
+        text = pick(wxTRANSLATE("The file or folder could not be renamed."));
         break;
     case IconExplorerFileOperationStatus::RollbackFailure:
-        text = _("The rename failed and the original name could not be restored. Refresh the folder to reconcile its "
-                 "current state.");
+        text = pick(wxTRANSLATE("The rename failed and the original name could not be restored. Refresh the folder to reconcile its "
+                 "current state."));
         break;
     default:
-        text = _("The rename could not be completed.");
+        text = pick(wxTRANSLATE("The rename could not be completed."));
         break;
     }
     return WithExplorerSystemText(text, result.error);
@@ -233,15 +238,19 @@ void ExplorerController::DeleteSelectedIcons()
 
 bool ExplorerController::RenameEntry(const IconExplorerResolvedFileOperationTarget& target, const std::string& newName,
                                      bool requireSoleSelection, std::string* newPath, wxString* error,
-                                     bool* nameProblem)
+                                     bool* nameProblem, bool shown)
 {
+    auto pick = [shown](const char* english) {
+        const wxString text = wxString::FromUTF8(english);
+        return shown ? wxGetTranslation(text) : text;
+    };
     if (newPath)
         newPath->clear();
     if (nameProblem)
         *nameProblem = false;
     if (!m_model || !m_model->IsFileTargetCurrent(target, requireSoleSelection)) {
-        SetRequestText(error, _("The file or folder changed before the operation could be completed. Refresh the "
-                                "folder and try again."));
+        SetRequestText(error, pick(wxTRANSLATE("The file or folder changed before the operation could be "
+                                                "completed. Refresh the folder and try again.")));
         return false;
     }
     const IconExplorerFileOperationResult result = RenameExplorerItem(target, newName, {});
@@ -250,15 +259,16 @@ bool ExplorerController::RenameEntry(const IconExplorerResolvedFileOperationTarg
             *nameProblem = result.status == IconExplorerFileOperationStatus::InvalidName ||
                            result.status == IconExplorerFileOperationStatus::InvalidExtension ||
                            result.status == IconExplorerFileOperationStatus::DestinationExists;
-        SetRequestText(error, RenameEntryMessage(result, target, newName));
+        SetRequestText(error, RenameEntryMessage(result, target, newName, shown));
         return false;
     }
     if (newPath)
         *newPath = result.path;
     if (m_model->Refresh(IconExplorerKnownRename{target.entry.id, result.key}))
         return true;
-    SetRequestText(error, wxString::Format(_("The item was renamed, but the folder refresh could not be started. Use "
-                                             "File > Refresh Folder to reconcile the Explorer: %s"),
+    SetRequestText(error, wxString::Format(pick(wxTRANSLATE("The item was renamed, but the folder refresh could not be "
+                                                              "started. Use File > Refresh Folder to reconcile the "
+                                                              "Explorer: %s")),
                                            RequestUtf8(result.path)));
     return false;
 }
@@ -303,7 +313,7 @@ void ExplorerController::RenameFolderTarget(const IconExplorerResolvedFileOperat
         }
         wxString message;
         bool retry = false;
-        if (RenameEntry(target, name, true, nullptr, &message, &retry))
+        if (RenameEntry(target, name, true, nullptr, &message, &retry, true))
             return;
         if (m_host.showError)
             m_host.showError(message, caption);
@@ -560,7 +570,7 @@ bool ExplorerController::RefreshWithKeys(const std::vector<std::string>& paths, 
     // folder monitor reports changes itself.
     if (!m_mutationBusy || m_closed || (m_host.closing && m_host.closing()) || !m_model || m_model->IsScanning() ||
         Presentation().folderPath.empty()) {
-        SetRequestText(error, _("Explorer is not ready to refresh changed files."));
+        SetRequestText(error, BridgeRefusal(wxTRANSLATE("Explorer is not ready to refresh changed files.")));
         return false;
     }
     std::vector<std::string> keys;
@@ -569,14 +579,14 @@ bool ExplorerController::RefreshWithKeys(const std::vector<std::string>& paths, 
         std::error_code keyError;
         std::string key = MakeExplorerPathKey(path, &keyError);
         if (keyError || key.empty()) {
-            SetRequestText(error, _("A changed SVG path could not be reconciled."));
+            SetRequestText(error, BridgeRefusal(wxTRANSLATE("A changed SVG path could not be reconciled.")));
             return false;
         }
         keys.push_back(std::move(key));
     }
     if (m_model->RefreshAndSelect(std::move(keys), select))
         return true;
-    SetRequestText(error, _("Explorer could not refresh the current folder."));
+    SetRequestText(error, BridgeRefusal(wxTRANSLATE("Explorer could not refresh the current folder.")));
     return false;
 }
 

@@ -52,30 +52,37 @@ wxString WithSystemText(const wxString& message, const std::error_code& error)
     return message.empty() ? system : message + wxS("\n\n") + system;
 }
 
-wxString CreateFolderMessage(const IconExplorerCreateFolderResult& result)
+// English for the bridge; the New Folder window's (`shown`) looked up.
+wxString MutationText(const char* english, bool shown)
+{
+    const wxString text = wxString::FromUTF8(english);
+    return shown ? wxGetTranslation(text) : text;
+}
+
+wxString CreateFolderMessage(const IconExplorerCreateFolderResult& result, bool shown)
 {
     switch (result.status) {
     case IconExplorerCreateFolderStatus::InvalidName:
         return ExplorerFolderNameMessage(static_cast<int>(result.nameCheck));
     case IconExplorerCreateFolderStatus::FolderUnavailable:
-        return _("The current Explorer folder is not available.");
+        return MutationText(wxTRANSLATE("The current Explorer folder is not available."), shown);
     case IconExplorerCreateFolderStatus::FolderChanged:
-        return _("The current Explorer folder changed before the new folder could be created.");
+        return MutationText(wxTRANSLATE("The current Explorer folder changed before the new folder could be created."), shown);
     case IconExplorerCreateFolderStatus::FolderExists:
-        return _("A folder with that name already exists.");
+        return MutationText(wxTRANSLATE("A folder with that name already exists."), shown);
     case IconExplorerCreateFolderStatus::FileExists:
-        return _("A file with that name already exists.");
+        return MutationText(wxTRANSLATE("A file with that name already exists."), shown);
     case IconExplorerCreateFolderStatus::FilesystemFailure:
         if (result.error)
-            return wxString::Format(_("The folder could not be created: %s"), MutationUtf8(result.error.message()));
-        return _("The folder could not be created.");
+            return wxString::Format(MutationText(wxTRANSLATE("The folder could not be created: %s"), shown), MutationUtf8(result.error.message()));
+        return MutationText(wxTRANSLATE("The folder could not be created."), shown);
     case IconExplorerCreateFolderStatus::Created:
         break;
     }
     return wxString();
 }
 
-wxString GroupMessage(const IconExplorerGroupIconsResult& result, bool move)
+wxString GroupMessage(const IconExplorerGroupIconsResult& result, bool move, bool shown)
 {
     if (result.refusal.Refused())
         return ExplorerNameRefusalText(result.refusal);
@@ -85,33 +92,33 @@ wxString GroupMessage(const IconExplorerGroupIconsResult& result, bool move)
         text = ExplorerFolderNameMessage(static_cast<int>(result.nameCheck));
         break;
     case IconExplorerGroupStatus::FolderUnavailable:
-        text = _("The current Explorer folder is not available.");
+        text = MutationText(wxTRANSLATE("The current Explorer folder is not available."), shown);
         break;
     case IconExplorerGroupStatus::SelectionChanged:
-        text = _("The Explorer selection changed before the icons could be grouped.");
+        text = MutationText(wxTRANSLATE("The Explorer selection changed before the icons could be grouped."), shown);
         break;
     case IconExplorerGroupStatus::NoSvgSelected:
-        text = _("Select one or more SVG files to group.");
+        text = MutationText(wxTRANSLATE("Select one or more SVG files to group."), shown);
         break;
     case IconExplorerGroupStatus::FolderExists:
-        text = _("A folder with this name already exists.");
+        text = MutationText(wxTRANSLATE("A folder with this name already exists."), shown);
         break;
     case IconExplorerGroupStatus::FileExists:
-        text = _("A file with this name already exists.");
+        text = MutationText(wxTRANSLATE("A file with this name already exists."), shown);
         break;
     case IconExplorerGroupStatus::OpenInEditor:
-        text = _("Close the selected icon in the Editor before moving it.");
+        text = MutationText(wxTRANSLATE("Close the selected icon in the Editor before moving it."), shown);
         break;
     case IconExplorerGroupStatus::Failed:
-        text = move ? _("The icons could not be moved. No icons were grouped.")
-                    : _("The icons could not be copied. No icons were grouped.");
+        text = move ? MutationText(wxTRANSLATE("The icons could not be moved. No icons were grouped."), shown)
+                    : MutationText(wxTRANSLATE("The icons could not be copied. No icons were grouped."), shown);
         break;
     case IconExplorerGroupStatus::ValidationFailed:
-        text = _("A copied SVG could not be validated. No icons were grouped.");
+        text = MutationText(wxTRANSLATE("A copied SVG could not be validated. No icons were grouped."), shown);
         break;
     case IconExplorerGroupStatus::NotFullyUndone:
-        text = _("The operation failed and could not be fully rolled back. Refresh Explorer and inspect the reported "
-                 "paths.");
+        text = MutationText(wxTRANSLATE("The operation failed and could not be fully rolled back. Refresh Explorer and inspect the reported "
+                 "paths."), shown);
         for (const IconExplorerTransferFailure& failure : result.failures)
             text += wxS("\n") + MutationUtf8(failure.destination.empty() ? failure.source : failure.destination);
         break;
@@ -226,7 +233,7 @@ void ExplorerController::ClearFilterForResult()
 // ---- new folder ----
 
 bool ExplorerController::CreateFolderFromMcp(const wxString& name, std::string* createdPath, wxString* error,
-                                             bool* refreshStarted, bool* selectionPending)
+                                             bool* refreshStarted, bool* selectionPending, bool shown)
 {
     if (createdPath)
         createdPath->clear();
@@ -237,7 +244,7 @@ bool ExplorerController::CreateFolderFromMcp(const wxString& name, std::string* 
     // The New Folder dialog is itself modal; only its own callback may
     // create while it is shown.
     if (!IsIdle(m_newFolderDialogCallback)) {
-        SetMutationText(error, _("The Explorer workspace is busy."));
+        SetMutationText(error, MutationText(wxTRANSLATE("The Explorer workspace is busy."), shown));
         return false;
     }
     m_mutationBusy = true;
@@ -248,7 +255,7 @@ bool ExplorerController::CreateFolderFromMcp(const wxString& name, std::string* 
 
     const std::optional<IconExplorerResolvedFolderMutationTarget> target = m_model->CurrentFolderTarget();
     if (!target) {
-        SetMutationText(error, _("The current Explorer folder is not available."));
+        SetMutationText(error, MutationText(wxTRANSLATE("The current Explorer folder is not available."), shown));
         return false;
     }
     IconExplorerCreateFolderHooks hooks;
@@ -257,7 +264,7 @@ bool ExplorerController::CreateFolderFromMcp(const wxString& name, std::string* 
     };
     const IconExplorerCreateFolderResult result = CreateExplorerFolder(*target, name.utf8_string(), hooks);
     if (result.status != IconExplorerCreateFolderStatus::Created) {
-        if (const wxString message = CreateFolderMessage(result); !message.empty())
+        if (const wxString message = CreateFolderMessage(result, shown); !message.empty())
             SetMutationText(error, message);
         return false;
     }
@@ -309,7 +316,7 @@ void ExplorerController::ShowNewFolderDialog()
         return;
     NewExplorerFolderDialog dialog(m_host.window, [this](const wxString& name, wxString& message) {
         m_newFolderDialogCallback = true;
-        const bool created = CreateFolderFromMcp(name, nullptr, &message, nullptr, nullptr);
+        const bool created = CreateFolderFromMcp(name, nullptr, &message, nullptr, nullptr, true);
         m_newFolderDialogCallback = false;
         return created;
     });
@@ -421,7 +428,8 @@ void ExplorerController::ConfirmDeleteFolder()
 
 bool ExplorerController::GroupIconsFromMcp(const std::vector<IconExplorerResolvedFileOperationTarget>& targets,
                                            const wxString& folderName, bool move, IconExplorerGroupIconsResult* result,
-                                           wxString* error, bool* folderOpened, bool* refreshStarted)
+                                           wxString* error, bool* folderOpened, bool* refreshStarted,
+                                           bool shown)
 {
     IconExplorerGroupIconsResult local;
     IconExplorerGroupIconsResult& out = result ? *result : local;
@@ -437,7 +445,7 @@ bool ExplorerController::GroupIconsFromMcp(const std::vector<IconExplorerResolve
         const ExplorerMutationEnd end(*this);
         const std::optional<IconExplorerResolvedFolderMutationTarget> folder = m_model->CurrentFolderTarget();
         if (!folder) {
-            SetMutationText(error, _("The current Explorer folder is not available."));
+            SetMutationText(error, MutationText(wxTRANSLATE("The current Explorer folder is not available."), shown));
             return false;
         }
         IconExplorerGroupIconsRequest request;
@@ -459,7 +467,7 @@ bool ExplorerController::GroupIconsFromMcp(const std::vector<IconExplorerResolve
         };
         out = GroupExplorerIcons(request, hooks);
         if (out.status != IconExplorerGroupStatus::Grouped) {
-            SetMutationText(error, GroupMessage(out, move));
+            SetMutationText(error, GroupMessage(out, move, shown));
             return false;
         }
     }
@@ -476,10 +484,10 @@ bool ExplorerController::GroupIconsFromMcp(const std::vector<IconExplorerResolve
     const bool started = m_model && m_model->RefreshAndSelect({out.folderKey}, true);
     if (refreshStarted)
         *refreshStarted = started;
-    wxString text = wxString::Format(_("The icons were grouped, but the new folder could not be opened: %s"),
+    wxString text = wxString::Format(MutationText(wxTRANSLATE("The icons were grouped, but the new folder could not be opened: %s"), shown),
                                      MutationUtf8(out.folderPath));
     if (!started)
-        text += wxS("\n\n") + _("Use File > Refresh Folder to reconcile the Explorer.");
+        text += wxS("\n\n") + MutationText(wxTRANSLATE("Use File > Refresh Folder to reconcile the Explorer."), shown);
     SetMutationText(error, text);
     return true;
 }
@@ -520,7 +528,7 @@ void ExplorerController::GroupSelectionInFolder()
             return;
         IconExplorerGroupIconsResult result;
         wxString message;
-        if (GroupIconsFromMcp(targets, name, move, &result, &message, nullptr, nullptr)) {
+        if (GroupIconsFromMcp(targets, name, move, &result, &message, nullptr, nullptr, true)) {
             const wxString format = wxPLURAL("%llu SVG file grouped into %s.", "%llu SVG files grouped into %s.",
                                              static_cast<unsigned>(std::min<unsigned long long>(
                                                  static_cast<unsigned long long>(result.movedCount), 1000000000u)));

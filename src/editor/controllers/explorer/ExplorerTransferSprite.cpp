@@ -72,12 +72,20 @@ wxString SpriteEscapedName(const std::string& name)
 
 // The name an input gives its icon: its stem, which the sprite's text must
 // be able to carry. A stem that is not UTF-8 is refused, naming the file.
-bool SpriteIconName(const std::string& path, wxString& name, wxString& problem)
+// A failure the bridge replies with stays English in every interface
+// language; a window that shows the same failure looks the text up there.
+wxString SpriteBridgeText(const char* english) { return wxString::FromUTF8(english); }
+
+// `shown`: the problem in the interface language (a window's), else in
+// English (the bridge's).
+bool SpriteIconName(const std::string& path, wxString& name, wxString& problem, bool shown)
 {
     const std::string stem = SpriteStem(path);
     std::string ignored;
     if (!ValidateUtf8(stem, ignored)) {
-        problem = wxString::Format(_("The file name %s is not valid UTF-8, so it cannot name an icon of the sprite."),
+        const wxString format =
+            SpriteBridgeText(wxTRANSLATE("The file name %s is not valid UTF-8, so it cannot name an icon of the sprite."));
+        problem = wxString::Format(shown ? wxGetTranslation(format) : format,
                                    SpriteEscapedName(std::filesystem::path(path).filename().string()));
         return false;
     }
@@ -157,13 +165,13 @@ bool SaveNewSprite(qvSvgDocument& document, const std::string& destination, wxSt
 {
     bool failed = false;
     if (SpriteDestinationTaken(destination, failed)) {
-        message = _("A file or folder with this name already exists.");
+        message = SpriteBridgeText(wxTRANSLATE("A file or folder with this name already exists."));
         return false;
     }
     wxString error;
     if (!document.SaveForAutoSave(SpritePath(destination), &error)) {
         bool stillFailed = false;
-        message = SpriteDestinationTaken(destination, stillFailed) ? wxString(_("A file or folder with this name already exists."))
+        message = SpriteDestinationTaken(destination, stillFailed) ? SpriteBridgeText(wxTRANSLATE("A file or folder with this name already exists."))
                                                                    : error;
         return false;
     }
@@ -255,7 +263,7 @@ void ExplorerTransferController::OnExplorerCreateSprite()
                           wxString::FromUTF8(SpriteSizeNumber(width) + "x" + SpriteSizeNumber(height)));
         wxString iconName;
         wxString problem;
-        if (!SpriteIconName(path, iconName, problem)) {
+        if (!SpriteIconName(path, iconName, problem, true)) {
             ShowCreateSpriteError(rows.back().first + wxS("\n\n") + problem);
             return;
         }
@@ -331,7 +339,8 @@ void ExplorerTransferController::OnExplorerCreateSprite()
         }
         wxString saveMessage;
         if (!SaveNewSprite(*document, destination, saveMessage)) {
-            ShowCreateSpriteError(saveMessage.empty() ? wxString(_("The new SVG sprite could not be saved.")) : saveMessage);
+            ShowCreateSpriteError(saveMessage.empty() ? wxString(_("The new SVG sprite could not be saved."))
+                                                      : wxGetTranslation(saveMessage));
             return;
         }
         model->RefreshAndSelect({MakeExplorerPathKey(destination)}, true);
@@ -375,7 +384,7 @@ void BuildSpriteJob(SpriteJob& job)
     wxString error;
     if (job.legacy) {
         if (!swsprite::ConvertLegacySpriteSheet(job.icons.front().svgText, job.tileWidth, job.tileHeight, text, &error)) {
-            job.failure = error.empty() ? wxString(_("The legacy sprite sheet could not be converted.")) : error;
+            job.failure = error.empty() ? SpriteBridgeText(wxTRANSLATE("The legacy sprite sheet could not be converted.")) : error;
             return;
         }
         if (!job.name.empty()) {
@@ -410,7 +419,7 @@ void BuildSpriteJob(SpriteJob& job)
     CurrentSpriteRoadService().CreateSpriteSession(text.utf8_string(), wxString(), std::nullopt, job.document,
                                                    sessionMessage);
     if (!job.document)
-        job.failure = sessionMessage.empty() ? wxString(_("Unable to prepare the new SVG sprite.")) : sessionMessage;
+        job.failure = sessionMessage.empty() ? SpriteBridgeText(wxTRANSLATE("Unable to prepare the new SVG sprite.")) : sessionMessage;
 }
 
 bool ExplorerTransferController::CreateSpriteFromMcp(const std::vector<std::string>& givenPaths,
@@ -440,25 +449,25 @@ std::shared_ptr<SpriteJob> ExplorerTransferController::PrepareSpriteFromMcp(
     };
     const int sources = (!givenPaths.empty() ? 1 : 0) + (!legacyPath.empty() ? 1 : 0) + (useExplorerSelection ? 1 : 0);
     if (sources != 1)
-        return fail(_("Provide exactly one of paths, legacy_path, or use_explorer_selection."));
+        return fail(SpriteBridgeText(wxTRANSLATE("Provide exactly one of paths, legacy_path, or use_explorer_selection.")));
     const bool legacy = !legacyPath.empty();
     if (legacy ? (tileWidth < 1 || tileHeight < 1) : (tileWidth != 0 || tileHeight != 0))
-        return fail(_("Positive tile_width and tile_height are required only for a legacy sprite."));
+        return fail(SpriteBridgeText(wxTRANSLATE("Positive tile_width and tile_height are required only for a legacy sprite.")));
     const qvSvgDocument* active = m_host.documents->ActiveDocument();
     if (!active || m_closed || (m_host.interactionBlocked && m_host.interactionBlocked()))
-        return fail(_("Document replacement is busy or unavailable."));
+        return fail(SpriteBridgeText(wxTRANSLATE("Document replacement is busy or unavailable.")));
     if (active->IsModified() && !force)
-        return fail(_("The active document has unsaved changes."));
+        return fail(SpriteBridgeText(wxTRANSLATE("The active document has unsaved changes.")));
     wxString name = givenName;
     name.Trim(true).Trim(false);
     if (!givenName.empty() && (name.empty() || name.length() > kSpriteMaxNameChars))
-        return fail(_("Use a sprite name containing between 1 and 128 characters."));
+        return fail(SpriteBridgeText(wxTRANSLATE("Use a sprite name containing between 1 and 128 characters.")));
     std::string output;
     if (!outputPath.empty()) {
         output = NormalizeAbsoluteNativePath(outputPath);
         if (output.empty() ||
             ValidateSvgFileName(std::filesystem::path(output).filename().string()) != IconExplorerSvgNameCheck::Valid)
-            return fail(_("output_path must be an absolute native path with a .svg filename."));
+            return fail(SpriteBridgeText(wxTRANSLATE("output_path must be an absolute native path with a .svg filename.")));
     }
 
     auto job = std::make_shared<SpriteJob>();
@@ -477,11 +486,11 @@ std::shared_ptr<SpriteJob> ExplorerTransferController::PrepareSpriteFromMcp(
     IconExplorerController* model = m_host.explorer ? m_host.explorer->Model() : nullptr;
     if (useExplorerSelection) {
         if (!CanCreateSpriteFromExplorerSelection())
-            return fail(_("Select between 2 and 1,000 SVG files in Explorer."));
+            return fail(SpriteBridgeText(wxTRANSLATE("Select between 2 and 1,000 SVG files in Explorer.")));
         job->targets = model->ResolveSelectedFileTargets();
         job->folder = model->CurrentFolderTarget();
         if (!job->folder || !model->SelectionMatches(job->targets))
-            return fail(_("The Explorer folder or selected SVG files changed."));
+            return fail(SpriteBridgeText(wxTRANSLATE("The Explorer folder or selected SVG files changed.")));
         wxString refused;
         if (!mutation.Begin(&refused))
             return fail(refused);
@@ -491,7 +500,7 @@ std::shared_ptr<SpriteJob> ExplorerTransferController::PrepareSpriteFromMcp(
         paths.push_back(NormalizeAbsoluteNativePath(legacyPath));
     } else {
         if (givenPaths.size() < kSpriteMinIcons || givenPaths.size() > kSpriteMaxIcons)
-            return fail(_("Provide between 2 and 1,000 standalone SVG files."));
+            return fail(SpriteBridgeText(wxTRANSLATE("Provide between 2 and 1,000 standalone SVG files.")));
         for (const std::string& path : givenPaths)
             paths.push_back(NormalizeAbsoluteNativePath(path));
     }
@@ -500,15 +509,15 @@ std::shared_ptr<SpriteJob> ExplorerTransferController::PrepareSpriteFromMcp(
     std::uint64_t budget = kSpriteInputBudgetBytes;
     for (const std::string& path : paths) {
         if (path.empty())
-            return fail(_("All input paths must be absolute native file paths."));
+            return fail(SpriteBridgeText(wxTRANSLATE("All input paths must be absolute native file paths.")));
         if (active->IsModified() && !openPath.empty() && IsSamePath(path, openPath))
-            return fail(_("An input SVG has unsaved changes. Save it before creating a sprite."));
+            return fail(SpriteBridgeText(wxTRANSLATE("An input SVG has unsaved changes. Save it before creating a sprite.")));
         DiskBaseline snapshot;
         wxString text;
         wxString decodeMessage;
         switch (ReadSpriteInput(path, budget, snapshot, text, decodeMessage)) {
         case SpriteReadFailure::Read:
-            return fail(_("Unable to read the input SVG safely within the 16 MiB limit: ") + SpriteShown(path));
+            return fail(SpriteBridgeText(wxTRANSLATE("Unable to read the input SVG safely within the 16 MiB limit: ")) + SpriteShown(path));
         case SpriteReadFailure::Decode:
             return fail(SpriteShown(path) + wxS(": ") + decodeMessage);
         case SpriteReadFailure::None:
@@ -516,7 +525,7 @@ std::shared_ptr<SpriteJob> ExplorerTransferController::PrepareSpriteFromMcp(
         }
         wxString iconName;
         wxString problem;
-        if (!SpriteIconName(path, iconName, problem))
+        if (!SpriteIconName(path, iconName, problem, false))
             return fail(SpriteShown(path) + wxS(": ") + problem);
         job->icons.push_back({iconName, text});
         job->snapshots.push_back(std::move(snapshot));
@@ -529,7 +538,7 @@ bool ExplorerTransferController::FinishSpriteFromMcp(SpriteJob& job, wxString* m
     if (message)
         message->clear();
     if (!job.document)
-        return SpriteFail(message, job.failure.empty() ? wxString(_("Unable to prepare the new SVG sprite.")) : job.failure);
+        return SpriteFail(message, job.failure.empty() ? SpriteBridgeText(wxTRANSLATE("Unable to prepare the new SVG sprite.")) : job.failure);
     const std::vector<std::string>& paths = job.paths;
     const std::string& output = job.output;
     const std::optional<IconExplorerResolvedFolderMutationTarget>& folder = job.folder;
@@ -545,7 +554,7 @@ bool ExplorerTransferController::FinishSpriteFromMcp(SpriteJob& job, wxString* m
                                                             model->IsCurrentFolderTarget(*folder) &&
                                                             model->SelectionMatches(job.targets));
     if (!sameState || !sameExplorer)
-        return SpriteFail(message, _("The active document or Explorer selection changed."));
+        return SpriteFail(message, SpriteBridgeText(wxTRANSLATE("The active document or Explorer selection changed.")));
     MutationScope mutation(m_host.explorer);
     if (job.useExplorerSelection) {
         wxString refused;
@@ -554,7 +563,7 @@ bool ExplorerTransferController::FinishSpriteFromMcp(SpriteJob& job, wxString* m
     }
     std::size_t changed = 0;
     if (!SpriteInputsUnchanged(paths, job.snapshots, &changed))
-        return SpriteFail(message, _("An input SVG changed while preparing the sprite: ") + SpriteShown(paths[changed]));
+        return SpriteFail(message, SpriteBridgeText(wxTRANSLATE("An input SVG changed while preparing the sprite: ")) + SpriteShown(paths[changed]));
 
     // Whether it goes into the shown folder is taken before the save: the
     // refresh that selects it rescans, and the folder is not the current
@@ -568,7 +577,7 @@ bool ExplorerTransferController::FinishSpriteFromMcp(SpriteJob& job, wxString* m
     if (!output.empty()) {
         wxString saveMessage;
         if (!SaveNewSprite(*document, output, saveMessage))
-            return SpriteFail(message, saveMessage.empty() ? wxString(_("The new SVG sprite could not be saved.")) : saveMessage);
+            return SpriteFail(message, saveMessage.empty() ? SpriteBridgeText(wxTRANSLATE("The new SVG sprite could not be saved.")) : saveMessage);
         if (job.useExplorerSelection && model &&
             IsSamePath(std::filesystem::path(output).parent_path().string(), folder->source.resolvedPath))
             model->RefreshAndSelect({MakeExplorerPathKey(output)}, true);
@@ -579,8 +588,8 @@ bool ExplorerTransferController::FinishSpriteFromMcp(SpriteJob& job, wxString* m
         document->MarkModified();
     }
     if (!m_host.documents->AttachLoadedDocument(std::move(document), SpritePath(output), false))
-        return SpriteFail(message, output.empty() ? wxString(_("Unable to open the new SVG sprite."))
-                                                  : _("The sprite was saved but could not be opened: ") + SpriteShown(output));
+        return SpriteFail(message, output.empty() ? SpriteBridgeText(wxTRANSLATE("Unable to open the new SVG sprite."))
+                                                  : SpriteBridgeText(wxTRANSLATE("The sprite was saved but could not be opened: ")) + SpriteShown(output));
     m_host.documents->NoteCreatedSpriteOpened(job.useExplorerSelection, savedInShownFolder);
     m_host.documents->RefreshSpriteEntryList();
     return true;

@@ -124,28 +124,35 @@ bool IconMenuController::BadgeOverlayShadow(double offset, wxString* message)
     return BadgeAction(false, offset, message);
 }
 
-bool IconMenuController::BadgeAction(bool cutout, double offset, wxString* message)
+bool IconMenuController::BadgeAction(bool cutout, double offset, wxString* message, wxString* shown)
 {
-    auto say = [message](const wxString& text) {
+    // The bridge replies with the English; the menu's box shows the same
+    // refusal in the interface language.
+    auto say = [message, shown](const wxString& english, const wxString& translated) {
         if (message)
-            *message = text;
+            *message = english;
+        if (shown)
+            *shown = translated;
+    };
+    auto sayFixed = [&say](const char* english) {
+        say(wxString::FromUTF8(english), wxGetTranslation(wxString::FromUTF8(english)));
     };
     qvSvgDocument* document = DocumentWithModel();
     if (!document || !List() || !m_host.selection) {
-        say(_("No document loaded."));
+        sayFixed(wxTRANSLATE("No document loaded."));
         return false;
     }
     if (m_host.finishPenPath)
         m_host.finishPenPath();
-    const wxString emptySelection =
-        cutout ? _("You must select the overlay badge elements or its group to perform the cutout.")
-               : _("You must select the overlay badge elements or its group to perform the shadow creation.");
+    const char* emptySelection =
+        cutout ? wxTRANSLATE("You must select the overlay badge elements or its group to perform the cutout.")
+               : wxTRANSLATE("You must select the overlay badge elements or its group to perform the shadow creation.");
     if (GetSelectedElements().empty()) {
-        say(emptySelection);
+        sayFixed(emptySelection);
         return false;
     }
     if (!std::isfinite(offset) || std::fabs(offset) > kMaxBadgeOffset) {
-        say(_("The badge offset must be a finite number within the supported range."));
+        sayFixed(wxTRANSLATE("The badge offset must be a finite number within the supported range."));
         return false;
     }
     bool emptied = false;
@@ -161,16 +168,16 @@ bool IconMenuController::BadgeAction(bool cutout, double offset, wxString* messa
                 return BadgeSteps(cutout, static_cast<float>(offset));
             });
         if (emptied)
-            say(emptySelection);
+            sayFixed(emptySelection);
         return done;
     } catch (const PathOperationTooComplex& refusal) {
-        // The outline's budget refusal in the interface language, as the
-        // badge's other texts are.
-        say(refusal.Text(wxGetTranslation(wxString::FromUTF8(refusal.Format()))));
+        // The outline's budget refusal, its format looked up for the box.
+        const wxString format = wxString::FromUTF8(refusal.Format());
+        say(refusal.Text(format), refusal.Text(wxGetTranslation(format)));
         return false;
     } catch (const std::exception& error) {
         // A refusal written in English below the window, looked up whole.
-        say(ShownMessage(TextNote(), error.what()));
+        say(wxString::FromUTF8(error.what()), ShownMessage(TextNote(), error.what()));
         return false;
     }
 }
@@ -302,7 +309,7 @@ void IconMenuController::OnIconBadgeOverlayCutout(wxCommandEvent& event)
         return;
     remembered = dialog->GetValueField()->GetValue();
     wxString message;
-    if (!BadgeAction(cutout, remembered, &message) && !message.empty())
+    if (!BadgeAction(cutout, remembered, nullptr, &message) && !message.empty())
         ShowMessage(message, wxOK | wxICON_INFORMATION,
                     cutout ? _("Badge Overlay Cutout") : _("Badge Overlay Shadow"));
 }

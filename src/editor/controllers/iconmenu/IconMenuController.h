@@ -213,7 +213,9 @@ private:
     IconMenuStylesPanel* StylesPanelForCommand() const;
     IconMenuStylesPanel* StylesPanelForUpdate() const;
     void ShowPalettesTab(int page);
-    bool BadgeAction(bool cutout, double offset, wxString* message);
+    // `message` gets a refusal in English (the bridge's reply), `shown` the
+    // same refusal in the interface language (the menu's box).
+    bool BadgeAction(bool cutout, double offset, wxString* message, wxString* shown = nullptr);
     bool BadgeSteps(bool cutout, float offset);
 
     Host m_host;
