@@ -113,8 +113,15 @@ wxString ExplorerBatchRenameFailureText(const IconExplorerBatchRenameResult& res
     }
 }
 
-wxString ExplorerNameRefusalText(const IconExplorerNameRefusal& refusal)
+wxString ExplorerText(const char* english, bool shown)
 {
+    const wxString text = wxString::FromUTF8(english);
+    return shown ? wxGetTranslation(text) : text;
+}
+
+wxString ExplorerNameRefusalText(const IconExplorerNameRefusal& refusal, bool shown)
+{
+    const auto tr = [shown](const char* english) { return ExplorerText(english, shown); };
     if (!refusal.Refused())
         return wxString();
     // A line feed in a name would break the message's own lines.
@@ -138,37 +145,39 @@ wxString ExplorerNameRefusalText(const IconExplorerNameRefusal& refusal)
     wxString rule;
     switch (refusal.problem) {
     case IconExplorerSvgNameProblem::TooLong:
-        rule = _("a file name can have at most 255 bytes");
+        rule = tr(wxTRANSLATE("a file name can have at most 255 bytes"));
         break;
     case IconExplorerSvgNameProblem::ControlCharacter:
-        rule = _("a file name cannot contain line breaks, tabs or other control characters");
+        rule = tr(wxTRANSLATE("a file name cannot contain line breaks, tabs or other control characters"));
         break;
     case IconExplorerSvgNameProblem::ReservedCharacter:
-        rule = _("a file name cannot contain any of these characters: \\ / : * ? \" < > |");
+        rule = tr(wxTRANSLATE("a file name cannot contain any of these characters: \\ / : * ? \" < > |"));
         break;
     case IconExplorerSvgNameProblem::TrailingDotOrSpace:
-        rule = _("a file name cannot end with a dot or space");
+        rule = tr(wxTRANSLATE("a file name cannot end with a dot or space"));
         break;
     case IconExplorerSvgNameProblem::ReservedName:
-        rule = _("the name is reserved by Windows");
+        rule = tr(wxTRANSLATE("the name is reserved by Windows"));
         break;
     default:
-        rule = _("it is not a valid file name");
+        rule = tr(wxTRANSLATE("it is not a valid file name"));
         break;
     }
     // The message box does not wrap: a long name goes on lines of its own.
     constexpr std::size_t kNameLine = 64;
     const wxString whole = FromUtf8Marked(name);
-    wxString shown;
+    wxString lines;
     for (std::size_t at = 0; at < whole.length(); at += kNameLine)
-        shown += (at == 0 ? wxString() : wxString(wxS("\n"))) + whole.Mid(at, kNameLine);
+        lines += (at == 0 ? wxString() : wxString(wxS("\n"))) + whole.Mid(at, kNameLine);
     if (refusal.copyName)
-        return wxString::Format(_("No copy of this file can be made beside it:\n%s\nThe copy's name would break a "
-                                  "rule: %s.\nNothing was copied."),
-                                shown, rule);
-    return wxString::Format(_("This file cannot be copied or moved under its name:\n%s\nIts name breaks a rule: "
-                              "%s.\nNothing was copied or moved; rename the file first."),
-                            shown, rule);
+        return wxString::Format(
+            tr(wxTRANSLATE("No copy of this file can be made beside it:\n%s\nThe copy's name would break a "
+                           "rule: %s.\nNothing was copied.")),
+            lines, rule);
+    return wxString::Format(
+        tr(wxTRANSLATE("This file cannot be copied or moved under its name:\n%s\nIts name breaks a rule: "
+                       "%s.\nNothing was copied or moved; rename the file first.")),
+        lines, rule);
 }
 
 wxString ExplorerCopyMoveFailureText(const IconExplorerCopyMoveResult& result)

@@ -25,6 +25,10 @@ wxString ExplorerCopyMoveFailureText(const IconExplorerCopyMoveResult& result);
 // A copy, duplicate, move or Group in Folder refused before it started: the
 // file (its control characters shown as escapes) and the rule its name, or
 // its copy's name, breaks; empty when nothing was refused.
-wxString ExplorerNameRefusalText(const IconExplorerNameRefusal& refusal);
+// `shown` false gives the English, as the bridge answers.
+wxString ExplorerNameRefusalText(const IconExplorerNameRefusal& refusal, bool shown = true);
+
+// A marked English text, translated when it is shown in a window.
+wxString ExplorerText(const char* english, bool shown);
 
 }  // namespace sw

@@ -10,6 +10,7 @@
 
 #include "explorer/operations/ExplorerNameRules.h"
 #include "explorer/ui/BatchDialogFrame.h"
+#include "explorer/ui/ExplorerFailureMessages.h"
 #include "ui/DialogFrame.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedItemControls.h"
@@ -52,56 +53,55 @@ void ShowFolderNameProblem(wxDialog* dialog, wxTextCtrl* text, const wxString& m
     text->SelectAll();
 }
 
-int FolderNameCode(const wxString& name)
-{
-    return static_cast<int>(ValidateExplorerFolderName(name.utf8_string()));
-}
+int FolderNameCode(const wxString& name) { return static_cast<int>(ValidateExplorerFolderName(name.utf8_string())); }
 
 }  // namespace
 
-wxString ExplorerFolderNameMessage(int code)
+wxString ExplorerFolderNameMessage(int code, bool shown)
 {
+    const auto tr = [shown](const char* english) { return ExplorerText(english, shown); };
     switch (code) {
     case 1:
-        return _("Enter a folder name.");
+        return tr(wxTRANSLATE("Enter a folder name."));
     case 2:
-        return _("The folder name cannot be '.' or '..'.");
+        return tr(wxTRANSLATE("The folder name cannot be '.' or '..'."));
     case 3:
-        return _("Enter one folder name, without a path or separator.");
+        return tr(wxTRANSLATE("Enter one folder name, without a path or separator."));
     case 4:
-        return _("The folder name contains a character that Windows does not allow.");
+        return tr(wxTRANSLATE("The folder name contains a character that Windows does not allow."));
     case 5:
-        return _("A folder name cannot end with a dot or space.");
+        return tr(wxTRANSLATE("A folder name cannot end with a dot or space."));
     case 6:
-        return _("That name is reserved by Windows. Choose another folder name.");
+        return tr(wxTRANSLATE("That name is reserved by Windows. Choose another folder name."));
     default:
-        return _("Enter a valid folder name.");
+        return tr(wxTRANSLATE("Enter a valid folder name."));
     }
 }
 
-wxString ExplorerSvgFileNameMessage(const std::string& name)
+wxString ExplorerSvgFileNameMessage(const std::string& name, bool shown)
 {
+    const auto tr = [shown](const char* english) { return ExplorerText(english, shown); };
     switch (DescribeSvgFileNameProblem(name)) {
     case IconExplorerSvgNameProblem::None:
         return wxString();
     case IconExplorerSvgNameProblem::Empty:
-        return _("Enter a filename.");
+        return tr(wxTRANSLATE("Enter a filename."));
     case IconExplorerSvgNameProblem::DotName:
-        return _("The filename cannot be '.' or '..'.");
+        return tr(wxTRANSLATE("The filename cannot be '.' or '..'."));
     case IconExplorerSvgNameProblem::TooLong:
-        return _("The filename is too long: a name can have at most 255 bytes.");
+        return tr(wxTRANSLATE("The filename is too long: a name can have at most 255 bytes."));
     case IconExplorerSvgNameProblem::ControlCharacter:
-        return _("The filename cannot contain line breaks, tabs or other control characters.");
+        return tr(wxTRANSLATE("The filename cannot contain line breaks, tabs or other control characters."));
     case IconExplorerSvgNameProblem::ReservedCharacter:
-        return _("The filename cannot contain any of these characters: \\ / : * ? \" < > |");
+        return tr(wxTRANSLATE("The filename cannot contain any of these characters: \\ / : * ? \" < > |"));
     case IconExplorerSvgNameProblem::TrailingDotOrSpace:
-        return _("A filename cannot end with a dot or space.");
+        return tr(wxTRANSLATE("A filename cannot end with a dot or space."));
     case IconExplorerSvgNameProblem::ReservedName:
-        return _("That name is reserved by Windows. Choose another filename.");
+        return tr(wxTRANSLATE("That name is reserved by Windows. Choose another filename."));
     case IconExplorerSvgNameProblem::NotSvgExtension:
-        return _("The filename must use the .svg extension.");
+        return tr(wxTRANSLATE("The filename must use the .svg extension."));
     default:
-        return _("Enter one valid filename without a folder or path separators.");
+        return tr(wxTRANSLATE("Enter one valid filename without a folder or path separators."));
     }
 }
 
@@ -143,8 +143,8 @@ wxString ExplorerTextEntryDialog::GetValue() const { return m_text->GetValue(); 
 
 // ---- ExplorerSingleChoiceDialog ----
 
-ExplorerSingleChoiceDialog::ExplorerSingleChoiceDialog(wxWindow* parent, const wxString& message,
-                                                       const wxString& title, const wxArrayString& choices)
+ExplorerSingleChoiceDialog::ExplorerSingleChoiceDialog(wxWindow* parent, const wxString& message, const wxString& title,
+                                                       const wxArrayString& choices)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kStandardDialogStyle)
 {
     BeginSmallDialog(this);

@@ -19,9 +19,9 @@ class qvThemedChoice;
 namespace sw {
 
 // The message of a result code of ValidateExplorerFolderName.
-wxString ExplorerFolderNameMessage(int code);
+wxString ExplorerFolderNameMessage(int code, bool shown = true);
 // The rule an SVG file name breaks, in words; empty for a valid name.
-wxString ExplorerSvgFileNameMessage(const std::string& name);
+wxString ExplorerSvgFileNameMessage(const std::string& name, bool shown = true);
 
 class ExplorerTextEntryDialog : public wxDialog {
 public:

@@ -490,6 +490,16 @@ TEST_F(ExplorerTransferTest, TheBridgesRenameAndRefreshRefusalsStayEnglishInAGer
     EXPECT_EQ(error, wxS("A folder with that name already exists."));
     EXPECT_FALSE(frame->Explorer().GroupIconsFromMcp({}, wxS("Group"), false, nullptr, &error, nullptr, nullptr));
     EXPECT_EQ(error, wxS("Select one or more SVG files to group."));
+    // A name the rules refuse: the bridge hears the rule in English, the
+    // windows that check the same name say it in German.
+    EXPECT_FALSE(frame->Explorer().RenameFolderFromMcp((folders / "First").string(), wxS("a/b"), &renamed, &error));
+    EXPECT_EQ(error.BeforeFirst('\n'), wxS("Enter one folder name, without a path or separator."));
+    EXPECT_FALSE(frame->Explorer().CreateFolderFromMcp(wxS(".."), nullptr, &error, nullptr, nullptr));
+    EXPECT_EQ(error, wxS("The folder name cannot be '.' or '..'."));
+    EXPECT_EQ(sw::ExplorerFolderNameMessage(2), wxGetTranslation(wxS("The folder name cannot be '.' or '..'.")));
+    EXPECT_NE(sw::ExplorerFolderNameMessage(2), sw::ExplorerFolderNameMessage(2, false));
+    EXPECT_EQ(sw::ExplorerSvgFileNameMessage("..", false), wxS("The filename cannot be '.' or '..'."));
+    EXPECT_NE(sw::ExplorerSvgFileNameMessage(".."), sw::ExplorerSvgFileNameMessage("..", false));
 }
 
 TEST_F(ExplorerTransferTest, CreateSpriteFromTheExplorerAsksForANameSavesSelectsAndOpensIt)

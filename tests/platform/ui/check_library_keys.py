@@ -133,12 +133,25 @@ def open_through_dialog(pyatspi, app, frame, events, path):
                                                  field[0]), 10), "Ctrl+L focuses the dialog's location field"):
                 screenshot("library_keys_open_dialog_location")
                 return False
-            xdotool("type", "--delay", "10", typed)
-            if not holds(wait_until(lambda: text_of(field[0]) == typed, 10),
-                         "the location field holds the typed path: %r" % text_of(field[0])):
-                screenshot("library_keys_open_dialog_typed")
-                return False
-            xdotool("key", "--clearmodifiers", "Return")
+            # The chooser may still fill its location field (with the folder
+            # it shows) after the field took the focus, so what was typed can
+            # end up behind that text: the field is emptied before each try,
+            # and a Return that left the dialog open over another text than
+            # the typed one is tried again.
+            for _ in range(3):
+                xdotool("key", "--clearmodifiers", "ctrl+a")
+                xdotool("key", "--clearmodifiers", "BackSpace")
+                xdotool("type", "--delay", "10", typed)
+                if not holds(wait_until(lambda: text_of(field[0]) == typed, 10),
+                             "the location field holds the typed path: %r" % text_of(field[0])):
+                    screenshot("library_keys_open_dialog_typed")
+                    return False
+                xdotool("key", "--clearmodifiers", "Return")
+                if wait_until(lambda: not other_windows(pyatspi, app, frame) or text_of(field[0]) != typed, 15) \
+                        and other_windows(pyatspi, app, frame) and state(pyatspi, dialog, pyatspi.STATE_ACTIVE):
+                    screenshot("library_keys_open_dialog_changed")
+                    continue  # the field changed under the Return: again
+                break
         if not holds(wait_until(lambda: not other_windows(pyatspi, app, frame), 15), "the Open dialog closes"):
             screenshot("library_keys_open_dialog_open")
             return False

@@ -75,8 +75,8 @@ wxString RenameEntryMessage(const IconExplorerFileOperationResult& result,
     switch (result.status) {
     case IconExplorerFileOperationStatus::InvalidName:
         text = target.entry.kind == IconExplorerEntryKind::Folder
-                   ? ExplorerFolderNameMessage(static_cast<int>(ValidateExplorerFolderName(newName)))
-                   : ExplorerSvgFileNameMessage(newName);
+                   ? ExplorerFolderNameMessage(static_cast<int>(ValidateExplorerFolderName(newName)), shown)
+                   : ExplorerSvgFileNameMessage(newName, shown);
         if (text.empty())
             text = pick(wxTRANSLATE("Enter one valid filename without a folder or path separators."));
         break;

@@ -63,7 +63,7 @@ wxString CreateFolderMessage(const IconExplorerCreateFolderResult& result, bool 
 {
     switch (result.status) {
     case IconExplorerCreateFolderStatus::InvalidName:
-        return ExplorerFolderNameMessage(static_cast<int>(result.nameCheck));
+        return ExplorerFolderNameMessage(static_cast<int>(result.nameCheck), shown);
     case IconExplorerCreateFolderStatus::FolderUnavailable:
         return MutationText(wxTRANSLATE("The current Explorer folder is not available."), shown);
     case IconExplorerCreateFolderStatus::FolderChanged:
@@ -85,11 +85,11 @@ wxString CreateFolderMessage(const IconExplorerCreateFolderResult& result, bool 
 wxString GroupMessage(const IconExplorerGroupIconsResult& result, bool move, bool shown)
 {
     if (result.refusal.Refused())
-        return ExplorerNameRefusalText(result.refusal);
+        return ExplorerNameRefusalText(result.refusal, shown);
     wxString text;
     switch (result.status) {
     case IconExplorerGroupStatus::InvalidName:
-        text = ExplorerFolderNameMessage(static_cast<int>(result.nameCheck));
+        text = ExplorerFolderNameMessage(static_cast<int>(result.nameCheck), shown);
         break;
     case IconExplorerGroupStatus::FolderUnavailable:
         text = MutationText(wxTRANSLATE("The current Explorer folder is not available."), shown);
