@@ -67,10 +67,7 @@ wxString RenameEntryMessage(const IconExplorerFileOperationResult& result,
                             const IconExplorerResolvedFileOperationTarget& target, const std::string& newName, bool shown)
 {
     // English for the bridge; the folder rename's box looks it up.
-    auto pick = [shown](const char* english) {
-        const wxString text = wxString::FromUTF8(english);
-        return shown ? wxGetTranslation(text) : text;
-    };
+    auto pick = [shown](const char* english) { return ExplorerText(english, shown); };
     wxString text;
     switch (result.status) {
     case IconExplorerFileOperationStatus::InvalidName:
@@ -240,10 +237,7 @@ bool ExplorerController::RenameEntry(const IconExplorerResolvedFileOperationTarg
                                      bool requireSoleSelection, std::string* newPath, wxString* error,
                                      bool* nameProblem, bool shown)
 {
-    auto pick = [shown](const char* english) {
-        const wxString text = wxString::FromUTF8(english);
-        return shown ? wxGetTranslation(text) : text;
-    };
+    auto pick = [shown](const char* english) { return ExplorerText(english, shown); };
     if (newPath)
         newPath->clear();
     if (nameProblem)

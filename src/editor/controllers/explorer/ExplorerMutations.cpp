@@ -53,11 +53,7 @@ wxString WithSystemText(const wxString& message, const std::error_code& error)
 }
 
 // English for the bridge; the New Folder window's (`shown`) looked up.
-wxString MutationText(const char* english, bool shown)
-{
-    const wxString text = wxString::FromUTF8(english);
-    return shown ? wxGetTranslation(text) : text;
-}
+wxString MutationText(const char* english, bool shown) { return ExplorerText(english, shown); }
 
 wxString CreateFolderMessage(const IconExplorerCreateFolderResult& result, bool shown)
 {
