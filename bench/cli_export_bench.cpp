@@ -24,8 +24,9 @@
 // this program) on the same folder and size, for the engine's own ratio in
 // the same run. Last line:
 //   export: N files, S px, cpu C, stat X/file, open Y/file, readlink Z/file,
-//   threads T; ours A s, resvg B s, ratio R; raster_bench ratio Q; R/Q F
-// (one line).
+//   threads T; ours A s, resvg B s, ratio R; raster_bench ratio Q; R/Q F;
+//   bytes ours O, resvg P; processor M
+// (one line; the bytes are those of the last pass of each side).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -43,6 +44,7 @@
 
 #include "platform/ProcessSpawn.h"
 #include "platform/support/Programs.h"
+#include "support/BenchSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -197,7 +199,7 @@ int main(int argc, char** argv)
         else if (arg == "--size" && i + 1 < argc)
             size = std::atoi(argv[++i]);
         else if (arg == "--resvg" && i + 1 < argc)
-            modules = argv[++i];
+            modules = fs::absolute(argv[++i]).string();
         else if (arg == "--calls-only")
             callsOnly = true;
         else if (input.empty())
@@ -296,6 +298,8 @@ int main(int argc, char** argv)
         if (end.started && end.exitCode == 0 && at != std::string::npos)
             engineRatio = std::atof(line.c_str() + at + 6);
     }
+    const std::uintmax_t ourBytes = sw_bench::FolderBytes(ours);
+    const std::uintmax_t peerBytes = haveResvg ? sw_bench::FolderBytes(theirs) : 0;
     fs::remove_all(root, ec);
     if (mine.failed || mine.best <= 0) {
         std::printf("export: failed\n");
@@ -303,8 +307,9 @@ int main(int argc, char** argv)
     }
     const double ratio = haveResvg && !peer.failed && mine.best > 0 ? peer.best / mine.best : 0;
     std::printf("export: %zu files, %d px, cpu %d, stat %.1f/file, open %.1f/file, readlink %.1f/file, threads %ld; "
-                "ours %.3f s, resvg %.3f s, ratio %.2f; raster_bench ratio %.2f; R/Q %.2f\n",
+                "ours %.3f s, resvg %.3f s, ratio %.2f; raster_bench ratio %.2f; R/Q %.2f; bytes ours %ju, resvg %ju; "
+                "processor %s\n",
                 files, size, cpu, stats, opens, readlinks, threads, mine.best, peer.best, ratio, engineRatio,
-                engineRatio > 0 ? ratio / engineRatio : 0.0);
+                engineRatio > 0 ? ratio / engineRatio : 0.0, ourBytes, peerBytes, sw_bench::ProcessorModel().c_str());
     return 0;
 }

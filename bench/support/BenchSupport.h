@@ -1,10 +1,11 @@
 // What several benchmarks need around the work they time: the process's
-// peak memory, the list of icons they run over, and the fastest of repeated
-// runs.
+// peak memory, the processor it ran on, the list of icons they run over, the
+// bytes a run wrote, and the fastest of repeated runs.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,6 +30,40 @@ inline double PeakMemoryMiB()
         std::getline(status, rest);
     }
     return 0;
+}
+
+// The processor's model name as Linux reports it ("unknown processor" where
+// it does not), so that a figure says which machine it came from.
+inline std::string ProcessorModel()
+{
+    std::ifstream info("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(info, line)) {
+        if (line.rfind("model name", 0) != 0)
+            continue;
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos)
+            break;
+        std::size_t from = colon + 1;
+        while (from < line.size() && line[from] == ' ')
+            ++from;
+        return line.substr(from);
+    }
+    return "unknown processor";
+}
+
+// The total size of the regular files directly in `folder`.
+inline std::uintmax_t FolderBytes(const std::filesystem::path& folder)
+{
+    std::uintmax_t total = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code sizeError;
+        const std::uintmax_t size = it->is_regular_file(sizeError) ? it->file_size(sizeError) : 0;
+        if (!sizeError)
+            total += size;
+    }
+    return total;
 }
 
 // Every regular .svg file below `folder`, sorted so that runs compare. The

@@ -3,7 +3,6 @@
 #include "common/raster/RenderedPixels.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -27,27 +26,15 @@ namespace {
 // at varying alpha, which repeat byte for byte along and across rows, while
 // a difference filter scatters them.
 //
-// Levels, on the same sets: the fastest level whose files are no larger
-// than the previous encoder's (streaming deflate at level 6, with filters
-// below 64 pixels, and at level 4 from 256 pixels). Below 64 pixels level 5
-// (2 to 13 % smaller); from 64 to 511 pixels level 7 (3 to 9 % smaller;
-// level 5 is up to 2 % larger at 128 and level 6 at 64 pixels); from 512
-// pixels level 5 again (up to 9 % smaller; on the stroked set 0.4 % larger
-// at 512 and equal at 1024), where levels 6 and 7 are larger still and
-// level 8, the next that is smaller on every set, halves the throughput.
-constexpr int kSmallImageLevel = 5;
-constexpr int kMidImageLevel = 7;
-constexpr int kLargeImageLevel = 5;
-constexpr std::size_t kMidImageFromPixels = 64 * 64;
-constexpr std::size_t kLargeImageFromPixels = 512 * 512;
-constexpr int kMaxLevel = 12;
-
-int DeflateLevelFor(std::size_t pixels)
-{
-    if (pixels < kMidImageFromPixels)
-        return kSmallImageLevel;
-    return pixels < kLargeImageFromPixels ? kMidImageLevel : kLargeImageLevel;
-}
+// Level: the fastest whose files are no larger than the reference
+// renderer's for the same images. Measured on 683 stroked icons, 300 filled
+// ones and 300 filled with cut-outs at 16 to 1024 pixels, one core: level 5
+// writes 81 to 93 % of the reference's bytes at every size and encodes as
+// fast as levels 3 and 4; level 7 saves a further 2 to 8 % of bytes at a
+// third more time per image, and level 1, which hashes differently, is
+// slower than 5 from 256 pixels on. Encoding is most of an export's time, so
+// the level is chosen for time once the bytes hold.
+constexpr int kDeflateLevel = 5;
 
 constexpr std::size_t kSignatureBytes = 8;
 constexpr std::size_t kChunkFrameBytes = 12;  // length, type, CRC
@@ -76,12 +63,11 @@ public:
     unsigned char* Scanlines(std::size_t size) { return Room(m_scanlines, m_scanlineBytes, size); }
     unsigned char* Compressed(std::size_t size) { return Room(m_compressed, m_compressedBytes, size); }
 
-    libdeflate_compressor* Compressor(int level)
+    libdeflate_compressor* Compressor()
     {
-        std::unique_ptr<libdeflate_compressor, FreeCompressor>& compressor = m_compressors[std::size_t(level)];
-        if (!compressor)
-            compressor.reset(libdeflate_alloc_compressor(level));
-        return compressor.get();
+        if (!m_compressor)
+            m_compressor.reset(libdeflate_alloc_compressor(kDeflateLevel));
+        return m_compressor.get();
     }
 
     void GiveBackLarge()
@@ -114,7 +100,7 @@ private:
     std::size_t m_scanlineBytes = 0;
     std::unique_ptr<unsigned char[]> m_compressed;
     std::size_t m_compressedBytes = 0;
-    std::array<std::unique_ptr<libdeflate_compressor, FreeCompressor>, kMaxLevel + 1> m_compressors;
+    std::unique_ptr<libdeflate_compressor, FreeCompressor> m_compressor;
 };
 
 PngScratch& ThreadPngScratch()
@@ -156,7 +142,7 @@ bool EncodeScanlines(int width, int height, bool alpha, Fill fill, std::string& 
     const std::size_t scanlineBytes = (rowBytes + 1) * h;
 
     PngScratch& scratch = ThreadPngScratch();
-    libdeflate_compressor* compressor = scratch.Compressor(DeflateLevelFor(w * h));
+    libdeflate_compressor* compressor = scratch.Compressor();
     unsigned char* scanlines = scratch.Scanlines(scanlineBytes);
     if (!compressor || !scanlines)
         return false;
