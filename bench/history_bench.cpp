@@ -17,7 +17,7 @@
 // document's index and layout update. The first whole-document check is
 // timed on its own line, then one line per edit, then the summary line
 // "N elements, C commands, median M ms, worst W ms, peak P MiB (change sets
-// S MiB)", S the bytes the history's change sets hold at the end; median and
+// S MiB); processor X", S the bytes the history's change sets hold at the end; median and
 // worst are over every submit, undo and redo, the listed edits included.
 //
 // --styled installs the embedded-style engine and runs on an icon of N
@@ -570,9 +570,11 @@ int main(int argc, char** argv)
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted[sorted.size() / 2];
     const double worst = sorted.back();
-    std::printf("%d elements, %ld commands, median %.2f ms, worst %.1f ms, peak %.0f MiB (change sets %.1f MiB)\n",
+    std::printf("%d elements, %ld commands, median %.2f ms, worst %.1f ms, peak %.0f MiB (change sets %.1f MiB); "
+                "processor %s\n",
                 static_cast<int>(document.GetElements().empty() ? 0 : elements), commands, median, worst,
-                sw_bench::PeakMemoryMiB(), static_cast<double>(history.ChangeSetBytes()) / (1024.0 * 1024.0));
+                sw_bench::PeakMemoryMiB(), static_cast<double>(history.ChangeSetBytes()) / (1024.0 * 1024.0),
+                sw_bench::ProcessorModel().c_str());
     sw::InstallEditorHost(nullptr);
     return 0;
 }

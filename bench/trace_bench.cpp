@@ -4,7 +4,7 @@
 //   trace_bench <folder of PNG> [--mode auto|mono|colour] [--out <folder>]
 // With --out it writes <name>.svg for each traced image there. Ends with
 //   N images, M mono, C colour (F flat), X failed, median A ms, worst W ms,
-//   potrace P ms median, ratio R
+//   potrace P ms median, ratio R; processor X
 // where R is the median monochrome trace before simplification over the
 // program's median on the same bitmaps; the line before gives the
 // monochrome figures on their own.
@@ -22,6 +22,7 @@
 #include <wx/log.h>
 
 #include "platform/ProcessSpawn.h"
+#include "support/BenchSupport.h"
 #include "trace/TraceSteps.h"
 #include "trace/TraceTypes.h"
 #include "ui/TraceBitmap.h"
@@ -199,8 +200,8 @@ int main(int argc, char** argv)
                 Median(monoTimes), rawMedian, potraceMedian, potraceMedian > 0 ? rawMedian / potraceMedian : 0.0,
                 Median(colourTimes), colourTimes.empty() ? 0.0 : *std::max_element(colourTimes.begin(), colourTimes.end()));
     std::printf("%zu images, %d mono, %d colour (%d flat), %d failed, median %.1f ms, worst %.1f ms, "
-                "potrace %.1f ms median, ratio %.2f\n",
+                "potrace %.1f ms median, ratio %.2f; processor %s\n",
                 files.size(), mono, colour, flat, failed, Median(times), worst, potraceMedian,
-                potraceMedian > 0 ? rawMedian / potraceMedian : 0.0);
+                potraceMedian > 0 ? rawMedian / potraceMedian : 0.0, sw_bench::ProcessorModel().c_str());
     return 0;
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -122,10 +123,16 @@ bool TraceMonochromeSteps(const TracePixelView& view, const TraceOptions& option
     std::array<long long, 256> histogram{};
     long long eligible = 0;
     int smallest = 255, largest = 0;
+    // Each pixel's luminance, -1 where it is masked or transparent: read
+    // once here and again per pixel when the ink bitmap is filled.
+    std::vector<std::int16_t> luminance(pixels);
     for (std::size_t i = 0; i < pixels; ++i) {
-        if (view.IsMasked(i) || (view.alpha && view.alpha[i] < 128))
+        if (view.IsMasked(i) || (view.alpha && view.alpha[i] < 128)) {
+            luminance[i] = -1;
             continue;
+        }
         const int l = Luminance(view.Rgb(i));
+        luminance[i] = static_cast<std::int16_t>(l);
         ++histogram[l];
         ++eligible;
         smallest = std::min(smallest, l);
@@ -138,13 +145,14 @@ bool TraceMonochromeSteps(const TracePixelView& view, const TraceOptions& option
                             largest - smallest <= kSilhouetteLuminanceSpread;
     const int threshold = options.threshold >= 0 ? options.threshold : OtsuThreshold(histogram, eligible);
     const bool invert = options.invert;
-    auto isInk = [&view, width, silhouette, threshold, invert](int x, int y) {
-        const std::size_t i = static_cast<std::size_t>(y) * width + x;
-        if (view.IsMasked(i) || (view.alpha && view.alpha[i] < 128))
+    const std::int16_t* lum = luminance.data();
+    auto isInk = [lum, width, silhouette, threshold, invert](int x, int y) {
+        const int l = lum[static_cast<std::size_t>(y) * width + x];
+        if (l < 0)
             return false;
         if (silhouette)
             return true;
-        return (threshold >= Luminance(view.Rgb(i))) != invert;
+        return (threshold >= l) != invert;
     };
 
     params.turdsize = std::min(width, height) >= kMonoTurdsizeMinSide ? std::max(0, options.turdsize) : 0;
