@@ -302,23 +302,27 @@ os.makedirs(home + "/opt/Shapewright")
 with open(home + "/opt/ShapewrightCli", "w") as f:
     f.write("older")
 r = run(["/q", "/f", home + "/opt"], home)
-check(r.returncode == 1 and "code 6" in r.stderr, "a folder in the editor's place: code 6, exit 1")
+check(r.returncode == 1 and home + "/opt/Shapewright" in r.stderr and "nothing of this run stays" in r.stderr,
+      "a folder in the editor's place: exit 1, named, taken back: %s" % r.stderr)
 check(sorted(os.listdir(home + "/opt")) == ["Shapewright", "ShapewrightCli"], "created files gone")
 with open(home + "/opt/ShapewrightCli") as f:
     check(f.read() == "older", "the replaced file is restored")
 check(not os.path.exists(home + "/.local/share/Shapewright"), "no data written after the failed MAIN")
 shutil.rmtree(home)
 
-# A thumbnailer registration that hangs: killed, reported, the install done.
+# A thumbnailer registration that hangs: killed, reported, the run taken
+# back.
 home = fresh_home()
 hang = home + "/hang.sh"
 with open(hang, "w") as f:
     f.write("#!/bin/sh\nexec sleep 600\n")
 os.chmod(hang, 0o755)
+before = listing(home)
 r = run(["/q", "/t", "/f", home + "/opt"], home, SHAPEWRIGHT_INSTALL_THUMBNAILER=hang,
         SHAPEWRIGHT_INSTALL_THUMBNAILER_TIMEOUT_MS="300")
-check(r.returncode == 0 and "could not be registered" in r.stderr and "killed after 300 ms" in r.stderr,
-      "hung --register: %s" % r.stderr)
+check(r.returncode == 1 and "could not be registered" in r.stderr and "killed after 300 ms" in r.stderr and
+      listing(home) == before, "hung --register: killed, exit 1, the home as before: %s %s" %
+      (r.stderr, sorted(set(listing(home)) ^ set(before))[:6]))
 shutil.rmtree(home)
 shutil.rmtree(unpacked)
 
