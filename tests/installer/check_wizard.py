@@ -1056,29 +1056,55 @@ def repair_sheet(dark):
     finally:
         run.close()
 
+    # The sheet in homes laid out through links, and over a read-only
+    # applications folder: repaired whole, or refused with the home as it
+    # was.
+    def link_folder(path):
+        def make(run):
+            real = run.base + "/dots/" + path.replace("/", "_")
+            os.makedirs(os.path.dirname(real), exist_ok=True)
+            if os.path.isdir(run.home + "/" + path):
+                shutil.move(run.home + "/" + path, real)
+            else:
+                os.makedirs(real)
+            os.symlink(os.path.relpath(real, os.path.dirname(run.home + "/" + path)), run.home + "/" + path)
+        return make
+
     def read_only_applications(run):
         os.makedirs(run.home + "/.local/share/applications")
         os.chmod(run.home + "/.local/share/applications", 0o555)
 
-    run = Run("repair-refused", dark=dark, vscode=(), args=lambda home: ["/r", home + "/opt"],
-              prepare=read_only_applications)
-    try:
-        line = run.wait("^message=", timeout=120)
-        check(run.home + "/.local/share/applications" in line, "the failed step names the folder: %s" % line)
-        key("Return")
-        s = parse(run.wait("page=error"))
-        run.shot("repair-error")
-        check(s["finish"] == "enabled" and s["back"] == "hidden" and s["cancel"] == "hidden",
-              "the repair's error page offers Finish only: %s" % s)
-        key("Return")
-        code = run.finish()
-        check(code == 1, "the failed repair exits 1, not %d" % code)
-        check(listing(run.home) == run.before, "the failed repair leaves the home as it was: %s" %
-              sorted(set(listing(run.home)) ^ set(run.before))[:6])
-    except RuntimeError:
-        pass
-    finally:
-        run.close()
+    layouts = [("share linked", link_folder(".local/share"), None),
+               ("config linked", link_folder(".config"), None),
+               ("read-only applications", read_only_applications, "/.local/share/applications")]
+    for layout, prepare, refused in layouts:
+        run = Run("repair-" + layout.replace(" ", "-"), dark=dark, vscode=(),
+                  args=lambda home: ["/r", home + "/opt"], prepare=prepare)
+        try:
+            if refused:
+                line = run.wait("^message=", timeout=120)
+                check(run.home + refused in line, "%s: the failed step names the folder: %s" % (layout, line))
+                key("Return")
+                s = parse(run.wait("page=error"))
+                run.shot("repair-error")
+                check(s["finish"] == "enabled" and s["back"] == "hidden" and s["cancel"] == "hidden",
+                      "%s: the repair's error page offers Finish only: %s" % (layout, s))
+            else:
+                run.wait("page=repair-finished", timeout=120, opened=True)
+                check(os.path.exists(run.home + "/.local/share/Shapewright/installation.json") and
+                      os.path.exists(run.home + "/.config/menus/applications-merged/quorvel-software.menu"),
+                      "%s: repaired whole" % layout)
+            key("Return")
+            code = run.finish()
+            check(code == (1 if refused else 0), "%s: the repair exits %d, not %d" % (layout, 1 if refused else 0,
+                                                                                      code))
+            if refused:
+                check(listing(run.home) == run.before, "%s: the failed repair leaves the home as it was: %s" %
+                      (layout, sorted(set(listing(run.home)) ^ set(run.before))[:6]))
+        except RuntimeError:
+            pass
+        finally:
+            run.close()
 
 
 def reinstall_in_japanese():
