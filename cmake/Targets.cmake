@@ -439,9 +439,11 @@ function(sw_add_test_programs)
     # Homes laid out through links, a read-only folder, a loop: installed
     # whole and uninstalled to the byte, or refused with everything as it
     # was.
-    add_test(NAME installer/home-layouts COMMAND python3
-      "${PROJECT_SOURCE_DIR}/tests/installer/check_home_layouts.py" $<TARGET_FILE:Install>)
-    set_tests_properties(installer/home-layouts PROPERTIES TIMEOUT 60)
+    foreach(part named generated)
+      add_test(NAME installer/home-layouts/${part} COMMAND python3
+        "${PROJECT_SOURCE_DIR}/tests/installer/check_home_layouts.py" $<TARGET_FILE:Install> ${part})
+      set_tests_properties(installer/home-layouts/${part} PROPERTIES TIMEOUT 60)
+    endforeach()
     # Killed at each step, run again, uninstalled: the home as before. The
     # steps go in six parts, each an entry of its own.
     foreach(part 0 1 2 3 4 5)

@@ -12,7 +12,9 @@ Besides the named layouts, a seeded generator links random sets of the
 home's folders through chains of one or two links. The installer runs as
 nobody when this test runs as root (a read-only folder holds only then).
 
-Usage: check_home_layouts.py INSTALL [SEED]"""
+Usage: check_home_layouts.py INSTALL [named|generated] [SEED]: the named
+layouts, the generated ones, or both; each part is short enough for a ctest
+entry of its own on a busy machine."""
 import hashlib
 import os
 import pwd
@@ -23,7 +25,8 @@ import sys
 import tempfile
 
 INSTALL = os.path.abspath(sys.argv[1])
-SEED = int(sys.argv[2]) if len(sys.argv) > 2 else random.SystemRandom().randrange(1 << 30)
+PART = sys.argv[2] if len(sys.argv) > 2 else "both"
+SEED = int(sys.argv[3]) if len(sys.argv) > 3 else random.SystemRandom().randrange(1 << 30)
 AS_ROOT = os.geteuid() == 0
 USER = pwd.getpwnam("nobody") if AS_ROOT else pwd.getpwuid(os.geteuid())
 failures = []
@@ -85,9 +88,10 @@ def link(base, path, target, absolute=False, hops=1):
     here = home + "/" + path
     for hop in range(hops - 1):
         middle = base + "/dots/hop%d-%s" % (hop, path.replace("/", "_"))
-        os.symlink(middle if absolute else os.path.relpath(middle, os.path.dirname(here)), here)
+        # A relative link counts from the folder it really lies in.
+        os.symlink(middle if absolute else os.path.relpath(middle, os.path.realpath(os.path.dirname(here))), here)
         here = middle
-    os.symlink(real if absolute else os.path.relpath(real, os.path.dirname(here)), here)
+    os.symlink(real if absolute else os.path.relpath(real, os.path.realpath(os.path.dirname(here))), here)
     return real
 
 
@@ -172,11 +176,13 @@ LAYOUTS = [
     ("config linked to a folder others can change", config_open_to_others),
 ]
 
+if PART == "generated":
+    LAYOUTS = []
 # Generated: random sets of folders, each behind a chain of links.
 rng = random.Random(SEED)
 FOLDERS = [".local/share", ".config", ".local/opt", ".local/bin", ".cache", ".local/share/applications",
            ".config/menus", "Documents", "Desktop"]
-for n in range(6):
+for n in range(0 if PART == "named" else 8):
     chosen = rng.sample(FOLDERS, rng.randint(2, 4))
     # A folder inside one already linked is linked in its new place.
     chosen.sort(key=len)

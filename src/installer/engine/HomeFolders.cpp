@@ -97,11 +97,20 @@ LevelKind JudgeLevel(const fs::path& level, InstallerNote& why) {
 bool MakeFolderLevels(const fs::path& folder, std::vector<std::string>& made, InstallerNote& error,
                       InstallJournal* journal) {
     std::vector<fs::path> missing;
-    for (fs::path level = folder; !level.empty() && level != level.root_path(); level = level.parent_path()) {
+    fs::path level = folder;
+    for (; !level.empty() && level != level.root_path(); level = level.parent_path()) {
         const LevelKind kind = JudgeLevel(level, error);
         if (kind == LevelKind::Folder) break;
         if (kind == LevelKind::Refused) return false;
         missing.push_back(level);
+    }
+    // A link further up the way is judged as well: what is made below it
+    // lands in the folder it leads to.
+    for (; !level.empty() && level != level.root_path(); level = level.parent_path()) {
+        if (swplatform::QueryPathStatus(level, false).type == swplatform::PathType::Symlink &&
+            JudgeLevel(level, error) != LevelKind::Folder) {
+            return false;
+        }
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (journal) journal->Folder(it->string());

@@ -27,6 +27,7 @@ LevelKind JudgeLevel(const std::filesystem::path& level, InstallerNote& why);
 
 // Creates the missing levels of `folder` (each told to the journal before it
 // is made, when one is given) and appends the ones made, outermost first.
+// Every link on the way is judged, the ones above the levels made too.
 // False with `error` when a level is refused or cannot be made; the levels
 // made so far stay listed for the caller to take back.
 bool MakeFolderLevels(const std::filesystem::path& folder, std::vector<std::string>& made, InstallerNote& error,

@@ -102,7 +102,9 @@ TEST_F(HomeFoldersTest, MakesLevelsThroughLinksAndStopsAtRefusals) {
 // a path is made exactly when every link on it leads to a folder that only
 // its owner can change.
 TEST_F(HomeFoldersTest, GeneratedLinkedLevels) {
-    std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed());
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
     for (int round = 0; round < 40; ++round) {
         const std::string base = "round" + std::to_string(round);
         Folder(base + "/dots");
