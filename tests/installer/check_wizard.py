@@ -771,11 +771,11 @@ def in_language(code):
     installer's catalogue rather than left to the desktop."""
     lang, next_key, yes_key, no_key = LANGUAGES[code]
     words = catalogue(code)
-    unusable = words["the installation folder {folder} cannot be used: {details}"].split("{folder}")[0]
+    unusable = words["Unable to create the target directory:"]
     open_to_others = words["{folder} is a link to {target}, a folder of another user or one others can change"]
     question = words["The installation is not finished.\\nDo you really want to abort ?"]
     # A folder reached through a link to a folder others can change is
-    # refused when the copy starts, naming the link.
+    # refused on the destination page, naming the link and why.
     run = Run("refusal-" + code, vscode=(), lang=lang)
     try:
         walk_to_extensions(run, next_key)
@@ -795,9 +795,9 @@ def in_language(code):
         screen_shot("refusal-%s.png" % code)
         key("Return")
         run.wait("^message-closed$")
-        run.wait("page=error")
-        key("Return")
-        run.finish()
+        check(run.settle("page", "destination"), "%s: the destination page stays after the refusal" % code)
+        check(not os.path.exists(run.base + "/real/opt/UnInstall"), "%s: nothing is copied there" % code)
+        leave(run)
     except RuntimeError:
         pass
     finally:

@@ -1,6 +1,5 @@
 #include "installer/engine/HomeFolders.h"
 
-#include <cctype>
 #include <system_error>
 
 #include "installer/engine/InstallCopy.h"

@@ -787,9 +787,11 @@ void InstallerWizard::OnNext() {
         InstallerNote error;
         std::vector<std::string> made;
         if (!NormalizeInstallFolder(m_state.targetFolder, folder) || !MakeInstallFolder(folder, made, error)) {
+            // Which level stopped it and why, where the engine knows.
+            const wxString reason = error.text.empty() ? wxString() : ShownNote(error) + "\n";
             InstallerMessage(this,
                              _("Unable to create the target directory:") + "\n\"" +
-                                 wxString::FromUTF8(m_state.targetFolder) + "\".\n" +
+                                 wxString::FromUTF8(m_state.targetFolder) + "\".\n" + reason +
                                  _("Please check the target drive or directory."),
                              _("Installation"), wxOK | wxICON_ERROR);
             Trace();
