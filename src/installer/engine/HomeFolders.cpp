@@ -1,5 +1,6 @@
 #include "installer/engine/HomeFolders.h"
 
+#include <cerrno>
 #include <system_error>
 
 #include "installer/engine/InstallCopy.h"

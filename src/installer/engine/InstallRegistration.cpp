@@ -1,6 +1,7 @@
 #include "installer/engine/InstallRegistration.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
