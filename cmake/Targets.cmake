@@ -436,6 +436,14 @@ function(sw_add_test_programs)
     add_test(NAME installer/quiet-install COMMAND python3
       "${PROJECT_SOURCE_DIR}/tests/installer/check_install.py" $<TARGET_FILE:Install> "${CMAKE_BINARY_DIR}/payload")
     set_tests_properties(installer/quiet-install PROPERTIES TIMEOUT 600)
+    # Homes laid out through links, a read-only folder, a loop: installed
+    # whole and uninstalled to the byte, or refused with everything as it
+    # was.
+    foreach(part named generated)
+      add_test(NAME installer/home-layouts/${part} COMMAND python3
+        "${PROJECT_SOURCE_DIR}/tests/installer/check_home_layouts.py" $<TARGET_FILE:Install> ${part})
+      set_tests_properties(installer/home-layouts/${part} PROPERTIES TIMEOUT 60)
+    endforeach()
     # Killed at each step, run again, uninstalled: the home as before. The
     # steps go in six parts, each an entry of its own.
     foreach(part 0 1 2 3 4 5)
@@ -460,7 +468,7 @@ function(sw_add_test_programs)
     foreach(part IN ITEMS "walk:walk-light,walk-dark" "retry:retry-light,retry-dark,error-exit"
                           "interrupt:ignore-all,interrupt-light,interrupt-dark,kept-samples" "found:extensions-found" "missing:extensions-missing"
                           "help:help-light,help-dark,uninstall,gone" "no-package:extensions-no-package"
-                          "languages:language-de,language-ja")
+                          "languages:language-de,language-ja" "repair:repair-light,repair-dark,reinstall-ja")
       string(REPLACE ":" ";" fields "${part}")
       list(GET fields 0 name)
       list(GET fields 1 steps)

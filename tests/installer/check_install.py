@@ -302,23 +302,27 @@ os.makedirs(home + "/opt/Shapewright")
 with open(home + "/opt/ShapewrightCli", "w") as f:
     f.write("older")
 r = run(["/q", "/f", home + "/opt"], home)
-check(r.returncode == 1 and "code 6" in r.stderr, "a folder in the editor's place: code 6, exit 1")
+check(r.returncode == 1 and home + "/opt/Shapewright" in r.stderr and "nothing of this run stays" in r.stderr,
+      "a folder in the editor's place: exit 1, named, taken back: %s" % r.stderr)
 check(sorted(os.listdir(home + "/opt")) == ["Shapewright", "ShapewrightCli"], "created files gone")
 with open(home + "/opt/ShapewrightCli") as f:
     check(f.read() == "older", "the replaced file is restored")
 check(not os.path.exists(home + "/.local/share/Shapewright"), "no data written after the failed MAIN")
 shutil.rmtree(home)
 
-# A thumbnailer registration that hangs: killed, reported, the install done.
+# A thumbnailer registration that hangs: killed, reported, the run taken
+# back.
 home = fresh_home()
 hang = home + "/hang.sh"
 with open(hang, "w") as f:
     f.write("#!/bin/sh\nexec sleep 600\n")
 os.chmod(hang, 0o755)
+before = listing(home)
 r = run(["/q", "/t", "/f", home + "/opt"], home, SHAPEWRIGHT_INSTALL_THUMBNAILER=hang,
         SHAPEWRIGHT_INSTALL_THUMBNAILER_TIMEOUT_MS="300")
-check(r.returncode == 0 and "could not be registered" in r.stderr and "killed after 300 ms" in r.stderr,
-      "hung --register: %s" % r.stderr)
+check(r.returncode == 1 and "could not be registered" in r.stderr and "killed after 300 ms" in r.stderr and
+      listing(home) == before, "hung --register: killed, exit 1, the home as before: %s %s" %
+      (r.stderr, sorted(set(listing(home)) ^ set(before))[:6]))
 shutil.rmtree(home)
 shutil.rmtree(unpacked)
 
@@ -338,6 +342,20 @@ samples = home + "/Documents/Shapewright Icons"
 for pack in packs:
     os.makedirs(os.path.join(samples, "Quorvel " + pack[:-4].replace("-", " ")))
     os.remove(os.path.join(data_dir, pack))
+# The editor's copies of the starter style libraries and its lock on their
+# folder: one copy byte for byte as shipped, one written again in the
+# editor's own layout with the same content.
+shipped = sorted(os.listdir(data_dir + "/StyleLibraries"))
+os.makedirs(data_dir + "/Styles")
+shutil.copy(data_dir + "/StyleLibraries/" + shipped[0], data_dir + "/Styles")
+with open(data_dir + "/StyleLibraries/" + shipped[1]) as f:
+    library = f.read()
+rewritten = library.replace("\n  <", "\n\t<").replace(' Version="1"', "").replace(
+    "<qv:StyleLibrary ", '<qv:StyleLibrary Version="1" ', 1)
+check(rewritten != library, "the second copy differs from what was shipped")
+with open(data_dir + "/Styles/" + shipped[1], "w") as f:
+    f.write(rewritten)
+open(data_dir + "/Styles/.styles.lock", "w").close()
 # The editors' runtime records, under the cache folder without a runtime
 # folder.
 os.makedirs(home + "/.cache/shapewright/runtime/editors")
@@ -348,10 +366,29 @@ check(result.returncode == 0, "uninstall after a first start: %s" % result.stder
 check(os.path.exists(conf) and "stays: %s (your settings)" % conf in result.stderr,
       "the editor's settings stay and are named: %s" % result.stderr)
 check("stays: %s (the sample icons, now yours)" % samples in result.stderr, "the sample icons are named")
+check("what you made or changed there" not in result.stderr, "the data folder is not named: %s" % result.stderr)
 left = sorted(set(listing(home)) - set(before))
 product = [r for r in left if not r.startswith(("Documents", ".config d", ".config/Shapewright d",
                                                 ".config/Shapewright/Shapewright.conf"))]
 check(not product, "nothing else of the product stays: %s" % product[:6])
+shutil.rmtree(home)
+
+# A starter library the person changed is theirs: it stays with its folder,
+# which is named; the lock goes.
+home = fresh_home()
+check(run(["/q", "/f", home + "/opt"], home).returncode == 0, "install for the changed library")
+data_dir = home + "/.local/share/Shapewright"
+name = sorted(os.listdir(data_dir + "/StyleLibraries"))[0]
+os.makedirs(data_dir + "/Styles")
+with open(data_dir + "/StyleLibraries/" + name) as f:
+    library = f.read()
+with open(data_dir + "/Styles/" + name, "w") as f:
+    f.write(library.replace('Name="', 'Name="My ', 1))
+open(data_dir + "/Styles/.styles.lock", "w").close()
+result = uninstall(home)
+check(result.returncode == 0 and os.listdir(data_dir + "/Styles") == [name] and
+      "stays: %s (what you made or changed there" % data_dir in result.stderr,
+      "a changed library stays and its folder is named: %s %s" % (os.listdir(data_dir + "/Styles"), result.stderr))
 shutil.rmtree(home)
 
 # Sample icons: once the editor has unpacked them they are the user's. A

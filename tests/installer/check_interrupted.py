@@ -9,7 +9,9 @@ The installer kills itself where SW_INSTALL_TEST_KILL_AT names a step: the
 journal written, the folder locked, after the n-th payload file (every
 program file, the data files at both ends and every fiftieth), a file
 written but not yet under its name, the copy done, the uninstaller written,
-the desktop registered, the record written.
+the desktop registered, the record about to be renamed into place, the
+record written. The record's temporary file left by a kill goes with the
+next run, whichever it is (an installation, a repair, an uninstallation).
 
 Usage: check_interrupted.py INSTALL PAYLOAD [K/N]: with K/N, only every N-th
 step from the K-th (counting from 0), and the installation killed twice in
@@ -79,7 +81,7 @@ files = main_files + payload_count("data.zip")
 kills = sorted(set(range(1, main_files + 4)) | set(range(main_files + 4, files - 2, 50)) |
                set(range(files - 2, files + 1)))
 points = ["journal", "locked", "written-unnamed"] + ["file:%d" % n for n in kills] + \
-    ["copied", "uninstaller", "registered", "recorded"]
+    ["copied", "uninstaller", "registered", "record:rename", "recorded"]
 mine = points[PART::PARTS]
 for point in mine:
     home = tempfile.mkdtemp(prefix="sw-interrupted-home-")
@@ -138,9 +140,39 @@ def killed_twice():
     shutil.rmtree(home)
 
 
+def temporaries(home):
+    return [os.path.join(root, n) for root, _, names in os.walk(home) for n in names
+            if ".tmp-" in n or n.endswith(".install-new")]
+
+
+# Killed as the record is renamed into place, then each kind of next run.
+def record_left_behind(road):
+    home = tempfile.mkdtemp(prefix="sw-interrupted-home-")
+    os.chmod(home, 0o755)
+    r = install(home, SW_INSTALL_TEST_KILL_AT="record:rename")
+    left = temporaries(home)
+    check(r.returncode == -signal.SIGKILL and len(left) == 1 and "installation.json.tmp-" in left[0],
+          "record, %s: the kill leaves the record's temporary file: %s" % (road, left))
+    if road == "install":
+        r = install(home)
+    elif road == "repair":
+        r = subprocess.run([INSTALL, "/r", home + "/opt"], env=env_for(home), capture_output=True, text=True,
+                           timeout=60)
+    else:
+        r = subprocess.run([home + "/opt/UnInstall", "--quiet"], env=env_for(home), capture_output=True,
+                           text=True, timeout=60)
+    check(r.returncode in ((2,) if road == "uninstall" else (0,)), "record, %s: the next run: %d %s" %
+          (road, r.returncode, r.stderr))
+    check(not temporaries(home), "record, %s: no temporary file after the next run: %s" % (road, temporaries(home)))
+    shutil.rmtree(home)
+
+
 twice = PART == PARTS - 1
 if twice:
     killed_twice()
+roads = ("install", "repair", "uninstall")
+for road in roads[PART::PARTS]:
+    record_left_behind(road)
 
-print("%d case(s), %d failure(s)" % (len(mine) + twice, len(failures)))
+print("%d case(s), %d failure(s)" % (len(mine) + twice + len(roads[PART::PARTS]), len(failures)))
 sys.exit(1 if failures else 0)

@@ -98,7 +98,8 @@ def journal_plan(home):
 
 
 points = ["uninstall:journal", "uninstall:thumbnailer", "uninstall:file:1", "uninstall:file:150",
-          "uninstall:entries", "uninstall:self", "uninstall:edits", "uninstall:databases", "uninstall:folders"]
+          "uninstall:entries", "uninstall:self", "uninstall:edit-rename", "uninstall:edits", "uninstall:databases",
+          "uninstall:folders"]
 spare = tempfile.mkdtemp(prefix="sw-uninstall-spare-")
 def bare_home():
     home = tempfile.mkdtemp(prefix="sw-uninstall-killed-")
@@ -122,6 +123,12 @@ for n, (point, road, make_home) in list(enumerate(cases))[PART::PARTS]:
     killed = uninstall(home + "/opt/UnInstall", home, SW_INSTALL_TEST_KILL_AT=point)
     check(killed.returncode == -signal.SIGKILL, "%s: killed there (%d %s)" % (point, killed.returncode,
                                                                              killed.stderr))
+    if point == "uninstall:edit-rename":
+        # Killed as the list of default programs is put back: the old list
+        # waits beside it under a temporary name.
+        waiting = [n for n in os.listdir(home + "/.config") if n.startswith("mimeapps.list.tmp-")]
+        texts = [open(home + "/.config/" + n).read() for n in waiting]
+        check(texts == [MIMEAPPS], "%s: the old list waits beside it: %s" % (point, waiting))
     plan = journal_plan(home)
     check(plan is not None and plan["installDir"] == home + "/opt",
           "%s: the journal holds the plan after the kill" % point)

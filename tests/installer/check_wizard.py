@@ -77,7 +77,9 @@ class Run:
     """One start of the wizard in a fresh home."""
 
     def __init__(self, name, dark=False, vscode=("stable",), lang="C.UTF-8", as_root=False, extra_env=None,
-                 args=()):
+                 args=(), prepare=None):
+        """`args` may be a function of the home; `prepare` is called with the
+        run once its folders are there, before the installer starts."""
         self.name = name
         self.dark = dark
         # Not under TMPDIR: the test run's own folder is closed to nobody.
@@ -97,6 +99,10 @@ class Run:
                        self.base + "/bin/" + ("code-insiders" if kind == "insiders" else "code"))
         shutil.copy(os.environ["XAUTHORITY"], self.base + "/Xauthority")
         os.chmod(self.base + "/runtime", 0o700)
+        if prepare:
+            prepare(self)
+        if callable(args):
+            args = args(self.home)
         give(self.base)
         self.before = listing(self.home)
         env = {"HOME": self.home, "XDG_CONFIG_HOME": self.home + "/.config",
@@ -765,10 +771,11 @@ def in_language(code):
     installer's catalogue rather than left to the desktop."""
     lang, next_key, yes_key, no_key = LANGUAGES[code]
     words = catalogue(code)
-    headline = words["Setup cannot protect the installation folder. Close other Shapewright installers, updaters or "
-                     "uninstallers, then click Retry."]
+    unusable = words["Unable to create the target directory:"]
+    open_to_others = words["{folder} is a link to {target}, a folder of another user or one others can change"]
     question = words["The installation is not finished.\\nDo you really want to abort ?"]
-    # A folder reached through a link is refused when the copy starts.
+    # A folder reached through a link to a folder others can change is
+    # refused on the destination page, naming the link and why.
     run = Run("refusal-" + code, vscode=(), lang=lang)
     try:
         walk_to_extensions(run, next_key)
@@ -777,18 +784,20 @@ def in_language(code):
         os.makedirs(run.base + "/real/opt")
         os.symlink(run.base + "/real", run.home + "/link")
         give(run.base)
+        os.chmod(run.base + "/real", 0o777)
         key("ctrl+a")
         type_text(run.home + "/link/opt")
         key(next_key)
         line = run.wait("^message=", timeout=60)
-        check(headline in line and "/link: ELOOP" in line, "%s: the folder refusal in the language: %s" % (code, line))
+        check(unusable in line and open_to_others.split("{target}")[1] in line and run.home + "/link " in line,
+              "%s: the folder refusal in the language: %s" % (code, line))
         check(parse(line)["buttons"] == words["OK"], "%s: the refusal's button: %s" % (code, line))
         screen_shot("refusal-%s.png" % code)
         key("Return")
         run.wait("^message-closed$")
-        run.wait("page=error")
-        key("Return")
-        run.finish()
+        check(run.settle("page", "destination"), "%s: the destination page stays after the refusal" % code)
+        check(not os.path.exists(run.base + "/real/opt/UnInstall"), "%s: nothing is copied there" % code)
+        leave(run)
     except RuntimeError:
         pass
     finally:
@@ -1023,6 +1032,134 @@ def uninstall_question():
         run.close()
 
 
+def repair_sheet(dark):
+    """/r on a display: the repair sheet copies at once and ends on the
+    repair finished page (Finish only), making no shortcut and starting
+    nothing; over a read-only applications folder it ends on the error page
+    (Finish only, nothing to go back to), exit 1, the home as it was."""
+    run = Run("repair", dark=dark, vscode=(), args=lambda home: ["/r", home + "/opt"])
+    try:
+        s = parse(run.wait("page=repair-finished", timeout=120, what="the repair finished page", opened=True))
+        check_colours(run, s)
+        run.shot("repair-finished")
+        check(s["finish"] == "enabled" and s["back"] == "hidden" and s["next"] == "hidden" and s["cancel"] == "hidden",
+              "the repair finished page offers Finish only: %s" % s)
+        check(s["title"] == "Quorvel Installation - Repair Successfully Completed", "its caption: %s" % s["title"])
+        check(os.path.exists(run.home + "/.local/share/Shapewright/installation.json") and
+              os.path.exists(run.home + "/opt/Shapewright"), "the repair is recorded")
+        key("Return")
+        code = run.finish()
+        check(code == 0, "the repair exits 0, not %d" % code)
+        check(not os.path.exists(run.home + "/Desktop"), "a repair makes no desktop shortcut")
+    except RuntimeError:
+        pass
+    finally:
+        run.close()
+
+    # The sheet in homes laid out through links, and over a read-only
+    # applications folder: repaired whole, or refused with the home as it
+    # was.
+    def link_folder(path):
+        def make(run):
+            real = run.base + "/dots/" + path.replace("/", "_")
+            os.makedirs(os.path.dirname(real), exist_ok=True)
+            if os.path.isdir(run.home + "/" + path):
+                shutil.move(run.home + "/" + path, real)
+            else:
+                os.makedirs(real)
+            os.symlink(os.path.relpath(real, os.path.dirname(run.home + "/" + path)), run.home + "/" + path)
+        return make
+
+    def read_only_applications(run):
+        os.makedirs(run.home + "/.local/share/applications")
+        os.chmod(run.home + "/.local/share/applications", 0o555)
+
+    layouts = [("share linked", link_folder(".local/share"), None),
+               ("config linked", link_folder(".config"), None),
+               ("read-only applications", read_only_applications, "/.local/share/applications")]
+    for layout, prepare, refused in layouts:
+        run = Run("repair-" + layout.replace(" ", "-"), dark=dark, vscode=(),
+                  args=lambda home: ["/r", home + "/opt"], prepare=prepare)
+        try:
+            if refused:
+                line = run.wait("^message=", timeout=120)
+                check(run.home + refused in line, "%s: the failed step names the folder: %s" % (layout, line))
+                key("Return")
+                s = parse(run.wait("page=error"))
+                run.shot("repair-error")
+                check(s["finish"] == "enabled" and s["back"] == "hidden" and s["cancel"] == "hidden",
+                      "%s: the repair's error page offers Finish only: %s" % (layout, s))
+            else:
+                run.wait("page=repair-finished", timeout=120, opened=True)
+                check(os.path.exists(run.home + "/.local/share/Shapewright/installation.json") and
+                      os.path.exists(run.home + "/.config/menus/applications-merged/quorvel-software.menu"),
+                      "%s: repaired whole" % layout)
+            key("Return")
+            code = run.finish()
+            check(code == (1 if refused else 0), "%s: the repair exits %d, not %d" % (layout, 1 if refused else 0,
+                                                                                      code))
+            if refused:
+                check(listing(run.home) == run.before, "%s: the failed repair leaves the home as it was: %s" %
+                      (layout, sorted(set(listing(run.home)) ^ set(run.before))[:6]))
+        except RuntimeError:
+            pass
+        finally:
+            run.close()
+
+
+def reinstall_in_japanese():
+    """Over the editor's own settings in English, 日本語 chosen in the wizard
+    is written for the editor, the rest of its settings kept."""
+    settings = "[UI]\nTheme=dark\n[Options]\nApplicationLanguage=175\nGrid=1\n"
+
+    def editor_settings(run):
+        os.makedirs(run.home + "/.config/Shapewright")
+        with open(run.home + "/.config/Shapewright/Shapewright.conf", "w") as f:
+            f.write(settings)
+
+    run = Run("reinstall-ja", vscode=(), prepare=editor_settings)
+    try:
+        s = parse(run.wait("page=welcome", what="the welcome page"))
+        check(s["language"] == "2", "the editor's English starts the wizard: %s" % s["language"])
+        click(s["r1092"])
+        downs = int(s["japanese"]) - int(s["selected"])
+        for _ in range(abs(downs)):
+            key("Down" if downs > 0 else "Up")
+        key("Return")
+        s = parse(run.wait("page=welcome.* language=11 ", opened=True))
+        run.shot("welcome-ja")
+        key("Return")
+        run.wait("page=information")
+        key("Return")
+        run.wait("page=agreement")
+        click_box(run, "agree", "r1012")
+        run.wait("page=agreement.*next=enabled.*agree=1")
+        key("alt+n")
+        run.wait("page=extensions")
+        key("alt+n")
+        run.wait("page=destination")
+        key("ctrl+a")
+        type_text(run.home + "/opt")
+        key("alt+n")
+        run.wait("page=finish", timeout=120)
+        # The installed editor is not started here: a stub in its place.
+        stub = run.home + "/opt/Shapewright"
+        with open(stub, "w") as f:
+            f.write("#!/bin/sh\nexit 0\n")
+        give(stub)
+        key("Return")
+        code = run.finish()
+        check(code == 0, "the reinstall exits 0, not %d" % code)
+        with open(run.home + "/.config/Shapewright/Shapewright.conf") as f:
+            written = f.read()
+        check(written == settings.replace("=175", "=428"), "Japanese is written for the editor, the rest kept: %r" %
+              written)
+    except RuntimeError:
+        pass
+    finally:
+        run.close()
+
+
 os.makedirs(SHOTS, exist_ok=True)
 only = os.environ.get("SW_WIZARD_ONLY", "")
 steps = [("walk-light", lambda: main_walk(False)), ("walk-dark", lambda: main_walk(True)),
@@ -1033,7 +1170,9 @@ steps = [("walk-light", lambda: main_walk(False)), ("walk-dark", lambda: main_wa
          ("extensions-missing", lambda: extension_cases(False)), ("gone", gone_before_finish), ("help-light", lambda: help_window(False)),
          ("help-dark", lambda: help_window(True)),
          ("uninstall", uninstall_question), ("extensions-no-package", no_package),
-         ("language-de", lambda: in_language("de")), ("language-ja", lambda: in_language("ja"))]
+         ("language-de", lambda: in_language("de")), ("language-ja", lambda: in_language("ja")),
+         ("repair-light", lambda: repair_sheet(False)), ("repair-dark", lambda: repair_sheet(True)),
+         ("reinstall-ja", reinstall_in_japanese)]
 for name, step in steps:
     if only and name not in only.split(","):
         continue

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/text/Sha256.h"
+#include "installer/engine/HomeFolders.h"
 #include "installer/engine/InstallJournal.h"
 #include "platform/FileIo.h"
 
@@ -43,28 +44,9 @@ void InstallCopy::SetProgress(std::function<bool()> step) {
 }
 
 InstallerNote InstallCopy::MakeParents(const std::string& path) {
-    const fs::path parent = fs::path(path).parent_path();
-    std::vector<fs::path> missing;
-    for (fs::path level = parent; !level.empty() && level != level.root_path(); level = level.parent_path()) {
-        std::error_code error;
-        const fs::file_status status = fs::symlink_status(level, error);
-        if (status.type() == fs::file_type::directory) break;
-        if (status.type() != fs::file_type::not_found) {
-            return InstallerNote(SW_INSTALLER_TEXT("{folder} is not a folder")).Value("folder", level.string());
-        }
-        missing.push_back(level);
-    }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        std::error_code error;
-        if (m_journal) m_journal->Folder(it->string());
-        if (!fs::create_directory(*it, error) && error) {
-            return InstallerNote(SW_INSTALLER_TEXT("cannot create {folder}: {error}"))
-                .Value("folder", it->string())
-                .Part("error", DescribeError(error));
-        }
-        m_createdFolders.push_back(it->string());
-    }
-    return {};
+    InstallerNote problem;
+    MakeFolderLevels(fs::path(path).parent_path(), m_createdFolders, problem, m_journal);
+    return problem;
 }
 
 InstallerNote InstallCopy::WriteFile(const PayloadFile& file, const std::string& path, bool flush) {
@@ -147,10 +129,9 @@ InstallCopy::Outcome InstallCopy::CopyOne(const PayloadFile& file, const std::st
             }
             if (!saved.empty()) swplatform::RenameNoReplace(saved, path);
         }
-        CopyAnswer answer = CopyAnswer::Ignore;
-        if (m_ask && !m_ignoreAll) {
-            answer = m_ask(path, problem);
-        }
+        // Without anyone to ask (a quiet run) the run stops and is taken
+        // back: an installation missing a file is no installation.
+        CopyAnswer answer = !m_ask ? CopyAnswer::Abort : m_ignoreAll ? CopyAnswer::Ignore : m_ask(path, problem);
         switch (answer) {
         case CopyAnswer::Retry:
             continue;

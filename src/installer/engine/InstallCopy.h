@@ -45,7 +45,8 @@ public:
     InstallCopy& operator=(const InstallCopy&) = delete;
 
     // Asked once per file that cannot be created (path, what went wrong);
-    // without it (quiet mode) such a file is skipped and listed in Failures().
+    // without it (quiet mode) such a file stops the extraction (Aborted) and
+    // is listed in Failures().
     void SetInteraction(std::function<CopyAnswer(const std::string&, const InstallerNote&)> ask);
     // Called after each file of Extract, written or skipped; false stops the
     // extraction as Aborted (the user interrupted it).

@@ -4,12 +4,24 @@
 #include <system_error>
 #include <utility>
 
+#include "installer/engine/HomeFolders.h"
+
 namespace swinstall {
 
 bool InstallFolderGuard::Hold(const std::string& folder, InstallerNote& error) {
     Release();
+    for (std::filesystem::path level(folder); level != level.root_path() && !level.empty();
+         level = level.parent_path()) {
+        if (JudgeLevel(level, error) != LevelKind::Folder) return false;
+    }
+    std::error_code resolved;
+    const std::string real = std::filesystem::canonical(folder, resolved).string();
+    if (resolved) {
+        error = InstallerNote("{folder}: {error}").Value("folder", folder).Part("error", ErrorNote(resolved));
+        return false;
+    }
     std::vector<std::string> paths;
-    for (std::filesystem::path level(folder); ; level = level.parent_path()) {
+    for (std::filesystem::path level(real); ; level = level.parent_path()) {
         paths.push_back(level.string());
         if (level == level.root_path() || level.empty()) break;
     }
@@ -26,10 +38,18 @@ bool InstallFolderGuard::Hold(const std::string& folder, InstallerNote& error) {
         }
         m_levels.push_back(std::move(level));
     }
+    m_requested = folder;
+    m_resolved = real;
     return true;
 }
 
 bool InstallFolderGuard::Verify(InstallerNote& error) const {
+    std::error_code failed;
+    if (m_requested != m_resolved && std::filesystem::canonical(m_requested, failed).string() != m_resolved) {
+        error = InstallerNote(SW_INSTALLER_TEXT("{folder} is no longer the folder the installation holds"))
+                    .Value("folder", m_requested);
+        return false;
+    }
     for (const Level& level : m_levels) {
         swplatform::FileIdentity now;
         const std::error_code failed = swplatform::QueryPathIdentity(level.path, now);

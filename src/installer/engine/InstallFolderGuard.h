@@ -1,7 +1,9 @@
 // Holds every level of the installation folder's path open (path-only
 // descriptors reached without following links) for the whole run, so that a
 // folder swapped in underneath the installer is noticed: Verify compares each
-// level's path with the held folder by device and inode.
+// level's path with the held folder by device and inode. A level that is a
+// link the person made to a folder of theirs (see JudgeLevel) is held as the
+// folder it leads to, and the folder's path must still lead there.
 #pragma once
 
 #include <string>
@@ -28,6 +30,8 @@ private:
         swplatform::FileIdentity identity;
     };
     std::vector<Level> m_levels;
+    std::string m_requested;
+    std::string m_resolved;
 };
 
 }  // namespace swinstall

@@ -1,6 +1,8 @@
 #include "installer/engine/InstallRegistration.h"
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +10,7 @@
 #include <utility>
 
 #include "common/text/DesktopEntry.h"
+#include "installer/engine/HomeFolders.h"
 #include "installer/engine/InstallerLanguages.h"
 #include "platform/FileIo.h"
 #include "platform/ProcessTimeout.h"
@@ -28,65 +31,45 @@ public:
         : m_result(result), m_notes(notes) {}
 
     bool MakeFolders(const fs::path& folder) {
-        std::vector<fs::path> missing;
-        for (fs::path level = folder; !level.empty() && level != level.root_path(); level = level.parent_path()) {
-            std::error_code error;
-            const auto type = fs::symlink_status(level, error).type();
-            if (type == fs::file_type::directory) break;
-            if (type != fs::file_type::not_found) {
-                m_result.failures.push_back("folder " + level.string() + ": not a folder");
-                return false;
-            }
-            missing.push_back(level);
-        }
-        for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-            std::error_code error;
-            fs::create_directory(*it, error);
-            if (error) {
-                m_result.failures.push_back("folder " + it->string() + ": " +
-                                            swplatform::ErrorName(error.value()));
-                return false;
-            }
-            m_result.folders.push_back(it->string());
+        InstallerNote refused;
+        if (!MakeFolderLevels(folder, m_result.folders, refused)) {
+            Fail(InstallerNote("folder {why}").Part("why", refused));
+            return false;
         }
         return true;
     }
 
-    // Writes the whole file (replacing ours from an earlier run).
-    void WriteEntry(const fs::path& path, const std::string& bytes, bool executable = false) {
-        if (!MakeFolders(path.parent_path())) return;
-        const fs::path temporary = path.string() + ".install-new";
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out << bytes;
-            out.close();
-            if (!out) {
-                m_result.failures.push_back("entry " + path.string() + ": " + swplatform::ErrorName(errno));
-                std::error_code ignored;
-                fs::remove(temporary, ignored);
-                return;
-            }
+    // Keeps what is at the path before the first step that writes there.
+    void Remember(const fs::path& path) {
+        for (const auto& prior : m_result.prior) {
+            if (prior.path == path.string()) return;
         }
-        std::error_code error;
-        fs::permissions(temporary, executable ? fs::perms(0755) : fs::perms(0644), error);
-        if (std::error_code renamed = swplatform::RenameReplacing(temporary, path)) {
-            m_result.failures.push_back("entry " + path.string() + ": " + swplatform::ErrorName(renamed.value()));
-            fs::remove(temporary, error);
-            return;
+        m_result.prior.push_back(CaptureState(path.string()));
+    }
+
+    // Writes the whole file (replacing ours from an earlier run); `record`
+    // lists it among the files the uninstaller removes.
+    bool WriteEntry(const fs::path& path, const std::string& bytes, unsigned mode = 0644, bool record = true) {
+        if (!MakeFolders(path.parent_path())) return false;
+        Remember(path);
+        if (const int written = ReplaceFileWhole(path.string(), bytes, mode, "entry:" + path.filename().string())) {
+            m_result.failures.push_back("entry " + path.string() + ": " + swplatform::ErrorName(written));
+            return false;
         }
-        m_result.entries.push_back(path.string());
+        if (record) m_result.entries.push_back(path.string());
+        return true;
     }
 
     void Link(const fs::path& link, const fs::path& target) {
         if (!MakeFolders(link.parent_path())) return;
         std::error_code error;
         const auto type = fs::symlink_status(link, error).type();
-        if (type == fs::file_type::symlink) {
-            fs::remove(link, error);
-        } else if (type != fs::file_type::not_found) {
+        if (type != fs::file_type::symlink && type != fs::file_type::not_found) {
             m_result.failures.push_back("link " + link.string() + ": another file is there");
             return;
         }
+        Remember(link);
+        if (type == fs::file_type::symlink) fs::remove(link, error);
         fs::create_symlink(target, link, error);
         if (error) {
             m_result.failures.push_back("link " + link.string() + ": " + swplatform::ErrorName(error.value()));
@@ -122,12 +105,12 @@ public:
         return true;
     }
 
-private:
     void Fail(const InstallerNote& note) {
         m_result.failures.push_back(EnglishNote(note));
         if (m_notes) m_notes->push_back(note);
     }
 
+private:
     RegistrationResult& m_result;
     std::vector<InstallerNote>* m_notes;
 };
@@ -203,28 +186,51 @@ constexpr char kMimePackage[] =
     "  </mime-type>\n"
     "</mime-info>\n";
 
-// Writes Options/ApplicationLanguage into the editor's settings file: only
-// when no settings file exists yet (the editor's own file is not rewritten
-// by an outside program); the new file is then ours.
-void WriteEditorLanguage(RegistrationSteps& steps, const fs::path& configHome, int code,
-                         RegistrationResult& result) {
-    const fs::path file = configHome / "Shapewright" / "Shapewright.conf";
-    std::error_code error;
-    if (fs::exists(file, error)) {
-        // Ours from an earlier run (the one line) is written again; the
-        // editor's own file is not touched.
-        std::ifstream in(file, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string prefix = "[Options]\nApplicationLanguage=";
-        const bool ours = text.rfind(prefix, 0) == 0 &&
-                          text.find('\n', prefix.size()) == text.size() - 1;
-        if (!ours) {
-            result.failures.push_back("language: " + file.string() + " is the editor's; its setting stays");
-            return;
-        }
+bool ReadText(const fs::path& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Options/ApplicationLanguage in the editor's settings file. A language
+// the person chose is written whatever the file held, the rest of it kept;
+// without a choice, only a home without settings gets one.
+void WriteEditorLanguage(RegistrationSteps& steps, const RegistrationInput& input) {
+    const fs::path file = fs::path(input.configHome) / "Shapewright" / "Shapewright.conf";
+    std::string text;
+    const bool exists = swplatform::QueryPathStatus(file, false).type != swplatform::PathType::NotFound;
+    if (exists && !ReadText(file, text)) {
+        steps.Fail(InstallerNote("language: {file} cannot be read").Value("file", file.string()));
+        return;
     }
-    steps.WriteEntry(file, "[Options]\nApplicationLanguage=" + std::to_string(code) + "\n");
-    fs::permissions(file, fs::perms(0600), error);
+    // The one line an installation writes where there was no file (an
+    // earlier run killed before it recorded it, say) is still ours.
+    const std::string prefix = "[Options]\nApplicationLanguage=";
+    bool ours = text.size() > prefix.size() + 1 && text.compare(0, prefix.size(), prefix) == 0 && text.back() == '\n';
+    for (std::size_t i = prefix.size(); ours && i + 1 < text.size(); ++i) ours = text[i] >= '0' && text[i] <= '9';
+    if (exists && !ours && !input.languageChosen) return;
+    // A file this run makes is ours and goes with the product; the
+    // editor's own stays the person's.
+    steps.WriteEntry(file, WithApplicationLanguage(ours ? std::string() : text, input.languageCode), 0600,
+                     !exists || ours);
+}
+
+// A tool of the desktop that is not there: the desktop then reads the
+// folders itself, nothing is lost.
+bool ToolPresent(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string list = path ? path : "/usr/bin:/bin";
+    std::size_t at = 0;
+    while (at <= list.size()) {
+        std::size_t end = list.find(':', at);
+        if (end == std::string::npos) end = list.size();
+        const std::string folder = list.substr(at, end - at);
+        std::error_code ignored;
+        if (!folder.empty() && fs::is_regular_file(fs::path(folder) / name, ignored)) return true;
+        at = end + 1;
+    }
+    return false;
 }
 
 }  // namespace
@@ -236,7 +242,7 @@ RegistrationResult RegisterInstallation(const RegistrationInput& input) {
     const std::string editor = input.installDir + "/Shapewright";
     const fs::path applications = data / "applications";
 
-    steps.WriteEntry(applications / kEditorEntryName, EditorEntry(editor, true));
+    const bool editorEntry = steps.WriteEntry(applications / kEditorEntryName, EditorEntry(editor, true));
     steps.WriteEntry(applications / "quorvel-shapewright-help.desktop", HelpEntry(input.helpAddress));
     steps.WriteEntry(applications / "quorvel-shapewright-uninstall.desktop",
                      UninstallEntry(input.installDir + "/UnInstall"));
@@ -248,23 +254,133 @@ RegistrationResult RegisterInstallation(const RegistrationInput& input) {
     for (const char* program : {"Shapewright", "ShapewrightCli", "ShapewrightMcp"}) {
         steps.Link(fs::path(input.binDir) / program, fs::path(input.installDir) / program);
     }
+    // The name the command-line program's help gives it.
+    steps.Link(fs::path(input.binDir) / "shapewright-cli", fs::path(input.installDir) / "ShapewrightCli");
     if (!input.desktopDir.empty()) {
         steps.WriteEntry(fs::path(input.desktopDir) / "quorvel-shapewright.desktop", EditorEntry(editor, false),
-                         true);
+                         0755);
     }
-    WriteEditorLanguage(steps, input.configHome, input.languageCode, result);
+    WriteEditorLanguage(steps, input);
     if (input.registerThumbnailer) {
         const std::string program = input.thumbnailerProgram.empty()
                                         ? input.installDir + "/shapewright-thumbnailer"
                                         : input.thumbnailerProgram;
+        // What the program writes, kept as it was for a run that fails.
+        steps.MakeFolders(data / "thumbnailers");
+        steps.Remember(data / "thumbnailers" / "shapewright.thumbnailer");
         result.thumbnailerRegistered = steps.Run({program, "--register"}, input.thumbnailerTimeoutMs);
         if (!result.thumbnailerRegistered) {
             result.failures.back() = "the SVG thumbnailer could not be registered: " + result.failures.back();
         }
     }
     RefreshDesktopDatabases(input.dataHome, result.failures);
-    steps.Run({"xdg-mime", "default", kEditorEntryName, "x-scheme-handler/shapewright"});
+    // The scheme is handed only to an entry that is there.
+    if (editorEntry && ToolPresent("xdg-mime")) {
+        steps.MakeFolders(input.configHome);
+        steps.Remember(fs::path(input.configHome) / "mimeapps.list");
+        steps.Run({"xdg-mime", "default", kEditorEntryName, "x-scheme-handler/shapewright"});
+    }
     return result;
+}
+
+RegistrationResult::Prior CaptureState(const std::string& path) {
+    RegistrationResult::Prior prior;
+    prior.path = path;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (status.type() == fs::file_type::symlink) {
+        prior.kind = RegistrationResult::Prior::Kind::Link;
+        prior.bytes = fs::read_symlink(path, error).string();
+    } else if (status.type() == fs::file_type::regular && ReadText(path, prior.bytes)) {
+        prior.kind = RegistrationResult::Prior::Kind::File;
+        prior.mode = static_cast<unsigned>(status.permissions()) & 07777;
+    }
+    return prior;
+}
+
+int RestoreState(const RegistrationResult::Prior& prior) {
+    std::error_code error;
+    const auto type = fs::symlink_status(prior.path, error).type();
+    switch (prior.kind) {
+    case RegistrationResult::Prior::Kind::Absent:
+        if (type == fs::file_type::not_found) return 0;
+        if (type == fs::file_type::directory) return EISDIR;
+        fs::remove(prior.path, error);
+        return error.value();
+    case RegistrationResult::Prior::Kind::Link:
+        if (type == fs::file_type::symlink && fs::read_symlink(prior.path, error).string() == prior.bytes) return 0;
+        if (type != fs::file_type::not_found) fs::remove(prior.path, error);
+        fs::create_symlink(prior.bytes, prior.path, error);
+        return error.value();
+    case RegistrationResult::Prior::Kind::File: {
+        std::string now;
+        if (type == fs::file_type::regular && ReadText(prior.path, now) && now == prior.bytes &&
+            (static_cast<unsigned>(fs::status(prior.path, error).permissions()) & 07777) == prior.mode) {
+            return 0;
+        }
+        return ReplaceFileWhole(prior.path, prior.bytes, prior.mode, "restore:" + fs::path(prior.path).filename().string());
+    }
+    }
+    return 0;
+}
+
+void UndoRegistration(const RegistrationInput& input, const RegistrationResult& result,
+                      std::vector<std::string>& failures) {
+    for (auto it = result.prior.rbegin(); it != result.prior.rend(); ++it) {
+        if (const int error = RestoreState(*it)) failures.push_back(it->path + ": " + swplatform::ErrorName(error));
+    }
+    // The databases, run over what is there again, give back what they had.
+    RefreshDesktopDatabases(input.dataHome, failures);
+    for (auto it = result.folders.rbegin(); it != result.folders.rend(); ++it) RemoveFolderOfOurs(*it);
+}
+
+std::string WithApplicationLanguage(const std::string& settings, int code) {
+    const std::string line = "ApplicationLanguage=" + std::to_string(code);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < settings.size();) {
+        std::size_t end = settings.find('\n', at);
+        if (end == std::string::npos) end = settings.size();
+        lines.push_back(settings.substr(at, end - at));
+        at = end + 1;
+    }
+    auto trimmed = [](const std::string& text) {
+        std::size_t first = 0, last = text.size();
+        while (first < last && (text[first] == ' ' || text[first] == '\t')) ++first;
+        while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t' || text[last - 1] == '\r')) --last;
+        return text.substr(first, last - first);
+    };
+    // The key may carry blanks around "=", as the settings file allows.
+    auto isLanguage = [&trimmed](const std::string& text) {
+        const std::size_t equals = text.find('=');
+        return equals != std::string::npos && trimmed(text.substr(0, equals)) == "ApplicationLanguage";
+    };
+    std::size_t options = lines.size();
+    for (std::size_t i = 0; i < lines.size() && options == lines.size(); ++i) {
+        if (trimmed(lines[i]) == "[Options]") options = i;
+    }
+    if (options == lines.size()) {
+        if (!lines.empty() && !trimmed(lines.back()).empty()) lines.push_back("");
+        lines.push_back("[Options]");
+        lines.push_back(line);
+    } else {
+        std::vector<std::string> out(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(options) + 1);
+        bool written = false;
+        std::size_t i = options + 1;
+        for (; i < lines.size() && trimmed(lines[i]).rfind('[', 0) != 0; ++i) {
+            if (!isLanguage(lines[i])) {
+                out.push_back(lines[i]);
+            } else if (!written) {
+                out.push_back(line);
+                written = true;
+            }
+        }
+        if (!written) out.insert(out.begin() + static_cast<std::ptrdiff_t>(options) + 1, line);
+        out.insert(out.end(), lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end());
+        lines = std::move(out);
+    }
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    return text;
 }
 
 void RefreshDesktopDatabases(const std::string& dataHome, std::vector<std::string>& failures) {
@@ -278,10 +394,10 @@ void RefreshDesktopDatabases(const std::string& dataHome, std::vector<InstallerN
     RegistrationSteps steps(result, &failures);
     const fs::path data(dataHome);
     std::error_code error;
-    if (fs::is_directory(data / "applications", error)) {
+    if (fs::is_directory(data / "applications", error) && ToolPresent("update-desktop-database")) {
         steps.Run({"update-desktop-database", (data / "applications").string()});
     }
-    if (fs::is_directory(data / "mime", error)) {
+    if (fs::is_directory(data / "mime", error) && ToolPresent("update-mime-database")) {
         steps.Run({"update-mime-database", (data / "mime").string()});
     }
 }

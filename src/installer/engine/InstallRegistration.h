@@ -2,7 +2,9 @@
 // in a "Quorvel Software" submenu, "Open with" for SVG and the shapewright://
 // scheme, the MIME types of palettes, styles and packs, the icon, links in
 // ~/.local/bin, the optional desktop shortcut and thumbnailer, the editor's
-// language. Every step is tried; a failed one is listed, the others go on.
+// language. Every step is tried; a failed one is listed, the others go on,
+// and what each step found before it wrote is kept so that a run that fails
+// can put the desktop back as it was.
 #pragma once
 
 #include <string>
@@ -24,6 +26,10 @@ struct RegistrationInput {
     std::string thumbnailerProgram;
     int thumbnailerTimeoutMs = 30000;
     int languageCode = 177;
+    // The person chose the language (the wizard's list): it is written into
+    // the editor's settings whatever they held. Without a choice it is
+    // written only where the editor has no settings yet.
+    bool languageChosen = false;
     std::string helpAddress = "https://www.quorvel.example/shapewright/help/";
 };
 
@@ -36,9 +42,33 @@ struct RegistrationResult {
     // the errno or exit value.
     std::vector<std::string> failures;
     bool thumbnailerRegistered = false;
+
+    // What was at each path before a step wrote there, in the order met.
+    struct Prior {
+        std::string path;
+        enum class Kind { Absent, File, Link } kind = Kind::Absent;
+        std::string bytes;  // a file's content, a link's target
+        unsigned mode = 0644;
+    };
+    std::vector<Prior> prior;
 };
 
 RegistrationResult RegisterInstallation(const RegistrationInput& input);
+
+// Puts back what the registration found (files, links, the desktop's list
+// of default programs, the editor's settings), removes the folders it made
+// and runs the desktop databases again; what cannot be put back is listed.
+void UndoRegistration(const RegistrationInput& input, const RegistrationResult& result,
+                      std::vector<std::string>& failures);
+
+// What is at `path` now, as RegistrationResult::Prior keeps it.
+RegistrationResult::Prior CaptureState(const std::string& path);
+// Puts it back; 0 or the errno value.
+int RestoreState(const RegistrationResult::Prior& prior);
+
+// The editor's settings text with Options/ApplicationLanguage set to
+// `code`, everything else kept.
+std::string WithApplicationLanguage(const std::string& settings, int code);
 
 // Runs the desktop databases again over the user's folders (after the
 // uninstaller removed our files); failures as above.

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "common/text/Sha256.h"
+#include "installer/engine/HomeFolders.h"
 #include "installer/engine/InstallRegistration.h"
 #include "installer/engine/PayloadArchive.h"
 #include "installer/engine/QvzbResource.h"
@@ -84,6 +85,28 @@ std::vector<std::string> CandidateFolders(const InstallPlaces& places) {
 
 }  // namespace
 
+InstallerNote FolderNote(const std::string& folder, const InstallerNote& details) {
+    return InstallerNote(SW_INSTALLER_TEXT("the installation folder {folder} cannot be used: {details}"))
+        .Value("folder", folder)
+        .Part("details", details);
+}
+
+std::vector<std::string> InstallerWrittenFiles(const InstallPlaces& places, const std::string& installDir) {
+    std::vector<std::string> files{places.dataDir + "/installation.json", places.configHome + "/mimeapps.list",
+                                   places.configHome + "/Shapewright/Shapewright.conf"};
+    if (!installDir.empty()) files.push_back(installDir + "/UnInstall");
+    const std::string data = places.dataHome;
+    for (const char* entry : {"/applications/shapewright.desktop", "/applications/quorvel-shapewright-help.desktop",
+                              "/applications/quorvel-shapewright-uninstall.desktop",
+                              "/desktop-directories/quorvel-software.directory", "/mime/packages/shapewright.xml",
+                              "/icons/hicolor/scalable/apps/shapewright.svg"}) {
+        files.push_back(data + entry);
+    }
+    files.push_back(places.configHome + "/menus/applications-merged/quorvel-software.menu");
+    files.push_back(DesktopFolder(places.home) + "/quorvel-shapewright.desktop");
+    return files;
+}
+
 bool PlacesFromEnvironment(InstallPlaces& places, std::string& error) {
     places.home = SessionEnvironment("HOME");
     if (places.home.empty() || places.home.front() != '/') {
@@ -114,30 +137,7 @@ bool NormalizeInstallFolder(const std::string& text, std::string& folder) {
 }
 
 bool MakeInstallFolder(const std::string& folder, std::vector<std::string>& made, InstallerNote& error) {
-    std::vector<fs::path> missing;
-    const fs::path target(folder);
-    for (fs::path level = target; level != level.root_path(); level = level.parent_path()) {
-        std::error_code status;
-        const auto type = fs::symlink_status(level, status).type();
-        if (type == fs::file_type::directory) break;
-        if (type != fs::file_type::not_found) {
-            error = InstallerNote(SW_INSTALLER_TEXT("{folder} is not a folder")).Value("folder", level.string());
-            return false;
-        }
-        missing.push_back(level);
-    }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        std::error_code created;
-        fs::create_directory(*it, created);
-        if (created) {
-            error = InstallerNote(SW_INSTALLER_TEXT("cannot create {folder}: {error}"))
-                        .Value("folder", it->string())
-                        .Part("error", ErrorNote(created));
-            return false;
-        }
-        made.push_back(it->string());
-    }
-    return true;
+    return MakeFolderLevels(folder, made, error);
 }
 
 InstallSession::InstallSession(InstallPlaces places, EmbeddedPayload payload)
@@ -183,7 +183,8 @@ int InstallSession::Prepare() {
         m_existed.push_back(fs::is_directory(folder, ignored));
     }
     const std::string mimeapps = m_places.configHome + "/mimeapps.list";
-    m_mimeappsExisted = fs::exists(mimeapps);
+    std::error_code mimeappsStatus;
+    m_mimeappsExisted = fs::exists(mimeapps, mimeappsStatus);
 
     InstallerNote notOpened;
     if (!OpenJournal(notOpened)) {
@@ -199,12 +200,11 @@ int InstallSession::Prepare() {
                  .Part("error", notMade));
         return kExitBadUse;
     }
-    // Under the headline: the level that could not be held and why.
+    // The level that could not be held and why; the headline about other
+    // installers only where one holds the folder.
     InstallerNote notHeld;
     if (!m_guard.Hold(m_places.installDir, notHeld)) {
-        Tell(InstallerNote("{headline}\n\n{details}")
-                 .Part("headline", InstallerNote(kFolderLockHeadline))
-                 .Part("details", notHeld));
+        Tell(FolderNote(m_places.installDir, notHeld));
         RemoveEmptyFolders(m_madeFolders);
         m_madeFolders.clear();
         DropJournal();
@@ -212,10 +212,16 @@ int InstallSession::Prepare() {
     }
     const fs::path lockPath = fs::path(m_places.installDir) / kLockName;
     if (const std::error_code locked = AcquireFolderLock(m_lock, lockPath)) {
-        Tell(InstallerNote("{headline}\n\n{path}\n\n{error}")
-                 .Part("headline", InstallerNote(kFolderLockHeadline))
-                 .Value("path", lockPath.string())
-                 .Part("error", ErrorNote(locked)));
+        if (locked == std::errc::operation_would_block) {
+            Tell(InstallerNote("{headline}\n\n{path}")
+                     .Part("headline", InstallerNote(kFolderLockHeadline))
+                     .Value("path", lockPath.string()));
+        } else {
+            Tell(FolderNote(m_places.installDir, InstallerNote("{path}: {error}")
+                                                      .Value("path", lockPath.string())
+                                                      .Part("error", ErrorNote(locked))));
+        }
+        m_guard.Release();
         RemoveEmptyFolders(m_madeFolders);
         m_madeFolders.clear();
         DropJournal();
@@ -223,6 +229,9 @@ int InstallSession::Prepare() {
     }
     m_locked = true;
     InstallTestPoint("locked");
+    // What an earlier run that was killed left half-written beside the
+    // files it replaces whole.
+    RemoveStaleTemporaries(InstallerWrittenFiles(m_places, m_places.installDir));
 
     std::string previousText, error;
     const fs::path manifestPath = fs::path(m_places.dataDir) / "installation.json";
@@ -284,7 +293,8 @@ bool InstallSession::OpenJournal(InstallerNote& error) {
     // The database run of the registration writes this cache into the
     // user's own applications folder too.
     const std::string cache = m_places.dataHome + "/applications/mimeinfo.cache";
-    bool cacheAbsent = !fs::exists(cache);
+    std::error_code cacheError;
+    bool cacheAbsent = !fs::exists(cache, cacheError);
     for (const std::string& absent : m_inherited.absent) cacheAbsent = cacheAbsent || absent == cache;
     if (cacheAbsent) {
         m_journal.Absent(cache);
@@ -375,9 +385,7 @@ ExtractionCode InstallSession::Copy() {
     if (code == ExtractionCode::Done) code = m_copy->Extract(data.files, m_places.dataDir, PayloadKind::Data);
     InstallerNote swapped;
     if (code == ExtractionCode::Done && !m_guard.Verify(swapped)) {
-        Tell(InstallerNote("{headline}\n\n{details}")
-                 .Part("headline", InstallerNote(kFolderLockHeadline))
-                 .Part("details", swapped));
+        Tell(FolderNote(m_places.installDir, swapped));
         code = ExtractionCode::Aborted;
     }
     if (code != ExtractionCode::Done) {
@@ -389,12 +397,37 @@ ExtractionCode InstallSession::Copy() {
 }
 
 void InstallSession::RollBack() {
+    if (m_registered) {
+        std::vector<std::string> failures;
+        UndoRegistration(m_registrationInput, m_registration, failures);
+        for (const std::string& failure : failures) Tell("  " + failure);
+        m_registered = false;
+    }
+    if (m_uninstallerPrior) {
+        if (const int error = RestoreState(*m_uninstallerPrior)) {
+            Tell("  " + m_uninstallerPrior->path + ": " + swplatform::ErrorName(error));
+        }
+        m_uninstallerPrior.reset();
+    }
     if (m_copy) m_copy->RollBack();
     m_copy.reset();
+    // Caches the databases made where the home had none.
+    std::error_code ignored;
+    for (const std::string& cache : m_absentCaches) fs::remove(cache, ignored);
     if (m_locked) m_lock.Release(true);
     m_locked = false;
+    m_guard.Release();
     RemoveEmptyFolders(m_madeFolders);
     m_madeFolders.clear();
+    // The folders of the home this run found missing go again, innermost
+    // first, once only generated caches are in them.
+    std::vector<std::string> absent;
+    for (std::size_t i = 0; i < m_candidates.size() && i < m_existed.size(); ++i) {
+        if (!m_existed[i]) absent.push_back(m_candidates[i]);
+    }
+    std::stable_sort(absent.begin(), absent.end(),
+                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const std::string& folder : absent) RemoveFolderOfOurs(folder);
     DropJournal();
 }
 
@@ -416,15 +449,20 @@ void InstallSession::RecordMimeappsEdit(InstallManifest& record) const {
 
 int InstallSession::Finish(const FinishOptions& options) {
     InstallTestPoint("copied");
-    m_copy->Commit();
     const std::string installDir = m_places.installDir;
+    bool failed = false;
 
-    // The uninstaller, unpacked beside the suite (replacing an older one).
+    // The uninstaller, unpacked beside the suite (replacing an older one,
+    // which a run that fails puts back).
     const std::string uninstaller = installDir + "/UnInstall";
+    m_uninstallerPrior = CaptureState(uninstaller);
     std::string unpackError;
     const bool uninstallerWritten =
         DecodeQvzbToFile(m_payload.uninstaller, m_payload.uninstallerSize, uninstaller, 0755, unpackError);
-    if (!uninstallerWritten) Tell("the uninstaller was not written: " + unpackError);
+    if (!uninstallerWritten) {
+        Tell("the uninstaller was not written: " + unpackError);
+        failed = true;
+    }
     InstallTestPoint("uninstaller");
 
     RegistrationInput input;
@@ -436,15 +474,20 @@ int InstallSession::Finish(const FinishOptions& options) {
     // declined.
     input.registerThumbnailer = options.repair ? m_previous.thumbnailerRegistered : options.registerThumbnailer;
     input.languageCode = options.languageCode;
+    input.languageChosen = options.languageChosen;
     input.thumbnailerProgram = options.thumbnailerProgram;
     input.thumbnailerTimeoutMs = options.thumbnailerTimeoutMs;
     if (!options.repair) input.desktopDir = options.desktopDir;
-    const RegistrationResult registration = RegisterInstallation(input);
+    m_registrationInput = input;
+    m_registration = RegisterInstallation(input);
+    m_registered = true;
+    const RegistrationResult& registration = m_registration;
     std::vector<std::string> registrationEntries = registration.entries;
     for (const std::string& failure : registration.failures) Tell(failure);
+    failed = failed || !registration.failures.empty();
     InstallTestPoint("registered");
 
-    {
+    if (!failed) {
         InstallManifest record;
         record.installDir = installDir;
         record.dataDir = m_places.dataDir;
@@ -465,7 +508,8 @@ int InstallSession::Finish(const FinishOptions& options) {
             for (const auto& e : record.entries) known = known || e == entry;
             if (!known) record.entries.push_back(entry);
         }
-        if (!m_mimeappsExisted && fs::exists(m_places.configHome + "/mimeapps.list")) {
+        std::error_code listStatus;
+        if (!m_mimeappsExisted && fs::exists(m_places.configHome + "/mimeapps.list", listStatus)) {
             record.entries.push_back(m_places.configHome + "/mimeapps.list");
         }
         record.edits = m_previous.edits;
@@ -473,7 +517,8 @@ int InstallSession::Finish(const FinishOptions& options) {
         record.caches = m_previous.caches;
         for (const std::string& cache : m_absentCaches) {
             const bool known = std::find(record.caches.begin(), record.caches.end(), cache) != record.caches.end();
-            if (!known && fs::exists(cache)) record.caches.push_back(cache);
+            std::error_code cacheStatus;
+            if (!known && fs::exists(cache, cacheStatus)) record.caches.push_back(cache);
         }
         record.folders = m_previous.folders;
         auto addFolder = [&record](const std::string& folder) {
@@ -505,15 +550,27 @@ int InstallSession::Finish(const FinishOptions& options) {
             record.laterFolders.push_back(m_places.cacheHome);
         }
         const fs::path manifestPath = fs::path(m_places.dataDir) / "installation.json";
-        if (const int written = swplatform::WritePrivateFileAtomically(manifestPath.string(), ManifestToJson(record))) {
+        if (const int written = ReplaceFileWhole(manifestPath.string(), ManifestToJson(record), 0600, "record:rename")) {
             Tell("the installation record " + manifestPath.string() +
                                  " cannot be written: " + swplatform::ErrorName(written));
+            failed = true;
         } else {
             InstallTestPoint("recorded");
             // All of it is in the record now.
             m_journal.Remove();
         }
     }
+    if (failed) {
+        // Whole or not at all: the run is taken back as a cancelled one is.
+        Tell("the installation failed; nothing of this run stays.");
+        RollBack();
+        return kExitFailed;
+    }
+    m_copy->Commit();
+    m_installed = true;
+    m_registered = false;
+    m_uninstallerPrior.reset();
+    m_guard.Release();
     m_lock.Release(true);
     m_locked = false;
     m_madeFolders.clear();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "installer/engine/InstallFolderGuard.h"
 #include "installer/engine/InstallJournal.h"
 #include "installer/engine/InstallManifest.h"
+#include "installer/engine/InstallRegistration.h"
 #include "installer/engine/InstallerText.h"
 #include "platform/FileLock.h"
 
@@ -56,14 +58,25 @@ std::string DesktopFolder(const std::string& home);
 // lexical normal form without a final "/"; false for anything else.
 bool NormalizeInstallFolder(const std::string& text, std::string& folder);
 
-// Creates the missing levels of a folder; the made ones are appended.
+// Creates the missing levels of a folder; the made ones are appended. A
+// level reached through a link the person made counts as a folder (see
+// JudgeLevel).
 bool MakeInstallFolder(const std::string& folder, std::vector<std::string>& made, InstallerNote& error);
+
+// "the installation folder ... cannot be used: <details>".
+InstallerNote FolderNote(const std::string& folder, const InstallerNote& details);
+
+// The files the installer replaces whole, beside which a killed run may
+// have left a temporary file.
+std::vector<std::string> InstallerWrittenFiles(const InstallPlaces& places, const std::string& installDir);
 
 struct FinishOptions {
     bool repair = false;
     bool registerThumbnailer = true;
     std::string desktopDir;  // empty: no desktop shortcut
     int languageCode = 177;
+    // The person chose it (the wizard's list): written over the editor's.
+    bool languageChosen = false;
     std::string thumbnailerProgram;  // tests; empty: the installed one
     int thumbnailerTimeoutMs = 30000;
 };
@@ -98,10 +111,12 @@ public:
     void RollBack();
 
     // Keeps the copy: the uninstaller, the desktop entries and the record;
-    // releases the folder. Failed steps are listed in Messages(); the
-    // installation still counts as done. Returns kExitFailed when files
-    // were skipped. A repair registers the thumbnailer only when the record
-    // says the installation did, and records what it registers.
+    // releases the folder. A step that fails fails the run: it is listed in
+    // Messages() and everything of the run is taken back (kExitFailed).
+    // Returns kExitFailed too when files were skipped at the person's
+    // answer (the rest is kept then). A repair registers the thumbnailer
+    // only when the record says the installation did, and records what it
+    // registers.
     int Finish(const FinishOptions& options);
 
     // In English, as the quiet run writes them; the same as notes, which the
@@ -113,6 +128,9 @@ public:
     // the shipped ones out.
     const std::vector<std::string>& KeptSampleIcons() const { return m_keptSamples; }
     const InstallPlaces& Places() const { return m_places; }
+    // Finish kept the installation (possibly with files the person chose
+    // to skip); false after a run that was taken back.
+    bool Installed() const { return m_installed; }
 
 private:
     bool OpenJournal(InstallerNote& error);
@@ -148,6 +166,12 @@ private:
     bool m_hasInherited = false;
     InstallJournal m_journal;
     std::unique_ptr<InstallCopy> m_copy;
+    // What Finish did, for a run that fails there.
+    std::optional<RegistrationResult::Prior> m_uninstallerPrior;
+    RegistrationInput m_registrationInput;
+    RegistrationResult m_registration;
+    bool m_registered = false;
+    bool m_installed = false;
     std::function<CopyAnswer(const std::string&, const InstallerNote&)> m_ask;
     std::function<bool(std::size_t, std::size_t)> m_progress;
     std::vector<std::string> m_messages;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/text/Sha256.h"
+#include "installer/engine/HomeFolders.h"
 #include "installer/engine/InstallJournal.h"
 #include "installer/engine/InstallManifest.h"
 #include "installer/engine/InstallRegistration.h"
@@ -24,6 +26,8 @@
 #include "platform/OwnerOnlyFiles.h"
 #include "platform/ProcessTimeout.h"
 #include "platform/UserFolders.h"
+#include "styles/library/ElementStyle.h"
+#include "styles/library/LibraryFile.h"
 
 namespace swinstall {
 
@@ -41,16 +45,6 @@ bool ReadFileText(const fs::path& path, std::string& text) {
     if (!in) return false;
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
-}
-
-// What the desktop's tools generate in folders of ours; such a folder goes
-// once nothing else is in it.
-bool IsGeneratedCache(const fs::path& folder, const fs::directory_entry& entry) {
-    const std::string name = entry.path().filename().string();
-    if (folder.filename() == "applications") return name == "mimeinfo.cache";
-    if (folder.filename() == "mime") return name != "packages";
-    if (folder.filename() == "hicolor") return name == "icon-theme.cache";
-    return false;
 }
 
 // Files of the user's that the installation created but the user or the
@@ -132,24 +126,58 @@ void TakeBackEdit(const UserFileEdit& edit, UninstallOutcome& outcome) {
                                      ? edit.before
                                      : WithoutSchemeHandler(current);
     if (restored == current) return;
-    const fs::perms mode = fs::status(edit.path, status).permissions();
-    if (const int written = swplatform::WritePrivateFileAtomically(edit.path, restored)) {
+    const auto mode = static_cast<unsigned>(fs::status(edit.path, status).permissions()) & 07777;
+    if (const int written = ReplaceFileWhole(edit.path, restored, mode, "uninstall:edit-rename")) {
         outcome.failures.push_back(NamedFailure(edit.path, swplatform::ErrorName(written)));
-        return;
     }
-    fs::permissions(edit.path, mode, status);
 }
 
-void RemoveCreatedFolder(const fs::path& folder) {
-    std::error_code error;
-    if (!fs::is_directory(fs::symlink_status(folder, error))) return;
-    std::vector<fs::path> caches;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        if (!IsGeneratedCache(folder, entry)) return;
-        caches.push_back(entry.path());
+// The starter style libraries as shipped, read while they are still there:
+// file name -> content.
+std::map<std::string, std::string> ShippedStyleLibraries(const InstallManifest& record) {
+    std::map<std::string, std::string> shipped;
+    for (const auto& file : record.files) {
+        const fs::path path(file.path);
+        if (path.parent_path().filename() != "StyleLibraries" || path.extension() != ".qvstyle") continue;
+        std::string text;
+        if (ReadFileText(path, text) && sw::Sha256Hex(text) == file.sha256) shipped[path.filename().string()] = text;
     }
-    for (const auto& cache : caches) fs::remove_all(cache, error);
-    fs::remove(folder, error);
+    return shipped;
+}
+
+// The library as the editor writes it: two texts of the same meaning give
+// the same bytes.
+bool LibraryMeaning(const std::string& text, std::string& meaning) {
+    swstyles::StyleLibrary library;
+    swstyles::Diagnostic diagnostic;
+    return swstyles::ParseStyleLibrary(text, library, diagnostic) &&
+           swstyles::WriteStyleLibrary(library, meaning, diagnostic);
+}
+
+// The editor's copies of the shipped starter libraries go with the product
+// while they mean what was shipped (byte for byte, or as the editor wrote
+// them again), and so does the lock it takes on the folder; a library the
+// person made or changed stays, and the folder with it.
+void RemoveStarterCopies(const fs::path& styles, const std::map<std::string, std::string>& shipped) {
+    std::error_code ignored;
+    for (const auto& [name, text] : shipped) {
+        const fs::path copy = styles / name;
+        std::string current;
+        if (swplatform::QueryPathStatus(copy, false).type != swplatform::PathType::Regular ||
+            !ReadFileText(copy, current)) {
+            continue;
+        }
+        std::string shippedMeaning, copyMeaning;
+        if (current == text ||
+            (LibraryMeaning(text, shippedMeaning) && LibraryMeaning(current, copyMeaning) &&
+             shippedMeaning == copyMeaning)) {
+            fs::remove(copy, ignored);
+        }
+    }
+    if (swplatform::QueryPathStatus(styles / ".styles.lock", false).type == swplatform::PathType::Regular) {
+        fs::remove(styles / ".styles.lock", ignored);
+    }
+    fs::remove(styles, ignored);  // only an empty folder goes
 }
 
 // What the installed programs generate for themselves as they run, none of
@@ -157,9 +185,11 @@ void RemoveCreatedFolder(const fs::path& folder) {
 // program's cache folder, and the palettes folder the editor makes while it
 // is still empty. Icons, palettes, styles and recovery copies stay. The
 // cache folder itself goes only when the installation found none there.
-void RemoveGeneratedState(const InstallManifest& record, const UninstallPlaces& places) {
+void RemoveGeneratedState(const InstallManifest& record, const UninstallPlaces& places,
+                          const std::map<std::string, std::string>& shippedLibraries) {
     std::error_code ignored;
     const fs::path dataDir(record.dataDir);
+    RemoveStarterCopies(dataDir / "Styles", shippedLibraries);
     for (const char* name : {"hsts-storage.sqlite", "mediakeys", "storage"}) {
         fs::remove_all(dataDir / name, ignored);
     }
@@ -343,12 +373,28 @@ void CarryOut(const UninstallPlaces& places, UninstallPlan& plan, UninstallJourn
     // A rerun after the installation folder went has nothing left to lock.
     if (fs::is_directory(record.installDir, ignored)) {
         if (const std::error_code locked = lock.Acquire(lockPath, true)) {
-            failures.push_back(InstallerNote("{headline}\n\n{path}\n\n{error}")
-                                   .Part("headline", InstallerNote(kFolderLockHeadline))
-                                   .Value("path", lockPath.string())
-                                   .Value("error", swplatform::ErrorName(locked.value())));
+            // The headline about other programs only where one holds it.
+            failures.push_back(locked == std::errc::operation_would_block
+                                   ? InstallerNote("{headline}\n\n{path}")
+                                         .Part("headline", InstallerNote(kFolderLockHeadline))
+                                         .Value("path", lockPath.string())
+                                   : FolderNote(record.installDir, InstallerNote("{path}: {error}")
+                                                                       .Value("path", lockPath.string())
+                                                                       .Part("error", ErrorNote(locked))));
             return;
         }
+    }
+    // What an earlier run that was killed left half-written beside the
+    // files it replaces whole.
+    {
+        InstallPlaces written;
+        written.home = places.home;
+        written.dataHome = places.dataHome;
+        written.configHome = places.configHome;
+        written.dataDir = record.dataDir;
+        std::vector<std::string> files = InstallerWrittenFiles(written, record.installDir);
+        for (const auto& edit : record.edits) files.push_back(edit.path);
+        RemoveStaleTemporaries(files);
     }
     // Both are in the plan now.
     fs::remove(fs::path(places.dataHome) / "Shapewright" / "installation.json", ignored);
@@ -372,6 +418,7 @@ void CarryOut(const UninstallPlaces& places, UninstallPlan& plan, UninstallJourn
             InstallTestPoint("uninstall:thumbnailer");
         }
     }
+    const std::map<std::string, std::string> shippedLibraries = ShippedStyleLibraries(record);
     std::size_t count = 0;
     for (const auto& file : record.files) {
         std::string current;
@@ -410,7 +457,7 @@ void CarryOut(const UninstallPlaces& places, UninstallPlan& plan, UninstallJourn
     lock.Release(true);
     for (const auto& edit : record.edits) TakeBackEdit(edit, outcome);
     InstallTestPoint("uninstall:edits");
-    RemoveGeneratedState(record, places);
+    RemoveGeneratedState(record, places, shippedLibraries);
     RefreshDesktopDatabases(places.dataHome, failures);
     InstallTestPoint("uninstall:databases");
     // Run again above for the user's own entries; one the home did not
@@ -425,7 +472,7 @@ void CarryOut(const UninstallPlaces& places, UninstallPlan& plan, UninstallJourn
             fs::remove(entry.path(), ignored);
         }
     }
-    for (auto it = record.folders.rbegin(); it != record.folders.rend(); ++it) RemoveCreatedFolder(*it);
+    for (auto it = record.folders.rbegin(); it != record.folders.rend(); ++it) RemoveFolderOfOurs(*it);
     InstallTestPoint("uninstall:folders");
     for (const std::string& folder : SampleIconRoots(places.home, places.configHome)) {
         if (fs::is_directory(folder, ignored)) {
@@ -475,6 +522,14 @@ UninstallOutcome RunUninstall(const UninstallPlaces& places) {
     if (FinishInterruptedUninstall(places, outcome)) return outcome;
     UninstallPlan plan;
     if (!LoadRecord(places, plan.record, outcome)) {
+        // Temporary files of an earlier run go even where no record is
+        // left (a run killed as it renamed its record).
+        InstallPlaces written;
+        written.home = places.home;
+        written.dataHome = places.dataHome;
+        written.configHome = places.configHome;
+        written.dataDir = places.dataHome + "/Shapewright";
+        RemoveStaleTemporaries(InstallerWrittenFiles(written, ""));
         outcome.code = 2;
         return outcome;
     }

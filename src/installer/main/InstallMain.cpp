@@ -1,12 +1,14 @@
 // Install: puts the suite into a per-user folder (default
 // ~/.local/opt/Quorvel/Shapewright), the samples into the data folder, and
-// makes both known to the desktop. Quiet (/q) and repair (/r <folder>) runs
-// need no display; otherwise the wizard leads the user through the same
-// steps.
+// makes both known to the desktop. A quiet run (/q) needs no display; a
+// repair (/r <folder>) shows its own short wizard on a display and runs
+// without windows otherwise; else the wizard leads the user through the
+// same steps. Any run either finishes or takes back all it did.
 //
 // Exit codes: 0 installed (or the wizard was left by the user); 1 the
-// installation failed or a file could not be written (the paths on standard
-// error); 2 bad command line or a folder that cannot be made.
+// installation failed and was taken back, or a file the person chose to
+// skip was not written (the paths on standard error); 2 bad command line or
+// a folder that cannot be made.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -106,6 +108,26 @@ int main(int argc, char** argv) {
     const std::string requested = options.repairMode             ? options.repairFolder
                                   : !options.folderOption.empty() ? options.folderOption
                                                                   : places.home + "/.local/opt/Quorvel/Shapewright";
+    if (options.repairMode || options.quietMode) {
+        if (!swinstall::NormalizeInstallFolder(requested, places.installDir)) {
+            std::fprintf(stderr,
+                         "Install: \"%s\" is not an absolute folder without quotes or control characters.\n",
+                         requested.c_str());
+            return swinstall::kExitBadUse;
+        }
+    }
+    // A repair on a display shows its sheet; without one it runs as the
+    // quiet run does.
+    if (options.repairMode && display) {
+        swinstall::WizardStart start;
+        start.options = options;
+        start.places = places;
+        start.payload = Payload();
+        start.initialFolder = places.installDir;
+        start.locale = Environment("LANG");
+        start.settingsText = SettingsText(places.configHome);
+        return swinstall::RunInstallerInterface(argc, argv, start);
+    }
     // Help wins over a quiet run, as without a display.
     if ((options.helpRequested && !options.repairMode) || (!options.quietMode && !options.repairMode)) {
         swinstall::WizardStart start;
@@ -116,11 +138,6 @@ int main(int argc, char** argv) {
         start.locale = Environment("LANG");
         start.settingsText = SettingsText(places.configHome);
         return swinstall::RunInstallerInterface(argc, argv, start);
-    }
-    if (!swinstall::NormalizeInstallFolder(requested, places.installDir)) {
-        std::fprintf(stderr, "Install: \"%s\" is not an absolute folder without quotes or control characters.\n",
-                     requested.c_str());
-        return swinstall::kExitBadUse;
     }
     wxInitializer toolkit;
     if (!toolkit.IsOk()) {

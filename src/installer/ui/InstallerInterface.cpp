@@ -37,7 +37,8 @@ void ChooseColourSet() {
 }
 
 void HandOff(const WizardState& state) {
-    if (!state.installed) return;
+    // A repair starts nothing: it puts back what was there.
+    if (!state.installed || state.repair) return;
     if (state.launchAfterInstall) {
         std::string error;
         if (!swplatform::SpawnDetachedProgram({state.installedFolder + "/Shapewright"}, &error)) {
@@ -84,8 +85,9 @@ int RunInstallerInterface(int argc, char** argv, const WizardStart& start) {
     ApplyInterfaceLanguage(state.languageIndex);
     state.desktopUser = CurrentDesktopUser(true);
     state.targetFolder = start.initialFolder;
+    state.repair = start.options.repairMode;
     state.installThumbnailExtension = start.options.installThumbnailExtension;
-    if (start.options.helpRequested) {
+    if (start.options.helpRequested && !state.repair) {
         ShowCommandLineHelp(nullptr);
         return kExitInstalled;
     }

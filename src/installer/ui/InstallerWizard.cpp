@@ -268,6 +268,7 @@ InstallerWizard::InstallerWizard(WizardState& state)
     BuildFinish();
     BuildInterrupted();
     BuildError();
+    BuildRepairFinished();
     // The book was made at the pages' usual size, which then holds as its
     // least; a page whose texts need more (a longer translation of a title)
     // widens the wizard rather than cutting them.
@@ -309,7 +310,13 @@ InstallerWizard::InstallerWizard(WizardState& state)
         });
     }
     CentreOnScreen();
-    ShowPage(WizardPageId::Welcome);
+    if (m_state.repair) {
+        // The repair sheet begins with the copy, once the window is up.
+        ShowPage(WizardPageId::Progress);
+        CallAfter([this] { StartCopy(); });
+    } else {
+        ShowPage(WizardPageId::Welcome);
+    }
 }
 
 InstallerWizard::~InstallerWizard() {
@@ -565,6 +572,15 @@ void InstallerWizard::BuildError() {
             _("Click Back to return to the previous screen and try again.\nClick Finish to quit Install."));
 }
 
+void InstallerWizard::BuildRepairFinished() {
+    Page* page = AddPage(WizardPageId::RepairFinished, _("Quorvel Installation - Repair Successfully Completed"),
+                         _("Installation Repair Successfully Completed!"), true);
+    AddText(page->panel, page->body,
+            ExpandText(_("Congratulations! {AppName} installation has been successfully repaired!")));
+    page->body->AddStretchSpacer();
+    AddText(page->panel, page->body, _("Click Finish to close this window."));
+}
+
 void InstallerWizard::ShowPage(WizardPageId id) {
     m_current = id;
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
@@ -648,12 +664,15 @@ void InstallerWizard::UpdateButtons() {
         break;
     case WizardPageId::Progress: break;
     case WizardPageId::Finish:
+    case WizardPageId::RepairFinished:
         finish = true;
         cancel = false;
         break;
     case WizardPageId::Interrupted:
     case WizardPageId::Error:
-        back = finish = true;
+        // The repair sheet has no page to go back to.
+        back = !m_state.repair;
+        finish = true;
         cancel = false;
         break;
     }
@@ -744,7 +763,9 @@ void InstallerWizard::OnBack() {
         ShowPage(WizardPageId::Extensions);
         break;
     case WizardPageId::Interrupted:
-    case WizardPageId::Error: ShowPage(WizardPageId::Destination); break;
+    case WizardPageId::Error:
+        if (!m_state.repair) ShowPage(WizardPageId::Destination);
+        break;
     default: break;
     }
 }
@@ -766,9 +787,11 @@ void InstallerWizard::OnNext() {
         InstallerNote error;
         std::vector<std::string> made;
         if (!NormalizeInstallFolder(m_state.targetFolder, folder) || !MakeInstallFolder(folder, made, error)) {
+            // Which level stopped it and why, where the engine knows.
+            const wxString reason = error.text.empty() ? wxString() : ShownNote(error) + "\n";
             InstallerMessage(this,
                              _("Unable to create the target directory:") + "\n\"" +
-                                 wxString::FromUTF8(m_state.targetFolder) + "\".\n" +
+                                 wxString::FromUTF8(m_state.targetFolder) + "\".\n" + reason +
                                  _("Please check the target drive or directory."),
                              _("Installation"), wxOK | wxICON_ERROR);
             Trace();
@@ -839,6 +862,7 @@ void InstallerWizard::OnCancel() {
         break;
     }
     case WizardPageId::Finish:
+    case WizardPageId::RepairFinished:
     case WizardPageId::Interrupted:
     case WizardPageId::Error: OnFinish(); break;
     }
@@ -918,6 +942,11 @@ void InstallerWizard::OnCopyEnded(ExtractionCode code) {
     m_gauge->SetValue(100);
     // A retry that got here after the error page succeeded.
     m_state.exitCode = kExitInstalled;
+    if (m_state.repair) {
+        // Nothing to choose: the repair is kept at once.
+        ShowPage(FinishingSteps() ? WizardPageId::RepairFinished : WizardPageId::Error);
+        return;
+    }
     ShowPage(WizardPageId::Finish);
 }
 
@@ -925,24 +954,41 @@ void InstallerWizard::OnFinish() {
     if (m_current == WizardPageId::Finish) {
         m_state.createDesktopShortcut = m_shortcut->GetValue();
         m_state.launchAfterInstall = m_launch->GetValue();
-        FinishingSteps();
+        if (!FinishingSteps()) {
+            // Taken back whole: the error page says so, as after the copy.
+            ShowPage(WizardPageId::Error);
+            return;
+        }
     }
     EndModal(wxID_OK);
 }
 
-void InstallerWizard::FinishingSteps() {
-    if (!m_session) return;
+bool InstallerWizard::FinishingSteps() {
+    if (!m_session) return false;
     FinishOptions finish;
+    finish.repair = m_state.repair;
     finish.registerThumbnailer = m_state.installThumbnailExtension;
     finish.languageCode = EditorLanguageCode(m_state.languageIndex);
+    // The repair sheet offers no language: the editor keeps its own.
+    finish.languageChosen = !m_state.repair;
     finish.thumbnailerProgram = Environment("SHAPEWRIGHT_INSTALL_THUMBNAILER");
-    if (m_state.createDesktopShortcut) finish.desktopDir = DesktopFolder(m_state.start.places.home);
+    if (m_state.createDesktopShortcut && !m_state.repair) {
+        finish.desktopDir = DesktopFolder(m_state.start.places.home);
+    }
     const int code = m_session->Finish(finish);
     for (const std::string& message : m_session->Messages()) std::fprintf(stderr, "Install: %s\n", message.c_str());
     m_state.exitCode = code;
-    m_state.installed = true;
-    m_state.installedFolder = m_session->Places().installDir;
+    const bool installed = m_session->Installed();
+    if (installed) {
+        m_state.installed = true;
+        m_state.installedFolder = m_session->Places().installDir;
+    } else {
+        wxString text;
+        for (const InstallerNote& note : m_session->Notes()) text += ShownNote(note) + "\n";
+        InstallerMessage(this, text, _("Installation"), wxOK | wxICON_ERROR);
+    }
     m_session.reset();
+    return installed;
 }
 
 void InstallerWizard::Trace() {
@@ -951,7 +997,8 @@ void InstallerWizard::Trace() {
         return;
     }
     static const char* const names[] = {"welcome",     "information", "agreement",   "extensions", "destination",
-                                        "progress",    "finish",      "interrupted", "error"};
+                                        "progress",    "finish",      "interrupted", "error",
+                                        "repair-finished"};
     auto flag = [](const wxWindow* w) {
         return w && w->IsShown() ? (w->IsEnabled() ? "enabled" : "disabled") : "hidden";
     };
@@ -976,6 +1023,7 @@ void InstallerWizard::Trace() {
                        " languages=" + std::to_string(m_languages ? m_languages->GetCount() : 0) +
                        " selected=" + std::to_string(m_languages ? m_languages->GetSelection() : -1) +
                        " french=" + std::to_string(m_languages ? m_languages->FindString(wxString::FromUTF8("Français")) : -1) +
+                       " japanese=" + std::to_string(m_languages ? m_languages->FindString(wxString::FromUTF8("日本語")) : -1) +
                        " dialog=" + rect(this) + " book=" + rect(m_book) + " r1092=" + rect(m_languages) +
                        " r1018=" + rect(FindWindow(kIdHelpLink)) + " r1012=" + rect(m_agree) +
                        " r1094=" + rect(m_vsCode) + " r1013=" + rect(m_book->GetCurrentPage()->FindWindow(kIdTitle)) +

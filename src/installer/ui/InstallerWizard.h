@@ -34,10 +34,25 @@ namespace swinstall {
 
 class InstallerCheckBox;
 
-enum class WizardPageId { Welcome, Information, Agreement, Extensions, Destination, Progress, Finish, Interrupted, Error };
+enum class WizardPageId {
+    Welcome,
+    Information,
+    Agreement,
+    Extensions,
+    Destination,
+    Progress,
+    Finish,
+    Interrupted,
+    Error,
+    RepairFinished
+};
 
 struct WizardState {
     WizardStart start;
+    // The repair sheet: the copy starts at once over the folder of
+    // start.initialFolder, and its pages are the progress page and the end
+    // pages only.
+    bool repair = false;
     int languageIndex = 2;
     bool languageChanged = false;
     bool userCancelled = false;
@@ -73,6 +88,7 @@ private:
     void BuildFinish();
     void BuildInterrupted();
     void BuildError();
+    void BuildRepairFinished();
 
     void ShowPage(WizardPageId id);
     void UpdateButtons();
@@ -89,7 +105,8 @@ private:
     void OnCopyEnded(ExtractionCode code);
     CopyAnswer AskFromWorker(const std::string& path, const InstallerNote& problem);
     bool WorkerStep(std::size_t done, std::size_t total);
-    void FinishingSteps();
+    // False when the run failed there and was taken back.
+    bool FinishingSteps();
     void Trace();
 
     WizardState& m_state;

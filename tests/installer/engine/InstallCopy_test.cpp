@@ -96,8 +96,9 @@ TEST_F(InstallCopyTest, DataFileTheUserChangedStays) {
     EXPECT_FALSE(fs::exists(data + "/same.qvpal.install-old"));
 }
 
-// A folder where the editor goes: the program is not written (code 6), and
-// the roll-back deletes only this run's files and restores replaced ones.
+// A folder where the editor goes, with nobody to ask: the copy stops there
+// (code 4), and the roll-back deletes only this run's files and restores
+// replaced ones.
 TEST_F(InstallCopyTest, FailedRunRestoresReplacedAndKeepsOlderFiles) {
     const std::string opt = Folder("opt");
     Write(opt + "/ShapewrightCli", "old cli");
@@ -105,7 +106,7 @@ TEST_F(InstallCopyTest, FailedRunRestoresReplacedAndKeepsOlderFiles) {
     fs::create_directories(opt + "/Shapewright");
     InstallCopy copy({});
     EXPECT_EQ(copy.Extract(MainFiles(), opt, PayloadKind::Main, {"Shapewright", "ShapewrightCli"}),
-              ExtractionCode::MainProgramMissing);
+              ExtractionCode::Aborted);
     ASSERT_FALSE(copy.Failures().empty());
     EXPECT_EQ(copy.Failures()[0].rfind(opt + "/Shapewright: ", 0), 0u) << copy.Failures()[0];
     copy.RollBack();

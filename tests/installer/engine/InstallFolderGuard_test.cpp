@@ -10,8 +10,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // A level of the path renamed away and replaced by another folder is
-// noticed; a link on the way is refused from the start.
-TEST(InstallFolderGuard, NoticesASwappedLevelAndRefusesLinks) {
+// noticed. A link the person made to a folder of theirs is held as that
+// folder: pointed elsewhere, it is noticed too; a link to a folder others
+// can change is refused from the start, naming the link.
+TEST(InstallFolderGuard, NoticesASwappedLevelAndJudgesLinks) {
     const fs::path root = fs::temp_directory_path() / "sw-install-guard-test";
     fs::remove_all(root);
     fs::create_directories(root / "home/opt");
@@ -27,10 +29,22 @@ TEST(InstallFolderGuard, NoticesASwappedLevelAndRefusesLinks) {
     EXPECT_NE(error.find((root / "home").string()), std::string::npos) << error;
     guard.Release();
 
-    fs::create_directory_symlink(root / "moved", root / "link");
-    EXPECT_FALSE(guard.Hold((root / "link/opt").string(), note));
+    fs::create_directory_symlink("moved", root / "link");
+    ASSERT_TRUE(guard.Hold((root / "link/opt").string(), note)) << swinstall::EnglishNote(note);
+    EXPECT_TRUE(guard.Verify(note)) << swinstall::EnglishNote(note);
+    fs::remove(root / "link");
+    fs::create_directory_symlink("home", root / "link");
+    EXPECT_FALSE(guard.Verify(note));
     error = swinstall::EnglishNote(note);
-    EXPECT_NE(error.find("ELOOP"), std::string::npos) << error;
+    EXPECT_NE(error.find((root / "link/opt").string()), std::string::npos) << error;
+    guard.Release();
+
+    fs::create_directories(root / "open/opt");
+    fs::permissions(root / "open", fs::perms(0777));
+    fs::create_directory_symlink("open", root / "to-open");
+    EXPECT_FALSE(guard.Hold((root / "to-open/opt").string(), note));
+    error = swinstall::EnglishNote(note);
+    EXPECT_NE(error.find((root / "to-open").string()), std::string::npos) << error;
     fs::remove_all(root);
 }
 

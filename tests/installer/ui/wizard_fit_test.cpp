@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include <atk/atk.h>
@@ -48,8 +49,8 @@ constexpr int kIdBack = 12323;
 constexpr int kIdNext = 12324;
 constexpr int kIdFinish = 12325;
 
-const char* const kPageNames[] = {"welcome",  "information", "agreement",   "extensions", "destination",
-                                  "progress", "finish",      "interrupted", "error"};
+const char* const kPageNames[] = {"welcome", "information", "agreement",   "extensions", "destination",
+                                  "progress", "finish",     "interrupted", "error",      "repair-finished"};
 
 // The wizard's row for a catalogue name; 0 when none has it.
 int IndexOfCatalogue(const std::string& catalogue)
@@ -161,6 +162,7 @@ TEST_F(WizardFit, EveryPage)
     // any of them has.
     for (int id : {kIdBack, kIdNext, kIdFinish, static_cast<int>(wxID_CANCEL)})
         wizard->FindWindow(id)->Show();
+    ASSERT_EQ(book->GetPageCount(), std::size(kPageNames)) << "a page without a name here";
     for (std::size_t page = kDestination + 1; page < book->GetPageCount(); ++page) {
         book->ChangeSelection(page);
         wizard->Layout();

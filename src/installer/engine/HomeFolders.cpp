@@ -1,0 +1,204 @@
+#include "installer/engine/HomeFolders.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include "installer/engine/InstallCopy.h"
+#include "installer/engine/InstallJournal.h"
+#include "platform/FileIo.h"
+#include "platform/LoopbackTcp.h"
+#include "platform/Random.h"
+
+namespace swinstall {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Owned by the person running the installer or by the system.
+bool OwnedByUsOrSystem(const swplatform::FileIdentity& identity) {
+    return identity.owner == 0 || identity.owner == swplatform::EffectiveUserId();
+}
+
+// What the desktop's tools generate in folders of ours; such a folder goes
+// once nothing else is in it.
+bool IsGeneratedCache(const fs::path& folder, const fs::directory_entry& entry) {
+    const std::string name = entry.path().filename().string();
+    if (folder.filename() == "applications") return name == "mimeinfo.cache";
+    if (folder.filename() == "mime") return name != "packages";
+    if (folder.filename() == "hicolor") return name == "icon-theme.cache";
+    return false;
+}
+
+std::string Hex16() {
+    unsigned char bytes[8] = {};
+    if (!swplatform::FillSecureRandom(bytes, sizeof bytes)) return {};
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char byte : bytes) {
+        text.push_back(digits[byte >> 4]);
+        text.push_back(digits[byte & 15]);
+    }
+    return text;
+}
+
+}  // namespace
+
+LevelKind JudgeLevel(const fs::path& level, InstallerNote& why) {
+    const swplatform::PathStatus status = swplatform::QueryPathStatus(level, false);
+    if (status.error) {
+        why = InstallerNote("{folder}: {error}").Value("folder", level.string()).Part("error", ErrorNote(status.error));
+        return LevelKind::Refused;
+    }
+    switch (status.type) {
+    case swplatform::PathType::NotFound: return LevelKind::Missing;
+    case swplatform::PathType::Directory: return LevelKind::Folder;
+    case swplatform::PathType::Symlink: break;
+    default:
+        why = InstallerNote(SW_INSTALLER_TEXT("{folder} is not a folder")).Value("folder", level.string());
+        return LevelKind::Refused;
+    }
+    // A link: judged by the link itself and by the folder it leads to, as
+    // that folder would be judged in its place.
+    swplatform::FileIdentity link;
+    std::error_code error = swplatform::QueryPathIdentity(level, link);
+    std::error_code ignored;
+    const fs::path written = fs::read_symlink(level, ignored);
+    const fs::path target = fs::canonical(level, error);
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+        why = InstallerNote(SW_INSTALLER_TEXT("{folder} is a link to {target}, which is not a folder"))
+                  .Value("folder", level.string())
+                  .Value("target", written.string());
+        return LevelKind::Refused;
+    }
+    if (error) {
+        // A loop of links, or a level on the way that cannot be read.
+        why = InstallerNote("{folder}: {error}").Value("folder", level.string()).Part("error", ErrorNote(error));
+        return LevelKind::Refused;
+    }
+    swplatform::FileIdentity folder;
+    error = swplatform::QueryPathIdentity(target, folder);
+    if (error || !folder.directory) {
+        why = InstallerNote(SW_INSTALLER_TEXT("{folder} is a link to {target}, which is not a folder"))
+                  .Value("folder", level.string())
+                  .Value("target", target.string());
+        return LevelKind::Refused;
+    }
+    if (!OwnedByUsOrSystem(link) || !OwnedByUsOrSystem(folder) || (folder.mode & 022) != 0) {
+        why = InstallerNote(
+                  SW_INSTALLER_TEXT("{folder} is a link to {target}, a folder of another user or one others can change"))
+                  .Value("folder", level.string())
+                  .Value("target", target.string());
+        return LevelKind::Refused;
+    }
+    return LevelKind::Folder;
+}
+
+bool MakeFolderLevels(const fs::path& folder, std::vector<std::string>& made, InstallerNote& error,
+                      InstallJournal* journal) {
+    std::vector<fs::path> missing;
+    fs::path level = folder;
+    for (; !level.empty() && level != level.root_path(); level = level.parent_path()) {
+        const LevelKind kind = JudgeLevel(level, error);
+        if (kind == LevelKind::Folder) break;
+        if (kind == LevelKind::Refused) return false;
+        missing.push_back(level);
+    }
+    // A link further up the way is judged as well: what is made below it
+    // lands in the folder it leads to.
+    for (; !level.empty() && level != level.root_path(); level = level.parent_path()) {
+        if (swplatform::QueryPathStatus(level, false).type == swplatform::PathType::Symlink &&
+            JudgeLevel(level, error) != LevelKind::Folder) {
+            return false;
+        }
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (journal) journal->Folder(it->string());
+        std::error_code created;
+        if (!fs::create_directory(*it, created) && created) {
+            error = InstallerNote(SW_INSTALLER_TEXT("cannot create {folder}: {error}"))
+                        .Value("folder", it->string())
+                        .Part("error", ErrorNote(created));
+            return false;
+        }
+        made.push_back(it->string());
+    }
+    return true;
+}
+
+void RemoveFolderOfOurs(const fs::path& folder) {
+    if (swplatform::QueryPathStatus(folder, false).type != swplatform::PathType::Directory) return;
+    std::error_code error;
+    std::vector<fs::path> caches;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (!IsGeneratedCache(folder, entry)) return;
+        caches.push_back(entry.path());
+    }
+    if (error) return;
+    for (const auto& cache : caches) fs::remove_all(cache, error);
+    fs::remove(folder, error);
+}
+
+int ReplaceFileWhole(const std::string& path, std::string_view bytes, unsigned mode, const std::string& point) {
+    const std::string suffix = Hex16();
+    if (suffix.empty()) return EIO;
+    const std::string temporary = path + ".tmp-" + suffix;
+    swplatform::ScopedFileHandle handle;
+    if (const std::error_code error = swplatform::CreateExclusive(temporary, 0600, handle)) return error.value();
+    std::error_code failed;
+    std::size_t done = 0;
+    while (!failed && done < bytes.size()) {
+        std::size_t written = 0;
+        failed = swplatform::WriteSome(handle, bytes.data() + done, bytes.size() - done, written);
+        done += written;
+    }
+    std::error_code ignored;
+    if (!failed) {
+        fs::permissions(temporary, static_cast<fs::perms>(mode), failed);
+    }
+    if (!failed) failed = swplatform::FlushToDisk(handle);
+    if (const std::error_code closed = handle.Close(); !failed) failed = closed;
+    if (!failed) {
+        InstallTestPoint(point);
+        failed = swplatform::RenameReplacing(temporary, path);
+    }
+    if (failed) {
+        fs::remove(temporary, ignored);
+        return failed.value();
+    }
+    swplatform::SyncParentFolder(path);
+    return 0;
+}
+
+bool IsTemporaryName(const std::string& name, const std::string& base) {
+    if (name == base + kInstallNewSuffix) return true;
+    const std::string prefix = base + ".tmp-";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::string rest = name.substr(prefix.size());
+    bool hex = rest.size() == 16, digits = rest.size() <= 10;
+    for (const char c : rest) {
+        const bool digit = c >= '0' && c <= '9';
+        hex = hex && (digit || (c >= 'a' && c <= 'f'));
+        digits = digits && digit;
+    }
+    return hex || digits;
+}
+
+void RemoveStaleTemporaries(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        const fs::path path(file);
+        const std::string base = path.filename().string();
+        std::error_code error;
+        std::vector<fs::path> stale;
+        for (const auto& entry : fs::directory_iterator(path.parent_path(), error)) {
+            const std::string name = entry.path().filename().string();
+            std::error_code status;
+            if (IsTemporaryName(name, base) && entry.symlink_status(status).type() == fs::file_type::regular) {
+                stale.push_back(entry.path());
+            }
+        }
+        for (const fs::path& name : stale) fs::remove(name, error);
+    }
+}
+
+}  // namespace swinstall

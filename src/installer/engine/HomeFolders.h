@@ -1,0 +1,55 @@
+// The folders of a person's home as the installer meets them: what counts as
+// a folder on the way to one it makes or uses, making the missing levels,
+// taking back a folder it made, and its own temporary files beside the
+// files it replaces whole.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "installer/engine/InstallerText.h"
+
+namespace swinstall {
+
+class InstallJournal;
+
+enum class LevelKind { Missing, Folder, Refused };
+
+// What is at one level of a path. A folder is a folder; so is a symbolic
+// link the person (or the system) made to a folder that is theirs (or the
+// system's) and that nobody else can change: dotfiles kept through links,
+// a home reached through one. Anything else is refused with `why` naming the
+// level and what is wrong (a loop, a missing target, a file, another user's
+// folder or one others may write to).
+LevelKind JudgeLevel(const std::filesystem::path& level, InstallerNote& why);
+
+// Creates the missing levels of `folder` (each told to the journal before it
+// is made, when one is given) and appends the ones made, outermost first.
+// Every link on the way is judged, the ones above the levels made too.
+// False with `error` when a level is refused or cannot be made; the levels
+// made so far stay listed for the caller to take back.
+bool MakeFolderLevels(const std::filesystem::path& folder, std::vector<std::string>& made, InstallerNote& error,
+                      InstallJournal* journal = nullptr);
+
+// Removes a folder the installation made once nothing but what the desktop's
+// tools generate in it is left (a desktop or MIME cache). A link is never
+// removed: the person made it.
+void RemoveFolderOfOurs(const std::filesystem::path& folder);
+
+// Replaces `path` whole: the bytes go to "<path>.tmp-<16 hex digits>" beside
+// it, flushed, then renamed over it with `mode`. `point` names the test
+// point just before the rename. 0 or the errno value; a failure leaves the
+// old file as it was.
+int ReplaceFileWhole(const std::string& path, std::string_view bytes, unsigned mode, const std::string& point);
+
+// True for a name the installer's whole-file writes leave beside `base` when
+// they are killed: "<base>.tmp-" and 16 hexadecimal digits (or the digits of
+// a process id), or "<base>.install-new".
+bool IsTemporaryName(const std::string& name, const std::string& base);
+
+// Removes every temporary file an earlier run left beside each of `files`.
+void RemoveStaleTemporaries(const std::vector<std::string>& files);
+
+}  // namespace swinstall
