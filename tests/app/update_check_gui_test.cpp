@@ -28,6 +28,7 @@
 #include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/help/UpdateCheck.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/help/WebRequestService.h"
 #include "editor/frame/MainFrame.h"
 #include "platform/support/HttpsTestServer.h"

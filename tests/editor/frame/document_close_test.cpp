@@ -20,6 +20,7 @@
 #include <wx/sstream.h>
 
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/panes/LayersController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/PixelPreviewPanel.h"
