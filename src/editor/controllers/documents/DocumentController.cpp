@@ -136,10 +136,9 @@ bool DocumentController::AskToSave(const std::function<void()>& beforeQuestion)
         Services().MessageBox(_("Save operation failed. Operation canceled."), wxOK | wxICON_ERROR, wxString(), {});
     };
     const bool goOn = RunSaveChangesPrompt(steps);
-    // The document may be gone after a save failed in a way that closed it;
-    // the answer is of the one active now.
-    qvSvgDocument* after = ActiveDocument();
-    m_lastAnswer = goOn && after ? SaveAnswer{after, after->GetEditStamp()} : SaveAnswer{};
+    // Taken after a save, which moves the stamp: a close that stands on this
+    // answer asks again after any later edit.
+    m_lastAnswer = goOn && document ? SaveAnswer{document, document->GetEditStamp()} : SaveAnswer{};
     return goOn;
 }
 
