@@ -492,12 +492,16 @@ function(sw_add_test_programs)
     endif()
     add_test(NAME ide/vscode-extension/session COMMAND "${SW_NODE}"
       "${PROJECT_SOURCE_DIR}/tests/ide/vscode-extension/session_test.js" "${PROJECT_SOURCE_DIR}/src/ide/vscode-extension")
+    # The inline edit in a stand-in IDE: where a save goes after the
+    # person's edits.
+    add_test(NAME ide/vscode-extension/inline-edit COMMAND "${SW_NODE}"
+      "${PROJECT_SOURCE_DIR}/tests/ide/vscode-extension/inline_edit_test.js" "${PROJECT_SOURCE_DIR}/src/ide/vscode-extension")
     foreach(check vsce code-server)
       add_test(NAME ide/vscode-extension/${check} COMMAND bash
         "${PROJECT_SOURCE_DIR}/tests/ide/vscode-extension/check_vscode_package.sh" ${check}
         "${PROJECT_SOURCE_DIR}/src/ide/vscode-extension" "${CMAKE_BINARY_DIR}/vscode-extension")
     endforeach()
-    set_tests_properties(ide/vscode-extension/session ide/vscode-extension/vsce ide/vscode-extension/code-server
+    set_tests_properties(ide/vscode-extension/session ide/vscode-extension/inline-edit ide/vscode-extension/vsce ide/vscode-extension/code-server
       PROPERTIES TIMEOUT 60)
     set_tests_properties(ide/vscode-extension/code-server PROPERTIES SKIP_RETURN_CODE 77)
   endif()

@@ -1,7 +1,9 @@
 // Sample icon packs the installer leaves in the per-user data folder: each
 // "<name>.qvp" is unpacked once into "Quorvel <name>" (hyphens as blanks)
 // under the user's icons folder and then deleted; a pack that fails stays
-// for the next start.
+// for the next start. An icon already in the folder is never written over:
+// a pack unpacked again (one that could not be deleted, or one a later
+// installation left before this start) finds icons the user may have edited.
 #pragma once
 
 #include <wx/string.h>

@@ -417,9 +417,12 @@ TEST_F(DownloadGui, SamplePacksUnpackOnceAndBrokenPacksStay)
     std::ofstream(source / "a-b-c.qvp", std::ios::binary) << pack({{"one.svg", "<svg/>"}, {"two.svg", "<svg/>"}}, true);
     std::ofstream(source / "broken.qvp", std::ios::binary) << pack({{"x.svg", "<svg/>"}}, false);
     std::ofstream(source / "notes.txt") << "not a pack";
+    // An icon edited since an earlier start, the pack left again meanwhile.
+    fs::create_directories(icons / "Quorvel a b c");
+    std::ofstream(icons / "Quorvel a b c" / "two.svg") << "<svg id='edited'/>";
     sw::InstallSampleIconsFrom(wxString::FromUTF8(source.string()), wxString::FromUTF8(icons.string()));
     EXPECT_EQ(ReadDownloaded(icons / "Quorvel a b c" / "one.svg"), "<svg/>");
-    EXPECT_TRUE(fs::exists(icons / "Quorvel a b c" / "two.svg"));
+    EXPECT_EQ(ReadDownloaded(icons / "Quorvel a b c" / "two.svg"), "<svg id='edited'/>");
     EXPECT_FALSE(fs::exists(source / "a-b-c.qvp"));
     EXPECT_TRUE(fs::exists(source / "broken.qvp")) << "retried at the next start";
     EXPECT_TRUE(fs::is_directory(icons / "Quorvel broken"));

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "common/settings/Settings.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/help/UpdateCheck.h"
+#include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/help/WebRequestService.h"
 #include "editor/frame/MainFrame.h"
 #include "platform/support/HttpsTestServer.h"
@@ -46,12 +48,15 @@ public:
         shown.push_back(message);
         captions.push_back(caption);
         styles.push_back(style);
-        return answer;
+        const auto byCaption = answers.find(caption);
+        return byCaption == answers.end() ? answer : byCaption->second;
     }
     std::vector<wxString> shown;
     std::vector<wxString> captions;
     std::vector<long> styles;
     int answer = wxNO;
+    // Answers by caption, before `answer`.
+    std::map<wxString, int> answers;
     // Answers the download's "Do you really want to cancel download?".
     int cancelAnswer = wxNO;
 };
@@ -344,6 +349,39 @@ TEST_F(UpdateCheckGui, OnlyASignedDownloadIsStartedAndEverythingElseIsDeleted)
         EXPECT_EQ(fs::exists(DataFolder() / "update-2"), !c.served);
         EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(m_frame));
     }
+}
+
+// An update asks about unsaved work once, and only when one was asked for:
+// the close after the installer started stands on that answer.
+TEST_F(UpdateCheckGui, UnsavedWorkIsAskedAboutOnceAndOnlyForAnUpdateAskedFor)
+{
+    const KeyPair trusted;
+    const std::string installer = "#!/bin/sh\necho installing\n";
+    WriteBytes(Served() / "once", installer);
+    WriteBytes(Served() / "once.sig", trusted.Sign(installer));
+    auto handOver = std::make_unique<RecordedHandOver>();
+    handOver->key = trusted.publicKey;
+    RecordedHandOver* recorded = handOver.get();
+    sw::InstallUpdateHandOver(std::move(handOver));
+    ASSERT_TRUE(m_frame->Documents().CreateNewDocument(wxS("work"), 24, 24, true, nullptr));
+    m_frame->ActiveDocument()->NoteChange();
+    auto questions = [this] {
+        return std::count(m_boxes->captions.begin(), m_boxes->captions.end(), wxString(wxS("Unsaved Changes")));
+    };
+
+    // Download Update without an update asked for: nothing to quit for.
+    wxCommandEvent download(wxEVT_MENU, sw::kCommandDownloadUpdate);
+    m_frame->ProcessWindowEvent(download);
+    EXPECT_EQ(questions(), 0);
+
+    // Yes to the update, No to saving: one question, then the window goes.
+    OfferUpdateAt("/once");
+    m_boxes->answers = {{wxS("New Version Available"), wxYES}, {wxS("Unsaved Changes"), wxNO}};
+    Check();
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_EQ(recorded->started.size(), 1u);
+    EXPECT_EQ(questions(), 1);
+    EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(m_frame));
 }
 
 // A download the user cancels in its progress window is deleted and shows

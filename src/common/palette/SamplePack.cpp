@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "common/runtime/RuntimeFiles.h"
@@ -53,9 +55,37 @@ bool IsPlainFileName(const std::string& name)
     return name.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
 }
 
+// True when the regular file `name` inside the folder holds exactly `data`.
+// The read stops one byte past the entry's size, so a larger file costs no
+// more than the entry.
+bool HoldsExactly(const swplatform::ScopedFileHandle& folder, const std::string& name, const std::string& data)
+{
+    swplatform::ScopedFileHandle file;
+    if (swplatform::OpenForReadingIn(folder, name, file))
+        return false;
+    std::string held(data.size() + 1, '\0');
+    std::size_t total = 0;
+    while (total < held.size()) {
+        std::size_t got = 0;
+        if (swplatform::ReadSome(file, held.data() + total, held.size() - total, got))
+            return false;
+        if (got == 0)
+            break;
+        total += got;
+    }
+    return total == data.size() && held.compare(0, total, data) == 0;
+}
+
 // Entries are written beside their targets under temporary names and moved
 // into place together at the end, after one flush of the file system: every
 // file is whole or absent after a crash without a flush per file.
+//
+// A file already at an entry's name is never replaced. Once unpacked, a
+// sample icon is the person's: the pack may be unpacked again (a pack that
+// could not be deleted, one an installation left again before the editor
+// started) after they edited it, and whether its bytes are an older shipped
+// version or their work cannot be told here. A file that holds the entry's
+// bytes already needs nothing.
 class PackWriter {
 public:
     explicit PackWriter(swplatform::ScopedFileHandle& folder) : m_folder(folder) {}
@@ -66,6 +96,11 @@ public:
         if (status.error ||
             (status.type != swplatform::PathType::NotFound && status.type != swplatform::PathType::Regular))
             return false;
+        if (status.type == swplatform::PathType::Regular) {
+            if (!HoldsExactly(m_folder, name, data))
+                m_kept.push_back(name);
+            return true;
+        }
         if (m_suffix.empty()) {
             try {
                 m_suffix = NewRuntimeInstanceId().substr(0, 16);
@@ -74,7 +109,7 @@ public:
             }
         }
         const std::string temporary =
-            "." + name.substr(0, 200) + "." + m_suffix + "-" + std::to_string(m_pending.size()) + ".part";
+            "." + name.substr(0, 200) + "." + m_suffix + "-" + std::to_string(m_written++) + ".part";
         swplatform::ScopedFileHandle out;
         if (swplatform::CreateExclusiveIn(m_folder, temporary, 0644, out))
             return false;
@@ -90,28 +125,48 @@ public:
             swplatform::RemoveFileIn(m_folder, temporary);
             return false;
         }
-        m_pending.push_back({temporary, name});
+        // A later entry of the same name takes the earlier one's place.
+        const auto [at, added] = m_pendingByName.emplace(name, m_pending.size());
+        if (added) {
+            m_pending.push_back({temporary, name});
+        } else {
+            swplatform::RemoveFileIn(m_folder, m_pending[at->second].temporary);
+            m_pending[at->second].temporary = temporary;
+        }
         return true;
     }
 
-    // Moves every written file into place (in pack order, so a later entry
-    // of the same name wins); false when any of them could not be.
+    // Moves every written file to its name where nothing is there yet; false
+    // when one of them could not be.
     bool Finish()
     {
         bool ok = m_pending.empty() || !swplatform::FlushFileSystemOf(m_folder);
         for (const Pending& p : m_pending) {
-            // A rename replaces a link put in the target's place meanwhile
-            // rather than writing through it, and fails on a folder.
-            if (!ok || swplatform::RenameReplacingIn(m_folder, p.temporary, p.target)) {
-                swplatform::RemoveFileIn(m_folder, p.temporary);
+            // Without replacing: a file that appeared at the name meanwhile
+            // (the person's, or one another editor unpacked at once) stays,
+            // as does a link or a folder put there.
+            const std::error_code moved =
+                ok ? swplatform::RenameNoReplaceBetween(m_folder, p.temporary, m_folder, p.target)
+                   : std::make_error_code(std::errc::operation_canceled);
+            if (!moved)
+                continue;
+            swplatform::RemoveFileIn(m_folder, p.temporary);
+            if (moved == std::errc::file_exists && swplatform::QueryStatusIn(m_folder, p.target).type ==
+                                                       swplatform::PathType::Regular)
+                m_kept.push_back(p.target);
+            else
                 ok = false;
-            }
         }
         if (!m_pending.empty() && swplatform::FlushToDisk(m_folder))
             ok = false;
         m_pending.clear();
+        m_pendingByName.clear();
         return ok;
     }
+
+    // Names whose files were left as they were found although the pack holds
+    // other bytes for them.
+    const std::vector<std::string>& Kept() const { return m_kept; }
 
     ~PackWriter() { Finish(); }
 
@@ -122,7 +177,10 @@ private:
     };
     swplatform::ScopedFileHandle& m_folder;
     std::vector<Pending> m_pending;
+    std::unordered_map<std::string, std::size_t> m_pendingByName;
+    std::vector<std::string> m_kept;
     std::string m_suffix;
+    std::size_t m_written = 0;
 };
 
 std::uint32_t Le32(const unsigned char* b)
@@ -178,7 +236,7 @@ bool ExtractEntries(const std::string& packPath, PackWriter& writer)
     }
 }
 
-bool Extract(const std::string& packPath, const std::string& targetFolder)
+bool Extract(const std::string& packPath, const std::string& targetFolder, std::vector<std::string>* kept)
 {
     if (packPath.empty() || targetFolder.empty())
         return false;
@@ -189,15 +247,19 @@ bool Extract(const std::string& packPath, const std::string& targetFolder)
     PackWriter writer(folder);
     const bool read = ExtractEntries(packPath, writer);
     const bool placed = writer.Finish();
+    if (kept)
+        *kept = writer.Kept();
     return read && placed;
 }
 
 }  // namespace
 
-bool ExtractPackFile(const std::string& packPath, const std::string& targetFolder)
+bool ExtractPackFile(const std::string& packPath, const std::string& targetFolder, std::vector<std::string>* kept)
 {
+    if (kept)
+        kept->clear();
     try {
-        return Extract(packPath, targetFolder);
+        return Extract(packPath, targetFolder, kept);
     } catch (const std::bad_alloc&) {
         return false;  // the memory for an entry could not be had
     }

@@ -760,6 +760,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.confirmDiscardStyles = [this] { return !m_stylesPanel || m_stylesPanel->ConfirmDiscardPendingChanges(); };
         host.confirmWindowClose = [this] { return m_documents->ConfirmWindowClose(); };
         host.askToSave = [this] { return m_documents->AskToSave(); };
+        host.closeAfterAnswer = [this] { m_documents->CloseWindowAfterAnswer(); };
         host.closing = [this] {
             // The Explorer's callbacks go and its threads stop before the
             // window does.

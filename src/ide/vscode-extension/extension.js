@@ -27,25 +27,64 @@ function editInlineSvg(context) {
     vscode.window.showErrorMessage('Quorvel Shapewright was not found. Start it once, then try again.');
     return;
   }
+  const hostName = path.basename(document.fileName || document.uri.path);
   let started;
   try {
-    started = session.prepareSession(session.sessionBase(), text.slice(found[0], found[1]),
-      path.basename(document.fileName || document.uri.path));
+    started = session.prepareSession(session.sessionBase(), text.slice(found[0], found[1]), hostName);
   } catch (error) {
     vscode.window.showErrorMessage(`The inline SVG could not be prepared: ${error.message}`);
     return;
   }
-  // The range follows the document's edits as markers would.
-  let range = new vscode.Range(document.positionAt(found[0]), document.positionAt(found[1]));
-  const stop = session.watchExchange(started, async (saved) => {
+  const place = new session.MarkupPlace(found[0], found[1], text.slice(found[0], found[1]));
+  const listening = [
+    vscode.workspace.onDidChangeTextDocument((event) => {
+      if (event.document === document)
+        place.follow(event.contentChanges);
+    }),
+    vscode.workspace.onDidCloseTextDocument((closed) => {
+      if (closed === document)
+        place.lose('closed');
+    }),
+  ];
+  // Saves come one after the other, each written back only once the one
+  // before it is in place.
+  let writing = Promise.resolve();
+  const writeBack = async (saved) => {
     const markup = session.markupForDocument(saved);
-    const edit = new vscode.WorkspaceEdit();
-    edit.replace(document.uri, range, markup);
-    if (await vscode.workspace.applyEdit(edit)) {
-      const start = document.offsetAt(range.start);
-      range = new vscode.Range(range.start, document.positionAt(start + markup.length));
+    if (document.isClosed)
+      place.lose('closed');
+    if (!place.holds(document.getText())) {
+      vscode.window.showWarningMessage(place.lost === 'closed'
+        ? `${hostName} was closed, so the SVG saved in Quorvel Shapewright was not written back. ` +
+          `It stays in ${started.exchangeFile}.`
+        : `The SVG markup in ${hostName} was changed or removed since it went to Quorvel Shapewright, so the ` +
+          `saved SVG was not written back. It stays in ${started.exchangeFile}.`);
+      return;
     }
+    const edit = new vscode.WorkspaceEdit();
+    edit.replace(document.uri, new vscode.Range(document.positionAt(place.start), document.positionAt(place.end)),
+      markup);
+    place.beginWrite(markup);
+    let applied = false;
+    try {
+      applied = await vscode.workspace.applyEdit(edit);
+    } catch (error) {
+      applied = false;
+    }
+    place.endWrite(applied, document.getText());
+    if (!applied)
+      vscode.window.showWarningMessage(`The SVG saved in Quorvel Shapewright could not be written into ${hostName}. ` +
+        `It stays in ${started.exchangeFile}.`);
+  };
+  const stopWatching = session.watchExchange(started, (saved) => {
+    writing = writing.then(() => writeBack(saved), () => writeBack(saved));
+    return writing;
   });
+  const stop = () => {
+    stopWatching();
+    for (const listener of listening)
+      listener.dispose();
+  };
   context.subscriptions.push({ dispose: stop });
   const child = session.startEditor(location, started);
   child.on('error', (error) => {

@@ -171,7 +171,80 @@ function markupForDocument(saved) {
   return (root >= 0 ? saved.slice(root) : saved).replace(/\s+$/, '');
 }
 
+// Where the markup handed to the editor stands while the person goes on
+// editing the document: its [start, end) offsets are moved by every change
+// that lies wholly before it and left alone by changes wholly after it. A
+// change that reaches into the markup, a reload that replaces the whole text
+// or a closed document loses the place for good: a later save then has
+// nowhere safe to go. Offsets and lengths are in the document's own units
+// (UTF-16 code units in the IDE), as its change events give them.
+class MarkupPlace {
+  constructor(start, end, markup) {
+    this.start = start;
+    this.end = end;
+    // What the document holds at [start, end) as far as this place knows.
+    this.markup = markup;
+    this.lost = null;
+    this.ownWrite = null;
+  }
+
+  // One change event's changes, each { rangeOffset, rangeLength, text },
+  // applied one after the other as the IDE applies them.
+  follow(changes) {
+    for (const change of changes) {
+      if (this.lost)
+        return;
+      const from = change.rangeOffset;
+      const to = from + change.rangeLength;
+      const delta = change.text.length - change.rangeLength;
+      if (this.ownWrite !== null && from >= this.start && to <= this.end) {
+        // Part of the write-back itself, which the IDE may hand over in
+        // pieces: the markup's end moves with it.
+        this.end += delta;
+      } else if (to <= this.start) {
+        this.start += delta;
+        this.end += delta;
+      } else if (from >= this.end) {
+        // Wholly after the markup: nothing moves.
+      } else {
+        this.lose('edited');
+      }
+    }
+  }
+
+  // The write-back of `markup` over [start, end) is about to be applied.
+  beginWrite(markup) {
+    this.ownWrite = markup;
+  }
+
+  // The write-back ended; `text` is the document's whole text now. The place
+  // holds only when the document shows exactly what was written there.
+  endWrite(applied, text) {
+    const written = this.ownWrite;
+    this.ownWrite = null;
+    if (this.lost)
+      return;
+    const expected = applied ? written : this.markup;
+    if (text.slice(this.start, this.end) !== expected) {
+      this.lose('edited');
+      return;
+    }
+    this.markup = expected;
+  }
+
+  // True when the document's `text` still holds the markup where this place
+  // says it is.
+  holds(text) {
+    return !this.lost && text.slice(this.start, this.end) === this.markup;
+  }
+
+  lose(reason) {
+    if (!this.lost)
+      this.lost = reason;
+  }
+}
+
 module.exports = {
   DESCRIPTOR_FILE, EXCHANGE_FILE, PROTOCOL, findInlineSvg, hostDisplayName, sessionBase, prepareSession,
-  editorLocation, startEditor, watchExchange, markupForDocument,
+  editorLocation, startEditor, watchExchange, markupForDocument, MarkupPlace,
 };

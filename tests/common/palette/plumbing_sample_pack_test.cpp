@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -81,7 +83,7 @@ protected:
 
 TEST_F(SamplePacks, ExtractsEntries)
 {
-    std::ofstream(out_ + "/b.svg") << "old";
+    std::ofstream(out_ + "/b.svg") << "edited";
     const std::string longName = std::string(251, 'n') + ".svg";
     const std::string pack = WritePack(Pack()
                                            .entry("a.svg", "<svg/>")
@@ -89,10 +91,12 @@ TEST_F(SamplePacks, ExtractsEntries)
                                            .entry(longName, "x")
                                            .end()
                                            .raw("ignored after the end"));
-    ASSERT_TRUE(ExtractPackFile(pack, out_));
+    std::vector<std::string> kept;
+    ASSERT_TRUE(ExtractPackFile(pack, out_, &kept));
     EXPECT_EQ(Written(), (std::vector<std::string>{"a.svg", "b.svg", longName}));
     EXPECT_EQ(Read(out_ + "/a.svg"), "<svg/>");
-    EXPECT_EQ(Read(out_ + "/b.svg"), "<svg id='b'/>") << "an existing file is replaced";
+    EXPECT_EQ(Read(out_ + "/b.svg"), "edited") << "an existing file is never replaced";
+    EXPECT_EQ(kept, std::vector<std::string>{"b.svg"});
     EXPECT_TRUE(fs::exists(pack)) << "the pack stays";
 
     ASSERT_TRUE(ExtractPackFile(WritePack(Pack().end()), out_)) << "an empty pack";
@@ -185,6 +189,95 @@ TEST_F(SamplePacks, RefusesSymbolicLinks)
     const std::string pack = WritePack(Pack().entry("c.svg", "x").end());
     fs::create_symlink(pack, root_ + "/link.qvp");
     EXPECT_FALSE(ExtractPackFile(root_ + "/link.qvp", out_));
+}
+
+// The packs as repeated installations and starts meet them: each
+// installation leaves the pack again (with what that release ships), each
+// start unpacks whatever pack is there, and between them the person edits,
+// deletes and restores icons. An installation may be cut off while it copies
+// the pack. Whatever the order, a file the person wrote is never rewritten,
+// and a name with no file gets the bytes of the pack that is unpacked.
+TEST_F(SamplePacks, EditedIconsSurviveRepeatedInstallsAndStarts)
+{
+    const std::vector<std::string> names = {"cloud.svg", "sun.svg", "rain.svg", "snow.svg"};
+    std::string pack;  // the pack an installation left, "" when none is there
+    std::map<std::string, std::string> shipped;  // what that pack holds
+    std::map<std::string, std::string> expected;  // name -> bytes; absent: no file
+    unsigned seed = 161;
+    auto random = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int step = 0; step < 400; ++step) {
+        const unsigned what = random(6);
+        const std::string name = names[random(names.size())];
+        if (what == 0 || what == 1) {
+            // An installation, perhaps cut off while it copies the pack.
+            Pack next;
+            for (const std::string& n : names) {
+                shipped[n] = "<svg id='" + n + "' data-release='" + std::to_string(random(3)) + "'/>";
+                next.entry(n, shipped[n]);
+            }
+            next.end();
+            pack = next.bytes;
+            if (what == 1)
+                pack.resize(random(pack.size()));
+        } else if (what == 2 && !pack.empty()) {
+            // A start: whatever was written went only where nothing was.
+            std::vector<std::string> absent;
+            for (const std::string& n : names)
+                if (!expected.count(n))
+                    absent.push_back(n);
+            std::vector<std::string> kept;
+            const bool unpacked = ExtractPackFile(WritePack(Pack{pack}), out_, &kept);
+            for (const std::string& n : absent) {
+                if (fs::exists(out_ + "/" + n))
+                    expected[n] = shipped[n];
+                else
+                    EXPECT_FALSE(unpacked) << n << " step " << step;
+            }
+            // A whole pack is unpacked, and then gone.
+            if (unpacked)
+                pack.clear();
+            // Only a file that was there can have been kept.
+            for (const std::string& n : kept)
+                EXPECT_EQ(std::find(absent.begin(), absent.end(), n), absent.end()) << n << " step " << step;
+        } else if (what == 3 && expected.count(name)) {
+            const std::string mine = "<svg id='mine-" + std::to_string(step) + "'/>";
+            std::ofstream(out_ + "/" + name, std::ios::binary | std::ios::trunc) << mine;
+            expected[name] = mine;
+        } else if (what == 4 && expected.count(name)) {
+            fs::remove(out_ + "/" + name);
+            expected.erase(name);
+        }
+        for (const std::string& n : names) {
+            const auto found = expected.find(n);
+            if (found == expected.end())
+                EXPECT_FALSE(fs::exists(out_ + "/" + n)) << n << " step " << step;
+            else
+                EXPECT_EQ(Read(out_ + "/" + n), found->second) << n << " step " << step;
+        }
+        if (HasFailure())
+            return;
+    }
+    // Only the pack's own entries are there: no temporary file stays.
+    for (const std::string& n : Written())
+        EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
+}
+
+TEST_F(SamplePacks, LaterEntryOfTheSameNameWinsWhereNothingWas)
+{
+    ASSERT_TRUE(ExtractPackFile(WritePack(Pack().entry("a.svg", "1").entry("b.svg", "2").entry("a.svg", "3").end()),
+                                out_));
+    EXPECT_EQ(Written(), (std::vector<std::string>{"a.svg", "b.svg"}));
+    EXPECT_EQ(Read(out_ + "/a.svg"), "3");
+}
+
+TEST_F(SamplePacks, RefusesAFolderAtAnEntrysName)
+{
+    fs::create_directory(out_ + "/a.svg");
+    EXPECT_FALSE(ExtractPackFile(WritePack(Pack().entry("a.svg", "x").end()), out_));
+    EXPECT_TRUE(fs::is_directory(out_ + "/a.svg"));
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(PackUnpacking, ManyEntriesArriveWholeWithNothingLeftOver)
         EXPECT_FALSE(e.path().filename().string().starts_with(".")) << "temporary left: " << e.path();
     }
     EXPECT_EQ(files, 500u);
-    EXPECT_EQ(Read(out + "/icon-7.svg"), "<svg id=\"7\"/>");
+    EXPECT_EQ(Read(out + "/icon-7.svg"), "old") << "a file already there stays as it is";
     EXPECT_EQ(Read(out + "/icon-499.svg"), "<svg id=\"499\"/>");
     EXPECT_EQ(Read(out + "/icon-3.svg"), "second copy wins");
 

@@ -85,6 +85,7 @@ WindowCommandController::WindowCommandController(Host host)
     updates.updateHost = [store] { return StoredWebHost(store, wxS("Options/UpdateServerHost"), kDefaultUpdateHost); };
     updates.message = &WindowCommandMessage;
     updates.askToSave = host.askToSave;
+    updates.closeWindow = host.closeAfterAnswer;
     updates.programVersion = host.programVersion;
     m_updates = std::make_unique<UpdateCheckController>(std::move(updates));
     m_updates->Bind();

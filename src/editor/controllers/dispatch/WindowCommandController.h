@@ -45,6 +45,9 @@ public:
         // cancelled.
         std::function<bool()> confirmWindowClose;
         std::function<bool()> askToSave;
+        // Closes the window once the update's installer has started, on the
+        // answer its question was given.
+        std::function<void()> closeAfterAnswer;
         // The close is agreed to: the window's state says so before the
         // toolkit destroys it.
         std::function<void()> closing;

@@ -110,6 +110,16 @@ void DocumentController::SetDocumentRoadSeams(std::shared_ptr<DocumentRoadSeams>
 bool DocumentController::AskToSave(const std::function<void()>& beforeQuestion)
 {
     qvSvgDocument* document = ActiveDocument();
+    if (m_saveQuestionShown)
+        return false;
+    if (m_closeAnswer && document == m_closeAnswer->document && document &&
+        document->GetEditStamp() == m_closeAnswer->editStamp)
+        return true;
+    struct Shown {
+        bool& flag;
+        explicit Shown(bool& f) : flag(f) { flag = true; }
+        ~Shown() { flag = false; }
+    } shown(m_saveQuestionShown);
     SaveChangesPromptSteps steps;
     steps.hasUnsavedChanges = [document] { return document && document->IsModified(); };
     steps.beforeQuestion = beforeQuestion;
@@ -125,7 +135,11 @@ bool DocumentController::AskToSave(const std::function<void()>& beforeQuestion)
     steps.reportSaveFailure = [] {
         Services().MessageBox(_("Save operation failed. Operation canceled."), wxOK | wxICON_ERROR, wxString(), {});
     };
-    return RunSaveChangesPrompt(steps);
+    const bool goOn = RunSaveChangesPrompt(steps);
+    // Taken after a save, which moves the stamp: a close that stands on this
+    // answer asks again after any later edit.
+    m_lastAnswer = goOn && document ? SaveAnswer{document, document->GetEditStamp()} : SaveAnswer{};
+    return goOn;
 }
 
 InteractiveDirtyDocumentChoice DocumentController::AskSaveChangesChoice(const qvSvgDocument& document)

@@ -147,7 +147,9 @@ public:
     void UpdateSaveMenuLabel(wxUpdateUIEvent& event) const;
 
     // The one unsaved-changes question: true when the document may be
-    // replaced or closed (nothing to save, discarded, or saved).
+    // replaced or closed (nothing to save, discarded, or saved). One
+    // question at a time: asked again while its box is up (a close repeated
+    // by the window manager, a queued key), it answers false without a box.
     bool AskToSave(const std::function<void()>& beforeQuestion = {});
     InteractiveDirtyDocumentChoice AskSaveChangesChoice(const qvSvgDocument& document);
     InteractiveDocumentSaveResult SaveDocumentAsForPrompt(qvSvgDocument& document);
@@ -209,6 +211,10 @@ public:
     // The window's close: asks about unsaved changes; true when the window
     // may go (nothing to save, saved, or dropped by the user's choice).
     bool ConfirmWindowClose();
+    // Closes the window for a request whose question was just answered (the
+    // update's installer has started): the close asks again only when the
+    // document changed after that answer.
+    void CloseWindowAfterAnswer();
 
     // The inline IDE session owner of the active document.
     bool PrepareInlineSessionClaim(const qvSvgDocument& document, std::unique_ptr<InlineSessionClaim>& claim,
@@ -329,6 +335,15 @@ private:
     bool m_saveAllInProgress = false;
     bool m_documentOperationInProgress = false;
     bool m_closeAccepted = false;
+    bool m_saveQuestionShown = false;
+    // The document and its edit stamp when the question last let its
+    // request go on, and the answer a close in progress may stand on.
+    struct SaveAnswer {
+        const qvSvgDocument* document = nullptr;
+        std::uint64_t editStamp = 0;
+    };
+    SaveAnswer m_lastAnswer;
+    std::optional<SaveAnswer> m_closeAnswer;
     std::vector<swsvg::SvgSourceDiagnostic> m_lastOpenFindings;
     OpenContext* m_openContext = nullptr;
     wxString m_pendingOpenPath;

@@ -369,6 +369,15 @@ bool DocumentController::ConfirmWindowClose()
     return true;
 }
 
+void DocumentController::CloseWindowAfterAnswer()
+{
+    if (!m_host.window)
+        return;
+    m_closeAnswer = m_lastAnswer;
+    m_host.window->Close();
+    m_closeAnswer.reset();
+}
+
 bool DocumentController::OpenRecoveryCopy(const wxString& path)
 {
     // The copy goes through the open road like any file; the road knows it

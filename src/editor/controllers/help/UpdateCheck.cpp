@@ -225,7 +225,9 @@ void UpdateCheckController::CheckForUpdates()
 void UpdateCheckController::DownloadUpdate()
 {
     namespace fs = std::filesystem;
-    if (!m_host.askToSave() || !m_installRequested) {
+    // Without an update the user asked for there is nothing to quit for, and
+    // so nothing to ask.
+    if (!m_installRequested || !m_host.askToSave()) {
         g_automaticCheck = false;
         return;
     }

@@ -224,6 +224,9 @@ void LayersController::Clear()
 {
     if (m_list)
         m_list->Clear();
+    // The rows go with the document they listed, and so does its picture:
+    // the preview shows what is open now, or nothing.
+    RefreshPreview();
 }
 
 void LayersController::SetSuspended(bool suspended)
