@@ -312,7 +312,7 @@ void ToolDispatcher::HandleRequest(McpTcpServer& server, wxSocketBase* client, R
     std::unique_ptr<ToolCall> later;
     nlohmann::json reply = Answer(request, &later);
     if (!later) {
-        server.QueueResponse(client, SerializeReplyWithId(reply, request.idText));
+        server.QueueResponse(client, SplitReplyAroundId(reply, std::move(request.idText)));
         return;
     }
     // The client's turn stays held until the reply is queued; a client
@@ -331,8 +331,8 @@ void ToolDispatcher::HandleRequest(McpTcpServer& server, wxSocketBase* client, R
                 *failure = std::current_exception();
             }
         },
-        [this, &server, call, failure, turn, idText = request.idText] {
-            server.AnswerHeldTurn(turn, SerializeReplyWithId(FinishDeferred(*call, *failure), idText));
+        [this, &server, call, failure, turn, idText = std::move(request.idText)]() mutable {
+            server.AnswerHeldTurn(turn, SplitReplyAroundId(FinishDeferred(*call, *failure), std::move(idText)));
         });
 }
 
