@@ -16,6 +16,7 @@
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/BoundedJson.h"
 #include "mcp/protocol/JsonRpc.h"
+#include "mcp/protocol/PathText.h"
 #include "mcp/protocol/ParameterReaders.h"
 #include "mcp/protocol/RequestReader.h"
 #include "mcp/protocol/PreferenceTable.h"
@@ -279,6 +280,9 @@ nlohmann::json ToolDispatcher::Answer(ReadRequest& parsed, std::unique_ptr<ToolC
             return MakeJsonRpcRejection(id, kJsonRpcRefused, "lifecycle_guard", kLifecycleMessage);
         if (const auto it = request.find("params"); it != request.end())
             arguments = std::move(*it);
+        // A path a reply wrote escaped (its name is not UTF-8) names its
+        // file again in whichever tool takes it.
+        UnescapePathArguments(arguments);
         if (!parsed.oversizedMember.empty())
             return MakeJsonRpcError(id, kJsonRpcInvalidParams,
                                     OversizedArgumentText(parsed.oversizedMember, parsed.oversizedValues));
