@@ -35,7 +35,8 @@ namespace {
 
 constexpr int kVersionMajor = 2;
 constexpr int kVersionMinor = 30;
-constexpr std::size_t kReadChunk = 4096;
+// One receive: large enough that a long line costs few calls.
+constexpr std::size_t kReadChunk = 64u * 1024u;
 // Bytes read from one client in one turn.
 constexpr std::size_t kReadBudget = 1024u * 1024u;
 // After refusing an over-long line the rest of the peer's send is read and
