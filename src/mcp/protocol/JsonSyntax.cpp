@@ -78,8 +78,10 @@ private:
                 continue;
             }
             m_tokenStart = m_at;
+            // The library takes a NUL byte after the value for the end of
+            // the text, as a C string ends there.
             if (open.empty())
-                return !AtEnd()       ? Fail("text after the value")
+                return !AtEnd() && m_text[m_at] != '\0' ? Fail("text after the value")
                        : m_outOfRange ? JsonSyntax::NumberOutOfRange
                                       : JsonSyntax::Valid;
             if (AtEnd())

@@ -35,6 +35,10 @@ TEST(JsonSyntax, AgreesWithTheLibrary)
     }
     const std::string nul("[\"a\0b\"]", 7);
     EXPECT_EQ(CheckJsonSyntax(nul), JsonSyntax::Invalid);
+    // A NUL byte ends the text for the library, where a value may end.
+    for (const std::string& text : {std::string("9\0x", 3), std::string("{}\0[", 4), std::string("[1\0]", 4),
+                                    std::string("\0", 1), std::string("[\0", 2)})
+        EXPECT_EQ(CheckJsonSyntax(text) == JsonSyntax::Valid, nlohmann::json::accept(text)) << text.size();
     EXPECT_EQ(CheckJsonSyntax("1e400"), JsonSyntax::NumberOutOfRange);
     EXPECT_EQ(CheckJsonSyntax(std::string(400, '9')), JsonSyntax::NumberOutOfRange);
 }
