@@ -344,7 +344,9 @@ def main():
             def run():
                 try:
                     sock.sendall(request + b"\n")
-                    answer["line"] = read_line(sock)
+                    # Read in pieces joined once: growing one buffer would
+                    # hold the probes' thread copying a long reply.
+                    answer["line"] = LineReader(sock).next()
                 finally:
                     answer["at"] = time.monotonic()
                     done.set()
@@ -446,20 +448,19 @@ def main():
         # Five clients at once, one line each.
         reset_peak(editor.pid)
         before = memory_kib(editor.pid, "VmRSS")
-        fits = [0]
-        lock = threading.Lock()
+        replies = [None] * len(bad)
 
-        def send_bad(request, echoes):
+        def send_bad(index, request):
             sock = connect(port, timeout=600)
             sock.sendall(b'{"jsonrpc":"2.0","id":0,"method":"app_ping"}\n')
             read_line(sock)
             sock.sendall(request + b"\n")
-            reply = LineReader(sock).next()
-            if reply_fits(request, reply, echoes):
-                with lock:
-                    fits[0] += 1
+            replies[index] = LineReader(sock).next()
             sock.close()
-        threads = [threading.Thread(target=send_bad, args=(request, echoes)) for _, request, echoes in bad]
+        # The replies are judged once the probes are done: reading a 64 MiB
+        # reply as JSON would hold this program's other threads meanwhile.
+        threads = [threading.Thread(target=send_bad, args=(index, request))
+                   for index, (_, request, _) in enumerate(bad)]
         for t in threads:
             t.start()
         key_times, ping_times = [], []
@@ -474,6 +475,7 @@ def main():
         for t in threads:
             t.join()
         added = (memory_kib(editor.pid, "VmHWM") - before) / 1024.0
+        fits = [sum(1 for (_, request, echoes), reply in zip(bad, replies) if reply_fits(request, reply, echoes))]
         total = sum(len(request) for _, request, _ in bad)
         print("%d bad lines at once: Alt+F worst %.0f ms, new client's app_ping worst %.0f ms (%d of each), "
               "peak memory added %.0f MiB (%.2f times their lines), %d of %d replies as they should be"
