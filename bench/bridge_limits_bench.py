@@ -23,11 +23,19 @@ clients connect at once, each sending app_ping; and one connection is sent
 200 document_getSvg requests of a 3.2 MB icon in one write, their rate set
 beside one reply's.
 
+Last, the bad lines of 64 MiB: an id of digits past a number's range, a
+params string ending in a raw TAB and one ending in the byte 0xff, digits
+in params, and a string id (which is echoed); each one alone, then five
+clients at once, each sending one of them. Each reply is checked: under
+1 KiB for a bad line, the id exactly as sent for the string id.
+
 Prints a line per case, and as the last line: "five lines: worst Alt+F W ms,
 most memory added M MiB (X times its line); N clients x 64 MiB: worst Alt+F
 A ms, new client's app_ping worst P ms, peak memory added Q MiB, K of N
 answered; members: worst Alt+F N ms, most memory added M MiB; burst: 128 of
-128 answered, worst P ms".
+128 answered, worst P ms; bad lines: worst Alt+F N ms, most memory added M
+MiB (R times its line)", where M is the most any bad case added and R the
+highest ratio (of the five at once, to their lines together).
 """
 import json
 import os
@@ -188,6 +196,33 @@ def member_lines():
     yield "64 MiB method string", head + b"m" * (size - len(head) - len(tail)) + tail
 
 
+def bad_lines():
+    """The lines that fail late in a 64 MiB token, and the 64 MiB string
+    id: label, bytes, whether the reply echoes the id."""
+    size = 64 * 1024 * 1024 - 1
+    head, tail = b'{"jsonrpc":"2.0","id":', b',"method":"app_ping"}'
+    yield "64 MiB id of digits", head + b"9" * (size - len(head) - len(tail)) + tail, False
+    head, tail = b'{"jsonrpc":"2.0","id":1,"method":"app_ping","params":{"s":"', b'"}}'
+    for label, last in (("TAB", b"\t"), ("byte 0xff", b"\xff")):
+        yield ("64 MiB params string ending in a raw %s" % label,
+               head + b"s" * (size - len(head) - len(tail) - 1) + last + tail, False)
+    head, tail = b'{"jsonrpc":"2.0","id":1,"method":"app_ping","params":{"n":', b"}}"
+    yield "64 MiB of digits in params", head + b"9" * (size - len(head) - len(tail)) + tail, False
+    head, tail = b'{"jsonrpc":"2.0","id":"', b'","method":"app_ping"}'
+    yield "64 MiB string id", head + b"i" * (size - len(head) - len(tail)) + tail, True
+
+
+def reply_fits(line, reply, echoes):
+    """A bad line's reply is short; the string id's carries the id as sent."""
+    if reply is None:
+        return False
+    if not echoes:
+        return len(reply) < 1024
+    start = line.index(b'"id":') + 5
+    sent = line[start:line.index(b',"method"', start)]
+    return json.loads(reply).get("result", {}).get("message") == "pong" and b'"id":' + sent + b"," in reply
+
+
 def burst(port, count):
     """`count` clients connecting at once, each sending app_ping: how many
     were answered and the slowest, from the moment they all started."""
@@ -294,9 +329,9 @@ def main():
         idle = [keys.menu_ms() for _ in range(5)]
         print("idle: Alt+F answered in %.0f ms (worst of 5)" % max(idle), flush=True)
 
-        def measure(label, request):
+        def measure(label, request, check=None):
             """Alt+F's worst time while the line is handled, and the memory
-            it added (MiB, and times the line)."""
+            it added (MiB, and times the line); `check` judges the reply."""
             sock = connect(port)
             sock.sendall(b'{"jsonrpc":"2.0","id":0,"method":"app_ping"}\n')
             read_line(sock)
@@ -309,7 +344,9 @@ def main():
             def run():
                 try:
                     sock.sendall(request + b"\n")
-                    answer["line"] = read_line(sock)
+                    # Read in pieces joined once: growing one buffer would
+                    # hold the probes' thread copying a long reply.
+                    answer["line"] = LineReader(sock).next()
                 finally:
                     answer["at"] = time.monotonic()
                     done.set()
@@ -326,6 +363,9 @@ def main():
             sock.close()
             reply = json.loads(answer["line"]) if answer.get("line") else {}
             outcome = reply.get("result", {}).get("message") or reply.get("error", {}).get("message", "no reply")
+            if check is not None:
+                outcome = "%s; reply of %d bytes %s" % (outcome, len(answer.get("line") or b""),
+                                                        "as it should be" if check(answer.get("line")) else "WRONG")
             print("%s (%d bytes): answered after %.1f s (%s), Alt+F worst %.0f ms over %d presses, "
                   "memory added %.0f MiB (%.2f times the line)"
                   % (label, len(request), answer["at"] - started, outcome[:60], max(times), len(times), added,
@@ -390,9 +430,68 @@ def main():
         size, lone_rate, queued_rate = queued_replies(port, 200)
         print("document_getSvg replies of %d bytes: one at %.0f MB/s, 200 queued on one connection at %.0f MB/s "
               "(%.2f of one)" % (size, lone_rate, queued_rate, queued_rate / lone_rate), flush=True)
+
+        bad_key = 0.0
+        bad_added = (0.0, 0.0)
+        wrong = 0
+        bad = list(bad_lines())
+        for label, request, echoes in bad:
+            verdict = {}
+
+            def judge(reply, request=request, echoes=echoes):
+                verdict["ok"] = reply_fits(request, reply, echoes)
+                return verdict["ok"]
+            key, added, ratio = measure(label, request, judge)
+            wrong += 0 if verdict.get("ok") else 1
+            bad_key = max(bad_key, key)
+            bad_added = (max(bad_added[0], added), max(bad_added[1], ratio))
+        # Five clients at once, one line each.
+        reset_peak(editor.pid)
+        before = memory_kib(editor.pid, "VmRSS")
+        replies = [None] * len(bad)
+
+        def send_bad(index, request):
+            sock = connect(port, timeout=600)
+            sock.sendall(b'{"jsonrpc":"2.0","id":0,"method":"app_ping"}\n')
+            read_line(sock)
+            sock.sendall(request + b"\n")
+            replies[index] = LineReader(sock).next()
+            sock.close()
+        # The replies are judged once the probes are done: reading a 64 MiB
+        # reply as JSON would hold this program's other threads meanwhile.
+        threads = [threading.Thread(target=send_bad, args=(index, request))
+                   for index, (_, request, _) in enumerate(bad)]
+        for t in threads:
+            t.start()
+        key_times, ping_times = [], []
+        number = 0
+        while any(t.is_alive() for t in threads):
+            key_times.append(keys.menu_ms())
+            time.sleep(PROBE_GAP)
+            at = time.monotonic()
+            ping(port, "b%d" % number)
+            ping_times.append((time.monotonic() - at) * 1000.0)
+            number += 1
+        for t in threads:
+            t.join()
+        added = (memory_kib(editor.pid, "VmHWM") - before) / 1024.0
+        fits = [sum(1 for (_, request, echoes), reply in zip(bad, replies) if reply_fits(request, reply, echoes))]
+        total = sum(len(request) for _, request, _ in bad)
+        print("%d bad lines at once: Alt+F worst %.0f ms, new client's app_ping worst %.0f ms (%d of each), "
+              "peak memory added %.0f MiB (%.2f times their lines), %d of %d replies as they should be"
+              % (len(bad), max(key_times), max(ping_times), len(key_times), added, added * 1048576 / total,
+                 fits[0], len(bad)), flush=True)
+        wrong += len(bad) - fits[0]
+        bad_key = max(bad_key, max(key_times))
+        bad_added = (max(bad_added[0], added), max(bad_added[1], added * 1048576 / total))
+        if wrong:
+            print("bad lines: %d replies were not as they should be" % wrong, flush=True)
+
         print("five lines: worst Alt+F %.0f ms, most memory added %.0f MiB (%.2f times its line)%s; "
-              "members: worst Alt+F %.0f ms, most memory added %.0f MiB; burst: %d of 128 answered, worst %.0f ms"
-              % (worst_key, most_added[0], most_added[1], crowd, member_key, member_added, answered, slowest))
+              "members: worst Alt+F %.0f ms, most memory added %.0f MiB; burst: %d of 128 answered, worst %.0f ms; "
+              "bad lines: worst Alt+F %.0f ms, most memory added %.0f MiB (%.2f times its line)"
+              % (worst_key, most_added[0], most_added[1], crowd, member_key, member_added, answered, slowest,
+                 bad_key, bad_added[0], bad_added[1]))
     finally:
         editor.kill()
         editor.wait()

@@ -41,6 +41,7 @@ set(SW_OWN_OBJECTS
   src/mcp/protocol/PreferenceTable.cpp
   src/mcp/protocol/JsonRpc.cpp
   src/mcp/protocol/BoundedJson.cpp
+  src/mcp/protocol/JsonSyntax.cpp
   src/common/text/JsonNesting.cpp
 )
 if(SW_UNITY)

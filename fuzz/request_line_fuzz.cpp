@@ -11,6 +11,8 @@
 
 #include "FuzzSupport.h"
 #include "mcp/protocol/JsonRpc.h"
+#include "mcp/protocol/JsonSyntax.h"
+#include "mcp/protocol/PathText.h"
 #include "mcp/protocol/RequestLines.h"
 #include "mcp/server/StandInLineHandler.h"
 
@@ -51,6 +53,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const nlohmann::json status{{"state", "not-started"}};
     for (const std::string& request : got) {
+        // The scan takes what the library takes, and says where and why it
+        // does not in a message of bounded size that a reply can carry.
+        const swmcp::JsonSyntaxFault fault = swmcp::DiagnoseJsonSyntax(request);
+        if (fault.syntax != swmcp::JsonSyntax::NumberOutOfRange &&
+            (fault.syntax == swmcp::JsonSyntax::Valid) != nlohmann::json::accept(request))
+            __builtin_trap();
+        if (fault.syntax != swmcp::JsonSyntax::Valid) {
+            const std::string message = swmcp::JsonSyntaxMessage(request, fault);
+            if (fault.at > request.size() || message.size() > 512 ||
+                nlohmann::json(message).dump(-1, ' ', false, nlohmann::json::error_handler_t::strict).empty())
+                __builtin_trap();
+        }
+        // A line as a path: its reply text gives its bytes back.
+        const std::string text = swmcp::PathTextForReply(request);
+        if (swmcp::UnescapePathText(text).value_or(text) != request)
+            __builtin_trap();
         const std::string reply = swmcp::SerializeReply(swmcp::AnswerStandInRequest(status, request));
         const nlohmann::json back = nlohmann::json::parse(reply, nullptr, false);
         if (!back.is_object() || back.value("jsonrpc", std::string()) != "2.0" ||

@@ -16,6 +16,7 @@
 #include "editor/frame/MainFrame.h"
 #include "mcp/protocol/BoundedJson.h"
 #include "mcp/protocol/JsonRpc.h"
+#include "mcp/protocol/PathText.h"
 #include "mcp/protocol/ParameterReaders.h"
 #include "mcp/protocol/RequestReader.h"
 #include "mcp/protocol/PreferenceTable.h"
@@ -279,6 +280,9 @@ nlohmann::json ToolDispatcher::Answer(ReadRequest& parsed, std::unique_ptr<ToolC
             return MakeJsonRpcRejection(id, kJsonRpcRefused, "lifecycle_guard", kLifecycleMessage);
         if (const auto it = request.find("params"); it != request.end())
             arguments = std::move(*it);
+        // A path a reply wrote escaped (its name is not UTF-8) names its
+        // file again in whichever tool takes it.
+        UnescapePathArguments(arguments);
         if (!parsed.oversizedMember.empty())
             return MakeJsonRpcError(id, kJsonRpcInvalidParams,
                                     OversizedArgumentText(parsed.oversizedMember, parsed.oversizedValues));
@@ -312,7 +316,7 @@ void ToolDispatcher::HandleRequest(McpTcpServer& server, wxSocketBase* client, R
     std::unique_ptr<ToolCall> later;
     nlohmann::json reply = Answer(request, &later);
     if (!later) {
-        server.QueueResponse(client, SerializeReplyWithId(reply, request.idText));
+        server.QueueResponse(client, SplitReplyAroundId(reply, std::move(request.idText)));
         return;
     }
     // The client's turn stays held until the reply is queued; a client
@@ -331,8 +335,8 @@ void ToolDispatcher::HandleRequest(McpTcpServer& server, wxSocketBase* client, R
                 *failure = std::current_exception();
             }
         },
-        [this, &server, call, failure, turn, idText = request.idText] {
-            server.AnswerHeldTurn(turn, SerializeReplyWithId(FinishDeferred(*call, *failure), idText));
+        [this, &server, call, failure, turn, idText = std::move(request.idText)]() mutable {
+            server.AnswerHeldTurn(turn, SplitReplyAroundId(FinishDeferred(*call, *failure), std::move(idText)));
         });
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "common/text/JsonNesting.h"
+#include "mcp/protocol/JsonSyntax.h"
 
 namespace swmcp {
 
@@ -40,13 +41,7 @@ public:
             m_paramsKey = name;
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const std::exception& error)
-    {
-        m_error = error.what();
-        return false;
-    }
-
-    const std::string& Error() const { return m_error; }
+    bool parse_error(std::size_t, const std::string&, const std::exception&) { return false; }
 
 private:
     bool Scalar(const nlohmann::json& value)
@@ -98,8 +93,9 @@ private:
     bool m_foundDeep = false;
     std::string m_topKey;
     std::string m_paramsKey;
-    std::string m_error;
 };
+
+const char* const kUnreadableText = "The request could not be read.";
 
 }  // namespace
 
@@ -111,28 +107,36 @@ std::string NestingLimitMessage()
 BoundedJson ParseBoundedJson(std::string_view text, std::size_t limit)
 {
     BoundedJson result;
-    if (!sw::JsonNestsDeeperThan(text, limit)) {
+    result.deep = sw::JsonNestsDeeperThan(text, limit);
+    // What is wrong is told by the scan, which copies no token: the
+    // library's message quotes the whole failing token, however long, and
+    // builds a number before it finds it out of range.
+    const JsonSyntaxFault fault = DiagnoseJsonSyntax(text);
+    if (fault.syntax != JsonSyntax::Valid) {
+        result.status = BoundedJsonStatus::NotJson;
+        result.error = JsonSyntaxMessage(text, fault);
+        return result;
+    }
+    if (!result.deep) {
         try {
             result.value = nlohmann::json::parse(text.begin(), text.end());
             result.status = BoundedJsonStatus::Parsed;
-        } catch (const std::exception& error) {
+        } catch (const std::exception&) {
+            // The scan passed it: only memory can run out here.
             result.status = BoundedJsonStatus::NotJson;
-            result.error = error.what();
+            result.error = kUnreadableText;
         }
         return result;
     }
-    result.deep = true;
     EnvelopeReader reader(result.envelope, limit);
     bool parsed = false;
     try {
         parsed = nlohmann::json::sax_parse(text.begin(), text.end(), &reader);
-    } catch (const std::exception& error) {
-        result.error = error.what();
+    } catch (const std::exception&) {
     }
     if (!parsed) {
         result.status = BoundedJsonStatus::NotJson;
-        if (result.error.empty())
-            result.error = reader.Error();
+        result.error = kUnreadableText;
         result.envelope = RequestEnvelope();
         return result;
     }

@@ -17,7 +17,7 @@ namespace swmcp {
 
 enum class BoundedJsonStatus {
     Parsed,   // `value` holds the text
-    NotJson,  // the text does not parse; `error` holds the parser's message
+    NotJson,  // the text does not parse; `error` says why and where (JsonSyntaxMessage)
     TooDeep,  // nests past the bound; only `envelope` is filled
 };
 

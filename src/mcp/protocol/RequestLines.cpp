@@ -1,5 +1,6 @@
 #include "mcp/protocol/RequestLines.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace swmcp {
@@ -8,12 +9,22 @@ namespace {
 
 // A line this long leaves the buffer's room behind once taken.
 constexpr std::size_t kReleaseAfter = 1024u * 1024u;
+// Past this much the buffer takes the room of the longest line at once.
+constexpr std::size_t kReserveFrom = 1024u * 1024u;
+// What a read may bring beyond the limit before the reader stops.
+constexpr std::size_t kReadSlack = 64u * 1024u;
 
 }  // namespace
 
 void RequestLineBuffer::Append(const char* bytes, std::size_t count)
 {
     Compact();
+    // A long line is read into room taken once: doubling a buffer of tens
+    // of MiB would copy it whole in one read, in the window's thread. The
+    // room's pages are only touched as the bytes arrive.
+    const std::size_t needed = m_data.size() + count;
+    if (needed > m_data.capacity() && needed > kReserveFrom)
+        m_data.reserve(std::max(needed, kRequestLineLimit + 2 + kReadSlack));
     m_data.append(bytes, count);
 }
 

@@ -17,33 +17,6 @@ namespace swmcp {
 
 namespace {
 
-// Checks the syntax without building anything; the parser's own stack is
-// on the heap.
-class SyntaxCheck {
-public:
-    bool null() { return true; }
-    bool boolean(bool) { return true; }
-    bool number_integer(std::int64_t) { return true; }
-    bool number_unsigned(std::uint64_t) { return true; }
-    bool number_float(double, const std::string&) { return true; }
-    bool string(std::string&) { return true; }
-    bool binary(nlohmann::json::binary_t&) { return true; }
-    bool start_object(std::size_t) { return true; }
-    bool start_array(std::size_t) { return true; }
-    bool end_object() { return true; }
-    bool end_array() { return true; }
-    bool key(std::string&) { return true; }
-    bool parse_error(std::size_t, const std::string&, const std::exception& error)
-    {
-        m_error = error.what();
-        return false;
-    }
-    const std::string& Error() const { return m_error; }
-
-private:
-    std::string m_error;
-};
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The scans below walk a text the syntax check has passed.
@@ -290,8 +263,12 @@ void ReadEnvelopeMember(ReadRequest& read, const Member& member, std::size_t& bu
         if (read.idNotScalar)
             return;
         read.idText.assign(member.value);
-        read.request["id"] = Build(member.value);
-        // The id is built and kept as text, and written back in the reply.
+        // A long id is only echoed: the text is all the reply needs.
+        if (member.value.size() <= kBuiltIdBytes)
+            read.request["id"] = Build(member.value);
+        else
+            read.request["id"] = first == '"' ? nlohmann::json(std::string()) : EmptyOfType(first);
+        // The id is kept as text and written back in the reply.
         built += 2 * member.cost.bytes;
     } else if (member.name == "method") {
         read.request.erase("method");
@@ -333,21 +310,13 @@ ReadRequest ReadRequestLine(std::string_view line)
         read.isObject = read.envelope.isObject;
         return read;
     }
-    // The library's own check, which copies each token as it reads it, runs
-    // only to tell what is wrong with a line that fails the plain scan.
-    bool valid = CheckJsonSyntax(line) == JsonSyntax::Valid;
-    SyntaxCheck check;
-    if (!valid) {
-        try {
-            valid = nlohmann::json::sax_parse(line.begin(), line.end(), &check);
-        } catch (const std::exception& error) {
-            read.error = error.what();
-        }
-    }
-    if (!valid) {
+    // The scan tells what is wrong and where without copying a token, so a
+    // bad line costs no more than a good one, and a number past a double's
+    // range is refused unread, as the library would refuse it.
+    const JsonSyntaxFault fault = DiagnoseJsonSyntax(line);
+    if (fault.syntax != JsonSyntax::Valid) {
         read.status = BoundedJsonStatus::NotJson;
-        if (read.error.empty())
-            read.error = check.Error();
+        read.error = JsonSyntaxMessage(line, fault);
         return read;
     }
     read.status = BoundedJsonStatus::Parsed;
@@ -397,22 +366,39 @@ std::string OversizedArgumentText(const std::string& member, std::size_t values)
     return "Argument " + member + " is too large to read: it holds " + std::to_string(values) + " values.";
 }
 
-std::string SerializeReplyWithId(const nlohmann::json& reply, const std::string& idText)
+ReplyPieces SplitReplyAroundId(const nlohmann::json& reply, std::string idText)
 {
-    if (idText.empty() || !reply.is_object() || reply.find("id") == reply.end())
-        return SerializeReply(reply);
+    ReplyPieces pieces;
+    if (idText.empty() || !reply.is_object() || reply.find("id") == reply.end()) {
+        pieces.head = SerializeReply(reply);
+        return pieces;
+    }
     // The same text SerializeReply writes (members in key order, no
     // blanks), with the id as the client wrote it.
-    std::string text = "{";
+    std::string* text = &pieces.head;
+    *text = "{";
+    bool first = true;
     for (auto it = reply.begin(); it != reply.end(); ++it) {
-        if (text.size() > 1)
-            text += ',';
-        text += SerializeReply(nlohmann::json(it.key()));
-        text += ':';
-        text += it.key() == "id" ? idText : SerializeReply(it.value());
+        if (!first)
+            *text += ',';
+        first = false;
+        *text += SerializeReply(nlohmann::json(it.key()));
+        *text += ':';
+        if (it.key() == "id") {
+            pieces.id = std::move(idText);
+            text = &pieces.tail;
+        } else {
+            *text += SerializeReply(it.value());
+        }
     }
-    text += '}';
-    return text;
+    *text += '}';
+    return pieces;
+}
+
+std::string SerializeReplyWithId(const nlohmann::json& reply, const std::string& idText)
+{
+    ReplyPieces pieces = SplitReplyAroundId(reply, idText);
+    return pieces.head + pieces.id + pieces.tail;
 }
 
 }  // namespace swmcp

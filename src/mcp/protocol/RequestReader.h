@@ -33,6 +33,15 @@ inline constexpr std::size_t kPackedArrayFrom = 4096;
 inline constexpr std::size_t kBuiltArgumentsFloor = 16u * 1024u * 1024u;
 // No tool's name is longer; a longer `method` is unknown unread.
 inline constexpr std::size_t kMaxMethodBytes = 256;
+// An id's text longer than this is not built as a JSON value.
+inline constexpr std::size_t kBuiltIdBytes = 4096;
+
+// A reply's text as consecutive pieces.
+struct ReplyPieces {
+    std::string head;
+    std::string id;
+    std::string tail;
+};
 
 struct PackedIntegerArray {
     enum class Fault {
@@ -68,7 +77,9 @@ struct ReadRequest {
     // The `jsonrpc` member is the string "2.0".
     bool jsonrpc20 = false;
     // The `id` exactly as written (without surrounding blanks); empty when
-    // the line has none or is not an object.
+    // the line has none or is not an object. This copy of the token is the
+    // only one: an id longer than kBuiltIdBytes is held in `request` as an
+    // empty value of its type, and the reply writes this text in its place.
     std::string idText;
     std::optional<PackedIntegerArray> packed;
     // A member of params (or "params" itself when it is not an object) too
@@ -89,5 +100,9 @@ std::string OversizedArgumentText(const std::string& member, std::size_t values)
 // that is not empty: a client's id comes back as it wrote it, beyond what a
 // JSON number of this library holds (an integer past 64 bits) included.
 std::string SerializeReplyWithId(const nlohmann::json& reply, const std::string& idText);
+
+// The same text in three pieces, the id's text moved in as the middle one:
+// what the server queues without writing the id again.
+ReplyPieces SplitReplyAroundId(const nlohmann::json& reply, std::string idText);
 
 }  // namespace swmcp

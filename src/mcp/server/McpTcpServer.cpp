@@ -35,7 +35,8 @@ namespace {
 
 constexpr int kVersionMajor = 2;
 constexpr int kVersionMinor = 30;
-constexpr std::size_t kReadChunk = 4096;
+// One receive: large enough that a long line costs few calls.
+constexpr std::size_t kReadChunk = 64u * 1024u;
 // Bytes read from one client in one turn.
 constexpr std::size_t kReadBudget = 1024u * 1024u;
 // After refusing an over-long line the rest of the peer's send is read and
@@ -622,8 +623,7 @@ void McpTcpServer::DrainRefused(wxSocketBase* client)
 bool McpTcpServer::OutputFull(wxSocketBase* client) const
 {
     const auto output = m_pendingOutputs.find(client);
-    return output != m_pendingOutputs.end() &&
-           output->second.bytes.size() - output->second.written >= kMaxUnreadReplyBytes;
+    return output != m_pendingOutputs.end() && output->second.unsent >= kMaxUnreadReplyBytes;
 }
 
 void McpTcpServer::ServeClient(wxSocketBase* client)
@@ -864,7 +864,14 @@ void McpTcpServer::CloseClient(wxSocketBase* client)
     }
 }
 
-void McpTcpServer::QueueResponse(wxSocketBase* client, const std::string& reply)
+void McpTcpServer::QueueResponse(wxSocketBase* client, std::string reply)
+{
+    ReplyPieces pieces;
+    pieces.head = std::move(reply);
+    QueueResponse(client, std::move(pieces));
+}
+
+void McpTcpServer::QueueResponse(wxSocketBase* client, ReplyPieces reply)
 {
     if (!client || m_clients.find(client) == m_clients.end())
         return;
@@ -875,13 +882,21 @@ void McpTcpServer::QueueResponse(wxSocketBase* client, const std::string& reply)
     }
     PendingOutput& output = found->second;
     // A client that asks and never reads cannot hold more than the limit
-    // and one reply: at the limit its lines wait (ServeClient).
-    if (output.written > 0 && output.written >= output.bytes.size() / 2) {
-        output.bytes.erase(0, output.written);
-        output.written = 0;
+    // and one reply: at the limit its lines wait (ServeClient). The pieces
+    // are moved in, not copied: a reply as long as the line it answers (a
+    // long id echoed) costs the window no pass over its bytes.
+    reply.tail += '\n';
+    for (std::string* piece : {&reply.head, &reply.id, &reply.tail}) {
+        if (piece->empty())
+            continue;
+        output.unsent += piece->size();
+        // Short replies share a piece, so that a burst of them goes out in
+        // few writes.
+        if (piece->size() < kWritePiece && !output.pieces.empty() && output.pieces.back().size() < kWritePiece)
+            output.pieces.back() += *piece;
+        else
+            output.pieces.push_back(std::move(*piece));
     }
-    output.bytes += reply;
-    output.bytes += '\n';
     FlushResponses(client);
 }
 
@@ -895,15 +910,21 @@ void McpTcpServer::FlushResponses(wxSocketBase* client)
     PendingOutput& output = found->second;
     Client& state = m_clients.find(client)->second;
     std::size_t thisCall = 0;
-    while (output.written < output.bytes.size() && thisCall < kFlushBudget) {
-        const std::size_t offer =
-            std::min({kWritePiece, static_cast<std::size_t>(output.bytes.size() - output.written), kFlushBudget - thisCall});
-        const std::ptrdiff_t accepted = swplatform::SendWaiting(state.fd, output.bytes.data() + output.written, offer);
+    while (!output.pieces.empty() && thisCall < kFlushBudget) {
+        const std::string& front = output.pieces.front();
+        if (output.written >= front.size()) {
+            output.pieces.pop_front();
+            output.written = 0;
+            continue;
+        }
+        const std::size_t offer = std::min({kWritePiece, front.size() - output.written, kFlushBudget - thisCall});
+        const std::ptrdiff_t accepted = swplatform::SendWaiting(state.fd, front.data() + output.written, offer);
         if (accepted < 0 || static_cast<std::size_t>(accepted) > offer) {
             CloseClient(client);
             return;
         }
         output.written += static_cast<std::size_t>(accepted);
+        output.unsent -= static_cast<std::size_t>(accepted);
         thisCall += static_cast<std::size_t>(accepted);
         if (accepted == 0)
             break;
@@ -913,12 +934,12 @@ void McpTcpServer::FlushResponses(wxSocketBase* client)
     // than coming and going with each full buffer, and is ready only while
     // the socket has room, so it never holds off the idle events that serve
     // the requests.
-    const bool more = output.written < output.bytes.size();
+    const bool more = output.unsent > 0;
     if (state.wantOutput != more) {
         state.wantOutput = more;
         UpdateWatch(state);
     }
-    if (output.written >= output.bytes.size()) {
+    if (!more) {
         m_pendingOutputs.erase(found);
         if (state.parked)
             Enqueue(client);
@@ -951,7 +972,14 @@ McpTcpServer::HeldTurn McpTcpServer::HoldTurn(wxSocketBase* client)
     return {client, it->second.serial};
 }
 
-void McpTcpServer::AnswerHeldTurn(const HeldTurn& turn, const std::string& reply)
+void McpTcpServer::AnswerHeldTurn(const HeldTurn& turn, std::string reply)
+{
+    ReplyPieces pieces;
+    pieces.head = std::move(reply);
+    AnswerHeldTurn(turn, std::move(pieces));
+}
+
+void McpTcpServer::AnswerHeldTurn(const HeldTurn& turn, ReplyPieces reply)
 {
     // The serial tells a client that went from a later one the system
     // gave the same socket object.
@@ -963,7 +991,7 @@ void McpTcpServer::AnswerHeldTurn(const HeldTurn& turn, const std::string& reply
     it->second.lineBytes = 0;
     it->second.turnWaited = false;
     ReleaseSlot(it->second);
-    QueueResponse(turn.client, reply);
+    QueueResponse(turn.client, std::move(reply));
     // Its next line, or its close once the peer ended, comes in its turn.
     Enqueue(turn.client);
 }

@@ -137,8 +137,10 @@ public:
     McpPlanSlots& Plans() { return m_plans; }
 
     // Queues one serialised reply (without line end) for the client; dropped
-    // when the client is gone.
-    void QueueResponse(wxSocketBase* client, const std::string& reply);
+    // when the client is gone. The text is moved into the queue, piece by
+    // piece, never copied whole.
+    void QueueResponse(wxSocketBase* client, std::string reply);
+    void QueueResponse(wxSocketBase* client, ReplyPieces reply);
     // The request bytes held over all clients now, and the most held after
     // any read since the server was made.
     std::size_t HeldRequestBytes() const;
@@ -155,7 +157,8 @@ public:
     HeldTurn HoldTurn(wxSocketBase* client);
     // Queues the held turn's reply and lets the client's next line go;
     // dropped when that client is gone (or the server stopped since).
-    void AnswerHeldTurn(const HeldTurn& turn, const std::string& reply);
+    void AnswerHeldTurn(const HeldTurn& turn, std::string reply);
+    void AnswerHeldTurn(const HeldTurn& turn, ReplyPieces reply);
     // Runs `work` on a thread of its own, then `finish` on the main thread
     // at a later idle turn or pump. Stop waits for every work still
     // running and drops its finish: no finish runs after Stop.
@@ -196,8 +199,11 @@ private:
         std::size_t drained = 0;    // bytes discarded after the refusal
     };
     struct PendingOutput {
-        std::string bytes;
-        std::uint64_t written = 0;
+        // The replies' text in the order queued; `written` bytes of the
+        // first piece are sent, `unsent` bytes wait over all of them.
+        std::deque<std::string> pieces;
+        std::size_t written = 0;
+        std::size_t unsent = 0;
         std::uint64_t sequence = 0;
     };
 

@@ -42,7 +42,8 @@ nlohmann::json AnswerStandInRequest(const nlohmann::json& bridgeStatus, ReadRequ
 
 void StandInLineHandler::HandleRequest(McpTcpServer& server, wxSocketBase* client, ReadRequest& request)
 {
-    server.QueueResponse(client, SerializeReplyWithId(AnswerStandInRequest(server.GetStatus(), request), request.idText));
+    server.QueueResponse(client, SplitReplyAroundId(AnswerStandInRequest(server.GetStatus(), request),
+                                                    std::move(request.idText)));
 }
 
 }  // namespace swmcp

@@ -10,6 +10,7 @@
 
 #include "commands/ui/AnalyzeCleanupSvgDialog.h"
 #include "common/settings/Settings.h"
+#include "common/text/TextConversion.h"
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/iconmenu/IconMenuController.h"
 #include "editor/controllers/placement/PlaceFilesController.h"
@@ -89,8 +90,8 @@ void OpenDocument(ToolCall& call)
     const bool force = ReadArgument<bool>(call.arguments, "force", false);
     const bool allowResize = ReadArgument<bool>(call.arguments, "allowResize", false);
     wxString error;
-    if (!call.frame->Documents().OpenDocumentFromMcp(wxString::FromUTF8(path), force, allowResize, &error)) {
-        call.reply = MakeSvgImportRejection(call.frame, call.id, NamingTheFile(error, wxString::FromUTF8(path)));
+    if (!call.frame->Documents().OpenDocumentFromMcp(sw::PathBytesToWx(path), force, allowResize, &error)) {
+        call.reply = MakeSvgImportRejection(call.frame, call.id, NamingTheFile(error, sw::PathForDisplay(sw::PathBytesToWx(path))));
         return;
     }
     call.Succeed("Document opened.", SummaryWithDiagnostics(call));
@@ -110,7 +111,7 @@ void SaveDocumentAs(ToolCall& call)
 {
     const std::string path = ReadArgument<std::string>(call.arguments, "path", "");
     wxString error;
-    if (!call.frame->Documents().SaveDocumentAsFromMcp(wxString::FromUTF8(path), &error)) {
+    if (!call.frame->Documents().SaveDocumentAsFromMcp(sw::PathBytesToWx(path), &error)) {
         call.Fail(kJsonRpcRefused, ToUtf8String(error));
         return;
     }

@@ -4,17 +4,24 @@
 
 #include "batch/options/BatchOptionJson.h"
 #include "batch/options/ExportFormatNames.h"
+#include "common/text/TextConversion.h"
+#include "mcp/protocol/PathText.h"
 #include "mcp/tools/Utf8Text.h"
 
 namespace swmcp {
 
 namespace {
 
+// A path as the reply writes it: its bytes, escaped when they are not
+// UTF-8 (the toolkit's string carries such bytes as private characters).
+std::string ReplyPath(const wxString& path) { return PathTextForReply(sw::WxToPathBytes(path)); }
+std::string ReplyPath(const std::filesystem::path& path) { return PathTextForReply(path.native()); }
+
 nlohmann::json Utf8Paths(const std::vector<wxString>& paths)
 {
     nlohmann::json list = nlohmann::json::array();
     for (const wxString& path : paths)
-        list.push_back(ToUtf8String(path));
+        list.push_back(ReplyPath(path));
     return list;
 }
 
@@ -22,7 +29,7 @@ nlohmann::json Utf8Paths(const std::vector<std::filesystem::path>& paths)
 {
     nlohmann::json list = nlohmann::json::array();
     for (const std::filesystem::path& path : paths)
-        list.push_back(PathToUtf8String(path));
+        list.push_back(ReplyPath(path));
     return list;
 }
 
@@ -118,7 +125,7 @@ nlohmann::json MakeBatchDiagnosticsJson(const std::vector<sw::IconExplorerBatchD
         nlohmann::json item = {{"category", sw::BatchDiagnosticCategoryName(d.category)},
                                {"code", d.code},
                                {"message", d.message},
-                               {"path", ToUtf8String(d.path)},
+                               {"path", ReplyPath(d.path)},
                                {"phase", d.phase.empty() ? std::string("transform") : d.phase},
                                {"cause", d.cause.empty() ? d.code : d.cause},
                                {"severity", sw::BatchDiagnosticSeverity(d.category)}};
@@ -142,7 +149,7 @@ nlohmann::json MakeBatchPlanJson(const sw::IconExplorerBatchPlan& plan)
                            {"explorer_revision", plan.explorerRevision}};
     nlohmann::json items = nlohmann::json::array();
     for (const sw::IconExplorerBatchPlanItem& item : plan.planItems) {
-        nlohmann::json entry = {{"path", ToUtf8String(item.path)},
+        nlohmann::json entry = {{"path", ReplyPath(item.path)},
                                 {"state", BatchReportItemStateName(item.state)},
                                 {"diagnostics", MakeBatchDiagnosticsJson(item.diagnostics)}};
         if (item.byteMetrics)
@@ -187,9 +194,9 @@ nlohmann::json MakeBatchCommitJson(const sw::IconExplorerBatchCommitResult& resu
                            {"review_complete", ReviewComplete(summary.requested, result.processedCount)}};
     std::vector<std::filesystem::path> committed, unrecovered;
     for (const wxString& path : result.committedPaths)
-        committed.emplace_back(ToUtf8String(path));
+        committed.emplace_back(sw::WxToPathBytes(path));
     for (const wxString& path : result.unrecoveredPaths)
-        unrecovered.emplace_back(ToUtf8String(path));
+        unrecovered.emplace_back(sw::WxToPathBytes(path));
     AddBatchCommitOutcomeJson(data, committed, unrecovered);
     const bool completed = IsCompleted(result.status);
     data["no_op"] = completed && summary.changed == 0;
@@ -203,7 +210,7 @@ nlohmann::json MakeExportPlanEntriesJson(const std::vector<sw::IconExplorerExpor
     nlohmann::json out = nlohmann::json::array();
     for (const sw::IconExplorerExportOutput& output : outputs) {
         nlohmann::json entry = {{"source_index", output.inputIndex},
-                                {"path", PathToUtf8String(output.path)},
+                                {"path", ReplyPath(output.path)},
                                 {"format", sw::ExportFormatName(output.format)},
                                 {"sizes", output.sizes},
                                 {"replaces_existing", output.destinationSnapshot.exists},
@@ -222,7 +229,7 @@ nlohmann::json MakeExportDiagnosticJson(const std::vector<sw::IconExplorerExport
     for (const sw::IconExplorerExportDiagnostic& d : list) {
         nlohmann::json item = {{"code", d.code},
                                {"message", d.message},
-                               {"path", PathToUtf8String(d.path)},
+                               {"path", ReplyPath(d.path)},
                                {"phase", d.phase},
                                {"cause", d.cause.empty() ? d.code : d.cause},
                                {"severity", d.severity}};
@@ -243,7 +250,7 @@ void MakeExportResultJson(nlohmann::json& data, const sw::IconExplorerExportPlan
         const auto state = static_cast<std::uint32_t>(report.state);
         ++counts[state < 3 ? state : 3];
         const std::string path =
-            report.inputIndex < plan.inputs.size() ? PathToUtf8String(plan.inputs[report.inputIndex].path) : "";
+            report.inputIndex < plan.inputs.size() ? ReplyPath(plan.inputs[report.inputIndex].path) : "";
         results.push_back({{"source_index", report.inputIndex},
                            {"state", BatchReportItemStateName(report.state)},
                            {"path", path},

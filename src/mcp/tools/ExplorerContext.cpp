@@ -12,6 +12,7 @@
 #include "editor/frame/MainFrame.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/model/ExplorerSource.h"
+#include "mcp/protocol/PathText.h"
 #include "mcp/tools/Utf8Text.h"
 #include "svg/document/qvSvgDocument.h"
 
@@ -63,7 +64,7 @@ bool MakeExplorerFingerprintDocument(const sw::IconExplorerResolvedFolderMutatio
             return false;
         }
         const sw::IconExplorerFileIdentity& identity = entry.fileIdentity;
-        inputs.push_back({{"path", entry.id.key},
+        inputs.push_back({{"path", PathTextForReply(entry.id.key)},
                           {"size", identity.size},
                           {"modified", identity.lastWriteTime},
                           {"device", identity.fileId ? identity.fileId->volumeSerial : 0},

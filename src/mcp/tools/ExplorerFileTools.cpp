@@ -16,6 +16,7 @@
 #include "explorer/operations/ExplorerCopyTransactions.h"
 #include "explorer/operations/ExplorerFolderTransactions.h"
 #include "mcp/protocol/JsonRpc.h"
+#include "mcp/protocol/PathText.h"
 #include "mcp/tools/ExplorerBatchCourse.h"
 #include "mcp/tools/ExplorerContext.h"
 #include "mcp/tools/ExplorerFileTools.h"
@@ -119,7 +120,7 @@ nlohmann::json MakeFileOperationResultJson(const std::string& operation, const s
               {"unchanged", 0},
               {"skipped", result.plan.skippedCount},
               {"failed", failed ? eligible : 0}}},
-            {"paths", paths},
+            {"paths", PathTextsForReply(paths)},
             {"diagnostics", std::move(diagnostics)},
             {"explorer_generation", generation},
             {"explorer_revision", revision}};
@@ -175,8 +176,10 @@ void CreateFolder(ToolCall& call)
         return;
     }
     nlohmann::json data = {{"status", "accepted"},     {"operation", "explorer_create_folder"},
-                           {"path", created},          {"created_path", created},
-                           {"selection_path", created}, {"selection_pending", true},
+                           {"path", PathTextForReply(created)},
+                           {"created_path", PathTextForReply(created)},
+                           {"selection_path", PathTextForReply(created)},
+                           {"selection_pending", true},
                            {"refresh_started", refreshStarted}};
     const ExplorerStamp stamp = ReadStamp(call.frame);
     data["current_folder"] = stamp.folder;
@@ -202,8 +205,9 @@ void RenameFolder(ToolCall& call)
         call.Reject(kJsonRpcRefused, "folder_rename_failed", ToUtf8String(error));
         return;
     }
-    nlohmann::json data = {{"status", "completed"}, {"operation", "explorer_rename_folder"}, {"path", renamed},
-                           {"previous_path", path},  {"renamed_path", renamed}};
+    nlohmann::json data = {{"status", "completed"}, {"operation", "explorer_rename_folder"}, {"path", PathTextForReply(renamed)},
+                           {"previous_path", PathTextForReply(path)},
+                           {"renamed_path", PathTextForReply(renamed)}};
     AddStamp(data, ReadStamp(call.frame), true);
     call.Succeed("Explorer folder renamed.", std::move(data));
 }
@@ -228,7 +232,8 @@ void DeleteFolder(ToolCall& call)
     }
     const ExplorerStamp stamp = ReadStamp(call.frame);
     nlohmann::json data = {{"status", "completed"},       {"operation", "explorer_delete_folder"},
-                           {"path", result.path},        {"deleted_path", result.path},
+                           {"path", PathTextForReply(result.path)},
+                           {"deleted_path", PathTextForReply(result.path)},
                            {"current_folder", stamp.folder}, {"refresh_started", refreshStarted}};
     AddStamp(data, stamp, true);
     call.Succeed(refreshStarted ? "Empty Explorer folder deleted and parent refresh accepted."
@@ -259,7 +264,7 @@ void Copy(ToolCall& call)
                              {"unchanged", 0},
                              {"skipped", 0},
                              {"failed", 0}}},
-                           {"paths", paths},
+                           {"paths", PathTextsForReply(paths)},
                            {"diagnostics", nlohmann::json::array()}};
     AddStamp(data, ReadStamp(call.frame), false);
     call.Succeed("Explorer SVG paths copied.", std::move(data));
@@ -408,8 +413,8 @@ void GroupIcons(ToolCall& call)
     nlohmann::json destinations = nlohmann::json::array();
     nlohmann::json sources = nlohmann::json::array();
     for (const sw::IconExplorerGroupMove& item : result.moves) {
-        destinations.push_back(item.destination);
-        sources.push_back(item.source);
+        destinations.push_back(PathTextForReply(item.destination));
+        sources.push_back(PathTextForReply(item.source));
     }
     nlohmann::json diagnostics = nlohmann::json::array();
     if (!error.empty())
@@ -428,8 +433,8 @@ void GroupIcons(ToolCall& call)
                            {"paths", destinations},
                            {"destination_paths", destinations},
                            {"source_paths", std::move(sources)},
-                           {"created_path", result.folderPath},
-                           {"current_folder", opened ? result.folderPath : before.folder},
+                           {"created_path", PathTextForReply(result.folderPath)},
+                           {"current_folder", PathTextForReply(opened ? result.folderPath : before.folder)},
                            {"navigation_succeeded", opened},
                            {"parent_refresh_started", refreshStarted},
                            {"used_explorer_selection", selection.usedExplorerSelection},

@@ -17,6 +17,7 @@
 #include "explorer/ui/ExplorerGridRules.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "mcp/protocol/JsonRpc.h"
+#include "mcp/protocol/PathText.h"
 #include "mcp/tools/ExplorerContext.h"
 #include "mcp/tools/HandlerSupport.h"
 #include "mcp/tools/ToolCall.h"
@@ -63,7 +64,7 @@ nlohmann::json ExplorerEntryIdJson(const std::optional<sw::IconExplorerEntryId>&
 {
     if (!id)
         return nullptr;
-    return {{"path", id->path}, {"canonical_key", id->key}};
+    return {{"path", PathTextForReply(id->path)}, {"canonical_key", PathTextForReply(id->key)}};
 }
 
 bool SameExplorerEntry(const std::optional<sw::IconExplorerEntryId>& id, const sw::IconExplorerEntry& entry)
@@ -96,7 +97,7 @@ void ExplorerGetState(ToolCall& call)
     }
     nlohmann::json selected = nlohmann::json::array();
     for (const sw::IconExplorerResolvedFileOperationTarget& target : model->ResolveSelectedFileTargets())
-        selected.push_back(target.entry.id.path);
+        selected.push_back(PathTextForReply(target.entry.id.path));
     std::string folderKey;
     if (!presentation.folderPath.empty()) {
         std::error_code error;
@@ -107,8 +108,8 @@ void ExplorerGetState(ToolCall& call)
     const sw::IconExplorerNavigationHistory& history = explorer.History();
     nlohmann::json data = {
         {"workspace", call.frame->Workspaces().IsExplorerShown() ? "explorer" : "editor"},
-        {"active_folder", presentation.folderPath},
-        {"active_folder_key", folderKey},
+        {"active_folder", PathTextForReply(presentation.folderPath)},
+        {"active_folder_key", PathTextForReply(folderKey)},
         {"explorer_generation", presentation.generation},
         {"explorer_revision", presentation.revision},
         {"canGoBack", explorer.CanGoInHistory(false)},
@@ -176,8 +177,9 @@ void ExplorerListEntries(ToolCall& call)
             continue;
         list.push_back({{"type", ExplorerKindName(entry.kind)},
                         {"display_name", entry.displayName},
-                        {"path", entry.id.path},
-                        {"canonical_key", entry.id.key},
+                        {"path", PathTextForReply(entry.id.path)},
+                        {"canonical_key", PathTextForReply(entry.id.key)},
+                        {"path_escaped", PathNeedsEscape(entry.id.path)},
                         {"selected", selectedKeys.count(entry.id.key) > 0},
                         {"active", SameExplorerEntry(presentation.activeEntry, entry)},
                         {"focused", SameExplorerEntry(focused, entry)},

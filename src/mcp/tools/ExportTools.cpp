@@ -13,6 +13,7 @@
 
 #include <wx/colour.h>
 
+#include "common/text/TextConversion.h"
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/export/ExportController.h"
 #include "editor/frame/MainFrame.h"
@@ -123,7 +124,7 @@ void ExportIco(ToolCall& call, const std::string& path)
         return;
     }
     wxString message;
-    if (!call.frame->Documents().Exports().ExportIcoFromMcp(wxString::FromUTF8(path), sorted, &message)) {
+    if (!call.frame->Documents().Exports().ExportIcoFromMcp(sw::PathBytesToWx(path), sorted, &message)) {
         call.Fail(kJsonRpcRefused, message.utf8_string());
         return;
     }
@@ -161,7 +162,7 @@ void Export(ToolCall& call)
     }
     wxString message;
     if (!call.frame->Documents().Exports().ExportDocumentFromMcp(
-            wxString::FromUTF8(formatText), wxString::FromUTF8(pathText), comment ? comment->get<bool>() : true,
+            wxString::FromUTF8(formatText), sw::PathBytesToWx(pathText), comment ? comment->get<bool>() : true,
             &message)) {
         call.Fail(kJsonRpcRefused, message.utf8_string());
         return;
@@ -437,7 +438,7 @@ void ExportToBitmap(ToolCall& call)
     if (!ReadBitmapOptions(call, type, options, warnings))
         return;
     wxString message;
-    if (!exports.ExportBitmapFromMcp(options, wxString::FromUTF8(pathText), &message)) {
+    if (!exports.ExportBitmapFromMcp(options, sw::PathBytesToWx(pathText), &message)) {
         call.Fail(kJsonRpcRefused, message.utf8_string());
         return;
     }

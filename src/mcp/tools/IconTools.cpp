@@ -15,6 +15,7 @@
 #include "common/palette/PaletteCommands.h"
 #include "common/palette/PaletteFiles.h"
 #include "common/settings/Settings.h"
+#include "common/text/TextConversion.h"
 #include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/iconmenu/IconMenuController.h"
 #include "editor/frame/MainFrame.h"
@@ -300,7 +301,7 @@ void AddBadge(ToolCall& call)
         return;
     }
     wxString message;
-    if (!call.frame->IconMenu().AddBadgeFromMcp(wxString::FromUTF8(path->get<std::string>()), &message)) {
+    if (!call.frame->IconMenu().AddBadgeFromMcp(sw::PathBytesToWx(path->get<std::string>()), &message)) {
         call.Fail(kJsonRpcRefused, message.empty() ? std::string("Failed to load or sanitize SVG.")
                                                    : ToUtf8String(message));
         return;

@@ -19,6 +19,7 @@
 #include "commands/EditorSelection.h"
 #include "commands/InsertSvgFileCommand.h"
 #include "commands/history/CommandHistory.h"
+#include "common/text/TextConversion.h"
 #include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/selection/ClipboardController.h"
 #include "editor/controllers/placement/TraceBitmapController.h"
@@ -246,7 +247,7 @@ void PlaceTraceBitmap(ToolCall& call)
         return;
     }
 
-    const wxString base = wxFileName(wxString::FromUTF8(path)).GetName();
+    const wxString base = wxFileName(sw::PathBytesToWx(path)).GetName();
     wxString name;
     if (createGroup) {
         if (!groupName.empty())

@@ -13,6 +13,7 @@
 #include "sprites/engine/SpriteStyles.h"
 #include "sprites/engine/SpriteViewport.h"
 #include "sprites/engine/SpriteXml.h"
+#include "svg/model/Element.h"
 
 namespace swsprite {
 
@@ -443,6 +444,98 @@ bool ExpandUses(wxXmlNode* root, const ElementsById& ids, const std::set<std::st
 }  // namespace swsprite
 
 namespace swsprite {
+
+namespace {
+
+class ModelElementFloor {
+public:
+    ModelElementFloor(const ElementsById& ids, std::size_t cap) : m_ids(ids), m_cap(cap) {}
+
+    std::size_t Of(const wxXmlNode* root) { return Subtree(root, 0); }
+
+private:
+    std::size_t Sum(std::size_t a, std::size_t b) const { return std::min(m_cap + 1, std::min(m_cap + 1, a) + b); }
+
+    // The model skips an element it does not know with everything inside
+    // it; a style element is dropped from a projection (its rules move to
+    // one sheet at the root).
+    static bool Counted(const wxXmlNode* element)
+    {
+        const wxlunasvg::ElementID kind = wxlunasvg::elementIdFromName(sw::ToUtf8(element->GetName()));
+        return kind != wxlunasvg::ElementID::Unknown && kind != wxlunasvg::ElementID::Style;
+    }
+
+    // `top` and what it holds, every use in it expanded.
+    std::size_t Subtree(const wxXmlNode* top, int depth)
+    {
+        std::size_t total = 0;
+        std::vector<const wxXmlNode*> pending{top};
+        while (!pending.empty() && total <= m_cap) {
+            const wxXmlNode* element = pending.back();
+            pending.pop_back();
+            if (element->GetName() == Names().use) {
+                total = Sum(total, OfUse(element, depth));
+                continue;
+            }
+            if (!Counted(element))
+                continue;
+            total = Sum(total, 1);
+            for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
+                if (child->GetType() == wxXML_ELEMENT_NODE)
+                    pending.push_back(child);
+        }
+        return total;
+    }
+
+    // A shape's use becomes a group holding a copy of the shape (and, at
+    // a position other than 0 0, a group more); a symbol's becomes a
+    // viewport holding a group of the symbol's children but its title and
+    // description (and, with a transform, a group around it).
+    std::size_t OfUse(const wxXmlNode* use, int depth)
+    {
+        wxString reference;
+        if (!use->GetAttribute(Names().href, &reference))
+            use->GetAttribute(Names().xlinkHref, &reference);
+        const std::string text = sw::ToUtf8(reference);
+        if (text.size() < 2 || text[0] != '#' || depth >= kMaxUseDepth)
+            return 0;
+        const std::string id = text.substr(1);
+        const auto found = m_ids.find(id);
+        if (found == m_ids.end())
+            return 0;
+        const bool symbol = found->second->GetName() == Names().symbol;
+        const std::size_t own = symbol && use->HasAttribute("transform") ? 1 : 0;
+        if (const auto known = m_costs.find(id); known != m_costs.end())
+            return Sum(known->second, own);
+        if (!m_measuring.insert(id).second)
+            return 0;
+        std::size_t cost = 0;
+        if (symbol) {
+            cost = 2;
+            for (const wxXmlNode* child = found->second->GetChildren(); child; child = child->GetNext())
+                if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() != Names().title &&
+                    child->GetName() != Names().desc)
+                    cost = Sum(cost, Subtree(child, depth + 1));
+        } else {
+            cost = Sum(1, Subtree(found->second, depth + 1));
+        }
+        m_measuring.erase(id);
+        m_costs.emplace(id, cost);
+        return Sum(cost, own);
+    }
+
+    const ElementsById& m_ids;
+    const std::size_t m_cap;
+    std::map<std::string, std::size_t> m_costs;
+    std::set<std::string> m_measuring;
+};
+
+}  // namespace
+
+std::size_t ExpandedModelElementsAtLeast(const wxXmlNode* root, const ElementsById& ids, std::size_t cap)
+{
+    return ModelElementFloor(ids, cap).Of(root);
+}
 
 bool CheckUsesExpand(wxXmlNode* root, const ElementsById& ids, const std::set<std::string>& taken,
                      const std::string& scope, wxString* error, ProjectionStyles* styles)

@@ -3,6 +3,7 @@
 // same picture with plain elements and no references into the sprite.
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 
@@ -38,5 +39,14 @@ bool ExpandUses(wxXmlNode* root, const ElementsById& ids, const std::set<std::st
 // local copies may name them).
 bool CheckUsesExpand(wxXmlNode* root, const ElementsById& ids, const std::set<std::string>& taken,
                      const std::string& scope, wxString* error, ProjectionStyles* styles);
+
+// At least how many elements the document model counts in the text of
+// `root` once every use below it is expanded, found without expanding
+// anything: each id's copy is measured once, however many uses name it.
+// Only elements the model reads are counted, and not what a projection
+// drops or a use adds only at some positions, so the true count is never
+// lower. Past `cap` the count stops (it gives cap + 1). Uses the expansion
+// would refuse (missing, cyclic or nested too deep) count nothing.
+std::size_t ExpandedModelElementsAtLeast(const wxXmlNode* root, const ElementsById& ids, std::size_t cap);
 
 }  // namespace swsprite

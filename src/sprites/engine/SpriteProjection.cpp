@@ -22,6 +22,7 @@
 #include "sprites/engine/SpriteStyles.h"
 #include "sprites/engine/SpriteViewport.h"
 #include "sprites/engine/SpriteXml.h"
+#include "svg/model/wxlunasvg.h"
 
 namespace swsprite {
 
@@ -187,6 +188,14 @@ bool Source::BuildStaticProjection(std::size_t index, wxString& source, wxString
         return false;
     }
     ResolvePrivateViewportRectangles(root.get());
+    // Uses of uses multiply: a projection the document model would refuse
+    // for its elements is refused before it is built, rather than after
+    // building tens of thousands of copies.
+    const auto modelLimit = static_cast<std::size_t>(wxlunasvg::kMaxSvgElements);
+    if (ExpandedModelElementsAtLeast(root.get(), m.elementsById, modelLimit) > modelLimit) {
+        SetError(error, kProjectionTooLarge);
+        return false;
+    }
     if (!ExpandUses(root.get(), m.elementsById, m.ids, generatedIds, std::to_string(index + 1), &message,
                     &styles)) {
         SetError(error, message);

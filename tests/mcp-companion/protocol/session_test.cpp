@@ -82,14 +82,20 @@ TEST(McpSession, MalformedAndUnknown)
         std::string line;
         nlohmann::json id;
         int code;
-        std::string message;  // empty: the parser's own text
+        std::string message;
     };
     const std::vector<Case> cases{
-        {"   ", nullptr, -32700, ""},
-        {"{\"id\":1,", nullptr, -32700, ""},
-        {"{\"id\":1} x", nullptr, -32700, ""},
-        {"{\"id\":1,/*c*/\"method\":\"ping\"}", nullptr, -32700, ""},
-        {"{\"id\":\"\xff\",\"method\":\"ping\"}", nullptr, -32700, ""},
+        {"   ", nullptr, -32700, "Parse error at byte 3: unexpected end of input, a value expected."},
+        {"{\"id\":1,", nullptr, -32700, "Parse error at byte 8: unexpected end of input, a member name expected."},
+        {"{\"id\":1} x", nullptr, -32700, "Parse error at byte 9: text after the value; read 'x'."},
+        {"{\"id\":1,/*c*/\"method\":\"ping\"}", nullptr, -32700,
+         "Parse error at byte 8: a member name expected; read '/'."},
+        {"{\"id\":\"\xff\",\"method\":\"ping\"}", nullptr, -32700,
+         "Parse error at byte 7: ill-formed UTF-8 in a string; read '\"\\xFF'."},
+        // However long the token, the reply quotes its end only.
+        {"{\"id\":1,\"params\":\"" + std::string(100000, 'a') + "\t\"}", nullptr, -32700,
+         "Parse error at byte 100018: control character in a string; read '\u2026" + std::string(63, 'a') +
+             "\\x09' (the last 64 of its 100002 bytes)."},
         {"[1]", nullptr, -32600, "Invalid request object."},
         {"[{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}]", nullptr, -32600, "Invalid request object."},
         {"42", nullptr, -32600, "Invalid request object."},
@@ -107,11 +113,7 @@ TEST(McpSession, MalformedAndUnknown)
         EXPECT_EQ(reply["id"], c.id) << c.line;
         EXPECT_EQ(reply["error"]["code"], c.code) << c.line;
         EXPECT_EQ(reply["error"].size(), 2u) << "an error carries no data: " << c.line;
-        if (!c.message.empty()) {
-            EXPECT_EQ(reply["error"]["message"], c.message) << c.line;
-        } else {
-            EXPECT_EQ(reply["error"]["message"].get<std::string>().rfind("[json.exception.", 0), 0u) << c.line;
-        }
+        EXPECT_EQ(reply["error"]["message"], c.message) << c.line;
     }
 }
 

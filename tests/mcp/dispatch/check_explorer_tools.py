@@ -823,6 +823,24 @@ def part_killed_export(bridge, scratch, icons):
     screenshot("killed_export_recovered")
 
 
+def bytes_of(path_text):
+    """The bytes a path in a reply names: an escaped one ("bytes:" and %XX
+    for what is not UTF-8, and for '%') unescaped."""
+    if not path_text.startswith("bytes:"):
+        return path_text.encode()
+    text = path_text[len("bytes:"):].encode()
+    out = bytearray()
+    at = 0
+    while at < len(text):
+        if text[at:at + 1] == b"%":
+            out.append(int(text[at + 1:at + 3], 16))
+            at += 3
+        else:
+            out += text[at:at + 1]
+            at += 1
+    return bytes(out)
+
+
 def part_byte_names(bridge, scratch, icons):
     """A file whose name is not valid UTF-8 opens from the command line and lists in the Explorer."""
     global EDITOR
@@ -848,6 +866,38 @@ def part_byte_names(bridge, scratch, icons):
     again.ok("explorer_open_folder", {"path": folder})
     wait_for_folder(again, folder)
     check(sha256(path) == before, "the file keeps its bytes")
+
+    # Beside it, a file named by the byte 0xff alone and one named by the
+    # character U+FFFD (what that byte shows as): each gets a path of its
+    # own, and each path opens its own file, also as an argument a tool
+    # takes in a list.
+    named = {b"\xff.svg": "#aa0000", "\ufffd.svg".encode(): "#00bb00"}
+    for name, colour in named.items():
+        with open(os.path.join(os.fsencode(folder), name), "wb") as f:
+            f.write(('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24">'
+                     '<circle cx="12" cy="12" r="5" fill="%s"/></svg>\n' % colour).encode())
+    grown = state(again)
+    again.ok("explorer_open_folder", {"path": folder})
+    wait_for_folder(again, folder, newer_than=grown)
+    entries = again.ok("explorer_list_entries", {"include_parent": False, "include_folders": False})["entries"]
+    listed = {}
+    for entry in entries:
+        for name in named:
+            if entry["display_name"].endswith(".svg") and os.fsencode(folder) + b"/" + name == bytes_of(entry["path"]):
+                listed[name] = entry
+    check(len(listed) == 2 and listed[b"\xff.svg"]["path"] != listed["\ufffd.svg".encode()]["path"] and
+          listed[b"\xff.svg"]["canonical_key"] != listed["\ufffd.svg".encode()]["canonical_key"],
+          "the two names are listed apart: %s" % json.dumps(list(listed.values()))[:600])
+    check(listed.get(b"\xff.svg", {}).get("path_escaped") is True and
+          listed.get("\ufffd.svg".encode(), {}).get("path_escaped") is False,
+          "only the name that is not UTF-8 is marked escaped")
+    for name, colour in named.items():
+        if name not in listed:
+            continue
+        again.ok("document_open", {"path": listed[name]["path"], "force": True})
+        code = again.ok("code_get", {"format": "svg"}).get("code", "")
+        check(colour in code.lower(), "%r opens by its own listed path: %s" % (name, code[:200]))
+    screenshot("byte_names_listed")
 
 
 def main():

@@ -60,7 +60,9 @@ TEST(ToolDispatcher, EnvelopeRefusals)
     const Case cases[] = {
         {"[1]", nullptr, -32600, "Invalid request object."},
         {"\"text\"", nullptr, -32600, "Invalid request object."},
-        {"{", nullptr, -32000, nullptr},
+        {"{", nullptr, -32000, "Parse error at byte 1: unexpected end of input, a member name expected."},
+        {"{\"id\":1e999,\"method\":\"app_ping\"}", nullptr, -32000,
+         "Parse error at byte 6: number out of range; read '1e999'."},
         {R"({"id":3})", 3, -32600, "Missing method."},
         {R"({"id":"x","method":""})", "x", -32600, "Missing method."},
         {R"({"id":4,"method":5})", 4, -32000, nullptr},

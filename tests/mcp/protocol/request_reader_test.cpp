@@ -217,4 +217,61 @@ TEST(RequestReader, AnswersBrokenAndDeepLinesAsTheBoundedReading)
     EXPECT_TRUE(array.request.is_array());
 }
 
+// A line that is no JSON, in the reader and in the bounded reading the
+// companion uses alike, is answered with the reason and the byte, never
+// with the token it failed in, however long; a deep one too.
+TEST(RequestReader, BadLinesAreToldInABoundedMessage)
+{
+    const std::string digits(4u * 1024u * 1024u, '9');
+    const std::string text(4u * 1024u * 1024u, 'a');
+    struct Case {
+        std::string line;
+        std::string says;
+    };
+    const Case cases[] = {
+        {R"({"id":)" + digits + R"(,"method":"app_ping"})", "at byte 6: number out of range"},
+        {R"({"id":1,"method":"app_ping","params":{"a":")" + text + "\t\"}}", "control character in a string"},
+        {R"({"id":1,"method":"app_ping","params":{"a":")" + text + "\xff\"}}", "ill-formed UTF-8 in a string"},
+        {R"({"id":1,"method":"app_ping","params":{"a":)" + digits + "}}", "number out of range"},
+        {"{\"id\":1,\"params\":" + std::string(3000, '[') + "\"" + text, "unexpected end of input in a string"},
+    };
+    for (const Case& c : cases) {
+        const swmcp::ReadRequest read = swmcp::ReadRequestLine(c.line);
+        ASSERT_EQ(read.status, swmcp::BoundedJsonStatus::NotJson) << c.says;
+        EXPECT_NE(read.error.find(c.says), std::string::npos) << read.error;
+        EXPECT_LT(read.error.size(), 300u) << read.error;
+        const swmcp::BoundedJson bounded = swmcp::ParseBoundedJson(c.line);
+        EXPECT_EQ(bounded.status, swmcp::BoundedJsonStatus::NotJson);
+        EXPECT_EQ(bounded.error, read.error);
+    }
+}
+
+// A long id is copied once from the line and never built: the reply
+// writes that text where the id goes, exactly as the client wrote it.
+TEST(RequestReader, EchoesALongIdFromItsTextAlone)
+{
+    const std::string ids[] = {
+        "\"" + std::string(swmcp::kBuiltIdBytes, 'i') + "\"",
+        "\"" + std::string(3u * 1024u * 1024u, 'i') + "\\u00e9\\\"\"",
+        "1." + std::string(swmcp::kBuiltIdBytes * 2, '0') + "1",
+    };
+    for (const std::string& id : ids) {
+        const swmcp::ReadRequest read = swmcp::ReadRequestLine(R"({"jsonrpc":"2.0","id":)" + id + R"(,"method":"app_ping"})");
+        ASSERT_EQ(read.status, swmcp::BoundedJsonStatus::Parsed);
+        EXPECT_EQ(read.idText, id);
+        const nlohmann::json& held = read.request["id"];
+        EXPECT_EQ(held.is_string(), id[0] == '"');
+        if (held.is_string()) {
+            EXPECT_EQ(held.get<std::string>().empty(), id.size() > swmcp::kBuiltIdBytes);
+        }
+        const nlohmann::json reply = swmcp::MakeJsonRpcError(held, -32000, "no");
+        const swmcp::ReplyPieces pieces = swmcp::SplitReplyAroundId(reply, read.idText);
+        EXPECT_EQ(pieces.head, R"({"error":{"code":-32000,"message":"no"},"id":)");
+        EXPECT_EQ(pieces.id, id);
+        EXPECT_EQ(pieces.tail, R"(,"jsonrpc":"2.0"})");
+        const std::string text = pieces.head + pieces.id + pieces.tail;
+        EXPECT_EQ(nlohmann::json::parse(text)["id"], nlohmann::json::parse(id));
+    }
+}
+
 }  // namespace

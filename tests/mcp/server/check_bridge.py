@@ -307,6 +307,33 @@ def group_lines(program):
         client.send(b"not json\n")
         reply = client.reply()
         check(reply is not None and reply["error"]["code"] == -32700, "a later bad line is answered")
+
+        # A long id comes back byte for byte, escapes as written; replies
+        # around it keep their order.
+        long_id = b'"' + b"i" * (24 * 1024 * 1024) + b'\\u00e9\\""'
+        client.send(b'{"jsonrpc":"2.0","id":' + long_id + b',"method":"app_ping"}\n')
+        client.request("app_ping", 9)
+        line = client.read_line()
+        check(line is not None and long_id in line and json.loads(line)["result"]["message"] == "pong",
+              "a 24 MiB string id is echoed exactly")
+        check(client.reply()["id"] == 9, "the reply after the long id follows it")
+
+        # Lines that fail late in a long token get a reply of their own size
+        # (the editor's names the fault and where, the stand-in says only
+        # that the line does not parse).
+        filler = b"a" * (8 * 1024 * 1024)
+        bad = [
+            (b'{"jsonrpc":"2.0","id":' + b"9" * (8 * 1024 * 1024) + b',"method":"app_ping"}', b"number out of range"),
+            (b'{"jsonrpc":"2.0","id":1,"method":"app_ping","params":{"s":"' + filler + b'\t"}}',
+             b"control character"),
+            (b'{"jsonrpc":"2.0","id":1,"method":"app_ping","params":{"s":"' + filler + b'\xff"}}',
+             b"ill-formed UTF-8"),
+        ]
+        for line, says in bad:
+            client.send(line + b"\n")
+            answer = client.read_line()
+            check(answer is not None and len(answer) < 1024 and json.loads(answer)["error"]["code"] == -32700,
+                  "a bad %d-byte line (%s) gets a short reply" % (len(line), says.decode()))
         client.close()
     finally:
         host.close()

@@ -343,3 +343,31 @@ TEST(SpriteProjection, OverlappingAndOverBudgetViewsStayPreviewOnly)
                                 "original source is preserved.");
     }
 }
+
+// An icon whose uses multiply past what the document model holds is
+// refused as too large before its copies are made; one level less builds.
+TEST(SpriteProjection, UsesPastTheModelsLimitAreRefusedUnbuilt)
+{
+    const auto icon = [](int depth) {
+        std::string defs = "<path id=\"a0\" d=\"M1 1h2v2z\"/>";
+        for (int level = 1; level <= depth; ++level) {
+            defs += "<g id=\"a" + std::to_string(level) + "\">";
+            for (int i = 0; i < 10; ++i)
+                defs += "<use href=\"#a" + std::to_string(level - 1) + "\" x=\"" + std::to_string(i % 3) + "\"/>";
+            defs += "</g>";
+        }
+        return ProjectedSprite("<symbol id=\"tree\" viewBox=\"0 0 24 24\"><defs>" + defs + "</defs><use href=\"#a" +
+                               std::to_string(depth) + "\"/></symbol>");
+    };
+    for (const int depth : {3, 4}) {
+        Source source;
+        LoadOrFail(source, icon(depth));
+        wxString text;
+        wxString error;
+        const bool built = source.BuildEntrySource(0, text, &error);
+        EXPECT_EQ(built, depth == 3) << error;
+        if (!built) {
+            EXPECT_EQ(error, "The icon projection exceeds the safe source limit.");
+        }
+    }
+}

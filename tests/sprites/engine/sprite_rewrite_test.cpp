@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -23,6 +24,7 @@
 #include "sprites/engine/SpriteReferences.h"
 #include "sprites/engine/SpriteStyles.h"
 #include "sprites/engine/SpriteViewport.h"
+#include "svg/model/wxlunasvg.h"
 
 using namespace swsprite;
 
@@ -731,4 +733,66 @@ TEST(SpriteContext, CellsOverlapsStrokesAndLengths)
     CheckContextualGeometry(shape->GetRoot(), true, geometry);
     EXPECT_TRUE(geometry.usesPercentages);
     EXPECT_EQ(sw::ToUtf8(geometry.message), "Contextual geometry under mapped symbol instances requires protected mode.");
+}
+
+// Uses of uses counted before anything is copied: never more than the
+// document model counts in the expanded text, and exactly that where no
+// use is offset and nothing is dropped or unknown to the model; four
+// levels of ten, the tree that takes seconds to expand, pass the model's
+// limit at once.
+TEST(SpriteExpansion, CountsTheModelsElementsBeforeExpanding)
+{
+    // Level 0 is a path; level k a group (or symbol) of `fan` uses of k-1.
+    const auto tree = [](int depth, int fan, bool symbols, const std::string& extra, std::mt19937* offsets) {
+        std::string defs = "<path id=\"a0\" d=\"M1 1h2v2z\"/>";
+        for (int level = 1; level <= depth; ++level) {
+            const bool symbol = symbols && level % 2 == 0;
+            std::string uses;
+            for (int i = 0; i < fan; ++i) {
+                const int x = offsets ? static_cast<int>((*offsets)() % 3) : 0;
+                uses += "<use href=\"#a" + std::to_string(level - 1) + "\" x=\"" + std::to_string(x) + "\"" +
+                        (symbol && i == 0 ? " transform=\"scale(2)\"" : "") + "/>";
+            }
+            defs += symbol ? "<symbol id=\"a" + std::to_string(level) + "\" viewBox=\"0 0 24 24\"><title>t</title>" +
+                                 uses + "</symbol>"
+                           : "<g id=\"a" + std::to_string(level) + "\">" + extra + uses + "</g>";
+        }
+        return std::string(kSvgOpen) + " viewBox=\"0 0 24 24\"><defs>" + defs + "</defs><use href=\"#a" +
+               std::to_string(depth) + "\"/></svg>";
+    };
+    std::mt19937 random(166);
+    struct Case {
+        std::string text;
+        bool exact;
+    };
+    std::vector<Case> cases;
+    for (int depth = 1; depth <= 3; ++depth)
+        for (int fan = 1; fan <= 4; ++fan) {
+            cases.push_back({tree(depth, fan, false, "", nullptr), true});
+            cases.push_back({tree(depth, fan, true, "", nullptr), true});
+            cases.push_back({tree(depth, fan, depth > 1, "", &random), false});
+            // What the model skips or a projection drops counts nothing.
+            cases.push_back({tree(depth, fan, false, "<style>.k{}</style><unknown><path/></unknown>", nullptr), false});
+        }
+    for (const Case& c : cases) {
+        auto document = Parse(c.text);
+        wxXmlNode* root = document->GetRoot();
+        const ElementsById ids = IndexIds(root);
+        const std::size_t floor = ExpandedModelElementsAtLeast(root, ids, 1000000);
+        std::set<std::string> reserved = IdSet(ids);
+        wxString error;
+        ASSERT_TRUE(ExpandUses(root, ids, reserved, "1", &error)) << error;
+        const std::size_t counted = wxlunasvg::countSvgElements(SerializeWithoutDeclaration(new wxXmlNode(*root)));
+        EXPECT_LE(floor, counted) << c.text;
+        if (c.exact) {
+            EXPECT_EQ(floor, counted) << c.text;
+        }
+        // A cap below the count stops the count just past it.
+        EXPECT_EQ(ExpandedModelElementsAtLeast(document->GetRoot(), IndexIds(document->GetRoot()), 5),
+                  std::min<std::size_t>(6, ExpandedModelElementsAtLeast(document->GetRoot(),
+                                                                        IndexIds(document->GetRoot()), 1000000)));
+    }
+    auto deep = Parse(tree(4, 10, false, "", nullptr));
+    const auto limit = static_cast<std::size_t>(wxlunasvg::kMaxSvgElements);
+    EXPECT_GT(ExpandedModelElementsAtLeast(deep->GetRoot(), IndexIds(deep->GetRoot()), limit), limit);
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include <wx/filename.h>
 #include <wx/translation.h>
@@ -48,7 +49,7 @@ bool McpFail(wxString* error, const wxString& message)
 // snapshot, all of it.
 bool ReadBoundedForMcp(const wxString& path, std::string& bytes, wxString* error)
 {
-    const std::filesystem::path file(path.utf8_string());
+    const std::filesystem::path file(sw::WxToPathBytes(path));
     const swplatform::PathStatus status = swplatform::QueryPathStatus(file, true);
     std::error_code failure;
     const std::uintmax_t size =
@@ -93,7 +94,9 @@ bool DocumentController::OpenDocumentFromMcp(const wxString& path, bool force, b
     // in: the opens take the saves' rule.
     if (const wxString refused = CheckMcpSavePath(path); !refused.empty())
         return McpFail(error, refused);
-    if (!wxFileName::FileExists(path))
+    // The path's own bytes: a name that is not UTF-8 names its file too.
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(sw::WxToPathBytes(path)), missing))
         return McpFail(error, BridgeUnreadablePathMessage(path, wxS("File not found.")));
     // With no document open there is nothing to lose: the file simply
     // becomes the current document.
@@ -106,7 +109,7 @@ bool DocumentController::OpenDocumentFromMcp(const wxString& path, bool force, b
     DiskBaseline snapshot;
     std::string plain;
     const bool hasSnapshot =
-        ReadSourceFileSnapshot(std::filesystem::path(path.utf8_string()), snapshot, nullptr, kMaxOpenFileBytes);
+        ReadSourceFileSnapshot(std::filesystem::path(sw::WxToPathBytes(path)), snapshot, nullptr, kMaxOpenFileBytes);
     if (!hasSnapshot && !ReadBoundedForMcp(path, plain, error))
         return false;
     const std::string& bytes = hasSnapshot ? snapshot.bytes : plain;

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "mcp/protocol/PathText.h"
+
+namespace {
+
+using swmcp::PathTextForReply;
+using swmcp::UnescapePathText;
+
+// A path that is UTF-8 is written as it is; any other is escaped, its
+// marker too, so that two names never share one text.
+TEST(PathText, EscapesWhatIsNotUtf8AndItsOwnMarker)
+{
+    struct Case {
+        std::string bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"/home/a/b.svg", "/home/a/b.svg"},
+        {"/home/a/\xef\xbf\xbd.svg", "/home/a/\xef\xbf\xbd.svg"},
+        {"/home/a/50%.svg", "/home/a/50%.svg"},
+        {"/home/a/\xff.svg", "bytes:/home/a/%FF.svg"},
+        {"/home/a/\xff%41.svg", "bytes:/home/a/%FF%2541.svg"},
+        {"/h/\xc3\xa9\xc3/\xe2\x82", "bytes:/h/\xc3\xa9%C3/%E2%82"},
+        {"/h/\xed\xa0\x80", "bytes:/h/%ED%A0%80"},
+        {"bytes:/x", "bytes:bytes:/x"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PathTextForReply(c.bytes), c.text);
+        const bool escaped = c.text != c.bytes;
+        EXPECT_EQ(swmcp::PathNeedsEscape(c.bytes), escaped);
+        if (escaped) {
+            EXPECT_EQ(UnescapePathText(c.text), c.bytes);
+        }
+    }
+    // Text that is no escaped path is left to the tool as it stands.
+    for (const char* text : {"/home/a/%FF.svg", "bytes:/a/%F", "bytes:/a/%G0", "bytes:/a/%"})
+        EXPECT_FALSE(UnescapePathText(text).has_value()) << text;
+}
+
+// Any bytes come back from their reply text; two different names never
+// give one text; and the text is always UTF-8 a reply can carry.
+TEST(PathText, EveryNameRoundTripsAndStaysDistinct)
+{
+    std::mt19937 random(29140);
+    const char alphabet[] = {'/', 'a', '%', '\xff', '\xc3', '\xa9', '\xef', '\xbf', '\xbd', '\x80', 'b', ':'};
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes = "/";
+        const int length = static_cast<int>(random() % 12);
+        for (int i = 0; i < length; ++i)
+            bytes += alphabet[random() % sizeof(alphabet)];
+        const std::string text = PathTextForReply(bytes);
+        EXPECT_NO_THROW((void)nlohmann::json(text).dump()) << text;
+        const std::optional<std::string> back = UnescapePathText(text);
+        EXPECT_EQ(back.value_or(text), bytes) << text;
+        EXPECT_EQ(back.has_value(), swmcp::PathNeedsEscape(bytes)) << text;
+    }
+}
+
+// Path arguments of every tool are unescaped where they are, and nothing
+// else is: other members, and text that only looks escaped elsewhere.
+TEST(PathText, UnescapesTheToolsPathArgumentsOnly)
+{
+    nlohmann::json arguments = {
+        {"path", "bytes:/a/%FF.svg"},
+        {"paths", {"bytes:/a/%FF.svg", "/a/plain.svg", 7}},
+        {"output_folder", "bytes:/out/%E9"},
+        {"name", "bytes:/a/%FF.svg"},
+        {"overlays", {{{"path", "bytes:/o/%FF.svg"}, {"suffix", "bytes:%FF"}}}},
+        {"target", {{"path", "bytes:/t/%FF"}}},
+        {"destination", "bytes:/d/%G"},
+    };
+    swmcp::UnescapePathArguments(arguments);
+    EXPECT_EQ(arguments["path"], "/a/\xff.svg");
+    EXPECT_EQ(arguments["paths"], nlohmann::json({"/a/\xff.svg", "/a/plain.svg", 7}));
+    EXPECT_EQ(arguments["output_folder"], "/out/\xe9");
+    EXPECT_EQ(arguments["name"], "bytes:/a/%FF.svg");
+    EXPECT_EQ(arguments["overlays"][0]["path"], "/o/\xff.svg");
+    EXPECT_EQ(arguments["overlays"][0]["suffix"], "bytes:%FF");
+    EXPECT_EQ(arguments["target"]["path"], "/t/\xff");
+    EXPECT_EQ(arguments["destination"], "bytes:/d/%G");
+}
+
+}  // namespace
