@@ -370,11 +370,13 @@ private:
     // (m_fullRenderGeneration) and that render still stands. One worker
     // runs at a time; a request made meanwhile waits, a newer one replaces
     // it.
+    // The worker's copy of the tree is made when the request starts: a
+    // request that waits behind a running one holds only its key, and a
+    // newer one takes its place.
     struct FullRenderRequest {
         std::uint64_t generation = 0;
         RenderKey key;
-        std::string text;
-        std::string baseFolder;
+        std::unique_ptr<wxlunasvg::Document> model;
     };
     struct FullRenderMailbox;
     void RequestFullRender(const RenderKey& key);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 
 namespace swsvg {
@@ -11,15 +12,15 @@ namespace swsvg {
 using wxlunasvg::SVGElement;
 using wxlunasvg::SVGNode;
 
-std::unique_ptr<SVGElement> CopyElementIntoDocument(const SVGElement* source, wxlunasvg::Document* target)
+namespace {
+
+thread_local std::uint64_t t_copyChanges = 0;
+
+// The children of `source`, copied below `copy` (whose nodes belong to
+// `target`), all the way down.
+void CopyChildrenInto(const SVGElement* source, SVGElement* copy, wxlunasvg::Document* target)
 {
-    if (!source)
-        return nullptr;
-    std::unique_ptr<SVGElement> copy = SVGElement::create(target, source->id());
-    if (!copy)
-        return nullptr;
-    copy->setAttributes(source->attributes());
-    std::vector<std::pair<const SVGElement*, SVGElement*>> work{{source, copy.get()}};
+    std::vector<std::pair<const SVGElement*, SVGElement*>> work{{source, copy}};
     while (!work.empty()) {
         auto [from, into] = work.back();
         work.pop_back();
@@ -40,7 +41,48 @@ std::unique_ptr<SVGElement> CopyElementIntoDocument(const SVGElement* source, wx
             work.emplace_back(element, static_cast<SVGElement*>(placed));
         }
     }
+}
+
+}  // namespace
+
+std::unique_ptr<SVGElement> CopyElementIntoDocument(const SVGElement* source, wxlunasvg::Document* target)
+{
+    if (!source)
+        return nullptr;
+    std::unique_ptr<SVGElement> copy = SVGElement::create(target, source->id());
+    if (!copy)
+        return nullptr;
+    copy->setAttributes(source->attributes());
+    CopyChildrenInto(source, copy.get(), target);
     return copy;
 }
+
+std::unique_ptr<wxlunasvg::Document> CopyDocumentModel(const wxlunasvg::Document& source)
+{
+    const wxlunasvg::SVGRootElement* sourceRoot = source.rootElement();
+    if (!sourceRoot)
+        return nullptr;
+    const std::uint64_t before = wxlunasvg::threadModelChangeCount();
+    struct CountCopyChanges {
+        std::uint64_t before;
+        ~CountCopyChanges() { t_copyChanges += wxlunasvg::threadModelChangeCount() - before; }
+    } counted{before};
+    std::unique_ptr<wxlunasvg::Document> copy =
+        wxlunasvg::Document::loadFromData("<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    if (!copy)
+        return nullptr;
+    auto root = std::make_unique<wxlunasvg::SVGRootElement>(copy.get());
+    root->setAttributes(sourceRoot->attributes());
+    CopyChildrenInto(sourceRoot, root.get(), copy.get());
+    wxlunasvg::SVGRootElement* placed = root.get();
+    copy->setRootElement(std::move(root));
+    // The ids as a parse of the same tree registers them: the first holder
+    // of each, so that references resolve as they do in the source.
+    placed->rebuildIdMap();
+    copy->setBaseFolder(source.baseFolder());
+    return copy;
+}
+
+std::uint64_t EditedModelChangeCount() { return wxlunasvg::threadModelChangeCount() - t_copyChanges; }
 
 }  // namespace swsvg
