@@ -300,6 +300,12 @@ private:
     void BeginTemporaryToolSwitch();
     void EndTemporaryToolSwitch(bool takeFocus = true);
     bool HandleArrowKey(wxKeyEvent& event);
+    // Moves (or duplicates and moves) the selection as one step.
+    void ApplyNudge(float dx, float dy, bool duplicate);
+    void ApplyPendingNudge();
+    // The steps of repeated arrow keys not applied yet.
+    floatPoint m_pendingNudge;
+    bool m_nudgePending = false;
     // Moves the selected path points of the direct-selection tool (and the
     // handles and closing twins that go with them) by the offset as one
     // undo step; false when no selected point could be found.

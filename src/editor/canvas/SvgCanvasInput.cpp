@@ -629,23 +629,50 @@ bool SvgCanvas::HandleArrowKey(wxKeyEvent& event)
         if (!GetEditorSelection().selectedPointKeys.empty() && NudgeSelectedPathPoints(dx * d, dy * d))
             return true;
     }
+    // A held key repeats faster than a large icon moves: the repeats that
+    // come while a move is applied join one move (one step of the history)
+    // made once they are all in, by the steps they add up to, so that the
+    // work ends soon after the key is let go. A duplicate is made per key.
+    if (!event.AltDown() && (m_nudgePending || event.IsAutoRepeat())) {
+        m_pendingNudge.x += dx * d;
+        m_pendingNudge.y += dy * d;
+        if (!m_nudgePending) {
+            m_nudgePending = true;
+            CallAfter([this] { ApplyPendingNudge(); });
+        }
+        return true;
+    }
+    ApplyNudge(dx * d, dy * d, event.AltDown());
+    return true;
+}
+
+void SvgCanvas::ApplyPendingNudge()
+{
+    const floatPoint step = m_pendingNudge;
+    m_pendingNudge = {};
+    m_nudgePending = false;
+    if (m_document && (step.x != 0.f || step.y != 0.f))
+        ApplyNudge(step.x, step.y, false);
+}
+
+void SvgCanvas::ApplyNudge(float dx, float dy, bool duplicate)
+{
     ExtendCanvasSelectionWithDescendants();
     DeselectUneditableElements();
     const std::vector<wxlunasvg::SVGElement*> targets = CanvasSelectedElements();
     if (targets.empty())
-        return true;
+        return;
     std::vector<ElementAttributeSnapshot> snapshots(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i)
         snapshots[i].Capture(targets[i]);
-    if (event.AltDown())
-        Host().Submit(std::make_unique<DuplicateCommand>(targets, dx * d, dy * d));
+    if (duplicate)
+        Host().Submit(std::make_unique<DuplicateCommand>(targets, dx, dy));
     else
-        Host().Submit(std::make_unique<MoveCommand>(targets, std::move(snapshots), dx * d, dy * d));
+        Host().Submit(std::make_unique<MoveCommand>(targets, std::move(snapshots), dx, dy));
     m_document->UpdateAfterEdit();
     m_document->GetElementModel()->updateLayout();
     DocumentChanged();
     Host().RefreshSelectionInfo();
-    return true;
 }
 
 bool SvgCanvas::NudgeSelectedPathPoints(float dx, float dy)
