@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "svg/model/Element.h"
+#include "svg/model/GeometryElements.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -15,6 +16,31 @@ using wxlunasvg::SVGNode;
 namespace {
 
 thread_local std::uint64_t t_copyChanges = 0;
+
+// The attributes of `from` on `into` (both of one kind). A path's data is
+// not read again: the copy takes a copy of the geometry already read, which
+// on a large icon is most of what reading its text would cost.
+void CopyAttributes(const SVGElement* from, SVGElement* into)
+{
+    const wxlunasvg::AttributeEntry* data =
+        from->id() == wxlunasvg::ElementID::Path ? from->findAttribute(wxlunasvg::PropertyID::D) : nullptr;
+    if (!data) {
+        into->setAttributes(from->attributes());
+        return;
+    }
+    wxlunasvg::AttributeList others;
+    others.reserve(from->attributes().size());
+    for (const wxlunasvg::AttributeEntry& entry : from->attributes())
+        if (&entry != data)
+            others.push_back(entry);
+    into->setAttributes(others);
+    const auto* source = static_cast<const wxlunasvg::SVGPathElement*>(from);
+    wxlunasvg::Path geometry;
+    if (const swgfx::Path* points = source->pathData().data())
+        *geometry.detach() = *points;
+    static_cast<wxlunasvg::SVGPathElement*>(into)->setPathData(data->specificity, data->value, std::move(geometry),
+                                                                source->pathDataParsed());
+}
 
 // The children of `source`, copied below `copy` (whose nodes belong to
 // `target`), all the way down.
@@ -36,7 +62,7 @@ void CopyChildrenInto(const SVGElement* source, SVGElement* copy, wxlunasvg::Doc
             std::unique_ptr<SVGElement> made = SVGElement::create(target, element->id());
             if (!made)
                 continue;
-            made->setAttributes(element->attributes());
+            CopyAttributes(element, made.get());
             SVGNode* placed = into->appendChild(std::move(made));
             work.emplace_back(element, static_cast<SVGElement*>(placed));
         }
