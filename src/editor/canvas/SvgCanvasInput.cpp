@@ -629,20 +629,23 @@ bool SvgCanvas::HandleArrowKey(wxKeyEvent& event)
         if (!GetEditorSelection().selectedPointKeys.empty() && NudgeSelectedPathPoints(dx * d, dy * d))
             return true;
     }
-    // A held key repeats faster than a large icon moves: the repeats that
-    // come while a move is applied join one move (one step of the history)
-    // made once they are all in, by the steps they add up to, so that the
-    // work ends soon after the key is let go. A duplicate is made per key.
-    if (!event.AltDown() && (m_nudgePending || event.IsAutoRepeat())) {
-        m_pendingNudge.x += dx * d;
-        m_pendingNudge.y += dy * d;
-        if (!m_nudgePending) {
-            m_nudgePending = true;
-            CallAfter([this] { ApplyPendingNudge(); });
-        }
+    // A held key repeats faster than a large icon moves: the presses that
+    // came while a move was applied (they wait in the queue behind it) join
+    // one move, one step of the history, made once they are all in, by the
+    // steps they add up to; so the work ends soon after the key is let go.
+    // A duplicate is made per key.
+    if (event.AltDown()) {
+        ApplyNudge(dx * d, dy * d, true);
         return true;
     }
-    ApplyNudge(dx * d, dy * d, event.AltDown());
+    if (m_nudgePending) {
+        m_pendingNudge.x += dx * d;
+        m_pendingNudge.y += dy * d;
+        return true;
+    }
+    ApplyNudge(dx * d, dy * d, false);
+    m_nudgePending = true;
+    CallAfter([this] { ApplyPendingNudge(); });
     return true;
 }
 
@@ -650,9 +653,13 @@ void SvgCanvas::ApplyPendingNudge()
 {
     const floatPoint step = m_pendingNudge;
     m_pendingNudge = {};
-    m_nudgePending = false;
-    if (m_document && (step.x != 0.f || step.y != 0.f))
+    if (m_document && (step.x != 0.f || step.y != 0.f)) {
+        // Presses that wait behind this move join the next one.
         ApplyNudge(step.x, step.y, false);
+        CallAfter([this] { ApplyPendingNudge(); });
+        return;
+    }
+    m_nudgePending = false;
 }
 
 void SvgCanvas::ApplyNudge(float dx, float dy, bool duplicate)

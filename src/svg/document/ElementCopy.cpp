@@ -17,29 +17,31 @@ namespace {
 
 thread_local std::uint64_t t_copyChanges = 0;
 
-// The attributes of `from` on `into` (both of one kind). A path's data is
-// not read again: the copy takes a copy of the geometry already read, which
-// on a large icon is most of what reading its text would cost.
+// The attributes of `from` on `into` (both of one kind), in their storage
+// order. A path's data is not read again: the copy takes a copy of the
+// geometry already read, which on a large icon is most of what reading its
+// text would cost.
 void CopyAttributes(const SVGElement* from, SVGElement* into)
 {
-    const wxlunasvg::AttributeEntry* data =
-        from->id() == wxlunasvg::ElementID::Path ? from->findAttribute(wxlunasvg::PropertyID::D) : nullptr;
-    if (!data) {
+    if (from->id() != wxlunasvg::ElementID::Path || !from->findAttribute(wxlunasvg::PropertyID::D)) {
         into->setAttributes(from->attributes());
         return;
     }
-    wxlunasvg::AttributeList others;
-    others.reserve(from->attributes().size());
-    for (const wxlunasvg::AttributeEntry& entry : from->attributes())
-        if (&entry != data)
-            others.push_back(entry);
-    into->setAttributes(others);
     const auto* source = static_cast<const wxlunasvg::SVGPathElement*>(from);
-    wxlunasvg::Path geometry;
-    if (const swgfx::Path* points = source->pathData().data())
-        *geometry.detach() = *points;
-    static_cast<wxlunasvg::SVGPathElement*>(into)->setPathData(data->specificity, data->value, std::move(geometry),
-                                                                source->pathDataParsed());
+    auto* path = static_cast<wxlunasvg::SVGPathElement*>(into);
+    // The list reads newest first, as setAttributes reads it; a path holds
+    // no markup that writes would drop.
+    const wxlunasvg::AttributeList& entries = from->attributes();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->id != wxlunasvg::PropertyID::D) {
+            into->setAttribute(it->specificity, it->id, it->value);
+            continue;
+        }
+        wxlunasvg::Path geometry;
+        if (const swgfx::Path* points = source->pathData().data())
+            *geometry.detach() = *points;
+        path->setPathData(it->specificity, it->value, std::move(geometry), source->pathDataParsed());
+    }
 }
 
 // The children of `source`, copied below `copy` (whose nodes belong to
@@ -78,7 +80,7 @@ std::unique_ptr<SVGElement> CopyElementIntoDocument(const SVGElement* source, wx
     std::unique_ptr<SVGElement> copy = SVGElement::create(target, source->id());
     if (!copy)
         return nullptr;
-    copy->setAttributes(source->attributes());
+    CopyAttributes(source, copy.get());
     CopyChildrenInto(source, copy.get(), target);
     return copy;
 }
