@@ -17,9 +17,23 @@ Needs a display with a window manager that hands new windows the keyboard:
 run it under tests/gui-run.sh --window-manager. With SW_BENCH_TRACE set, each
 time is also written to standard error as it is measured.
 
-Prints one line per size and key with the median of the runs, and as the
-last line: "selection: worst at 1000 paths N ms, at 15000 paths M ms; target
-200 ms and 1000 ms: met|missed".
+After those keys the same editor is worked with the edits and view changes
+(everything selected before each group of them): Delete and its Ctrl+Z;
+Ctrl+G, Ctrl+Shift+G and the Ctrl+Z of each; Ctrl+D and its Ctrl+Z; Ctrl+C,
+Ctrl+V and the paste's Ctrl+Z; Shift+Right held for 2 s with key repeat
+(timed from the release); Rotate (Ctrl+T, 90, Return) and Reflect (Ctrl+F,
+Return), timed from the Return; Num + twice, five wheel steps down over the
+canvas and Num - twice; the tool keys A and V; and a rubber band dragged
+from the canvas's corner to its middle (timed from the button's release).
+The edits also run on a mixed icon of 15,000 elements (300 placed groups of
+rects, circles, ellipses, texts and triangles filled with 100 linear and
+100 radial gradients).
+
+Prints one line per size and key with the median of the runs, then the
+line "edits: worst at 1000 paths N ms, at 15000 paths M ms, mixed 15000 K
+ms; target 200 ms and 1000 ms: met|missed", and as the last line:
+"selection: worst at 1000 paths N ms, at 15000 paths M ms; target 200 ms
+and 1000 ms: met|missed".
 """
 import ctypes
 import os
@@ -47,12 +61,89 @@ UNMAP_NOTIFY = 18
 KEY_WAIT_S = 600
 
 XK = {"Control_L": 0xFFE3, "Shift_L": 0xFFE1, "Alt_L": 0xFFE9, "Right": 0xFF53, "Escape": 0xFF1B,
-      "a": ord("a"), "z": ord("z"), "f": ord("f")}
+      "Delete": 0xFFFF, "Return": 0xFF0D, "KP_Add": 0xFFAB, "KP_Subtract": 0xFFAD}
+XK.update({c: ord(c) for c in "acdfgtvz09"})
+MIXED_GROUPS = 300
+MIXED_SHAPES = 49
+REPEAT_S = 2.0
+REPEAT_RATE_HZ = 30
 
 # (label, modifiers, key)
 KEYS = [("Ctrl+A", ["Control_L"], "a"), ("Right", [], "Right"), ("Ctrl+Z", ["Control_L"], "z"),
         ("Ctrl+Shift+Z", ["Control_L", "Shift_L"], "z"), ("Escape", [], "Escape"),
         ("2nd Ctrl+A", ["Control_L"], "a")]
+
+
+# The edits after the selection keys: (label, step). A label of None is a
+# step that is not timed (it only sets up the next ones). Steps:
+# ("key", modifiers, key, times), ("hold", modifiers, key, seconds),
+# ("dialog", modifiers, key, typed keys) (timed from the Return that closes
+# it), ("wheel", button, count) over the canvas, ("band",) over the canvas.
+CTRL = ["Control_L"]
+EDITS = [
+    (None, ("key", CTRL, "a", 1)),
+    ("Delete", ("key", [], "Delete", 1)),
+    ("Delete's Ctrl+Z", ("key", CTRL, "z", 1)),
+    (None, ("key", CTRL, "a", 1)),
+    ("Ctrl+G", ("key", CTRL, "g", 1)),
+    ("Ctrl+Shift+G", ("key", CTRL + ["Shift_L"], "g", 1)),
+    ("Ctrl+Z of ungroup", ("key", CTRL, "z", 1)),
+    ("Ctrl+Z of group", ("key", CTRL, "z", 1)),
+    (None, ("key", CTRL, "a", 1)),
+    ("Ctrl+D", ("key", CTRL, "d", 1)),
+    ("Ctrl+D's Ctrl+Z", ("key", CTRL, "z", 1)),
+    (None, ("key", CTRL, "a", 1)),
+    ("Ctrl+C", ("key", CTRL, "c", 1)),
+    ("Ctrl+V", ("key", CTRL, "v", 1)),
+    ("Ctrl+V's Ctrl+Z", ("key", CTRL, "z", 1)),
+    (None, ("key", CTRL, "a", 1)),
+    ("Shift+Right held 2 s", ("hold", ["Shift_L"], "Right", REPEAT_S)),
+    ("rotate 90", ("dialog", CTRL, "t", [(CTRL, "a"), ([], "9"), ([], "0")])),
+    ("reflect", ("dialog", CTRL, "f", [])),
+    ("zoom in twice", ("key", [], "KP_Add", 2)),
+    ("wheel down x5", ("wheel", 5, 5)),
+    ("zoom out twice", ("key", [], "KP_Subtract", 2)),
+    ("tool key A", ("key", [], "a", 1)),
+    ("tool key V", ("key", [], "v", 1)),
+    ("rubber band", ("band",)),
+]
+
+
+def write_mixed_icon(path, seed):
+    """Placed groups of rects, circles, ellipses, texts and triangles, each
+    filled with one of 100 linear and 100 radial gradients."""
+    rng = random.Random(seed)
+    size = 512
+    with open(path, "w", encoding="ascii") as out:
+        out.write('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n<defs>\n'
+                  % (size, size, size, size))
+        for kind, extra in (("linearGradient", 'x1="0" y1="0" x2="1" y2="1"'), ("radialGradient", 'r="0.6"')):
+            for i in range(100):
+                out.write('<%s id="%s%d" %s><stop offset="0" stop-color="#%06x"/>'
+                          '<stop offset="1" stop-color="#%06x"/></%s>\n'
+                          % (kind, kind[0], i, extra, rng.randrange(1 << 24), rng.randrange(1 << 24), kind))
+        out.write("</defs>\n")
+        for _ in range(MIXED_GROUPS):
+            out.write('<g transform="translate(%.2f %.2f)">\n' % (rng.uniform(0, 440), rng.uniform(0, 440)))
+            for s in range(MIXED_SHAPES):
+                fill = "url(#%s%d)" % (rng.choice("lr"), rng.randrange(100))
+                x, y = rng.uniform(0, 60), rng.uniform(0, 60)
+                kind = s % 5
+                if kind == 0:
+                    out.write('<rect x="%.2f" y="%.2f" width="%.2f" height="%.2f" fill="%s"/>\n'
+                              % (x, y, rng.uniform(2, 12), rng.uniform(2, 12), fill))
+                elif kind == 1:
+                    out.write('<circle cx="%.2f" cy="%.2f" r="%.2f" fill="%s"/>\n' % (x, y, rng.uniform(1, 6), fill))
+                elif kind == 2:
+                    out.write('<ellipse cx="%.2f" cy="%.2f" rx="%.2f" ry="%.2f" fill="%s"/>\n'
+                              % (x, y, rng.uniform(1, 6), rng.uniform(1, 6), fill))
+                elif kind == 3:
+                    out.write('<text x="%.2f" y="%.2f" font-size="6" fill="%s">T%d</text>\n' % (x, y, fill, s))
+                else:
+                    out.write('<path d="M%.2f %.2fL%.2f %.2fL%.2f %.2fZ" fill="%s"/>\n'
+                              % (x, y, x + rng.uniform(2, 9), y, x, y + rng.uniform(2, 9), fill))
+            out.write("</g>\n")
+        out.write("</svg>\n")
 
 
 def write_icon(path, count, seed):
@@ -112,6 +203,39 @@ class Display:
             xtst.XTestFakeKeyEvent(self.display, c, 0, 0)
         x11.XFlush(self.display)
 
+    def hold(self, modifiers, key, seconds):
+        """Holds the key with the modifiers for `seconds`, repeating its press
+        as a keyboard's auto-repeat does."""
+        codes = [x11.XKeysymToKeycode(self.display, XK[m]) for m in modifiers]
+        code = x11.XKeysymToKeycode(self.display, XK[key])
+        for c in codes:
+            xtst.XTestFakeKeyEvent(self.display, c, 1, 0)
+        end = time.monotonic() + seconds
+        while True:
+            xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+            x11.XFlush(self.display)
+            if time.monotonic() >= end:
+                break
+            time.sleep(1.0 / REPEAT_RATE_HZ)
+        xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+        for c in reversed(codes):
+            xtst.XTestFakeKeyEvent(self.display, c, 0, 0)
+        x11.XFlush(self.display)
+
+    def canvas_box(self, client):
+        """(x, y, width, height) on the root of the editor window's middle
+        part, where the canvas lies between the tool palette and the panes."""
+        x, y, width, height = window_box(self.display, self.root, client)
+        return x + width * 0.2, y + height * 0.2, width * 0.45, height * 0.6
+
+    def move(self, x, y):
+        xtst.XTestFakeMotionEvent(self.display, -1, int(x), int(y), 0)
+        x11.XFlush(self.display)
+
+    def button(self, number, down):
+        xtst.XTestFakeButtonEvent(self.display, number, 1 if down else 0, 0)
+        x11.XFlush(self.display)
+
     def wait_menu(self, deadline, editor_pid=None):
         """The File menu's window and the time it mapped, or None at the deadline.
 
@@ -143,8 +267,10 @@ class Display:
                 return
 
 
-def wait_focus(d, client, pid):
-    """Until the window manager has handed the editor's main window the keyboard."""
+def wait_focus(d, client, pid, main_only=False):
+    """Until the window manager has handed the editor's main window the
+    keyboard (with `main_only`, that window itself, not any other of the
+    editor's: a dialog closing)."""
     deadline = time.monotonic() + KEY_WAIT_S
     focus = ctypes.c_ulong()
     revert = ctypes.c_int()
@@ -153,10 +279,54 @@ def wait_focus(d, client, pid):
         # A toolkit that takes the focus from the window manager's offer puts
         # it on an input-only child of its window, which has no process id.
         if focus.value > 1 and (client in (focus.value, menu.parent_of(d.display, focus.value)) or
-                                menu.window_pid(d.display, focus.value) == pid):
+                                (not main_only and menu.window_pid(d.display, focus.value) == pid)):
             return
         if time.monotonic() > deadline:
             raise RuntimeError("the editor's window never got the keyboard")
+        time.sleep(0.01)
+
+
+class XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("pad", ctypes.c_long * 32)]
+
+
+x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XWindowAttributes)]
+x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                      ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                      ctypes.POINTER(ctypes.c_ulong)]
+xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+
+
+def window_box(display, root, window):
+    """(x, y, width, height) of the window on the root."""
+    attributes = XWindowAttributes()
+    x11.XGetWindowAttributes(display, window, ctypes.byref(attributes))
+    x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+    x11.XTranslateCoordinates(display, window, root, 0, 0, ctypes.byref(x), ctypes.byref(y), ctypes.byref(child))
+    return x.value, y.value, attributes.width, attributes.height
+
+
+def wait_dialog(d, editor, label):
+    """Until a window of the editor maps (the dialog the last key opened) and
+    holds the keyboard."""
+    deadline = time.monotonic() + KEY_WAIT_S
+    while True:
+        found = d.wait_menu(deadline, editor.pid)
+        if found is None:
+            raise RuntimeError("the dialog of %s never opened" % label)
+        if found[2]:
+            break
+    dialog = menu.client_of(d.display, found[0])
+    focus = ctypes.c_ulong()
+    revert = ctypes.c_int()
+    while True:
+        x11.XGetInputFocus(d.display, ctypes.byref(focus), ctypes.byref(revert))
+        if focus.value > 1 and dialog in (focus.value, menu.parent_of(d.display, focus.value)):
+            return
+        if time.monotonic() > deadline:
+            raise RuntimeError("the dialog of %s never took the keyboard" % label)
         time.sleep(0.01)
 
 
@@ -168,6 +338,10 @@ def window_title(display, window):
     title = ctypes.string_at(data, count).decode("utf-8", "replace")
     x11.XFree(data)
     return title
+
+
+class Refused(RuntimeError):
+    pass
 
 
 def wait_ready(d, editor, icon):
@@ -190,7 +364,12 @@ def wait_ready(d, editor, icon):
     while name not in window_title(d.display, client):
         if time.monotonic() > deadline:
             raise RuntimeError("the editor never showed the icon")
-        time.sleep(0.01)
+        # Another window of the editor mapping first is its refusal.
+        got = d.next_event(time.monotonic() + 0.01)
+        if got and got[0] == menu.MAP_NOTIFY and not got[2]:
+            other = menu.client_of(d.display, got[1])
+            if other not in (None, client) and menu.window_pid(d.display, other) == editor.pid:
+                raise Refused("the editor refused the icon")
     # A key sent the instant the keyboard arrives may be lost before the
     # toolkit takes the focus it was given: ask again until the menu opens.
     while True:
@@ -205,8 +384,65 @@ def wait_ready(d, editor, icon):
             raise RuntimeError("the editor never answered Alt+F")
 
 
-def one_run(d, program, icon, env):
-    """Milliseconds per key label, for one fresh editor on the icon."""
+def answer(d, editor, label, since):
+    """Milliseconds from `since` until the File menu opens after Alt+F (or a
+    window of the editor maps: a question), the menu closed again."""
+    d.press(["Alt_L"], "f")
+    found = d.wait_menu(since + KEY_WAIT_S, editor.pid)
+    if found is None:
+        raise RuntimeError("the File menu never opened after %s" % label)
+    ms = (found[1] - since) * 1000.0
+    if os.environ.get("SW_BENCH_TRACE"):
+        print("  %s: %.0f ms%s" % (label, ms, " (question)" if found[2] else ""), file=sys.stderr, flush=True)
+    d.dismiss(found[0])
+    return ms
+
+
+def edit_step(d, editor, client, label, step):
+    """Works one step of EDITS; its milliseconds, or None for an untimed one."""
+    kind = step[0]
+    if kind == "key":
+        _, modifiers, key, times = step
+        for _ in range(times):
+            since = time.monotonic()
+            d.press(modifiers, key)
+    elif kind == "hold":
+        _, modifiers, key, seconds = step
+        d.hold(modifiers, key, seconds)
+        since = time.monotonic()
+    elif kind == "dialog":
+        _, modifiers, key, typed = step
+        d.press(modifiers, key)
+        wait_dialog(d, editor, label)
+        for mods, k in typed:
+            d.press(mods, k)
+        since = time.monotonic()
+        d.press([], "Return")
+        wait_focus(d, client, editor.pid, True)
+    elif kind == "wheel":
+        _, number, count = step
+        x, y, width, height = d.canvas_box(client)
+        d.move(x + width / 2, y + height / 2)
+        for _ in range(count):
+            since = time.monotonic()
+            d.button(number, True)
+            d.button(number, False)
+    else:
+        x, y, width, height = d.canvas_box(client)
+        d.move(x + 4, y + 4)
+        d.button(1, True)
+        for i in range(1, 11):
+            d.move(x + 4 + width / 2 * i / 10, y + 4 + height / 2 * i / 10)
+            time.sleep(0.02)
+        since = time.monotonic()
+        d.button(1, False)
+    ms = answer(d, editor, label or "the untimed step", since)
+    return ms if label else None
+
+
+def one_run(d, program, icon, env, keys=True):
+    """Milliseconds per key label, for one fresh editor on the icon (without
+    `keys`, only the edits)."""
     # A data folder of its own: the recovery copy a killed editor leaves
     # would be offered to the next one.
     data = tempfile.TemporaryDirectory()
@@ -216,7 +452,7 @@ def one_run(d, program, icon, env):
     times = {}
     try:
         client = wait_ready(d, editor, icon)
-        for label, modifiers, key in KEYS:
+        for label, modifiers, key in (KEYS if keys else []):
             pressed = time.monotonic()
             d.press(modifiers, key)
             d.press(["Alt_L"], "f")
@@ -236,6 +472,10 @@ def one_run(d, program, icon, env):
                 wait_focus(d, client, editor.pid)
                 continue
             d.dismiss(found[0])
+        for label, step in EDITS:
+            ms = edit_step(d, editor, client, label, step)
+            if label:
+                times[label] = ms
         return times
     finally:
         editor.send_signal(signal.SIGKILL)
@@ -274,21 +514,42 @@ def main():
         print("selection_response_bench: %s" % error, file=sys.stderr)
         return 2
     worst = {}
-    for size in sizes:
-        icon = os.path.join(scratch.name, "paths-%d.svg" % size)
-        write_icon(icon, size, size)
-        measured = {label: [] for label, _, _ in KEYS}
-        for _ in range(runs):
-            for label, ms in one_run(d, program, icon, env).items():
-                measured[label].append(ms)
-        for label, _, _ in KEYS:
+    edits = {}
+    refused = False
+    selection_labels = [label for label, _, _ in KEYS]
+    edit_labels = [label for label, _ in EDITS if label]
+    icons = [("%d paths" % size, size, os.path.join(scratch.name, "paths-%d.svg" % size)) for size in sizes]
+    icons.append(("mixed %d" % (MIXED_GROUPS * (MIXED_SHAPES + 1)), "mixed", os.path.join(scratch.name, "mixed.svg")))
+    for name, size, icon in icons:
+        if size == "mixed":
+            write_mixed_icon(icon, 1)
+        else:
+            write_icon(icon, size, size)
+        labels = edit_labels if size == "mixed" else selection_labels + edit_labels
+        measured = {label: [] for label in labels}
+        try:
+            for _ in range(runs):
+                for label, ms in one_run(d, program, icon, env, size != "mixed").items():
+                    measured[label].append(ms)
+        except Refused as refusal:
+            print("%s (%d bytes): %s" % (name, os.path.getsize(icon), refusal), flush=True)
+            refused = True
+            continue
+        for label in labels:
             times = measured[label]
-            print("%d paths (%d bytes), %s then Alt+F: answered in %.0f ms (median of %d runs, worst %.0f ms)"
-                  % (size, os.path.getsize(icon), label, statistics.median(times), runs, max(times)), flush=True)
-        worst[size] = max(max(t) for t in measured.values())
+            print("%s (%d bytes), %s then Alt+F: answered in %.0f ms (median of %d runs, worst %.0f ms)"
+                  % (name, os.path.getsize(icon), label, statistics.median(times), runs, max(times)), flush=True)
+        edits[size] = max(max(measured[label]) for label in edit_labels)
+        if size != "mixed":
+            worst[size] = max(max(measured[label]) for label in selection_labels)
 
-    def shown(size):
-        return "%.0f ms" % worst[size] if size in worst else "not measured"
+    def shown(size, table=worst):
+        return "%.0f ms" % table[size] if size in table else "not measured"
+
+    edit_targets = dict(TARGETS_MS, mixed=TARGETS_MS[15000])
+    edits_met = not refused and all(edits[s] <= target for s, target in edit_targets.items() if s in edits)
+    print("edits: worst at 1000 paths %s, at 15000 paths %s, mixed 15000 %s; target 200 ms and 1000 ms: %s"
+          % (shown(1000, edits), shown(15000, edits), shown("mixed", edits), "met" if edits_met else "missed"))
 
     met = all(worst[s] <= target for s, target in TARGETS_MS.items() if s in worst) and \
         any(s in worst for s in TARGETS_MS)

@@ -1,5 +1,6 @@
 #include "common/text/SvgMarkupText.h"
 
+#include <algorithm>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -55,20 +56,32 @@ wxString WrapSizeText(double value)
 
 }  // namespace
 
+namespace {
+
+// Whether `text` holds the lower-case ASCII `tag` in any case. Searched in
+// place: a pasted icon of many megabytes is not copied to lower case for
+// each question.
+bool ContainsTagAnyCase(const wxString& text, std::string_view tag)
+{
+    const wchar_t* begin = text.wc_str();
+    const wchar_t* end = begin + text.length();
+    const auto same = [](wchar_t c, char t) {
+        return (c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c) == static_cast<wchar_t>(t);
+    };
+    return std::search(begin, end, tag.begin(), tag.end(), same) != end;
+}
+
+}  // namespace
+
 bool IsCompleteSvgMarkup(const wxString& text)
 {
-    const wxString lower = text.Lower();
-    return lower.Contains("<svg") && lower.Contains("</svg>");
+    return ContainsTagAnyCase(text, "<svg") && ContainsTagAnyCase(text, "</svg>");
 }
 
 bool ContainsSvgContentTag(const wxString& text)
 {
-    wxString lower = text.Lower();
-    lower.Trim(true).Trim(false);
-    if (lower.empty())
-        return false;
     for (const char* tag : kSvgContentTags)
-        if (lower.Contains(tag))
+        if (ContainsTagAnyCase(text, tag))
             return true;
     return false;
 }

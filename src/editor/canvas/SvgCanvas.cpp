@@ -28,6 +28,7 @@
 #include "editor/canvas/ZoomSteps.h"
 #include "graphics/Canvas.h"
 #include "platform/ui/AccessibleWindow.h"
+#include "svg/document/ElementCopy.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
@@ -535,7 +536,7 @@ void SvgCanvas::DocumentChanged()
     // costs the overlays, not a render of the whole document.
     // The last picture is kept: when the new one is costly it stays up
     // until a worker has made that.
-    if (!m_renderValid || wxlunasvg::threadModelChangeCount() != m_renderModelChanges) {
+    if (!m_renderValid || swsvg::EditedModelChangeCount() != m_renderModelChanges) {
         m_renderValid = false;
         ++m_contentGeneration;
     }
@@ -687,7 +688,7 @@ bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
         m_renderKey = key;
         m_renderValid = true;
         m_renderStale = true;
-        m_renderModelChanges = wxlunasvg::threadModelChangeCount();
+        m_renderModelChanges = swsvg::EditedModelChangeCount();
         ++m_fullRenderGeneration;
         RequestFullRender(key);
         return true;
@@ -711,7 +712,7 @@ bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
     m_lastRenderMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - renderStart).count();
     swgfx::setUnscopedStrokeWork(swgfx::kMaxStrokeWork);
-    m_renderModelChanges = wxlunasvg::threadModelChangeCount();
+    m_renderModelChanges = swsvg::EditedModelChangeCount();
     m_renderSimplified = swgfx::simplifiedStrokeCount() != simplifiedBefore;
     m_renderSimplifiedInFull = false;
     ++m_fullRenderGeneration;
@@ -730,8 +731,6 @@ void SvgCanvas::RequestFullRender(const RenderKey& key)
     FullRenderRequest request;
     request.generation = m_fullRenderGeneration;
     request.key = key;
-    request.text = m_document->GetSvgTextUtf8();
-    request.baseFolder = m_document->GetElementModel()->baseFolder();
     if (m_fullRenderBusy) {
         m_fullRenderQueued = std::move(request);
         return;
@@ -741,6 +740,10 @@ void SvgCanvas::RequestFullRender(const RenderKey& key)
 
 void SvgCanvas::StartFullRender(FullRenderRequest request)
 {
+    const wxlunasvg::Document* source = m_document ? m_document->GetElementModel() : nullptr;
+    if (!source || request.key.document != m_document.get())
+        return;
+    request.model = swsvg::CopyDocumentModel(*source);
     if (!m_fullRenderMailbox) {
         m_fullRenderMailbox = std::make_shared<FullRenderMailbox>();
         m_fullRenderMailbox->canvas = this;
@@ -751,10 +754,7 @@ void SvgCanvas::StartFullRender(FullRenderRequest request)
         // window or the model the window edits.
         wxlunasvg::Bitmap bitmap(request.key.width, request.key.height);
         bool simplified = true;
-        std::unique_ptr<wxlunasvg::Document> model =
-            wxlunasvg::Document::loadFromData(request.text, request.baseFolder);
-        if (!model)
-            model = wxlunasvg::Document::loadFromRewrittenData(request.text.data(), request.text.size());
+        std::unique_ptr<wxlunasvg::Document> model = std::move(request.model);
         if (model && !bitmap.isNull()) {
             model->updateLayout();
             const unsigned long simplifiedBefore = swgfx::simplifiedStrokeCount();
@@ -784,7 +784,10 @@ void SvgCanvas::OnFullRenderDone(std::uint64_t generation, const RenderKey& key,
     if (m_fullRenderQueued) {
         FullRenderRequest next = std::move(*m_fullRenderQueued);
         m_fullRenderQueued.reset();
-        StartFullRender(std::move(next));
+        // Only the newest request is drawn; one for a picture since
+        // replaced needs no copy.
+        if (next.generation == m_fullRenderGeneration)
+            StartFullRender(std::move(next));
     }
     // A document or view changed since is drawn by a newer request, or needs none.
     if (generation != m_fullRenderGeneration || !m_renderValid || !(key == m_renderKey))

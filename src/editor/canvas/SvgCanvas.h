@@ -300,6 +300,12 @@ private:
     void BeginTemporaryToolSwitch();
     void EndTemporaryToolSwitch(bool takeFocus = true);
     bool HandleArrowKey(wxKeyEvent& event);
+    // Moves (or duplicates and moves) the selection as one step.
+    void ApplyNudge(float dx, float dy, bool duplicate);
+    void ApplyPendingNudge();
+    // The steps of repeated arrow keys not applied yet.
+    floatPoint m_pendingNudge;
+    bool m_nudgePending = false;
     // Moves the selected path points of the direct-selection tool (and the
     // handles and closing twins that go with them) by the offset as one
     // undo step; false when no selected point could be found.
@@ -370,11 +376,13 @@ private:
     // (m_fullRenderGeneration) and that render still stands. One worker
     // runs at a time; a request made meanwhile waits, a newer one replaces
     // it.
+    // The worker's copy of the tree is made when the request starts: a
+    // request that waits behind a running one holds only its key, and a
+    // newer one takes its place.
     struct FullRenderRequest {
         std::uint64_t generation = 0;
         RenderKey key;
-        std::string text;
-        std::string baseFolder;
+        std::unique_ptr<wxlunasvg::Document> model;
     };
     struct FullRenderMailbox;
     void RequestFullRender(const RenderKey& key);

@@ -629,23 +629,57 @@ bool SvgCanvas::HandleArrowKey(wxKeyEvent& event)
         if (!GetEditorSelection().selectedPointKeys.empty() && NudgeSelectedPathPoints(dx * d, dy * d))
             return true;
     }
+    // A held key repeats faster than a large icon moves: the presses that
+    // came while a move was applied (they wait in the queue behind it) join
+    // one move, one step of the history, made once they are all in, by the
+    // steps they add up to; so the work ends soon after the key is let go.
+    // A duplicate is made per key.
+    if (event.AltDown()) {
+        ApplyNudge(dx * d, dy * d, true);
+        return true;
+    }
+    if (m_nudgePending) {
+        m_pendingNudge.x += dx * d;
+        m_pendingNudge.y += dy * d;
+        return true;
+    }
+    ApplyNudge(dx * d, dy * d, false);
+    m_nudgePending = true;
+    CallAfter([this] { ApplyPendingNudge(); });
+    return true;
+}
+
+void SvgCanvas::ApplyPendingNudge()
+{
+    const floatPoint step = m_pendingNudge;
+    m_pendingNudge = {};
+    if (m_document && (step.x != 0.f || step.y != 0.f)) {
+        // Presses that wait behind this move join the next one.
+        ApplyNudge(step.x, step.y, false);
+        CallAfter([this] { ApplyPendingNudge(); });
+        return;
+    }
+    m_nudgePending = false;
+}
+
+void SvgCanvas::ApplyNudge(float dx, float dy, bool duplicate)
+{
     ExtendCanvasSelectionWithDescendants();
     DeselectUneditableElements();
     const std::vector<wxlunasvg::SVGElement*> targets = CanvasSelectedElements();
     if (targets.empty())
-        return true;
+        return;
     std::vector<ElementAttributeSnapshot> snapshots(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i)
         snapshots[i].Capture(targets[i]);
-    if (event.AltDown())
-        Host().Submit(std::make_unique<DuplicateCommand>(targets, dx * d, dy * d));
+    if (duplicate)
+        Host().Submit(std::make_unique<DuplicateCommand>(targets, dx, dy));
     else
-        Host().Submit(std::make_unique<MoveCommand>(targets, std::move(snapshots), dx * d, dy * d));
+        Host().Submit(std::make_unique<MoveCommand>(targets, std::move(snapshots), dx, dy));
     m_document->UpdateAfterEdit();
     m_document->GetElementModel()->updateLayout();
     DocumentChanged();
     Host().RefreshSelectionInfo();
-    return true;
 }
 
 bool SvgCanvas::NudgeSelectedPathPoints(float dx, float dy)

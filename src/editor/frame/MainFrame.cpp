@@ -65,6 +65,7 @@
 #include "editor/frame/ProgramVersion.h"
 #include "platform/InterruptSignals.h"
 #include "styles/embedded/ImportMapping.h"
+#include "svg/document/ElementCopy.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/DialogFieldLabels.h"
 #include "ui/DialogPlacement.h"
@@ -243,13 +244,11 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
                                                qvSvgDocument* document = ActiveDocument();
                                                return document ? document->GetElementModel() : nullptr;
                                            },
-                                           [this](std::string& text, std::string& folder) {
+                                           [this]() -> std::unique_ptr<wxlunasvg::Document> {
                                                qvSvgDocument* document = ActiveDocument();
                                                if (!document || !document->GetElementModel())
-                                                   return false;
-                                               text = document->GetSvgTextUtf8();
-                                               folder = document->GetElementModel()->baseFolder();
-                                               return true;
+                                                   return nullptr;
+                                               return swsvg::CopyDocumentModel(*document->GetElementModel());
                                            },
                                            // Well past the canvas's budget: a small icon on
                                            // a busy machine is still drawn at once.

@@ -79,8 +79,14 @@ std::string BuildEditingTargetSignature(SidePanelHost* host)
     if (document) {
         signature += document->GetFilePath().utf8_string();
         signature += document->IsModified() ? "/1/" : "/0/";
-        if (model)
-            signature += document->GetSvgText().utf8_string();
+        // Every edit of the document moves its stamp and every tree it is
+        // given moves its generation: the content is named without
+        // writing the whole icon out for each drag and sample.
+        char stamps[64];
+        std::snprintf(stamps, sizeof stamps, "%" PRIu64 "/%" PRIu64 "/%p", document->GetEditStamp(),
+                      document->GetDocumentGeneration(),
+                      model ? static_cast<const void*>(model->rootElement()) : nullptr);
+        signature += stamps;
     }
     signature += "\nselection:";
     for (const wxlunasvg::Element& element : GetSelectedElements())

@@ -47,7 +47,7 @@ struct ColorsPanelState {
 
 inline constexpr std::size_t kMaxRecentColours = 24;
 
-// Everything a colour application depends on (document, its text and
+// Everything a colour application depends on (document, its edits and
 // modified state, the selection, the drawing defaults) as one text, so a
 // gesture that lasted a while can tell whether its target moved. Empty
 // without a host.

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 
+#include <wx/app.h>
 #include <wx/dc.h>
 #include <wx/image.h>
 #include <wx/textctrl.h>
@@ -14,6 +17,7 @@
 #include "editor/panels/SidePanelHost.h"
 #include "geometry/PathEditor.h"
 #include "platform/ui/AccessibleWindow.h"
+#include "svg/document/ElementCopy.h"
 #include "svg/model/Element.h"
 #include "svg/model/Property.h"
 #include "svg/model/StructureElements.h"
@@ -128,8 +132,18 @@ wxString ElementListRowText(const ElementListRow& row)
 
 wxBitmap RenderElementThumbnail(SVGElement* element, int n, bool dark)
 {
-    if (!element || n < 1)
+    std::vector<unsigned char> pixels = RenderElementThumbnailPixels(element, n, dark);
+    if (pixels.empty())
         return wxBitmap();
+    wxImage square(n, n, false);
+    std::copy(pixels.begin(), pixels.end(), square.GetData());
+    return wxBitmap(square);
+}
+
+std::vector<unsigned char> RenderElementThumbnailPixels(SVGElement* element, int n, bool dark)
+{
+    if (!element || n < 1)
+        return {};
     // A hidden element (or one inside a hidden group) still shows what it
     // draws: the computed visibility of its subtree is lifted for this one
     // rendering and put back.
@@ -161,12 +175,11 @@ wxBitmap RenderElementThumbnail(SVGElement* element, int n, bool dark)
     for (const auto& [at, code] : lifted)
         at->setComputedVisibility(code);
     if (rendered.isNull())
-        return wxBitmap();
+        return {};
     // The background is opaque, so the rendered pixels are opaque and their
     // premultiplied red, green and blue are the straight ones.
-    wxImage square(n, n, false);
-    unsigned char* out = square.GetData();
-    std::fill(out, out + std::size_t(n) * std::size_t(n) * 3u, shade);
+    std::vector<unsigned char> square(std::size_t(n) * std::size_t(n) * 3u, shade);
+    unsigned char* out = square.data();
     const int width = rendered.width();
     const int height = rendered.height();
     const int left = (n - width) / 2;
@@ -185,7 +198,7 @@ wxBitmap RenderElementThumbnail(SVGElement* element, int n, bool dark)
             pixel[2] = static_cast<unsigned char>(argb);
         }
     }
-    return wxBitmap(square);
+    return square;
 }
 
 void ElementListSavedSelection::ResolveRows(const std::vector<ElementListRow>& rows, std::vector<int>& selected,
@@ -205,6 +218,11 @@ void ElementListSavedSelection::ResolveRows(const std::vector<ElementListRow>& r
 
 // ---- rows -----------------------------------------------------------------
 
+struct ElementListPanel::ThumbnailMailbox {
+    std::mutex mutex;
+    ElementListPanel* owner = nullptr;
+};
+
 ElementListPanel::ElementListPanel(wxWindow* parent, std::shared_ptr<SidePanelHost> host)
     : wxVListBox(parent, wxID_ANY, wxDefaultPosition, wxSize(250, -1), wxLB_MULTIPLE | wxLB_EXTENDED | wxBORDER_NONE,
                  wxS("wxVListBox")),
@@ -217,10 +235,16 @@ ElementListPanel::ElementListPanel(wxWindow* parent, std::shared_ptr<SidePanelHo
     MakeRowIcons();
     BindInput();
     MakeScreenReaderObject();
+    m_thumbnailCatchUp.SetOwner(this);
+    Bind(wxEVT_TIMER, &ElementListPanel::OnThumbnailCatchUp, this, m_thumbnailCatchUp.GetId());
 }
 
 ElementListPanel::~ElementListPanel()
 {
+    if (m_thumbnailMailbox) {
+        std::lock_guard<std::mutex> lock(m_thumbnailMailbox->mutex);
+        m_thumbnailMailbox->owner = nullptr;
+    }
     UnwatchRenameClicks();
     if (HasCapture())
         ReleaseMouse();
@@ -247,9 +271,12 @@ void ElementListPanel::Populate(wxlunasvg::Document* document)
         return;
     }
     // An edit the history did not name may have changed any picture.
-    const std::uint64_t changes = wxlunasvg::threadModelChangeCount();
-    if (changes != m_modelChangesSeen && m_changedSerials.empty())
+    const std::uint64_t changes = swsvg::EditedModelChangeCount();
+    if (changes != m_modelChangesSeen && m_changedSerials.empty()) {
+        for (auto& [serial, bitmap] : m_thumbnails)
+            m_oldThumbnails[serial] = std::move(bitmap);
         m_thumbnails.clear();
+    }
     m_modelChangesSeen = changes;
     AddElementRows(root);
     m_previousRows.clear();
@@ -257,6 +284,7 @@ void ElementListPanel::Populate(wxlunasvg::Document* document)
     m_changedSerials.clear();
     PruneLocks();
     KeepListedSerials(m_thumbnails, m_rows);
+    KeepListedSerials(m_oldThumbnails, m_rows);
     KeepListedSerials(m_textHeights, m_rows);
     SetItemCount(m_savedSelection.suspended ? 0 : m_rows.size());
     Refresh();
@@ -320,9 +348,9 @@ void ElementListPanel::AddElementRows(SVGElement* root)
         bool dirty = at.dirty;
         if (anyChanged && (dirty || m_changedSerials.count(serial))) {
             dirty = true;
-            m_thumbnails.erase(serial);
+            RetireThumbnail(serial);
             for (const int ancestor : chain)
-                m_thumbnails.erase(m_rows[static_cast<std::size_t>(ancestor)].element->serial());
+                RetireThumbnail(m_rows[static_cast<std::size_t>(ancestor)].element->serial());
         }
         chain.push_back(static_cast<int>(index));
         m_rowSources.push_back(source);
@@ -331,6 +359,121 @@ void ElementListPanel::AddElementRows(SVGElement* root)
                 stack.push_back({static_cast<SVGElement*>(node), at.depth + 1, dirty});
         m_stackPeak = std::max(m_stackPeak, stack.size());
     }
+}
+
+void ElementListPanel::RetireThumbnail(int serial)
+{
+    const auto found = m_thumbnails.find(serial);
+    if (found == m_thumbnails.end())
+        return;
+    m_oldThumbnails[serial] = std::move(found->second);
+    m_thumbnails.erase(found);
+}
+
+namespace {
+
+// Where `element` sits below the root: the index among its parent's element
+// children at each level, from the root down. The same walk finds the same
+// element in a copy of the tree.
+std::vector<int> ElementChildPath(const SVGElement* element)
+{
+    std::vector<int> path;
+    for (const SVGElement* at = element; at->parentElement(); at = at->parentElement()) {
+        int index = 0;
+        for (const SVGNode* before = at->previousSibling(); before; before = before->previousSibling())
+            if (before->isElement())
+                ++index;
+        path.push_back(index);
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+SVGElement* ElementAtChildPath(SVGElement* root, const std::vector<int>& path)
+{
+    SVGElement* at = root;
+    for (const int index : path) {
+        int seen = 0;
+        SVGElement* next = nullptr;
+        for (SVGNode* child = at ? at->firstChild() : nullptr; child && !next; child = child->nextSibling())
+            if (child->isElement() && seen++ == index)
+                next = static_cast<SVGElement*>(child);
+        at = next;
+    }
+    return at;
+}
+
+}  // namespace
+
+void ElementListPanel::OnThumbnailCatchUp(wxTimerEvent&)
+{
+    // Drawn while the keys rest, by a worker: one drawing of each large
+    // picture, not one per key, and none on the window's thread.
+    if (m_largeThumbnailsDue.empty() || m_rows.empty())
+        return;
+    if (m_thumbnailWorkerBusy) {
+        m_thumbnailCatchUp.StartOnce(kLargeThumbnailRestMilliseconds);
+        return;
+    }
+    SVGElement* root = m_rows.front().element;
+    wxlunasvg::Document* model = root ? root->document() : nullptr;
+    if (!model || model->rootElement() != root)
+        return;
+    std::vector<std::pair<int, std::vector<int>>> wanted;
+    for (const ElementListRow& row : m_rows)
+        if (m_largeThumbnailsDue.count(row.element->serial()))
+            wanted.emplace_back(row.element->serial(), ElementChildPath(row.element));
+    m_largeThumbnailsDue.clear();
+    if (wanted.empty())
+        return;
+    std::unique_ptr<wxlunasvg::Document> copy = swsvg::CopyDocumentModel(*model);
+    if (!copy)
+        return;
+    if (!m_thumbnailMailbox) {
+        m_thumbnailMailbox = std::make_shared<ThumbnailMailbox>();
+        m_thumbnailMailbox->owner = this;
+    }
+    m_thumbnailWorkerBusy = true;
+    const std::uint64_t atChanges = swsvg::EditedModelChangeCount();
+    const int size = ThumbnailPixels();
+    const bool dark = Dark();
+    std::thread([mailbox = m_thumbnailMailbox, copy = std::move(copy), wanted = std::move(wanted), atChanges, size,
+                 dark]() mutable {
+        copy->updateLayout();
+        std::vector<DrawnThumbnail> drawn;
+        for (const auto& [serial, path] : wanted)
+            if (SVGElement* element = ElementAtChildPath(copy->rootElement(), path))
+                drawn.push_back({serial, RenderElementThumbnailPixels(element, size, dark)});
+        copy.reset();
+        std::lock_guard<std::mutex> lock(mailbox->mutex);
+        if (mailbox->owner && wxTheApp)
+            wxTheApp->CallAfter([mailbox, atChanges, size, dark, drawn = std::move(drawn)]() mutable {
+                if (ElementListPanel* owner = mailbox->owner)
+                    owner->OnLargeThumbnailsDrawn(atChanges, size, dark, std::move(drawn));
+            });
+    }).detach();
+}
+
+void ElementListPanel::OnLargeThumbnailsDrawn(std::uint64_t atChanges, int size, bool dark,
+                                              std::vector<DrawnThumbnail> drawn)
+{
+    m_thumbnailWorkerBusy = false;
+    // The trees changed since the copy: the rows ask again when drawn.
+    if (atChanges != swsvg::EditedModelChangeCount() || dark != Dark() || size != ThumbnailPixels()) {
+        Refresh(false);
+        return;
+    }
+    for (DrawnThumbnail& picture : drawn) {
+        wxBitmap bitmap;
+        if (picture.pixels.size() == std::size_t(size) * std::size_t(size) * 3u) {
+            wxImage square(size, size, false);
+            std::copy(picture.pixels.begin(), picture.pixels.end(), square.GetData());
+            bitmap = wxBitmap(square);
+        }
+        m_thumbnails[picture.serial] = bitmap;
+        m_oldThumbnails.erase(picture.serial);
+    }
+    Refresh(false);
 }
 
 void ElementListPanel::PruneLocks()
@@ -368,6 +511,7 @@ void ElementListPanel::Clear()
     m_rowSources.clear();
     m_lockedIds.clear();
     m_thumbnails.clear();
+    m_oldThumbnails.clear();
     m_placeholders.clear();
     m_textHeights.clear();
     m_changedSerials.clear();
@@ -379,7 +523,7 @@ void ElementListPanel::NoteChangedElements(const std::vector<std::uint32_t>& ser
 {
     for (const std::uint32_t serial : serials)
         m_changedSerials.insert(static_cast<int>(serial));
-    m_modelChangesSeen = wxlunasvg::threadModelChangeCount();
+    m_modelChangesSeen = swsvg::EditedModelChangeCount();
 }
 
 void ElementListPanel::SetSuspended(bool suspend)

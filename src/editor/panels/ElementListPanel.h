@@ -31,6 +31,7 @@
 #include <wx/event.h>
 #include <wx/font.h>
 #include <wx/string.h>
+#include <wx/timer.h>
 #include <wx/vlbox.h>
 #include <wx/weakref.h>
 
@@ -87,6 +88,9 @@ wxString ElementListRowText(const ElementListRow& row);
 // (light 240, 240, 240; dark 48, 48, 48), shown even when it is hidden;
 // an empty bitmap for no element or when it cannot be drawn.
 wxBitmap RenderElementThumbnail(wxlunasvg::SVGElement* element, int n, bool dark);
+// The same square as n * n red, green and blue bytes (empty when it cannot
+// be drawn), for a worker that draws on a tree of its own.
+std::vector<unsigned char> RenderElementThumbnailPixels(wxlunasvg::SVGElement* element, int n, bool dark);
 
 class ElementListPanel : public wxVListBox {
 public:
@@ -110,6 +114,14 @@ public:
     void NoteChangedElements(const std::vector<std::uint32_t>& serials);
     // Thumbnails rendered since the panel was made (benchmarks and tests).
     std::size_t ThumbnailRenderCount() const { return m_thumbnailRenders; }
+    // The current picture of the row with `serial`, null while none is
+    // made; whether large pictures wait for a worker or are being drawn.
+    const wxBitmap* CurrentThumbnail(int serial) const
+    {
+        const auto found = m_thumbnails.find(serial);
+        return found == m_thumbnails.end() ? nullptr : &found->second;
+    }
+    bool LargeThumbnailsPending() const { return m_thumbnailWorkerBusy || !m_largeThumbnailsDue.empty(); }
 
     // --- locks ---
     bool IsElementLocked(const wxlunasvg::SVGElement* element) const;
@@ -245,6 +257,28 @@ private:
 
     // Thumbnails by serial, rendered on first paint.
     mutable std::unordered_map<int, wxBitmap> m_thumbnails;
+    // Thumbnails an edit made old. The picture of a large subtree (the
+    // root's row draws the whole icon) is not drawn again for every key:
+    // the old one stands in until the keys rest, then the rows draw anew.
+    mutable std::unordered_map<int, wxBitmap> m_oldThumbnails;
+    // The rows of large subtrees waiting for their picture: a worker draws
+    // them on its own copy of the tree once the edits rest, and a picture
+    // of a tree edited meanwhile is dropped for a newer one.
+    mutable std::unordered_set<int> m_largeThumbnailsDue;
+    mutable wxTimer m_thumbnailCatchUp;
+    bool m_thumbnailWorkerBusy = false;
+    struct ThumbnailMailbox;
+    std::shared_ptr<ThumbnailMailbox> m_thumbnailMailbox;
+    struct DrawnThumbnail {
+        int serial = -1;
+        std::vector<unsigned char> pixels;
+    };
+    // How long the edits rest before a worker draws the large pictures.
+    static constexpr int kLargeThumbnailRestMilliseconds = 300;
+    int ThumbnailPixels() const;
+    void RetireThumbnail(int serial);
+    void OnThumbnailCatchUp(wxTimerEvent& event);
+    void OnLargeThumbnailsDrawn(std::uint64_t atChanges, int size, bool dark, std::vector<DrawnThumbnail> drawn);
     mutable std::size_t m_thumbnailRenders = 0;
     mutable bool m_thumbnailsDark = false;
     std::unordered_set<int> m_changedSerials;

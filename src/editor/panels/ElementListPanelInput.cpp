@@ -192,18 +192,57 @@ const wxBitmap& ElementListPanel::EyeIcon() const { return TheRowIcons().eye[Dar
 
 const wxBitmap& ElementListPanel::LockIcon() const { return TheRowIcons().lock[Dark() ? 1 : 0]; }
 
+namespace {
+
+// A row whose subtree holds more elements than this is not drawn on the
+// window's thread (drawing it costs about what drawing that many elements
+// on the canvas costs): its old picture stands in until a worker's is in.
+constexpr std::size_t kThumbnailElementsAtOnce = 2000;
+
+bool HasMoreElementsThan(const wxlunasvg::SVGElement* top, std::size_t limit)
+{
+    std::size_t count = 0;
+    std::vector<const wxlunasvg::SVGElement*> stack{top};
+    while (!stack.empty()) {
+        const wxlunasvg::SVGElement* at = stack.back();
+        stack.pop_back();
+        if (++count > limit)
+            return true;
+        for (const wxlunasvg::SVGNode* node = at->firstChild(); node; node = node->nextSibling())
+            if (node->isElement())
+                stack.push_back(static_cast<const wxlunasvg::SVGElement*>(node));
+    }
+    return false;
+}
+
+}  // namespace
+
+int ElementListPanel::ThumbnailPixels() const { return S(kThumbnail); }
+
 const wxBitmap& ElementListPanel::ThumbnailOf(const ElementListRow& row) const
 {
     if (m_thumbnailsDark != Dark()) {
         m_thumbnails.clear();
+        m_oldThumbnails.clear();
         m_thumbnailsDark = Dark();
     }
     const int serial = row.element->serial();
     auto found = m_thumbnails.find(serial);
-    if (found == m_thumbnails.end()) {
-        ++m_thumbnailRenders;
-        found = m_thumbnails.emplace(serial, RenderElementThumbnail(row.element, S(kThumbnail), Dark())).first;
+    if (found != m_thumbnails.end())
+        return found->second;
+    const auto old = m_oldThumbnails.find(serial);
+    if (HasMoreElementsThan(row.element, kThumbnailElementsAtOnce)) {
+        // The old picture, or none for a new row (a group just made of the
+        // whole icon), until the worker's is in.
+        m_largeThumbnailsDue.insert(serial);
+        m_thumbnailCatchUp.StartOnce(kLargeThumbnailRestMilliseconds);
+        static const wxBitmap none;
+        return old != m_oldThumbnails.end() ? old->second : none;
     }
+    if (old != m_oldThumbnails.end())
+        m_oldThumbnails.erase(old);
+    ++m_thumbnailRenders;
+    found = m_thumbnails.emplace(serial, RenderElementThumbnail(row.element, S(kThumbnail), Dark())).first;
     return found->second;
 }
 

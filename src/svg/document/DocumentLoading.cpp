@@ -640,8 +640,13 @@ void qvSvgDocument::NormalizeOne(SVGElement* element, int precision)
         // curves and would add vertices.) The editor's own points are built
         // when a path is first edited; here only the text they would write
         // is needed.
-        if (!unchanged && !DrawsMarkers(element) && !RewritePathData(static_cast<SVGPathElement*>(element)))
+        // The rewrite's own text is in the editor's form: a path it wrote
+        // is stamped too, so that moving it (grouping, ungrouping, undoing a
+        // delete) does not read its data again.
+        if (!unchanged && !DrawsMarkers(element)) {
+            (void)RewritePathData(static_cast<SVGPathElement*>(element));
             pathRewriteStamps[element->serial()] = {element, element->attributeRevision(), precision};
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "svg/model/Element.h"
+#include "svg/model/GeometryElements.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 
 namespace swsvg {
@@ -11,15 +13,42 @@ namespace swsvg {
 using wxlunasvg::SVGElement;
 using wxlunasvg::SVGNode;
 
-std::unique_ptr<SVGElement> CopyElementIntoDocument(const SVGElement* source, wxlunasvg::Document* target)
+namespace {
+
+thread_local std::uint64_t t_copyChanges = 0;
+
+// The attributes of `from` on `into` (both of one kind), in their storage
+// order. A path's data is not read again: the copy takes a copy of the
+// geometry already read, which on a large icon is most of what reading its
+// text would cost.
+void CopyAttributes(const SVGElement* from, SVGElement* into)
 {
-    if (!source)
-        return nullptr;
-    std::unique_ptr<SVGElement> copy = SVGElement::create(target, source->id());
-    if (!copy)
-        return nullptr;
-    copy->setAttributes(source->attributes());
-    std::vector<std::pair<const SVGElement*, SVGElement*>> work{{source, copy.get()}};
+    if (from->id() != wxlunasvg::ElementID::Path || !from->findAttribute(wxlunasvg::PropertyID::D)) {
+        into->setAttributes(from->attributes());
+        return;
+    }
+    const auto* source = static_cast<const wxlunasvg::SVGPathElement*>(from);
+    auto* path = static_cast<wxlunasvg::SVGPathElement*>(into);
+    // The list reads newest first, as setAttributes reads it; a path holds
+    // no markup that writes would drop.
+    const wxlunasvg::AttributeList& entries = from->attributes();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->id != wxlunasvg::PropertyID::D) {
+            into->setAttribute(it->specificity, it->id, it->value);
+            continue;
+        }
+        wxlunasvg::Path geometry;
+        if (const swgfx::Path* points = source->pathData().data())
+            *geometry.detach() = *points;
+        path->setPathData(it->specificity, it->value, std::move(geometry), source->pathDataParsed());
+    }
+}
+
+// The children of `source`, copied below `copy` (whose nodes belong to
+// `target`), all the way down.
+void CopyChildrenInto(const SVGElement* source, SVGElement* copy, wxlunasvg::Document* target)
+{
+    std::vector<std::pair<const SVGElement*, SVGElement*>> work{{source, copy}};
     while (!work.empty()) {
         auto [from, into] = work.back();
         work.pop_back();
@@ -35,12 +64,53 @@ std::unique_ptr<SVGElement> CopyElementIntoDocument(const SVGElement* source, wx
             std::unique_ptr<SVGElement> made = SVGElement::create(target, element->id());
             if (!made)
                 continue;
-            made->setAttributes(element->attributes());
+            CopyAttributes(element, made.get());
             SVGNode* placed = into->appendChild(std::move(made));
             work.emplace_back(element, static_cast<SVGElement*>(placed));
         }
     }
+}
+
+}  // namespace
+
+std::unique_ptr<SVGElement> CopyElementIntoDocument(const SVGElement* source, wxlunasvg::Document* target)
+{
+    if (!source)
+        return nullptr;
+    std::unique_ptr<SVGElement> copy = SVGElement::create(target, source->id());
+    if (!copy)
+        return nullptr;
+    CopyAttributes(source, copy.get());
+    CopyChildrenInto(source, copy.get(), target);
     return copy;
 }
+
+std::unique_ptr<wxlunasvg::Document> CopyDocumentModel(const wxlunasvg::Document& source)
+{
+    const wxlunasvg::SVGRootElement* sourceRoot = source.rootElement();
+    if (!sourceRoot)
+        return nullptr;
+    const std::uint64_t before = wxlunasvg::threadModelChangeCount();
+    struct CountCopyChanges {
+        std::uint64_t before;
+        ~CountCopyChanges() { t_copyChanges += wxlunasvg::threadModelChangeCount() - before; }
+    } counted{before};
+    std::unique_ptr<wxlunasvg::Document> copy =
+        wxlunasvg::Document::loadFromData("<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    if (!copy)
+        return nullptr;
+    auto root = std::make_unique<wxlunasvg::SVGRootElement>(copy.get());
+    root->setAttributes(sourceRoot->attributes());
+    CopyChildrenInto(sourceRoot, root.get(), copy.get());
+    wxlunasvg::SVGRootElement* placed = root.get();
+    copy->setRootElement(std::move(root));
+    // The ids as a parse of the same tree registers them: the first holder
+    // of each, so that references resolve as they do in the source.
+    placed->rebuildIdMap();
+    copy->setBaseFolder(source.baseFolder());
+    return copy;
+}
+
+std::uint64_t EditedModelChangeCount() { return wxlunasvg::threadModelChangeCount() - t_copyChanges; }
 
 }  // namespace swsvg

@@ -159,6 +159,22 @@ PaintResult ConvertGradientPaint(FlatteningRun& run, wxXmlNode* source, const wx
             return PaintResult::Failed;
         gradient = next->second;
     }
+    // A gradient in bounding-box units follows its shape's box. A transform
+    // that only moves the shape and stretches it along the axes without
+    // mirroring maps the box onto the box of the transformed outline, so
+    // the gradient draws the same with the transform baked in and is kept
+    // shared: a copy per shape would multiply the elements of an icon whose
+    // groups are merely placed.
+    wxString units;
+    for (const wxXmlNode* gradient : chain)
+        if (gradient->GetAttribute("gradientUnits", &units))
+            break;
+    if (units != "userSpaceOnUse" && m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
+        const wxlunasvg::Rect box = probe->fillBoundingBox();
+        if (!(box.w > 0) || !(box.h > 0))
+            SetPresentationAttribute(source, paint, "none");
+        return PaintResult::Done;
+    }
     if (++run.conversions > kMaxGradientConversions)
         return PaintResult::Failed;
     if (!CheckCopyBudget(run.budget, chain.front()))

@@ -28,6 +28,7 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include "commands/history/CommandHistory.h"
 #include "commands/ui/AnalyzeCleanupSvgDialog.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
@@ -353,6 +354,35 @@ TEST_F(DesktopInputTest, ArrowsNudgeAfterAClickAMenuItemADialogAndAPaneCommand)
 // The box is its parent's first child, so nothing is selected in its place:
 // the frame, the handles and the bar's X/Y/W/H go at once, whichever way it
 // went, and an arrow moves nothing that is left.
+// A held arrow key: its repeats that wait while a move is applied join one
+// move of all their steps, one step of the history; the first press moves
+// at once on its own.
+TEST_F(DesktopInputTest, RepeatsOfAHeldArrowJoinOneMove)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Write("repeat.svg")));
+    ASSERT_NO_FATAL_FAILURE(SelectBox());
+    sw::CommandHistory& history = frame->Tools().History();
+    const double x = Number("box", "x");
+    const std::size_t steps = history.UndoCount();
+    const auto key = [&](bool repeat) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = WXK_RIGHT;
+        event.m_isRepeat = repeat;
+        event.SetEventObject(Canvas());
+        Canvas()->GetEventHandler()->QueueEvent(event.Clone());
+    };
+    key(false);
+    for (int i = 0; i < 5; ++i)
+        key(true);
+    ASSERT_TRUE(PumpUntil([&] { return std::abs(Number("box", "x") - (x + 0.6)) < 1e-5; }))
+        << "x " << Number("box", "x") << ", was " << x;
+    EXPECT_EQ(history.UndoCount(), steps + 2) << "the press, then its five repeats in one move";
+    history.Undo();
+    EXPECT_NEAR(Number("box", "x"), x + 0.1, 1e-5);
+    history.Undo();
+    EXPECT_NEAR(Number("box", "x"), x, 1e-5);
+}
+
 TEST_F(DesktopInputTest, DeleteClearAndCutEmptyTheSelectionViewAtOnce)
 {
     const struct {

@@ -28,6 +28,7 @@
 #include "editor/canvas/ZoomText.h"
 #include "editor/controllers/window/qvFriendlyFileHistory.h"
 #include "frame_wx_app.h"
+#include "svg/document/ElementCopy.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Property.h"
 #include "svg/model/Element.h"
@@ -343,9 +344,10 @@ TEST(PreviewRendererTest, PicturesFollowEditsAndTheBackground)
     fs::remove_all(folder);
 }
 
-// A picture too costly for the window's thread is made by a worker from the
-// icon's text: the last picture stands in meanwhile, the window's trees see
-// no change, and a text the worker cannot read is drawn at home instead.
+// A picture too costly for the window's thread is made by a worker from a
+// copy of the icon's tree: the last picture stands in meanwhile, the copy
+// alone makes no picture old, and without a copy the picture is drawn at
+// home instead.
 TEST(PreviewRendererTest, CostlyPicturesComeFromAWorker)
 {
     sw::Settings settings;
@@ -356,16 +358,16 @@ TEST(PreviewRendererTest, CostlyPicturesComeFromAWorker)
                            "<rect id=\"r\" width=\"8\" height=\"8\" fill=\"") +
                fill + "\"/><rect width=\"8\" height=\"1\" fill=\"currentColor\"/></svg>";
     };
-    std::string text = icon("#ff0000");
-    std::unique_ptr<wxlunasvg::Document> model = wxlunasvg::Document::loadFromData(text);
+    std::unique_ptr<wxlunasvg::Document> model = wxlunasvg::Document::loadFromData(icon("#ff0000"));
     ASSERT_NE(model, nullptr);
     int ready = 0;
+    int copies = 0;
+    bool copyFails = false;
     sw::ExplorerPreviewController preview(sw::ExplorerPreviewController::Sources{
         [] { return false; }, [&] { return model.get(); },
-        [&](std::string& out, std::string& folder) {
-            out = text;
-            folder.clear();
-            return true;
+        [&]() -> std::unique_ptr<wxlunasvg::Document> {
+            ++copies;
+            return copyFails ? nullptr : swsvg::CopyDocumentModel(*model);
         },
         [] { return true; }, [&] { ++ready; }});
     const auto waitFor = [&](int count) {
@@ -383,14 +385,15 @@ TEST(PreviewRendererTest, CostlyPicturesComeFromAWorker)
     };
     const std::array<int, 3> none{-1, -1, -1}, red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, black{0, 0, 0};
 
-    const std::uint64_t changes = wxlunasvg::threadModelChangeCount();
     EXPECT_EQ(pixel(4, 4), none) << "nothing to stand in before the first picture";
     EXPECT_TRUE(preview.PictureInWorks());
-    EXPECT_EQ(wxlunasvg::threadModelChangeCount(), changes) << "the window's trees were not touched";
+    EXPECT_EQ(pixel(4, 4), none) << "asked again while it is made";
+    EXPECT_EQ(copies, 1) << "one copy for one picture";
     waitFor(1);
     EXPECT_EQ(pixel(4, 4), red);
     EXPECT_EQ(pixel(4, 0), black) << "currentColor on the light background";
     EXPECT_FALSE(preview.PictureInWorks()) << "asked again unchanged";
+    EXPECT_EQ(copies, 1);
 
     const auto edit = [&](const char* fill) {
         model->rootElement()->findElementById("r")->setAttribute(wxlunasvg::kSpecificityProgram,
@@ -398,16 +401,24 @@ TEST(PreviewRendererTest, CostlyPicturesComeFromAWorker)
         model->updateLayout();
     };
     edit("#00ff00");
-    text = icon("#00ff00");
     EXPECT_EQ(pixel(4, 4), red) << "the last picture stands in";
-    waitFor(2);
+    // Edits while a picture is made: one picture waits, the newest, and
+    // its copy is made only when it starts.
+    edit("#ffff00");
+    EXPECT_EQ(pixel(4, 4), red);
+    edit("#00ffff");
+    EXPECT_EQ(pixel(4, 4), red);
+    edit("#00ff00");
+    EXPECT_EQ(pixel(4, 4), red);
+    EXPECT_EQ(copies, 2);
+    waitFor(3);
+    EXPECT_EQ(copies, 3);
     EXPECT_EQ(pixel(4, 4), green);
+    EXPECT_FALSE(preview.PictureInWorks()) << "the copies themselves make no picture old";
 
     edit("#0000ff");
-    text.clear();
-    EXPECT_EQ(pixel(4, 4), green);
-    waitFor(3);
-    EXPECT_EQ(pixel(4, 4), blue) << "drawn on the window's thread when the worker could not";
+    copyFails = true;
+    EXPECT_EQ(pixel(4, 4), blue) << "drawn on the window's thread when no copy could be made";
     sw::SetCurrentSettings(sw::Settings());
 }
 

@@ -355,6 +355,10 @@ TEST_F(ColorsPanelTest, TargetChangedDuringDragRevertsWithoutApplying)
     // Only the modified state moves: changed as well.
     document.SetModified(true);
     EXPECT_NE(BuildEditingTargetSignature(&host), first);
+    // An edit that leaves the modified state as it was changes it too.
+    const std::string modified = BuildEditingTargetSignature(&host);
+    document.NoteChange();
+    EXPECT_NE(BuildEditingTargetSignature(&host), modified);
     EXPECT_EQ(BuildEditingTargetSignature(nullptr), "");
 }
 

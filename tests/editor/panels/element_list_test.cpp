@@ -327,6 +327,52 @@ TEST_F(ElementListTest, ThumbnailsAreDrawnOnceAndAgainOnlyForWhatACommandChanged
     EXPECT_EQ(list->ThumbnailRenderCount(), first + 3);
 }
 
+// A row over a large subtree (the root of a large icon, a group of it) is
+// drawn by a worker on its own copy of the tree: the window's thread draws
+// only the small rows, and an edit below keeps the old picture up until the
+// new one is in.
+TEST_F(ElementListTest, LargeSubtreesGetTheirThumbnailsFromAWorker)
+{
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20"><g id="big">)";
+    for (int i = 0; i < 2100; ++i)
+        svg += "<rect id=\"r" + std::to_string(i) + "\" width=\"20\" height=\"20\" fill=\"#c00000\"/>";
+    svg += "</g></svg>";
+    Open(svg.c_str());
+    list->Update();
+    panels_test::AwaitFrameDrawn(list);
+    wxlunasvg::SVGElement* big = ById("big");
+    ASSERT_NE(big, nullptr);
+    const int root = list->Row(0).element->serial();
+    const std::size_t small = list->ThumbnailRenderCount();
+    EXPECT_EQ(list->CurrentThumbnail(big->serial()), nullptr);
+    EXPECT_EQ(list->CurrentThumbnail(root), nullptr);
+    EXPECT_TRUE(list->LargeThumbnailsPending());
+    const auto drawn = [&] {
+        return !list->LargeThumbnailsPending() && list->CurrentThumbnail(big->serial()) &&
+               list->CurrentThumbnail(root);
+    };
+    ASSERT_TRUE(real_input::PumpUntil(drawn, 20000));
+    for (const int serial : {big->serial(), root}) {
+        const wxImage image = list->CurrentThumbnail(serial)->ConvertToImage();
+        EXPECT_EQ(image.GetRed(11, 11), 0xc0);
+        EXPECT_EQ(image.GetGreen(11, 11), 0);
+    }
+    EXPECT_EQ(list->ThumbnailRenderCount(), small) << "nothing large drawn on the window's thread";
+
+    // A recolour below: the small row is drawn again at once, the large
+    // ones by the worker.
+    history.Submit(std::make_unique<PatchAttributesCommand>(
+        document.GetElementModel(), ById("r2099"), std::vector<AttributePatch>{{"fill", "#0000c0"}}));
+    list->Refresh();
+    panels_test::AwaitFrameDrawn(list);
+    EXPECT_TRUE(list->LargeThumbnailsPending());
+    ASSERT_TRUE(real_input::PumpUntil(drawn, 20000));
+    const wxImage image = list->CurrentThumbnail(big->serial())->ConvertToImage();
+    EXPECT_EQ(image.GetRed(11, 11), 0);
+    EXPECT_EQ(image.GetBlue(11, 11), 0xc0) << "the frontmost rect is blue now";
+    EXPECT_EQ(list->ThumbnailRenderCount(), small + 1);
+}
+
 // ---- locks ---------------------------------------------------------------
 
 TEST_F(ElementListTest, LockingAGroupLocksAllBelowAndUnlockingFreesAll)

@@ -105,7 +105,7 @@ TEST(SanitizeFlatten, GradientPaintsBecomeUserSpaceCopies)
         auto document =
             Icon(std::string(
                      R"~(<defs><linearGradient id="g"><stop offset="0" stop-color="red"/></linearGradient></defs>)~") +
-                 R"~(<rect id="r" x="0" y="0" width="10" height="20" transform="translate(5 0)" fill=")~" +
+                 R"~(<rect id="r" x="0" y="0" width="10" height="20" transform="matrix(-1 0 0 1 15 0)" fill=")~" +
                  (std::string(fill) == "url(\"#g\")" ? "url(&quot;#g&quot;)" : fill) + "\"/>");
         ASSERT_TRUE(swsvg::FlattenGeometryTransforms(document->GetRoot())) << fill;
         const wxXmlNode* rect = ById(*document, "r");
@@ -113,7 +113,7 @@ TEST(SanitizeFlatten, GradientPaintsBecomeUserSpaceCopies)
         const wxXmlNode* copy = FindById(document->GetRoot(), "sw-import-2");
         ASSERT_NE(copy, nullptr) << fill;
         EXPECT_EQ(AttrOf(copy, "gradientUnits"), "userSpaceOnUse");
-        EXPECT_EQ(AttrOf(copy, "gradientTransform"), "matrix(10 0 0 20 5 0)");
+        EXPECT_EQ(AttrOf(copy, "gradientTransform"), "matrix(-10 0 0 20 15 0)");
         EXPECT_EQ(AttrOf(copy, "x2"), "1");
         EXPECT_EQ(FindById(document->GetRoot(), "g"), nullptr) << "the source gradient is no longer used";
     }
@@ -122,6 +122,59 @@ TEST(SanitizeFlatten, GradientPaintsBecomeUserSpaceCopies)
         R"~(<defs><linearGradient id="g"/></defs><rect id="r" width="1" height="1" fill="URL(#g)" transform="scale(2)"/>)~");
     ASSERT_TRUE(swsvg::FlattenGeometryTransforms(capitals->GetRoot()));
     EXPECT_EQ(AttrOf(ById(*capitals, "r"), "fill"), "URL(#g)");
+}
+
+// A gradient that follows its shape's box draws the same when the transform
+// only places and stretches the shape along the axes: it stays shared. Any
+// turn, mirror or slant, or a gradient in user space, takes a copy.
+TEST(SanitizeFlatten, BoxGradientsStaySharedUnderPlacingTransforms)
+{
+    const struct {
+        const char* transform;
+        const char* units;
+        bool copied;
+    } cases[] = {
+        {"translate(5 3)", "", false},
+        {"scale(2)", "", false},
+        {"scale(2 3)", " gradientUnits=\"objectBoundingBox\"", false},
+        {"matrix(2 0 0 0.5 4 4)", "", false},
+        {"translate(5 3)", " gradientUnits=\"userSpaceOnUse\"", true},
+        {"scale(-1 1)", "", true},
+        {"scale(1 -1)", "", true},
+        {"rotate(90)", "", true},
+        {"matrix(0 1 1 0 0 0)", "", true},
+    };
+    for (const auto& c : cases) {
+        for (const char* element : {"linearGradient", "radialGradient"}) {
+            auto document = Icon(std::string("<defs><") + element + " id=\"g\"" + c.units +
+                                 R"~(><stop offset="0" stop-color="red"/></)~" + element + "></defs>" +
+                                 R"~(<rect id="a" width="10" height="20" fill="url(#g)" transform=")~" + c.transform +
+                                 R"~("/><circle id="b" cx="5" cy="5" r="4" stroke="url(#g)" transform=")~" +
+                                 c.transform + "\"/>");
+            ASSERT_TRUE(swsvg::FlattenGeometryTransforms(document->GetRoot())) << c.transform << element;
+            const std::string fill = AttrOf(ById(*document, "a"), "fill");
+            const std::string stroke = AttrOf(ById(*document, "b"), "stroke");
+            EXPECT_FALSE(HasAttr(ById(*document, "a"), "transform")) << c.transform << element;
+            if (c.copied) {
+                EXPECT_NE(fill, "url(#g)") << c.transform << element;
+                EXPECT_NE(stroke, "url(#g)") << c.transform << element;
+                EXPECT_NE(fill, stroke) << c.transform << element;
+            } else {
+                EXPECT_EQ(fill, "url(#g)") << c.transform << element;
+                EXPECT_EQ(stroke, "url(#g)") << c.transform << element;
+                EXPECT_EQ(FindById(document->GetRoot(), "sw-import-2"), nullptr) << c.transform << element;
+                EXPECT_NE(FindById(document->GetRoot(), "g"), nullptr) << c.transform << element;
+            }
+        }
+    }
+
+    // Units come through the chain: a gradient naming one in user space is
+    // in user space too.
+    auto chained = Icon(R"~(<defs><linearGradient id="base" gradientUnits="userSpaceOnUse"/>)~"
+                        R"~(<linearGradient id="top" href="#base"/></defs>)~"
+                        R"~(<rect id="r" width="10" height="20" fill="url(#top)" transform="translate(5 3)"/>)~");
+    ASSERT_TRUE(swsvg::FlattenGeometryTransforms(chained->GetRoot()));
+    EXPECT_NE(AttrOf(ById(*chained, "r"), "fill"), "url(#top)");
 }
 
 TEST(SanitizeFlatten, RadialCoordinatesBecomePlainNumbers)
@@ -138,7 +191,7 @@ TEST(SanitizeFlatten, RadialCoordinatesBecomePlainNumbers)
     };
     for (const auto& c : cases) {
         auto document = Icon(std::string("<defs>") + c.gradient +
-                             R"~(</defs><rect id="r" width="10" height="20" fill="url(#g)" transform="scale(2)"/>)~");
+                             R"~(</defs><rect id="r" width="10" height="20" fill="url(#g)" transform="rotate(90)"/>)~");
         ASSERT_TRUE(swsvg::FlattenGeometryTransforms(document->GetRoot())) << c.gradient;
         const wxXmlNode* copy = FindById(document->GetRoot(), "sw-import-2");
         ASSERT_NE(copy, nullptr) << c.gradient;
@@ -148,7 +201,7 @@ TEST(SanitizeFlatten, RadialCoordinatesBecomePlainNumbers)
     }
 
     auto unreadable = Icon(R"~(<defs><radialGradient id="g" r="wide"/></defs>)~"
-                           R"~(<rect width="10" height="20" fill="url(#g)" transform="scale(2)"/>)~");
+                           R"~(<rect width="10" height="20" fill="url(#g)" transform="rotate(90)"/>)~");
     EXPECT_FALSE(swsvg::FlattenGeometryTransforms(unreadable->GetRoot()));
 }
 
@@ -158,7 +211,7 @@ TEST(SanitizeFlatten, GradientChains)
         Icon(R"~(<defs><linearGradient id="base" x1="10%"><stop offset="1" stop-color="blue"/></linearGradient>)~"
              R"~(<linearGradient id="mid" xlink:href="#base" y2="50%"/>)~"
              R"~(<linearGradient id="top" href="#mid"/></defs>)~"
-             R"~(<path id="p" d="M0 0H10V10H0Z" fill="url(#top)" transform="scale(2)"/>)~"
+             R"~(<path id="p" d="M0 0H10V10H0Z" fill="url(#top)" transform="rotate(90)"/>)~"
              R"~(<path id="other" d="M0 0" fill="url(#base)"/>)~");
     ASSERT_TRUE(swsvg::FlattenGeometryTransforms(document->GetRoot()));
     const std::string fill = AttrOf(ById(*document, "p"), "fill");
@@ -175,19 +228,19 @@ TEST(SanitizeFlatten, GradientChains)
     EXPECT_EQ(FindById(document->GetRoot(), "top"), nullptr);
 
     auto cycle = Icon(R"~(<defs><linearGradient id="a" href="#b"/><linearGradient id="b" href="#a"/></defs>)~"
-                      R"~(<rect width="1" height="1" fill="url(#a)" transform="scale(2)"/>)~");
+                      R"~(<rect width="1" height="1" fill="url(#a)" transform="rotate(90)"/>)~");
     EXPECT_FALSE(swsvg::FlattenGeometryTransforms(cycle->GetRoot()));
 }
 
 TEST(SanitizeFlatten, DegenerateBoxAndUnknownGradients)
 {
     auto line = Icon(R"~(<defs><linearGradient id="g"/></defs>)~"
-                     R"~(<line id="l" x1="0" y1="5" x2="10" y2="5" stroke="url(#g)" transform="scale(2)"/>)~");
+                     R"~(<line id="l" x1="0" y1="5" x2="10" y2="5" stroke="url(#g)" transform="rotate(90)"/>)~");
     ASSERT_TRUE(swsvg::FlattenGeometryTransforms(line->GetRoot()));
     EXPECT_EQ(AttrOf(ById(*line, "l"), "stroke"), "none");
     EXPECT_NE(FindById(line->GetRoot(), "g"), nullptr);
 
-    const std::string missing = R"~(<rect id="r" width="1" height="1" fill="url(#nowhere)" transform="scale(2)"/>)~";
+    const std::string missing = R"~(<rect id="r" width="1" height="1" fill="url(#nowhere)" transform="rotate(90)"/>)~";
     auto lenient = Icon(missing);
     EXPECT_TRUE(swsvg::FlattenGeometryTransforms(lenient->GetRoot()));
     EXPECT_EQ(AttrOf(ById(*lenient, "r"), "fill"), "url(#nowhere)");
@@ -199,7 +252,7 @@ TEST(SanitizeFlatten, StrictCopiesShareNoIdentifiers)
 {
     const std::set<std::string> reserved{"sw-import-2"};
     auto document = Icon(R"~(<defs><linearGradient id="g"><stop id="s" offset="0"/></linearGradient></defs>)~"
-                         R"~(<rect id="r" width="1" height="1" fill="url(#g)" transform="scale(2)"/>)~");
+                         R"~(<rect id="r" width="1" height="1" fill="url(#g)" transform="rotate(90)"/>)~");
     ASSERT_TRUE(swsvg::FlattenGeometryTransforms(document->GetRoot(), &reserved));
     const std::string fill = AttrOf(ById(*document, "r"), "fill");
     EXPECT_EQ(fill, "url(#sw-import-3)");
@@ -212,7 +265,7 @@ TEST(SanitizeFlatten, StrictCopiesShareNoIdentifiers)
 TEST(SanitizeFlatten, CopiesGoIntoAPlainDefs)
 {
     auto document = Icon(R"~(<defs style="display:none"><linearGradient id="g"/></defs>)~"
-                         R"~(<rect width="1" height="1" fill="url(#g)" transform="scale(2)"/>)~");
+                         R"~(<rect width="1" height="1" fill="url(#g)" transform="rotate(90)"/>)~");
     ASSERT_TRUE(swsvg::FlattenGeometryTransforms(document->GetRoot()));
     wxXmlNode* last = document->GetRoot()->GetChildren();
     while (last->GetNext())

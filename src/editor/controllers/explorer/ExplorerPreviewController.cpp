@@ -12,6 +12,7 @@
 #include "common/files/SourceFile.h"
 #include "common/settings/Settings.h"
 #include "platform/InterruptSignals.h"
+#include "svg/document/ElementCopy.h"
 #include "svg/model/Element.h"
 #include "svg/model/Property.h"
 #include "svg/model/StructureElements.h"
@@ -211,7 +212,7 @@ wxBitmap ExplorerPreviewController::CachedPicture(wxlunasvg::Document* document,
         return wxBitmap();
     // Any edit of a tree of the window's thread moves the count; a new
     // document at a freed document's address comes with changes too.
-    const std::uint64_t changes = wxlunasvg::threadModelChangeCount();
+    const std::uint64_t changes = swsvg::EditedModelChangeCount();
     const bool dark = CurrentSettings().previewPanelDarkBackground;
     const DrawnPicture* last = nullptr;
     for (const DrawnPicture& drawn : m_drawn)
@@ -234,7 +235,7 @@ wxBitmap ExplorerPreviewController::CachedPicture(wxlunasvg::Document* document,
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     // The drawing set and put back the root's colour, which moved the count:
     // the picture shows the tree as it is after that.
-    KeepPicture(DrawnPicture{document, width, height, dark, wxlunasvg::threadModelChangeCount(), bitmap});
+    KeepPicture(DrawnPicture{document, width, height, dark, swsvg::EditedModelChangeCount(), bitmap});
     return bitmap;
 }
 
@@ -257,57 +258,48 @@ void ExplorerPreviewController::KeepPicture(DrawnPicture picture) const
 bool ExplorerPreviewController::RequestWorkerPicture(const wxlunasvg::Document* document, int width, int height,
                                                      bool dark) const
 {
-    if (!m_sources.iconText)
+    if (!m_sources.iconCopy)
         return false;
-    const std::uint64_t changes = wxlunasvg::threadModelChangeCount();
+    const std::uint64_t changes = swsvg::EditedModelChangeCount();
     const auto same = [&](const WorkerRequest& request) {
         return request.document == document && request.width == width && request.height == height &&
                request.darkBackground == dark && request.atChanges == changes;
     };
     if ((m_workerBusy && same(m_workerRunning)) || (m_workerQueued && same(*m_workerQueued)))
         return true;
-    WorkerRequest request{document, width, height, dark, changes, {}, {}};
-    if (m_textAtChanges && *m_textAtChanges == changes) {
-        request.text = m_text;
-        request.folder = m_textFolder;
-    } else {
-        if (!m_sources.iconText(request.text, request.folder))
-            return false;
-        // Both sizes the pane asks for are drawn from one writing of the text.
-        m_text = request.text;
-        m_textFolder = request.folder;
-        m_textAtChanges = changes;
-    }
+    WorkerRequest request{document, width, height, dark, changes};
+    // One picture waits at most, holding no copy: the newest takes the
+    // place of the one before, and its copy is made when it starts.
     if (m_workerBusy) {
-        m_workerQueued = std::move(request);
+        m_workerQueued = request;
         return true;
     }
-    StartWorker(std::move(request));
-    return true;
+    return StartWorker(request);
 }
 
-void ExplorerPreviewController::StartWorker(WorkerRequest request) const
+bool ExplorerPreviewController::StartWorker(WorkerRequest request) const
 {
+    // A picture of a tree no longer shown is not made.
+    if (!m_sources.iconModel || m_sources.iconModel() != request.document)
+        return false;
+    std::unique_ptr<wxlunasvg::Document> model = m_sources.iconCopy();
+    if (!model)
+        return false;
+    // The copy shows the tree as it is now.
+    request.atChanges = swsvg::EditedModelChangeCount();
     if (!m_mailbox) {
         m_mailbox = std::make_shared<WorkerMailbox>();
         m_mailbox->owner = const_cast<ExplorerPreviewController*>(this);
     }
     m_workerBusy = true;
     m_workerRunning = request;
-    m_workerRunning.text.clear();
-    m_workerRunning.folder.clear();
-    std::thread([mailbox = m_mailbox, request = std::move(request)]() mutable {
-        // The worker's own copy of the icon: its colour is set for the
-        // picture there, and nothing the window reads is touched.
-        std::unique_ptr<wxlunasvg::Document> model = wxlunasvg::Document::loadFromData(request.text, request.folder);
-        if (!model)
-            model = wxlunasvg::Document::loadFromRewrittenData(request.text.data(), request.text.size());
-        wxlunasvg::Bitmap pixels;
-        if (model)
-            pixels = RenderPreviewPixels(model.get(), request.width, request.height, request.darkBackground);
+    std::thread([mailbox = m_mailbox, request, model = std::move(model)]() mutable {
+        // The worker's own copy of the icon: it is laid out and its colour
+        // set for the picture here, and nothing the window reads is touched.
+        model->updateLayout();
+        wxlunasvg::Bitmap pixels = RenderPreviewPixels(model.get(), request.width, request.height,
+                                                       request.darkBackground);
         model.reset();
-        request.text = std::string();
-        request.folder = std::string();
         std::lock_guard<std::mutex> lock(mailbox->mutex);
         if (mailbox->owner && wxTheApp)
             wxTheApp->CallAfter([mailbox, request, pixels]() {
@@ -315,6 +307,7 @@ void ExplorerPreviewController::StartWorker(WorkerRequest request) const
                     owner->OnWorkerPicture(request, pixels.valid() ? BitmapFromSvgBitmap(pixels) : wxBitmap());
             });
     }).detach();
+    return true;
 }
 
 void ExplorerPreviewController::OnWorkerPicture(const WorkerRequest& request, wxBitmap bitmap) const

@@ -40,10 +40,11 @@ public:
     struct Sources {
         std::function<bool()> explorerInFront;
         std::function<wxlunasvg::Document*()> iconModel;
-        // The icon's text and folder, for a worker that draws a picture too
-        // costly for the window's thread from a copy of its own; without it
-        // every picture is drawn at once.
-        std::function<bool(std::string& text, std::string& folder)> iconText;
+        // A copy of the icon's tree of its own (null when none can be made),
+        // for a worker that draws a picture too costly for the window's
+        // thread; without it every picture is drawn at once. Asked once per
+        // picture the worker starts, never for one that waits behind it.
+        std::function<std::unique_ptr<wxlunasvg::Document>()> iconCopy;
         // Whether the icon's pictures are costly before the pane drew one
         // (the canvas's last picture took well past its budget).
         std::function<bool()> iconCostly;
@@ -96,8 +97,6 @@ private:
         int height = 0;
         bool darkBackground = false;
         std::uint64_t atChanges = 0;
-        std::string text;
-        std::string folder;
     };
     struct WorkerMailbox;
 
@@ -105,7 +104,7 @@ private:
     wxBitmap CachedPicture(wxlunasvg::Document* document, int width, int height) const;
     void KeepPicture(DrawnPicture picture) const;
     bool RequestWorkerPicture(const wxlunasvg::Document* document, int width, int height, bool dark) const;
-    void StartWorker(WorkerRequest request) const;
+    bool StartWorker(WorkerRequest request) const;
     void OnWorkerPicture(const WorkerRequest& request, wxBitmap bitmap) const;
 
     Sources m_sources;
@@ -128,10 +127,6 @@ private:
     // What the running worker draws, so that asking again does not queue it twice.
     mutable WorkerRequest m_workerRunning;
     mutable std::optional<std::uint64_t> m_workerFailedAt;
-    // The icon's text as last written for a worker, and the count it shows.
-    mutable std::string m_text;
-    mutable std::string m_textFolder;
-    mutable std::optional<std::uint64_t> m_textAtChanges;
 };
 
 // The preview pane's picture of `document` at a size: currentColor drawn in
