@@ -22,6 +22,7 @@
 #include "editor/controllers/explorer/ExplorerBatchJournal.h"
 #include "explorer/operations/ExplorerOperationJournal.h"
 #include "explorer/operations/ExplorerRecoveryText.h"
+#include "explorer/ui/BatchOutcomeTexts.h"
 
 namespace sw {
 namespace {
@@ -34,7 +35,7 @@ constexpr int kIcons = 4;
 std::string Spaced(int n)
 {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">\n\n    <path   d=\"M 2.000 " +
-           std::to_string(n) + ".000 L 20.000 2.000\"   fill=\"#FF0000\"/>\n\n</svg>";
+           std::to_string(n) + ".000 L 20.000 2.000\"   fill=\"#FF0000\" stroke=\"#000000\"/>\n\n</svg>";
 }
 
 std::string Name(int i) { return "icon" + std::to_string(i) + ".svg"; }
@@ -156,7 +157,7 @@ int CommitKilledAt(const IconExplorerBatchPlan& plan, int killAt)
         };
         const IconExplorerBatchEngine engine(std::move(hooks));
         const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});
-        _exit(result.status == Status::completed ? 0 : 1);
+        _exit(result.status == Status::completed || result.status == Status::completed_with_diagnostics ? 0 : 1);
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child)
@@ -164,28 +165,50 @@ int CommitKilledAt(const IconExplorerBatchPlan& plan, int killAt)
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
-// Every in-place batch commits the same way; three of them, each with its
-// own transform, stand for the rest.
+// Every in-place batch commits through the same journal, each with its own
+// transform.
 TEST_F(ExplorerBatchJournalTest, KilledAtEveryStepIsFinishedOrRolledBackWhole)
 {
+    using Op = IconExplorerBatchOperation;
     IconExplorerBatchResizeOptions resize;
     resize.width = 48;
     resize.height = 48;
     IconExplorerBatchAdjustColorsOptions invert;
     invert.adjustment = 4;
+    IconExplorerBatchPaletteOptions palette;
+    palette.colors = {Colour(0, 0, 255, 255)};
+    palette.paletteName = "Blue";
+    IconExplorerBatchStrokeOptions stroke;
+    stroke.strokeWidth = 3.0f;
+    stroke.color = Colour(0, 128, 0, 255);
+    IconExplorerBatchReplaceColorsOptions replace;
+    replace.sourceColor = Colour(255, 0, 0, 255);
+    replace.replacementColor = Colour(0, 255, 0, 255);
+    IconExplorerBatchGeometryOptions rotate;
+    rotate.action = 3;
+    IconExplorerBatchAutoGradientOptions gradient;
     const struct {
         IconExplorerBatchOperation operation;
         IconExplorerBatchOptions options;
         const char* title;
     } batches[] = {
-        {IconExplorerBatchOperation::OptimizeSvgFiles, SvgBatchOptimizeOptions{}, "Optimize SVG Files"},
-        {IconExplorerBatchOperation::ResizeIcons, resize, "Resize Icons"},
-        {IconExplorerBatchOperation::AdjustColors, invert, "Adjust Icon Colors"},
+        {Op::OptimizeSvgFiles, SvgBatchOptimizeOptions{}, "Optimize SVG Files"},
+        {Op::ResizeIcons, resize, "Resize Icons"},
+        {Op::AdjustColors, invert, "Adjust Icon Colors"},
+        {Op::ApplyPalette, palette, nullptr},
+        {Op::ChangeLineStroke, stroke, nullptr},
+        {Op::ReplaceColors, replace, nullptr},
+        {Op::ConvertToCurrentColor, IconExplorerBatchCurrentColorOptions{}, nullptr},
+        {Op::RotateFlip, rotate, nullptr},
+        {Op::ApplyAutoGradient, gradient, nullptr},
     };
     for (const auto& batch : batches) {
-        SCOPED_TRACE(batch.title);
+        const std::string title =
+            batch.title ? std::string(batch.title)
+                        : ExplorerBatchOperationTitle(static_cast<std::int32_t>(batch.operation)).utf8_string();
+        SCOPED_TRACE(title);
         WriteOriginals();
-        KilledAtEveryStep(Plan(batch.operation, batch.options), batch.title);
+        KilledAtEveryStep(Plan(batch.operation, batch.options), title);
     }
 }
 
