@@ -300,10 +300,12 @@ def check_signal_while_busy(program, second_keys):
             # sent then are lost. The bridge answers from the window's own
             # events, so an answer naming the icon comes after the opening,
             # with the window up.
-            opened = wait_until(lambda: "busy.svg" in json.dumps(call_quietly(port, "document_getInfo")) or
-                                editor.poll() is not None, BUSY_WAITS["document"])
+            opened = wait_until(lambda: editor.poll() is not None or (
+                "busy.svg" in json.dumps(call_quietly(port, "document_getInfo")) and
+                bool(windows_of(editor.pid, "busy"))), BUSY_WAITS["document"])
             window = windows_of(editor.pid, "busy")
-            check(opened and bool(window), "the editor shows the icon of %d paths as its document" % BUSY_PATHS)
+            check(opened and bool(window), "the editor shows the icon of %d paths as its document (ended with %s)"
+                  % (BUSY_PATHS, editor.poll()))
             if not window:
                 break
             subprocess.run(["xdotool", "windowactivate", "--sync", window[0]], timeout=30, check=False)
