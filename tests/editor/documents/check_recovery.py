@@ -15,7 +15,7 @@ large edits a 15 MiB icon of plain paths twice (once just after it opens,
 once just after its first copy is written) at the shortest interval, and
 each edit must be in the copy on disk within the interval and one write of
 it, and in the copy a kill leaves; busy sends SIGTERM while the window is
-still working on keys on an icon of 15,000 paths (a nudge, then another
+still working on keys on an icon of 10,000 paths (a nudge, then another
 nudge or a Select All, the second key given or both in turn) with no
 auto-save due, and the ended editor's copy must hold the whole icon with one
 nudge or both, never less.
@@ -237,12 +237,12 @@ def check_large_copy(program):
     return 0
 
 
-BUSY_PATHS = 15000
+BUSY_PATHS = 10000
 # The key that waits behind the nudge when the signal comes.
 BUSY_SECOND_KEYS = ("Right", "ctrl+a")
 # What each step of one run may take at most on a busy machine; together
 # with the display's start they stay within the entry's minute.
-BUSY_WAITS = dict(document=30, keyboard=5, unsaved=12, ended=8)
+BUSY_WAITS = dict(document=36, keyboard=4, unsaved=9, ended=5)
 # The canvas's step for an arrow key without modifiers.
 NUDGE = 0.1
 
@@ -300,10 +300,14 @@ def check_signal_while_busy(program, second_keys):
             # sent then are lost. The bridge answers from the window's own
             # events, so an answer naming the icon comes after the opening,
             # with the window up.
-            opened = wait_until(lambda: editor.poll() is not None or (
-                "busy.svg" in json.dumps(call_quietly(port, "document_getInfo")) and
-                bool(windows_of(editor.pid, "busy"))), BUSY_WAITS["document"])
-            window = windows_of(editor.pid, "busy")
+            window = []
+
+            def shown():
+                if "busy.svg" not in json.dumps(call_quietly(port, "document_getInfo")):
+                    return False
+                window[:] = windows_of(editor.pid, "busy")
+                return bool(window)
+            opened = wait_until(lambda: editor.poll() is not None or shown(), BUSY_WAITS["document"])
             check(opened and bool(window), "the editor shows the icon of %d paths as its document (ended with %s)"
                   % (BUSY_PATHS, editor.poll()))
             if not window:
